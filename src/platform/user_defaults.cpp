@@ -1,0 +1,169 @@
+#include "platform/user_defaults.h"
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <system_error>
+
+#include "platform/app_folders.h"
+#include "platform/bundle.h"
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kDataKey = "$data";
+constexpr char kHex[] = "0123456789abcdef";
+
+std::string toHex(const UserDefaults::Bytes& bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (auto b : bytes) {
+        out.push_back(kHex[b >> 4]);
+        out.push_back(kHex[b & 15]);
+    }
+    return out;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::optional<UserDefaults::Bytes> fromHex(std::string_view hex) {
+    if (hex.size() % 2) return std::nullopt;
+    UserDefaults::Bytes out;
+    out.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+    }
+    return out;
+}
+
+std::mutex standardMutex;
+std::unique_ptr<UserDefaults> standardInstance;
+
+}  // namespace
+
+UserDefaults& UserDefaults::standard() {
+    std::lock_guard lock(standardMutex);
+    if (!standardInstance) {
+        standardInstance = std::make_unique<UserDefaults>(AppFolders::preferences() /
+                                                          (Bundle::bundleIdentifier() + ".json"));
+    }
+    return *standardInstance;
+}
+
+void UserDefaults::resetStandard() {
+    std::lock_guard lock(standardMutex);
+    standardInstance.reset();
+}
+
+UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) { load(); }
+
+void UserDefaults::load() {
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) return;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    boost::system::error_code ec;
+    auto parsed = boost::json::parse(buffer.str(), ec);
+    if (!ec && parsed.is_object()) values_ = std::move(parsed.as_object());
+}
+
+void UserDefaults::save() const {
+    // Write a sibling file, then rename it over the old one, so a crash never leaves half a file.
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    auto tmp = file_;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return;
+        out << boost::json::serialize(values_);
+        if (!out) return;
+    }
+    std::filesystem::rename(tmp, file_, ec);
+}
+
+std::optional<boost::json::value> UserDefaults::value(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    if (auto* v = values_.if_contains(key)) return *v;
+    return std::nullopt;
+}
+
+void UserDefaults::setValue(std::string_view key, boost::json::value v) {
+    std::lock_guard lock(mutex_);
+    values_[key] = std::move(v);
+    save();
+}
+
+void UserDefaults::remove(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    if (values_.erase(key)) save();
+}
+
+bool UserDefaults::contains(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    return values_.contains(key);
+}
+
+std::optional<UserDefaults::Bytes> UserDefaults::data(std::string_view key) const {
+    auto v = value(key);
+    if (!v || !v->is_object()) return std::nullopt;
+    auto* hex = v->as_object().if_contains(kDataKey);
+    if (!hex || !hex->is_string()) return std::nullopt;
+    return fromHex(hex->as_string());
+}
+
+void UserDefaults::setData(std::string_view key, const Bytes& bytes) {
+    boost::json::object wrapped;
+    wrapped[kDataKey] = toHex(bytes);
+    setValue(key, std::move(wrapped));
+}
+
+std::optional<std::string> UserDefaults::string(std::string_view key) const {
+    auto v = value(key);
+    if (!v || !v->is_string()) return std::nullopt;
+    return std::string(v->as_string());
+}
+
+void UserDefaults::setString(std::string_view key, std::string_view text) {
+    setValue(key, boost::json::string(text));
+}
+
+std::int64_t UserDefaults::integer(std::string_view key) const {
+    auto v = value(key);
+    if (!v) return 0;
+    if (v->is_int64()) return v->as_int64();
+    if (v->is_uint64()) return static_cast<std::int64_t>(v->as_uint64());
+    if (v->is_double()) return static_cast<std::int64_t>(v->as_double());
+    if (v->is_bool()) return v->as_bool() ? 1 : 0;
+    return 0;
+}
+
+void UserDefaults::setInteger(std::string_view key, std::int64_t v) { setValue(key, v); }
+
+bool UserDefaults::boolean(std::string_view key) const {
+    auto v = value(key);
+    if (!v) return false;
+    if (v->is_bool()) return v->as_bool();
+    return integer(key) != 0;
+}
+
+void UserDefaults::setBool(std::string_view key, bool v) { setValue(key, v); }
+
+double UserDefaults::doubleValue(std::string_view key) const {
+    auto v = value(key);
+    if (!v) return 0.0;
+    if (v->is_double()) return v->as_double();
+    return static_cast<double>(integer(key));
+}
+
+void UserDefaults::setDouble(std::string_view key, double v) { setValue(key, v); }
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/main_loop.h"
+#include "platform/timer.h"
+
+using namespace std::chrono_literals;
+
+namespace platform {
+namespace {
+
+TEST(TimerTest, OneShotFiresOnceWhenTheClockPassesItsDelay) {
+    MainLoop loop;
+    Timer timer(loop);
+    int fired = 0;
+    timer.start(10s, [&] { ++fired; });
+    loop.advance(9s, 1s);
+    EXPECT_EQ(fired, 0);
+    loop.advance(1s, 1s);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(timer.isActive());
+    loop.advance(30s, 1s);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(TimerTest, RepeatingFiresOncePerPeriodUntilCancelled) {
+    MainLoop loop;
+    Timer timer(loop);
+    int fired = 0;
+    timer.startRepeating(200ms, [&] { ++fired; });
+    loop.advance(1s, 100ms);
+    EXPECT_EQ(fired, 5);
+    timer.cancel();
+    loop.advance(1s, 100ms);
+    EXPECT_EQ(fired, 5);
+}
+
+TEST(TimerTest, CallbackMayCancelOrDestroyItsOwnTimer) {
+    MainLoop loop;
+    auto timer = std::make_unique<Timer>(loop);
+    int fired = 0;
+    timer->startRepeating(1s, [&] {
+        ++fired;
+        timer.reset();
+    });
+    loop.advance(5s, 1s);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(TimerTest, RestartReplacesTheEarlierSchedule) {
+    MainLoop loop;
+    Timer timer(loop);
+    std::vector<int> fired;
+    timer.start(1s, [&] { fired.push_back(1); });
+    timer.start(3s, [&] { fired.push_back(2); });
+    loop.advance(5s, 1s);
+    EXPECT_EQ(fired, std::vector<int>{2});
+}
+
+TEST(MainLoopTest, PostedWorkRunsInOrderOnPoll) {
+    MainLoop loop;
+    std::vector<int> order;
+    loop.post([&] { order.push_back(1); });
+    loop.post([&] {
+        order.push_back(2);
+        loop.post([&] { order.push_back(3); });
+    });
+    loop.poll();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(ClockTest, AdvanceMovesUptimeAndWallClockTogether) {
+    auto uptime = Clock::uptime();
+    auto wall = WallClock::now();
+    Clock::advance(std::chrono::hours(1));
+    EXPECT_NEAR(Clock::uptime() - uptime, 3600.0, 1.0);
+    EXPECT_NEAR(std::chrono::duration<double>(WallClock::now() - wall).count(), 3600.0, 1.0);
+}
+
+}  // namespace
+}  // namespace platform
