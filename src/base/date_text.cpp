@@ -1,0 +1,66 @@
+#include "base/date_text.h"
+
+#include <unicode/smpdtfmt.h>
+#include <unicode/unistr.h>
+
+#include <cmath>
+
+#include "base/time_zone.h"
+
+namespace fc {
+
+struct DateFormatter::Impl {
+    std::unique_ptr<icu::SimpleDateFormat> format;
+};
+
+DateFormatter::DateFormatter(std::string_view pattern) : impl_(std::make_unique<Impl>()) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto f = std::make_unique<icu::SimpleDateFormat>(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), pattern.size())),
+        marketLocale(), status);
+    if (U_FAILURE(status)) return;
+    f->setTimeZone(marketTimeZone());
+    f->setLenient(false);
+    impl_->format = std::move(f);
+}
+
+DateFormatter::~DateFormatter() = default;
+DateFormatter::DateFormatter(DateFormatter&&) noexcept = default;
+DateFormatter& DateFormatter::operator=(DateFormatter&&) noexcept = default;
+
+std::string DateFormatter::format(TimePoint t) const {
+    if (!impl_->format) return {};
+    icu::UnicodeString text;
+    impl_->format->format(secondsSince1970(t) * 1000.0, text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+std::optional<TimePoint> DateFormatter::parse(std::string_view text) const {
+    if (!impl_->format) return std::nullopt;
+    auto u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
+    icu::ParsePosition pos(0);
+    UDate date = impl_->format->parse(u, pos);
+    if (pos.getErrorIndex() >= 0 || pos.getIndex() != u.length()) return std::nullopt;
+    return timeFromSeconds(date / 1000.0);
+}
+
+std::string formatDate(TimePoint t, std::string_view pattern) {
+    return DateFormatter(pattern).format(t);
+}
+
+std::optional<TimePoint> dateFromString(std::string_view pattern, std::string_view text) {
+    return DateFormatter(pattern).parse(text);
+}
+
+double secondsSince1970(TimePoint t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
+TimePoint timeFromSeconds(double seconds) {
+    using namespace std::chrono;
+    return TimePoint{duration_cast<system_clock::duration>(duration<double>(seconds))};
+}
+
+}  // namespace fc

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/app_clock.h"
+
+namespace fc {
+
+// Formats and parses dates with one pattern (ICU syntax, e.g. "yyyy-MM-dd HH:mm:ss.SSS") in the
+// market's zone and locale. Build once and reuse on hot paths; not safe to share across threads.
+class DateFormatter {
+public:
+    explicit DateFormatter(std::string_view pattern);
+    ~DateFormatter();
+    DateFormatter(DateFormatter&&) noexcept;
+    DateFormatter& operator=(DateFormatter&&) noexcept;
+
+    std::string format(TimePoint t) const;
+    // Nothing when the text does not match the pattern as a whole.
+    std::optional<TimePoint> parse(std::string_view text) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// One-off forms of the above.
+std::string formatDate(TimePoint t, std::string_view pattern);
+std::optional<TimePoint> dateFromString(std::string_view pattern, std::string_view text);
+
+// Seconds since 1970 with fraction, and back.
+double secondsSince1970(TimePoint t);
+TimePoint timeFromSeconds(double seconds);
+
+}  // namespace fc
