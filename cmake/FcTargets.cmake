@@ -1,22 +1,24 @@
 include(GoogleTest)
 
-# fc_library(<name> [DEPS <targets>...])
-# One static library per folder under src/, made of every .cpp in it; alias fc::<name>.
+# fc_library(<name> [INCLUDE_ROOT <dir>] [DEPS <targets>...])
+# One static library per folder, made of every .cpp in it; alias fc::<name>. Its headers are
+# included relative to INCLUDE_ROOT (default: src/).
 function(fc_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-         "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
-    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "DEPS" ${ARGN})
+    if(NOT ARG_INCLUDE_ROOT)
+        set(ARG_INCLUDE_ROOT "${PROJECT_SOURCE_DIR}/src")
+    endif()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     if(NOT sources)  # a folder with headers only, or nothing yet
         add_library(fc_${name} INTERFACE)
         add_library(fc::${name} ALIAS fc_${name})
-        target_include_directories(fc_${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+        target_include_directories(fc_${name} INTERFACE "${PROJECT_SOURCE_DIR}/src" "${ARG_INCLUDE_ROOT}")
         target_link_libraries(fc_${name} INTERFACE ${ARG_DEPS})
         return()
     endif()
     add_library(fc_${name} STATIC ${sources})
     add_library(fc::${name} ALIAS fc_${name})
-    target_include_directories(fc_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_include_directories(fc_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${ARG_INCLUDE_ROOT}")
     target_link_libraries(fc_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
