@@ -2,11 +2,16 @@
 
 #include <boost/system/result.hpp>
 #include <string>
+#include <utility>
 
 namespace fc {
 
 // An expected failure, as the platform's errors carried it: a domain, a code and a message.
 struct Error {
+    Error() = default;
+    Error(std::string domain, int code, std::string message)
+        : domain(std::move(domain)), code(code), message(std::move(message)) {}
+
     std::string domain;
     int code = 0;
     std::string message;

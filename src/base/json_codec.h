@@ -1,0 +1,509 @@
+#pragma once
+
+// Decoding and encoding of records by key, as the servers' JSON needs it.
+//
+// A record lists its fields once, in order, with the rule of each:
+//
+//     struct MK {
+//         std::int64_t rf = 0, rp = 0, rt = 0;
+//         static constexpr auto jsonFields() {
+//             using namespace fc::json;
+//             return fields(flex("rf", &MK::rf), flex("rp", &MK::rp), flex("rt", &MK::rt));
+//         }
+//     };
+//
+// and `decode<MK>(value)` / `encode(mk)` follow from that list:
+//   required(key, member)   the key must be there and hold the member's kind; else the record fails
+//   optional(key, member)   a std::optional member: strict when present, left out when absent
+//   flex(key, member)       lenient with a default (FlexValue): never fails; see below
+//   flexNull(key, member)   lenient without a value (FlexNull): a std::optional member, JSON null
+//                           when absent
+//
+// Lenient fields try, on a type mismatch, the conversions the servers' data needs (number to
+// text, text to number, boolean to integer, integer to boolean) and otherwise take their default.
+
+#include <array>
+#include <boost/json/value.hpp>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "base/result.h"
+
+namespace fc::json {
+
+using Value = boost::json::value;
+using Object = boost::json::object;
+using Array = boost::json::array;
+
+// ---------------------------------------------------------------------------------------------
+// Errors
+
+enum class DecodeErrorKind {
+    typeMismatch = 1,  // "数据类型错误："
+    valueNotFound,     // "找不到value："
+    keyNotFound,       // "找不到Key："
+    dataCorrupted,     // "Json格式错误:" — also a value of the right kind that the type cannot hold
+    invalidValue,      // a value that cannot be written as JSON (not a number, infinite)
+};
+
+inline constexpr std::string_view kErrorDomain = "json";
+
+Error makeError(DecodeErrorKind kind, std::string_view context);
+bool isTypeMismatch(const Error& e);
+
+// Parses JSON text; malformed text is a dataCorrupted error.
+Result<Value> parse(std::string_view text);
+// JSON text of a value; fails when it holds a number that JSON cannot carry.
+Result<std::string> serialize(const Value& v);
+
+// ---------------------------------------------------------------------------------------------
+// Reading scalars the way the platform's decoder did
+
+// A JSON number that is integral and within range reads as an integer (3.0 reads as 3).
+std::optional<std::int64_t> readInt64(const Value& v);
+// The shortest text that reads back as the same double, as the platform wrote doubles
+// (0.5 gives "0.5", 0.0000001 gives "1e-07", 1e20 gives "1e+20").
+std::string doubleText(double d);
+
+// ---------------------------------------------------------------------------------------------
+// Empty values and default markers
+
+// The empty value of a type (text "", numbers 0, false, empty array). Enumerations that can be
+// empty specialize this.
+template <class T>
+struct EmptyValue {
+    static T get() { return T{}; }
+};
+
+struct CommonDefault {
+    struct Empty {
+        template <class T>
+        static T defaultValue() { return EmptyValue<T>::get(); }
+    };
+    struct Zero {
+        template <class T>
+        static T defaultValue() { return T{0}; }
+    };
+    struct False {
+        template <class T>
+        static T defaultValue() { static_assert(std::is_same_v<T, bool>); return false; }
+    };
+    struct True {
+        template <class T>
+        static T defaultValue() { static_assert(std::is_same_v<T, bool>); return true; }
+    };
+};
+
+// ---------------------------------------------------------------------------------------------
+// Enumerations with wire values: specialize WireValues<E> with
+//     static constexpr std::array values{std::pair{E::a, "a"}, ...};   (texts or integers)
+
+template <class E>
+struct WireValues;
+
+template <class E>
+concept WireEnum = std::is_enum_v<E> && requires { WireValues<E>::values; };
+
+template <WireEnum E>
+using WireType = std::conditional_t<
+    std::is_convertible_v<decltype(WireValues<E>::values[0].second), std::string_view>,
+    std::string_view, std::int64_t>;
+
+template <WireEnum E>
+std::optional<E> fromWire(const WireType<E>& raw) {
+    for (const auto& [e, w] : WireValues<E>::values) {
+        if (WireType<E>(w) == raw) return e;
+    }
+    return std::nullopt;
+}
+
+template <WireEnum E>
+WireType<E> toWire(E e) {
+    for (const auto& [v, w] : WireValues<E>::values) {
+        if (v == e) return WireType<E>(w);
+    }
+    return WireType<E>{};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Coders: strict decoding and plain encoding of one type.
+
+template <class T, class Enable = void>
+struct Coder;
+
+template <class T>
+concept Record = requires { T::jsonFields(); };
+
+template <class T>
+Result<T> decode(const Value& v) {
+    return Coder<T>::decode(v);
+}
+
+template <class T>
+Value encode(const T& v) {
+    return Coder<T>::encode(v);
+}
+
+template <>
+struct Coder<std::string> {
+    static Result<std::string> decode(const Value& v);
+    static Value encode(const std::string& s) { return Value(s); }
+};
+
+template <>
+struct Coder<bool> {
+    static Result<bool> decode(const Value& v);
+    static Value encode(bool b) { return Value(b); }
+};
+
+template <>
+struct Coder<double> {
+    static Result<double> decode(const Value& v);
+    static Value encode(double d) { return Value(d); }
+};
+
+template <>
+struct Coder<std::int64_t> {
+    static Result<std::int64_t> decode(const Value& v);
+    static Value encode(std::int64_t i) { return Value(i); }
+};
+
+template <std::integral T>
+    requires(!std::is_same_v<T, bool> && !std::is_same_v<T, std::int64_t>)
+struct Coder<T> {
+    static Result<T> decode(const Value& v) {
+        auto wide = Coder<std::int64_t>::decode(v);
+        if (!wide) return wide.error();
+        if (*wide < std::numeric_limits<T>::min() || *wide > std::numeric_limits<T>::max()) {
+            return makeError(DecodeErrorKind::dataCorrupted, "number out of range");
+        }
+        return static_cast<T>(*wide);
+    }
+    static Value encode(T i) { return Value(static_cast<std::int64_t>(i)); }
+};
+
+template <WireEnum E>
+struct Coder<E> {
+    static Result<E> decode(const Value& v) {
+        if constexpr (std::is_same_v<WireType<E>, std::string_view>) {
+            auto raw = Coder<std::string>::decode(v);
+            if (!raw) return raw.error();
+            if (auto e = fromWire<E>(*raw)) return *e;
+            return makeError(DecodeErrorKind::dataCorrupted, "unknown value " + *raw);
+        } else {
+            auto raw = Coder<std::int64_t>::decode(v);
+            if (!raw) return raw.error();
+            if (auto e = fromWire<E>(*raw)) return *e;
+            return makeError(DecodeErrorKind::dataCorrupted,
+                             "unknown value " + std::to_string(*raw));
+        }
+    }
+    static Value encode(E e) {
+        if constexpr (std::is_same_v<WireType<E>, std::string_view>) {
+            return Value(boost::json::string_view(toWire(e)));
+        } else {
+            return Value(toWire(e));
+        }
+    }
+};
+
+template <class T>
+struct Coder<std::optional<T>> {
+    static Result<std::optional<T>> decode(const Value& v) {
+        if (v.is_null()) return std::optional<T>{};
+        auto r = Coder<T>::decode(v);
+        if (!r) return r.error();
+        return std::optional<T>(std::move(*r));
+    }
+    static Value encode(const std::optional<T>& o) {
+        return o ? Coder<T>::encode(*o) : Value(nullptr);
+    }
+};
+
+template <class T>
+struct Coder<std::vector<T>> {
+    static Result<std::vector<T>> decode(const Value& v) {
+        const auto* a = v.if_array();
+        if (!a) return makeError(v.is_null() ? DecodeErrorKind::valueNotFound
+                                             : DecodeErrorKind::typeMismatch, "expected an array");
+        std::vector<T> out;
+        out.reserve(a->size());
+        for (const auto& e : *a) {
+            auto r = Coder<T>::decode(e);
+            if (!r) return r.error();
+            out.push_back(std::move(*r));
+        }
+        return out;
+    }
+    static Value encode(const std::vector<T>& list) {
+        Array a;
+        a.reserve(list.size());
+        for (const auto& e : list) a.push_back(Coder<T>::encode(e));
+        return a;
+    }
+};
+
+template <class T>
+struct Coder<std::map<std::string, T>> {
+    static Result<std::map<std::string, T>> decode(const Value& v) {
+        const auto* o = v.if_object();
+        if (!o) return makeError(v.is_null() ? DecodeErrorKind::valueNotFound
+                                             : DecodeErrorKind::typeMismatch, "expected an object");
+        std::map<std::string, T> out;
+        for (const auto& kv : *o) {
+            auto r = Coder<T>::decode(kv.value());
+            if (!r) return r.error();
+            out.emplace(std::string(kv.key()), std::move(*r));
+        }
+        return out;
+    }
+    static Value encode(const std::map<std::string, T>& map) {
+        Object o;
+        for (const auto& [k, e] : map) o[k] = Coder<T>::encode(e);
+        return o;
+    }
+};
+
+template <>
+struct Coder<Value> {
+    static Result<Value> decode(const Value& v) { return v; }
+    static Value encode(const Value& v) { return v; }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Lenient decoding (FlexValue / FlexNull)
+
+namespace detail {
+
+std::optional<std::string> convertToText(const Value& v);
+std::optional<std::int64_t> convertToInt64(const Value& v);
+std::optional<double> convertToDouble(const Value& v);
+std::optional<bool> convertToBool(const Value& v);
+
+}  // namespace detail
+
+// The value of a lenient field, or nothing: a missing value or JSON null gives nothing; a value of
+// another kind goes through the scalar conversions; anything else that fails gives nothing.
+template <class T>
+std::optional<T> decodeLenient(const Value* v) {
+    if (!v || v->is_null()) return std::nullopt;
+    auto r = Coder<T>::decode(*v);
+    if (r) return std::move(*r);
+    if (!isTypeMismatch(r.error())) return std::nullopt;
+    if constexpr (std::is_same_v<T, std::string>) {
+        return detail::convertToText(*v);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return detail::convertToBool(*v);
+    } else if constexpr (std::is_same_v<T, double>) {
+        return detail::convertToDouble(*v);
+    } else if constexpr (std::is_same_v<T, std::int64_t>) {
+        return detail::convertToInt64(*v);
+    } else if constexpr (std::is_integral_v<T>) {
+        auto wide = detail::convertToInt64(*v);
+        if (!wide || *wide < std::numeric_limits<T>::min() ||
+            *wide > std::numeric_limits<T>::max()) {
+            return std::nullopt;
+        }
+        return static_cast<T>(*wide);
+    } else {
+        return std::nullopt;  // enumerations, arrays, records and maps are not converted
+    }
+}
+
+// A lenient field with a default chosen by its marker.
+template <class T, class M = CommonDefault::Empty>
+struct FlexValue {
+    T wrappedValue = M::template defaultValue<T>();
+};
+
+// A lenient field that holds no value when the data does not give one.
+template <class T>
+struct FlexNull {
+    std::optional<T> wrappedValue;
+};
+
+template <class T, class M>
+struct Coder<FlexValue<T, M>> {
+    static Result<FlexValue<T, M>> decode(const Value& v) {
+        FlexValue<T, M> out;
+        if (auto r = decodeLenient<T>(&v)) out.wrappedValue = std::move(*r);
+        return out;
+    }
+    static Value encode(const FlexValue<T, M>& f) { return Coder<T>::encode(f.wrappedValue); }
+};
+
+template <class T>
+struct Coder<FlexNull<T>> {
+    static Result<FlexNull<T>> decode(const Value& v) {
+        return FlexNull<T>{decodeLenient<T>(&v)};
+    }
+    static Value encode(const FlexNull<T>& f) {
+        return f.wrappedValue ? Coder<T>::encode(*f.wrappedValue) : Value(nullptr);
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Field descriptors
+
+template <class C, class M>
+struct RequiredField {
+    std::string_view key;
+    M C::*member;
+};
+
+template <class C, class M>
+struct OptionalField {
+    std::string_view key;
+    std::optional<M> C::*member;
+};
+
+template <class C, class M, class Marker>
+struct FlexField {
+    std::string_view key;
+    M C::*member;
+};
+
+template <class C, class M>
+struct FlexNullField {
+    std::string_view key;
+    std::optional<M> C::*member;
+};
+
+template <class C, class M>
+constexpr RequiredField<C, M> required(std::string_view key, M C::*member) {
+    return {key, member};
+}
+
+template <class C, class M>
+constexpr OptionalField<C, M> optional(std::string_view key, std::optional<M> C::*member) {
+    return {key, member};
+}
+
+template <class Marker = CommonDefault::Empty, class C, class M>
+constexpr FlexField<C, M, Marker> flex(std::string_view key, M C::*member) {
+    return {key, member};
+}
+
+template <class C, class M>
+constexpr FlexNullField<C, M> flexNull(std::string_view key, std::optional<M> C::*member) {
+    return {key, member};
+}
+
+template <class... F>
+constexpr std::tuple<F...> fields(F... f) {
+    return {f...};
+}
+
+namespace detail {
+
+inline const Value* find(const Object& o, std::string_view key) { return o.if_contains(key); }
+
+Error withKey(const Error& e, std::string_view key);
+
+template <class C, class M>
+bool decodeField(const Object& o, C& out, const RequiredField<C, M>& f, Error& error) {
+    const Value* v = find(o, f.key);
+    if (!v) {
+        error = makeError(DecodeErrorKind::keyNotFound, f.key);
+        return false;
+    }
+    if (v->is_null()) {
+        error = makeError(DecodeErrorKind::valueNotFound, f.key);
+        return false;
+    }
+    auto r = Coder<M>::decode(*v);
+    if (!r) {
+        error = withKey(r.error(), f.key);
+        return false;
+    }
+    out.*f.member = std::move(*r);
+    return true;
+}
+
+template <class C, class M>
+bool decodeField(const Object& o, C& out, const OptionalField<C, M>& f, Error& error) {
+    const Value* v = find(o, f.key);
+    if (!v || v->is_null()) {
+        out.*f.member = std::nullopt;
+        return true;
+    }
+    auto r = Coder<M>::decode(*v);
+    if (!r) {
+        error = withKey(r.error(), f.key);
+        return false;
+    }
+    out.*f.member = std::move(*r);
+    return true;
+}
+
+template <class C, class M, class Marker>
+bool decodeField(const Object& o, C& out, const FlexField<C, M, Marker>& f, Error&) {
+    auto r = decodeLenient<M>(find(o, f.key));
+    out.*f.member = r ? std::move(*r) : Marker::template defaultValue<M>();
+    return true;
+}
+
+template <class C, class M>
+bool decodeField(const Object& o, C& out, const FlexNullField<C, M>& f, Error&) {
+    out.*f.member = decodeLenient<M>(find(o, f.key));
+    return true;
+}
+
+template <class C, class M>
+void encodeField(Object& o, const C& in, const RequiredField<C, M>& f) {
+    o[f.key] = Coder<M>::encode(in.*f.member);
+}
+
+template <class C, class M>
+void encodeField(Object& o, const C& in, const OptionalField<C, M>& f) {
+    if (const auto& v = in.*f.member) o[f.key] = Coder<M>::encode(*v);
+}
+
+template <class C, class M, class Marker>
+void encodeField(Object& o, const C& in, const FlexField<C, M, Marker>& f) {
+    o[f.key] = Coder<M>::encode(in.*f.member);
+}
+
+template <class C, class M>
+void encodeField(Object& o, const C& in, const FlexNullField<C, M>& f) {
+    const auto& v = in.*f.member;
+    o[f.key] = v ? Coder<M>::encode(*v) : Value(nullptr);
+}
+
+}  // namespace detail
+
+template <Record T>
+struct Coder<T> {
+    static Result<T> decode(const Value& v) {
+        const auto* o = v.if_object();
+        if (!o) {
+            return makeError(v.is_null() ? DecodeErrorKind::valueNotFound
+                                         : DecodeErrorKind::typeMismatch, "expected an object");
+        }
+        T out{};
+        Error error;
+        bool ok = std::apply(
+            [&](const auto&... f) { return (detail::decodeField(*o, out, f, error) && ...); },
+            T::jsonFields());
+        if (!ok) return error;
+        return out;
+    }
+
+    static Value encode(const T& in) {
+        Object o;
+        std::apply([&](const auto&... f) { (detail::encodeField(o, in, f), ...); },
+                   T::jsonFields());
+        return o;
+    }
+};
+
+}  // namespace fc::json
