@@ -1,0 +1,87 @@
+#include "net/time_server.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "base/date_text.h"
+#include "platform/clock.h"
+
+using namespace std::chrono_literals;
+
+namespace fc {
+namespace {
+
+class TimeServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { TimeServer::shared().reset(); }
+    void TearDown() override {
+        TimeServer::shared().reset();
+        platform::WallClock::setSkew({});
+    }
+};
+
+double seconds(TimePoint t) { return secondsSince1970(t); }
+
+TEST_F(TimeServerTest, BeforeASyncNowIsTheDeviceClock) {
+    platform::WallClock::setSkew(-48h);
+    EXPECT_FALSE(TimeServer::shared().isSynchronised());
+    EXPECT_NEAR(seconds(TimeServer::shared().now()), seconds(platform::WallClock::now()), 0.5);
+    EXPECT_NEAR(seconds(appNow()), seconds(platform::WallClock::now()), 0.5);
+}
+
+TEST_F(TimeServerTest, ASyncStoresTheServerTimeAndRunsOnUptime) {
+    auto& clock = TimeServer::shared();
+    ASSERT_TRUE(clock.update("2024-05-06 09:30:00:123"));
+    // 09:30:00.123 in Shanghai is 01:30:00.123 UTC.
+    const double synced = 1714959000.123;
+    EXPECT_NEAR(seconds(clock.now()), synced, 0.05);
+
+    platform::WallClock::setSkew(72h);  // the user sets the device clock: no effect
+    platform::Clock::advance(10s);
+    EXPECT_NEAR(seconds(clock.now()), synced + 10, 0.05);
+    EXPECT_NEAR(seconds(appNow()), synced + 10, 0.05);
+}
+
+TEST_F(TimeServerTest, UnreadableServerTimeKeepsTheClockAsItWas) {
+    auto& clock = TimeServer::shared();
+    ASSERT_TRUE(clock.update("2024-05-06 09:30:00:123"));
+    for (const char* text : {"2024-05-06 09:30:00.123", "", "yesterday", "2024-05-06 09:30"}) {
+        EXPECT_FALSE(clock.update(text)) << text;
+    }
+    EXPECT_NEAR(seconds(clock.now()), 1714959000.123, 0.05);
+}
+
+TEST_F(TimeServerTest, ReadersNeverSeeAHalfWrittenCorrection) {
+    auto& clock = TimeServer::shared();
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::thread reader([&] {
+        while (!done) {
+            double s = seconds(clock.now());
+            // Either the device clock (today) or one of the two server times (2024).
+            bool device = std::abs(s - seconds(platform::WallClock::now())) < 5;
+            bool server = s > 1714950000 && s < 1715050000;
+            if (!device && !server) ++wrong;
+        }
+    });
+    for (int i = 0; i < 2000; ++i) {
+        clock.update(i % 2 ? "2024-05-06 09:30:00:123" : "2024-05-07 09:30:00:123");
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(TimeServerTest, DateTimeTextShowsTheTimeAloneForTodayByTheServerClock) {
+    platform::WallClock::setSkew(-72h);  // the device thinks it is three days earlier
+    ASSERT_TRUE(TimeServer::shared().update("2024-05-06 09:30:00:000"));
+    auto today = *dateFromString("yyyy-MM-dd HH:mm:ss", "2024-05-06 08:00:05");
+    auto yesterday = *dateFromString("yyyy-MM-dd HH:mm:ss", "2024-05-05 23:59:59");
+    EXPECT_EQ(dateTimeText(today), "08:00:05");
+    EXPECT_EQ(dateTimeText(yesterday), "2024-05-05 23:59:59");
+}
+
+}  // namespace
+}  // namespace fc
