@@ -63,4 +63,46 @@ TimePoint timeFromSeconds(double seconds) {
     return TimePoint{duration_cast<system_clock::duration>(duration<double>(seconds))};
 }
 
+namespace {
+
+// The minute of the day (0 to 1439) in the market's zone, or nothing for a time that is not finite.
+std::optional<double> marketMinuteOfDay(double seconds) {
+    if (!std::isfinite(seconds)) return std::nullopt;
+    int32_t rawOffset = 0, dstOffset = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    marketTimeZone().getOffset(seconds * 1000.0, false, rawOffset, dstOffset, status);
+    if (U_FAILURE(status)) rawOffset = dstOffset = 0;
+    const double minutes = std::floor((seconds + (rawOffset + dstOffset) / 1000.0) / 60.0);
+    return minutes - 1440.0 * std::floor(minutes / 1440.0);
+}
+
+void appendNumber(std::string& out, std::int64_t n, std::string_view unit) {
+    out += std::to_string(n);
+    out += unit;
+}
+
+}  // namespace
+
+bool Time::isSameHourMinute(double first, double second) {
+    auto a = marketMinuteOfDay(first), b = marketMinuteOfDay(second);
+    return a && b && *a == *b;
+}
+
+std::string Time::durationText(std::int64_t seconds) {
+    std::string out;
+    if (seconds < 61) {
+        appendNumber(out, seconds, "秒");
+    } else if (seconds < 3601) {
+        appendNumber(out, seconds / 60, "分");
+        appendNumber(out, seconds % 60, "秒");
+    } else if (seconds < 86401) {
+        appendNumber(out, seconds / 3600, "时");
+        appendNumber(out, seconds % 3600 / 60, "分");
+    } else {
+        appendNumber(out, seconds / 86400, "天");
+        appendNumber(out, seconds % 86400 / 3600, "时");
+    }
+    return out;
+}
+
 }  // namespace fc

@@ -36,4 +36,18 @@ std::optional<TimePoint> dateFromString(std::string_view pattern, std::string_vi
 double secondsSince1970(TimePoint t);
 TimePoint timeFromSeconds(double seconds);
 
+// Date and duration helpers; static members only.
+struct Time {
+    Time() = delete;
+
+    // True when two times (seconds since 1970) fall in the same hour and minute of the day in the
+    // market's zone, whatever their dates. (The platform took the device's zone; the market's
+    // zone is the one the time line is drawn in.) False when either time is not finite.
+    static bool isSameHourMinute(double first, double second);
+
+    // A whole number of seconds as a short Chinese duration: up to 60 (and below 0) "<s>秒";
+    // 61 to 3600 "<m>分<s>秒"; 3601 to 86400 "<h>时<m>分"; above "<d>天<h>时".
+    static std::string durationText(std::int64_t seconds);
+};
+
 }  // namespace fc

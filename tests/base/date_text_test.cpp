@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace fc {
 namespace {
 
@@ -17,6 +19,59 @@ TEST(DateFormatterTest, FormatsAndParsesInTheMarketZone) {
 TEST(DateFormatterTest, TextThatDoesNotMatchThePatternGivesNoDate) {
     for (const char* text : {"2024-05-06 09:30:00.123", "2024-05-06", "", "2024-05-06 09:30:00:123x"}) {
         EXPECT_FALSE(dateFromString("yyyy-MM-dd HH:mm:ss:SSS", text)) << text;
+    }
+}
+
+}  // namespace
+}  // namespace fc
+
+namespace fc {
+namespace {
+
+TEST(TimeTest, DurationText) {
+    struct Case {
+        std::int64_t seconds;
+        const char* text;
+    };
+    for (auto [seconds, text] : std::initializer_list<Case>{
+             {0, "0秒"},
+             {25, "25秒"},
+             {60, "60秒"},
+             {-5, "-5秒"},
+             {61, "1分1秒"},
+             {125, "2分5秒"},
+             {3600, "60分0秒"},
+             {3601, "1时0分"},
+             {86400, "24时0分"},
+             {86401, "1天0时"},
+             {86400 + 3600 + 1, "1天1时"},
+             {10 * 86400 + 23 * 3600 + 3599, "10天23时"},
+         }) {
+        EXPECT_EQ(Time::durationText(seconds), text) << seconds;
+    }
+}
+
+TEST(TimeTest, IsSameHourMinuteInTheMarketZone) {
+    // 2024-05-06 09:30:00 in Shanghai is 01:30:00 UTC.
+    const double morning = 1714959000.0;
+    const double day = 86400.0;
+    struct Case {
+        double first, second;
+        bool same;
+    };
+    for (auto [first, second, same] : std::initializer_list<Case>{
+             {morning + 5, morning + 59 - day, true},  // 09:30:05 today, 09:30:59 yesterday
+             {morning + 59, morning + 60, false},      // 09:30:59 and 09:31:00
+             {morning, morning + 3600, false},         // same minute, other hour
+             {morning + 0.999, morning + 59.999, true},
+             // 23:59 and 00:00 in Shanghai: the same minute in UTC, but not in the market's zone.
+             {morning + 14.5 * 3600 - 60, morning + 14.5 * 3600, false},
+             // 07:59:30 in Shanghai is 23:59:30 UTC the day before: 07:59 is what counts.
+             {morning - 5430, morning - 5430 + 7 * day + 29, true},
+             {morning, std::numeric_limits<double>::quiet_NaN(), false},
+             {-1.0, -1.0 + day, true},  // before 1970
+         }) {
+        EXPECT_EQ(Time::isSameHourMinute(first, second), same) << std::fixed << first << " " << second;
     }
 }
 
