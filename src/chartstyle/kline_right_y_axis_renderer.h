@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/chart/y_axis_renderer.h"
+#include "ui/color.h"
+
+namespace fc {
+
+// The percentage labels of a right value axis whose values are fractions (-0.02 for -2 %),
+// coloured by their side of a reference percentage.
+class KLineRightYAxisRenderer : public ui::chart::YAxisRenderer {
+public:
+    using YAxisRenderer::YAxisRenderer;
+
+    double gain = 0.0;  // the reference percentage
+    std::vector<ui::Color> labelTextColorList;
+
+    // The label of a value: the percentage with two fraction digits and "%" (`percentText`).
+    std::string labelText(double value) const;
+    // The percentage at two fraction digits against `gain`: above "c.line.candle.rise", below
+    // "c.line.fall", equal "c.line.candle.flat".
+    const ui::Color& labelColor(double value) const;
+};
+
+}  // namespace fc
