@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 
@@ -38,6 +39,13 @@ public:
 
     // The folder of the log files.
     static std::filesystem::path logsDirectory();
+
+    // The days that have log files, today's always included, unsorted; empty before `setupOnce`.
+    static std::vector<std::string> logDates();
+
+    // One day's log ("yyyy-MM-dd") as a ZIP archive in the app's tmp folder (see `fc::exportLog`
+    // in base/log_export.h); fails before `setupOnce` and for a text that is not a day.
+    static Result<std::filesystem::path> exportLog(std::string_view day);
 };
 
 // `url` with the value of its "token" query parameter replaced by "***" (an empty value stays
