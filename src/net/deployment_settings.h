@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace fc {
+
+// The deployment's settings of the server connection. Each starts from the CMake cache variable
+// of its name (FC_CONFIG_URL, FC_CONFIG_PASSPHRASE, FC_TRUSTED_CA_FILE; empty by default: the
+// deployment supplies them), which an environment variable of the same name overrides when set;
+// tests set them directly. Safe from any thread.
+class DeploymentSettings {
+public:
+    static DeploymentSettings& shared();
+
+    // Where the encrypted remote configuration file is downloaded from (GET).
+    std::string configUrl() const;
+    void setConfigUrl(std::string url);
+
+    // The pass phrase of the remote configuration file. Never log it.
+    std::string configPassPhrase() const;
+    void setConfigPassPhrase(std::string passPhrase);
+
+    // A PEM file of extra certificate authorities trusted for https beside the system's.
+    std::string trustedCaFile() const;
+    void setTrustedCaFile(std::string path);
+
+    // Extra trusted certificate authorities given as PEM text (tests: the loopback broker's
+    // certificate). Added to those of trustedCaFile.
+    std::string trustedCaPem() const;
+    void setTrustedCaPem(std::string pem);
+
+    // Changes with every change of the trust settings, so the HTTP client knows when to rebuild
+    // its TLS context.
+    std::uint64_t trustGeneration() const;
+
+    // Back to the build's and the environment's values.
+    void reset();
+
+private:
+    DeploymentSettings();
+    struct State;
+    State* state_;
+};
+
+}  // namespace fc

@@ -1,0 +1,752 @@
+#include "net/http.h"
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <sys/socket.h>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/associated_cancellation_slot.hpp>
+#include <boost/asio/associated_executor.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/json/serialize.hpp>
+#include <boost/url/parse.hpp>
+#include <boost/url/url.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <memory>
+
+#include "base/base64.h"
+#include "base/json_codec.h"
+#include "base/log.h"
+#include "model/env.h"
+#include "net/deployment_settings.h"
+#include "platform/asio_timer.h"
+#include "platform/main_loop.h"
+
+namespace fc {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace bhttp = beast::http;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kAwait = asio::as_tuple(asio::use_awaitable);
+constexpr std::size_t kBodyLimit = 64u << 20;
+constexpr int kRedirectLimit = 5;
+constexpr std::size_t kIdlePerOrigin = 4;
+constexpr auto kIdleLifetime = 15s;  // the servers close idle connections after 30 s
+
+asio::io_context& mainContext() { return platform::MainLoop::shared().context(); }
+
+std::string_view errorText(HttpErrorCode code) {
+    switch (code) {
+        case HttpErrorCode::invalidURL: return "unsupported URL";
+        case HttpErrorCode::timedOut: return "the request timed out";
+        case HttpErrorCode::cancelled: return "cancelled";
+        case HttpErrorCode::cannotConnect: return "could not connect to the server";
+        case HttpErrorCode::secureConnectionFailed:
+            return "a secure connection to the server could not be made";
+        case HttpErrorCode::networkConnectionLost: return "the network connection was lost";
+        case HttpErrorCode::badServerResponse: return "bad server response";
+        case HttpErrorCode::zeroLengthBody: return "the response body was empty";
+        case HttpErrorCode::tooManyRedirects: return "too many redirects";
+        case HttpErrorCode::insecureRedirect: return "redirect from https to http refused";
+    }
+    return "HTTP error";
+}
+
+// ---------------------------------------------------------------------------------------------
+// URLs and bodies
+
+struct Target {
+    bool tls = false;
+    std::string host;        // for the resolver and the certificate check (no brackets)
+    std::string port;
+    std::string hostHeader;  // host[:port] as written in the URL
+    std::string target;      // path and query
+    bool hostIsAddress = false;
+
+    std::string origin() const { return (tls ? "https://" : "http://") + host + ":" + port; }
+};
+
+Result<Target> parseTarget(std::string_view text) {
+    auto parsed = boost::urls::parse_uri(text);
+    if (!parsed) return makeHttpError(HttpErrorCode::invalidURL, text);
+    const auto& u = *parsed;
+    Target t;
+    const auto scheme = u.scheme_id();
+    if (scheme == boost::urls::scheme::https) {
+        t.tls = true;
+    } else if (scheme != boost::urls::scheme::http) {
+        return makeHttpError(HttpErrorCode::invalidURL, text);
+    }
+    if (!u.has_authority() || u.encoded_host().empty()) {
+        return makeHttpError(HttpErrorCode::invalidURL, text);
+    }
+    t.host = u.host_address();
+    t.hostIsAddress = u.host_type() == boost::urls::host_type::ipv4 ||
+                      u.host_type() == boost::urls::host_type::ipv6;
+    t.port = u.has_port() ? std::string(u.port()) : std::string(t.tls ? "443" : "80");
+    t.hostHeader = std::string(u.encoded_host_and_port());
+    t.target = std::string(u.encoded_path());
+    if (t.target.empty()) t.target = "/";
+    if (u.has_query()) t.target += "?" + std::string(u.encoded_query());
+    return t;
+}
+
+bool isUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           c == '-' || c == '.' || c == '_' || c == '~' || c == '/' || c == '?';
+}
+
+std::string escape(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (isUnreserved(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string scalarText(const boost::json::value& v) {
+    switch (v.kind()) {
+        case boost::json::kind::string: return std::string(v.get_string());
+        case boost::json::kind::bool_: return v.get_bool() ? "1" : "0";
+        case boost::json::kind::int64: return std::to_string(v.get_int64());
+        case boost::json::kind::uint64: return std::to_string(v.get_uint64());
+        case boost::json::kind::double_: return json::doubleText(v.get_double());
+        default: return {};
+    }
+}
+
+void queryComponents(const std::string& key, const boost::json::value& v,
+                     std::vector<std::pair<std::string, std::string>>& out) {
+    if (const auto* o = v.if_object()) {
+        for (const auto& kv : *o) {
+            queryComponents(key + "[" + std::string(kv.key()) + "]", kv.value(), out);
+        }
+    } else if (const auto* a = v.if_array()) {
+        for (const auto& e : *a) queryComponents(key + "[]", e, out);
+    } else {
+        out.emplace_back(escape(key), escape(scalarText(v)));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The request as built on the caller's thread
+
+struct Prepared {
+    HttpMethod method = HttpMethod::get;
+    std::string url;  // with the query of the URL encoding
+    std::optional<std::string> body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::chrono::nanoseconds timeout{};
+};
+
+Prepared prepare(const HttpRequest& r) {
+    Prepared p;
+    p.method = r.method;
+    p.url = r.url;
+    p.timeout = r.timeout;
+    p.headers.emplace_back("safetyType", "1");
+    if (r.withToken) {
+        auto user = Env::userInfo();
+        p.headers.emplace_back("token", user ? user->token : std::string());
+    }
+    if (!r.parameters) return p;
+    const auto& params = *r.parameters;
+    if (r.encoding == ParameterEncoding::json) {
+        p.headers.emplace_back("Content-Type", "application/json");
+        p.body = boost::json::serialize(params);
+        return p;
+    }
+    const bool inQuery = r.method == HttpMethod::get || r.method == HttpMethod::head ||
+                         r.method == HttpMethod::del;
+    const std::string query = Http::urlEncodedQuery(params);
+    if (inQuery) {
+        if (!params.empty()) {
+            auto fragment = p.url.find('#');
+            std::string tail = fragment == std::string::npos ? "" : p.url.substr(fragment);
+            if (fragment != std::string::npos) p.url.resize(fragment);
+            p.url += p.url.find('?') == std::string::npos ? "?" : "&";
+            p.url += query + tail;
+        }
+    } else {
+        p.headers.emplace_back("Content-Type",
+                               "application/x-www-form-urlencoded; charset=utf-8");
+        p.body = query;
+    }
+    return p;
+}
+
+bhttp::verb verbOf(HttpMethod m) {
+    switch (m) {
+        case HttpMethod::get: return bhttp::verb::get;
+        case HttpMethod::post: return bhttp::verb::post;
+        case HttpMethod::put: return bhttp::verb::put;
+        case HttpMethod::patch: return bhttp::verb::patch;
+        case HttpMethod::del: return bhttp::verb::delete_;
+        case HttpMethod::head: return bhttp::verb::head;
+    }
+    return bhttp::verb::get;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connections and the session (main loop only)
+
+struct Connection {
+    std::string origin;
+    std::shared_ptr<ssl::context> tlsContext;  // kept alive as long as the stream
+    std::unique_ptr<tcp::socket> plain;
+    std::unique_ptr<ssl::stream<tcp::socket>> tls;
+    beast::flat_buffer buffer;
+    platform::Clock::time_point idleSince{};
+
+    tcp::socket& lowest() { return tls ? tls->next_layer() : *plain; }
+    void close() {
+        boost::system::error_code ec;
+        lowest().shutdown(tcp::socket::shutdown_both, ec);
+        lowest().close(ec);
+    }
+    // True when the peer has neither closed the idle connection nor sent anything on it.
+    bool looksAlive() {
+        auto& s = lowest();
+        if (!s.is_open()) return false;
+        char c;
+        ssize_t n = ::recv(s.native_handle(), &c, 1, MSG_PEEK | MSG_DONTWAIT);
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+};
+
+std::shared_ptr<ssl::context> makeTlsContext() {
+    auto ctx = std::make_shared<ssl::context>(ssl::context::tls_client);
+    SSL_CTX_set_min_proto_version(ctx->native_handle(), TLS1_2_VERSION);
+    boost::system::error_code ec;
+    ctx->set_default_verify_paths(ec);
+    if (ec) Log::warn("[HTTP] system certificate authorities not loaded: " + ec.message());
+    const auto& settings = DeploymentSettings::shared();
+    if (auto file = settings.trustedCaFile(); !file.empty()) {
+        ctx->load_verify_file(file, ec);
+        if (ec) Log::warn("[HTTP] trusted CA file not loaded: " + file + ": " + ec.message());
+    }
+    if (auto pem = settings.trustedCaPem(); !pem.empty()) {
+        ctx->add_certificate_authority(asio::buffer(pem), ec);
+        if (ec) Log::warn("[HTTP] trusted CA text not loaded: " + ec.message());
+    }
+    ctx->set_verify_mode(ssl::verify_peer);
+    return ctx;
+}
+
+struct Session {
+    std::shared_ptr<ssl::context> tlsContext;
+    std::uint64_t trustGeneration = 0;
+    std::multimap<std::string, std::shared_ptr<Connection>> idle;
+
+    std::shared_ptr<ssl::context> tls() {
+        const auto generation = DeploymentSettings::shared().trustGeneration();
+        if (!tlsContext || generation != trustGeneration) {
+            tlsContext = makeTlsContext();
+            trustGeneration = generation;
+            for (auto it = idle.begin(); it != idle.end();) {
+                if (it->second->tls) {
+                    it->second->close();
+                    it = idle.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        return tlsContext;
+    }
+
+    std::shared_ptr<Connection> takeIdle(const std::string& origin, bool tlsOrigin) {
+        if (tlsOrigin) tls();  // drops connections made under older trust settings
+        const auto now = platform::Clock::now();
+        for (auto it = idle.find(origin); it != idle.end() && it->first == origin;) {
+            auto c = it->second;
+            it = idle.erase(it);
+            if (now - c->idleSince < kIdleLifetime && c->looksAlive()) return c;
+            c->close();
+        }
+        return nullptr;
+    }
+
+    void putIdle(std::shared_ptr<Connection> c) {
+        if (idle.count(c->origin) >= kIdlePerOrigin) {
+            c->close();
+            return;
+        }
+        c->idleSince = platform::Clock::now();
+        idle.emplace(c->origin, std::move(c));
+    }
+
+    void reset() {
+        for (auto& [origin, c] : idle) c->close();
+        idle.clear();
+        tlsContext.reset();
+    }
+};
+
+Session& session() {
+    static Session* s = new Session();  // lives for the whole process; main loop only
+    return *s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// One request in flight (main loop only)
+
+struct Task {
+    Prepared request;
+    HttpCompletion completion;
+    bool cancelled = false;
+    bool timedOut = false;
+    std::uint64_t attempt = 0;
+    std::uint64_t deadlineOf = 0;  // the attempt whose time-out is running, 0 for none
+    std::shared_ptr<tcp::resolver> resolver;
+    std::shared_ptr<Connection> active;
+    std::shared_ptr<platform::AsioTimer> pause;  // the back-off between attempts
+
+    void abort() {
+        if (resolver) resolver->cancel();
+        if (active) active->close();
+        if (pause) pause->cancel();
+    }
+    void cancel() {
+        cancelled = true;
+        abort();
+    }
+};
+
+struct Answer {
+    unsigned status = 0;
+    std::string body;
+    std::optional<std::string> location;
+};
+
+Error stageError(const Task& task, HttpErrorCode code, const boost::system::error_code& ec) {
+    if (task.cancelled) return makeHttpError(HttpErrorCode::cancelled);
+    if (task.timedOut) return makeHttpError(HttpErrorCode::timedOut);
+    return makeHttpError(code, ec.message());
+}
+
+std::string tlsFailureDetail(ssl::stream<tcp::socket>& stream,
+                             const boost::system::error_code& ec) {
+    long verify = SSL_get_verify_result(stream.native_handle());
+    if (verify != X509_V_OK) return X509_verify_cert_error_string(verify);
+    return ec.message();
+}
+
+template <class Stream>
+asio::awaitable<Result<Answer>> exchange(Task& task, Stream& stream, Connection& c,
+                                         const Target& target, HttpMethod method,
+                                         const std::optional<std::string>& body,
+                                         const std::vector<std::pair<std::string, std::string>>&
+                                             headers) {
+    bhttp::request<bhttp::string_body> req{verbOf(method), target.target, 11};
+    req.set(bhttp::field::host, target.hostHeader);
+    req.set(bhttp::field::user_agent, "futures-client");
+    req.set(bhttp::field::accept, "*/*");
+    for (const auto& [name, value] : headers) req.set(name, value);
+    if (body) req.body() = *body;
+    req.keep_alive(true);
+    req.prepare_payload();
+
+    auto [wec, written] = co_await bhttp::async_write(stream, req, kAwait);
+    if (wec) co_return stageError(task, HttpErrorCode::networkConnectionLost, wec);
+
+    bhttp::response_parser<bhttp::string_body> parser;
+    parser.body_limit(kBodyLimit);
+    if (method == HttpMethod::head) parser.skip(true);
+    auto [rec, read] = co_await bhttp::async_read(stream, c.buffer, parser, kAwait);
+    if (rec) {
+        const bool lost = rec == bhttp::error::end_of_stream || rec == asio::error::eof ||
+                          rec == asio::error::connection_reset ||
+                          rec == asio::error::operation_aborted ||
+                          rec == asio::ssl::error::stream_truncated;
+        co_return stageError(task, lost ? HttpErrorCode::networkConnectionLost
+                                        : HttpErrorCode::badServerResponse, rec);
+    }
+    auto res = parser.release();
+    Answer a;
+    a.status = res.result_int();
+    if (auto it = res.find(bhttp::field::location); it != res.end()) {
+        a.location = std::string(it->value());
+    }
+    const bool keepAlive = res.keep_alive();
+    a.body = std::move(res.body());
+    if (!keepAlive) c.close();
+    co_return a;
+}
+
+// One exchange on a kept-alive or a new connection. Never sends twice.
+asio::awaitable<Result<Answer>> exchangeOnce(
+    std::shared_ptr<Task> task, const Target& target, HttpMethod method,
+    const std::optional<std::string>& body,
+    const std::vector<std::pair<std::string, std::string>>& headers) {
+    auto& s = session();
+    const std::string origin = target.origin();
+    auto c = s.takeIdle(origin, target.tls);
+    if (!c) {
+        c = std::make_shared<Connection>();
+        c->origin = origin;
+        auto& ioc = mainContext();
+        task->resolver = std::make_shared<tcp::resolver>(ioc);
+        auto [rec, endpoints] =
+            co_await task->resolver->async_resolve(target.host, target.port, kAwait);
+        task->resolver.reset();
+        if (rec) co_return stageError(*task, HttpErrorCode::cannotConnect, rec);
+        if (target.tls) {
+            c->tlsContext = s.tls();
+            c->tls = std::make_unique<ssl::stream<tcp::socket>>(ioc, *c->tlsContext);
+        } else {
+            c->plain = std::make_unique<tcp::socket>(ioc);
+        }
+        task->active = c;
+        if (task->cancelled || task->timedOut) {
+            co_return stageError(*task, HttpErrorCode::cancelled, asio::error::operation_aborted);
+        }
+        auto [cec, endpoint] = co_await asio::async_connect(c->lowest(), endpoints, kAwait);
+        if (cec) co_return stageError(*task, HttpErrorCode::cannotConnect, cec);
+        if (c->tls) {
+            SSL* ssl = c->tls->native_handle();
+            X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
+            if (target.hostIsAddress) {
+                X509_VERIFY_PARAM_set1_ip_asc(param, target.host.c_str());
+            } else {
+                X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+                SSL_set1_host(ssl, target.host.c_str());
+                SSL_set_tlsext_host_name(ssl, target.host.c_str());
+            }
+            auto [hec] = co_await c->tls->async_handshake(ssl::stream_base::client, kAwait);
+            if (hec) {
+                if (task->cancelled || task->timedOut) {
+                    co_return stageError(*task, HttpErrorCode::secureConnectionFailed, hec);
+                }
+                co_return makeHttpError(HttpErrorCode::secureConnectionFailed,
+                                        tlsFailureDetail(*c->tls, hec));
+            }
+        }
+    }
+    task->active = c;
+    auto answer = c->tls ? co_await exchange(*task, *c->tls, *c, target, method, body, headers)
+                         : co_await exchange(*task, *c->plain, *c, target, method, body, headers);
+    task->active.reset();
+    if (answer && c->lowest().is_open() && !task->cancelled && !task->timedOut) {
+        s.putIdle(c);
+    } else {
+        c->close();
+    }
+    co_return answer;
+}
+
+bool isRedirect(unsigned status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// One attempt: the exchange and the redirects that follow it, within the time-out.
+asio::awaitable<Result<Answer>> attempt(std::shared_ptr<Task> task) {
+    const std::uint64_t number = ++task->attempt;
+    task->deadlineOf = number;
+    platform::AsioTimer deadline(mainContext());
+    deadline.expires_after(task->request.timeout);
+    std::weak_ptr<Task> weak = task;
+    deadline.async_wait([weak, number](const boost::system::error_code& ec) {
+        auto t = weak.lock();
+        if (ec || !t || t->deadlineOf != number) return;
+        t->timedOut = true;
+        t->abort();
+    });
+
+    HttpMethod method = task->request.method;
+    std::string url = task->request.url;
+    std::optional<std::string> body = task->request.body;
+    auto headers = task->request.headers;
+    Result<Answer> result = makeHttpError(HttpErrorCode::tooManyRedirects);
+    for (int hop = 0; hop <= kRedirectLimit; ++hop) {
+        auto target = parseTarget(url);
+        if (!target) {
+            result = target.error();
+            break;
+        }
+        result = co_await exchangeOnce(task, *target, method, body, headers);
+        if (!result || !isRedirect(result->status) || !result->location) break;
+        if (hop == kRedirectLimit) {
+            result = makeHttpError(HttpErrorCode::tooManyRedirects);
+            break;
+        }
+        auto base = boost::urls::parse_uri(url);
+        auto ref = boost::urls::parse_uri_reference(*result->location);
+        boost::urls::url next;
+        if (!base || !ref || !boost::urls::resolve(*base, *ref, next)) {
+            result = makeHttpError(HttpErrorCode::badServerResponse, "bad redirect location");
+            break;
+        }
+        next.remove_fragment();
+        auto nextTarget = parseTarget(next.buffer());
+        if (nextTarget && target->tls && !nextTarget->tls) {
+            result = makeHttpError(HttpErrorCode::insecureRedirect);
+            break;
+        }
+        const unsigned status = result->status;
+        if (status == 303 ? method != HttpMethod::head
+                          : (status == 301 || status == 302) && method == HttpMethod::post) {
+            method = HttpMethod::get;
+            body.reset();
+            std::erase_if(headers, [](const auto& h) { return h.first == "Content-Type"; });
+        }
+        if (!nextTarget || nextTarget->origin() != target->origin()) {
+            std::erase_if(headers, [](const auto& h) { return h.first == "token"; });
+        }
+        url = std::string(next.buffer());
+    }
+    task->deadlineOf = 0;
+    deadline.cancel();
+    co_return result;
+}
+
+bool retryable(const Task& task, const Result<Answer>& r) {
+    if (task.request.method != HttpMethod::get || task.cancelled) return false;
+    if (r) {
+        const unsigned s = r->status;
+        return s == 408 || s == 500 || s == 502 || s == 503 || s == 504;
+    }
+    return isHttpError(r.error(), HttpErrorCode::timedOut) ||
+           isHttpError(r.error(), HttpErrorCode::cannotConnect) ||
+           isHttpError(r.error(), HttpErrorCode::networkConnectionLost);
+}
+
+asio::awaitable<HttpResponse> perform(std::shared_ptr<Task> task) {
+    const std::string method(methodText(task->request.method));
+    const std::string logURL = maskToken(task->request.url);
+    Log::debug("[HTTP] " + method + " " + logURL);
+    Result<Answer> result = makeHttpError(HttpErrorCode::cancelled);
+    for (int retry = 0;; ++retry) {
+        task->timedOut = false;
+        result = co_await attempt(task);
+        if (retry >= Http::kRetryLimit || !retryable(*task, result)) break;
+        // Exponential back-off: 0.5 s, then 1 s.
+        task->pause = std::make_shared<platform::AsioTimer>(mainContext());
+        task->pause->expires_after(500ms * (1 << retry));
+        co_await task->pause->async_wait(kAwait);
+        task->pause.reset();
+        if (task->cancelled) {
+            result = makeHttpError(HttpErrorCode::cancelled);
+            break;
+        }
+        Log::debug("[HTTP] retrying " + method + " " + logURL);
+    }
+
+    HttpResponse response;
+    if (!result) {
+        response.error = result.error();
+    } else {
+        response.status = result->status;
+        const bool emptyAllowed = task->request.method == HttpMethod::head ||
+                                  response.status == 204 || response.status == 205;
+        if (result->body.empty() && !emptyAllowed) {
+            response.error = makeHttpError(HttpErrorCode::zeroLengthBody);
+        } else {
+            response.body = MyDataPreprocessor::preprocess(std::move(result->body));
+        }
+    }
+    if (response.error) {
+        Log::warn("[HTTP] " + method + " " + logURL + " failed: " + response.error->description());
+    }
+    co_return response;
+}
+
+std::shared_ptr<Task> start(Prepared request, HttpCompletion completion) {
+    auto task = std::make_shared<Task>();
+    task->request = std::move(request);
+    task->completion = std::move(completion);
+    asio::co_spawn(mainContext(), perform(task),
+                   [task](std::exception_ptr e, HttpResponse response) {
+                       if (e) {
+                           response = {};
+                           try {
+                               std::rethrow_exception(e);
+                           } catch (const std::exception& ex) {
+                               response.error =
+                                   makeHttpError(HttpErrorCode::badServerResponse, ex.what());
+                           }
+                       }
+                       auto completion = std::move(task->completion);
+                       task->completion = nullptr;
+                       if (completion) completion(std::move(response));
+                   });
+    return task;
+}
+
+// Completes a coroutine's handler with the answer; cancelling the coroutine cancels the request.
+template <class Token>
+auto asyncPerform(Prepared request, Token&& token) {
+    return asio::async_initiate<Token, void(HttpResponse)>(
+        [](auto handler, Prepared request) {
+            using Handler = decltype(handler);
+            auto slot = asio::get_associated_cancellation_slot(handler);
+            auto held = std::make_shared<std::optional<Handler>>(std::move(handler));
+            auto task = start(std::move(request), [held](HttpResponse response) {
+                if (!*held) return;
+                Handler h = std::move(**held);
+                held->reset();
+                auto slot = asio::get_associated_cancellation_slot(h);
+                if (slot.is_connected()) slot.clear();
+                auto ex = asio::get_associated_executor(h, mainContext().get_executor());
+                asio::dispatch(ex, [h = std::move(h), r = std::move(response)]() mutable {
+                    std::move(h)(std::move(r));
+                });
+            });
+            if (slot.is_connected()) {
+                std::weak_ptr<Task> weak = task;
+                slot.assign([weak](asio::cancellation_type type) {
+                    if (type == asio::cancellation_type::none) return;
+                    asio::dispatch(mainContext(), [weak] {
+                        if (auto t = weak.lock()) t->cancel();
+                    });
+                });
+            }
+        },
+        token, std::move(request));
+}
+
+HttpRequest makeRequest(std::string url, HttpMethod method, Parameters parameters,
+                        ParameterEncoding encoding, bool withToken) {
+    HttpRequest r;
+    r.url = std::move(url);
+    r.method = method;
+    r.parameters = std::move(parameters);
+    r.encoding = encoding;
+    r.withToken = withToken;
+    r.timeout = Http::kRequestTimeout;
+    return r;
+}
+
+}  // namespace
+
+std::string_view methodText(HttpMethod method) {
+    switch (method) {
+        case HttpMethod::get: return "GET";
+        case HttpMethod::post: return "POST";
+        case HttpMethod::put: return "PUT";
+        case HttpMethod::patch: return "PATCH";
+        case HttpMethod::del: return "DELETE";
+        case HttpMethod::head: return "HEAD";
+    }
+    return "GET";
+}
+
+Error makeHttpError(HttpErrorCode code, std::string_view detail) {
+    std::string message(errorText(code));
+    if (!detail.empty()) message += ": " + std::string(detail);
+    return Error(std::string(kHttpErrorDomain), static_cast<int>(code), std::move(message));
+}
+
+bool isHttpError(const Error& error, HttpErrorCode code) {
+    return error.domain == kHttpErrorDomain && error.code == static_cast<int>(code);
+}
+
+std::string MyDataPreprocessor::preprocess(std::string body) {
+    std::string decoded;
+    if (base64DecodeInto(body, decoded)) return decoded;
+    return body;
+}
+
+std::string Http::urlEncodedQuery(const boost::json::object& parameters) {
+    std::vector<std::string> keys;
+    keys.reserve(parameters.size());
+    for (const auto& kv : parameters) keys.emplace_back(kv.key());
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::pair<std::string, std::string>> components;
+    for (const auto& key : keys) queryComponents(key, parameters.at(key), components);
+    std::string out;
+    for (const auto& [k, v] : components) {
+        if (!out.empty()) out += '&';
+        out += k + "=" + v;
+    }
+    return out;
+}
+
+void Http::send(const HttpRequest& request, HttpCompletion completion) {
+    start(prepare(request), std::move(completion));
+}
+
+asio::awaitable<HttpResponse> Http::sendAsync(HttpRequest request) {
+    Prepared p = prepare(request);
+    co_return co_await asyncPerform(std::move(p), asio::use_awaitable);
+}
+
+void Http::request(std::string url, HttpMethod method, Parameters parameters,
+                   ParameterEncoding encoding, bool withToken, HttpCompletion completion) {
+    send(makeRequest(std::move(url), method, std::move(parameters), encoding, withToken),
+         std::move(completion));
+}
+
+void Http::requestAPI(API api, HttpMethod method, Parameters parameters,
+                      ParameterEncoding encoding, bool withToken, HttpCompletion completion) {
+    request(urlText(api), method, std::move(parameters), encoding, withToken,
+            std::move(completion));
+}
+
+void Http::requestDataAPI(DataAPI api, HttpMethod method, Parameters parameters,
+                          ParameterEncoding encoding, bool withToken, HttpCompletion completion) {
+    request(urlText(api), method, std::move(parameters), encoding, withToken,
+            std::move(completion));
+}
+
+void Http::requestByMethod(std::string url, HttpMethod method, Parameters parameters,
+                           bool withToken, HttpCompletion completion) {
+    const auto encoding =
+        method == HttpMethod::get ? ParameterEncoding::url : ParameterEncoding::json;
+    request(std::move(url), method, std::move(parameters), encoding, withToken,
+            std::move(completion));
+}
+
+void Http::requestByMethod(API api, HttpMethod method, Parameters parameters, bool withToken,
+                           HttpCompletion completion) {
+    requestByMethod(urlText(api), method, std::move(parameters), withToken,
+                    std::move(completion));
+}
+
+asio::awaitable<HttpResponse> Http::requestAsync(std::string url, HttpMethod method,
+                                                 Parameters parameters,
+                                                 ParameterEncoding encoding, bool withToken) {
+    return sendAsync(makeRequest(std::move(url), method, std::move(parameters), encoding,
+                                 withToken));
+}
+
+asio::awaitable<HttpResponse> Http::requestAsync(API api, HttpMethod method,
+                                                 Parameters parameters,
+                                                 ParameterEncoding encoding, bool withToken) {
+    return sendAsync(
+        makeRequest(urlText(api), method, std::move(parameters), encoding, withToken));
+}
+
+void Http::resetSession() { session().reset(); }
+
+std::size_t Http::idleConnectionCount() { return session().idle.size(); }
+
+}  // namespace fc

@@ -1,0 +1,135 @@
+#pragma once
+
+// The HTTP client of every REST call (Part 3.107): one shared session on the main loop with a
+// 15 s time-out, no cache, kept-alive connections reused across calls, HTTP over TLS (verified
+// certificate and host name) or plain TCP. Each request carries the header `safetyType: 1` and,
+// when asked, `token` with the logged-in user's token; every answer body goes through
+// MyDataPreprocessor (undoes the servers' Base64) before the caller sees it.
+//
+// Callback forms deliver on the main loop. The awaitable forms are coroutines on the main loop;
+// cancelling the awaiting coroutine cancels the request.
+//
+// An answer with any HTTP status is delivered with its status: this layer does not judge it
+// (the envelope decoders of net/response.h do). Only GET requests are retried automatically (at
+// most twice, with back-off, on a lost or refused connection, a time-out, or the status 408,
+// 500, 502, 503, 504); POST requests never are.
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/json/object.hpp>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/result.h"
+#include "net/api.h"
+
+namespace fc {
+
+enum class HttpMethod { get, post, put, patch, del, head };
+std::string_view methodText(HttpMethod method);
+
+// The client's default URL encoding (query for GET, HEAD and DELETE, form body otherwise) and
+// its default JSON body encoding.
+enum class ParameterEncoding { url, json };
+
+// A map from text keys to values of any kind, or none.
+using Parameters = std::optional<boost::json::object>;
+
+// Errors of the client, in the domain kHttpErrorDomain with these codes.
+inline constexpr std::string_view kHttpErrorDomain = "fc.http";
+enum class HttpErrorCode {
+    invalidURL = 1,          // not an absolute http or https URL
+    timedOut,                // no complete answer within the request's time-out
+    cancelled,               // the awaiting coroutine was cancelled
+    cannotConnect,           // host not found or connection refused
+    secureConnectionFailed,  // TLS handshake failed: untrusted certificate, wrong host name, ...
+    networkConnectionLost,   // the connection broke while sending or receiving
+    badServerResponse,       // not an HTTP answer, or a body over the limit
+    zeroLengthBody,          // an empty body where one is required (not HEAD, not 204/205)
+    tooManyRedirects,
+    insecureRedirect,        // a redirect from https to http
+};
+Error makeHttpError(HttpErrorCode code, std::string_view detail = {});
+bool isHttpError(const Error& error, HttpErrorCode code);
+
+// What a request gives its caller: the preprocessed body, or an error; exactly one is present.
+// `status` is the HTTP status of the answer (0 when none arrived).
+struct HttpResponse {
+    std::optional<std::string> body;
+    unsigned status = 0;
+    std::optional<Error> error;
+
+    bool isSuccessStatus() const { return status >= 200 && status < 300; }
+};
+using HttpCompletion = std::function<void(HttpResponse)>;
+
+// Undoes the servers' Base64 wrapping of bodies: a body that reads whole as strict standard
+// Base64 is replaced by the decoded bytes; any other body passes unchanged. Never fails.
+struct MyDataPreprocessor {
+    static std::string preprocess(std::string body);
+};
+
+// One request as the session sends it.
+struct HttpRequest {
+    std::string url;
+    HttpMethod method = HttpMethod::get;
+    Parameters parameters;
+    ParameterEncoding encoding = ParameterEncoding::url;
+    bool withToken = false;
+    std::chrono::nanoseconds timeout = std::chrono::seconds(15);
+};
+
+class Http {
+public:
+    Http() = delete;
+
+    static constexpr std::chrono::seconds kRequestTimeout{15};
+    static constexpr int kRetryLimit = 2;  // GET only
+
+    // The core operation: starts the request and returns at once; the completion runs once, on
+    // the main loop. `url` is a text; the API and DataAPI forms resolve their URL now.
+    static void request(std::string url, HttpMethod method, Parameters parameters,
+                        ParameterEncoding encoding, bool withToken, HttpCompletion completion);
+    static void requestAPI(API api, HttpMethod method, Parameters parameters,
+                           ParameterEncoding encoding, bool withToken, HttpCompletion completion);
+    static void requestDataAPI(DataAPI api, HttpMethod method, Parameters parameters,
+                               ParameterEncoding encoding, bool withToken,
+                               HttpCompletion completion);
+    // The encoding chosen from the method: URL encoding for GET, JSON for every other.
+    static void requestByMethod(std::string url, HttpMethod method, Parameters parameters,
+                                bool withToken, HttpCompletion completion);
+    static void requestByMethod(API api, HttpMethod method, Parameters parameters, bool withToken,
+                                HttpCompletion completion);
+
+    // The awaitable form, for coroutines on the main loop.
+    static boost::asio::awaitable<HttpResponse> requestAsync(std::string url, HttpMethod method,
+                                                             Parameters parameters,
+                                                             ParameterEncoding encoding,
+                                                             bool withToken);
+    static boost::asio::awaitable<HttpResponse> requestAsync(API api, HttpMethod method,
+                                                             Parameters parameters,
+                                                             ParameterEncoding encoding,
+                                                             bool withToken);
+
+    // A request with every setting given (the server time probe sets a 5 s time-out). The
+    // headers, among them the token, are built now, on the caller's thread.
+    static void send(const HttpRequest& request, HttpCompletion completion);
+    static boost::asio::awaitable<HttpResponse> sendAsync(HttpRequest request);
+
+    // The query or form text of the client's URL encoding: top-level keys in ascending order,
+    // nested maps as key[sub], arrays as key[], booleans as 1 and 0, percent-escaped.
+    static std::string urlEncodedQuery(const boost::json::object& parameters);
+
+    // Tests: forgets the kept-alive connections and the TLS context (main loop only), and how
+    // many connections are kept alive now.
+    static void resetSession();
+    static std::size_t idleConnectionCount();
+};
+
+}  // namespace fc

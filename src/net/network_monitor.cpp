@@ -1,0 +1,50 @@
+#include "net/network_monitor.h"
+
+#include <string>
+
+#include "base/log.h"
+#include "base/notifications.h"
+#include "platform/notification_center.h"
+
+namespace fc {
+
+NetworkMonitor& NetworkMonitor::shared() {
+    static NetworkMonitor* monitor = new NetworkMonitor();  // lives for the whole process
+    return *monitor;
+}
+
+void NetworkMonitor::startListening() {
+    platform::Reachability::shared().startListening(
+        [this](platform::ReachabilityStatus status) { report(status); });
+}
+
+void NetworkMonitor::stopListening() { platform::Reachability::shared().stopListening(); }
+
+void NetworkMonitor::report(platform::ReachabilityStatus status) {
+    using platform::ReachabilityStatus;
+    bool reachable;
+    switch (status) {
+        case ReachabilityStatus::reachableEthernetOrWiFi:
+        case ReachabilityStatus::reachableCellular:
+            Log::info("Network realchable(" + std::string(platform::connectionKindText(status)) +
+                      ")");
+            reachable = true;
+            break;
+        case ReachabilityStatus::notReachable:
+            Log::warn("Network not realchable");
+            reachable = false;
+            break;
+        default:
+            return;
+    }
+    oldReachable_.store(isReachable(), std::memory_order_release);
+    isReachable_.store(reachable, std::memory_order_release);
+    platform::NotificationCenter::shared().post(std::string(noti::kNetworkState), this);
+}
+
+void NetworkMonitor::reset() {
+    oldReachable_.store(true);
+    isReachable_.store(true);
+}
+
+}  // namespace fc

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <atomic>
+
+#include "platform/reachability.h"
+
+namespace fc {
+
+// Watches whether the network is reachable (Part 3.114) and posts "noti.network.state" with the
+// monitor as object on every report of reachable or not reachable, also when nothing changed.
+// Both flags start true. Reports arrive on the main loop; the flags may be read from any thread.
+class NetworkMonitor {
+public:
+    static NetworkMonitor& shared();
+
+    // Starts the reachability watcher (platform::Reachability::shared()); called once at launch.
+    void startListening();
+    void stopListening();
+
+    bool isReachable() const { return isReachable_.load(std::memory_order_acquire); }
+    bool oldReachable() const { return oldReachable_.load(std::memory_order_acquire); }
+
+    // The watcher's listener, on the main loop: reachable sets isReachable, not reachable
+    // clears it (oldReachable keeps the value before), undetermined does nothing.
+    void report(platform::ReachabilityStatus status);
+
+    // Both flags back to true (tests).
+    void reset();
+
+private:
+    NetworkMonitor() = default;
+    std::atomic<bool> oldReachable_{true};
+    std::atomic<bool> isReachable_{true};
+};
+
+}  // namespace fc

@@ -1,0 +1,131 @@
+#include "net/response.h"
+
+#include "net/shell_hooks.h"
+
+namespace fc {
+namespace {
+
+bool isValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t len;
+        std::uint32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += len;
+    }
+    return true;
+}
+
+}  // namespace
+
+Error httpStatusError(unsigned status) {
+    return Error(std::string(kHttpStatusErrorDomain), static_cast<int>(status),
+                 "服务器错误（HTTP " + std::to_string(status) + "）");
+}
+
+namespace detail {
+
+void logResponseBody(std::string_view body) {
+    Log::debug(isValidUtf8(body) ? "Rsp: " + std::string(body) : std::string("Rsp: "));
+}
+
+Result<json::Value> parseEnvelopeObject(std::string_view body) {
+    auto value = json::parse(body);
+    if (!value) return value.error();
+    if (!value->is_object()) {
+        return json::makeError(json::DecodeErrorKind::typeMismatch, "expected an object");
+    }
+    return value;
+}
+
+bool statusAcceptable(const json::Value& envelope, unsigned status) {
+    if (status >= 200 && status < 300) return true;
+    const auto* o = envelope.if_object();
+    return o && json::decodeLenient<std::int64_t>(o->if_contains("errorCode")).has_value();
+}
+
+}  // namespace detail
+
+void handleJSONResponse(const HttpResponse& response,
+                        const std::function<void(Result<json::Value>)>& completion) {
+    if (!response.body) {
+        completion(response.error ? *response.error
+                                  : makeHttpError(HttpErrorCode::badServerResponse));
+        return;
+    }
+    detail::logResponseBody(*response.body);
+    auto value = json::parse(*response.body);
+    completion(value ? std::move(*value) : json::Value(nullptr));
+}
+
+void completeWithResult(const Result<ResponseModel<EmptyModel>>& result,
+                        const std::function<void(bool, std::optional<std::string>)>& completion) {
+    if (!completion) return;
+    if (result) {
+        completion(result->errorCode == 0, result->message);
+    } else {
+        completion(false, result.error().description());
+    }
+}
+
+void toastAnswerMessage(HttpResponse response) {
+    auto envelope = decodeResponse<EmptyModel>(response);
+    if (!envelope) return;
+    auto& hooks = ShellHooks::shared();
+    if (hooks.toast) hooks.toast(envelope->message, 0, 2.0);
+}
+
+void toastAnswerMessageOrHideHUD(HttpResponse response) {
+    auto envelope = decodeResponse<EmptyModel>(response);
+    auto& hooks = ShellHooks::shared();
+    if (!envelope) {
+        if (hooks.hideAllHUD) hooks.hideAllHUD();
+        return;
+    }
+    if (hooks.toast) hooks.toast(envelope->message, 0, 2.0);
+}
+
+void checkTokenAnswer(HttpResponse response) {
+    auto envelope = decodeResponse<EmptyModel>(response);
+    if (!envelope || envelope->errorCode >= 0) return;
+    forceLogout(envelope->message);
+}
+
+void sendLoginCheck() {
+    Http::requestAPI(API::messageCount, HttpMethod::post, boost::json::object(),
+                     ParameterEncoding::json, true, &checkTokenAnswer);
+}
+
+boost::asio::awaitable<Result<ResponseModel<EmptyModel>>> requestAPIAsync(API api,
+                                                                          Parameters parameters,
+                                                                          bool withToken) {
+    return requestAPIAsyncAs<EmptyModel>(api, std::move(parameters), withToken);
+}
+
+}  // namespace fc

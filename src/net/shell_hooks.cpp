@@ -1,0 +1,38 @@
+#include "net/shell_hooks.h"
+
+#include "base/notifications.h"
+#include "model/env.h"
+#include "platform/notification_center.h"
+
+namespace fc {
+namespace {
+
+ShellHooks defaults() {
+    ShellHooks h;
+    h.logout = [] {
+        Env::setUserInfo(nullptr);
+        platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+    };
+    h.setupRootDrawer = [] {};
+    h.toast = [](const std::string&, int, double) {};
+    h.hideAllHUD = [] {};
+    return h;
+}
+
+}  // namespace
+
+ShellHooks& ShellHooks::shared() {
+    static ShellHooks* hooks = new ShellHooks(defaults());
+    return *hooks;
+}
+
+void ShellHooks::reset() { shared() = defaults(); }
+
+void forceLogout(const std::string& reason) {
+    Env::setLogoutReason(reason);
+    auto& hooks = ShellHooks::shared();
+    if (hooks.logout) hooks.logout();
+    if (hooks.setupRootDrawer) hooks.setupRootDrawer();
+}
+
+}  // namespace fc

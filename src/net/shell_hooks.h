@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace fc {
+
+// What the connection layer asks of the app shell (Part 0.5), which installs its own handlers
+// at launch. Until then the defaults below apply. Main loop only.
+struct ShellHooks {
+    // Utils.logout: by default clears the user record (Env::setUserInfo) and posts
+    // "noti.login.state" without object.
+    std::function<void()> logout;
+    // Utils.setupRootDrawer: rebuilds the root with the login screen; by default nothing.
+    std::function<void()> setupRootDrawer;
+    // HUD.toast(text, position, duration in seconds); by default nothing.
+    std::function<void(const std::string& text, int position, double duration)> toast;
+    // HUD.hideAll; by default nothing.
+    std::function<void()> hideAllHUD;
+
+    static ShellHooks& shared();
+    // Back to the defaults (tests).
+    static void reset();
+};
+
+// The forced logout of a trade message or a login check with a negative errorCode: stores the
+// server's message as Env::logoutReason, logs out and rebuilds the root with the login screen.
+void forceLogout(const std::string& reason);
+
+}  // namespace fc
