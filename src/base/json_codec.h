@@ -19,6 +19,9 @@
 //   flexNull(key, member)   lenient without a value (FlexNull): a std::optional member, JSON null
 //                           when absent
 //
+// Enumerations are written by their wire values (WireValues<E>) or, without wire values, in the
+// keyed form {"case":{}} (CaseNames<E>).
+//
 // Lenient fields try, on a type mismatch, the conversions the servers' data needs (number to
 // text, text to number, boolean to integer, integer to boolean) and otherwise take their default.
 
@@ -216,6 +219,58 @@ struct Coder<E> {
     }
 };
 
+// ---------------------------------------------------------------------------------------------
+// Enumerations without wire values, written in the platform's keyed form: an object with one
+// member, the case name, holding an empty object ({"latest":{}}). Specialize CaseNames<E> with
+//     static constexpr std::array values{std::pair{E::a, "a"}, ...};
+// Decoding counts only the keys that are case names; exactly one must be there, holding an object
+// (whose members are ignored).
+
+template <class E>
+struct CaseNames;
+
+template <class E>
+concept KeyedEnum = std::is_enum_v<E> && requires { CaseNames<E>::values; };
+
+inline constexpr std::string_view kInvalidKeyCount = "Invalid number of keys found, expected one.";
+
+template <KeyedEnum E>
+struct Coder<E> {
+    static Result<E> decode(const Value& v) {
+        const auto* o = v.if_object();
+        if (!o) {
+            return makeError(v.is_null() ? DecodeErrorKind::valueNotFound
+                                         : DecodeErrorKind::typeMismatch, "expected an object");
+        }
+        std::optional<E> found;
+        const Value* inner = nullptr;
+        int count = 0;
+        for (const auto& kv : *o) {
+            for (const auto& [e, name] : CaseNames<E>::values) {
+                if (std::string_view(kv.key()) == std::string_view(name)) {
+                    ++count;
+                    found = e;
+                    inner = &kv.value();
+                }
+            }
+        }
+        if (count != 1) return makeError(DecodeErrorKind::typeMismatch, kInvalidKeyCount);
+        if (!inner->is_object()) {
+            return makeError(inner->is_null() ? DecodeErrorKind::valueNotFound
+                                              : DecodeErrorKind::typeMismatch,
+                             "expected an object");
+        }
+        return *found;
+    }
+    static Value encode(E e) {
+        Object o;
+        for (const auto& [v, name] : CaseNames<E>::values) {
+            if (v == e) o[name] = Object{};
+        }
+        return o;
+    }
+};
+
 template <class T>
 struct Coder<std::optional<T>> {
     static Result<std::optional<T>> decode(const Value& v) {
@@ -398,6 +453,34 @@ constexpr FlexNullField<C, M> flexNull(std::string_view key, std::optional<M> C:
     return {key, member};
 }
 
+// Where a stored record keeps a field in its table row when that is not the column named by the
+// wire key (db/row_codec.h reads this); decoding and encoding go by the wrapped field alone.
+enum class ColumnStorage {
+    value,  // the field's value
+    flag,   // an integer field as 0 or 1: 1 exactly when the value is 1
+    none,   // no column
+};
+
+template <class F>
+struct ColumnField {
+    F field;
+    std::string_view column;
+    ColumnStorage storage;
+};
+
+// The field `f` in the column `name`.
+template <class F>
+constexpr ColumnField<F> column(std::string_view name, F f,
+                                ColumnStorage storage = ColumnStorage::value) {
+    return {f, name, storage};
+}
+
+// The field `f` without a column.
+template <class F>
+constexpr ColumnField<F> notStored(F f) {
+    return {f, {}, ColumnStorage::none};
+}
+
 template <class... F>
 constexpr std::tuple<F...> fields(F... f) {
     return {f...};
@@ -477,6 +560,16 @@ template <class C, class M>
 void encodeField(Object& o, const C& in, const FlexNullField<C, M>& f) {
     const auto& v = in.*f.member;
     o[f.key] = v ? Coder<M>::encode(*v) : Value(nullptr);
+}
+
+template <class C, class F>
+bool decodeField(const Object& o, C& out, const ColumnField<F>& f, Error& error) {
+    return decodeField(o, out, f.field, error);
+}
+
+template <class C, class F>
+void encodeField(Object& o, const C& in, const ColumnField<F>& f) {
+    encodeField(o, in, f.field);
 }
 
 }  // namespace detail

@@ -19,6 +19,14 @@ struct EmptyValue<Side> {
     static Side get() { return Side::sell; }
 };
 
+enum class Column { name, latest };
+
+template <>
+struct CaseNames<Column> {
+    static constexpr std::array values{std::pair{Column::name, "name"},
+                                       std::pair{Column::latest, "latest"}};
+};
+
 namespace {
 
 Value parsed(std::string_view text) { return parse(text).value(); }
@@ -188,10 +196,55 @@ TEST(RecordCodecTest, NumbersThatJsonCannotCarryFailToSerialize) {
     EXPECT_FALSE(serialize(encode(s)));
 }
 
+TEST(KeyedEnumTest, WritesTheCaseNameOverAnEmptyObject) {
+    EXPECT_EQ(serialize(encode(Column::latest)).value(), R"({"latest":{}})");
+    EXPECT_EQ(serialize(encode(std::vector{Column::name})).value(), R"([{"name":{}}])");
+}
+
+TEST(KeyedEnumTest, ReadsExactlyOneCaseNameHoldingAnObject) {
+    for (const char* json : {R"({"latest":{}})", R"({"latest":{"x":1}})",
+                             R"({"latest":{},"other":5})"}) {
+        auto r = decode<Column>(parsed(json));
+        ASSERT_TRUE(r) << json;
+        EXPECT_EQ(*r, Column::latest) << json;
+    }
+    for (const char* json : {"{}", R"({"other":{}})", R"({"name":{},"latest":{}})"}) {
+        auto r = decode<Column>(parsed(json));
+        ASSERT_FALSE(r) << json;
+        EXPECT_TRUE(isTypeMismatch(r.error())) << json;
+        EXPECT_NE(r.error().message.find(kInvalidKeyCount), std::string::npos) << json;
+    }
+    for (const char* json : {R"({"latest":null})", R"({"latest":1})", R"({"latest":[]})",
+                             R"("latest")", "null"}) {
+        EXPECT_FALSE(decode<Column>(parsed(json))) << json;
+    }
+}
+
 TEST(JsonTextTest, MalformedTextIsAnError) {
     EXPECT_FALSE(parse("{"));
     EXPECT_FALSE(parse(""));
     EXPECT_TRUE(parse(R"({"a":[1,2.5,"x",null,true]})"));
+}
+
+struct Stored {
+    std::string id;
+    std::int64_t flag = 0;
+    std::string scratch;
+
+    static constexpr auto jsonFields() {
+        return fields(flex("id", &Stored::id),
+                      column("isFlag", flex("flag", &Stored::flag), ColumnStorage::flag),
+                      notStored(flex("scratch", &Stored::scratch)));
+    }
+};
+
+TEST(RecordCodecTest, ColumnRulesLeaveTheWireFormAlone) {
+    auto r = decode<Stored>(parsed(R"({"id":7,"flag":"2","scratch":"s","isFlag":1})"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->id, "7");
+    EXPECT_EQ(r->flag, 2);
+    EXPECT_EQ(r->scratch, "s");
+    EXPECT_EQ(serialize(encode(*r)).value(), R"({"id":"7","flag":2,"scratch":"s"})");
 }
 
 }  // namespace
