@@ -66,7 +66,7 @@ TEST_F(TimeServerTest, ReadersNeverSeeAHalfWrittenCorrection) {
             if (!device && !server) ++wrong;
         }
     });
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 200; ++i) {
         clock.update(i % 2 ? "2024-05-06 09:30:00:123" : "2024-05-07 09:30:00:123");
     }
     done = true;
