@@ -452,15 +452,21 @@ asio::awaitable<Result<Answer>> exchangeOnce(
         }
     }
     task->active = c;
-    auto answer = c->tls ? co_await exchange(*task, *c->tls, *c, target, method, body, headers)
-                         : co_await exchange(*task, *c->plain, *c, target, method, body, headers);
+    std::optional<Result<Answer>> answer;
+    if (c->tls) {
+        Result<Answer> a = co_await exchange(*task, *c->tls, *c, target, method, body, headers);
+        answer.emplace(std::move(a));
+    } else {
+        Result<Answer> a = co_await exchange(*task, *c->plain, *c, target, method, body, headers);
+        answer.emplace(std::move(a));
+    }
     task->active.reset();
-    if (answer && c->lowest().is_open() && !task->cancelled && !task->timedOut) {
+    if (*answer && c->lowest().is_open() && !task->cancelled && !task->timedOut) {
         s.putIdle(c);
     } else {
         c->close();
     }
-    co_return answer;
+    co_return std::move(*answer);
 }
 
 bool isRedirect(unsigned status) {
@@ -492,7 +498,8 @@ asio::awaitable<Result<Answer>> attempt(std::shared_ptr<Task> task) {
             result = target.error();
             break;
         }
-        result = co_await exchangeOnce(task, *target, method, body, headers);
+        Result<Answer> exchanged = co_await exchangeOnce(task, *target, method, body, headers);
+        result = std::move(exchanged);
         if (!result || !isRedirect(result->status) || !result->location) break;
         if (hop == kRedirectLimit) {
             result = makeHttpError(HttpErrorCode::tooManyRedirects);
@@ -546,7 +553,8 @@ asio::awaitable<HttpResponse> perform(std::shared_ptr<Task> task) {
     Result<Answer> result = makeHttpError(HttpErrorCode::cancelled);
     for (int retry = 0;; ++retry) {
         task->timedOut = false;
-        result = co_await attempt(task);
+        Result<Answer> attempted = co_await attempt(task);
+        result = std::move(attempted);
         if (retry >= Http::kRetryLimit || !retryable(*task, result)) break;
         // Exponential back-off: 0.5 s, then 1 s.
         task->pause = std::make_shared<platform::AsioTimer>(mainContext());
@@ -690,13 +698,25 @@ std::string Http::urlEncodedQuery(const boost::json::object& parameters) {
     return out;
 }
 
-void Http::send(const HttpRequest& request, HttpCompletion completion) {
-    start(prepare(request), std::move(completion));
+void HttpRequestHandle::cancel() const {
+    if (cancel_) cancel_();
+}
+
+HttpRequestHandle Http::send(const HttpRequest& request, HttpCompletion completion) {
+    std::weak_ptr<Task> weak = start(prepare(request), std::move(completion));
+    HttpRequestHandle handle;
+    handle.cancel_ = [weak] {
+        asio::dispatch(mainContext(), [weak] {
+            if (auto t = weak.lock()) t->cancel();
+        });
+    };
+    return handle;
 }
 
 asio::awaitable<HttpResponse> Http::sendAsync(HttpRequest request) {
     Prepared p = prepare(request);
-    co_return co_await asyncPerform(std::move(p), asio::use_awaitable);
+    HttpResponse response = co_await asyncPerform(std::move(p), asio::use_awaitable);
+    co_return response;
 }
 
 void Http::request(std::string url, HttpMethod method, Parameters parameters,

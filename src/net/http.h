@@ -85,6 +85,18 @@ struct HttpRequest {
     std::chrono::nanoseconds timeout = std::chrono::seconds(15);
 };
 
+// Cancels a request started by Http::send; the completion then gets a `cancelled` error unless
+// the answer was complete. Callable from any thread; does nothing once the request finished.
+class HttpRequestHandle {
+public:
+    HttpRequestHandle() = default;
+    void cancel() const;
+
+private:
+    friend class Http;
+    std::function<void()> cancel_;
+};
+
 class Http {
 public:
     Http() = delete;
@@ -119,7 +131,7 @@ public:
 
     // A request with every setting given (the server time probe sets a 5 s time-out). The
     // headers, among them the token, are built now, on the caller's thread.
-    static void send(const HttpRequest& request, HttpCompletion completion);
+    static HttpRequestHandle send(const HttpRequest& request, HttpCompletion completion);
     static boost::asio::awaitable<HttpResponse> sendAsync(HttpRequest request);
 
     // The query or form text of the client's URL encoding: top-level keys in ascending order,

@@ -1,0 +1,37 @@
+#pragma once
+
+// Decryption of the remote configuration file (Part 3.112): the salted format of
+// `openssl enc -aes-256-cbc -md md5 -salt` ("Salted__", an 8-byte salt, then the AES-256-CBC
+// ciphertext with PKCS#7 padding), key and IV derived from the pass phrase and the salt by
+// EVP_BytesToKey with MD5 and one iteration. A pure function; any thread.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+
+namespace fc {
+
+inline constexpr std::string_view kDecryptionErrorDomain = "DecryptionError";
+// Code 1: "文件没有Salted__前缀"; code 2: "文件数据不完整".
+enum class DecryptionErrorCode { noSaltedPrefix = 1, incompleteData = 2 };
+// Errors of the cipher itself (a padding that does not check, say).
+inline constexpr std::string_view kCipherErrorDomain = "OpenSSL";
+
+struct KeyAndIV {
+    std::array<std::uint8_t, 32> key{};
+    std::array<std::uint8_t, 16> iv{};
+};
+
+// At least 8 bytes, the first 8 being "Salted__".
+bool hasSaltedPrefix(std::string_view data);
+
+KeyAndIV deriveKeyAndIV(std::string_view passPhrase, std::span<const std::uint8_t> salt);
+
+// The plain bytes, or an error of kDecryptionErrorDomain or kCipherErrorDomain.
+Result<std::string> decryptSalted(std::string_view data, std::string_view passPhrase);
+
+}  // namespace fc

@@ -1,0 +1,78 @@
+#include "net/launch_configuration.h"
+
+#include <memory>
+#include <string>
+
+#include "base/base64.h"
+#include "base/json_codec.h"
+#include "base/log.h"
+#include "model/env.h"
+#include "net/config_decryption.h"
+#include "net/deployment_settings.h"
+#include "net/http.h"
+#include "net/server_time_probe.h"
+#include "platform/main_loop.h"
+
+namespace fc {
+namespace {
+
+Error launchError(LaunchErrorCode code) {
+    return Error(std::string(kLaunchErrorDomain), static_cast<int>(code),
+                 code == LaunchErrorCode::noConfigURL ? "没有配置文件地址" : "没有可用的服务器");
+}
+
+}  // namespace
+
+Result<std::vector<AppConfig>> decodeConfigurationFile(std::string_view body,
+                                                       std::string_view passPhrase) {
+    std::string plain;
+    if (!passPhrase.empty()) {
+        std::string decoded;
+        const bool wasBase64 = base64DecodeInto(body, decoded);
+        auto decrypted = decryptSalted(wasBase64 ? std::string_view(decoded) : body, passPhrase);
+        if (!decrypted) return decrypted.error();
+        plain = std::move(*decrypted);
+    } else {
+        plain = std::string(body);
+    }
+    auto value = json::parse(plain);
+    if (!value) return value.error();
+    return json::decode<std::vector<AppConfig>>(*value);
+}
+
+void loadRemoteConfiguration(std::function<void(Result<AppConfig>)> completion) {
+    auto done = std::make_shared<std::function<void(Result<AppConfig>)>>(std::move(completion));
+    const std::string url = DeploymentSettings::shared().configUrl();
+    if (url.empty()) {
+        platform::MainLoop::shared().post([done] { (*done)(launchError(LaunchErrorCode::noConfigURL)); });
+        return;
+    }
+    Http::requestByMethod(url, HttpMethod::get, std::nullopt, false, [done](HttpResponse response) {
+        if (!response.body) {
+            (*done)(*response.error);
+            return;
+        }
+        auto list = decodeConfigurationFile(*response.body,
+                                            DeploymentSettings::shared().configPassPhrase());
+        if (!list) {
+            Log::error("Remote configuration: " + list.error().description());
+            (*done)(list.error());
+            return;
+        }
+        Env::setConfigList(*list);
+        std::vector<std::string> urls;
+        urls.reserve(list->size());
+        for (const auto& c : *list) urls.push_back(c.app.restful + "/getServerTime");
+        probeServers(std::move(urls), [done, list = std::move(*list)](
+                                          std::optional<std::size_t> winner) {
+            if (!winner) {
+                (*done)(launchError(LaunchErrorCode::noServerAnswered));
+                return;
+            }
+            Env::setCurrentConfig(list[*winner]);
+            (*done)(list[*winner]);
+        });
+    });
+}
+
+}  // namespace fc

@@ -1,0 +1,33 @@
+#pragma once
+
+// The launch screen's handling of the remote configuration (Part 0.5, HotLaunchScreen), as a
+// plain function for the shell: download the file, undo its Base64 when it is Base64, decrypt
+// it, decode the broker list into Env::configList, probe the servers and keep the first that
+// answers as Env::currentConfig.
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "model/app_config.h"
+
+namespace fc {
+
+inline constexpr std::string_view kLaunchErrorDomain = "fc.launch";
+enum class LaunchErrorCode { noConfigURL = 1, noServerAnswered = 2 };
+
+// The broker list of a downloaded body: with a pass phrase, the body is Base64-decoded when it
+// is valid Base64 (otherwise taken as it stands) and decrypted (Part 3.112); without one it is
+// taken as plain JSON. Fails with the decryption or the decoding error.
+Result<std::vector<AppConfig>> decodeConfigurationFile(std::string_view body,
+                                                       std::string_view passPhrase);
+
+// Downloads DeploymentSettings::configUrl() (GET, no token), decodes it with the configured
+// pass phrase, stores the list with Env::setConfigList, probes every broker's application server
+// ("/getServerTime"; the first readable answer sets the clock), stores that broker with
+// Env::setCurrentConfig and gives it to the completion, on the main loop. On a failure the
+// completion gets the error (a list that decoded stays stored).
+void loadRemoteConfiguration(std::function<void(Result<AppConfig>)> completion);
+
+}  // namespace fc

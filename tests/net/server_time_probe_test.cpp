@@ -1,0 +1,159 @@
+#include "net/server_time_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/co_spawn.hpp>
+
+#include "base/base64.h"
+#include "base/date_text.h"
+#include "broker_peer.h"
+#include "net/launch_configuration.h"
+
+using namespace std::chrono_literals;
+
+namespace fc {
+namespace {
+
+using testing::BrokerPeer;
+using testing::runMainLoopUntil;
+
+class ServerTimeProbeTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing::resetNetState(); }
+    void TearDown() override { testing::resetNetState(); }
+
+    static std::optional<Result<bool>> sync(std::string url) {
+        std::optional<Result<bool>> result;
+        boost::asio::co_spawn(platform::MainLoop::shared().context(),
+                              syncServerTime(std::move(url)),
+                              [&](std::exception_ptr, Result<bool> r) { result = std::move(r); });
+        runMainLoopUntil([&] { return result.has_value(); });
+        return result;
+    }
+};
+
+TEST_F(ServerTimeProbeTest, AReadableTimeSetsTheClockWhateverTheErrorCode) {
+    BrokerPeer peer;
+    broker::RestAnswer answer;
+    answer.errorCode = 1;
+    answer.data = "2024-05-06 09:30:00:123";
+    peer.broker.setAnswer("/getServerTime", answer);
+    auto result = sync(peer.broker.httpBase() + "/getServerTime");
+    ASSERT_TRUE(result && *result) << (result ? result->error().description() : "");
+    EXPECT_TRUE(**result);
+    EXPECT_NEAR(secondsSince1970(TimeServer::shared().now()), 1714959000.123, 1.0);
+
+    const auto r = peer.broker.requests("/getServerTime");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].method, "POST");
+    EXPECT_EQ(r[0].header("safetyType"), "1");
+    EXPECT_EQ(r[0].header("token"), std::nullopt);
+    EXPECT_EQ(r[0].body, "");
+}
+
+TEST_F(ServerTimeProbeTest, AMissingOrUnreadableTimeStoresNothing) {
+    BrokerPeer peer;
+    broker::RestAnswer none;
+    peer.broker.setAnswer("/getServerTime", none);
+    auto result = sync(peer.broker.httpBase() + "/getServerTime");
+    ASSERT_TRUE(result && *result);
+    EXPECT_FALSE(**result);
+    broker::RestAnswer dotted;
+    dotted.data = "2024-05-06 09:30:00.123";
+    peer.broker.setAnswer("/getServerTime", dotted);
+    result = sync(peer.broker.httpBase() + "/getServerTime");
+    ASSERT_TRUE(result && *result);
+    EXPECT_FALSE(**result);
+    EXPECT_FALSE(TimeServer::shared().isSynchronised());
+}
+
+TEST_F(ServerTimeProbeTest, AStalledServerFailsAfterFiveSeconds) {
+    BrokerPeer peer;
+    peer.broker.setStalled(true);
+    std::optional<Result<bool>> result;
+    boost::asio::co_spawn(platform::MainLoop::shared().context(),
+                          syncServerTime(peer.broker.httpBase() + "/getServerTime"),
+                          [&](std::exception_ptr, Result<bool> r) { result = std::move(r); });
+    ASSERT_TRUE(runMainLoopUntil([&] { return !peer.broker.requests().empty(); }));
+    platform::MainLoop::shared().advance(4s, 1s);
+    EXPECT_FALSE(result);
+    platform::MainLoop::shared().advance(2s, 1s);
+    ASSERT_TRUE(runMainLoopUntil([&] { return result.has_value(); }));
+    ASSERT_FALSE(*result);
+    EXPECT_TRUE(isHttpError(result->error(), HttpErrorCode::timedOut));
+    EXPECT_FALSE(TimeServer::shared().isSynchronised());
+    peer.broker.setStalled(false);
+}
+
+TEST_F(ServerTimeProbeTest, TheFirstServerThatAnswersWins) {
+    BrokerPeer stalled;
+    BrokerPeer answering;
+    stalled.broker.setStalled(true);
+    broker::RestAnswer time;
+    time.data = "2024-05-06 09:30:00:000";
+    answering.broker.setAnswer("/getServerTime", time);
+
+    std::optional<std::optional<std::size_t>> winner;
+    probeServers({stalled.broker.httpBase() + "/getServerTime",
+                  answering.broker.httpBase() + "/getServerTime"},
+                 [&](std::optional<std::size_t> w) { winner = w; });
+    ASSERT_TRUE(runMainLoopUntil([&] { return winner.has_value(); }, 3s));
+    EXPECT_EQ(*winner, 1u);
+    EXPECT_NEAR(secondsSince1970(TimeServer::shared().now()), 1714959000.0, 1.0);
+    stalled.broker.setStalled(false);
+}
+
+TEST_F(ServerTimeProbeTest, NoServerAnswering) {
+    BrokerPeer peer;
+    broker::RestAnswer dropped;
+    dropped.drop = true;
+    peer.broker.setAnswer("/getServerTime", dropped);
+    std::optional<std::optional<std::size_t>> winner;
+    probeServers({peer.broker.httpBase() + "/getServerTime", "not a url"},
+                 [&](std::optional<std::size_t> w) { winner = w; });
+    ASSERT_TRUE(runMainLoopUntil([&] { return winner.has_value(); }));
+    EXPECT_EQ(*winner, std::nullopt);
+}
+
+TEST_F(ServerTimeProbeTest, TheLaunchLoadsTheConfigurationOverHttpsAndPicksTheAnsweringServer) {
+    const std::string passPhrase = "1234567890123456";
+    BrokerPeer peer({.passPhrase = passPhrase, .tls = true});
+    BrokerPeer stalled;
+    stalled.broker.setStalled(true);
+    auto first = peer.broker.selfConfig("停了");
+    first["app"].as_object()["restful"] = stalled.broker.httpBase();
+    auto second = peer.broker.selfConfig("本地经纪", "simulate");
+    peer.broker.setConfigList({first, second});
+
+    auto& settings = DeploymentSettings::shared();
+    settings.setConfigUrl(peer.broker.configUrl());
+    settings.setConfigPassPhrase(passPhrase);
+    settings.setTrustedCaPem(peer.broker.certificatePem());
+
+    std::optional<Result<AppConfig>> result;
+    loadRemoteConfiguration([&](Result<AppConfig> r) { result = std::move(r); });
+    ASSERT_TRUE(runMainLoopUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(*result) << result->error().description();
+    EXPECT_EQ((*result)->type, "simulate");
+    EXPECT_EQ((*result)->app.restful, peer.broker.httpBase());
+    ASSERT_EQ(Env::configList().size(), 2u);
+    EXPECT_EQ(Env::configList()[0].app.restful, stalled.broker.httpBase());
+    EXPECT_EQ(Env::currentConfig(), **result);
+    EXPECT_EQ(Env::apiBaseURL(), peer.broker.httpBase());
+    EXPECT_TRUE(TimeServer::shared().isSynchronised());
+    stalled.broker.setStalled(false);
+}
+
+TEST_F(ServerTimeProbeTest, TheLaunchReportsAWrongPassPhrase) {
+    BrokerPeer peer({.passPhrase = "1234567890123456"});
+    DeploymentSettings::shared().setConfigUrl(peer.broker.configUrl());
+    DeploymentSettings::shared().setConfigPassPhrase("0000000000000000");
+    std::optional<Result<AppConfig>> result;
+    loadRemoteConfiguration([&](Result<AppConfig> r) { result = std::move(r); });
+    ASSERT_TRUE(runMainLoopUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(*result);
+    EXPECT_FALSE(Env::currentConfig());
+}
+
+}  // namespace
+}  // namespace fc
