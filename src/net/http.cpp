@@ -88,17 +88,17 @@ struct Target {
 
 Result<Target> parseTarget(std::string_view text) {
     auto parsed = boost::urls::parse_uri(text);
-    if (!parsed) return makeHttpError(HttpErrorCode::invalidURL, text);
+    if (!parsed) return makeHttpError(HttpErrorCode::invalidURL, maskToken(text));
     const auto& u = *parsed;
     Target t;
     const auto scheme = u.scheme_id();
     if (scheme == boost::urls::scheme::https) {
         t.tls = true;
     } else if (scheme != boost::urls::scheme::http) {
-        return makeHttpError(HttpErrorCode::invalidURL, text);
+        return makeHttpError(HttpErrorCode::invalidURL, maskToken(text));
     }
     if (!u.has_authority() || u.encoded_host().empty()) {
-        return makeHttpError(HttpErrorCode::invalidURL, text);
+        return makeHttpError(HttpErrorCode::invalidURL, maskToken(text));
     }
     t.host = u.host_address();
     t.hostIsAddress = u.host_type() == boost::urls::host_type::ipv4 ||

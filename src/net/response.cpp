@@ -117,6 +117,16 @@ void checkTokenAnswer(HttpResponse response) {
     forceLogout(envelope->message);
 }
 
+void storeCalendarAnswer(HttpResponse response) {
+    if (!response.body) {
+        if (response.error) Log::error(response.error->description());
+        return;
+    }
+    auto envelope = decodeResponse<TradingCalendar>(response);
+    auto& hooks = ShellHooks::shared();
+    if (hooks.storeTradingCalendar) hooks.storeTradingCalendar(envelope);
+}
+
 void sendLoginCheck() {
     Http::requestAPI(API::messageCount, HttpMethod::post, boost::json::object(),
                      ParameterEncoding::json, true, &checkTokenAnswer);

@@ -20,6 +20,7 @@
 #include "base/result.h"
 #include "net/api.h"
 #include "net/http.h"
+#include "net/shell_hooks.h"
 
 namespace fc {
 
@@ -145,6 +146,9 @@ void toastAnswerMessageOrHideHUD(HttpResponse response);
 // a negative errorCode forces the logout with the envelope's message (forceLogout); anything
 // else changes nothing.
 void checkTokenAnswer(HttpResponse response);
+// with a body, the calendar envelope (or the decoding error) goes to the launch screen
+// (ShellHooks::storeTradingCalendar); without one, the client error is logged at error level.
+void storeCalendarAnswer(HttpResponse response);
 
 // The login check after an error of the trade socket (Part 3.113): POST API::messageCount with
 // an empty JSON object and the token header; its answer goes to checkTokenAnswer.

@@ -2,6 +2,7 @@
 
 #include "base/notifications.h"
 #include "model/env.h"
+#include "net/response.h"
 #include "platform/notification_center.h"
 
 namespace fc {
@@ -16,6 +17,7 @@ ShellHooks defaults() {
     h.setupRootDrawer = [] {};
     h.toast = [](const std::string&, int, double) {};
     h.hideAllHUD = [] {};
+    h.storeTradingCalendar = [](const Result<ResponseModel<TradingCalendar>>&) {};
     return h;
 }
 

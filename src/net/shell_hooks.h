@@ -1,9 +1,20 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "model/calendar_body.h"
 
 namespace fc {
+
+template <class T>
+struct ResponseModel;
+
+// The trading calendar: product code to its trading days.
+using TradingCalendar = std::map<std::string, std::vector<CalendarBody>>;
 
 // What the connection layer asks of the app shell (Part 0.5), which installs its own handlers
 // at launch. Until then the defaults below apply. Main loop only.
@@ -17,6 +28,9 @@ struct ShellHooks {
     std::function<void(const std::string& text, int position, double duration)> toast;
     // HUD.hideAll; by default nothing.
     std::function<void()> hideAllHUD;
+    // HotLaunchScreen.storeTradingCalendar: keeps the calendar when the envelope's errorCode is
+    // 0, logs a failure; by default nothing.
+    std::function<void(const Result<ResponseModel<TradingCalendar>>&)> storeTradingCalendar;
 
     static ShellHooks& shared();
     // Back to the defaults (tests).

@@ -220,7 +220,9 @@ TEST_F(HttpTest, ANon2xxAnswerWithoutErrorCodeFails) {
 }
 
 TEST_F(HttpTest, HttpsWithTheBrokersCertificateTrustedThroughTheSetting) {
-    BrokerPeer peer({.tls = true});
+    broker::BrokerOptions options;
+    options.tls = true;
+    BrokerPeer peer(options);
     useBroker(peer);
 
     // Not trusted yet: the handshake fails, verification stays on.
@@ -391,6 +393,28 @@ TEST_F(HttpTest, ToastHandlersShowTheMessageOrHideTheHUD) {
     toastAnswerMessageOrHideHUD(lost);
     EXPECT_EQ(toasts, (std::vector<std::string>{"失败了", "失败了"}));
     EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(HttpTest, TheCalendarAnswerGoesToTheLaunchScreen) {
+    BrokerPeer peer;
+    useBroker(peer);
+    broker::RestAnswer calendar;
+    calendar.data = boost::json::parse(
+        R"({"CL":[{"nowDate":"2024-05-06","frameList":[{"startDateTime":"2024-05-06 06:00:00",)"
+        R"("endDateTime":"2024-05-07 05:00:00"}]}]})");
+    peer.broker.setAnswer(std::string(path(DataAPI::calendar)), calendar);
+    std::optional<Result<ResponseModel<TradingCalendar>>> stored;
+    ShellHooks::shared().storeTradingCalendar =
+        [&](const Result<ResponseModel<TradingCalendar>>& r) { stored = r; };
+    Http::requestDataAPI(DataAPI::calendar, HttpMethod::get, std::nullopt, ParameterEncoding::url,
+                         false, &storeCalendarAnswer);
+    ASSERT_TRUE(runMainLoopUntil([&] { return stored.has_value(); }));
+    ASSERT_TRUE(*stored);
+    ASSERT_TRUE((*stored)->data);
+    const auto& days = (*stored)->data->at("CL");
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(days[0].nowDate, "2024-05-06");
+    EXPECT_DOUBLE_EQ(days[0].totalMinutes(), 23 * 60);
 }
 
 }  // namespace
