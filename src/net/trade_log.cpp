@@ -1,0 +1,262 @@
+#include "net/trade_log.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+#include <unicode/calendar.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+
+#include "base/date_text.h"
+#include "model/env.h"
+#include "platform/app_folders.h"
+
+namespace fc {
+namespace {
+
+// 2001-01-01 00:00:00 UTC in seconds since 1970.
+constexpr double kReferenceDate = 978307200.0;
+constexpr std::size_t kListedFiles = 7;
+constexpr std::size_t kMaxComponentBytes = 200;
+
+// The whole text as a number, or nothing.
+std::optional<double> numberOf(const std::string& text) {
+    double value = 0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    auto [p, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || p != last || text.empty()) return std::nullopt;
+    return value;
+}
+
+std::uint64_t fnv1a(std::string_view s) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+struct TradeLog::FileHandle {
+    int fd = -1;
+    explicit FileHandle(int fd) : fd(fd) {}
+    ~FileHandle() {
+        if (fd >= 0) ::close(fd);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+};
+
+TradeLog& TradeLog::shared() {
+    static TradeLog* log = new TradeLog(defaultRoot(), []() -> std::optional<std::string> {
+        auto account = Env::account();
+        if (!account) return std::nullopt;
+        return account->username;
+    });  // lives for the whole process
+    return *log;
+}
+
+std::filesystem::path TradeLog::defaultRoot() { return platform::AppFolders::caches() / "trade"; }
+
+std::string TradeLog::folderName(const std::optional<std::string>& username) {
+    if (!username || username->empty()) return "none";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(username->size());
+    for (std::size_t i = 0; i < username->size(); ++i) {
+        const auto c = static_cast<unsigned char>((*username)[i]);
+        const bool escape = c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == '%' ||
+                            (i == 0 && c == '.');  // no ".", "..", nor a hidden folder
+        if (escape) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (out.size() > kMaxComponentBytes) {
+        // File names are limited in length; a long name keeps its start and a digest of the whole.
+        char digest[17];
+        std::snprintf(digest, sizeof digest, "%016llx",
+                      static_cast<unsigned long long>(fnv1a(*username)));
+        std::size_t cut = kMaxComponentBytes - 17;
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+        if (cut >= 1 && out[cut - 1] == '%') cut -= 1;
+        if (cut >= 2 && out[cut - 2] == '%') cut -= 2;
+        out = out.substr(0, cut) + "~" + digest;
+    }
+    return out;
+}
+
+TradeLog::TradeLog(std::filesystem::path root, AccountName account, Now now)
+    : root_(std::move(root)), account_(std::move(account)), now_(std::move(now)) {
+    UErrorCode status = U_ZERO_ERROR;
+    calendar_.reset(icu::Calendar::createInstance(Env::timeZone(), Env::locale(), status));
+    if (U_FAILURE(status)) calendar_.reset();
+    writer_ = std::thread([this] { runWriter(); });
+    loadLogFiles();
+}
+
+TradeLog::~TradeLog() {
+    {
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+    }
+    queueChanged_.notify_all();
+    if (writer_.joinable()) writer_.join();
+}
+
+std::filesystem::path TradeLog::folder() const {
+    const auto name = folderName(account_ ? account_() : std::nullopt);
+    auto dir = root_ / name;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir;
+}
+
+DateComponents TradeLog::componentsOf(TimePoint t) {
+    DateComponents c;
+    if (!calendar_) return c;
+    UErrorCode status = U_ZERO_ERROR;
+    calendar_->setTime(std::floor(secondsSince1970(t) * 1000.0), status);
+    auto field = [&](UCalendarDateFields f) { return calendar_->get(f, status); };
+    c.year = field(UCAL_YEAR);
+    c.month = field(UCAL_MONTH) + 1;
+    c.day = field(UCAL_DATE);
+    c.hour = field(UCAL_HOUR_OF_DAY);
+    c.minute = field(UCAL_MINUTE);
+    c.second = field(UCAL_SECOND);
+    c.weekday = field(UCAL_DAY_OF_WEEK);
+    return c;
+}
+
+void TradeLog::loadLogFiles() {
+    std::lock_guard lock(mutex_);
+    loadLogFilesLocked(folder());
+}
+
+void TradeLog::loadLogFilesLocked(const std::filesystem::path& dir) {
+    loadedFolder_ = dir;
+    logFiles_.clear();
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    if (ec) return;
+    struct Entry {
+        std::filesystem::path path;
+        std::optional<double> number;
+    };
+    std::vector<Entry> entries;
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (ec) return;
+        const auto& path = it->path();
+        if (path.extension() != ".log") continue;
+        entries.push_back({path, numberOf(path.stem().string())});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.number.value_or(0) > b.number.value_or(0);
+    });
+    for (const auto& e : entries) {
+        if (!e.number || !std::isfinite(*e.number)) continue;
+        logFiles_.push_back({componentsOf(timeFromSeconds(kReferenceDate + *e.number)), e.path});
+    }
+}
+
+std::vector<TradeLog::LogFile> TradeLog::logFiles() const {
+    std::lock_guard lock(mutex_);
+    return logFiles_;
+}
+
+void TradeLog::write(std::string text, Level level) {
+    if (level > logLevel()) return;
+    std::shared_ptr<FileHandle> handle;
+    char prefix[16];
+    {
+        std::lock_guard lock(mutex_);
+        const TimePoint now = now_();
+        const DateComponents today = componentsOf(now);
+        const auto dir = folder();
+        if (dir != loadedFolder_) {
+            // Another account was chosen: its entries go to its own folder and files.
+            handle_.reset();
+            loadLogFilesLocked(dir);
+        }
+        auto open = [](const std::filesystem::path& path) -> std::shared_ptr<FileHandle> {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+            return fd >= 0 ? std::make_shared<FileHandle>(fd) : nullptr;
+        };
+        const bool sameDay = !logFiles_.empty() && logFiles_.front().components.day == today.day &&
+                             logFiles_.front().components.month == today.month &&
+                             logFiles_.front().components.year == today.year;
+        if (sameDay) {
+            if (!handle_) handle_ = open(logFiles_.front().url);
+        } else {
+            const auto seconds =
+                static_cast<long long>(std::floor(secondsSince1970(now) - kReferenceDate));
+            const auto path = dir / (std::to_string(seconds) + ".log");
+            handle_ = open(path);
+            logFiles_.insert(logFiles_.begin(), LogFile{today, path});
+            if (logFiles_.size() > kListedFiles) logFiles_.resize(kListedFiles);
+        }
+        handle = handle_;
+        std::snprintf(prefix, sizeof prefix, "%02d:%02d:%02d|", today.hour, today.minute,
+                      today.second);
+    }
+    std::string line = prefix;
+    line += text;
+    line += '\n';
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back(Task{std::move(handle), std::move(line)});
+    }
+    queueChanged_.notify_all();
+}
+
+void TradeLog::runWriter() {
+    pthread_setname_np(pthread_self(), "log.queue");
+    std::unique_lock lock(queueMutex_);
+    for (;;) {
+        queueChanged_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;  // stopping, with everything written
+        Task task = std::move(queue_.front());
+        queue_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        if (task.handle) {
+            const char* data = task.line.data();
+            std::size_t left = task.line.size();
+            while (left > 0) {
+                const ssize_t n = ::write(task.handle->fd, data, left);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                data += n;
+                left -= static_cast<std::size_t>(n);
+            }
+        }
+        task.handle.reset();
+        lock.lock();
+        busy_ = false;
+        queueChanged_.notify_all();
+    }
+}
+
+void TradeLog::waitUntilWritten() {
+    std::unique_lock lock(queueMutex_);
+    queueChanged_.wait(lock, [&] { return queue_.empty() && !busy_; });
+}
+
+void TradeLog::close() {
+    waitUntilWritten();
+    std::lock_guard lock(mutex_);
+    if (handle_) ::fsync(handle_->fd);
+    handle_.reset();
+}
+
+}  // namespace fc

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unicode/uversion.h>
+
+#include "base/app_clock.h"
+
+U_NAMESPACE_BEGIN
+class Calendar;
+U_NAMESPACE_END
+
+namespace fc {
+
+// The calendar fields of an instant in the market's zone.
+struct DateComponents {
+    int year = 0;
+    int month = 0;  // 1 to 12
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int weekday = 0;  // 1 Sunday to 7 Saturday
+
+    friend bool operator==(const DateComponents&, const DateComponents&) = default;
+};
+
+// The trade log: the user's trading actions, one line per entry ("HH:mm:ss|" and the text), in
+// one file a day in a folder of the selected account under Library/Caches/trade. A file is named
+// "<N>.log", N the whole seconds since 2001-01-01 00:00:00 UTC at which the day's first entry
+// created it. The file is chosen and the line's time taken on the caller's thread, under a lock;
+// the file writes happen in call order on a writer thread of their own ("log.queue"). Safe from
+// any thread.
+class TradeLog {
+public:
+    enum class Level { error, warning, info, debug, verbose };
+
+    struct LogFile {
+        DateComponents components;  // of the instant in the name
+        std::filesystem::path url;
+    };
+
+    // The selected account's user name; nothing while none is selected.
+    using AccountName = std::function<std::optional<std::string>()>;
+    using Now = std::function<TimePoint()>;
+
+    static TradeLog& shared();
+    // Library/Caches/trade.
+    static std::filesystem::path defaultRoot();
+
+    // A trade log under `root`, with a folder per account named after `account`, stamped with
+    // `now` (the server-corrected clock by default).
+    TradeLog(std::filesystem::path root, AccountName account, Now now = appNow);
+    ~TradeLog();
+    TradeLog(const TradeLog&) = delete;
+    TradeLog& operator=(const TradeLog&) = delete;
+
+    // Entries more verbose than this are dropped.
+    Level logLevel() const { return Level::info; }
+
+    // The folder of the selected account, created when missing.
+    std::filesystem::path folder() const;
+    // The folder name of an account: the user name as one safe path component (percent-encoded
+    // where needed, never "." or ".." nor containing "/"), "none" without an account.
+    static std::string folderName(const std::optional<std::string>& username);
+
+    // Reads the list of trade-log files of the current folder, newest first.
+    void loadLogFiles();
+    // The trade-log files, newest first: all those of the folder after loading, at most 7 once a
+    // day's file was added.
+    std::vector<LogFile> logFiles() const;
+
+    // Adds one entry; returns at once.
+    void write(std::string text, Level level = Level::info);
+    // Writes what is queued, syncs the day's file to disk and closes it.
+    void close();
+    // Waits until every entry queued so far is written.
+    void waitUntilWritten();
+
+private:
+    struct FileHandle;
+    struct Task {
+        std::shared_ptr<FileHandle> handle;
+        std::string line;
+    };
+
+    void loadLogFilesLocked(const std::filesystem::path& dir);
+    DateComponents componentsOf(TimePoint t);
+    void runWriter();
+
+    const std::filesystem::path root_;
+    const AccountName account_;
+    const Now now_;
+
+    mutable std::mutex mutex_;  // the file choice: everything below up to the queue
+    std::vector<LogFile> logFiles_;
+    std::filesystem::path loadedFolder_;  // the folder logFiles_ lists
+    std::shared_ptr<FileHandle> handle_;
+    std::unique_ptr<icu::Calendar> calendar_;
+
+    std::mutex queueMutex_;
+    std::condition_variable queueChanged_;
+    std::deque<Task> queue_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread writer_;
+};
+
+}  // namespace fc
