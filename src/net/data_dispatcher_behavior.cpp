@@ -1,0 +1,80 @@
+#include "net/data_dispatcher_behavior.h"
+
+#include <chrono>
+
+#include "base/log.h"
+#include "base/notifications.h"
+#include "model/env.h"
+#include "net/app_hooks.h"
+#include "net/data_dispatcher.h"
+#include "net/network_monitor.h"
+#include "net/socket.h"
+
+namespace fc {
+
+DataDispatcherBehavior::DataDispatcherBehavior(Socket& market, Socket& trade,
+                                               platform::MainLoop& loop)
+    : market_(market), trade_(trade), delayItem_(loop) {}
+
+DataDispatcherBehavior::~DataDispatcherBehavior() = default;
+
+void DataDispatcherBehavior::registerObservers() {
+    auto& center = platform::NotificationCenter::shared();
+    resignObserver_ = center.addObserver(std::string(kAppWillResignActive),
+                                         [this](const platform::Notification&) {
+                                             willResignActive();
+                                         });
+    activeObserver_ = center.addObserver(std::string(kAppDidBecomeActive),
+                                         [this](const platform::Notification&) {
+                                             didBecomeActive();
+                                         });
+    networkObserver_ = center.addObserver(
+        std::string(noti::kNetworkState), [this](const platform::Notification& n) {
+            if (n.object != &NetworkMonitor::shared()) return;
+            networkReachable();
+        });
+}
+
+void DataDispatcherBehavior::willResignActive() {
+    Log::info("App - willResignActive");
+    isAppActive_ = false;
+    const auto delay = std::chrono::duration_cast<platform::Clock::duration>(
+        std::chrono::duration<double>(delayForClose));
+    delayItem_.start(delay, [this] { stopDispatcher(false); });
+}
+
+void DataDispatcherBehavior::didBecomeActive() {
+    Log::info("App - didBecomeActive");
+    isAppActive_ = true;
+    delayItem_.cancel();
+    if (NetworkMonitor::shared().isReachable()) startDispatcher();
+}
+
+void DataDispatcherBehavior::networkReachable() {
+    const auto& monitor = NetworkMonitor::shared();
+    const bool old = monitor.oldReachable();
+    const bool now = monitor.isReachable();
+    if (!old) {
+        if (now && isAppActive_) startDispatcher();
+        return;
+    }
+    if (!now) stopDispatcher(true);
+}
+
+void DataDispatcherBehavior::stopDispatcher(bool force) {
+    Log::info("DataDispatcherBehavior.stopDispatcher");
+    if (dispatcher_) dispatcher_->rectifier().stop();
+    market_.disconnect(force);
+    trade_.disconnect(force);
+}
+
+void DataDispatcherBehavior::startDispatcher() {
+    Log::info("DataDispatcherBehavior.startDispatcher");
+    if (dispatcher_) dispatcher_->rectifier().start();
+    if (Env::account() && !needsRelogin() && !market_.isConnected() && !market_.isConnecting()) {
+        market_.tryReconnect();
+    }
+    reconnectTradeSocketIfNeeded(trade_);
+}
+
+}  // namespace fc

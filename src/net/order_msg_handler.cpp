@@ -1,0 +1,36 @@
+#include "net/order_msg_handler.h"
+
+#include "base/log.h"
+#include "net/app_hooks.h"
+#include "net/rsp_trade.h"
+#include "net/trade_log.h"
+
+namespace fc {
+
+const std::shared_ptr<OrderMsgHandler>& OrderMsgHandler::shared() {
+    static auto* handler =
+        new std::shared_ptr<OrderMsgHandler>(std::make_shared<OrderMsgHandler>(TradeLog::shared()));
+    return *handler;
+}
+
+OrderMsgHandler::OrderMsgHandler(TradeLog& tradeLog) : tradeLog_(tradeLog) {}
+
+void OrderMsgHandler::once(DataDispatcher& hub) {
+    if (registered_) return;
+    registered_ = true;
+    const auto self = shared_from_this();
+    for (auto code : {TradeCode::placeOrder, TradeCode::cancelOrder,
+                      TradeCode::closeSpecifiedPosition}) {
+        hub.addResponseHandler(code, self);
+    }
+}
+
+void OrderMsgHandler::handle(const std::shared_ptr<const RspTrade>& message) {
+    if (message->errorCode() == 0) return;
+    const std::string& text = message->message();
+    callHook(appHooks().imageToast, text, std::string("i.hud.error"));
+    tradeLog_.write(text, TradeLog::Level::info);
+    Log::info(text);
+}
+
+}  // namespace fc

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "net/data_dispatcher.h"
+
+namespace fc {
+
+class TradeLog;
+
+// The app-wide listener of the three order operations: shows a failed order's message in a
+// toast and writes it to the trade log and the application log.
+class OrderMsgHandler : public ResponseHandler,
+                        public std::enable_shared_from_this<OrderMsgHandler> {
+public:
+    static const std::shared_ptr<OrderMsgHandler>& shared();
+
+    explicit OrderMsgHandler(TradeLog& tradeLog);
+
+    // Registers this handler with `hub` for 2500, 2501 and 2502, the first time only (login
+    // success calls it at every login). The handler must be owned by a shared_ptr.
+    void once(DataDispatcher& hub = DataDispatcher::shared());
+
+    void handle(const std::shared_ptr<const RspTrade>& message) override;
+
+private:
+    TradeLog& tradeLog_;
+    bool registered_ = false;
+};
+
+}  // namespace fc

@@ -1,0 +1,304 @@
+#include "net/socket.h"
+
+#include <array>
+#include <chrono>
+
+#include "base/log.h"
+#include "base/notifications.h"
+#include "model/env.h"
+#include "net/app_hooks.h"
+#include "net/data_dispatcher.h"
+#include "net/deployment_settings.h"
+#include "net/network_monitor.h"
+#include "net/response.h"
+#include "net/web_socket_client.h"
+#include "platform/notification_center.h"
+
+namespace fc {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr platform::Clock::duration kPingInterval = 10s;
+constexpr std::array<platform::Clock::duration, 3> kRetryIntervals{1s, 5s, 10s};
+constexpr std::uint16_t kNormalClosure = 1000;
+
+const Socket* sharedTradeSocket = nullptr;
+
+// Response headers as a dictionary text: ["Name": "value", ...].
+std::string headersText(const std::vector<std::pair<std::string, std::string>>& headers) {
+    if (headers.empty()) return "[:]";
+    std::string out = "[";
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += '"' + headers[i].first + "\": \"" + headers[i].second + '"';
+    }
+    out += ']';
+    return out;
+}
+
+}  // namespace
+
+std::string_view rawValue(SocketType type) {
+    return type == SocketType::market ? "market" : "trade";
+}
+
+Socket& Socket::market() {
+    static Socket* socket = new Socket([] { return Env::marketSocketURL(); }, SocketType::market);
+    return *socket;
+}
+
+Socket& Socket::trade() {
+    static Socket* socket = [] {
+        auto* s = new Socket([] { return Env::tradeSocketURL(); }, SocketType::trade);
+        sharedTradeSocket = s;
+        return s;
+    }();
+    return *socket;
+}
+
+DataDispatcher* Socket::tradeHub() {
+    if (tradeDispatcher_) return tradeDispatcher_;
+    return this == sharedTradeSocket ? &DataDispatcher::shared() : nullptr;
+}
+
+void Socket::connectionEnded() {
+    if (type_ != SocketType::trade) return;
+    if (auto* hub = tradeHub()) hub->tradeConnectionDidEnd();
+}
+
+Socket::Socket(UrlProvider urlProvider, SocketType type, platform::MainLoop& loop)
+    : urlProvider_(std::move(urlProvider)),
+      type_(type),
+      loop_(loop),
+      lifeline_(std::make_shared<Lifeline>(Lifeline{this})),
+      pingTimer_(loop),
+      retryTimer_(loop) {}
+
+Socket::~Socket() {
+    lifeline_.reset();
+    if (ws_) ws_->forceClose();
+}
+
+void Socket::log(std::string_view suffix, int level) const {
+    std::string line = "[WS]-";
+    line += rawValue(type_);
+    line += suffix;
+    switch (level) {
+        case 0: Log::error(line); break;
+        case 1: Log::warn(line); break;
+        case 3: Log::debug(line); break;
+        default: Log::info(line); break;
+    }
+}
+
+void Socket::dropClient() {
+    if (ws_) ws_->forceClose();
+    ws_.reset();
+    wsStarted_ = false;
+    ++generation_;
+}
+
+void Socket::setUpWebSocket(const std::string& url) {
+    dropClient();
+    const auto generation = generation_;
+    std::weak_ptr<Lifeline> weak = lifeline_;
+    const auto& settings = DeploymentSettings::shared();
+    WebSocketOptions options;
+    options.trustedCaFile = settings.trustedCaFile();
+    options.trustedCaPem = settings.trustedCaPem();
+    ws_ = WebSocketClient::make(loop_, url, std::move(options),
+                                [weak, generation](const WebSocketEvent& event) {
+                                    auto lifeline = weak.lock();
+                                    if (!lifeline) return;
+                                    Socket& self = *lifeline->socket;
+                                    if (self.generation_ != generation) return;  // stale
+                                    self.handleEvent(event);
+                                });
+}
+
+void Socket::createWebSocket(const std::string& url) {
+    log(" createWebSocket " + maskToken(url));
+    setUpWebSocket(url);
+    connect();
+}
+
+void Socket::connect() {
+    if (isConnected_ && ws_) return;
+    if (!isConnecting_) postState(SocketState::connecting);
+    isConnecting_ = true;
+    log(" connect...");
+    if (ws_ && wsStarted_) return;  // already on its way
+    if (!ws_) setUpWebSocket(urlProvider_());
+    if (!ws_) {
+        // No client for this URL: the attempt ends at once instead of staying "connecting".
+        const auto generation = generation_;
+        std::weak_ptr<Lifeline> weak = lifeline_;
+        loop_.post([weak, generation] {
+            auto lifeline = weak.lock();
+            if (lifeline && lifeline->socket->generation_ == generation) {
+                lifeline->socket->failStart();
+            }
+        });
+        return;
+    }
+    wsStarted_ = true;
+    ws_->connect();
+}
+
+void Socket::failStart() {
+    log(" error: invalid URL", 0);
+    isConnected_ = false;
+    postState(SocketState::disconnected);
+    isConnecting_ = false;
+    pingTimer_.cancel();
+}
+
+void Socket::disconnect(bool force) {
+    if (ws_) {
+        if (force) {
+            ws_->forceClose();
+        } else {
+            ws_->close(kNormalClosure);
+        }
+    }
+    // The closed connection's own events are not ours any more: no retry follows from them.
+    ws_.reset();
+    wsStarted_ = false;
+    ++generation_;
+    pingTimer_.cancel();
+    retryTimer_.cancel();
+    retryTimes_ = 0;
+    isConnected_ = false;
+    postState(SocketState::disconnected);
+    isConnecting_ = false;
+    connectionEnded();
+}
+
+void Socket::connectIfNeeded() {
+    if (isConnected_ || isConnecting_) return;
+    if (!NetworkMonitor::shared().isReachable()) return;
+    if (type_ == SocketType::trade && !Env::isLoggedIn()) return;
+    log(" connectIfNeeded");
+    connect();
+}
+
+void Socket::tryReconnect() {
+    log(" tryReconnect()");
+    const bool wasActive = isConnected_ || isConnecting_;
+    dropClient();
+    if (isConnected_) {
+        isConnected_ = false;
+        pingTimer_.cancel();
+    }
+    if (wasActive) connectionEnded();
+    if (type_ == SocketType::market || Env::isLoggedIn()) {
+        createWebSocket(urlProvider_());
+    } else if (wasActive) {
+        isConnecting_ = false;
+        postState(SocketState::disconnected);
+    }
+}
+
+void Socket::startPing() {
+    pingTimer_.startRepeating(kPingInterval, [this] {
+        if (ws_) ws_->write("ping");
+    });
+}
+
+void Socket::scheduleRetry() {
+    if (type_ == SocketType::trade && !Env::isLoggedIn()) return;
+    retryTimer_.cancel();
+    if (retryTimes_ >= 0 && retryTimes_ < static_cast<int>(kRetryIntervals.size())) {
+        retryTimer_.start(kRetryIntervals[static_cast<std::size_t>(retryTimes_)], [this] { retry(); });
+    }
+}
+
+void Socket::retry() {
+    ++retryTimes_;
+    log(" 第" + std::to_string(retryTimes_) + "次重连");
+    tryReconnect();
+    if (retryTimes_ <= 2) scheduleRetry();
+}
+
+void Socket::postState(SocketState state) {
+    if (needsRelogin()) return;
+    platform::UserInfo info;
+    info.emplace(std::string(uik::kSocketState), SocketStateNoti{type_, state});
+    platform::NotificationCenter::shared().post(std::string(noti::kSocketState), nullptr,
+                                                std::move(info));
+}
+
+void Socket::sendMessage(MsgType type, std::string codes) {
+    if (!isConnected_) return;
+    sendJson(json::encode(ReqMessage{type, std::move(codes)}));
+}
+
+void Socket::sendJson(const json::Value& value) {
+    if (!isConnected_ || !ws_) return;
+    auto text = json::serialize(value);
+    if (!text) return;
+    Log::info(*text);
+    ws_->write(std::move(*text));
+}
+
+void Socket::handleEvent(const WebSocketEvent& event) {
+    using Kind = WebSocketEvent::Kind;
+    switch (event.kind) {
+        case Kind::connected:
+            log(" connected: " + headersText(event.headers));
+            retryTimer_.cancel();
+            retryTimes_ = 0;
+            isConnected_ = true;
+            postState(SocketState::connected);
+            isConnecting_ = false;
+            startPing();
+            if (delegate_) delegate_->socketDidConnect(*this);
+            if (type_ == SocketType::trade) callHook(appHooks().sendInitialTradeQueries);
+            break;
+        case Kind::disconnected:
+            log(" disconnected: " + std::string(event.text) + " with code: " +
+                    std::to_string(event.code),
+                1);
+            ws_.reset();  // the connection has ended; the next connect builds a new one
+            wsStarted_ = false;
+            ++generation_;
+            isConnected_ = false;
+            postState(SocketState::disconnected);
+            isConnecting_ = false;
+            pingTimer_.cancel();
+            connectionEnded();
+            if (delegate_) delegate_->socketDidDisconnect(*this);
+            scheduleRetry();
+            break;
+        case Kind::text:
+            handleText(event.text);
+            break;
+        case Kind::binary:
+            break;
+        case Kind::error:
+            log(" error: " + std::string(event.text), 0);
+            ws_.reset();
+            wsStarted_ = false;
+            ++generation_;
+            isConnected_ = false;
+            postState(SocketState::disconnected);
+            isConnecting_ = false;
+            pingTimer_.cancel();
+            connectionEnded();
+            scheduleRetry();
+            if (delegate_) delegate_->socketDidFail(*this);
+            if (type_ == SocketType::trade) sendLoginCheck();
+            break;
+    }
+}
+
+void reconnectTradeSocketIfNeeded(Socket& trade) {
+    if (!Env::account() || !Env::isLoggedIn()) return;
+    if (trade.isConnected() || trade.isConnecting()) return;
+    trade.tryReconnect();
+}
+
+void reconnectTradeSocketIfNeeded() { reconnectTradeSocketIfNeeded(Socket::trade()); }
+
+}  // namespace fc

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/json_codec.h"
+#include "model/quote.h"
+#include "net/req_message.h"
+#include "net/req_trade.h"
+#include "platform/main_loop.h"
+#include "platform/timer.h"
+
+namespace fc {
+
+class DataDispatcher;
+class RspTrade;
+class WebSocketClient;
+struct WebSocketEvent;
+
+enum class SocketType { market, trade };
+// "market" or "trade".
+std::string_view rawValue(SocketType type);
+
+enum class SocketState { connecting, connected, disconnected };
+
+// The user info of "noti.socket.state" under "uik.socket.state".
+struct SocketStateNoti {
+    SocketType socket = SocketType::market;
+    SocketState state = SocketState::disconnected;
+};
+
+class Socket;
+
+// The owner of a socket: the hub, for the market socket.
+class SocketDelegate {
+public:
+    virtual ~SocketDelegate() = default;
+    virtual void socketDidConnect(Socket& socket) = 0;
+    // One decoded market frame; the message may be moved from.
+    virtual void socketDidReceive(Socket& socket, RspMessage& message) = 0;
+    virtual void socketDidDisconnect(Socket&) {}
+    virtual void socketDidFail(Socket&) {}
+};
+
+// One WebSocket connection to the broker, kept alive: connects when asked, tells its state by
+// "noti.socket.state", pings every 10 s, and after a failure reconnects at most three times
+// (after 1, 5 and 10 s). Every connect builds its client from the URL of that moment; wss trusts
+// the system's certificate authorities and those of DeploymentSettings. Received frames are
+// Base64 text: a market frame goes to the delegate as an RspMessage, a trade message to the
+// hub's listeners. Main loop only.
+class Socket {
+public:
+    using UrlProvider = std::function<std::string()>;
+
+    // The shared sockets, on Env::marketSocketURL and Env::tradeSocketURL.
+    static Socket& market();
+    static Socket& trade();
+
+    Socket(UrlProvider urlProvider, SocketType type,
+           platform::MainLoop& loop = platform::MainLoop::shared());
+    ~Socket();
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+
+    SocketType type() const { return type_; }
+    bool isConnected() const { return isConnected_; }
+    bool isConnecting() const { return isConnecting_; }
+    int retryTimes() const { return retryTimes_; }
+    bool isPinging() const { return pingTimer_.isActive(); }
+    bool isRetryPending() const { return retryTimer_.isActive(); }
+
+    // The owner, which outlives the socket or clears itself; none by default.
+    void setDelegate(SocketDelegate* delegate) { delegate_ = delegate; }
+    SocketDelegate* delegate() const { return delegate_; }
+    // Where trade messages go; DataDispatcher::shared() unless set.
+    void setTradeDispatcher(DataDispatcher* hub) { tradeDispatcher_ = hub; }
+
+    // Replaces the client by a new one for `url` (none when the text is no WebSocket URL).
+    void setUpWebSocket(const std::string& url);
+    // Logs, sets up a client for `url` and connects it.
+    void createWebSocket(const std::string& url);
+    // Starts connecting; a client is built from the current URL unless one is already on its way.
+    void connect();
+    // Closes the connection (force: drops it; else a close frame with code 1000), stops the ping
+    // and the retries.
+    void disconnect(bool force);
+    // Connects unless connected or connecting, when the network is reachable and (trade) a user
+    // is logged in.
+    void connectIfNeeded();
+    // Drops the client and connects a fresh one to the current URL (trade: only when logged in).
+    void tryReconnect();
+    // (Re)starts the 10 s ping.
+    void startPing();
+    // Schedules the next automatic reconnection attempt.
+    void scheduleRetry();
+
+    // Sends a trade request while connected; dropped otherwise. Never retried.
+    template <class Payload>
+    void sendTradeRequest(const ReqTrade<Payload>& request) {
+        sendJson(json::encode(request));
+    }
+    // Sends a subscription message while connected; dropped otherwise.
+    void sendMessage(MsgType type, std::string codes);
+
+    // One received text frame (the stream handling).
+    void handleText(std::string_view text);
+
+private:
+    void sendJson(const json::Value& value);
+    void handleEvent(const WebSocketEvent& event);
+    void handleTradeMessage(std::string text);
+    void reloadContracts();
+    void failStart();
+    void postState(SocketState state);
+    void retry();
+    void dropClient();
+    void connectionEnded();
+    DataDispatcher* tradeHub();
+    void log(std::string_view suffix, int level = 2) const;
+
+    struct Lifeline {
+        Socket* socket;
+    };
+
+    UrlProvider urlProvider_;
+    SocketType type_;
+    platform::MainLoop& loop_;
+    std::shared_ptr<Lifeline> lifeline_;
+    SocketDelegate* delegate_ = nullptr;
+    DataDispatcher* tradeDispatcher_ = nullptr;
+    std::shared_ptr<WebSocketClient> ws_;
+    std::uint64_t generation_ = 0;  // of ws_; events of any other are stale
+    bool wsStarted_ = false;
+    bool isConnected_ = false;
+    bool isConnecting_ = false;
+    platform::Timer pingTimer_;
+    int retryTimes_ = 0;
+    platform::Timer retryTimer_;
+    std::string decoded_;  // reused for every frame
+    bool contractsReloading_ = false;
+};
+
+// Reconnects the trade socket when an account is chosen, a user is logged in and the socket is
+// neither connected nor connecting.
+void reconnectTradeSocketIfNeeded();
+void reconnectTradeSocketIfNeeded(Socket& trade);
+
+}  // namespace fc

@@ -1,0 +1,128 @@
+// What a received text frame does: Base64 unwrapping, pongs, market messages for the delegate,
+// trade messages for the hub, the forced logout and the reload of the contract tables.
+
+#include <memory>
+
+#include "base/base64.h"
+#include "base/log.h"
+#include "net/app_hooks.h"
+#include "net/data_dispatcher.h"
+#include "net/rsp_trade.h"
+#include "net/shell_hooks.h"
+#include "net/socket.h"
+
+namespace fc {
+namespace {
+
+constexpr std::string_view kUpdateContractsKey = "need.update.contracts";
+
+bool isUtf8(std::string_view s) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len = 0;
+        std::uint32_t cp = 0;
+        if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += len;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Socket::handleText(std::string_view text) {
+    // A frame that is no strict Base64 has no bytes; bytes that are no UTF-8 read as "".
+    const bool hasBytes = base64DecodeInto(text, decoded_);
+    const bool readable = hasBytes && isUtf8(decoded_);
+    if (readable && decoded_ == "pong") {
+        log(" pong");
+        return;
+    }
+    if (type_ == SocketType::trade) {
+        handleTradeMessage(readable ? decoded_ : std::string());
+        return;
+    }
+    if (!hasBytes) return;
+    auto dropFrame = [&](const Error& error) {
+        Log::error(readable ? decoded_ : std::string());
+        Log::error(error.description());
+    };
+    auto value = json::parse(decoded_);
+    if (!value) return dropFrame(value.error());
+    auto message = json::decode<RspMessage>(*value);
+    if (!message) return dropFrame(message.error());
+    if (delegate_) delegate_->socketDidReceive(*this, *message);
+}
+
+void Socket::handleTradeMessage(std::string text) {
+    auto message = std::make_shared<const RspTrade>(std::move(text));
+    if (message->isPong()) {
+        log(" pong");
+        return;
+    }
+    const auto code = message->code();
+    if (!code) {
+        log(": " + message->string());
+    } else {
+        if (*code != TradeCode::subAccount && *code != TradeCode::userMessages) {
+            log(" " + std::string(title(*code)) + ": " + message->string(), 3);
+        }
+        log(" " + std::string(title(*code)));
+    }
+    if (code == TradeCode::updateContracts) {
+        const auto& shown = appHooks().isLoadingShown;
+        if (contractsReloading_ || (shown && shown(std::string(kUpdateContractsKey)))) {
+            return;  // a reload is running: this push goes to nobody
+        }
+        reloadContracts();
+    }
+    if (message->errorCode() < 0) {
+        forceLogout(message->message());
+        return;
+    }
+    if (auto* hub = tradeHub()) hub->dispatchTradeResponse(message);
+}
+
+void Socket::reloadContracts() {
+    const std::string key(kUpdateContractsKey);
+    const auto& update = appHooks().updateAllContracts;
+    if (!update) return;
+    contractsReloading_ = true;
+    callHook(appHooks().showLoading, std::string(), key);
+    std::weak_ptr<Lifeline> weak = lifeline_;
+    update([key](const std::string& step) { callHook(appHooks().updateLoading, step, key); },
+           true,
+           [weak, key](const std::optional<Error>& error) {
+               if (auto lifeline = weak.lock()) lifeline->socket->contractsReloading_ = false;
+               callHook(appHooks().hideLoading, key);
+               if (!error) callHook(appHooks().reloadCurrentExchange);
+           });
+}
+
+}  // namespace fc

@@ -1,0 +1,156 @@
+#pragma once
+
+// Shared pieces of the connection tests: the loopback broker on a thread of its own, waits on
+// the app's main loop bounded in real time, and a broker account in Env.
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/json_codec.h"
+#include "base/notifications.h"
+#include "broker/loopback_broker.h"
+#include "model/env.h"
+#include "net/app_hooks.h"
+#include "net/deployment_settings.h"
+#include "net/network_monitor.h"
+#include "net/shell_hooks.h"
+#include "net/socket.h"
+#include "platform/main_loop.h"
+#include "platform/notification_center.h"
+
+namespace fc::testing {
+
+using namespace std::chrono_literals;
+
+inline platform::MainLoop& mainLoop() { return platform::MainLoop::shared(); }
+
+// Runs the main loop until `done` holds or `limit` of real time has passed; the result of `done`.
+inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+    mainLoop().runFor(limit, done);
+    return done();
+}
+
+// Runs the main loop for a short while of real time (to see that nothing more happens).
+inline void settle(std::chrono::milliseconds time = 150ms) { mainLoop().runFor(time); }
+
+// Moves the app clock by `d`, running whatever becomes due on the way.
+inline void advance(platform::Clock::duration d) { mainLoop().advance(d, 100ms); }
+
+// The loopback broker, serving on an io_context of its own thread.
+class BrokerThread {
+public:
+    explicit BrokerThread(broker::BrokerOptions options = {})
+        : guard_(boost::asio::make_work_guard(ioc_)),
+          broker_(std::make_unique<broker::LoopbackBroker>(ioc_, std::move(options))),
+          thread_([this] { ioc_.run(); }) {}
+
+    ~BrokerThread() {
+        broker_.reset();  // queues its shutdown on its thread
+        guard_.reset();
+        auto done = std::async(std::launch::async, [this] { thread_.join(); });
+        if (done.wait_for(3s) != std::future_status::ready) {
+            ioc_.stop();
+            done.wait();
+        }
+    }
+
+    broker::LoopbackBroker& operator*() { return *broker_; }
+    broker::LoopbackBroker* operator->() { return broker_.get(); }
+
+    std::string marketURL() const { return broker_->wsBase() + "/socket/futures?clientType=APP&safetyType=1"; }
+
+    // Env's chosen account on this broker.
+    void chooseAccount(const std::string& username = "trader") const {
+        auto config = json::decode<AppConfig>(boost::json::value(broker_->selfConfig("本地经纪")));
+        auto account = std::make_shared<AccountModel>();
+        account->config = *config;
+        account->username = username;
+        Env::setAccount(account);
+    }
+
+private:
+    boost::asio::io_context ioc_;
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> guard_;
+    std::unique_ptr<broker::LoopbackBroker> broker_;
+    std::thread thread_;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+inline unsigned short closedPort() {
+    boost::asio::io_context ioc;
+    boost::asio::ip::tcp::acceptor acceptor(
+        ioc, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    return acceptor.local_endpoint().port();
+}
+
+// Logs Env in with `token` (which the broker then accepts).
+inline void logIn(BrokerThread& broker, const std::string& token = "T0KEN-1") {
+    auto user = std::make_shared<UserInfo>();
+    user->token = token;
+    user->loginName = "trader";
+    Env::setUserInfo(user);
+    broker->addToken(token);
+}
+
+// Records the states a socket posts.
+class StateRecorder {
+public:
+    StateRecorder()
+        : observation_(platform::NotificationCenter::shared().addObserver(
+              std::string(noti::kSocketState), [this](const platform::Notification& n) {
+                  if (const auto* s = n.value<SocketStateNoti>(uik::kSocketState)) {
+                      states_.push_back(*s);
+                  }
+              })) {}
+
+    std::vector<SocketState> of(SocketType type) const {
+        std::vector<SocketState> out;
+        for (const auto& s : states_) {
+            if (s.socket == type) out.push_back(s.state);
+        }
+        return out;
+    }
+    std::size_t count(SocketType type, SocketState state) const {
+        std::size_t n = 0;
+        for (const auto& s : states_) n += s.socket == type && s.state == state ? 1 : 0;
+        return n;
+    }
+    void clear() { states_.clear(); }
+
+private:
+    std::vector<SocketStateNoti> states_;
+    platform::Observation observation_;
+};
+
+// Resets the process-wide state the connection layer reads, before and after each test.
+class NetTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetAll(); }
+    void TearDown() override {
+        resetAll();
+        settle(20ms);  // lets closed connections finish on the main loop
+    }
+
+    static void resetAll() {
+        Env::reset();
+        appHooks() = AppHooks{};
+        ShellHooks::reset();
+        NetworkMonitor::shared().reset();
+        DeploymentSettings::shared().reset();
+    }
+};
+
+}  // namespace fc::testing

@@ -1,0 +1,93 @@
+#include "net/data_dispatcher_behavior.h"
+
+#include <gtest/gtest.h>
+
+#include "hub_fixture.h"
+
+namespace fc {
+namespace {
+
+using namespace fc::testing;
+
+void post(std::string_view name) {
+    platform::NotificationCenter::shared().post(std::string(name));
+}
+
+void reportNetwork(bool reachable) {
+    NetworkMonitor::shared().report(reachable ? platform::ReachabilityStatus::reachableEthernetOrWiFi
+                                              : platform::ReachabilityStatus::notReachable);
+}
+
+class DispatcherBehaviorTest : public HubTest {
+protected:
+    void SetUp() override {
+        HubTest::SetUp();
+        logIn(broker);
+        ASSERT_NO_FATAL_FAILURE(connectBoth());
+    }
+
+    void connectBoth() {
+        ASSERT_NO_FATAL_FAILURE(connectMarket());
+        ASSERT_NO_FATAL_FAILURE(connectTrade());
+    }
+    bool bothConnected() const { return market.isConnected() && trade.isConnected(); }
+    bool noneConnected() const {
+        return !market.isConnected() && !market.isConnecting() && !trade.isConnected() &&
+               !trade.isConnecting();
+    }
+};
+
+TEST_F(DispatcherBehaviorTest, StopsTenSecondsAfterTheAppResignsActiveAndStartsOnReturn) {
+    post(kAppWillResignActive);
+    advance(9700ms);
+    EXPECT_TRUE(bothConnected());
+    EXPECT_TRUE(hub->rectifier().shouldWorking());
+    advance(500ms);
+    EXPECT_TRUE(noneConnected());
+    EXPECT_FALSE(hub->rectifier().shouldWorking());
+    EXPECT_TRUE(waitUntil([&] { return broker->connectionCount(broker::Stream::market) == 0; }));
+
+    post(kAppDidBecomeActive);
+    EXPECT_TRUE(hub->rectifier().shouldWorking());
+    EXPECT_TRUE(waitUntil([&] { return bothConnected(); }));
+}
+
+TEST_F(DispatcherBehaviorTest, ReturningWithinTenSecondsKeepsTheConnections) {
+    post(kAppWillResignActive);
+    advance(5s);
+    post(kAppDidBecomeActive);
+    EXPECT_FALSE(hub->behavior().isStopPending());
+    advance(10s);
+    settle();
+    EXPECT_TRUE(bothConnected());
+    EXPECT_EQ(broker->connectionCount(broker::Stream::market), 1u);
+    EXPECT_EQ(broker->connectionCount(broker::Stream::trade), 1u);
+}
+
+TEST_F(DispatcherBehaviorTest, ALostNetworkStopsAtOnceAndItsReturnWaitsForTheForeground) {
+    reportNetwork(false);
+    EXPECT_TRUE(noneConnected());
+    EXPECT_FALSE(hub->rectifier().shouldWorking());
+
+    post(kAppWillResignActive);
+    reportNetwork(true);  // in the background: nothing yet
+    reportNetwork(true);
+    settle();
+    EXPECT_TRUE(noneConnected());
+
+    post(kAppDidBecomeActive);
+    EXPECT_TRUE(waitUntil([&] { return bothConnected(); }));
+}
+
+TEST_F(DispatcherBehaviorTest, WithoutAnAccountTheNetworksReturnOpensNothing) {
+    reportNetwork(false);
+    Env::setAccount(nullptr);
+    Env::setUserInfo(nullptr);
+    reportNetwork(true);
+    settle();
+    EXPECT_TRUE(noneConnected());
+    EXPECT_TRUE(hub->rectifier().shouldWorking());
+}
+
+}  // namespace
+}  // namespace fc

@@ -1,0 +1,261 @@
+#include "net/socket.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "base/base_log_file_manager.h"
+#include "base/log.h"
+#include "broker_fixture.h"
+#include "net/response.h"
+
+namespace fc {
+namespace {
+
+using namespace fc::testing;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::size_t countOf(const std::vector<std::string>& frames, std::string_view frame) {
+    return static_cast<std::size_t>(std::count(frames.begin(), frames.end(), frame));
+}
+
+class SocketTest : public NetTest {
+protected:
+    StateRecorder states;
+};
+
+TEST_F(SocketTest, ConnectsOncePingsEveryTenSecondsAndTellsItsStates) {
+    BrokerThread broker;
+    Socket socket([&] { return broker.marketURL(); }, SocketType::market);
+    socket.connect();
+    socket.connect();  // already on its way
+    ASSERT_TRUE(waitUntil([&] { return socket.isConnected(); }));
+    EXPECT_FALSE(socket.isConnecting());
+    EXPECT_THAT(states.of(SocketType::market),
+                ElementsAre(SocketState::connecting, SocketState::connected));
+    ASSERT_TRUE(waitUntil([&] { return broker->connectionCount(broker::Stream::market) == 1; }));
+
+    auto pings = [&] { return countOf(broker->received(broker::Stream::market), "ping"); };
+    advance(9800ms);
+    settle();
+    EXPECT_EQ(pings(), 0u);
+    advance(300ms);
+    EXPECT_TRUE(waitUntil([&] { return pings() == 1; }));
+    advance(10s);
+    EXPECT_TRUE(waitUntil([&] { return pings() == 2; }));
+    EXPECT_TRUE(socket.isConnected());  // the broker's "pong" changes nothing
+    EXPECT_EQ(broker->connectionCount(broker::Stream::market), 1u);
+}
+
+TEST_F(SocketTest, RetriesAfterOneFiveAndTenSecondsThenGivesUp) {
+    const std::string url =
+        "ws://127.0.0.1:" + std::to_string(closedPort()) + "/socket/futures?clientType=APP";
+    Socket socket([&] { return url; }, SocketType::market);
+    auto attempts = [&] { return states.count(SocketType::market, SocketState::connecting); };
+    auto failed = [&] { return !socket.isConnecting() && !socket.isConnected(); };
+
+    socket.connect();
+    ASSERT_TRUE(waitUntil(failed));
+    EXPECT_TRUE(socket.isRetryPending());
+    struct Step {
+        std::chrono::milliseconds wait;
+        int attempts;
+    };
+    // Each attempt fails at once (nothing listens), which schedules the next one.
+    for (const Step& step : {Step{1s, 2}, Step{5s, 3}, Step{10s, 4}}) {
+        advance(step.wait - 300ms);
+        settle(50ms);
+        EXPECT_EQ(attempts(), std::size_t(step.attempts - 1)) << step.wait.count();
+        advance(400ms);
+        EXPECT_EQ(attempts(), std::size_t(step.attempts)) << step.wait.count();
+        ASSERT_TRUE(waitUntil(failed));
+    }
+    EXPECT_EQ(socket.retryTimes(), 3);
+    advance(60s);
+    settle(50ms);
+    EXPECT_EQ(attempts(), 4u);
+    EXPECT_FALSE(socket.isRetryPending());
+}
+
+TEST_F(SocketTest, DisconnectCancelsThePendingRetryAndResetsTheCount) {
+    const std::string url = "ws://127.0.0.1:" + std::to_string(closedPort()) + "/socket/futures";
+    Socket socket([&] { return url; }, SocketType::market);
+    socket.connect();
+    ASSERT_TRUE(waitUntil([&] { return !socket.isConnecting(); }));
+    advance(1100ms);  // attempt 1
+    ASSERT_TRUE(waitUntil([&] { return !socket.isConnecting(); }));
+    EXPECT_EQ(socket.retryTimes(), 1);
+
+    socket.disconnect(false);
+    EXPECT_EQ(socket.retryTimes(), 0);
+    const auto before = states.count(SocketType::market, SocketState::connecting);
+    advance(30s);
+    settle(50ms);
+    EXPECT_EQ(states.count(SocketType::market, SocketState::connecting), before);
+}
+
+TEST_F(SocketTest, ClosedOrReplacedConnectionsScheduleNothingAndStopTheirPing) {
+    BrokerThread broker;
+    Socket socket([&] { return broker.marketURL(); }, SocketType::market);
+    const auto marketConnections = [&] { return broker->connectionCount(broker::Stream::market); };
+
+    for (bool force : {false, true}) {
+        socket.connect();
+        ASSERT_TRUE(waitUntil([&] { return socket.isConnected(); }));
+        ASSERT_TRUE(waitUntil([&] { return marketConnections() == 1; }));
+        socket.disconnect(force);
+        EXPECT_FALSE(socket.isPinging());
+        ASSERT_TRUE(waitUntil([&] { return marketConnections() == 0; })) << force;
+        settle();
+        advance(20s);
+        settle();
+        EXPECT_FALSE(socket.isConnecting()) << force;
+        EXPECT_EQ(marketConnections(), 0u) << force;
+    }
+
+    // A reconnect replaces the live connection; the old one's end is not a failure.
+    socket.connect();
+    ASSERT_TRUE(waitUntil([&] { return socket.isConnected(); }));
+    socket.tryReconnect();
+    ASSERT_TRUE(waitUntil([&] { return socket.isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return marketConnections() == 1; }));
+    settle();
+    EXPECT_FALSE(socket.isRetryPending());
+    advance(20s);
+    settle();
+    EXPECT_EQ(marketConnections(), 1u);
+    EXPECT_TRUE(socket.isConnected());
+}
+
+TEST_F(SocketTest, AnInvalidURLEndsTheAttemptAndEveryConnectTakesTheCurrentURL) {
+    BrokerThread first, second;
+    std::string url;  // no broker chosen yet
+    Socket socket([&] { return url; }, SocketType::market);
+    socket.connect();
+    ASSERT_TRUE(waitUntil([&] { return !socket.isConnecting(); }));
+    EXPECT_THAT(states.of(SocketType::market),
+                ElementsAre(SocketState::connecting, SocketState::disconnected));
+
+    url = first.marketURL();
+    socket.connectIfNeeded();
+    ASSERT_TRUE(waitUntil([&] { return socket.isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return first->connectionCount(broker::Stream::market) == 1; }));
+
+    // The broker changes, then the connection breaks: the retry goes to the new address.
+    url = second.marketURL();
+    first->drop(broker::Stream::market);
+    ASSERT_TRUE(waitUntil([&] { return !socket.isConnected(); }));
+    EXPECT_FALSE(socket.isPinging());
+    advance(1100ms);
+    ASSERT_TRUE(waitUntil([&] { return socket.isConnected(); }));
+    EXPECT_TRUE(waitUntil([&] { return second->connectionCount(broker::Stream::market) == 1; }));
+    EXPECT_EQ(first->connectionCount(broker::Stream::market), 0u);
+    EXPECT_EQ(socket.retryTimes(), 0);
+}
+
+TEST_F(SocketTest, NoStatesArePostedWhileAReloginIsPending) {
+    BrokerThread broker;
+    appHooks().needsRelogin = [] { return true; };
+    Socket socket([&] { return broker.marketURL(); }, SocketType::market);
+    socket.connect();
+    ASSERT_TRUE(waitUntil([&] { return socket.isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return broker->connectionCount(broker::Stream::market) == 1; }));
+    broker->drop(broker::Stream::market);
+    ASSERT_TRUE(waitUntil([&] { return !socket.isConnected(); }));
+    socket.disconnect(true);
+    EXPECT_TRUE(states.of(SocketType::market).empty());
+}
+
+TEST_F(SocketTest, WssTrustsTheBrokersCertificateOnlyThroughTheSetting) {
+    BrokerThread broker({.passPhrase = {}, .tls = true});
+    ASSERT_EQ(broker.marketURL().rfind("wss://", 0), 0u);
+    Socket socket([&] { return broker.marketURL(); }, SocketType::market);
+
+    socket.connect();  // a self-signed certificate nobody trusts
+    ASSERT_TRUE(waitUntil([&] { return !socket.isConnecting(); }));
+    EXPECT_FALSE(socket.isConnected());
+    socket.disconnect(true);
+
+    DeploymentSettings::shared().setTrustedCaPem(broker->certificatePem());
+    socket.connect();
+    EXPECT_TRUE(waitUntil([&] { return socket.isConnected(); }));
+}
+
+class TradeSocketTest : public SocketTest {
+protected:
+    void SetUp() override {
+        SocketTest::SetUp();
+        broker.chooseAccount();
+    }
+
+    BrokerThread broker;
+    Socket socket{[] { return Env::tradeSocketURL(); }, SocketType::trade};
+};
+
+TEST_F(TradeSocketTest, ConnectsOnlyWithALoginAndAsksForTheInitialQueriesOnConnect) {
+    int initialQueries = 0;
+    appHooks().sendInitialTradeQueries = [&] { ++initialQueries; };
+
+    socket.connectIfNeeded();
+    socket.tryReconnect();
+    settle();
+    EXPECT_FALSE(socket.isConnecting());
+    EXPECT_EQ(broker->connectionCount(broker::Stream::trade), 0u);
+
+    logIn(broker);
+    socket.connectIfNeeded();
+    ASSERT_TRUE(waitUntil([&] { return socket.isConnected(); }));
+    EXPECT_EQ(initialQueries, 1);
+
+    // A failure while logged out schedules nothing.
+    ASSERT_TRUE(waitUntil([&] { return broker->connectionCount(broker::Stream::trade) == 1; }));
+    Env::setUserInfo(nullptr);
+    broker->drop(broker::Stream::trade);
+    ASSERT_TRUE(waitUntil([&] { return !socket.isConnected(); }));
+    EXPECT_FALSE(socket.isRetryPending());
+}
+
+TEST_F(TradeSocketTest, RequestsGoOutOnlyWhileConnectedAndAreNeverSentLater) {
+    logIn(broker);
+    const auto lost = makeTradeRequest(TradeCode::placeOrder, EmptyModel{});
+    socket.sendTradeRequest(lost);
+    socket.connectIfNeeded();
+    ASSERT_TRUE(waitUntil([&] { return socket.isConnected(); }));
+    const auto sent = makeTradeRequest(TradeCode::positions, EmptyModel{});
+    socket.sendTradeRequest(sent);
+    ASSERT_TRUE(waitUntil([&] { return broker->tradeRequests().size() == 1; }));
+    settle();
+    const auto requests = broker->tradeRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].code, "3001");
+    EXPECT_EQ(requests[0].serialNum, sent.serialNum);
+    EXPECT_EQ(requests[0].data, boost::json::value(boost::json::object()));
+    EXPECT_EQ(requests[0].token, "T0KEN-1");
+}
+
+TEST_F(TradeSocketTest, TheURLIsLoggedWithItsTokenMasked) {
+    Log::setupOnce();
+    logIn(broker, "SECRET-TOKEN-42");
+    socket.tryReconnect();
+    ASSERT_TRUE(waitUntil([&] { return socket.isConnected(); }));
+    Log::flush();
+    std::string text;
+    for (const auto& path : Log::fileManager()->logFilePaths()) {
+        std::ifstream in(path);
+        std::stringstream all;
+        all << in.rdbuf();
+        text += all.str();
+    }
+    EXPECT_THAT(text, HasSubstr("[WS]-trade createWebSocket " + broker->wsBase() +
+                                "/webSocket?clientType=APP&token=***&safetyType=1"));
+    EXPECT_THAT(text, HasSubstr("[WS]-trade connected: "));
+    EXPECT_THAT(text, Not(HasSubstr("SECRET-TOKEN-42")));
+}
+
+}  // namespace
+}  // namespace fc

@@ -1,0 +1,154 @@
+// What received frames do: undecodable market frames, forced logouts, the contract reload push
+// and the login check after an error of the trade socket.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "base/base64.h"
+#include "hub_fixture.h"
+
+namespace fc {
+namespace {
+
+using namespace fc::testing;
+
+class StreamHandlingTest : public HubTest {
+protected:
+    void SetUp() override {
+        HubTest::SetUp();
+        ShellHooks::shared().logout = [this] {
+            ++logouts;
+            Env::setUserInfo(nullptr);
+        };
+        ShellHooks::shared().setupRootDrawer = [this] { ++rootRebuilds; };
+    }
+
+    int logouts = 0;
+    int rootRebuilds = 0;
+};
+
+TEST_F(StreamHandlingTest, MarketFramesThatDoNotDecodeAreDroppedAndTheConnectionStays) {
+    auto screen = std::make_shared<QuoteSink>();
+    hub->subscribe(screen, {"rb"}, false);
+    ASSERT_TRUE(waitUntil([&] { return broker->subscriptions().size() == 1; }));
+
+    broker->pushText(broker::Stream::market, "not Base64!");
+    broker->pushText(broker::Stream::market, fc::base64Encode("{\"data\":") + "\n");
+    broker->pushEncoded(broker::Stream::market, "{\"data\":");                     // no JSON
+    broker->pushEncoded(broker::Stream::market, R"({"data":{"cd":"rb"},"dataType":"q","type":"f"})");  // no price
+    broker->pushEncoded(broker::Stream::market, "pong");
+    broker->pushQuote("rb", {{"lp", 42.0}});
+    ASSERT_TRUE(waitUntil([&] { return !screen->latest.empty(); }));
+    settle();
+    EXPECT_THAT(screen->latest, ::testing::ElementsAre(42.0));
+    EXPECT_TRUE(market.isConnected());
+}
+
+TEST_F(StreamHandlingTest, ANegativeErrorCodeLogsOutWhateverTheCode) {
+    ASSERT_NO_FATAL_FAILURE(connectTrade());
+    auto listener = std::make_shared<TradeSink>();
+    hub->addResponseHandler(TradeCode::positions, listener);
+
+    int expected = 0;
+    for (const char* code : {"3001", "9999", ""}) {
+        logIn(broker);
+        broker->pushTrade(broker::tradePush(code, boost::json::object(), -1, "账号已在别处登录"));
+        ++expected;
+        ASSERT_TRUE(waitUntil([&] { return logouts == expected; })) << code;
+        EXPECT_EQ(rootRebuilds, expected);
+        EXPECT_EQ(Env::logoutReason(), "账号已在别处登录");
+        Env::setLogoutReason(std::nullopt);
+    }
+    EXPECT_TRUE(listener->messages.empty());
+
+    // A non-negative errorCode is routed as usual.
+    broker->pushTrade(broker::tradePush("3001", boost::json::object(), 1, "失败"));
+    ASSERT_TRUE(waitUntil([&] { return listener->messages.size() == 1; }));
+    EXPECT_EQ(logouts, expected);
+}
+
+TEST_F(StreamHandlingTest, AContractPushReloadsTheTablesOnceAtATime) {
+    struct Reload {
+        bool quiet = false;
+        AppHooks::ContractsCompletion completion;
+    };
+    std::vector<Reload> reloads;
+    std::vector<std::string> overlay;  // what the keyed loading overlay went through
+    int exchangeReloads = 0;
+    auto& hooks = appHooks();
+    hooks.updateAllContracts = [&](AppHooks::ContractsProgress progress, bool quiet,
+                                   AppHooks::ContractsCompletion completion) {
+        progress("正在加载交易所列表");
+        reloads.push_back({quiet, std::move(completion)});
+    };
+    hooks.showLoading = [&](const std::string& text, const std::string& key) {
+        overlay.push_back("show " + key + " '" + text + "'");
+    };
+    hooks.updateLoading = [&](const std::string& text, const std::string& key) {
+        overlay.push_back("update " + key + " " + text);
+    };
+    hooks.hideLoading = [&](const std::string& key) { overlay.push_back("hide " + key); };
+    hooks.reloadCurrentExchange = [&] { ++exchangeReloads; };
+
+    ASSERT_NO_FATAL_FAILURE(connectTrade());
+    auto listener = std::make_shared<TradeSink>();
+    hub->addResponseHandler(TradeCode::updateContracts, listener);
+
+    broker->pushTrade(broker::tradePush("7000"));
+    ASSERT_TRUE(waitUntil([&] { return listener->messages.size() == 1; }));
+    ASSERT_EQ(reloads.size(), 1u);
+    EXPECT_TRUE(reloads[0].quiet);
+
+    broker->pushTrade(broker::tradePush("7000"));  // while the reload runs: dropped entirely
+    broker->pushTrade(broker::tradePush("3001"));
+    settle(300ms);
+    EXPECT_EQ(reloads.size(), 1u);
+    EXPECT_EQ(listener->messages.size(), 1u);
+
+    reloads[0].completion(std::nullopt);
+    EXPECT_EQ(exchangeReloads, 1);
+    broker->pushTrade(broker::tradePush("7000"));
+    ASSERT_TRUE(waitUntil([&] { return listener->messages.size() == 2; }));
+    ASSERT_EQ(reloads.size(), 2u);
+    reloads[1].completion(Error("net", 1, "failed"));
+    EXPECT_EQ(exchangeReloads, 1);  // a failed reload leaves the list as it is
+    EXPECT_THAT(overlay, ::testing::ElementsAre(
+                             "show need.update.contracts ''",
+                             "update need.update.contracts 正在加载交易所列表",
+                             "hide need.update.contracts", "show need.update.contracts ''",
+                             "update need.update.contracts 正在加载交易所列表",
+                             "hide need.update.contracts"));
+
+    // The overlay shown by anyone under the key also holds the push back.
+    hooks.isLoadingShown = [](const std::string& key) { return key == "need.update.contracts"; };
+    broker->pushTrade(broker::tradePush("7000"));
+    settle(300ms);
+    EXPECT_EQ(reloads.size(), 2u);
+}
+
+TEST_F(StreamHandlingTest, AnErrorOfTheTradeSocketChecksTheLogin) {
+    ASSERT_NO_FATAL_FAILURE(connectTrade());
+    const auto checks = [&] {
+        return broker->requests("/appAdmin/systemMessage/querySystemMessageCount").size();
+    };
+
+    // Still logged in at the server: nothing changes.
+    broker->drop(broker::Stream::trade);
+    ASSERT_TRUE(waitUntil([&] { return checks() == 1; }));
+    settle(300ms);
+    EXPECT_EQ(logouts, 0);
+    advance(1100ms);  // the retry reconnects
+    ASSERT_TRUE(waitUntil([&] { return trade.isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return broker->connectionCount(broker::Stream::trade) == 1; }));
+
+    // The server has forgotten the token: the check logs out with the server's message.
+    broker->removeToken("T0KEN-1");
+    broker->drop(broker::Stream::trade);
+    ASSERT_TRUE(waitUntil([&] { return logouts == 1; }));
+    EXPECT_EQ(checks(), 2u);
+    EXPECT_EQ(rootRebuilds, 1);
+    EXPECT_EQ(Env::logoutReason(), "登录已失效，请重新登录");
+}
+
+}  // namespace
+}  // namespace fc
