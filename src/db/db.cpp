@@ -1,0 +1,59 @@
+#include "db/db.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include "platform/app_folders.h"
+
+namespace fc {
+
+DB& DB::shared() {
+    static DB* instance = new DB(platform::AppFolders::library() / "db.sqlite3");
+    return *instance;
+}
+
+DB::DB(const std::filesystem::path& file) : file_(file) {
+    // Debug lines never reach the log file: a failed open is not logged.
+    Log::debug("db: " + file_.string());
+    try {
+        database_ = std::make_unique<SQLite::Database>(
+            file_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    } catch (const SQLite::Exception& e) {
+        Log::debug("[DB ERROR] " + db::Connection::errorOf(e).description());
+    }
+}
+
+DB::~DB() = default;
+
+void DB::createTables(const std::vector<const db::TableSchema*>& tables) {
+    use([&](db::Connection& c) {
+        for (const auto* table : tables) {
+            if (auto r = c.execute(table->createStatement); !r) Log::dbError(r.error());
+        }
+        return 0;
+    });
+}
+
+std::optional<std::int64_t> DB::scalar(std::string_view sql,
+                                       const std::vector<db::SqlValue>& values) {
+    auto r = use([&](db::Connection& c) { return c.scalar(sql, values); });
+    if (!r) return std::nullopt;
+    if (!*r) {
+        Log::dbError(r->error());
+        return std::nullopt;
+    }
+    return **r;
+}
+
+bool DB::execute(std::string_view sql, const std::vector<db::SqlValue>& values) {
+    auto r = use([&](db::Connection& c) { return c.execute(sql, values); });
+    return r && succeeded(*r);
+}
+
+bool DB::succeeded(const Result<void>& r) {
+    if (!r) Log::dbError(r.error());
+    return r.has_value();
+}
+
+Error DB::notOpenError() { return Error{"db", kNotOpen, "the database is not open"}; }
+
+}  // namespace fc

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "base/log.h"
+#include "base/result.h"
+#include "db/connection.h"
+#include "db/table_schema.h"
+
+namespace fc {
+
+// The app's SQLite database: one connection, opened for reading and writing (the file is created
+// when missing) and kept for the life of the object; never reopened. When opening fails the
+// object has no connection and every table operation does nothing and gives its empty result.
+//
+// Conventions of every table operation (the records' table code follows them through the
+// helpers below):
+//   - without a connection: nothing happens, nothing is logged, the result is empty (an empty
+//     list, nothing, false);
+//   - a failing statement is logged with Log::dbError ("[DB ERROR] ...") and gives the empty
+//     result; no database error reaches a caller;
+//   - whole records are written by INSERT OR REPLACE on the table's unique key;
+//   - statements are fixed texts with every value bound.
+//
+// The connection serves more than one thread (the code-table update writes from a background
+// task): `use` and `transaction` hand it to one caller at a time.
+class DB {
+public:
+    // The database of the app, "db.sqlite3" in the Library folder; opened on first use and never
+    // released.
+    static DB& shared();
+
+    explicit DB(const std::filesystem::path& file);
+    ~DB();
+    DB(const DB&) = delete;
+    DB& operator=(const DB&) = delete;
+
+    bool isOpen() const { return database_ != nullptr; }
+    const std::filesystem::path& file() const { return file_; }
+
+    // Creates each table that does not exist yet, in the order given; a table that exists stays
+    // as it is. A failure is logged and the next table is still created. Nothing happens without
+    // a connection.
+    void createTables(const std::vector<const db::TableSchema*>& tables);
+
+    // Runs `work` with the connection, alone on it; nothing without a connection.
+    template <class F>
+    auto use(F&& work) -> std::optional<std::invoke_result_t<F, db::Connection&>> {
+        if (!database_) return std::nullopt;
+        std::lock_guard lock(mutex_);
+        db::Connection connection(*database_);
+        return work(connection);
+    }
+
+    // `body` in a deferred transaction, alone on the connection: committed when it succeeds,
+    // rolled back when it fails. The error is not logged here (callers decide); without a
+    // connection the result is the error `notOpen`.
+    template <class F>
+    Result<void> transaction(F&& body) {
+        auto r = use([&](db::Connection& c) { return c.transaction(body); });
+        if (!r) return notOpenError();
+        return std::move(*r);
+    }
+
+    // The helpers of the conventions above.
+
+    template <json::Record T>
+    std::vector<T> rows(std::string_view sql, const std::vector<db::SqlValue>& values = {}) {
+        return valueOrEmpty(use([&](db::Connection& c) { return c.rows<T>(sql, values); }));
+    }
+
+    template <json::Record T>
+    std::optional<T> firstRow(std::string_view sql, const std::vector<db::SqlValue>& values = {}) {
+        return valueOrEmpty(use([&](db::Connection& c) { return c.firstRow<T>(sql, values); }));
+    }
+
+    template <json::Record T>
+    std::vector<T> select(const db::TableSchema& table, const db::Filter& filter) {
+        return valueOrEmpty(use([&](db::Connection& c) { return c.select<T>(table, filter); }));
+    }
+
+    // The integer of a COUNT or EXISTS; nothing without a connection or on failure.
+    std::optional<std::int64_t> scalar(std::string_view sql,
+                                       const std::vector<db::SqlValue>& values = {});
+
+    // True when the statement ran.
+    bool execute(std::string_view sql, const std::vector<db::SqlValue>& values = {});
+
+    template <json::Record T>
+    bool insert(const db::TableSchema& table, const T& record) {
+        auto r = use([&](db::Connection& c) { return c.insert(table, record); });
+        return r && succeeded(*r);
+    }
+
+    static constexpr int kNotOpen = 100;
+    static Error notOpenError();
+
+private:
+    static bool succeeded(const Result<void>& r);
+
+    template <class V>
+    static V valueOrEmpty(std::optional<Result<V>> r) {
+        if (!r) return V{};
+        if (!*r) {
+            Log::dbError(r->error());
+            return V{};
+        }
+        return std::move(**r);
+    }
+
+    std::filesystem::path file_;
+    std::unique_ptr<SQLite::Database> database_;
+    std::recursive_mutex mutex_;
+};
+
+}  // namespace fc
