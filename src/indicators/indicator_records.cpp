@@ -23,45 +23,49 @@ double smallestPresent(std::span<const std::optional<double>> fields) {
 namespace {
 
 template <class Record, class Field, std::size_t N>
-Field& memberAt(Record& r, Field Record::* const (&members)[N], std::size_t k) {
+Field& memberAt(Record& r, Field Record::*const (&members)[N], std::size_t k) {
     assert(k < N);
     return r.*members[k];
 }
 template <class Record, class Field, std::size_t N>
-const Field& memberAt(const Record& r, Field Record::* const (&members)[N], std::size_t k) {
+const Field& memberAt(const Record& r, Field Record::*const (&members)[N], std::size_t k) {
     assert(k < N);
     return r.*members[k];
 }
 
-constexpr std::optional<double> MABody::* kMAFields[] = {
-    &MABody::ma1, &MABody::ma2, &MABody::ma3, &MABody::ma4,
-    &MABody::ma5, &MABody::ma6, &MABody::ma7, &MABody::ma8};
-constexpr std::optional<double> EXPMABody::* kEXPMAFields[] = {
+constexpr std::optional<double> MABody::*kMAFields[] = {&MABody::ma1, &MABody::ma2, &MABody::ma3,
+                                                        &MABody::ma4, &MABody::ma5, &MABody::ma6,
+                                                        &MABody::ma7, &MABody::ma8};
+constexpr std::optional<double> EXPMABody::*kEXPMAFields[] = {
     &EXPMABody::ema1, &EXPMABody::ema2, &EXPMABody::ema3, &EXPMABody::ema4,
     &EXPMABody::ema5, &EXPMABody::ema6, &EXPMABody::ema7, &EXPMABody::ema8};
-constexpr std::optional<double> PUBUBody::* kPUBUFields[] = {
-    &PUBUBody::pubu1, &PUBUBody::pubu2, &PUBUBody::pubu3,
-    &PUBUBody::pubu4, &PUBUBody::pubu5, &PUBUBody::pubu6};
-constexpr std::optional<double> BIASBody::* kBIASFields[] = {
-    &BIASBody::bias1, &BIASBody::bias2, &BIASBody::bias3};
+constexpr std::optional<double> PUBUBody::*kPUBUFields[] = {&PUBUBody::pubu1, &PUBUBody::pubu2,
+                                                            &PUBUBody::pubu3, &PUBUBody::pubu4,
+                                                            &PUBUBody::pubu5, &PUBUBody::pubu6};
+constexpr std::optional<double> BIASBody::*kBIASFields[] = {&BIASBody::bias1, &BIASBody::bias2,
+                                                            &BIASBody::bias3};
 
-constexpr ChartSeries MALineBody::* kMALines[] = {
+constexpr ChartSeries MALineBody::*kMALines[] = {
     &MALineBody::ma1, &MALineBody::ma2, &MALineBody::ma3, &MALineBody::ma4,
     &MALineBody::ma5, &MALineBody::ma6, &MALineBody::ma7, &MALineBody::ma8};
-constexpr ChartSeries EXPMALineBody::* kEXPMALines[] = {
+constexpr ChartSeries EXPMALineBody::*kEXPMALines[] = {
     &EXPMALineBody::ema1, &EXPMALineBody::ema2, &EXPMALineBody::ema3, &EXPMALineBody::ema4,
     &EXPMALineBody::ema5, &EXPMALineBody::ema6, &EXPMALineBody::ema7, &EXPMALineBody::ema8};
-constexpr ChartSeries PUBULineBody::* kPUBULines[] = {
-    &PUBULineBody::pubu1, &PUBULineBody::pubu2, &PUBULineBody::pubu3,
-    &PUBULineBody::pubu4, &PUBULineBody::pubu5, &PUBULineBody::pubu6};
-constexpr ChartSeries BIASLineBody::* kBIASLines[] = {
-    &BIASLineBody::bias1, &BIASLineBody::bias2, &BIASLineBody::bias3};
+constexpr ChartSeries PUBULineBody::*kPUBULines[] = {&PUBULineBody::pubu1, &PUBULineBody::pubu2,
+                                                     &PUBULineBody::pubu3, &PUBULineBody::pubu4,
+                                                     &PUBULineBody::pubu5, &PUBULineBody::pubu6};
+constexpr ChartSeries BIASLineBody::*kBIASLines[] = {&BIASLineBody::bias1, &BIASLineBody::bias2,
+                                                     &BIASLineBody::bias3};
 
 }  // namespace
 
-#define FC_INDEXED_MEMBER(Type, Result, name, table)                                     \
-    Result& Type::name(std::size_t k) { return memberAt(*this, table, k); }              \
-    const Result& Type::name(std::size_t k) const { return memberAt(*this, table, k); }
+#define FC_INDEXED_MEMBER(Type, Result, name, table) \
+    Result& Type::name(std::size_t k) {              \
+        return memberAt(*this, table, k);            \
+    }                                                \
+    const Result& Type::name(std::size_t k) const {  \
+        return memberAt(*this, table, k);            \
+    }
 
 FC_INDEXED_MEMBER(MABody, std::optional<double>, field, kMAFields)
 FC_INDEXED_MEMBER(EXPMABody, std::optional<double>, field, kEXPMAFields)
@@ -74,14 +78,14 @@ FC_INDEXED_MEMBER(BIASLineBody, ChartSeries, line, kBIASLines)
 
 #undef FC_INDEXED_MEMBER
 
-#define FC_RECORD_BOUNDS(Type, ...)                                                      \
-    double Type::maxValue() const {                                                      \
-        const std::optional<double> fields[] = {__VA_ARGS__};                            \
-        return largestPresent(fields);                                                   \
-    }                                                                                    \
-    double Type::minValue() const {                                                      \
-        const std::optional<double> fields[] = {__VA_ARGS__};                            \
-        return smallestPresent(fields);                                                  \
+#define FC_RECORD_BOUNDS(Type, ...)                           \
+    double Type::maxValue() const {                           \
+        const std::optional<double> fields[] = {__VA_ARGS__}; \
+        return largestPresent(fields);                        \
+    }                                                         \
+    double Type::minValue() const {                           \
+        const std::optional<double> fields[] = {__VA_ARGS__}; \
+        return smallestPresent(fields);                       \
     }
 
 FC_RECORD_BOUNDS(MABody, ma1, ma2, ma3, ma4, ma5, ma6, ma7, ma8)

@@ -36,9 +36,17 @@ std::optional<IndicatorType> indicatorTypeFromRawValue(std::string_view name) {
     return std::nullopt;
 }
 
-std::span<const IndicatorType> allIndicatorTypes() { return kAll; }
-std::span<const IndicatorType> trendTypes() { return kTrend; }
-std::span<const IndicatorType> waveTypes() { return kWave; }
-std::span<const IndicatorType> volumeTypes() { return kVolume; }
+std::span<const IndicatorType> allIndicatorTypes() {
+    return kAll;
+}
+std::span<const IndicatorType> trendTypes() {
+    return kTrend;
+}
+std::span<const IndicatorType> waveTypes() {
+    return kWave;
+}
+std::span<const IndicatorType> volumeTypes() {
+    return kVolume;
+}
 
 }  // namespace fc

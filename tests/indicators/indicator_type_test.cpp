@@ -1,8 +1,8 @@
 #include "indicators/indicator_type.h"
 
-#include <set>
-
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace fc {
 namespace {
@@ -29,7 +29,8 @@ TEST(IndicatorTypeTest, GroupsCoverTheCatalogueOnceInOrder) {
 
     // Concatenated, the groups are the catalogue in its order.
     std::vector<IndicatorType> joined;
-    for (auto group : {trendTypes(), waveTypes(), volumeTypes()}) joined.insert(joined.end(), group.begin(), group.end());
+    for (auto group : {trendTypes(), waveTypes(), volumeTypes()})
+        joined.insert(joined.end(), group.begin(), group.end());
     EXPECT_TRUE(std::equal(joined.begin(), joined.end(), all.begin(), all.end()));
 }
 

@@ -1,0 +1,160 @@
+// Every indicator over a long bar series, as the K-line view recalculates it on each reload.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "indicators/bbi.h"
+#include "indicators/bias.h"
+#include "indicators/boll.h"
+#include "indicators/cci.h"
+#include "indicators/cjl.h"
+#include "indicators/cr.h"
+#include "indicators/dma.h"
+#include "indicators/expma.h"
+#include "indicators/kdj.h"
+#include "indicators/ma.h"
+#include "indicators/macd.h"
+#include "indicators/obv.h"
+#include "indicators/psy.h"
+#include "indicators/pubu.h"
+#include "indicators/rsi.h"
+#include "indicators/sar.h"
+#include "indicators/wr.h"
+
+namespace {
+
+using fc::TimeLineBody;
+
+constexpr std::size_t kBars = 100000;
+
+// A random walk of full candles around 3500 on a 0.2 tick, the same on every run.
+const std::vector<TimeLineBody>& bars() {
+    static const std::vector<TimeLineBody> series = [] {
+        std::vector<TimeLineBody> out;
+        out.reserve(kBars);
+        std::uint32_t state = 1;
+        auto next = [&] {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<int>((state >> 16) % 21) - 10;
+        };
+        double close = 3500;
+        for (std::size_t i = 0; i < kBars; ++i) {
+            const double open = close;
+            close = std::max(1.0, open + next() * 0.2);
+            TimeLineBody bar;
+            bar.openPrice = open;
+            bar.closePrice = close;
+            bar.highPrice = std::max(open, close) + std::abs(next()) * 0.2;
+            bar.lowPrice = std::min(open, close) - std::abs(next()) * 0.2;
+            bar.avgPrice = (*bar.highPrice + *bar.lowPrice) / 2;
+            bar.volume = 1000 + 50 * next();
+            bar.count = static_cast<std::int64_t>(i);
+            out.push_back(bar);
+        }
+        return out;
+    }();
+    return series;
+}
+
+template <class Calculate>
+void run(benchmark::State& state, Calculate calculate) {
+    const auto& series = bars();
+    for (auto _ : state) benchmark::DoNotOptimize(calculate(series));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * series.size()));
+}
+
+const std::vector<int> kMAPeriods{5, 10, 20, 40, 60};
+
+void BM_MA(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::MA::calculate(b, kMAPeriods); });
+}
+void BM_EXPMA(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::EXPMA::calculate(b, kMAPeriods); });
+}
+void BM_SAR(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::SAR::calculate(b, 0.04, 0.02, 0.2); });
+}
+void BM_BOLL(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::BOLL::calculate(b, 26, 26, 2); });
+}
+void BM_PUBU(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::PUBU::calculate(b, std::vector{4, 6, 9, 13, 18, 24}); });
+}
+void BM_BBI(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::BBI::calculate(b, fc::BBI::kDefaultPeriods); });
+}
+void BM_MACD(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::MACD::calculate(b, fc::MACD::kDefaultParams); });
+}
+void BM_KDJ(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::KDJ::calculate(b, std::vector{9, 3, 3}); });
+}
+void BM_KD(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::KD::calculate(b, std::vector{9, 3, 3}); });
+}
+void BM_RSI(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::RSI::calculate(b, std::vector{7, 14}); });
+}
+void BM_WR(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::WR::calculate(b, 14); });
+}
+void BM_BIAS(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::BIAS::calculate(b, std::vector{6, 12, 24}); });
+}
+void BM_CCI(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::CCI::calculate(b, 14); });
+}
+void BM_PSY(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::PSY::calculate(b, std::vector{12, 6}); });
+}
+void BM_CR(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::CR::calculate(b, fc::CR::kDefaultParams); });
+}
+void BM_DMA(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::DMA::calculate(b, 10, 50, 10); });
+}
+void BM_CJL(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::CJL::calculate(b); });
+}
+void BM_CJLIntraday(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::CJL::calculateIntraday(b); });
+}
+void BM_OBV(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::OBV::calculate(b); });
+}
+
+// Long periods: the cost per bar must not grow with the window.
+void BM_MALongPeriods(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::MA::calculate(b, std::vector{250, 500, 1000, 2000}); });
+}
+void BM_CCILongPeriod(benchmark::State& s) {
+    run(s, [](const auto& b) { return fc::CCI::calculate(b, 1000); });
+}
+
+}  // namespace
+
+BENCHMARK(BM_MA);
+BENCHMARK(BM_EXPMA);
+BENCHMARK(BM_SAR);
+BENCHMARK(BM_BOLL);
+BENCHMARK(BM_PUBU);
+BENCHMARK(BM_BBI);
+BENCHMARK(BM_MACD);
+BENCHMARK(BM_KDJ);
+BENCHMARK(BM_KD);
+BENCHMARK(BM_RSI);
+BENCHMARK(BM_WR);
+BENCHMARK(BM_BIAS);
+BENCHMARK(BM_CCI);
+BENCHMARK(BM_PSY);
+BENCHMARK(BM_CR);
+BENCHMARK(BM_DMA);
+BENCHMARK(BM_CJL);
+BENCHMARK(BM_CJLIntraday);
+BENCHMARK(BM_OBV);
+BENCHMARK(BM_MALongPeriods);
+BENCHMARK(BM_CCILongPeriod);

@@ -1,0 +1,72 @@
+#include "indicators/bias.h"
+
+#include <algorithm>
+
+#include "chartstyle/chart_colors.h"
+#include "indicators/indicator_chart_data.h"
+#include "indicators/series_support.h"
+#include "indicators/window_math.h"
+
+namespace fc {
+
+std::map<int, std::vector<std::optional<double>>> biasCalculate(std::span<const double> closes,
+                                                                std::span<const int> periods) {
+    std::map<int, std::vector<std::optional<double>>> result;
+    for (int period : periods) {
+        auto [it, added] = result.try_emplace(period);
+        const auto width = series_support::width(period);
+        if (!added || !width) continue;
+        const auto means = window_math::windowMeans(closes, *width);
+        auto& series = it->second;
+        series.reserve(means.size());
+        for (std::size_t k = 0; k < means.size(); ++k) {
+            const double c = closes[k + *width - 1];
+            series.push_back(means[k] != 0 ? std::optional((c - means[k]) / means[k] * 100)
+                                           : std::nullopt);
+        }
+    }
+    return result;
+}
+
+std::pair<std::vector<BIASBody>, std::shared_ptr<const BIASLineBody>> BIAS::calculate(
+    std::span<const TimeLineBody> bars, std::span<const int> periods) {
+    const auto closes = series_support::collect(bars, &TimeLineBody::closePrice);
+    const std::size_t m = closes.size();
+    std::vector<BIASBody> records(m);
+    auto line = std::make_shared<BIASLineBody>();
+    auto bounds = series_support::sentinelBounds();
+
+    const bool enoughCloses =
+        !periods.empty() && std::all_of(periods.begin(), periods.end(), [&](int p) {
+            return p < 1 || static_cast<std::size_t>(p) <= m;
+        });
+    if (enoughCloses) {
+        const auto series = biasCalculate(closes, periods);
+        for (std::size_t j = 0; j < periods.size(); ++j) {
+            const auto& values = series.at(periods[j]);
+            const bool stored = j < BIASBody::kLines;
+            if (stored) line->line(j).reserve(values.size());
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                if (!values[k]) continue;
+                bounds.fold(*values[k]);
+                if (!stored) continue;
+                const std::size_t position = m - values.size() + k;
+                records[position].field(j) = *values[k];
+                line->line(j).push_back({static_cast<double>(position), *values[k]});
+            }
+        }
+    }
+    line->minValue = bounds.minValue;
+    line->maxValue = bounds.maxValue;
+    return {std::move(records), std::move(line)};
+}
+
+std::shared_ptr<ui::chart::LineChartData> BIAS::makeLineData(const BIASLineBody* holder) {
+    if (!holder) return nullptr;
+    return indicator_chart_data::nonEmptyLines({{&holder->bias1, ChartColors::common1()},
+                                                {&holder->bias2, ChartColors::common2()},
+                                                {&holder->bias3, ChartColors::common3()}},
+                                               1);
+}
+
+}  // namespace fc

@@ -1,0 +1,111 @@
+#include "indicators/boll.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "chartstyle/chart_colors.h"
+#include "indicators/indicator_chart_data.h"
+#include "indicators/series_support.h"
+#include "indicators/window_math.h"
+
+namespace fc {
+
+namespace {
+
+// Sum of (value - centre)^2 over a window of `width` values sliding over a series. The sums
+// are kept relative to a base value taken from the window and rebuilt once per `width` steps,
+// so they stay small and exact for a flat series.
+class SquaredDeviations {
+public:
+    SquaredDeviations(std::span<const double> values, std::size_t width)
+        : values_(values), width_(width) {}
+
+    // For the window that ends at `last` (called with last increasing by one).
+    double around(std::size_t last, double centre) {
+        const std::size_t first = last + 1 - width_;
+        if (!started_ || first % width_ == 0) {
+            started_ = true;
+            base_ = values_[first];
+            s1_ = s2_ = 0;
+            for (std::size_t i = first; i <= last; ++i) add(values_[i], 1);
+        } else {
+            add(values_[first - 1], -1);
+            add(values_[last], 1);
+        }
+        const double d = centre - base_;
+        const double sum = s2_ - 2 * d * s1_ + static_cast<double>(width_) * d * d;
+        return std::max(sum, 0.0);
+    }
+
+private:
+    void add(double v, double sign) {
+        const double dv = v - base_;
+        s1_ += sign * dv;
+        s2_ += sign * dv * dv;
+    }
+
+    std::span<const double> values_;
+    std::size_t width_;
+    bool started_ = false;
+    double base_ = 0;
+    double s1_ = 0;
+    double s2_ = 0;
+};
+
+}  // namespace
+
+std::pair<std::vector<BOLLBody>, std::shared_ptr<const BOLLLineBody>> BOLL::calculate(
+    std::span<const TimeLineBody> bars, int n, int m, double p) {
+    const auto closes = series_support::collect(bars, &TimeLineBody::closePrice);
+    const auto meanWidth = series_support::width(n);
+    const auto deviationWidth = series_support::width(m);
+    if (bars.empty() || !meanWidth || !deviationWidth || closes.size() < *meanWidth) return {};
+
+    auto line = std::make_shared<BOLLLineBody>();
+    std::vector<BOLLBody> records;
+    const std::size_t longest = std::max(*meanWidth, *deviationWidth);
+    if (closes.size() >= longest) {
+        const auto mids = window_math::windowMeans(closes, *meanWidth);
+        SquaredDeviations deviations(closes, *deviationWidth);
+        series_support::Bounds bounds{0, 0};
+        const std::size_t count = closes.size() - longest + 1;
+        records.reserve(count);
+        line->midEntry.reserve(count);
+        line->upperEntry.reserve(count);
+        line->lowerEntry.reserve(count);
+        for (std::size_t t = longest - 1; t < closes.size(); ++t) {
+            const double mid = mids[t + 1 - *meanWidth];
+            const double sd =
+                std::sqrt(deviations.around(t, mid) / static_cast<double>(*deviationWidth));
+            const double upper = mid + p * sd;
+            const double lower = mid - p * sd;
+            bounds.fold(mid);
+            bounds.fold(upper);
+            bounds.fold(lower);
+            const auto x = static_cast<double>(t);
+            line->upperEntry.push_back({x, upper});
+            line->lowerEntry.push_back({x, lower});
+            line->midEntry.push_back({x, mid});
+            records.push_back({x, mid, upper, lower});
+        }
+        line->minValue = bounds.minValue;
+        line->maxValue = bounds.maxValue;
+    }
+    return {std::move(records), std::move(line)};
+}
+
+std::pair<std::vector<BOLLBody>, std::shared_ptr<const BOLLLineBody>> BOLL::calculate(
+    std::span<const TimeLineBody> bars, std::span<const int> params) {
+    if (params.size() < 3) params = kDefaultParams;
+    return calculate(bars, params[0], params[1], static_cast<double>(params[2]));
+}
+
+std::shared_ptr<ui::chart::LineChartData> BOLL::makeLineData(const BOLLLineBody* holder) {
+    if (!holder) return nullptr;
+    return indicator_chart_data::nonEmptyLines({{&holder->midEntry, ChartColors::common1()},
+                                                {&holder->upperEntry, ChartColors::common9()},
+                                                {&holder->lowerEntry, ChartColors::common3()}},
+                                               1);
+}
+
+}  // namespace fc

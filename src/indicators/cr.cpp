@@ -1,0 +1,86 @@
+#include "indicators/cr.h"
+
+#include <algorithm>
+
+#include "chartstyle/chart_colors.h"
+#include "indicators/indicator_chart_data.h"
+#include "indicators/series_support.h"
+#include "indicators/window_math.h"
+
+namespace fc {
+
+std::pair<std::vector<CRBody>, std::shared_ptr<const CRLineBody>> CR::calculate(
+    std::span<const TimeLineBody> bars, int n, std::span<const int> maPeriods) {
+    const auto highs = series_support::collect(bars, &TimeLineBody::highPrice);
+    const auto lows = series_support::collect(bars, &TimeLineBody::lowPrice);
+    const auto closes = series_support::collect(bars, &TimeLineBody::closePrice);
+    const std::size_t count = closes.size();
+    std::vector<CRBody> records(count);
+    auto line = std::make_shared<CRLineBody>();
+    auto bounds = series_support::sentinelBounds();
+
+    const auto width = series_support::width(n);
+    if (width && highs.size() == count && lows.size() == count && count > *width) {
+        // Force of bar k against the middle price of bar k - 1, stored at k - 1.
+        std::vector<double> up(count - 1);
+        std::vector<double> down(count - 1);
+        for (std::size_t k = 1; k < count; ++k) {
+            const double previousMid = (highs[k - 1] + lows[k - 1]) * 0.5;
+            up[k - 1] = std::max(0.0, highs[k] - previousMid);
+            down[k - 1] = std::max(0.0, previousMid - lows[k]);
+        }
+        window_math::SlidingSum ups(up, *width);
+        window_math::SlidingSum downs(down, *width);
+        std::vector<double> cr;
+        cr.reserve(count - *width);
+        for (std::size_t i = *width; i < count; ++i) {
+            const double upSum = std::max(ups.next(), 0.0);
+            const double downSum = std::max(downs.next(), 0.0);
+            cr.push_back(downSum != 0 ? upSum / downSum : 0.0);
+        }
+
+        line->psy.reserve(cr.size());
+        for (std::size_t j = 0; j < cr.size(); ++j) {
+            const std::size_t position = *width + j;
+            records[position].cr = cr[j];
+            line->psy.push_back({static_cast<double>(position), cr[j]});
+            bounds.fold(cr[j]);
+        }
+        ChartSeries CRLineBody::*const maLines[] = {&CRLineBody::ma1, &CRLineBody::ma2,
+                                                    &CRLineBody::ma3};
+        std::optional<double> CRBody::*const maFields[] = {&CRBody::ma1, &CRBody::ma2,
+                                                           &CRBody::ma3};
+        for (std::size_t k = 0; k < maPeriods.size(); ++k) {
+            const auto means = series_support::trailingMeans(cr, maPeriods[k]);
+            const bool stored = k < std::size(maLines);
+            if (stored) ((*line).*maLines[k]).reserve(means.size());
+            for (std::size_t j = 0; j < means.size(); ++j) {
+                bounds.fold(means[j]);
+                if (!stored) continue;
+                const std::size_t position = count - means.size() + j;
+                records[position].*maFields[k] = means[j];
+                ((*line).*maLines[k]).push_back({static_cast<double>(position), means[j]});
+            }
+        }
+    }
+    line->minValue = bounds.minValue;
+    line->maxValue = bounds.maxValue;
+    return {std::move(records), std::move(line)};
+}
+
+std::pair<std::vector<CRBody>, std::shared_ptr<const CRLineBody>> CR::calculate(
+    std::span<const TimeLineBody> bars, std::span<const int> params) {
+    if (params.size() < 4) params = kDefaultParams;
+    return calculate(bars, params[0], params.subspan(1, 3));
+}
+
+std::shared_ptr<ui::chart::LineChartData> CR::makeLineData(const CRLineBody* holder) {
+    if (!holder) return nullptr;
+    return indicator_chart_data::nonEmptyLines({{&holder->psy, ChartColors::common1()},
+                                                {&holder->ma1, ChartColors::common2()},
+                                                {&holder->ma2, ChartColors::common3()},
+                                                {&holder->ma3, ChartColors::common4()}},
+                                               1);
+}
+
+}  // namespace fc

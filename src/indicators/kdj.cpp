@@ -1,0 +1,108 @@
+#include "indicators/kdj.h"
+
+#include <algorithm>
+
+#include "chartstyle/chart_colors.h"
+#include "indicators/indicator_chart_data.h"
+#include "indicators/series_support.h"
+#include "indicators/stochastics.h"
+
+namespace fc {
+
+std::shared_ptr<const KDJBody> KDJ::calculate(std::span<const TimeLineBody> bars,
+                                              std::span<const int> params) {
+    if (params.size() != 3 ||
+        std::any_of(params.begin(), params.end(), [](int p) { return p < 1; })) {
+        return nullptr;
+    }
+    const double m1 = params[1];
+    const double m2 = params[2];
+    const auto rsv = stochastics::rawStochastics(bars, static_cast<std::size_t>(params[0]));
+
+    auto body = std::make_shared<KDJBody>();
+    body->k.reserve(rsv.size());
+    body->d.reserve(rsv.size());
+    body->j.reserve(rsv.size());
+    series_support::Bounds bounds{0, 0};
+    double k = 0;
+    double d = 0;
+    for (std::size_t i = 0; i < rsv.size(); ++i) {
+        if (i == 0) {
+            k = d = rsv[0];
+        } else {
+            k = (1 - 1 / m1) * k + (1 / m1) * rsv[i];
+            d = (1 / m2) * k + (1 - 1 / m2) * d;
+        }
+        const double j = 3 * k - 2 * d;
+        const auto x = static_cast<double>(i);
+        body->k.push_back({x, k});
+        body->d.push_back({x, d});
+        body->j.push_back({x, j});
+        bounds.fold(k);
+        bounds.fold(d);
+        bounds.fold(j);
+    }
+    body->minValue = bounds.minValue;
+    body->maxValue = bounds.maxValue;
+    return body;
+}
+
+std::shared_ptr<const KDBody> KD::calculate(std::span<const TimeLineBody> bars,
+                                            std::span<const int> params) {
+    if (params.size() != 3 || params[0] < 1) return nullptr;
+    const auto rsv = stochastics::rawStochastics(bars, static_cast<std::size_t>(params[0]));
+
+    auto body = std::make_shared<KDBody>();
+    body->k.reserve(rsv.size());
+    body->d.reserve(rsv.size());
+    series_support::Bounds bounds{0, 0};
+    const double twoThirds = 2.0 / 3.0;
+    const double oneThird = 1.0 / 3.0;
+    double k = 0;
+    double d = 0;
+    for (std::size_t i = 0; i < rsv.size(); ++i) {
+        if (i == 0) {
+            k = d = rsv[0];
+        } else {
+            k = k * twoThirds + rsv[i] * oneThird;
+            d = k * oneThird + d * twoThirds;
+        }
+        const auto x = static_cast<double>(i);
+        body->k.push_back({x, k});
+        body->d.push_back({x, d});
+        bounds.fold(k);
+        bounds.fold(d);
+    }
+    body->minValue = bounds.minValue;
+    body->maxValue = bounds.maxValue;
+    return body;
+}
+
+std::shared_ptr<ui::chart::LineChartData> KDJ::makeLineData(const KDJBody* body,
+                                                            ui::chart::CombinedChart& chart) {
+    const KDJBody empty;
+    const KDJBody& b = body ? *body : empty;
+    auto data = indicator_chart_data::lineData(
+        {indicator_chart_data::line(b.k, ChartColors::common1(), 0.5),
+         indicator_chart_data::line(b.d, ChartColors::common9(), 0.5),
+         indicator_chart_data::line(b.j, ChartColors::common3(), 0.5)});
+    indicator_chart_data::setLabelCounts(chart, 3);
+    indicator_chart_data::setLeftRange(chart, b.minValue, b.maxValue);
+    return data;
+}
+
+std::shared_ptr<ui::chart::LineChartData> KD::makeLineData(const KDBody* body,
+                                                           ui::chart::CombinedChart& chart) {
+    const KDBody empty;
+    const KDBody& b = body ? *body : empty;
+    auto data = indicator_chart_data::lineData(
+        {indicator_chart_data::line(b.k, ChartColors::common1(), 0.5),
+         indicator_chart_data::line(b.d, ChartColors::common9(), 0.5)});
+    indicator_chart_data::setLabelCounts(chart, 3);
+    chart.rightAxis().enabled = false;
+    chart.leftAxis().drawZeroLine = false;
+    indicator_chart_data::setLeftRange(chart, b.minValue, b.maxValue);
+    return data;
+}
+
+}  // namespace fc

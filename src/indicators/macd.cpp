@@ -1,0 +1,78 @@
+#include "indicators/macd.h"
+
+#include <algorithm>
+
+#include "chartstyle/chart_colors.h"
+#include "chartstyle/chart_setup.h"
+#include "indicators/indicator_chart_data.h"
+#include "indicators/series_support.h"
+
+namespace fc {
+
+std::shared_ptr<const MACDBody> MACD::calculate(std::span<const TimeLineBody> bars,
+                                                std::span<const int> params) {
+    if (params.size() < 3 ||
+        std::any_of(params.begin(), params.begin() + 3, [](int p) { return p < 1; })) {
+        params = kDefaultParams;
+    }
+    const double aS = 2.0 / (params[0] + 1);
+    const double aL = 2.0 / (params[1] + 1);
+    const double aM = 2.0 / (params[2] + 1);
+
+    auto body = std::make_shared<MACDBody>();
+    const std::size_t n = bars.size();
+    body->DIFF.reserve(n);
+    body->DEA.reserve(n);
+    body->MACD.reserve(n);
+    auto bounds = series_support::sentinelBounds();
+    double emaS = 0;
+    double emaL = 0;
+    double dea = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double c = bars[i].closePrice.value_or(0);
+        if (i == 0) {
+            emaS = emaL = c;
+        } else {
+            emaS = aS * c + (1 - aS) * emaS;
+            emaL = aL * c + (1 - aL) * emaL;
+        }
+        const double diff = emaS - emaL;
+        if (i > 0) dea = (1 - aM) * dea + aM * diff;
+        const double bar = (diff - dea) * 2;
+
+        const auto x = static_cast<double>(i);
+        body->DEA.push_back({x, dea});
+        body->DIFF.push_back({x, diff});
+        bounds.fold(dea);
+        bounds.fold(diff);
+        bounds.fold(bar);
+        const BarEntry entry{x, bar};
+        (bar > 0 ? body->MACDRises : body->MACDFalls).push_back(entry);
+        body->MACD.push_back(entry);
+    }
+    body->minValue = bounds.minValue;
+    body->maxValue = bounds.maxValue;
+    return body;
+}
+
+std::pair<std::shared_ptr<ui::chart::LineChartData>, std::shared_ptr<ui::chart::BarChartData>>
+MACD::makeChartData(const MACDBody* body, ui::chart::CombinedChart& chart,
+                    std::optional<bool> rightAxis, double barWidth) {
+    const MACDBody empty;
+    const MACDBody& b = body ? *body : empty;
+    auto lines = indicator_chart_data::nonEmptyLines(
+        {{&b.DIFF, ChartColors::lineMain()}, {&b.DEA, ChartColors::common4()}}, 0.5);
+    auto bars = std::make_shared<ui::chart::BarChartData>();
+    if (!b.MACDRises.empty())
+        bars->addDataSet(makeBarDataSet(b.MACDRises, false, ChartColors::candleRise(), ""));
+    if (!b.MACDFalls.empty())
+        bars->addDataSet(makeBarDataSet(b.MACDFalls, false, ChartColors::candleFall(), ""));
+    bars->barWidth = barWidth;
+
+    if (rightAxis) chart.rightAxis().enabled = *rightAxis;
+    indicator_chart_data::setLabelCounts(chart, 1);
+    indicator_chart_data::setLeftRange(chart, b.minValue, b.maxValue);
+    return {std::move(lines), std::move(bars)};
+}
+
+}  // namespace fc

@@ -1,0 +1,44 @@
+#include "indicators/obv.h"
+
+#include "chartstyle/chart_colors.h"
+#include "indicators/indicator_chart_data.h"
+#include "indicators/series_support.h"
+
+namespace fc {
+
+std::shared_ptr<const OBVBody> OBV::calculate(std::span<const TimeLineBody> bars) {
+    if (bars.empty()) return nullptr;
+    const auto closes = series_support::collect(bars, &TimeLineBody::closePrice);
+    auto body = std::make_shared<OBVBody>();
+    series_support::Bounds bounds{kOBVMinimumSentinel, 0};
+    if (closes.size() >= 2 && closes.size() == bars.size()) {
+        body->obv.reserve(bars.size());
+        double obv = 0;  // a double: wire volumes cannot overflow it
+        for (std::size_t k = 0; k < bars.size(); ++k) {
+            if (k > 0) {
+                const auto volume = static_cast<double>(bars[k].volume.value_or(0));
+                if (closes[k] > closes[k - 1])
+                    obv += volume;
+                else if (closes[k] < closes[k - 1])
+                    obv -= volume;
+            }
+            body->obv.push_back({static_cast<double>(k), obv});
+            bounds.fold(obv);
+        }
+    }
+    body->minValue = bounds.minValue;
+    body->maxValue = bounds.maxValue;
+    return body;
+}
+
+std::shared_ptr<ui::chart::LineChartData> OBV::makeLineData(const OBVBody* body,
+                                                            ui::chart::CombinedChart& chart) {
+    if (!body || body->obv.empty()) return nullptr;
+    auto data = indicator_chart_data::lineData(
+        {indicator_chart_data::line(body->obv, ChartColors::lineMain(), 0.5)});
+    indicator_chart_data::setLabelCounts(chart, 1);
+    indicator_chart_data::setLeftRange(chart, body->minValue, body->maxValue);
+    return data;
+}
+
+}  // namespace fc

@@ -1,0 +1,72 @@
+#include "indicators/pubu.h"
+
+#include <algorithm>
+
+#include "chartstyle/chart_colors.h"
+#include "indicators/indicator_chart_data.h"
+#include "indicators/series_support.h"
+#include "indicators/window_math.h"
+
+namespace fc {
+
+std::pair<std::vector<PUBUBody>, std::shared_ptr<const PUBULineBody>> PUBU::calculate(
+    std::span<const TimeLineBody> bars, std::span<const int> periods) {
+    const auto closes = series_support::collect(bars, &TimeLineBody::closePrice);
+    const std::size_t m = closes.size();
+    const std::size_t n = bars.size();
+    periods = periods.first(std::min(periods.size(), PUBUBody::kLines));
+
+    auto bounds = series_support::sentinelBounds();
+    for (double c : closes) bounds.fold(c);
+
+    // Line j: the full-window means of its period, the first drawn at x = period.
+    auto line = std::make_shared<PUBULineBody>();
+    bool everyPeriodHasWindows = true;
+    std::size_t longest = 0;
+    for (std::size_t j = 0; j < periods.size(); ++j) {
+        const auto width = series_support::width(periods[j]);
+        auto means = width ? window_math::windowMeans(closes, *width) : std::vector<double>{};
+        if (means.empty()) {
+            everyPeriodHasWindows = false;
+            continue;
+        }
+        longest = std::max(longest, *width);
+        auto& entries = line->line(j);
+        entries.reserve(means.size());
+        for (std::size_t k = 0; k < means.size(); ++k) {
+            const double y = *width < n ? means[k] : 0.0;
+            entries.push_back({static_cast<double>(k + *width), y});
+        }
+    }
+    line->minValue = bounds.minValue;
+    line->maxValue = bounds.maxValue;
+
+    std::vector<PUBUBody> records;
+    if (periods.empty()) {
+        records.resize(m);
+        for (std::size_t k = 0; k < m; ++k) records[k].x = static_cast<double>(k);
+    } else if (everyPeriodHasWindows) {
+        // Every line has a value at x = longest .. m; the line of period a holds it at index x - a.
+        records.resize(m - longest + 1);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const std::size_t x = longest + i;
+            records[i].x = static_cast<double>(x);
+            for (std::size_t j = 0; j < periods.size(); ++j) {
+                records[i].field(j) = line->line(j)[x - static_cast<std::size_t>(periods[j])].y;
+            }
+        }
+    }
+    return {std::move(records), std::move(line)};
+}
+
+std::shared_ptr<ui::chart::LineChartData> PUBU::makeLineData(const PUBULineBody* holder,
+                                                             std::span<const int> periods) {
+    if (!holder) return nullptr;
+    std::vector<indicator_chart_data::ColoredLine> lines;
+    for (std::size_t k = 0; k < std::min(periods.size(), PUBUBody::kLines); ++k) {
+        lines.push_back({&holder->line(k), ChartColors::common(static_cast<int>(k) + 1)});
+    }
+    return indicator_chart_data::nonEmptyLines(std::move(lines), 1);
+}
+
+}  // namespace fc

@@ -1,0 +1,68 @@
+#pragma once
+
+// Small pieces that the calculators share: bounds folding and collecting price series.
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "indicators/indicator_records.h"
+#include "indicators/window_math.h"
+#include "model/time_line.h"
+
+namespace fc::series_support {
+
+// The smallest and largest of the values folded in, from the given starts.
+struct Bounds {
+    double minValue;
+    double maxValue;
+
+    void fold(double v) {
+        minValue = std::min(minValue, v);
+        maxValue = std::max(maxValue, v);
+    }
+};
+
+// Bounds as most calculators start them: the minimum at the sentinel, the maximum at 0.
+inline Bounds sentinelBounds() {
+    return {kMinimumSentinel, 0};
+}
+
+// The present values of one price of the bars, in order; bars without it are skipped.
+inline std::vector<double> collect(std::span<const TimeLineBody> bars,
+                                   std::optional<double> TimeLineBody::*price) {
+    std::vector<double> values;
+    values.reserve(bars.size());
+    for (const auto& bar : bars) {
+        if (const auto& v = bar.*price) values.push_back(*v);
+    }
+    return values;
+}
+
+// One price of every bar, 0 where absent.
+inline std::vector<double> collectOrZero(std::span<const TimeLineBody> bars,
+                                         std::optional<double> TimeLineBody::*price) {
+    std::vector<double> values;
+    values.reserve(bars.size());
+    for (const auto& bar : bars) values.push_back((bar.*price).value_or(0));
+    return values;
+}
+
+// A period as a window width; nothing for a period below 1, which no window can have.
+inline std::optional<std::size_t> width(int period) {
+    if (period < 1) return std::nullopt;
+    return static_cast<std::size_t>(period);
+}
+
+// The moving means of a series that the oscillators smooth their lines with: for every index j
+// from `period` on, the mean of values j - period + 1 .. j. The first window starts at the
+// second value, not the first. Empty when the series has no more values than the period.
+inline std::vector<double> trailingMeans(std::span<const double> values, int period) {
+    const auto w = width(period);
+    if (!w || values.size() <= *w) return {};
+    return window_math::windowMeans(values.subspan(1), *w);
+}
+
+}  // namespace fc::series_support

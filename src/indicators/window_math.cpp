@@ -1,0 +1,171 @@
+#include "indicators/window_math.h"
+
+#include <algorithm>
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+#include <functional>
+#include <utility>
+
+namespace fc::window_math {
+
+SlidingSum::SlidingSum(std::span<const double> values, std::size_t width)
+    : values_(values), width_(width), end_(width) {}
+
+double SlidingSum::next() {
+    const std::size_t start = end_ - width_;
+    if (start % width_ == 0) {
+        sum_ = 0;
+        nonZero_ = 0;
+        for (std::size_t i = start; i < end_; ++i) {
+            sum_ += values_[i];
+            nonZero_ += values_[i] != 0 ? 1 : 0;
+        }
+    } else {
+        const double leaving = values_[start - 1];
+        const double entering = values_[end_ - 1];
+        sum_ += entering - leaving;
+        nonZero_ += (entering != 0 ? 1 : 0);
+        nonZero_ -= (leaving != 0 ? 1 : 0);
+    }
+    ++end_;
+    return nonZero_ == 0 ? 0.0 : sum_;
+}
+
+std::vector<double> windowMeans(std::span<const double> values, std::size_t width) {
+    std::vector<double> means;
+    if (width == 0 || width > values.size()) return means;
+    means.reserve(values.size() - width + 1);
+    SlidingSum sums(values, width);
+    const auto divisor = static_cast<double>(width);
+    for (std::size_t k = 0; k + width <= values.size(); ++k) means.push_back(sums.next() / divisor);
+    return means;
+}
+
+std::vector<double> growingWindowMeans(std::span<const double> values, std::size_t width) {
+    std::vector<double> means;
+    means.reserve(values.size());
+    const std::size_t filling = width == 0 ? values.size() : std::min(width - 1, values.size());
+    double sum = 0;
+    for (std::size_t j = 0; j < filling; ++j) {
+        sum += values[j];
+        means.push_back(sum / static_cast<double>(j + 1));
+    }
+    if (filling < values.size()) {
+        SlidingSum sums(values, width);
+        const auto divisor = static_cast<double>(width);
+        for (std::size_t j = filling; j < values.size(); ++j)
+            means.push_back(sums.next() / divisor);
+    }
+    return means;
+}
+
+SlidingExtremum::SlidingExtremum(std::span<const double> values, std::size_t width, Kind kind)
+    : values_(values), width_(std::max<std::size_t>(width, 1)), kind_(kind) {
+    queue_.reserve(values.size());
+}
+
+bool SlidingExtremum::keeps(double older, double newer) const {
+    // An older value stays in the queue only while the newer one does not beat or tie it.
+    return kind_ == Kind::largest ? older > newer : older < newer;
+}
+
+double SlidingExtremum::push(std::size_t i) {
+    const double value = values_[i];
+    while (queue_.size() > head_ && !keeps(values_[queue_.back()], value)) queue_.pop_back();
+    queue_.push_back(i);
+    if (i >= width_) {
+        while (queue_[head_] <= i - width_) ++head_;
+    }
+    return values_[queue_[head_]];
+}
+
+namespace {
+
+using Key = std::pair<double, std::size_t>;  // value and its index, so equal values stay apart
+
+struct SubtreeTotals {
+    double sum = 0;
+    std::size_t count = 0;
+};
+
+// Keeps, in every node of the tree, the count and the sum of the values beneath it.
+template <class NodeCItr, class NodeItr, class CmpFn, class Alloc>
+struct SubtreeSums {
+    using metadata_type = SubtreeTotals;
+
+    void operator()(NodeItr node, NodeCItr end) {
+        metadata_type meta{(**node).first, 1};
+        for (NodeCItr child : {NodeCItr(node.get_l_child()), NodeCItr(node.get_r_child())}) {
+            if (child == end) continue;
+            meta.sum += child.get_metadata().sum;
+            meta.count += child.get_metadata().count;
+        }
+        const_cast<metadata_type&>(node.get_metadata()) = meta;
+    }
+
+    // Count and sum of the values strictly below `limit`.
+    metadata_type below(double limit) const {
+        metadata_type result;
+        NodeCItr node = node_begin();
+        const NodeCItr end = node_end();
+        while (node != end) {
+            if ((**node).first < limit) {
+                NodeCItr left = node.get_l_child();
+                if (left != end) {
+                    result.sum += left.get_metadata().sum;
+                    result.count += left.get_metadata().count;
+                }
+                result.sum += (**node).first;
+                result.count += 1;
+                node = node.get_r_child();
+            } else {
+                node = node.get_l_child();
+            }
+        }
+        return result;
+    }
+
+    metadata_type all() const {
+        NodeCItr root = node_begin();
+        return root == node_end() ? metadata_type{} : root.get_metadata();
+    }
+
+    virtual NodeCItr node_begin() const = 0;
+    virtual NodeCItr node_end() const = 0;
+    virtual ~SubtreeSums() = default;
+};
+
+using SumTree = __gnu_pbds::tree<Key, __gnu_pbds::null_type, std::less<Key>,
+                                 __gnu_pbds::rb_tree_tag, SubtreeSums>;
+
+}  // namespace
+
+std::vector<DeviationWindow> meanDeviations(std::span<const double> values, std::size_t width) {
+    std::vector<DeviationWindow> result;
+    if (width == 0 || width > values.size()) return result;
+    result.reserve(values.size() - width + 1);
+    const auto n = static_cast<double>(width);
+    SumTree window;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        window.insert({values[i], i});
+        if (i >= width) window.erase({values[i - width], i - width});
+        if (i + 1 < width) continue;
+
+        DeviationWindow w;
+        w.flat = window.begin()->first == window.rbegin()->first;
+        const auto total = window.all();
+        w.mean = total.sum / n;
+        if (!w.flat) {
+            // Sum of |v - mean| = (values above) - (values below) - mean x (count above - count
+            // below).
+            const auto low = window.below(w.mean);
+            const double lowCount = static_cast<double>(low.count);
+            const double spread = total.sum - 2 * low.sum - w.mean * (n - 2 * lowCount);
+            w.deviation = std::max(spread, 0.0) / n;
+        }
+        result.push_back(w);
+    }
+    return result;
+}
+
+}  // namespace fc::window_math

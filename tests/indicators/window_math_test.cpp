@@ -1,0 +1,99 @@
+#include "indicators/window_math.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace fc::window_math {
+namespace {
+
+// Values on a coarse grid with runs of equal values, the same on every run.
+std::vector<double> grid(std::size_t count) {
+    std::vector<double> values;
+    std::uint32_t state = 11;
+    double v = 100;
+    for (std::size_t i = 0; i < count; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const int step = static_cast<int>((state >> 16) % 7) - 3;
+        if (std::abs(step) > 1) v += step * 0.1;
+        values.push_back(v);
+    }
+    return values;
+}
+
+TEST(WindowMathTest, SlidingExtremesMatchAScan) {
+    const auto values = grid(500);
+    for (std::size_t width : {1u, 2u, 9u, 40u, 600u}) {
+        SlidingExtremum highest(values, width, SlidingExtremum::Kind::largest);
+        SlidingExtremum lowest(values, width, SlidingExtremum::Kind::smallest);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const auto first =
+                values.begin() + static_cast<std::ptrdiff_t>(i + 1 > width ? i + 1 - width : 0);
+            const auto last = values.begin() + static_cast<std::ptrdiff_t>(i + 1);
+            ASSERT_EQ(highest.push(i), *std::max_element(first, last)) << width << " " << i;
+            ASSERT_EQ(lowest.push(i), *std::min_element(first, last)) << width << " " << i;
+        }
+    }
+}
+
+TEST(WindowMathTest, MeanDeviationsMatchAScan) {
+    const auto values = grid(400);
+    for (std::size_t width : {1u, 2u, 14u, 60u}) {
+        const auto windows = meanDeviations(values, width);
+        ASSERT_EQ(windows.size(), values.size() - width + 1);
+        for (std::size_t k = 0; k < windows.size(); ++k) {
+            double mean = 0;
+            for (std::size_t i = k; i < k + width; ++i) mean += values[i];
+            mean /= static_cast<double>(width);
+            double deviation = 0;
+            for (std::size_t i = k; i < k + width; ++i) deviation += std::abs(values[i] - mean);
+            deviation /= static_cast<double>(width);
+            const bool flat = std::all_of(values.begin() + k, values.begin() + k + width,
+                                          [&](double v) { return v == values[k]; });
+            ASSERT_EQ(windows[k].flat, flat) << width << " " << k;
+            ASSERT_NEAR(windows[k].mean, mean, 1e-9);
+            if (flat) {
+                ASSERT_EQ(windows[k].deviation, 0);
+            } else {
+                ASSERT_NEAR(windows[k].deviation, deviation, 1e-9) << width << " " << k;
+            }
+        }
+    }
+    EXPECT_TRUE(meanDeviations(values, 0).empty());
+    EXPECT_TRUE(meanDeviations(values, 401).empty());
+}
+
+TEST(WindowMathTest, RunningSumsDoNotDriftOverLongSeries) {
+    // Prices on a 0.1 tick, which binary fractions cannot hold, over a series long enough for a
+    // plain running sum to wander away from the window's own sum.
+    std::vector<double> values(300000);
+    std::uint32_t state = 3;
+    for (auto& v : values) {
+        state = state * 1664525u + 1013904223u;
+        v = 3500 + static_cast<double>((state >> 16) % 2000) * 0.1;
+    }
+    const auto means = windowMeans(values, 3);
+    ASSERT_EQ(means.size(), values.size() - 2);
+    for (std::size_t k = 0; k < means.size(); ++k) {
+        ASSERT_NEAR(means[k], (values[k] + values[k + 1] + values[k + 2]) / 3, 1e-11) << k;
+    }
+
+    // A window of zeros sums to exactly 0 after non-zero values have passed through it.
+    const std::vector<double> spikes{0.1, 0.2, 0.3, 0, 0, 0, 0};
+    SlidingSum sums(spikes, 4);
+    for (int k = 0; k < 3; ++k) sums.next();
+    EXPECT_EQ(sums.next(), 0.0);
+}
+
+TEST(WindowMathTest, GrowingWindowMeans) {
+    const std::vector<double> values{1, 2, 3, 4};
+    EXPECT_EQ(growingWindowMeans(values, 2), (std::vector<double>{1, 1.5, 2.5, 3.5}));
+    EXPECT_EQ(growingWindowMeans(values, 9), (std::vector<double>{1, 1.5, 2, 2.5}));
+    EXPECT_EQ(growingWindowMeans(values, 0), (std::vector<double>{1, 1.5, 2, 2.5}));
+}
+
+}  // namespace
+}  // namespace fc::window_math
