@@ -18,10 +18,10 @@ struct LimitLine {
     enum class LabelPosition { leftTop, leftBottom, rightTop, rightBottom };
 
     double limit = 0.0;
-    std::string label;
+    std::string label{};
     double lineWidth = 2.0;
     Color lineColor{0.93, 0.36, 0.36};
-    std::vector<double> lineDashLengths;  // segment, gap, ...; empty for a solid line
+    std::vector<double> lineDashLengths{};  // segment, gap, ...; empty for a solid line
     LabelPosition labelPosition = LabelPosition::rightTop;
     Color labelColor{0, 0, 0};
     Font labelFont = Font::system(13);

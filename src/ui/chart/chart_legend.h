@@ -23,8 +23,8 @@ enum class LegendForm {
 
 // One text of a legend.
 struct LegendEntry {
-    std::string label;
-    std::optional<Color> labelColor;  // the legend's text colour when absent
+    std::string label{};
+    std::optional<Color> labelColor{};  // the legend's text colour when absent
     LegendForm form = LegendForm::fromLegend;
 
     friend bool operator==(const LegendEntry&, const LegendEntry&) = default;
