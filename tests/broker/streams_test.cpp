@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include <boost/json/serialize.hpp>
+
+#include "beast_client.h"
+
+namespace broker::testing {
+namespace {
+
+namespace json = boost::json;
+
+const std::string kMarket = "/socket/futures?clientType=APP&safetyType=1";
+
+std::string tradeTarget(const std::string& token) {
+    return "/webSocket?clientType=APP&token=" + token + "&safetyType=1";
+}
+
+std::string tradeRequest(std::string code, std::string serialNum, json::object data = {}) {
+    return json::serialize(
+        json::object{{"code", code}, {"data", std::move(data)}, {"serialNum", serialNum}});
+}
+
+TEST(BrokerMarket, SubscribePushUnsubscribe) {
+    BrokerOnThread peer;
+    auto& broker = peer.broker;
+    const auto frames = peer.run([&]() -> asio::awaitable<std::vector<std::string>> {
+        const std::string subscribe = R"({"type":"7","data":"rb2410,ag2412"})";
+        const std::string unsubscribe = R"({"type":"8","data":"rb2410"})";
+        auto ws = co_await openWs(broker.port(), kMarket);
+        co_await ws->send(subscribe);
+        co_await until([&] { return broker.subscriptions().size() == 2; });
+
+        broker.pushQuote("rb2410", {{"lp", 3600.5}, {"bp1", 3600.0}});
+        broker.pushQuote("cu2406");  // not subscribed
+        auto got = co_await ws->drainUntilPong();
+
+        co_await ws->send(unsubscribe);
+        co_await until([&] { return broker.subscriptions().size() == 1; });
+        broker.pushQuote("rb2410");
+        broker.pushQuote("ag2412", {{"lp", 5000.0}});
+        for (auto& f : co_await ws->drainUntilPong()) got.push_back(std::move(f));
+        EXPECT_EQ(broker.subscriptions(), std::set<std::string>{"ag2412"});
+        co_return got;
+    }());
+
+    ASSERT_EQ(frames.size(), 2u);
+    const json::value first = unwrapJson(frames[0]);
+    EXPECT_TRUE(first.at("dataType").is_string());
+    EXPECT_TRUE(first.at("type").is_string());
+    const json::object& quote = first.at("data").as_object();
+    EXPECT_EQ(quote.at("cd"), "rb2410");
+    EXPECT_EQ(quote.at("lp"), 3600.5);
+    EXPECT_EQ(quote.at("bp1"), 3600.0);
+    // Every key the client requires, with the kind it requires.
+    for (const char* key : {"cd", "pd", "pn", "ed"}) EXPECT_TRUE(quote.at(key).is_string()) << key;
+    for (const char* key : {"lp", "op", "clp", "slp", "pclp", "pslp", "tct", "avp", "sw", "crt",
+                            "cvl", "lup", "ldp", "hp", "lop"}) {
+        EXPECT_TRUE(quote.at(key).is_double()) << key;
+    }
+    for (const char* key : {"ls", "ts", "tr", "ptr", "py"}) {
+        EXPECT_TRUE(quote.at(key).is_int64()) << key;
+    }
+    EXPECT_EQ(unwrapJson(frames[1]).at("data").at("cd"), "ag2412");
+
+    const auto received = broker.received(Stream::market);
+    ASSERT_EQ(received.size(), 4u);
+    EXPECT_EQ(received[1], "ping");
+}
+
+TEST(BrokerMarket, SubscriptionsEndWithTheConnection) {
+    BrokerOnThread peer;
+    auto& broker = peer.broker;
+    peer.run([&]() -> asio::awaitable<void> {
+        const std::string subscribe = R"({"type":"7","data":"rb2410"})";
+        auto ws = co_await openWs(broker.port(), kMarket);
+        co_await ws->send(subscribe);
+        co_await until([&] { return !broker.subscriptions().empty(); });
+        EXPECT_EQ(broker.connectionCount(Stream::market), 1u);
+        broker.drop(Stream::market);
+        EXPECT_TRUE(co_await ws->readError());
+        co_await until([&] { return broker.connectionCount(Stream::market) == 0; });
+    }());
+    EXPECT_TRUE(broker.subscriptions().empty());
+}
+
+// Tests whose loop outlives a broker rely on its connections closing with it.
+TEST(BrokerLifetime, DestroyingTheBrokerClosesItsConnections) {
+    struct Loop {
+        asio::io_context ioc;
+        asio::executor_work_guard<asio::io_context::executor_type> work{ioc.get_executor()};
+        std::thread thread{[this] { ioc.run(); }};
+        ~Loop() {
+            work.reset();
+            ioc.stop();
+            thread.join();
+        }
+    } loop;
+    auto broker = std::make_unique<LoopbackBroker>(loop.ioc, BrokerOptions{});
+    const auto port = broker->port();
+
+    auto market = asio::co_spawn(
+        loop.ioc,
+        [](unsigned short port) -> asio::awaitable<beast::error_code> {
+            auto ws = co_await openWs(port, kMarket);
+            co_return co_await ws->readError();
+        }(port),
+        asio::use_future);
+    ASSERT_TRUE(waitFor([&] { return broker->connectionCount(Stream::market) == 1; }));
+    broker->setStalled(true);  // holds the next answer back
+    auto rest = asio::co_spawn(loop.ioc, request(port, http::verb::post, "/getServerTime"),
+                               asio::use_future);
+    ASSERT_TRUE(waitFor([&] { return broker->requests().size() == 2; }));
+
+    broker.reset();
+    ASSERT_EQ(market.wait_for(kLimit), std::future_status::ready);
+    EXPECT_TRUE(market.get());
+    ASSERT_EQ(rest.wait_for(kLimit), std::future_status::ready);
+    EXPECT_THROW(rest.get(), boost::system::system_error);
+}
+
+TEST(BrokerTrade, RefusesUnknownTokensAndAcceptsLoggedInOnes) {
+    BrokerOnThread peer;
+    auto& broker = peer.broker;
+    broker.addToken("T-1");
+    auto attempt = [&](std::string target) {
+        return peer.run([&, target]() -> asio::awaitable<std::optional<websocket::response_type>> {
+            beast::error_code refused;
+            auto ws = co_await openWs(broker.port(), target, &refused);
+            co_return ws->refusal;
+        }());
+    };
+
+    for (const std::string& target : std::vector<std::string>{
+             tradeTarget(""), tradeTarget("T-2"), "/webSocket?clientType=APP&safetyType=1"}) {
+        SCOPED_TRACE(target);
+        const auto refusal = attempt(target);
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->result_int(), 401u);
+        EXPECT_EQ(unwrapJson(refusal->body()).at("errorCode"), -1);
+    }
+    EXPECT_EQ(attempt("/nowhere")->result_int(), 404u);
+    EXPECT_FALSE(attempt(tradeTarget("T-1")));
+    EXPECT_EQ(broker.requests("/webSocket").back().target, tradeTarget("T-1"));
+}
+
+TEST(BrokerTrade, AnswersInPartsPushesAndErrors) {
+    BrokerOnThread peer;
+    auto& broker = peer.broker;
+    broker.addToken("T-1");
+    broker.onTrade("3001", [](const TradeRequest& r) {
+        return listAnswer(r, {json::object{{"contractCode", "rb2410"}},
+                              json::object{{"contractCode", "ag2412"}}});
+    });
+    broker.onTrade("2500", [](const TradeRequest& r) {
+        return std::vector{tradeAnswer(r, json::object{}, -1, "登录已失效")};
+    });
+
+    const auto frames = peer.run([&]() -> asio::awaitable<std::vector<std::string>> {
+        const std::string target = tradeTarget("T-1");
+        const std::string positions = tradeRequest("3001", "S-1");
+        const std::string stopLosses = tradeRequest("3004", "S-2");  // no handler: empty list
+        const std::string order = tradeRequest("2500", "S-3", {{"volume", 1}});
+        auto ws = co_await openWs(broker.port(), target);
+        co_await ws->send(positions);
+        co_await ws->send(stopLosses);
+        co_await ws->send(order);
+        co_await until([&] { return broker.tradeRequests().size() == 3; });
+        broker.pushTrade(tradePush("7000"));
+        co_return co_await ws->drainUntilPong();
+    }());
+
+    ASSERT_EQ(frames.size(), 6u);
+    std::vector<json::value> m;
+    for (const auto& f : frames) m.push_back(unwrapJson(f));
+    for (int i : {0, 1, 2}) {
+        EXPECT_EQ(m[i].at("code"), "3001");
+        EXPECT_EQ(m[i].at("serialNum"), "S-1");
+        EXPECT_EQ(m[i].at("errorCode"), 0);
+        EXPECT_EQ(m[i].at("data").at("bLast"), i == 2);
+    }
+    EXPECT_EQ(m[1].at("data").at("contractCode"), "ag2412");
+    EXPECT_EQ(m[3].at("serialNum"), "S-2");
+    EXPECT_EQ(m[3].at("data"), (json::object{{"bLast", true}}));
+    EXPECT_EQ(m[4].at("errorCode"), -1);
+    EXPECT_EQ(m[4].at("message"), "登录已失效");
+    EXPECT_EQ(m[5].at("code"), "7000");
+    EXPECT_EQ(m[5].at("serialNum"), "");
+
+    const auto requests = broker.tradeRequests();
+    EXPECT_EQ(requests[2].code, "2500");
+    EXPECT_EQ(requests[2].serialNum, "S-3");
+    EXPECT_EQ(requests[2].data, (json::object{{"volume", 1}}));
+    EXPECT_EQ(requests[2].token, "T-1");
+}
+
+TEST(BrokerTrade, AnswersPingWithAPong) {
+    BrokerOnThread peer;
+    peer.broker.addToken("T-1");
+    const std::string pong = peer.run([&]() -> asio::awaitable<std::string> {
+        const std::string target = tradeTarget("T-1");
+        const std::string ping = "ping";
+        auto ws = co_await openWs(peer.broker.port(), target);
+        co_await ws->send(ping);
+        co_return co_await ws->read();
+    }());
+    EXPECT_EQ(unwrapJson(pong), (json::object{{"code", "1001"}, {"data", "pong"}}));
+}
+
+TEST(BrokerFailures, MalformedFrames) {
+    BrokerOnThread peer;
+    auto& broker = peer.broker;
+    broker.addToken("T-1");
+    const auto frames = peer.run([&]() -> asio::awaitable<std::vector<std::string>> {
+        const std::string target = tradeTarget("T-1");
+        auto market = co_await openWs(broker.port(), kMarket);
+        auto trade = co_await openWs(broker.port(), target);
+        co_await until([&] { return broker.connectionCount(Stream::trade) == 1 &&
+                                    broker.connectionCount(Stream::market) == 1; });
+        broker.pushText(Stream::market, "not*base64");
+        broker.pushEncoded(Stream::trade, "{\"code\":");
+        std::string first = co_await market->read();
+        std::string second = co_await trade->read();
+        co_return std::vector<std::string>{first, second};
+    }());
+    EXPECT_EQ(frames[0], "not*base64");
+    EXPECT_EQ(unwrap(frames[1]), "{\"code\":");
+}
+
+TEST(BrokerFailures, StalledStreamHoldsItsAnswersUntilResumed) {
+    std::atomic<bool> stalled = false;
+    BrokerOnThread peer;
+    auto& broker = peer.broker;
+    auto answer = asio::co_spawn(
+        peer.ioc,
+        [](unsigned short port, std::atomic<bool>& stalled) -> asio::awaitable<std::string> {
+            auto ws = co_await openWs(port, kMarket);
+            co_await until([&] { return stalled.load(); });
+            const std::string ping = "ping";
+            co_await ws->send(ping);
+            co_return co_await ws->read();
+        }(broker.port(), stalled),
+        asio::use_future);
+
+    ASSERT_TRUE(waitFor([&] { return broker.connectionCount(Stream::market) == 1; }));
+    broker.setStalled(true);
+    stalled = true;
+    ASSERT_TRUE(waitFor([&] { return broker.received(Stream::market).size() == 1; }));
+    EXPECT_EQ(answer.wait_for(150ms), std::future_status::timeout);
+    broker.setStalled(false);
+    ASSERT_EQ(answer.wait_for(kLimit), std::future_status::ready);
+    EXPECT_EQ(unwrap(answer.get()), "pong");
+}
+
+}  // namespace
+}  // namespace broker::testing

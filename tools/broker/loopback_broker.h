@@ -1,0 +1,128 @@
+#pragma once
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "broker/wire.h"
+
+namespace boost::asio {
+class io_context;
+}
+
+namespace broker {
+
+struct BrokerOptions {
+    std::string passPhrase;                 // of the configuration file
+    bool tls = false;                       // https and wss, with a certificate made at start
+    std::string configPath = "/config.txt"; // where the encrypted configuration is served (GET)
+    std::string loginExpiredMessage = "登录已失效，请重新登录";
+};
+
+// The two WebSocket endpoints.
+enum class Stream { market, trade };
+
+// One HTTP request as received (REST calls and WebSocket upgrades alike).
+struct RecordedRequest {
+    std::string method;
+    std::string target;  // as sent: path and query
+    std::string path;    // without the query
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+
+    // The value of a header, by name without regard to case.
+    std::optional<std::string> header(std::string_view name) const;
+};
+
+// What a REST path answers: by default the Base64 text of the envelope
+// {"code", "errorCode", "message", "serialNum", "data"} with HTTP status `status`.
+struct RestAnswer {
+    boost::json::value data;  // null: "data": null
+    int errorCode = 0;
+    std::string message;
+    unsigned status = 200;
+    std::optional<std::string> rawBody;  // sent as it stands instead of the envelope
+    bool drop = false;                   // close the connection instead of answering
+};
+
+// The Base64 text of an envelope, as the REST servers send it.
+std::string envelopeBody(const RestAnswer& answer);
+
+using TradeHandler = std::function<std::vector<TradeMessage>(const TradeRequest&)>;
+
+// A broker's servers on 127.0.0.1 with an ephemeral port: the application and market-data REST
+// operations, the market and trade WebSockets and the remote configuration file, all on one
+// port. It runs on the io_context it is given, which the caller runs (on the test's thread or on
+// a thread of its own); every method may be called from any thread.
+//
+// Built in: "/getServerTime" (the current time of the market's zone), the login check
+// "/appAdmin/systemMessage/querySystemMessageCount" (errorCode -1 unless the `token` header is a
+// logged-in token), the configuration file at `configPath`. Other paths answer what setAnswer
+// gave them, or HTTP 404. setAnswer also overrides the built-in paths.
+class LoopbackBroker {
+public:
+    LoopbackBroker(boost::asio::io_context& ioc, BrokerOptions options);
+    ~LoopbackBroker();
+    LoopbackBroker(const LoopbackBroker&) = delete;
+    LoopbackBroker& operator=(const LoopbackBroker&) = delete;
+
+    unsigned short port() const;
+    std::string httpBase() const;  // "http://127.0.0.1:PORT" (https with TLS)
+    std::string wsBase() const;    // "ws://127.0.0.1:PORT" (wss with TLS)
+    std::string configUrl() const;
+    std::string certificatePem() const;  // empty without TLS
+
+    // The configuration file. By default it lists this broker alone (selfConfig("本地经纪")).
+    boost::json::object selfConfig(std::string_view name, std::string_view type = "") const;
+    void setConfigList(boost::json::array list);
+    std::string configFileText() const;  // encrypted, as served
+
+    // REST.
+    void setAnswer(std::string path, RestAnswer answer);
+    std::vector<RecordedRequest> requests() const;
+    std::vector<RecordedRequest> requests(std::string_view path) const;
+
+    // Logged-in tokens: the trade socket and the login check accept only these.
+    void addToken(std::string token);
+    void removeToken(std::string_view token);
+
+    // Market socket: codes subscribed on any open connection; quote pushes reach the
+    // connections subscribed to the quote's code.
+    std::set<std::string> subscriptions() const;
+    void pushQuote(std::string_view code, const boost::json::object& fields = {});
+
+    // Trade socket: requests received, the answer per trade code (without a handler a request
+    // gets the closing part alone, an empty list), pushes to every trade connection.
+    std::vector<TradeRequest> tradeRequests() const;
+    void onTrade(std::string code, TradeHandler handler);
+    void pushTrade(const TradeMessage& message);
+
+    // Every text frame received on a stream, "ping" included, and the open connections.
+    std::vector<std::string> received(Stream stream) const;
+    std::size_t connectionCount(Stream stream) const;
+
+    // Failures. pushText sends the frame text as it stands (bad Base64, say); pushEncoded sends
+    // the Base64 of any text (bad JSON, say). drop closes a stream's connections abruptly
+    // without a close frame. While stalled nothing is answered or sent; resuming sends what
+    // was held back.
+    void pushText(Stream stream, std::string text);
+    void pushEncoded(Stream stream, std::string_view text);
+    void drop(Stream stream);
+    void setStalled(bool stalled);
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace broker

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace broker {
+
+// A request received on the trade socket: {"code", "data", "serialNum"}.
+struct TradeRequest {
+    std::string code;
+    boost::json::value data;
+    std::string serialNum;
+    std::string token;  // the token of the connection it came on
+};
+
+// A message the trade socket sends: an answer (with the request's serial number) or a push
+// (without one). A negative errorCode tells the client that its login is no longer valid.
+struct TradeMessage {
+    std::string code;
+    std::string serialNum;
+    int errorCode = 0;
+    std::string message;
+    boost::json::value data = boost::json::object();
+
+    boost::json::object toJson() const;
+};
+
+// A one-part answer to a request.
+TradeMessage tradeAnswer(const TradeRequest& request,
+                         boost::json::value data = boost::json::object(), int errorCode = 0,
+                         std::string message = {});
+
+// A list answer: one part per record, each carrying "bLast": false beside the record's members,
+// then the closing part {"bLast": true}. No records: the closing part alone.
+std::vector<TradeMessage> listAnswer(const TradeRequest& request,
+                                     const std::vector<boost::json::object>& records);
+
+// A push of the trade socket: no serial number.
+TradeMessage tradePush(std::string code, boost::json::value data = boost::json::object(),
+                       int errorCode = 0, std::string message = {});
+
+// A complete quote of one contract as the market socket pushes it: every key the client
+// requires, plus the best bid and ask, the last deal's mark and the time (now, in the market's
+// zone), with plausible values.
+// `fields` then replace or add members.
+boost::json::object quoteFields(std::string_view code, const boost::json::object& fields = {});
+
+// The market message around a quote: {"data": quote, "dataType", "type"}.
+boost::json::object quoteMessage(boost::json::object quote);
+
+}  // namespace broker
