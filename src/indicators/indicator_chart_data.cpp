@@ -1,5 +1,7 @@
 #include "indicators/indicator_chart_data.h"
 
+#include <cmath>
+
 #include <utility>
 
 #include "chartstyle/chart_colors.h"
@@ -42,6 +44,13 @@ void setLabelCounts(ui::chart::CombinedChart& chart, int count) {
 }
 
 void setLeftRange(ui::chart::CombinedChart& chart, double minValue, double maxValue) {
+    // An empty series leaves its bounds at their sentinels (minimum above maximum): let the
+    // axis follow the data instead of fixing an upside-down range.
+    if (!std::isfinite(minValue) || !std::isfinite(maxValue) || minValue > maxValue) {
+        chart.leftAxis().resetCustomAxisMinimum();
+        chart.leftAxis().resetCustomAxisMaximum();
+        return;
+    }
     chart.leftAxis().setAxisMinimum(minValue * 0.9999);
     chart.leftAxis().setAxisMaximum(maxValue * 1.0001);
 }

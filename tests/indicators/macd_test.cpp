@@ -78,5 +78,12 @@ TEST(MACDTest, ChartDataAndAxes) {
     EXPECT_EQ(chart.leftAxis().axisMaximum(), 0);
 }
 
+TEST(MACDTest, AnEmptySeriesNeverFixesAnUpsideDownAxis) {
+    ui::chart::CombinedChart chart;
+    auto body = MACD::calculate(closes({}), std::vector{2, 3, 2});
+    MACD::makeChartData(body.get(), chart, std::nullopt, 0.1);
+    EXPECT_LE(chart.leftAxis().axisMinimum(), chart.leftAxis().axisMaximum());
+}
+
 }  // namespace
 }  // namespace fc
