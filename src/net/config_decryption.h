@@ -1,6 +1,6 @@
 #pragma once
 
-// Decryption of the remote configuration file (Part 3.112): the salted format of
+// Decryption of the remote configuration file: the salted format of
 // `openssl enc -aes-256-cbc -md md5 -salt` ("Salted__", an 8-byte salt, then the AES-256-CBC
 // ciphertext with PKCS#7 padding), key and IV derived from the pass phrase and the salt by
 // EVP_BytesToKey with MD5 and one iteration. A pure function; any thread.

@@ -1,6 +1,6 @@
 #pragma once
 
-// The HTTP client of every REST call (Part 3.107): one shared session on the main loop with a
+// The HTTP client of every REST call: one shared session on the main loop with a
 // 15 s time-out, no cache, kept-alive connections reused across calls, HTTP over TLS (verified
 // certificate and host name) or plain TCP. Each request carries the header `safetyType: 1` and,
 // when asked, `token` with the logged-in user's token; every answer body goes through

@@ -1,6 +1,6 @@
 #pragma once
 
-// The launch screen's handling of the remote configuration (Part 0.5, HotLaunchScreen), as a
+// The launch screen's handling of the remote configuration (HotLaunchScreen), as a
 // plain function for the shell: download the file, undo its Base64 when it is Base64, decrypt
 // it, decode the broker list into Env::configList, probe the servers and keep the first that
 // answers as Env::currentConfig.
@@ -18,7 +18,7 @@ inline constexpr std::string_view kLaunchErrorDomain = "fc.launch";
 enum class LaunchErrorCode { noConfigURL = 1, noServerAnswered = 2 };
 
 // The broker list of a downloaded body: with a pass phrase, the body is Base64-decoded when it
-// is valid Base64 (otherwise taken as it stands) and decrypted (Part 3.112); without one it is
+// is valid Base64 (otherwise taken as it stands) and decrypted; without one it is
 // taken as plain JSON. Fails with the decryption or the decoding error.
 Result<std::vector<AppConfig>> decodeConfigurationFile(std::string_view body,
                                                        std::string_view passPhrase);

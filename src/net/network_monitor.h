@@ -6,7 +6,7 @@
 
 namespace fc {
 
-// Watches whether the network is reachable (Part 3.114) and posts "noti.network.state" with the
+// Watches whether the network is reachable and posts "noti.network.state" with the
 // monitor as object on every report of reachable or not reachable, also when nothing changed.
 // Both flags start true. Reports arrive on the main loop; the flags may be read from any thread.
 class NetworkMonitor {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The response envelope of every REST answer and its decoders (Part 3.108).
+// The response envelope of every REST answer and its decoders.
 //
 // A body that is a JSON object always gives an envelope, whose lenient fields take their
 // defaults where missing or unreadable; any other body gives a decoding error. One rule more
@@ -150,11 +150,11 @@ void checkTokenAnswer(HttpResponse response);
 // (ShellHooks::storeTradingCalendar); without one, the client error is logged at error level.
 void storeCalendarAnswer(HttpResponse response);
 
-// The login check after an error of the trade socket (Part 3.113): POST API::messageCount with
+// The login check after an error of the trade socket: POST API::messageCount with
 // an empty JSON object and the token header; its answer goes to checkTokenAnswer.
 void sendLoginCheck();
 
-// requestAPIAsync of Part 0.4: POST of the operation with the parameters as JSON body and, when
+// requestAPIAsync: POST of the operation with the parameters as JSON body and, when
 // asked, the token; the envelope of EmptyModel, the transport error or the decoding error. Does
 // not look at errorCode. For coroutines on the main loop.
 boost::asio::awaitable<Result<ResponseModel<EmptyModel>>> requestAPIAsync(API api,

@@ -1,6 +1,6 @@
 #pragma once
 
-// The server time probe (Part 3.110): asks a server for its time ("/getServerTime", POST, 5 s
+// The server time probe: asks a server for its time ("/getServerTime", POST, 5 s
 // time-out, no token) and stores it in TimeServer::shared(); the launch asks every configured
 // server at once and the first that answers with a readable time wins.
 

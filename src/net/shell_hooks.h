@@ -16,7 +16,7 @@ struct ResponseModel;
 // The trading calendar: product code to its trading days.
 using TradingCalendar = std::map<std::string, std::vector<CalendarBody>>;
 
-// What the connection layer asks of the app shell (Part 0.5), which installs its own handlers
+// What the connection layer asks of the app shell, which installs its own handlers
 // at launch. Until then the defaults below apply. Main loop only.
 struct ShellHooks {
     // Utils.logout: by default clears the user record (Env::setUserInfo) and posts
