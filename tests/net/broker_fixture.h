@@ -105,35 +105,48 @@ inline void logIn(BrokerThread& broker, const std::string& token = "T0KEN-1") {
     broker->addToken(token);
 }
 
-// Records the states a socket posts.
+// Records the states a socket posts, with the app clock's time of each.
 class StateRecorder {
 public:
+    struct Entry {
+        SocketStateNoti noti;
+        platform::Clock::time_point at;
+    };
+
     StateRecorder()
         : observation_(platform::NotificationCenter::shared().addObserver(
               std::string(noti::kSocketState), [this](const platform::Notification& n) {
                   if (const auto* s = n.value<SocketStateNoti>(uik::kSocketState)) {
-                      states_.push_back(*s);
+                      entries_.push_back({*s, platform::Clock::now()});
                   }
               })) {}
 
     std::vector<SocketState> of(SocketType type) const {
         std::vector<SocketState> out;
-        for (const auto& s : states_) {
-            if (s.socket == type) out.push_back(s.state);
+        for (const auto& e : entries_) {
+            if (e.noti.socket == type) out.push_back(e.noti.state);
         }
         return out;
     }
-    std::size_t count(SocketType type, SocketState state) const {
-        std::size_t n = 0;
-        for (const auto& s : states_) n += s.socket == type && s.state == state ? 1 : 0;
-        return n;
+    std::size_t count(SocketType type, SocketState state) const { return times(type, state).size(); }
+    std::vector<platform::Clock::time_point> times(SocketType type, SocketState state) const {
+        std::vector<platform::Clock::time_point> out;
+        for (const auto& e : entries_) {
+            if (e.noti.socket == type && e.noti.state == state) out.push_back(e.at);
+        }
+        return out;
     }
-    void clear() { states_.clear(); }
 
 private:
-    std::vector<SocketStateNoti> states_;
+    std::vector<Entry> entries_;
     platform::Observation observation_;
 };
+
+// Moves the app clock to `t` (nothing when it is already there).
+inline void advanceTo(platform::Clock::time_point t) {
+    const auto now = platform::Clock::now();
+    if (t > now) advance(t - now);
+}
 
 // Resets the process-wide state the connection layer reads, before and after each test.
 class NetTest : public ::testing::Test {

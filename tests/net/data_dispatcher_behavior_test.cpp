@@ -38,11 +38,12 @@ protected:
 };
 
 TEST_F(DispatcherBehaviorTest, StopsTenSecondsAfterTheAppResignsActiveAndStartsOnReturn) {
+    const auto resignedAt = platform::Clock::now();
     post(kAppWillResignActive);
-    advance(9700ms);
+    advanceTo(resignedAt + 9500ms);
     EXPECT_TRUE(bothConnected());
     EXPECT_TRUE(hub->rectifier().shouldWorking());
-    advance(500ms);
+    advanceTo(resignedAt + 10100ms);
     EXPECT_TRUE(noneConnected());
     EXPECT_FALSE(hub->rectifier().shouldWorking());
     EXPECT_TRUE(waitUntil([&] { return broker->connectionCount(broker::Stream::market) == 0; }));

@@ -40,13 +40,18 @@ TEST_F(SocketTest, ConnectsOncePingsEveryTenSecondsAndTellsItsStates) {
                 ElementsAre(SocketState::connecting, SocketState::connected));
     ASSERT_TRUE(waitUntil([&] { return broker->connectionCount(broker::Stream::market) == 1; }));
 
+    // The ping runs on the app clock from the connected event on.
+    const auto connectedAt = states.times(SocketType::market, SocketState::connected).at(0);
     auto pings = [&] { return countOf(broker->received(broker::Stream::market), "ping"); };
-    advance(9800ms);
+    advanceTo(connectedAt + 9500ms);
     settle();
     EXPECT_EQ(pings(), 0u);
-    advance(300ms);
+    advanceTo(connectedAt + 10100ms);
     EXPECT_TRUE(waitUntil([&] { return pings() == 1; }));
-    advance(10s);
+    advanceTo(connectedAt + 19500ms);
+    settle();
+    EXPECT_EQ(pings(), 1u);
+    advanceTo(connectedAt + 20100ms);
     EXPECT_TRUE(waitUntil([&] { return pings() == 2; }));
     EXPECT_TRUE(socket.isConnected());  // the broker's "pong" changes nothing
     EXPECT_EQ(broker->connectionCount(broker::Stream::market), 1u);
@@ -60,26 +65,30 @@ TEST_F(SocketTest, RetriesAfterOneFiveAndTenSecondsThenGivesUp) {
     auto failed = [&] { return !socket.isConnecting() && !socket.isConnected(); };
 
     socket.connect();
-    ASSERT_TRUE(waitUntil(failed));
-    EXPECT_TRUE(socket.isRetryPending());
-    struct Step {
-        std::chrono::milliseconds wait;
-        int attempts;
-    };
     // Each attempt fails at once (nothing listens), which schedules the next one.
-    for (const Step& step : {Step{1s, 2}, Step{5s, 3}, Step{10s, 4}}) {
-        advance(step.wait - 300ms);
-        settle(50ms);
-        EXPECT_EQ(attempts(), std::size_t(step.attempts - 1)) << step.wait.count();
-        advance(400ms);
-        EXPECT_EQ(attempts(), std::size_t(step.attempts)) << step.wait.count();
+    for (std::size_t attempt = 2; attempt <= 4; ++attempt) {
         ASSERT_TRUE(waitUntil(failed));
+        EXPECT_TRUE(socket.isRetryPending());
+        for (int step = 0; step < 120 && attempts() < attempt; ++step) advance(100ms);
+        ASSERT_EQ(attempts(), attempt);
     }
+    ASSERT_TRUE(waitUntil(failed));
     EXPECT_EQ(socket.retryTimes(), 3);
     advance(60s);
     settle(50ms);
     EXPECT_EQ(attempts(), 4u);
     EXPECT_FALSE(socket.isRetryPending());
+
+    // Attempt n started its interval after the failure before it.
+    const auto starts = states.times(SocketType::market, SocketState::connecting);
+    const auto failures = states.times(SocketType::market, SocketState::disconnected);
+    ASSERT_EQ(failures.size(), 4u);
+    const std::chrono::milliseconds intervals[] = {1s, 5s, 10s};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto gap = starts[i + 1] - failures[i];
+        EXPECT_GE(gap, intervals[i]) << i;
+        EXPECT_LT(gap, intervals[i] + 400ms) << i;
+    }
 }
 
 TEST_F(SocketTest, DisconnectCancelsThePendingRetryAndResetsTheCount) {
@@ -154,7 +163,7 @@ TEST_F(SocketTest, AnInvalidURLEndsTheAttemptAndEveryConnectTakesTheCurrentURL) 
     advance(1100ms);
     ASSERT_TRUE(waitUntil([&] { return socket.isConnected(); }));
     EXPECT_TRUE(waitUntil([&] { return second->connectionCount(broker::Stream::market) == 1; }));
-    EXPECT_EQ(first->connectionCount(broker::Stream::market), 0u);
+    EXPECT_TRUE(waitUntil([&] { return first->connectionCount(broker::Stream::market) == 0; }));
     EXPECT_EQ(socket.retryTimes(), 0);
 }
 
