@@ -26,26 +26,7 @@ std::pair<std::vector<EXPMABody>, std::shared_ptr<const EXPMALineBody>> EXPMA::c
         for (std::size_t j = 1; j < n; ++j) e.push_back(a * closes[j] + (1 - a) * e.back());
     }
 
-    auto line = std::make_shared<EXPMALineBody>();
-    const std::size_t lines = std::min(periods.size(), EXPMABody::kLines);
-    for (std::size_t k = 0; k < lines; ++k) line->line(k).reserve(n);
-    auto bounds = series_support::sentinelBounds();
-    std::vector<EXPMABody> records(n);
-    for (std::size_t j = 0; j < n; ++j) {
-        bounds.fold(bars[j].avgPrice.value_or(0));
-        bounds.fold(bars[j].openPrice.value_or(0));
-        for (std::size_t k = 0; k < series.size(); ++k) {
-            const double y = series[k].empty() ? 0.0 : series[k][j];
-            bounds.fold(y);
-            if (k < lines) {
-                line->line(k).push_back({static_cast<double>(j), y});
-                records[j].field(k) = y;
-            }
-        }
-    }
-    line->minValue = bounds.minValue;
-    line->maxValue = bounds.maxValue;
-    return {std::move(records), std::move(line)};
+    return series_support::averageLines<EXPMABody, EXPMALineBody>(bars, series);
 }
 
 std::shared_ptr<ui::chart::LineChartData> EXPMA::makeLineData(const EXPMALineBody* holder,

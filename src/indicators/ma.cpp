@@ -26,26 +26,7 @@ std::pair<std::vector<MABody>, std::shared_ptr<const MALineBody>> MA::calculate(
         }
     }
 
-    auto line = std::make_shared<MALineBody>();
-    const std::size_t lines = std::min(periods.size(), MABody::kLines);
-    for (std::size_t k = 0; k < lines; ++k) line->line(k).reserve(n);
-    auto bounds = series_support::sentinelBounds();
-    std::vector<MABody> records(n);
-    for (std::size_t j = 0; j < n; ++j) {
-        bounds.fold(bars[j].avgPrice.value_or(0));
-        bounds.fold(bars[j].openPrice.value_or(0));
-        for (std::size_t k = 0; k < series.size(); ++k) {
-            const double y = series[k].empty() ? 0.0 : series[k][j];
-            bounds.fold(y);
-            if (k < lines) {
-                line->line(k).push_back({static_cast<double>(j), y});
-                records[j].field(k) = y;
-            }
-        }
-    }
-    line->minValue = bounds.minValue;
-    line->maxValue = bounds.maxValue;
-    return {std::move(records), std::move(line)};
+    return series_support::averageLines<MABody, MALineBody>(bars, series);
 }
 
 std::shared_ptr<ui::chart::LineChartData> MA::makeLineData(const MALineBody* holder,

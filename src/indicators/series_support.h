@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "indicators/indicator_records.h"
@@ -63,6 +65,35 @@ inline std::vector<double> trailingMeans(std::span<const double> values, int per
     const auto w = width(period);
     if (!w || values.size() <= *w) return {};
     return window_math::windowMeans(values.subspan(1), *w);
+}
+
+// The records and chart lines of a family of averages, one series per period (an empty series
+// stands for a period longer than the bars: zeros throughout). Each bar's record holds the value of
+// every line; the bounds take in the bars' average and open prices and every value.
+template <class Body, class LineBody>
+std::pair<std::vector<Body>, std::shared_ptr<const LineBody>> averageLines(
+    std::span<const TimeLineBody> bars, const std::vector<std::vector<double>>& series) {
+    const std::size_t n = bars.size();
+    auto line = std::make_shared<LineBody>();
+    const std::size_t lines = std::min(series.size(), Body::kLines);
+    for (std::size_t k = 0; k < lines; ++k) line->line(k).reserve(n);
+    auto bounds = sentinelBounds();
+    std::vector<Body> records(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        bounds.fold(bars[j].avgPrice.value_or(0));
+        bounds.fold(bars[j].openPrice.value_or(0));
+        for (std::size_t k = 0; k < series.size(); ++k) {
+            const double y = series[k].empty() ? 0.0 : series[k][j];
+            bounds.fold(y);
+            if (k < lines) {
+                line->line(k).push_back({static_cast<double>(j), y});
+                records[j].field(k) = y;
+            }
+        }
+    }
+    line->minValue = bounds.minValue;
+    line->maxValue = bounds.maxValue;
+    return {std::move(records), std::move(line)};
 }
 
 }  // namespace fc::series_support
