@@ -1,0 +1,269 @@
+#include "net/rest_calls.h"
+
+#include <boost/asio/io_context.hpp>
+#include <chrono>
+#include <cmath>
+
+#include "base/date_text.h"
+#include "model/contract_cell_model.h"
+#include "model/contract_model.h"
+#include "model/decimal_text.h"
+#include "model/env.h"
+#include "net/app_hooks.h"
+#include "net/time_server.h"
+#include "net/trade_log_entries.h"
+#include "platform/asio_timer.h"
+#include "platform/main_loop.h"
+
+namespace fc {
+namespace {
+
+using Envelope = ResponseModel<EmptyModel>;
+
+constexpr auto kBillConfirmDelay = std::chrono::milliseconds(100);
+
+void postJSON(API api, boost::json::object parameters, HttpCompletion completion) {
+    Http::requestAPI(api, HttpMethod::post, std::move(parameters), ParameterEncoding::json, true,
+                     std::move(completion));
+}
+
+// The day before `now` in the market's calendar, as "yyyy-MM-dd".
+std::optional<std::string> dayBefore(TimePoint now) {
+    auto calendar = Env::calendar();
+    if (!calendar) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    calendar->setTime(std::floor(secondsSince1970(now) * 1000.0), status);
+    calendar->add(UCAL_DATE, -1, status);
+    const UDate day = calendar->getTime(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return formatDate(timeFromSeconds(day / 1000.0), "yyyy-MM-dd");
+}
+
+}  // namespace
+
+RestCallHooks& RestCallHooks::shared() {
+    static auto* hooks = new RestCallHooks();  // lives for the whole process
+    return *hooks;
+}
+
+void RestCallHooks::reset() {
+    shared() = RestCallHooks{};
+}
+
+// ---- Watchlist
+
+void addWatchlist(const std::string& contractId, bool isMainConnection,
+                  WatchlistEntryCompletion completion, DB& db) {
+    boost::json::object parameters;
+    parameters["contractId"] = contractId;
+    parameters["isMainConnection"] = isMainConnection ? 1 : 0;
+    postJSON(API::addWatchlist, std::move(parameters),
+             [completion = std::move(completion), &db](HttpResponse response) {
+                 decodeWatchlistEntryResponse(
+                     response, [&](Result<ResponseModel<WatchlistModel>> result) {
+                         if (!result) {
+                             if (completion) completion(std::nullopt, result.error().description());
+                             return;
+                         }
+                         // A refused add must leave no row behind: the entry is kept only on
+                         // success.
+                         std::optional<WatchlistModel> entry;
+                         if (result->isSuccess() && result->data) {
+                             entry = std::move(result->data);
+                             WatchlistModel::insert(*entry, db);  // a failure is logged
+                         }
+                         if (completion) completion(std::move(entry), result->message);
+                     });
+             });
+}
+
+void deleteWatchlist(const ContractModel& contract, bool isMainSeriel,
+                     EnvelopeCompletion completion, DB& db) {
+    boost::json::object parameters;
+    parameters["contractId"] = WatchlistModel::key(contract, isMainSeriel);
+    postJSON(
+        API::deleteWatchlist, std::move(parameters),
+        [contract, isMainSeriel, completion = std::move(completion), &db](HttpResponse response) {
+            decodeEmptyResponse(response, [&](Result<Envelope> result) {
+                if (!result) {
+                    if (completion) completion(std::nullopt, result.error().description());
+                    return;
+                }
+                if (result->isSuccess()) WatchlistModel::remove(contract, isMainSeriel, db);
+                std::string message = result->message;
+                if (completion) completion(std::move(*result), std::move(message));
+            });
+        });
+}
+
+void deleteWatchlistContract(const ContractCellModel& cell, EnvelopeCompletion completion, DB& db) {
+    deleteWatchlist(*cell.contract, cell.isMainSeriel, std::move(completion), db);
+}
+
+void handleWatchlistResponse(const Result<ResponseModel<std::vector<WatchlistModel>>>& response,
+                             const WatchlistRowsCompletion& completion, DB& db) {
+    std::vector<std::shared_ptr<ContractCellModel>> rows;
+    if (!response || !response->data) {
+        if (completion) completion(std::move(rows));
+        return;
+    }
+    const auto& entries = *response->data;
+    WatchlistModel::replaceAll(entries, db);
+    for (const auto& entry : entries) {
+        auto contract = ContractModel::findForWatchlist(entry, db);
+        if (!contract) continue;
+        rows.push_back(
+            std::make_shared<ContractCellModel>(std::move(contract), entry.isMainConnection == 1));
+    }
+    if (completion) completion(std::move(rows));
+}
+
+void storeWatchlistAnswer(HttpResponse response) {
+    storeWatchlistAnswer(response, DB::shared());
+}
+
+void storeWatchlistAnswer(const HttpResponse& response, DB& db) {
+    if (!response.body) return;
+    auto envelope = decodeResponse<std::vector<WatchlistModel>>(response);
+    if (!envelope || !envelope->data) return;
+    // Only for a logged-in user and an open database; a failure is logged and keeps the rows.
+    WatchlistModel::replaceAll(*envelope->data, db);
+}
+
+// ---- Settlement statement
+
+void requestSettlement(const std::string& settleDate, StatementCompletion completion) {
+    boost::json::object parameters;
+    parameters["settleDate"] = settleDate;
+    postJSON(API::transactionStatements, std::move(parameters),
+             [completion = std::move(completion)](HttpResponse response) {
+                 if (!completion) return;
+                 decodeStatementResponse(response, [&](Result<ResponseModel<RspBalanceBill>> r) {
+                     if (!r) {
+                         completion(std::nullopt, r.error().description());
+                     } else if (r->isSuccess()) {
+                         completion(std::move(r->data), r->message);
+                     } else {
+                         completion(std::nullopt, r->message);
+                     }
+                 });
+             });
+}
+
+void checkSettlementConfirm() {
+    if (!Env::isLoggedIn()) return;
+    auto day = dayBefore(TimeServer::shared().now());
+    if (!day) return;
+    const auto& confirmed = RestCallHooks::shared().isStatementConfirmed;
+    if (confirmed && confirmed(*day)) return;
+    requestSettlement(*day, [day = *day](std::optional<RspBalanceBill> bill,
+                                         std::optional<std::string>) {
+        if (!bill) return;
+        auto timer = std::make_shared<platform::AsioTimer>(platform::MainLoop::shared().context());
+        timer->expires_after(kBillConfirmDelay);
+        timer->async_wait(
+            [timer, day, bill = std::move(*bill)](const boost::system::error_code& ec) {
+                if (ec) return;
+                callHook(RestCallHooks::shared().presentBillConfirm, day, bill);
+            });
+    });
+}
+
+// ---- Messages
+
+void markMessageRead(const std::string& id, std::function<void()> completion) {
+    boost::json::object parameters;
+    parameters["id"] = id;
+    postJSON(API::readMessage, std::move(parameters),
+             [completion = std::move(completion)](HttpResponse response) {
+                 if (!completion) return;
+                 decodeEmptyResponse(response, [&](Result<Envelope> result) {
+                     if (result && result->isSuccess()) completion();
+                 });
+             });
+}
+
+// ---- Stop-loss and condition orders
+
+void createStopLoss(const std::string& contractId, Direction direction,
+                    const std::string& latestPrice, TradeTimeCondition timeCondition,
+                    const std::string& triggerLossPrice, const std::string& triggerProfitPrice,
+                    std::int64_t volume, const std::optional<std::string>& floatLoss) {
+    boost::json::object parameters;
+    parameters["contractId"] = contractId;
+    parameters["direction"] = json::encode(direction);
+    parameters["latestPrice"] = latestPrice;
+    parameters["timeConditionType"] = json::encode(timeCondition);
+    parameters["triggerLossPrice"] = triggerLossPrice;
+    parameters["triggerProfitPrice"] = triggerProfitPrice;
+    parameters["volume"] = volume;
+    if (floatLoss) parameters["floatLoss"] = *floatLoss;
+
+    callHook(appHooks().showLoading, std::string(), std::string());
+    trade_log::logCreateStopLoss(contractId, direction, timeCondition, triggerLossPrice,
+                                 triggerProfitPrice, volume, floatLoss);
+    postJSON(API::addStopLoss, std::move(parameters), &toastAnswerMessageOrHideHUD);
+}
+
+boost::asio::awaitable<Result<Envelope>> createStopLossAsync(std::string contractId,
+                                                             Direction direction,
+                                                             double latestPrice,
+                                                             StopLossModel settings) {
+    std::optional<std::string> floatLoss;
+    if (isSetPrice(settings.floatLoss)) floatLoss = settings.floatLoss;
+
+    boost::json::object parameters;
+    parameters["contractId"] = contractId;
+    parameters["direction"] = json::encode(direction);
+    parameters["latestPrice"] = latestPrice;
+    parameters["timeConditionType"] = json::encode(settings.timeCondition);
+    parameters["triggerLossPrice"] = settings.stopLossPrice;
+    parameters["triggerProfitPrice"] = settings.takeProfitPrice;
+    parameters["volume"] = settings.volume;
+    if (floatLoss) parameters["floatLoss"] = *floatLoss;
+
+    trade_log::logCreateStopLoss(contractId, direction, settings.timeCondition,
+                                 settings.stopLossPrice, settings.takeProfitPrice, settings.volume,
+                                 floatLoss);
+    Result<Envelope> result =
+        co_await requestAPIAsync(API::addStopLoss, std::move(parameters), true);
+    co_return result;
+}
+
+namespace {
+
+// The payload's keys as the request body (encoding a payload always gives an object).
+boost::json::object payloadParameters(const ConditionOrderPayload& payload) {
+    json::Value value = json::encode(payload);
+    if (auto* object = value.if_object()) return std::move(*object);
+    return {};
+}
+
+}  // namespace
+
+boost::asio::awaitable<Result<Envelope>> createConditionOrderAsync(ConditionOrderPayload payload) {
+    boost::json::object parameters = payloadParameters(payload);
+    trade_log::logCreateConditionOrder(payload);
+    Result<Envelope> result =
+        co_await requestAPIAsync(API::addConditionOrder, std::move(parameters), true);
+    co_return result;
+}
+
+boost::asio::awaitable<Result<Envelope>> modifyConditionOrderAsync(ConditionOrderPayload payload) {
+    boost::json::object parameters = payloadParameters(payload);
+    trade_log::logModifyConditionOrder(payload);
+    Result<Envelope> result =
+        co_await requestAPIAsync(API::modifyConditionOrder, std::move(parameters), true);
+    co_return result;
+}
+
+boost::asio::awaitable<Result<Envelope>> deleteConditionOrderAsync(std::string orderId) {
+    trade_log::logDeleteConditionOrder(orderId);
+    boost::json::object parameters;
+    parameters["orderId"] = orderId;
+    Result<Envelope> result =
+        co_await requestAPIAsync(API::deleteConditionOrder, std::move(parameters), true);
+    co_return result;
+}
+
+}  // namespace fc

@@ -1,0 +1,434 @@
+#include "net/rest_calls.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/json/parse.hpp>
+#include <fstream>
+
+#include "broker_fixture.h"
+#include "model/contract_cell_model.h"
+#include "model/contract_model.h"
+#include "model/reference_tables.h"
+#include "net/time_server.h"
+#include "net/trade_log.h"
+#include "support/temp_dir.h"
+
+namespace fc {
+
+void PrintTo(const WatchlistModel& w, std::ostream* os) {
+    *os << "{" << w.id << ", " << w.contractId << ", " << w.isMainConnection << ", " << w.userId
+        << "}";
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+using Envelope = ResponseModel<EmptyModel>;
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using testing::settle;
+using testing::waitUntil;
+
+constexpr const char* kToken = "T0KEN-REST";
+
+boost::json::value parse(std::string_view text) {
+    return boost::json::parse(text);
+}
+
+broker::RestAnswer reply(int errorCode, std::string message, boost::json::value data = nullptr) {
+    broker::RestAnswer a;
+    a.errorCode = errorCode;
+    a.message = std::move(message);
+    a.data = std::move(data);
+    return a;
+}
+
+broker::RestAnswer dropped() {
+    broker::RestAnswer a;
+    a.drop = true;
+    return a;
+}
+
+ContractModel contract(std::string id, std::string code, std::string productId,
+                       std::string productCode, bool isMain) {
+    ContractModel c;
+    c.contractId = std::move(id);
+    c.contractCode = std::move(code);
+    c.productId = std::move(productId);
+    c.productCode = std::move(productCode);
+    c.exchangeId = "SHFE";
+    c.isMain = isMain;
+    return c;
+}
+
+// The newest line of the shared trade log.
+std::string lastTradeLogLine() {
+    auto& log = TradeLog::shared();
+    log.waitUntilWritten();
+    const auto files = log.logFiles();
+    if (files.empty()) return {};
+    std::ifstream in(files.front().url);
+    std::string last;
+    for (std::string line; std::getline(in, line);) last = line;
+    return last;
+}
+
+class RestCallsTest : public testing::NetTest {
+protected:
+    RestCallsTest() : db_(dir_.path() / "db.sqlite3") { db_.createTables(referenceTables()); }
+
+    void SetUp() override {
+        NetTest::SetUp();
+        RestCallHooks::reset();
+        TimeServer::shared().reset();
+        broker_.chooseAccount();
+        logIn(kToken);
+    }
+    void TearDown() override {
+        RestCallHooks::reset();
+        TimeServer::shared().reset();
+        NetTest::TearDown();
+    }
+
+    void logIn(std::string token) {
+        auto user = std::make_shared<UserInfo>();
+        user->token = std::move(token);
+        user->userId = "u1";
+        user->loginName = "trader";
+        Env::setUserInfo(user);
+    }
+
+    void answer(API api, broker::RestAnswer a) {
+        broker_->setAnswer(std::string(path(api)), std::move(a));
+    }
+
+    std::vector<broker::RecordedRequest> requests(API api) { return broker_->requests(path(api)); }
+
+    // Waits for the n-th request of the operation and gives its body; checks the token.
+    boost::json::value body(API api, std::size_t n = 1) {
+        EXPECT_TRUE(waitUntil([&] { return requests(api).size() >= n; })) << path(api);
+        const auto r = requests(api);
+        if (r.size() < n) return nullptr;
+        EXPECT_EQ(r[n - 1].method, "POST");
+        EXPECT_EQ(r[n - 1].header("token"), kToken);
+        return parse(r[n - 1].body);
+    }
+
+    std::optional<Result<Envelope>> run(boost::asio::awaitable<Result<Envelope>> call) {
+        std::optional<Result<Envelope>> out;
+        boost::asio::co_spawn(platform::MainLoop::shared().context(), std::move(call),
+                              [&](std::exception_ptr, Result<Envelope> r) { out = std::move(r); });
+        waitUntil([&] { return out.has_value(); });
+        return out;
+    }
+
+    void storeContracts(const std::vector<ContractModel>& list) {
+        ASSERT_TRUE(db_.transaction(
+            [&](db::Connection& c) { return ContractModel::replaceRows(c, list); }));
+    }
+
+    testing::BrokerThread broker_;
+    testing::TempDir dir_;
+    DB db_;
+};
+
+struct EntryAnswer {
+    std::optional<WatchlistModel> entry;
+    std::optional<std::string> message;
+};
+
+TEST_F(RestCallsTest, AddingStoresTheServersEntryOnlyWhenTheServerAccepts) {
+    const auto add = [&](const std::string& key, bool mainSeries) {
+        std::optional<EntryAnswer> out;
+        addWatchlist(
+            key, mainSeries,
+            [&](std::optional<WatchlistModel> e, std::optional<std::string> m) {
+                out = EntryAnswer{std::move(e), std::move(m)};
+            },
+            db_);
+        waitUntil([&] { return out.has_value(); });
+        return out;
+    };
+
+    answer(API::addWatchlist,
+           reply(0, "添加成功",
+                 parse(R"({"id":"88","contractId":"cu","isMainConnection":1,"userId":"u1"})")));
+    auto added = add("cu", true);
+    EXPECT_EQ(body(API::addWatchlist), parse(R"({"contractId":"cu","isMainConnection":1})"));
+    ASSERT_TRUE(added);
+    const WatchlistModel stored{"88", "cu", 1, "u1"};
+    EXPECT_EQ(added->entry, stored);
+    EXPECT_EQ(added->message, "添加成功");
+
+    // A refusal that still carries an entry stores nothing and hands back no entry.
+    answer(API::addWatchlist,
+           reply(1, "自选已满",
+                 parse(R"({"id":"89","contractId":"al2405","isMainConnection":0,"userId":"u1"})")));
+    auto refused = add("al2405", false);
+    EXPECT_EQ(body(API::addWatchlist, 2), parse(R"({"contractId":"al2405","isMainConnection":0})"));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->entry, std::nullopt);
+    EXPECT_EQ(refused->message, "自选已满");
+
+    answer(API::addWatchlist, dropped());
+    auto lost = add("zn2405", false);
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(lost->entry, std::nullopt);
+    EXPECT_THAT(lost->message, ::testing::Optional(::testing::Not(::testing::IsEmpty())));
+
+    EXPECT_THAT(WatchlistModel::list(db_), ElementsAre(stored));
+}
+
+TEST_F(RestCallsTest, DeletingRemovesTheRowOnlyWhenTheServerAccepts) {
+    const auto main = contract("3", "cu2406", "p-cu", "cu", true);
+    storeContracts({main});
+    ASSERT_TRUE(WatchlistModel::insert({"1", "cu", 1, "u1"}, db_));
+    ASSERT_TRUE(WatchlistModel::insert({"2", "cu2406", 0, "u1"}, db_));
+
+    struct Answer {
+        std::optional<Envelope> envelope;
+        std::optional<std::string> message;
+    };
+    std::optional<Answer> out;
+    const auto done = [&](std::optional<Envelope> e, std::optional<std::string> m) {
+        out = Answer{std::move(e), std::move(m)};
+    };
+
+    answer(API::deleteWatchlist, reply(1, "删除失败"));
+    deleteWatchlist(main, true, done, db_);
+    ASSERT_TRUE(waitUntil([&] { return out.has_value(); }));
+    EXPECT_EQ(body(API::deleteWatchlist), parse(R"({"contractId":"cu"})"));
+    ASSERT_TRUE(out->envelope);
+    EXPECT_EQ(out->envelope->errorCode, 1);
+    EXPECT_EQ(out->message, "删除失败");
+    EXPECT_EQ(WatchlistModel::list(db_).size(), 2u);
+
+    answer(API::deleteWatchlist, reply(0, "删除成功"));
+    out.reset();
+    deleteWatchlistContract(ContractCellModel(std::make_shared<ContractModel>(main), false), done,
+                            db_);
+    ASSERT_TRUE(waitUntil([&] { return out.has_value(); }));
+    EXPECT_EQ(body(API::deleteWatchlist, 2), parse(R"({"contractId":"cu2406"})"));
+    EXPECT_EQ(out->message, "删除成功");
+    EXPECT_THAT(WatchlistModel::list(db_), ElementsAre(WatchlistModel{"1", "cu", 1, "u1"}));
+}
+
+TEST_F(RestCallsTest, WatchlistAnswersReplaceTheRowsAndListKnownContracts) {
+    storeContracts({contract("1", "cu2405", "p-cu", "cu", false),
+                    contract("3", "cu2406", "p-cu", "cu", true)});
+    ASSERT_TRUE(WatchlistModel::insert({"0", "old", 0, "u1"}, db_));
+    answer(API::watchlist, reply(0, "", parse(R"([
+        {"id":"7","contractId":"zz9999","isMainConnection":0,"userId":"u1"},
+        {"id":"8","contractId":"p-cu","isMainConnection":1,"userId":"u1"},
+        {"id":"9","contractId":"1","isMainConnection":0,"userId":"u1"}])")));
+    const std::vector<WatchlistModel> entries{
+        {"7", "zz9999", 0, "u1"}, {"8", "p-cu", 1, "u1"}, {"9", "1", 0, "u1"}};
+
+    // The contract list's query.
+    std::optional<std::vector<std::shared_ptr<ContractCellModel>>> rows;
+    Http::requestAPI(API::watchlist, HttpMethod::post, std::nullopt, ParameterEncoding::json, true,
+                     [&](HttpResponse r) {
+                         decodeWatchlistResponse(r, [&](auto envelope) {
+                             handleWatchlistResponse(
+                                 envelope, [&](auto list) { rows = list; }, db_);
+                         });
+                     });
+    ASSERT_TRUE(waitUntil([&] { return rows.has_value(); }));
+    ASSERT_EQ(rows->size(), 2u);  // the unknown contract has no row
+    EXPECT_EQ((*rows)[0]->contract->contractCode, "cu2406");
+    EXPECT_TRUE((*rows)[0]->isMainSeriel);
+    EXPECT_EQ((*rows)[1]->contract->contractCode, "cu2405");
+    EXPECT_FALSE((*rows)[1]->isMainSeriel);
+    EXPECT_EQ(WatchlistModel::list(db_), entries);
+
+    // No answer: no rows, the table as it was.
+    rows.reset();
+    handleWatchlistResponse(
+        makeHttpError(HttpErrorCode::timedOut), [&](auto list) { rows = list; }, db_);
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(rows->empty());
+    EXPECT_EQ(WatchlistModel::list(db_), entries);
+
+    // The query at login success.
+    answer(API::watchlist,
+           reply(0, "",
+                 parse(R"([{"id":"5","contractId":"ag","isMainConnection":1,"userId":"u1"}])")));
+    bool stored = false;
+    Http::requestAPI(API::watchlist, HttpMethod::post, std::nullopt, ParameterEncoding::json, true,
+                     [&](HttpResponse r) {
+                         storeWatchlistAnswer(r, db_);
+                         stored = true;
+                     });
+    ASSERT_TRUE(waitUntil([&] { return stored; }));
+    EXPECT_THAT(WatchlistModel::list(db_), ElementsAre(WatchlistModel{"5", "ag", 1, "u1"}));
+}
+
+TEST_F(RestCallsTest, TheStatementOfTheDayBeforeIsPresentedUnlessConfirmed) {
+    ASSERT_TRUE(TimeServer::shared().update("2024-03-01 00:30:00:000"));
+    std::vector<std::string> asked;
+    bool confirmed = false;
+    std::vector<std::pair<std::string, std::string>> presented;  // day, statement's login name
+    auto& hooks = RestCallHooks::shared();
+    hooks.isStatementConfirmed = [&](const std::string& day) {
+        asked.push_back(day);
+        return confirmed;
+    };
+    hooks.presentBillConfirm = [&](const std::string& day, const RspBalanceBill& bill) {
+        presented.emplace_back(day, bill.userLoginName);
+    };
+    answer(API::transactionStatements,
+           reply(0, "", parse(R"({"userLoginName":"trader","settleTime":"2024-02-29"})")));
+
+    checkSettlementConfirm();
+    EXPECT_EQ(body(API::transactionStatements), parse(R"({"settleDate":"2024-02-29"})"));
+    ASSERT_TRUE(waitUntil([&] { return !presented.empty(); }));
+    EXPECT_THAT(presented,
+                ElementsAre(std::pair{std::string("2024-02-29"), std::string("trader")}));
+    EXPECT_THAT(asked, ElementsAre("2024-02-29"));
+
+    // Confirmed, logged in without a token, or a refused answer: nothing is shown.
+    confirmed = true;
+    checkSettlementConfirm();
+    confirmed = false;
+    logIn("");
+    checkSettlementConfirm();
+    settle();
+    EXPECT_EQ(requests(API::transactionStatements).size(), 1u);
+
+    logIn(kToken);
+    answer(API::transactionStatements, reply(1, "无结算单"));
+    checkSettlementConfirm();
+    body(API::transactionStatements, 2);
+    settle(300ms);
+    EXPECT_EQ(presented.size(), 1u);
+}
+
+TEST_F(RestCallsTest, ReadingAMessageCompletesOnlyOnSuccess) {
+    int completions = 0;
+    answer(API::readMessage, reply(2, ""));
+    markMessageRead("m1", [&] { ++completions; });
+    EXPECT_EQ(body(API::readMessage), parse(R"({"id":"m1"})"));
+    answer(API::readMessage, reply(0, ""));
+    markMessageRead("m2", [&] { ++completions; });
+    body(API::readMessage, 2);
+    EXPECT_TRUE(waitUntil([&] { return completions > 0; }));
+    settle();
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(RestCallsTest, CreatingAStopLossShowsTheAnswerAndLogsTheOrder) {
+    std::vector<std::string> loading, toasts;
+    int hidden = 0;
+    appHooks().showLoading = [&](const std::string& text, const std::string&) {
+        loading.push_back(text);
+    };
+    ShellHooks::shared().toast = [&](const std::string& text, int, double) {
+        toasts.push_back(text);
+    };
+    ShellHooks::shared().hideAllHUD = [&] { ++hidden; };
+
+    answer(API::addStopLoss, reply(0, "设置成功"));
+    createStopLoss("rb2410", Direction::sell, "3650.5", TradeTimeCondition::perpetual, "3700", "",
+                   2, std::nullopt);
+    EXPECT_THAT(loading, ElementsAre(""));
+    EXPECT_THAT(lastTradeLogLine(), EndsWith("|创建止盈止损单 - rb2410,空头,止损3700,2,永久有效"));
+    EXPECT_EQ(body(API::addStopLoss),
+              parse(R"({"contractId":"rb2410","direction":"S","latestPrice":"3650.5",
+                        "timeConditionType":2,"triggerLossPrice":"3700","triggerProfitPrice":"",
+                        "volume":2})"));
+    ASSERT_TRUE(waitUntil([&] { return !toasts.empty(); }));
+    EXPECT_THAT(toasts, ElementsAre("设置成功"));
+
+    // A floating loss that is not a number is still sent; a lost answer hides the overlays.
+    answer(API::addStopLoss, dropped());
+    createStopLoss("rb2410", Direction::buy, "3650", TradeTimeCondition::tradingDay, "3600", "3700",
+                   1, std::string("abc"));
+    const auto sent = body(API::addStopLoss, 2);
+    EXPECT_EQ(sent.at("floatLoss"), "abc");
+    EXPECT_EQ(sent.at("direction"), "B");
+    EXPECT_EQ(sent.at("timeConditionType"), 0);
+    ASSERT_TRUE(waitUntil([&] { return hidden > 0; }));
+    EXPECT_EQ(toasts.size(), 1u);
+}
+
+TEST_F(RestCallsTest, AwaitableStopLossSendsANumberAndOnlyASetFloatingLoss) {
+    answer(API::addStopLoss, reply(5, "价格无效"));
+    StopLossModel settings;
+    settings.volume = 3;
+    settings.stopLossPrice = "3600";
+    settings.takeProfitPrice = "3700";
+    settings.timeCondition = TradeTimeCondition::perpetual;
+    struct Case {
+        std::string floatLoss;
+        bool sent;
+        std::string entry;
+    };
+    const std::vector<Case> cases = {
+        {"abc", false, "rb2410,多头,止损3600,止盈3700,3,永久有效"},
+        {"0", false, "rb2410,多头,止损3600,止盈3700,3,永久有效"},
+        {"12.5", true, "rb2410,多头,止损3600,浮动12.5,止盈3700,3,永久有效"},
+    };
+    std::size_t n = 0;
+    for (const auto& c : cases) {
+        settings.floatLoss = c.floatLoss;
+        auto result = run(createStopLossAsync("rb2410", Direction::buy, 3650.5, settings));
+        ASSERT_TRUE(result && *result) << c.floatLoss;
+        EXPECT_EQ((*result)->errorCode, 5);  // handed back, not judged
+        EXPECT_EQ((*result)->message, "价格无效");
+        auto sent = body(API::addStopLoss, ++n).as_object();
+        EXPECT_EQ(sent.at("latestPrice"), 3650.5);
+        EXPECT_EQ(sent.contains("floatLoss"), c.sent) << c.floatLoss;
+        if (c.sent) {
+            EXPECT_EQ(sent.at("floatLoss"), boost::json::value(c.floatLoss));
+        }
+        sent.erase("floatLoss");
+        EXPECT_EQ(boost::json::value(sent),
+                  parse(R"({"contractId":"rb2410","direction":"B","latestPrice":3650.5,
+                                  "timeConditionType":2,"triggerLossPrice":"3600",
+                                  "triggerProfitPrice":"3700","volume":3})"));
+        EXPECT_THAT(lastTradeLogLine(), EndsWith("|创建止盈止损单 - " + c.entry));
+    }
+}
+
+TEST_F(RestCallsTest, ConditionOrdersSendThePayloadAfterLoggingIt) {
+    ConditionOrderPayload payload;
+    payload.contractId = "42";
+    payload.direction = Direction::buy;
+    payload.orderType = PriceType::marketPrice;
+    payload.orderPrice = "0";
+    payload.triggerPrice = "3650";
+    payload.volume = 1;
+    payload.timeConditionType = TradeTimeCondition::perpetual;
+    payload.dealLossTriggerPrice = "0";
+    payload.dealProfitTriggerPrice = "0";
+    payload.dealOrderType = "M";
+    answer(API::addConditionOrder, reply(0, "ok"));
+    answer(API::modifyConditionOrder, reply(3, "条件单已触发"));
+
+    auto created = run(createConditionOrderAsync(payload));
+    ASSERT_TRUE(created && *created);
+    EXPECT_EQ(body(API::addConditionOrder), json::encode(payload));
+    EXPECT_THAT(lastTradeLogLine(), EndsWith("|创建条件单 - 42,>=3650,买,1,市价,永久有效"));
+
+    payload.orderId = "1001";
+    auto modified = run(modifyConditionOrderAsync(payload));
+    ASSERT_TRUE(modified && *modified);
+    EXPECT_EQ((*modified)->errorCode, 3);
+    const auto sent = body(API::modifyConditionOrder);
+    EXPECT_EQ(sent, json::encode(payload));
+    EXPECT_EQ(sent.at("orderId"), "1001");
+    EXPECT_THAT(lastTradeLogLine(), EndsWith("|修改条件单 - 42,>=3650,买,1,市价,永久有效"));
+
+    // A lost answer fails the call; the entry was written before the request went out.
+    answer(API::deleteConditionOrder, dropped());
+    auto deleted = run(deleteConditionOrderAsync("1001"));
+    ASSERT_TRUE(deleted);
+    EXPECT_FALSE(*deleted);
+    EXPECT_EQ(body(API::deleteConditionOrder), parse(R"({"orderId":"1001"})"));
+    EXPECT_THAT(lastTradeLogLine(), EndsWith("|删除条件单 - 1001"));
+}
+
+}  // namespace
+}  // namespace fc
