@@ -1,5 +1,7 @@
 #include "net/order_msg_handler.h"
 
+#include "net/trade_log_entries.h"
+
 #include "base/log.h"
 #include "net/app_hooks.h"
 #include "net/rsp_trade.h"
@@ -29,8 +31,7 @@ void OrderMsgHandler::handle(const std::shared_ptr<const RspTrade>& message) {
     if (message->errorCode() == 0) return;
     const std::string& text = message->message();
     callHook(appHooks().imageToast, text, std::string("i.hud.error"));
-    tradeLog_.write(text, TradeLog::Level::info);
-    Log::info(text);
+    trade_log::writeEntry(text, tradeLog_);  // the server's text, escaped onto one line
 }
 
 }  // namespace fc

@@ -144,9 +144,12 @@ TEST_F(HubTest, FailedOrdersAreToastedAndWrittenToTheTradeLogOnce) {
     ASSERT_NO_FATAL_FAILURE(connectTrade());
     broker->pushTrade(broker::tradePush("2500", boost::json::object(), 0, "委托成功"));
     broker->pushTrade(broker::tradePush("2501", boost::json::object(), 30, "撤单失败：已成交"));
-    ASSERT_TRUE(waitUntil([&] { return others->messages.size() == 1; }));
+    // A server text cannot forge a second entry line.
+    broker->pushTrade(broker::tradePush("2501", boost::json::object(), 31, "拒绝\nforged|entry"));
+    ASSERT_TRUE(waitUntil([&] { return others->messages.size() == 2; }));
     settle();
-    EXPECT_THAT(toasts, ElementsAre(Pair("撤单失败：已成交", "i.hud.error")));
+    EXPECT_THAT(toasts, ElementsAre(Pair("撤单失败：已成交", "i.hud.error"),
+                                    Pair("拒绝\nforged|entry", "i.hud.error")));
     tradeLog.close();
     const auto files = tradeLog.logFiles();
     ASSERT_EQ(files.size(), 1u);
@@ -154,6 +157,8 @@ TEST_F(HubTest, FailedOrdersAreToastedAndWrittenToTheTradeLogOnce) {
     std::string line;
     std::getline(in, line);
     EXPECT_THAT(line, ::testing::EndsWith("|撤单失败：已成交"));
+    std::getline(in, line);
+    EXPECT_THAT(line, ::testing::EndsWith("|拒绝\\nforged|entry"));
     EXPECT_FALSE(std::getline(in, line));
 }
 
