@@ -49,6 +49,10 @@ private:
     std::shared_ptr<const Compiled> compiled_;  // null when the pattern is invalid
 };
 
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
+// U+10FFFF).
+bool isValidUtf8(std::string_view text);
+
 // Regex(pattern).matches(text).
 bool matchesRegex(std::string_view text, std::string_view pattern);
 

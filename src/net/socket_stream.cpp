@@ -5,6 +5,7 @@
 
 #include "base/base64.h"
 #include "base/log.h"
+#include "base/text.h"
 #include "net/app_hooks.h"
 #include "net/data_dispatcher.h"
 #include "net/rsp_trade.h"
@@ -16,50 +17,12 @@ namespace {
 
 constexpr std::string_view kUpdateContractsKey = "need.update.contracts";
 
-bool isUtf8(std::string_view s) {
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len = 0;
-        std::uint32_t cp = 0;
-        if ((c & 0xE0) == 0xC0) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > n) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += len;
-    }
-    return true;
-}
-
 }  // namespace
 
 void Socket::handleText(std::string_view text) {
     // A frame that is no strict Base64 has no bytes; bytes that are no UTF-8 read as "".
     const bool hasBytes = base64DecodeInto(text, decoded_);
-    const bool readable = hasBytes && isUtf8(decoded_);
+    const bool readable = hasBytes && isValidUtf8(decoded_);
     if (readable && decoded_ == "pong") {
         log(" pong");
         return;

@@ -93,3 +93,26 @@ TEST(TextTest, RegexCompilesOnceAndIsShared) {
 
 }  // namespace
 }  // namespace fc
+
+namespace fc {
+namespace {
+
+TEST(Utf8Test, AcceptsWellFormedTextOnly) {
+    struct Case {
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"ag2412 白银", true},
+        {"\xF0\x9F\x98\x80", true},      // U+1F600
+        {"\xC0\xAF", false},             // overlong "/"
+        {"\xED\xA0\x80", false},         // a surrogate
+        {"\xF4\x90\x80\x80", false},     // past U+10FFFF
+        {"\xE6\x9C", false},             // cut short
+        {"\x80", false},                 // a lone continuation byte
+    };
+    for (const auto& c : cases) EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.bytes;
+}
+
+}  // namespace
+}  // namespace fc
