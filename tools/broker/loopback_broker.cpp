@@ -203,10 +203,13 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
         std::string body;
     };
 
-    Reply replyTo(const RecordedRequest& request) {
+    // Records a request and picks its answer in one step, so that a test which changes the
+    // answer once it sees the request cannot change the answer to that request.
+    Reply admit(const RecordedRequest& request) {
         RestAnswer answer;
         {
             std::lock_guard lock(mutex);
+            requests.push_back(request);
             if (auto it = answers.find(request.path); it != answers.end()) {
                 answer = it->second;
             } else if (request.path == options.configPath) {
@@ -462,10 +465,7 @@ asio::awaitable<bool> serveHttp(std::shared_ptr<Impl> impl, S& stream, Tracked& 
         if (ec) co_return false;
         http::request<http::string_body> req = parser.release();
         RecordedRequest recorded = record(req);
-        {
-            std::lock_guard lock(impl->mutex);
-            impl->requests.push_back(recorded);
-        }
+        const auto reply = impl->admit(recorded);
         beast::get_lowest_layer(stream).expires_never();
         if (!co_await waitWhileStalled(*impl)) co_return false;
         bool keepAlive = req.keep_alive();
@@ -503,7 +503,6 @@ asio::awaitable<bool> serveHttp(std::shared_ptr<Impl> impl, S& stream, Tracked& 
             co_return true;
         }
 
-        const auto reply = impl->replyTo(recorded);
         if (reply.drop) co_return false;
         co_await writeResponse(stream, req, reply.status, reply.body, keepAlive);
         if (!keepAlive) co_return false;
