@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "quote_frames.h"
 #include "net/data_dispatcher.h"
 #include "net/socket.h"
+#include "quote_frames.h"
 
 namespace {
 

@@ -24,7 +24,9 @@ BaseLogFileManager::BaseLogFileManager(fs::path logsDirectory, ClockFunction clo
       dayFormatter_("yyyy-MM-dd"),
       stampParser_(kStampPattern) {}
 
-BaseLogFileManager::~BaseLogFileManager() { closeLogFile(); }
+BaseLogFileManager::~BaseLogFileManager() {
+    closeLogFile();
+}
 
 bool BaseLogFileManager::isLogFile(std::string_view fileName) {
     return fileName.ends_with(".log");
@@ -108,7 +110,8 @@ bool BaseLogFileManager::continueNewest(TimePoint now) {
 void BaseLogFileManager::createLogFile(TimePoint now) {
     auto day = dayFormatter_.format(now);
     for (int n = 0; n < kMaximumNamesPerDay; ++n) {
-        auto path = logsDirectory_ / (n == 0 ? day + ".log" : day + " " + std::to_string(n) + ".log");
+        auto path =
+            logsDirectory_ / (n == 0 ? day + ".log" : day + " " + std::to_string(n) + ".log");
         // Exclusive creation: an existing file of that name is never reopened or truncated.
         if (std::FILE* f = std::fopen(path.c_str(), "wbx")) {
             file_ = f;

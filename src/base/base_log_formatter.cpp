@@ -5,12 +5,18 @@ namespace {
 
 std::string_view letter(spdlog::level::level_enum level) {
     switch (level) {
-        case spdlog::level::err: return "E";
-        case spdlog::level::warn: return "W";
-        case spdlog::level::info: return "I";
-        case spdlog::level::debug: return "D";
-        case spdlog::level::trace: return "V";
-        default: return "";
+        case spdlog::level::err:
+            return "E";
+        case spdlog::level::warn:
+            return "W";
+        case spdlog::level::info:
+            return "I";
+        case spdlog::level::debug:
+            return "D";
+        case spdlog::level::trace:
+            return "V";
+        default:
+            return "";
     }
 }
 
@@ -31,7 +37,8 @@ std::string BaseLogFormatter::formatLogMessage(spdlog::level::level_enum level,
 }
 
 void BaseLogFormatter::format(const spdlog::details::log_msg& msg, spdlog::memory_buf_t& dest) {
-    auto line = formatLogMessage(msg.level, std::string_view(msg.payload.data(), msg.payload.size()));
+    auto line =
+        formatLogMessage(msg.level, std::string_view(msg.payload.data(), msg.payload.size()));
     dest.append(line.data(), line.data() + line.size());
 }
 

@@ -23,7 +23,8 @@ using u128 = unsigned __int128;
 constexpr std::array<u128, 40> makePowers() {
     std::array<u128, 40> p{};
     p[0] = 1;
-    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;  // 10^39 still fits in 128 bits
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;  // 10^39 still fits in 128 bits
     return p;
 }
 constexpr std::array<u128, 40> kPow10 = makePowers();
@@ -132,9 +133,12 @@ int digitCount(U256 v) {
 // tells whether any later dropped digit is not zero, `odd` whether the kept part is odd.
 bool roundsUp(RoundingMode mode, unsigned digit, bool sticky, bool odd) {
     switch (mode) {
-        case RoundingMode::halfAwayFromZero: return digit >= 5;
-        case RoundingMode::halfEven: return digit > 5 || (digit == 5 && (sticky || odd));
-        case RoundingMode::towardZero: return false;
+        case RoundingMode::halfAwayFromZero:
+            return digit >= 5;
+        case RoundingMode::halfEven:
+            return digit > 5 || (digit == 5 && (sticky || odd));
+        case RoundingMode::towardZero:
+            return false;
     }
     return false;
 }
@@ -176,8 +180,10 @@ public:
             }
         }
         u128 c = v.low128();
-        if (c == 0) return make(false, 0, static_cast<int>(std::clamp<std::int64_t>(
-                                             exponent, Decimal::kMinExponent, Decimal::kMaxExponent)));
+        if (c == 0)
+            return make(false, 0,
+                        static_cast<int>(std::clamp<std::int64_t>(exponent, Decimal::kMinExponent,
+                                                                  Decimal::kMaxExponent)));
         while (exponent > Decimal::kMaxExponent && c < kLimit / 10) {
             c *= 10;
             --exponent;
@@ -281,10 +287,12 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
         }
     };
 
-    for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p) digit(static_cast<unsigned>(*p - '0'), false);
+    for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p)
+        digit(static_cast<unsigned>(*p - '0'), false);
     if (p != end && *p == '.') {
         ++p;
-        for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p) digit(static_cast<unsigned>(*p - '0'), true);
+        for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p)
+            digit(static_cast<unsigned>(*p - '0'), true);
     }
     if (!anyDigit) return std::nullopt;
 
@@ -350,12 +358,17 @@ Decimal Decimal::operator-() const {
     return d;
 }
 
-Decimal operator+(const Decimal& a, const Decimal& b) { return DecimalBuilder::addSigned(a, b, false); }
-Decimal operator-(const Decimal& a, const Decimal& b) { return DecimalBuilder::addSigned(a, b, true); }
+Decimal operator+(const Decimal& a, const Decimal& b) {
+    return DecimalBuilder::addSigned(a, b, false);
+}
+Decimal operator-(const Decimal& a, const Decimal& b) {
+    return DecimalBuilder::addSigned(a, b, true);
+}
 
 Decimal operator*(const Decimal& a, const Decimal& b) {
     if (a.nan_ || b.nan_) return Decimal::nan();
-    return DecimalBuilder::finish(a.negative_ != b.negative_, multiply(a.coefficient_, b.coefficient_),
+    return DecimalBuilder::finish(a.negative_ != b.negative_,
+                                  multiply(a.coefficient_, b.coefficient_),
                                   static_cast<std::int64_t>(a.exponent_) + b.exponent_);
 }
 
@@ -370,13 +383,16 @@ std::partial_ordering operator<=>(const Decimal& a, const Decimal& b) {
     // Same sign, both non-zero: compare magnitudes, then flip for negatives.
     std::strong_ordering magnitude = std::strong_ordering::equal;
     const int aDigits = digitCount(a.coefficient_), bDigits = digitCount(b.coefficient_);
-    const int aTop = aDigits + a.exponent_, bTop = bDigits + b.exponent_;  // position of the leading digit
+    const int aTop = aDigits + a.exponent_,
+              bTop = bDigits + b.exponent_;  // position of the leading digit
     if (aTop != bTop) {
         magnitude = aTop <=> bTop;
     } else if (a.exponent_ >= b.exponent_) {  // same leading position: align to the longer one
-        magnitude = a.coefficient_ * kPow10[static_cast<std::size_t>(a.exponent_ - b.exponent_)] <=> b.coefficient_;
+        magnitude = a.coefficient_ * kPow10[static_cast<std::size_t>(a.exponent_ - b.exponent_)] <=>
+                    b.coefficient_;
     } else {
-        magnitude = a.coefficient_ <=> b.coefficient_ * kPow10[static_cast<std::size_t>(b.exponent_ - a.exponent_)];
+        magnitude = a.coefficient_ <=>
+                    b.coefficient_ * kPow10[static_cast<std::size_t>(b.exponent_ - a.exponent_)];
     }
     return aSign > 0 ? magnitude : 0 <=> magnitude;
 }
@@ -387,7 +403,8 @@ namespace {
 int coefficientDigits(u128 c, char* out) {
     if (c == 0) return 0;
     if (c <= UINT64_MAX) {
-        return static_cast<int>(std::to_chars(out, out + 40, static_cast<std::uint64_t>(c)).ptr - out);
+        return static_cast<int>(std::to_chars(out, out + 40, static_cast<std::uint64_t>(c)).ptr -
+                                out);
     }
     const std::uint64_t high = static_cast<std::uint64_t>(c / kPow10_19);  // < 10^19 as c < 10^38
     std::uint64_t low = static_cast<std::uint64_t>(c % kPow10_19);
@@ -488,13 +505,14 @@ std::optional<LocalizedNumber> parseZhCNNumber(std::string_view text) {
     // ICU's formats may be used from one thread at a time: one per thread, made on first use.
     thread_local std::unique_ptr<icu::NumberFormat> format = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::NumberFormat> f(icu::NumberFormat::createInstance(marketLocale(), status));
+        std::unique_ptr<icu::NumberFormat> f(
+            icu::NumberFormat::createInstance(marketLocale(), status));
         if (U_FAILURE(status)) f.reset();
         return f;
     }();
     if (!format || text.empty()) return std::nullopt;
-    const icu::UnicodeString u =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     icu::Formattable result;
     icu::ParsePosition position(0);
     format->parse(u, result, position);

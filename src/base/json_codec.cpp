@@ -14,18 +14,24 @@ namespace {
 
 std::string_view prefix(DecodeErrorKind kind) {
     switch (kind) {
-        case DecodeErrorKind::typeMismatch: return "数据类型错误：";
-        case DecodeErrorKind::valueNotFound: return "找不到value：";
-        case DecodeErrorKind::keyNotFound: return "找不到Key：";
-        case DecodeErrorKind::dataCorrupted: return "Json格式错误:";
-        case DecodeErrorKind::invalidValue: return "Json格式错误:";
+        case DecodeErrorKind::typeMismatch:
+            return "数据类型错误：";
+        case DecodeErrorKind::valueNotFound:
+            return "找不到value：";
+        case DecodeErrorKind::keyNotFound:
+            return "找不到Key：";
+        case DecodeErrorKind::dataCorrupted:
+            return "Json格式错误:";
+        case DecodeErrorKind::invalidValue:
+            return "Json格式错误:";
     }
     return "Decode出现未知异常";
 }
 
 bool hasOnlyFiniteNumbers(const Value& v) {
     switch (v.kind()) {
-        case boost::json::kind::double_: return std::isfinite(v.get_double());
+        case boost::json::kind::double_:
+            return std::isfinite(v.get_double());
         case boost::json::kind::array:
             for (const auto& e : v.get_array()) {
                 if (!hasOnlyFiniteNumbers(e)) return false;
@@ -36,7 +42,8 @@ bool hasOnlyFiniteNumbers(const Value& v) {
                 if (!hasOnlyFiniteNumbers(kv.value())) return false;
             }
             return true;
-        default: return true;
+        default:
+            return true;
     }
 }
 
@@ -102,7 +109,9 @@ void write(std::string& out, const Value& v) {
             }
             break;
         }
-        default: out += boost::json::serialize(v); break;
+        default:
+            out += boost::json::serialize(v);
+            break;
     }
 }
 
@@ -119,9 +128,11 @@ Result<std::string> serialize(const Value& v) {
 
 std::optional<std::int64_t> readInt64(const Value& v) {
     switch (v.kind()) {
-        case boost::json::kind::int64: return v.get_int64();
+        case boost::json::kind::int64:
+            return v.get_int64();
         case boost::json::kind::uint64:
-            if (v.get_uint64() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            if (v.get_uint64() >
+                static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
                 return std::nullopt;
             }
             return static_cast<std::int64_t>(v.get_uint64());
@@ -134,7 +145,8 @@ std::optional<std::int64_t> readInt64(const Value& v) {
             }
             return static_cast<std::int64_t>(d);
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -201,19 +213,24 @@ Result<bool> Coder<bool>::decode(const Value& v) {
 
 Result<double> Coder<double>::decode(const Value& v) {
     switch (v.kind()) {
-        case boost::json::kind::double_: return v.get_double();
-        case boost::json::kind::int64: return static_cast<double>(v.get_int64());
-        case boost::json::kind::uint64: return static_cast<double>(v.get_uint64());
+        case boost::json::kind::double_:
+            return v.get_double();
+        case boost::json::kind::int64:
+            return static_cast<double>(v.get_int64());
+        case boost::json::kind::uint64:
+            return static_cast<double>(v.get_uint64());
         default:
-            return makeError(v.is_null() ? DecodeErrorKind::valueNotFound
-                                         : DecodeErrorKind::typeMismatch, "expected a number");
+            return makeError(
+                v.is_null() ? DecodeErrorKind::valueNotFound : DecodeErrorKind::typeMismatch,
+                "expected a number");
     }
 }
 
 Result<std::int64_t> Coder<std::int64_t>::decode(const Value& v) {
     if (!v.is_number()) {
-        return makeError(v.is_null() ? DecodeErrorKind::valueNotFound
-                                     : DecodeErrorKind::typeMismatch, "expected an integer");
+        return makeError(
+            v.is_null() ? DecodeErrorKind::valueNotFound : DecodeErrorKind::typeMismatch,
+            "expected an integer");
     }
     if (auto i = readInt64(v)) return *i;
     return makeError(DecodeErrorKind::dataCorrupted, "number does not fit an integer");
@@ -253,8 +270,15 @@ std::optional<double> convertToDouble(const Value& v) {
     if (!s || s->empty()) return std::nullopt;
     std::string text(*s);  // strtod needs a terminated text
     switch (text[0]) {
-        case ' ': case '\t': case '\n': case '\v': case '\f': case '\r': return std::nullopt;
-        default: break;
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\v':
+        case '\f':
+        case '\r':
+            return std::nullopt;
+        default:
+            break;
     }
     if (text.find('\0') != std::string::npos) return std::nullopt;
     char* end = nullptr;

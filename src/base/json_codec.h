@@ -54,8 +54,8 @@ enum class DecodeErrorKind {
     typeMismatch = 1,  // "数据类型错误："
     valueNotFound,     // "找不到value："
     keyNotFound,       // "找不到Key："
-    dataCorrupted,     // "Json格式错误:" — also a value of the right kind that the type cannot hold
-    invalidValue,      // a value that cannot be written as JSON (not a number, infinite)
+    dataCorrupted,  // "Json格式错误:" — also a value of the right kind that the type cannot hold
+    invalidValue,  // a value that cannot be written as JSON (not a number, infinite)
 };
 
 inline constexpr std::string_view kErrorDomain = "json";
@@ -90,19 +90,29 @@ struct EmptyValue {
 struct CommonDefault {
     struct Empty {
         template <class T>
-        static T defaultValue() { return EmptyValue<T>::get(); }
+        static T defaultValue() {
+            return EmptyValue<T>::get();
+        }
     };
     struct Zero {
         template <class T>
-        static T defaultValue() { return T{0}; }
+        static T defaultValue() {
+            return T{0};
+        }
     };
     struct False {
         template <class T>
-        static T defaultValue() { static_assert(std::is_same_v<T, bool>); return false; }
+        static T defaultValue() {
+            static_assert(std::is_same_v<T, bool>);
+            return false;
+        }
     };
     struct True {
         template <class T>
-        static T defaultValue() { static_assert(std::is_same_v<T, bool>); return true; }
+        static T defaultValue() {
+            static_assert(std::is_same_v<T, bool>);
+            return true;
+        }
     };
 };
 
@@ -114,7 +124,9 @@ template <class E>
 struct WireValues;
 
 template <class E>
-concept WireEnum = std::is_enum_v<E> && requires { WireValues<E>::values; };
+concept WireEnum = std::is_enum_v<E> && requires {
+    WireValues<E>::values;
+};
 
 template <WireEnum E>
 using WireType = std::conditional_t<
@@ -144,7 +156,9 @@ template <class T, class Enable = void>
 struct Coder;
 
 template <class T>
-concept Record = requires { T::jsonFields(); };
+concept Record = requires {
+    T::jsonFields();
+};
 
 template <class T>
 Result<T> decode(const Value& v) {
@@ -181,8 +195,7 @@ struct Coder<std::int64_t> {
 };
 
 template <std::integral T>
-    requires(!std::is_same_v<T, bool> && !std::is_same_v<T, std::int64_t>)
-struct Coder<T> {
+requires(!std::is_same_v<T, bool> && !std::is_same_v<T, std::int64_t>) struct Coder<T> {
     static Result<T> decode(const Value& v) {
         auto wide = Coder<std::int64_t>::decode(v);
         if (!wide) return wide.error();
@@ -230,7 +243,9 @@ template <class E>
 struct CaseNames;
 
 template <class E>
-concept KeyedEnum = std::is_enum_v<E> && requires { CaseNames<E>::values; };
+concept KeyedEnum = std::is_enum_v<E> && requires {
+    CaseNames<E>::values;
+};
 
 inline constexpr std::string_view kInvalidKeyCount = "Invalid number of keys found, expected one.";
 
@@ -239,8 +254,9 @@ struct Coder<E> {
     static Result<E> decode(const Value& v) {
         const auto* o = v.if_object();
         if (!o) {
-            return makeError(v.is_null() ? DecodeErrorKind::valueNotFound
-                                         : DecodeErrorKind::typeMismatch, "expected an object");
+            return makeError(
+                v.is_null() ? DecodeErrorKind::valueNotFound : DecodeErrorKind::typeMismatch,
+                "expected an object");
         }
         std::optional<E> found;
         const Value* inner = nullptr;
@@ -256,9 +272,9 @@ struct Coder<E> {
         }
         if (count != 1) return makeError(DecodeErrorKind::typeMismatch, kInvalidKeyCount);
         if (!inner->is_object()) {
-            return makeError(inner->is_null() ? DecodeErrorKind::valueNotFound
-                                              : DecodeErrorKind::typeMismatch,
-                             "expected an object");
+            return makeError(
+                inner->is_null() ? DecodeErrorKind::valueNotFound : DecodeErrorKind::typeMismatch,
+                "expected an object");
         }
         return *found;
     }
@@ -288,8 +304,10 @@ template <class T>
 struct Coder<std::vector<T>> {
     static Result<std::vector<T>> decode(const Value& v) {
         const auto* a = v.if_array();
-        if (!a) return makeError(v.is_null() ? DecodeErrorKind::valueNotFound
-                                             : DecodeErrorKind::typeMismatch, "expected an array");
+        if (!a)
+            return makeError(
+                v.is_null() ? DecodeErrorKind::valueNotFound : DecodeErrorKind::typeMismatch,
+                "expected an array");
         std::vector<T> out;
         out.reserve(a->size());
         for (const auto& e : *a) {
@@ -311,8 +329,10 @@ template <class T>
 struct Coder<std::map<std::string, T>> {
     static Result<std::map<std::string, T>> decode(const Value& v) {
         const auto* o = v.if_object();
-        if (!o) return makeError(v.is_null() ? DecodeErrorKind::valueNotFound
-                                             : DecodeErrorKind::typeMismatch, "expected an object");
+        if (!o)
+            return makeError(
+                v.is_null() ? DecodeErrorKind::valueNotFound : DecodeErrorKind::typeMismatch,
+                "expected an object");
         std::map<std::string, T> out;
         for (const auto& kv : *o) {
             auto r = Coder<T>::decode(kv.value());
@@ -398,9 +418,7 @@ struct Coder<FlexValue<T, M>> {
 
 template <class T>
 struct Coder<FlexNull<T>> {
-    static Result<FlexNull<T>> decode(const Value& v) {
-        return FlexNull<T>{decodeLenient<T>(&v)};
-    }
+    static Result<FlexNull<T>> decode(const Value& v) { return FlexNull<T>{decodeLenient<T>(&v)}; }
     static Value encode(const FlexNull<T>& f) {
         return f.wrappedValue ? Coder<T>::encode(*f.wrappedValue) : Value(nullptr);
     }
@@ -488,7 +506,9 @@ constexpr std::tuple<F...> fields(F... f) {
 
 namespace detail {
 
-inline const Value* find(const Object& o, std::string_view key) { return o.if_contains(key); }
+inline const Value* find(const Object& o, std::string_view key) {
+    return o.if_contains(key);
+}
 
 Error withKey(const Error& e, std::string_view key);
 
@@ -579,8 +599,9 @@ struct Coder<T> {
     static Result<T> decode(const Value& v) {
         const auto* o = v.if_object();
         if (!o) {
-            return makeError(v.is_null() ? DecodeErrorKind::valueNotFound
-                                         : DecodeErrorKind::typeMismatch, "expected an object");
+            return makeError(
+                v.is_null() ? DecodeErrorKind::valueNotFound : DecodeErrorKind::typeMismatch,
+                "expected an object");
         }
         T out{};
         Error error;

@@ -35,13 +35,25 @@ void setupFileLogger() {
 
 }  // namespace
 
-void Log::verbose(std::string_view message) { submit(spdlog::level::trace, message); }
-void Log::debug(std::string_view message) { submit(spdlog::level::debug, message); }
-void Log::info(std::string_view message) { submit(spdlog::level::info, message); }
-void Log::warn(std::string_view message) { submit(spdlog::level::warn, message); }
-void Log::error(std::string_view message) { submit(spdlog::level::err, message); }
+void Log::verbose(std::string_view message) {
+    submit(spdlog::level::trace, message);
+}
+void Log::debug(std::string_view message) {
+    submit(spdlog::level::debug, message);
+}
+void Log::info(std::string_view message) {
+    submit(spdlog::level::info, message);
+}
+void Log::warn(std::string_view message) {
+    submit(spdlog::level::warn, message);
+}
+void Log::error(std::string_view message) {
+    submit(spdlog::level::err, message);
+}
 
-void Log::dbError(const Error& error) { Log::error("[DB ERROR] " + error.description()); }
+void Log::dbError(const Error& error) {
+    Log::error("[DB ERROR] " + error.description());
+}
 
 void Log::setupOnce() {
     static std::once_flag once;
@@ -49,8 +61,8 @@ void Log::setupOnce() {
         setupFileLogger();
         info("Device: " + platform::Device::modelIdentifier() + " " +
              platform::Device::systemName() + " " + platform::Device::systemVersion());
-        info("Application launch - " + AppInfo::bundleIdentifier() + " " + std::string(kAppVersion) +
-             "(" + AppInfo::buildVersion() + ")");
+        info("Application launch - " + AppInfo::bundleIdentifier() + " " +
+             std::string(kAppVersion) + "(" + AppInfo::buildVersion() + ")");
     });
 }
 
@@ -62,7 +74,9 @@ std::shared_ptr<BaseLogFileManager> Log::fileManager() {
     return fileLogger.load(std::memory_order_acquire) ? manager : nullptr;
 }
 
-std::filesystem::path Log::logsDirectory() { return platform::AppFolders::caches() / "Logs"; }
+std::filesystem::path Log::logsDirectory() {
+    return platform::AppFolders::caches() / "Logs";
+}
 
 std::string maskToken(std::string_view url) {
     std::string out(url);

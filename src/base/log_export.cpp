@@ -26,7 +26,9 @@ Error exportError(LogExportError code, std::string message) {
     return Error{std::string(kLogExportErrorDomain), static_cast<int>(code), std::move(message)};
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The start of `day` in the market zone, when `day` is exactly the text the day formatter makes
 // for a real date: ten characters "dddd-dd-dd", nothing else, so it can safely name a file.
@@ -62,7 +64,8 @@ long long secondsSince2001(TimePoint now) {
 }
 
 // The newest log file of `day` ("<day>.log"; a second file of the day is not taken).
-std::optional<fs::path> fileOfDay(const std::vector<fs::path>& newestFirst, const std::string& day) {
+std::optional<fs::path> fileOfDay(const std::vector<fs::path>& newestFirst,
+                                  const std::string& day) {
     for (const auto& path : newestFirst) {
         auto name = path.filename().string();
         if (name == day + ".log" || name == day + ".archived.log") return path;

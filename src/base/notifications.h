@@ -67,13 +67,14 @@ inline constexpr std::string_view kDrawingDisplay = "noti.drawing.display";
 // User-info keys.
 namespace uik {
 
-inline constexpr std::string_view kSocketState = "uik.socket.state";          // SocketStateNoti
-inline constexpr std::string_view kAllCompanies = "uik.allCompanies";         // CompanyModel list
-inline constexpr std::string_view kGroupingCompanies = "uik.groupingCompanies";  // CompanyGroup list
-inline constexpr std::string_view kInsType = "uik.insType";                   // bool, beside the groups
-inline constexpr std::string_view kValue = "uik.value";                       // the changed setting
-inline constexpr std::string_view kType = "type";    // PriceWarningProvider::UpdateType
-inline constexpr std::string_view kModel = "model";  // PriceWarningModel
+inline constexpr std::string_view kSocketState = "uik.socket.state";   // SocketStateNoti
+inline constexpr std::string_view kAllCompanies = "uik.allCompanies";  // CompanyModel list
+inline constexpr std::string_view kGroupingCompanies =
+    "uik.groupingCompanies";                                 // CompanyGroup list
+inline constexpr std::string_view kInsType = "uik.insType";  // bool, beside the groups
+inline constexpr std::string_view kValue = "uik.value";      // the changed setting
+inline constexpr std::string_view kType = "type";            // PriceWarningProvider::UpdateType
+inline constexpr std::string_view kModel = "model";          // PriceWarningModel
 
 }  // namespace uik
 

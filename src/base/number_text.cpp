@@ -23,7 +23,9 @@ int clampDigits(std::int64_t digits) {
 // ones it has used (at most 16 × 16).
 const icu::number::LocalizedNumberFormatter& formatterFor(int minDigits, int maxDigits) {
     constexpr int kCounts = kMaxFractionDigits + 1;
-    thread_local std::array<std::unique_ptr<icu::number::LocalizedNumberFormatter>, kCounts * kCounts> cache;
+    thread_local std::array<std::unique_ptr<icu::number::LocalizedNumberFormatter>,
+                            kCounts * kCounts>
+        cache;
     auto& slot = cache[static_cast<std::size_t>(minDigits * kCounts + maxDigits)];
     if (!slot) {
         using namespace icu::number;
@@ -48,7 +50,8 @@ std::string toText(const icu::number::FormattedNumber& formatted, UErrorCode& st
 
 }  // namespace
 
-std::string formatNumber(double value, std::int64_t minFractionDigits, std::int64_t maxFractionDigits) {
+std::string formatNumber(double value, std::int64_t minFractionDigits,
+                         std::int64_t maxFractionDigits) {
     const int minDigits = clampDigits(minFractionDigits);
     const int maxDigits = std::max(minDigits, clampDigits(maxFractionDigits));
     UErrorCode status = U_ZERO_ERROR;
@@ -63,8 +66,9 @@ std::string formatNumber(const Decimal& value, std::int64_t minFractionDigits,
     char text[Decimal::kMaxTextLength];
     const char* end = value.write(text);
     UErrorCode status = U_ZERO_ERROR;
-    auto formatted = formatterFor(minDigits, maxDigits)
-                         .formatDecimal(icu::StringPiece(text, static_cast<int32_t>(end - text)), status);
+    auto formatted =
+        formatterFor(minDigits, maxDigits)
+            .formatDecimal(icu::StringPiece(text, static_cast<int32_t>(end - text)), status);
     return toText(formatted, status);
 }
 
@@ -88,7 +92,9 @@ double doubleFromText(std::string_view text) {
 }
 
 std::string roundDecimalString(std::int64_t scale, std::string_view text) {
-    return makeDecimalNumber(text).rounded(clampDigits(scale), RoundingMode::halfAwayFromZero).toString();
+    return makeDecimalNumber(text)
+        .rounded(clampDigits(scale), RoundingMode::halfAwayFromZero)
+        .toString();
 }
 
 }  // namespace fc

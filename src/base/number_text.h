@@ -23,7 +23,8 @@ inline constexpr int kMaxFractionDigits = 15;
 // 0.125 -> "0.12"). As ICU does, a negative value that rounds to zero keeps its sign
 // (-0.001 -> "-0.00"); NaN gives "NaN". The empty text when ICU fails.
 // Callers that want halves away from zero round a Decimal first (Decimal::rounded) and format it.
-std::string formatNumber(double value, std::int64_t minFractionDigits, std::int64_t maxFractionDigits);
+std::string formatNumber(double value, std::int64_t minFractionDigits,
+                         std::int64_t maxFractionDigits);
 std::string formatNumber(const Decimal& value, std::int64_t minFractionDigits,
                          std::int64_t maxFractionDigits);
 

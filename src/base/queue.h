@@ -90,7 +90,8 @@ struct Queue {
 
 private:
     void compactIfSparse() {
-        if (array.size() > 50 && static_cast<double>(head) / static_cast<double>(array.size()) > 0.25) {
+        if (array.size() > 50 &&
+            static_cast<double>(head) / static_cast<double>(array.size()) > 0.25) {
             array.erase(array.begin(), array.begin() + static_cast<std::ptrdiff_t>(head));
             head = 0;
         }

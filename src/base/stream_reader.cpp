@@ -12,7 +12,8 @@ namespace {
 
 // `bytes` as UTF-8, with every ill-formed sequence replaced by U+FFFD.
 std::string decodeUtf8(std::string_view bytes) {
-    auto text = icu::UnicodeString::fromUTF8(icu::StringPiece(bytes.data(), static_cast<int32_t>(bytes.size())));
+    auto text = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(bytes.data(), static_cast<int32_t>(bytes.size())));
     std::string out;
     out.reserve(bytes.size());
     text.toUTF8String(out);
@@ -51,7 +52,9 @@ StreamReader& StreamReader::operator=(StreamReader&& other) noexcept {
     return *this;
 }
 
-StreamReader::~StreamReader() { close(); }
+StreamReader::~StreamReader() {
+    close();
+}
 
 void StreamReader::close() {
     if (fileHandle_) std::fclose(fileHandle_);

@@ -52,7 +52,9 @@ public:
         pointer operator->() const { return &line_; }
         Iterator& operator++();
         void operator++(int) { ++*this; }
-        friend bool operator==(const Iterator& a, const Iterator& b) { return a.reader_ == b.reader_; }
+        friend bool operator==(const Iterator& a, const Iterator& b) {
+            return a.reader_ == b.reader_;
+        }
 
     private:
         StreamReader* reader_ = nullptr;
@@ -68,8 +70,8 @@ private:
     std::FILE* fileHandle_ = nullptr;
     std::size_t chunkSize_;
     std::string buffer_;
-    std::size_t bufStart_ = 0;   // first byte of `buffer_` not yet returned
-    std::size_t searched_ = 0;   // bytes from `bufStart_` on already known to hold no line feed
+    std::size_t bufStart_ = 0;  // first byte of `buffer_` not yet returned
+    std::size_t searched_ = 0;  // bytes from `bufStart_` on already known to hold no line feed
     bool atEOF_ = false;
 };
 

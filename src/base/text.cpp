@@ -18,7 +18,8 @@ struct UTextCloser {
 using UTextPtr = std::unique_ptr<UText, UTextCloser>;
 
 UTextPtr openUtf8(std::string_view text, UErrorCode& status) {
-    return UTextPtr(utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
+    return UTextPtr(
+        utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
 }
 
 // ICU's services are costly to build and may be used by one thread at a time: each thread keeps
@@ -26,11 +27,13 @@ UTextPtr openUtf8(std::string_view text, UErrorCode& status) {
 icu::BreakIterator* characterBreaks() {
     static const std::unique_ptr<icu::BreakIterator> prototype = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> b(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        std::unique_ptr<icu::BreakIterator> b(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status)) b.reset();
         return b;
     }();
-    thread_local const std::unique_ptr<icu::BreakIterator> mine(prototype ? prototype->clone() : nullptr);
+    thread_local const std::unique_ptr<icu::BreakIterator> mine(prototype ? prototype->clone()
+                                                                          : nullptr);
     return mine.get();
 }
 
@@ -42,12 +45,14 @@ icu::Transliterator* pinyinTransliterator() {
         if (U_FAILURE(status)) t.reset();
         return t;
     }();
-    thread_local const std::unique_ptr<icu::Transliterator> mine(prototype ? prototype->clone() : nullptr);
+    thread_local const std::unique_ptr<icu::Transliterator> mine(prototype ? prototype->clone()
+                                                                           : nullptr);
     return mine.get();
 }
 
 icu::UnicodeString fromUtf8(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    return icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
 std::string toUtf8(const icu::UnicodeString& text) {
@@ -85,7 +90,11 @@ std::optional<std::string> firstCharacter(std::string_view text) {
     }
     // No break iterator: the first code point.
     const unsigned char lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    std::size_t length = lead < 0x80    ? 1
+                         : lead >= 0xF0 ? 4
+                         : lead >= 0xE0 ? 3
+                         : lead >= 0xC0 ? 2
+                                        : 1;
     return std::string(text.substr(0, std::min(length, text.size())));
 }
 
@@ -127,7 +136,8 @@ struct Regex::Compiled {
 Regex::Regex(std::string pattern) : pattern_(std::move(pattern)) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError;
-    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(fromUtf8(pattern_), 0, parseError, status));
+    std::unique_ptr<icu::RegexPattern> compiled(
+        icu::RegexPattern::compile(fromUtf8(pattern_), 0, parseError, status));
     if (U_SUCCESS(status) && compiled) {
         compiled_ = std::make_shared<const Compiled>(Compiled{std::move(compiled)});
     }
@@ -139,7 +149,9 @@ Regex& Regex::operator=(const Regex&) = default;
 Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 
-bool Regex::isValid() const { return compiled_ != nullptr; }
+bool Regex::isValid() const {
+    return compiled_ != nullptr;
+}
 
 bool Regex::matches(std::string_view text) const {
     if (!compiled_) return false;

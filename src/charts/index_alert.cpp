@@ -23,9 +23,13 @@ using Entries = std::vector<ui::chart::LegendEntry>;
 
 constexpr std::string_view kMissing = "N/A";
 
-const ui::Color& c(int k) { return ChartColors::common(k); }
+const ui::Color& c(int k) {
+    return ChartColors::common(k);
+}
 
-int legendPrecision(int precision) { return precision <= 0 ? 2 : precision; }
+int legendPrecision(int precision) {
+    return precision <= 0 ? 2 : precision;
+}
 
 // The value at the precision; "N/A" for no value.
 std::string valueText(int precision, Value value) {
@@ -44,9 +48,13 @@ std::string title(std::string_view prefix, Params params) {
     return text;
 }
 
-ui::chart::LegendEntry entry(std::string label, const ui::Color& color) { return {std::move(label), color}; }
+ui::chart::LegendEntry entry(std::string label, const ui::Color& color) {
+    return {std::move(label), color};
+}
 
-void setEntries(Chart& chart, Entries entries) { chart.legend().setCustom(std::move(entries)); }
+void setEntries(Chart& chart, Entries entries) {
+    chart.legend().setCustom(std::move(entries));
+}
 
 void setSingleLineLegend(Chart& chart, Params params, int precision, std::string_view titlePrefix,
                          std::string_view valuePrefix, Value value) {
@@ -57,7 +65,8 @@ void setSingleLineLegend(Chart& chart, Params params, int precision, std::string
 }
 
 void setTwoLineLegend(Chart& chart, Params params, int precision, std::string_view titlePrefix,
-                      std::string_view firstPrefix, std::string_view secondPrefix, Value first, Value second) {
+                      std::string_view firstPrefix, std::string_view secondPrefix, Value first,
+                      Value second) {
     if (params.empty()) return;
     int p = legendPrecision(precision);
     setEntries(chart, {entry(title(titlePrefix, params), c(9)),
@@ -66,8 +75,8 @@ void setTwoLineLegend(Chart& chart, Params params, int precision, std::string_vi
 }
 
 // MA and EXPMA: one entry per period, "MA5:3510.00", with no title.
-void setAverageLinesLegend(Chart& chart, const std::array<Value, 8>& fields, int precision, Params params,
-                           bool missing, std::string_view labelPrefix) {
+void setAverageLinesLegend(Chart& chart, const std::array<Value, 8>& fields, int precision,
+                           Params params, bool missing, std::string_view labelPrefix) {
     if (params.empty()) return;
     int p = legendPrecision(precision);
     Entries entries;
@@ -95,14 +104,18 @@ void IndexAlert::setKDLegend(Chart& chart, int precision, Value k, Value d) {
                        entry("D:" + valueText(p, d), c(9))});
 }
 
-void IndexAlert::setMACDLegend(Chart& chart, Params params, int precision, Value diff, Value dea, Value stick) {
+void IndexAlert::setMACDLegend(Chart& chart, Params params, int precision, Value diff, Value dea,
+                               Value stick) {
     if (params.empty()) return;
     int p = legendPrecision(precision);
-    setEntries(chart, {entry(title("MACD(", params), c(9)), entry("DIFF:" + valueText(p, diff), c(1)),
-                       entry("DEA:" + valueText(p, dea), c(9)), entry("STICK:" + valueText(p, stick), c(3))});
+    setEntries(
+        chart,
+        {entry(title("MACD(", params), c(9)), entry("DIFF:" + valueText(p, diff), c(1)),
+         entry("DEA:" + valueText(p, dea), c(9)), entry("STICK:" + valueText(p, stick), c(3))});
 }
 
-void IndexAlert::setRSILegend(Chart& chart, Params params, int precision, Value first, Value second) {
+void IndexAlert::setRSILegend(Chart& chart, Params params, int precision, Value first,
+                              Value second) {
     setTwoLineLegend(chart, params, precision, "RSI(", "RSI1:", "RSI2:", first, second);
 }
 
@@ -113,10 +126,12 @@ void IndexAlert::setCJLLegend(Chart& chart, bool showValue, Value volume) {
 }
 
 void IndexAlert::setOBVLegend(Chart& chart, int precision, Value obv) {
-    setEntries(chart, {entry("OBV", c(9)), entry(valueText(legendPrecision(precision), obv), c(1))});
+    setEntries(chart,
+               {entry("OBV", c(9)), entry(valueText(legendPrecision(precision), obv), c(1))});
 }
 
-void IndexAlert::setKDJLegend(Chart& chart, Params params, int precision, Value k, Value d, Value j) {
+void IndexAlert::setKDJLegend(Chart& chart, Params params, int precision, Value k, Value d,
+                              Value j) {
     if (params.empty()) return;
     int p = legendPrecision(precision);
     setEntries(chart, {entry(title("KDJ(", params), c(9)), entry("K:" + valueText(p, k), c(1)),
@@ -127,11 +142,14 @@ void IndexAlert::setWRLegend(Chart& chart, Params params, int precision, Value w
     setSingleLineLegend(chart, params, precision, "WR(", "WR:", wr);
 }
 
-void IndexAlert::setBIASLegend(Chart& chart, Params params, int precision, Value bias1, Value bias2, Value bias3) {
+void IndexAlert::setBIASLegend(Chart& chart, Params params, int precision, Value bias1, Value bias2,
+                               Value bias3) {
     if (params.empty()) return;
     int p = legendPrecision(precision);
-    setEntries(chart, {entry(title("BIAS(", params), c(9)), entry("BIAS1:" + valueText(p, bias1), c(1)),
-                       entry("BIAS2:" + valueText(p, bias2), c(9)), entry("BIAS3:" + valueText(p, bias3), c(3))});
+    setEntries(
+        chart,
+        {entry(title("BIAS(", params), c(9)), entry("BIAS1:" + valueText(p, bias1), c(1)),
+         entry("BIAS2:" + valueText(p, bias2), c(9)), entry("BIAS3:" + valueText(p, bias3), c(3))});
 }
 
 void IndexAlert::setCCILegend(Chart& chart, Params params, int precision, Value cci) {
@@ -142,19 +160,22 @@ void IndexAlert::setPSYLegend(Chart& chart, Params params, int precision, Value 
     setTwoLineLegend(chart, params, precision, "PSY(", "PSY:", "PSYMA:", psy, ma);
 }
 
-void IndexAlert::setCRLegend(Chart& chart, Params params, int precision, Value cr, Value ma1, Value ma2, Value ma3) {
+void IndexAlert::setCRLegend(Chart& chart, Params params, int precision, Value cr, Value ma1,
+                             Value ma2, Value ma3) {
     if (params.empty()) return;
     int p = legendPrecision(precision);
-    setEntries(chart, {entry(title("CR(", params), c(9)), entry(valueText(p, cr), c(1)),
-                       entry("MA1:" + valueText(p, ma1), c(9)), entry("MA2:" + valueText(p, ma2), c(3)),
-                       entry("MA3:" + valueText(p, ma3), c(4))});
+    setEntries(chart,
+               {entry(title("CR(", params), c(9)), entry(valueText(p, cr), c(1)),
+                entry("MA1:" + valueText(p, ma1), c(9)), entry("MA2:" + valueText(p, ma2), c(3)),
+                entry("MA3:" + valueText(p, ma3), c(4))});
 }
 
 void IndexAlert::setDMALegend(Chart& chart, Params params, int precision, Value ddd, Value ama) {
     setTwoLineLegend(chart, params, precision, "DMA(", "DDD:", "AMA:", ddd, ama);
 }
 
-void IndexAlert::setMALegend(Chart& chart, const MABody& record, int precision, Params params, bool missing) {
+void IndexAlert::setMALegend(Chart& chart, const MABody& record, int precision, Params params,
+                             bool missing) {
     std::array<Value, 8> fields;
     for (std::size_t k = 0; k < fields.size(); ++k) fields[k] = record.field(k);
     setAverageLinesLegend(chart, fields, precision, params, missing, "MA");
@@ -167,39 +188,49 @@ void IndexAlert::setEXPMALegend(Chart& chart, const EXPMABody& record, int preci
     setAverageLinesLegend(chart, fields, precision, params, missing, "EMA");
 }
 
-void IndexAlert::setSARLegend(Chart& chart, int precision, Params params, bool missing, double sar) {
+void IndexAlert::setSARLegend(Chart& chart, int precision, Params params, bool missing,
+                              double sar) {
     if (params.empty()) return;
-    setEntries(chart, {entry(title("SAR(", params), c(9)),
-                       entry(missing ? std::string(kMissing) : valueText(legendPrecision(precision), sar), c(1))});
+    setEntries(chart,
+               {entry(title("SAR(", params), c(9)),
+                entry(missing ? std::string(kMissing) : valueText(legendPrecision(precision), sar),
+                      c(1))});
 }
 
-void IndexAlert::setBOLLLegend(Chart& chart, const BOLLBody& record, int precision, Params params, bool missing) {
+void IndexAlert::setBOLLLegend(Chart& chart, const BOLLBody& record, int precision, Params params,
+                               bool missing) {
     if (params.empty()) return;
     int p = legendPrecision(precision);
     auto text = [&](Value v) { return missing ? std::string(kMissing) : valueText(p, v); };
-    setEntries(chart, {entry(title("BOLL(", params), c(9)), entry("M:" + text(record.mid), c(1)),
-                       entry("T:" + text(record.upper), c(9)), entry("B:" + text(record.lower), c(3))});
+    setEntries(chart,
+               {entry(title("BOLL(", params), c(9)), entry("M:" + text(record.mid), c(1)),
+                entry("T:" + text(record.upper), c(9)), entry("B:" + text(record.lower), c(3))});
 }
 
-void IndexAlert::setPUBULegend(Chart& chart, const PUBUBody& record, int precision, Params params, bool missing) {
+void IndexAlert::setPUBULegend(Chart& chart, const PUBUBody& record, int precision, Params params,
+                               bool missing) {
     if (params.empty()) return;
     int p = legendPrecision(precision);
     Entries entries{entry(title("PUBU(", params), c(9))};
     for (std::size_t k = 0; k < params.size() && k < PUBUBody::kLines; ++k) {
         std::string text = missing ? std::string(kMissing) : valueText(p, record.field(k));
-        entries.push_back(entry("PB" + std::to_string(k + 1) + ":" + text, c(static_cast<int>(k) + 1)));
+        entries.push_back(
+            entry("PB" + std::to_string(k + 1) + ":" + text, c(static_cast<int>(k) + 1)));
     }
     setEntries(chart, std::move(entries));
 }
 
-void IndexAlert::setBBILegend(Chart& chart, int precision, Params params, bool missing, double bbi) {
-    setEntries(chart, {entry(title("BBI(", params), c(9)),
-                       entry(missing ? std::string(kMissing) : valueText(legendPrecision(precision), bbi), c(1))});
+void IndexAlert::setBBILegend(Chart& chart, int precision, Params params, bool missing,
+                              double bbi) {
+    setEntries(chart,
+               {entry(title("BBI(", params), c(9)),
+                entry(missing ? std::string(kMissing) : valueText(legendPrecision(precision), bbi),
+                      c(1))});
 }
 
 void IndexAlert::setTrendLegend(Chart& chart, const IndexKLineCalculateBody& holder,
-                                std::optional<IndicatorType> type, std::ptrdiff_t bar, int precision,
-                                Params params) {
+                                std::optional<IndicatorType> type, std::ptrdiff_t bar,
+                                int precision, Params params) {
     if (!type) {
         setEntries(chart, {});
         return;
@@ -242,19 +273,20 @@ void IndexAlert::setTrendLegend(Chart& chart, const IndexKLineCalculateBody& hol
     }
 }
 
-void IndexAlert::setWaveLegend(Chart& chart, const IndexMinorCalculateBody& holder, IndicatorType type,
-                               std::ptrdiff_t bar, int precision, Params params) {
+void IndexAlert::setWaveLegend(Chart& chart, const IndexMinorCalculateBody& holder,
+                               IndicatorType type, std::ptrdiff_t bar, int precision,
+                               Params params) {
     switch (type) {
         case IndicatorType::MACD: {
             const MACDBody* b = holder.MACD.get();
-            setMACDLegend(chart, params, precision, b ? yAt(b->DIFF, bar) : Value(), b ? yAt(b->DEA, bar) : Value(),
-                          b ? yAt(b->MACD, bar) : Value());
+            setMACDLegend(chart, params, precision, b ? yAt(b->DIFF, bar) : Value(),
+                          b ? yAt(b->DEA, bar) : Value(), b ? yAt(b->MACD, bar) : Value());
             return;
         }
         case IndicatorType::KDJ: {
             const KDJBody* b = holder.KDJ.get();
-            setKDJLegend(chart, params, precision, b ? yAt(b->k, bar) : Value(), b ? yAt(b->d, bar) : Value(),
-                         b ? yAt(b->j, bar) : Value());
+            setKDJLegend(chart, params, precision, b ? yAt(b->k, bar) : Value(),
+                         b ? yAt(b->d, bar) : Value(), b ? yAt(b->j, bar) : Value());
             return;
         }
         case IndicatorType::RSI: {
@@ -286,8 +318,8 @@ void IndexAlert::setWaveLegend(Chart& chart, const IndexMinorCalculateBody& hold
         }
         case IndicatorType::CR: {
             const CRBody* r = safeElement(holder.CR, bar);
-            setCRLegend(chart, params, precision, r ? r->cr : Value(), r ? r->ma1 : Value(), r ? r->ma2 : Value(),
-                        r ? r->ma3 : Value());
+            setCRLegend(chart, params, precision, r ? r->cr : Value(), r ? r->ma1 : Value(),
+                        r ? r->ma2 : Value(), r ? r->ma3 : Value());
             return;
         }
         case IndicatorType::DMA: {
@@ -300,8 +332,8 @@ void IndexAlert::setWaveLegend(Chart& chart, const IndexMinorCalculateBody& hold
     }
 }
 
-void IndexAlert::setVolumeLegend(Chart& chart, const IndexLiangCangCalculateBody& holder, IndicatorType type,
-                                 std::ptrdiff_t bar, int precision) {
+void IndexAlert::setVolumeLegend(Chart& chart, const IndexLiangCangCalculateBody& holder,
+                                 IndicatorType type, std::ptrdiff_t bar, int precision) {
     if (type == IndicatorType::OBV) {
         setOBVLegend(chart, precision, holder.OBV ? yAt(holder.OBV->obv, bar) : Value());
     } else if (type == IndicatorType::CJL) {

@@ -29,26 +29,33 @@ public:
 
     // Wave and volume indicators, and the time-line sub chart.
     static void setKDLegend(Chart& chart, int precision, Value k, Value d);
-    static void setMACDLegend(Chart& chart, Params params, int precision, Value diff, Value dea, Value stick);
+    static void setMACDLegend(Chart& chart, Params params, int precision, Value diff, Value dea,
+                              Value stick);
     static void setRSILegend(Chart& chart, Params params, int precision, Value first, Value second);
     // "CJL", and the volume as a whole number when `showValue` is set.
     static void setCJLLegend(Chart& chart, bool showValue, Value volume);
     static void setOBVLegend(Chart& chart, int precision, Value obv);
     static void setKDJLegend(Chart& chart, Params params, int precision, Value k, Value d, Value j);
     static void setWRLegend(Chart& chart, Params params, int precision, Value wr);
-    static void setBIASLegend(Chart& chart, Params params, int precision, Value bias1, Value bias2, Value bias3);
+    static void setBIASLegend(Chart& chart, Params params, int precision, Value bias1, Value bias2,
+                              Value bias3);
     static void setCCILegend(Chart& chart, Params params, int precision, Value cci);
     static void setPSYLegend(Chart& chart, Params params, int precision, Value psy, Value ma);
-    static void setCRLegend(Chart& chart, Params params, int precision, Value cr, Value ma1, Value ma2, Value ma3);
+    static void setCRLegend(Chart& chart, Params params, int precision, Value cr, Value ma1,
+                            Value ma2, Value ma3);
     static void setDMALegend(Chart& chart, Params params, int precision, Value ddd, Value ama);
 
     // Trend indicators. `missing` says that the bar has no record or value: every value is then
     // "N/A". MA and EXPMA also write a value whose text is exactly "0.00" as "N/A".
-    static void setMALegend(Chart& chart, const MABody& record, int precision, Params params, bool missing);
-    static void setEXPMALegend(Chart& chart, const EXPMABody& record, int precision, Params params, bool missing);
+    static void setMALegend(Chart& chart, const MABody& record, int precision, Params params,
+                            bool missing);
+    static void setEXPMALegend(Chart& chart, const EXPMABody& record, int precision, Params params,
+                               bool missing);
     static void setSARLegend(Chart& chart, int precision, Params params, bool missing, double sar);
-    static void setBOLLLegend(Chart& chart, const BOLLBody& record, int precision, Params params, bool missing);
-    static void setPUBULegend(Chart& chart, const PUBUBody& record, int precision, Params params, bool missing);
+    static void setBOLLLegend(Chart& chart, const BOLLBody& record, int precision, Params params,
+                              bool missing);
+    static void setPUBULegend(Chart& chart, const PUBUBody& record, int precision, Params params,
+                              bool missing);
     static void setBBILegend(Chart& chart, int precision, Params params, bool missing, double bbi);
 
     // The legends of the K-line charts at bar x `bar`, read from the result holders: every value
@@ -56,11 +63,12 @@ public:
     // bar), and a bar without one shows "N/A". The trend legend is emptied without a trend
     // indicator; the wave and volume legends stay as they are for a type of another group.
     static void setTrendLegend(Chart& chart, const IndexKLineCalculateBody& holder,
-                               std::optional<IndicatorType> type, std::ptrdiff_t bar, int precision, Params params);
-    static void setWaveLegend(Chart& chart, const IndexMinorCalculateBody& holder, IndicatorType type,
-                              std::ptrdiff_t bar, int precision, Params params);
-    static void setVolumeLegend(Chart& chart, const IndexLiangCangCalculateBody& holder, IndicatorType type,
-                                std::ptrdiff_t bar, int precision);
+                               std::optional<IndicatorType> type, std::ptrdiff_t bar, int precision,
+                               Params params);
+    static void setWaveLegend(Chart& chart, const IndexMinorCalculateBody& holder,
+                              IndicatorType type, std::ptrdiff_t bar, int precision, Params params);
+    static void setVolumeLegend(Chart& chart, const IndexLiangCangCalculateBody& holder,
+                                IndicatorType type, std::ptrdiff_t bar, int precision);
 };
 
 }  // namespace fc

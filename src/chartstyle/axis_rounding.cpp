@@ -18,22 +18,36 @@ double roundToDecimals(double value, int decimals, RoundingRule rule) {
     double f = std::pow(10.0, decimals);
     double v = value * f;
     switch (rule) {
-        case RoundingRule::toNearestOrAwayFromZero: v = std::round(v); break;
-        case RoundingRule::toNearestOrEven: v = std::nearbyint(v); break;  // the default mode is to nearest-even
-        case RoundingRule::up: v = std::ceil(v); break;
-        case RoundingRule::down: v = std::floor(v); break;
-        case RoundingRule::towardZero: v = std::trunc(v); break;
-        case RoundingRule::awayFromZero: v = v < 0 ? std::floor(v) : std::ceil(v); break;
+        case RoundingRule::toNearestOrAwayFromZero:
+            v = std::round(v);
+            break;
+        case RoundingRule::toNearestOrEven:
+            v = std::nearbyint(v);
+            break;  // the default mode is to nearest-even
+        case RoundingRule::up:
+            v = std::ceil(v);
+            break;
+        case RoundingRule::down:
+            v = std::floor(v);
+            break;
+        case RoundingRule::towardZero:
+            v = std::trunc(v);
+            break;
+        case RoundingRule::awayFromZero:
+            v = v < 0 ? std::floor(v) : std::ceil(v);
+            break;
     }
     return v / f;
 }
 
 double roundedAxisMaximum(int decimals, double maximum, double minimum) {
-    return roundToDecimals(maximum + margin(decimals, maximum, minimum), decimals, RoundingRule::up);
+    return roundToDecimals(maximum + margin(decimals, maximum, minimum), decimals,
+                           RoundingRule::up);
 }
 
 double roundedAxisMinimum(int decimals, double maximum, double minimum) {
-    return roundToDecimals(minimum - margin(decimals, maximum, minimum), decimals, RoundingRule::down);
+    return roundToDecimals(minimum - margin(decimals, maximum, minimum), decimals,
+                           RoundingRule::down);
 }
 
 }  // namespace fc

@@ -10,7 +10,9 @@ namespace {
 
 constexpr ui::Color kWhite{1, 1, 1};
 
-ui::Color lazyChartColor(const char* name) { return ui::namedColor(name).value_or(kWhite); }
+ui::Color lazyChartColor(const char* name) {
+    return ui::namedColor(name).value_or(kWhite);
+}
 
 }  // namespace
 
@@ -96,15 +98,24 @@ const ui::Color& ChartColors::grid() {
 
 const ui::Color& ChartColors::common(int k) {
     switch (k) {
-        case 1: return common1();
-        case 2: return common2();
-        case 3: return common3();
-        case 4: return common4();
-        case 5: return common5();
-        case 6: return common6();
-        case 7: return common7();
-        case 8: return common8();
-        case 9: return common9();
+        case 1:
+            return common1();
+        case 2:
+            return common2();
+        case 3:
+            return common3();
+        case 4:
+            return common4();
+        case 5:
+            return common5();
+        case 6:
+            return common6();
+        case 7:
+            return common7();
+        case 8:
+            return common8();
+        case 9:
+            return common9();
         default: {
             static const ui::Color white = kWhite;
             return white;

@@ -9,7 +9,9 @@ namespace fc {
 
 namespace {
 
-int clampedScale(int scale) { return std::clamp(scale, 0, kMaxFractionDigits); }
+int clampedScale(int scale) {
+    return std::clamp(scale, 0, kMaxFractionDigits);
+}
 
 }  // namespace
 

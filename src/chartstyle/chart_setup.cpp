@@ -64,8 +64,9 @@ void configureXAxis(CombinedChart& chart, int labelCount) {
     axis.granularity = 1.0;
 }
 
-void configureChartFrame(CombinedChart& chart, bool drawGridBackground, const ui::Color& backgroundColor,
-                         bool drawBorders, const ui::Color& borderColor,
+void configureChartFrame(CombinedChart& chart, bool drawGridBackground,
+                         const ui::Color& backgroundColor, bool drawBorders,
+                         const ui::Color& borderColor,
                          std::weak_ptr<ui::chart::ChartViewDelegate> delegate,
                          const ui::chart::EdgeInsets& insets) {
     chart.drawMarkers = false;
@@ -81,20 +82,21 @@ void configureChartFrame(CombinedChart& chart, bool drawGridBackground, const ui
 }
 
 void installAxisRenderers(CombinedChart& chart, int precision, double closePrice, double gain) {
-    auto left = std::make_shared<KLineLeftYAxisRenderer>(chart.viewPortHandlerPtr(), chart.leftAxisPtr(),
-                                                         chart.leftYAxisRenderer->transformer());
+    auto left = std::make_shared<KLineLeftYAxisRenderer>(
+        chart.viewPortHandlerPtr(), chart.leftAxisPtr(), chart.leftYAxisRenderer->transformer());
     left->closePrice = closePrice;
     left->precision = precision;
-    auto right = std::make_shared<KLineRightYAxisRenderer>(chart.viewPortHandlerPtr(), chart.rightAxisPtr(),
-                                                           chart.rightYAxisRenderer->transformer());
+    auto right = std::make_shared<KLineRightYAxisRenderer>(
+        chart.viewPortHandlerPtr(), chart.rightAxisPtr(), chart.rightYAxisRenderer->transformer());
     right->gain = gain;
     chart.leftYAxisRenderer = std::move(left);
     chart.rightYAxisRenderer = std::move(right);
 }
 
-void addLimitLine(YAxis& axis, double limit, std::string label, double lineWidth, const ui::Color& lineColor,
-                  std::vector<double> dashLengths, ui::chart::LimitLine::LabelPosition labelPosition,
-                  const ui::Color& labelColor, const ui::Font& labelFont, bool behindData) {
+void addLimitLine(YAxis& axis, double limit, std::string label, double lineWidth,
+                  const ui::Color& lineColor, std::vector<double> dashLengths,
+                  ui::chart::LimitLine::LabelPosition labelPosition, const ui::Color& labelColor,
+                  const ui::Font& labelFont, bool behindData) {
     ui::chart::LimitLine line;
     line.limit = limit;
     line.label = std::move(label);
@@ -108,9 +110,9 @@ void addLimitLine(YAxis& axis, double limit, std::string label, double lineWidth
     axis.drawLimitLinesBehindData = behindData;
 }
 
-std::shared_ptr<ui::chart::CandleDataSet> makeCandleDataSet(std::vector<ui::chart::CandleEntry> entries,
-                                                            std::string label, bool showCandleBar,
-                                                            double barSpace) {
+std::shared_ptr<ui::chart::CandleDataSet> makeCandleDataSet(
+    std::vector<ui::chart::CandleEntry> entries, std::string label, bool showCandleBar,
+    double barSpace) {
     auto set = std::make_shared<ui::chart::CandleDataSet>(std::move(entries), std::move(label));
     set->axisDependency = ui::chart::AxisDependency::right;
     set->drawValues = false;
@@ -129,8 +131,9 @@ std::shared_ptr<ui::chart::CandleDataSet> makeCandleDataSet(std::vector<ui::char
     return set;
 }
 
-std::shared_ptr<ui::chart::BarDataSet> makeBarDataSet(std::vector<ui::chart::BarEntry> entries, bool hollow,
-                                                      const ui::Color& color, std::string label) {
+std::shared_ptr<ui::chart::BarDataSet> makeBarDataSet(std::vector<ui::chart::BarEntry> entries,
+                                                      bool hollow, const ui::Color& color,
+                                                      std::string label) {
     auto set = std::make_shared<ui::chart::BarDataSet>(std::move(entries), std::move(label));
     set->axisDependency = ui::chart::AxisDependency::left;
     if (hollow) {

@@ -29,12 +29,15 @@ void configureXAxis(ui::chart::CombinedChart& chart, int labelCount);
 // The frame: no value markers; the delegate; the background (also of the grid); a 0.5-point
 // border; margins of exactly the insets (top, left, bottom, right).
 void configureChartFrame(ui::chart::CombinedChart& chart, bool drawGridBackground,
-                         const ui::Color& backgroundColor, bool drawBorders, const ui::Color& borderColor,
-                         std::weak_ptr<ui::chart::ChartViewDelegate> delegate, const ui::chart::EdgeInsets& insets);
+                         const ui::Color& backgroundColor, bool drawBorders,
+                         const ui::Color& borderColor,
+                         std::weak_ptr<ui::chart::ChartViewDelegate> delegate,
+                         const ui::chart::EdgeInsets& insets);
 
 // Replaces the renderers of both value axes by the price and percentage label renderers, made
 // for the same view port, axes and transformers.
-void installAxisRenderers(ui::chart::CombinedChart& chart, int precision, double closePrice, double gain);
+void installAxisRenderers(ui::chart::CombinedChart& chart, int precision, double closePrice,
+                          double gain);
 
 // Adds a limit line (`dashLengths` empty for a solid line) and sets whether the axis draws its
 // limit lines behind the data. Earlier limit lines stay.
@@ -46,13 +49,14 @@ void addLimitLine(ui::chart::YAxis& axis, double limit, std::string label, doubl
 // Candles on the right axis: hollow rising bodies in the rising-candle colour, filled falling
 // bodies in the falling-candle colour, equal open and close in the flat colour, shadows 1 point
 // wide in the candle's colour; no values, no highlight.
-std::shared_ptr<ui::chart::CandleDataSet> makeCandleDataSet(std::vector<ui::chart::CandleEntry> entries,
-                                                            std::string label, bool showCandleBar,
-                                                            double barSpace);
+std::shared_ptr<ui::chart::CandleDataSet> makeCandleDataSet(
+    std::vector<ui::chart::CandleEntry> entries, std::string label, bool showCandleBar,
+    double barSpace);
 
 // Bars on the left axis, filled with `color`, or hollow: clear with a 0.5-point border in
 // `color`. No values, no icons, no highlight.
-std::shared_ptr<ui::chart::BarDataSet> makeBarDataSet(std::vector<ui::chart::BarEntry> entries, bool hollow,
-                                                      const ui::Color& color, std::string label);
+std::shared_ptr<ui::chart::BarDataSet> makeBarDataSet(std::vector<ui::chart::BarEntry> entries,
+                                                      bool hollow, const ui::Color& color,
+                                                      std::string label);
 
 }  // namespace fc

@@ -6,7 +6,9 @@
 
 namespace fc {
 
-std::string KLineLeftYAxisRenderer::labelText(double value) const { return decimalText(precision, value); }
+std::string KLineLeftYAxisRenderer::labelText(double value) const {
+    return decimalText(precision, value);
+}
 
 const ui::Color& KLineLeftYAxisRenderer::labelColor(double value) const {
     double shown = doubleFromText(labelText(value));

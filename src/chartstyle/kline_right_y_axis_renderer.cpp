@@ -7,7 +7,9 @@
 
 namespace fc {
 
-std::string KLineRightYAxisRenderer::labelText(double value) const { return percentText(value); }
+std::string KLineRightYAxisRenderer::labelText(double value) const {
+    return percentText(value);
+}
 
 const ui::Color& KLineRightYAxisRenderer::labelColor(double value) const {
     Decimal percent = (Decimal::fromDouble(value) * Decimal::fromInt(100)).rounded(2);

@@ -15,8 +15,8 @@ DB::DB(const std::filesystem::path& file) : file_(file) {
     // Debug lines never reach the log file: a failed open is not logged.
     Log::debug("db: " + file_.string());
     try {
-        database_ = std::make_unique<SQLite::Database>(
-            file_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        database_ =
+            std::make_unique<SQLite::Database>(file_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     } catch (const SQLite::Exception& e) {
         Log::debug("[DB ERROR] " + db::Connection::errorOf(e).description());
     }
@@ -54,6 +54,8 @@ bool DB::succeeded(const Result<void>& r) {
     return r.has_value();
 }
 
-Error DB::notOpenError() { return Error{"db", kNotOpen, "the database is not open"}; }
+Error DB::notOpenError() {
+    return Error{"db", kNotOpen, "the database is not open"};
+}
 
 }  // namespace fc

@@ -63,8 +63,8 @@ constexpr json::ColumnStorage storageOf(const json::ColumnField<F>& f) {
 }
 
 template <class T, class F>
-using MemberType =
-    std::remove_cvref_t<decltype(std::declval<T&>().*(plainField(std::declval<const F&>()).member))>;
+using MemberType = std::remove_cvref_t<decltype(std::declval<T&>().*
+                                                (plainField(std::declval<const F&>()).member))>;
 
 template <class M>
 struct IsOptional : std::false_type {};
@@ -151,8 +151,8 @@ public:
                 static_assert(std::is_integral_v<M>, "a flag column holds an integer field");
                 out.push_back({std::string(name), SqlType::integer, true});
             } else if constexpr (storage == json::ColumnStorage::value) {
-                out.push_back({std::string(name), detail::sqlTypeOf<M>(),
-                               !detail::IsOptional<M>::value});
+                out.push_back(
+                    {std::string(name), detail::sqlTypeOf<M>(), !detail::IsOptional<M>::value});
             }
         });
         return out;
@@ -238,13 +238,15 @@ private:
     using Index = std::integral_constant<std::size_t, I>;
 
     template <std::size_t I>
-    using Member = detail::MemberType<T, std::tuple_element_t<I, std::remove_const_t<decltype(kFields)>>>;
+    using Member =
+        detail::MemberType<T, std::tuple_element_t<I, std::remove_const_t<decltype(kFields)>>>;
 
     template <class Fn>
     static void forEachField(Fn&& fn) {
         [&]<std::size_t... I>(std::index_sequence<I...>) {
             (fn(Index<I>{}), ...);
-        }(std::make_index_sequence<kFieldCount>{});
+        }
+        (std::make_index_sequence<kFieldCount>{});
     }
 };
 

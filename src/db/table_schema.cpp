@@ -8,9 +8,12 @@ namespace {
 
 std::string_view typeName(SqlType type) {
     switch (type) {
-        case SqlType::text: return "TEXT";
-        case SqlType::integer: return "INTEGER";
-        case SqlType::real: return "REAL";
+        case SqlType::text:
+            return "TEXT";
+        case SqlType::integer:
+            return "INTEGER";
+        case SqlType::real:
+            return "REAL";
     }
     return "TEXT";
 }

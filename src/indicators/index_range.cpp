@@ -77,9 +77,15 @@ void foldRecord(Extent& e, const DMABody& r) {
     e.fold(r.ddd);
     e.fold(r.ama);
 }
-void foldRecord(Extent& e, const WRBody& r) { e.fold(r.wr); }
-void foldRecord(Extent& e, const CCIBody& r) { e.fold(r.cci); }
-void foldRecord(Extent& e, const BarValue& v) { e.fold(v.value); }
+void foldRecord(Extent& e, const WRBody& r) {
+    e.fold(r.wr);
+}
+void foldRecord(Extent& e, const CCIBody& r) {
+    e.fold(r.cci);
+}
+void foldRecord(Extent& e, const BarValue& v) {
+    e.fold(v.value);
+}
 
 template <class Record>
 void foldRecords(Extent& e, std::span<const Record> records) {
@@ -88,17 +94,20 @@ void foldRecords(Extent& e, std::span<const Record> records) {
 
 // Records with one element per bar: the bars low ... high by position.
 template <class Record>
-void foldByPosition(Extent& e, const std::vector<Record>& records, std::ptrdiff_t low, std::ptrdiff_t high) {
+void foldByPosition(Extent& e, const std::vector<Record>& records, std::ptrdiff_t low,
+                    std::ptrdiff_t high) {
     foldRecords(e, clampedSlice(records, low, high));
 }
 
 // Records and entries that carry their bar's x: the bars low ... high by x.
 template <class Record>
-void foldByX(Extent& e, const std::vector<Record>& records, std::ptrdiff_t low, std::ptrdiff_t high) {
+void foldByX(Extent& e, const std::vector<Record>& records, std::ptrdiff_t low,
+             std::ptrdiff_t high) {
     foldRecords(e, sliceByX(records, static_cast<double>(low), static_cast<double>(high)));
 }
 template <class Entry>
-void foldEntriesByX(Extent& e, const std::vector<Entry>& entries, std::ptrdiff_t low, std::ptrdiff_t high) {
+void foldEntriesByX(Extent& e, const std::vector<Entry>& entries, std::ptrdiff_t low,
+                    std::ptrdiff_t high) {
     e.foldEntries(sliceByX(entries, static_cast<double>(low), static_cast<double>(high)));
 }
 
@@ -163,8 +172,9 @@ void IndexRange::updateTimeLinePriceAxis(CombinedChart& chart, std::span<const T
     ui::chart::YAxis& axis = chart.leftAxis();
     axis.removeAllLimitLines();
     for (double limit : {lo, hi}) {
-        addLimitLine(axis, limit, "", 0.5, ChartColors::grid(), {}, ui::chart::LimitLine::LabelPosition::leftTop,
-                     ChartColors::grid(), ui::Font::system(12), false);
+        addLimitLine(axis, limit, "", 0.5, ChartColors::grid(), {},
+                     ui::chart::LimitLine::LabelPosition::leftTop, ChartColors::grid(),
+                     ui::Font::system(12), false);
     }
     chart.notifyDataSetChanged();
 }
@@ -214,8 +224,8 @@ void IndexRange::updateTimeLineIndexAxis(CombinedChart& chart, const IndexCalcul
 }
 
 void IndexRange::updateMainChartRange(CombinedChart& chart, const IndexKLineCalculateBody& holder,
-                                      std::ptrdiff_t low, std::ptrdiff_t high, std::optional<IndicatorType> type,
-                                      int precision) {
+                                      std::ptrdiff_t low, std::ptrdiff_t high,
+                                      std::optional<IndicatorType> type, int precision) {
     if (low >= high) return;
 
     // Candles: an absent price counts as 0.
@@ -234,13 +244,26 @@ void IndexRange::updateMainChartRange(CombinedChart& chart, const IndexKLineCalc
     Extent trend;
     if (type) {
         switch (*type) {
-            case IndicatorType::MA: foldByPosition(trend, holder.MA, low, high); break;
-            case IndicatorType::EXPMA: foldByPosition(trend, holder.EMA, low, high); break;
-            case IndicatorType::BOLL: foldByX(trend, holder.BOLL, low, high); break;
-            case IndicatorType::PUBU: foldByX(trend, holder.PUBU, low, high); break;
-            case IndicatorType::SAR: foldByX(trend, holder.SAR, low, high); break;
-            case IndicatorType::BBI: foldByX(trend, holder.BBI, low, high); break;
-            default: break;
+            case IndicatorType::MA:
+                foldByPosition(trend, holder.MA, low, high);
+                break;
+            case IndicatorType::EXPMA:
+                foldByPosition(trend, holder.EMA, low, high);
+                break;
+            case IndicatorType::BOLL:
+                foldByX(trend, holder.BOLL, low, high);
+                break;
+            case IndicatorType::PUBU:
+                foldByX(trend, holder.PUBU, low, high);
+                break;
+            case IndicatorType::SAR:
+                foldByX(trend, holder.SAR, low, high);
+                break;
+            case IndicatorType::BBI:
+                foldByX(trend, holder.BBI, low, high);
+                break;
+            default:
+                break;
         }
     }
     // An indicator value of 0 stands for "no value" on a price chart.
@@ -256,8 +279,10 @@ void IndexRange::updateMainChartRange(CombinedChart& chart, const IndexKLineCalc
     chart.notifyDataSetChanged();
 }
 
-void IndexRange::updateVolumeChartRange(CombinedChart& chart, const IndexLiangCangCalculateBody& holder,
-                                        std::ptrdiff_t low, std::ptrdiff_t high, IndicatorType type) {
+void IndexRange::updateVolumeChartRange(CombinedChart& chart,
+                                        const IndexLiangCangCalculateBody& holder,
+                                        std::ptrdiff_t low, std::ptrdiff_t high,
+                                        IndicatorType type) {
     if (low >= high) return;
     Extent e;
     if (type == IndicatorType::OBV && holder.OBV) foldEntriesByX(e, holder.OBV->obv, low, high);
@@ -291,13 +316,26 @@ void IndexRange::updateWaveChartRange(CombinedChart& chart, const IndexMinorCalc
                 foldEntriesByX(e, holder.RSI->rsi14, low, high);
             }
             break;
-        case IndicatorType::WR: foldByPosition(e, holder.WR, low, high); break;
-        case IndicatorType::CCI: foldByPosition(e, holder.CCI, low, high); break;
-        case IndicatorType::BIAS: foldByPosition(e, holder.BIAS, low, high); break;
-        case IndicatorType::PSY: foldByPosition(e, holder.PSY, low, high); break;
-        case IndicatorType::CR: foldByPosition(e, holder.CR, low, high); break;
-        case IndicatorType::DMA: foldByPosition(e, holder.DMA, low, high); break;
-        default: break;
+        case IndicatorType::WR:
+            foldByPosition(e, holder.WR, low, high);
+            break;
+        case IndicatorType::CCI:
+            foldByPosition(e, holder.CCI, low, high);
+            break;
+        case IndicatorType::BIAS:
+            foldByPosition(e, holder.BIAS, low, high);
+            break;
+        case IndicatorType::PSY:
+            foldByPosition(e, holder.PSY, low, high);
+            break;
+        case IndicatorType::CR:
+            foldByPosition(e, holder.CR, low, high);
+            break;
+        case IndicatorType::DMA:
+            foldByPosition(e, holder.DMA, low, high);
+            break;
+        default:
+            break;
     }
     if (e.empty() || (e.min() == 0.0 && e.max() == 0.0)) return;
     setWidenedAxes(chart, e.min(), e.max());

@@ -28,28 +28,31 @@ public:
     // the prices when it is 0), widened by 0.01 %, with the right axis as fractions of the
     // reference and two limit lines at the bounds. A day without a price (no bars, or none with
     // a non-zero average or close) gets a range around the reference alone.
-    static void updateTimeLinePriceAxis(ui::chart::CombinedChart& chart, std::span<const TimeLineBody> bars,
-                                        double reference);
+    static void updateTimeLinePriceAxis(ui::chart::CombinedChart& chart,
+                                        std::span<const TimeLineBody> bars, double reference);
 
     // The sub chart of the time line over the whole day; -1 ... 1 (widened) when there is no
     // value or every value is 0. The right axis takes the same range and is switched off.
-    static void updateTimeLineIndexAxis(ui::chart::CombinedChart& chart, const IndexCalculateBody& holder,
-                                        IntradayType type);
+    static void updateTimeLineIndexAxis(ui::chart::CombinedChart& chart,
+                                        const IndexCalculateBody& holder, IntradayType type);
 
     // The main K-line chart: the candles' lows and highs, widened by the selected trend
     // indicator (none: no indicator), then a margin rounded outward to `precision` decimals.
     // Without any non-zero price the axes are left as they are.
-    static void updateMainChartRange(ui::chart::CombinedChart& chart, const IndexKLineCalculateBody& holder,
-                                     std::ptrdiff_t low, std::ptrdiff_t high, std::optional<IndicatorType> type,
+    static void updateMainChartRange(ui::chart::CombinedChart& chart,
+                                     const IndexKLineCalculateBody& holder, std::ptrdiff_t low,
+                                     std::ptrdiff_t high, std::optional<IndicatorType> type,
                                      int precision);
 
     // The volume chart (CJL or OBV) and the wave chart (one of the nine wave indicators), each
     // widened outward a little whatever the signs. With no value, or only zeros, the axes are
     // left as they are.
-    static void updateVolumeChartRange(ui::chart::CombinedChart& chart, const IndexLiangCangCalculateBody& holder,
+    static void updateVolumeChartRange(ui::chart::CombinedChart& chart,
+                                       const IndexLiangCangCalculateBody& holder,
                                        std::ptrdiff_t low, std::ptrdiff_t high, IndicatorType type);
-    static void updateWaveChartRange(ui::chart::CombinedChart& chart, const IndexMinorCalculateBody& holder,
-                                     std::ptrdiff_t low, std::ptrdiff_t high, IndicatorType type);
+    static void updateWaveChartRange(ui::chart::CombinedChart& chart,
+                                     const IndexMinorCalculateBody& holder, std::ptrdiff_t low,
+                                     std::ptrdiff_t high, IndicatorType type);
 };
 
 }  // namespace fc

@@ -1,7 +1,6 @@
 #include "indicators/indicator_chart_data.h"
 
 #include <cmath>
-
 #include <utility>
 
 #include "chartstyle/chart_colors.h"

@@ -23,7 +23,7 @@ struct RspAccount {
     std::string positionGainLoss;
     std::string priorityFund;
     std::string realName;
-    std::string riskDegree;  // percent without "%": "风险:"
+    std::string riskDegree;      // percent without "%": "风险:"
     std::string riskStrongLine;  // percent at which opening is forbidden and positions closed
     std::string serviceCharge;
     std::string todayInMoney;
@@ -49,22 +49,19 @@ struct RspAccount {
             flex("baseCurrencyName", &RspAccount::baseCurrencyName),
             flex("dynamicEquity", &RspAccount::dynamicEquity),
             flex("inferiorFund", &RspAccount::inferiorFund),
-            flex("loginName", &RspAccount::loginName),
-            flex("mainUserId", &RspAccount::mainUserId),
+            flex("loginName", &RspAccount::loginName), flex("mainUserId", &RspAccount::mainUserId),
             flex("mobile", &RspAccount::mobile),
             flex("offsetGainLoss", &RspAccount::offsetGainLoss),
             flex("positionGainLoss", &RspAccount::positionGainLoss),
             flex("priorityFund", &RspAccount::priorityFund),
-            flex("realName", &RspAccount::realName),
-            flex("riskDegree", &RspAccount::riskDegree),
+            flex("realName", &RspAccount::realName), flex("riskDegree", &RspAccount::riskDegree),
             flex("riskStrongLine", &RspAccount::riskStrongLine),
             flex("serviceCharge", &RspAccount::serviceCharge),
             flex("todayInMoney", &RspAccount::todayInMoney),
             flex("todayOutMoney", &RspAccount::todayOutMoney),
             flex("totalFrozenMargin", &RspAccount::totalFrozenMargin),
             flex("totalInMoney", &RspAccount::totalInMoney),
-            flex("totalOutMoney", &RspAccount::totalOutMoney),
-            flex("userId", &RspAccount::userId),
+            flex("totalOutMoney", &RspAccount::totalOutMoney), flex("userId", &RspAccount::userId),
             flex("yesterdayEquity", &RspAccount::yesterdayEquity),
             flex("basePositionGainLoss", &RspAccount::basePositionGainLoss),
             flex("systemFee", &RspAccount::systemFee),

@@ -24,11 +24,11 @@ struct ServerConfig {
 
 // One broker's servers, as listed in the remote configuration file.
 struct AppConfig {
-    std::string type;  // "simulate" marks a simulation broker
+    std::string type;    // "simulate" marks a simulation broker
     ServerConfig app;    // application REST operations and the trade WebSocket
     ServerConfig quote;  // history REST operations and the market WebSocket
     std::optional<std::map<std::string, std::string>> links;  // "register", "payment", ...
-    std::string log;  // base address of the log upload
+    std::string log;                                          // base address of the log upload
 
     static constexpr auto jsonFields() {
         using namespace json;
@@ -59,14 +59,13 @@ public:
 
     static constexpr auto jsonFields() {
         using namespace json;
-        return fields(required("config", &CompanyModel::config),
-                      required("name", &CompanyModel::name),
-                      required("isSimulate", &CompanyModel::isSimulate),
-                      required("appApi", &CompanyModel::appApi),
-                      required("dataApi", &CompanyModel::dataApi),
-                      required("wsMarket", &CompanyModel::wsMarket),
-                      required("wsTrade", &CompanyModel::wsTrade),
-                      optional("_pinyin", &CompanyModel::_pinyin));
+        return fields(
+            required("config", &CompanyModel::config), required("name", &CompanyModel::name),
+            required("isSimulate", &CompanyModel::isSimulate),
+            required("appApi", &CompanyModel::appApi), required("dataApi", &CompanyModel::dataApi),
+            required("wsMarket", &CompanyModel::wsMarket),
+            required("wsTrade", &CompanyModel::wsTrade),
+            optional("_pinyin", &CompanyModel::_pinyin));
     }
 };
 

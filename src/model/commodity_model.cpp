@@ -26,7 +26,8 @@ std::shared_ptr<const CommodityModel> CommodityModel::find(std::string_view prod
 
 std::vector<std::shared_ptr<const CommodityModel>> CommodityModel::listOfExchange(
     std::optional<std::string_view> exchangeId, DB& db) {
-    if (!exchangeId) return sharedRows(db.rows<CommodityModel>(R"(SELECT * FROM "commodities" ORDER BY rowid)"));
+    if (!exchangeId)
+        return sharedRows(db.rows<CommodityModel>(R"(SELECT * FROM "commodities" ORDER BY rowid)"));
     return sharedRows(db.rows<CommodityModel>(
         R"(SELECT * FROM "commodities" WHERE "exchangeId" = ? ORDER BY rowid)", {*exchangeId}));
 }

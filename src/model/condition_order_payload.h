@@ -41,16 +41,13 @@ struct ConditionOrderPayload {
     static constexpr auto jsonFields() {
         using namespace json;
         using P = ConditionOrderPayload;
-        return fields(optional("orderId", &P::orderId),
-                      required("contractId", &P::contractId),
-                      required("direction", &P::direction),
-                      required("orderPrice", &P::orderPrice),
+        return fields(optional("orderId", &P::orderId), required("contractId", &P::contractId),
+                      required("direction", &P::direction), required("orderPrice", &P::orderPrice),
                       required("orderType", &P::orderType),
                       required("timeConditionType", &P::timeConditionType),
                       required("triggerCondition", &P::triggerCondition),
                       required("triggerConditionType", &P::triggerConditionType),
-                      required("triggerPrice", &P::triggerPrice),
-                      required("volume", &P::volume),
+                      required("triggerPrice", &P::triggerPrice), required("volume", &P::volume),
                       required("dealControlCondition", &P::dealControlCondition),
                       required("dealLossPoint", &P::dealLossPoint),
                       required("dealProfitPoint", &P::dealProfitPoint),

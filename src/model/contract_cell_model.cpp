@@ -18,19 +18,25 @@ std::string roundedText(double value, std::int64_t digits) {
 }  // namespace
 
 std::shared_ptr<const CommodityModel> ContractCellModel::commodity(DB& db) {
-    if (!commodity_) commodity_ = CommodityModel::find(contract->productId, contract->exchangeId, db);
+    if (!commodity_)
+        commodity_ = CommodityModel::find(contract->productId, contract->exchangeId, db);
     return *commodity_;
 }
 
 std::string ContractCellModel::text(QuoteTitleType column) const {
     if (!quote || quote->lp == 0) return "--";
     switch (column) {
-        case QuoteTitleType::upsAndDowns: return roundedText(quote->cvl, quote->py);
-        case QuoteTitleType::changePercent: return roundedText(quote->crt, 2) + "%";
-        case QuoteTitleType::volume: return std::to_string(quote->ts);
-        case QuoteTitleType::position: return std::to_string(quote->tr);
+        case QuoteTitleType::upsAndDowns:
+            return roundedText(quote->cvl, quote->py);
+        case QuoteTitleType::changePercent:
+            return roundedText(quote->crt, 2) + "%";
+        case QuoteTitleType::volume:
+            return std::to_string(quote->ts);
+        case QuoteTitleType::position:
+            return std::to_string(quote->tr);
         case QuoteTitleType::name:
-        case QuoteTitleType::latest: return "--";
+        case QuoteTitleType::latest:
+            return "--";
     }
     return "--";
 }

@@ -56,35 +56,25 @@ struct RspDeal {
         using namespace json;
         using F = CommonDefault::False;
         return fields(
-            flex("exchangeId", &RspDeal::exchangeId),
-            flex("productId", &RspDeal::productId),
+            flex("exchangeId", &RspDeal::exchangeId), flex("productId", &RspDeal::productId),
             flex("contractCode", &RspDeal::contractCode),
             flex("contractName", &RspDeal::contractName),
             flex("contractShortCode", &RspDeal::contractShortCode),
-            flex("contractId", &RspDeal::contractId),
-            flexNull("direction", &RspDeal::direction),
+            flex("contractId", &RspDeal::contractId), flexNull("direction", &RspDeal::direction),
             flex("directionName", &RspDeal::directionName),
             flex("openOffset", &RspDeal::openOffset),
             flex("openOffsetName", &RspDeal::openOffsetName),
-            flexNull("priceType", &RspDeal::priceType),
-            flex("volume", &RspDeal::volume),
-            flex("tradePrice", &RspDeal::tradePrice),
-            flex("systemFee", &RspDeal::systemFee),
-            flex("contractFee", &RspDeal::contractFee),
-            flex("closeProfit", &RspDeal::closeProfit),
-            flex("createTime", &RspDeal::createTime),
-            flex("tradeId", &RspDeal::tradeId),
-            flex("tradeCode", &RspDeal::tradeCode),
-            flex("delegateCode", &RspDeal::delegateCode),
-            flex("delegateId", &RspDeal::delegateId),
-            flex("userId", &RspDeal::userId),
-            flex("realName", &RspDeal::realName),
-            flex("loginName", &RspDeal::loginName),
+            flexNull("priceType", &RspDeal::priceType), flex("volume", &RspDeal::volume),
+            flex("tradePrice", &RspDeal::tradePrice), flex("systemFee", &RspDeal::systemFee),
+            flex("contractFee", &RspDeal::contractFee), flex("closeProfit", &RspDeal::closeProfit),
+            flex("createTime", &RspDeal::createTime), flex("tradeId", &RspDeal::tradeId),
+            flex("tradeCode", &RspDeal::tradeCode), flex("delegateCode", &RspDeal::delegateCode),
+            flex("delegateId", &RspDeal::delegateId), flex("userId", &RspDeal::userId),
+            flex("realName", &RspDeal::realName), flex("loginName", &RspDeal::loginName),
             flex("mainUserId", &RspDeal::mainUserId),
             flex<F>("isPlaceholderForMenu", &RspDeal::isPlaceholderForMenu),
             flex<F>("isPlaceholderForTotal", &RspDeal::isPlaceholderForTotal),
-            flexNull("lastPrice", &RspDeal::lastPrice),
-            flex("openPrice", &RspDeal::openPrice));
+            flexNull("lastPrice", &RspDeal::lastPrice), flex("openPrice", &RspDeal::openPrice));
     }
 };
 

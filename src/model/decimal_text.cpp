@@ -10,7 +10,9 @@ Decimal decimalOrZero(std::string_view text) {
     return *d;
 }
 
-std::string totalText(const Decimal& sum) { return sum.rounded(8).toString(); }
+std::string totalText(const Decimal& sum) {
+    return sum.rounded(8).toString();
+}
 
 bool isSetPrice(std::string_view text) {
     auto d = Decimal::parse(text);
@@ -20,7 +22,8 @@ bool isSetPrice(std::string_view text) {
 std::int64_t addVolumes(std::int64_t a, std::int64_t b) {
     std::int64_t sum = 0;
     if (!__builtin_add_overflow(a, b, &sum)) return sum;
-    return b < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return b < 0 ? std::numeric_limits<std::int64_t>::min()
+                 : std::numeric_limits<std::int64_t>::max();
 }
 
 }  // namespace fc

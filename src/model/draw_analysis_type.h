@@ -18,7 +18,7 @@ template <>
 struct WireValues<DrawAnalysisType> {
     static constexpr std::array values{
         std::pair{DrawAnalysisType::straight, 0}, std::pair{DrawAnalysisType::tendency, 1},
-        std::pair{DrawAnalysisType::passage, 2},  std::pair{DrawAnalysisType::broken, 3},
+        std::pair{DrawAnalysisType::passage, 2}, std::pair{DrawAnalysisType::broken, 3},
         std::pair{DrawAnalysisType::gold, 4}};
 };
 

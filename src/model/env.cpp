@@ -46,56 +46,80 @@ std::vector<AppConfig> Env::configList() {
     return locked([](State& s) { return s.configList; });
 }
 void Env::setConfigList(std::vector<AppConfig> list) {
-    locked([&](State& s) { s.configList = std::move(list); return 0; });
+    locked([&](State& s) {
+        s.configList = std::move(list);
+        return 0;
+    });
 }
 
 std::optional<AppConfig> Env::currentConfig() {
     return locked([](State& s) { return s.currentConfig; });
 }
 void Env::setCurrentConfig(std::optional<AppConfig> config) {
-    locked([&](State& s) { s.currentConfig = std::move(config); return 0; });
+    locked([&](State& s) {
+        s.currentConfig = std::move(config);
+        return 0;
+    });
 }
 
 std::shared_ptr<const AccountModel> Env::account() {
     return locked([](State& s) { return s.account; });
 }
 void Env::setAccount(std::shared_ptr<const AccountModel> account) {
-    locked([&](State& s) { s.account = std::move(account); return 0; });
+    locked([&](State& s) {
+        s.account = std::move(account);
+        return 0;
+    });
 }
 
 std::shared_ptr<const UserInfo> Env::userInfo() {
     return locked([](State& s) { return s.userInfo; });
 }
 void Env::setUserInfo(std::shared_ptr<const UserInfo> user) {
-    locked([&](State& s) { s.userInfo = std::move(user); return 0; });
+    locked([&](State& s) {
+        s.userInfo = std::move(user);
+        return 0;
+    });
 }
 
 std::optional<std::string> Env::logoutReason() {
     return locked([](State& s) { return s.logoutReason; });
 }
 void Env::setLogoutReason(std::optional<std::string> reason) {
-    locked([&](State& s) { s.logoutReason = std::move(reason); return 0; });
+    locked([&](State& s) {
+        s.logoutReason = std::move(reason);
+        return 0;
+    });
 }
 
 std::shared_ptr<ContractCellModel> Env::currentContract() {
     return locked([](State& s) { return s.currentContract; });
 }
 void Env::setCurrentContract(std::shared_ptr<ContractCellModel> contract) {
-    locked([&](State& s) { s.currentContract = std::move(contract); return 0; });
+    locked([&](State& s) {
+        s.currentContract = std::move(contract);
+        return 0;
+    });
 }
 
 std::optional<std::vector<std::shared_ptr<ContractCellModel>>> Env::groupContracts() {
     return locked([](State& s) { return s.groupContracts; });
 }
 void Env::setGroupContracts(std::optional<std::vector<std::shared_ptr<ContractCellModel>>> list) {
-    locked([&](State& s) { s.groupContracts = std::move(list); return 0; });
+    locked([&](State& s) {
+        s.groupContracts = std::move(list);
+        return 0;
+    });
 }
 
 EdgeInsets Env::safeAreaInsets() {
     return locked([](State& s) { return s.safeAreaInsets; });
 }
 void Env::setSafeAreaInsets(EdgeInsets insets) {
-    locked([&](State& s) { s.safeAreaInsets = insets; return 0; });
+    locked([&](State& s) {
+        s.safeAreaInsets = insets;
+        return 0;
+    });
 }
 
 std::unique_ptr<icu::Calendar> Env::calendar() {
@@ -154,7 +178,10 @@ std::string Env::paymentURL() {
 }
 
 void Env::reset() {
-    locked([](State& s) { s = State{}; return 0; });
+    locked([](State& s) {
+        s = State{};
+        return 0;
+    });
 }
 
 }  // namespace fc

@@ -53,7 +53,8 @@ public:
 
     // The list in which swiping moves to the previous or next contract.
     static std::optional<std::vector<std::shared_ptr<ContractCellModel>>> groupContracts();
-    static void setGroupContracts(std::optional<std::vector<std::shared_ptr<ContractCellModel>>> list);
+    static void setGroupContracts(
+        std::optional<std::vector<std::shared_ptr<ContractCellModel>>> list);
 
     static EdgeInsets safeAreaInsets();
     static void setSafeAreaInsets(EdgeInsets insets);

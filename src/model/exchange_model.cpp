@@ -44,9 +44,8 @@ std::vector<std::shared_ptr<const ExchangeModel>> ExchangeModel::all(DB& db) {
 }
 
 std::shared_ptr<const ExchangeModel> ExchangeModel::find(std::string_view exchangeId, DB& db) {
-    return sharedRow(
-        db.firstRow<ExchangeModel>(R"(SELECT * FROM "exchanges" WHERE "exchangeId" = ?)",
-                                   {exchangeId}));
+    return sharedRow(db.firstRow<ExchangeModel>(
+        R"(SELECT * FROM "exchanges" WHERE "exchangeId" = ?)", {exchangeId}));
 }
 
 }  // namespace fc

@@ -13,7 +13,8 @@ std::vector<std::shared_ptr<ManagedContractModel>> makeManagedContracts(
                 contract, true, WatchlistModel::count(*contract, true, db)));
         }
         bool checked = WatchlistModel::count(*contract, false, db);
-        leaves.push_back(std::make_shared<ManagedContractModel>(std::move(contract), false, checked));
+        leaves.push_back(
+            std::make_shared<ManagedContractModel>(std::move(contract), false, checked));
     }
     return leaves;
 }

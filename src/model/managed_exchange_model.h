@@ -62,8 +62,8 @@ private:
 // in their order, the same leaf objects, so a mark set under one node shows under the other.
 class ManagedAllCommodityModel : public ManagedCommodityModel {
 public:
-    explicit ManagedAllCommodityModel(std::vector<std::shared_ptr<ManagedCommodityModel>> commodities,
-                                      DB& db = DB::shared());
+    explicit ManagedAllCommodityModel(
+        std::vector<std::shared_ptr<ManagedCommodityModel>> commodities, DB& db = DB::shared());
 
     std::vector<std::shared_ptr<ManagedCommodityModel>> commodities;
 

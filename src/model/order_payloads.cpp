@@ -28,8 +28,7 @@ std::string marketPriceText(const std::string& contractCode, const DataCache& ca
     if (!quote) return "0";
     // The server's `py` is not bounded; clamp before rounding so that the formatter does not
     // round a second time.
-    auto decimals = static_cast<int>(
-        std::clamp<std::int64_t>(quote->py, 0, kMaxFractionDigits));
+    auto decimals = static_cast<int>(std::clamp<std::int64_t>(quote->py, 0, kMaxFractionDigits));
     Decimal price = Decimal::fromDouble(quote->lp).rounded(decimals);
     return formatNumber(price, decimals, decimals);
 }

@@ -27,7 +27,7 @@ struct RspPosition {
     std::string contractCode;  // the latest price of the contract is looked up by it
     std::string contractName;
     std::string contractShortCode;
-    std::string contractId;  // id of the contract record
+    std::string contractId;        // id of the contract record
     std::string contractMultiple;  // decimal text
     std::int64_t contractPrecisions = 0;
     std::string contractTickSize;
@@ -64,7 +64,8 @@ struct RspPosition {
     // True when the contract table has no contract with `contractId`. Looked up once, through
     // `contractExists`, on the first read; later reads give the same answer even if the table
     // has changed since.
-    bool contractNotFount(const std::function<bool(const std::string& contractId)>& contractExists) const;
+    bool contractNotFount(
+        const std::function<bool(const std::string& contractId)>& contractExists) const;
 
     // The totals row of a position list: the summed `volume`, and `systemMargin` and
     // `basePositionGainLoss` summed as decimals (a text that is not a number counts as 0),
@@ -99,8 +100,7 @@ struct RspPosition {
             flex("createTime", &RspPosition::createTime),
             flexNull("direction", &RspPosition::direction),
             flex("directionName", &RspPosition::directionName),
-            flex("tradePrice", &RspPosition::tradePrice),
-            flex<Z>("volume", &RspPosition::volume),
+            flex("tradePrice", &RspPosition::tradePrice), flex<Z>("volume", &RspPosition::volume),
             flex("basePositionGainLoss", &RspPosition::basePositionGainLoss),
             flex("positionGainLoss", &RspPosition::positionGainLoss),
             flex<Z>("frozenVolume", &RspPosition::frozenVolume),
@@ -108,8 +108,7 @@ struct RspPosition {
             flex("userId", &RspPosition::userId),
             flex<Z>("yesterdayFlag", &RspPosition::yesterdayFlag),
             flex("loginName", &RspPosition::loginName),
-            flex("mainUserId", &RspPosition::mainUserId),
-            flex("realName", &RspPosition::realName),
+            flex("mainUserId", &RspPosition::mainUserId), flex("realName", &RspPosition::realName),
             flex("mergedIds", &RspPosition::mergedIds),
             flex<F>("isPlaceholderForMenu", &RspPosition::isPlaceholderForMenu),
             flex<F>("isPlaceholderForTotal", &RspPosition::isPlaceholderForTotal),

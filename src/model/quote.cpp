@@ -5,8 +5,8 @@
 namespace fc {
 
 std::string_view dealKindText(std::int64_t rt) {
-    static constexpr std::array<std::string_view, 9> texts{
-        "换手", "多开", "空开", "双开", "多换", "空换", "空平", "多平", "双平"};
+    static constexpr std::array<std::string_view, 9> texts{"换手", "多开", "空开", "双开", "多换",
+                                                           "空换", "空平", "多平", "双平"};
     if (rt < 1 || rt > 9) return "--";
     return texts[static_cast<std::size_t>(rt - 1)];
 }

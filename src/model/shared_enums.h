@@ -18,7 +18,14 @@ enum class DrawLineStatus { drawing, await, finish };
 enum class TradeType { openShort, openLong, closeShort, closeLong };
 
 // Kind of line on a chart.
-enum class DrawLineType { warning, conditionOrder, stopLoss, positionLine, pendingLine, analysisLine };
+enum class DrawLineType {
+    warning,
+    conditionOrder,
+    stopLoss,
+    positionLine,
+    pendingLine,
+    analysisLine
+};
 
 // Role of a button of the chart drawing panels.
 enum class DrawButtonType { save, delete_, add };
@@ -90,9 +97,9 @@ struct WireValues<TradeType> {
 template <>
 struct WireValues<DrawLineType> {
     static constexpr std::array values{
-        std::pair{DrawLineType::warning, 0},      std::pair{DrawLineType::conditionOrder, 1},
-        std::pair{DrawLineType::stopLoss, 2},     std::pair{DrawLineType::positionLine, 3},
-        std::pair{DrawLineType::pendingLine, 4},  std::pair{DrawLineType::analysisLine, 5}};
+        std::pair{DrawLineType::warning, 0},     std::pair{DrawLineType::conditionOrder, 1},
+        std::pair{DrawLineType::stopLoss, 2},    std::pair{DrawLineType::positionLine, 3},
+        std::pair{DrawLineType::pendingLine, 4}, std::pair{DrawLineType::analysisLine, 5}};
 };
 
 template <>

@@ -27,17 +27,16 @@ struct UserInfo {
 
     static constexpr auto jsonFields() {
         using namespace json;
-        return fields(flex("demoMode", &UserInfo::demoMode),
-                      flex("googleSecret", &UserInfo::googleSecret),
-                      flex("headPortrait", &UserInfo::headPortrait),
-                      flex("lastSettleDate", &UserInfo::lastSettleDate),
-                      flex("loginName", &UserInfo::loginName), flex("mobile", &UserInfo::mobile),
-                      flex("parentUserType", &UserInfo::parentUserType),
-                      flex("realName", &UserInfo::realName), flex("roleName", &UserInfo::roleName),
-                      flex("signKey", &UserInfo::signKey), flex("token", &UserInfo::token),
-                      flex("userId", &UserInfo::userId),
-                      flex("userTypeCode", &UserInfo::userTypeCode),
-                      flex("userTypeValue", &UserInfo::userTypeValue));
+        return fields(
+            flex("demoMode", &UserInfo::demoMode), flex("googleSecret", &UserInfo::googleSecret),
+            flex("headPortrait", &UserInfo::headPortrait),
+            flex("lastSettleDate", &UserInfo::lastSettleDate),
+            flex("loginName", &UserInfo::loginName), flex("mobile", &UserInfo::mobile),
+            flex("parentUserType", &UserInfo::parentUserType),
+            flex("realName", &UserInfo::realName), flex("roleName", &UserInfo::roleName),
+            flex("signKey", &UserInfo::signKey), flex("token", &UserInfo::token),
+            flex("userId", &UserInfo::userId), flex("userTypeCode", &UserInfo::userTypeCode),
+            flex("userTypeValue", &UserInfo::userTypeValue));
     }
 };
 

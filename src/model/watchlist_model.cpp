@@ -32,8 +32,7 @@ std::string WatchlistModel::key(const ContractModel& contract, bool isMainSeriel
 bool WatchlistModel::replaceAll(const std::vector<WatchlistModel>& list, DB& db) {
     auto userId = currentUserId();
     if (!userId || !db.isOpen()) return false;
-    auto r = db.transaction(
-        [&](db::Connection& conn) { return replaceRows(*userId, conn, list); });
+    auto r = db.transaction([&](db::Connection& conn) { return replaceRows(*userId, conn, list); });
     if (!r) Log::dbError(r.error());
     return r.has_value();
 }
@@ -54,8 +53,8 @@ bool WatchlistModel::exists(std::string_view contractId, DB& db) {
     auto userId = currentUserId();
     if (!userId) return false;
     return db.scalar(
-               R"(SELECT EXISTS (SELECT 1 FROM "watchlist" WHERE "contractId" = ? AND "userId" = ?))",
-               {contractId, *userId})
+                 R"(SELECT EXISTS (SELECT 1 FROM "watchlist" WHERE "contractId" = ? AND "userId" = ?))",
+                 {contractId, *userId})
                .value_or(0) != 0;
 }
 
@@ -70,7 +69,8 @@ bool WatchlistModel::count(const ContractModel& contract, bool isMainSeriel, DB&
 std::vector<WatchlistModel> WatchlistModel::list(DB& db) {
     auto userId = currentUserId();
     if (!userId) return {};
-    return db.rows<WatchlistModel>(R"(SELECT * FROM "watchlist" WHERE "userId" = ? ORDER BY rowid)", {*userId});
+    return db.rows<WatchlistModel>(R"(SELECT * FROM "watchlist" WHERE "userId" = ? ORDER BY rowid)",
+                                   {*userId});
 }
 
 void WatchlistModel::remove(const ContractModel& contract, bool isMainSeriel, DB& db) {

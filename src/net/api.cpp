@@ -79,13 +79,19 @@ std::optional<E> find(const std::array<std::pair<E, std::string_view>, N>& table
 
 }  // namespace
 
-std::string_view path(API api) { return kAPIPaths.at(static_cast<std::size_t>(api)).second; }
+std::string_view path(API api) {
+    return kAPIPaths.at(static_cast<std::size_t>(api)).second;
+}
 std::string_view path(DataAPI api) {
     return kDataAPIPaths.at(static_cast<std::size_t>(api)).second;
 }
 
-std::optional<API> apiFromPath(std::string_view p) { return find(kAPIPaths, p); }
-std::optional<DataAPI> dataAPIFromPath(std::string_view p) { return find(kDataAPIPaths, p); }
+std::optional<API> apiFromPath(std::string_view p) {
+    return find(kAPIPaths, p);
+}
+std::optional<DataAPI> dataAPIFromPath(std::string_view p) {
+    return find(kDataAPIPaths, p);
+}
 
 const std::array<API, kAPICount>& allAPIs() {
     static const auto all = cases(kAPIPaths);
@@ -96,7 +102,11 @@ const std::array<DataAPI, kDataAPICount>& allDataAPIs() {
     return all;
 }
 
-std::string urlText(API api) { return Env::apiBaseURL() + std::string(path(api)); }
-std::string urlText(DataAPI api) { return Env::dataBaseURL() + std::string(path(api)); }
+std::string urlText(API api) {
+    return Env::apiBaseURL() + std::string(path(api));
+}
+std::string urlText(DataAPI api) {
+    return Env::dataBaseURL() + std::string(path(api));
+}
 
 }  // namespace fc

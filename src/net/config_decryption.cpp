@@ -11,9 +11,9 @@ namespace {
 constexpr std::string_view kPrefix = "Salted__";
 
 Error decryptionError(DecryptionErrorCode code) {
-    return Error(std::string(kDecryptionErrorDomain), static_cast<int>(code),
-                 code == DecryptionErrorCode::noSaltedPrefix ? "文件没有Salted__前缀"
-                                                             : "文件数据不完整");
+    return Error(
+        std::string(kDecryptionErrorDomain), static_cast<int>(code),
+        code == DecryptionErrorCode::noSaltedPrefix ? "文件没有Salted__前缀" : "文件数据不完整");
 }
 
 Error cipherError(std::string_view what) {
@@ -39,8 +39,7 @@ KeyAndIV deriveKeyAndIV(std::string_view passPhrase, std::span<const std::uint8_
     std::size_t filled = 0;
     std::uint8_t digest[EVP_MAX_MD_SIZE];
     unsigned digestLength = 0;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
-                                                                 &EVP_MD_CTX_free);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     while (filled < sizeof material) {
         EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr);
         if (digestLength) EVP_DigestUpdate(ctx.get(), digest, digestLength);
@@ -64,9 +63,9 @@ Result<std::string> decryptSalted(std::string_view data, std::string_view passPh
     const std::string_view cipherText = data.substr(16);
 
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                       &EVP_CIPHER_CTX_free);
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, k.key.data(),
-                                   k.iv.data()) != 1) {
+                                                                        &EVP_CIPHER_CTX_free);
+    if (!ctx ||
+        EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, k.key.data(), k.iv.data()) != 1) {
         return cipherError("cipher not created");
     }
     std::string plain(cipherText.size() + 16, '\0');

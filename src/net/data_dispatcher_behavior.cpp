@@ -20,19 +20,17 @@ DataDispatcherBehavior::~DataDispatcherBehavior() = default;
 
 void DataDispatcherBehavior::registerObservers() {
     auto& center = platform::NotificationCenter::shared();
-    resignObserver_ = center.addObserver(std::string(kAppWillResignActive),
-                                         [this](const platform::Notification&) {
-                                             willResignActive();
-                                         });
-    activeObserver_ = center.addObserver(std::string(kAppDidBecomeActive),
-                                         [this](const platform::Notification&) {
-                                             didBecomeActive();
-                                         });
-    networkObserver_ = center.addObserver(
-        std::string(noti::kNetworkState), [this](const platform::Notification& n) {
-            if (n.object != &NetworkMonitor::shared()) return;
-            networkReachable();
-        });
+    resignObserver_ =
+        center.addObserver(std::string(kAppWillResignActive),
+                           [this](const platform::Notification&) { willResignActive(); });
+    activeObserver_ =
+        center.addObserver(std::string(kAppDidBecomeActive),
+                           [this](const platform::Notification&) { didBecomeActive(); });
+    networkObserver_ = center.addObserver(std::string(noti::kNetworkState),
+                                          [this](const platform::Notification& n) {
+                                              if (n.object != &NetworkMonitor::shared()) return;
+                                              networkReachable();
+                                          });
 }
 
 void DataDispatcherBehavior::willResignActive() {

@@ -14,7 +14,8 @@ class DataDispatcher;
 class Socket;
 
 // The application's lifecycle notifications, as the platform posts them.
-inline constexpr std::string_view kAppWillResignActive = "UIApplicationWillResignActiveNotification";
+inline constexpr std::string_view kAppWillResignActive =
+    "UIApplicationWillResignActiveNotification";
 inline constexpr std::string_view kAppDidBecomeActive = "UIApplicationDidBecomeActiveNotification";
 
 // Decides when the live connections run: stops the batcher and closes both sockets 10 s after

@@ -66,8 +66,8 @@ private:
     double idleInterval_ = 0.0;
     bool shouldWorking_ = true;
     std::unordered_map<std::string, Pending> pending_;  // per code, kept for reuse
-    std::vector<Pending*> order_;                        // codes with quotes, first arrival first
-    std::vector<Pending*> spare_;                        // the other half of order_, for reuse
+    std::vector<Pending*> order_;                       // codes with quotes, first arrival first
+    std::vector<Pending*> spare_;                       // the other half of order_, for reuse
 };
 
 }  // namespace fc

@@ -40,7 +40,9 @@ struct DeploymentSettings::State {
     }
 };
 
-DeploymentSettings::DeploymentSettings() : state_(new State()) { state_->load(); }
+DeploymentSettings::DeploymentSettings() : state_(new State()) {
+    state_->load();
+}
 
 DeploymentSettings& DeploymentSettings::shared() {
     static DeploymentSettings* settings = new DeploymentSettings();  // lives for the process

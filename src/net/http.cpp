@@ -5,6 +5,7 @@
 #include <openssl/x509v3.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/associated_cancellation_slot.hpp>
 #include <boost/asio/associated_executor.hpp>
@@ -22,8 +23,6 @@
 #include <boost/json/serialize.hpp>
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
-
-#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -53,21 +52,32 @@ constexpr int kRedirectLimit = 5;
 constexpr std::size_t kIdlePerOrigin = 4;
 constexpr auto kIdleLifetime = 15s;  // the servers close idle connections after 30 s
 
-asio::io_context& mainContext() { return platform::MainLoop::shared().context(); }
+asio::io_context& mainContext() {
+    return platform::MainLoop::shared().context();
+}
 
 std::string_view errorText(HttpErrorCode code) {
     switch (code) {
-        case HttpErrorCode::invalidURL: return "unsupported URL";
-        case HttpErrorCode::timedOut: return "the request timed out";
-        case HttpErrorCode::cancelled: return "cancelled";
-        case HttpErrorCode::cannotConnect: return "could not connect to the server";
+        case HttpErrorCode::invalidURL:
+            return "unsupported URL";
+        case HttpErrorCode::timedOut:
+            return "the request timed out";
+        case HttpErrorCode::cancelled:
+            return "cancelled";
+        case HttpErrorCode::cannotConnect:
+            return "could not connect to the server";
         case HttpErrorCode::secureConnectionFailed:
             return "a secure connection to the server could not be made";
-        case HttpErrorCode::networkConnectionLost: return "the network connection was lost";
-        case HttpErrorCode::badServerResponse: return "bad server response";
-        case HttpErrorCode::zeroLengthBody: return "the response body was empty";
-        case HttpErrorCode::tooManyRedirects: return "too many redirects";
-        case HttpErrorCode::insecureRedirect: return "redirect from https to http refused";
+        case HttpErrorCode::networkConnectionLost:
+            return "the network connection was lost";
+        case HttpErrorCode::badServerResponse:
+            return "bad server response";
+        case HttpErrorCode::zeroLengthBody:
+            return "the response body was empty";
+        case HttpErrorCode::tooManyRedirects:
+            return "too many redirects";
+        case HttpErrorCode::insecureRedirect:
+            return "redirect from https to http refused";
     }
     return "HTTP error";
 }
@@ -77,7 +87,7 @@ std::string_view errorText(HttpErrorCode code) {
 
 struct Target {
     bool tls = false;
-    std::string host;        // for the resolver and the certificate check (no brackets)
+    std::string host;  // for the resolver and the certificate check (no brackets)
     std::string port;
     std::string hostHeader;  // host[:port] as written in the URL
     std::string target;      // path and query
@@ -112,8 +122,8 @@ Result<Target> parseTarget(std::string_view text) {
 }
 
 bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_' || c == '~' || c == '/' || c == '?';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~' || c == '/' || c == '?';
 }
 
 std::string escape(std::string_view text) {
@@ -134,12 +144,18 @@ std::string escape(std::string_view text) {
 
 std::string scalarText(const boost::json::value& v) {
     switch (v.kind()) {
-        case boost::json::kind::string: return std::string(v.get_string());
-        case boost::json::kind::bool_: return v.get_bool() ? "1" : "0";
-        case boost::json::kind::int64: return std::to_string(v.get_int64());
-        case boost::json::kind::uint64: return std::to_string(v.get_uint64());
-        case boost::json::kind::double_: return json::doubleText(v.get_double());
-        default: return {};
+        case boost::json::kind::string:
+            return std::string(v.get_string());
+        case boost::json::kind::bool_:
+            return v.get_bool() ? "1" : "0";
+        case boost::json::kind::int64:
+            return std::to_string(v.get_int64());
+        case boost::json::kind::uint64:
+            return std::to_string(v.get_uint64());
+        case boost::json::kind::double_:
+            return json::doubleText(v.get_double());
+        default:
+            return {};
     }
 }
 
@@ -184,8 +200,8 @@ Prepared prepare(const HttpRequest& r) {
         p.body = boost::json::serialize(params);
         return p;
     }
-    const bool inQuery = r.method == HttpMethod::get || r.method == HttpMethod::head ||
-                         r.method == HttpMethod::del;
+    const bool inQuery =
+        r.method == HttpMethod::get || r.method == HttpMethod::head || r.method == HttpMethod::del;
     const std::string query = Http::urlEncodedQuery(params);
     if (inQuery) {
         if (!params.empty()) {
@@ -196,8 +212,7 @@ Prepared prepare(const HttpRequest& r) {
             p.url += query + tail;
         }
     } else {
-        p.headers.emplace_back("Content-Type",
-                               "application/x-www-form-urlencoded; charset=utf-8");
+        p.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
         p.body = query;
     }
     return p;
@@ -205,12 +220,18 @@ Prepared prepare(const HttpRequest& r) {
 
 bhttp::verb verbOf(HttpMethod m) {
     switch (m) {
-        case HttpMethod::get: return bhttp::verb::get;
-        case HttpMethod::post: return bhttp::verb::post;
-        case HttpMethod::put: return bhttp::verb::put;
-        case HttpMethod::patch: return bhttp::verb::patch;
-        case HttpMethod::del: return bhttp::verb::delete_;
-        case HttpMethod::head: return bhttp::verb::head;
+        case HttpMethod::get:
+            return bhttp::verb::get;
+        case HttpMethod::post:
+            return bhttp::verb::post;
+        case HttpMethod::put:
+            return bhttp::verb::put;
+        case HttpMethod::patch:
+            return bhttp::verb::patch;
+        case HttpMethod::del:
+            return bhttp::verb::delete_;
+        case HttpMethod::head:
+            return bhttp::verb::head;
     }
     return bhttp::verb::get;
 }
@@ -361,11 +382,10 @@ std::string tlsFailureDetail(ssl::stream<tcp::socket>& stream,
 }
 
 template <class Stream>
-asio::awaitable<Result<Answer>> exchange(Task& task, Stream& stream, Connection& c,
-                                         const Target& target, HttpMethod method,
-                                         const std::optional<std::string>& body,
-                                         const std::vector<std::pair<std::string, std::string>>&
-                                             headers) {
+asio::awaitable<Result<Answer>> exchange(
+    Task& task, Stream& stream, Connection& c, const Target& target, HttpMethod method,
+    const std::optional<std::string>& body,
+    const std::vector<std::pair<std::string, std::string>>& headers) {
     bhttp::request<bhttp::string_body> req{verbOf(method), target.target, 11};
     req.set(bhttp::field::host, target.hostHeader);
     req.set(bhttp::field::user_agent, "futures-client");
@@ -387,8 +407,9 @@ asio::awaitable<Result<Answer>> exchange(Task& task, Stream& stream, Connection&
                           rec == asio::error::connection_reset ||
                           rec == asio::error::operation_aborted ||
                           rec == asio::ssl::error::stream_truncated;
-        co_return stageError(task, lost ? HttpErrorCode::networkConnectionLost
-                                        : HttpErrorCode::badServerResponse, rec);
+        co_return stageError(
+            task, lost ? HttpErrorCode::networkConnectionLost : HttpErrorCode::badServerResponse,
+            rec);
     }
     auto res = parser.release();
     Answer a;
@@ -591,21 +612,20 @@ std::shared_ptr<Task> start(Prepared request, HttpCompletion completion) {
     auto task = std::make_shared<Task>();
     task->request = std::move(request);
     task->completion = std::move(completion);
-    asio::co_spawn(mainContext(), perform(task),
-                   [task](std::exception_ptr e, HttpResponse response) {
-                       if (e) {
-                           response = {};
-                           try {
-                               std::rethrow_exception(e);
-                           } catch (const std::exception& ex) {
-                               response.error =
-                                   makeHttpError(HttpErrorCode::badServerResponse, ex.what());
-                           }
-                       }
-                       auto completion = std::move(task->completion);
-                       task->completion = nullptr;
-                       if (completion) completion(std::move(response));
-                   });
+    asio::co_spawn(
+        mainContext(), perform(task), [task](std::exception_ptr e, HttpResponse response) {
+            if (e) {
+                response = {};
+                try {
+                    std::rethrow_exception(e);
+                } catch (const std::exception& ex) {
+                    response.error = makeHttpError(HttpErrorCode::badServerResponse, ex.what());
+                }
+            }
+            auto completion = std::move(task->completion);
+            task->completion = nullptr;
+            if (completion) completion(std::move(response));
+        });
     return task;
 }
 
@@ -657,12 +677,18 @@ HttpRequest makeRequest(std::string url, HttpMethod method, Parameters parameter
 
 std::string_view methodText(HttpMethod method) {
     switch (method) {
-        case HttpMethod::get: return "GET";
-        case HttpMethod::post: return "POST";
-        case HttpMethod::put: return "PUT";
-        case HttpMethod::patch: return "PATCH";
-        case HttpMethod::del: return "DELETE";
-        case HttpMethod::head: return "HEAD";
+        case HttpMethod::get:
+            return "GET";
+        case HttpMethod::post:
+            return "POST";
+        case HttpMethod::put:
+            return "PUT";
+        case HttpMethod::patch:
+            return "PATCH";
+        case HttpMethod::del:
+            return "DELETE";
+        case HttpMethod::head:
+            return "HEAD";
     }
     return "GET";
 }
@@ -725,8 +751,8 @@ void Http::request(std::string url, HttpMethod method, Parameters parameters,
          std::move(completion));
 }
 
-void Http::requestAPI(API api, HttpMethod method, Parameters parameters,
-                      ParameterEncoding encoding, bool withToken, HttpCompletion completion) {
+void Http::requestAPI(API api, HttpMethod method, Parameters parameters, ParameterEncoding encoding,
+                      bool withToken, HttpCompletion completion) {
     request(urlText(api), method, std::move(parameters), encoding, withToken,
             std::move(completion));
 }
@@ -747,26 +773,27 @@ void Http::requestByMethod(std::string url, HttpMethod method, Parameters parame
 
 void Http::requestByMethod(API api, HttpMethod method, Parameters parameters, bool withToken,
                            HttpCompletion completion) {
-    requestByMethod(urlText(api), method, std::move(parameters), withToken,
-                    std::move(completion));
+    requestByMethod(urlText(api), method, std::move(parameters), withToken, std::move(completion));
 }
 
 asio::awaitable<HttpResponse> Http::requestAsync(std::string url, HttpMethod method,
-                                                 Parameters parameters,
-                                                 ParameterEncoding encoding, bool withToken) {
-    return sendAsync(makeRequest(std::move(url), method, std::move(parameters), encoding,
-                                 withToken));
-}
-
-asio::awaitable<HttpResponse> Http::requestAsync(API api, HttpMethod method,
-                                                 Parameters parameters,
-                                                 ParameterEncoding encoding, bool withToken) {
+                                                 Parameters parameters, ParameterEncoding encoding,
+                                                 bool withToken) {
     return sendAsync(
-        makeRequest(urlText(api), method, std::move(parameters), encoding, withToken));
+        makeRequest(std::move(url), method, std::move(parameters), encoding, withToken));
 }
 
-void Http::resetSession() { session().reset(); }
+asio::awaitable<HttpResponse> Http::requestAsync(API api, HttpMethod method, Parameters parameters,
+                                                 ParameterEncoding encoding, bool withToken) {
+    return sendAsync(makeRequest(urlText(api), method, std::move(parameters), encoding, withToken));
+}
 
-std::size_t Http::idleConnectionCount() { return session().idle.size(); }
+void Http::resetSession() {
+    session().reset();
+}
+
+std::size_t Http::idleConnectionCount() {
+    return session().idle.size();
+}
 
 }  // namespace fc

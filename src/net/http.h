@@ -16,7 +16,6 @@
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/json/object.hpp>
-
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -53,7 +52,7 @@ enum class HttpErrorCode {
     badServerResponse,       // not an HTTP answer, or a body over the limit
     zeroLengthBody,          // an empty body where one is required (not HEAD, not 204/205)
     tooManyRedirects,
-    insecureRedirect,        // a redirect from https to http
+    insecureRedirect,  // a redirect from https to http
 };
 Error makeHttpError(HttpErrorCode code, std::string_view detail = {});
 bool isHttpError(const Error& error, HttpErrorCode code);

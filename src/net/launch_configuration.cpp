@@ -44,7 +44,8 @@ void loadRemoteConfiguration(std::function<void(Result<AppConfig>)> completion) 
     auto done = std::make_shared<std::function<void(Result<AppConfig>)>>(std::move(completion));
     const std::string url = DeploymentSettings::shared().configUrl();
     if (url.empty()) {
-        platform::MainLoop::shared().post([done] { (*done)(launchError(LaunchErrorCode::noConfigURL)); });
+        platform::MainLoop::shared().post(
+            [done] { (*done)(launchError(LaunchErrorCode::noConfigURL)); });
         return;
     }
     Http::requestByMethod(url, HttpMethod::get, std::nullopt, false, [done](HttpResponse response) {
@@ -63,15 +64,15 @@ void loadRemoteConfiguration(std::function<void(Result<AppConfig>)> completion) 
         std::vector<std::string> urls;
         urls.reserve(list->size());
         for (const auto& c : *list) urls.push_back(c.app.restful + "/getServerTime");
-        probeServers(std::move(urls), [done, list = std::move(*list)](
-                                          std::optional<std::size_t> winner) {
-            if (!winner) {
-                (*done)(launchError(LaunchErrorCode::noServerAnswered));
-                return;
-            }
-            Env::setCurrentConfig(list[*winner]);
-            (*done)(list[*winner]);
-        });
+        probeServers(std::move(urls),
+                     [done, list = std::move(*list)](std::optional<std::size_t> winner) {
+                         if (!winner) {
+                             (*done)(launchError(LaunchErrorCode::noServerAnswered));
+                             return;
+                         }
+                         Env::setCurrentConfig(list[*winner]);
+                         (*done)(list[*winner]);
+                     });
     });
 }
 

@@ -18,7 +18,9 @@ void NetworkMonitor::startListening() {
         [this](platform::ReachabilityStatus status) { report(status); });
 }
 
-void NetworkMonitor::stopListening() { platform::Reachability::shared().stopListening(); }
+void NetworkMonitor::stopListening() {
+    platform::Reachability::shared().stopListening();
+}
 
 void NetworkMonitor::report(platform::ReachabilityStatus status) {
     using platform::ReachabilityStatus;

@@ -1,11 +1,10 @@
 #include "net/order_msg_handler.h"
 
-#include "net/trade_log_entries.h"
-
 #include "base/log.h"
 #include "net/app_hooks.h"
 #include "net/rsp_trade.h"
 #include "net/trade_log.h"
+#include "net/trade_log_entries.h"
 
 namespace fc {
 
@@ -21,8 +20,8 @@ void OrderMsgHandler::once(DataDispatcher& hub) {
     if (registered_) return;
     registered_ = true;
     const auto self = shared_from_this();
-    for (auto code : {TradeCode::placeOrder, TradeCode::cancelOrder,
-                      TradeCode::closeSpecifiedPosition}) {
+    for (auto code :
+         {TradeCode::placeOrder, TradeCode::cancelOrder, TradeCode::closeSpecifiedPosition}) {
         hub.addResponseHandler(code, self);
     }
 }

@@ -8,7 +8,6 @@
 // "errorCode" is a failure (kHttpStatusErrorDomain, code = the status), not a success.
 
 #include <boost/asio/awaitable.hpp>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -96,8 +95,7 @@ Result<ResponseModel<T>> decodeResponse(std::string_view body, unsigned status =
 template <class T>
 Result<ResponseModel<T>> decodeResponse(const HttpResponse& response, bool logBody = true) {
     if (!response.body) {
-        return response.error ? *response.error
-                              : makeHttpError(HttpErrorCode::badServerResponse);
+        return response.error ? *response.error : makeHttpError(HttpErrorCode::badServerResponse);
     }
     return decodeResponse<T>(*response.body, response.status ? response.status : 200, logBody);
 }
@@ -165,9 +163,8 @@ boost::asio::awaitable<Result<ResponseModel<EmptyModel>>> requestAPIAsync(API ap
 template <class T>
 boost::asio::awaitable<Result<ResponseModel<T>>> requestAPIAsyncAs(API api, Parameters parameters,
                                                                    bool withToken) {
-    HttpResponse response = co_await Http::requestAsync(api, HttpMethod::post,
-                                                        std::move(parameters),
-                                                        ParameterEncoding::json, withToken);
+    HttpResponse response = co_await Http::requestAsync(
+        api, HttpMethod::post, std::move(parameters), ParameterEncoding::json, withToken);
     co_return decodeResponse<T>(response);
 }
 

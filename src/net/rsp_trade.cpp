@@ -35,27 +35,39 @@ std::optional<std::int64_t> numberFromText(std::string_view s) {
 std::string jsonTextValue(const json::Value* v) {
     if (!v) return {};
     switch (v->kind()) {
-        case boost::json::kind::string: return std::string(v->get_string());
-        case boost::json::kind::int64: return std::to_string(v->get_int64());
-        case boost::json::kind::uint64: return std::to_string(v->get_uint64());
-        case boost::json::kind::double_: return json::doubleText(v->get_double());
-        case boost::json::kind::bool_: return v->get_bool() ? "true" : "false";
-        default: return {};
+        case boost::json::kind::string:
+            return std::string(v->get_string());
+        case boost::json::kind::int64:
+            return std::to_string(v->get_int64());
+        case boost::json::kind::uint64:
+            return std::to_string(v->get_uint64());
+        case boost::json::kind::double_:
+            return json::doubleText(v->get_double());
+        case boost::json::kind::bool_:
+            return v->get_bool() ? "true" : "false";
+        default:
+            return {};
     }
 }
 
 std::int64_t jsonIntValue(const json::Value* v) {
     if (!v) return 0;
     switch (v->kind()) {
-        case boost::json::kind::int64: return v->get_int64();
+        case boost::json::kind::int64:
+            return v->get_int64();
         case boost::json::kind::uint64:
-            return v->get_uint64() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+            return v->get_uint64() >
+                           static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
                        ? std::numeric_limits<std::int64_t>::max()
                        : static_cast<std::int64_t>(v->get_uint64());
-        case boost::json::kind::double_: return truncated(v->get_double());
-        case boost::json::kind::bool_: return v->get_bool() ? 1 : 0;
-        case boost::json::kind::string: return numberFromText(v->get_string()).value_or(0);
-        default: return 0;
+        case boost::json::kind::double_:
+            return truncated(v->get_double());
+        case boost::json::kind::bool_:
+            return v->get_bool() ? 1 : 0;
+        case boost::json::kind::string:
+            return numberFromText(v->get_string()).value_or(0);
+        default:
+            return 0;
     }
 }
 
@@ -113,7 +125,8 @@ const std::string& RspTrade::message() const {
 
 bool RspTrade::isPong() const {
     if (!isPong_) {
-        isPong_ = jsonTextValue(member("code")) == "1001" || jsonTextValue(member("data")) == "pong";
+        isPong_ =
+            jsonTextValue(member("code")) == "1001" || jsonTextValue(member("data")) == "pong";
     }
     return *isPong_;
 }

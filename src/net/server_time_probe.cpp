@@ -2,7 +2,6 @@
 
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/use_awaitable.hpp>
-
 #include <memory>
 
 #include "net/http.h"
@@ -79,15 +78,16 @@ void probeServers(std::vector<std::string> urls,
 
 boost::asio::awaitable<std::optional<std::size_t>> probeServersAsync(
     std::vector<std::string> urls) {
-    std::optional<std::size_t> winner = co_await boost::asio::async_initiate<decltype(boost::asio::use_awaitable),
-                                                   void(std::optional<std::size_t>)>(
-        [](auto handler, std::vector<std::string> urls) {
-            auto held = std::make_shared<decltype(handler)>(std::move(handler));
-            probeServers(std::move(urls), [held](std::optional<std::size_t> winner) {
-                std::move (*held)(winner);
-            });
-        },
-        boost::asio::use_awaitable, std::move(urls));
+    std::optional<std::size_t> winner =
+        co_await boost::asio::async_initiate<decltype(boost::asio::use_awaitable),
+                                             void(std::optional<std::size_t>)>(
+            [](auto handler, std::vector<std::string> urls) {
+                auto held = std::make_shared<decltype(handler)>(std::move(handler));
+                probeServers(std::move(urls), [held](std::optional<std::size_t> winner) {
+                    std::move (*held)(winner);
+                });
+            },
+            boost::asio::use_awaitable, std::move(urls));
     co_return winner;
 }
 

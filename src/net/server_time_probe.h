@@ -5,7 +5,6 @@
 // server at once and the first that answers with a readable time wins.
 
 #include <boost/asio/awaitable.hpp>
-
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -34,7 +33,6 @@ boost::asio::awaitable<Result<bool>> syncServerTime(std::string url);
 // server answered with a readable time.
 void probeServers(std::vector<std::string> urls,
                   std::function<void(std::optional<std::size_t>)> completion);
-boost::asio::awaitable<std::optional<std::size_t>> probeServersAsync(
-    std::vector<std::string> urls);
+boost::asio::awaitable<std::optional<std::size_t>> probeServersAsync(std::vector<std::string> urls);
 
 }  // namespace fc

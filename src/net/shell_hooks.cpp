@@ -28,7 +28,9 @@ ShellHooks& ShellHooks::shared() {
     return *hooks;
 }
 
-void ShellHooks::reset() { shared() = defaults(); }
+void ShellHooks::reset() {
+    shared() = defaults();
+}
 
 void forceLogout(const std::string& reason) {
     Env::setLogoutReason(reason);

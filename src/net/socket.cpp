@@ -85,10 +85,18 @@ void Socket::log(std::string_view suffix, int level) const {
     line += rawValue(type_);
     line += suffix;
     switch (level) {
-        case 0: Log::error(line); break;
-        case 1: Log::warn(line); break;
-        case 3: Log::debug(line); break;
-        default: Log::info(line); break;
+        case 0:
+            Log::error(line);
+            break;
+        case 1:
+            Log::warn(line);
+            break;
+        case 3:
+            Log::debug(line);
+            break;
+        default:
+            Log::info(line);
+            break;
     }
 }
 
@@ -210,7 +218,8 @@ void Socket::scheduleRetry() {
     if (type_ == SocketType::trade && !Env::isLoggedIn()) return;
     retryTimer_.cancel();
     if (retryTimes_ >= 0 && retryTimes_ < static_cast<int>(kRetryIntervals.size())) {
-        retryTimer_.start(kRetryIntervals[static_cast<std::size_t>(retryTimes_)], [this] { retry(); });
+        retryTimer_.start(kRetryIntervals[static_cast<std::size_t>(retryTimes_)],
+                          [this] { retry(); });
     }
 }
 
@@ -257,8 +266,8 @@ void Socket::handleEvent(const WebSocketEvent& event) {
             if (type_ == SocketType::trade) callHook(appHooks().sendInitialTradeQueries);
             break;
         case Kind::disconnected:
-            log(" disconnected: " + std::string(event.text) + " with code: " +
-                    std::to_string(event.code),
+            log(" disconnected: " + std::string(event.text) +
+                    " with code: " + std::to_string(event.code),
                 1);
             ws_.reset();  // the connection has ended; the next connect builds a new one
             wsStarted_ = false;
@@ -299,6 +308,8 @@ void reconnectTradeSocketIfNeeded(Socket& trade) {
     trade.tryReconnect();
 }
 
-void reconnectTradeSocketIfNeeded() { reconnectTradeSocketIfNeeded(Socket::trade()); }
+void reconnectTradeSocketIfNeeded() {
+    reconnectTradeSocketIfNeeded(Socket::trade());
+}
 
 }  // namespace fc

@@ -79,8 +79,7 @@ void Socket::reloadContracts() {
     contractsReloading_ = true;
     callHook(appHooks().showLoading, std::string(), key);
     std::weak_ptr<Lifeline> weak = lifeline_;
-    update([key](const std::string& step) { callHook(appHooks().updateLoading, step, key); },
-           true,
+    update([key](const std::string& step) { callHook(appHooks().updateLoading, step, key); }, true,
            [weak, key](const std::optional<Error>& error) {
                if (auto lifeline = weak.lock()) lifeline->socket->contractsReloading_ = false;
                callHook(appHooks().hideLoading, key);

@@ -13,11 +13,15 @@ std::int64_t uptimeNs() {
     return platform::Clock::now().time_since_epoch().count();
 }
 
-TimePoint sharedNow() { return TimeServer::shared().now(); }
+TimePoint sharedNow() {
+    return TimeServer::shared().now();
+}
 
 }  // namespace
 
-double SystemUtils::uptime() { return platform::Clock::uptime(); }
+double SystemUtils::uptime() {
+    return platform::Clock::uptime();
+}
 
 TimeServer& TimeServer::shared() {
     static TimeServer* server = [] {
@@ -48,7 +52,9 @@ bool TimeServer::isSynchronised() const {
     return offsetNs_.load(std::memory_order_acquire) != kUnsynchronised;
 }
 
-void TimeServer::reset() { offsetNs_.store(kUnsynchronised, std::memory_order_release); }
+void TimeServer::reset() {
+    offsetNs_.store(kUnsynchronised, std::memory_order_release);
+}
 
 std::string dateTimeText(TimePoint t) {
     static constexpr std::string_view pattern = "yyyy-MM-dd HH:mm:ss";

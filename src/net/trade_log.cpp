@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <unistd.h>
 #include <unicode/calendar.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -63,7 +63,9 @@ TradeLog& TradeLog::shared() {
     return *log;
 }
 
-std::filesystem::path TradeLog::defaultRoot() { return platform::AppFolders::caches() / "trade"; }
+std::filesystem::path TradeLog::defaultRoot() {
+    return platform::AppFolders::caches() / "trade";
+}
 
 std::string TradeLog::folderName(const std::optional<std::string>& username) {
     if (!username || username->empty()) return "none";

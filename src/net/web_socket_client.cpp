@@ -1,5 +1,8 @@
 #include "net/web_socket_client.h"
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
@@ -12,10 +15,6 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <boost/url/parse.hpp>
-
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-
 #include <deque>
 
 #include "platform/asio_timer.h"
@@ -34,7 +33,7 @@ using error_code = boost::system::error_code;
 // Where a ws or wss URL leads.
 struct Target {
     bool tls = false;
-    std::string host;        // for resolving and certificate checks, without brackets
+    std::string host;  // for resolving and certificate checks, without brackets
     std::string port;
     std::string hostHeader;  // host and, when the URL names one, the port
     std::string resource;    // path and query
@@ -45,9 +44,14 @@ std::optional<Target> parseTarget(std::string_view text) {
     if (!url) return std::nullopt;
     Target t;
     switch (url->scheme_id()) {
-        case boost::urls::scheme::ws: t.tls = false; break;
-        case boost::urls::scheme::wss: t.tls = true; break;
-        default: return std::nullopt;
+        case boost::urls::scheme::ws:
+            t.tls = false;
+            break;
+        case boost::urls::scheme::wss:
+            t.tls = true;
+            break;
+        default:
+            return std::nullopt;
     }
     t.host = url->host_address();
     if (t.host.empty()) return std::nullopt;
@@ -93,11 +97,11 @@ public:
         if (started_ || ended_) return;
         started_ = true;
         armTimer(options_.timeout);
-        resolver_.async_resolve(target_.host, target_.port,
-                                [self = this->shared_from_this()](error_code ec,
-                                                                  tcp::resolver::results_type r) {
-                                    self->onResolve(ec, std::move(r));
-                                });
+        resolver_.async_resolve(
+            target_.host, target_.port,
+            [self = this->shared_from_this()](error_code ec, tcp::resolver::results_type r) {
+                self->onResolve(ec, std::move(r));
+            });
     }
 
     void write(std::string text) override {
@@ -210,10 +214,9 @@ private:
                 return fail(error_code(static_cast<int>(::ERR_get_error()),
                                        asio::error::get_ssl_category()));
             }
-            stream.async_handshake(ssl::stream_base::client,
-                                   [self = this->shared_from_this()](error_code ec) {
-                                       self->onTlsHandshake(ec);
-                                   });
+            stream.async_handshake(
+                ssl::stream_base::client,
+                [self = this->shared_from_this()](error_code ec) { self->onTlsHandshake(ec); });
         } else {
             onTlsHandshake({});
         }
@@ -222,12 +225,11 @@ private:
     void onTlsHandshake(error_code ec) {
         if (ended_) return;
         if (ec) return fail(ec);
-        ws_.set_option(websocket::stream_base::timeout{
-            websocket::stream_base::none(), websocket::stream_base::none(), false});
-        ws_.async_handshake(response_, target_.hostHeader, target_.resource,
-                            [self = this->shared_from_this()](error_code ec) {
-                                self->onHandshake(ec);
-                            });
+        ws_.set_option(websocket::stream_base::timeout{websocket::stream_base::none(),
+                                                       websocket::stream_base::none(), false});
+        ws_.async_handshake(
+            response_, target_.hostHeader, target_.resource,
+            [self = this->shared_from_this()](error_code ec) { self->onHandshake(ec); });
     }
 
     void onHandshake(error_code ec) {

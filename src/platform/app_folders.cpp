@@ -44,10 +44,20 @@ void AppFolders::setRoot(std::filesystem::path root) {
     chosenRoot = std::move(root);
 }
 
-std::filesystem::path AppFolders::library() { return ensure(root() / "Library"); }
-std::filesystem::path AppFolders::caches() { return ensure(root() / "Library" / "Caches"); }
-std::filesystem::path AppFolders::preferences() { return ensure(root() / "Library" / "Preferences"); }
-std::filesystem::path AppFolders::documents() { return ensure(root() / "Documents"); }
-std::filesystem::path AppFolders::tmp() { return ensure(root() / "tmp"); }
+std::filesystem::path AppFolders::library() {
+    return ensure(root() / "Library");
+}
+std::filesystem::path AppFolders::caches() {
+    return ensure(root() / "Library" / "Caches");
+}
+std::filesystem::path AppFolders::preferences() {
+    return ensure(root() / "Library" / "Preferences");
+}
+std::filesystem::path AppFolders::documents() {
+    return ensure(root() / "Documents");
+}
+std::filesystem::path AppFolders::tmp() {
+    return ensure(root() / "tmp");
+}
 
 }  // namespace platform

@@ -11,7 +11,9 @@ std::optional<std::string> Bundle::info(std::string_view key) {
     return std::nullopt;
 }
 
-std::string Bundle::bundleIdentifier() { return FC_BUNDLE_IDENTIFIER; }
+std::string Bundle::bundleIdentifier() {
+    return FC_BUNDLE_IDENTIFIER;
+}
 
 namespace {
 
@@ -26,9 +28,17 @@ const utsname& uname() {
 
 }  // namespace
 
-std::string Device::modelIdentifier() { return uname().machine; }
-std::string Device::systemName() { return uname().sysname; }
-std::string Device::systemVersion() { return uname().release; }
-double Device::screenScale() { return 2.0; }
+std::string Device::modelIdentifier() {
+    return uname().machine;
+}
+std::string Device::systemName() {
+    return uname().sysname;
+}
+std::string Device::systemVersion() {
+    return uname().release;
+}
+double Device::screenScale() {
+    return 2.0;
+}
 
 }  // namespace platform

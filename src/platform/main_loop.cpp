@@ -32,7 +32,9 @@ MainLoop& MainLoop::shared() {
     return *loop;
 }
 
-boost::asio::io_context& MainLoop::context() { return impl_->context; }
+boost::asio::io_context& MainLoop::context() {
+    return impl_->context;
+}
 
 void MainLoop::post(std::function<void()> work) {
     boost::asio::post(impl_->context, std::move(work));
@@ -61,7 +63,9 @@ void MainLoop::run() {
     impl_->context.run();
 }
 
-void MainLoop::stop() { impl_->context.stop(); }
+void MainLoop::stop() {
+    impl_->context.stop();
+}
 
 std::size_t MainLoop::poll() {
     RunnerScope scope(impl_->runner);
@@ -74,7 +78,8 @@ std::size_t MainLoop::poll() {
     return total;
 }
 
-std::size_t MainLoop::runFor(std::chrono::milliseconds realTime, const std::function<bool()>& done) {
+std::size_t MainLoop::runFor(std::chrono::milliseconds realTime,
+                             const std::function<bool()>& done) {
     RunnerScope scope(impl_->runner);
     auto guard = boost::asio::make_work_guard(impl_->context);
     auto deadline = std::chrono::steady_clock::now() + realTime;

@@ -14,7 +14,9 @@ Observation& Observation::operator=(Observation&& other) noexcept {
     return *this;
 }
 
-Observation::~Observation() { reset(); }
+Observation::~Observation() {
+    reset();
+}
 
 void Observation::reset() {
     if (center_) center_->remove(id_);

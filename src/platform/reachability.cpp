@@ -14,9 +14,12 @@ namespace platform {
 
 std::string_view connectionKindText(ReachabilityStatus status) {
     switch (status) {
-        case ReachabilityStatus::reachableEthernetOrWiFi: return "ethernetOrWiFi";
-        case ReachabilityStatus::reachableCellular: return "cellular";
-        default: return {};
+        case ReachabilityStatus::reachableEthernetOrWiFi:
+            return "ethernetOrWiFi";
+        case ReachabilityStatus::reachableCellular:
+            return "cellular";
+        default:
+            return {};
     }
 }
 
@@ -89,9 +92,13 @@ void Reachability::stopListening() {
     impl_->listener = nullptr;
 }
 
-bool Reachability::isListening() const { return static_cast<bool>(impl_->listener); }
+bool Reachability::isListening() const {
+    return static_cast<bool>(impl_->listener);
+}
 
-ReachabilityStatus Reachability::status() const { return impl_->status(); }
+ReachabilityStatus Reachability::status() const {
+    return impl_->status();
+}
 
 void Reachability::setOverride(std::optional<ReachabilityStatus> status) {
     {

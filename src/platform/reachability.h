@@ -12,7 +12,7 @@ namespace platform {
 
 // What the reachability watcher reports, as the HTTP client facility's watcher did.
 enum class ReachabilityStatus {
-    unknown,                  // undetermined
+    unknown,  // undetermined
     notReachable,
     reachableEthernetOrWiFi,  // reachable over a wired or wireless interface
     reachableCellular,        // reachable over a mobile-data interface
@@ -40,8 +40,7 @@ public:
     // Starts watching: the listener gets the current status at once (queued on the main loop) and
     // then every status that differs from the last one reported, on the main loop. A second call
     // replaces the listener and reports again.
-    void startListening(Listener listener,
-                        Clock::duration interval = std::chrono::seconds(2));
+    void startListening(Listener listener, Clock::duration interval = std::chrono::seconds(2));
     void stopListening();
     bool isListening() const;
 

@@ -24,7 +24,9 @@ void arm(const std::shared_ptr<Timer::Impl>& impl, Clock::duration delay);
 
 Timer::Timer(MainLoop& loop) : impl_(std::make_shared<Impl>(loop)) {}
 
-Timer::~Timer() { cancel(); }
+Timer::~Timer() {
+    cancel();
+}
 
 void Timer::start(Clock::duration delay, std::function<void()> fire) {
     cancel();
@@ -49,7 +51,9 @@ void Timer::cancel() {
     impl_->timer.cancel();
 }
 
-bool Timer::isActive() const { return impl_->active; }
+bool Timer::isActive() const {
+    return impl_->active;
+}
 
 namespace {
 

@@ -63,7 +63,9 @@ void UserDefaults::resetStandard() {
     standardInstance.reset();
 }
 
-UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) { load(); }
+UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
+    load();
+}
 
 void UserDefaults::load() {
     std::ifstream in(file_, std::ios::binary);
@@ -146,7 +148,9 @@ std::int64_t UserDefaults::integer(std::string_view key) const {
     return 0;
 }
 
-void UserDefaults::setInteger(std::string_view key, std::int64_t v) { setValue(key, v); }
+void UserDefaults::setInteger(std::string_view key, std::int64_t v) {
+    setValue(key, v);
+}
 
 bool UserDefaults::boolean(std::string_view key) const {
     auto v = value(key);
@@ -155,7 +159,9 @@ bool UserDefaults::boolean(std::string_view key) const {
     return integer(key) != 0;
 }
 
-void UserDefaults::setBool(std::string_view key, bool v) { setValue(key, v); }
+void UserDefaults::setBool(std::string_view key, bool v) {
+    setValue(key, v);
+}
 
 double UserDefaults::doubleValue(std::string_view key) const {
     auto v = value(key);
@@ -164,6 +170,8 @@ double UserDefaults::doubleValue(std::string_view key) const {
     return static_cast<double>(integer(key));
 }
 
-void UserDefaults::setDouble(std::string_view key, double v) { setValue(key, v); }
+void UserDefaults::setDouble(std::string_view key, double v) {
+    setValue(key, v);
+}
 
 }  // namespace platform

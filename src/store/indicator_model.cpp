@@ -16,8 +16,9 @@ Value Coder<IndicatorType>::encode(IndicatorType type) {
 Result<IndicatorParamsRange::Bounds> Coder<IndicatorParamsRange::Bounds>::decode(const Value& v) {
     const auto* a = v.if_array();
     if (!a) {
-        return makeError(v.is_null() ? DecodeErrorKind::valueNotFound
-                                     : DecodeErrorKind::typeMismatch, "expected an array");
+        return makeError(
+            v.is_null() ? DecodeErrorKind::valueNotFound : DecodeErrorKind::typeMismatch,
+            "expected an array");
     }
     if (a->size() < 2) return makeError(DecodeErrorKind::valueNotFound, "range bound");
     auto lower = Coder<std::int64_t>::decode((*a)[0]);

@@ -63,10 +63,9 @@ struct IndicatorModel {
 
     static constexpr auto jsonFields() {
         using namespace json;
-        return fields(required("type", &IndicatorModel::type),
-                      required("params", &IndicatorModel::params),
-                      required("enable", &IndicatorModel::enable),
-                      optional("group", &IndicatorModel::group));
+        return fields(
+            required("type", &IndicatorModel::type), required("params", &IndicatorModel::params),
+            required("enable", &IndicatorModel::enable), optional("group", &IndicatorModel::group));
     }
 };
 

@@ -24,8 +24,10 @@ template <class T>
 struct Coder<std::map<std::int64_t, T>> {
     static Result<std::map<std::int64_t, T>> decode(const Value& v) {
         const auto* o = v.if_object();
-        if (!o) return makeError(v.is_null() ? DecodeErrorKind::valueNotFound
-                                             : DecodeErrorKind::typeMismatch, "expected an object");
+        if (!o)
+            return makeError(
+                v.is_null() ? DecodeErrorKind::valueNotFound : DecodeErrorKind::typeMismatch,
+                "expected an object");
         std::map<std::int64_t, T> out;
         for (const auto& kv : *o) {
             std::string_view name = kv.key();
@@ -78,16 +80,15 @@ struct KLineLocalSettings {
     static constexpr auto jsonFields() {
         using namespace json;
         using S = KLineLocalSettings;
-        return fields(required("timeLineUpdateTimeMap", &S::timeLineUpdateTimeMap),
-                      required("timeLineDayBack", &S::timeLineDayBack),
-                      required("timeLineIntradayType", &S::timeLineIntradayType),
-                      required("timeLineMap", &S::timeLineMap),
-                      optional("klineTrend", &S::klineTrend),
-                      optional("klineVolume", &S::klineVolume),
-                      optional("klineWave", &S::klineWave), optional("cycle", &S::cycle),
-                      required("endTime", &S::endTime),
-                      required("klineUpdateTimeMap", &S::klineUpdateTimeMap),
-                      required("kLineMap", &S::kLineMap));
+        return fields(
+            required("timeLineUpdateTimeMap", &S::timeLineUpdateTimeMap),
+            required("timeLineDayBack", &S::timeLineDayBack),
+            required("timeLineIntradayType", &S::timeLineIntradayType),
+            required("timeLineMap", &S::timeLineMap), optional("klineTrend", &S::klineTrend),
+            optional("klineVolume", &S::klineVolume), optional("klineWave", &S::klineWave),
+            optional("cycle", &S::cycle), required("endTime", &S::endTime),
+            required("klineUpdateTimeMap", &S::klineUpdateTimeMap),
+            required("kLineMap", &S::kLineMap));
     }
 };
 

@@ -19,7 +19,8 @@ std::optional<Color> Color::fromHex(std::string_view text) {
     if (text.starts_with("0x")) text.remove_prefix(2);
 
     std::string digits(text);
-    if (digits.size() == 3) digits = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
+    if (digits.size() == 3)
+        digits = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
     if (digits.empty()) return std::nullopt;
 
     // A signed number: an optional sign, then hexadecimal digits only.

@@ -108,7 +108,8 @@ std::size_t wholeBytes(double megabytes) {
 bool Image::isValid() const {
     if (width <= 0 || height <= 0) return false;
     // At most 2^62 pixels: the product cannot overflow.
-    const std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    const std::uint64_t count =
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     return pixels.size() % 4 == 0 && pixels.size() / 4 == count;
 }
 

@@ -40,7 +40,9 @@ constexpr std::array kColors{
 };
 
 static_assert(std::is_sorted(kColors.begin(), kColors.end(),
-                             [](const NamedValue& a, const NamedValue& b) { return a.name < b.name; }));
+                             [](const NamedValue& a, const NamedValue& b) {
+                                 return a.name < b.name;
+                             }));
 
 }  // namespace
 

@@ -13,10 +13,14 @@ namespace {
 
 PangoWeight pangoWeight(Font::Weight weight) {
     switch (weight) {
-        case Font::Weight::regular: return PANGO_WEIGHT_NORMAL;
-        case Font::Weight::medium: return PANGO_WEIGHT_MEDIUM;
-        case Font::Weight::semibold: return PANGO_WEIGHT_SEMIBOLD;
-        case Font::Weight::bold: return PANGO_WEIGHT_BOLD;
+        case Font::Weight::regular:
+            return PANGO_WEIGHT_NORMAL;
+        case Font::Weight::medium:
+            return PANGO_WEIGHT_MEDIUM;
+        case Font::Weight::semibold:
+            return PANGO_WEIGHT_SEMIBOLD;
+        case Font::Weight::bold:
+            return PANGO_WEIGHT_BOLD;
     }
     return PANGO_WEIGHT_NORMAL;
 }
@@ -94,5 +98,7 @@ double textHeight(const Font& font, std::string_view text, double width) {
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig loses one small allocation while it parses its configuration, once per process.
 // Leak checking in sanitizer builds of every program that lays out text must not trip on it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 #endif

@@ -8,7 +8,9 @@
 namespace fc {
 namespace {
 
-std::optional<int> value(const int* p) { return p ? std::optional<int>(*p) : std::nullopt; }
+std::optional<int> value(const int* p) {
+    return p ? std::optional<int>(*p) : std::nullopt;
+}
 
 TEST(ArrayAccessTest, ClampedAndSafeElements) {
     const std::vector<int> three{10, 20, 30};
@@ -17,9 +19,9 @@ TEST(ArrayAccessTest, ClampedAndSafeElements) {
         std::optional<int> clamped;
         std::optional<int> safe;
     };
-    for (const Case& c : {Case{-5, 10, std::nullopt}, Case{-1, 10, std::nullopt}, Case{0, 10, 10},
-                          Case{1, 20, 20}, Case{2, 30, 30}, Case{3, 30, std::nullopt},
-                          Case{100, 30, std::nullopt}}) {
+    for (const Case& c :
+         {Case{-5, 10, std::nullopt}, Case{-1, 10, std::nullopt}, Case{0, 10, 10}, Case{1, 20, 20},
+          Case{2, 30, 30}, Case{3, 30, std::nullopt}, Case{100, 30, std::nullopt}}) {
         EXPECT_EQ(value(clampedElement(three, c.index)), c.clamped) << c.index;
         EXPECT_EQ(value(safeElement(three, c.index)), c.safe) << c.index;
     }

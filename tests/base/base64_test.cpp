@@ -39,23 +39,23 @@ TEST(Base64Test, RoundTripsEveryByteValue) {
 
 TEST(Base64Test, RefusesAnythingButTheCanonicalForm) {
     for (const char* text : {
-             "Zg",          // no padding
-             "Zg=",         // short padding
-             "Zm9",         // length not a multiple of 4
-             "Zm9vY",       //
-             "Zg==Zg==",    // padding inside
-             "Z===",        // too much padding
-             "====",        //
-             "=Zm9",        //
-             "Zm9v\n",      // line break
-             "Zm 9v",       // blank
-             " Zm9v",       //
-             "Zm9-",        // URL-safe alphabet
-             "Zm9_",        //
-             "Zm9v*A==",    // outside the alphabet
-             "Zm\xc3\xa9v", // non-ASCII
-             "Zh==",        // non-zero unused bits ("Zg==" is canonical)
-             "Zm9=",        // ("Zm8=" is canonical)
+             "Zg",           // no padding
+             "Zg=",          // short padding
+             "Zm9",          // length not a multiple of 4
+             "Zm9vY",        //
+             "Zg==Zg==",     // padding inside
+             "Z===",         // too much padding
+             "====",         //
+             "=Zm9",         //
+             "Zm9v\n",       // line break
+             "Zm 9v",        // blank
+             " Zm9v",        //
+             "Zm9-",         // URL-safe alphabet
+             "Zm9_",         //
+             "Zm9v*A==",     // outside the alphabet
+             "Zm\xc3\xa9v",  // non-ASCII
+             "Zh==",         // non-zero unused bits ("Zg==" is canonical)
+             "Zm9=",         // ("Zm8=" is canonical)
          }) {
         EXPECT_FALSE(base64Decode(text)) << text;
         EXPECT_FALSE(base64DecodeToString(text)) << text;

@@ -17,7 +17,8 @@ TEST(DateFormatterTest, FormatsAndParsesInTheMarketZone) {
 }
 
 TEST(DateFormatterTest, TextThatDoesNotMatchThePatternGivesNoDate) {
-    for (const char* text : {"2024-05-06 09:30:00.123", "2024-05-06", "", "2024-05-06 09:30:00:123x"}) {
+    for (const char* text :
+         {"2024-05-06 09:30:00.123", "2024-05-06", "", "2024-05-06 09:30:00:123x"}) {
         EXPECT_FALSE(dateFromString("yyyy-MM-dd HH:mm:ss:SSS", text)) << text;
     }
 }
@@ -71,7 +72,8 @@ TEST(TimeTest, IsSameHourMinuteInTheMarketZone) {
              {morning, std::numeric_limits<double>::quiet_NaN(), false},
              {-1.0, -1.0 + day, true},  // before 1970
          }) {
-        EXPECT_EQ(Time::isSameHourMinute(first, second), same) << std::fixed << first << " " << second;
+        EXPECT_EQ(Time::isSameHourMinute(first, second), same)
+            << std::fixed << first << " " << second;
     }
 }
 

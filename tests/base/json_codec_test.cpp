@@ -29,7 +29,9 @@ struct CaseNames<Column> {
 
 namespace {
 
-Value parsed(std::string_view text) { return parse(text).value(); }
+Value parsed(std::string_view text) {
+    return parse(text).value();
+}
 
 template <class T>
 T lenient(std::string_view jsonValue) {
@@ -46,9 +48,9 @@ TEST(LenientJsonTest, TextFieldConversions) {
         const char* json;
         const char* expected;
     } cases[] = {
-        {R"("abc")", "abc"}, {"42", "42"},       {"-7", "-7"},   {"0.5", "0.5"},
-        {"0.0000001", "1e-07"}, {"3.0", "3"},    {"1e20", "1e+20"}, {"0.0001", "0.0001"},
-        {"true", ""},        {"null", ""},       {"[1]", ""},    {"{}", ""},
+        {R"("abc")", "abc"},    {"42", "42"}, {"-7", "-7"},      {"0.5", "0.5"},
+        {"0.0000001", "1e-07"}, {"3.0", "3"}, {"1e20", "1e+20"}, {"0.0001", "0.0001"},
+        {"true", ""},           {"null", ""}, {"[1]", ""},       {"{}", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(lenient<std::string>(c.json), c.expected) << c.json;
 }
@@ -58,11 +60,23 @@ TEST(LenientJsonTest, IntegerFieldConversions) {
         const char* json;
         std::int64_t expected;
     } cases[] = {
-        {"12", 12},        {R"("123")", 123}, {R"("+7")", 7},  {R"("-7")", -7},
-        {R"("7.0")", 0},   {R"("1e3")", 0},   {R"(" 7")", 0},  {R"("")", 0},
-        {R"("+")", 0},     {"true", 1},       {"false", 0},    {"1.5", 0},
-        {"3.0", 3},        {R"("99999999999999999999")", 0},   {"18446744073709551615", 0},
-        {R"("9223372036854775807")", 9223372036854775807},     {"null", 0},
+        {"12", 12},
+        {R"("123")", 123},
+        {R"("+7")", 7},
+        {R"("-7")", -7},
+        {R"("7.0")", 0},
+        {R"("1e3")", 0},
+        {R"(" 7")", 0},
+        {R"("")", 0},
+        {R"("+")", 0},
+        {"true", 1},
+        {"false", 0},
+        {"1.5", 0},
+        {"3.0", 3},
+        {R"("99999999999999999999")", 0},
+        {"18446744073709551615", 0},
+        {R"("9223372036854775807")", 9223372036854775807},
+        {"null", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(lenient<std::int64_t>(c.json), c.expected) << c.json;
     EXPECT_EQ((lenientWith<std::int64_t, CommonDefault::Zero>(R"("x")")), 0);
@@ -73,9 +87,9 @@ TEST(LenientJsonTest, DoubleFieldConversions) {
         const char* json;
         double expected;
     } cases[] = {
-        {"3", 3.0},        {R"("3.25")", 3.25}, {R"("-2")", -2.0}, {R"("1e3")", 1000.0},
-        {R"(".5")", 0.5},  {R"("3,25")", 0.0},  {R"(" 1.5")", 0.0}, {R"("1.5 ")", 0.0},
-        {"true", 0.0},     {R"("")", 0.0},
+        {"3", 3.0},       {R"("3.25")", 3.25}, {R"("-2")", -2.0},  {R"("1e3")", 1000.0},
+        {R"(".5")", 0.5}, {R"("3,25")", 0.0},  {R"(" 1.5")", 0.0}, {R"("1.5 ")", 0.0},
+        {"true", 0.0},    {R"("")", 0.0},
     };
     for (const auto& c : cases) EXPECT_EQ(lenient<double>(c.json), c.expected) << c.json;
 }
@@ -202,8 +216,8 @@ TEST(KeyedEnumTest, WritesTheCaseNameOverAnEmptyObject) {
 }
 
 TEST(KeyedEnumTest, ReadsExactlyOneCaseNameHoldingAnObject) {
-    for (const char* json : {R"({"latest":{}})", R"({"latest":{"x":1}})",
-                             R"({"latest":{},"other":5})"}) {
+    for (const char* json :
+         {R"({"latest":{}})", R"({"latest":{"x":1}})", R"({"latest":{},"other":5})"}) {
         auto r = decode<Column>(parsed(json));
         ASSERT_TRUE(r) << json;
         EXPECT_EQ(*r, Column::latest) << json;
@@ -214,8 +228,8 @@ TEST(KeyedEnumTest, ReadsExactlyOneCaseNameHoldingAnObject) {
         EXPECT_TRUE(isTypeMismatch(r.error())) << json;
         EXPECT_NE(r.error().message.find(kInvalidKeyCount), std::string::npos) << json;
     }
-    for (const char* json : {R"({"latest":null})", R"({"latest":1})", R"({"latest":[]})",
-                             R"("latest")", "null"}) {
+    for (const char* json :
+         {R"({"latest":null})", R"({"latest":1})", R"({"latest":[]})", R"("latest")", "null"}) {
         EXPECT_FALSE(decode<Column>(parsed(json))) << json;
     }
 }

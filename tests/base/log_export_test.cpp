@@ -22,7 +22,9 @@ using ::testing::UnorderedElementsAre;
 using Lines = std::vector<std::string>;
 
 // A market-zone time "yyyy-MM-dd HH:mm:ss".
-TimePoint at(std::string_view text) { return *dateFromString("yyyy-MM-dd HH:mm:ss", text); }
+TimePoint at(std::string_view text) {
+    return *dateFromString("yyyy-MM-dd HH:mm:ss", text);
+}
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -63,8 +65,9 @@ std::vector<ZipEntry> readZip(const fs::path& path) {
 // Log files on a temporary folder written with a clock the test sets, and an export folder.
 class LogExportTest : public ::testing::Test {
 protected:
-    LogExportTest() : sink_(std::make_shared<BaseLogFileManager>(logs_.path(), [this] { return now_; })),
-                      logger_("t", sink_) {}
+    LogExportTest()
+        : sink_(std::make_shared<BaseLogFileManager>(logs_.path(), [this] { return now_; })),
+          logger_("t", sink_) {}
 
     void write(std::string_view when, std::string_view text) {
         now_ = at(when);
@@ -130,7 +133,8 @@ TEST_F(LogExportTest, NamesFilesByDayAndSecondsSince2001) {
     auto result = exportLog(*sink_, "2024-05-03", at("2024-05-03 12:00:00") + 999ms, out_.path());
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, out_.path() / "2024-05-03-736401600.zip");
-    EXPECT_EQ(readFile(out_.path() / "2024-05-03-736401600.log"), "2024-05-03 10:00:00.000 [I] h\n");
+    EXPECT_EQ(readFile(out_.path() / "2024-05-03-736401600.log"),
+              "2024-05-03 10:00:00.000 [I] h\n");
 }
 
 TEST_F(LogExportTest, PreviousAndNextDayAcrossMonthAndYearEnds) {
@@ -139,18 +143,37 @@ TEST_F(LogExportTest, PreviousAndNextDayAcrossMonthAndYearEnds) {
     write("2024-02-29 10:00:00", "leap day");
     write("2024-03-01 01:00:00", "march");
     auto now = at("2024-03-02 12:00:00");
-    EXPECT_THAT(exportedLines("2023-12-31", now), ElementsAre("2023-12-31 10:00:00.000 [I] new year's eve"));
-    EXPECT_THAT(exportedLines("2024-01-01", now + 1s), ElementsAre("2024-01-01 01:00:00.000 [I] new year"));
-    EXPECT_THAT(exportedLines("2024-02-29", now + 2s), ElementsAre("2024-02-29 10:00:00.000 [I] leap day"));
-    EXPECT_THAT(exportedLines("2024-03-01", now + 3s), ElementsAre("2024-03-01 01:00:00.000 [I] march"));
+    EXPECT_THAT(exportedLines("2023-12-31", now),
+                ElementsAre("2023-12-31 10:00:00.000 [I] new year's eve"));
+    EXPECT_THAT(exportedLines("2024-01-01", now + 1s),
+                ElementsAre("2024-01-01 01:00:00.000 [I] new year"));
+    EXPECT_THAT(exportedLines("2024-02-29", now + 2s),
+                ElementsAre("2024-02-29 10:00:00.000 [I] leap day"));
+    EXPECT_THAT(exportedLines("2024-03-01", now + 3s),
+                ElementsAre("2024-03-01 01:00:00.000 [I] march"));
 }
 
 TEST_F(LogExportTest, RefusesATextThatIsNotADayBeforeMakingAnyFile) {
     write("2024-05-01 10:00:00", "a");
     const char* const texts[] = {
-        "", "..", "../2024-05-01", "2024-05-01/..", "/tmp/2024-05-01", "2024/05/01", "2024-5-1",
-        "24-05-01", "2024-02-30", "2023-02-29", "2024-13-01", "2024-00-10", "2024-05-01 1",
-        " 2024-05-01", "2024-05-01\n", "2024-05-01.log", "+202-05-01", "２０２４-05-01",
+        "",
+        "..",
+        "../2024-05-01",
+        "2024-05-01/..",
+        "/tmp/2024-05-01",
+        "2024/05/01",
+        "2024-5-1",
+        "24-05-01",
+        "2024-02-30",
+        "2023-02-29",
+        "2024-13-01",
+        "2024-00-10",
+        "2024-05-01 1",
+        " 2024-05-01",
+        "2024-05-01\n",
+        "2024-05-01.log",
+        "+202-05-01",
+        "２０２４-05-01",
     };
     for (std::string_view text : texts) {
         auto result = exportLog(*sink_, text, at("2024-05-01 12:00:00"), out_.path());
@@ -187,7 +210,8 @@ TEST_F(LogExportTest, DatesAreTheLogFilesDaysWithTodayAlwaysIncluded) {
     ASSERT_EQ(dates.size(), 3u);
     EXPECT_EQ(dates.back(), "2024-05-04");
     EXPECT_THAT(dates, UnorderedElementsAre("2024-05-01", "2024-05-02", "2024-05-04"));
-    EXPECT_THAT(logDates(*sink_, at("2024-05-02 12:00:00")), UnorderedElementsAre("2024-05-01", "2024-05-02"));
+    EXPECT_THAT(logDates(*sink_, at("2024-05-02 12:00:00")),
+                UnorderedElementsAre("2024-05-01", "2024-05-02"));
 }
 
 }  // namespace

@@ -25,7 +25,9 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 // A market-zone time "yyyy-MM-dd HH:mm:ss".
-TimePoint at(std::string_view text) { return *dateFromString("yyyy-MM-dd HH:mm:ss", text); }
+TimePoint at(std::string_view text) {
+    return *dateFromString("yyyy-MM-dd HH:mm:ss", text);
+}
 
 std::vector<std::string> readLines(const fs::path& path) {
     std::ifstream in(path);
@@ -92,7 +94,8 @@ TEST_F(LogFileTest, FileIsNamedByItsStartDayAndRolledTwentyFourHoursLater) {
                 ElementsAre("2024-05-01 06:00:00.000 [I] start",
                             "2024-05-02 00:30:00.000 [I] after midnight",
                             "2024-05-02 05:59:59.999 [I] last of the first file"));
-    EXPECT_THAT(readLines(file("2024-05-02.log")), ElementsAre("2024-05-02 06:00:00.000 [I] rolled"));
+    EXPECT_THAT(readLines(file("2024-05-02.log")),
+                ElementsAre("2024-05-02 06:00:00.000 [I] rolled"));
     EXPECT_THAT(sink->logFileNames(), ElementsAre("2024-05-02.log", "2024-05-01.log"));
 }
 
@@ -177,13 +180,14 @@ TEST(LogTest, SetupWritesLaunchLinesThenOnlyErrorWarningAndInfo) {
     std::vector<std::string> texts;
     std::regex stamp(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )");
     for (const auto& line : lines) texts.push_back(std::regex_replace(line, stamp, ""));
-    EXPECT_THAT(texts, ElementsAre("[I] Device: " + platform::Device::modelIdentifier() + " " +
-                                       platform::Device::systemName() + " " +
-                                       platform::Device::systemVersion(),
-                                   "[I] Application launch - " + AppInfo::bundleIdentifier() +
-                                       " 0.7.36(" + AppInfo::buildVersion() + ")",
-                                   "[I] info", "[W] warn", "[E] error",
-                                   "[E] [DB ERROR] UNIQUE constraint failed", "[I] first", "second"));
+    EXPECT_THAT(
+        texts,
+        ElementsAre("[I] Device: " + platform::Device::modelIdentifier() + " " +
+                        platform::Device::systemName() + " " + platform::Device::systemVersion(),
+                    "[I] Application launch - " + AppInfo::bundleIdentifier() + " 0.7.36(" +
+                        AppInfo::buildVersion() + ")",
+                    "[I] info", "[W] warn", "[E] error", "[E] [DB ERROR] UNIQUE constraint failed",
+                    "[I] first", "second"));
 }
 
 TEST(MaskTokenTest, HidesTheTokenValueOnly) {
@@ -196,7 +200,8 @@ TEST(MaskTokenTest, HidesTheTokenValueOnly) {
         {"https://h/pay?token=abc", "https://h/pay?token=***"},
         {"https://h/pay?token=abc#top", "https://h/pay?token=***#top"},
         {"https://h/p?a=1&token=x&token=yy", "https://h/p?a=1&token=***&token=***"},
-        {"https://h/p?clientType=APP&token=&safetyType=1", "https://h/p?clientType=APP&token=&safetyType=1"},
+        {"https://h/p?clientType=APP&token=&safetyType=1",
+         "https://h/p?clientType=APP&token=&safetyType=1"},
         {"https://h/p?csrftoken=abc&mytoken=d", "https://h/p?csrftoken=abc&mytoken=d"},
         {"https://h/token=abc", "https://h/token=abc"},
         {"loginName=u&token=abc", "loginName=u&token=***"},

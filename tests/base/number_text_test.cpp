@@ -31,7 +31,8 @@ TEST(NumberTextTest, FormatNumberRoundsHalfToEvenWithoutGrouping) {
              {0.1, 1000, 1000, "0.100000000000000"},
              {1.25, std::numeric_limits<std::int64_t>::min(), 1, "1.2"},
          }) {
-        EXPECT_EQ(formatNumber(value, minDigits, maxDigits), text) << value << " " << minDigits << "-" << maxDigits;
+        EXPECT_EQ(formatNumber(value, minDigits, maxDigits), text)
+            << value << " " << minDigits << "-" << maxDigits;
     }
     EXPECT_EQ(formatNumber(std::nan(""), 2, 2), "NaN");
 }

@@ -15,9 +15,10 @@ TEST(TextTest, FirstCharacterIsTheFirstGrapheme) {
     for (auto [text, first] : std::initializer_list<Case>{
              {"期货通", "期"},
              {"abc", "a"},
-             {"e\u0301te", "e\u0301"},                  // e + combining acute accent
+             {"e\u0301te", "e\u0301"},                           // e + combining acute accent
              {"\U0001F1E8\U0001F1F3!", "\U0001F1E8\U0001F1F3"},  // flag: two regional indicators
-             {"\U0001F468\u200D\U0001F469\u200D\U0001F467 family", "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+             {"\U0001F468\u200D\U0001F469\u200D\U0001F467 family",
+              "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
              {"\r\nx", "\r\n"},
              {"𠀀z", "𠀀"},  // outside the BMP
          }) {
@@ -50,7 +51,9 @@ TEST(TextTest, PinyinFromSeveralThreads) {
     std::vector<std::thread> threads;
     std::vector<std::string> results(4);
     for (std::size_t i = 0; i < results.size(); ++i) {
-        threads.emplace_back([&results, i] { results[i] = pinyinInitials("上海期货交易所") + *firstCharacter("期"); });
+        threads.emplace_back([&results, i] {
+            results[i] = pinyinInitials("上海期货交易所") + *firstCharacter("期");
+        });
     }
     for (auto& t : threads) t.join();
     for (const auto& r : results) EXPECT_EQ(r, "SHQHJYS期");
@@ -65,16 +68,17 @@ TEST(TextTest, MatchesRegexFindsAnywhere) {
     };
     for (auto [text, pattern, matches] : std::initializer_list<Case>{
              {"Abcdefg1", password, true},
-             {"Abcdef1", password, false},     // too short
-             {"abcdefg1", password, false},    // no capital
-             {"Abcdefg!1", password, false},   // not a letter or digit
-             {"Abcdefg\u0661", password, true},  // \d is any Unicode decimal digit (ARABIC-INDIC ONE)
-             {"xx123yy", "\\d+", true},        // not anchored
+             {"Abcdef1", password, false},    // too short
+             {"abcdefg1", password, false},   // no capital
+             {"Abcdefg!1", password, false},  // not a letter or digit
+             {"Abcdefg\u0661", password,
+              true},                     // \d is any Unicode decimal digit (ARABIC-INDIC ONE)
+             {"xx123yy", "\\d+", true},  // not anchored
              {"xx123yy", "^\\d+$", false},
              {"期货通", "货", true},
-             {"ABC", "abc", false},            // no options: case matters
+             {"ABC", "abc", false},  // no options: case matters
              {"", "^$", true},
-             {"abc", "(", false},              // invalid pattern
+             {"abc", "(", false},  // invalid pattern
              {"abc", "[a-", false},
          }) {
         EXPECT_EQ(matchesRegex(text, pattern), matches) << text << " ~ " << pattern;
@@ -104,12 +108,12 @@ TEST(Utf8Test, AcceptsWellFormedTextOnly) {
     } cases[] = {
         {"", true},
         {"ag2412 白银", true},
-        {"\xF0\x9F\x98\x80", true},      // U+1F600
-        {"\xC0\xAF", false},             // overlong "/"
-        {"\xED\xA0\x80", false},         // a surrogate
-        {"\xF4\x90\x80\x80", false},     // past U+10FFFF
-        {"\xE6\x9C", false},             // cut short
-        {"\x80", false},                 // a lone continuation byte
+        {"\xF0\x9F\x98\x80", true},   // U+1F600
+        {"\xC0\xAF", false},          // overlong "/"
+        {"\xED\xA0\x80", false},      // a surrogate
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+        {"\xE6\x9C", false},          // cut short
+        {"\x80", false},              // a lone continuation byte
     };
     for (const auto& c : cases) EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.bytes;
 }

@@ -16,7 +16,6 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <boost/json/parse.hpp>
-
 #include <chrono>
 #include <future>
 #include <memory>
@@ -76,9 +75,8 @@ asio::awaitable<Response> exchange(S& stream, http::verb method, std::string tar
     co_return res;
 }
 
-inline asio::awaitable<Response> request(unsigned short port, http::verb method,
-                                         std::string target, std::string body = {},
-                                         Headers headers = {}) {
+inline asio::awaitable<Response> request(unsigned short port, http::verb method, std::string target,
+                                         std::string body = {}, Headers headers = {}) {
     beast::tcp_stream stream(co_await asio::this_coro::executor);
     co_await stream.async_connect(loopback(port), asio::use_awaitable);
     co_return co_await exchange(stream, method, std::move(target), std::move(body),
@@ -116,8 +114,8 @@ public:
     asio::awaitable<beast::error_code> handshake(std::string target) {
         websocket::response_type res;
         const std::string host = "127.0.0.1";
-        auto [ec] = co_await ws_.async_handshake(res, host, target,
-                                                 asio::as_tuple(asio::use_awaitable));
+        auto [ec] =
+            co_await ws_.async_handshake(res, host, target, asio::as_tuple(asio::use_awaitable));
         if (ec) refusal = std::move(res);
         co_return ec;
     }
@@ -167,8 +165,10 @@ inline asio::awaitable<std::unique_ptr<PlainWs>> openWs(unsigned short port, std
     co_await stream.async_connect(loopback(port), asio::use_awaitable);
     auto client = std::make_unique<PlainWs>(std::move(stream));
     auto ec = co_await client->handshake(std::move(target));
-    if (refused) *refused = ec;
-    else if (ec) throw beast::system_error(ec);
+    if (refused)
+        *refused = ec;
+    else if (ec)
+        throw beast::system_error(ec);
     co_return client;
 }
 
@@ -196,7 +196,8 @@ bool waitFor(F condition) {
 class BrokerOnThread {
 public:
     explicit BrokerOnThread(BrokerOptions options = {})
-        : broker(ioc, std::move(options)), work_(asio::make_work_guard(ioc)),
+        : broker(ioc, std::move(options)),
+          work_(asio::make_work_guard(ioc)),
           thread_([this] { ioc.run(); }) {}
     ~BrokerOnThread() {
         work_.reset();

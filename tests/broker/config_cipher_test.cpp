@@ -15,7 +15,9 @@ namespace {
 
 const std::string kPhrase = "1234567890123456";
 
-bool haveOpenssl() { return std::system("command -v openssl >/dev/null 2>&1") == 0; }
+bool haveOpenssl() {
+    return std::system("command -v openssl >/dev/null 2>&1") == 0;
+}
 
 // Decrypts a configuration file with the openssl command line; nothing when it refuses.
 std::optional<std::string> opensslDecrypt(const std::string& base64, const std::string& phrase) {

@@ -80,8 +80,8 @@ TEST(BrokerRest, ServerTimeAndLoginCheck) {
     BrokerOnThread peer;
     const auto port = peer.broker.port();
 
-    const Response time = peer.run(request(port, http::verb::post, "/getServerTime", {},
-                                           {{"safetyType", "1"}}));
+    const Response time =
+        peer.run(request(port, http::verb::post, "/getServerTime", {}, {{"safetyType", "1"}}));
     const std::string text(unwrapJson(time.body()).at("data").as_string());
     const auto parsed = fc::dateFromString("yyyy-MM-dd HH:mm:ss:SSS", text);
     ASSERT_TRUE(parsed) << text;
@@ -112,9 +112,9 @@ TEST(BrokerRest, ServesItsOwnConfigurationEncrypted) {
     if (std::system("command -v openssl >/dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl";
     fc::testing::TempDir dir;
     std::ofstream(dir.path() / "c") << res.body();
-    const std::string command = "openssl enc -d -aes-256-cbc -md md5 -a -A -pass pass:" +
-                                options.passPhrase + " -in '" + (dir.path() / "c").string() +
-                                "' > '" + (dir.path() / "p").string() + "' 2>/dev/null";
+    const std::string command =
+        "openssl enc -d -aes-256-cbc -md md5 -a -A -pass pass:" + options.passPhrase + " -in '" +
+        (dir.path() / "c").string() + "' > '" + (dir.path() / "p").string() + "' 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream plainFile(dir.path() / "p");
     const std::string plain((std::istreambuf_iterator<char>(plainFile)), {});
@@ -128,9 +128,9 @@ TEST(BrokerRest, ServesItsOwnConfigurationEncrypted) {
 TEST(BrokerRest, StalledAnswersWaitUntilResumed) {
     BrokerOnThread peer;
     peer.broker.setStalled(true);
-    auto pending = asio::co_spawn(
-        peer.ioc, request(peer.broker.port(), http::verb::post, "/getServerTime"),
-        asio::use_future);
+    auto pending =
+        asio::co_spawn(peer.ioc, request(peer.broker.port(), http::verb::post, "/getServerTime"),
+                       asio::use_future);
     EXPECT_EQ(pending.wait_for(150ms), std::future_status::timeout);
     EXPECT_EQ(peer.broker.requests("/getServerTime").size(), 1u);  // received, not answered
     peer.broker.setStalled(false);
@@ -155,11 +155,12 @@ TEST(BrokerRest, RunsOnTheCallersLoop) {
 
 class BrokerTls : public ::testing::Test {
 protected:
-    BrokerTls() : peer([] {
-        BrokerOptions options;
-        options.tls = true;
-        return options;
-    }()) {}
+    BrokerTls()
+        : peer([] {
+              BrokerOptions options;
+              options.tls = true;
+              return options;
+          }()) {}
     BrokerOnThread peer;
 };
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-
 #include <boost/json/serialize.hpp>
 
 #include "beast_client.h"
@@ -216,8 +215,10 @@ TEST(BrokerFailures, MalformedFrames) {
         const std::string target = tradeTarget("T-1");
         auto market = co_await openWs(broker.port(), kMarket);
         auto trade = co_await openWs(broker.port(), target);
-        co_await until([&] { return broker.connectionCount(Stream::trade) == 1 &&
-                                    broker.connectionCount(Stream::market) == 1; });
+        co_await until([&] {
+            return broker.connectionCount(Stream::trade) == 1 &&
+                   broker.connectionCount(Stream::market) == 1;
+        });
         broker.pushText(Stream::market, "not*base64");
         broker.pushEncoded(Stream::trade, "{\"code\":");
         std::string first = co_await market->read();

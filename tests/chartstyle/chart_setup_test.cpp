@@ -41,17 +41,19 @@ TEST(ChartSetupTest, CandleSetColoursCandlesByDirection) {
     EXPECT_TRUE(set->shadowColorSameAsCandle);
     EXPECT_EQ(set->shadowWidth, 1);
     EXPECT_EQ(set->barSpace, 0.1);
-    EXPECT_FALSE(set->drawValues || set->highlightEnabled || set->drawHorizontalHighlightIndicator ||
-                 set->drawVerticalHighlightIndicator);
+    EXPECT_FALSE(set->drawValues || set->highlightEnabled ||
+                 set->drawHorizontalHighlightIndicator || set->drawVerticalHighlightIndicator);
 }
 
 TEST(ChartSetupTest, LimitLinesAddUpAndSetTheirLayer) {
     CombinedChart chart;
     auto& axis = chart.leftAxis();
-    addLimitLine(axis, 97.99, "", 0.5, ChartColors::grid(), {}, ui::chart::LimitLine::LabelPosition::leftTop,
-                 ChartColors::grid(), ui::Font::system(12), true);
-    addLimitLine(axis, 102.01, "hi", 1, ChartColors::grid(), {4, 2}, ui::chart::LimitLine::LabelPosition::rightBottom,
-                 ChartColors::main(), ui::Font::system(12), false);
+    addLimitLine(axis, 97.99, "", 0.5, ChartColors::grid(), {},
+                 ui::chart::LimitLine::LabelPosition::leftTop, ChartColors::grid(),
+                 ui::Font::system(12), true);
+    addLimitLine(axis, 102.01, "hi", 1, ChartColors::grid(), {4, 2},
+                 ui::chart::LimitLine::LabelPosition::rightBottom, ChartColors::main(),
+                 ui::Font::system(12), false);
     ASSERT_EQ(axis.limitLines().size(), 2u);
     EXPECT_EQ(axis.limitLines()[0].limit, 97.99);
     EXPECT_TRUE(axis.limitLines()[0].lineDashLengths.empty());
@@ -62,7 +64,8 @@ TEST(ChartSetupTest, LimitLinesAddUpAndSetTheirLayer) {
 
 TEST(ChartSetupTest, ChartFrameInsetsAloneMakeTheMargins) {
     CombinedChart chart;
-    configureChartFrame(chart, false, {0, 0, 0, 0}, false, ChartColors::grid(), {}, {0, 0.5, 0.5, 0.5});
+    configureChartFrame(chart, false, {0, 0, 0, 0}, false, ChartColors::grid(), {},
+                        {0, 0.5, 0.5, 0.5});
     chart.setFrameSize(300, 200);
     EXPECT_EQ(chart.viewPortHandler().contentRect(), (ui::chart::Rect{0.5, 0, 299, 199.5}));
     EXPECT_FALSE(chart.drawMarkers);
@@ -97,8 +100,8 @@ TEST(AxisLabelRendererTest, LabelsAreColouredByTheirTextAgainstTheReference) {
         const char* text;
         const ui::Color* color;
     };
-    for (const Case& c : {Case{35.3, "35.3", &fall}, Case{35.5, "35.5", &flat}, Case{35.54, "35.5", &flat},
-                          Case{35.7, "35.7", &rise}}) {
+    for (const Case& c : {Case{35.3, "35.3", &fall}, Case{35.5, "35.5", &flat},
+                          Case{35.54, "35.5", &flat}, Case{35.7, "35.7", &rise}}) {
         EXPECT_EQ(left.labelText(c.value), c.text) << c.value;
         EXPECT_EQ(left.labelColor(c.value), *c.color) << c.value;
     }
@@ -107,8 +110,8 @@ TEST(AxisLabelRendererTest, LabelsAreColouredByTheirTextAgainstTheReference) {
     EXPECT_EQ(left.labelText(35.549), "35.55");
     EXPECT_EQ(left.labelColor(35.549), flat);
 
-    for (const Case& c : {Case{0.0123, "1.23%", &rise}, Case{0, "0.00%", &flat}, Case{-0.005, "-0.50%", &fall},
-                          Case{0.00004, "0.00%", &flat}}) {
+    for (const Case& c : {Case{0.0123, "1.23%", &rise}, Case{0, "0.00%", &flat},
+                          Case{-0.005, "-0.50%", &fall}, Case{0.00004, "0.00%", &flat}}) {
         EXPECT_EQ(right.labelText(c.value), c.text) << c.value;
         EXPECT_EQ(right.labelColor(c.value), *c.color) << c.value;
     }

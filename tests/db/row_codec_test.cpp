@@ -94,9 +94,8 @@ TEST_F(RowCodecFileTest, ARecordWithAStoredKeyReplacesItsRow) {
 }
 
 TEST_F(RowCodecFileTest, RowsThatDoNotFitTheRecordAreErrorsNotCrashes) {
-    auto result = db_.use([](db::Connection& c) {
-        return c.rows<Sample>(R"(SELECT "code" FROM "samples")");
-    });
+    auto result = db_.use(
+        [](db::Connection& c) { return c.rows<Sample>(R"(SELECT "code" FROM "samples")"); });
     ASSERT_TRUE(result.has_value());
     ASSERT_FALSE(result->has_value());
     EXPECT_EQ(result->error().message, R"(no column "count" in the result)");

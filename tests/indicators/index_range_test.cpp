@@ -55,10 +55,16 @@ TEST(IndexRangeTest, TimeLinePriceIsSymmetricAroundTheReference) {
     const double r0 = (98.9901 + 102.0102) / 2;
     const Case cases[] = {
         {"reference 100", day, 100, 97.9902, 102.0102, -0.020098, 0.020102},
-        {"no reference: the middle", day, 0, 98.9901, 102.0102, (98.9901 - r0) / r0, (102.0102 - r0) / r0},
+        {"no reference: the middle", day, 0, 98.9901, 102.0102, (98.9901 - r0) / r0,
+         (102.0102 - r0) / r0},
         {"no bars: widened twice", {}, 100, 99.980001, 100.020001, -0.00019999, 0.00020001},
         // A day whose bars carry no price: as a day without bars, not from min 999999999999 to 0.
-        {"no price", {minute(std::nullopt, 0), minute(0, std::nullopt)}, 100, 99.980001, 100.020001, -0.00019999,
+        {"no price",
+         {minute(std::nullopt, 0), minute(0, std::nullopt)},
+         100,
+         99.980001,
+         100.020001,
+         -0.00019999,
          0.00020001},
     };
     for (const Case& c : cases) {
@@ -103,8 +109,9 @@ TEST(IndexRangeTest, TimeLineSubChartOverTheWholeDay) {
         IntradayType type;
         double min, max;
     };
-    for (const Case& c : {Case{IntradayType::MACD, -4.999, 3.0003}, Case{IntradayType::CJL, 0, 1200.12},
-                          Case{IntradayType::KD, -0.9998, 1.0001}, Case{IntradayType::RSI, -0.9998, 1.0001}}) {
+    for (const Case& c :
+         {Case{IntradayType::MACD, -4.999, 3.0003}, Case{IntradayType::CJL, 0, 1200.12},
+          Case{IntradayType::KD, -0.9998, 1.0001}, Case{IntradayType::RSI, -0.9998, 1.0001}}) {
         CombinedChart chart;
         IndexRange::updateTimeLineIndexAxis(chart, holder, c.type);
         expectAxes(chart, c.min, c.max, "time-line sub chart");
@@ -161,13 +168,15 @@ TEST(IndexRangeTest, MainChartRangeFromCandlesAndTheTrendIndicator) {
         double min, max;
     };
     const Case cases[] = {
-        {"candles only: the maximum's margin from 3520 - 3498", &ma, 0, 9, std::nullopt, 0, 3498, 3523},
+        {"candles only: the maximum's margin from 3520 - 3498", &ma, 0, 9, std::nullopt, 0, 3498,
+         3523},
         {"a trend type of no use here", &ma, 0, 9, IndicatorType::MACD, 0, 3498, 3523},
         {"a span of 1", &narrow, 0, 4, std::nullopt, 0, 3517, 3521},
         {"flat at 2 decimals", &flat, 0, 4, std::nullopt, 2, 9.98, 10.02},
         {"MA inside the candles", &maHigh, 0, 8, IndicatorType::MA, 0, 3498, 3522},
         {"MA above the candles", &maHigh, 0, 9, IndicatorType::MA, 0, 3497, 3534},
-        {"MA below the candles, a bar without value in the window", &ma, 0, 9, IndicatorType::MA, 0, 3492, 3523},
+        {"MA below the candles, a bar without value in the window", &ma, 0, 9, IndicatorType::MA, 0,
+         3492, 3523},
         {"SAR by x", &late, 0, 4, IndicatorType::SAR, 0, 3493, 3518},
         {"BBI by x", &late, 0, 4, IndicatorType::BBI, 0, 3493, 3518},
         {"BOLL by x", &late, 0, 4, IndicatorType::BOLL, 0, 3493, 3518},
@@ -200,16 +209,40 @@ TEST(IndexRangeTest, KLineChartsWithoutValuesKeepTheirRange) {
         std::function<void(CombinedChart&)> call;
     };
     const Case cases[] = {
-        {"prices all 0", [&](CombinedChart& c) { IndexRange::updateMainChartRange(c, zeros, 0, 4, std::nullopt, 0); }},
+        {"prices all 0",
+         [&](CombinedChart& c) {
+             IndexRange::updateMainChartRange(c, zeros, 0, 4, std::nullopt, 0);
+         }},
         {"window beyond the bars",
-         [&](CombinedChart& c) { IndexRange::updateMainChartRange(c, candles, 20, 30, std::nullopt, 0); }},
-        {"one visible position", [&](CombinedChart& c) { IndexRange::updateMainChartRange(c, candles, 3, 3, {}, 0); }},
-        {"no volume", [&](CombinedChart& c) { IndexRange::updateVolumeChartRange(c, volume, 0, 4, IndicatorType::CJL); }},
-        {"no OBV body", [&](CombinedChart& c) { IndexRange::updateVolumeChartRange(c, volume, 0, 4, IndicatorType::OBV); }},
-        {"no WR value", [&](CombinedChart& c) { IndexRange::updateWaveChartRange(c, wave, 0, 4, IndicatorType::WR); }},
-        {"no CR value", [&](CombinedChart& c) { IndexRange::updateWaveChartRange(c, wave, 0, 4, IndicatorType::CR); }},
-        {"RSI all 0", [&](CombinedChart& c) { IndexRange::updateWaveChartRange(c, wave, 0, 4, IndicatorType::RSI); }},
-        {"no MACD body", [&](CombinedChart& c) { IndexRange::updateWaveChartRange(c, wave, 0, 4, IndicatorType::MACD); }},
+         [&](CombinedChart& c) {
+             IndexRange::updateMainChartRange(c, candles, 20, 30, std::nullopt, 0);
+         }},
+        {"one visible position",
+         [&](CombinedChart& c) { IndexRange::updateMainChartRange(c, candles, 3, 3, {}, 0); }},
+        {"no volume",
+         [&](CombinedChart& c) {
+             IndexRange::updateVolumeChartRange(c, volume, 0, 4, IndicatorType::CJL);
+         }},
+        {"no OBV body",
+         [&](CombinedChart& c) {
+             IndexRange::updateVolumeChartRange(c, volume, 0, 4, IndicatorType::OBV);
+         }},
+        {"no WR value",
+         [&](CombinedChart& c) {
+             IndexRange::updateWaveChartRange(c, wave, 0, 4, IndicatorType::WR);
+         }},
+        {"no CR value",
+         [&](CombinedChart& c) {
+             IndexRange::updateWaveChartRange(c, wave, 0, 4, IndicatorType::CR);
+         }},
+        {"RSI all 0",
+         [&](CombinedChart& c) {
+             IndexRange::updateWaveChartRange(c, wave, 0, 4, IndicatorType::RSI);
+         }},
+        {"no MACD body",
+         [&](CombinedChart& c) {
+             IndexRange::updateWaveChartRange(c, wave, 0, 4, IndicatorType::MACD);
+         }},
     };
     for (const Case& c : cases) {
         CombinedChart chart;
@@ -249,18 +282,31 @@ TEST(IndexRangeTest, VolumeAndWaveChartsGrowOutwardWhateverTheSigns) {
         double min, max;
     };
     const Case cases[] = {
-        {"OBV", [&](CombinedChart& c) { IndexRange::updateVolumeChartRange(c, volume, 0, 2, IndicatorType::OBV); },
+        {"OBV",
+         [&](CombinedChart& c) {
+             IndexRange::updateVolumeChartRange(c, volume, 0, 2, IndicatorType::OBV);
+         },
          -50.005, 200.02},
         {"CJL: the smallest volume, not 0",
-         [&](CombinedChart& c) { IndexRange::updateVolumeChartRange(c, volume, 0, 2, IndicatorType::CJL); }, 299.94,
-         1200.12},
-        {"all negative", [&](CombinedChart& c) { IndexRange::updateWaveChartRange(c, wave, 0, 1, IndicatorType::KDJ); },
+         [&](CombinedChart& c) {
+             IndexRange::updateVolumeChartRange(c, volume, 0, 2, IndicatorType::CJL);
+         },
+         299.94, 1200.12},
+        {"all negative",
+         [&](CombinedChart& c) {
+             IndexRange::updateWaveChartRange(c, wave, 0, 1, IndicatorType::KDJ);
+         },
          -8.0008, -1.9996},
-        {"WR values only", [&](CombinedChart& c) { IndexRange::updateWaveChartRange(c, wave, 0, 3, IndicatorType::WR); },
+        {"WR values only",
+         [&](CombinedChart& c) {
+             IndexRange::updateWaveChartRange(c, wave, 0, 3, IndicatorType::WR);
+         },
          -80.008, -19.996},
         {"BIAS records with values only",
-         [&](CombinedChart& c) { IndexRange::updateWaveChartRange(c, wave, 0, 3, IndicatorType::BIAS); }, 1.4997,
-         3.0003},
+         [&](CombinedChart& c) {
+             IndexRange::updateWaveChartRange(c, wave, 0, 3, IndicatorType::BIAS);
+         },
+         1.4997, 3.0003},
     };
     for (const Case& c : cases) {
         CombinedChart chart;

@@ -18,10 +18,9 @@ TEST(AnalysisAdminModelTest, EncodesAbsentValuesByLeavingThemOut) {
     row.isSelect = true;
     row.cycleModel = KlineCycleModel{5, KlineCycleUnit::minute, true};
     row.lineTypes = {{DrawAnalysisType::gold, "L1"}, {}};
-    const char* text =
-        R"({"contractCode":"ag2412","contractName":"白银2412","isSelect":true,)"
-        R"("cycleModel":{"number":5,"unit":"minute","enable":true},)"
-        R"("lineTypes":[{"lineType":4,"lineId":"L1"},{}]})";
+    const char* text = R"({"contractCode":"ag2412","contractName":"白银2412","isSelect":true,)"
+                       R"("cycleModel":{"number":5,"unit":"minute","enable":true},)"
+                       R"("lineTypes":[{"lineType":4,"lineId":"L1"},{}]})";
     EXPECT_EQ(encoded(row), text);
     auto back = json::decode<AnalysisAdminModel>(json::parse(text).value());
     ASSERT_TRUE(back);

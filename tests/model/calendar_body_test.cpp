@@ -28,8 +28,8 @@ TEST(CalendarBodyTest, TotalMinutesOfDayAndNightSessions) {
          day({period("2024-01-02 09:00:00", "2024-01-02 10:15:00"),
               period("2024-01-02 10:30:00", "2024-01-02 11:30:00")}),
          135.0},
-        {"night session past midnight",
-         day({period("2024-01-01 21:00:00", "2024-01-02 01:00:00")}), 240.0},
+        {"night session past midnight", day({period("2024-01-01 21:00:00", "2024-01-02 01:00:00")}),
+         240.0},
         {"night and day",
          day({period("2024-01-01 21:00:00", "2024-01-01 23:00:00"),
               period("2024-01-02 09:00:00", "2024-01-02 10:15:00"),
@@ -55,11 +55,10 @@ TEST(CalendarBodyTest, TotalMinutesOfDayAndNightSessions) {
 }
 
 TEST(CalendarBodyTest, CalendarDecodesStrictlyAndEncodesWithoutAbsentKeys) {
-    auto v = json::parse(
-                 R"({"ag":[{"nowDate":"2024-01-02","startDateTime":"2024-01-01 21:00:00",)"
-                 R"("endDateTime":"2024-01-02 15:00:00","frameList":[{"startDateTime":)"
-                 R"("2024-01-01 21:00:00","endDateTime":"2024-01-02 02:30:00"}]},)"
-                 R"({"nowDate":null,"extra":1}]})")
+    auto v = json::parse(R"({"ag":[{"nowDate":"2024-01-02","startDateTime":"2024-01-01 21:00:00",)"
+                         R"("endDateTime":"2024-01-02 15:00:00","frameList":[{"startDateTime":)"
+                         R"("2024-01-01 21:00:00","endDateTime":"2024-01-02 02:30:00"}]},)"
+                         R"({"nowDate":null,"extra":1}]})")
                  .value();
     auto calendar = json::decode<std::map<std::string, std::vector<CalendarBody>>>(v);
     ASSERT_TRUE(calendar);
@@ -75,9 +74,9 @@ TEST(CalendarBodyTest, CalendarDecodesStrictlyAndEncodesWithoutAbsentKeys) {
               R"("2024-01-02 02:30:00"}],"nowDate":"2024-01-02","startDateTime":)"
               R"("2024-01-01 21:00:00","endDateTime":"2024-01-02 15:00:00"})");
 
-    for (const char* bad : {R"({"ag":[{"nowDate":20240102}]})",
-                            R"({"ag":[{"frameList":[{"endDateTime":5}]}]})",
-                            R"({"ag":[{"frameList":{}}]})", R"({"ag":["day"]})"}) {
+    for (const char* bad :
+         {R"({"ag":[{"nowDate":20240102}]})", R"({"ag":[{"frameList":[{"endDateTime":5}]}]})",
+          R"({"ag":[{"frameList":{}}]})", R"({"ag":["day"]})"}) {
         EXPECT_FALSE((json::decode<std::map<std::string, std::vector<CalendarBody>>>(
             json::parse(bad).value())))
             << bad;

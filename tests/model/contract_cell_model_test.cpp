@@ -19,13 +19,14 @@ TEST(ContractCellModelTest, LatestPriceRoundsHalfAwayFromZeroToTheQuotesDecimals
         double lp;
         std::int64_t py;
         const char* text;
-    } cases[] = {{0, 2, "--"},       {3500.5, 0, "3501"},  {3500, 2, "3500.00"},
-                 {-0.125, 2, "-0.13"}, {2.345, 2, "2.35"}, {1.5, -1, "2"}};
+    } cases[] = {{0, 2, "--"},         {3500.5, 0, "3501"}, {3500, 2, "3500.00"},
+                 {-0.125, 2, "-0.13"}, {2.345, 2, "2.35"},  {1.5, -1, "2"}};
     for (const auto& c : cases) EXPECT_EQ(latestPriceText(quote(c.lp, c.py)), c.text) << c.lp;
 }
 
 TEST(ContractCellModelTest, ColumnTexts) {
-    ContractCellModel row(std::make_shared<const ContractModel>(contract("1", "cu", "p", "e")), false);
+    ContractCellModel row(std::make_shared<const ContractModel>(contract("1", "cu", "p", "e")),
+                          false);
     for (auto column : {QuoteTitleType::upsAndDowns, QuoteTitleType::volume}) {
         EXPECT_EQ(row.text(column), "--");  // no quote
     }
@@ -75,7 +76,8 @@ using ContractCellCommodityTest = ReferenceDBTest;
 
 TEST_F(ContractCellCommodityTest, TheCommodityIsLookedUpOnceAndKept) {
     replace(std::vector{commodity("p", "e", "cu", "铜"), commodity("p", "f", "cu", "铜2")});
-    ContractCellModel row(std::make_shared<const ContractModel>(contract("1", "cu", "p", "f")), false);
+    ContractCellModel row(std::make_shared<const ContractModel>(contract("1", "cu", "p", "f")),
+                          false);
     auto found = row.commodity(db_);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->productName, "铜2");

@@ -11,7 +11,9 @@
 namespace fc {
 namespace {
 
-json::Value parsed(std::string_view text) { return json::parse(text).value(); }
+json::Value parsed(std::string_view text) {
+    return json::parse(text).value();
+}
 
 // Every case encodes to its wire value (given as JSON text) and reads back from it; the values
 // in `invalid` read as nothing.
@@ -30,10 +32,9 @@ void expectWireValues(std::initializer_list<std::pair<E, const char*>> table,
 TEST(EnumsTest, TradeWireValues) {
     expectWireValues<Direction>({{Direction::buy, R"("B")"}, {Direction::sell, R"("S")"}},
                                 {R"("s")", R"("b")", R"("")", R"("BUY")", "0"});
-    expectWireValues<OpenOffset>({{OpenOffset::open, "1"},
-                                  {OpenOffset::close, "2"},
-                                  {OpenOffset::closeToday, "3"}},
-                                 {"0", "4", R"("1")"});
+    expectWireValues<OpenOffset>(
+        {{OpenOffset::open, "1"}, {OpenOffset::close, "2"}, {OpenOffset::closeToday, "3"}},
+        {"0", "4", R"("1")"});
     expectWireValues<PriceType>(
         {{PriceType::marketPrice, R"("M")"}, {PriceType::limitPrice, R"("L")"}},
         {R"("m")", R"("N")"});
@@ -48,9 +49,9 @@ TEST(EnumsTest, TradeWireValues) {
                                             {DealControlCondition::control2, "2"},
                                             {DealControlCondition::control3, "3"}},
                                            {"0", "4"});
-    expectWireValues<TriggerCondition>({{TriggerCondition::greaterThanOrEqual, "1"},
-                                        {TriggerCondition::lessThanOrEqual, "2"}},
-                                       {"0", "3"});
+    expectWireValues<TriggerCondition>(
+        {{TriggerCondition::greaterThanOrEqual, "1"}, {TriggerCondition::lessThanOrEqual, "2"}},
+        {"0", "3"});
     expectWireValues<TriggerConditionPriceType>({{TriggerConditionPriceType::lastPrice, R"("N")"},
                                                  {TriggerConditionPriceType::bid1, R"("B1")"},
                                                  {TriggerConditionPriceType::ask1, R"("S1")"}},
@@ -74,14 +75,12 @@ TEST(EnumsTest, AppEnumerationsUseTheirPosition) {
                                     {DrawLineType::pendingLine, "4"},
                                     {DrawLineType::analysisLine, "5"}},
                                    {"6"});
-    expectWireValues<DrawButtonType>({{DrawButtonType::save, "0"},
-                                      {DrawButtonType::delete_, "1"},
-                                      {DrawButtonType::add, "2"}},
-                                     {"3"});
-    expectWireValues<TradeDirection>({{TradeDirection::none, "0"},
-                                      {TradeDirection::buy, "1"},
-                                      {TradeDirection::sell, "2"}},
-                                     {"3"});
+    expectWireValues<DrawButtonType>(
+        {{DrawButtonType::save, "0"}, {DrawButtonType::delete_, "1"}, {DrawButtonType::add, "2"}},
+        {"3"});
+    expectWireValues<TradeDirection>(
+        {{TradeDirection::none, "0"}, {TradeDirection::buy, "1"}, {TradeDirection::sell, "2"}},
+        {"3"});
     expectWireValues<DrawAnalysisType>({{DrawAnalysisType::straight, "0"},
                                         {DrawAnalysisType::tendency, "1"},
                                         {DrawAnalysisType::passage, "2"},

@@ -13,7 +13,8 @@ class ContractTreeTest : public ReferenceDBTest {
 protected:
     ContractTreeTest() {
         replace(std::vector{exchange("E1", "C1"), exchange("E2", "C2")});
-        replace(std::vector{commodity("X", "C1", "x", "X品种"), commodity("Y", "C1", "y", "Y品种")});
+        replace(
+            std::vector{commodity("X", "C1", "x", "X品种"), commodity("Y", "C1", "y", "Y品种")});
         replace(std::vector{contract("A", "a01", "X", "C1", true, "x"),
                             contract("B", "b01", "X", "C1", false, "x"),
                             contract("C", "c01", "Y", "C1", false, "y")});
@@ -31,7 +32,8 @@ struct Leaf {
 
 std::vector<Leaf> leaves(const std::vector<std::shared_ptr<ManagedContractModel>>& items) {
     std::vector<Leaf> out;
-    for (const auto& l : items) out.push_back({l->contract->contractId, l->isMainSeriel, l->isChecked});
+    for (const auto& l : items)
+        out.push_back({l->contract->contractId, l->isMainSeriel, l->isChecked});
     return out;
 }
 

@@ -67,8 +67,8 @@ TEST_F(PayloadsTest, MarketPriceFromTheQuoteCache) {
         const char* code;
         const char* text;
     } cases[] = {
-        {"a", "3501"},  {"b", "3500.00"}, {"c", "2.35"}, {"d", "-2.35"},
-        {"e", "0.13"},  {"f", "3501"},    {"g", "1.500000000000000"}, {"none", "0"},
+        {"a", "3501"}, {"b", "3500.00"},           {"c", "2.35"}, {"d", "-2.35"}, {"e", "0.13"},
+        {"f", "3501"}, {"g", "1.500000000000000"}, {"none", "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(marketPriceText(c.code, cache), c.text) << c.code;
     EXPECT_EQ(DataCache::shared().quote("none"), nullptr);
@@ -121,10 +121,9 @@ TEST_F(PayloadsTest, ConditionOrderDecodesStrictly) {
     EXPECT_TRUE(json::decode<ConditionOrderPayload>(nullId));
 
     std::pair<const char*, json::Value> bad[] = {
-        {"volume", nullptr},           {"volume", "2"},
-        {"triggerCondition", 3},       {"timeConditionType", 1},
-        {"direction", "b"},            {"dealTriggerConditionType", "X"},
-        {"contractId", 5},             {"orderId", 5},
+        {"volume", nullptr},      {"volume", "2"},    {"triggerCondition", 3},
+        {"timeConditionType", 1}, {"direction", "b"}, {"dealTriggerConditionType", "X"},
+        {"contractId", 5},        {"orderId", 5},
     };
     for (const auto& [key, value] : bad) {
         auto o = full;

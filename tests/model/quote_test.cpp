@@ -5,8 +5,8 @@
 namespace fc {
 namespace {
 
-constexpr const char* kRequired[] = {"cd",  "pd",   "pn",   "ed", "lp",  "ls",  "op",  "clp",
-                                     "slp", "pclp", "pslp", "ts", "tct", "tr",  "ptr", "avp",
+constexpr const char* kRequired[] = {"cd",  "pd",   "pn",   "ed",  "lp",  "ls", "op",  "clp",
+                                     "slp", "pclp", "pslp", "ts",  "tct", "tr", "ptr", "avp",
                                      "sw",  "crt",  "cvl",  "lup", "ldp", "hp", "lop", "py"};
 
 // A quote with every required key, the texts as texts and the numbers as small integers.

@@ -97,20 +97,19 @@ TEST_F(ContractTableTest, DecodesEveryKeyLeniently) {
 }
 
 TEST_F(ContractTableTest, EveryValueReadsBackAsStored) {
-    ContractModel c{"id",  "cu2405", "沪铜2405", "CU2405", "cu05", "2024-05-15", "pid",
-                    "cu",  "沪铜",   "SHFE",     "CNY",    "人民币", 1,          5.5,
-                    2,     "10",     "r",        "t",      "w",    1,            "限价",
-                    0,     "否",     1,          "是",     0,      true};
+    ContractModel c{"id",  "cu2405", "沪铜2405", "CU2405", "cu05", "2024-05-15",
+                    "pid", "cu",     "沪铜",     "SHFE",   "CNY",  "人民币",
+                    1,     5.5,      2,          "10",     "r",    "t",
+                    "w",   1,        "限价",     0,        "否",   1,
+                    "是",  0,        true};
     replace(std::vector{c});
     EXPECT_EQ(*ContractModel::find("id", db_), c);
 }
 
 TEST_F(ContractTableTest, Lookups) {
     replace(std::vector{
-        contract("1", "cu2405", "cu", "SHFE"),
-        contract("2", "cu2406", "cu", "SHFE", true),
-        contract("3", "cu2407", "cu", "SHFE", true),
-        contract("4", "cu2405", "cu", "INE"),
+        contract("1", "cu2405", "cu", "SHFE"), contract("2", "cu2406", "cu", "SHFE", true),
+        contract("3", "cu2407", "cu", "SHFE", true), contract("4", "cu2405", "cu", "INE"),
         contract("5", "al2405", "al", "SHFE"),
         contract("2", "cu2406", "cu", "SHFE", true),  // moves to the end
     });
@@ -155,7 +154,8 @@ TEST_F(ReferenceDBTest, AFailingReplacementKeepsThePreviousRows) {
     auto r = replaceWithARefusedRow(std::vector{exchange("new", ""), exchange(kRefused, "")});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message, "refused");
-    EXPECT_FALSE(replaceWithARefusedRow(std::vector{commodity("new", ""), commodity(kRefused, "")}));
+    EXPECT_FALSE(
+        replaceWithARefusedRow(std::vector{commodity("new", ""), commodity(kRefused, "")}));
     EXPECT_FALSE(replaceWithARefusedRow(
         std::vector{contract("new", "", "", ""), contract(kRefused, "", "", "")}));
 

@@ -5,7 +5,9 @@
 namespace fc {
 namespace {
 
-json::Value parsed(std::string_view text) { return json::parse(text).value(); }
+json::Value parsed(std::string_view text) {
+    return json::parse(text).value();
+}
 
 TEST(TimeLineTest, BarsDecodeStrictlyAndEncodeOnlyWhatTheyHold) {
     auto bar = json::decode<TimeLineBody>(parsed(R"({"closePrice":3500,"volume":12,"x":"y"})"));
@@ -17,8 +19,8 @@ TEST(TimeLineTest, BarsDecodeStrictlyAndEncodeOnlyWhatTheyHold) {
     EXPECT_EQ(json::serialize(json::encode(*bar)).value(), R"({"closePrice":3500,"volume":12})");
     EXPECT_EQ(json::serialize(json::encode(TimeLineBody{})).value(), "{}");
 
-    for (const char* bad : {R"({"volume":1.5})", R"({"closePrice":"3500"})",
-                            R"({"date":20240102})", R"({"tr":"5"})"}) {
+    for (const char* bad : {R"({"volume":1.5})", R"({"closePrice":"3500"})", R"({"date":20240102})",
+                            R"({"tr":"5"})"}) {
         EXPECT_FALSE(json::decode<TimeLineBody>(parsed(bad))) << bad;
         std::string answer = std::string(R"({"result":[{},)") + bad + "]}";
         EXPECT_FALSE(json::decode<TimeLineRsp>(parsed(answer))) << answer;
@@ -42,9 +44,8 @@ TEST(TimeLineTest, KeptDayRoundTripsWithItsPeriods) {
     day.models = std::vector<TimeLineBody>{TimeLineBody{}};
     day.contractCode = "ag2412";
     auto text = json::serialize(json::encode(day)).value();
-    EXPECT_EQ(text,
-              R"({"timeList":[{"startDateTime":"2024-01-01 21:00:00","endDateTime":)"
-              R"("2024-01-02 01:00:00"}],"models":[{}],"contractCode":"ag2412"})");
+    EXPECT_EQ(text, R"({"timeList":[{"startDateTime":"2024-01-01 21:00:00","endDateTime":)"
+                    R"("2024-01-02 01:00:00"}],"models":[{}],"contractCode":"ag2412"})");
     auto back = json::decode<AllTimeLineModel>(parsed(text));
     ASSERT_TRUE(back);
     EXPECT_DOUBLE_EQ(back->totalMinutes(), 240.0);

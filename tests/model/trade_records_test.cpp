@@ -14,7 +14,9 @@
 namespace fc {
 namespace {
 
-json::Value parsed(std::string_view text) { return json::parse(text).value(); }
+json::Value parsed(std::string_view text) {
+    return json::parse(text).value();
+}
 
 template <class T>
 T decoded(std::string_view text) {
@@ -190,11 +192,9 @@ TEST(TradeRecordsTest, TriggerPricesAreSetWhenNonZeroNumbers) {
         bool both;
         bool any;
     } cases[] = {
-        {"3500", "3600", true, true},   {"3500", "0", false, true},
-        {"", "3600", false, true},      {" 3500", "3600", false, true},
-        {"3500", "NaN", false, true},   {"0", "0.00", false, false},
-        {"", "", false, false},         {"abc", "3600x", false, false},
-        {"-1.5", "2e3", true, true},
+        {"3500", "3600", true, true},   {"3500", "0", false, true},     {"", "3600", false, true},
+        {" 3500", "3600", false, true}, {"3500", "NaN", false, true},   {"0", "0.00", false, false},
+        {"", "", false, false},         {"abc", "3600x", false, false}, {"-1.5", "2e3", true, true},
     };
     for (const auto& c : cases) {
         RspStopLoss s;
@@ -232,13 +232,14 @@ TEST(TradeRecordsTest, ConditionOrderPayloadCopiesEveryFieldButOrderId) {
         R"("dealTriggerConditionType":"S1","exchangeId":"X"})");
     auto payload = order.payload();
     EXPECT_FALSE(payload.orderId);
-    EXPECT_EQ(encoded(payload),
-              R"({"contractId":"C9","direction":"S","orderPrice":"3500","orderType":"M",)"
-              R"("timeConditionType":2,"triggerCondition":2,"triggerConditionType":"B1",)"
-              R"("triggerPrice":"3490","volume":4,"dealControlCondition":3,"dealLossPoint":5,)"
-              R"("dealProfitPoint":6,"dealLossTriggerPrice":"3600","dealProfitTriggerPrice":"3300",)"
-              R"("dealOrderType":"M","dealOrderVolume":4,"dealTimeConditionType":2,)"
-              R"("dealTriggerConditionType":"S1"})");
+    EXPECT_EQ(
+        encoded(payload),
+        R"({"contractId":"C9","direction":"S","orderPrice":"3500","orderType":"M",)"
+        R"("timeConditionType":2,"triggerCondition":2,"triggerConditionType":"B1",)"
+        R"("triggerPrice":"3490","volume":4,"dealControlCondition":3,"dealLossPoint":5,)"
+        R"("dealProfitPoint":6,"dealLossTriggerPrice":"3600","dealProfitTriggerPrice":"3300",)"
+        R"("dealOrderType":"M","dealOrderVolume":4,"dealTimeConditionType":2,)"
+        R"("dealTriggerConditionType":"S1"})");
 }
 
 TEST(TradeRecordsTest, PositionTotalsRow) {

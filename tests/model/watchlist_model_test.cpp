@@ -48,10 +48,10 @@ TEST_F(WatchlistTest, ReplacesTheRowsOfTheLoggedInUserOnly) {
 
 TEST_F(WatchlistTest, RepeatedKeysOrIdsKeepTheLaterEntry) {
     login("u1");
-    ASSERT_TRUE(WatchlistModel::replaceAll(
-        {entry("1", "cu2405", 0, "u1"), entry("2", "cu2405", 0, "u1"), entry("", "a", 0, "u1"),
-         entry("", "b", 0, "u1")},
-        db_));
+    ASSERT_TRUE(
+        WatchlistModel::replaceAll({entry("1", "cu2405", 0, "u1"), entry("2", "cu2405", 0, "u1"),
+                                    entry("", "a", 0, "u1"), entry("", "b", 0, "u1")},
+                                   db_));
     EXPECT_EQ(WatchlistModel::list(db_),
               (std::vector{entry("2", "cu2405", 0, "u1"), entry("", "b", 0, "u1")}));
 }
@@ -93,8 +93,8 @@ TEST_F(WatchlistTest, AFailingReplacementKeepsTheRows) {
     login("u1");
     ASSERT_TRUE(WatchlistModel::replaceAll({entry("1", "cu2405", 0, "u1")}, db_));
     refuseInserts("watchlist", "contractId");
-    EXPECT_FALSE(WatchlistModel::replaceAll({entry("2", "al", 0, "u1"), entry("3", kRefused, 0, "u1")},
-                                            db_));
+    EXPECT_FALSE(WatchlistModel::replaceAll(
+        {entry("2", "al", 0, "u1"), entry("3", kRefused, 0, "u1")}, db_));
     EXPECT_EQ(WatchlistModel::list(db_), (std::vector{entry("1", "cu2405", 0, "u1")}));
 }
 

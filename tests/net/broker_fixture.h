@@ -9,7 +9,6 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/json/serialize.hpp>
-
 #include <chrono>
 #include <functional>
 #include <future>
@@ -35,7 +34,9 @@ namespace fc::testing {
 
 using namespace std::chrono_literals;
 
-inline platform::MainLoop& mainLoop() { return platform::MainLoop::shared(); }
+inline platform::MainLoop& mainLoop() {
+    return platform::MainLoop::shared();
+}
 
 // Runs the main loop until `done` holds or `limit` of real time has passed; the result of `done`.
 inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
@@ -44,10 +45,14 @@ inline bool waitUntil(const std::function<bool()>& done, std::chrono::millisecon
 }
 
 // Runs the main loop for a short while of real time (to see that nothing more happens).
-inline void settle(std::chrono::milliseconds time = 150ms) { mainLoop().runFor(time); }
+inline void settle(std::chrono::milliseconds time = 150ms) {
+    mainLoop().runFor(time);
+}
 
 // Moves the app clock by `d`, running whatever becomes due on the way.
-inline void advance(platform::Clock::duration d) { mainLoop().advance(d, 100ms); }
+inline void advance(platform::Clock::duration d) {
+    mainLoop().advance(d, 100ms);
+}
 
 // The loopback broker, serving on an io_context of its own thread.
 class BrokerThread {
@@ -70,7 +75,9 @@ public:
     broker::LoopbackBroker& operator*() { return *broker_; }
     broker::LoopbackBroker* operator->() { return broker_.get(); }
 
-    std::string marketURL() const { return broker_->wsBase() + "/socket/futures?clientType=APP&safetyType=1"; }
+    std::string marketURL() const {
+        return broker_->wsBase() + "/socket/futures?clientType=APP&safetyType=1";
+    }
 
     // Env's chosen account on this broker.
     void chooseAccount(const std::string& username = "trader") const {
@@ -91,8 +98,7 @@ private:
 // A port on 127.0.0.1 where nothing listens.
 inline unsigned short closedPort() {
     boost::asio::io_context ioc;
-    boost::asio::ip::tcp::acceptor acceptor(
-        ioc, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    boost::asio::ip::tcp::acceptor acceptor(ioc, {boost::asio::ip::make_address("127.0.0.1"), 0});
     return acceptor.local_endpoint().port();
 }
 
@@ -128,7 +134,9 @@ public:
         }
         return out;
     }
-    std::size_t count(SocketType type, SocketState state) const { return times(type, state).size(); }
+    std::size_t count(SocketType type, SocketState state) const {
+        return times(type, state).size();
+    }
     std::vector<platform::Clock::time_point> times(SocketType type, SocketState state) const {
         std::vector<platform::Clock::time_point> out;
         for (const auto& e : entries_) {

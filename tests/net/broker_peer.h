@@ -5,7 +5,6 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
-
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -25,7 +24,8 @@ namespace fc::testing {
 class BrokerPeer {
 public:
     explicit BrokerPeer(broker::BrokerOptions options = {})
-        : broker(ioc, std::move(options)), work_(boost::asio::make_work_guard(ioc)),
+        : broker(ioc, std::move(options)),
+          work_(boost::asio::make_work_guard(ioc)),
           thread_([this] { ioc.run(); }) {}
     ~BrokerPeer() {
         work_.reset();

@@ -14,8 +14,9 @@ void post(std::string_view name) {
 }
 
 void reportNetwork(bool reachable) {
-    NetworkMonitor::shared().report(reachable ? platform::ReachabilityStatus::reachableEthernetOrWiFi
-                                              : platform::ReachabilityStatus::notReachable);
+    NetworkMonitor::shared().report(reachable
+                                        ? platform::ReachabilityStatus::reachableEthernetOrWiFi
+                                        : platform::ReachabilityStatus::notReachable);
 }
 
 class DispatcherBehaviorTest : public HubTest {

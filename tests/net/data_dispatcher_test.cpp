@@ -66,12 +66,12 @@ TEST_F(HubTest, SubscriptionMessagesFollowTheCodesThatAreWanted) {
     auto chartOfC = std::make_shared<QuoteSink>();
     auto chartOfD = std::make_shared<QuoteSink>();
     hub->subscribe(first, {"c"}, false);
-    hub->subscribe(second, {"c"}, false);    // latest-quote mode sends every time
-    hub->subscribe(chartOfC, {"c"}, true);   // batch mode: already wanted, nothing sent
+    hub->subscribe(second, {"c"}, false);   // latest-quote mode sends every time
+    hub->subscribe(chartOfC, {"c"}, true);  // batch mode: already wanted, nothing sent
     hub->subscribe(chartOfD, {"d"}, true);
-    hub->unsubscribe(first);                 // the others still want "c"
-    hub->unsubscribe(std::make_shared<QuoteSink>());  // never subscribed: nothing
-    second.reset();                          // gone without unsubscribing
+    hub->unsubscribe(first);                                    // the others still want "c"
+    hub->unsubscribe(std::make_shared<QuoteSink>());            // never subscribed: nothing
+    second.reset();                                             // gone without unsubscribing
     hub->unsubscribe(chartOfC, std::vector<std::string>{"c"});  // nobody alive wants "c"
     hub->unsubscribeAll();
     ASSERT_TRUE(waitUntil([&] { return subscriptionFrames(*broker).size() == 5; }));

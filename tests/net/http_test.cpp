@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/cancellation_signal.hpp>
+#include <boost/asio/co_spawn.hpp>
 #include <boost/json/parse.hpp>
 
 #include "base/base64.h"
@@ -305,12 +305,10 @@ TEST_F(HttpTest, CancellingTheAwaitingCoroutineCancelsTheRequest) {
     std::optional<HttpResponse> answer;
     boost::asio::co_spawn(
         platform::MainLoop::shared().context(),
-        Http::requestAsync(API::exchanges, HttpMethod::post, std::nullopt,
-                           ParameterEncoding::json, false),
-        boost::asio::bind_cancellation_slot(signal.slot(),
-                                            [&](std::exception_ptr, HttpResponse r) {
-                                                answer = std::move(r);
-                                            }));
+        Http::requestAsync(API::exchanges, HttpMethod::post, std::nullopt, ParameterEncoding::json,
+                           false),
+        boost::asio::bind_cancellation_slot(
+            signal.slot(), [&](std::exception_ptr, HttpResponse r) { answer = std::move(r); }));
     ASSERT_TRUE(runMainLoopUntil([&] { return !peer.broker.requests().empty(); }));
     signal.emit(boost::asio::cancellation_type::terminal);
     ASSERT_TRUE(runMainLoopUntil([&] { return answer.has_value(); }));
@@ -328,12 +326,10 @@ TEST_F(HttpTest, RequestAPIAsyncGivesTheEnvelope) {
     peer.broker.setAnswer(std::string(path(API::addConditionOrder)), saved);
     logIn("T-7");
     std::optional<Result<ResponseModel<EmptyModel>>> result;
-    boost::asio::co_spawn(platform::MainLoop::shared().context(),
-                          requestAPIAsync(API::addConditionOrder,
-                                          boost::json::object{{"contractId", "1"}}, true),
-                          [&](std::exception_ptr, Result<ResponseModel<EmptyModel>> r) {
-                              result = std::move(r);
-                          });
+    boost::asio::co_spawn(
+        platform::MainLoop::shared().context(),
+        requestAPIAsync(API::addConditionOrder, boost::json::object{{"contractId", "1"}}, true),
+        [&](std::exception_ptr, Result<ResponseModel<EmptyModel>> r) { result = std::move(r); });
     ASSERT_TRUE(runMainLoopUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(*result);
     EXPECT_EQ((*result)->errorCode, 3);
@@ -357,9 +353,8 @@ TEST_F(HttpTest, TheLoginCheckLogsOutOnANegativeErrorCode) {
     peer.broker.addToken("T-ok");
     logIn("T-ok");
     sendLoginCheck();
-    ASSERT_TRUE(runMainLoopUntil([&] {
-        return peer.broker.requests(path(API::messageCount)).size() == 1;
-    }));
+    ASSERT_TRUE(runMainLoopUntil(
+        [&] { return peer.broker.requests(path(API::messageCount)).size() == 1; }));
     platform::MainLoop::shared().runFor(300ms);
     EXPECT_TRUE(Env::isLoggedIn());
     EXPECT_EQ(loginNotes, 0);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <boost/json/parse.hpp>
-
 #include <memory>
 #include <string>
 #include <utility>
@@ -73,8 +72,7 @@ protected:
         logIn(broker);
         trade.connectIfNeeded();
         ASSERT_TRUE(waitUntil([&] { return trade.isConnected(); }));
-        ASSERT_TRUE(
-            waitUntil([&] { return broker->connectionCount(broker::Stream::trade) == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return broker->connectionCount(broker::Stream::trade) == 1; }));
     }
 
     BrokerThread broker;

@@ -34,8 +34,9 @@ TEST_F(StreamHandlingTest, MarketFramesThatDoNotDecodeAreDroppedAndTheConnection
 
     broker->pushText(broker::Stream::market, "not Base64!");
     broker->pushText(broker::Stream::market, fc::base64Encode("{\"data\":") + "\n");
-    broker->pushEncoded(broker::Stream::market, "{\"data\":");                     // no JSON
-    broker->pushEncoded(broker::Stream::market, R"({"data":{"cd":"rb"},"dataType":"q","type":"f"})");  // no price
+    broker->pushEncoded(broker::Stream::market, "{\"data\":");  // no JSON
+    broker->pushEncoded(broker::Stream::market,
+                        R"({"data":{"cd":"rb"},"dataType":"q","type":"f"})");  // no price
     broker->pushEncoded(broker::Stream::market, "pong");
     broker->pushQuote("rb", {{"lp", 42.0}});
     ASSERT_TRUE(waitUntil([&] { return !screen->latest.empty(); }));
@@ -112,12 +113,12 @@ TEST_F(StreamHandlingTest, AContractPushReloadsTheTablesOnceAtATime) {
     ASSERT_EQ(reloads.size(), 2u);
     reloads[1].completion(Error("net", 1, "failed"));
     EXPECT_EQ(exchangeReloads, 1);  // a failed reload leaves the list as it is
-    EXPECT_THAT(overlay, ::testing::ElementsAre(
-                             "show need.update.contracts ''",
-                             "update need.update.contracts 正在加载交易所列表",
-                             "hide need.update.contracts", "show need.update.contracts ''",
-                             "update need.update.contracts 正在加载交易所列表",
-                             "hide need.update.contracts"));
+    EXPECT_THAT(overlay, ::testing::ElementsAre("show need.update.contracts ''",
+                                                "update need.update.contracts 正在加载交易所列表",
+                                                "hide need.update.contracts",
+                                                "show need.update.contracts ''",
+                                                "update need.update.contracts 正在加载交易所列表",
+                                                "hide need.update.contracts"));
 
     // The overlay shown by anyone under the key also holds the push back.
     hooks.isLoadingShown = [](const std::string& key) { return key == "need.update.contracts"; };

@@ -22,7 +22,9 @@ protected:
     }
 };
 
-double seconds(TimePoint t) { return secondsSince1970(t); }
+double seconds(TimePoint t) {
+    return secondsSince1970(t);
+}
 
 TEST_F(TimeServerTest, BeforeASyncNowIsTheDeviceClock) {
     platform::WallClock::setSkew(-48h);

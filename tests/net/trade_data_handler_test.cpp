@@ -29,7 +29,7 @@ std::vector<std::int64_t> ids(const RspTradeList& parts) {
 
 struct Calls {
     std::vector<std::pair<std::string, std::vector<std::int64_t>>> completed;  // serial, ids
-    std::vector<std::string> notified;                                          // texts
+    std::vector<std::string> notified;                                         // texts
 };
 
 std::shared_ptr<TradeDataHandler> recordingHandler(Calls& calls) {
@@ -60,9 +60,8 @@ TEST(TradeDataHandlerTest, PassesOrderAnswersAndPushesThroughAndCollectsListPart
     handler->handle(message(R"({"code":"3001","serialNum":"E","data":{"bLast":true}})"));
     handler->handle(message(R"({"serialNum":"S","data":{"id":5}})"));  // no code: ignored
     EXPECT_THAT(calls.notified, ElementsAre(orderPart, push));
-    EXPECT_THAT(calls.completed,
-                ElementsAre(Pair("S", std::vector<std::int64_t>{1}),
-                            Pair("E", std::vector<std::int64_t>{})));
+    EXPECT_THAT(calls.completed, ElementsAre(Pair("S", std::vector<std::int64_t>{1}),
+                                             Pair("E", std::vector<std::int64_t>{})));
     EXPECT_EQ(handler->pendingAnswers(), 0u);
 
     // With a code of its own it ignores the others; without the serial-number form it uses the

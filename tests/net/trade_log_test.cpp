@@ -17,7 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 
-TimePoint at(std::string_view text) { return *dateFromString("yyyy-MM-dd HH:mm:ss", text); }
+TimePoint at(std::string_view text) {
+    return *dateFromString("yyyy-MM-dd HH:mm:ss", text);
+}
 
 // The file name of the instant: whole seconds since 2001-01-01 UTC.
 std::string fileNameOf(TimePoint t) {
@@ -52,7 +54,8 @@ TEST_F(TradeLogTest, OneFileADayNamedByItsFirstEntryWithTimedLines) {
     log->waitUntilWritten();
 
     const fs::path first = dir.path() / "none" / fileNameOf(at("2024-05-06 09:05:07"));
-    EXPECT_THAT(readLines(first), ElementsAre("09:05:07|开仓 - rb2410,买,2,市价", "23:59:59|撤单 - 1"));
+    EXPECT_THAT(readLines(first),
+                ElementsAre("09:05:07|开仓 - rb2410,买,2,市价", "23:59:59|撤单 - 1"));
 
     now = at("2024-05-07 00:00:01");  // after midnight in the market's zone
     log->write("平仓 - P1");
@@ -71,8 +74,8 @@ TEST_F(TradeLogTest, ListsEveryTradeLogFileButKeepsSevenOnceADayIsAdded) {
     fs::create_directories(folder);
     std::vector<std::string> names;
     for (int day = 1; day <= 12; ++day) {
-        auto t = at("2024-04-" + std::string(day < 10 ? "0" : "") + std::to_string(day) +
-                    " 08:00:00");
+        auto t =
+            at("2024-04-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + " 08:00:00");
         names.push_back(fileNameOf(t));
         std::ofstream(folder / names.back()) << "08:00:00|x\n";
     }
@@ -98,10 +101,17 @@ TEST_F(TradeLogTest, ListsEveryTradeLogFileButKeepsSevenOnceADayIsAdded) {
 
 TEST_F(TradeLogTest, AccountFolderNameIsOneSafePathComponent) {
     const std::pair<std::optional<std::string>, std::string> cases[] = {
-        {std::nullopt, "none"}, {"", "none"},          {"trader01", "trader01"},
-        {"期货通", "期货通"},    {".", "%2E"},          {"..", "%2E."},
-        {"../../etc", "%2E.%2F..%2Fetc"},              {"a/b\\c", "a%2Fb%5Cc"},
-        {"100%", "100%25"},      {"tab\there", "tab%09here"}, {".hidden", "%2Ehidden"},
+        {std::nullopt, "none"},
+        {"", "none"},
+        {"trader01", "trader01"},
+        {"期货通", "期货通"},
+        {".", "%2E"},
+        {"..", "%2E."},
+        {"../../etc", "%2E.%2F..%2Fetc"},
+        {"a/b\\c", "a%2Fb%5Cc"},
+        {"100%", "100%25"},
+        {"tab\there", "tab%09here"},
+        {".hidden", "%2Ehidden"},
     };
     for (const auto& [name, folder] : cases) {
         EXPECT_EQ(TradeLog::folderName(name), folder) << name.value_or("(none)");

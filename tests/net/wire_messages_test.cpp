@@ -54,9 +54,9 @@ TEST(ReqTradeTest, QueryCarriesCodeEmptyDataAndAnUpperCaseSerialNumber) {
     EXPECT_EQ(o.at("code"), json::Value("3001"));
     EXPECT_EQ(o.at("data"), json::Value(json::Object()));
     EXPECT_EQ(o.at("serialNum").as_string(), request.serialNum);
-    EXPECT_TRUE(std::regex_match(request.serialNum,
-                                 std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-"
-                                            "[0-9A-F]{12}")))
+    EXPECT_TRUE(std::regex_match(
+        request.serialNum, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-"
+                                      "[0-9A-F]{12}")))
         << request.serialNum;
 
     std::set<std::string> serials;

@@ -1,8 +1,9 @@
+#include "platform/main_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/main_loop.h"
 #include "platform/timer.h"
 
 using namespace std::chrono_literals;

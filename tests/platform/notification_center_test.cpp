@@ -1,10 +1,11 @@
+#include "platform/notification_center.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/notification_center.h"
 #include "platform/user_defaults.h"
 #include "support/temp_dir.h"
 
@@ -14,8 +15,10 @@ namespace {
 TEST(NotificationCenterTest, DeliversToObserversOfTheNameWhileTheyAreKept) {
     NotificationCenter center;
     std::vector<std::string> seen;
-    auto a = center.addObserver("noti.a", [&](const Notification& n) { seen.push_back("a:" + n.name); });
-    auto other = center.addObserver("noti-a", [&](const Notification&) { seen.push_back("hyphen"); });
+    auto a =
+        center.addObserver("noti.a", [&](const Notification& n) { seen.push_back("a:" + n.name); });
+    auto other =
+        center.addObserver("noti-a", [&](const Notification&) { seen.push_back("hyphen"); });
     {
         auto b = center.addObserver("noti.a", [&](const Notification& n) {
             const int* v = n.value<int>("k");

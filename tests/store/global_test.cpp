@@ -31,7 +31,9 @@ void store(std::string_view text) {
                                      UserDefaults::Bytes(text.begin(), text.end()));
 }
 
-std::string textOf(const KLineLocalSettings& s) { return *json::serialize(json::encode(s)); }
+std::string textOf(const KLineLocalSettings& s) {
+    return *json::serialize(json::encode(s));
+}
 
 IndicatorModel macd() {
     IndicatorModel m;
@@ -123,9 +125,9 @@ TEST_F(GlobalTest, UndecodableEntryIsReplacedByTheDefaults) {
         R"({"timeLineDayBack":0})",
         replace(R"("timeLineIntradayType":2)", R"("timeLineIntradayType":7)"),
         replace(R"("endTime":1716000000)", R"("endTime":null)"),
-        replace(R"({"0":)", R"({"latest":)"),         // a day offset that is no integer
+        replace(R"({"0":)", R"({"latest":)"),  // a day offset that is no integer
         replace(R"("closePrice":3500.2)", R"("closePrice":"3500.2")"),  // a bar deep inside
-        replace(R"("type":"MACD")", R"("type":"KD")"),  // no K-line indicator
+        replace(R"("type":"MACD")", R"("type":"KD")"),                  // no K-line indicator
         replace(R"("range":[1,10000000])", R"("range":[10000000,1])"),
         replace(R"("unit":"minute")", R"("unit":"tick")"),
     };
@@ -221,10 +223,10 @@ TEST_F(GlobalTest, StoredJsonKeepsTheFieldOrderAndTheStoredForms) {
     const auto& object = value->as_object();
     std::vector<std::string> keys;
     for (const auto& kv : object) keys.emplace_back(kv.key());
-    EXPECT_THAT(keys, ::testing::ElementsAre(
-                          "timeLineUpdateTimeMap", "timeLineDayBack", "timeLineIntradayType",
-                          "timeLineMap", "klineTrend", "klineWave", "cycle", "endTime",
-                          "klineUpdateTimeMap", "kLineMap"));  // absent klineVolume left out
+    EXPECT_THAT(keys, ::testing::ElementsAre("timeLineUpdateTimeMap", "timeLineDayBack",
+                                             "timeLineIntradayType", "timeLineMap", "klineTrend",
+                                             "klineWave", "cycle", "endTime", "klineUpdateTimeMap",
+                                             "kLineMap"));  // absent klineVolume left out
     EXPECT_EQ(*json::serialize(object.at("timeLineMap")),
               R"({"IF2406_main":{"0":{"timeList":[{"startDateTime":"2024-06-03 09:30:00",)"
               R"("endDateTime":"2024-06-03 11:30:00"}],"models":[{"closePrice":3500.2,)"

@@ -31,6 +31,8 @@ FreshAppFolders::FreshAppFolders() {
     platform::UserDefaults::resetStandard();
 }
 
-FreshAppFolders::~FreshAppFolders() { platform::UserDefaults::resetStandard(); }
+FreshAppFolders::~FreshAppFolders() {
+    platform::UserDefaults::resetStandard();
+}
 
 }  // namespace fc::testing

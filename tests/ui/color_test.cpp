@@ -28,22 +28,22 @@ TEST(ColorTest, FromHexText) {
              Case{"fff", white},
              Case{"0x00FF00", green},
              Case{"#0x00ff00", green},
-             Case{"80FF0000", red},              // alpha digits are ignored
+             Case{"80FF0000", red},  // alpha digits are ignored
              Case{"#123456", Color::fromRGB(0x123456, 1.0)},
              Case{"+FF0000", red},
-             Case{"-1", white},                  // the low 24 bits of -1
-             Case{"7FFFFFFFFFFFFFFF", white},    // the largest signed value
+             Case{"-1", white},                // the low 24 bits of -1
+             Case{"7FFFFFFFFFFFFFFF", white},  // the largest signed value
              Case{"#", std::nullopt},
              Case{"", std::nullopt},
              Case{"0x", std::nullopt},
              Case{"GG", std::nullopt},
-             Case{"0X00FF00", std::nullopt},     // only a lower-case x is a prefix
+             Case{"0X00FF00", std::nullopt},  // only a lower-case x is a prefix
              Case{"##FFF", std::nullopt},
              Case{"FF 000", std::nullopt},
              Case{"+", std::nullopt},
              Case{"+-FF", std::nullopt},
              Case{"8000000000000000", std::nullopt},  // beyond the signed range
-             Case{"-FF", std::nullopt},          // three characters are doubled first
+             Case{"-FF", std::nullopt},               // three characters are doubled first
          }) {
         auto color = Color::fromHex(c.text);
         ASSERT_EQ(color.has_value(), c.expected.has_value()) << '"' << c.text << '"';

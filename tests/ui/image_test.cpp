@@ -75,7 +75,9 @@ TEST(ImageTest, QualitySearch) {
         return [bytesAtFull](double q) -> Size { return std::size_t(bytesAtFull * q); };
     };
     // Too large at full quality, then `rest` at every other quality.
-    const auto fullThen = [](Size rest) { return [rest](double q) -> Size { return q == 1.0 ? 5000 : rest; }; };
+    const auto fullThen = [](Size rest) {
+        return [rest](double q) -> Size { return q == 1.0 ? 5000 : rest; };
+    };
     struct Case {
         const char* name;
         std::function<Size(double)> sizeAt;

@@ -26,7 +26,8 @@ TEST(TextMetricsTest, OneLineIsAWholeNumberOfPointsThatGrowsWithTheFont) {
     EXPECT_LT(small, 13.0 * 2);
     EXPECT_GT(large, small);
     EXPECT_EQ(textHeight(smallFont(), "", 100), 0.0);
-    EXPECT_EQ(textHeight(smallFont(), "行情 Quotes", 1000), small);  // the cached layout forgets nothing
+    EXPECT_EQ(textHeight(smallFont(), "行情 Quotes", 1000),
+              small);  // the cached layout forgets nothing
 }
 
 TEST(TextMetricsTest, WrapsToTheWidth) {

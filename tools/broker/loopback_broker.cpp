@@ -1,5 +1,8 @@
 #include "broker/loopback_broker.h"
 
+#include <openssl/rand.h>
+#include <openssl/ssl.h>
+
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -18,10 +21,6 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/url/parse.hpp>
-
-#include <openssl/rand.h>
-#include <openssl/ssl.h>
-
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -84,7 +83,9 @@ std::string textValue(const json::value* v) {
     return {};
 }
 
-std::string encodeJson(const json::value& v) { return fc::base64Encode(json::serialize(v)); }
+std::string encodeJson(const json::value& v) {
+    return fc::base64Encode(json::serialize(v));
+}
 
 }  // namespace
 
@@ -216,8 +217,8 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
                 return {false, 200,
                         encryptConfigFile(json::serialize(configList), options.passPhrase)};
             } else if (request.path == kServerTimePath) {
-                answer.data = fc::formatDate(std::chrono::system_clock::now(),
-                                             "yyyy-MM-dd HH:mm:ss:SSS");
+                answer.data =
+                    fc::formatDate(std::chrono::system_clock::now(), "yyyy-MM-dd HH:mm:ss:SSS");
             } else if (request.path == kLoginCheckPath) {
                 auto token = request.header("token");
                 if (token && tokens.contains(*token)) {
@@ -260,8 +261,10 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
             if (end == std::string::npos) end = codes.size();
             std::string code = codes.substr(start, end - start);
             if (!code.empty()) {
-                if (type == "7") subscribed.insert(code);
-                else subscribed.erase(code);
+                if (type == "7")
+                    subscribed.insert(code);
+                else
+                    subscribed.erase(code);
             }
             start = end + 1;
         }
@@ -298,8 +301,10 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
     }
 
     void onFrame(Connection& c, const std::string& text) {
-        if (c.stream == Stream::market) onMarketFrame(c, text);
-        else onTradeFrame(c, text);
+        if (c.stream == Stream::market)
+            onMarketFrame(c, text);
+        else
+            onTradeFrame(c, text);
     }
 
     void add(const std::shared_ptr<Connection>& c) {
@@ -357,23 +362,21 @@ public:
                         });
     }
 
-    void close() override {
-        beast::get_lowest_layer(ws_).close();
-    }
+    void close() override { beast::get_lowest_layer(ws_).close(); }
 
 private:
     void read() {
-        ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec,
-                                                                    std::size_t) {
-            if (ec) {
-                self->impl_->remove(*self);
-                return;
-            }
-            std::string text = beast::buffers_to_string(self->buffer_.data());
-            self->buffer_.consume(self->buffer_.size());
-            self->impl_->onFrame(*self, text);
-            self->read();
-        });
+        ws_.async_read(buffer_,
+                       [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                           if (ec) {
+                               self->impl_->remove(*self);
+                               return;
+                           }
+                           std::string text = beast::buffers_to_string(self->buffer_.data());
+                           self->buffer_.consume(self->buffer_.size());
+                           self->impl_->onFrame(*self, text);
+                           self->read();
+                       });
     }
 
     websocket::stream<S> ws_;
@@ -580,13 +583,21 @@ LoopbackBroker::~LoopbackBroker() {
     impl_->onLoop([](Impl& impl) { impl.shutdown(); });
 }
 
-unsigned short LoopbackBroker::port() const { return impl_->port; }
-std::string LoopbackBroker::httpBase() const { return impl_->httpBase(); }
-std::string LoopbackBroker::wsBase() const { return impl_->wsBase(); }
+unsigned short LoopbackBroker::port() const {
+    return impl_->port;
+}
+std::string LoopbackBroker::httpBase() const {
+    return impl_->httpBase();
+}
+std::string LoopbackBroker::wsBase() const {
+    return impl_->wsBase();
+}
 std::string LoopbackBroker::configUrl() const {
     return impl_->httpBase() + impl_->options.configPath;
 }
-std::string LoopbackBroker::certificatePem() const { return impl_->certificatePem; }
+std::string LoopbackBroker::certificatePem() const {
+    return impl_->certificatePem;
+}
 
 json::object LoopbackBroker::selfConfig(std::string_view name, std::string_view type) const {
     const std::string http = httpBase();

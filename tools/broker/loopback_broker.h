@@ -3,7 +3,6 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,9 +21,9 @@ class io_context;
 namespace broker {
 
 struct BrokerOptions {
-    std::string passPhrase;                 // of the configuration file
-    bool tls = false;                       // https and wss, with a certificate made at start
-    std::string configPath = "/config.txt"; // where the encrypted configuration is served (GET)
+    std::string passPhrase;                  // of the configuration file
+    bool tls = false;                        // https and wss, with a certificate made at start
+    std::string configPath = "/config.txt";  // where the encrypted configuration is served (GET)
     std::string loginExpiredMessage = "登录已失效，请重新登录";
 };
 

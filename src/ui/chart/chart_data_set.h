@@ -25,8 +25,8 @@ struct DataBounds {
 
     // The smallest bounds that hold both.
     DataBounds united(const DataBounds& other) const {
-        return {std::min(xMin, other.xMin), std::max(xMax, other.xMax),
-                std::min(yMin, other.yMin), std::max(yMax, other.yMax)};
+        return {std::min(xMin, other.xMin), std::max(xMax, other.xMax), std::min(yMin, other.yMin),
+                std::max(yMax, other.yMax)};
     }
 
     friend bool operator==(const DataBounds&, const DataBounds&) = default;
@@ -47,9 +47,9 @@ class DataSetBase {
 public:
     std::string label;
     std::vector<Color> colors{kDefaultDataSetColor};  // the first is the set's colour
-    bool drawValues = true;        // value texts beside the entries
-    bool drawIcons = true;         // icons kept in the entries' data
-    bool highlightEnabled = true;  // a tap or drag may highlight an entry
+    bool drawValues = true;                           // value texts beside the entries
+    bool drawIcons = true;                            // icons kept in the entries' data
+    bool highlightEnabled = true;                     // a tap or drag may highlight an entry
     bool visible = true;
     AxisDependency axisDependency = AxisDependency::left;
 
@@ -69,7 +69,8 @@ class DataSet : public DataSetBase {
 public:
     using EntryType = Entry;
 
-    explicit DataSet(std::vector<Entry> entries = {}, std::string label = {}) : entries_(std::move(entries)) {
+    explicit DataSet(std::vector<Entry> entries = {}, std::string label = {})
+        : entries_(std::move(entries)) {
         this->label = std::move(label);
         calculateBounds();
     }

@@ -37,10 +37,18 @@ struct CandleEntry {
 };
 
 // The smallest and largest value that an entry stands for on its value axis.
-inline double entryLow(const ChartEntry& e) { return e.y; }
-inline double entryHigh(const ChartEntry& e) { return e.y; }
-inline double entryLow(const CandleEntry& e) { return e.low; }
-inline double entryHigh(const CandleEntry& e) { return e.high; }
+inline double entryLow(const ChartEntry& e) {
+    return e.y;
+}
+inline double entryHigh(const ChartEntry& e) {
+    return e.y;
+}
+inline double entryLow(const CandleEntry& e) {
+    return e.low;
+}
+inline double entryHigh(const CandleEntry& e) {
+    return e.high;
+}
 
 // The entry whose x equals `x` in entries sorted by increasing x (the first of equals), or
 // nullptr. Binary search: a series that starts after the first bar is found by its x, not by

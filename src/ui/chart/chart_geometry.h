@@ -68,12 +68,8 @@ struct AffineTransform {
     std::optional<AffineTransform> inverted() const {
         double det = a * d - b * c;
         if (det == 0.0) return std::nullopt;
-        return AffineTransform{d / det,
-                               -b / det,
-                               -c / det,
-                               a / det,
-                               (c * ty - d * tx) / det,
-                               (b * tx - a * ty) / det};
+        return AffineTransform{
+            d / det, -b / det, -c / det, a / det, (c * ty - d * tx) / det, (b * tx - a * ty) / det};
     }
 
     friend bool operator==(const AffineTransform&, const AffineTransform&) = default;

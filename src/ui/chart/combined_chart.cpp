@@ -12,8 +12,10 @@ CombinedChart::CombinedChart()
       rightAxis_(std::make_shared<YAxis>(AxisDependency::right)),
       leftTransformer_(std::make_shared<Transformer>(viewPortHandler_)),
       rightTransformer_(std::make_shared<Transformer>(viewPortHandler_)) {
-    leftYAxisRenderer = std::make_shared<YAxisRenderer>(viewPortHandler_, leftAxis_, leftTransformer_);
-    rightYAxisRenderer = std::make_shared<YAxisRenderer>(viewPortHandler_, rightAxis_, rightTransformer_);
+    leftYAxisRenderer =
+        std::make_shared<YAxisRenderer>(viewPortHandler_, leftAxis_, leftTransformer_);
+    rightYAxisRenderer =
+        std::make_shared<YAxisRenderer>(viewPortHandler_, rightAxis_, rightTransformer_);
     notifyDataSetChanged();
     dataChangeCount_ = 0;
     needsDisplay_ = false;
@@ -80,13 +82,15 @@ void CombinedChart::calculateOffsets() {
         if (legend_.verticalAlignment == Legend::VerticalAlignment::top) top += legendHeight;
         if (legend_.verticalAlignment == Legend::VerticalAlignment::bottom) bottom += legendHeight;
     }
-    viewPortHandler_->restrainViewPort(std::max(minOffset_, extraOffsets_.left), std::max(minOffset_, top),
-                                       std::max(minOffset_, extraOffsets_.right), std::max(minOffset_, bottom));
+    viewPortHandler_->restrainViewPort(
+        std::max(minOffset_, extraOffsets_.left), std::max(minOffset_, top),
+        std::max(minOffset_, extraOffsets_.right), std::max(minOffset_, bottom));
 }
 
 void CombinedChart::setVisibleXRangeMinimum(double minRange) {
     // Zoomed in as far as allowed, the content shows `minRange` of the axis' range.
-    viewPortHandler_->setMaximumScaleX(minRange > 0.0 ? xAxis_.axisRange() / minRange : ViewPortHandler::kUnlimited);
+    viewPortHandler_->setMaximumScaleX(minRange > 0.0 ? xAxis_.axisRange() / minRange
+                                                      : ViewPortHandler::kUnlimited);
 }
 
 void CombinedChart::setVisibleXRangeMaximum(double maxRange) {

@@ -66,7 +66,9 @@ public:
     // Axes, legend, view port.
     YAxis& leftAxis() { return *leftAxis_; }
     YAxis& rightAxis() { return *rightAxis_; }
-    YAxis& axis(AxisDependency side) { return side == AxisDependency::left ? *leftAxis_ : *rightAxis_; }
+    YAxis& axis(AxisDependency side) {
+        return side == AxisDependency::left ? *leftAxis_ : *rightAxis_;
+    }
     const YAxis& leftAxis() const { return *leftAxis_; }
     const YAxis& rightAxis() const { return *rightAxis_; }
     XAxis& xAxis() { return xAxis_; }

@@ -7,7 +7,9 @@ namespace ui::chart {
 
 namespace {
 
-double usableSpan(double span) { return std::isfinite(span) && span != 0.0 ? span : 1.0; }
+double usableSpan(double span) {
+    return std::isfinite(span) && span != 0.0 ? span : 1.0;
+}
 
 }  // namespace
 
@@ -21,7 +23,8 @@ void Transformer::prepareMatrixValuePx(double chartXMin, double deltaX, double d
     double xMin = std::isfinite(chartXMin) ? chartXMin : 0.0;
     double yMin = std::isfinite(chartYMin) ? chartYMin : 0.0;
     // y grows upward in values and downward on the screen.
-    valueMatrix_ = AffineTransform::translation(-xMin, -yMin).concatenating(AffineTransform::scale(sx, -sy));
+    valueMatrix_ =
+        AffineTransform::translation(-xMin, -yMin).concatenating(AffineTransform::scale(sx, -sy));
 }
 
 AffineTransform Transformer::valueToPixelMatrix() const {

@@ -8,7 +8,9 @@ namespace ui::chart {
 namespace {
 
 // A scale limit from a caller: not a number counts as no limit; the minimum is at least 1.
-double sanitizedMinimum(double scale) { return std::isnan(scale) ? 1.0 : std::max(scale, 1.0); }
+double sanitizedMinimum(double scale) {
+    return std::isnan(scale) ? 1.0 : std::max(scale, 1.0);
+}
 double sanitizedMaximum(double scale) {
     return std::isnan(scale) || scale <= 0.0 ? ViewPortHandler::kUnlimited : scale;
 }

@@ -22,7 +22,8 @@ public:
     // The chart's size; the offsets are kept.
     void setChartDimens(double width, double height);
     // The margins between the chart's edges and its content rect.
-    void restrainViewPort(double offsetLeft, double offsetTop, double offsetRight, double offsetBottom);
+    void restrainViewPort(double offsetLeft, double offsetTop, double offsetRight,
+                          double offsetBottom);
 
     double chartWidth() const { return chartWidth_; }
     double chartHeight() const { return chartHeight_; }

@@ -14,14 +14,16 @@ namespace ui::chart {
 // new one is made for the same view port, axis and transformer.
 class YAxisRenderer {
 public:
-    YAxisRenderer(std::shared_ptr<const ViewPortHandler> viewPortHandler, std::shared_ptr<YAxis> axis,
-                  std::shared_ptr<Transformer> transformer)
+    YAxisRenderer(std::shared_ptr<const ViewPortHandler> viewPortHandler,
+                  std::shared_ptr<YAxis> axis, std::shared_ptr<Transformer> transformer)
         : viewPortHandler_(std::move(viewPortHandler)),
           axis_(std::move(axis)),
           transformer_(std::move(transformer)) {}
     virtual ~YAxisRenderer() = default;
 
-    const std::shared_ptr<const ViewPortHandler>& viewPortHandler() const { return viewPortHandler_; }
+    const std::shared_ptr<const ViewPortHandler>& viewPortHandler() const {
+        return viewPortHandler_;
+    }
     const std::shared_ptr<YAxis>& axis() const { return axis_; }
     const std::shared_ptr<Transformer>& transformer() const { return transformer_; }
 

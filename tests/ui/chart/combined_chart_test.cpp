@@ -130,12 +130,14 @@ TEST_F(ChartFixture, VisibleRangeLimitsZoomAndMoveToXShowsTheNewestBars) {
         kline.xAxis().setAxisMaximum(c.bars);
         kline.setVisibleXRange(30, 150);
         EXPECT_DOUBLE_EQ(kline.viewPortHandler().minScaleX(), c.minScale) << c.bars;
-        EXPECT_DOUBLE_EQ(std::max(kline.viewPortHandler().maxScaleX(), c.minScale), c.maxScale) << c.bars;
+        EXPECT_DOUBLE_EQ(std::max(kline.viewPortHandler().maxScaleX(), c.minScale), c.maxScale)
+            << c.bars;
         EXPECT_DOUBLE_EQ(kline.viewPortHandler().scaleX(), c.minScale) << c.bars;
 
         kline.moveViewToX(*kline.data()->xMax());
         EXPECT_DOUBLE_EQ(kline.highestVisibleX(), c.bars) << c.bars;
-        EXPECT_NEAR(kline.highestVisibleX() - kline.lowestVisibleX(), c.shownAtTheEnd, 1e-9) << c.bars;
+        EXPECT_NEAR(kline.highestVisibleX() - kline.lowestVisibleX(), c.shownAtTheEnd, 1e-9)
+            << c.bars;
     }
 }
 
