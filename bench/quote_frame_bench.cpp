@@ -21,7 +21,7 @@ void BM_DecodeQuoteFrame(benchmark::State& state) {
         if (!message) state.SkipWithError("frame did not decode");
         benchmark::DoNotOptimize(message);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(frame.size()));
 }
 BENCHMARK(BM_DecodeQuoteFrame);
 

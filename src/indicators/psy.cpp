@@ -18,7 +18,7 @@ std::pair<std::vector<PSYBody>, std::shared_ptr<const PSYLineBody>> PSY::calcula
     const auto width = series_support::width(params[0]);
     if (width && m > *width) {
         // Moves: close k rose when it is above close k - 1 (k >= 1).
-        auto rose = [&](std::size_t k) { return closes[k] > closes[k - 1] ? 1 : 0; };
+        auto rose = [&](std::size_t k) -> std::size_t { return closes[k] > closes[k - 1] ? 1 : 0; };
         std::vector<double> psy;
         psy.reserve(m - *width);
         std::size_t rises = 0;
@@ -26,7 +26,7 @@ std::pair<std::vector<PSYBody>, std::shared_ptr<const PSYLineBody>> PSY::calcula
         for (std::size_t i = *width; i < m; ++i) {
             rises += rose(i);
             if (i > *width) rises -= rose(i - *width);
-            psy.push_back(static_cast<double>(rises) / *width * 100);
+            psy.push_back(static_cast<double>(rises) / static_cast<double>(*width) * 100);
         }
         const auto means = series_support::trailingMeans(psy, params[1]);
 

@@ -18,7 +18,7 @@ double SlidingSum::next() {
         nonZero_ = 0;
         for (std::size_t i = start; i < end_; ++i) {
             sum_ += values_[i];
-            nonZero_ += values_[i] != 0 ? 1 : 0;
+            nonZero_ += values_[i] != 0 ? 1u : 0u;
         }
     } else {
         const double leaving = values_[start - 1];

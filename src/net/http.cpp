@@ -130,7 +130,8 @@ std::string escape(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
-    for (unsigned char c : text) {
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
         if (isUnreserved(c)) {
             out += static_cast<char>(c);
         } else {

@@ -51,9 +51,9 @@ std::vector<ZipEntry> readZip(const fs::path& path) {
     std::vector<ZipEntry> entries;
     for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
         zip_stat_t stat;
-        zip_stat_index(zip, i, 0, &stat);
+        zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat);
         ZipEntry entry{stat.name, stat.comp_method, std::string(stat.size, '\0')};
-        zip_file_t* file = zip_fopen_index(zip, i, 0);
+        zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
         zip_fread(file, entry.content.data(), entry.content.size());
         zip_fclose(file);
         entries.push_back(std::move(entry));

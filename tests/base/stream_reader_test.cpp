@@ -44,7 +44,7 @@ TEST_F(StreamReaderTest, SplitsLinesAtLineFeedsWhateverTheChunkSize) {
     };
     for (const auto& c : cases) {
         auto path = write(c.content);
-        for (std::size_t chunk : {0, 1, 2, 3, 4096}) {
+        for (std::size_t chunk : {0u, 1u, 2u, 3u, 4096u}) {
             auto reader = StreamReader::open(path, chunk);
             ASSERT_TRUE(reader);
             Lines lines;

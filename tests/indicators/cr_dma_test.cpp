@@ -39,15 +39,16 @@ TEST(CRTest, MatchesWindowsSummedAfresh) {
     auto [records, line] = CR::calculate(bars, 26, std::vector{5, 10, 20});
     ASSERT_EQ(line->psy.size(), cr.size());
     for (std::size_t j = 0; j < cr.size(); ++j) {
-        ASSERT_EQ(line->psy[j].x, 26.0 + j);
+        ASSERT_EQ(line->psy[j].x, 26.0 + static_cast<double>(j));
         ASSERT_NEAR(line->psy[j].y, cr[j], 1e-9);
         ASSERT_EQ(records[26 + j].cr, line->psy[j].y);
     }
     // The mean of period a starts with the second CR value, at position 26 + a.
     for (auto [series, a] :
-         {std::pair{&line->ma1, 5}, std::pair{&line->ma2, 10}, std::pair{&line->ma3, 20}}) {
+         {std::pair{&line->ma1, std::size_t{5}}, std::pair{&line->ma2, std::size_t{10}},
+          std::pair{&line->ma3, std::size_t{20}}}) {
         ASSERT_EQ(series->size(), cr.size() - a);
-        EXPECT_EQ(series->front().x, 26.0 + a);
+        EXPECT_EQ(series->front().x, 26.0 + static_cast<double>(a));
         EXPECT_NEAR(series->front().y, testing::meanOf(cr, 1, a), 1e-9);
     }
     EXPECT_FALSE(records[25].cr);

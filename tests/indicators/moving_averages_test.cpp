@@ -177,7 +177,7 @@ TEST(BBITest, MatchesFourMeansAndCarriesBarPositions) {
     for (std::size_t t = 0; t < values.size(); ++t) {
         const std::size_t last = 23 + t;
         double expected = 0;
-        for (std::size_t p : {3, 6, 12, 24}) expected += testing::meanOf(c, last + 1 - p, last);
+        for (std::size_t p : {3u, 6u, 12u, 24u}) expected += testing::meanOf(c, last + 1 - p, last);
         EXPECT_NEAR(values[t].value, expected / 4, 1e-9);
         EXPECT_EQ(values[t].x, static_cast<double>(bars.size() - values.size() + t));
         EXPECT_EQ(line->bbi[t].x, values[t].x);

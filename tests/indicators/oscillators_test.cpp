@@ -171,11 +171,12 @@ TEST(BIASTest, MatchesMeansAndRightAligns) {
     auto [records, line] = BIAS::calculate(bars, std::vector{6, 12, 24, 3});
     for (auto [j, period] : {std::pair{0, 6}, std::pair{1, 12}, std::pair{2, 24}}) {
         const auto& series = line->line(static_cast<std::size_t>(j));
-        ASSERT_EQ(series.size(), c.size() - period + 1);
+        const auto p = static_cast<std::size_t>(period);
+        ASSERT_EQ(series.size(), c.size() - p + 1);
         EXPECT_EQ(series.front().x, period - 1);
         for (const auto& e : series) {
             const auto i = static_cast<std::size_t>(e.x);
-            const double ma = testing::meanOf(c, i + 1 - period, i);
+            const double ma = testing::meanOf(c, i + 1 - p, i);
             ASSERT_NEAR(e.y, (c[i] - ma) / ma * 100, 1e-9);
             ASSERT_EQ(records[i].field(static_cast<std::size_t>(j)), e.y);
         }

@@ -157,9 +157,10 @@ TEST(BOLLTest, MatchesDeviationsSummedAfresh) {
         ASSERT_EQ(records.size(), c.size() - first);
         for (std::size_t k = 0; k < records.size(); ++k) {
             const std::size_t t = first + k;
-            const double mid = testing::meanOf(c, t + 1 - n, t);
+            const double mid = testing::meanOf(c, t + 1 - static_cast<std::size_t>(n), t);
             double v = 0;
-            for (std::size_t i = t + 1 - m; i <= t; ++i) v += (c[i] - mid) * (c[i] - mid);
+            for (std::size_t i = t + 1 - static_cast<std::size_t>(m); i <= t; ++i)
+                v += (c[i] - mid) * (c[i] - mid);
             const double sd = std::sqrt(v / m);
             ASSERT_EQ(records[k].x, static_cast<double>(t));
             ASSERT_NEAR(*records[k].mid, mid, 1e-9);

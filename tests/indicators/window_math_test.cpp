@@ -51,7 +51,8 @@ TEST(WindowMathTest, MeanDeviationsMatchAScan) {
             double deviation = 0;
             for (std::size_t i = k; i < k + width; ++i) deviation += std::abs(values[i] - mean);
             deviation /= static_cast<double>(width);
-            const bool flat = std::all_of(values.begin() + k, values.begin() + k + width,
+            const auto from = values.begin() + static_cast<std::ptrdiff_t>(k);
+            const bool flat = std::all_of(from, from + static_cast<std::ptrdiff_t>(width),
                                           [&](double v) { return v == values[k]; });
             ASSERT_EQ(windows[k].flat, flat) << width << " " << k;
             ASSERT_NEAR(windows[k].mean, mean, 1e-9);

@@ -13,7 +13,8 @@ namespace ui {
 namespace {
 
 Image noise(int width, int height) {
-    Image image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
+    Image image{width, height,
+                std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height) * 4)};
     std::mt19937 random(7);
     for (auto& byte : image.pixels) byte = static_cast<std::uint8_t>(random());
     return image;
