@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/json_codec.h"
-#include "indicators/indicator_type.h"
+#include "model/indicator_type.h"
 #include "store/indicator_group.h"
 
 namespace fc {
