@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/base_log_file_manager.h"
 #include "base/log.h"
 #include "db/db.h"
 #include "model/env.h"
@@ -47,7 +48,9 @@ protected:
     static std::string logText() {
         Log::flush();
         std::string all;
-        for (const auto& entry : std::filesystem::directory_iterator(Log::logsDirectory())) {
+        // The folder the log was set up in (tests may have moved the app folders since).
+        const auto folder = Log::fileManager()->logsDirectory();
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             std::ifstream in(entry.path());
             all.append(std::istreambuf_iterator<char>(in), {});
         }
