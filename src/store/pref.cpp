@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "base/json_codec.h"
-#include "base/log.h"
 #include "platform/user_defaults.h"
 #include "store/kline_cycles.h"
 
@@ -109,16 +108,8 @@ void Pref::setDrawingDisplaySettings(const std::vector<DrawingDisplaySetting>& s
 }
 
 std::vector<DrawingDisplaySetting> Pref::copyDrawingDisplaySettings() {
-    std::vector<DrawingDisplaySetting> out;
-    for (const auto& setting : drawingDisplaySettings()) {
-        auto copy = json::decode<DrawingDisplaySetting>(json::encode(setting));
-        if (!copy) {
-            Log::error(copy.error().description());
-            continue;
-        }
-        out.push_back(*copy);
-    }
-    return out;
+    // The records are values: every list read is already a copy of its own.
+    return drawingDisplaySettings();
 }
 
 Theme Pref::theme() {

@@ -58,8 +58,9 @@ public:
     // Every item shown, also for an empty stored list.
     static std::vector<DrawingDisplaySetting> drawingDisplaySettings();
     static void setDrawingDisplaySettings(const std::vector<DrawingDisplaySetting>& settings);
-    // The settings through a JSON round trip of each record; a record that does not come back is
-    // logged at error level and left out.
+    // A list of its own for temporary show/hide changes that must not reach the preference. Each
+    // record is a value, so every record of a read list can be encoded and read back: none is
+    // ever left out.
     static std::vector<DrawingDisplaySetting> copyDrawingDisplaySettings();
 
     // Dark by default.

@@ -99,7 +99,7 @@ TEST_F(PriceWarningModelTest, ListsAreTheLoggedInUsersWarningsOfOneKind) {
     PriceWarningModel::remove("no such id", db_);
     EXPECT_EQ(PriceWarningModel::listForUser(false, db_).size(), 1u);
     EXPECT_EQ(count("price_warnings"), 3);
-    EXPECT_EQ(logText().find("[DB ERROR]"), std::string::npos);
+    EXPECT_EQ(testing::logText().find("[DB ERROR]"), std::string::npos);
 }
 
 }  // namespace

@@ -19,6 +19,19 @@
 
 namespace fc::testing {
 
+// Every log line written so far.
+inline std::string logText() {
+    Log::flush();
+    std::string all;
+    // The folder the log was set up in (tests may have moved the app folders since).
+    const auto folder = Log::fileManager()->logsDirectory();
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path());
+        all.append(std::istreambuf_iterator<char>(in), {});
+    }
+    return all;
+}
+
 // A fresh database file with the code tables and the settings tables; nobody logged in.
 class SettingsDBTest : public ::testing::Test {
 protected:
@@ -43,19 +56,6 @@ protected:
 
     // A database whose file cannot be opened: it has no connection.
     DB closedDB() { return DB(dir_.path() / "missing" / "db.sqlite3"); }
-
-    // Every log line written so far.
-    static std::string logText() {
-        Log::flush();
-        std::string all;
-        // The folder the log was set up in (tests may have moved the app folders since).
-        const auto folder = Log::fileManager()->logsDirectory();
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            std::ifstream in(entry.path());
-            all.append(std::istreambuf_iterator<char>(in), {});
-        }
-        return all;
-    }
 
     TempDir dir_;
     DB db_;
