@@ -6,7 +6,7 @@
 
 #include "indicators/index_calculate_body.h"
 #include "indicators/indicator_records.h"
-#include "indicators/indicator_type.h"
+#include "model/indicator_type.h"
 #include "ui/chart/combined_chart.h"
 
 namespace fc {

@@ -5,8 +5,8 @@
 #include <span>
 
 #include "indicators/index_calculate_body.h"
-#include "indicators/indicator_type.h"
-#include "indicators/intraday_type.h"
+#include "model/indicator_type.h"
+#include "model/intraday_type.h"
 #include "model/time_line.h"
 #include "ui/chart/combined_chart.h"
 

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/json_codec.h"
@@ -11,11 +14,24 @@ namespace fc {
 // The unit of a K-line period.
 enum class KlineCycleUnit { second, minute, hour, day, week, month, season, year };
 
-// A K-line period: `number` units. Every key is required when decoding.
+// The unit's text form: "秒", "分钟", "小时", "日", "周", "月", "季", "年".
+std::string_view text(KlineCycleUnit unit);
+
+// A K-line period: `number` units. Every key is required when decoding; the unit is one of the
+// eight raw texts exactly.
 struct KlineCycleModel {
     std::int64_t number = 0;
     KlineCycleUnit unit = KlineCycleUnit::minute;
     bool enable = false;
+
+    // The number followed by the unit's text form: "5分钟", "1季". The chart caches key a cycle's
+    // bars by it.
+    std::string description() const;
+
+    // Two cycles are the same period when number and unit agree; `enable` is not compared.
+    friend bool operator==(const KlineCycleModel& a, const KlineCycleModel& b) {
+        return a.number == b.number && a.unit == b.unit;
+    }
 
     static constexpr auto jsonFields() {
         using namespace json;

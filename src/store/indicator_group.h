@@ -1,15 +1,21 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "base/json_codec.h"
 
 namespace fc {
 
-// The group of a technical indicator: the chart pane it is offered in. The raw value is also the
-// group's title.
+// The group of a technical indicator: the chart pane it is offered in and the section of the
+// favourite-indicator screen. The raw value is also the group's title; JSON is the raw value.
 enum class IndicatorGroup { trend, wave, volume };
+
+// trend, wave, volume.
+std::span<const IndicatorGroup> allIndicatorGroups();
 
 }  // namespace fc
 

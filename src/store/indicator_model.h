@@ -1,15 +1,18 @@
 #pragma once
 
 // The stored setting of one technical indicator: its parameters and whether the chart menus offer
-// it. Only the records and their JSON forms live here.
+// it, the table "indicators" that keeps the settings the user changed, and the built-in defaults.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "base/json_codec.h"
-#include "indicators/indicator_type.h"
+#include "db/db.h"
+#include "db/table_schema.h"
+#include "model/indicator_type.h"
 #include "store/indicator_group.h"
 
 namespace fc {
@@ -28,6 +31,9 @@ struct IndicatorParamsRange {
 
     friend bool operator==(const IndicatorParamsRange&, const IndicatorParamsRange&) = default;
 
+    // `string` when present, else "lower - upper" ("1 - 20").
+    std::string description() const;
+
     static constexpr auto jsonFields() {
         using namespace json;
         return fields(required("range", &IndicatorParamsRange::range),
@@ -42,6 +48,10 @@ struct IndicatorParamItem {
     IndicatorParamsRange range;
 
     friend bool operator==(const IndicatorParamItem&, const IndicatorParamItem&) = default;
+
+    // New items with the built-in names, values and ranges of the indicator, in order; none for
+    // CJL and OBV.
+    static std::vector<IndicatorParamItem> defaults(IndicatorType type);
 
     static constexpr auto jsonFields() {
         using namespace json;
@@ -67,6 +77,56 @@ struct IndicatorModel {
             required("type", &IndicatorModel::type), required("params", &IndicatorModel::params),
             required("enable", &IndicatorModel::enable), optional("group", &IndicatorModel::group));
     }
+
+    // "indicators", UNIQUE ("type"). Columns: type (raw value), params (JSON text of the list, ""
+    // when it cannot be encoded), enable.
+    static const db::TableSchema& table();
+
+    // INSERT OR REPLACE of the model's row; true when it ran.
+    static bool save(const IndicatorModel& model, DB& db = DB::shared());
+    // Stores the model's flag: only the flag of a stored row, else the whole model.
+    static void updateEnable(const IndicatorModel& model, DB& db = DB::shared());
+    // One model per indicator of the group (every indicator when none is given), in the group's
+    // order: the stored setting, else the defaults (enabled); each with the group asked for.
+    // Stored parameters that do not decode, or whose count differs from the indicator's defaults,
+    // are replaced by the defaults, so a calculator always finds every parameter it reads.
+    static std::vector<IndicatorModel> loadGroup(std::optional<IndicatorGroup> group,
+                                                 DB& db = DB::shared());
+
+    // The parameters a calculator can use: the model's own when their count is the count of the
+    // indicator's defaults, else the defaults.
+    static std::vector<IndicatorParamItem> usableParams(IndicatorType type,
+                                                        std::vector<IndicatorParamItem> params);
+};
+
+// The shared ranges of the default parameters: 0, 1, 2, 5 or 10 up to ten million, with the text
+// "大于等于N".
+const IndicatorParamsRange& rangeAtLeast0();
+const IndicatorParamsRange& rangeAtLeast1();
+const IndicatorParamsRange& rangeAtLeast2();
+const IndicatorParamsRange& rangeAtLeast5();
+const IndicatorParamsRange& rangeAtLeast10();
+
+// The indicators of a group, in the order the menus list them.
+std::span<const IndicatorType> indicatorTypesOf(IndicatorGroup group);
+
+// A row of "indicators" as stored.
+struct IndicatorRow {
+    std::string type;
+    std::string params;
+    bool enable = false;
+
+    static constexpr auto jsonFields() {
+        using namespace json;
+        return fields(required("type", &IndicatorRow::type),
+                      required("params", &IndicatorRow::params),
+                      required("enable", &IndicatorRow::enable));
+    }
+
+    static IndicatorRow of(const IndicatorModel& model);
+    // The model of a row, with no group; nothing when the type is no indicator's raw value. A
+    // params text that does not decode gives an empty list.
+    std::optional<IndicatorModel> model() const;
 };
 
 }  // namespace fc

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/json_codec.h"
-#include "indicators/intraday_type.h"
+#include "model/intraday_type.h"
 #include "model/kline_cycle_model.h"
 #include "model/time_line.h"
 #include "store/indicator_model.h"

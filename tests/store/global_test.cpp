@@ -111,6 +111,21 @@ TEST_F(GlobalTest, StoredEntryIsTakenAsItIsWithoutWriting) {
     EXPECT_EQ(storedText(), stored);
 }
 
+TEST_F(GlobalTest, TheFourChoicesMayBeMissingFromAStoredEntry) {
+    // Stored with a day back of 2 and without indicators or cycle.
+    std::string stored(kDefaultsText);
+    stored.replace(stored.find(R"("timeLineDayBack":0)"), 19, R"("timeLineDayBack":2)");
+    store(stored);
+
+    Global::loadLineSettings();
+
+    ASSERT_TRUE(Global::lineSettings());
+    EXPECT_EQ(Global::lineSettings()->timeLineDayBack, 2);
+    EXPECT_FALSE(Global::lineSettings()->cycle);
+    EXPECT_FALSE(Global::lineSettings()->klineTrend);
+    EXPECT_EQ(storedText(), stored);
+}
+
 TEST_F(GlobalTest, UndecodableEntryIsReplacedByTheDefaults) {
     std::string good = textOf(filled());
     auto replace = [&](std::string_view from, std::string_view to) {

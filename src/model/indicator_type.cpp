@@ -1,4 +1,4 @@
-#include "indicators/indicator_type.h"
+#include "model/indicator_type.h"
 
 #include <array>
 #include <cstddef>

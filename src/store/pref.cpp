@@ -1,0 +1,136 @@
+#include "store/pref.h"
+
+#include <optional>
+
+#include "base/json_codec.h"
+#include "platform/user_defaults.h"
+#include "store/kline_cycles.h"
+
+namespace fc {
+
+namespace {
+
+platform::UserDefaults& defaults() {
+    return platform::UserDefaults::standard();
+}
+
+// The decoded value under a JSON key, or nothing.
+template <class T>
+std::optional<T> load(std::string_view key) {
+    auto data = defaults().data(key);
+    if (!data) return std::nullopt;
+    std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
+    auto value = json::parse(text);
+    if (!value) return std::nullopt;
+    auto decoded = json::decode<T>(*value);
+    if (!decoded) return std::nullopt;
+    return std::move(*decoded);
+}
+
+// A list under a JSON key; `fallback` when it is unusable, and also when it is empty if
+// `emptyMeansDefault`.
+template <class T, class F>
+std::vector<T> loadList(std::string_view key, F fallback, bool emptyMeansDefault) {
+    auto list = load<std::vector<T>>(key);
+    if (!list || (emptyMeansDefault && list->empty())) return fallback();
+    return std::move(*list);
+}
+
+template <class T>
+void saveEncoded(const T& value, std::string_view key) {
+    auto text = json::serialize(json::encode(value));
+    if (!text) {
+        defaults().remove(key);
+        return;
+    }
+    defaults().setData(key, platform::UserDefaults::Bytes(text->begin(), text->end()));
+}
+
+}  // namespace
+
+std::vector<DrawingDisplaySetting> defaultDrawingDisplaySettings() {
+    std::vector<DrawingDisplaySetting> out;
+    for (auto item : allDrawingDisplayItems()) out.push_back({item, 1});
+    return out;
+}
+
+std::vector<ReminderItemSetting> Pref::reminderSettings() {
+    return loadList<ReminderItemSetting>(kReminderSettings, defaultReminderSettings, false);
+}
+void Pref::setReminderSettings(const std::vector<ReminderItemSetting>& settings) {
+    saveEncoded(settings, kReminderSettings);
+}
+
+std::vector<KlineCycleModel> Pref::customKlineCycles() {
+    return loadList<KlineCycleModel>(
+        kCustomKlineCycles, [] { return std::vector<KlineCycleModel>{}; }, false);
+}
+void Pref::setCustomKlineCycles(const std::vector<KlineCycleModel>& cycles) {
+    saveEncoded(cycles, kCustomKlineCycles);
+}
+
+std::vector<KlineCycleModel> Pref::enabledKlineCycles() {
+    return loadList<KlineCycleModel>(kEnabledKlineCycles, defaultEnabledKlineCycles, true);
+}
+void Pref::setEnabledKlineCycles(const std::vector<KlineCycleModel>& cycles) {
+    saveEncoded(cycles, kEnabledKlineCycles);
+}
+
+KlineQuoteContentType Pref::klineQuoteContentType() {
+    return load<KlineQuoteContentType>(kKlineQuoteContentType)
+        .value_or(KlineQuoteContentType::askBidPosiiton);
+}
+void Pref::setKlineQuoteContentType(KlineQuoteContentType type) {
+    saveEncoded(type, kKlineQuoteContentType);
+}
+
+std::map<std::string, std::string> Pref::riskRemindDays() {
+    auto value = defaults().value(kRiskRemindDays);
+    if (!value || !value->is_object() || defaults().data(kRiskRemindDays)) return {};
+    std::map<std::string, std::string> out;
+    for (const auto& kv : value->as_object()) {
+        if (!kv.value().is_string()) return {};
+        out.emplace(std::string(kv.key()), std::string(kv.value().as_string()));
+    }
+    return out;
+}
+void Pref::setRiskRemindDays(const std::map<std::string, std::string>& days) {
+    json::Object o;
+    for (const auto& [k, v] : days) o[k] = v;
+    defaults().setValue(kRiskRemindDays, std::move(o));
+}
+
+std::vector<DrawingDisplaySetting> Pref::drawingDisplaySettings() {
+    return loadList<DrawingDisplaySetting>(kDrawingDisplay, defaultDrawingDisplaySettings, true);
+}
+void Pref::setDrawingDisplaySettings(const std::vector<DrawingDisplaySetting>& settings) {
+    saveEncoded(settings, kDrawingDisplay);
+}
+
+std::vector<DrawingDisplaySetting> Pref::copyDrawingDisplaySettings() {
+    // The records are values: every list read is already a copy of its own.
+    return drawingDisplaySettings();
+}
+
+Theme Pref::theme() {
+    return load<Theme>(kTheme).value_or(Theme::dark);
+}
+void Pref::setTheme(Theme theme) {
+    saveEncoded(theme, kTheme);
+}
+
+std::vector<QuoteTitleSetting> Pref::quoteTitleSettings1() {
+    return loadList<QuoteTitleSetting>(kQuoteTitleSettings1, defaultQuoteTitleSettings1, true);
+}
+void Pref::setQuoteTitleSettings1(const std::vector<QuoteTitleSetting>& settings) {
+    saveEncoded(settings, kQuoteTitleSettings1);
+}
+
+std::vector<QuoteTitleSetting> Pref::quoteTitleSettings2() {
+    return loadList<QuoteTitleSetting>(kQuoteTitleSettings2, defaultQuoteTitleSettings2, true);
+}
+void Pref::setQuoteTitleSettings2(const std::vector<QuoteTitleSetting>& settings) {
+    saveEncoded(settings, kQuoteTitleSettings2);
+}
+
+}  // namespace fc

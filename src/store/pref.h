@@ -1,0 +1,80 @@
+#pragma once
+
+// The user's small choices kept in the user defaults. Every get reads and decodes afresh and
+// never fails: a missing key, a value of another kind or data that does not decode gives the
+// key's default (a stored list that does not decode falls back as a whole). Every set writes at
+// once; a value that cannot be encoded removes the key. JSON keys hold the compact UTF-8 JSON text
+// of the value as data; enumerations without raw values are in the keyed form ({"dark":{}}).
+// Defaults are new values on every call: changing what a get returned changes nothing else.
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/kline_cycle_model.h"
+#include "model/kline_quote_content_type.h"
+#include "model/theme.h"
+#include "store/drawing_display.h"
+#include "store/quote_title_setting.h"
+#include "store/reminder_item_setting.h"
+
+namespace fc {
+
+class Pref {
+public:
+    Pref() = delete;
+
+    static constexpr std::string_view kReminderSettings = "app.setting.reminder";
+    static constexpr std::string_view kCustomKlineCycles = "kline.cycles.custom";
+    static constexpr std::string_view kEnabledKlineCycles = "kline.cycles.enable";
+    static constexpr std::string_view kKlineQuoteContentType = "KlineQuoteContentType";
+    static constexpr std::string_view kRiskRemindDays = "risk.remind.day";
+    static constexpr std::string_view kDrawingDisplay = "drawing.display";
+    static constexpr std::string_view kTheme = "Theme";
+    static constexpr std::string_view kQuoteTitleSettings1 = "quote.title.setting1";
+    static constexpr std::string_view kQuoteTitleSettings2 = "quote.title.setting2";
+
+    // The default reminders; an empty stored list stays empty (nothing is announced).
+    static std::vector<ReminderItemSetting> reminderSettings();
+    static void setReminderSettings(const std::vector<ReminderItemSetting>& settings);
+
+    // Empty by default.
+    static std::vector<KlineCycleModel> customKlineCycles();
+    static void setCustomKlineCycles(const std::vector<KlineCycleModel>& cycles);
+
+    // defaultEnabledKlineCycles, also for an empty stored list.
+    static std::vector<KlineCycleModel> enabledKlineCycles();
+    static void setEnabledKlineCycles(const std::vector<KlineCycleModel>& cycles);
+
+    // askBidPosiiton by default.
+    static KlineQuoteContentType klineQuoteContentType();
+    static void setKlineQuoteContentType(KlineQuoteContentType type);
+
+    // A dictionary of texts (not JSON); empty by default or when a value is not a text.
+    static std::map<std::string, std::string> riskRemindDays();
+    static void setRiskRemindDays(const std::map<std::string, std::string>& days);
+
+    // Every item shown, also for an empty stored list.
+    static std::vector<DrawingDisplaySetting> drawingDisplaySettings();
+    static void setDrawingDisplaySettings(const std::vector<DrawingDisplaySetting>& settings);
+    // A list of its own for temporary show/hide changes that must not reach the preference. Each
+    // record is a value, so every record of a read list can be encoded and read back: none is
+    // ever left out.
+    static std::vector<DrawingDisplaySetting> copyDrawingDisplaySettings();
+
+    // Dark by default.
+    static Theme theme();
+    static void setTheme(Theme theme);
+
+    // Their defaults, also for an empty stored list.
+    static std::vector<QuoteTitleSetting> quoteTitleSettings1();
+    static void setQuoteTitleSettings1(const std::vector<QuoteTitleSetting>& settings);
+    static std::vector<QuoteTitleSetting> quoteTitleSettings2();
+    static void setQuoteTitleSettings2(const std::vector<QuoteTitleSetting>& settings);
+};
+
+// Every drawing kind in order, each shown; each call gives a new list.
+std::vector<DrawingDisplaySetting> defaultDrawingDisplaySettings();
+
+}  // namespace fc
