@@ -1,24 +1,31 @@
 include(GoogleTest)
 
-# fc_library(<name> [INCLUDE_ROOT <dir>] [DEPS <targets>...])
-# One static library per folder, made of every .cpp in it; alias fc::<name>. Its headers are
-# included relative to INCLUDE_ROOT (default: src/).
+# fc_library(<name> [DEPS <targets>...])
+# One static library per folder, made of every .cpp in it (sub-folders included); alias
+# fc::<name>. Its headers are included as "<folder>/<file>.h". The library exposes only its own
+# folder: <build>/include_roots/<name>/<folder> links to the source folder, and that root is the
+# library's public include directory. So a library sees its own headers and those of the
+# libraries it links (directly or through them), and a lower folder that includes a higher
+# folder's header fails to compile.
 function(fc_library name)
-    cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "DEPS" ${ARGN})
-    if(NOT ARG_INCLUDE_ROOT)
-        set(ARG_INCLUDE_ROOT "${PROJECT_SOURCE_DIR}/src")
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+    set(root "${CMAKE_BINARY_DIR}/include_roots/${name}")
+    file(MAKE_DIRECTORY "${root}")
+    if(NOT EXISTS "${root}/${folder}")
+        file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${root}/${folder}" SYMBOLIC)
     endif()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     if(NOT sources)  # a folder with headers only, or nothing yet
         add_library(fc_${name} INTERFACE)
         add_library(fc::${name} ALIAS fc_${name})
-        target_include_directories(fc_${name} INTERFACE "${PROJECT_SOURCE_DIR}/src" "${ARG_INCLUDE_ROOT}")
+        target_include_directories(fc_${name} INTERFACE "${root}")
         target_link_libraries(fc_${name} INTERFACE ${ARG_DEPS})
         return()
     endif()
     add_library(fc_${name} STATIC ${sources})
     add_library(fc::${name} ALIAS fc_${name})
-    target_include_directories(fc_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${ARG_INCLUDE_ROOT}")
+    target_include_directories(fc_${name} PUBLIC "${root}")
     target_link_libraries(fc_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 

@@ -1,9 +1,5 @@
 #include "base/decimal.h"
 
-#include <unicode/fmtable.h>
-#include <unicode/numfmt.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -13,7 +9,6 @@
 #include <memory>
 
 #include "base/number_parse.h"
-#include "base/time_zone.h"
 
 namespace fc {
 namespace {
@@ -317,13 +312,6 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
                                   exponent - 1, RoundingMode::halfAwayFromZero, sticky);
 }
 
-std::optional<Decimal> Decimal::parseLocalized(std::string_view text) {
-    if (auto d = parse(text)) return d;
-    auto icu = detail::parseZhCNNumber(text);
-    if (!icu) return std::nullopt;
-    return parse(icu->decimal);  // "Infinity" gives nothing
-}
-
 Decimal Decimal::fromDouble(double value) {
     if (!std::isfinite(value)) return nan();
     char buffer[32];
@@ -499,32 +487,6 @@ bool isPlainNumberText(std::string_view text) {
         if (!digits()) return false;
     }
     return p == end;
-}
-
-std::optional<LocalizedNumber> parseZhCNNumber(std::string_view text) {
-    // ICU's formats may be used from one thread at a time: one per thread, made on first use.
-    thread_local std::unique_ptr<icu::NumberFormat> format = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::NumberFormat> f(
-            icu::NumberFormat::createInstance(marketLocale(), status));
-        if (U_FAILURE(status)) f.reset();
-        return f;
-    }();
-    if (!format || text.empty()) return std::nullopt;
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    icu::Formattable result;
-    icu::ParsePosition position(0);
-    format->parse(u, result, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != u.length()) return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    icu::StringPiece decimal = result.getDecimalNumber(status);
-    if (U_FAILURE(status)) return std::nullopt;
-    LocalizedNumber number;
-    number.decimal.assign(decimal.data(), static_cast<std::size_t>(decimal.size()));
-    number.value = result.getDouble(status);
-    if (U_FAILURE(status)) return std::nullopt;
-    return number;
 }
 
 }  // namespace detail

@@ -58,14 +58,6 @@ public:
     // from zero. Nothing for any other text.
     static std::optional<Decimal> parse(std::string_view text);
 
-    // Reads a whole text with the number rules of the locale "zh_CN" (ICU's parser): everything
-    // that `parse` reads (so also a leading "+", which ICU alone refuses), and in addition what
-    // ICU's zh_CN parser reads, such as grouping separators ("1,234.5"), full-width digits
-    // ("１２.５") and the minus sign U+2212. Unlike ICU's parser, the number must fill the whole
-    // text: "12abc" and "1.5 " give nothing rather than 12 and 1.5. Texts that `parse` reads do
-    // not reach ICU, so the usual price text costs no allocation.
-    static std::optional<Decimal> parseLocalized(std::string_view text);
-
     // The double's shortest round-trip text (std::to_chars) read as a decimal: 0.1 gives exactly
     // 0.1, 2.345 gives 2.345. NaN and infinities give NaN.
     static Decimal fromDouble(double value);

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/diagnostics.h"
 #include "base/json_codec.h"
-#include "base/log.h"
 
 namespace fc {
 
@@ -50,19 +50,19 @@ std::optional<T> decodeJSON(const json::Value* value) {
     return std::move(*r);
 }
 
-// An independent copy of a record with the same encoded content; nothing, and one error line in
-// the log, when the record cannot make the round trip.
+// An independent copy of a record with the same encoded content; nothing, and one reported error
+// (the log's error line once it runs), when the record cannot make the round trip.
 template <class T>
 std::optional<T> deepCopy(const T& record) {
     auto text = json::serialize(json::encode(record));
     if (!text) {
-        Log::error(text.error().description());
+        reportError(text.error().description());
         return std::nullopt;
     }
     auto v = json::parse(*text);
     auto r = v ? json::decode<T>(*v) : Result<T>(v.error());
     if (!r) {
-        Log::error(r.error().description());
+        reportError(r.error().description());
         return std::nullopt;
     }
     return std::move(*r);

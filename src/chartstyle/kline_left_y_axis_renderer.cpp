@@ -1,6 +1,6 @@
 #include "chartstyle/kline_left_y_axis_renderer.h"
 
-#include "base/number_text.h"
+#include "intl/number_text.h"
 #include "chartstyle/chart_colors.h"
 #include "chartstyle/chart_number_text.h"
 

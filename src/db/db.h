@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "base/log.h"
+#include "log/log.h"
 #include "base/result.h"
 #include "db/connection.h"
 #include "db/table_schema.h"

@@ -1,6 +1,6 @@
 #include "model/app_config.h"
 
-#include "base/text.h"
+#include "intl/text.h"
 
 namespace fc {
 

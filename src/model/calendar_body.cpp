@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "base/date_text.h"
+#include "intl/date_text.h"
 
 namespace fc {
 

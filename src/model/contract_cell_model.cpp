@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/decimal.h"
-#include "base/number_text.h"
+#include "intl/number_text.h"
 
 namespace fc {
 

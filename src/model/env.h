@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/time_zone.h"
+#include "intl/time_zone.h"
 #include "model/app_config.h"
 #include "model/user_info.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/number_text.h"
+#include "intl/number_text.h"
 #include "model/env.h"
 
 namespace fc {

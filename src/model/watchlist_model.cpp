@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "base/log.h"
+#include "log/log.h"
 #include "db/row_codec.h"
 #include "model/contract_model.h"
 #include "model/env.h"

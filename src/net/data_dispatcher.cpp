@@ -1,6 +1,6 @@
 #include "net/data_dispatcher.h"
 
-#include "base/log.h"
+#include "log/log.h"
 #include "net/data_dispatcher_behavior.h"
 #include "net/rsp_trade.h"
 

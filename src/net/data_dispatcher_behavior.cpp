@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "base/log.h"
+#include "log/log.h"
 #include "base/notifications.h"
 #include "model/env.h"
 #include "net/app_hooks.h"

@@ -29,7 +29,7 @@
 
 #include "base/base64.h"
 #include "base/json_codec.h"
-#include "base/log.h"
+#include "log/log.h"
 #include "model/env.h"
 #include "net/deployment_settings.h"
 #include "platform/asio_timer.h"

@@ -5,7 +5,7 @@
 
 #include "base/base64.h"
 #include "base/json_codec.h"
-#include "base/log.h"
+#include "log/log.h"
 #include "model/env.h"
 #include "net/config_decryption.h"
 #include "net/deployment_settings.h"

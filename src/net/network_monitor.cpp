@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/log.h"
+#include "log/log.h"
 #include "base/notifications.h"
 #include "platform/notification_center.h"
 

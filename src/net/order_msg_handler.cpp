@@ -1,6 +1,6 @@
 #include "net/order_msg_handler.h"
 
-#include "base/log.h"
+#include "log/log.h"
 #include "net/app_hooks.h"
 #include "net/rsp_trade.h"
 #include "net/trade_log.h"

@@ -1,6 +1,6 @@
 #include "net/response.h"
 
-#include "base/text.h"
+#include "intl/text.h"
 #include "net/shell_hooks.h"
 
 namespace fc {

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "base/json_codec.h"
-#include "base/log.h"
+#include "log/log.h"
 #include "base/result.h"
 #include "net/api.h"
 #include "net/http.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "base/date_text.h"
+#include "intl/date_text.h"
 #include "model/contract_cell_model.h"
 #include "model/contract_model.h"
 #include "model/decimal_text.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <chrono>
 
-#include "base/log.h"
+#include "log/log.h"
 #include "base/notifications.h"
 #include "model/env.h"
 #include "net/app_hooks.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "base/date_text.h"
-#include "base/log.h"
+#include "intl/date_text.h"
+#include "log/log.h"
 #include "platform/clock.h"
 
 namespace fc {

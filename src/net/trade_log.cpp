@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "base/date_text.h"
+#include "intl/date_text.h"
 #include "model/env.h"
 #include "platform/app_folders.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "base/decimal.h"
-#include "base/log.h"
+#include "log/log.h"
 #include "model/condition_order_payload.h"
 #include "model/decimal_text.h"
 #include "model/order.h"

@@ -1,6 +1,6 @@
 #include "store/global.h"
 
-#include "base/log.h"
+#include "log/log.h"
 #include "net/response.h"
 #include "platform/user_defaults.h"
 

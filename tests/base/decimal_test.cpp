@@ -60,35 +60,6 @@ TEST(DecimalTest, RefusesEverythingElse) {
     }
 }
 
-TEST(DecimalTest, ParsesZhCNTextsAsIcuDoesButOnlyWhole) {
-    struct Case {
-        const char* text;
-        const char* plain;  // nullptr: not a number
-    };
-    for (auto [text, plain] : std::initializer_list<Case>{
-             {"1.5", "1.5"},
-             {"+5", "5"},
-             {"1,234.5", "1234.5"},
-             {"１２.５", "12.5"},
-             {"\u22125", "-5"},  // MINUS SIGN
-             {"12abc", nullptr},
-             {"1.5 ", nullptr},
-             {" 1.5", nullptr},
-             {"abc", nullptr},
-             {"1,2,3", nullptr},
-             {"∞", nullptr},
-             {"", nullptr},
-         }) {
-        auto d = Decimal::parseLocalized(text);
-        if (plain) {
-            ASSERT_TRUE(d) << text;
-            EXPECT_EQ(d->toString(), plain) << text;
-        } else {
-            EXPECT_FALSE(d) << text << " gave " << d->toString();
-        }
-    }
-}
-
 TEST(DecimalTest, FromDoubleGoesThroughTheShortestText) {
     struct Case {
         double value;

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "base/date_text.h"
+#include "intl/date_text.h"
 #include "beast_client.h"
 #include "support/temp_dir.h"
 

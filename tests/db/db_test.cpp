@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "base/log.h"
+#include "log/log.h"
 #include "platform/app_folders.h"
 #include "support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include <boost/asio/co_spawn.hpp>
 
 #include "base/base64.h"
-#include "base/date_text.h"
+#include "intl/date_text.h"
 #include "broker_peer.h"
 #include "net/launch_configuration.h"
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "base/base_log_file_manager.h"
-#include "base/log.h"
+#include "log/base_log_file_manager.h"
+#include "log/log.h"
 #include "broker_fixture.h"
 #include "net/response.h"
 

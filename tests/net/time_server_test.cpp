@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "base/date_text.h"
+#include "intl/date_text.h"
 #include "platform/clock.h"
 
 using namespace std::chrono_literals;

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "base/date_text.h"
+#include "intl/date_text.h"
 #include "model/condition_order_payload.h"
 #include "model/order.h"
 #include "model/order_payloads.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <thread>
 
-#include "base/date_text.h"
+#include "intl/date_text.h"
 #include "support/temp_dir.h"
 
 namespace fc {

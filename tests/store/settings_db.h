@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "base/base_log_file_manager.h"
-#include "base/log.h"
+#include "log/base_log_file_manager.h"
+#include "log/log.h"
 #include "db/db.h"
 #include "model/env.h"
 #include "model/reference_tables.h"

@@ -28,7 +28,7 @@
 #include <mutex>
 
 #include "base/base64.h"
-#include "base/date_text.h"
+#include "intl/date_text.h"
 #include "broker/config_cipher.h"
 #include "broker/self_signed.h"
 

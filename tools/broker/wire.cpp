@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "base/date_text.h"
+#include "intl/date_text.h"
 
 namespace broker {
 

@@ -1,4 +1,4 @@
-#include "base/log.h"
+#include "log/log.h"
 
 #include <spdlog/logger.h>
 
@@ -6,7 +6,8 @@
 #include <mutex>
 
 #include "base/app_info.h"
-#include "base/base_log_file_manager.h"
+#include "base/diagnostics.h"
+#include "log/base_log_file_manager.h"
 #include "platform/app_folders.h"
 #include "platform/bundle.h"
 
@@ -59,6 +60,7 @@ void Log::setupOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
         setupFileLogger();
+        setErrorReporter(&Log::error);
         info("Device: " + platform::Device::modelIdentifier() + " " +
              platform::Device::systemName() + " " + platform::Device::systemVersion());
         info("Application launch - " + AppInfo::bundleIdentifier() + " " +

@@ -1,4 +1,4 @@
-#include "base/stream_reader.h"
+#include "log/stream_reader.h"
 
 #include <unicode/unistr.h>
 

@@ -1,11 +1,11 @@
-#include "base/base_log_file_manager.h"
+#include "log/base_log_file_manager.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <system_error>
 
-#include "base/base_log_formatter.h"
+#include "log/base_log_formatter.h"
 
 namespace fc {
 namespace fs = std::filesystem;

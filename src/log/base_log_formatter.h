@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/app_clock.h"
-#include "base/date_text.h"
+#include "intl/date_text.h"
 
 namespace fc {
 

@@ -1,4 +1,4 @@
-#include "base/time_zone.h"
+#include "intl/time_zone.h"
 
 #include <memory>
 

@@ -28,8 +28,16 @@ std::string formatNumber(double value, std::int64_t minFractionDigits,
 std::string formatNumber(const Decimal& value, std::int64_t minFractionDigits,
                          std::int64_t maxFractionDigits);
 
-// The text as an exact decimal by the number rules of "zh_CN" (Decimal::parseLocalized: the
-// whole text must be the number); Decimal::nan() for any other text.
+// Reads a whole text with the number rules of the locale "zh_CN" (ICU's parser): everything
+// that Decimal::parse reads (so also a leading "+", which ICU alone refuses), and in addition what
+// ICU's zh_CN parser reads, such as grouping separators ("1,234.5"), full-width digits ("１２.５")
+// and the minus sign U+2212. Unlike ICU's parser, the number must fill the whole text: "12abc" and
+// "1.5 " give nothing rather than 12 and 1.5. Texts that Decimal::parse reads do not reach ICU, so
+// the usual price text costs no allocation.
+std::optional<Decimal> parseLocalizedDecimal(std::string_view text);
+
+// The text as an exact decimal by the number rules of "zh_CN" (parseLocalizedDecimal: the whole
+// text must be the number); Decimal::nan() for any other text.
 Decimal makeDecimalNumber(std::string_view text);
 
 // The text as a double by the same rules (correctly rounded); 0.0 when the text is not a number,

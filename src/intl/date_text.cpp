@@ -1,11 +1,11 @@
-#include "base/date_text.h"
+#include "intl/date_text.h"
 
 #include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
 
 #include <cmath>
 
-#include "base/time_zone.h"
+#include "intl/time_zone.h"
 
 namespace fc {
 

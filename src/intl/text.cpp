@@ -1,4 +1,4 @@
-#include "base/text.h"
+#include "intl/text.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/regex.h>

@@ -1,4 +1,4 @@
-#include "base/log_export.h"
+#include "log/log_export.h"
 
 #include <unicode/calendar.h>
 #include <zip.h>
@@ -8,11 +8,11 @@
 #include <memory>
 #include <optional>
 
-#include "base/base_log_file_manager.h"
-#include "base/date_text.h"
-#include "base/log.h"
-#include "base/stream_reader.h"
-#include "base/time_zone.h"
+#include "intl/date_text.h"
+#include "intl/time_zone.h"
+#include "log/base_log_file_manager.h"
+#include "log/log.h"
+#include "log/stream_reader.h"
 #include "platform/app_folders.h"
 
 namespace fc {

@@ -1,4 +1,4 @@
-#include "base/log.h"
+#include "log/log.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "base/app_info.h"
-#include "base/base_log_file_manager.h"
-#include "base/base_log_formatter.h"
-#include "base/date_text.h"
+#include "log/base_log_file_manager.h"
+#include "log/base_log_formatter.h"
+#include "intl/date_text.h"
 #include "platform/app_folders.h"
 #include "platform/bundle.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "base/date_text.h"
+#include "intl/date_text.h"
 
 #include <gtest/gtest.h>
 

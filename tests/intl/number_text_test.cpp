@@ -1,4 +1,4 @@
-#include "base/number_text.h"
+#include "intl/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +112,35 @@ TEST(NumberTextTest, ReadsNumbersByTheZhCNRules) {
              {"1e999", 0.0},
          }) {
         EXPECT_EQ(doubleFromText(text), value) << text;
+    }
+}
+
+TEST(NumberTextTest, ParsesZhCNTextsAsIcuDoesButOnlyWhole) {
+    struct Case {
+        const char* text;
+        const char* plain;  // nullptr: not a number
+    };
+    for (auto [text, plain] : std::initializer_list<Case>{
+             {"1.5", "1.5"},
+             {"+5", "5"},
+             {"1,234.5", "1234.5"},
+             {"１２.５", "12.5"},
+             {"\u22125", "-5"},  // MINUS SIGN
+             {"12abc", nullptr},
+             {"1.5 ", nullptr},
+             {" 1.5", nullptr},
+             {"abc", nullptr},
+             {"1,2,3", nullptr},
+             {"∞", nullptr},
+             {"", nullptr},
+         }) {
+        auto d = parseLocalizedDecimal(text);
+        if (plain) {
+            ASSERT_TRUE(d) << text;
+            EXPECT_EQ(d->toString(), plain) << text;
+        } else {
+            EXPECT_FALSE(d) << text << " gave " << d->toString();
+        }
     }
 }
 

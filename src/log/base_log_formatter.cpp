@@ -1,4 +1,4 @@
-#include "base/base_log_formatter.h"
+#include "log/base_log_formatter.h"
 
 namespace fc {
 namespace {

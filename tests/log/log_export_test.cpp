@@ -1,4 +1,4 @@
-#include "base/log_export.h"
+#include "log/log_export.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "base/base_log_file_manager.h"
-#include "base/date_text.h"
+#include "log/base_log_file_manager.h"
+#include "intl/date_text.h"
 #include "support/temp_dir.h"
 
 namespace fc {

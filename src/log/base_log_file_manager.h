@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/app_clock.h"
-#include "base/date_text.h"
+#include "intl/date_text.h"
 
 namespace fc {
 
