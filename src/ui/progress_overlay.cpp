@@ -34,8 +34,8 @@ protected:
     }
 };
 
-// The busy indicator: twelve spokes, the brightest one going round twelve times a second...
-// rather once a second, a twelfth at a time.
+// The busy indicator: twelve spokes, the brightest one going round once a second, a twelfth at
+// a time.
 class Spinner : public QWidget {
 public:
     explicit Spinner(QWidget* parent)
@@ -48,7 +48,7 @@ public:
 
 protected:
     void showEvent(QShowEvent*) override {
-        timer_->startRepeating(1s / 12, [this] {
+        timer_->startRepeating(std::chrono::milliseconds(1000) / 12, [this] {
             step_ = (step_ + 1) % 12;
             update();
         });
@@ -313,7 +313,9 @@ void ProgressOverlay::relayout() {
     if (customView_) customView_->setVisible(mode_ == Mode::customView);
     if (indicator != nullptr) {
         QSize s = indicator->sizeHint().boundedTo(QSize(maxWidth, QWIDGETSIZE_MAX));
-        if (s.isValid() && !s.isEmpty()) items.push_back({indicator, s});
+        auto* image = qobject_cast<QLabel*>(indicator);
+        bool blank = image != nullptr && image->pixmap().isNull() && image->text().isEmpty();
+        if (!blank && s.isValid() && !s.isEmpty()) items.push_back({indicator, s});
     }
     for (QLabel* l : {label_, detailsLabel_}) {
         l->setVisible(!l->text().isEmpty());
