@@ -189,7 +189,6 @@ TEST_F(HUDTest, AShortToastStillStaysItsMinimumTime) {
     run();
     ProgressOverlay* o = overlays().at(0);
     advance(1400ms);
-    EXPECT_FALSE(o->isFinished() && !o->isVisible());
     EXPECT_TRUE(o->isVisible());
     advance(100ms + ProgressOverlay::kAnimationDuration + 20ms);
     EXPECT_TRUE(overlays().empty());

@@ -1,3 +1,5 @@
+#include "ui/named_assets.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -36,13 +38,15 @@ TEST_F(NamedAssetsTest, ColoursResolveAgainstTheAppearance) {
               namedQColor("c.bg", Appearance::dark));
 }
 
-TEST_F(NamedAssetsTest, EveryNameHasBothVariants) {
-    ASSERT_GE(namedColorNames().size(), 106u);
-    for (std::string_view name : namedColorNames()) {
-        EXPECT_TRUE(name.starts_with("c.")) << name;
+TEST_F(NamedAssetsTest, EveryAssetTheAppNamesExists) {
+    for (std::string_view name : assets::allColors) {
         EXPECT_TRUE(namedColor(name, Appearance::light)) << name;
         EXPECT_TRUE(namedColor(name, Appearance::dark)) << name;
     }
+    for (std::string_view name : assets::allImages) {
+        EXPECT_FALSE(namedPixmap(name, QSize(24, 24)).isNull()) << name;
+    }
+    EXPECT_EQ(assets::allColors.size(), namedColorNames().size());
 }
 
 TEST_F(NamedAssetsTest, UnknownNamesGiveNothingWithoutFailing) {
