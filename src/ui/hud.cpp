@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QPixmap>
+#include <algorithm>
 #include <chrono>
 
 #include "platform/main_loop.h"
@@ -41,7 +42,11 @@ void applyCommonStyle(ProgressOverlay& overlay, ToastPosition position, const QC
     overlay.setRemoveFromViewOnHide(true);
 }
 
+// A duration given in seconds; anything that is not a sensible one (negative, not a number,
+// longer than a day) is held within 0 s ... 1 day.
 platform::Clock::duration seconds(double s) {
+    if (!(s > 0.0)) return platform::Clock::duration::zero();
+    s = std::min(s, 86400.0);
     return std::chrono::duration_cast<platform::Clock::duration>(std::chrono::duration<double>(s));
 }
 

@@ -14,7 +14,6 @@
 #include "platform/clock.h"
 
 class QLabel;
-class QVBoxLayout;
 class QGraphicsOpacityEffect;
 
 namespace platform {
@@ -111,7 +110,6 @@ private:
     std::optional<platform::Clock::time_point> shownAt_;
 
     Bezel* bezel_ = nullptr;
-    QVBoxLayout* layout_ = nullptr;
     Spinner* spinner_ = nullptr;
     QPointer<QWidget> customView_;
     QLabel* label_ = nullptr;

@@ -4,7 +4,9 @@
 
 #include <QLabel>
 #include <chrono>
+#include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/main_loop.h"
@@ -64,6 +66,21 @@ TEST_F(HUDTest, WorkIsQueuedAndNothingShowsWithoutAWindow) {
     HUD::hideLoading("nowindow");
     run();
     EXPECT_EQ(HUD::shared().loadingOverlay("nowindow"), nullptr);
+}
+
+TEST_F(HUDTest, CallsFromAnotherThreadRunOnTheLoopInOrder) {
+    std::thread worker([] {
+        HUD::toast("第一条");
+        HUD::toast("第二条");
+        HUD::toast("坏的时长", ToastPosition::lower, std::nan(""));
+    });
+    worker.join();
+    run();
+    ASSERT_EQ(overlays().size(), 2u);
+    EXPECT_EQ(overlays()[0]->labelText(), "第二条");
+    advance(1500ms + ProgressOverlay::kAnimationDuration + 20ms);  // the bad one: the minimum
+    ASSERT_EQ(overlays().size(), 1u);
+    EXPECT_EQ(overlays()[0]->labelText(), "第二条");
 }
 
 TEST_F(HUDTest, LoadingOverlaysAreKeyed) {
