@@ -8,6 +8,7 @@ packages=(
     libboost1.81-dev libboost-json1.81-dev libboost-url1.81-dev
     libssl-dev libsqlite3-dev libsqlitecpp-dev libicu-dev libspdlog-dev libzip-dev
     libcairo2-dev libpango1.0-dev fonts-noto-cjk libjpeg-dev
+    qt6-base-dev qt6-svg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -16,8 +16,8 @@ platform::UserDefaults& defaults() {
 
 // The decoded value under a JSON key, or nothing.
 template <class T>
-std::optional<T> load(std::string_view key) {
-    auto data = defaults().data(key);
+std::optional<T> load(std::string_view key, const platform::UserDefaults& from = defaults()) {
+    auto data = from.data(key);
     if (!data) return std::nullopt;
     std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
     auto value = json::parse(text);
@@ -37,13 +37,13 @@ std::vector<T> loadList(std::string_view key, F fallback, bool emptyMeansDefault
 }
 
 template <class T>
-void saveEncoded(const T& value, std::string_view key) {
+void saveEncoded(const T& value, std::string_view key, platform::UserDefaults& to = defaults()) {
     auto text = json::serialize(json::encode(value));
     if (!text) {
-        defaults().remove(key);
+        to.remove(key);
         return;
     }
-    defaults().setData(key, platform::UserDefaults::Bytes(text->begin(), text->end()));
+    to.setData(key, platform::UserDefaults::Bytes(text->begin(), text->end()));
 }
 
 }  // namespace
@@ -113,10 +113,16 @@ std::vector<DrawingDisplaySetting> Pref::copyDrawingDisplaySettings() {
 }
 
 Theme Pref::theme() {
-    return load<Theme>(kTheme).value_or(Theme::dark);
+    return theme(defaults());
+}
+Theme Pref::theme(const platform::UserDefaults& from) {
+    return load<Theme>(kTheme, from).value_or(Theme::dark);
 }
 void Pref::setTheme(Theme theme) {
-    saveEncoded(theme, kTheme);
+    setTheme(theme, defaults());
+}
+void Pref::setTheme(Theme theme, platform::UserDefaults& to) {
+    saveEncoded(theme, kTheme, to);
 }
 
 std::vector<QuoteTitleSetting> Pref::quoteTitleSettings1() {

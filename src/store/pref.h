@@ -19,6 +19,10 @@
 #include "store/quote_title_setting.h"
 #include "store/reminder_item_setting.h"
 
+namespace platform {
+class UserDefaults;
+}  // namespace platform
+
 namespace fc {
 
 class Pref {
@@ -63,9 +67,11 @@ public:
     // ever left out.
     static std::vector<DrawingDisplaySetting> copyDrawingDisplaySettings();
 
-    // Dark by default.
+    // Dark by default. The forms with user defaults read or write those instead of the standard.
     static Theme theme();
+    static Theme theme(const platform::UserDefaults& from);
     static void setTheme(Theme theme);
+    static void setTheme(Theme theme, platform::UserDefaults& to);
 
     // Their defaults, also for an empty stored list.
     static std::vector<QuoteTitleSetting> quoteTitleSettings1();

@@ -1,0 +1,87 @@
+#pragma once
+
+// The app's modal questions: a box over the window's content with a title, a message and one
+// button per action. Alerts always show in the light appearance, whatever the theme.
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace ui {
+
+enum class AlertStyle { alert, actionSheet };
+enum class AlertActionStyle { defaultStyle, cancel, destructive };
+
+struct AlertAction {
+    QString title;
+    AlertActionStyle style = AlertActionStyle::defaultStyle;
+    std::function<void()> handler;  // may be empty: the action only closes the alert
+};
+
+class AlertController : public QDialog {
+public:
+    AlertController(std::optional<QString> title, std::optional<QString> message, AlertStyle style);
+    ~AlertController() override;
+
+    // One action per title, in order, each running its callback (when there is one) after the
+    // alert closed. The style and callback lists must be at least as long as the titles.
+    static std::unique_ptr<AlertController> alert(
+        std::optional<QString> title, std::optional<QString> message, AlertStyle style,
+        const std::vector<QString>& actionTitles, const std::vector<AlertActionStyle>& actionStyles,
+        const std::vector<std::function<void()>>& handlers);
+    // "取消" first when showCancel is set (it only closes), then confirmTitle running handler.
+    static std::unique_ptr<AlertController> confirm(std::optional<QString> title,
+                                                    std::optional<QString> message,
+                                                    const QString& confirmTitle, bool showCancel,
+                                                    std::function<void()> handler);
+    // "不保存" running discard, then "保存" running save; no message.
+    static std::unique_ptr<AlertController> saveChanges(const QString& title,
+                                                        std::function<void()> save,
+                                                        std::function<void()> discard);
+    // The first label under `view`, depth first in child order, whose text is `text`.
+    static QLabel* findLabel(const QString& text, QWidget* view);
+
+    // Shows `alert` over the window of `screen`, which takes it over; it goes when closed.
+    static AlertController* present(std::unique_ptr<AlertController> alert, QWidget* screen);
+    // Shows this alert over the window of `screen` without giving it away (the caller keeps it).
+    void showOver(QWidget* screen);
+
+    void addAction(AlertAction action);
+    const std::vector<AlertAction>& actions() const { return actions_; }
+    AlertStyle preferredStyle() const { return style_; }
+    QLabel* titleLabel() const { return titleLabel_; }
+    QLabel* messageLabel() const { return messageLabel_; }
+    // The button of action `index`, as the person sees it.
+    QPushButton* button(std::size_t index) const;
+
+    // Escape: taps the cancel action, if there is one; otherwise the question stays.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    // Closing from code always closes, also without a cancel action.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void tap(std::size_t index);
+    void rebuildButtons();
+    void relayout();
+
+    AlertStyle style_;
+    std::vector<AlertAction> actions_;
+    std::vector<QPushButton*> buttons_;
+    QWidget* card_ = nullptr;
+    QWidget* cancelCard_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
+    QLabel* messageLabel_ = nullptr;
+};
+
+}  // namespace ui

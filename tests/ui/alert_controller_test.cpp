@@ -1,0 +1,175 @@
+#include "ui/alert_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/qt_app.h"
+#include "ui/appearance.h"
+
+namespace ui {
+namespace {
+
+using Style = AlertActionStyle;
+
+class AlertControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fc::testing::qtApp();
+        window_ = std::make_unique<QWidget>();
+        window_->resize(390, 844);
+        setNamedBackground(window_.get(), DynamicColor::named("c.bg"));
+        auto* screen = new QLabel("行情", window_.get());
+        screen->setGeometry(0, 0, 390, 100);
+        window_->show();
+    }
+    void TearDown() override { applyAppearance(Appearance::dark); }
+
+    static std::vector<QString> titles(const AlertController& a) {
+        std::vector<QString> out;
+        for (const AlertAction& action : a.actions()) out.push_back(action.title);
+        return out;
+    }
+
+    std::unique_ptr<QWidget> window_;
+};
+
+TEST_F(AlertControllerTest, ActionsRunTheirCallbacksAfterClosing) {
+    std::vector<std::string> log;
+    std::unique_ptr<AlertController> sheet = AlertController::alert(
+        std::nullopt, QString("确定退出登录吗？"), AlertStyle::actionSheet, {"退出登录", "取消"},
+        {Style::defaultStyle, Style::cancel},
+        {[&] { log.push_back(sheet->isVisible() ? "open" : "closed"); }, nullptr});
+    EXPECT_EQ(sheet->preferredStyle(), AlertStyle::actionSheet);
+    EXPECT_EQ(titles(*sheet), (std::vector<QString>{"退出登录", "取消"}));
+    EXPECT_EQ(sheet->titleLabel(), nullptr);
+    ASSERT_NE(sheet->messageLabel(), nullptr);
+
+    sheet->showOver(window_.get());
+    EXPECT_TRUE(sheet->isVisible());
+    sheet->button(1)->click();  // no callback: it only closes
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(log.empty());
+
+    sheet->showOver(window_.get());
+    sheet->button(0)->click();
+    EXPECT_EQ(log, std::vector<std::string>{"closed"});
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+TEST_F(AlertControllerTest, ShortStyleOrCallbackListsAreAProgrammingError) {
+    EXPECT_THROW(AlertController::alert("t", "m", AlertStyle::alert, {"a", "b"},
+                                        {Style::defaultStyle}, {nullptr, nullptr}),
+                 std::invalid_argument);
+    EXPECT_THROW(AlertController::alert("t", "m", AlertStyle::alert, {"a", "b"},
+                                        {Style::defaultStyle, Style::cancel}, {nullptr}),
+                 std::invalid_argument);
+}
+
+TEST_F(AlertControllerTest, ConfirmationWithAndWithoutCancel) {
+    int confirmed = 0;
+    auto one =
+        AlertController::confirm("撤单", "确定撤单吗？", "撤单", false, [&] { ++confirmed; });
+    EXPECT_EQ(titles(*one), std::vector<QString>{"撤单"});
+    EXPECT_EQ(one->actions()[0].style, Style::defaultStyle);
+
+    auto two =
+        AlertController::confirm(std::nullopt, "确定下单吗？", "下单", true, [&] { ++confirmed; });
+    EXPECT_EQ(titles(*two), (std::vector<QString>{"取消", "下单"}));
+    EXPECT_EQ(two->actions()[0].style, Style::cancel);
+    two->showOver(window_.get());
+    two->button(0)->click();
+    EXPECT_EQ(confirmed, 0);
+    two->showOver(window_.get());
+    two->button(1)->click();
+    EXPECT_EQ(confirmed, 1);
+}
+
+TEST_F(AlertControllerTest, EscapeTapsTheCancelActionOnly) {
+    int confirmed = 0;
+    auto withCancel = AlertController::confirm("t", "m", "确定", true, [&] { ++confirmed; });
+    withCancel->showOver(window_.get());
+    withCancel->reject();
+    EXPECT_FALSE(withCancel->isVisible());
+
+    auto withoutCancel = AlertController::confirm("t", "m", "确定", false, [&] { ++confirmed; });
+    withoutCancel->showOver(window_.get());
+    withoutCancel->reject();
+    EXPECT_TRUE(withoutCancel->isVisible());  // the question must be answered
+    EXPECT_EQ(confirmed, 0);
+    withoutCancel->close();  // the app may still take it away
+    EXPECT_FALSE(withoutCancel->isVisible());
+    EXPECT_EQ(confirmed, 0);
+}
+
+TEST_F(AlertControllerTest, SaveChangesAsksWithoutMessage) {
+    std::vector<std::string> log;
+    auto alert = AlertController::saveChanges(
+        "是否保存修改？", [&] { log.push_back("save"); }, [&] { log.push_back("discard"); });
+    EXPECT_EQ(alert->messageLabel(), nullptr);
+    EXPECT_EQ(titles(*alert), (std::vector<QString>{"不保存", "保存"}));
+    EXPECT_EQ(alert->actions()[0].style, Style::defaultStyle);
+    EXPECT_EQ(alert->actions()[1].style, Style::defaultStyle);
+    alert->showOver(window_.get());
+    alert->button(0)->click();
+    alert->showOver(window_.get());
+    alert->button(1)->click();
+    EXPECT_EQ(log, (std::vector<std::string>{"discard", "save"}));
+}
+
+TEST_F(AlertControllerTest, FindLabelSearchesDepthFirst) {
+    QWidget root;
+    auto* branch = new QWidget(&root);
+    auto* deep = new QWidget(branch);
+    auto* first = new QLabel("同名", deep);
+    auto* second = new QLabel("同名", &root);  // shallower, but later in child order
+    auto* other = new QLabel("别的", branch);
+    EXPECT_EQ(AlertController::findLabel("同名", &root), first);
+    EXPECT_EQ(AlertController::findLabel("别的", &root), other);
+    EXPECT_EQ(AlertController::findLabel("同名", second), second);
+    EXPECT_EQ(AlertController::findLabel("没有", &root), nullptr);
+
+    auto alert = AlertController::confirm("条件单", "触发后按市价下单", "确定", true, nullptr);
+    QLabel* message = AlertController::findLabel("触发后按市价下单", alert.get());
+    EXPECT_EQ(message, alert->messageLabel());
+}
+
+TEST_F(AlertControllerTest, AlertsShowLightInTheDarkTheme) {
+    applyAppearance(Appearance::dark);
+    auto alert = AlertController::confirm("提示", "确定平仓吗？", "平仓", true, nullptr);
+    alert->showOver(window_.get());
+    QImage shot = window_->grab().toImage();
+    QPoint inside = alert->titleLabel()->mapTo(window_.get(), QPoint(2, 2));
+    EXPECT_EQ(shot.pixelColor(inside), namedQColor("c.bg", Appearance::light));
+    EXPECT_NE(shot.pixelColor(inside), namedQColor("c.bg", Appearance::dark));
+    QColor title = alert->titleLabel()->palette().color(QPalette::WindowText);
+    EXPECT_EQ(title, namedQColor("c.main", Appearance::light));
+}
+
+TEST_F(AlertControllerTest, Pictures) {
+    for (Appearance a : {Appearance::light, Appearance::dark}) {
+        applyAppearance(a);
+        QString suffix = a == Appearance::light ? "_light" : "_dark";
+        auto alert =
+            AlertController::alert("风险提示", "您的账户风险度已超过80%，请及时追加保证金或减仓。",
+                                   AlertStyle::alert, {"今天不再提示", "知道了"},
+                                   {Style::defaultStyle, Style::defaultStyle}, {nullptr, nullptr});
+        alert->showOver(window_.get());
+        fc::testing::savePicture(*window_, "alert" + suffix);
+        alert->close();
+
+        auto sheet = AlertController::alert(
+            std::nullopt, "确定退出登录吗？", AlertStyle::actionSheet, {"退出登录", "取消"},
+            {Style::destructive, Style::cancel}, {nullptr, nullptr});
+        sheet->showOver(window_.get());
+        fc::testing::savePicture(*window_, "alert_sheet" + suffix);
+    }
+}
+
+}  // namespace
+}  // namespace ui
