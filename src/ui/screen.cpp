@@ -148,7 +148,10 @@ void Screen::present(const std::shared_ptr<Screen>& screen, bool animated,
     const bool covers = screen->presentationStyle == PresentationStyle::fullScreen;
     const bool shown = target->appearance_ != Appearance::disappeared;
     if (shown) screen->beginAppearance(true, animated);
-    if (covers && shown) target->beginAppearance(false, animated);
+    if (covers && shown) {
+        target->beginAppearance(false, animated);
+        target->coveredByPresented_ = true;
+    }
 
     auto keep = screen;
     auto presenter = target->shared_from_this();
@@ -163,6 +166,23 @@ void Screen::present(const std::shared_ptr<Screen>& screen, bool animated,
           });
 }
 
+void Screen::dropPresentedChain() {
+    if (!presented_) return;
+    auto victim = presented_;
+    victim->dropPresentedChain();
+    if (victim->appearance_ != Appearance::disappeared) {
+        victim->beginAppearance(false, false);
+        victim->endAppearance();
+    }
+    if (victim->view_) {
+        victim->view_->hide();
+        victim->view_->setParent(nullptr);
+    }
+    victim->presenting_ = nullptr;
+    presented_.reset();
+    coveredByPresented_ = false;
+}
+
 void Screen::dismiss(bool animated, std::function<void()> completion) {
     if (!presented_) {
         if (presenting_ != nullptr) {
@@ -174,13 +194,13 @@ void Screen::dismiss(bool animated, std::function<void()> completion) {
     }
     auto victim = presented_;
     // Whatever the victim presents goes with it, at once.
-    if (victim->presented_) victim->dismiss(false);
+    victim->dropPresentedChain();
 
-    const bool covered = victim->presentationStyle == PresentationStyle::fullScreen;
+    const bool covered = std::exchange(coveredByPresented_, false);
     const bool shown = victim->appearance_ != Appearance::disappeared;
     if (shown) victim->beginAppearance(false, animated);
     if (covered && view_) view_->show();
-    if (covered && shown) beginAppearance(true, animated);
+    if (covered) beginAppearance(true, animated);
 
     auto self = shared_from_this();
     QWidget* v = victim->view();

@@ -34,7 +34,7 @@ public:
     template <class T, class... Args>
     static std::shared_ptr<T> make(Args&&... args) {
         auto screen = std::make_shared<T>(std::forward<Args>(args)...);
-        screen->didConstruct();
+        static_cast<Screen*>(screen.get())->didConstruct();
         return screen;
     }
 
@@ -92,13 +92,16 @@ private:
     friend class ScreenView;
     enum class Appearance { disappeared, appearing, appeared, disappearing };
 
-    void finishPresent(bool animated, const std::function<void()>& completion);
+    // Takes away at once what this screen presents, and what that presents, without making
+    // this screen appear again.
+    void dropPresentedChain();
 
     QPointer<QWidget> view_;
     Screen* parent_ = nullptr;
     std::vector<std::shared_ptr<Screen>> children_;
     Screen* presenting_ = nullptr;
     std::shared_ptr<Screen> presented_;
+    bool coveredByPresented_ = false;  // made to disappear by a full-screen presentation
     Appearance appearance_ = Appearance::disappeared;
     bool appearanceAnimated_ = false;
 };
