@@ -24,7 +24,7 @@ QString shownText(QWidget* w) {
 }
 
 QPoint centreOr(QWidget* w, QPoint at) {
-    return at == QPoint(-1, -1) ? w->rect().center() : at;
+    return at == QPoint(-1, -1) ? QPoint(w->width() / 2, w->height() / 2) : at;
 }
 
 // The deepest visible widget under `at` (in `widget`'s points), and the point in its own.
@@ -34,10 +34,17 @@ std::pair<QWidget*, QPoint> target(QWidget* widget, QPoint at) {
     return {child, child->mapFrom(widget, at)};
 }
 
+// Every event of a test gets its own time stamp, as real input does.
+quint64 nextTimestamp() {
+    static quint64 stamp = 0;
+    return ++stamp;
+}
+
 void sendMouse(QEvent::Type type, QWidget* widget, QPoint at, Qt::MouseButtons buttons) {
     const QPointF global = widget->mapToGlobal(QPointF(at));
     const QPointF scene = widget->window()->mapFromGlobal(global);
     QMouseEvent event(type, QPointF(at), scene, global, Qt::LeftButton, buttons, Qt::NoModifier);
+    event.setTimestamp(nextTimestamp());
     QApplication::sendEvent(widget, &event);
 }
 
@@ -132,6 +139,7 @@ void Driver::pinch(QWidget* widget, QPoint center, double startDistance, double 
     widget->setAttribute(Qt::WA_AcceptTouchEvents);
     auto send = [&](QEvent::Type type, double distance, QEventPoint::State state) {
         QTouchEvent event(type, touchScreen(), Qt::NoModifier, points(distance, state));
+        event.setTimestamp(nextTimestamp());
         QApplication::sendEvent(widget, &event);
     };
     send(QEvent::TouchBegin, startDistance, QEventPoint::Pressed);
