@@ -4,6 +4,8 @@
 #include <QtWidgets/qstylefactory.h>
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "platform/clock.h"
 #include "platform/main_loop.h"
 #include "qtplatform/clock_animation_driver.h"
@@ -21,6 +23,11 @@ int main(int argc, char** argv) {
     fc::testing::FreshAppFolders folders;
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt wants a private runtime folder; the test's own, not the user's.
+    const auto runtime = folders.root() / "runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.string()));
     qputenv("QT_NO_GLIB", "1");
     platform::Clock::freeze();
     auto& loop = platform::MainLoop::shared();
