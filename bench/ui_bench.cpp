@@ -11,8 +11,7 @@
 #include <cstdlib>
 
 #include "platform/main_loop.h"
-#include "qtplatform/clock_animation_driver.h"
-#include "qtplatform/loop_event_dispatcher.h"
+#include "qtplatform/ui_runtime.h"
 #include "shell/base_table_view.h"
 #include "shell/base_vc.h"
 #include "ui/navigation_controller.h"
@@ -97,13 +96,7 @@ BENCHMARK(BM_IdleLoopCpu)
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_NO_GLIB", "1");
-    auto& loop = platform::MainLoop::shared();
-    platform::LoopEventDispatcher::install(loop);
-    QApplication app(argc, argv);
-    platform::ClockAnimationDriver animations;
-    animations.install();
+    platform::UiRuntime runtime(argc, argv, {.platform = "offscreen", .desktopServices = false});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

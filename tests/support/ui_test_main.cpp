@@ -8,8 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/main_loop.h"
-#include "qtplatform/clock_animation_driver.h"
-#include "qtplatform/loop_event_dispatcher.h"
+#include "qtplatform/ui_runtime.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
 #include "ui/font.h"
@@ -22,23 +21,18 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
     fc::testing::FreshAppFolders folders;
 
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt wants a private runtime folder; the test's own, not the user's.
-    const auto runtime = folders.root() / "runtime";
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.string()));
-    qputenv("QT_NO_GLIB", "1");
+    const auto runtimeFolder = folders.root() / "runtime";
+    std::filesystem::create_directories(runtimeFolder);
+    std::filesystem::permissions(runtimeFolder, std::filesystem::perms::owner_all);
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtimeFolder.string()));
     platform::Clock::freeze();
-    auto& loop = platform::MainLoop::shared();
-    platform::LoopEventDispatcher::install(loop);
-    QApplication app(argc, argv);
+    // Tests record the system services instead of reaching the desktop.
+    platform::UiRuntime runtime(argc, argv, {.platform = "offscreen", .desktopServices = false});
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication::setFont(QFont(QString::fromUtf8(ui::Font::systemFamily), 14));
-    platform::ClockAnimationDriver animations;
-    animations.install();
     ui::setSafeAreaInsets(fc::testing::phoneSafeArea);
-    loop.poll();
+    platform::MainLoop::shared().poll();
 
     const int result = RUN_ALL_TESTS();
     fc::testing::writePictureIndex();

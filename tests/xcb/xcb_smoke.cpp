@@ -15,7 +15,7 @@
 
 #include "platform/main_loop.h"
 #include "platform/timer.h"
-#include "qtplatform/loop_event_dispatcher.h"
+#include "qtplatform/ui_runtime.h"
 
 namespace {
 
@@ -39,11 +39,8 @@ void xdotool(QObject* owner, const QStringList& args, std::function<void()> then
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QT_NO_GLIB", "1");
+    platform::UiRuntime runtime(argc, argv, {.platform = "xcb", .desktopServices = false});
     auto& loop = platform::MainLoop::shared();
-    platform::LoopEventDispatcher::install(loop);
-    QApplication app(argc, argv);
 
     QWidget window;
     window.resize(390, 300);
@@ -83,5 +80,5 @@ int main(int argc, char** argv) {
         xdotool(&window, {"mousemove", "--window", id, "110", "130", "click", "1"}, typeText);
     });
     waitForExpose.start(50);
-    return QApplication::exec();
+    return runtime.exec();
 }
