@@ -59,21 +59,24 @@ void MultiSectionContainerVC::transition(const std::shared_ptr<ui::Screen>& from
     QWidget* oldView = from->view();
 
     auto self = std::static_pointer_cast<MultiSectionContainerVC>(shared_from_this());
-    ui::slide({{newView, QPoint(forward ? w : -w, 0), QPoint(0, 0)},
-               {oldView, QPoint(0, 0), QPoint(forward ? -w : w, 0)}},
-              transitionSeconds, [self, from, to, shown] {
-                  // The old view leaves its container when the slide ends, finished or not.
-                  if (from->isViewLoaded()) {
-                      from->view()->hide();
-                      from->view()->setParent(nullptr);
-                  }
-                  if (shown) {
-                      from->endAppearance();
-                      to->endAppearance();
-                  }
-                  from->removeFromParent();
-                  to->didMoveToParent(self.get());
-              });
+    ui::slide(
+        {{newView, QPoint(forward ? w : -w, 0), QPoint(0, 0)},
+         {oldView, QPoint(0, 0), QPoint(forward ? -w : w, 0)}},
+        transitionSeconds,
+        [self, from, to, shown] {
+            // The old view leaves its container when the slide ends, finished or not.
+            if (from->isViewLoaded()) {
+                from->view()->hide();
+                from->view()->setParent(nullptr);
+            }
+            if (shown) {
+                from->endAppearance();
+                to->endAppearance();
+            }
+            from->removeFromParent();
+            to->didMoveToParent(self.get());
+        },
+        QEasingCurve::InOutQuad);  // the platform's curve for a transition without options
 }
 
 }  // namespace fc

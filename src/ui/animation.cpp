@@ -9,7 +9,8 @@
 
 namespace ui {
 
-QAbstractAnimation* slide(std::vector<Move> moves, double seconds, std::function<void()> done) {
+QAbstractAnimation* slide(std::vector<Move> moves, double seconds, std::function<void()> done,
+                          QEasingCurve curve) {
     if (seconds <= 0) {
         for (const Move& m : moves) {
             if (m.view != nullptr) m.view->move(m.to);
@@ -25,7 +26,7 @@ QAbstractAnimation* slide(std::vector<Move> moves, double seconds, std::function
         animation->setStartValue(m.from);
         animation->setEndValue(m.to);
         animation->setDuration(static_cast<int>(seconds * 1000));
-        animation->setEasingCurve(QEasingCurve::OutCubic);
+        animation->setEasingCurve(curve);
         group->addAnimation(animation);
     }
     // Runs once: when the group finishes or is deleted early.
