@@ -21,13 +21,14 @@ struct GestureRecognizer::Input {
 class GestureHub : public QObject {
 public:
     static GestureHub& shared() {
-        static QPointer<GestureHub> hub;
-        if (!hub) {
-            hub = new GestureHub(qApp);
-            qApp->installEventFilter(hub);
+        if (!instance()) {
+            instance() = new GestureHub(qApp);
+            qApp->installEventFilter(instance());
         }
-        return *hub;
+        return *instance();
     }
+    // The hub if there is one; it goes with the application.
+    static GestureHub* existing() { return instance(); }
 
     void add(GestureRecognizer* r) { all_.push_back(r); }
     void remove(GestureRecognizer* r) {
@@ -61,6 +62,11 @@ public:
 
 private:
     explicit GestureHub(QObject* parent) : QObject(parent) {}
+
+    static QPointer<GestureHub>& instance() {
+        static QPointer<GestureHub> hub;
+        return hub;
+    }
 
     static bool covers(GestureRecognizer* r, QWidget* target) {
         QWidget* v = r->view();
@@ -162,7 +168,7 @@ GestureRecognizer::GestureRecognizer(QWidget* view) : view_(view) {
 }
 
 GestureRecognizer::~GestureRecognizer() {
-    GestureHub::shared().remove(this);
+    if (GestureHub* hub = GestureHub::existing()) hub->remove(this);
     for (GestureRecognizer* other : mustFail_) {
         auto& list = other->waitingOnMe_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
