@@ -7,8 +7,8 @@ packages=(
     cmake ninja-build g++ pkg-config ccache
     libboost1.81-dev libboost-json1.81-dev libboost-url1.81-dev
     libssl-dev libsqlite3-dev libsqlitecpp-dev libicu-dev libspdlog-dev libzip-dev
-    libcairo2-dev libpango1.0-dev fonts-noto-cjk libjpeg-dev
-    qt6-base-dev qt6-svg-dev
+    qt6-base-dev qt6-base-private-dev qt6-svg-dev fonts-noto-cjk
+    xvfb xauth xdotool
     libgtest-dev libgmock-dev libbenchmark-dev
 )
 

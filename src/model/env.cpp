@@ -15,7 +15,6 @@ struct State {
     std::optional<std::string> logoutReason;
     std::shared_ptr<ContractCellModel> currentContract;
     std::optional<std::vector<std::shared_ptr<ContractCellModel>>> groupContracts;
-    EdgeInsets safeAreaInsets;
 };
 
 std::mutex mutex;
@@ -108,16 +107,6 @@ std::optional<std::vector<std::shared_ptr<ContractCellModel>>> Env::groupContrac
 void Env::setGroupContracts(std::optional<std::vector<std::shared_ptr<ContractCellModel>>> list) {
     locked([&](State& s) {
         s.groupContracts = std::move(list);
-        return 0;
-    });
-}
-
-EdgeInsets Env::safeAreaInsets() {
-    return locked([](State& s) { return s.safeAreaInsets; });
-}
-void Env::setSafeAreaInsets(EdgeInsets insets) {
-    locked([&](State& s) {
-        s.safeAreaInsets = insets;
         return 0;
     });
 }

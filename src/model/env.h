@@ -19,13 +19,6 @@ class ContractCellModel;
 // The client kind sent in both WebSocket URLs and in the login request.
 inline constexpr std::string_view clientType = "APP";
 
-struct EdgeInsets {
-    double top = 20;
-    double left = 0;
-    double bottom = 0;
-    double right = 0;
-};
-
 // The process-wide state every layer reads: the brokers of the remote configuration, the one
 // chosen at launch, the account chosen on the login screen, the logged-in user, and the server
 // addresses that follow from them. Written on the main loop; each value is replaced whole, so a
@@ -55,9 +48,6 @@ public:
     static std::optional<std::vector<std::shared_ptr<ContractCellModel>>> groupContracts();
     static void setGroupContracts(
         std::optional<std::vector<std::shared_ptr<ContractCellModel>>> list);
-
-    static EdgeInsets safeAreaInsets();
-    static void setSafeAreaInsets(EdgeInsets insets);
 
     static const icu::TimeZone& timeZone() { return marketTimeZone(); }
     static const icu::Locale& locale() { return marketLocale(); }

@@ -21,6 +21,13 @@ struct Clock {
 
     // Makes `d` pass at once (tests). Prefer MainLoop::advance, which also runs what became due.
     static void advance(duration d) noexcept;
+
+    // Stops real time from moving this clock and the wall clock: from now on only `advance`
+    // moves them, so a test that checks "not yet" just before a deadline cannot be overtaken by
+    // a slow machine. `unfreeze` lets real time move them again, from where they stand.
+    static void freeze() noexcept;
+    static void unfreeze() noexcept;
+    static bool isFrozen() noexcept;
 };
 
 // The device's wall clock. The user can set it to anything, which a test mimics with `setSkew`.

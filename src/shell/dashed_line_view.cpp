@@ -6,8 +6,8 @@
 
 namespace fc {
 
-DashedLineView::DashedLineView(bool isDash, std::optional<ui::DynamicColor> bgColor,
-                               std::optional<ui::DynamicColor> layerColor, bool isHorizontal,
+DashedLineView::DashedLineView(bool isDash, std::optional<ui::ThemedColor> bgColor,
+                               std::optional<ui::ThemedColor> layerColor, bool isHorizontal,
                                std::optional<std::vector<double>> lineDashPattern,
                                const QRectF& frame, double lineWidth, QWidget* parent)
     : QWidget(parent) {
@@ -27,12 +27,12 @@ DashedLineView::DashedLineView(QWidget* parent) : QWidget(parent) {
 }
 
 void DashedLineView::setupUI() {
-    ui::setNamedBackground(this, ui::DynamicColor::named("c.bg"));
+    ui::setNamedBackground(this, ui::ThemedColor::named("c.bg"));
 }
 
 void DashedLineView::update(bool isDash, std::optional<std::vector<double>> lineDashPattern,
-                            std::optional<ui::DynamicColor> bgColor,
-                            std::optional<ui::DynamicColor> layerColor) {
+                            std::optional<ui::ThemedColor> bgColor,
+                            std::optional<ui::ThemedColor> layerColor) {
     bgColor_ = std::move(bgColor);
     layerColor_ = std::move(layerColor);
     lineDashPattern_ = std::move(lineDashPattern);
@@ -42,7 +42,7 @@ void DashedLineView::update(bool isDash, std::optional<std::vector<double>> line
 
 void DashedLineView::applyStyle() {
     if (isDash_) {
-        ui::setNamedBackground(this, ui::DynamicColor(QColor(Qt::transparent)));
+        ui::setNamedBackground(this, ui::ThemedColor(QColor(Qt::transparent)));
         drawLine();
     } else {
         shapeLayer_.reset();

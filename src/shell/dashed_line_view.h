@@ -19,20 +19,20 @@ public:
     // What draws the current dashes: laid out for the bounds at the time of drawLine().
     struct ShapeLayer {
         QLineF path;  // empty when the view had no length
-        std::optional<ui::DynamicColor> strokeColor;
+        std::optional<ui::ThemedColor> strokeColor;
         double lineWidth = 0.5;
         std::optional<std::vector<double>> dashPattern;  // none: a continuous stroke
     };
 
-    DashedLineView(bool isDash, std::optional<ui::DynamicColor> bgColor,
-                   std::optional<ui::DynamicColor> layerColor, bool isHorizontal,
+    DashedLineView(bool isDash, std::optional<ui::ThemedColor> bgColor,
+                   std::optional<ui::ThemedColor> layerColor, bool isHorizontal,
                    std::optional<std::vector<double>> lineDashPattern, const QRectF& frame,
                    double lineWidth, QWidget* parent = nullptr);
     explicit DashedLineView(QWidget* parent = nullptr);
 
     bool isDash() const { return isDash_; }
-    const std::optional<ui::DynamicColor>& bgColor() const { return bgColor_; }
-    const std::optional<ui::DynamicColor>& layerColor() const { return layerColor_; }
+    const std::optional<ui::ThemedColor>& bgColor() const { return bgColor_; }
+    const std::optional<ui::ThemedColor>& layerColor() const { return layerColor_; }
     double lineWidth() const { return lineWidth_; }
     const std::optional<ShapeLayer>& shapeLayer() const { return shapeLayer_; }
     bool isHorizontal() const { return isHorizontal_; }
@@ -41,8 +41,8 @@ public:
     // Restyles the line; direction and width stay.
     using QWidget::update;
     void update(bool isDash, std::optional<std::vector<double>> lineDashPattern,
-                std::optional<ui::DynamicColor> bgColor,
-                std::optional<ui::DynamicColor> layerColor);
+                std::optional<ui::ThemedColor> bgColor,
+                std::optional<ui::ThemedColor> layerColor);
 
     // Lays the dashes out anew for the current bounds; the view does not do it when resized.
     void drawLine();
@@ -55,8 +55,8 @@ private:
     void applyStyle();
 
     bool isDash_ = false;
-    std::optional<ui::DynamicColor> bgColor_;
-    std::optional<ui::DynamicColor> layerColor_;
+    std::optional<ui::ThemedColor> bgColor_;
+    std::optional<ui::ThemedColor> layerColor_;
     double lineWidth_ = 0.5;
     std::optional<ShapeLayer> shapeLayer_;
     bool isHorizontal_ = false;

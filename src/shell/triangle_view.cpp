@@ -13,7 +13,7 @@ TriangleView::TriangleView(QWidget* parent) : QWidget(parent) {
 }
 
 void TriangleView::setupUI() {
-    ui::setNamedBackground(this, ui::DynamicColor::named("c.bg"));
+    ui::setNamedBackground(this, ui::ThemedColor::named("c.bg"));
 }
 
 void TriangleView::paintEvent(QPaintEvent*) {

@@ -13,11 +13,11 @@ namespace {
 constexpr const char* kBackgroundName = "fc.background.name";
 constexpr const char* kBackgroundFixed = "fc.background.fixed";
 
-std::optional<DynamicColor> boundBackground(const QWidget* w) {
+std::optional<ThemedColor> boundBackground(const QWidget* w) {
     QVariant name = w->property(kBackgroundName);
-    if (name.isValid()) return DynamicColor::named(name.toByteArray().toStdString());
+    if (name.isValid()) return ThemedColor::named(name.toByteArray().toStdString());
     QVariant fixed = w->property(kBackgroundFixed);
-    if (fixed.isValid()) return DynamicColor(fixed.value<QColor>());
+    if (fixed.isValid()) return ThemedColor(fixed.value<QColor>());
     return std::nullopt;
 }
 
@@ -46,7 +46,7 @@ QPalette paletteFor(Appearance a) {
     return p;
 }
 
-void applyBackground(QWidget* widget, const DynamicColor& color) {
+void applyBackground(QWidget* widget, const ThemedColor& color) {
     QColor c = color.resolved();
     if (c.alpha() == 0) {
         widget->setAutoFillBackground(false);
@@ -71,17 +71,17 @@ QColor namedQColor(std::string_view name, Appearance appearance) {
     return c ? toQColor(*c) : QColor(Qt::transparent);
 }
 
-DynamicColor DynamicColor::named(std::string_view name) {
-    DynamicColor c;
+ThemedColor ThemedColor::named(std::string_view name) {
+    ThemedColor c;
     c.name_ = std::string(name);
     return c;
 }
 
-QColor DynamicColor::resolved() const {
+QColor ThemedColor::resolved() const {
     return resolved(currentAppearance());
 }
 
-QColor DynamicColor::resolved(Appearance appearance) const {
+QColor ThemedColor::resolved(Appearance appearance) const {
     if (name_.empty()) return fixed_.isValid() ? fixed_ : QColor(Qt::transparent);
     return namedQColor(name_, appearance);
 }
@@ -91,12 +91,12 @@ void applyAppearance(Appearance appearance) {
     if (qApp == nullptr) return;
     QApplication::setPalette(paletteFor(appearance));
     for (QWidget* w : QApplication::allWidgets()) {
-        if (std::optional<DynamicColor> bg = boundBackground(w)) applyBackground(w, *bg);
+        if (std::optional<ThemedColor> bg = boundBackground(w)) applyBackground(w, *bg);
         w->update();
     }
 }
 
-void setNamedBackground(QWidget* widget, std::optional<DynamicColor> color) {
+void setNamedBackground(QWidget* widget, std::optional<ThemedColor> color) {
     widget->setProperty(kBackgroundName, QVariant());
     widget->setProperty(kBackgroundFixed, QVariant());
     if (!color) {

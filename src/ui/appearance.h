@@ -21,20 +21,20 @@ QColor namedQColor(std::string_view name, Appearance appearance);
 
 // A colour that follows the appearance: either a named colour, resolved whenever it is used, or
 // a fixed value.
-class DynamicColor {
+class ThemedColor {
 public:
-    static DynamicColor named(std::string_view name);
-    DynamicColor(const QColor& fixed) : fixed_(fixed) {}  // NOLINT: a plain colour converts
+    static ThemedColor named(std::string_view name);
+    ThemedColor(const QColor& fixed) : fixed_(fixed) {}  // NOLINT: a plain colour converts
 
     QColor resolved() const;
     QColor resolved(Appearance appearance) const;
     // The colour's name; empty for a fixed colour.
     const std::string& name() const { return name_; }
 
-    friend bool operator==(const DynamicColor&, const DynamicColor&) = default;
+    friend bool operator==(const ThemedColor&, const ThemedColor&) = default;
 
 private:
-    DynamicColor() = default;
+    ThemedColor() = default;
     std::string name_;
     QColor fixed_;
 };
@@ -46,6 +46,6 @@ void applyAppearance(Appearance appearance);
 
 // Gives `widget` a background that follows the appearance; a name the app does not define (or
 // none) leaves the widget without a background.
-void setNamedBackground(QWidget* widget, std::optional<DynamicColor> color);
+void setNamedBackground(QWidget* widget, std::optional<ThemedColor> color);
 
 }  // namespace ui

@@ -1,9 +1,8 @@
 #include "ui/image.h"
 
-#include <csetjmp>
-#include <cstdio>
-// jpeglib.h needs size_t and FILE declared first.
-#include <jpeglib.h>
+#include <QtCore/qbuffer.h>
+#include <QtGui/qimage.h>
+#include <QtGui/qimagewriter.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,84 +13,8 @@ namespace ui {
 
 namespace {
 
-// libjpeg reports errors by calling error_exit, which must not return; we jump back instead
-// of letting it end the process.
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void jumpOut(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
-}
-
-void stayQuiet(j_common_ptr) {}
-
-// Collects the encoded bytes in a vector that grows as libjpeg fills it.
-struct Destination {
-    jpeg_destination_mgr base;
-    Bytes bytes;
-};
-
-constexpr std::size_t kChunk = 64 * 1024;
-
-void startOutput(j_compress_ptr info) {
-    auto* d = reinterpret_cast<Destination*>(info->dest);
-    d->bytes.resize(kChunk);
-    d->base.next_output_byte = d->bytes.data();
-    d->base.free_in_buffer = d->bytes.size();
-}
-
-boolean growOutput(j_compress_ptr info) {
-    // Called when the buffer is full; libjpeg ignores free_in_buffer here and takes it as all used.
-    auto* d = reinterpret_cast<Destination*>(info->dest);
-    const std::size_t used = d->bytes.size();
-    d->bytes.resize(used * 2);
-    d->base.next_output_byte = d->bytes.data() + used;
-    d->base.free_in_buffer = d->bytes.size() - used;
-    return TRUE;
-}
-
-void endOutput(j_compress_ptr info) {
-    auto* d = reinterpret_cast<Destination*>(info->dest);
-    d->bytes.resize(d->bytes.size() - d->base.free_in_buffer);
-}
-
-struct Compression {
-    jpeg_compress_struct info{};
-    ErrorManager errors{};
-    Destination destination{};
-};
-
-// Runs libjpeg; everything it touches lives in `c`, outside this frame, so a jump out of a
-// libjpeg call leaves nothing behind here.
-bool encodeInto(Compression& c, const Image& image, int quality) {
-    c.info.err = jpeg_std_error(&c.errors.base);
-    c.errors.base.error_exit = jumpOut;
-    c.errors.base.output_message = stayQuiet;
-    if (setjmp(c.errors.jump)) return false;
-
-    jpeg_create_compress(&c.info);
-    c.destination.base.init_destination = startOutput;
-    c.destination.base.empty_output_buffer = growOutput;
-    c.destination.base.term_destination = endOutput;
-    c.info.dest = &c.destination.base;
-    c.info.image_width = static_cast<JDIMENSION>(image.width);
-    c.info.image_height = static_cast<JDIMENSION>(image.height);
-    c.info.input_components = 4;
-    c.info.in_color_space = JCS_EXT_RGBA;
-    jpeg_set_defaults(&c.info);
-    jpeg_set_quality(&c.info, quality, TRUE);
-    jpeg_start_compress(&c.info, TRUE);
-    const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
-    while (c.info.next_scanline < c.info.image_height) {
-        // libjpeg only reads the rows it is given.
-        JSAMPROW row = const_cast<JSAMPLE*>(image.pixels.data() + c.info.next_scanline * stride);
-        jpeg_write_scanlines(&c.info, &row, 1);
-    }
-    jpeg_finish_compress(&c.info);
-    return true;
-}
+// The JPEG format cannot hold a side longer than this.
+constexpr int kMaxJpegSide = 65500;
 
 // Megabytes as a whole number of bytes; nothing sensible below 0 or for a non-number.
 std::size_t wholeBytes(double megabytes) {
@@ -115,15 +38,22 @@ bool Image::isValid() const {
 
 std::optional<Bytes> Image::jpegData(double quality) const {
     if (!isValid() || std::isnan(quality)) return std::nullopt;
-    // 0...1 onto libjpeg's 1...100.
+    // 0...1 onto the encoder's 1...100.
     int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100.0));
     q = std::max(q, 1);
 
-    Compression c;
-    bool ok = encodeInto(c, *this, q);
-    jpeg_destroy_compress(&c.info);
-    if (!ok) return std::nullopt;
-    return std::move(c.destination.bytes);
+    if (width > kMaxJpegSide || height > kMaxJpegSide) return std::nullopt;
+
+    const QImage rgba(pixels.data(), width, height, static_cast<qsizetype>(width) * 4,
+                      QImage::Format_RGBA8888);
+    const QImage rgb = rgba.convertToFormat(QImage::Format_RGB888);  // alpha is dropped
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(q);
+    if (rgb.isNull() || !writer.write(rgb)) return std::nullopt;
+    return Bytes(encoded.begin(), encoded.end());
 }
 
 std::optional<Bytes> Image::compressed(double maxMB, double toleranceMB) const {

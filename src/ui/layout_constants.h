@@ -21,20 +21,4 @@ inline constexpr std::string_view listSeparator = ", ";
 // One device pixel (1 / the main screen's scale), for hairline separators.
 double onePixel();
 
-// The over-price setting screen: exchanges in the left table, the chosen exchange's commodity
-// settings in the right table below a column header.
-inline constexpr double overPriceLeftRowHeight = 55.0;
-inline constexpr double overPriceLeftTableWidth = overPriceLeftRowHeight * 1.55;
-inline constexpr double overPriceRightRowHeight = 44.0;
-inline constexpr double overPriceHeaderHeight = 40.0;
-
-// The contract keyboard: a grid of keys inset from the left and right edges.
-inline constexpr double contractKeyboardInset = 8.0;
-inline constexpr double contractKeyboardKeyGap = 8.0;
-inline constexpr double contractKeyboardKeyHeight = 40.0;
-
-// The width of a contract key on a screen `screenWidth` wide: as many keys a row (4, 3 or 2)
-// as still leave each at least 70 wide, otherwise one key a row.
-double contractKeyboardKeyWidth(double screenWidth);
-
 }  // namespace ui

@@ -1,104 +1,77 @@
 #include "ui/text_metrics.h"
 
-#include <pango/pangocairo.h>
+#include <QtGui/qfont.h>
+#include <QtGui/qimage.h>
+#include <QtGui/qtextlayout.h>
+#include <QtGui/qtextoption.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <memory>
 
 namespace ui {
 
 namespace {
 
-PangoWeight pangoWeight(Font::Weight weight) {
+// Wider than this is no wrapping at all (and keeps Qt's fixed-point widths in range).
+constexpr double kMaxWrapWidth = 2'000'000.0;
+
+QFont::Weight qtWeight(Font::Weight weight) {
     switch (weight) {
         case Font::Weight::regular:
-            return PANGO_WEIGHT_NORMAL;
+            return QFont::Normal;
         case Font::Weight::medium:
-            return PANGO_WEIGHT_MEDIUM;
+            return QFont::Medium;
         case Font::Weight::semibold:
-            return PANGO_WEIGHT_SEMIBOLD;
+            return QFont::DemiBold;
         case Font::Weight::bold:
-            return PANGO_WEIGHT_BOLD;
+            return QFont::Bold;
     }
-    return PANGO_WEIGHT_NORMAL;
+    return QFont::Normal;
 }
 
-// A font map and a context of our own, measuring in points without a surface. Pango objects
-// are not shared between threads, so every thread that measures builds one on first use.
-class Measurer {
-public:
-    Measurer() {
-        fontMap_ = pango_cairo_font_map_new();
-        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap_), 72.0);
-        context_ = pango_font_map_create_context(fontMap_);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        pango_cairo_context_set_font_options(context_, options);
-        cairo_font_options_destroy(options);
-        layout_ = pango_layout_new(context_);
-        pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
-    }
-    ~Measurer() {
-        g_object_unref(layout_);
-        g_object_unref(context_);
-        g_object_unref(fontMap_);
-    }
-    Measurer(const Measurer&) = delete;
-    Measurer& operator=(const Measurer&) = delete;
-
-    double height(const Font& font, std::string_view text, double width) {
-        PangoFontDescription* description = pango_font_description_new();
-        pango_font_description_set_family(description, font.family.c_str());
-        pango_font_description_set_weight(description, pangoWeight(font.weight));
-        pango_font_description_set_absolute_size(description, pangoUnits(font.size));
-        pango_layout_set_font_description(layout_, description);
-        pango_font_description_free(description);
-
-        const bool wraps = std::isfinite(width) && width > 0 && width * PANGO_SCALE < INT_MAX;
-        pango_layout_set_width(layout_, wraps ? static_cast<int>(width * PANGO_SCALE) : -1);
-        const auto length = static_cast<gssize>(text.size());
-        if (g_utf8_validate(text.data(), length, nullptr)) {
-            pango_layout_set_text(layout_, text.data(), static_cast<int>(length));
-        } else {  // bad bytes are measured as replacement characters
-            gchar* valid = g_utf8_make_valid(text.data(), length);
-            pango_layout_set_text(layout_, valid, -1);
-            g_free(valid);
-        }
-
-        PangoRectangle logical{};
-        pango_layout_get_extents(layout_, nullptr, &logical);
-        return std::ceil(static_cast<double>(logical.height) / PANGO_SCALE);
-    }
-
-private:
-    static double pangoUnits(double points) {
-        if (!std::isfinite(points) || points <= 0) return PANGO_SCALE;  // Pango refuses size 0
-        return std::min(points, 10000.0) * PANGO_SCALE;
-    }
-
-    PangoFontMap* fontMap_ = nullptr;
-    PangoContext* context_ = nullptr;
-    PangoLayout* layout_ = nullptr;
-};
+// A device of 72 dots per inch, so that one point is one unit of layout.
+const QImage& pointDevice() {
+    thread_local QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        constexpr int dotsPerMeter = 2835;  // 72 dpi
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return device;
+}
 
 }  // namespace
+
+QFont qtFont(const Font& font) {
+    QFont f(QString::fromStdString(font.family));
+    const double size = std::isfinite(font.size) && font.size > 0 ? font.size : 1.0;
+    f.setPointSizeF(std::min(size, 10000.0));
+    f.setWeight(qtWeight(font.weight));
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
 
 double textHeight(const Font& font, std::string_view text, double width) {
     if (text.empty()) return 0.0;
     if (text.size() > static_cast<std::size_t>(INT_MAX)) return 0.0;
-    thread_local Measurer measurer;
-    return measurer.height(font, text, width);
+    // Bad bytes become replacement characters.
+    const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QTextLayout layout(string, qtFont(font), &const_cast<QImage&>(pointDevice()));
+    const bool wraps = std::isfinite(width) && width > 0 && width < kMaxWrapWidth;
+    QTextOption option;
+    option.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(wraps ? width : kMaxWrapWidth);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return std::ceil(height);
 }
 
 }  // namespace ui
-
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig loses one small allocation while it parses its configuration, once per process.
-// Leak checking in sanitizer builds of every program that lays out text must not trip on it.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-#endif

@@ -79,5 +79,34 @@ TEST(ClockTest, AdvanceMovesUptimeAndWallClockTogether) {
     EXPECT_NEAR(std::chrono::duration<double>(WallClock::now() - wall).count(), 3600.0, 1.0);
 }
 
+TEST(ClockTest, FrozenClockMovesOnlyWhenAdvancedAndResumesWithoutAJump) {
+    Clock::freeze();
+    const auto start = Clock::now();
+    const auto wall = WallClock::now();
+    // Real time passes (a busy loop on the real clock), the frozen clocks stay.
+    const auto realEnd = std::chrono::steady_clock::now() + 3ms;
+    while (std::chrono::steady_clock::now() < realEnd) {
+    }
+    EXPECT_EQ(Clock::now(), start);
+    EXPECT_EQ(WallClock::now(), wall);
+
+    MainLoop loop;
+    Timer timer(loop);
+    int fired = 0;
+    timer.start(50ms, [&] { ++fired; });
+    loop.advance(50ms - 1ns, 50ms);
+    EXPECT_EQ(fired, 0);  // one nanosecond short, however slow the machine
+    loop.advance(1ns);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(Clock::now() - start, 50ms);
+    EXPECT_EQ(WallClock::now() - wall, 50ms);
+
+    Clock::unfreeze();
+    EXPECT_FALSE(Clock::isFrozen());
+    const auto resumed = Clock::now() - start;
+    EXPECT_GE(resumed, 50ms);
+    EXPECT_LT(resumed, 50ms + 1s);
+}
+
 }  // namespace
 }  // namespace platform

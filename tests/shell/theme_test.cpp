@@ -99,10 +99,10 @@ TEST_F(ThemeTest, StartAppliesTheStoredChoice) {
 TEST_F(ThemeTest, SwitchRedrawsWithLightAndDarkColours) {
     QWidget screen;
     screen.resize(60, 40);
-    ui::setNamedBackground(&screen, ui::DynamicColor::named("c.bg"));
+    ui::setNamedBackground(&screen, ui::ThemedColor::named("c.bg"));
     auto* panel = new QWidget(&screen);
     panel->setGeometry(30, 0, 30, 40);
-    ui::setNamedBackground(panel, ui::DynamicColor::named("c.bg.main"));
+    ui::setNamedBackground(panel, ui::ThemedColor::named("c.bg.main"));
 
     for (bool dark : {false, true, false}) {
         applyTheme(dark, defaults_, center_);

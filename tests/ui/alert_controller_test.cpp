@@ -23,7 +23,7 @@ protected:
         fc::testing::qtApp();
         window_ = std::make_unique<QWidget>();
         window_->resize(390, 844);
-        setNamedBackground(window_.get(), DynamicColor::named("c.bg"));
+        setNamedBackground(window_.get(), ThemedColor::named("c.bg"));
         auto* screen = new QLabel("行情", window_.get());
         screen->setGeometry(0, 0, 390, 100);
         window_->show();

@@ -26,7 +26,7 @@ protected:
         fc::testing::qtApp();
         window_ = std::make_unique<QWidget>();
         window_->resize(390, 844);
-        setNamedBackground(window_.get(), DynamicColor::named("c.bg"));
+        setNamedBackground(window_.get(), ThemedColor::named("c.bg"));
         window_->show();
         HUD::setWindow(window_.get());
     }

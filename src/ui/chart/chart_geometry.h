@@ -2,41 +2,15 @@
 
 #include <optional>
 
+#include "ui/geometry.h"
+
 namespace ui::chart {
 
-// A point in a chart's own coordinates (points, origin at the top left, y growing downward), or
-// a pair of chart values, depending on the operation.
-struct Point {
-    double x = 0.0;
-    double y = 0.0;
-
-    friend bool operator==(const Point&, const Point&) = default;
-};
-
-// A rectangle by its top-left corner and its size.
-struct Rect {
-    double x = 0.0;
-    double y = 0.0;
-    double width = 0.0;
-    double height = 0.0;
-
-    double left() const { return x; }
-    double top() const { return y; }
-    double right() const { return x + width; }
-    double bottom() const { return y + height; }
-
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-// Margins in the order top, left, bottom, right.
-struct EdgeInsets {
-    double top = 0.0;
-    double left = 0.0;
-    double bottom = 0.0;
-    double right = 0.0;
-
-    friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
-};
+// Points in a chart's own coordinates (or pairs of chart values, depending on the operation),
+// rectangles and margins are the UI layer's.
+using ui::EdgeInsets;
+using ui::Point;
+using ui::Rect;
 
 enum class TextAlignment { left, center, right };
 

@@ -1,11 +1,11 @@
-#include "ui/layout_constants.h"
+#include "keyboards/contract_keyboard_layout.h"
 
 #include <gtest/gtest.h>
 
-namespace ui {
+namespace fc {
 namespace {
 
-TEST(LayoutConstantsTest, ContractKeyWidthTakesTheMostKeysThatStayWideEnough) {
+TEST(ContractKeyboardLayoutTest, ContractKeyWidthTakesTheMostKeysThatStayWideEnough) {
     // Keys sit 8 from either edge and 8 apart.
     struct Case {
         double screenWidth;
@@ -24,4 +24,4 @@ TEST(LayoutConstantsTest, ContractKeyWidthTakesTheMostKeysThatStayWideEnough) {
 }
 
 }  // namespace
-}  // namespace ui
+}  // namespace fc

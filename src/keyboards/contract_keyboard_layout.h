@@ -1,0 +1,15 @@
+#pragma once
+
+// The contract keyboard: a grid of keys inset from the left and right edges. Sizes in points.
+
+namespace fc {
+
+inline constexpr double contractKeyboardInset = 8.0;
+inline constexpr double contractKeyboardKeyGap = 8.0;
+inline constexpr double contractKeyboardKeyHeight = 40.0;
+
+// The width of a contract key on a screen `screenWidth` wide: as many keys a row (4, 3 or 2)
+// as still leave each at least 70 wide, otherwise one key a row.
+double contractKeyboardKeyWidth(double screenWidth);
+
+}  // namespace fc

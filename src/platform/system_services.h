@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// What screens ask of the device outside the app: the system browser, the alert sound, the
+// vibration and the clipboard. The app installs the desktop's implementation at start; until
+// then, and in tests, a recording one stands in. Main thread only.
+class SystemServices {
+public:
+    virtual ~SystemServices() = default;
+
+    // Opens `url` in the system browser. Only absolute http and https URLs are opened (no other
+    // scheme, no shell); false when the URL is refused or could not be handed over.
+    virtual bool openUrl(std::string_view url) = 0;
+    // The alert sound of a reminder.
+    virtual void playAlertSound() = 0;
+    // The device's vibration; a desktop has none.
+    virtual void vibrate() = 0;
+    virtual void setClipboardText(std::string_view text) = 0;
+    virtual std::string clipboardText() = 0;
+
+    static SystemServices& shared();
+    // Replaces the shared services; nothing restores the recording ones.
+    static void install(std::unique_ptr<SystemServices> services);
+};
+
+// Whether `url` may leave the app: an http or https URL (scheme in any case) with a host, and
+// no spaces or control characters.
+bool isOpenableUrl(std::string_view url);
+
+// Notes every call instead of acting.
+class RecordingSystemServices : public SystemServices {
+public:
+    bool openUrl(std::string_view url) override;
+    void playAlertSound() override { ++alertSounds; }
+    void vibrate() override { ++vibrations; }
+    void setClipboardText(std::string_view text) override { clipboard = text; }
+    std::string clipboardText() override { return clipboard; }
+
+    std::vector<std::string> openedUrls;
+    int alertSounds = 0;
+    int vibrations = 0;
+    std::string clipboard;
+};
+
+}  // namespace platform

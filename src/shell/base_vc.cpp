@@ -1,0 +1,104 @@
+#include "shell/base_vc.h"
+
+#include <QtCore/qobject.h>
+#include <QtGui/qevent.h>
+
+#include <cmath>
+
+#include "ui/dynamic_color.h"
+#include "ui/navigation_controller.h"
+#include "ui/safe_area.h"
+
+namespace fc {
+
+namespace {
+
+// Keeps a bar on the top edge of its screen's root view, full width, at a fixed height.
+class TopPin : public QObject {
+public:
+    TopPin(QWidget* bar, QWidget* root, int height) : QObject(bar), bar_(bar), height_(height) {
+        root->installEventFilter(this);
+        place(root);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) place(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    void place(QWidget* root) {
+        bar_->setGeometry(0, 0, root->width(), height_);
+        bar_->raise();
+    }
+
+    QWidget* bar_;
+    int height_;
+};
+
+}  // namespace
+
+BaseVC::BaseVC() = default;
+
+BaseVC::~BaseVC() {
+    // A bar that never reached the screen has no Qt parent to delete it.
+    if (navView_ && navView_->parentWidget() == nullptr) delete navView_.data();
+    if (btnsNav_ && btnsNav_->parentWidget() == nullptr) delete btnsNav_.data();
+}
+
+void BaseVC::viewDidLoad() {
+    ui::Screen::viewDidLoad();
+    ui::setBackground(view(), ui::DynamicColor::named("c.bg"));
+}
+
+TitleNavView* BaseVC::navView() {
+    if (navView_ == nullptr) navView_ = makeView<TitleNavView>();
+    return navView_;
+}
+
+BtnsNavView* BaseVC::btnsNav() {
+    if (btnsNav_ == nullptr) btnsNav_ = makeView<BtnsNavView>();
+    return btnsNav_;
+}
+
+void BaseVC::addBarOnce(QWidget* bar) {
+    if (bar->parentWidget() != nullptr) return;
+    QWidget* root = view();
+    bar->setParent(root);
+    // The inset stored at launch: the height is fixed when the bar is added.
+    const int height = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + navBarHeight;
+    new TopPin(bar, root, height);
+    bar->show();
+}
+
+void BaseVC::setupNavView(std::optional<std::string> title) {
+    TitleNavView* bar = navView();
+    addBarOnce(bar);
+    bar->setTitle(std::move(title));
+    if (!bar->backAction) {
+        bar->backAction = [weak = weak_from_this()] {
+            auto screen = weak.lock();
+            if (!screen) return;
+            if (auto* nav = screen->navigationController()) {
+                nav->pop(true);
+            } else {
+                screen->dismiss(true);
+            }
+        };
+    }
+}
+
+void BaseVC::setupBtnsNav(const std::vector<NavButtonType>& buttons) {
+    BtnsNavView* bar = btnsNav();
+    addBarOnce(bar);
+    bar->setButtons(buttons);
+    if (!bar->backAction) {
+        bar->backAction = [weak = weak_from_this()] {
+            auto screen = weak.lock();
+            if (!screen) return;
+            if (auto* nav = screen->navigationController()) nav->pop(true);
+        };
+    }
+}
+
+}  // namespace fc

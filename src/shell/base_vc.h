@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QtCore/qpointer.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/shared_enums.h"
+#include "shell/base_nav_view.h"
+#include "ui/screen.h"
+
+namespace fc {
+
+// The base of the app's screens: the root view's background is "c.bg", and the screen draws
+// its own bar at its top, a title bar or a button bar, each made on first use and owned by the
+// screen.
+class BaseVC : public ui::Screen {
+public:
+    static constexpr int navBarHeight = 44;
+
+    BaseVC();
+    ~BaseVC() override;
+
+    virtual TitleNavView* navView();
+    virtual BtnsNavView* btnsNav();
+
+    // Puts the title bar on the screen (once; pinned to the top, as tall as the stored top
+    // safe-area inset plus 44), sets its title and, unless the bar has one, a back action that
+    // pops this screen from its navigation stack or, outside one, dismisses it.
+    virtual void setupNavView(std::optional<std::string> title);
+    // The same for the button bar with these buttons; its back action only ever pops.
+    virtual void setupBtnsNav(const std::vector<NavButtonType>& buttons);
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void addBarOnce(QWidget* bar);
+
+    QPointer<TitleNavView> navView_;
+    QPointer<BtnsNavView> btnsNav_;
+};
+
+}  // namespace fc

@@ -1,0 +1,43 @@
+#include "ui/animation.h"
+
+#include <QtCore/qparallelanimationgroup.h>
+#include <QtCore/qpropertyanimation.h>
+#include <QtWidgets/qwidget.h>
+
+#include <memory>
+#include <utility>
+
+namespace ui {
+
+QAbstractAnimation* slide(std::vector<Move> moves, double seconds, std::function<void()> done,
+                          QEasingCurve curve) {
+    if (seconds <= 0) {
+        for (const Move& m : moves) {
+            if (m.view != nullptr) m.view->move(m.to);
+        }
+        if (done) done();
+        return nullptr;
+    }
+    auto* group = new QParallelAnimationGroup();
+    for (const Move& m : moves) {
+        if (m.view == nullptr) continue;
+        m.view->move(m.from);
+        auto* animation = new QPropertyAnimation(m.view, "pos", group);
+        animation->setStartValue(m.from);
+        animation->setEndValue(m.to);
+        animation->setDuration(static_cast<int>(seconds * 1000));
+        animation->setEasingCurve(curve);
+        group->addAnimation(animation);
+    }
+    // Runs once: when the group finishes or is deleted early.
+    auto once = std::make_shared<std::function<void()>>(std::move(done));
+    auto finish = [once] {
+        if (*once) std::exchange(*once, nullptr)();
+    };
+    QObject::connect(group, &QAbstractAnimation::finished, finish);
+    QObject::connect(group, &QObject::destroyed, finish);
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+    return group;
+}
+
+}  // namespace ui

@@ -1,0 +1,43 @@
+#include "ui/follow_size.h"
+
+#include <QtCore/qcoreevent.h>
+#include <QtCore/qobject.h>
+#include <QtCore/qpointer.h>
+#include <QtWidgets/qwidget.h>
+
+namespace ui {
+
+namespace {
+
+class SizeFollower : public QObject {
+public:
+    SizeFollower(QWidget* view, QWidget* container) : QObject(view), view_(view) {
+        container->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && view_ && view_->parentWidget() == watched) {
+            view_->setGeometry(static_cast<QWidget*>(watched)->rect());
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> view_;
+};
+
+constexpr const char* kFollowerName = "fc.sizeFollower";
+
+}  // namespace
+
+void followContainerSize(QWidget* view, QWidget* container) {
+    if (view->parentWidget() != container) view->setParent(container);
+    view->setGeometry(container->rect());
+    // One follower per view; a new container replaces the old one.
+    delete view->findChild<QObject*>(QString::fromLatin1(kFollowerName),
+                                     Qt::FindDirectChildrenOnly);
+    auto* follower = new SizeFollower(view, container);
+    follower->setObjectName(QString::fromLatin1(kFollowerName));
+}
+
+}  // namespace ui

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QtCore/qpointer.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace ui {
+
+class NavigationController;
+
+// How a presented screen covers its presenter.
+enum class PresentationStyle {
+    fullScreen,          // covers the window; the presenter disappears
+    overCurrentContext,  // lies over the presenter, which stays on screen underneath
+};
+
+// A screen: one root widget made on first use, the lifecycle around it (did load, will/did
+// appear, will/did disappear, layout), child screens, and modal presentation. Screens are
+// shared (`std::shared_ptr`, made with `Screen::make`); containers and presenters hold them
+// strongly, everything else weakly. Main thread only.
+class Screen : public std::enable_shared_from_this<Screen> {
+public:
+    Screen();
+    virtual ~Screen();
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    // Makes a screen of type T; use this rather than std::make_shared so that the two-phase
+    // set-up of subclasses runs.
+    template <class T, class... Args>
+    static std::shared_ptr<T> make(Args&&... args) {
+        auto screen = std::make_shared<T>(std::forward<Args>(args)...);
+        static_cast<Screen*>(screen.get())->didConstruct();
+        return screen;
+    }
+
+    // The root widget, made (and `viewDidLoad` run) on first access. The screen owns it.
+    QWidget* view();
+    bool isViewLoaded() const { return view_ != nullptr; }
+
+    // Containment.
+    Screen* parent() const { return parent_; }
+    const std::vector<std::shared_ptr<Screen>>& children() const { return children_; }
+    void addChild(const std::shared_ptr<Screen>& child);
+    void removeFromParent();
+    virtual void willMoveToParent(Screen* parent);
+    virtual void didMoveToParent(Screen* parent);
+
+    // The nearest navigation stack that holds this screen, if any.
+    NavigationController* navigationController() const;
+
+    // Modal presentation. `present` shows `screen` over this one (or over the screen this one
+    // already presents); `dismiss` closes what this screen presents or, when it presents
+    // nothing, this screen itself. Completions run when the animation ends.
+    void present(const std::shared_ptr<Screen>& screen, bool animated,
+                 std::function<void()> completion = {});
+    void dismiss(bool animated, std::function<void()> completion = {});
+    Screen* presentingScreen() const { return presenting_; }
+    const std::shared_ptr<Screen>& presentedScreen() const { return presented_; }
+    PresentationStyle presentationStyle = PresentationStyle::fullScreen;
+
+    // True between didAppear and willDisappear.
+    bool isAppeared() const { return appearance_ == Appearance::appeared; }
+
+    // Sends the appearance calls to this screen and the children it shows (containers call
+    // these for their children; `Window` for its root).
+    void beginAppearance(bool appearing, bool animated);
+    void endAppearance();
+
+protected:
+    // Builds the root widget; the default is a plain widget. Override to use another class.
+    virtual QWidget* loadView();
+    // Called once after construction through `make`, where virtual calls reach the subclass.
+    virtual void didConstruct() {}
+
+    virtual void viewDidLoad() {}
+    virtual void viewWillAppear(bool /*animated*/) {}
+    virtual void viewDidAppear(bool /*animated*/) {}
+    virtual void viewWillDisappear(bool /*animated*/) {}
+    virtual void viewDidDisappear(bool /*animated*/) {}
+    virtual void viewDidLayoutSubviews() {}
+
+    // The children whose views are on screen, to which appearance calls are forwarded. All
+    // children by default; containers that show one child at a time return that one.
+    virtual std::vector<Screen*> shownChildren() const;
+
+private:
+    friend class ScreenView;
+    enum class Appearance { disappeared, appearing, appeared, disappearing };
+
+    // Takes away at once what this screen presents, and what that presents, without making
+    // this screen appear again.
+    void dropPresentedChain();
+
+    QPointer<QWidget> view_;
+    Screen* parent_ = nullptr;
+    std::vector<std::shared_ptr<Screen>> children_;
+    Screen* presenting_ = nullptr;
+    std::shared_ptr<Screen> presented_;
+    bool coveredByPresented_ = false;  // made to disappear by a full-screen presentation
+    Appearance appearance_ = Appearance::disappeared;
+    bool appearanceAnimated_ = false;
+};
+
+// Moves `view` over `parent`'s area.
+void fillParent(QWidget* view, QWidget* parent);
+
+}  // namespace ui

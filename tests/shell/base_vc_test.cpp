@@ -1,0 +1,228 @@
+#include "shell/base_vc.h"
+
+#include <QtGui/qimage.h>
+#include <QtWidgets/qapplication.h>
+#include <QtWidgets/qlineedit.h>
+#include <gtest/gtest.h>
+
+#include "shell/base_table_view.h"
+#include "shell/base_view.h"
+#include "support/picture.h"
+#include "support/ui_driver.h"
+#include "ui/navigation_controller.h"
+#include "ui/safe_area.h"
+#include "ui/window.h"
+
+using namespace std::chrono_literals;
+
+namespace fc {
+namespace {
+
+using fc::testing::advance;
+using fc::testing::Driver;
+using fc::testing::processUntilIdle;
+
+struct TitledScreen : BaseVC {
+    void viewDidLoad() override {
+        BaseVC::viewDidLoad();
+        setupNavView("行情");
+    }
+};
+
+class BaseVCTest : public ::testing::Test {
+protected:
+    void SetUp() override { window.show(); }
+    void TearDown() override { ui::setSafeAreaInsets(fc::testing::phoneSafeArea); }
+
+    ui::Window window;
+};
+
+TEST_F(BaseVCTest, SecondSetUpOnlyChangesTheTitleAndKeepsTheFirstBackAction) {
+    auto screen = ui::Screen::make<TitledScreen>();
+    screen->view();
+    int first = 0;
+    screen->navView()->backAction = [&] { ++first; };
+    screen->setupNavView("持仓");
+    int bars = 0;
+    for (QWidget* w : screen->view()->findChildren<QWidget*>())
+        bars += dynamic_cast<TitleNavView*>(w) != nullptr;
+    EXPECT_EQ(bars, 1);
+    EXPECT_EQ(screen->navView()->titleLabel()->text(), QString("持仓"));
+    screen->navView()->btnLeft()->click();
+    EXPECT_EQ(first, 1);
+
+    screen->setupNavView(std::nullopt);  // no title clears the label
+    EXPECT_TRUE(screen->navView()->titleLabel()->text().isEmpty());
+}
+
+TEST_F(BaseVCTest, BarHeightIsTheStoredTopInsetPlusTheRow) {
+    for (auto [top, height] : {std::pair{20.0, 64}, std::pair{47.0, 91}}) {
+        ui::setSafeAreaInsets({top, 0, 0, 0});
+        auto screen = ui::Screen::make<TitledScreen>();
+        screen->view()->resize(390, 844);
+        screen->view()->show();
+        EXPECT_EQ(screen->navView()->geometry(), QRect(0, 0, 390, height)) << top;
+        screen->setupBtnsNav({NavButtonType::search});
+        EXPECT_EQ(screen->btnsNav()->height(), height) << top;
+        // The inset is read when the bar is added; later changes do not move it.
+        ui::setSafeAreaInsets({top + 10, 0, 0, 0});
+        screen->view()->resize(320, 600);
+        EXPECT_EQ(screen->navView()->geometry(), QRect(0, 0, 320, height)) << top;
+    }
+}
+
+TEST_F(BaseVCTest, TitleBarBackPopsInAStackAndDismissesWhenPresented) {
+    auto root = ui::Screen::make<TitledScreen>();
+    auto nav = ui::Screen::make<ui::NavigationController>(root);
+    window.setRootScreen(nav);
+    auto pushed = ui::Screen::make<TitledScreen>();
+    nav->push(pushed, false);
+    Driver(window.widget()).tap(pushed->navView()->btnLeft());
+    advance(500ms);
+    EXPECT_EQ(nav->top(), root.get());
+
+    // Presented: the title bar closes it, the button bar does not.
+    auto modal = ui::Screen::make<TitledScreen>();
+    root->present(modal, false);
+    modal->setupBtnsNav({NavButtonType::reload});
+    modal->btnsNav()->btnLeft()->click();
+    advance(500ms);
+    EXPECT_EQ(root->presentedScreen(), modal);
+    modal->navView()->btnLeft()->click();
+    advance(500ms);
+    EXPECT_EQ(root->presentedScreen(), nullptr);
+}
+
+TEST_F(BaseVCTest, OwnBackActionSurvivesSetUpAndReleasedScreenIsNotKeptAlive) {
+    auto screen = std::make_shared<BaseVC>();
+    int own = 0;
+    screen->navView()->backAction = [&] { ++own; };
+    screen->setupNavView("设置");
+    screen->navView()->btnLeft()->click();
+    EXPECT_EQ(own, 1);
+
+    std::weak_ptr<BaseVC> weak;
+    std::function<void()> action;
+    {
+        auto other = std::make_shared<BaseVC>();
+        other->setupNavView("x");
+        action = other->navView()->backAction;
+        weak = other;
+    }
+    EXPECT_TRUE(weak.expired());  // the bar's action does not hold its screen
+    action();                     // and does nothing afterwards
+}
+
+TEST_F(BaseVCTest, ButtonBarShowsTheButtonsFromTheRightAndReportsTaps) {
+    struct Delegate : BtnsNavViewDelegate {
+        std::vector<NavButtonType> taps;
+        void didTapNavButton(NavButton& b) override { taps.push_back(b.type()); }
+    };
+    auto delegate = std::make_shared<Delegate>();
+    auto screen = std::make_shared<BaseVC>();
+    screen->view()->resize(390, 844);
+    screen->view()->show();
+    screen->setupBtnsNav({NavButtonType::set, NavButtonType::search});
+    screen->btnsNav()->delegate = delegate;
+    const auto& buttons = screen->btnsNav()->buttons();
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_GT(buttons[0]->x(), buttons[1]->x());  // the first is the rightmost
+    buttons[1]->click();
+    EXPECT_EQ(delegate->taps, std::vector<NavButtonType>{NavButtonType::search});
+    screen->setupBtnsNav({NavButtonType::reload});
+    EXPECT_EQ(screen->btnsNav()->buttons().size(), 1u);
+}
+
+// A view whose hook reads its own field and adds a child.
+struct ProbeView : BaseView {
+    int answer = 42;
+    int seen = 0;
+    int runs = 0;
+    void setupUI() override {
+        seen = answer;
+        ++runs;
+    }
+};
+
+TEST(BaseViewTest, SetupRunsOnceAfterTheSubclassFieldsEitherWayItIsMade) {
+    auto* made = makeView<ProbeView>();
+    EXPECT_EQ(made->seen, 42);
+    made->show();
+    EXPECT_EQ(made->runs, 1);
+    delete made;
+
+    ProbeView plain;  // made without the factory: the hook runs before it is first shown
+    EXPECT_EQ(plain.runs, 0);
+    plain.show();
+    EXPECT_EQ(plain.seen, 42);
+    EXPECT_EQ(plain.runs, 1);
+}
+
+TEST(BaseViewTest, ThemedBorderIsResolvedWhenSetAndPainted) {
+    auto* view = makeView<BaseView>();
+    view->resize(40, 20);
+    view->setLayerBorderWidth(2);
+    view->setTheme_borderColor(ui::DynamicColor::fixed(ui::Color(1, 0, 0)));
+    EXPECT_EQ(view->layerBorderColor(), QColor(255, 0, 0));
+    const QImage image = view->grab().toImage();
+    EXPECT_EQ(image.pixelColor(0, 10), QColor(255, 0, 0));  // the left edge
+    EXPECT_NE(image.pixelColor(20, 10), QColor(255, 0, 0));
+
+    view->setTheme_borderColor(ui::DynamicColor::named("c.no.such.colour"));
+    EXPECT_FALSE(view->layerBorderColor().isValid());
+    view->setTheme_borderColor(ui::DynamicColor::named("c.rise"));
+    EXPECT_TRUE(view->layerBorderColor().isValid());
+    view->setTheme_borderColor(std::nullopt);
+    EXPECT_FALSE(view->layerBorderColor().isValid());
+    delete view;
+
+    BaseTextField field;
+    field.setTheme_borderColor(ui::DynamicColor::named("c.rise"));
+    EXPECT_TRUE(field.layerBorderColor().isValid());
+}
+
+TEST(BaseTableViewCellTest, BottomLineIsMadeOnlyWhenFirstShown) {
+    auto* cell = makeView<BaseTableViewCell>();
+    cell->resize(390, 44);
+    cell->setBottomLine(true, ui::DynamicColor::named("c.rise"));
+    EXPECT_EQ(cell->line(), nullptr);
+
+    const auto red = ui::DynamicColor::fixed(ui::Color(1, 0, 0));
+    cell->setBottomLine(false, red);
+    ASSERT_NE(cell->line(), nullptr);
+    EXPECT_EQ(cell->line()->color(), red);
+    EXPECT_EQ(cell->line()->geometry(), QRect(0, 43, 390, 1));
+    cell->show();
+    EXPECT_TRUE(cell->line()->isVisible());
+
+    ui::Hairline* first = cell->line();
+    cell->setBottomLine(true, std::nullopt);  // hiding keeps the colour
+    EXPECT_FALSE(cell->line()->isVisible());
+    EXPECT_EQ(cell->line()->color(), red);
+    cell->setBottomLine(false, std::nullopt);
+    EXPECT_EQ(cell->line(), first);
+    cell->resize(300, 50);
+    EXPECT_EQ(cell->line()->geometry(), QRect(0, 49, 300, 1));
+    delete cell;
+}
+
+TEST(BaseTableViewTest, DraggingTheListPutsTheKeyboardAway) {
+    QWidget host;
+    host.resize(390, 400);
+    auto* field = new QLineEdit(&host);
+    auto* list = new AutoLayoutTableView(&host);
+    list->setGeometry(0, 40, 390, 360);
+    host.show();
+    host.activateWindow();
+    QApplication::setActiveWindow(&host);
+    field->setFocus();
+    processUntilIdle();
+    ASSERT_TRUE(field->hasFocus());
+    Driver(&host).tap(list->viewport(), QPoint(100, 100));
+    EXPECT_TRUE(field->hasFocus());  // a tap is not a drag
+    Driver(&host).drag(list->viewport(), QPoint(100, 300), QPoint(100, 100));
+    EXPECT_FALSE(field->hasFocus());
+}
+
+}  // namespace
+}  // namespace fc

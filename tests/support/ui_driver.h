@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QtCore/qpoint.h>
+#include <QtCore/qstring.h>
+#include <QtCore/qstringlist.h>
+#include <QtWidgets/qwidget.h>
+
+#include <chrono>
+
+#include "platform/clock.h"
+
+namespace fc::testing {
+
+// Runs Qt's posted events and the loop's ready handlers until nothing is left.
+void processUntilIdle();
+
+// Moves the app clock by `d` in steps of `step`, running timers and animations as they fall due.
+void advance(platform::Clock::duration d,
+             platform::Clock::duration step = std::chrono::milliseconds(16));
+
+// Works a UI as a person does: finds widgets by what they show, taps, presses, drags, pinches
+// and types through Qt's events (the app's own gesture recognizers see them), and reads the
+// texts on screen. Only visible widgets count. Positions are in the widget's own points.
+class Driver {
+public:
+    explicit Driver(QWidget* root) : root_(root) {}
+
+    // The first visible widget under the root that shows `text` (label, button, line edit),
+    // whose object name is `name`, or of type T; nullptr when there is none.
+    QWidget* byText(const QString& text) const;
+    QWidget* byName(const QString& name) const;
+    template <class T>
+    T* byType(int index = 0) const {
+        for (T* w : root_->findChildren<T*>()) {
+            if (w->isVisibleTo(root_) && index-- == 0) return w;
+        }
+        return nullptr;
+    }
+    // Every text shown under the root, in the order of the widget tree.
+    QStringList shownTexts() const;
+
+    // A press and a release at `at` (default: the centre), delivered to the widget under it.
+    void tap(QWidget* widget, QPoint at = QPoint(-1, -1));
+    // A press held for `hold` on the app clock, then released.
+    void longPress(QWidget* widget, std::chrono::milliseconds hold = std::chrono::milliseconds(600),
+                   QPoint at = QPoint(-1, -1));
+    // A drag from `from` to `to` taking `time`, in `steps` moves. A quick one is a swipe, a slow
+    // one a pan.
+    void drag(QWidget* widget, QPoint from, QPoint to,
+              std::chrono::milliseconds time = std::chrono::milliseconds(300), int steps = 10);
+    void swipe(QWidget* widget, QPoint from, QPoint to) {
+        drag(widget, from, to, std::chrono::milliseconds(100), 5);
+    }
+    // Two fingers around `center`, their distance going from `startDistance` to `endDistance`.
+    void pinch(QWidget* widget, QPoint center, double startDistance, double endDistance,
+               int steps = 8);
+    // Typed into `widget` (focused first): ASCII as key presses, everything else as an input
+    // method's commit, the way a Chinese input method delivers it.
+    void type(QWidget* widget, const QString& text);
+
+private:
+    QWidget* root_;
+};
+
+}  // namespace fc::testing
