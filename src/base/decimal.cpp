@@ -43,7 +43,7 @@ int digitCount(u128 c) {
     // Smallest n with c < 10^n; 0 for 0.
     int n = 0;
     if (c >= kPow10[19]) n = 19;
-    while (n < 39 && c >= kPow10[n]) ++n;
+    while (n < 39 && c >= kPow10[static_cast<std::size_t>(n)]) ++n;
     return n;
 }
 
@@ -67,9 +67,9 @@ U256 multiply(u128 a, u128 b) {
     const std::uint64_t x[2] = {static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(a >> 64)};
     const std::uint64_t y[2] = {static_cast<std::uint64_t>(b), static_cast<std::uint64_t>(b >> 64)};
     U256 r;
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < 2; ++i) {
         std::uint64_t carry = 0;
-        for (int j = 0; j < 2; ++j) {
+        for (std::size_t j = 0; j < 2; ++j) {
             u128 t = static_cast<u128>(x[i]) * y[j] + r.w[i + j] + carry;
             r.w[i + j] = static_cast<std::uint64_t>(t);
             carry = static_cast<std::uint64_t>(t >> 64);
@@ -82,7 +82,7 @@ U256 multiply(u128 a, u128 b) {
 U256 add(const U256& a, const U256& b) {
     U256 r;
     std::uint64_t carry = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         u128 t = static_cast<u128>(a.w[i]) + b.w[i] + carry;
         r.w[i] = static_cast<std::uint64_t>(t);
         carry = static_cast<std::uint64_t>(t >> 64);
@@ -94,7 +94,7 @@ U256 add(const U256& a, const U256& b) {
 U256 subtract(const U256& a, const U256& b) {
     U256 r;
     std::uint64_t borrow = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         std::uint64_t d = a.w[i] - b.w[i] - borrow;
         borrow = (a.w[i] < b.w[i] || (a.w[i] == b.w[i] && borrow)) ? 1 : 0;
         r.w[i] = d;
@@ -115,7 +115,7 @@ U256 multiplySmall(const U256& a, std::uint64_t m) {
 }
 
 int compare(const U256& a, const U256& b) {
-    for (int i = 3; i >= 0; --i) {
+    for (std::size_t i = 4; i-- > 0;) {
         if (a.w[i] != b.w[i]) return a.w[i] < b.w[i] ? -1 : 1;
     }
     return 0;
@@ -124,7 +124,7 @@ int compare(const U256& a, const U256& b) {
 // a /= d; returns the remainder.
 std::uint64_t divideSmall(U256& a, std::uint64_t d) {
     std::uint64_t rem = 0;
-    for (int i = 3; i >= 0; --i) {
+    for (std::size_t i = 4; i-- > 0;) {
         u128 cur = (static_cast<u128>(rem) << 64) | a.w[i];
         a.w[i] = static_cast<std::uint64_t>(cur / d);
         rem = static_cast<std::uint64_t>(cur % d);

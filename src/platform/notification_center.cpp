@@ -5,6 +5,10 @@
 
 namespace platform {
 
+// The moved-from observation no longer removes the observer.
+Observation::Observation(Observation&& other) noexcept
+    : center_(std::exchange(other.center_, nullptr)), id_(other.id_) {}
+
 Observation& Observation::operator=(Observation&& other) noexcept {
     if (this != &other) {
         reset();
@@ -51,8 +55,8 @@ void NotificationCenter::post(std::string name, const void* object, UserInfo use
 }
 
 std::size_t NotificationCenter::observerCount(std::string_view name) const {
-    return std::count_if(entries_.begin(), entries_.end(),
-                         [&](const Entry& e) { return e.name == name; });
+    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                  [&](const Entry& e) { return e.name == name; }));
 }
 
 void NotificationCenter::remove(std::uint64_t id) {
