@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/app_clock.h"
+#include "base/date_text.h"
 #include "model/user_message.h"
 #include "net/shell_hooks.h"
 #include "platform/notification_center.h"
@@ -100,6 +102,33 @@ inline void ScreenRecorder::press(const std::string& title) {
         }
     }
     FAIL() << "no button " << title;
+}
+
+}  // namespace fc::testing
+
+namespace fc::testing {
+
+// Makes appNow() a settable instant for the life of the object.
+class FixedNow {
+public:
+    explicit FixedNow(TimePoint t) {
+        now() = t;
+        installAppNowSource([] { return now(); });
+    }
+    ~FixedNow() { installAppNowSource(nullptr); }
+    void set(TimePoint t) { now() = t; }
+    void add(std::chrono::seconds d) { now() += d; }
+
+private:
+    static TimePoint& now() {
+        static TimePoint value;
+        return value;
+    }
+};
+
+// A time in the market's zone, "yyyy-MM-dd HH:mm:ss".
+inline TimePoint marketTime(std::string_view text) {
+    return *dateFromString("yyyy-MM-dd HH:mm:ss", text);
 }
 
 }  // namespace fc::testing
