@@ -10,6 +10,15 @@
 
 namespace fc {
 
+namespace {
+
+std::size_t directionIndex(const std::optional<Direction>& d) {
+    if (!d) return 2;
+    return *d == Direction::buy ? 0 : 1;
+}
+
+}  // namespace
+
 PositionDetailsProvider& PositionDetailsProvider::shared() {
     static const std::shared_ptr<PositionDetailsProvider> instance = create(TradeChannel::shared());
     return *instance;
@@ -97,7 +106,6 @@ void PositionDetailsProvider::stopAnimation(bool toast) {
 void PositionDetailsProvider::clearAll() {
     originalPositions_.clear();
     positions_.clear();
-    positionSummaries_.clear();
     mergePositions();
     pendingOrders_.clear();
     entrustOrders_.clear();
@@ -186,9 +194,9 @@ void PositionDetailsProvider::pushOrder(std::shared_ptr<RspOrder> order) {
 }
 
 void PositionDetailsProvider::pushPosition(std::shared_ptr<RspPosition> position) {
-    std::vector<std::string> keys{positionGroupKey(*position)};
+    std::vector<std::shared_ptr<RspPosition>> samples{position};
     if (auto at = originalPositions_.find(position->positionId)) {
-        keys.push_back(positionGroupKey(*originalPositions_.rows()[*at]));
+        samples.push_back(originalPositions_.rows()[*at]);
         if (position->volume < 1) {
             originalPositions_.removeAt(*at);
         } else {
@@ -199,7 +207,7 @@ void PositionDetailsProvider::pushPosition(std::shared_ptr<RspPosition> position
     } else {
         originalPositions_.upsert(std::move(position));
     }
-    remergePositions(keys);
+    remergePositions(samples);
     postStoreNotification(noti::kPositionChanged);
 }
 
@@ -215,9 +223,10 @@ void PositionDetailsProvider::pushDeal(RspDeal deal) {
 
 void PositionDetailsProvider::mergePositions() {
     positions_ = mergePositionRows(originalPositions_.rows());
-    positionSummaries_.clear();
+    positionGroups_.clear();
     for (const auto& summary : positions_) {
-        positionSummaries_[positionGroupKey(*summary)] = summary;
+        positionGroups_[summary->contractCode].summary[directionIndex(summary->direction)] =
+            summary;
     }
 }
 
@@ -227,25 +236,35 @@ void PositionDetailsProvider::mergeDeals() {
     for (const auto& summary : deals_) dealSummaries_[dealGroupKey(summary)] = summary;
 }
 
-void PositionDetailsProvider::remergePositions(const std::vector<std::string>& keys) {
+void PositionDetailsProvider::remergePositions(
+    const std::vector<std::shared_ptr<RspPosition>>& samples) {
     const auto& rows = originalPositions_.rows();
     std::vector<std::shared_ptr<RspPosition>> members;
-    for (const auto& key : keys) {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const RspPosition& sample = *samples[i];
+        if (i > 0 && sample.contractCode == samples[0]->contractCode &&
+            sample.direction == samples[0]->direction) {
+            continue;  // the same group again
+        }
         members.clear();
         for (const auto& row : rows) {
-            if (positionGroupKey(*row) == key) members.push_back(row);
+            if (row->direction == sample.direction && row->contractCode == sample.contractCode) {
+                members.push_back(row);
+            }
         }
-        if (auto summary = mergedPosition(members)) {
-            positionSummaries_[key] = std::move(summary);
-        } else {
-            positionSummaries_.erase(key);
-        }
+        positionGroups_[sample.contractCode].summary[directionIndex(sample.direction)] =
+            mergedPosition(members);
     }
+    // The groups in the order of their first rows.
+    for (auto& entry : positionGroups_) entry.second.seen = 0;
     positions_.clear();
-    std::unordered_set<std::string> seen;
     for (const auto& row : rows) {
-        auto key = positionGroupKey(*row);
-        if (seen.insert(key).second) positions_.push_back(positionSummaries_.at(key));
+        auto& groups = positionGroups_.at(row->contractCode);
+        const auto index = directionIndex(row->direction);
+        const auto bit = static_cast<std::uint8_t>(1u << index);
+        if (groups.seen & bit) continue;
+        groups.seen = static_cast<std::uint8_t>(groups.seen | bit);
+        positions_.push_back(groups.summary[index]);
     }
 }
 
@@ -255,6 +274,8 @@ void PositionDetailsProvider::remergeDeals(const std::vector<std::string>& keys)
     for (const auto& key : keys) {
         members.clear();
         for (const auto& row : rows) {
+            const auto& code = row.contractCode;
+            if (key.size() < code.size() || key.compare(0, code.size(), code) != 0) continue;
             if (dealGroupKey(row) == key) members.push_back(row);
         }
         if (auto summary = mergedDeal(members)) {

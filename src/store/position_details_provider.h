@@ -1,9 +1,13 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/deal.h"
@@ -98,8 +102,8 @@ private:
     void pushOrder(std::shared_ptr<RspOrder> order);
     void pushPosition(std::shared_ptr<RspPosition> position);
     void pushDeal(RspDeal deal);
-    // Rebuilds only the summaries of the given groups, then the order of all groups.
-    void remergePositions(const std::vector<std::string>& keys);
+    // Rebuilds only the summaries of the groups of the given rows, then the order of all groups.
+    void remergePositions(const std::vector<std::shared_ptr<RspPosition>>& samples);
     void remergeDeals(const std::vector<std::string>& keys);
     void stopAnimation(bool toast);
 
@@ -113,8 +117,13 @@ private:
     NewestFirstList<RspDeal, DealTraits> originalDeals_;
     std::function<void()> removeAnimation_;
     std::map<std::string, bool> serialInfo_;
-    // The summary of each group, by group key.
-    std::map<std::string, std::shared_ptr<RspPosition>> positionSummaries_;
+    // The position summaries of one contract code, by direction (buy, sell, none), and the
+    // directions the ordering pass has met.
+    struct PositionGroups {
+        std::array<std::shared_ptr<RspPosition>, 3> summary;
+        std::uint8_t seen = 0;
+    };
+    std::unordered_map<std::string, PositionGroups> positionGroups_;
     std::map<std::string, RspDeal> dealSummaries_;
 };
 

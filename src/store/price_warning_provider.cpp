@@ -66,6 +66,7 @@ double PriceWarningProvider::roundedToTick(double limit, double tickSize) {
 }
 
 void PriceWarningProvider::reload() {
+    byCodeStale_ = true;
     priceWarnings_.clear();
     const auto user = Env::userInfo();
     if (!user || user->token.empty()) {
@@ -80,6 +81,7 @@ void PriceWarningProvider::reload() {
 }
 
 void PriceWarningProvider::reset() {
+    byCodeStale_ = true;
     priceWarnings_.clear();
     quotes_.clear();
     throttle_.reset();
@@ -113,6 +115,7 @@ void PriceWarningProvider::post(UpdateType type,
 }
 
 void PriceWarningProvider::add(const std::shared_ptr<PriceWarningEntry>& warning) {
+    byCodeStale_ = true;
     if (!warning || warning->id.empty()) return;
     subscribe({warning->contractCode});
     source_.save(*warning);
@@ -128,6 +131,7 @@ void PriceWarningProvider::add(const std::shared_ptr<PriceWarningEntry>& warning
 }
 
 void PriceWarningProvider::remove(const std::shared_ptr<PriceWarningEntry>& warning) {
+    byCodeStale_ = true;
     if (!warning) return;
     auto it = std::find_if(priceWarnings_.begin(), priceWarnings_.end(),
                            [&](const auto& w) { return w->id == warning->id; });
@@ -196,6 +200,28 @@ void PriceWarningProvider::removeLineWarning(const std::optional<std::string>& i
     }
 }
 
+const std::vector<std::shared_ptr<PriceWarningEntry>>& PriceWarningProvider::warningsOfCode(
+    const std::string& code) {
+    // Screens may change a warning's code in place before storing it again, so the index is
+    // rebuilt whenever the list changes.
+    if (byCodeStale_) {
+        byCode_.clear();
+        for (const auto& w : priceWarnings_) byCode_[w->contractCode].push_back(w);
+        byCodeStale_ = false;
+    }
+    static const std::vector<std::shared_ptr<PriceWarningEntry>> none;
+    auto it = byCode_.find(code);
+    return it == byCode_.end() ? none : it->second;
+}
+
+double PriceWarningProvider::roundedLimit(double limit, double tickSize) {
+    if (limit == 0 || tickSize == 0) return limit;
+    if (roundedLimits_.size() > 100000) roundedLimits_.clear();
+    auto [it, added] = roundedLimits_.try_emplace({limit, tickSize}, 0.0);
+    if (added) it->second = roundedToTick(limit, tickSize);
+    return it->second;
+}
+
 void PriceWarningProvider::didReceiveQuote(const RspQuote& quote) {
     quotes_[quote.cd] = quote;
     throttle_.signal();
@@ -210,16 +236,14 @@ void PriceWarningProvider::check(const RspQuote& quote) {
     quotes_.erase(quote.cd);
     // A quote without a last price says nothing about the limits.
     if (quote.lp == 0 || std::isnan(quote.lp)) return;
-    std::vector<std::shared_ptr<PriceWarningEntry>> ofCode;
-    for (const auto& w : priceWarnings_) {
-        if (w->contractCode == quote.cd) ofCode.push_back(w);
-    }
+    // A copy: triggering changes the list.
+    const auto ofCode = warningsOfCode(quote.cd);
     if (ofCode.empty()) return;
 
     std::vector<std::shared_ptr<PriceWarningEntry>> fired;
     for (const auto& w : ofCode) {
-        const double maxLimit = roundedToTick(w->maxPrice, w->tickSize);
-        const double minLimit = roundedToTick(w->minPrice, w->tickSize);
+        const double maxLimit = roundedLimit(w->maxPrice, w->tickSize);
+        const double minLimit = roundedLimit(w->minPrice, w->tickSize);
         std::string reason;
         if (w->maxPrice != 0 && maxLimit <= quote.lp) {
             reason = "最新价达到价格上限:" + priceText(maxLimit, quote.py);
@@ -246,6 +270,7 @@ void PriceWarningProvider::check(const RspQuote& quote) {
 
 void PriceWarningProvider::trigger(const std::shared_ptr<PriceWarningEntry>& warning,
                                    std::string reason) {
+    byCodeStale_ = true;
     warning->isTrigger = true;
     warning->triggerTime = secondsSince1970(appNow());
     warning->triggerReason = std::move(reason);

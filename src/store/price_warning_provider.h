@@ -105,9 +105,24 @@ private:
     void subscribe(const std::vector<std::string>& codes);
     void unsubscribe(const std::string& code);
 
+    // The warnings of each code, in list order; rebuilt after the list changed.
+    const std::vector<std::shared_ptr<PriceWarningEntry>>& warningsOfCode(const std::string& code);
+    // roundedToTick, remembered per (limit, tick): the check pass meets the same limits again
+    // and again.
+    double roundedLimit(double limit, double tickSize);
+
+    struct PairHash {
+        std::size_t operator()(const std::pair<double, double>& p) const {
+            return std::hash<double>()(p.first) * 31 + std::hash<double>()(p.second);
+        }
+    };
+
     DataDispatcher& hub_;
     PriceWarningSource& source_;
     std::vector<std::shared_ptr<PriceWarningEntry>> priceWarnings_;
+    std::unordered_map<std::string, std::vector<std::shared_ptr<PriceWarningEntry>>> byCode_;
+    bool byCodeStale_ = true;
+    std::unordered_map<std::pair<double, double>, double, PairHash> roundedLimits_;
     std::optional<AlertId> alert_;
     std::string alertMessage_;
     std::unordered_map<std::string, RspQuote> quotes_;
