@@ -109,8 +109,14 @@ boost::json::object orderRecord(int i, int state) {
             {"bLast", false}};
 }
 
+// Under the sanitizers (the CTest run) a tenth of the pushes only shows that it still works.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kPushes = 10000;
+#else
+constexpr int kPushes = 100000;
+#endif
+
 void BM_PositionAndOrderPushes(benchmark::State& state) {
-    constexpr int kPushes = 100000;
     std::vector<std::shared_ptr<const fc::RspTrade>> pushes;
     pushes.reserve(kPushes);
     for (int i = 0; i < kPushes; ++i) {
@@ -251,6 +257,6 @@ void BM_ReferenceUpdate(benchmark::State& state) {
     state.counters["update_ms"] = total / static_cast<double>(state.iterations());
     fc::Env::reset();
 }
-BENCHMARK(BM_ReferenceUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReferenceUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

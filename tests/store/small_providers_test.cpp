@@ -97,6 +97,15 @@ TEST_F(UserMessageTest, TheImportantNoticeComesOncePerLogin) {
     EXPECT_EQ(provider->unread(), 0);
     provider->handleUnreadCount(Result<ResponseModel<std::int64_t>>(ResponseModel<std::int64_t>{}));
     EXPECT_EQ(notes.posted.size(), 2u);  // no data: nothing
+
+    // A first answer of at least one shows the notice, once, and it never comes back.
+    auto fresh = UserMessageProvider::create();
+    fresh->handleUnreadCount(count(2));
+    fresh->handleUnreadCount(count(3));
+    EXPECT_THAT(screens.banners, ElementsAre("重要消息提示"));
+    fresh->bannerClosed(RspUserMessage{});
+    platform::MainLoop::shared().advance(31s);
+    EXPECT_EQ(screens.banners.size(), 1u);
 }
 
 TEST_F(UserMessageTest, PushedBannersComeBackTwiceAndNeverAfterLogout) {
