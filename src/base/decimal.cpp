@@ -97,6 +97,18 @@ U256 subtract(const U256& a, const U256& b) {
     return r;
 }
 
+// a × m, for a product below 2^256.
+U256 multiplySmall(const U256& a, std::uint64_t m) {
+    U256 r;
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        u128 t = static_cast<u128>(a.w[i]) * m + carry;
+        r.w[i] = static_cast<std::uint64_t>(t);
+        carry = static_cast<std::uint64_t>(t >> 64);
+    }
+    return r;
+}
+
 int compare(const U256& a, const U256& b) {
     for (std::size_t i = 4; i-- > 0;) {
         if (a.w[i] != b.w[i]) return a.w[i] < b.w[i] ? -1 : 1;
@@ -358,6 +370,36 @@ Decimal operator*(const Decimal& a, const Decimal& b) {
     return DecimalBuilder::finish(a.negative_ != b.negative_,
                                   multiply(a.coefficient_, b.coefficient_),
                                   static_cast<std::int64_t>(a.exponent_) + b.exponent_);
+}
+
+Decimal operator/(const Decimal& a, const Decimal& b) {
+    if (a.nan_ || b.nan_ || b.coefficient_ == 0) return Decimal::nan();
+    const bool negative = a.negative_ != b.negative_;
+    const std::int64_t exponent = static_cast<std::int64_t>(a.exponent_) - b.exponent_;
+    if (a.coefficient_ == 0) return DecimalBuilder::finish(false, U256{}, exponent);
+    // Long division: the integer quotient first, then one digit at a time until the quotient
+    // holds one digit more than a coefficient keeps; `finish` rounds it with the remainder as
+    // the sticky part.
+    const u128 divisor = b.coefficient_;
+    U256 q = U256::from(a.coefficient_ / divisor);
+    u128 r = a.coefficient_ % divisor;
+    int digits = q.isZero() ? 0 : digitCount(q.low128());
+    std::int64_t shift = 0;
+    const U256 wideDivisor = U256::from(divisor);
+    while (r != 0 && digits < Decimal::kMaxDigits + 1) {
+        U256 rem = multiply(r, 10);
+        unsigned digit = 0;
+        while (compare(rem, wideDivisor) >= 0) {
+            rem = subtract(rem, wideDivisor);
+            ++digit;
+        }
+        r = rem.low128();
+        q = add(multiplySmall(q, 10), U256::from(digit));
+        if (digits > 0 || digit != 0) ++digits;
+        ++shift;
+    }
+    return DecimalBuilder::finish(negative, q, exponent - shift, RoundingMode::halfAwayFromZero,
+                                  r != 0);
 }
 
 std::partial_ordering operator<=>(const Decimal& a, const Decimal& b) {

@@ -12,4 +12,15 @@ const RspQuote* DataCache::quote(const std::string& contractCode) const {
     return it == quotes.end() ? nullptr : &it->second;
 }
 
+void DataCache::appendHandicap(const RspQuote& quote) {
+    auto it = handicaps.find(quote.cd);
+    if (it == handicaps.end())
+        it = handicaps.emplace(quote.cd, Queue<RspQuote>(kHandicapCount)).first;
+    it->second.enqueue(quote);
+}
+
+void DataCache::clearHandicap(const std::string& contractCode) {
+    if (auto it = handicaps.find(contractCode); it != handicaps.end()) it->second.removeAll();
+}
+
 }  // namespace fc

@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/queue.h"
 #include "model/quote.h"
 
 namespace fc {
@@ -16,6 +17,15 @@ public:
     static DataCache& shared();
 
     std::unordered_map<std::string, RspQuote> quotes;
+
+    // The recent quotes (tick deals) of the contracts on the market-depth pages, newest
+    // kHandicapCount per code; changed in place, a queue is never copied.
+    static constexpr std::size_t kHandicapCount = 100;
+    std::unordered_map<std::string, Queue<RspQuote>> handicaps;
+    // Appends a quote to the queue of its code, made when the code has none.
+    void appendHandicap(const RspQuote& quote);
+    // Empties the queue of one code (a page starts showing that contract).
+    void clearHandicap(const std::string& contractCode);
 
     // The latest quote of the contract, or nothing.
     const RspQuote* quote(const std::string& contractCode) const;

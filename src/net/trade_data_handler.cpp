@@ -1,5 +1,7 @@
 #include "net/trade_data_handler.h"
 
+#include <algorithm>
+
 namespace fc {
 
 void TradeDataHandler::handle(const std::shared_ptr<const RspTrade>& message) {
@@ -14,6 +16,11 @@ void TradeDataHandler::handle(const std::shared_ptr<const RspTrade>& message) {
         return;
     }
     if (message->bLast()) {
+        if (auto it = std::find(abandoned_.begin(), abandoned_.end(), serialNum);
+            it != abandoned_.end()) {
+            abandoned_.erase(it);
+            return;
+        }
         RspTradeList parts;
         if (auto it = buf_.find(serialNum); it != buf_.end()) {
             parts = std::move(it->second);
@@ -26,7 +33,15 @@ void TradeDataHandler::handle(const std::shared_ptr<const RspTrade>& message) {
         }
         return;
     }
+    if (std::find(abandoned_.begin(), abandoned_.end(), serialNum) != abandoned_.end()) return;
     buf_[serialNum].push_back(message);
+}
+
+void TradeDataHandler::tradeConnectionDidEnd() {
+    constexpr std::size_t kRemembered = 64;
+    for (auto& entry : buf_) abandoned_.push_back(entry.first);
+    while (abandoned_.size() > kRemembered) abandoned_.pop_front();
+    buf_.clear();
 }
 
 }  // namespace fc

@@ -5,6 +5,10 @@
 
 namespace platform {
 
+// The moved-from observation no longer removes the observer.
+Observation::Observation(Observation&& other) noexcept
+    : center_(std::exchange(other.center_, nullptr)), id_(other.id_) {}
+
 Observation& Observation::operator=(Observation&& other) noexcept {
     if (this != &other) {
         reset();

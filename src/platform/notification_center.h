@@ -32,7 +32,7 @@ class NotificationCenter;
 class Observation {
 public:
     Observation() = default;
-    Observation(Observation&&) noexcept = default;
+    Observation(Observation&& other) noexcept;
     Observation& operator=(Observation&&) noexcept;
     ~Observation();
     void reset();

@@ -188,3 +188,34 @@ TEST(DecimalTest, KeepsToItsExponentRange) {
 
 }  // namespace
 }  // namespace fc
+
+namespace fc {
+namespace {
+
+TEST(DecimalDivision, QuotientsRoundToThirtyEightDigits) {
+    struct Case {
+        const char* a;
+        const char* b;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"32", "3", "10.666666666666666666666666666666666667"},
+        {"3506", "1", "3506"},
+        {"10", "4", "2.5"},
+        {"-1", "3", "-0.33333333333333333333333333333333333333"},
+        {"1", "-8", "-0.125"},
+        {"0", "7", "0"},
+        {"0.0035", "3500", "0.000001"},
+        {"99999999999999999999999999999999999999", "0.3",
+         "333333333333333333333333333333333333330"},
+    };
+    for (const auto& c : cases) {
+        auto q = *Decimal::parse(c.a) / *Decimal::parse(c.b);
+        EXPECT_EQ(q.toString(), c.expected) << c.a << " / " << c.b;
+    }
+    EXPECT_TRUE((Decimal::fromInt(1) / Decimal()).isNaN());
+    EXPECT_TRUE((Decimal::nan() / Decimal::fromInt(2)).isNaN());
+}
+
+}  // namespace
+}  // namespace fc

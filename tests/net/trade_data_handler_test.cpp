@@ -119,12 +119,19 @@ TEST_F(HubTest, PartsOfAnAnswerAreDroppedWhenTheTradeConnectionEnds) {
     ASSERT_TRUE(waitUntil([&] { return !trade.isConnected(); }));
     EXPECT_EQ(handler->pendingAnswers(), 0u);
 
-    // The same serial number on a later connection starts afresh.
+    // The closing part of the dropped answer, arriving on the next connection, completes
+    // nothing (it would replace a list by an empty one); later parts of it are dropped too. A
+    // fresh answer is assembled as usual.
     advance(1100ms);
     ASSERT_TRUE(waitUntil([&] { return broker->connectionCount(broker::Stream::trade) == 1; }));
+    broker->pushTrade(broker::TradeMessage{"3001", "S", 0, "", {{"id", 2}, {"bLast", false}}});
     broker->pushTrade(broker::TradeMessage{"3001", "S", 0, "", {{"bLast", true}}});
+    broker->pushTrade(broker::TradeMessage{"3001", "T", 0, "", {{"id", 3}, {"bLast", false}}});
+    broker->pushTrade(broker::TradeMessage{"3001", "T", 0, "", {{"bLast", true}}});
     ASSERT_TRUE(waitUntil([&] { return calls.completed.size() == 1; }));
-    EXPECT_THAT(calls.completed, ElementsAre(Pair("S", std::vector<std::int64_t>{})));
+    settle();
+    EXPECT_THAT(calls.completed, ElementsAre(Pair("T", std::vector<std::int64_t>{3})));
+    EXPECT_EQ(handler->pendingAnswers(), 0u);
 }
 
 TEST_F(HubTest, FailedOrdersAreToastedAndWrittenToTheTradeLogOnce) {

@@ -75,3 +75,22 @@ TEST(UserDefaultsTest, UnreadableFileStartsEmpty) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(NotificationCenterTest, AMovedObservationKeepsItsObserver) {
+    NotificationCenter center;
+    int calls = 0;
+    std::vector<Observation> kept;
+    kept.push_back(center.addObserver("noti.a", [&](const Notification&) { ++calls; }));
+    kept.reserve(8);  // moves the element again
+    center.post("noti.a");
+    EXPECT_EQ(calls, 1);
+    kept.clear();
+    center.post("noti.a");
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace platform

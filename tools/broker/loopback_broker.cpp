@@ -131,6 +131,7 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
     mutable std::mutex mutex;
     // Guarded by `mutex`.
     std::map<std::string, RestAnswer, std::less<>> answers;
+    std::map<std::string, RestHandler, std::less<>> restHandlers;
     std::vector<RecordedRequest> requests;
     std::set<std::string, std::less<>> tokens;
     std::map<std::string, TradeHandler, std::less<>> tradeHandlers;
@@ -211,7 +212,9 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
         {
             std::lock_guard lock(mutex);
             requests.push_back(request);
-            if (auto it = answers.find(request.path); it != answers.end()) {
+            if (auto h = restHandlers.find(request.path); h != restHandlers.end()) {
+                answer = h->second(request);
+            } else if (auto it = answers.find(request.path); it != answers.end()) {
                 answer = it->second;
             } else if (request.path == options.configPath) {
                 return {false, 200,
@@ -622,7 +625,13 @@ std::string LoopbackBroker::configFileText() const {
 
 void LoopbackBroker::setAnswer(std::string path, RestAnswer answer) {
     std::lock_guard lock(impl_->mutex);
+    impl_->restHandlers.erase(path);
     impl_->answers[std::move(path)] = std::move(answer);
+}
+
+void LoopbackBroker::setAnswerHandler(std::string path, RestHandler handler) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->restHandlers[std::move(path)] = std::move(handler);
 }
 
 std::vector<RecordedRequest> LoopbackBroker::requests() const {

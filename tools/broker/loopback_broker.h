@@ -57,6 +57,9 @@ struct RestAnswer {
 std::string envelopeBody(const RestAnswer& answer);
 
 using TradeHandler = std::function<std::vector<TradeMessage>(const TradeRequest&)>;
+// Picks the answer of a REST request from the request itself (called on the broker's thread,
+// under its lock: it must not call back into the broker).
+using RestHandler = std::function<RestAnswer(const RecordedRequest&)>;
 
 // A broker's servers on 127.0.0.1 with an ephemeral port: the application and market-data REST
 // operations, the market and trade WebSockets and the remote configuration file, all on one
@@ -87,6 +90,7 @@ public:
 
     // REST.
     void setAnswer(std::string path, RestAnswer answer);
+    void setAnswerHandler(std::string path, RestHandler handler);
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requests(std::string_view path) const;
 

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "model/account.h"
+#include "net/trade_data_handler.h"
+#include "platform/user_defaults.h"
+#include "store/throttle.h"
+#include "store/trade_channel.h"
+
+namespace fc {
+
+// Warns the user when the account's risk degree reaches the threshold of the risk setting: at
+// most once per login name in a run, never on a day the user silenced it ("今天不再提示"), and
+// not more often than one check a second.
+class RiskAlert : public std::enable_shared_from_this<RiskAlert> {
+public:
+    // The preference: login name -> silenced day ("yyyyMMdd").
+    static constexpr std::string_view kRemindDayKey = "risk.remind.day";
+    static constexpr double kDefaultThreshold = 80;
+
+    explicit RiskAlert(platform::UserDefaults* defaults = nullptr);
+
+    // Checks an account and shows the warning when it is due.
+    void check(const RspAccount& account);
+    // The threshold in percent: the risk setting when it is a decimal integer, else 80.
+    static std::int64_t threshold();
+    // The day key of an instant: "yyyyMMdd" in the market's zone.
+    static std::string dayKey(std::chrono::system_clock::time_point t);
+    // The risk setting was saved: every login name may be warned again at once.
+    void thresholdChanged();
+
+    bool alertState() const { return alertState_; }
+    bool hasAlert(const std::string& loginName) const;
+    double lastAlert() const { return lastAlert_; }
+
+private:
+    void silenceToday(const std::string& loginName, const std::string& day);
+    void acknowledge();
+    platform::UserDefaults& defaults() const;
+
+    platform::UserDefaults* defaults_;
+    Throttle checks_{std::chrono::seconds(1)};
+    double lastAlert_ = 0;  // seconds since 1970 on the app's clock
+    double alertInterval_ = 300;
+    bool alertState_ = false;
+    std::map<std::string, bool> hasAlert_;
+};
+
+// Receives the fund account ("2001") from the trade socket, hands it to the screen that asked
+// for it and lets the risk alert check it. Main loop only.
+class AccountInfoManager : public ResponseHandler,
+                           public std::enable_shared_from_this<AccountInfoManager> {
+public:
+    static AccountInfoManager& shared();
+    static std::shared_ptr<AccountInfoManager> create(TradeChannel channel,
+                                                      platform::UserDefaults* defaults = nullptr);
+
+    void handle(const std::shared_ptr<const RspTrade>& message) override {
+        handler_->handle(message);
+    }
+    void tradeConnectionDidEnd() override { handler_->tradeConnectionDidEnd(); }
+
+    // Registers for "2001" and sends the query.
+    void query();
+    void handleAnswer(const RspTradeList& parts);
+    void handlePush(const RspTrade& message);
+
+    // Set by the trade screen; receives every account.
+    std::function<void(const RspAccount&)> updateAccount;
+    RiskAlert& riskAlert() { return *riskAlert_; }
+
+    AccountInfoManager(TradeChannel channel, platform::UserDefaults* defaults);
+
+private:
+    void accountArrived(const RspAccount& account);
+
+    TradeChannel channel_;
+    std::shared_ptr<TradeDataHandler> handler_ = std::make_shared<TradeDataHandler>();
+    std::shared_ptr<RiskAlert> riskAlert_;
+};
+
+}  // namespace fc

@@ -1,0 +1,64 @@
+#include "store/company_data_provider.h"
+
+#include <algorithm>
+
+#include "base/notifications.h"
+#include "model/env.h"
+#include "store/store_notify.h"
+
+namespace fc {
+
+namespace {
+
+// The first character of a UTF-8 text.
+std::string firstCharacter(const std::string& text) {
+    if (text.empty()) return {};
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    return text.substr(0, std::min(length, text.size()));
+}
+
+}  // namespace
+
+CompanyDataProvider& CompanyDataProvider::shared() {
+    static auto* instance = new CompanyDataProvider;
+    return *instance;
+}
+
+void CompanyDataProvider::loadCompanies(std::optional<bool> isSimulate) {
+    all_.clear();
+    for (const auto& config : Env::configList()) all_.push_back(CompanyModel::fromConfig(config));
+    production_.clear();
+    test_.clear();
+    for (const auto& company : all_) (company.isSimulate ? test_ : production_).push_back(company);
+
+    platform::UserInfo info;
+    if (!isSimulate) {
+        info[std::string(uik::kAllCompanies)] = all_;
+    } else {
+        info[std::string(uik::kGroupingCompanies)] =
+            groupByInitial(*isSimulate ? test_ : production_);
+        info[std::string(uik::kInsType)] = *isSimulate;
+    }
+    postStoreNotification(noti::kCompaniesUpdate, std::move(info));
+}
+
+std::vector<CompanyGroup> CompanyDataProvider::groupByInitial(
+    const std::vector<CompanyModel>& companies) {
+    std::vector<std::pair<std::string, const CompanyModel*>> keyed;
+    for (const auto& company : companies) {
+        const auto& pinyin = company.pinyin();
+        if (!pinyin.empty()) keyed.emplace_back(firstCharacter(pinyin), &company);
+    }
+    // UTF-8 byte order is code-point order.
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<CompanyGroup> groups;
+    for (const auto& [initial, company] : keyed) {
+        if (groups.empty() || groups.back().initial != initial) groups.push_back({initial, {}});
+        groups.back().items.push_back(*company);
+    }
+    return groups;
+}
+
+}  // namespace fc

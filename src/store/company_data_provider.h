@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/app_config.h"
+
+namespace fc {
+
+// The brokers of one initial letter of their names' pinyin.
+struct CompanyGroup {
+    std::string initial;  // one character
+    std::vector<CompanyModel> items;
+};
+
+// The broker lists of the broker selection screens, built from the remote configuration
+// (Env::configList) and handed over by "noti-companies-update". Main loop only.
+class CompanyDataProvider {
+public:
+    static CompanyDataProvider& shared();
+
+    // Rebuilds the lists and posts the notification: every broker (no mode) under
+    // "uik.allCompanies", or the production (false) or test (true) brokers grouped by initial
+    // under "uik.groupingCompanies" with the flag under "uik.insType".
+    void loadCompanies(std::optional<bool> isSimulate);
+    // Brokers with a pinyin, sorted stably by its first character (code-point order) and cut
+    // into runs of equal first character.
+    static std::vector<CompanyGroup> groupByInitial(const std::vector<CompanyModel>& companies);
+
+    const std::vector<CompanyModel>& companiesOfProduction() const { return production_; }
+    const std::vector<CompanyModel>& companiesOfTest() const { return test_; }
+    const std::vector<CompanyModel>& allCompanies() const { return all_; }
+
+private:
+    std::vector<CompanyModel> production_;
+    std::vector<CompanyModel> test_;
+    std::vector<CompanyModel> all_;
+};
+
+}  // namespace fc

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace fc {
+
+// A list of trade records kept newest first: sorted stably on the records' creation time text,
+// the larger text first. `Traits` gives a record's identifier (`id`) and creation time (`time`).
+//
+// Pushes change one record at a time, and each change costs a hash look-up, two binary searches
+// and the move of the rows behind it, never a full sort. The positions are those a full stable
+// sort would give: a new record goes in front of the records with the same time (as if put at
+// the front and then sorted), a replaced one keeps its place among the records with its time.
+template <class E, class Traits>
+class NewestFirstList {
+public:
+    const std::vector<E>& rows() const { return rows_; }
+    std::size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+
+    // The rows of a full answer, in arrival order: sorted stably, newest first.
+    void assign(std::vector<E> rows) {
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const E& a, const E& b) { return Traits::time(a) > Traits::time(b); });
+        rows_ = std::move(rows);
+        count_.clear();
+        time_.clear();
+        for (const auto& row : rows_) noteAdded(row);
+    }
+
+    void clear() {
+        rows_.clear();
+        count_.clear();
+        time_.clear();
+    }
+
+    // The index of the first row with the identifier, if any.
+    std::optional<std::size_t> find(const std::string& id) const {
+        auto c = count_.find(id);
+        if (c == count_.end()) return std::nullopt;
+        if (c->second == 1) {
+            const std::string& t = time_.at(id);
+            auto [lo, hi] = timeRange(t);
+            for (std::size_t i = lo; i < hi; ++i) {
+                if (Traits::id(rows_[i]) == id) return i;
+            }
+        }
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (Traits::id(rows_[i]) == id) return i;
+        }
+        return std::nullopt;
+    }
+
+    // Puts `value` in place of the first row with its identifier, or in front when there is
+    // none; then where the stable sort puts it. True when a row was replaced.
+    bool upsert(E value) {
+        const auto at = find(Traits::id(value));
+        std::size_t preferred = 0;
+        if (at) {
+            preferred = *at;
+            noteRemoved(rows_[*at]);
+            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(*at));
+        }
+        auto [lo, hi] = timeRange(Traits::time(value));
+        const std::size_t pos = std::clamp(preferred, lo, hi);
+        noteAdded(value);
+        rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(value));
+        return at.has_value();
+    }
+
+    void removeAt(std::size_t index) {
+        noteRemoved(rows_[index]);
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+
+private:
+    // [first row whose time is not larger than t, first row whose time is smaller than t).
+    std::pair<std::size_t, std::size_t> timeRange(const std::string& t) const {
+        auto lo = std::partition_point(rows_.begin(), rows_.end(),
+                                       [&](const E& e) { return Traits::time(e) > t; });
+        auto hi =
+            std::partition_point(lo, rows_.end(), [&](const E& e) { return Traits::time(e) == t; });
+        return {static_cast<std::size_t>(lo - rows_.begin()),
+                static_cast<std::size_t>(hi - rows_.begin())};
+    }
+
+    void noteAdded(const E& row) {
+        auto& n = count_[Traits::id(row)];
+        if (++n == 1) time_[Traits::id(row)] = Traits::time(row);
+    }
+
+    void noteRemoved(const E& row) {
+        const std::string id = Traits::id(row);
+        auto c = count_.find(id);
+        if (c == count_.end()) return;
+        if (--c->second == 0) {
+            count_.erase(c);
+            time_.erase(id);
+            return;
+        }
+        if (c->second == 1) {  // a duplicate of a full answer is now alone: find its time
+            for (const auto& other : rows_) {
+                if (&other != &row && Traits::id(other) == id) {
+                    time_[id] = Traits::time(other);
+                    break;
+                }
+            }
+        }
+    }
+
+    std::vector<E> rows_;
+    std::unordered_map<std::string, std::size_t> count_;  // id -> rows with it
+    std::unordered_map<std::string, std::string> time_;   // id -> time, when on one row only
+};
+
+}  // namespace fc

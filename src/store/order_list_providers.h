@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "model/condition_order.h"
+#include "model/stop_loss.h"
+#include "net/trade_data_handler.h"
+#include "store/trade_channel.h"
+
+namespace fc {
+
+// A list of the user's stop-loss / take-profit orders or condition orders, which reach the
+// client only over the trade socket: a full list answers the provider's query, and each later
+// change of one order is pushed alone. Orders are told apart by `orderId`; a pushed order in
+// state 3 has been removed. Every change is announced by the provider's notifications. Main loop
+// only.
+template <class Record>
+class OrderListProvider : public ResponseHandler,
+                          public std::enable_shared_from_this<OrderListProvider<Record>> {
+public:
+    struct Config {
+        TradeCode code;
+        bool sortNewestFirst;  // full lists by creation time, larger first (stable)
+        std::string_view fullListNote;
+        std::string_view pushNote;
+    };
+
+    static std::shared_ptr<OrderListProvider> create(Config config, TradeChannel channel);
+
+    void handle(const std::shared_ptr<const RspTrade>& message) override {
+        handler_->handle(message);
+    }
+    void tradeConnectionDidEnd() override { handler_->tradeConnectionDidEnd(); }
+
+    // Registers with the hub for the provider's code and sends its query.
+    void query();
+    void handleFullList(const RspTradeList& parts);
+    void handlePush(const RspTrade& message);
+    // Empties the list without notification (logout).
+    void clear() { orders_.clear(); }
+
+    const std::vector<std::shared_ptr<Record>>& orders() const { return orders_; }
+
+    OrderListProvider(Config config, TradeChannel channel);
+
+private:
+    Config config_;
+    TradeChannel channel_;
+    std::shared_ptr<TradeDataHandler> handler_ = std::make_shared<TradeDataHandler>();
+    std::vector<std::shared_ptr<Record>> orders_;
+};
+
+// The removed state of a pushed stop-loss or condition order.
+inline constexpr std::int64_t kRemovedOrderState = 3;
+
+using StopLossDataProvider = OrderListProvider<RspStopLoss>;
+using ConditionOrdersProvider = OrderListProvider<RspConditionOrder>;
+
+// The app's instances, on the shared hub and trade socket ("3004" newest first, and "3003" in
+// server order).
+StopLossDataProvider& sharedStopLossProvider();
+ConditionOrdersProvider& sharedConditionOrdersProvider();
+StopLossDataProvider::Config stopLossConfig();
+ConditionOrdersProvider::Config conditionOrdersConfig();
+
+extern template class OrderListProvider<RspStopLoss>;
+extern template class OrderListProvider<RspConditionOrder>;
+
+}  // namespace fc

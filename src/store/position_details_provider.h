@@ -1,0 +1,130 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model/deal.h"
+#include "model/order.h"
+#include "model/position.h"
+#include "net/trade_data_handler.h"
+#include "store/newest_first_list.h"
+#include "store/trade_channel.h"
+
+namespace fc {
+
+// Keeps the logged-in user's open positions, today's orders and today's deals, from the answers
+// to the queries "3000" (orders), "3001" (positions) and "3002" (deals) and from the pushes of
+// single records. Every list of server rows is newest first (creation time text, larger first,
+// stable); positions and deals are also kept as summary rows per contract and side. Each change
+// is announced by its notification (noti::kOrders ... noti::kDealChanged). Main loop only.
+class PositionDetailsProvider : public ResponseHandler,
+                                public std::enable_shared_from_this<PositionDetailsProvider> {
+public:
+    // The app's instance, on the shared hub and trade socket; created on first use.
+    static PositionDetailsProvider& shared();
+    static std::shared_ptr<PositionDetailsProvider> create(TradeChannel channel);
+
+    // Starts a refresh animation and returns the callback that stops it.
+    using StartAnimation = std::function<std::function<void()>()>;
+
+    // ResponseHandler: messages of "3000", "3001" and "3002" go to the answer assembly.
+    void handle(const std::shared_ptr<const RspTrade>& message) override;
+    // The trade connection ended: answers in parts are dropped, and a refresh animation that
+    // waits for them is stopped (without the completion toast).
+    void tradeConnectionDidEnd() override;
+
+    // Registers for the three codes and sends one query each ("3000", "3001", "3002"); returns
+    // the serial numbers of the queries actually sent (none while the socket is closed).
+    std::vector<std::string> queryTradeData();
+    // Sends the three queries again. With an animation: unless one is still running, starts it
+    // and stops it (with the toast "刷新完成") once every query sent has been answered, or at
+    // once when none could be sent.
+    void refresh(const StartAnimation& startAnimation = {});
+    // One answer of the last refresh arrived.
+    void completeSerial(const std::string& serialNum);
+    // Empties every list (logout); posts nothing.
+    void clearAll();
+
+    // A complete answer and a push (the handler's callbacks).
+    void handleFullList(TradeCode code, const std::string& serialNum, const RspTradeList& parts);
+    void handlePush(TradeCode code, const RspTrade& message);
+
+    // Rebuild the summary lists from the detail lists.
+    void mergePositions();
+    void mergeDeals();
+
+    const std::vector<std::shared_ptr<RspPosition>>& positions() const { return positions_; }
+    const std::vector<std::shared_ptr<RspPosition>>& originalPositions() const {
+        return originalPositions_.rows();
+    }
+    const std::vector<std::shared_ptr<RspOrder>>& pendingOrders() const {
+        return pendingOrders_.rows();
+    }
+    const std::vector<std::shared_ptr<RspOrder>>& entrustOrders() const {
+        return entrustOrders_.rows();
+    }
+    const std::vector<RspDeal>& deals() const { return deals_; }
+    const std::vector<RspDeal>& originalDeals() const { return originalDeals_.rows(); }
+    bool isAnimating() const { return static_cast<bool>(removeAnimation_); }
+    const std::map<std::string, bool>& serialInfo() const { return serialInfo_; }
+
+    // The states of an order that can still be acted on: 1, 2, 4, 9 and 10.
+    static bool isPendingState(std::int64_t state);
+
+    explicit PositionDetailsProvider(TradeChannel channel);
+
+private:
+    struct PositionTraits {
+        static const std::string& id(const std::shared_ptr<RspPosition>& p) {
+            return p->positionId;
+        }
+        static const std::string& time(const std::shared_ptr<RspPosition>& p) {
+            return p->createTime;
+        }
+    };
+    struct OrderTraits {
+        static const std::string& id(const std::shared_ptr<RspOrder>& o) { return o->delegateId; }
+        static const std::string& time(const std::shared_ptr<RspOrder>& o) { return o->createTime; }
+    };
+    struct DealTraits {
+        static const std::string& id(const RspDeal& d) { return d.tradeId; }
+        static const std::string& time(const RspDeal& d) { return d.createTime; }
+    };
+
+    void bind();
+    void pushOrder(std::shared_ptr<RspOrder> order);
+    void pushPosition(std::shared_ptr<RspPosition> position);
+    void pushDeal(RspDeal deal);
+    // Rebuilds only the summaries of the groups of the given rows, then the order of all groups.
+    void remergePositions(const std::vector<std::shared_ptr<RspPosition>>& samples);
+    void remergeDeals(const std::vector<std::string>& keys);
+    void stopAnimation(bool toast);
+
+    TradeChannel channel_;
+    std::shared_ptr<TradeDataHandler> handler_ = std::make_shared<TradeDataHandler>();
+    std::vector<std::shared_ptr<RspPosition>> positions_;
+    NewestFirstList<std::shared_ptr<RspPosition>, PositionTraits> originalPositions_;
+    NewestFirstList<std::shared_ptr<RspOrder>, OrderTraits> pendingOrders_;
+    NewestFirstList<std::shared_ptr<RspOrder>, OrderTraits> entrustOrders_;
+    std::vector<RspDeal> deals_;
+    NewestFirstList<RspDeal, DealTraits> originalDeals_;
+    std::function<void()> removeAnimation_;
+    std::map<std::string, bool> serialInfo_;
+    // The position summaries of one contract code, by direction (buy, sell, none), and the
+    // directions the ordering pass has met.
+    struct PositionGroups {
+        std::array<std::shared_ptr<RspPosition>, 3> summary;
+        std::uint8_t seen = 0;
+    };
+    std::unordered_map<std::string, PositionGroups> positionGroups_;
+    std::map<std::string, RspDeal> dealSummaries_;
+};
+
+}  // namespace fc

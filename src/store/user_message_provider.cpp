@@ -1,0 +1,149 @@
+#include "store/user_message_provider.h"
+
+#include "base/app_clock.h"
+#include "intl/date_text.h"
+#include "log/log.h"
+#include "base/notifications.h"
+#include "net/api.h"
+#include "net/http.h"
+#include "store/store_hooks.h"
+#include "store/store_notify.h"
+
+namespace fc {
+
+UserMessageProvider& UserMessageProvider::shared() {
+    static const auto instance = create();
+    return *instance;
+}
+
+std::shared_ptr<UserMessageProvider> UserMessageProvider::create(platform::MainLoop& loop) {
+    auto provider = std::make_shared<UserMessageProvider>(loop);
+    std::weak_ptr<UserMessageProvider> weak = provider;
+    provider->handler_->dataCode = TradeCode::userMessages;
+    provider->handler_->responseNotify = [weak](TradeCode code,
+                                                const std::shared_ptr<const RspTrade>& m) {
+        if (!m->serialNum().empty()) return;
+        auto message = decodeTradeRecord<RspUserMessage>(*m, code);
+        if (!message) return;
+        if (auto self = weak.lock()) self->receiveMessage(*message);
+    };
+    return provider;
+}
+
+UserMessageProvider::UserMessageProvider(platform::MainLoop& loop) : loop_(loop) {}
+
+void UserMessageProvider::loginSucceeded() {
+    hasCheckedImportantNewsAfterLogin_ = false;
+    fetchUnreadCount();
+}
+
+void UserMessageProvider::loggedOut() {
+    unread_ = 0;
+    // The banners of the previous user's messages must not come back.
+    importantNews_.clear();
+    repeats_.clear();
+}
+
+void UserMessageProvider::fetchUnreadCount() {
+    std::weak_ptr<UserMessageProvider> weak = weak_from_this();
+    Http::requestAPI(API::messageCount, HttpMethod::post, boost::json::object{{"messageStatus", 0}},
+                     ParameterEncoding::json, true,
+                     decodingAnswer<std::int64_t>([weak](Result<ResponseModel<std::int64_t>> r) {
+                         if (auto self = weak.lock()) self->handleUnreadCount(r);
+                     }));
+}
+
+void UserMessageProvider::handleUnreadCount(const Result<ResponseModel<std::int64_t>>& answer) {
+    if (!answer || !answer->data) return;
+    unread_ = *answer->data;
+    postStoreNotification(noti::kUnreadMessages);
+    if (hasCheckedImportantNewsAfterLogin_) return;
+    hasCheckedImportantNewsAfterLogin_ = true;
+    if (*answer->data >= 1) {
+        RspUserMessage notice;
+        notice.messageTitle = "重要消息提示";
+        notice.messageContent = "您有重要消息未读，请点击查看。";
+        showBanner(notice);
+    }
+}
+
+void UserMessageProvider::receiveMessage(const RspUserMessage& message) {
+    ++unread_;
+    Log::info(message.messageTitle);
+    importantNews_[message.id] = {message, 1};
+    repeats_.erase(message.id);
+    showBanner(message);
+    postStoreNotification(noti::kUnreadMessages);
+}
+
+void UserMessageProvider::bannerClosed(const RspUserMessage& message) {
+    auto it = importantNews_.find(message.id);
+    if (it == importantNews_.end()) return;
+    if (it->second.second >= kMaxShowings) {
+        importantNews_.erase(it);
+        return;
+    }
+    ++it->second.second;
+    auto& timer = repeats_[message.id];
+    timer = std::make_unique<platform::Timer>(loop_);
+    std::weak_ptr<UserMessageProvider> weak = weak_from_this();
+    const std::string id = message.id;
+    timer->start(kRepeatDelay, [weak, id] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto entry = self->importantNews_.find(id);
+        if (entry != self->importantNews_.end()) self->showBanner(entry->second.first);
+    });
+}
+
+std::optional<int> UserMessageProvider::showings(const std::string& id) const {
+    auto it = importantNews_.find(id);
+    if (it == importantNews_.end()) return std::nullopt;
+    return it->second.second;
+}
+
+void UserMessageProvider::showBanner(const RspUserMessage& message) {
+    const auto& hook = StoreHooks::shared().showBanner;
+    if (hook) hook(message);
+}
+
+ExchangeRateProvider& ExchangeRateProvider::shared() {
+    static auto* instance = new ExchangeRateProvider;
+    return *instance;
+}
+
+void ExchangeRateProvider::requestRates() {
+    Http::requestAPI(API::exchangeRate, HttpMethod::post, std::nullopt, ParameterEncoding::json,
+                     true,
+                     decodingAnswer<std::vector<ExchangeRateModel>>(
+                         [](Result<ResponseModel<std::vector<ExchangeRateModel>>> r) {
+                             ExchangeRateProvider::shared().handleRates(r);
+                         }));
+}
+
+void ExchangeRateProvider::handleRates(
+    const Result<ResponseModel<std::vector<ExchangeRateModel>>>& answer) {
+    if (!answer || !answer->data) return;
+    constexpr double kSince1970Of2001 = 978307200;
+    lastUpdate_ = secondsSince1970(appNow()) - kSince1970Of2001;
+    rates_ = *answer->data;
+    updateBasicCurrency();
+    postStoreNotification(noti::kRates);
+}
+
+void ExchangeRateProvider::clear() {
+    rates_.clear();
+    updateBasicCurrency();
+}
+
+void ExchangeRateProvider::updateBasicCurrency() {
+    basicCurrency_.reset();
+    for (const auto& rate : rates_) {
+        if (rate.isBaseCurrency == 1) {
+            basicCurrency_ = rate;
+            break;
+        }
+    }
+}
+
+}  // namespace fc

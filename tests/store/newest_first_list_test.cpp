@@ -1,0 +1,76 @@
+#include "store/newest_first_list.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace fc {
+namespace {
+
+using ::testing::ElementsAre;
+
+struct Row {
+    std::string id;
+    std::string time;
+    int version = 0;
+};
+struct RowTraits {
+    static const std::string& id(const Row& r) { return r.id; }
+    static const std::string& time(const Row& r) { return r.time; }
+};
+using List = NewestFirstList<Row, RowTraits>;
+
+std::vector<std::string> order(const List& list) {
+    std::vector<std::string> out;
+    for (const auto& r : list.rows()) out.push_back(r.id + "@" + r.time);
+    return out;
+}
+
+TEST(NewestFirstListTest, PushesLandWhereAFullStableSortPutsThem) {
+    List list;
+    list.assign({{"a", "2"}, {"b", "3"}, {"c", "2"}, {"d", "1"}});
+    EXPECT_THAT(order(list), ElementsAre("b@3", "a@2", "c@2", "d@1"));
+    list.upsert({"e", "2"});  // new: in front of its equal times
+    EXPECT_THAT(order(list), ElementsAre("b@3", "e@2", "a@2", "c@2", "d@1"));
+    list.upsert({"c", "2", 1});  // replaced: keeps its place among equal times
+    EXPECT_THAT(order(list), ElementsAre("b@3", "e@2", "a@2", "c@2", "d@1"));
+    EXPECT_EQ(list.rows()[*list.find("c")].version, 1);
+    list.upsert({"d", "2"});  // a newer time moves it, after the equal rows it followed
+    EXPECT_THAT(order(list), ElementsAre("b@3", "e@2", "a@2", "c@2", "d@2"));
+    list.upsert({"b", "0"});
+    EXPECT_THAT(order(list), ElementsAre("e@2", "a@2", "c@2", "d@2", "b@0"));
+
+    // Compared with a full stable sort after putting each change in place or in front.
+    std::vector<Row> model = list.rows();
+    const Row changes[] = {{"x", "5"}, {"a", "9"}, {"e", "2"}, {"y", "2"}, {"c", "0"}};
+    for (const auto& change : changes) {
+        list.upsert(change);
+        auto it = std::find_if(model.begin(), model.end(),
+                               [&](const Row& r) { return r.id == change.id; });
+        if (it != model.end()) {
+            *it = change;
+        } else {
+            model.insert(model.begin(), change);
+        }
+        std::stable_sort(model.begin(), model.end(),
+                         [](const Row& a, const Row& b) { return a.time > b.time; });
+        std::vector<std::string> expected;
+        for (const auto& r : model) expected.push_back(r.id + "@" + r.time);
+        EXPECT_EQ(order(list), expected) << change.id;
+    }
+}
+
+TEST(NewestFirstListTest, DuplicateIdentifiersOfAFullAnswerAreFoundInOrder) {
+    List list;
+    list.assign({{"a", "1", 1}, {"a", "3", 2}, {"b", "2"}});
+    EXPECT_EQ(list.rows()[*list.find("a")].version, 2);  // the first in list order
+    list.removeAt(*list.find("a"));
+    EXPECT_EQ(list.rows()[*list.find("a")].version, 1);
+    list.removeAt(*list.find("a"));
+    EXPECT_FALSE(list.find("a"));
+    EXPECT_THAT(order(list), ElementsAre("b@2"));
+}
+
+}  // namespace
+}  // namespace fc

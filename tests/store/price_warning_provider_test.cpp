@@ -1,0 +1,229 @@
+#include "store/price_warning_provider.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "base/notifications.h"
+#include "model/env.h"
+#include "net/hub_fixture.h"
+#include "store/store_fixture.h"
+
+namespace fc {
+namespace {
+
+using namespace fc::testing;
+using ::testing::ElementsAre;
+using Type = PriceWarningProvider::UpdateType;
+
+struct FakeTable : PriceWarningSource {
+    std::vector<std::shared_ptr<PriceWarningEntry>> rows;
+    std::vector<std::string> saved, removed;
+    std::vector<std::shared_ptr<PriceWarningEntry>> untriggered(const std::string& user) override {
+        std::vector<std::shared_ptr<PriceWarningEntry>> out;
+        for (const auto& r : rows) {
+            if (r->userId == user && !r->isTrigger) out.push_back(r);
+        }
+        return out;
+    }
+    void save(const PriceWarningEntry& w) override { saved.push_back(w.id); }
+    void remove(const std::string& id) override { removed.push_back(id); }
+};
+
+std::shared_ptr<PriceWarningEntry> warning(const char* id, const char* code, double maxPrice,
+                                           double minPrice, double tick = 0,
+                                           const char* user = "u1") {
+    auto w = std::make_shared<PriceWarningEntry>();
+    w->id = id;
+    w->userId = user;
+    w->contractCode = code;
+    w->contractName = code;
+    w->maxPrice = maxPrice;
+    w->minPrice = minPrice;
+    w->tickSize = tick;
+    return w;
+}
+
+RspQuote quote(const char* code, double lp, double crt = 0, std::int64_t py = 0) {
+    RspQuote q;
+    q.cd = code;
+    q.lp = lp;
+    q.crt = crt;
+    q.py = py;
+    return q;
+}
+
+void logInAs(const char* userId) {
+    auto user = std::make_shared<UserInfo>();
+    user->userId = userId;
+    user->token = "T";
+    Env::setUserInfo(user);
+    platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+}
+
+class PriceWarningTest : public HubTest {
+protected:
+    void SetUp() override {
+        HubTest::SetUp();
+        screens.install();
+        screens.priceTriggerReminder = ReminderSwitches{true, false};
+        Env::setUserInfo(nullptr);
+    }
+    void TearDown() override {
+        provider.reset();
+        StoreHooks::reset();
+        HubTest::TearDown();
+    }
+    void start() { provider = PriceWarningProvider::create(*hub, table); }
+    // Feeds quotes and lets the throttle run.
+    void feed(std::vector<RspQuote> quotes) {
+        for (const auto& q : quotes) provider->didReceiveQuote(q);
+        advance(600ms);
+    }
+    std::vector<Type> types() const {
+        std::vector<Type> out;
+        for (const auto& n : notes.notes) out.push_back(*n.value<Type>(uik::kType));
+        return out;
+    }
+
+    FakeTable table;
+    ScreenRecorder screens;
+    NotificationLog notes{{std::string(noti::kPriceWarningUpdate)}};
+    std::shared_ptr<PriceWarningProvider> provider;
+};
+
+TEST(PriceWarningRounding, LimitsRoundHalfUpToTheTick) {
+    struct Case {
+        double limit, tick, expected;
+    };
+    const Case cases[] = {
+        {3500, 2, 3500},     {3501, 2, 3502},     {3500.9, 2, 3500}, {0.3, 0.1, 0.3},
+        {1.05, 0.1, 1.1},    {-3501.5, 2, -3502}, {-3501, 2, -3500}, {3500.5, 0, 3500.5},
+        {2.675, 0.01, 2.68}, {0.15, 0.1, 0.2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(PriceWarningProvider::roundedToTick(c.limit, c.tick), c.expected)
+            << c.limit << " / " << c.tick;
+    }
+}
+
+TEST_F(PriceWarningTest, ChecksFireAtTheirBoundsOnceAndAlertTogether) {
+    table.rows = {warning("w1", "AU", 3500, 0, 2), warning("w2", "AU", 3501, 0, 2),
+                  warning("w3", "CU", 0, 0),       warning("w4", "ZN", 20000, 21000),
+                  warning("w5", "AG", 0, 0),       warning("x", "AU", 1, 0, 0, "other")};
+    table.rows[2]->maxGain = 2.5;
+    table.rows[4]->minGain = -1.234;
+    logInAs("u1");
+    start();
+    ASSERT_EQ(provider->priceWarnings().size(), 5u);
+    EXPECT_EQ(hub->wantedCodes(), (std::set<std::string>{"AU", "CU", "ZN", "AG"}));
+
+    // Last price 3501: the 3500 limit (already on the tick) fires; 3501 rounds up to 3502 and
+    // does not. A quote without a last price fires nothing. Gains compare unrounded.
+    feed({quote("AU", 3501, 0, 1), quote("AG", 0, -5), quote("CU", 70500, 2.49)});
+    EXPECT_EQ(screens.alerts.size(), 1u);
+    EXPECT_EQ(provider->alertMessage(), "AU最新价达到价格上限:3500.0");
+    feed({quote("CU", 70500, 2.5)});
+    EXPECT_EQ(provider->alertMessage(), "AU最新价达到价格上限:3500.0\nCU涨幅达到涨幅上限:2.50%");
+    EXPECT_TRUE(screens.alerts[0].dismissed);  // replaced by one with both lines
+    ASSERT_EQ(screens.alerts.size(), 2u);
+    EXPECT_EQ(screens.alerts[1].title, "价格预警触发");
+    EXPECT_EQ(screens.alerts[1].message, provider->alertMessage());
+    EXPECT_EQ(screens.sounds, 2);
+    EXPECT_EQ(screens.vibrations, 0);
+
+    // Both price limits of w4 hold: only the upper reason; w5's lower gain; one alert, two lines
+    // after "确定" emptied the message.
+    screens.press("确定");
+    EXPECT_EQ(provider->alertMessage(), "");
+    feed({quote("ZN", 20500), quote("AG", 5000, -1.2)});
+    EXPECT_THAT(screens.alerts.back().message,
+                ::testing::Optional(std::string("ZN最新价达到价格上限:20000")));
+    feed({quote("AG", 5000, -1.234)});
+    EXPECT_EQ(screens.alerts.back().message,
+              "ZN最新价达到价格上限:20000\nAG涨幅达到涨幅下限:-1.23%");
+
+    // Fired warnings are stored, announced, out of the list and unsubscribed; never again.
+    EXPECT_THAT(types(), ElementsAre(Type::trigger, Type::trigger, Type::trigger, Type::trigger));
+    EXPECT_THAT(table.saved, ElementsAre("w1", "w3", "w4", "w5"));
+    ASSERT_EQ(provider->priceWarnings().size(), 1u);
+    EXPECT_EQ(provider->priceWarnings()[0]->id, "w2");
+    EXPECT_EQ(hub->wantedCodes(), (std::set<std::string>{"AU"}));
+    EXPECT_TRUE(table.rows[0]->isTrigger);
+    feed({quote("AU", 3600)});
+    EXPECT_THAT(table.saved, ElementsAre("w1", "w3", "w4", "w5", "w2"));
+}
+
+TEST_F(PriceWarningTest, AtMostOneCheckPassPerHalfSecondWithTheNewestQuotes) {
+    table.rows = {warning("w1", "AU", 3500, 0)};
+    logInAs("u1");
+    start();
+    provider->didReceiveQuote(quote("AU", 3400));
+    advance(10ms);  // the first quote of a quiet period is checked at once
+    EXPECT_EQ(provider->pendingQuotes(), 0u);
+    provider->didReceiveQuote(quote("AU", 3600));
+    provider->didReceiveQuote(quote("AU", 3450));  // the newest replaces it
+    advance(300ms);
+    EXPECT_EQ(provider->pendingQuotes(), 1u);
+    advance(300ms);
+    EXPECT_EQ(provider->pendingQuotes(), 0u);
+    EXPECT_TRUE(screens.alerts.empty());
+}
+
+TEST_F(PriceWarningTest, ListChangesAndLinesKeepSubscriptionsInStep) {
+    logInAs("u1");
+    start();
+    auto a = warning("a", "AU", 3500, 0);
+    auto b = warning("b", "AU", 0, 3000);
+    provider->add(a);
+    provider->add(b);
+    provider->add(warning("", "AU", 1, 0));  // no id: nothing
+    a->maxPrice = 3600;
+    provider->add(a);
+    EXPECT_THAT(types(), ElementsAre(Type::add, Type::add, Type::modify));
+    provider->remove(a);
+    EXPECT_EQ(hub->wantedCodes(), (std::set<std::string>{"AU"}));
+    provider->remove(b);
+    EXPECT_TRUE(hub->wantedCodes().empty());
+    EXPECT_THAT(table.removed, ElementsAre("a", "b"));
+
+    // Lines: a new line above the price is an upper limit; removing the upper line of a
+    // warning that keeps a lower price stores it again; removing its only limit deletes it.
+    notes.clear();
+    provider->saveLineWarning(std::nullopt, quote("CU", 70000), 71000.0, std::nullopt, "铜", 10);
+    ASSERT_EQ(provider->priceWarnings().size(), 1u);
+    auto line = provider->priceWarnings()[0];
+    EXPECT_EQ(line->maxPrice, 71000);
+    EXPECT_EQ(line->id.size(), 36u);
+    provider->saveLineWarning(line->id, quote("CU", 70000), 69000.0, false, "铜", 10);
+    EXPECT_EQ(line->minPrice, 69000);
+    EXPECT_EQ(line->maxPrice, 0);
+    line->maxPrice = 72000;
+    provider->removeLineWarning(line->id, false);
+    EXPECT_EQ(provider->priceWarnings().size(), 1u);
+    provider->removeLineWarning(line->id, true);
+    EXPECT_TRUE(provider->priceWarnings().empty());
+    EXPECT_THAT(types(), ElementsAre(Type::add, Type::modify, Type::modify, Type::remove));
+}
+
+TEST_F(PriceWarningTest, ThePreviousUsersWarningsNeverFireAfterLogout) {
+    table.rows = {warning("w1", "AU", 3500, 0)};
+    logInAs("u1");
+    start();
+    provider->didReceiveQuote(quote("AU", 3400));
+    Env::setUserInfo(nullptr);
+    platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+    EXPECT_TRUE(provider->priceWarnings().empty());
+    EXPECT_TRUE(hub->wantedCodes().empty());
+    feed({quote("AU", 3600)});
+    EXPECT_TRUE(screens.alerts.empty());
+    EXPECT_TRUE(table.saved.empty());
+
+    // The next user gets their own list.
+    table.rows.push_back(warning("w2", "CU", 1, 0, 0, "u2"));
+    logInAs("u2");
+    ASSERT_EQ(provider->priceWarnings().size(), 1u);
+    EXPECT_EQ(provider->priceWarnings()[0]->id, "w2");
+}
+
+}  // namespace
+}  // namespace fc
