@@ -56,32 +56,6 @@ asio::io_context& mainContext() {
     return platform::MainLoop::shared().context();
 }
 
-std::string_view errorText(HttpErrorCode code) {
-    switch (code) {
-        case HttpErrorCode::invalidURL:
-            return "unsupported URL";
-        case HttpErrorCode::timedOut:
-            return "the request timed out";
-        case HttpErrorCode::cancelled:
-            return "cancelled";
-        case HttpErrorCode::cannotConnect:
-            return "could not connect to the server";
-        case HttpErrorCode::secureConnectionFailed:
-            return "a secure connection to the server could not be made";
-        case HttpErrorCode::networkConnectionLost:
-            return "the network connection was lost";
-        case HttpErrorCode::badServerResponse:
-            return "bad server response";
-        case HttpErrorCode::zeroLengthBody:
-            return "the response body was empty";
-        case HttpErrorCode::tooManyRedirects:
-            return "too many redirects";
-        case HttpErrorCode::insecureRedirect:
-            return "redirect from https to http refused";
-    }
-    return "HTTP error";
-}
-
 // ---------------------------------------------------------------------------------------------
 // URLs and bodies
 
@@ -98,17 +72,17 @@ struct Target {
 
 Result<Target> parseTarget(std::string_view text) {
     auto parsed = boost::urls::parse_uri(text);
-    if (!parsed) return makeHttpError(HttpErrorCode::invalidURL, maskToken(text));
+    if (!parsed) return makeError(HttpErrorCode::invalidURL, maskToken(text));
     const auto& u = *parsed;
     Target t;
     const auto scheme = u.scheme_id();
     if (scheme == boost::urls::scheme::https) {
         t.tls = true;
     } else if (scheme != boost::urls::scheme::http) {
-        return makeHttpError(HttpErrorCode::invalidURL, maskToken(text));
+        return makeError(HttpErrorCode::invalidURL, maskToken(text));
     }
     if (!u.has_authority() || u.encoded_host().empty()) {
-        return makeHttpError(HttpErrorCode::invalidURL, maskToken(text));
+        return makeError(HttpErrorCode::invalidURL, maskToken(text));
     }
     t.host = u.host_address();
     t.hostIsAddress = u.host_type() == boost::urls::host_type::ipv4 ||
@@ -369,9 +343,9 @@ struct Answer {
 };
 
 Error stageError(const Task& task, HttpErrorCode code, const boost::system::error_code& ec) {
-    if (task.cancelled) return makeHttpError(HttpErrorCode::cancelled);
-    if (task.timedOut) return makeHttpError(HttpErrorCode::timedOut);
-    return makeHttpError(code, ec.message());
+    if (task.cancelled) return makeError(HttpErrorCode::cancelled);
+    if (task.timedOut) return makeError(HttpErrorCode::timedOut);
+    return makeError(code, ec.message());
 }
 
 std::string tlsFailureDetail(ssl::stream<tcp::socket>& stream,
@@ -467,8 +441,8 @@ asio::awaitable<Result<Answer>> exchangeOnce(
                 if (task->cancelled || task->timedOut) {
                     co_return stageError(*task, HttpErrorCode::secureConnectionFailed, hec);
                 }
-                co_return makeHttpError(HttpErrorCode::secureConnectionFailed,
-                                        tlsFailureDetail(*c->tls, hec));
+                co_return makeError(HttpErrorCode::secureConnectionFailed,
+                                    tlsFailureDetail(*c->tls, hec));
             }
         }
     }
@@ -512,7 +486,7 @@ asio::awaitable<Result<Answer>> attempt(std::shared_ptr<Task> task) {
     std::string url = task->request.url;
     std::optional<std::string> body = task->request.body;
     auto headers = task->request.headers;
-    Result<Answer> result = makeHttpError(HttpErrorCode::tooManyRedirects);
+    Result<Answer> result = makeError(HttpErrorCode::tooManyRedirects);
     for (int hop = 0; hop <= kRedirectLimit; ++hop) {
         auto target = parseTarget(url);
         if (!target) {
@@ -523,20 +497,20 @@ asio::awaitable<Result<Answer>> attempt(std::shared_ptr<Task> task) {
         result = std::move(exchanged);
         if (!result || !isRedirect(result->status) || !result->location) break;
         if (hop == kRedirectLimit) {
-            result = makeHttpError(HttpErrorCode::tooManyRedirects);
+            result = makeError(HttpErrorCode::tooManyRedirects);
             break;
         }
         auto base = boost::urls::parse_uri(url);
         auto ref = boost::urls::parse_uri_reference(*result->location);
         boost::urls::url next;
         if (!base || !ref || !boost::urls::resolve(*base, *ref, next)) {
-            result = makeHttpError(HttpErrorCode::badServerResponse, "bad redirect location");
+            result = makeError(HttpErrorCode::badServerResponse, "bad redirect location");
             break;
         }
         next.remove_fragment();
         auto nextTarget = parseTarget(next.buffer());
         if (nextTarget && target->tls && !nextTarget->tls) {
-            result = makeHttpError(HttpErrorCode::insecureRedirect);
+            result = makeError(HttpErrorCode::insecureRedirect);
             break;
         }
         const unsigned status = result->status;
@@ -562,16 +536,16 @@ bool retryable(const Task& task, const Result<Answer>& r) {
         const unsigned s = r->status;
         return s == 408 || s == 500 || s == 502 || s == 503 || s == 504;
     }
-    return isHttpError(r.error(), HttpErrorCode::timedOut) ||
-           isHttpError(r.error(), HttpErrorCode::cannotConnect) ||
-           isHttpError(r.error(), HttpErrorCode::networkConnectionLost);
+    return isError(r.error(), HttpErrorCode::timedOut) ||
+           isError(r.error(), HttpErrorCode::cannotConnect) ||
+           isError(r.error(), HttpErrorCode::networkConnectionLost);
 }
 
 asio::awaitable<HttpResponse> perform(std::shared_ptr<Task> task) {
     const std::string method(methodText(task->request.method));
     const std::string logURL = maskToken(task->request.url);
     Log::debug("[HTTP] " + method + " " + logURL);
-    Result<Answer> result = makeHttpError(HttpErrorCode::cancelled);
+    Result<Answer> result = makeError(HttpErrorCode::cancelled);
     for (int retry = 0;; ++retry) {
         task->timedOut = false;
         Result<Answer> attempted = co_await attempt(task);
@@ -583,27 +557,27 @@ asio::awaitable<HttpResponse> perform(std::shared_ptr<Task> task) {
         co_await task->pause->async_wait(kAwait);
         task->pause.reset();
         if (task->cancelled) {
-            result = makeHttpError(HttpErrorCode::cancelled);
+            result = makeError(HttpErrorCode::cancelled);
             break;
         }
         Log::debug("[HTTP] retrying " + method + " " + logURL);
     }
 
-    HttpResponse response;
+    HttpResponse response = makeError(HttpErrorCode::cancelled);
     if (!result) {
-        response.error = result.error();
+        response = result.error();
     } else {
-        response.status = result->status;
-        const bool emptyAllowed = task->request.method == HttpMethod::head ||
-                                  response.status == 204 || response.status == 205;
+        const unsigned status = result->status;
+        const bool emptyAllowed =
+            task->request.method == HttpMethod::head || status == 204 || status == 205;
         if (result->body.empty() && !emptyAllowed) {
-            response.error = makeHttpError(HttpErrorCode::zeroLengthBody);
+            response = makeError(HttpErrorCode::zeroLengthBody);
         } else {
-            response.body = MyDataPreprocessor::preprocess(std::move(result->body));
+            response = HttpAnswer{status, MyDataPreprocessor::preprocess(std::move(result->body))};
         }
     }
-    if (response.error) {
-        Log::warn("[HTTP] " + method + " " + logURL + " failed: " + response.error->description());
+    if (!response) {
+        Log::warn("[HTTP] " + method + " " + logURL + " failed: " + response.error().description());
     }
     co_return response;
 }
@@ -612,20 +586,19 @@ std::shared_ptr<Task> start(Prepared request, HttpCompletion completion) {
     auto task = std::make_shared<Task>();
     task->request = std::move(request);
     task->completion = std::move(completion);
-    asio::co_spawn(
-        mainContext(), perform(task), [task](std::exception_ptr e, HttpResponse response) {
-            if (e) {
-                response = {};
-                try {
-                    std::rethrow_exception(e);
-                } catch (const std::exception& ex) {
-                    response.error = makeHttpError(HttpErrorCode::badServerResponse, ex.what());
-                }
-            }
-            auto completion = std::move(task->completion);
-            task->completion = nullptr;
-            if (completion) completion(std::move(response));
-        });
+    asio::co_spawn(mainContext(), perform(task),
+                   [task](std::exception_ptr e, HttpResponse response) {
+                       if (e) {
+                           try {
+                               std::rethrow_exception(e);
+                           } catch (const std::exception& ex) {
+                               response = makeError(HttpErrorCode::badServerResponse, ex.what());
+                           }
+                       }
+                       auto completion = std::move(task->completion);
+                       task->completion = nullptr;
+                       if (completion) completion(std::move(response));
+                   });
     return task;
 }
 
@@ -691,16 +664,6 @@ std::string_view methodText(HttpMethod method) {
             return "HEAD";
     }
     return "GET";
-}
-
-Error makeHttpError(HttpErrorCode code, std::string_view detail) {
-    std::string message(errorText(code));
-    if (!detail.empty()) message += ": " + std::string(detail);
-    return Error(std::string(kHttpErrorDomain), static_cast<int>(code), std::move(message));
-}
-
-bool isHttpError(const Error& error, HttpErrorCode code) {
-    return error.domain == kHttpErrorDomain && error.code == static_cast<int>(code);
 }
 
 std::string MyDataPreprocessor::preprocess(std::string body) {
