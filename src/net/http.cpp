@@ -1,8 +1,5 @@
 #include "net/http.h"
 
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -31,7 +28,8 @@
 #include "base/json_codec.h"
 #include "base/log.h"
 #include "model/env.h"
-#include "net/deployment_settings.h"
+#include "net/net_target.h"
+#include "net/tls_client.h"
 #include "platform/asio_timer.h"
 #include "platform/main_loop.h"
 
@@ -59,40 +57,10 @@ asio::io_context& mainContext() {
 // ---------------------------------------------------------------------------------------------
 // URLs and bodies
 
-struct Target {
-    bool tls = false;
-    std::string host;  // for the resolver and the certificate check (no brackets)
-    std::string port;
-    std::string hostHeader;  // host[:port] as written in the URL
-    std::string target;      // path and query
-    bool hostIsAddress = false;
-
-    std::string origin() const { return (tls ? "https://" : "http://") + host + ":" + port; }
-};
-
-Result<Target> parseTarget(std::string_view text) {
-    auto parsed = boost::urls::parse_uri(text);
-    if (!parsed) return makeError(HttpErrorCode::invalidURL, maskToken(text));
-    const auto& u = *parsed;
-    Target t;
-    const auto scheme = u.scheme_id();
-    if (scheme == boost::urls::scheme::https) {
-        t.tls = true;
-    } else if (scheme != boost::urls::scheme::http) {
-        return makeError(HttpErrorCode::invalidURL, maskToken(text));
-    }
-    if (!u.has_authority() || u.encoded_host().empty()) {
-        return makeError(HttpErrorCode::invalidURL, maskToken(text));
-    }
-    t.host = u.host_address();
-    t.hostIsAddress = u.host_type() == boost::urls::host_type::ipv4 ||
-                      u.host_type() == boost::urls::host_type::ipv6;
-    t.port = u.has_port() ? std::string(u.port()) : std::string(t.tls ? "443" : "80");
-    t.hostHeader = std::string(u.encoded_host_and_port());
-    t.target = std::string(u.encoded_path());
-    if (t.target.empty()) t.target = "/";
-    if (u.has_query()) t.target += "?" + std::string(u.encoded_query());
-    return t;
+Result<NetTarget> parseTarget(std::string_view text) {
+    auto target = parseNetTarget(text, UrlFamily::http);
+    if (!target) return makeError(HttpErrorCode::invalidURL, maskToken(text));
+    return std::move(*target);
 }
 
 bool isUnreserved(unsigned char c) {
@@ -216,6 +184,7 @@ bhttp::verb verbOf(HttpMethod m) {
 struct Connection {
     std::string origin;
     std::shared_ptr<ssl::context> tlsContext;  // kept alive as long as the stream
+    std::uint64_t tlsGeneration = 0;           // of tlsContext
     std::unique_ptr<tcp::socket> plain;
     std::unique_ptr<ssl::stream<tcp::socket>> tls;
     beast::flat_buffer buffer;
@@ -237,49 +206,23 @@ struct Connection {
     }
 };
 
-std::shared_ptr<ssl::context> makeTlsContext() {
-    auto ctx = std::make_shared<ssl::context>(ssl::context::tls_client);
-    SSL_CTX_set_min_proto_version(ctx->native_handle(), TLS1_2_VERSION);
-    boost::system::error_code ec;
-    ctx->set_default_verify_paths(ec);
-    if (ec) Log::warn("[HTTP] system certificate authorities not loaded: " + ec.message());
-    const auto& settings = DeploymentSettings::shared();
-    if (auto file = settings.trustedCaFile(); !file.empty()) {
-        ctx->load_verify_file(file, ec);
-        if (ec) Log::warn("[HTTP] trusted CA file not loaded: " + file + ": " + ec.message());
-    }
-    if (auto pem = settings.trustedCaPem(); !pem.empty()) {
-        ctx->add_certificate_authority(asio::buffer(pem), ec);
-        if (ec) Log::warn("[HTTP] trusted CA text not loaded: " + ec.message());
-    }
-    ctx->set_verify_mode(ssl::verify_peer);
-    return ctx;
-}
-
 struct Session {
-    std::shared_ptr<ssl::context> tlsContext;
-    std::uint64_t trustGeneration = 0;
     std::multimap<std::string, std::shared_ptr<Connection>> idle;
 
-    std::shared_ptr<ssl::context> tls() {
-        const auto generation = DeploymentSettings::shared().trustGeneration();
-        if (!tlsContext || generation != trustGeneration) {
-            tlsContext = makeTlsContext();
-            trustGeneration = generation;
-            for (auto it = idle.begin(); it != idle.end();) {
-                if (it->second->tls) {
-                    it->second->close();
-                    it = idle.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-        }
-        return tlsContext;
+    // Drops kept-alive TLS connections made with an older context than the current one.
+    void dropStaleTls() {
+        const auto generation = TlsClient::generation();
+        std::erase_if(idle, [generation](auto& entry) {
+            auto& c = *entry.second;
+            if (!c.tls || c.tlsGeneration == generation) return false;
+            c.close();
+            return true;
+        });
     }
 
     std::shared_ptr<Connection> takeIdle(const std::string& origin, bool tlsOrigin) {
-        if (tlsOrigin) tls();  // drops connections made under older trust settings
+        platform::assertOnMainLoop();
+        if (tlsOrigin) dropStaleTls();
         const auto now = platform::Clock::now();
         for (auto it = idle.find(origin); it != idle.end() && it->first == origin;) {
             auto c = it->second;
@@ -291,6 +234,7 @@ struct Session {
     }
 
     void putIdle(std::shared_ptr<Connection> c) {
+        platform::assertOnMainLoop();
         if (idle.count(c->origin) >= kIdlePerOrigin) {
             c->close();
             return;
@@ -302,7 +246,7 @@ struct Session {
     void reset() {
         for (auto& [origin, c] : idle) c->close();
         idle.clear();
-        tlsContext.reset();
+        TlsClient::reset();
     }
 };
 
@@ -348,19 +292,12 @@ Error stageError(const Task& task, HttpErrorCode code, const boost::system::erro
     return makeError(code, ec.message());
 }
 
-std::string tlsFailureDetail(ssl::stream<tcp::socket>& stream,
-                             const boost::system::error_code& ec) {
-    long verify = SSL_get_verify_result(stream.native_handle());
-    if (verify != X509_V_OK) return X509_verify_cert_error_string(verify);
-    return ec.message();
-}
-
 template <class Stream>
 asio::awaitable<Result<Answer>> exchange(
-    Task& task, Stream& stream, Connection& c, const Target& target, HttpMethod method,
+    Task& task, Stream& stream, Connection& c, const NetTarget& target, HttpMethod method,
     const std::optional<std::string>& body,
     const std::vector<std::pair<std::string, std::string>>& headers) {
-    bhttp::request<bhttp::string_body> req{verbOf(method), target.target, 11};
+    bhttp::request<bhttp::string_body> req{verbOf(method), target.resource, 11};
     req.set(bhttp::field::host, target.hostHeader);
     req.set(bhttp::field::user_agent, "futures-client");
     req.set(bhttp::field::accept, "*/*");
@@ -399,7 +336,7 @@ asio::awaitable<Result<Answer>> exchange(
 
 // One exchange on a kept-alive or a new connection. Never sends twice.
 asio::awaitable<Result<Answer>> exchangeOnce(
-    std::shared_ptr<Task> task, const Target& target, HttpMethod method,
+    std::shared_ptr<Task> task, const NetTarget& target, HttpMethod method,
     const std::optional<std::string>& body,
     const std::vector<std::pair<std::string, std::string>>& headers) {
     auto& s = session();
@@ -415,7 +352,8 @@ asio::awaitable<Result<Answer>> exchangeOnce(
         task->resolver.reset();
         if (rec) co_return stageError(*task, HttpErrorCode::cannotConnect, rec);
         if (target.tls) {
-            c->tlsContext = s.tls();
+            c->tlsContext = TlsClient::context();
+            c->tlsGeneration = TlsClient::generation();
             c->tls = std::make_unique<ssl::stream<tcp::socket>>(ioc, *c->tlsContext);
         } else {
             c->plain = std::make_unique<tcp::socket>(ioc);
@@ -427,22 +365,17 @@ asio::awaitable<Result<Answer>> exchangeOnce(
         auto [cec, endpoint] = co_await asio::async_connect(c->lowest(), endpoints, kAwait);
         if (cec) co_return stageError(*task, HttpErrorCode::cannotConnect, cec);
         if (c->tls) {
-            SSL* ssl = c->tls->native_handle();
-            X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
-            if (target.hostIsAddress) {
-                X509_VERIFY_PARAM_set1_ip_asc(param, target.host.c_str());
-            } else {
-                X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-                SSL_set1_host(ssl, target.host.c_str());
-                SSL_set_tlsext_host_name(ssl, target.host.c_str());
+            if (!TlsClient::prepare(c->tls->native_handle(), target)) {
+                co_return makeError(HttpErrorCode::secureConnectionFailed, target.host);
             }
             auto [hec] = co_await c->tls->async_handshake(ssl::stream_base::client, kAwait);
             if (hec) {
                 if (task->cancelled || task->timedOut) {
                     co_return stageError(*task, HttpErrorCode::secureConnectionFailed, hec);
                 }
-                co_return makeError(HttpErrorCode::secureConnectionFailed,
-                                    tlsFailureDetail(*c->tls, hec));
+                co_return makeError(
+                    HttpErrorCode::secureConnectionFailed,
+                    TlsClient::failureDetail(c->tls->native_handle(), hec.message()));
             }
         }
     }

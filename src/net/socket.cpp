@@ -8,7 +8,6 @@
 #include "model/env.h"
 #include "net/app_hooks.h"
 #include "net/data_dispatcher.h"
-#include "net/deployment_settings.h"
 #include "net/network_monitor.h"
 #include "net/response.h"
 #include "net/web_socket_client.h"
@@ -111,11 +110,7 @@ void Socket::setUpWebSocket(const std::string& url) {
     dropClient();
     const auto generation = generation_;
     std::weak_ptr<Lifeline> weak = lifeline_;
-    const auto& settings = DeploymentSettings::shared();
-    WebSocketOptions options;
-    options.trustedCaFile = settings.trustedCaFile();
-    options.trustedCaPem = settings.trustedCaPem();
-    ws_ = WebSocketClient::make(loop_, url, std::move(options),
+    ws_ = WebSocketClient::make(loop_, url, WebSocketOptions{},
                                 [weak, generation](const WebSocketEvent& event) {
                                     auto lifeline = weak.lock();
                                     if (!lifeline) return;
