@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/main_loop.h"
+
 namespace platform {
 
 Observation& Observation::operator=(Observation&& other) noexcept {
@@ -29,12 +31,14 @@ NotificationCenter& NotificationCenter::shared() {
 }
 
 Observation NotificationCenter::addObserver(std::string name, Handler handler) {
+    assertOnMainLoop();
     auto id = nextId_++;
     entries_.push_back({id, std::move(name), std::make_shared<Handler>(std::move(handler))});
     return Observation(this, id);
 }
 
 void NotificationCenter::post(const Notification& notification) {
+    assertOnMainLoop();
     // Observers may come and go while the notification is delivered: deliver to a snapshot,
     // skipping those removed in the meantime.
     std::vector<std::pair<std::uint64_t, std::weak_ptr<Handler>>> targets;
@@ -51,11 +55,12 @@ void NotificationCenter::post(std::string name, const void* object, UserInfo use
 }
 
 std::size_t NotificationCenter::observerCount(std::string_view name) const {
-    return std::count_if(entries_.begin(), entries_.end(),
-                         [&](const Entry& e) { return e.name == name; });
+    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                  [&](const Entry& e) { return e.name == name; }));
 }
 
 void NotificationCenter::remove(std::uint64_t id) {
+    assertOnMainLoop();
     std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
 }
 
