@@ -31,6 +31,7 @@
 #include "net/net_target.h"
 #include "net/tls_client.h"
 #include "platform/asio_timer.h"
+#include "platform/hex_text.h"
 #include "platform/main_loop.h"
 
 namespace fc {
@@ -63,25 +64,14 @@ Result<NetTarget> parseTarget(std::string_view text) {
     return std::move(*target);
 }
 
-bool isUnreserved(unsigned char c) {
+bool isUnreserved(std::uint8_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '.' || c == '_' || c == '~' || c == '/' || c == '?';
 }
 
 std::string escape(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if (isUnreserved(c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
+    return platform::percentEncoded(text,
+                                    [](std::uint8_t c, std::size_t) { return !isUnreserved(c); });
 }
 
 std::string scalarText(const boost::json::value& v) {

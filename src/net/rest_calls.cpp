@@ -228,20 +228,19 @@ boost::json::object payloadParameters(const ConditionOrderPayload& payload) {
 
 }  // namespace
 
+// The entry is written when the coroutine runs, before the request goes out.
 boost::asio::awaitable<Result<Envelope>> createConditionOrderAsync(ConditionOrderPayload payload) {
-    boost::json::object parameters = payloadParameters(payload);
     trade_log::logCreateConditionOrder(payload);
-    Result<Envelope> result =
-        co_await requestAPIAsync(API::addConditionOrder, std::move(parameters), true);
-    co_return result;
+    Result<Envelope> r =
+        co_await requestAPIAsync(API::addConditionOrder, payloadParameters(payload), true);
+    co_return r;
 }
 
 boost::asio::awaitable<Result<Envelope>> modifyConditionOrderAsync(ConditionOrderPayload payload) {
-    boost::json::object parameters = payloadParameters(payload);
     trade_log::logModifyConditionOrder(payload);
-    Result<Envelope> result =
-        co_await requestAPIAsync(API::modifyConditionOrder, std::move(parameters), true);
-    co_return result;
+    Result<Envelope> r =
+        co_await requestAPIAsync(API::modifyConditionOrder, payloadParameters(payload), true);
+    co_return r;
 }
 
 boost::asio::awaitable<Result<Envelope>> deleteConditionOrderAsync(std::string orderId) {

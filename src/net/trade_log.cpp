@@ -14,6 +14,7 @@
 #include "base/date_text.h"
 #include "model/env.h"
 #include "platform/app_folders.h"
+#include "platform/hex_text.h"
 
 namespace fc {
 namespace {
@@ -35,8 +36,8 @@ std::optional<double> numberOf(const std::string& text) {
 
 std::uint64_t fnv1a(std::string_view s) {
     std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) {
-        h ^= c;
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ull;
     }
     return h;
@@ -69,21 +70,10 @@ std::filesystem::path TradeLog::defaultRoot() {
 
 std::string TradeLog::folderName(const std::optional<std::string>& username) {
     if (!username || username->empty()) return "none";
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(username->size());
-    for (std::size_t i = 0; i < username->size(); ++i) {
-        const auto c = static_cast<unsigned char>((*username)[i]);
-        const bool escape = c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == '%' ||
-                            (i == 0 && c == '.');  // no ".", "..", nor a hidden folder
-        if (escape) {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
+    // No ".", "..", nor a hidden folder; nothing that separates or escapes.
+    std::string out = platform::percentEncoded(*username, [](std::uint8_t c, std::size_t i) {
+        return c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == '%' || (i == 0 && c == '.');
+    });
     if (out.size() > kMaxComponentBytes) {
         // File names are limited in length; a long name keeps its start and a digest of the whole.
         char digest[17];

@@ -51,17 +51,23 @@ void appendTriggers(std::string& text, std::string_view lossPrice, std::string_v
     }
 }
 
+// ",买|卖,volume,price", the price being "市价" for a market order.
+void appendOrder(std::string& text, Direction direction, std::int64_t volume, PriceType priceType,
+                 std::string_view price) {
+    text += ',';
+    text += buySell(direction);
+    text += ',';
+    text += number(volume);
+    text += ',';
+    text += priceType == PriceType::marketPrice ? std::string_view("市价") : price;
+}
+
 std::string conditionOrderBody(const ConditionOrderPayload& p) {
     std::string text = p.contractId;
     text += ',';
     text += atLeastOrAtMost(p.triggerCondition);
     text += p.triggerPrice;
-    text += ',';
-    text += buySell(p.direction);
-    text += ',';
-    text += number(p.volume);
-    text += ',';
-    text += p.orderType == PriceType::marketPrice ? std::string("市价") : p.orderPrice;
+    appendOrder(text, p.direction, p.volume, p.orderType, p.orderPrice);
     appendTriggers(text, p.dealLossTriggerPrice, p.dealProfitTriggerPrice, std::nullopt);
     text += ',';
     text += validity(p.timeConditionType);
@@ -150,12 +156,7 @@ void logOpen(const PlaceOrderPayload& p, TradeLog& log) {
     const bool withStops = p.stopProfitLoss == 1;
     std::string text = withStops ? "止盈止损开仓 - " : "开仓 - ";
     text += p.contractId;
-    text += ',';
-    text += buySell(p.direction);
-    text += ',';
-    text += number(p.volume);
-    text += ',';
-    text += p.priceType == PriceType::marketPrice ? std::string("市价") : p.price;
+    appendOrder(text, p.direction, p.volume, p.priceType, p.price);
     if (withStops) {
         if (p.stopLossPoint >= 1) text += ",止损点数 " + number(p.stopLossPoint);
         if (p.stopProfitPoint >= 1) text += ",止盈点数 " + number(p.stopProfitPoint);

@@ -9,41 +9,12 @@
 
 #include "platform/app_folders.h"
 #include "platform/bundle.h"
+#include "platform/hex_text.h"
 
 namespace platform {
 namespace {
 
 constexpr std::string_view kDataKey = "$data";
-constexpr char kHex[] = "0123456789abcdef";
-
-std::string toHex(const UserDefaults::Bytes& bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (auto b : bytes) {
-        out.push_back(kHex[b >> 4]);
-        out.push_back(kHex[b & 15]);
-    }
-    return out;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-std::optional<UserDefaults::Bytes> fromHex(std::string_view hex) {
-    if (hex.size() % 2) return std::nullopt;
-    UserDefaults::Bytes out;
-    out.reserve(hex.size() / 2);
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
-    }
-    return out;
-}
-
 std::mutex standardMutex;
 std::unique_ptr<UserDefaults> standardInstance;
 
@@ -119,12 +90,12 @@ std::optional<UserDefaults::Bytes> UserDefaults::data(std::string_view key) cons
     if (!v || !v->is_object()) return std::nullopt;
     auto* hex = v->as_object().if_contains(kDataKey);
     if (!hex || !hex->is_string()) return std::nullopt;
-    return fromHex(hex->as_string());
+    return bytesFromHex(hex->as_string());
 }
 
 void UserDefaults::setData(std::string_view key, const Bytes& bytes) {
     boost::json::object wrapped;
-    wrapped[kDataKey] = toHex(bytes);
+    wrapped[kDataKey] = hexText(bytes, HexCase::lower);
     setValue(key, std::move(wrapped));
 }
 
