@@ -36,6 +36,42 @@ void UserDefaults::resetStandard() {
 
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
     load();
+    writer_ = std::thread([this] { runWriter(); });
+}
+
+UserDefaults::~UserDefaults() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();  // the writer writes what is pending before it ends
+}
+
+void UserDefaults::flush() {
+    std::unique_lock lock(mutex_);
+    const auto target = changes_;
+    changed_.wait(lock, [&] { return written_ >= target; });
+}
+
+void UserDefaults::changedLocked() {
+    ++changes_;
+    changed_.notify_all();
+}
+
+void UserDefaults::runWriter() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return stopping_ || written_ < changes_; });
+        if (written_ == changes_) return;  // stopping, with everything written
+        const auto upTo = changes_;
+        const std::string text = boost::json::serialize(values_);
+        lock.unlock();
+        save(text);
+        lock.lock();
+        written_ = upTo;
+        changed_.notify_all();
+    }
 }
 
 void UserDefaults::load() {
@@ -48,7 +84,7 @@ void UserDefaults::load() {
     if (!ec && parsed.is_object()) values_ = std::move(parsed.as_object());
 }
 
-void UserDefaults::save() const {
+void UserDefaults::save(const std::string& text) const {
     // Write a sibling file, then rename it over the old one, so a crash never leaves half a file.
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
@@ -57,7 +93,7 @@ void UserDefaults::save() const {
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return;
-        out << boost::json::serialize(values_);
+        out << text;
         if (!out) return;
     }
     std::filesystem::rename(tmp, file_, ec);
@@ -72,12 +108,12 @@ std::optional<boost::json::value> UserDefaults::value(std::string_view key) cons
 void UserDefaults::setValue(std::string_view key, boost::json::value v) {
     std::lock_guard lock(mutex_);
     values_[key] = std::move(v);
-    save();
+    changedLocked();
 }
 
 void UserDefaults::remove(std::string_view key) {
     std::lock_guard lock(mutex_);
-    if (values_.erase(key)) save();
+    if (values_.erase(key)) changedLocked();
 }
 
 bool UserDefaults::contains(std::string_view key) const {
