@@ -17,9 +17,9 @@ namespace platform {
 // raw bytes are kept as data. Reads and changes work on the values in memory at once; the file
 // is written by a thread of the object's own, so a caller never waits for the disk: changes that
 // come while a write is going on are written together by the next one. `flush` waits until every
-// change made so far is on disk; destroying the object flushes too, so a change made just before
-// the app ends is not lost (the app also flushes the standard defaults when it terminates). Safe
-// from any thread.
+// change made so far is on disk; destroying the object flushes too. The standard defaults live
+// until the process ends normally, so a change made just before exit is not lost; the shell
+// calls flush() when the app terminates. Safe from any thread.
 class UserDefaults {
 public:
     using Bytes = std::vector<std::uint8_t>;
