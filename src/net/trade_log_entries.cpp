@@ -1,6 +1,7 @@
 #include "net/trade_log_entries.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "base/decimal.h"
 #include "base/log.h"
@@ -166,19 +167,22 @@ void logOpen(const PlaceOrderPayload& p, TradeLog& log) {
 
 namespace {
 
+// The prefix, then the pieces separated by ','.
+std::string commaJoined(std::string_view prefix, std::initializer_list<std::string_view> pieces) {
+    std::string text(prefix);
+    bool first = true;
+    for (auto piece : pieces) {
+        if (!first) text += ',';
+        text += piece;
+        first = false;
+    }
+    return text;
+}
+
 std::string positionEntry(std::string_view prefix, const RspPosition& position, std::int64_t volume,
                           std::string_view priceText) {
-    std::string text(prefix);
-    text += position.positionCode;
-    text += ',';
-    text += position.contractCode;
-    text += ',';
-    text += buySellOrNone(position.direction);
-    text += ',';
-    text += number(volume);
-    text += ',';
-    text += priceText;
-    return text;
+    return commaJoined(prefix, {position.positionCode, position.contractCode,
+                                buySellOrNone(position.direction), number(volume), priceText});
 }
 
 }  // namespace
@@ -193,19 +197,12 @@ void logReverse(const RspPosition& position, std::string_view priceText, TradeLo
 }
 
 void logCancel(const RspOrder& order, TradeLog& log) {
-    std::string text = "撤单 - ";
-    text += order.delegateId;
-    text += ',';
-    text += order.contractId;
-    text += ',';
-    text += order.directionName;
-    text += ',';
-    text += number(order.volume);
-    text += ',';
-    text += order.priceType == PriceType::marketPrice
-                ? std::string("市价")
-                : Decimal::fromDouble(order.price).rounded(8).toString();
-    writeEntry(text, log);
+    const std::string price = order.priceType == PriceType::marketPrice
+                                  ? std::string("市价")
+                                  : Decimal::fromDouble(order.price).rounded(8).toString();
+    writeEntry(commaJoined("撤单 - ", {order.delegateId, order.contractId, order.directionName,
+                                       number(order.volume), price}),
+               log);
 }
 
 void logCreateStopLoss(std::string_view contractId, Direction direction,
