@@ -243,9 +243,9 @@ void BM_ReferenceUpdate(benchmark::State& state) {
             if (!done) loop.post(probe);
         };
         const auto start = Clock::now();
-        provider->updateAll({}, true, [&](const std::optional<fc::Error>& e) {
+        provider->updateAll({}, true, [&](fc::Result<void> r) {
             done = true;
-            failed = e.has_value();
+            failed = !r;
         });
         loop.post(probe);
         loop.runFor(std::chrono::seconds(60), [&] { return done; });

@@ -3,7 +3,7 @@
 namespace fc::db {
 
 Error Connection::errorOf(const SQLite::Exception& e) {
-    return Error{"SQLite", e.getExtendedErrorCode(), e.what()};
+    return Error{std::string(kSQLiteErrorDomain), e.getExtendedErrorCode(), e.what()};
 }
 
 SQLite::Statement Connection::prepare(std::string_view sql, const std::vector<SqlValue>& values) {

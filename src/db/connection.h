@@ -67,8 +67,7 @@ public:
     template <json::Record T>
     Result<std::vector<T>> select(const TableSchema& table, const Filter& filter) {
         if (const auto* column = filter.unknownColumn(table)) {
-            return Error{std::string(kErrorDomain), 3,
-                         "no such column: " + *column + " in " + table.name};
+            return makeError(ErrorCode::unknownColumn, *column + " in " + table.name);
         }
         return rows<T>("SELECT * FROM " + quoteIdentifier(table.name) + filter.whereClause() +
                            " ORDER BY rowid",

@@ -44,18 +44,14 @@ std::optional<std::int64_t> DB::scalar(std::string_view sql,
     return **r;
 }
 
-bool DB::execute(std::string_view sql, const std::vector<db::SqlValue>& values) {
-    auto r = use([&](db::Connection& c) { return c.execute(sql, values); });
-    return r && succeeded(*r);
+Result<void> DB::execute(std::string_view sql, const std::vector<db::SqlValue>& values) {
+    return logged(use([&](db::Connection& c) { return c.execute(sql, values); }));
 }
 
-bool DB::succeeded(const Result<void>& r) {
-    if (!r) Log::dbError(r.error());
-    return r.has_value();
-}
-
-Error DB::notOpenError() {
-    return Error{"db", kNotOpen, "the database is not open"};
+Result<void> DB::logged(std::optional<Result<void>> r) {
+    if (!r) return db::makeError(db::ErrorCode::notOpen);
+    if (!*r) Log::dbError(r->error());
+    return std::move(*r);
 }
 
 }  // namespace fc

@@ -11,6 +11,7 @@
 #include "log/log.h"
 #include "base/result.h"
 #include "db/connection.h"
+#include "db/db_errors.h"
 #include "db/table_schema.h"
 
 namespace fc {
@@ -21,15 +22,17 @@ namespace fc {
 //
 // Conventions of every table operation (the records' table code follows them through the
 // helpers below):
-//   - without a connection: nothing happens, nothing is logged, the result is empty (an empty
-//     list, nothing, false);
-//   - a failing statement is logged with Log::dbError ("[DB ERROR] ...") and gives the empty
-//     result; no database error reaches a caller;
+//   - reads without a connection: nothing happens, nothing is logged, the result is empty (an
+//     empty list, nothing);
+//   - a failing read is logged with Log::dbError ("[DB ERROR] ...") and gives the empty result;
+//   - writes give Result<void>: a failing statement is logged and is the error; without a
+//     connection the error is db::ErrorCode::notOpen, not logged;
 //   - whole records are written by INSERT OR REPLACE on the table's unique key;
 //   - statements are fixed texts with every value bound.
 //
 // The connection serves more than one thread (the code-table update writes from a background
-// task): `use` and `transaction` hand it to one caller at a time.
+// task): `use` and `transaction` hand it to one caller at a time. They do not nest: work given
+// to them reaches the database only through the connection it gets.
 class DB {
 public:
     // The database of the app, "db.sqlite3" in the Library folder; opened on first use and never
@@ -64,7 +67,7 @@ public:
     template <class F>
     Result<void> transaction(F&& body) {
         auto r = use([&](db::Connection& c) { return c.transaction(body); });
-        if (!r) return notOpenError();
+        if (!r) return db::makeError(db::ErrorCode::notOpen);
         return std::move(*r);
     }
 
@@ -89,20 +92,17 @@ public:
     std::optional<std::int64_t> scalar(std::string_view sql,
                                        const std::vector<db::SqlValue>& values = {});
 
-    // True when the statement ran.
-    bool execute(std::string_view sql, const std::vector<db::SqlValue>& values = {});
+    // Runs one statement.
+    Result<void> execute(std::string_view sql, const std::vector<db::SqlValue>& values = {});
 
     template <json::Record T>
-    bool insert(const db::TableSchema& table, const T& record) {
-        auto r = use([&](db::Connection& c) { return c.insert(table, record); });
-        return r && succeeded(*r);
+    Result<void> insert(const db::TableSchema& table, const T& record) {
+        return logged(use([&](db::Connection& c) { return c.insert(table, record); }));
     }
 
-    static constexpr int kNotOpen = 100;
-    static Error notOpenError();
-
 private:
-    static bool succeeded(const Result<void>& r);
+    // A write's result: `notOpen` without a connection; a failure is logged.
+    static Result<void> logged(std::optional<Result<void>> r);
 
     template <class V>
     static V valueOrEmpty(std::optional<Result<V>> r) {
@@ -116,7 +116,7 @@ private:
 
     std::filesystem::path file_;
     std::unique_ptr<SQLite::Database> database_;
-    std::recursive_mutex mutex_;
+    std::mutex mutex_;
 };
 
 }  // namespace fc

@@ -27,11 +27,10 @@
 
 #include "base/json_codec.h"
 #include "base/result.h"
+#include "db/db_errors.h"
 #include "db/table_schema.h"
 
 namespace fc::db {
-
-inline constexpr std::string_view kErrorDomain = "db";
 
 namespace detail {
 
@@ -189,8 +188,7 @@ public:
                         }
                     }
                     if (!error_) {
-                        error_ = Error{std::string(kErrorDomain), 1,
-                                       "no column " + quoteIdentifier(name) + " in the result"};
+                        error_ = makeError(ErrorCode::missingColumn, quoteIdentifier(name));
                     }
                 }
             });
@@ -222,8 +220,7 @@ public:
                 }
             });
             if (!ok) {
-                return Error{std::string(kErrorDomain), 2,
-                             "NULL in the column " + quoteIdentifier(nullColumn)};
+                return makeError(ErrorCode::nullColumn, quoteIdentifier(nullColumn));
             }
             return out;
         }

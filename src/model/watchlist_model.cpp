@@ -45,7 +45,7 @@ Result<void> WatchlistModel::replaceRows(std::string_view userId, db::Connection
     return conn.insertAll(table(), list);
 }
 
-bool WatchlistModel::insert(const WatchlistModel& entry, DB& db) {
+Result<void> WatchlistModel::insert(const WatchlistModel& entry, DB& db) {
     return db.insert(table(), entry);
 }
 
@@ -76,8 +76,8 @@ std::vector<WatchlistModel> WatchlistModel::list(DB& db) {
 void WatchlistModel::remove(const ContractModel& contract, bool isMainSeriel, DB& db) {
     auto userId = currentUserId();
     if (!userId) return;
-    db.execute(R"(DELETE FROM "watchlist" WHERE "contractId" = ? AND "userId" = ?)",
-               {key(contract, isMainSeriel), *userId});
+    (void)db.execute(R"(DELETE FROM "watchlist" WHERE "contractId" = ? AND "userId" = ?)",
+                     {key(contract, isMainSeriel), *userId});  // a failure is logged
 }
 
 }  // namespace fc

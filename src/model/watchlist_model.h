@@ -57,8 +57,8 @@ struct WatchlistModel {
     // entry). The first failing statement ends it with its error.
     static Result<void> replaceRows(std::string_view userId, db::Connection& conn,
                                     const std::vector<WatchlistModel>& list);
-    // INSERT OR REPLACE of one entry as it is (whoever is logged in); true when it ran.
-    static bool insert(const WatchlistModel& entry, DB& db = DB::shared());
+    // INSERT OR REPLACE of one entry as it is (whoever is logged in); a failure is logged.
+    static Result<void> insert(const WatchlistModel& entry, DB& db = DB::shared());
 
     // Whether the user has a row with this key.
     static bool exists(std::string_view contractId, DB& db = DB::shared());

@@ -29,7 +29,7 @@ struct AppHooks {
     // ContractsDataProvider.updateAll: reloads exchanges, commodities and contracts; `progress`
     // gets each step's text; `completion` runs on the main loop, with the error when it failed.
     using ContractsProgress = std::function<void(const std::string&)>;
-    using ContractsCompletion = std::function<void(const std::optional<Error>&)>;
+    using ContractsCompletion = std::function<void(Result<void>)>;
     std::function<void(ContractsProgress progress, bool quiet, ContractsCompletion completion)>
         updateAllContracts;
     // Env.centerViewController?.selectExchange(currentExchange): the contract list reloads the

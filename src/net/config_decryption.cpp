@@ -10,22 +10,6 @@ namespace {
 
 constexpr std::string_view kPrefix = "Salted__";
 
-Error decryptionError(DecryptionErrorCode code) {
-    return Error(
-        std::string(kDecryptionErrorDomain), static_cast<int>(code),
-        code == DecryptionErrorCode::noSaltedPrefix ? "文件没有Salted__前缀" : "文件数据不完整");
-}
-
-Error cipherError(std::string_view what) {
-    unsigned long e = ERR_get_error();
-    char text[256] = {};
-    if (e) ERR_error_string_n(e, text, sizeof text);
-    ERR_clear_error();
-    std::string message(what);
-    if (e) message += std::string(": ") + text;
-    return Error(std::string(kCipherErrorDomain), static_cast<int>(ERR_GET_REASON(e)), message);
-}
-
 }  // namespace
 
 bool hasSaltedPrefix(std::string_view data) {
@@ -56,8 +40,8 @@ KeyAndIV deriveKeyAndIV(std::string_view passPhrase, std::span<const std::uint8_
 }
 
 Result<std::string> decryptSalted(std::string_view data, std::string_view passPhrase) {
-    if (!hasSaltedPrefix(data)) return decryptionError(DecryptionErrorCode::noSaltedPrefix);
-    if (data.size() < 16) return decryptionError(DecryptionErrorCode::incompleteData);
+    if (!hasSaltedPrefix(data)) return makeError(DecryptionErrorCode::noSaltedPrefix);
+    if (data.size() < 16) return makeError(DecryptionErrorCode::incompleteData);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
     const KeyAndIV k = deriveKeyAndIV(passPhrase, std::span(bytes + 8, 8));
     const std::string_view cipherText = data.substr(16);

@@ -12,14 +12,9 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "net/net_errors.h"
 
 namespace fc {
-
-inline constexpr std::string_view kDecryptionErrorDomain = "DecryptionError";
-// Code 1: "文件没有Salted__前缀"; code 2: "文件数据不完整".
-enum class DecryptionErrorCode { noSaltedPrefix = 1, incompleteData = 2 };
-// Errors of the cipher itself (a padding that does not check, say).
-inline constexpr std::string_view kCipherErrorDomain = "OpenSSL";
 
 struct KeyAndIV {
     std::array<std::uint8_t, 32> key{};

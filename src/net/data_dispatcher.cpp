@@ -1,11 +1,27 @@
 #include "net/data_dispatcher.h"
 
+#include <algorithm>
+
 #include "log/log.h"
 #include "net/data_dispatcher_behavior.h"
 #include "net/rsp_trade.h"
+#include "platform/main_loop.h"
 
 namespace fc {
 namespace {
+
+// The live entries of `set` into `out` (appended), forgetting those whose object is gone.
+template <class T>
+void collectLive(std::set<WeakRef<T>>& set, std::vector<std::shared_ptr<T>>& out) {
+    for (auto it = set.begin(); it != set.end();) {
+        if (auto live = it->lock()) {
+            out.push_back(std::move(live));
+            ++it;
+        } else {
+            it = set.erase(it);
+        }
+    }
+}
 
 template <class Codes>
 std::string joined(const Codes& codes) {
@@ -44,6 +60,7 @@ DataDispatcher::~DataDispatcher() {
 
 void DataDispatcher::subscribe(const std::shared_ptr<DataReceiver>& receiver,
                                const std::vector<std::string>& codes, bool realtime) {
+    platform::assertOnMainLoop();
     if (!receiver) return;
     const ReceiverRef ref(receiver);
     std::set<std::string> toSend(codes.begin(), codes.end());
@@ -68,6 +85,7 @@ void DataDispatcher::sendSubscribe(const std::set<std::string>& codes) {
 
 void DataDispatcher::unsubscribe(const std::weak_ptr<DataReceiver>& receiver,
                                  const std::optional<std::vector<std::string>>& codes) {
+    platform::assertOnMainLoop();
     const ReceiverRef ref(receiver);
     std::vector<std::string> toProcess;
     auto mine = quoteInfo_.find(ref);
@@ -113,6 +131,7 @@ std::set<std::string> DataDispatcher::wantedCodes() const {
 }
 
 void DataDispatcher::unsubscribeAll() {
+    platform::assertOnMainLoop();
     const auto all = wantedCodes();
     subscribeInfo_.clear();
     quoteInfo_.clear();
@@ -122,6 +141,7 @@ void DataDispatcher::unsubscribeAll() {
 
 void DataDispatcher::addResponseHandler(TradeCode code,
                                         const std::shared_ptr<ResponseHandler>& listener) {
+    platform::assertOnMainLoop();
     if (!listener) return;
     auto& set = rspFans_[code];
     std::erase_if(set, [](const HandlerRef& r) { return r.expired(); });
@@ -138,43 +158,32 @@ void DataDispatcher::socketDidReceive(Socket&, RspMessage& message) {
     rectifier_.receive(std::move(message.data));
 }
 
-void DataDispatcher::collectLive(ReceiverSet& set,
-                                 std::vector<std::shared_ptr<DataReceiver>>& out) {
-    for (auto it = set.begin(); it != set.end();) {
-        if (auto receiver = it->lock()) {
-            out.push_back(std::move(receiver));
-            ++it;
-        } else {
-            it = set.erase(it);
-        }
-    }
-}
-
-void DataDispatcher::dispatchQuote(const RspQuote& quote) {
-    auto it = subscribeInfo_.find(quote.cd);
-    if (it == subscribeInfo_.end()) return;
+template <class Deliver>
+void DataDispatcher::deliverTo(std::unordered_map<std::string, ReceiverSet>& subscriptions,
+                               const std::string& code, const Deliver& deliver) {
+    auto it = subscriptions.find(code);
+    if (it == subscriptions.end()) return;
     // Receivers may subscribe or unsubscribe while they are called: call a copy of the set.
     auto live = std::move(scratch_);
     live.clear();
     collectLive(it->second, live);
-    for (const auto& receiver : live) receiver->didReceiveQuote(quote);
+    for (const auto& receiver : live) deliver(*receiver);
     live.clear();
     scratch_ = std::move(live);
+}
+
+void DataDispatcher::dispatchQuote(const RspQuote& quote) {
+    deliverTo(subscribeInfo_, quote.cd, [&](DataReceiver& r) { r.didReceiveQuote(quote); });
 }
 
 void DataDispatcher::dispatchRealtimeQuotes(const std::vector<RspQuote>& quotes) {
     if (quotes.empty()) return;
-    auto it = realtimeSubs_.find(quotes.front().cd);
-    if (it == realtimeSubs_.end()) return;
-    auto live = std::move(scratch_);
-    live.clear();
-    collectLive(it->second, live);
-    for (const auto& receiver : live) receiver->didReceiveQuotes(quotes);
-    live.clear();
-    scratch_ = std::move(live);
+    deliverTo(realtimeSubs_, quotes.front().cd,
+              [&](DataReceiver& r) { r.didReceiveQuotes(quotes); });
 }
 
 void DataDispatcher::dispatchTradeResponse(const std::shared_ptr<const RspTrade>& message) {
+    platform::assertOnMainLoop();
     const auto code = message->code();
     if (!code) {
         Log::warn(message->string());
@@ -183,27 +192,18 @@ void DataDispatcher::dispatchTradeResponse(const std::shared_ptr<const RspTrade>
     auto it = rspFans_.find(*code);
     if (it == rspFans_.end()) return;
     std::vector<std::shared_ptr<ResponseHandler>> live;
-    for (auto ref = it->second.begin(); ref != it->second.end();) {
-        if (auto listener = ref->lock()) {
-            live.push_back(std::move(listener));
-            ++ref;
-        } else {
-            ref = it->second.erase(ref);
-        }
-    }
+    collectLive(it->second, live);
     for (const auto& listener : live) listener->handle(message);
 }
 
-}  // namespace fc
-
-namespace fc {
-
 void DataDispatcher::tradeConnectionDidEnd() {
-    std::set<HandlerRef> all;
-    for (auto& [code, set] : rspFans_) all.insert(set.begin(), set.end());
-    for (const auto& ref : all) {
-        if (auto listener = ref.lock()) listener->tradeConnectionDidEnd();
-    }
+    platform::assertOnMainLoop();
+    // Each listener once, also when it listens to several codes.
+    std::vector<std::shared_ptr<ResponseHandler>> live;
+    for (auto& [code, set] : rspFans_) collectLive(set, live);
+    std::sort(live.begin(), live.end());
+    live.erase(std::unique(live.begin(), live.end()), live.end());
+    for (const auto& listener : live) listener->tradeConnectionDidEnd();
 }
 
 }  // namespace fc

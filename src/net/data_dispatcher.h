@@ -123,8 +123,10 @@ private:
     using HandlerRef = WeakRef<ResponseHandler>;
     using ReceiverSet = std::set<ReceiverRef>;
 
-    // The live receivers of `set`, forgetting those that are gone, into `out`.
-    void collectLive(ReceiverSet& set, std::vector<std::shared_ptr<DataReceiver>>& out);
+    // Calls `deliver` with each live receiver of `code` in `subscriptions`.
+    template <class Deliver>
+    void deliverTo(std::unordered_map<std::string, ReceiverSet>& subscriptions,
+                   const std::string& code, const Deliver& deliver);
 
     Socket& client_;
     Socket& trade_;

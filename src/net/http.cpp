@@ -1,8 +1,5 @@
 #include "net/http.h"
 
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -31,8 +28,10 @@
 #include "base/json_codec.h"
 #include "log/log.h"
 #include "model/env.h"
-#include "net/deployment_settings.h"
+#include "net/net_target.h"
+#include "net/tls_client.h"
 #include "platform/asio_timer.h"
+#include "platform/hex_text.h"
 #include "platform/main_loop.h"
 
 namespace fc {
@@ -56,91 +55,23 @@ asio::io_context& mainContext() {
     return platform::MainLoop::shared().context();
 }
 
-std::string_view errorText(HttpErrorCode code) {
-    switch (code) {
-        case HttpErrorCode::invalidURL:
-            return "unsupported URL";
-        case HttpErrorCode::timedOut:
-            return "the request timed out";
-        case HttpErrorCode::cancelled:
-            return "cancelled";
-        case HttpErrorCode::cannotConnect:
-            return "could not connect to the server";
-        case HttpErrorCode::secureConnectionFailed:
-            return "a secure connection to the server could not be made";
-        case HttpErrorCode::networkConnectionLost:
-            return "the network connection was lost";
-        case HttpErrorCode::badServerResponse:
-            return "bad server response";
-        case HttpErrorCode::zeroLengthBody:
-            return "the response body was empty";
-        case HttpErrorCode::tooManyRedirects:
-            return "too many redirects";
-        case HttpErrorCode::insecureRedirect:
-            return "redirect from https to http refused";
-    }
-    return "HTTP error";
-}
-
 // ---------------------------------------------------------------------------------------------
 // URLs and bodies
 
-struct Target {
-    bool tls = false;
-    std::string host;  // for the resolver and the certificate check (no brackets)
-    std::string port;
-    std::string hostHeader;  // host[:port] as written in the URL
-    std::string target;      // path and query
-    bool hostIsAddress = false;
-
-    std::string origin() const { return (tls ? "https://" : "http://") + host + ":" + port; }
-};
-
-Result<Target> parseTarget(std::string_view text) {
-    auto parsed = boost::urls::parse_uri(text);
-    if (!parsed) return makeHttpError(HttpErrorCode::invalidURL, maskToken(text));
-    const auto& u = *parsed;
-    Target t;
-    const auto scheme = u.scheme_id();
-    if (scheme == boost::urls::scheme::https) {
-        t.tls = true;
-    } else if (scheme != boost::urls::scheme::http) {
-        return makeHttpError(HttpErrorCode::invalidURL, maskToken(text));
-    }
-    if (!u.has_authority() || u.encoded_host().empty()) {
-        return makeHttpError(HttpErrorCode::invalidURL, maskToken(text));
-    }
-    t.host = u.host_address();
-    t.hostIsAddress = u.host_type() == boost::urls::host_type::ipv4 ||
-                      u.host_type() == boost::urls::host_type::ipv6;
-    t.port = u.has_port() ? std::string(u.port()) : std::string(t.tls ? "443" : "80");
-    t.hostHeader = std::string(u.encoded_host_and_port());
-    t.target = std::string(u.encoded_path());
-    if (t.target.empty()) t.target = "/";
-    if (u.has_query()) t.target += "?" + std::string(u.encoded_query());
-    return t;
+Result<NetTarget> parseTarget(std::string_view text) {
+    auto target = parseNetTarget(text, UrlFamily::http);
+    if (!target) return makeError(HttpErrorCode::invalidURL, maskToken(text));
+    return std::move(*target);
 }
 
-bool isUnreserved(unsigned char c) {
+bool isUnreserved(std::uint8_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '.' || c == '_' || c == '~' || c == '/' || c == '?';
 }
 
 std::string escape(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (isUnreserved(c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
+    return platform::percentEncoded(text,
+                                    [](std::uint8_t c, std::size_t) { return !isUnreserved(c); });
 }
 
 std::string scalarText(const boost::json::value& v) {
@@ -243,6 +174,7 @@ bhttp::verb verbOf(HttpMethod m) {
 struct Connection {
     std::string origin;
     std::shared_ptr<ssl::context> tlsContext;  // kept alive as long as the stream
+    std::uint64_t tlsGeneration = 0;           // of tlsContext
     std::unique_ptr<tcp::socket> plain;
     std::unique_ptr<ssl::stream<tcp::socket>> tls;
     beast::flat_buffer buffer;
@@ -264,49 +196,23 @@ struct Connection {
     }
 };
 
-std::shared_ptr<ssl::context> makeTlsContext() {
-    auto ctx = std::make_shared<ssl::context>(ssl::context::tls_client);
-    SSL_CTX_set_min_proto_version(ctx->native_handle(), TLS1_2_VERSION);
-    boost::system::error_code ec;
-    ctx->set_default_verify_paths(ec);
-    if (ec) Log::warn("[HTTP] system certificate authorities not loaded: " + ec.message());
-    const auto& settings = DeploymentSettings::shared();
-    if (auto file = settings.trustedCaFile(); !file.empty()) {
-        ctx->load_verify_file(file, ec);
-        if (ec) Log::warn("[HTTP] trusted CA file not loaded: " + file + ": " + ec.message());
-    }
-    if (auto pem = settings.trustedCaPem(); !pem.empty()) {
-        ctx->add_certificate_authority(asio::buffer(pem), ec);
-        if (ec) Log::warn("[HTTP] trusted CA text not loaded: " + ec.message());
-    }
-    ctx->set_verify_mode(ssl::verify_peer);
-    return ctx;
-}
-
 struct Session {
-    std::shared_ptr<ssl::context> tlsContext;
-    std::uint64_t trustGeneration = 0;
     std::multimap<std::string, std::shared_ptr<Connection>> idle;
 
-    std::shared_ptr<ssl::context> tls() {
-        const auto generation = DeploymentSettings::shared().trustGeneration();
-        if (!tlsContext || generation != trustGeneration) {
-            tlsContext = makeTlsContext();
-            trustGeneration = generation;
-            for (auto it = idle.begin(); it != idle.end();) {
-                if (it->second->tls) {
-                    it->second->close();
-                    it = idle.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-        }
-        return tlsContext;
+    // Drops kept-alive TLS connections made with an older context than the current one.
+    void dropStaleTls() {
+        const auto generation = TlsClient::generation();
+        std::erase_if(idle, [generation](auto& entry) {
+            auto& c = *entry.second;
+            if (!c.tls || c.tlsGeneration == generation) return false;
+            c.close();
+            return true;
+        });
     }
 
     std::shared_ptr<Connection> takeIdle(const std::string& origin, bool tlsOrigin) {
-        if (tlsOrigin) tls();  // drops connections made under older trust settings
+        platform::assertOnMainLoop();
+        if (tlsOrigin) dropStaleTls();
         const auto now = platform::Clock::now();
         for (auto it = idle.find(origin); it != idle.end() && it->first == origin;) {
             auto c = it->second;
@@ -318,6 +224,7 @@ struct Session {
     }
 
     void putIdle(std::shared_ptr<Connection> c) {
+        platform::assertOnMainLoop();
         if (idle.count(c->origin) >= kIdlePerOrigin) {
             c->close();
             return;
@@ -329,7 +236,7 @@ struct Session {
     void reset() {
         for (auto& [origin, c] : idle) c->close();
         idle.clear();
-        tlsContext.reset();
+        TlsClient::reset();
     }
 };
 
@@ -370,24 +277,17 @@ struct Answer {
 };
 
 Error stageError(const Task& task, HttpErrorCode code, const boost::system::error_code& ec) {
-    if (task.cancelled) return makeHttpError(HttpErrorCode::cancelled);
-    if (task.timedOut) return makeHttpError(HttpErrorCode::timedOut);
-    return makeHttpError(code, ec.message());
-}
-
-std::string tlsFailureDetail(ssl::stream<tcp::socket>& stream,
-                             const boost::system::error_code& ec) {
-    long verify = SSL_get_verify_result(stream.native_handle());
-    if (verify != X509_V_OK) return X509_verify_cert_error_string(verify);
-    return ec.message();
+    if (task.cancelled) return makeError(HttpErrorCode::cancelled);
+    if (task.timedOut) return makeError(HttpErrorCode::timedOut);
+    return makeError(code, ec.message());
 }
 
 template <class Stream>
 asio::awaitable<Result<Answer>> exchange(
-    Task& task, Stream& stream, Connection& c, const Target& target, HttpMethod method,
+    Task& task, Stream& stream, Connection& c, const NetTarget& target, HttpMethod method,
     const std::optional<std::string>& body,
     const std::vector<std::pair<std::string, std::string>>& headers) {
-    bhttp::request<bhttp::string_body> req{verbOf(method), target.target, 11};
+    bhttp::request<bhttp::string_body> req{verbOf(method), target.resource, 11};
     req.set(bhttp::field::host, target.hostHeader);
     req.set(bhttp::field::user_agent, "futures-client");
     req.set(bhttp::field::accept, "*/*");
@@ -426,7 +326,7 @@ asio::awaitable<Result<Answer>> exchange(
 
 // One exchange on a kept-alive or a new connection. Never sends twice.
 asio::awaitable<Result<Answer>> exchangeOnce(
-    std::shared_ptr<Task> task, const Target& target, HttpMethod method,
+    std::shared_ptr<Task> task, const NetTarget& target, HttpMethod method,
     const std::optional<std::string>& body,
     const std::vector<std::pair<std::string, std::string>>& headers) {
     auto& s = session();
@@ -442,7 +342,8 @@ asio::awaitable<Result<Answer>> exchangeOnce(
         task->resolver.reset();
         if (rec) co_return stageError(*task, HttpErrorCode::cannotConnect, rec);
         if (target.tls) {
-            c->tlsContext = s.tls();
+            c->tlsContext = TlsClient::context();
+            c->tlsGeneration = TlsClient::generation();
             c->tls = std::make_unique<ssl::stream<tcp::socket>>(ioc, *c->tlsContext);
         } else {
             c->plain = std::make_unique<tcp::socket>(ioc);
@@ -454,22 +355,17 @@ asio::awaitable<Result<Answer>> exchangeOnce(
         auto [cec, endpoint] = co_await asio::async_connect(c->lowest(), endpoints, kAwait);
         if (cec) co_return stageError(*task, HttpErrorCode::cannotConnect, cec);
         if (c->tls) {
-            SSL* ssl = c->tls->native_handle();
-            X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
-            if (target.hostIsAddress) {
-                X509_VERIFY_PARAM_set1_ip_asc(param, target.host.c_str());
-            } else {
-                X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-                SSL_set1_host(ssl, target.host.c_str());
-                SSL_set_tlsext_host_name(ssl, target.host.c_str());
+            if (!TlsClient::prepare(c->tls->native_handle(), target)) {
+                co_return makeError(HttpErrorCode::secureConnectionFailed, target.host);
             }
             auto [hec] = co_await c->tls->async_handshake(ssl::stream_base::client, kAwait);
             if (hec) {
                 if (task->cancelled || task->timedOut) {
                     co_return stageError(*task, HttpErrorCode::secureConnectionFailed, hec);
                 }
-                co_return makeHttpError(HttpErrorCode::secureConnectionFailed,
-                                        tlsFailureDetail(*c->tls, hec));
+                co_return makeError(
+                    HttpErrorCode::secureConnectionFailed,
+                    TlsClient::failureDetail(c->tls->native_handle(), hec.message()));
             }
         }
     }
@@ -513,7 +409,7 @@ asio::awaitable<Result<Answer>> attempt(std::shared_ptr<Task> task) {
     std::string url = task->request.url;
     std::optional<std::string> body = task->request.body;
     auto headers = task->request.headers;
-    Result<Answer> result = makeHttpError(HttpErrorCode::tooManyRedirects);
+    Result<Answer> result = makeError(HttpErrorCode::tooManyRedirects);
     for (int hop = 0; hop <= kRedirectLimit; ++hop) {
         auto target = parseTarget(url);
         if (!target) {
@@ -524,20 +420,20 @@ asio::awaitable<Result<Answer>> attempt(std::shared_ptr<Task> task) {
         result = std::move(exchanged);
         if (!result || !isRedirect(result->status) || !result->location) break;
         if (hop == kRedirectLimit) {
-            result = makeHttpError(HttpErrorCode::tooManyRedirects);
+            result = makeError(HttpErrorCode::tooManyRedirects);
             break;
         }
         auto base = boost::urls::parse_uri(url);
         auto ref = boost::urls::parse_uri_reference(*result->location);
         boost::urls::url next;
         if (!base || !ref || !boost::urls::resolve(*base, *ref, next)) {
-            result = makeHttpError(HttpErrorCode::badServerResponse, "bad redirect location");
+            result = makeError(HttpErrorCode::badServerResponse, "bad redirect location");
             break;
         }
         next.remove_fragment();
         auto nextTarget = parseTarget(next.buffer());
         if (nextTarget && target->tls && !nextTarget->tls) {
-            result = makeHttpError(HttpErrorCode::insecureRedirect);
+            result = makeError(HttpErrorCode::insecureRedirect);
             break;
         }
         const unsigned status = result->status;
@@ -563,16 +459,16 @@ bool retryable(const Task& task, const Result<Answer>& r) {
         const unsigned s = r->status;
         return s == 408 || s == 500 || s == 502 || s == 503 || s == 504;
     }
-    return isHttpError(r.error(), HttpErrorCode::timedOut) ||
-           isHttpError(r.error(), HttpErrorCode::cannotConnect) ||
-           isHttpError(r.error(), HttpErrorCode::networkConnectionLost);
+    return isError(r.error(), HttpErrorCode::timedOut) ||
+           isError(r.error(), HttpErrorCode::cannotConnect) ||
+           isError(r.error(), HttpErrorCode::networkConnectionLost);
 }
 
 asio::awaitable<HttpResponse> perform(std::shared_ptr<Task> task) {
     const std::string method(methodText(task->request.method));
     const std::string logURL = maskToken(task->request.url);
     Log::debug("[HTTP] " + method + " " + logURL);
-    Result<Answer> result = makeHttpError(HttpErrorCode::cancelled);
+    Result<Answer> result = makeError(HttpErrorCode::cancelled);
     for (int retry = 0;; ++retry) {
         task->timedOut = false;
         Result<Answer> attempted = co_await attempt(task);
@@ -584,27 +480,27 @@ asio::awaitable<HttpResponse> perform(std::shared_ptr<Task> task) {
         co_await task->pause->async_wait(kAwait);
         task->pause.reset();
         if (task->cancelled) {
-            result = makeHttpError(HttpErrorCode::cancelled);
+            result = makeError(HttpErrorCode::cancelled);
             break;
         }
         Log::debug("[HTTP] retrying " + method + " " + logURL);
     }
 
-    HttpResponse response;
+    HttpResponse response = makeError(HttpErrorCode::cancelled);
     if (!result) {
-        response.error = result.error();
+        response = result.error();
     } else {
-        response.status = result->status;
-        const bool emptyAllowed = task->request.method == HttpMethod::head ||
-                                  response.status == 204 || response.status == 205;
+        const unsigned status = result->status;
+        const bool emptyAllowed =
+            task->request.method == HttpMethod::head || status == 204 || status == 205;
         if (result->body.empty() && !emptyAllowed) {
-            response.error = makeHttpError(HttpErrorCode::zeroLengthBody);
+            response = makeError(HttpErrorCode::zeroLengthBody);
         } else {
-            response.body = MyDataPreprocessor::preprocess(std::move(result->body));
+            response = HttpAnswer{status, MyDataPreprocessor::preprocess(std::move(result->body))};
         }
     }
-    if (response.error) {
-        Log::warn("[HTTP] " + method + " " + logURL + " failed: " + response.error->description());
+    if (!response) {
+        Log::warn("[HTTP] " + method + " " + logURL + " failed: " + response.error().description());
     }
     co_return response;
 }
@@ -613,20 +509,19 @@ std::shared_ptr<Task> start(Prepared request, HttpCompletion completion) {
     auto task = std::make_shared<Task>();
     task->request = std::move(request);
     task->completion = std::move(completion);
-    asio::co_spawn(
-        mainContext(), perform(task), [task](std::exception_ptr e, HttpResponse response) {
-            if (e) {
-                response = {};
-                try {
-                    std::rethrow_exception(e);
-                } catch (const std::exception& ex) {
-                    response.error = makeHttpError(HttpErrorCode::badServerResponse, ex.what());
-                }
-            }
-            auto completion = std::move(task->completion);
-            task->completion = nullptr;
-            if (completion) completion(std::move(response));
-        });
+    asio::co_spawn(mainContext(), perform(task),
+                   [task](std::exception_ptr e, HttpResponse response) {
+                       if (e) {
+                           try {
+                               std::rethrow_exception(e);
+                           } catch (const std::exception& ex) {
+                               response = makeError(HttpErrorCode::badServerResponse, ex.what());
+                           }
+                       }
+                       auto completion = std::move(task->completion);
+                       task->completion = nullptr;
+                       if (completion) completion(std::move(response));
+                   });
     return task;
 }
 
@@ -692,16 +587,6 @@ std::string_view methodText(HttpMethod method) {
             return "HEAD";
     }
     return "GET";
-}
-
-Error makeHttpError(HttpErrorCode code, std::string_view detail) {
-    std::string message(errorText(code));
-    if (!detail.empty()) message += ": " + std::string(detail);
-    return Error(std::string(kHttpErrorDomain), static_cast<int>(code), std::move(message));
-}
-
-bool isHttpError(const Error& error, HttpErrorCode code) {
-    return error.domain == kHttpErrorDomain && error.code == static_cast<int>(code);
 }
 
 std::string MyDataPreprocessor::preprocess(std::string body) {

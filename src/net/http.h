@@ -27,6 +27,7 @@
 
 #include "base/result.h"
 #include "net/api.h"
+#include "net/net_errors.h"
 
 namespace fc {
 
@@ -40,32 +41,15 @@ enum class ParameterEncoding { url, json };
 // A map from text keys to values of any kind, or none.
 using Parameters = std::optional<boost::json::object>;
 
-// Errors of the client, in the domain kHttpErrorDomain with these codes.
-inline constexpr std::string_view kHttpErrorDomain = "fc.http";
-enum class HttpErrorCode {
-    invalidURL = 1,          // not an absolute http or https URL
-    timedOut,                // no complete answer within the request's time-out
-    cancelled,               // the awaiting coroutine was cancelled
-    cannotConnect,           // host not found or connection refused
-    secureConnectionFailed,  // TLS handshake failed: untrusted certificate, wrong host name, ...
-    networkConnectionLost,   // the connection broke while sending or receiving
-    badServerResponse,       // not an HTTP answer, or a body over the limit
-    zeroLengthBody,          // an empty body where one is required (not HEAD, not 204/205)
-    tooManyRedirects,
-    insecureRedirect,  // a redirect from https to http
-};
-Error makeHttpError(HttpErrorCode code, std::string_view detail = {});
-bool isHttpError(const Error& error, HttpErrorCode code);
-
-// What a request gives its caller: the preprocessed body, or an error; exactly one is present.
-// `status` is the HTTP status of the answer (0 when none arrived).
-struct HttpResponse {
-    std::optional<std::string> body;
+// What a request gives its caller: the answer (its HTTP status and the preprocessed body; empty
+// only for HEAD, 204 and 205), or an error of the domain kHttpErrorDomain (net/net_errors.h).
+struct HttpAnswer {
     unsigned status = 0;
-    std::optional<Error> error;
+    std::string body;
 
     bool isSuccessStatus() const { return status >= 200 && status < 300; }
 };
+using HttpResponse = Result<HttpAnswer>;
 using HttpCompletion = std::function<void(HttpResponse)>;
 
 // Undoes the servers' Base64 wrapping of bodies: a body that reads whole as strict standard

@@ -14,14 +14,6 @@
 #include "platform/main_loop.h"
 
 namespace fc {
-namespace {
-
-Error launchError(LaunchErrorCode code) {
-    return Error(std::string(kLaunchErrorDomain), static_cast<int>(code),
-                 code == LaunchErrorCode::noConfigURL ? "没有配置文件地址" : "没有可用的服务器");
-}
-
-}  // namespace
 
 Result<std::vector<AppConfig>> decodeConfigurationFile(std::string_view body,
                                                        std::string_view passPhrase) {
@@ -45,15 +37,15 @@ void loadRemoteConfiguration(std::function<void(Result<AppConfig>)> completion) 
     const std::string url = DeploymentSettings::shared().configUrl();
     if (url.empty()) {
         platform::MainLoop::shared().post(
-            [done] { (*done)(launchError(LaunchErrorCode::noConfigURL)); });
+            [done] { (*done)(makeError(LaunchErrorCode::noConfigURL)); });
         return;
     }
     Http::requestByMethod(url, HttpMethod::get, std::nullopt, false, [done](HttpResponse response) {
-        if (!response.body) {
-            (*done)(*response.error);
+        if (!response) {
+            (*done)(response.error());
             return;
         }
-        auto list = decodeConfigurationFile(*response.body,
+        auto list = decodeConfigurationFile(response->body,
                                             DeploymentSettings::shared().configPassPhrase());
         if (!list) {
             Log::error("Remote configuration: " + list.error().description());
@@ -67,7 +59,7 @@ void loadRemoteConfiguration(std::function<void(Result<AppConfig>)> completion) 
         probeServers(std::move(urls),
                      [done, list = std::move(*list)](std::optional<std::size_t> winner) {
                          if (!winner) {
-                             (*done)(launchError(LaunchErrorCode::noServerAnswered));
+                             (*done)(makeError(LaunchErrorCode::noServerAnswered));
                              return;
                          }
                          Env::setCurrentConfig(list[*winner]);

@@ -11,11 +11,9 @@
 
 #include "base/result.h"
 #include "model/app_config.h"
+#include "net/net_errors.h"
 
 namespace fc {
-
-inline constexpr std::string_view kLaunchErrorDomain = "fc.launch";
-enum class LaunchErrorCode { noConfigURL = 1, noServerAnswered = 2 };
 
 // The broker list of a downloaded body: with a pass phrase, the body is Base64-decoded when it
 // is valid Base64 (otherwise taken as it stands) and decrypted; without one it is

@@ -5,11 +5,6 @@
 
 namespace fc {
 
-Error httpStatusError(unsigned status) {
-    return Error(std::string(kHttpStatusErrorDomain), static_cast<int>(status),
-                 "服务器错误（HTTP " + std::to_string(status) + "）");
-}
-
 namespace detail {
 
 void logResponseBody(std::string_view body) {
@@ -35,13 +30,12 @@ bool statusAcceptable(const json::Value& envelope, unsigned status) {
 
 void handleJSONResponse(const HttpResponse& response,
                         const std::function<void(Result<json::Value>)>& completion) {
-    if (!response.body) {
-        completion(response.error ? *response.error
-                                  : makeHttpError(HttpErrorCode::badServerResponse));
+    if (!response) {
+        completion(response.error());
         return;
     }
-    detail::logResponseBody(*response.body);
-    auto value = json::parse(*response.body);
+    detail::logResponseBody(response->body);
+    auto value = json::parse(response->body);
     completion(value ? std::move(*value) : json::Value(nullptr));
 }
 
@@ -79,8 +73,8 @@ void checkTokenAnswer(HttpResponse response) {
 }
 
 void storeCalendarAnswer(HttpResponse response) {
-    if (!response.body) {
-        if (response.error) Log::error(response.error->description());
+    if (!response) {
+        Log::error(response.error().description());
         return;
     }
     auto envelope = decodeResponse<TradingCalendar>(response);

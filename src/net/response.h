@@ -5,7 +5,8 @@
 // A body that is a JSON object always gives an envelope, whose lenient fields take their
 // defaults where missing or unreadable; any other body gives a decoding error. One rule more
 // than the original: an answer whose HTTP status is not 2xx and whose envelope has no readable
-// "errorCode" is a failure (kHttpStatusErrorDomain, code = the status), not a success.
+// "errorCode" is a failure (kHttpStatusErrorDomain of net/net_errors.h, code = the status), not a
+// success.
 
 #include <boost/asio/awaitable.hpp>
 #include <cstdint>
@@ -56,20 +57,6 @@ struct ResponseModel {
     }
 };
 
-// A server failure reported in an envelope, thrown where a caller needs an error; its
-// description is `msg`.
-struct ResponseError {
-    std::int64_t code = 0;
-    std::string msg;
-
-    std::string description() const { return msg; }
-    Error toError() const { return Error("ResponseError", static_cast<int>(code), msg); }
-};
-
-// The failure of a non-2xx answer whose envelope has no errorCode.
-inline constexpr std::string_view kHttpStatusErrorDomain = "fc.http.status";
-Error httpStatusError(unsigned status);
-
 namespace detail {
 // "Rsp: " and the body when it is valid UTF-8, at debug level (never reaches a file).
 void logResponseBody(std::string_view body);
@@ -94,10 +81,8 @@ Result<ResponseModel<T>> decodeResponse(std::string_view body, unsigned status =
 // The envelope of an HTTP answer, or the transport's error.
 template <class T>
 Result<ResponseModel<T>> decodeResponse(const HttpResponse& response, bool logBody = true) {
-    if (!response.body) {
-        return response.error ? *response.error : makeHttpError(HttpErrorCode::badServerResponse);
-    }
-    return decodeResponse<T>(*response.body, response.status ? response.status : 200, logBody);
+    if (!response) return response.error();
+    return decodeResponse<T>(response->body, response->status ? response->status : 200, logBody);
 }
 
 // The adapter between an HTTP completion and a typed one: calls `completion` exactly once.

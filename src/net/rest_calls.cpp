@@ -61,18 +61,13 @@ void addWatchlist(const std::string& contractId, bool isMainConnection,
              [completion = std::move(completion), &db](HttpResponse response) {
                  decodeWatchlistEntryResponse(
                      response, [&](Result<ResponseModel<WatchlistModel>> result) {
-                         if (!result) {
-                             if (completion) completion(std::nullopt, result.error().description());
-                             return;
-                         }
                          // A refused add must leave no row behind: the entry is kept only on
                          // success.
-                         std::optional<WatchlistModel> entry;
-                         if (result->isSuccess() && result->data) {
-                             entry = std::move(result->data);
-                             WatchlistModel::insert(*entry, db);  // a failure is logged
+                         if (result && !result->isSuccess()) result->data.reset();
+                         if (result && result->data) {
+                             (void)WatchlistModel::insert(*result->data, db);  // logged
                          }
-                         if (completion) completion(std::move(entry), result->message);
+                         if (completion) completion(std::move(result));
                      });
              });
 }
@@ -85,13 +80,10 @@ void deleteWatchlist(const ContractModel& contract, bool isMainSeriel,
         API::deleteWatchlist, std::move(parameters),
         [contract, isMainSeriel, completion = std::move(completion), &db](HttpResponse response) {
             decodeEmptyResponse(response, [&](Result<Envelope> result) {
-                if (!result) {
-                    if (completion) completion(std::nullopt, result.error().description());
-                    return;
+                if (result && result->isSuccess()) {
+                    WatchlistModel::remove(contract, isMainSeriel, db);  // a failure is logged
                 }
-                if (result->isSuccess()) WatchlistModel::remove(contract, isMainSeriel, db);
-                std::string message = result->message;
-                if (completion) completion(std::move(*result), std::move(message));
+                if (completion) completion(std::move(result));
             });
         });
 }
@@ -123,7 +115,7 @@ void storeWatchlistAnswer(HttpResponse response) {
 }
 
 void storeWatchlistAnswer(const HttpResponse& response, DB& db) {
-    if (!response.body) return;
+    if (!response) return;
     auto envelope = decodeResponse<std::vector<WatchlistModel>>(response);
     if (!envelope || !envelope->data) return;
     // Only for a logged-in user and an open database; a failure is logged and keeps the rows.
@@ -139,13 +131,8 @@ void requestSettlement(const std::string& settleDate, StatementCompletion comple
              [completion = std::move(completion)](HttpResponse response) {
                  if (!completion) return;
                  decodeStatementResponse(response, [&](Result<ResponseModel<RspBalanceBill>> r) {
-                     if (!r) {
-                         completion(std::nullopt, r.error().description());
-                     } else if (r->isSuccess()) {
-                         completion(std::move(r->data), r->message);
-                     } else {
-                         completion(std::nullopt, r->message);
-                     }
+                     if (r && !r->isSuccess()) r->data.reset();
+                     completion(std::move(r));
                  });
              });
 }
@@ -156,9 +143,9 @@ void checkSettlementConfirm() {
     if (!day) return;
     const auto& confirmed = RestCallHooks::shared().isStatementConfirmed;
     if (confirmed && confirmed(*day)) return;
-    requestSettlement(*day, [day = *day](std::optional<RspBalanceBill> bill,
-                                         std::optional<std::string>) {
-        if (!bill) return;
+    requestSettlement(*day, [day = *day](Result<ResponseModel<RspBalanceBill>> answer) {
+        if (!answer || !answer->data) return;
+        auto bill = std::move(answer->data);
         auto timer = std::make_shared<platform::AsioTimer>(platform::MainLoop::shared().context());
         timer->expires_after(kBillConfirmDelay);
         timer->async_wait(
@@ -241,20 +228,19 @@ boost::json::object payloadParameters(const ConditionOrderPayload& payload) {
 
 }  // namespace
 
+// The entry is written when the coroutine runs, before the request goes out.
 boost::asio::awaitable<Result<Envelope>> createConditionOrderAsync(ConditionOrderPayload payload) {
-    boost::json::object parameters = payloadParameters(payload);
     trade_log::logCreateConditionOrder(payload);
-    Result<Envelope> result =
-        co_await requestAPIAsync(API::addConditionOrder, std::move(parameters), true);
-    co_return result;
+    Result<Envelope> r =
+        co_await requestAPIAsync(API::addConditionOrder, payloadParameters(payload), true);
+    co_return r;
 }
 
 boost::asio::awaitable<Result<Envelope>> modifyConditionOrderAsync(ConditionOrderPayload payload) {
-    boost::json::object parameters = payloadParameters(payload);
     trade_log::logModifyConditionOrder(payload);
-    Result<Envelope> result =
-        co_await requestAPIAsync(API::modifyConditionOrder, std::move(parameters), true);
-    co_return result;
+    Result<Envelope> r =
+        co_await requestAPIAsync(API::modifyConditionOrder, payloadParameters(payload), true);
+    co_return r;
 }
 
 boost::asio::awaitable<Result<Envelope>> deleteConditionOrderAsync(std::string orderId) {

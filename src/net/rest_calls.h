@@ -66,23 +66,20 @@ inline void decodeStatementResponse(
     decodeAnswer<RspBalanceBill>(response, completion);
 }
 
-// The text of the completions: the envelope's message, or the description of the transport or
-// decoding error.
-using WatchlistEntryCompletion =
-    std::function<void(std::optional<WatchlistModel> entry, std::optional<std::string> message)>;
-using EnvelopeCompletion = std::function<void(std::optional<ResponseModel<EmptyModel>> envelope,
-                                              std::optional<std::string> message)>;
+// The completions get the answer's envelope, or the transport or decoding error. An envelope
+// whose errorCode is not 0 carries no data: a refused answer hands back no entry or statement,
+// only its errorCode and message.
+using WatchlistEntryCompletion = std::function<void(Result<ResponseModel<WatchlistModel>>)>;
+using EnvelopeCompletion = std::function<void(Result<ResponseModel<EmptyModel>>)>;
 using WatchlistRowsCompletion =
     std::function<void(std::vector<std::shared_ptr<ContractCellModel>> rows)>;
-using StatementCompletion =
-    std::function<void(std::optional<RspBalanceBill> bill, std::optional<std::string> message)>;
+using StatementCompletion = std::function<void(Result<ResponseModel<RspBalanceBill>>)>;
 
 // ---- Watchlist
 
 // Adds the key (a contract code, or a product code for a main series) to the user's watchlist.
 // On success (errorCode 0) the entry the server returns is stored in the table as it is and
-// handed to the completion; a failing answer stores nothing and gives no entry, only the
-// message.
+// handed to the completion; a failing answer stores nothing and gives no entry.
 void addWatchlist(const std::string& contractId, bool isMainConnection,
                   WatchlistEntryCompletion completion, DB& db = DB::shared());
 
@@ -106,8 +103,8 @@ void storeWatchlistAnswer(const HttpResponse& response, DB& db);
 
 // ---- Settlement statement
 
-// The statement of a day ("yyyy-MM-dd"): with errorCode 0 its data (perhaps none) and message;
-// otherwise no statement and the message or error text.
+// The statement of a day ("yyyy-MM-dd"): with errorCode 0 its data (perhaps none); otherwise
+// no statement.
 void requestSettlement(const std::string& settleDate, StatementCompletion completion);
 
 // Run once after each login success: unless the logged-in user has confirmed the statement of

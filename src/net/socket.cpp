@@ -8,7 +8,6 @@
 #include "model/env.h"
 #include "net/app_hooks.h"
 #include "net/data_dispatcher.h"
-#include "net/deployment_settings.h"
 #include "net/network_monitor.h"
 #include "net/response.h"
 #include "net/web_socket_client.h"
@@ -100,22 +99,49 @@ void Socket::log(std::string_view suffix, int level) const {
     }
 }
 
+void Socket::releaseClient() {
+    ws_.reset();
+    ++generation_;
+}
+
 void Socket::dropClient() {
     if (ws_) ws_->forceClose();
-    ws_.reset();
-    wsStarted_ = false;
-    ++generation_;
+    releaseClient();
+}
+
+void Socket::end(End how) {
+    // A closing client finishes its close handshake on its own; every other is already over.
+    releaseClient();
+    pingTimer_.cancel();
+    if (how == End::disconnect) {
+        retryTimer_.cancel();
+        retryTimes_ = 0;
+    }
+    state_ = SocketState::disconnected;
+    postState(SocketState::disconnected);
+    if (how == End::noClient) return;
+    connectionEnded();
+    switch (how) {
+        case End::peerClosed:
+            if (delegate_) delegate_->socketDidDisconnect(*this);
+            scheduleRetry();
+            break;
+        case End::failed:
+            scheduleRetry();
+            if (delegate_) delegate_->socketDidFail(*this);
+            if (type_ == SocketType::trade) sendLoginCheck();
+            break;
+        case End::disconnect:
+        case End::noClient:
+            break;
+    }
 }
 
 void Socket::setUpWebSocket(const std::string& url) {
     dropClient();
     const auto generation = generation_;
     std::weak_ptr<Lifeline> weak = lifeline_;
-    const auto& settings = DeploymentSettings::shared();
-    WebSocketOptions options;
-    options.trustedCaFile = settings.trustedCaFile();
-    options.trustedCaPem = settings.trustedCaPem();
-    ws_ = WebSocketClient::make(loop_, url, std::move(options),
+    ws_ = WebSocketClient::make(loop_, url, WebSocketOptions{},
                                 [weak, generation](const WebSocketEvent& event) {
                                     auto lifeline = weak.lock();
                                     if (!lifeline) return;
@@ -132,11 +158,13 @@ void Socket::createWebSocket(const std::string& url) {
 }
 
 void Socket::connect() {
-    if (isConnected_ && ws_) return;
-    if (!isConnecting_) postState(SocketState::connecting);
-    isConnecting_ = true;
+    platform::assertOnMainLoop();
+    if (isConnected() && ws_) return;
+    if (state_ != SocketState::connecting) {
+        state_ = SocketState::connecting;
+        postState(SocketState::connecting);
+    }
     log(" connect...");
-    if (ws_ && wsStarted_) return;  // already on its way
     if (!ws_) setUpWebSocket(urlProvider_());
     if (!ws_) {
         // No client for this URL: the attempt ends at once instead of staying "connecting".
@@ -145,24 +173,17 @@ void Socket::connect() {
         loop_.post([weak, generation] {
             auto lifeline = weak.lock();
             if (lifeline && lifeline->socket->generation_ == generation) {
-                lifeline->socket->failStart();
+                lifeline->socket->log(" error: invalid URL", 0);
+                lifeline->socket->end(End::noClient);
             }
         });
         return;
     }
-    wsStarted_ = true;
-    ws_->connect();
-}
-
-void Socket::failStart() {
-    log(" error: invalid URL", 0);
-    isConnected_ = false;
-    postState(SocketState::disconnected);
-    isConnecting_ = false;
-    pingTimer_.cancel();
+    ws_->connect();  // nothing when it is already on its way
 }
 
 void Socket::disconnect(bool force) {
+    platform::assertOnMainLoop();
     if (ws_) {
         if (force) {
             ws_->forceClose();
@@ -171,20 +192,11 @@ void Socket::disconnect(bool force) {
         }
     }
     // The closed connection's own events are not ours any more: no retry follows from them.
-    ws_.reset();
-    wsStarted_ = false;
-    ++generation_;
-    pingTimer_.cancel();
-    retryTimer_.cancel();
-    retryTimes_ = 0;
-    isConnected_ = false;
-    postState(SocketState::disconnected);
-    isConnecting_ = false;
-    connectionEnded();
+    end(End::disconnect);
 }
 
 void Socket::connectIfNeeded() {
-    if (isConnected_ || isConnecting_) return;
+    if (state_ != SocketState::disconnected) return;
     if (!NetworkMonitor::shared().isReachable()) return;
     if (type_ == SocketType::trade && !Env::isLoggedIn()) return;
     log(" connectIfNeeded");
@@ -192,18 +204,18 @@ void Socket::connectIfNeeded() {
 }
 
 void Socket::tryReconnect() {
+    platform::assertOnMainLoop();
     log(" tryReconnect()");
-    const bool wasActive = isConnected_ || isConnecting_;
+    const bool wasActive = state_ != SocketState::disconnected;
     dropClient();
-    if (isConnected_) {
-        isConnected_ = false;
-        pingTimer_.cancel();
-    }
+    pingTimer_.cancel();
+    // A connection that was up is over; an attempt on its way goes on with the new client.
+    if (state_ == SocketState::connected) state_ = SocketState::disconnected;
     if (wasActive) connectionEnded();
     if (type_ == SocketType::market || Env::isLoggedIn()) {
         createWebSocket(urlProvider_());
     } else if (wasActive) {
-        isConnecting_ = false;
+        state_ = SocketState::disconnected;
         postState(SocketState::disconnected);
     }
 }
@@ -239,12 +251,14 @@ void Socket::postState(SocketState state) {
 }
 
 void Socket::sendMessage(MsgType type, std::string codes) {
-    if (!isConnected_) return;
+    platform::assertOnMainLoop();
+    if (!isConnected()) return;
     sendJson(json::encode(ReqMessage{type, std::move(codes)}));
 }
 
 void Socket::sendJson(const json::Value& value) {
-    if (!isConnected_ || !ws_) return;
+    platform::assertOnMainLoop();
+    if (!isConnected() || !ws_) return;
     auto text = json::serialize(value);
     if (!text) return;
     Log::info(*text);
@@ -258,9 +272,8 @@ void Socket::handleEvent(const WebSocketEvent& event) {
             log(" connected: " + headersText(event.headers));
             retryTimer_.cancel();
             retryTimes_ = 0;
-            isConnected_ = true;
+            state_ = SocketState::connected;
             postState(SocketState::connected);
-            isConnecting_ = false;
             startPing();
             if (delegate_) delegate_->socketDidConnect(*this);
             if (type_ == SocketType::trade) callHook(appHooks().sendInitialTradeQueries);
@@ -269,16 +282,7 @@ void Socket::handleEvent(const WebSocketEvent& event) {
             log(" disconnected: " + std::string(event.text) +
                     " with code: " + std::to_string(event.code),
                 1);
-            ws_.reset();  // the connection has ended; the next connect builds a new one
-            wsStarted_ = false;
-            ++generation_;
-            isConnected_ = false;
-            postState(SocketState::disconnected);
-            isConnecting_ = false;
-            pingTimer_.cancel();
-            connectionEnded();
-            if (delegate_) delegate_->socketDidDisconnect(*this);
-            scheduleRetry();
+            end(End::peerClosed);  // the next connect builds a new client
             break;
         case Kind::text:
             handleText(event.text);
@@ -287,17 +291,7 @@ void Socket::handleEvent(const WebSocketEvent& event) {
             break;
         case Kind::error:
             log(" error: " + std::string(event.text), 0);
-            ws_.reset();
-            wsStarted_ = false;
-            ++generation_;
-            isConnected_ = false;
-            postState(SocketState::disconnected);
-            isConnecting_ = false;
-            pingTimer_.cancel();
-            connectionEnded();
-            scheduleRetry();
-            if (delegate_) delegate_->socketDidFail(*this);
-            if (type_ == SocketType::trade) sendLoginCheck();
+            end(End::failed);
             break;
     }
 }

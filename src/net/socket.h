@@ -66,8 +66,9 @@ public:
     Socket& operator=(const Socket&) = delete;
 
     SocketType type() const { return type_; }
-    bool isConnected() const { return isConnected_; }
-    bool isConnecting() const { return isConnecting_; }
+    SocketState state() const { return state_; }
+    bool isConnected() const { return state_ == SocketState::connected; }
+    bool isConnecting() const { return state_ == SocketState::connecting; }
     int retryTimes() const { return retryTimes_; }
     bool isPinging() const { return pingTimer_.isActive(); }
     bool isRetryPending() const { return retryTimer_.isActive(); }
@@ -113,9 +114,19 @@ private:
     void handleEvent(const WebSocketEvent& event);
     void handleTradeMessage(std::string text);
     void reloadContracts();
-    void failStart();
+    // How a connection or an attempt ended.
+    enum class End {
+        disconnect,  // disconnect(): no retry, the retry count starts over
+        peerClosed,  // the peer's close frame: retried
+        failed,      // an error: retried; the trade socket checks the login
+        noClient,    // the URL gave no client: nothing was connected
+    };
+    // The one transition to `disconnected`, whatever ended the connection.
+    void end(End how);
     void postState(SocketState state);
     void retry();
+    // Forgets the client: its later events are stale. `dropClient` also cuts its connection.
+    void releaseClient();
     void dropClient();
     void connectionEnded();
     DataDispatcher* tradeHub();
@@ -133,9 +144,7 @@ private:
     DataDispatcher* tradeDispatcher_ = nullptr;
     std::shared_ptr<WebSocketClient> ws_;
     std::uint64_t generation_ = 0;  // of ws_; events of any other are stale
-    bool wsStarted_ = false;
-    bool isConnected_ = false;
-    bool isConnecting_ = false;
+    SocketState state_ = SocketState::disconnected;
     platform::Timer pingTimer_;
     int retryTimes_ = 0;
     platform::Timer retryTimer_;

@@ -80,10 +80,10 @@ void Socket::reloadContracts() {
     callHook(appHooks().showLoading, std::string(), key);
     std::weak_ptr<Lifeline> weak = lifeline_;
     update([key](const std::string& step) { callHook(appHooks().updateLoading, step, key); }, true,
-           [weak, key](const std::optional<Error>& error) {
+           [weak, key](Result<void> done) {
                if (auto lifeline = weak.lock()) lifeline->socket->contractsReloading_ = false;
                callHook(appHooks().hideLoading, key);
-               if (!error) callHook(appHooks().reloadCurrentExchange);
+               if (done) callHook(appHooks().reloadCurrentExchange);
            });
 }
 

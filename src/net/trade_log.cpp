@@ -14,6 +14,7 @@
 #include "intl/date_text.h"
 #include "model/env.h"
 #include "platform/app_folders.h"
+#include "platform/hex_text.h"
 
 namespace fc {
 namespace {
@@ -69,21 +70,10 @@ std::filesystem::path TradeLog::defaultRoot() {
 
 std::string TradeLog::folderName(const std::optional<std::string>& username) {
     if (!username || username->empty()) return "none";
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(username->size());
-    for (std::size_t i = 0; i < username->size(); ++i) {
-        const auto c = static_cast<unsigned char>((*username)[i]);
-        const bool escape = c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == '%' ||
-                            (i == 0 && c == '.');  // no ".", "..", nor a hidden folder
-        if (escape) {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
+    // No ".", "..", nor a hidden folder; nothing that separates or escapes.
+    std::string out = platform::percentEncoded(*username, [](std::uint8_t c, std::size_t i) {
+        return c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == '%' || (i == 0 && c == '.');
+    });
     if (out.size() > kMaxComponentBytes) {
         // File names are limited in length; a long name keeps its start and a digest of the whole.
         char digest[17];
@@ -98,11 +88,36 @@ std::string TradeLog::folderName(const std::optional<std::string>& username) {
     return out;
 }
 
+namespace {
+
+DateComponents componentsOf(icu::Calendar* calendar, TimePoint t) {
+    DateComponents c;
+    if (!calendar) return c;
+    UErrorCode status = U_ZERO_ERROR;
+    calendar->setTime(std::floor(secondsSince1970(t) * 1000.0), status);
+    auto field = [&](UCalendarDateFields f) { return calendar->get(f, status); };
+    c.year = field(UCAL_YEAR);
+    c.month = field(UCAL_MONTH) + 1;
+    c.day = field(UCAL_DATE);
+    c.hour = field(UCAL_HOUR_OF_DAY);
+    c.minute = field(UCAL_MINUTE);
+    c.second = field(UCAL_SECOND);
+    c.weekday = field(UCAL_DAY_OF_WEEK);
+    return c;
+}
+
+bool sameDay(const DateComponents& a, const DateComponents& b) {
+    return a.day == b.day && a.month == b.month && a.year == b.year;
+}
+
+}  // namespace
+
 TradeLog::TradeLog(std::filesystem::path root, AccountName account, Now now)
     : root_(std::move(root)), account_(std::move(account)), now_(std::move(now)) {
     UErrorCode status = U_ZERO_ERROR;
     calendar_.reset(icu::Calendar::createInstance(Env::timeZone(), Env::locale(), status));
     if (U_FAILURE(status)) calendar_.reset();
+    if (calendar_) writerCalendar_.reset(calendar_->clone());
     writer_ = std::thread([this] { runWriter(); });
     loadLogFiles();
 }
@@ -117,106 +132,45 @@ TradeLog::~TradeLog() {
 }
 
 std::filesystem::path TradeLog::folder() const {
-    const auto name = folderName(account_ ? account_() : std::nullopt);
-    auto dir = root_ / name;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    return dir;
-}
-
-DateComponents TradeLog::componentsOf(TimePoint t) {
-    DateComponents c;
-    if (!calendar_) return c;
-    UErrorCode status = U_ZERO_ERROR;
-    calendar_->setTime(std::floor(secondsSince1970(t) * 1000.0), status);
-    auto field = [&](UCalendarDateFields f) { return calendar_->get(f, status); };
-    c.year = field(UCAL_YEAR);
-    c.month = field(UCAL_MONTH) + 1;
-    c.day = field(UCAL_DATE);
-    c.hour = field(UCAL_HOUR_OF_DAY);
-    c.minute = field(UCAL_MINUTE);
-    c.second = field(UCAL_SECOND);
-    c.weekday = field(UCAL_DAY_OF_WEEK);
-    return c;
+    return root_ / folderName(account_ ? account_() : std::nullopt);
 }
 
 void TradeLog::loadLogFiles() {
-    std::lock_guard lock(mutex_);
-    loadLogFilesLocked(folder());
-}
-
-void TradeLog::loadLogFilesLocked(const std::filesystem::path& dir) {
-    loadedFolder_ = dir;
-    logFiles_.clear();
-    std::error_code ec;
-    std::filesystem::directory_iterator it(dir, ec);
-    if (ec) return;
-    struct Entry {
-        std::filesystem::path path;
-        std::optional<double> number;
-    };
-    std::vector<Entry> entries;
-    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        if (ec) return;
-        const auto& path = it->path();
-        if (path.extension() != ".log") continue;
-        entries.push_back({path, numberOf(path.stem().string())});
-    }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.number.value_or(0) > b.number.value_or(0);
-    });
-    for (const auto& e : entries) {
-        if (!e.number || !std::isfinite(*e.number)) continue;
-        logFiles_.push_back({componentsOf(timeFromSeconds(kReferenceDate + *e.number)), e.path});
-    }
+    Task task;
+    task.kind = Task::Kind::load;
+    task.folderName = folderName(account_ ? account_() : std::nullopt);
+    enqueue(std::move(task));
+    waitUntilWritten();
 }
 
 std::vector<TradeLog::LogFile> TradeLog::logFiles() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(listMutex_);
     return logFiles_;
 }
 
 void TradeLog::write(std::string text, Level level) {
     if (level > logLevel()) return;
-    std::shared_ptr<FileHandle> handle;
-    char prefix[16];
+    Task task;
+    task.folderName = folderName(account_ ? account_() : std::nullopt);
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(clockMutex_);
         const TimePoint now = now_();
-        const DateComponents today = componentsOf(now);
-        const auto dir = folder();
-        if (dir != loadedFolder_) {
-            // Another account was chosen: its entries go to its own folder and files.
-            handle_.reset();
-            loadLogFilesLocked(dir);
-        }
-        auto open = [](const std::filesystem::path& path) -> std::shared_ptr<FileHandle> {
-            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-            return fd >= 0 ? std::make_shared<FileHandle>(fd) : nullptr;
-        };
-        const bool sameDay = !logFiles_.empty() && logFiles_.front().components.day == today.day &&
-                             logFiles_.front().components.month == today.month &&
-                             logFiles_.front().components.year == today.year;
-        if (sameDay) {
-            if (!handle_) handle_ = open(logFiles_.front().url);
-        } else {
-            const auto seconds =
-                static_cast<long long>(std::floor(secondsSince1970(now) - kReferenceDate));
-            const auto path = dir / (std::to_string(seconds) + ".log");
-            handle_ = open(path);
-            logFiles_.insert(logFiles_.begin(), LogFile{today, path});
-            if (logFiles_.size() > kListedFiles) logFiles_.resize(kListedFiles);
-        }
-        handle = handle_;
-        std::snprintf(prefix, sizeof prefix, "%02d:%02d:%02d|", today.hour, today.minute,
-                      today.second);
+        task.day = componentsOf(calendar_.get(), now);
+        task.seconds = static_cast<long long>(std::floor(secondsSince1970(now) - kReferenceDate));
     }
-    std::string line = prefix;
-    line += text;
-    line += '\n';
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%02d:%02d:%02d|", task.day.hour, task.day.minute,
+                  task.day.second);
+    task.line = prefix;
+    task.line += text;
+    task.line += '\n';
+    enqueue(std::move(task));
+}
+
+void TradeLog::enqueue(Task task) {
     {
         std::lock_guard lock(queueMutex_);
-        queue_.push_back(Task{std::move(handle), std::move(line)});
+        queue_.push_back(std::move(task));
     }
     queueChanged_.notify_all();
 }
@@ -226,26 +180,104 @@ void TradeLog::runWriter() {
     std::unique_lock lock(queueMutex_);
     for (;;) {
         queueChanged_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty()) return;  // stopping, with everything written
+        if (queue_.empty()) break;  // stopping, with everything written
         Task task = std::move(queue_.front());
         queue_.pop_front();
         busy_ = true;
         lock.unlock();
-        if (task.handle) {
-            const char* data = task.line.data();
-            std::size_t left = task.line.size();
-            while (left > 0) {
-                const ssize_t n = ::write(task.handle->fd, data, left);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                data += n;
-                left -= static_cast<std::size_t>(n);
-            }
-        }
-        task.handle.reset();
+        perform(task);
         lock.lock();
         busy_ = false;
         queueChanged_.notify_all();
+    }
+    handle_.reset();
+}
+
+void TradeLog::perform(Task& task) {
+    switch (task.kind) {
+        case Task::Kind::load:
+            currentFolder_.reset();  // listed again
+            enterFolder(task.folderName);
+            break;
+        case Task::Kind::entry:
+            if (enterFolder(task.folderName)) writeLine(task);
+            break;
+        case Task::Kind::close:
+            if (handle_) ::fsync(handle_->fd);
+            handle_.reset();
+            break;
+    }
+}
+
+// Makes the account's folder and, when it is another than the last one, lists its files.
+bool TradeLog::enterFolder(const std::string& name) {
+    if (currentFolder_ == name) return true;
+    // Another account was chosen: its entries go to its own folder and files.
+    handle_.reset();
+    currentFolder_.reset();
+    const auto dir = root_ / name;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::vector<LogFile> listed;
+    std::filesystem::directory_iterator it(dir, ec);
+    if (!ec) {
+        struct Entry {
+            std::filesystem::path path;
+            std::optional<double> number;
+        };
+        std::vector<Entry> entries;
+        for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+            const auto& path = it->path();
+            if (path.extension() != ".log") continue;
+            entries.push_back({path, numberOf(path.stem().string())});
+        }
+        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            return a.number.value_or(0) > b.number.value_or(0);
+        });
+        for (const auto& e : entries) {
+            if (!e.number || !std::isfinite(*e.number)) continue;
+            listed.push_back(
+                {componentsOf(writerCalendar_.get(), timeFromSeconds(kReferenceDate + *e.number)),
+                 e.path});
+        }
+    }
+    {
+        std::lock_guard lock(listMutex_);
+        logFiles_ = std::move(listed);
+    }
+    if (!std::filesystem::is_directory(dir, ec)) return false;  // the entry is dropped
+    currentFolder_ = name;
+    return true;
+}
+
+void TradeLog::writeLine(const Task& task) {
+    auto open = [](const std::filesystem::path& path) -> std::unique_ptr<FileHandle> {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        return fd >= 0 ? std::make_unique<FileHandle>(fd) : nullptr;
+    };
+    std::optional<LogFile> newest;
+    {
+        std::lock_guard lock(listMutex_);
+        if (!logFiles_.empty()) newest = logFiles_.front();
+    }
+    if (newest && sameDay(newest->components, task.day)) {
+        if (!handle_) handle_ = open(newest->url);
+    } else {
+        const auto path = root_ / *currentFolder_ / (std::to_string(task.seconds) + ".log");
+        handle_ = open(path);
+        std::lock_guard lock(listMutex_);
+        logFiles_.insert(logFiles_.begin(), LogFile{task.day, path});
+        if (logFiles_.size() > kListedFiles) logFiles_.resize(kListedFiles);
+    }
+    if (!handle_) return;
+    const char* data = task.line.data();
+    std::size_t left = task.line.size();
+    while (left > 0) {
+        const ssize_t n = ::write(handle_->fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        data += n;
+        left -= static_cast<std::size_t>(n);
     }
 }
 
@@ -255,10 +287,10 @@ void TradeLog::waitUntilWritten() {
 }
 
 void TradeLog::close() {
+    Task task;
+    task.kind = Task::Kind::close;
+    enqueue(std::move(task));
     waitUntilWritten();
-    std::lock_guard lock(mutex_);
-    if (handle_) ::fsync(handle_->fd);
-    handle_.reset();
 }
 
 }  // namespace fc

@@ -38,9 +38,10 @@ struct DateComponents {
 // The trade log: the user's trading actions, one line per entry ("HH:mm:ss|" and the text), in
 // one file a day in a folder of the selected account under Library/Caches/trade. A file is named
 // "<N>.log", N the whole seconds since 2001-01-01 00:00:00 UTC at which the day's first entry
-// created it. The file is chosen and the line's time taken on the caller's thread, under a lock;
-// the file writes happen in call order on a writer thread of their own ("log.queue"). Safe from
-// any thread.
+// created it. The caller's thread only takes the line's time and the account's folder name;
+// everything that touches the file system (making the folder, listing and opening the files,
+// writing) happens in call order on a writer thread of its own ("log.queue"). An entry whose
+// folder or file cannot be made is dropped. Safe from any thread.
 class TradeLog {
 public:
     enum class Level { error, warning, info, debug, verbose };
@@ -68,13 +69,14 @@ public:
     // Entries more verbose than this are dropped.
     Level logLevel() const { return Level::info; }
 
-    // The folder of the selected account, created when missing.
+    // The folder of the selected account (the writer makes it with the account's first entry).
     std::filesystem::path folder() const;
     // The folder name of an account: the user name as one safe path component (percent-encoded
     // where needed, never "." or ".." nor containing "/"), "none" without an account.
     static std::string folderName(const std::optional<std::string>& username);
 
-    // Reads the list of trade-log files of the current folder, newest first.
+    // Reads the list of trade-log files of the current folder, newest first (on the writer
+    // thread; returns when it is read).
     void loadLogFiles();
     // The trade-log files, newest first: all those of the folder after loading, at most 7 once a
     // day's file was added.
@@ -90,23 +92,35 @@ public:
 private:
     struct FileHandle;
     struct Task {
-        std::shared_ptr<FileHandle> handle;
+        enum class Kind { entry, load, close };
+        Kind kind = Kind::entry;
+        std::string folderName;  // of the account when the task was queued
+        DateComponents day;      // entry: the calendar day of its time
+        long long seconds = 0;   // entry: its time, as the name of a new day's file
         std::string line;
     };
 
-    void loadLogFilesLocked(const std::filesystem::path& dir);
-    DateComponents componentsOf(TimePoint t);
+    void enqueue(Task task);
     void runWriter();
+    // The writer's steps (writer thread only).
+    void perform(Task& task);
+    bool enterFolder(const std::string& name);
+    void writeLine(const Task& task);
 
     const std::filesystem::path root_;
     const AccountName account_;
     const Now now_;
 
-    mutable std::mutex mutex_;  // the file choice: everything below up to the queue
-    std::vector<LogFile> logFiles_;
-    std::filesystem::path loadedFolder_;  // the folder logFiles_ lists
-    std::shared_ptr<FileHandle> handle_;
+    std::mutex clockMutex_;  // calendar_, for the callers' line times
     std::unique_ptr<icu::Calendar> calendar_;
+
+    mutable std::mutex listMutex_;  // logFiles_, replaced whole by the writer
+    std::vector<LogFile> logFiles_;
+
+    // The writer's own state.
+    std::unique_ptr<icu::Calendar> writerCalendar_;
+    std::optional<std::string> currentFolder_;  // the folder logFiles_ lists, once made
+    std::unique_ptr<FileHandle> handle_;        // the day's open file
 
     std::mutex queueMutex_;
     std::condition_variable queueChanged_;

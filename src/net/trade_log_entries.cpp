@@ -1,6 +1,7 @@
 #include "net/trade_log_entries.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "base/decimal.h"
 #include "log/log.h"
@@ -51,17 +52,23 @@ void appendTriggers(std::string& text, std::string_view lossPrice, std::string_v
     }
 }
 
+// ",买|卖,volume,price", the price being "市价" for a market order.
+void appendOrder(std::string& text, Direction direction, std::int64_t volume, PriceType priceType,
+                 std::string_view price) {
+    text += ',';
+    text += buySell(direction);
+    text += ',';
+    text += number(volume);
+    text += ',';
+    text += priceType == PriceType::marketPrice ? std::string_view("市价") : price;
+}
+
 std::string conditionOrderBody(const ConditionOrderPayload& p) {
     std::string text = p.contractId;
     text += ',';
     text += atLeastOrAtMost(p.triggerCondition);
     text += p.triggerPrice;
-    text += ',';
-    text += buySell(p.direction);
-    text += ',';
-    text += number(p.volume);
-    text += ',';
-    text += p.orderType == PriceType::marketPrice ? std::string("市价") : p.orderPrice;
+    appendOrder(text, p.direction, p.volume, p.orderType, p.orderPrice);
     appendTriggers(text, p.dealLossTriggerPrice, p.dealProfitTriggerPrice, std::nullopt);
     text += ',';
     text += validity(p.timeConditionType);
@@ -150,12 +157,7 @@ void logOpen(const PlaceOrderPayload& p, TradeLog& log) {
     const bool withStops = p.stopProfitLoss == 1;
     std::string text = withStops ? "止盈止损开仓 - " : "开仓 - ";
     text += p.contractId;
-    text += ',';
-    text += buySell(p.direction);
-    text += ',';
-    text += number(p.volume);
-    text += ',';
-    text += p.priceType == PriceType::marketPrice ? std::string("市价") : p.price;
+    appendOrder(text, p.direction, p.volume, p.priceType, p.price);
     if (withStops) {
         if (p.stopLossPoint >= 1) text += ",止损点数 " + number(p.stopLossPoint);
         if (p.stopProfitPoint >= 1) text += ",止盈点数 " + number(p.stopProfitPoint);
@@ -165,19 +167,22 @@ void logOpen(const PlaceOrderPayload& p, TradeLog& log) {
 
 namespace {
 
+// The prefix, then the pieces separated by ','.
+std::string commaJoined(std::string_view prefix, std::initializer_list<std::string_view> pieces) {
+    std::string text(prefix);
+    bool first = true;
+    for (auto piece : pieces) {
+        if (!first) text += ',';
+        text += piece;
+        first = false;
+    }
+    return text;
+}
+
 std::string positionEntry(std::string_view prefix, const RspPosition& position, std::int64_t volume,
                           std::string_view priceText) {
-    std::string text(prefix);
-    text += position.positionCode;
-    text += ',';
-    text += position.contractCode;
-    text += ',';
-    text += buySellOrNone(position.direction);
-    text += ',';
-    text += number(volume);
-    text += ',';
-    text += priceText;
-    return text;
+    return commaJoined(prefix, {position.positionCode, position.contractCode,
+                                buySellOrNone(position.direction), number(volume), priceText});
 }
 
 }  // namespace
@@ -192,19 +197,12 @@ void logReverse(const RspPosition& position, std::string_view priceText, TradeLo
 }
 
 void logCancel(const RspOrder& order, TradeLog& log) {
-    std::string text = "撤单 - ";
-    text += order.delegateId;
-    text += ',';
-    text += order.contractId;
-    text += ',';
-    text += order.directionName;
-    text += ',';
-    text += number(order.volume);
-    text += ',';
-    text += order.priceType == PriceType::marketPrice
-                ? std::string("市价")
-                : Decimal::fromDouble(order.price).rounded(8).toString();
-    writeEntry(text, log);
+    const std::string price = order.priceType == PriceType::marketPrice
+                                  ? std::string("市价")
+                                  : Decimal::fromDouble(order.price).rounded(8).toString();
+    writeEntry(commaJoined("撤单 - ", {order.delegateId, order.contractId, order.directionName,
+                                       number(order.volume), price}),
+               log);
 }
 
 void logCreateStopLoss(std::string_view contractId, Direction direction,

@@ -32,15 +32,13 @@ struct WebSocketEvent {
 struct WebSocketOptions {
     // Limit for name resolution, TCP connect, TLS and the WebSocket handshake, on the app clock.
     platform::Clock::duration timeout = std::chrono::seconds(5);
-    // Certificate authorities trusted for wss beside the system's: a PEM file and PEM text.
-    // Certificates and host names are always verified.
-    std::string trustedCaFile;
-    std::string trustedCaPem;
 };
 
 // A WebSocket client over TCP (ws) or TLS (wss) on the main loop, connecting once. Events come
 // through the handler until the connection ends (one disconnected or error event) or until
-// forceClose. No compression.
+// forceClose. No compression. wss uses the connection layer's one TLS context (the system's
+// certificate authorities and those of DeploymentSettings, TLS 1.2 at least); the certificate
+// and the host name are always verified.
 class WebSocketClient {
 public:
     using EventHandler = std::function<void(const WebSocketEvent&)>;

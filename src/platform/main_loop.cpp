@@ -4,6 +4,8 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
@@ -27,10 +29,30 @@ struct MainLoop::Impl {
 MainLoop::MainLoop() : impl_(std::make_unique<Impl>()) {}
 MainLoop::~MainLoop() = default;
 
+namespace {
+
+// The thread that made the shared loop; none before.
+std::atomic<std::thread::id> mainThread{};
+
+}  // namespace
+
 MainLoop& MainLoop::shared() {
-    static MainLoop* loop = new MainLoop();  // lives for the whole process
+    static MainLoop* loop = [] {
+        mainThread.store(std::this_thread::get_id());
+        return new MainLoop();  // lives for the whole process
+    }();
     return *loop;
 }
+
+#ifndef NDEBUG
+void assertOnMainLoop(std::source_location where) {
+    const auto main = mainThread.load(std::memory_order_relaxed);
+    if (main == std::thread::id{} || main == std::this_thread::get_id()) return;
+    std::fprintf(stderr, "%s:%u: %s must run on the main loop\n", where.file_name(),
+                 static_cast<unsigned>(where.line()), where.function_name());
+    std::abort();
+}
+#endif
 
 boost::asio::io_context& MainLoop::context() {
     return impl_->context;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <source_location>
 
 #include "platform/clock.h"
 
@@ -49,5 +50,15 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// A cheap check that the caller runs on the main thread: the thread that made the shared main
+// loop. In debug and sanitizer builds a call from any other thread prints where it came from
+// and aborts; before the shared loop exists every thread passes. Release builds (NDEBUG) check
+// nothing.
+#ifdef NDEBUG
+inline void assertOnMainLoop(std::source_location = std::source_location::current()) {}
+#else
+void assertOnMainLoop(std::source_location where = std::source_location::current());
+#endif
 
 }  // namespace platform

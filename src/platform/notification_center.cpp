@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/main_loop.h"
+
 namespace platform {
 
 // The moved-from observation no longer removes the observer.
@@ -33,12 +35,14 @@ NotificationCenter& NotificationCenter::shared() {
 }
 
 Observation NotificationCenter::addObserver(std::string name, Handler handler) {
+    assertOnMainLoop();
     auto id = nextId_++;
     entries_.push_back({id, std::move(name), std::make_shared<Handler>(std::move(handler))});
     return Observation(this, id);
 }
 
 void NotificationCenter::post(const Notification& notification) {
+    assertOnMainLoop();
     // Observers may come and go while the notification is delivered: deliver to a snapshot,
     // skipping those removed in the meantime.
     std::vector<std::pair<std::uint64_t, std::weak_ptr<Handler>>> targets;
@@ -60,6 +64,7 @@ std::size_t NotificationCenter::observerCount(std::string_view name) const {
 }
 
 void NotificationCenter::remove(std::uint64_t id) {
+    assertOnMainLoop();
     std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
 }
 

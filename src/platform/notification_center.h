@@ -46,7 +46,8 @@ private:
 };
 
 // Named notifications on the main loop, as the platform's default centre delivered them:
-// synchronously, to every observer of the name, in the order they registered.
+// synchronously, to every observer of the name, in the order they registered. Main loop only
+// (checked in debug builds).
 class NotificationCenter {
 public:
     using Handler = std::function<void(const Notification&)>;

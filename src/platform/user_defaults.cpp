@@ -9,41 +9,12 @@
 
 #include "platform/app_folders.h"
 #include "platform/bundle.h"
+#include "platform/hex_text.h"
 
 namespace platform {
 namespace {
 
 constexpr std::string_view kDataKey = "$data";
-constexpr char kHex[] = "0123456789abcdef";
-
-std::string toHex(const UserDefaults::Bytes& bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (auto b : bytes) {
-        out.push_back(kHex[b >> 4]);
-        out.push_back(kHex[b & 15]);
-    }
-    return out;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-std::optional<UserDefaults::Bytes> fromHex(std::string_view hex) {
-    if (hex.size() % 2) return std::nullopt;
-    UserDefaults::Bytes out;
-    out.reserve(hex.size() / 2);
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
-    }
-    return out;
-}
-
 std::mutex standardMutex;
 std::unique_ptr<UserDefaults> standardInstance;
 
@@ -65,6 +36,42 @@ void UserDefaults::resetStandard() {
 
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
     load();
+    writer_ = std::thread([this] { runWriter(); });
+}
+
+UserDefaults::~UserDefaults() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();  // the writer writes what is pending before it ends
+}
+
+void UserDefaults::flush() {
+    std::unique_lock lock(mutex_);
+    const auto target = changes_;
+    changed_.wait(lock, [&] { return written_ >= target; });
+}
+
+void UserDefaults::changedLocked() {
+    ++changes_;
+    changed_.notify_all();
+}
+
+void UserDefaults::runWriter() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return stopping_ || written_ < changes_; });
+        if (written_ == changes_) return;  // stopping, with everything written
+        const auto upTo = changes_;
+        const std::string text = boost::json::serialize(values_);
+        lock.unlock();
+        save(text);
+        lock.lock();
+        written_ = upTo;
+        changed_.notify_all();
+    }
 }
 
 void UserDefaults::load() {
@@ -77,7 +84,7 @@ void UserDefaults::load() {
     if (!ec && parsed.is_object()) values_ = std::move(parsed.as_object());
 }
 
-void UserDefaults::save() const {
+void UserDefaults::save(const std::string& text) const {
     // Write a sibling file, then rename it over the old one, so a crash never leaves half a file.
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
@@ -86,7 +93,7 @@ void UserDefaults::save() const {
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return;
-        out << boost::json::serialize(values_);
+        out << text;
         if (!out) return;
     }
     std::filesystem::rename(tmp, file_, ec);
@@ -101,12 +108,12 @@ std::optional<boost::json::value> UserDefaults::value(std::string_view key) cons
 void UserDefaults::setValue(std::string_view key, boost::json::value v) {
     std::lock_guard lock(mutex_);
     values_[key] = std::move(v);
-    save();
+    changedLocked();
 }
 
 void UserDefaults::remove(std::string_view key) {
     std::lock_guard lock(mutex_);
-    if (values_.erase(key)) save();
+    if (values_.erase(key)) changedLocked();
 }
 
 bool UserDefaults::contains(std::string_view key) const {
@@ -119,12 +126,12 @@ std::optional<UserDefaults::Bytes> UserDefaults::data(std::string_view key) cons
     if (!v || !v->is_object()) return std::nullopt;
     auto* hex = v->as_object().if_contains(kDataKey);
     if (!hex || !hex->is_string()) return std::nullopt;
-    return fromHex(hex->as_string());
+    return bytesFromHex(hex->as_string());
 }
 
 void UserDefaults::setData(std::string_view key, const Bytes& bytes) {
     boost::json::object wrapped;
-    wrapped[kDataKey] = toHex(bytes);
+    wrapped[kDataKey] = hexText(bytes, HexCase::lower);
     setValue(key, std::move(wrapped));
 }
 

@@ -1,18 +1,25 @@
 #pragma once
 
 #include <boost/json/value.hpp>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace platform {
 
-// Small settings kept by key in one file, written through on every change (the platform's user
-// defaults). Values are JSON values; raw bytes are kept as data.
+// Small settings kept by key in one file (the platform's user defaults). Values are JSON values;
+// raw bytes are kept as data. Reads and changes work on the values in memory at once; the file
+// is written by a thread of the object's own, so a caller never waits for the disk: changes that
+// come while a write is going on are written together by the next one. `flush` waits until every
+// change made so far is on disk; destroying the object flushes too. The standard defaults live
+// until the process ends normally, so a change made just before exit is not lost; the shell
+// calls flush() when the app terminates. Safe from any thread.
 class UserDefaults {
 public:
     using Bytes = std::vector<std::uint8_t>;
@@ -23,6 +30,12 @@ public:
     static void resetStandard();
 
     explicit UserDefaults(std::filesystem::path file);
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    // Waits until every change made so far is written to the file.
+    void flush();
 
     std::optional<boost::json::value> value(std::string_view key) const;
     void setValue(std::string_view key, boost::json::value v);
@@ -47,11 +60,19 @@ public:
 
 private:
     void load();
-    void save() const;
+    // Marks the values changed (under mutex_) and wakes the writer.
+    void changedLocked();
+    void runWriter();
+    void save(const std::string& text) const;
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;
+    std::condition_variable changed_;
     boost::json::object values_;
+    std::uint64_t changes_ = 0;  // how many changes were made
+    std::uint64_t written_ = 0;  // how many of them are on disk
+    bool stopping_ = false;
+    std::thread writer_;
 };
 
 }  // namespace platform

@@ -18,7 +18,7 @@ const db::TableSchema& CommoditySetting::table() {
     return schema;
 }
 
-bool CommoditySetting::save(const CommoditySetting& setting, DB& db) {
+Result<void> CommoditySetting::save(const CommoditySetting& setting, DB& db) {
     return db.insert(table(), setting);
 }
 

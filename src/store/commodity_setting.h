@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "base/json_codec.h"
 #include "db/db.h"
 #include "db/table_schema.h"
@@ -57,7 +58,7 @@ struct CommoditySetting {
     static const db::TableSchema& table();
 
     // INSERT OR REPLACE of the seven stored columns; true when it ran.
-    static bool save(const CommoditySetting& setting, DB& db = DB::shared());
+    static Result<void> save(const CommoditySetting& setting, DB& db = DB::shared());
     // The stored setting of a commodity, or nothing.
     static std::optional<CommoditySetting> find(std::string_view commodityNo,
                                                 std::string_view exchangeNo, DB& db = DB::shared());

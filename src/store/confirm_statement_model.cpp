@@ -11,7 +11,7 @@ const db::TableSchema& ConfirmStatementModel::table() {
     return schema;
 }
 
-bool ConfirmStatementModel::save(const ConfirmStatementModel& record, DB& db) {
+Result<void> ConfirmStatementModel::save(const ConfirmStatementModel& record, DB& db) {
     return db.insert(table(), record);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "base/json_codec.h"
 #include "db/db.h"
 #include "db/table_schema.h"
@@ -29,7 +30,7 @@ struct ConfirmStatementModel {
     static const db::TableSchema& table();
 
     // INSERT OR REPLACE of the record; true when it ran.
-    static bool save(const ConfirmStatementModel& record, DB& db = DB::shared());
+    static Result<void> save(const ConfirmStatementModel& record, DB& db = DB::shared());
     // Whether the logged-in user confirmed the day; false while nobody is logged in, without a
     // row, or when the database cannot tell.
     static bool find(std::string_view day, DB& db = DB::shared());

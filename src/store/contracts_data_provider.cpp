@@ -4,6 +4,7 @@
 
 #include "log/log.h"
 #include "net/app_hooks.h"
+#include "net/net_errors.h"
 #include "net/response.h"
 
 namespace fc {
@@ -19,8 +20,8 @@ void imageToast(const std::string& text, const std::string& image) {
 // The lenient envelope reads a "data" it cannot decode as none; for the code table that is a
 // broken answer, not an empty one.
 bool dataOfWrongKind(const HttpResponse& response) {
-    if (!response.body) return false;
-    auto envelope = detail::parseEnvelopeObject(*response.body);
+    if (!response) return false;
+    auto envelope = detail::parseEnvelopeObject(response->body);
     if (!envelope || !envelope->is_object()) return false;
     const auto* data = envelope->as_object().if_contains("data");
     return data && !data->is_null();
@@ -38,7 +39,7 @@ std::optional<Error> envelopeFailure(const std::optional<std::string>& code, std
         number = (ec == std::errc() && ptr == end) ? parsed : -1;
     }
     if (number == 0) return std::nullopt;
-    return ResponseError{number, message.empty() ? "码表更新失败" : message}.toError();
+    return serverError(number, message.empty() ? "码表更新失败" : message);
 }
 
 ContractsDataProvider& ContractsDataProvider::shared() {
@@ -173,7 +174,9 @@ void ContractsDataProvider::finish(const std::optional<Error>& error) {
     } else if (!run.silent) {
         imageToast("码表更新完成", "i.hud.success");
     }
-    for (const auto& completion : run.completions) completion(error);
+    for (const auto& completion : run.completions) {
+        completion(error ? Result<void>(*error) : Result<void>());
+    }
 }
 
 template <class T>
@@ -194,7 +197,7 @@ void ContractsDataProvider::request(API api, Parameters parameters,
                                                           envelope->message)) {
                     result = *failure;
                 } else if (!envelope->data && dataOfWrongKind(response)) {
-                    result = Error("ResponseError", -1, "码表数据格式错误");
+                    result = serverError(-1, "码表数据格式错误");
                 } else {
                     result = std::move(envelope->data);
                 }

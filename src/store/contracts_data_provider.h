@@ -30,7 +30,7 @@ namespace fc {
 class ContractsDataProvider : public std::enable_shared_from_this<ContractsDataProvider> {
 public:
     using Progress = std::function<void(const std::string&)>;
-    using Completion = std::function<void(const std::optional<Error>&)>;
+    using Completion = std::function<void(Result<void>)>;
 
     static ContractsDataProvider& shared();
     static std::shared_ptr<ContractsDataProvider> create(

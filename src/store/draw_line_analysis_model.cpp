@@ -109,7 +109,7 @@ const db::TableSchema& DrawLineAnalysisModel::table() {
     return schema;
 }
 
-bool DrawLineAnalysisModel::save(DrawLineAnalysisBody& line, DB& db) {
+Result<void> DrawLineAnalysisModel::save(DrawLineAnalysisBody& line, DB& db) {
     if (!line.lineId || line.lineId->empty()) line.lineId = makeUuid();
     return db.insert(table(), DrawLineAnalysisRow::of(line));
 }

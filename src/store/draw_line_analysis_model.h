@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "base/json_codec.h"
 #include "db/db.h"
 #include "db/filter.h"
@@ -83,7 +84,7 @@ public:
 
     // INSERT OR REPLACE of the line's row; true when it ran. A line without an id (none or "")
     // first gets a fresh UUID, so lines without ids never replace one another.
-    static bool save(DrawLineAnalysisBody& line, DB& db = DB::shared());
+    static Result<void> save(DrawLineAnalysisBody& line, DB& db = DB::shared());
     // Every line, or those whose rows match the filter, in storage order.
     static std::vector<DrawLineAnalysisBody> query(
         const std::optional<db::Filter>& filter = std::nullopt, DB& db = DB::shared());

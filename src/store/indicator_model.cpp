@@ -160,7 +160,7 @@ const db::TableSchema& IndicatorModel::table() {
     return schema;
 }
 
-bool IndicatorModel::save(const IndicatorModel& model, DB& db) {
+Result<void> IndicatorModel::save(const IndicatorModel& model, DB& db) {
     return db.insert(table(), IndicatorRow::of(model));
 }
 

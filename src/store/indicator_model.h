@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "base/json_codec.h"
 #include "db/db.h"
 #include "db/table_schema.h"
@@ -83,7 +84,7 @@ struct IndicatorModel {
     static const db::TableSchema& table();
 
     // INSERT OR REPLACE of the model's row; true when it ran.
-    static bool save(const IndicatorModel& model, DB& db = DB::shared());
+    static Result<void> save(const IndicatorModel& model, DB& db = DB::shared());
     // Stores the model's flag: only the flag of a stored row, else the whole model.
     static void updateEnable(const IndicatorModel& model, DB& db = DB::shared());
     // One model per indicator of the group (every indicator when none is given), in the group's

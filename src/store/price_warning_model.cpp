@@ -46,7 +46,7 @@ const db::TableSchema& PriceWarningModel::table() {
     return schema;
 }
 
-bool PriceWarningModel::save(PriceWarningModel& warning, DB& db) {
+Result<void> PriceWarningModel::save(PriceWarningModel& warning, DB& db) {
     warning.updateTime = nowSeconds();
     return db.insert(table(), warning);
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "base/json_codec.h"
 #include "db/db.h"
 #include "db/filter.h"
@@ -70,7 +71,7 @@ struct PriceWarningModel {
     static const db::TableSchema& table();
 
     // Sets updateTime to now, then INSERT OR REPLACE of the fifteen columns; true when it ran.
-    static bool save(PriceWarningModel& warning, DB& db = DB::shared());
+    static Result<void> save(PriceWarningModel& warning, DB& db = DB::shared());
     // Every row, or the rows matching the filter, in storage order.
     static std::vector<std::shared_ptr<PriceWarningModel>> query(
         const std::optional<db::Filter>& filter = std::nullopt, DB& db = DB::shared());

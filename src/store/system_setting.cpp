@@ -197,7 +197,7 @@ const db::TableSchema& SystemSetting::table() {
     return schema;
 }
 
-bool SystemSetting::save(const SystemSetting& setting, DB& db) {
+Result<void> SystemSetting::save(const SystemSetting& setting, DB& db) {
     return db.insert(table(), SystemSettingRow::of(setting));
 }
 

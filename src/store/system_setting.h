@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/result.h"
 #include "base/json_codec.h"
 #include "db/db.h"
 #include "db/table_schema.h"
@@ -96,7 +97,7 @@ struct SystemSetting {
 
     // INSERT OR REPLACE of the row; the lists as compact JSON arrays of texts, NULL when absent.
     // True when it ran.
-    static bool save(const SystemSetting& setting, DB& db = DB::shared());
+    static Result<void> save(const SystemSetting& setting, DB& db = DB::shared());
 
     // The stored switch state / value of a setting; nothing without a row or with NULL there.
     static std::optional<std::int64_t> switchStateOf(SettingTitle name, DB& db = DB::shared());

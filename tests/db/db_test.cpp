@@ -91,7 +91,7 @@ TEST_F(DBTest, WithoutAConnectionEveryOperationIsEmptyAndSilent) {
     EXPECT_FALSE(db.insert(items(), Item{"a", 1}));
     auto r = db.transaction([](db::Connection&) -> Result<void> { return {}; });
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().code, DB::kNotOpen);
+    EXPECT_TRUE(db::isError(r.error(), db::ErrorCode::notOpen));
     EXPECT_EQ(logText(), logBefore);
 }
 

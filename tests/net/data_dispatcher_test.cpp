@@ -121,5 +121,26 @@ TEST_F(HubTest, TradeListenersGetTheirCodesAndOutliveQuoteReceivers) {
     EXPECT_EQ(positions->messages[0]->data(), R"({"id":1})");
 }
 
+TEST_F(HubTest, EveryLiveTradeListenerHearsOnceThatTheTradeConnectionEnded) {
+    struct EndSink : TradeSink {
+        int ends = 0;
+        void tradeConnectionDidEnd() override { ++ends; }
+    };
+    ASSERT_NO_FATAL_FAILURE(connectTrade());
+    auto both = std::make_shared<EndSink>();
+    auto one = std::make_shared<EndSink>();
+    auto gone = std::make_shared<EndSink>();
+    hub->addResponseHandler(TradeCode::positions, both);
+    hub->addResponseHandler(TradeCode::intradayOrders, both);
+    hub->addResponseHandler(TradeCode::intradayOrders, one);
+    hub->addResponseHandler(TradeCode::intradayOrders, gone);
+    gone.reset();
+
+    broker->drop(broker::Stream::trade);
+    ASSERT_TRUE(waitUntil([&] { return !trade.isConnected(); }));
+    EXPECT_EQ(both->ends, 1);
+    EXPECT_EQ(one->ends, 1);
+}
+
 }  // namespace
 }  // namespace fc

@@ -52,7 +52,6 @@ TEST_F(HttpTest, EveryOperationGoesToItsPathOnTheSelectedServer) {
     for (API api : allAPIs()) {
         auto answer = callAPI(api, std::nullopt, false);
         ASSERT_TRUE(answer) << path(api);
-        EXPECT_TRUE(answer->body || answer->error) << path(api);
     }
     for (DataAPI api : allDataAPIs()) {
         std::optional<HttpResponse> answer;
@@ -139,8 +138,8 @@ TEST_F(HttpTest, Base64BodiesAreUnwrappedAndOtherBodiesPassUnchanged) {
         r.url = peer.broker.httpBase() + p;
         r.method = HttpMethod::post;
         auto answer = sendAndWait(r);
-        EXPECT_TRUE(answer && answer->body) << p;
-        return answer && answer->body ? *answer->body : std::string();
+        EXPECT_TRUE(answer && *answer) << p;
+        return answer && *answer ? (*answer)->body : std::string();
     };
     EXPECT_EQ(get("/plain"), R"({"errorCode":0,"data":"x"})");
     EXPECT_EQ(get("/digits"), std::string("\xd7\x6d\xf8", 3));
@@ -204,15 +203,15 @@ TEST_F(HttpTest, ANon2xxAnswerWithoutErrorCodeFails) {
     peer.broker.setAnswer(std::string(path(API::changePwd)), withCode);
 
     auto a = callAPI(API::logout, std::nullopt, true);
-    ASSERT_TRUE(a && a->body);  // delivered by the transport with its status
-    EXPECT_EQ(a->status, 500u);
+    ASSERT_TRUE(a && *a);  // delivered by the transport with its status
+    EXPECT_EQ((*a)->status, 500u);
     auto failed = decodeResponse<EmptyModel>(*a);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().domain, kHttpStatusErrorDomain);
     EXPECT_EQ(failed.error().code, 500);
 
     auto b = callAPI(API::changePwd, std::nullopt, true);
-    ASSERT_TRUE(b && b->body);
+    ASSERT_TRUE(b && *b);
     auto envelope = decodeResponse<EmptyModel>(*b);
     ASSERT_TRUE(envelope);  // the envelope's own errorCode tells the failure
     EXPECT_EQ(envelope->errorCode, 7);
@@ -227,20 +226,20 @@ TEST_F(HttpTest, HttpsWithTheBrokersCertificateTrustedThroughTheSetting) {
 
     // Not trusted yet: the handshake fails, verification stays on.
     auto refused = callAPI(API::watchlist, std::nullopt, false);
-    ASSERT_TRUE(refused && refused->error);
-    EXPECT_TRUE(isHttpError(*refused->error, HttpErrorCode::secureConnectionFailed))
-        << refused->error->description();
+    ASSERT_TRUE(refused && !*refused);
+    EXPECT_TRUE(isError(refused->error(), HttpErrorCode::secureConnectionFailed))
+        << refused->error().description();
 
     DeploymentSettings::shared().setTrustedCaPem(peer.broker.certificatePem());
     auto ok = callAPI(API::watchlist, std::nullopt, true);
-    ASSERT_TRUE(ok && ok->body) << (ok && ok->error ? ok->error->description() : "");
+    ASSERT_TRUE(ok && *ok) << (ok && !*ok ? ok->error().description() : "");
     EXPECT_TRUE(decodeResponse<EmptyModel>(*ok));
     // "localhost" is in the certificate too; the connection is kept for the next call.
     HttpRequest byName;
     byName.url = "https://localhost:" + std::to_string(peer.broker.port()) + "/getServerTime";
     byName.method = HttpMethod::post;
     auto named = sendAndWait(byName);
-    ASSERT_TRUE(named && named->body) << (named && named->error ? named->error->description() : "");
+    ASSERT_TRUE(named && *named) << (named && !*named ? named->error().description() : "");
     EXPECT_GE(Http::idleConnectionCount(), 1u);
     EXPECT_EQ(peer.broker.requests(path(API::watchlist)).size(), 1u);
 }
@@ -248,13 +247,13 @@ TEST_F(HttpTest, HttpsWithTheBrokersCertificateTrustedThroughTheSetting) {
 TEST_F(HttpTest, InvalidAndEmptyBaseURLsFail) {
     // No configuration: the URL is the path alone.
     auto answer = callAPI(API::watchlist, std::nullopt, false);
-    ASSERT_TRUE(answer && answer->error);
-    EXPECT_TRUE(isHttpError(*answer->error, HttpErrorCode::invalidURL));
+    ASSERT_TRUE(answer && !*answer);
+    EXPECT_TRUE(isError(answer->error(), HttpErrorCode::invalidURL));
     HttpRequest ftp;
     ftp.url = "ftp://127.0.0.1/x";
     auto bad = sendAndWait(ftp);
-    ASSERT_TRUE(bad && bad->error);
-    EXPECT_TRUE(isHttpError(*bad->error, HttpErrorCode::invalidURL));
+    ASSERT_TRUE(bad && !*bad);
+    EXPECT_TRUE(isError(bad->error(), HttpErrorCode::invalidURL));
 }
 
 TEST_F(HttpTest, APostIsSentOnceAndTimesOutAfter15Seconds) {
@@ -270,8 +269,8 @@ TEST_F(HttpTest, APostIsSentOnceAndTimesOutAfter15Seconds) {
     EXPECT_FALSE(answer);
     loop.advance(2s, 1s);
     runMainLoopUntil([&] { return answer.has_value(); });
-    ASSERT_TRUE(answer && answer->error);
-    EXPECT_TRUE(isHttpError(*answer->error, HttpErrorCode::timedOut));
+    ASSERT_TRUE(answer && !*answer);
+    EXPECT_TRUE(isError(answer->error(), HttpErrorCode::timedOut));
     loop.advance(5s, 500ms);  // no retry comes
     loop.runFor(200ms);
     EXPECT_EQ(peer.broker.requests().size(), 1u);
@@ -292,8 +291,8 @@ TEST_F(HttpTest, AGetIsRetriedTwiceAtMost) {
         loop.runFor(20ms);
         loop.advance(100ms, 100ms);
     }
-    ASSERT_TRUE(answer && answer->body);
-    EXPECT_EQ(answer->status, 503u);
+    ASSERT_TRUE(answer && *answer);
+    EXPECT_EQ((*answer)->status, 503u);
     EXPECT_EQ(peer.broker.requests("/busy").size(), 3u);
 }
 
@@ -312,8 +311,8 @@ TEST_F(HttpTest, CancellingTheAwaitingCoroutineCancelsTheRequest) {
     ASSERT_TRUE(runMainLoopUntil([&] { return !peer.broker.requests().empty(); }));
     signal.emit(boost::asio::cancellation_type::terminal);
     ASSERT_TRUE(runMainLoopUntil([&] { return answer.has_value(); }));
-    ASSERT_TRUE(answer->error);
-    EXPECT_TRUE(isHttpError(*answer->error, HttpErrorCode::cancelled));
+    ASSERT_FALSE(*answer);
+    EXPECT_TRUE(isError(answer->error(), HttpErrorCode::cancelled));
     peer.broker.setStalled(false);
 }
 
@@ -377,11 +376,8 @@ TEST_F(HttpTest, ToastHandlersShowTheMessageOrHideTheHUD) {
     int hidden = 0;
     ShellHooks::shared().toast = [&](const std::string& t, int, double) { toasts.push_back(t); };
     ShellHooks::shared().hideAllHUD = [&] { ++hidden; };
-    HttpResponse ok;
-    ok.status = 200;
-    ok.body = R"({"errorCode":5,"message":"失败了"})";
-    HttpResponse lost;
-    lost.error = makeHttpError(HttpErrorCode::networkConnectionLost);
+    HttpResponse ok = HttpAnswer{200, R"({"errorCode":5,"message":"失败了"})"};
+    HttpResponse lost = makeError(HttpErrorCode::networkConnectionLost);
     toastAnswerMessage(ok);
     toastAnswerMessage(lost);
     toastAnswerMessageOrHideHUD(ok);

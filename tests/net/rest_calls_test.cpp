@@ -134,19 +134,11 @@ protected:
     DB db_;
 };
 
-struct EntryAnswer {
-    std::optional<WatchlistModel> entry;
-    std::optional<std::string> message;
-};
-
 TEST_F(RestCallsTest, AddingStoresTheServersEntryOnlyWhenTheServerAccepts) {
     const auto add = [&](const std::string& key, bool mainSeries) {
-        std::optional<EntryAnswer> out;
+        std::optional<Result<ResponseModel<WatchlistModel>>> out;
         addWatchlist(
-            key, mainSeries,
-            [&](std::optional<WatchlistModel> e, std::optional<std::string> m) {
-                out = EntryAnswer{std::move(e), std::move(m)};
-            },
+            key, mainSeries, [&](Result<ResponseModel<WatchlistModel>> r) { out = std::move(r); },
             db_);
         waitUntil([&] { return out.has_value(); });
         return out;
@@ -157,10 +149,10 @@ TEST_F(RestCallsTest, AddingStoresTheServersEntryOnlyWhenTheServerAccepts) {
                  parse(R"({"id":"88","contractId":"cu","isMainConnection":1,"userId":"u1"})")));
     auto added = add("cu", true);
     EXPECT_EQ(body(API::addWatchlist), parse(R"({"contractId":"cu","isMainConnection":1})"));
-    ASSERT_TRUE(added);
+    ASSERT_TRUE(added && *added);
     const WatchlistModel stored{"88", "cu", 1, "u1"};
-    EXPECT_EQ(added->entry, stored);
-    EXPECT_EQ(added->message, "添加成功");
+    EXPECT_EQ((*added)->data, stored);
+    EXPECT_EQ((*added)->message, "添加成功");
 
     // A refusal that still carries an entry stores nothing and hands back no entry.
     answer(API::addWatchlist,
@@ -168,15 +160,16 @@ TEST_F(RestCallsTest, AddingStoresTheServersEntryOnlyWhenTheServerAccepts) {
                  parse(R"({"id":"89","contractId":"al2405","isMainConnection":0,"userId":"u1"})")));
     auto refused = add("al2405", false);
     EXPECT_EQ(body(API::addWatchlist, 2), parse(R"({"contractId":"al2405","isMainConnection":0})"));
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->entry, std::nullopt);
-    EXPECT_EQ(refused->message, "自选已满");
+    ASSERT_TRUE(refused && *refused);
+    EXPECT_EQ((*refused)->data, std::nullopt);
+    EXPECT_EQ((*refused)->errorCode, 1);
+    EXPECT_EQ((*refused)->message, "自选已满");
 
     answer(API::addWatchlist, dropped());
     auto lost = add("zn2405", false);
     ASSERT_TRUE(lost);
-    EXPECT_EQ(lost->entry, std::nullopt);
-    EXPECT_THAT(lost->message, ::testing::Optional(::testing::Not(::testing::IsEmpty())));
+    ASSERT_FALSE(*lost);
+    EXPECT_FALSE(lost->error().description().empty());
 
     EXPECT_THAT(WatchlistModel::list(db_), ElementsAre(stored));
 }
@@ -187,22 +180,16 @@ TEST_F(RestCallsTest, DeletingRemovesTheRowOnlyWhenTheServerAccepts) {
     ASSERT_TRUE(WatchlistModel::insert({"1", "cu", 1, "u1"}, db_));
     ASSERT_TRUE(WatchlistModel::insert({"2", "cu2406", 0, "u1"}, db_));
 
-    struct Answer {
-        std::optional<Envelope> envelope;
-        std::optional<std::string> message;
-    };
-    std::optional<Answer> out;
-    const auto done = [&](std::optional<Envelope> e, std::optional<std::string> m) {
-        out = Answer{std::move(e), std::move(m)};
-    };
+    std::optional<Result<Envelope>> out;
+    const auto done = [&](Result<Envelope> r) { out = std::move(r); };
 
     answer(API::deleteWatchlist, reply(1, "删除失败"));
     deleteWatchlist(main, true, done, db_);
     ASSERT_TRUE(waitUntil([&] { return out.has_value(); }));
     EXPECT_EQ(body(API::deleteWatchlist), parse(R"({"contractId":"cu"})"));
-    ASSERT_TRUE(out->envelope);
-    EXPECT_EQ(out->envelope->errorCode, 1);
-    EXPECT_EQ(out->message, "删除失败");
+    ASSERT_TRUE(*out);
+    EXPECT_EQ((*out)->errorCode, 1);
+    EXPECT_EQ((*out)->message, "删除失败");
     EXPECT_EQ(WatchlistModel::list(db_).size(), 2u);
 
     answer(API::deleteWatchlist, reply(0, "删除成功"));
@@ -211,7 +198,8 @@ TEST_F(RestCallsTest, DeletingRemovesTheRowOnlyWhenTheServerAccepts) {
                             db_);
     ASSERT_TRUE(waitUntil([&] { return out.has_value(); }));
     EXPECT_EQ(body(API::deleteWatchlist, 2), parse(R"({"contractId":"cu2406"})"));
-    EXPECT_EQ(out->message, "删除成功");
+    ASSERT_TRUE(*out);
+    EXPECT_EQ((*out)->message, "删除成功");
     EXPECT_THAT(WatchlistModel::list(db_), ElementsAre(WatchlistModel{"1", "cu", 1, "u1"}));
 }
 
@@ -246,7 +234,7 @@ TEST_F(RestCallsTest, WatchlistAnswersReplaceTheRowsAndListKnownContracts) {
     // No answer: no rows, the table as it was.
     rows.reset();
     handleWatchlistResponse(
-        makeHttpError(HttpErrorCode::timedOut), [&](auto list) { rows = list; }, db_);
+        makeError(HttpErrorCode::timedOut), [&](auto list) { rows = list; }, db_);
     ASSERT_TRUE(rows);
     EXPECT_TRUE(rows->empty());
     EXPECT_EQ(WatchlistModel::list(db_), entries);

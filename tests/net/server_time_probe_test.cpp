@@ -80,7 +80,7 @@ TEST_F(ServerTimeProbeTest, AStalledServerFailsAfterFiveSeconds) {
     platform::MainLoop::shared().advance(2s, 1s);
     ASSERT_TRUE(runMainLoopUntil([&] { return result.has_value(); }));
     ASSERT_FALSE(*result);
-    EXPECT_TRUE(isHttpError(result->error(), HttpErrorCode::timedOut));
+    EXPECT_TRUE(isError(result->error(), HttpErrorCode::timedOut));
     EXPECT_FALSE(TimeServer::shared().isSynchronised());
     peer.broker.setStalled(false);
 }

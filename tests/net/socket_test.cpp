@@ -141,6 +141,67 @@ TEST_F(SocketTest, ClosedOrReplacedConnectionsScheduleNothingAndStopTheirPing) {
     EXPECT_TRUE(socket.isConnected());
 }
 
+// Counts what a socket tells its owner.
+struct RecordingDelegate : SocketDelegate {
+    int connects = 0, disconnects = 0, failures = 0;
+    void socketDidConnect(Socket&) override { ++connects; }
+    void socketDidReceive(Socket&, RspMessage&) override {}
+    void socketDidDisconnect(Socket&) override { ++disconnects; }
+    void socketDidFail(Socket&) override { ++failures; }
+};
+
+TEST_F(SocketTest, EveryEndOfAConnectionLeavesOneConsistentState) {
+    enum class How { brokenByPeer, disconnected, replaced };
+    struct Case {
+        How how;
+        std::vector<SocketState> states;  // posted after "connected"
+        SocketState after;
+        int failures;
+        bool retryPending;
+    };
+    using S = SocketState;
+    const Case cases[] = {
+        {How::brokenByPeer, {S::disconnected}, S::disconnected, 1, true},
+        {How::disconnected, {S::disconnected}, S::disconnected, 0, false},
+        {How::replaced, {S::connecting, S::connected}, S::connected, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.how));
+        BrokerThread broker;
+        StateRecorder recorded;
+        RecordingDelegate delegate;
+        Socket socket([&] { return broker.marketURL(); }, SocketType::market);
+        socket.setDelegate(&delegate);
+        socket.connect();
+        ASSERT_TRUE(waitUntil([&] { return socket.isConnected(); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return broker->connectionCount(broker::Stream::market) == 1; }));
+        switch (c.how) {
+            case How::brokenByPeer:
+                broker->drop(broker::Stream::market);
+                ASSERT_TRUE(waitUntil([&] { return !socket.isConnected(); }));
+                break;
+            case How::disconnected:
+                socket.disconnect(false);
+                break;
+            case How::replaced:
+                socket.tryReconnect();
+                ASSERT_TRUE(waitUntil([&] { return socket.isConnected(); }));
+                break;
+        }
+        settle();
+        auto posted = recorded.of(SocketType::market);
+        ASSERT_GE(posted.size(), 2u);
+        EXPECT_EQ(std::vector<SocketState>(posted.begin() + 2, posted.end()), c.states);
+        EXPECT_EQ(socket.state(), c.after);
+        EXPECT_EQ(socket.isPinging(), c.after == S::connected);
+        EXPECT_EQ(delegate.failures, c.failures);
+        EXPECT_EQ(delegate.disconnects, 0);
+        EXPECT_EQ(socket.isRetryPending(), c.retryPending);
+        socket.disconnect(true);
+    }
+}
+
 TEST_F(SocketTest, AnInvalidURLEndsTheAttemptAndEveryConnectTakesTheCurrentURL) {
     BrokerThread first, second;
     std::string url;  // no broker chosen yet

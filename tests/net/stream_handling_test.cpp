@@ -106,7 +106,7 @@ TEST_F(StreamHandlingTest, AContractPushReloadsTheTablesOnceAtATime) {
     EXPECT_EQ(reloads.size(), 1u);
     EXPECT_EQ(listener->messages.size(), 1u);
 
-    reloads[0].completion(std::nullopt);
+    reloads[0].completion(Result<void>());
     EXPECT_EQ(exchangeReloads, 1);
     broker->pushTrade(broker::tradePush("7000"));
     ASSERT_TRUE(waitUntil([&] { return listener->messages.size() == 2; }));

@@ -146,6 +146,22 @@ TEST_F(TradeLogTest, ANewlyChosenAccountWritesToItsOwnFolder) {
     EXPECT_EQ(files[0].url, dir.path() / "bob" / name);
 }
 
+TEST_F(TradeLogTest, AnEntryWhoseFolderCannotBeMadeIsDroppedAndTheNextFolderWorks) {
+    std::ofstream(dir.path() / "blocked") << "a file where the folder would be";
+    account = "blocked";
+    auto log = makeLog();
+    log->write("lost");
+    log->waitUntilWritten();
+    EXPECT_TRUE(log->logFiles().empty());
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "blocked"));
+
+    account = "alice";
+    log->write("kept");
+    log->close();
+    EXPECT_THAT(readLines(dir.path() / "alice" / fileNameOf(now)), ElementsAre("09:05:07|kept"));
+    ASSERT_EQ(log->logFiles().size(), 1u);
+}
+
 TEST_F(TradeLogTest, WritersOnManyThreadsKeepEveryLineWhole) {
     auto log = makeLog();
     constexpr int kThreads = 4, kLines = 200;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
+#include "platform/notification_center.h"
 #include "platform/timer.h"
 
 using namespace std::chrono_literals;
@@ -107,6 +109,24 @@ TEST(ClockTest, FrozenClockMovesOnlyWhenAdvancedAndResumesWithoutAJump) {
     EXPECT_GE(resumed, 50ms);
     EXPECT_LT(resumed, 50ms + 1s);
 }
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+#ifndef NDEBUG
+TEST(MainLoopDeathTest, MainLoopOnlyCallsFromAnotherThreadAbort) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    MainLoop::shared();  // the test's thread becomes the main thread
+    assertOnMainLoop();  // passes here
+    const auto offLoop = [](auto call) { std::thread(call).join(); };
+    EXPECT_DEATH(offLoop([] { assertOnMainLoop(); }), "must run on the main loop");
+    EXPECT_DEATH(offLoop([] { NotificationCenter::shared().post("noti.test"); }),
+                 "must run on the main loop");
+}
+#endif
 
 }  // namespace
 }  // namespace platform

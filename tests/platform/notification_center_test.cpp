@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -70,7 +71,31 @@ TEST(UserDefaultsTest, UnreadableFileStartsEmpty) {
     UserDefaults d(file);
     EXPECT_FALSE(d.contains("Theme"));
     d.setString("Theme", "light");
+    d.flush();
     EXPECT_EQ(UserDefaults(file).string("Theme"), "light");
+}
+
+TEST(UserDefaultsTest, ChangesReachTheFileByFlushAndWhenTheAppEnds) {
+    fc::testing::TempDir dir;
+    const auto file = dir.path() / "prefs.json";
+    UserDefaults d(file);
+    for (int i = 0; i <= 500; ++i) d.setInteger("count", i);  // written together
+    d.setString("last", "x");
+    d.flush();
+    EXPECT_EQ(UserDefaults(file).integer("count"), 500);
+    EXPECT_EQ(UserDefaults(file).string("last"), "x");
+
+    // A change made just before the process exits is on disk afterwards.
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child must see this test's folder
+    const auto atExit = dir.path() / "exit.json";
+    EXPECT_EXIT(
+        {
+            static UserDefaults defaults(atExit);
+            defaults.setString("Theme", "dark");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(UserDefaults(atExit).string("Theme"), "dark");
 }
 
 }  // namespace

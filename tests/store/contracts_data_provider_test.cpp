@@ -70,9 +70,9 @@ protected:
         bool done = false;
         std::optional<Error> error;
         provider->updateAll([this](const std::string& s) { steps.push_back(s); }, silent,
-                            [&](const std::optional<Error>& e) {
+                            [&](Result<void> r) {
                                 done = true;
-                                error = e;
+                                if (!r) error = r.error();
                             });
         EXPECT_TRUE(waitUntil([&] { return done; }));
         return error;
@@ -166,8 +166,8 @@ TEST_F(ContractsUpdateTest, AnyFailureKeepsEveryTableAndIsReportedOnce) {
 TEST_F(ContractsUpdateTest, OneUpdateAtATimeAndAFailedWriteIsAFailure) {
     broker->setStalled(true);
     int completions = 0;
-    provider->updateAll({}, true, [&](const std::optional<Error>&) { ++completions; });
-    provider->updateAll({}, true, [&](const std::optional<Error>&) { ++completions; });
+    provider->updateAll({}, true, [&](Result<void>) { ++completions; });
+    provider->updateAll({}, true, [&](Result<void>) { ++completions; });
     EXPECT_TRUE(provider->isUpdating());
     broker->setStalled(false);
     ASSERT_TRUE(waitUntil([&] { return completions == 2; }));

@@ -260,7 +260,7 @@ TEST_F(GlobalTest, CalendarAnswerSetsTheTradingCalendar) {
         R"({"errorCode":0,"data":{"IF":[{"nowDate":"2024-06-03","frameList":)"
         R"([{"startDateTime":"2024-06-03 09:30:00","endDateTime":"2024-06-03 11:30:00"}]}]}})";
 
-    storeCalendarAnswer(HttpResponse{calendar, 200, std::nullopt});
+    storeCalendarAnswer(HttpResponse(HttpAnswer{200, calendar}));
 
     ASSERT_TRUE(Global::tradingCalendar());
     ASSERT_EQ(Global::tradingCalendar()->count("IF"), 1u);
@@ -270,12 +270,12 @@ TEST_F(GlobalTest, CalendarAnswerSetsTheTradingCalendar) {
     // Refusals and failures leave it as it was.
     for (const char* body : {R"({"errorCode":1,"data":{}})", "not json"}) {
         SCOPED_TRACE(body);
-        storeCalendarAnswer(HttpResponse{body, 200, std::nullopt});
+        storeCalendarAnswer(HttpResponse(HttpAnswer{200, body}));
         ASSERT_TRUE(Global::tradingCalendar());
         EXPECT_EQ(Global::tradingCalendar()->count("IF"), 1u);
     }
 
-    storeCalendarAnswer(HttpResponse{R"({"errorCode":0})", 200, std::nullopt});
+    storeCalendarAnswer(HttpResponse(HttpAnswer{200, R"({"errorCode":0})"}));
     EXPECT_FALSE(Global::tradingCalendar());  // an answer without data leaves no calendar
 }
 
