@@ -49,6 +49,10 @@ void BM_DispatchQuoteFrames(benchmark::State& state) {
     for (const auto& s : screens) total += s->seen;
     benchmark::DoNotOptimize(total);
     state.SetItemsProcessed(state.iterations() * codes);
+    // Time per quote handed to one receiver (every receiver of a code gets each of its quotes).
+    state.counters["per quote per receiver"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * codes * receiversPerCode,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DispatchQuoteFrames)->Args({1, 1})->Args({10, 10})->Args({50, 100});
 
