@@ -13,7 +13,8 @@ SlidingSum::SlidingSum(std::span<const double> values, std::size_t width)
 
 double SlidingSum::next() {
     const std::size_t start = end_ - width_;
-    if (start % width_ == 0) {
+    if (start == rebuildAt_) {
+        rebuildAt_ += width_;
         sum_ = 0;
         nonZero_ = 0;
         for (std::size_t i = start; i < end_; ++i) {
