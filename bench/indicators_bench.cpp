@@ -67,7 +67,7 @@ template <class Calculate>
 void run(benchmark::State& state, Calculate calculate) {
     const auto& series = bars();
     for (auto _ : state) benchmark::DoNotOptimize(calculate(series));
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * series.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(series.size()));
 }
 
 const std::vector<int> kMAPeriods{5, 10, 20, 40, 60};

@@ -24,7 +24,7 @@ void BM_DecodeQuoteFrame(benchmark::State& state) {
         if (!reader.read(decoded, message)) state.SkipWithError("frame did not decode");
         benchmark::DoNotOptimize(message);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(frame.size()));
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -41,7 +41,7 @@ void BM_ParseThenDecodeQuoteFrame(benchmark::State& state) {
         if (!message) state.SkipWithError("frame did not decode");
         benchmark::DoNotOptimize(message);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(frame.size()));
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
