@@ -45,7 +45,7 @@ std::pair<std::vector<BarValue>, std::shared_ptr<const BBILineBody>> BBI::calcul
     IndicatorValues v;
     values(BarColumns(bars), periods, v);
     std::vector<BarValue> records(v[0].size());
-    for (std::size_t i = 0; i < records.size(); ++i) records[i] = {v[0].x[i], v[0].y[i]};
+    for (std::size_t i = 0; i < records.size(); ++i) records[i] = {v[0].x(i), v[0].y[i]};
     auto line = std::make_shared<BBILineBody>();
     line->bbi = entriesOf(v[0]);
     line->minValue = v.minValue;

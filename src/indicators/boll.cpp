@@ -94,7 +94,7 @@ std::pair<std::vector<BOLLBody>, std::shared_ptr<const BOLLLineBody>> BOLL::calc
     if (!values(BarColumns(bars), n, m, p, v)) return {};
     std::vector<BOLLBody> records(v[0].size());
     for (std::size_t i = 0; i < records.size(); ++i) {
-        records[i] = {v[0].x[i], v[0].y[i], v[1].y[i], v[2].y[i]};
+        records[i] = {v[0].x(i), v[0].y[i], v[1].y[i], v[2].y[i]};
     }
     auto line = std::make_shared<BOLLLineBody>();
     line->midEntry = entriesOf(v[0]);

@@ -9,6 +9,7 @@
 // calculation clears the lines and keeps their storage.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -19,21 +20,69 @@
 
 namespace fc {
 
-struct IndicatorLine {
-    std::vector<double> x;
+// One line: the value of every point in `y`. Points at consecutive bars (the usual line) keep
+// only the first bar's index; a line with gaps keeps every point's bar index.
+class IndicatorLine {
+public:
     std::vector<double> y;
 
-    std::size_t size() const { return x.size(); }
-    bool empty() const { return x.empty(); }
+    std::size_t size() const { return y.size(); }
+    bool empty() const { return y.empty(); }
+    // The bar index of point i.
+    double x(std::size_t i) const { return xs_.empty() ? first_ + static_cast<double>(i) : xs_[i]; }
+
     void push(double px, double py) {
-        x.push_back(px);
+        if (y.empty()) {
+            first_ = px;
+        } else if (xs_.empty() && px != first_ + static_cast<double>(y.size())) {
+            for (std::size_t i = 0; i < y.size(); ++i) {  // a gap: every index from now on
+                xs_.push_back(first_ + static_cast<double>(i));
+            }
+        }
+        if (!xs_.empty()) xs_.push_back(px);
         y.push_back(py);
     }
-    void reserve(std::size_t n) {
-        x.reserve(n);
-        y.reserve(n);
+    // Points at bars first, first + 1, ... with the values already in `y`.
+    void setConsecutive(double first) {
+        first_ = first;
+        xs_.clear();
     }
+    void reserve(std::size_t n) { y.reserve(n); }
+    void clear() {
+        y.clear();
+        xs_.clear();
+        first_ = 0;
+    }
+
+    // The index of the first point at or after bar `bar`.
+    std::size_t lowerBound(double bar) const;
+    // The index of the first point after bar `bar`.
+    std::size_t upperBound(double bar) const;
+
+private:
+    double first_ = 0;
+    std::vector<double> xs_;  // empty while the points are consecutive
 };
+
+inline std::size_t IndicatorLine::lowerBound(double bar) const {
+    if (!xs_.empty()) {
+        return static_cast<std::size_t>(std::lower_bound(xs_.begin(), xs_.end(), bar) -
+                                        xs_.begin());
+    }
+    if (!(bar > first_)) return 0;  // also for -infinity
+    const double offset = std::ceil(bar - first_);
+    return offset >= static_cast<double>(y.size()) ? y.size() : static_cast<std::size_t>(offset);
+}
+
+inline std::size_t IndicatorLine::upperBound(double bar) const {
+    if (!xs_.empty()) {
+        return static_cast<std::size_t>(std::upper_bound(xs_.begin(), xs_.end(), bar) -
+                                        xs_.begin());
+    }
+    if (bar < first_) return 0;
+    const double offset = std::floor(bar - first_) + 1;
+    return offset >= static_cast<double>(y.size()) ? y.size() : static_cast<std::size_t>(offset);
+}
 
 struct IndicatorValues {
     std::vector<IndicatorLine> lines;
@@ -44,10 +93,7 @@ struct IndicatorValues {
     // Starts a calculation of `count` lines: every line emptied, its storage kept.
     void reset(std::size_t count) {
         lines.resize(count);
-        for (auto& l : lines) {
-            l.x.clear();
-            l.y.clear();
-        }
+        for (auto& l : lines) l.clear();
         minValue = maxValue = 0;
     }
     IndicatorLine& operator[](std::size_t k) { return lines[k]; }
@@ -59,14 +105,11 @@ template <class Entry = ChartEntry>
 std::vector<Entry> entriesOf(const IndicatorLine& line,
                              double first = -std::numeric_limits<double>::infinity(),
                              double last = std::numeric_limits<double>::infinity()) {
-    const auto begin = static_cast<std::size_t>(
-        std::lower_bound(line.x.begin(), line.x.end(), first) - line.x.begin());
-    const auto end = static_cast<std::size_t>(
-        std::upper_bound(line.x.begin() + static_cast<std::ptrdiff_t>(begin), line.x.end(), last) -
-        line.x.begin());
+    const std::size_t begin = line.lowerBound(first);
+    const std::size_t end = std::max(begin, line.upperBound(last));
     std::vector<Entry> entries;
     entries.reserve(end - begin);
-    for (std::size_t i = begin; i < end; ++i) entries.emplace_back(line.x[i], line.y[i]);
+    for (std::size_t i = begin; i < end; ++i) entries.emplace_back(line.x(i), line.y[i]);
     return entries;
 }
 
@@ -79,7 +122,7 @@ std::vector<Body> recordsOf(const IndicatorValues& values, std::size_t count,
     for (std::size_t k = 0; k < std::min(N, values.lines.size()); ++k) {
         const auto& line = values.lines[k];
         for (std::size_t i = 0; i < line.size(); ++i) {
-            records[static_cast<std::size_t>(line.x[i])].*fields[k] = line.y[i];
+            records[static_cast<std::size_t>(line.x(i))].*fields[k] = line.y[i];
         }
     }
     return records;

@@ -80,10 +80,10 @@ std::pair<std::vector<BarValue>, std::shared_ptr<const SARLineBody>> SAR::calcul
     auto line = std::make_shared<SARLineBody>();
     if (!sars.empty()) line->sar.reserve(sars.size() - 1);
     for (std::size_t i = 0; i < sars.size(); ++i) {
-        records[i] = {sars.x[i], sars.y[i]};
+        records[i] = {sars.x(i), sars.y[i]};
         if (i == 0) continue;  // the first value starts the dots, it is not one
         // The dot takes the colour of the trend after the bar.
-        const ChartEntry dot{sars.x[i], sars.y[i]};
+        const ChartEntry dot{sars.x(i), sars.y[i]};
         (v[1].y[i] != 0 ? line->riseSar : line->fallSar).push_back(dot);
         line->sar.push_back(dot);
     }

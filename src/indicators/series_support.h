@@ -95,11 +95,8 @@ inline void averageValues(const BarColumns& bars, std::vector<std::vector<double
         } else {
             line.y.swap(series[k]);
         }
-        line.x.resize(n);
-        for (std::size_t j = 0; j < n; ++j) {
-            line.x[j] = static_cast<double>(j);
-            bounds.fold(line.y[j]);
-        }
+        line.setConsecutive(0);
+        for (double y : line.y) bounds.fold(y);
     }
     out.minValue = bounds.minValue;
     out.maxValue = bounds.maxValue;
