@@ -32,15 +32,11 @@ public:
     double x(std::size_t i) const { return xs_.empty() ? first_ + static_cast<double>(i) : xs_[i]; }
 
     void push(double px, double py) {
-        if (y.empty()) {
-            first_ = px;
-        } else if (xs_.empty() && px != first_ + static_cast<double>(y.size())) {
-            for (std::size_t i = 0; i < y.size(); ++i) {  // a gap: every index from now on
-                xs_.push_back(first_ + static_cast<double>(i));
-            }
+        if (xs_.empty() && !y.empty() && px == first_ + static_cast<double>(y.size())) {
+            y.push_back(py);  // the next consecutive point
+            return;
         }
-        if (!xs_.empty()) xs_.push_back(px);
-        y.push_back(py);
+        pushOther(px, py);
     }
     // Points at bars first, first + 1, ... with the values already in `y`.
     void setConsecutive(double first) {
@@ -60,9 +56,23 @@ public:
     std::size_t upperBound(double bar) const;
 
 private:
+    void pushOther(double px, double py);
+
     double first_ = 0;
     std::vector<double> xs_;  // empty while the points are consecutive
 };
+
+inline void IndicatorLine::pushOther(double px, double py) {
+    if (y.empty()) {
+        first_ = px;
+    } else if (xs_.empty()) {
+        for (std::size_t i = 0; i < y.size(); ++i) {  // a gap: every index from now on
+            xs_.push_back(first_ + static_cast<double>(i));
+        }
+    }
+    if (!xs_.empty()) xs_.push_back(px);
+    y.push_back(py);
+}
 
 inline std::size_t IndicatorLine::lowerBound(double bar) const {
     if (!xs_.empty()) {
