@@ -1,5 +1,5 @@
 // Replacing the contract table with 10,000 contracts, as the code-table update does, and looking
-// contracts up by code, as the lists and the order notices do.
+// contracts, commodities and exchanges up by code, as the lists and the order notices do.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "db/db.h"
+#include "model/commodity_model.h"
 #include "model/contract_model.h"
+#include "model/exchange_model.h"
 #include "model/reference_tables.h"
 
 namespace {
@@ -72,6 +74,34 @@ const std::vector<fc::ContractModel>& contracts() {
     return list;
 }
 
+constexpr int kCommodities = kContracts / 12;
+constexpr int kExchanges = 8;
+
+// The commodities of the contracts above, and the exchanges, once.
+bool fillCommoditiesAndExchanges() {
+    static const bool filled = [] {
+        std::vector<fc::CommodityModel> commodities(kCommodities);
+        for (int i = 0; i < kCommodities; ++i) {
+            commodities[static_cast<std::size_t>(i)].productId = "p" + std::to_string(i);
+            commodities[static_cast<std::size_t>(i)].exchangeId =
+                "E" + std::to_string(i % kExchanges);
+            commodities[static_cast<std::size_t>(i)].productName = "沪铜";
+        }
+        std::vector<fc::ExchangeModel> exchanges;
+        for (int i = 0; i < kExchanges; ++i) {
+            exchanges.push_back({"E" + std::to_string(i), "E" + std::to_string(i), "交易所"});
+        }
+        return bench()
+            .db
+            .transaction([&](fc::db::Connection& c) -> fc::Result<void> {
+                if (auto r = fc::CommodityModel::replaceRows(c, commodities); !r) return r;
+                return fc::ExchangeModel::replaceRows(c, exchanges);
+            })
+            .has_value();
+    }();
+    return filled;
+}
+
 bool replaceContracts() {
     auto r = bench().db.transaction(
         [](fc::db::Connection& c) { return fc::ContractModel::replaceRows(c, contracts()); });
@@ -108,5 +138,43 @@ void BM_FindContractByCode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FindContractByCode)->Unit(benchmark::kMicrosecond);
+
+void BM_FindCommodityByCode(benchmark::State& state) {
+    if (!fillCommoditiesAndExchanges()) {
+        state.SkipWithError("filling failed");
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        const int p = i * 7919 % kCommodities;
+        auto found = fc::CommodityModel::find("p" + std::to_string(p),
+                                              "E" + std::to_string(p % kExchanges), bench().db);
+        if (!found) {
+            state.SkipWithError("commodity not found");
+            return;
+        }
+        benchmark::DoNotOptimize(found);
+        ++i;
+    }
+}
+BENCHMARK(BM_FindCommodityByCode)->Unit(benchmark::kMicrosecond);
+
+void BM_FindExchangeByCode(benchmark::State& state) {
+    if (!fillCommoditiesAndExchanges()) {
+        state.SkipWithError("filling failed");
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        auto found = fc::ExchangeModel::find("E" + std::to_string(i % kExchanges), bench().db);
+        if (!found) {
+            state.SkipWithError("exchange not found");
+            return;
+        }
+        benchmark::DoNotOptimize(found);
+        ++i;
+    }
+}
+BENCHMARK(BM_FindExchangeByCode)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -49,7 +49,52 @@ void BM_DispatchQuoteFrames(benchmark::State& state) {
     for (const auto& s : screens) total += s->seen;
     benchmark::DoNotOptimize(total);
     state.SetItemsProcessed(state.iterations() * codes);
+    // Time per quote handed to one receiver (every receiver of a code gets each of its quotes).
+    state.counters["per quote per receiver"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * codes * receiversPerCode,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DispatchQuoteFrames)->Args({1, 1})->Args({10, 10})->Args({50, 100});
+
+// The same hand-out of quotes that are already decoded: the hub and the batcher alone.
+void BM_DispatchDecodedQuotes(benchmark::State& state) {
+    const int codes = static_cast<int>(state.range(0));
+    const int receiversPerCode = static_cast<int>(state.range(1));
+    fc::Socket market([] { return std::string(); }, fc::SocketType::market);
+    fc::Socket trade([] { return std::string(); }, fc::SocketType::trade);
+    fc::DataDispatcher hub(market, trade);
+
+    std::vector<fc::RspMessage> decoded;
+    std::vector<std::shared_ptr<Screen>> screens;
+    for (int c = 0; c < codes; ++c) {
+        const std::string code = "ag" + std::to_string(2400 + c);
+        fc::RspMessage message;
+        message.data.cd = code;
+        message.data.lp = 7800 + c;
+        message.data.time = "2024-05-06 09:30:01.500";
+        decoded.push_back(message);
+        for (int r = 0; r < receiversPerCode; ++r) {
+            auto screen = std::make_shared<Screen>();
+            hub.subscribe(screen, {code}, r % 10 == 9);
+            screens.push_back(std::move(screen));
+        }
+    }
+    std::vector<fc::RspMessage> batch = decoded;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < batch.size(); ++i) batch[i] = decoded[i];
+        state.ResumeTiming();
+        for (auto& message : batch) hub.socketDidReceive(market, message);
+        hub.rectifier().flush();
+    }
+    double total = 0;
+    for (const auto& s : screens) total += s->seen;
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(state.iterations() * codes);
+    state.counters["per quote per receiver"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * codes * receiversPerCode,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DispatchDecodedQuotes)->Args({1, 1})->Args({10, 10})->Args({50, 100});
 
 }  // namespace

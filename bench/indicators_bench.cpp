@@ -1,4 +1,6 @@
-// Every indicator over a long bar series, as the K-line view recalculates it on each reload.
+// Every indicator over a long bar series, as the K-line view recalculates it on each reload:
+// each one with its records and chart series (calculate), and all of them together as values
+// alone (into arrays kept between reloads) and with their chart series.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,7 @@
 #include "indicators/cr.h"
 #include "indicators/dma.h"
 #include "indicators/expma.h"
+#include "indicators/indicator_values.h"
 #include "indicators/kdj.h"
 #include "indicators/ma.h"
 #include "indicators/macd.h"
@@ -135,8 +138,70 @@ void BM_CCILongPeriod(benchmark::State& s) {
     run(s, [](const auto& b) { return fc::CCI::calculate(b, 1000); });
 }
 
+// The values of every indicator, into arrays that the caller keeps between reloads.
+void BM_AllValues(benchmark::State& state) {
+    std::vector<fc::IndicatorValues> v(19);
+    fc::BarColumns b;
+    for (auto _ : state) {
+        b.assign(bars());
+        fc::MA::values(b, kMAPeriods, v[0]);
+        fc::EXPMA::values(b, kMAPeriods, v[1]);
+        fc::SAR::values(b, 0.04, 0.02, 0.2, v[2]);
+        fc::BOLL::values(b, 26, 26, 2, v[3]);
+        fc::PUBU::values(b, std::vector{4, 6, 9, 13, 18, 24}, v[4]);
+        fc::BBI::values(b, fc::BBI::kDefaultPeriods, v[5]);
+        fc::MACD::values(b, fc::MACD::kDefaultParams, v[6]);
+        fc::KDJ::values(b, std::vector{9, 3, 3}, v[7]);
+        fc::KD::values(b, std::vector{9, 3, 3}, v[8]);
+        fc::RSI::values(b, std::vector{7, 14}, v[9]);
+        fc::WR::values(b, 14, v[10]);
+        fc::BIAS::values(b, std::vector{6, 12, 24}, v[11]);
+        fc::CCI::values(b, 14, v[12]);
+        fc::PSY::values(b, std::vector{12, 6}, v[13]);
+        fc::CR::values(b, 26, std::vector{5, 10, 20}, v[14]);
+        fc::DMA::values(b, 10, 50, 10, v[15]);
+        fc::CJL::values(b, v[16]);
+        fc::CJL::valuesIntraday(b, v[17]);
+        fc::OBV::values(b, v[18]);
+        benchmark::DoNotOptimize(v.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(bars().size()));
+}
+
+// Every indicator with its records and chart series for all the bars.
+void BM_AllWithSeries(benchmark::State& state) {
+    const auto& b = bars();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fc::MA::calculate(b, kMAPeriods));
+        benchmark::DoNotOptimize(fc::EXPMA::calculate(b, kMAPeriods));
+        benchmark::DoNotOptimize(fc::SAR::calculate(b, 0.04, 0.02, 0.2));
+        benchmark::DoNotOptimize(fc::BOLL::calculate(b, 26, 26, 2));
+        benchmark::DoNotOptimize(fc::PUBU::calculate(b, std::vector{4, 6, 9, 13, 18, 24}));
+        benchmark::DoNotOptimize(fc::BBI::calculate(b, fc::BBI::kDefaultPeriods));
+        benchmark::DoNotOptimize(fc::MACD::calculate(b, fc::MACD::kDefaultParams));
+        benchmark::DoNotOptimize(fc::KDJ::calculate(b, std::vector{9, 3, 3}));
+        benchmark::DoNotOptimize(fc::KD::calculate(b, std::vector{9, 3, 3}));
+        benchmark::DoNotOptimize(fc::RSI::calculate(b, std::vector{7, 14}));
+        benchmark::DoNotOptimize(fc::WR::calculate(b, 14));
+        benchmark::DoNotOptimize(fc::BIAS::calculate(b, std::vector{6, 12, 24}));
+        benchmark::DoNotOptimize(fc::CCI::calculate(b, 14));
+        benchmark::DoNotOptimize(fc::PSY::calculate(b, std::vector{12, 6}));
+        benchmark::DoNotOptimize(fc::CR::calculate(b, fc::CR::kDefaultParams));
+        benchmark::DoNotOptimize(fc::DMA::calculate(b, 10, 50, 10));
+        benchmark::DoNotOptimize(fc::CJL::calculate(b));
+        benchmark::DoNotOptimize(fc::CJL::calculateIntraday(b));
+        benchmark::DoNotOptimize(fc::OBV::calculate(b));
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(b.size()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_AllValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllWithSeries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MA);
 BENCHMARK(BM_EXPMA);
 BENCHMARK(BM_SAR);

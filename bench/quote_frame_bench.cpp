@@ -6,12 +6,32 @@
 
 #include "base/base64.h"
 #include "base/json_codec.h"
+#include "base/json_reader.h"
 #include "model/quote.h"
 #include "quote_frames.h"
 
 namespace {
 
+// As the market stream does it: Base64 into a reused buffer, the JSON read straight into a
+// reused message.
 void BM_DecodeQuoteFrame(benchmark::State& state) {
+    const std::string frame = bench::quoteFrame("ag2412", 7821);
+    std::string decoded;
+    fc::json::Reader reader;
+    fc::RspMessage message;
+    for (auto _ : state) {
+        if (!fc::base64DecodeInto(frame, decoded)) state.SkipWithError("bad Base64");
+        if (!reader.read(decoded, message)) state.SkipWithError("frame did not decode");
+        benchmark::DoNotOptimize(message);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(frame.size()));
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DecodeQuoteFrame);
+
+// The general way: the JSON parsed into a value, then the record decoded from it.
+void BM_ParseThenDecodeQuoteFrame(benchmark::State& state) {
     const std::string frame = bench::quoteFrame("ag2412", 7821);
     std::string decoded;
     for (auto _ : state) {
@@ -22,7 +42,9 @@ void BM_DecodeQuoteFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(message);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(frame.size()));
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DecodeQuoteFrame);
+BENCHMARK(BM_ParseThenDecodeQuoteFrame);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "base/base64.h"
 
 #include <array>
+#include <cstring>
 
 namespace fc {
 namespace {
@@ -15,6 +16,21 @@ constexpr std::array<std::uint8_t, 256> makeDecodeTable() {
     return table;
 }
 constexpr std::array<std::uint8_t, 256> kDecode = makeDecodeTable();
+
+// The six bits of a character at its place in a big-endian 32-bit word of one quantum: the
+// quantum's three bytes are the word's top three; the low byte flags a character outside the
+// alphabet.
+constexpr std::array<std::uint32_t, 256> makeQuantumTable(int shift) {
+    std::array<std::uint32_t, 256> table{};
+    for (std::size_t c = 0; c < 256; ++c) {
+        table[c] = kDecode[c] == kInvalid ? 0xFFu : std::uint32_t{kDecode[c]} << shift;
+    }
+    return table;
+}
+constexpr std::array<std::uint32_t, 256> kQuantum0 = makeQuantumTable(26);
+constexpr std::array<std::uint32_t, 256> kQuantum1 = makeQuantumTable(20);
+constexpr std::array<std::uint32_t, 256> kQuantum2 = makeQuantumTable(14);
+constexpr std::array<std::uint32_t, 256> kQuantum3 = makeQuantumTable(8);
 
 template <class Out>
 void encodeInto(const std::uint8_t* in, std::size_t n, Out& out) {
@@ -58,20 +74,22 @@ bool decodeInto(std::string_view text, Buffer& out) {
     out.resize(n / 4 * 3 - padding);
     auto* o = reinterpret_cast<unsigned char*>(out.data());
 
-    // Every full quantum but the last: four alphabet characters, three bytes.
+    // Every full quantum but the last: four alphabet characters, three bytes. Each quantum is
+    // stored as four bytes, the fourth overwritten by the next quantum's first (the last quantum,
+    // decoded below, writes at least one byte).
     const std::size_t fullEnd = n - 4;
     std::uint32_t bad = 0;
     for (std::size_t i = 0; i < fullEnd; i += 4) {
-        const std::uint32_t a = kDecode[in[i]], b = kDecode[in[i + 1]], c = kDecode[in[i + 2]],
-                            d = kDecode[in[i + 3]];
-        bad |= a | b | c | d;  // kInvalid has bit 7 set; valid values are below 64
-        const std::uint32_t v = (a << 18) | (b << 12) | (c << 6) | d;
-        o[0] = static_cast<unsigned char>(v >> 16);
-        o[1] = static_cast<unsigned char>(v >> 8);
-        o[2] = static_cast<unsigned char>(v);
+        const std::uint32_t word =
+            kQuantum0[in[i]] | kQuantum1[in[i + 1]] | kQuantum2[in[i + 2]] | kQuantum3[in[i + 3]];
+        bad |= word;
+        const unsigned char bytes[4] = {
+            static_cast<unsigned char>(word >> 24), static_cast<unsigned char>(word >> 16),
+            static_cast<unsigned char>(word >> 8), static_cast<unsigned char>(word)};
+        std::memcpy(o, bytes, 4);
         o += 3;
     }
-    if (bad & 0x80) return false;
+    if (bad & 0xFF) return false;
 
     // The last quantum, with its padding.
     const unsigned char* q = in + fullEnd;

@@ -256,25 +256,16 @@ Decimal Decimal::fromParts(bool negative, Coefficient coefficient, std::int64_t 
 }
 
 std::optional<Decimal> Decimal::parse(std::string_view text) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
     if (text == "NaN") return nan();
 
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
     u128 c = 0;
     int significant = 0;
     std::int64_t exponent = 0;
-    bool anyDigit = false;
     bool haveExtra = false;  // more than 38 significant digits
     unsigned extraDigit = 0;
     bool sticky = false;
 
     auto digit = [&](unsigned d, bool fraction) {
-        anyDigit = true;
         if (significant == 0 && d == 0) {  // leading zero
             if (fraction) --exponent;
             return;
@@ -293,34 +284,12 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
             if (!fraction) ++exponent;
         }
     };
+    const auto scanned = detail::scanNumberText(text, digit);
+    if (!scanned) return std::nullopt;
+    exponent += scanned->exponent;
 
-    for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p)
-        digit(static_cast<unsigned>(*p - '0'), false);
-    if (p != end && *p == '.') {
-        ++p;
-        for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p)
-            digit(static_cast<unsigned>(*p - '0'), true);
-    }
-    if (!anyDigit) return std::nullopt;
-
-    if (p != end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        bool expNegative = false;
-        if (p != end && (*p == '+' || *p == '-')) {
-            expNegative = *p == '-';
-            ++p;
-        }
-        if (p == end || static_cast<unsigned>(*p - '0') >= 10) return std::nullopt;
-        std::int64_t e = 0;
-        for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p) {
-            if (e < 1'000'000'000) e = e * 10 + (*p - '0');  // saturates far beyond any range
-        }
-        exponent += expNegative ? -e : e;
-    }
-    if (p != end) return std::nullopt;
-
-    if (!haveExtra) return DecimalBuilder::finish(negative, U256::from(c), exponent);
-    return DecimalBuilder::finish(negative, add(multiply(c, 10), U256::from(extraDigit)),
+    if (!haveExtra) return DecimalBuilder::finish(scanned->negative, U256::from(c), exponent);
+    return DecimalBuilder::finish(scanned->negative, add(multiply(c, 10), U256::from(extraDigit)),
                                   exponent - 1, RoundingMode::halfAwayFromZero, sticky);
 }
 
@@ -506,30 +475,4 @@ std::string Decimal::toString() const {
     return std::string(buffer, write(buffer));
 }
 
-namespace detail {
-
-bool isPlainNumberText(std::string_view text) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    auto digits = [&] {
-        const char* start = p;
-        while (p != end && static_cast<unsigned>(*p - '0') < 10) ++p;
-        return p != start;
-    };
-    if (p != end && (*p == '+' || *p == '-')) ++p;
-    bool any = digits();
-    if (p != end && *p == '.') {
-        ++p;
-        any |= digits();
-    }
-    if (!any) return false;
-    if (p != end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        if (p != end && (*p == '+' || *p == '-')) ++p;
-        if (!digits()) return false;
-    }
-    return p == end;
-}
-
-}  // namespace detail
 }  // namespace fc

@@ -2,7 +2,6 @@
 
 #include <locale.h>
 
-#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <charconv>
 #include <cmath>
@@ -64,12 +63,7 @@ bool isTypeMismatch(const Error& e) {
     return e.domain == kErrorDomain && e.code == static_cast<int>(DecodeErrorKind::typeMismatch);
 }
 
-Result<Value> parse(std::string_view text) {
-    boost::system::error_code ec;
-    Value v = boost::json::parse(text, ec);
-    if (ec) return makeError(DecodeErrorKind::dataCorrupted, ec.message());
-    return v;
-}
+// parse() is in json_reader.cpp, beside the reader that shares its exact number reading.
 
 namespace {
 
@@ -197,6 +191,13 @@ std::string doubleText(double d) {
         out.append(digits, intDigits);
     }
     return out;
+}
+
+std::optional<std::int64_t> MapKey<std::int64_t>::fromName(std::string_view name) {
+    std::int64_t key = 0;
+    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), key);
+    if (ec != std::errc() || end != name.data() + name.size()) return std::nullopt;
+    return key;
 }
 
 Result<std::string> Coder<std::string>::decode(const Value& v) {

@@ -63,7 +63,8 @@ inline constexpr std::string_view kErrorDomain = "json";
 Error makeError(DecodeErrorKind kind, std::string_view context);
 bool isTypeMismatch(const Error& e);
 
-// Parses JSON text; malformed text is a dataCorrupted error.
+// Parses JSON text; malformed text is a dataCorrupted error. Numbers are read exactly: the
+// shortest text of a double reads back as that double.
 Result<Value> parse(std::string_view text);
 // JSON text of a value; fails when it holds a number that JSON cannot carry.
 Result<std::string> serialize(const Value& v);
@@ -325,25 +326,50 @@ struct Coder<std::vector<T>> {
     }
 };
 
-template <class T>
-struct Coder<std::map<std::string, T>> {
-    static Result<std::map<std::string, T>> decode(const Value& v) {
+// Map keys as JSON member names: texts as they are, integers as their decimal text ("0", "4");
+// a member name that is no integer fails a map with integer keys.
+template <class K>
+struct MapKey;
+
+template <>
+struct MapKey<std::string> {
+    static std::optional<std::string> fromName(std::string_view name) { return std::string(name); }
+    static std::string name(const std::string& key) { return key; }
+};
+
+template <>
+struct MapKey<std::int64_t> {
+    static std::optional<std::int64_t> fromName(std::string_view name);
+    static std::string name(std::int64_t key) { return std::to_string(key); }
+};
+
+template <class K, class T>
+requires requires {
+    MapKey<K>::fromName(std::string_view());
+}
+struct Coder<std::map<K, T>> {
+    static Result<std::map<K, T>> decode(const Value& v) {
         const auto* o = v.if_object();
         if (!o)
             return makeError(
                 v.is_null() ? DecodeErrorKind::valueNotFound : DecodeErrorKind::typeMismatch,
                 "expected an object");
-        std::map<std::string, T> out;
+        std::map<K, T> out;
         for (const auto& kv : *o) {
+            auto key = MapKey<K>::fromName(kv.key());
+            if (!key) {
+                return makeError(DecodeErrorKind::typeMismatch,
+                                 "expected an integer key, found " + std::string(kv.key()));
+            }
             auto r = Coder<T>::decode(kv.value());
             if (!r) return r.error();
-            out.emplace(std::string(kv.key()), std::move(*r));
+            out.emplace(std::move(*key), std::move(*r));
         }
         return out;
     }
-    static Value encode(const std::map<std::string, T>& map) {
+    static Value encode(const std::map<K, T>& map) {
         Object o;
-        for (const auto& [k, e] : map) o[k] = Coder<T>::encode(e);
+        for (const auto& [k, e] : map) o[MapKey<K>::name(k)] = Coder<T>::encode(e);
         return o;
     }
 };
@@ -512,9 +538,43 @@ inline const Value* find(const Object& o, std::string_view key) {
 
 Error withKey(const Error& e, std::string_view key);
 
+// The wire key of a field.
+template <class F>
+constexpr std::string_view keyOf(const F& f) {
+    return f.key;
+}
+template <class F>
+constexpr std::string_view keyOf(const ColumnField<F>& f) {
+    return f.field.key;
+}
+
+// A value of exactly the member's kind straight into the member (a text reusing the member's
+// capacity); false for anything that needs the coder.
+template <class M>
+bool assignDirectly(M& member, const Value& v) {
+    if constexpr (std::is_same_v<M, std::string>) {
+        if (const auto* s = v.if_string()) {
+            member.assign(s->data(), s->size());
+            return true;
+        }
+    } else if constexpr (std::is_same_v<M, double>) {
+        if (const auto* d = v.if_double()) {
+            member = *d;
+            return true;
+        }
+    } else if constexpr (std::is_same_v<M, std::int64_t>) {
+        if (const auto* i = v.if_int64()) {
+            member = *i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Each decodeField reads one field from its value `v` (null when the key is absent) and writes
+// the member; false, with `error` set, when the record fails.
 template <class C, class M>
-bool decodeField(const Object& o, C& out, const RequiredField<C, M>& f, Error& error) {
-    const Value* v = find(o, f.key);
+bool decodeField(const Value* v, C& out, const RequiredField<C, M>& f, Error& error) {
     if (!v) {
         error = makeError(DecodeErrorKind::keyNotFound, f.key);
         return false;
@@ -523,6 +583,7 @@ bool decodeField(const Object& o, C& out, const RequiredField<C, M>& f, Error& e
         error = makeError(DecodeErrorKind::valueNotFound, f.key);
         return false;
     }
+    if (assignDirectly(out.*f.member, *v)) return true;
     auto r = Coder<M>::decode(*v);
     if (!r) {
         error = withKey(r.error(), f.key);
@@ -533,8 +594,7 @@ bool decodeField(const Object& o, C& out, const RequiredField<C, M>& f, Error& e
 }
 
 template <class C, class M>
-bool decodeField(const Object& o, C& out, const OptionalField<C, M>& f, Error& error) {
-    const Value* v = find(o, f.key);
+bool decodeField(const Value* v, C& out, const OptionalField<C, M>& f, Error& error) {
     if (!v || v->is_null()) {
         out.*f.member = std::nullopt;
         return true;
@@ -549,16 +609,22 @@ bool decodeField(const Object& o, C& out, const OptionalField<C, M>& f, Error& e
 }
 
 template <class C, class M, class Marker>
-bool decodeField(const Object& o, C& out, const FlexField<C, M, Marker>& f, Error&) {
-    auto r = decodeLenient<M>(find(o, f.key));
+bool decodeField(const Value* v, C& out, const FlexField<C, M, Marker>& f, Error&) {
+    if (v && assignDirectly(out.*f.member, *v)) return true;
+    auto r = decodeLenient<M>(v);
     out.*f.member = r ? std::move(*r) : Marker::template defaultValue<M>();
     return true;
 }
 
 template <class C, class M>
-bool decodeField(const Object& o, C& out, const FlexNullField<C, M>& f, Error&) {
-    out.*f.member = decodeLenient<M>(find(o, f.key));
+bool decodeField(const Value* v, C& out, const FlexNullField<C, M>& f, Error&) {
+    out.*f.member = decodeLenient<M>(v);
     return true;
+}
+
+template <class C, class F>
+bool decodeField(const Value* v, C& out, const ColumnField<F>& f, Error& error) {
+    return decodeField(v, out, f.field, error);
 }
 
 template <class C, class M>
@@ -583,11 +649,6 @@ void encodeField(Object& o, const C& in, const FlexNullField<C, M>& f) {
 }
 
 template <class C, class F>
-bool decodeField(const Object& o, C& out, const ColumnField<F>& f, Error& error) {
-    return decodeField(o, out, f.field, error);
-}
-
-template <class C, class F>
 void encodeField(Object& o, const C& in, const ColumnField<F>& f) {
     encodeField(o, in, f.field);
 }
@@ -606,7 +667,10 @@ struct Coder<T> {
         T out{};
         Error error;
         bool ok = std::apply(
-            [&](const auto&... f) { return (detail::decodeField(*o, out, f, error) && ...); },
+            [&](const auto&... f) {
+                return (detail::decodeField(detail::find(*o, detail::keyOf(f)), out, f, error) &&
+                        ...);
+            },
             T::jsonFields());
         if (!ok) return error;
         return out;

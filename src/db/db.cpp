@@ -28,6 +28,9 @@ void DB::createTables(const std::vector<const db::TableSchema*>& tables) {
     use([&](db::Connection& c) {
         for (const auto* table : tables) {
             if (auto r = c.execute(table->createStatement); !r) Log::dbError(r.error());
+            for (const auto& statement : table->indexStatements) {
+                if (auto r = c.execute(statement); !r) Log::dbError(r.error());
+            }
         }
         return 0;
     });

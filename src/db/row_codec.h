@@ -249,8 +249,10 @@ private:
 
 // The schema of the table that stores T, its columns from T's field list.
 template <json::Record T>
-TableSchema tableSchema(std::string name, std::vector<std::vector<std::string>> uniqueKeys) {
-    return makeTableSchema(std::move(name), RowCodec<T>::columns(), std::move(uniqueKeys));
+TableSchema tableSchema(std::string name, std::vector<std::vector<std::string>> uniqueKeys,
+                        std::vector<std::vector<std::string>> indexes = {}) {
+    return makeTableSchema(std::move(name), RowCodec<T>::columns(), std::move(uniqueKeys),
+                           std::move(indexes));
 }
 
 }  // namespace fc::db

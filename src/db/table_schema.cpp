@@ -26,8 +26,10 @@ bool TableSchema::hasColumn(std::string_view column) const {
 }
 
 TableSchema makeTableSchema(std::string name, std::vector<ColumnDef> columns,
-                            std::vector<std::vector<std::string>> uniqueKeys) {
-    TableSchema t{std::move(name), std::move(columns), std::move(uniqueKeys), {}, {}};
+                            std::vector<std::vector<std::string>> uniqueKeys,
+                            std::vector<std::vector<std::string>> indexes) {
+    TableSchema t{
+        std::move(name), std::move(columns), std::move(uniqueKeys), std::move(indexes), {}, {}, {}};
 
     std::string create = "CREATE TABLE IF NOT EXISTS " + quoteIdentifier(t.name) + " (";
     std::string names;
@@ -58,6 +60,18 @@ TableSchema makeTableSchema(std::string name, std::vector<ColumnDef> columns,
     t.createStatement = std::move(create);
     t.insertStatement = "INSERT OR REPLACE INTO " + quoteIdentifier(t.name) + " (" + names +
                         ") VALUES (" + params + ")";
+    for (const auto& index : t.indexes) {
+        std::string indexName = t.name;
+        std::string list;
+        for (std::size_t i = 0; i < index.size(); ++i) {
+            indexName += '_';
+            indexName += index[i];
+            if (i > 0) list += ", ";
+            list += quoteIdentifier(index[i]);
+        }
+        t.indexStatements.push_back("CREATE INDEX IF NOT EXISTS " + quoteIdentifier(indexName) +
+                                    " ON " + quoteIdentifier(t.name) + " (" + list + ")");
+    }
     return t;
 }
 

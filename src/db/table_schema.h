@@ -21,17 +21,21 @@ struct TableSchema {
     std::string name;
     std::vector<ColumnDef> columns;
     std::vector<std::vector<std::string>> uniqueKeys;  // one table-level UNIQUE per entry
+    std::vector<std::vector<std::string>> indexes;     // columns looked up, one index each
 
     // CREATE TABLE IF NOT EXISTS with the columns in order, then the UNIQUE constraints.
     std::string createStatement;
     // INSERT OR REPLACE of every column, in order, with one parameter each.
     std::string insertStatement;
+    // CREATE INDEX IF NOT EXISTS of each index, named after the table and its columns.
+    std::vector<std::string> indexStatements;
 
     bool hasColumn(std::string_view column) const;
 };
 
 TableSchema makeTableSchema(std::string name, std::vector<ColumnDef> columns,
-                            std::vector<std::vector<std::string>> uniqueKeys);
+                            std::vector<std::vector<std::string>> uniqueKeys,
+                            std::vector<std::vector<std::string>> indexes = {});
 
 // `name` between double quotes, inner quotes doubled: identifiers are always quoted.
 std::string quoteIdentifier(std::string_view name);

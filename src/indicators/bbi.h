@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
+#include "indicators/indicator_values.h"
 #include "model/time_line.h"
 #include "ui/chart/chart_data.h"
 
@@ -25,6 +27,8 @@ public:
     // value carries the x of its bar.
     static std::pair<std::vector<BarValue>, std::shared_ptr<const BBILineBody>> calculate(
         std::span<const TimeLineBody> bars, std::span<const int> periods);
+    // The same values alone: one line, at the bars' indexes.
+    static void values(const BarColumns& bars, std::span<const int> periods, IndicatorValues& out);
 
     // The line in the first palette colour when it has entries; nothing without a holder.
     static std::shared_ptr<ui::chart::LineChartData> makeLineData(const BBILineBody* holder);

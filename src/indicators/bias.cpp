@@ -28,14 +28,11 @@ std::map<int, std::vector<std::optional<double>>> biasCalculate(std::span<const 
     return result;
 }
 
-std::pair<std::vector<BIASBody>, std::shared_ptr<const BIASLineBody>> BIAS::calculate(
-    std::span<const TimeLineBody> bars, std::span<const int> periods) {
-    const auto closes = series_support::collect(bars, &TimeLineBody::closePrice);
+void BIAS::values(const BarColumns& bars, std::span<const int> periods, IndicatorValues& out) {
+    const auto closes = bars.presentCloses();
     const std::size_t m = closes.size();
-    std::vector<BIASBody> records(m);
-    auto line = std::make_shared<BIASLineBody>();
+    out.reset(periods.size());
     auto bounds = series_support::sentinelBounds();
-
     const bool enoughCloses =
         !periods.empty() && std::all_of(periods.begin(), periods.end(), [&](int p) {
             return p < 1 || static_cast<std::size_t>(p) <= m;
@@ -44,20 +41,32 @@ std::pair<std::vector<BIASBody>, std::shared_ptr<const BIASLineBody>> BIAS::calc
         const auto series = biasCalculate(closes, periods);
         for (std::size_t j = 0; j < periods.size(); ++j) {
             const auto& values = series.at(periods[j]);
-            const bool stored = j < BIASBody::kLines;
-            if (stored) line->line(j).reserve(values.size());
+            out[j].reserve(values.size());
             for (std::size_t k = 0; k < values.size(); ++k) {
                 if (!values[k]) continue;
                 bounds.fold(*values[k]);
-                if (!stored) continue;
-                const std::size_t position = m - values.size() + k;
-                records[position].field(j) = *values[k];
-                line->line(j).push_back({static_cast<double>(position), *values[k]});
+                out[j].push(static_cast<double>(m - values.size() + k), *values[k]);
             }
         }
     }
-    line->minValue = bounds.minValue;
-    line->maxValue = bounds.maxValue;
+    out.minValue = bounds.minValue;
+    out.maxValue = bounds.maxValue;
+}
+
+std::pair<std::vector<BIASBody>, std::shared_ptr<const BIASLineBody>> BIAS::calculate(
+    std::span<const TimeLineBody> bars, std::span<const int> periods) {
+    IndicatorValues v;
+    values(BarColumns(bars), periods, v);
+    static constexpr std::optional<double> BIASBody::*kFields[] = {
+        &BIASBody::bias1, &BIASBody::bias2, &BIASBody::bias3};
+    auto records =
+        recordsOf(v, series_support::presentCount(bars, &TimeLineBody::closePrice), kFields);
+    auto line = std::make_shared<BIASLineBody>();
+    for (std::size_t j = 0; j < std::min(v.lines.size(), BIASBody::kLines); ++j) {
+        line->line(j) = entriesOf(v[j]);
+    }
+    line->minValue = v.minValue;
+    line->maxValue = v.maxValue;
     return {std::move(records), std::move(line)};
 }
 

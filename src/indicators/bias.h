@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
+#include "indicators/indicator_values.h"
 #include "model/time_line.h"
 #include "ui/chart/chart_data.h"
 
@@ -22,6 +24,9 @@ public:
     // closes than the longest period. A window whose mean is 0 has no value.
     static std::pair<std::vector<BIASBody>, std::shared_ptr<const BIASLineBody>> calculate(
         std::span<const TimeLineBody> bars, std::span<const int> periods);
+    // The same values alone: one line per period (also beyond the three stored ones), at the
+    // bars' indexes among those with a close.
+    static void values(const BarColumns& bars, std::span<const int> periods, IndicatorValues& out);
 
     // The three BIAS lines, each when it has entries; nothing without a holder. The axis range
     // is set elsewhere.

@@ -54,25 +54,20 @@ private:
 
 }  // namespace
 
-std::pair<std::vector<BOLLBody>, std::shared_ptr<const BOLLLineBody>> BOLL::calculate(
-    std::span<const TimeLineBody> bars, int n, int m, double p) {
-    const auto closes = series_support::collect(bars, &TimeLineBody::closePrice);
+bool BOLL::values(const BarColumns& bars, int n, int m, double p, IndicatorValues& out) {
+    out.reset(3);
+    const auto closes = bars.presentCloses();
     const auto meanWidth = series_support::width(n);
     const auto deviationWidth = series_support::width(m);
-    if (bars.empty() || !meanWidth || !deviationWidth || closes.size() < *meanWidth) return {};
+    if (bars.empty() || !meanWidth || !deviationWidth || closes.size() < *meanWidth) return false;
 
-    auto line = std::make_shared<BOLLLineBody>();
-    std::vector<BOLLBody> records;
     const std::size_t longest = std::max(*meanWidth, *deviationWidth);
     if (closes.size() >= longest) {
         const auto mids = window_math::windowMeans(closes, *meanWidth);
         SquaredDeviations deviations(closes, *deviationWidth);
         series_support::Bounds bounds{0, 0};
         const std::size_t count = closes.size() - longest + 1;
-        records.reserve(count);
-        line->midEntry.reserve(count);
-        line->upperEntry.reserve(count);
-        line->lowerEntry.reserve(count);
+        for (auto& line : out.lines) line.reserve(count);
         for (std::size_t t = longest - 1; t < closes.size(); ++t) {
             const double mid = mids[t + 1 - *meanWidth];
             const double sd =
@@ -83,14 +78,30 @@ std::pair<std::vector<BOLLBody>, std::shared_ptr<const BOLLLineBody>> BOLL::calc
             bounds.fold(upper);
             bounds.fold(lower);
             const auto x = static_cast<double>(t);
-            line->upperEntry.push_back({x, upper});
-            line->lowerEntry.push_back({x, lower});
-            line->midEntry.push_back({x, mid});
-            records.push_back({x, mid, upper, lower});
+            out[0].push(x, mid);
+            out[1].push(x, upper);
+            out[2].push(x, lower);
         }
-        line->minValue = bounds.minValue;
-        line->maxValue = bounds.maxValue;
+        out.minValue = bounds.minValue;
+        out.maxValue = bounds.maxValue;
     }
+    return true;
+}
+
+std::pair<std::vector<BOLLBody>, std::shared_ptr<const BOLLLineBody>> BOLL::calculate(
+    std::span<const TimeLineBody> bars, int n, int m, double p) {
+    IndicatorValues v;
+    if (!values(BarColumns(bars), n, m, p, v)) return {};
+    std::vector<BOLLBody> records(v[0].size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i] = {v[0].x(i), v[0].y[i], v[1].y[i], v[2].y[i]};
+    }
+    auto line = std::make_shared<BOLLLineBody>();
+    line->midEntry = entriesOf(v[0]);
+    line->upperEntry = entriesOf(v[1]);
+    line->lowerEntry = entriesOf(v[2]);
+    line->minValue = v.minValue;
+    line->maxValue = v.maxValue;
     return {std::move(records), std::move(line)};
 }
 

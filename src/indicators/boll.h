@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
+#include "indicators/indicator_values.h"
 #include "model/time_line.h"
 #include "ui/chart/chart_data.h"
 
@@ -26,6 +28,9 @@ public:
     // no bars) give no holder; at least N but fewer than M give an empty holder.
     static std::pair<std::vector<BOLLBody>, std::shared_ptr<const BOLLLineBody>> calculate(
         std::span<const TimeLineBody> bars, int n, int m, double p);
+    // The same values alone: the lines mid, upper and lower at the bars' indexes among those
+    // with a close; false where calculate gives no line holder.
+    static bool values(const BarColumns& bars, int n, int m, double p, IndicatorValues& out);
 
     // The same from the setting's integer values N, M and P.
     static std::pair<std::vector<BOLLBody>, std::shared_ptr<const BOLLLineBody>> calculate(

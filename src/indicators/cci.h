@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
+#include "indicators/indicator_values.h"
 #include "model/time_line.h"
 #include "ui/chart/chart_data.h"
 
@@ -21,6 +23,8 @@ public:
     // equal (no deviation, so no value). Always returns a holder.
     static std::pair<std::vector<CCIBody>, std::shared_ptr<const CCILineBody>> calculate(
         std::span<const TimeLineBody> bars, int n);
+    // The same values alone: one line at the bars' indexes among those with a close.
+    static void values(const BarColumns& bars, int n, IndicatorValues& out);
 
     // The CCI line, each when it has entries; nothing without a
     // holder. The axis range is set elsewhere.

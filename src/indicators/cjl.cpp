@@ -12,42 +12,66 @@ namespace fc {
 namespace {
 
 template <class Direction>
-std::shared_ptr<const CJLBody> volumeBars(std::span<const TimeLineBody> bars, Direction direction) {
-    auto body = std::make_shared<CJLBody>();
-    body->volume.reserve(bars.size());
-    body->indexs.reserve(bars.size());
+void volumeValues(const BarColumns& bars, Direction direction, IndicatorValues& out) {
+    out.reset(3);
+    for (auto& line : out.lines) line.reserve(bars.size());
     std::int64_t largest = 0;
     for (std::size_t i = 0; i < bars.size(); ++i) {
         const auto x = static_cast<double>(i);
-        const std::int64_t volume = bars[i].volume.value_or(0);
-        body->indexs.push_back({x, static_cast<double>(bars[i].count.value_or(0))});
-        const BarEntry entry{x, static_cast<double>(volume)};
+        const std::int64_t volume = bars.volume[i];
+        out[0].push(x, static_cast<double>(volume));
         const double d = direction(i);
+        out[1].push(x, d > 0 ? 1 : d < 0 ? -1 : 0);
+        out[2].push(x, static_cast<double>(bars.count[i]));
+        largest = std::max(largest, volume);
+    }
+    out.minValue = 0;
+    out.maxValue = static_cast<double>(largest);
+}
+
+std::shared_ptr<const CJLBody> volumeBars(const IndicatorValues& v) {
+    auto body = std::make_shared<CJLBody>();
+    body->volume = entriesOf<BarEntry>(v[0]);
+    body->indexs = entriesOf(v[2]);
+    for (std::size_t i = 0; i < body->volume.size(); ++i) {
+        const double d = v[1].y[i];
         (d > 0   ? body->volumeRises
          : d < 0 ? body->volumeFalls
                  : body->volumeFlats)
-            .push_back(entry);
-        body->volume.push_back(entry);
-        largest = std::max(largest, volume);
+            .push_back(body->volume[i]);
     }
-    body->minValue = 0;
-    body->maxValue = static_cast<double>(largest);
+    body->minValue = v.minValue;
+    body->maxValue = v.maxValue;
     return body;
 }
 
 }  // namespace
 
+void CJL::values(const BarColumns& bars, IndicatorValues& out) {
+    volumeValues(
+        bars, [&](std::size_t i) { return bars.close[i] - bars.open[i]; }, out);
+}
+
+void CJL::valuesIntraday(const BarColumns& bars, IndicatorValues& out) {
+    volumeValues(
+        bars,
+        [&](std::size_t i) {
+            const double previous = i > 0 ? bars.avg[i - 1] : 0.0;
+            return bars.avg[i] - previous;
+        },
+        out);
+}
+
 std::shared_ptr<const CJLBody> CJL::calculate(std::span<const TimeLineBody> bars) {
-    return volumeBars(bars, [&](std::size_t i) {
-        return bars[i].closePrice.value_or(0) - bars[i].openPrice.value_or(0);
-    });
+    IndicatorValues v;
+    values(BarColumns(bars), v);
+    return volumeBars(v);
 }
 
 std::shared_ptr<const CJLBody> CJL::calculateIntraday(std::span<const TimeLineBody> bars) {
-    return volumeBars(bars, [&](std::size_t i) {
-        const double previous = i > 0 ? bars[i - 1].avgPrice.value_or(0) : 0.0;
-        return bars[i].avgPrice.value_or(0) - previous;
-    });
+    IndicatorValues v;
+    valuesIntraday(BarColumns(bars), v);
+    return volumeBars(v);
 }
 
 std::shared_ptr<ui::chart::BarChartData> CJL::makeChartData(const CJLBody* body,

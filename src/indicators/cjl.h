@@ -3,7 +3,9 @@
 #include <memory>
 #include <span>
 
+#include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
+#include "indicators/indicator_values.h"
 #include "model/time_line.h"
 #include "ui/chart/chart_data.h"
 #include "ui/chart/combined_chart.h"
@@ -22,6 +24,11 @@ public:
     // Time-line points: the direction is the change of the average price from the point before
     // (0 before the first point).
     static std::shared_ptr<const CJLBody> calculateIntraday(std::span<const TimeLineBody> bars);
+
+    // The same values alone: the volume, the direction (1 rising, -1 falling, 0 flat) and the
+    // count of every bar.
+    static void values(const BarColumns& bars, IndicatorValues& out);
+    static void valuesIntraday(const BarColumns& bars, IndicatorValues& out);
 
     // Rising, falling and flat bars, each set only when it has bars. On the K-line rising and
     // flat bars are hollow in the rising-candle colour and falling ones filled in the

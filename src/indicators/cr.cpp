@@ -9,16 +9,14 @@
 
 namespace fc {
 
-std::pair<std::vector<CRBody>, std::shared_ptr<const CRLineBody>> CR::calculate(
-    std::span<const TimeLineBody> bars, int n, std::span<const int> maPeriods) {
-    const auto highs = series_support::collect(bars, &TimeLineBody::highPrice);
-    const auto lows = series_support::collect(bars, &TimeLineBody::lowPrice);
-    const auto closes = series_support::collect(bars, &TimeLineBody::closePrice);
+void CR::values(const BarColumns& bars, int n, std::span<const int> maPeriods,
+                IndicatorValues& out) {
+    out.reset(1 + maPeriods.size());
+    const auto highs = bars.presentHighs();
+    const auto lows = bars.presentLows();
+    const auto closes = bars.presentCloses();
     const std::size_t count = closes.size();
-    std::vector<CRBody> records(count);
-    auto line = std::make_shared<CRLineBody>();
     auto bounds = series_support::sentinelBounds();
-
     const auto width = series_support::width(n);
     if (width && highs.size() == count && lows.size() == count && count > *width) {
         // Force of bar k against the middle price of bar k - 1, stored at k - 1.
@@ -38,33 +36,41 @@ std::pair<std::vector<CRBody>, std::shared_ptr<const CRLineBody>> CR::calculate(
             const double downSum = std::max(downs.next(), 0.0);
             cr.push_back(downSum != 0 ? upSum / downSum : 0.0);
         }
-
-        line->psy.reserve(cr.size());
+        out[0].reserve(cr.size());
         for (std::size_t j = 0; j < cr.size(); ++j) {
-            const std::size_t position = *width + j;
-            records[position].cr = cr[j];
-            line->psy.push_back({static_cast<double>(position), cr[j]});
+            out[0].push(static_cast<double>(*width + j), cr[j]);
             bounds.fold(cr[j]);
         }
-        ChartSeries CRLineBody::*const maLines[] = {&CRLineBody::ma1, &CRLineBody::ma2,
-                                                    &CRLineBody::ma3};
-        std::optional<double> CRBody::*const maFields[] = {&CRBody::ma1, &CRBody::ma2,
-                                                           &CRBody::ma3};
         for (std::size_t k = 0; k < maPeriods.size(); ++k) {
             const auto means = series_support::trailingMeans(cr, maPeriods[k]);
-            const bool stored = k < std::size(maLines);
-            if (stored) ((*line).*maLines[k]).reserve(means.size());
+            auto& line = out[1 + k];
+            line.reserve(means.size());
             for (std::size_t j = 0; j < means.size(); ++j) {
+                line.push(static_cast<double>(count - means.size() + j), means[j]);
                 bounds.fold(means[j]);
-                if (!stored) continue;
-                const std::size_t position = count - means.size() + j;
-                records[position].*maFields[k] = means[j];
-                ((*line).*maLines[k]).push_back({static_cast<double>(position), means[j]});
             }
         }
     }
-    line->minValue = bounds.minValue;
-    line->maxValue = bounds.maxValue;
+    out.minValue = bounds.minValue;
+    out.maxValue = bounds.maxValue;
+}
+
+std::pair<std::vector<CRBody>, std::shared_ptr<const CRLineBody>> CR::calculate(
+    std::span<const TimeLineBody> bars, int n, std::span<const int> maPeriods) {
+    IndicatorValues v;
+    values(BarColumns(bars), n, maPeriods, v);
+    static constexpr std::optional<double> CRBody::*kFields[] = {&CRBody::cr, &CRBody::ma1,
+                                                                 &CRBody::ma2, &CRBody::ma3};
+    auto records =
+        recordsOf(v, series_support::presentCount(bars, &TimeLineBody::closePrice), kFields);
+    auto line = std::make_shared<CRLineBody>();
+    ChartSeries CRLineBody::*const lines[] = {&CRLineBody::psy, &CRLineBody::ma1, &CRLineBody::ma2,
+                                              &CRLineBody::ma3};
+    for (std::size_t k = 0; k < std::min(std::size(lines), v.lines.size()); ++k) {
+        (*line).*lines[k] = entriesOf(v[k]);
+    }
+    line->minValue = v.minValue;
+    line->maxValue = v.maxValue;
     return {std::move(records), std::move(line)};
 }
 

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
+#include "indicators/indicator_values.h"
 #include "model/time_line.h"
 #include "ui/chart/chart_data.h"
 
@@ -27,6 +29,10 @@ public:
     // second CR value; entries after the third only widen the bounds.
     static std::pair<std::vector<CRBody>, std::shared_ptr<const CRLineBody>> calculate(
         std::span<const TimeLineBody> bars, int n, std::span<const int> maPeriods);
+    // The same values alone: the CR line, then one line per mean (also beyond the three stored
+    // ones), at the bars' indexes among those with a close.
+    static void values(const BarColumns& bars, int n, std::span<const int> maPeriods,
+                       IndicatorValues& out);
 
     // The same from the setting's four values: N, then the three mean periods.
     static std::pair<std::vector<CRBody>, std::shared_ptr<const CRLineBody>> calculate(

@@ -9,14 +9,12 @@
 
 namespace fc {
 
-std::pair<std::vector<DMABody>, std::shared_ptr<const DMALineBody>> DMA::calculate(
-    std::span<const TimeLineBody> bars, int shortPeriod, int longPeriod, int m) {
-    const auto closes = series_support::collect(bars, &TimeLineBody::closePrice);
+void DMA::values(const BarColumns& bars, int shortPeriod, int longPeriod, int m,
+                 IndicatorValues& out) {
+    out.reset(2);
+    const auto closes = bars.presentCloses();
     const std::size_t count = closes.size();
-    std::vector<DMABody> records(count);
-    auto line = std::make_shared<DMALineBody>();
     auto bounds = series_support::sentinelBounds();
-
     const auto shortWidth = series_support::width(shortPeriod);
     const auto longWidth = series_support::width(longPeriod);
     const std::size_t longest = std::max(shortWidth.value_or(0), longWidth.value_or(0));
@@ -30,24 +28,33 @@ std::pair<std::vector<DMABody>, std::shared_ptr<const DMALineBody>> DMA::calcula
             dif.push_back(shortMeans[i + 1 - *shortWidth] - longMeans[i + 1 - *longWidth]);
         }
         const auto ama = series_support::trailingMeans(dif, m);
-
-        line->dif.reserve(dif.size());
+        out[0].reserve(dif.size());
         for (std::size_t j = 0; j < dif.size(); ++j) {
-            const std::size_t position = longest - 1 + j;
-            records[position].ddd = dif[j];
-            line->dif.push_back({static_cast<double>(position), dif[j]});
+            out[0].push(static_cast<double>(longest - 1 + j), dif[j]);
             bounds.fold(dif[j]);
         }
-        line->ama.reserve(ama.size());
+        out[1].reserve(ama.size());
         for (std::size_t j = 0; j < ama.size(); ++j) {
-            const std::size_t position = count - ama.size() + j;
-            records[position].ama = ama[j];
-            line->ama.push_back({static_cast<double>(position), ama[j]});
+            out[1].push(static_cast<double>(count - ama.size() + j), ama[j]);
             bounds.fold(ama[j]);
         }
     }
-    line->minValue = bounds.minValue;
-    line->maxValue = bounds.maxValue;
+    out.minValue = bounds.minValue;
+    out.maxValue = bounds.maxValue;
+}
+
+std::pair<std::vector<DMABody>, std::shared_ptr<const DMALineBody>> DMA::calculate(
+    std::span<const TimeLineBody> bars, int shortPeriod, int longPeriod, int m) {
+    IndicatorValues v;
+    values(BarColumns(bars), shortPeriod, longPeriod, m, v);
+    static constexpr std::optional<double> DMABody::*kFields[] = {&DMABody::ddd, &DMABody::ama};
+    auto records =
+        recordsOf(v, series_support::presentCount(bars, &TimeLineBody::closePrice), kFields);
+    auto line = std::make_shared<DMALineBody>();
+    line->dif = entriesOf(v[0]);
+    line->ama = entriesOf(v[1]);
+    line->minValue = v.minValue;
+    line->maxValue = v.maxValue;
     return {std::move(records), std::move(line)};
 }
 

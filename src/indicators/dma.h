@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
+#include "indicators/indicator_values.h"
 #include "model/time_line.h"
 #include "ui/chart/chart_data.h"
 
@@ -26,6 +28,10 @@ public:
     // Fewer closes than the longer period, or a period below 1: no values.
     static std::pair<std::vector<DMABody>, std::shared_ptr<const DMALineBody>> calculate(
         std::span<const TimeLineBody> bars, int shortPeriod, int longPeriod, int m);
+    // The same values alone: the lines DIF and AMA at the bars' indexes among those with a
+    // close.
+    static void values(const BarColumns& bars, int shortPeriod, int longPeriod, int m,
+                       IndicatorValues& out);
 
     // The same from the setting's values SHORT, LONG and M.
     static std::pair<std::vector<DMABody>, std::shared_ptr<const DMALineBody>> calculate(

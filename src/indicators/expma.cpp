@@ -8,11 +8,9 @@
 
 namespace fc {
 
-std::pair<std::vector<EXPMABody>, std::shared_ptr<const EXPMALineBody>> EXPMA::calculate(
-    std::span<const TimeLineBody> bars, std::span<const int> periods) {
-    if (bars.empty() || periods.empty()) return {};
+void EXPMA::values(const BarColumns& bars, std::span<const int> periods, IndicatorValues& out) {
     const std::size_t n = bars.size();
-    const auto closes = series_support::collectOrZero(bars, &TimeLineBody::closePrice);
+    const auto closes = std::span<const double>(bars.close);
 
     // An empty series stands for a period longer than the bars: zeros throughout.
     std::vector<std::vector<double>> series(periods.size());
@@ -26,7 +24,15 @@ std::pair<std::vector<EXPMABody>, std::shared_ptr<const EXPMALineBody>> EXPMA::c
         for (std::size_t j = 1; j < n; ++j) e.push_back(a * closes[j] + (1 - a) * e.back());
     }
 
-    return series_support::averageLines<EXPMABody, EXPMALineBody>(bars, series);
+    series_support::averageValues(bars, series, out);
+}
+
+std::pair<std::vector<EXPMABody>, std::shared_ptr<const EXPMALineBody>> EXPMA::calculate(
+    std::span<const TimeLineBody> bars, std::span<const int> periods) {
+    if (bars.empty() || periods.empty()) return {};
+    IndicatorValues v;
+    values(BarColumns(bars), periods, v);
+    return series_support::averageLines<EXPMABody, EXPMALineBody>(v, bars.size());
 }
 
 std::shared_ptr<ui::chart::LineChartData> EXPMA::makeLineData(const EXPMALineBody* holder,

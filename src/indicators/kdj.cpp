@@ -9,20 +9,16 @@
 
 namespace fc {
 
-std::shared_ptr<const KDJBody> KDJ::calculate(std::span<const TimeLineBody> bars,
-                                              std::span<const int> params) {
+bool KDJ::values(const BarColumns& bars, std::span<const int> params, IndicatorValues& out) {
+    out.reset(3);
     if (params.size() != 3 ||
         std::any_of(params.begin(), params.end(), [](int p) { return p < 1; })) {
-        return nullptr;
+        return false;
     }
     const double m1 = params[1];
     const double m2 = params[2];
     const auto rsv = stochastics::rawStochastics(bars, static_cast<std::size_t>(params[0]));
-
-    auto body = std::make_shared<KDJBody>();
-    body->k.reserve(rsv.size());
-    body->d.reserve(rsv.size());
-    body->j.reserve(rsv.size());
+    for (auto& line : out.lines) line.reserve(rsv.size());
     series_support::Bounds bounds{0, 0};
     double k = 0;
     double d = 0;
@@ -35,26 +31,36 @@ std::shared_ptr<const KDJBody> KDJ::calculate(std::span<const TimeLineBody> bars
         }
         const double j = 3 * k - 2 * d;
         const auto x = static_cast<double>(i);
-        body->k.push_back({x, k});
-        body->d.push_back({x, d});
-        body->j.push_back({x, j});
+        out[0].push(x, k);
+        out[1].push(x, d);
+        out[2].push(x, j);
         bounds.fold(k);
         bounds.fold(d);
         bounds.fold(j);
     }
-    body->minValue = bounds.minValue;
-    body->maxValue = bounds.maxValue;
+    out.minValue = bounds.minValue;
+    out.maxValue = bounds.maxValue;
+    return true;
+}
+
+std::shared_ptr<const KDJBody> KDJ::calculate(std::span<const TimeLineBody> bars,
+                                              std::span<const int> params) {
+    IndicatorValues v;
+    if (!values(BarColumns(bars), params, v)) return nullptr;
+    auto body = std::make_shared<KDJBody>();
+    body->k = entriesOf(v[0]);
+    body->d = entriesOf(v[1]);
+    body->j = entriesOf(v[2]);
+    body->minValue = v.minValue;
+    body->maxValue = v.maxValue;
     return body;
 }
 
-std::shared_ptr<const KDBody> KD::calculate(std::span<const TimeLineBody> bars,
-                                            std::span<const int> params) {
-    if (params.size() != 3 || params[0] < 1) return nullptr;
+bool KD::values(const BarColumns& bars, std::span<const int> params, IndicatorValues& out) {
+    out.reset(2);
+    if (params.size() != 3 || params[0] < 1) return false;
     const auto rsv = stochastics::rawStochastics(bars, static_cast<std::size_t>(params[0]));
-
-    auto body = std::make_shared<KDBody>();
-    body->k.reserve(rsv.size());
-    body->d.reserve(rsv.size());
+    for (auto& line : out.lines) line.reserve(rsv.size());
     series_support::Bounds bounds{0, 0};
     const double twoThirds = 2.0 / 3.0;
     const double oneThird = 1.0 / 3.0;
@@ -68,13 +74,25 @@ std::shared_ptr<const KDBody> KD::calculate(std::span<const TimeLineBody> bars,
             d = k * oneThird + d * twoThirds;
         }
         const auto x = static_cast<double>(i);
-        body->k.push_back({x, k});
-        body->d.push_back({x, d});
+        out[0].push(x, k);
+        out[1].push(x, d);
         bounds.fold(k);
         bounds.fold(d);
     }
-    body->minValue = bounds.minValue;
-    body->maxValue = bounds.maxValue;
+    out.minValue = bounds.minValue;
+    out.maxValue = bounds.maxValue;
+    return true;
+}
+
+std::shared_ptr<const KDBody> KD::calculate(std::span<const TimeLineBody> bars,
+                                            std::span<const int> params) {
+    IndicatorValues v;
+    if (!values(BarColumns(bars), params, v)) return nullptr;
+    auto body = std::make_shared<KDBody>();
+    body->k = entriesOf(v[0]);
+    body->d = entriesOf(v[1]);
+    body->minValue = v.minValue;
+    body->maxValue = v.maxValue;
     return body;
 }
 

@@ -3,7 +3,9 @@
 #include <memory>
 #include <span>
 
+#include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
+#include "indicators/indicator_values.h"
 #include "model/time_line.h"
 #include "ui/chart/chart_data.h"
 #include "ui/chart/combined_chart.h"
@@ -19,6 +21,9 @@ public:
     // start at the first bar's RSV; J = 3K - 2D.
     static std::shared_ptr<const KDJBody> calculate(std::span<const TimeLineBody> bars,
                                                     std::span<const int> params);
+    // The same values alone: the lines K, D and J at every bar; false where calculate gives
+    // nothing.
+    static bool values(const BarColumns& bars, std::span<const int> params, IndicatorValues& out);
 
     // K, D and J lines, 0.5 wide, always made. Sets the chart's axes: three labels each, the
     // left axis from minValue x 0.9999 to maxValue x 1.0001 (0 .. 0 without a body).
@@ -35,6 +40,9 @@ public:
     // N is at least 1.
     static std::shared_ptr<const KDBody> calculate(std::span<const TimeLineBody> bars,
                                                    std::span<const int> params);
+    // The same values alone: the lines K and D at every bar; false where calculate gives
+    // nothing.
+    static bool values(const BarColumns& bars, std::span<const int> params, IndicatorValues& out);
 
     // K and D lines, 0.5 wide, always made. Sets the chart's axes: three labels each, the
     // right axis off, no zero line on the left one, which runs from minValue x 0.9999 to

@@ -9,10 +9,9 @@
 
 namespace fc {
 
-std::pair<std::vector<MABody>, std::shared_ptr<const MALineBody>> MA::calculate(
-    std::span<const TimeLineBody> bars, std::span<const int> periods) {
+void MA::values(const BarColumns& bars, std::span<const int> periods, IndicatorValues& out) {
     const std::size_t n = bars.size();
-    const auto closes = series_support::collectOrZero(bars, &TimeLineBody::closePrice);
+    const auto closes = std::span<const double>(bars.close);
 
     // An empty series stands for a period longer than the bars: zeros throughout.
     std::vector<std::vector<double>> series;
@@ -26,7 +25,14 @@ std::pair<std::vector<MABody>, std::shared_ptr<const MALineBody>> MA::calculate(
         }
     }
 
-    return series_support::averageLines<MABody, MALineBody>(bars, series);
+    series_support::averageValues(bars, series, out);
+}
+
+std::pair<std::vector<MABody>, std::shared_ptr<const MALineBody>> MA::calculate(
+    std::span<const TimeLineBody> bars, std::span<const int> periods) {
+    IndicatorValues v;
+    values(BarColumns(bars), periods, v);
+    return series_support::averageLines<MABody, MALineBody>(v, bars.size());
 }
 
 std::shared_ptr<ui::chart::LineChartData> MA::makeLineData(const MALineBody* holder,

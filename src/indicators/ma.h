@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
+#include "indicators/indicator_values.h"
 #include "model/time_line.h"
 #include "ui/chart/chart_data.h"
 
@@ -21,6 +23,8 @@ public:
     // array gives zeros. An absent close counts as 0.
     static std::pair<std::vector<MABody>, std::shared_ptr<const MALineBody>> calculate(
         std::span<const TimeLineBody> bars, std::span<const int> periods);
+    // The same values alone: line k (one per period) has a point at every bar.
+    static void values(const BarColumns& bars, std::span<const int> periods, IndicatorValues& out);
 
     // One line per period (at most 8) that has entries, coloured by its number in the line
     // palette; nothing without a holder. Only the number of periods is used.

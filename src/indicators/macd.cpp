@@ -9,8 +9,7 @@
 
 namespace fc {
 
-std::shared_ptr<const MACDBody> MACD::calculate(std::span<const TimeLineBody> bars,
-                                                std::span<const int> params) {
+void MACD::values(const BarColumns& bars, std::span<const int> params, IndicatorValues& out) {
     if (params.size() < 3 ||
         std::any_of(params.begin(), params.begin() + 3, [](int p) { return p < 1; })) {
         params = kDefaultParams;
@@ -19,17 +18,18 @@ std::shared_ptr<const MACDBody> MACD::calculate(std::span<const TimeLineBody> ba
     const double aL = 2.0 / (params[1] + 1);
     const double aM = 2.0 / (params[2] + 1);
 
-    auto body = std::make_shared<MACDBody>();
     const std::size_t n = bars.size();
-    body->DIFF.reserve(n);
-    body->DEA.reserve(n);
-    body->MACD.reserve(n);
+    out.reset(3);
+    auto& diffs = out[0];
+    auto& deas = out[1];
+    auto& macd = out[2];
+    for (auto* line : {&diffs, &deas, &macd}) line->reserve(n);
     auto bounds = series_support::sentinelBounds();
     double emaS = 0;
     double emaL = 0;
     double dea = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double c = bars[i].closePrice.value_or(0);
+        const double c = bars.close[i];
         if (i == 0) {
             emaS = emaL = c;
         } else {
@@ -41,17 +41,30 @@ std::shared_ptr<const MACDBody> MACD::calculate(std::span<const TimeLineBody> ba
         const double bar = (diff - dea) * 2;
 
         const auto x = static_cast<double>(i);
-        body->DEA.push_back({x, dea});
-        body->DIFF.push_back({x, diff});
+        deas.push(x, dea);
+        diffs.push(x, diff);
+        macd.push(x, bar);
         bounds.fold(dea);
         bounds.fold(diff);
         bounds.fold(bar);
-        const BarEntry entry{x, bar};
-        (bar > 0 ? body->MACDRises : body->MACDFalls).push_back(entry);
-        body->MACD.push_back(entry);
     }
-    body->minValue = bounds.minValue;
-    body->maxValue = bounds.maxValue;
+    out.minValue = bounds.minValue;
+    out.maxValue = bounds.maxValue;
+}
+
+std::shared_ptr<const MACDBody> MACD::calculate(std::span<const TimeLineBody> bars,
+                                                std::span<const int> params) {
+    IndicatorValues v;
+    values(BarColumns(bars), params, v);
+    auto body = std::make_shared<MACDBody>();
+    body->DIFF = entriesOf(v[0]);
+    body->DEA = entriesOf(v[1]);
+    body->MACD = entriesOf<BarEntry>(v[2]);
+    for (const auto& entry : body->MACD) {
+        (entry.y > 0 ? body->MACDRises : body->MACDFalls).push_back(entry);
+    }
+    body->minValue = v.minValue;
+    body->maxValue = v.maxValue;
     return body;
 }
 

@@ -5,7 +5,9 @@
 #include <optional>
 #include <span>
 
+#include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
+#include "indicators/indicator_values.h"
 #include "model/time_line.h"
 #include "ui/chart/chart_data.h"
 #include "ui/chart/combined_chart.h"
@@ -24,6 +26,8 @@ public:
     // close, DEA at 0. An absent close counts as 0. Always returns a record.
     static std::shared_ptr<const MACDBody> calculate(std::span<const TimeLineBody> bars,
                                                      std::span<const int> params);
+    // The same values alone: the lines DIFF, DEA and the MACD bars, each at every bar.
+    static void values(const BarColumns& bars, std::span<const int> params, IndicatorValues& out);
 
     // DIFF and DEA lines (0.5 wide) and the rising and falling bars, each set only when it has
     // entries; the bars `barWidth` wide. Sets the chart's axes: one label each, the left axis

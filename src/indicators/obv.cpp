@@ -6,28 +6,38 @@
 
 namespace fc {
 
-std::shared_ptr<const OBVBody> OBV::calculate(std::span<const TimeLineBody> bars) {
-    if (bars.empty()) return nullptr;
-    const auto closes = series_support::collect(bars, &TimeLineBody::closePrice);
-    auto body = std::make_shared<OBVBody>();
+bool OBV::values(const BarColumns& bars, IndicatorValues& out) {
+    out.reset(1);
+    if (bars.empty()) return false;
+    const auto closes = bars.presentCloses();
     series_support::Bounds bounds{kOBVMinimumSentinel, 0};
     if (closes.size() >= 2 && closes.size() == bars.size()) {
-        body->obv.reserve(bars.size());
+        out[0].reserve(bars.size());
         double obv = 0;  // a double: wire volumes cannot overflow it
         for (std::size_t k = 0; k < bars.size(); ++k) {
             if (k > 0) {
-                const auto volume = static_cast<double>(bars[k].volume.value_or(0));
+                const auto volume = static_cast<double>(bars.volume[k]);
                 if (closes[k] > closes[k - 1])
                     obv += volume;
                 else if (closes[k] < closes[k - 1])
                     obv -= volume;
             }
-            body->obv.push_back({static_cast<double>(k), obv});
+            out[0].push(static_cast<double>(k), obv);
             bounds.fold(obv);
         }
     }
-    body->minValue = bounds.minValue;
-    body->maxValue = bounds.maxValue;
+    out.minValue = bounds.minValue;
+    out.maxValue = bounds.maxValue;
+    return true;
+}
+
+std::shared_ptr<const OBVBody> OBV::calculate(std::span<const TimeLineBody> bars) {
+    IndicatorValues v;
+    if (!values(BarColumns(bars), v)) return nullptr;
+    auto body = std::make_shared<OBVBody>();
+    body->obv = entriesOf(v[0]);
+    body->minValue = v.minValue;
+    body->maxValue = v.maxValue;
     return body;
 }
 

@@ -6,15 +6,12 @@
 
 namespace fc {
 
-std::pair<std::vector<PSYBody>, std::shared_ptr<const PSYLineBody>> PSY::calculate(
-    std::span<const TimeLineBody> bars, std::span<const int> params) {
-    if (params.size() != 2) return {};
-    const auto closes = series_support::collect(bars, &TimeLineBody::closePrice);
+bool PSY::values(const BarColumns& bars, std::span<const int> params, IndicatorValues& out) {
+    out.reset(2);
+    if (params.size() != 2) return false;
+    const auto closes = bars.presentCloses();
     const std::size_t m = closes.size();
-    std::vector<PSYBody> records(m);
-    auto line = std::make_shared<PSYLineBody>();
     auto bounds = series_support::sentinelBounds();
-
     const auto width = series_support::width(params[0]);
     if (width && m > *width) {
         // Moves: close k rose when it is above close k - 1 (k >= 1).
@@ -29,24 +26,34 @@ std::pair<std::vector<PSYBody>, std::shared_ptr<const PSYLineBody>> PSY::calcula
             psy.push_back(static_cast<double>(rises) / static_cast<double>(*width) * 100);
         }
         const auto means = series_support::trailingMeans(psy, params[1]);
-
-        line->psy.reserve(psy.size());
+        out[0].reserve(psy.size());
         for (std::size_t j = 0; j < psy.size(); ++j) {
-            const std::size_t position = *width + j;
-            records[position].psy = psy[j];
-            line->psy.push_back({static_cast<double>(position), psy[j]});
+            out[0].push(static_cast<double>(*width + j), psy[j]);
             bounds.fold(psy[j]);
         }
-        line->ma.reserve(means.size());
+        out[1].reserve(means.size());
         for (std::size_t j = 0; j < means.size(); ++j) {
-            const std::size_t position = m - means.size() + j;
-            records[position].ma = means[j];
-            line->ma.push_back({static_cast<double>(position), means[j]});
+            out[1].push(static_cast<double>(m - means.size() + j), means[j]);
             bounds.fold(means[j]);
         }
     }
-    line->minValue = bounds.minValue;
-    line->maxValue = bounds.maxValue;
+    out.minValue = bounds.minValue;
+    out.maxValue = bounds.maxValue;
+    return true;
+}
+
+std::pair<std::vector<PSYBody>, std::shared_ptr<const PSYLineBody>> PSY::calculate(
+    std::span<const TimeLineBody> bars, std::span<const int> params) {
+    IndicatorValues v;
+    if (!values(BarColumns(bars), params, v)) return {};
+    static constexpr std::optional<double> PSYBody::*kFields[] = {&PSYBody::psy, &PSYBody::ma};
+    auto records =
+        recordsOf(v, series_support::presentCount(bars, &TimeLineBody::closePrice), kFields);
+    auto line = std::make_shared<PSYLineBody>();
+    line->psy = entriesOf(v[0]);
+    line->ma = entriesOf(v[1]);
+    line->minValue = v.minValue;
+    line->maxValue = v.maxValue;
     return {std::move(records), std::move(line)};
 }
 

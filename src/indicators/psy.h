@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
+#include "indicators/indicator_values.h"
 #include "model/time_line.h"
 #include "ui/chart/chart_data.h"
 
@@ -21,6 +23,9 @@ public:
     // N-th on; its mean over M values starts with the second PSY value.
     static std::pair<std::vector<PSYBody>, std::shared_ptr<const PSYLineBody>> calculate(
         std::span<const TimeLineBody> bars, std::span<const int> params);
+    // The same values alone: the lines PSY and its mean at the bars' indexes among those with a
+    // close; false where calculate gives nothing.
+    static bool values(const BarColumns& bars, std::span<const int> params, IndicatorValues& out);
 
     // PSY and its mean, each when it has entries; nothing without a
     // holder. The axis range is set elsewhere.

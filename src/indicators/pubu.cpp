@@ -9,10 +9,8 @@
 
 namespace fc {
 
-std::pair<std::vector<PUBUBody>, std::shared_ptr<const PUBULineBody>> PUBU::calculate(
-    std::span<const TimeLineBody> bars, std::span<const int> periods) {
-    const auto closes = series_support::collect(bars, &TimeLineBody::closePrice);
-    const std::size_t m = closes.size();
+void PUBU::values(const BarColumns& bars, std::span<const int> periods, IndicatorValues& out) {
+    const auto closes = bars.presentCloses();
     const std::size_t n = bars.size();
     periods = periods.first(std::min(periods.size(), PUBUBody::kLines));
 
@@ -20,26 +18,40 @@ std::pair<std::vector<PUBUBody>, std::shared_ptr<const PUBULineBody>> PUBU::calc
     for (double c : closes) bounds.fold(c);
 
     // Line j: the full-window means of its period, the first drawn at x = period.
+    out.reset(periods.size());
+    for (std::size_t j = 0; j < periods.size(); ++j) {
+        const auto width = series_support::width(periods[j]);
+        auto means = width ? window_math::windowMeans(closes, *width) : std::vector<double>{};
+        auto& line = out[j];
+        line.reserve(means.size());
+        for (std::size_t k = 0; k < means.size(); ++k) {
+            line.push(static_cast<double>(k + *width), *width < n ? means[k] : 0.0);
+        }
+    }
+    out.minValue = bounds.minValue;
+    out.maxValue = bounds.maxValue;
+}
+
+std::pair<std::vector<PUBUBody>, std::shared_ptr<const PUBULineBody>> PUBU::calculate(
+    std::span<const TimeLineBody> bars, std::span<const int> periods) {
+    IndicatorValues v;
+    values(BarColumns(bars), periods, v);
+    periods = periods.first(v.lines.size());
+    const std::size_t m = series_support::presentCount(bars, &TimeLineBody::closePrice);
+
     auto line = std::make_shared<PUBULineBody>();
     bool everyPeriodHasWindows = true;
     std::size_t longest = 0;
     for (std::size_t j = 0; j < periods.size(); ++j) {
-        const auto width = series_support::width(periods[j]);
-        auto means = width ? window_math::windowMeans(closes, *width) : std::vector<double>{};
-        if (means.empty()) {
+        if (v[j].empty()) {
             everyPeriodHasWindows = false;
             continue;
         }
-        longest = std::max(longest, *width);
-        auto& entries = line->line(j);
-        entries.reserve(means.size());
-        for (std::size_t k = 0; k < means.size(); ++k) {
-            const double y = *width < n ? means[k] : 0.0;
-            entries.push_back({static_cast<double>(k + *width), y});
-        }
+        longest = std::max(longest, static_cast<std::size_t>(periods[j]));
+        line->line(j) = entriesOf(v[j]);
     }
-    line->minValue = bounds.minValue;
-    line->maxValue = bounds.maxValue;
+    line->minValue = v.minValue;
+    line->maxValue = v.maxValue;
 
     std::vector<PUBUBody> records;
     if (periods.empty()) {
@@ -52,7 +64,7 @@ std::pair<std::vector<PUBUBody>, std::shared_ptr<const PUBULineBody>> PUBU::calc
             const std::size_t x = longest + i;
             records[i].x = static_cast<double>(x);
             for (std::size_t j = 0; j < periods.size(); ++j) {
-                records[i].field(j) = line->line(j)[x - static_cast<std::size_t>(periods[j])].y;
+                records[i].field(j) = v[j].y[x - static_cast<std::size_t>(periods[j])];
             }
         }
     }

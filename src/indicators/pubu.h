@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
+#include "indicators/indicator_values.h"
 #include "model/time_line.h"
 #include "ui/chart/chart_data.h"
 
@@ -23,6 +25,9 @@ public:
     // not shorter than the bar count draws zeros. The bounds cover the closes only.
     static std::pair<std::vector<PUBUBody>, std::shared_ptr<const PUBULineBody>> calculate(
         std::span<const TimeLineBody> bars, std::span<const int> periods);
+    // The same values alone: one line per period (at most six), each point at x = its window's
+    // index among the closes + the period.
+    static void values(const BarColumns& bars, std::span<const int> periods, IndicatorValues& out);
 
     // One line per period (at most 6) that has entries, coloured by its number in the line
     // palette; nothing without a holder. Only the number of periods is used.

@@ -11,7 +11,7 @@ namespace fc {
 
 namespace {
 
-void fillLine(ChartSeries& line, std::span<const double> closes, std::optional<int> period) {
+void fillLine(IndicatorLine& line, std::span<const double> closes, std::optional<int> period) {
     line.reserve(closes.size());
     double smoothedGain = 0;
     double smoothedMove = 0;
@@ -24,26 +24,36 @@ void fillLine(ChartSeries& line, std::span<const double> closes, std::optional<i
             smoothedMove = (std::abs(move) + smoothedMove * (n - 1)) / n;
             value = smoothedMove != 0 ? smoothedGain / smoothedMove * 100 : 0;
         }
-        line.push_back({static_cast<double>(i), value});
+        line.push(static_cast<double>(i), value);
     }
 }
 
 }  // namespace
 
+bool RSI::values(const BarColumns& bars, std::span<const int> periods, IndicatorValues& out) {
+    out.reset(2);
+    if (periods.empty()) return false;
+    const auto closes = std::span<const double>(bars.close);
+    fillLine(out[0], closes, periods[0]);
+    fillLine(out[1], closes, periods.size() > 1 ? std::optional(periods[1]) : std::nullopt);
+    auto bounds = series_support::sentinelBounds();
+    for (const auto& line : out.lines) {
+        for (double y : line.y) bounds.fold(y);
+    }
+    out.minValue = bounds.minValue;
+    out.maxValue = bounds.maxValue;
+    return true;
+}
+
 std::shared_ptr<const RSIBody> RSI::calculate(std::span<const TimeLineBody> bars,
                                               std::span<const int> periods) {
-    if (periods.empty()) return nullptr;
-    const auto closes = series_support::collectOrZero(bars, &TimeLineBody::closePrice);
+    IndicatorValues v;
+    if (!values(BarColumns(bars), periods, v)) return nullptr;
     auto body = std::make_shared<RSIBody>();
-    fillLine(body->rsi7, closes, periods[0]);
-    fillLine(body->rsi14, closes, periods.size() > 1 ? std::optional(periods[1]) : std::nullopt);
-
-    auto bounds = series_support::sentinelBounds();
-    for (const auto* line : {&body->rsi7, &body->rsi14}) {
-        for (const auto& e : *line) bounds.fold(e.y);
-    }
-    body->minValue = bounds.minValue;
-    body->maxValue = bounds.maxValue;
+    body->rsi7 = entriesOf(v[0]);
+    body->rsi14 = entriesOf(v[1]);
+    body->minValue = v.minValue;
+    body->maxValue = v.maxValue;
     return body;
 }
 

@@ -4,7 +4,9 @@
 #include <optional>
 #include <span>
 
+#include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
+#include "indicators/indicator_values.h"
 #include "model/time_line.h"
 #include "ui/chart/chart_data.h"
 #include "ui/chart/combined_chart.h"
@@ -21,6 +23,9 @@ public:
     // equal lines. The first bar is 0. Absent closes count as 0. Nothing without periods.
     static std::shared_ptr<const RSIBody> calculate(std::span<const TimeLineBody> bars,
                                                     std::span<const int> periods);
+    // The same values alone: the line of each period at every bar; false where calculate gives
+    // nothing.
+    static bool values(const BarColumns& bars, std::span<const int> periods, IndicatorValues& out);
 
     // The two lines, 0.5 wide, always made. Sets the chart's axes: three labels each, the right
     // axis on or off when `rightAxis` is given, the left axis from minValue x 0.9999 to maxValue

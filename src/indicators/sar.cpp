@@ -7,23 +7,25 @@
 
 namespace fc {
 
-std::pair<std::vector<BarValue>, std::shared_ptr<const SARLineBody>> SAR::calculate(
-    std::span<const TimeLineBody> bars, double start, double step, double maximum) {
-    auto line = std::make_shared<SARLineBody>();
-    std::vector<BarValue> values;
+void SAR::values(const BarColumns& bars, double start, double step, double maximum,
+                 IndicatorValues& out) {
+    out.reset(2);
+    auto& sars = out[0];
+    auto& trend = out[1];
     auto bounds = series_support::sentinelBounds();
     const std::size_t n = bars.size();
     if (n >= 2) {
-        auto high = [&](std::size_t i) { return bars[i].highPrice.value_or(0); };
-        auto low = [&](std::size_t i) { return bars[i].lowPrice.value_or(0); };
-        values.reserve(n - 1);
-        line->sar.reserve(n - 2);
+        auto high = [&](std::size_t i) { return bars.high[i]; };
+        auto low = [&](std::size_t i) { return bars.low[i]; };
+        sars.reserve(n - 1);
+        trend.reserve(n - 1);
 
         bool rising = high(0) <= high(1);
         double sar = rising ? high(0) : low(0);
         double ep = rising ? high(1) : low(1);
         double af = start;
-        values.push_back({1, sar});
+        sars.push(1, sar);
+        trend.push(1, rising ? 1 : 0);
         bounds.fold(sar);
 
         for (std::size_t i = 2; i < n; ++i) {
@@ -60,17 +62,34 @@ std::pair<std::vector<BarValue>, std::shared_ptr<const SARLineBody>> SAR::calcul
                     af = af2;
                 }
             }
-            // The dot takes the colour of the trend after the bar.
-            const ChartEntry dot{static_cast<double>(i), sar};
-            (rising ? line->riseSar : line->fallSar).push_back(dot);
-            line->sar.push_back(dot);
-            values.push_back({static_cast<double>(i), sar});
+            sars.push(static_cast<double>(i), sar);
+            trend.push(static_cast<double>(i), rising ? 1 : 0);
             bounds.fold(sar);
         }
     }
-    line->minValue = bounds.minValue;
-    line->maxValue = bounds.maxValue;
-    return {std::move(values), std::move(line)};
+    out.minValue = bounds.minValue;
+    out.maxValue = bounds.maxValue;
+}
+
+std::pair<std::vector<BarValue>, std::shared_ptr<const SARLineBody>> SAR::calculate(
+    std::span<const TimeLineBody> bars, double start, double step, double maximum) {
+    IndicatorValues v;
+    values(BarColumns(bars), start, step, maximum, v);
+    const auto& sars = v[0];
+    std::vector<BarValue> records(sars.size());
+    auto line = std::make_shared<SARLineBody>();
+    if (!sars.empty()) line->sar.reserve(sars.size() - 1);
+    for (std::size_t i = 0; i < sars.size(); ++i) {
+        records[i] = {sars.x(i), sars.y[i]};
+        if (i == 0) continue;  // the first value starts the dots, it is not one
+        // The dot takes the colour of the trend after the bar.
+        const ChartEntry dot{sars.x(i), sars.y[i]};
+        (v[1].y[i] != 0 ? line->riseSar : line->fallSar).push_back(dot);
+        line->sar.push_back(dot);
+    }
+    line->minValue = v.minValue;
+    line->maxValue = v.maxValue;
+    return {std::move(records), std::move(line)};
 }
 
 std::pair<std::vector<BarValue>, std::shared_ptr<const SARLineBody>> SAR::calculate(

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
+#include "indicators/indicator_values.h"
 #include "model/time_line.h"
 #include "ui/chart/chart_data.h"
 
@@ -25,6 +27,10 @@ public:
     // each carries its bar's x. Bars 0 and 1 get no dot. The holder is always made.
     static std::pair<std::vector<BarValue>, std::shared_ptr<const SARLineBody>> calculate(
         std::span<const TimeLineBody> bars, double start, double step, double maximum);
+    // The same values alone: line 0 the value at every bar from the second, line 1 the trend
+    // after that bar (1 rising, 0 falling).
+    static void values(const BarColumns& bars, double start, double step, double maximum,
+                       IndicatorValues& out);
 
     // The same from the setting's integer values N, STEP and MVALUE (each divided by 100).
     static std::pair<std::vector<BarValue>, std::shared_ptr<const SARLineBody>> calculate(

@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
+#include "indicators/indicator_values.h"
 #include "indicators/window_math.h"
 #include "model/time_line.h"
 
@@ -43,6 +45,13 @@ inline std::vector<double> collect(std::span<const TimeLineBody> bars,
     return values;
 }
 
+// How many bars have the price.
+inline std::size_t presentCount(std::span<const TimeLineBody> bars,
+                                std::optional<double> TimeLineBody::*price) {
+    return static_cast<std::size_t>(
+        std::count_if(bars.begin(), bars.end(), [&](const auto& bar) { return bool(bar.*price); }));
+}
+
 // One price of every bar, 0 where absent.
 inline std::vector<double> collectOrZero(std::span<const TimeLineBody> bars,
                                          std::optional<double> TimeLineBody::*price) {
@@ -67,32 +76,46 @@ inline std::vector<double> trailingMeans(std::span<const double> values, int per
     return window_math::windowMeans(values.subspan(1), *w);
 }
 
-// The records and chart lines of a family of averages, one series per period (an empty series
-// stands for a period longer than the bars: zeros throughout). Each bar's record holds the value of
-// every line; the bounds take in the bars' average and open prices and every value.
+// The values of a family of averages, one series per period (an empty series stands for a
+// period longer than the bars: zeros throughout), every line with a point at every bar. The
+// bounds take in the bars' average and open prices and every value.
+inline void averageValues(const BarColumns& bars, std::vector<std::vector<double>>& series,
+                          IndicatorValues& out) {
+    const std::size_t n = bars.size();
+    out.reset(series.size());
+    auto bounds = sentinelBounds();
+    for (std::size_t j = 0; j < n; ++j) {
+        bounds.fold(bars.avg[j]);
+        bounds.fold(bars.open[j]);
+    }
+    for (std::size_t k = 0; k < series.size(); ++k) {
+        auto& line = out[k];
+        if (series[k].empty()) {
+            line.y.assign(n, 0.0);
+        } else {
+            line.y.swap(series[k]);
+        }
+        line.setConsecutive(0);
+        for (double y : line.y) bounds.fold(y);
+    }
+    out.minValue = bounds.minValue;
+    out.maxValue = bounds.maxValue;
+}
+
+// The records and chart lines of a family of averages from their values: each bar's record
+// holds the value of every line (up to Body::kLines).
 template <class Body, class LineBody>
 std::pair<std::vector<Body>, std::shared_ptr<const LineBody>> averageLines(
-    std::span<const TimeLineBody> bars, const std::vector<std::vector<double>>& series) {
-    const std::size_t n = bars.size();
+    const IndicatorValues& values, std::size_t n) {
     auto line = std::make_shared<LineBody>();
-    const std::size_t lines = std::min(series.size(), Body::kLines);
-    for (std::size_t k = 0; k < lines; ++k) line->line(k).reserve(n);
-    auto bounds = sentinelBounds();
+    const std::size_t lines = std::min(values.lines.size(), Body::kLines);
     std::vector<Body> records(n);
-    for (std::size_t j = 0; j < n; ++j) {
-        bounds.fold(bars[j].avgPrice.value_or(0));
-        bounds.fold(bars[j].openPrice.value_or(0));
-        for (std::size_t k = 0; k < series.size(); ++k) {
-            const double y = series[k].empty() ? 0.0 : series[k][j];
-            bounds.fold(y);
-            if (k < lines) {
-                line->line(k).push_back({static_cast<double>(j), y});
-                records[j].field(k) = y;
-            }
-        }
+    for (std::size_t k = 0; k < lines; ++k) {
+        line->line(k) = entriesOf(values[k]);
+        for (std::size_t j = 0; j < n; ++j) records[j].field(k) = values[k].y[j];
     }
-    line->minValue = bounds.minValue;
-    line->maxValue = bounds.maxValue;
+    line->minValue = values.minValue;
+    line->maxValue = values.maxValue;
     return {std::move(records), std::move(line)};
 }
 

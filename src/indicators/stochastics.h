@@ -5,13 +5,13 @@
 #include <span>
 #include <vector>
 
-#include "model/time_line.h"
+#include "indicators/bar_columns.h"
 
 namespace fc::stochastics {
 
 // RSV of every bar: where the close lies between the lowest low and the highest high of the
 // last `width` bars (all bars so far while fewer exist), times 100; 0 when that range is
 // empty. Absent prices count as 0; the highest high is at least 0.
-std::vector<double> rawStochastics(std::span<const TimeLineBody> bars, std::size_t width);
+std::vector<double> rawStochastics(const BarColumns& bars, std::size_t width);
 
 }  // namespace fc::stochastics

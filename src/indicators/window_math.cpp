@@ -1,6 +1,7 @@
 #include "indicators/window_math.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 #include <functional>
@@ -13,7 +14,8 @@ SlidingSum::SlidingSum(std::span<const double> values, std::size_t width)
 
 double SlidingSum::next() {
     const std::size_t start = end_ - width_;
-    if (start % width_ == 0) {
+    if (start == rebuildAt_) {
+        rebuildAt_ += width_;
         sum_ = 0;
         nonZero_ = 0;
         for (std::size_t i = start; i < end_; ++i) {
@@ -135,6 +137,10 @@ struct SubtreeSums {
     virtual ~SubtreeSums() = default;
 };
 
+// Up to this width a window's deviation is summed afresh; beyond, a tree keeps the cost per
+// window independent of the width.
+constexpr std::size_t kDirectDeviationWidth = 64;
+
 using SumTree = __gnu_pbds::tree<Key, __gnu_pbds::null_type, std::less<Key>,
                                  __gnu_pbds::rb_tree_tag, SubtreeSums>;
 
@@ -145,6 +151,27 @@ std::vector<DeviationWindow> meanDeviations(std::span<const double> values, std:
     if (width == 0 || width > values.size()) return result;
     result.reserve(values.size() - width + 1);
     const auto n = static_cast<double>(width);
+    if (width <= kDirectDeviationWidth) {
+        // Short windows: summed afresh, which costs less than keeping the tree.
+        for (std::size_t k = 0; k + width <= values.size(); ++k) {
+            const auto window = values.subspan(k, width);
+            DeviationWindow w;
+            double sum = 0;
+            w.flat = true;
+            for (double v : window) {
+                sum += v;
+                w.flat &= v == window[0];
+            }
+            w.mean = sum / n;
+            if (!w.flat) {
+                double spread = 0;
+                for (double v : window) spread += std::abs(v - w.mean);
+                w.deviation = spread / n;
+            }
+            result.push_back(w);
+        }
+        return result;
+    }
     SumTree window;
     for (std::size_t i = 0; i < values.size(); ++i) {
         window.insert({values[i], i});

@@ -25,6 +25,7 @@ private:
     std::span<const double> values_;
     std::size_t width_;
     std::size_t end_;
+    std::size_t rebuildAt_ = 0;  // the next start at which the sum is rebuilt
     double sum_ = 0;
     std::size_t nonZero_ = 0;
 };

@@ -7,35 +7,45 @@
 
 namespace fc {
 
-std::pair<std::vector<WRBody>, std::shared_ptr<const WRLineBody>> WR::calculate(
-    std::span<const TimeLineBody> bars, int n) {
+bool WR::values(const BarColumns& bars, int n, IndicatorValues& out) {
     using window_math::SlidingExtremum;
-    const auto highs = series_support::collect(bars, &TimeLineBody::highPrice);
-    const auto lows = series_support::collect(bars, &TimeLineBody::lowPrice);
-    const auto closes = series_support::collect(bars, &TimeLineBody::closePrice);
+    out.reset(1);
+    const auto highs = bars.presentHighs();
+    const auto lows = bars.presentLows();
+    const auto closes = bars.presentCloses();
     const auto width = series_support::width(n);
-    if (!width || closes.size() < *width) return {};
-
-    std::vector<WRBody> records(closes.size());
-    auto line = std::make_shared<WRLineBody>();
+    if (!width || closes.size() < *width) return false;
     auto bounds = series_support::sentinelBounds();
     if (highs.size() == closes.size() && lows.size() == closes.size()) {
         SlidingExtremum highest(highs, *width, SlidingExtremum::Kind::largest);
         SlidingExtremum lowest(lows, *width, SlidingExtremum::Kind::smallest);
-        line->wr.reserve(closes.size() - *width + 1);
+        out[0].reserve(closes.size() - *width + 1);
         for (std::size_t i = 0; i < closes.size(); ++i) {
             const double hhv = highest.push(i);
             const double llv = lowest.push(i);
             if (i + 1 < *width || hhv == llv) continue;
             // + 0.0 turns the -0 of a close at the high into 0.
             const double wr = (hhv - closes[i]) / (hhv - llv) * -100 + 0.0;
-            records[i].wr = wr;
-            line->wr.push_back({static_cast<double>(i), wr});
+            out[0].push(static_cast<double>(i), wr);
             bounds.fold(wr);
         }
     }
-    line->minValue = bounds.minValue;
-    line->maxValue = bounds.maxValue;
+    out.minValue = bounds.minValue;
+    out.maxValue = bounds.maxValue;
+    return true;
+}
+
+std::pair<std::vector<WRBody>, std::shared_ptr<const WRLineBody>> WR::calculate(
+    std::span<const TimeLineBody> bars, int n) {
+    IndicatorValues v;
+    if (!values(BarColumns(bars), n, v)) return {};
+    static constexpr std::optional<double> WRBody::*kFields[] = {&WRBody::wr};
+    auto records =
+        recordsOf(v, series_support::presentCount(bars, &TimeLineBody::closePrice), kFields);
+    auto line = std::make_shared<WRLineBody>();
+    line->wr = entriesOf(v[0]);
+    line->minValue = v.minValue;
+    line->maxValue = v.maxValue;
     return {std::move(records), std::move(line)};
 }
 

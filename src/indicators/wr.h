@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
+#include "indicators/indicator_values.h"
 #include "model/time_line.h"
 #include "ui/chart/chart_data.h"
 
@@ -21,6 +23,9 @@ public:
     // (no range, so no value). Fewer closes than N, or N below 1: an empty array and no holder.
     static std::pair<std::vector<WRBody>, std::shared_ptr<const WRLineBody>> calculate(
         std::span<const TimeLineBody> bars, int n);
+    // The same values alone: one line at the bars' indexes among those with a close; false where
+    // calculate gives nothing.
+    static bool values(const BarColumns& bars, int n, IndicatorValues& out);
 
     // The WR line, each when it has entries; nothing without a
     // holder. The axis range is set elsewhere.

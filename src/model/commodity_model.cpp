@@ -6,8 +6,9 @@
 namespace fc {
 
 const db::TableSchema& CommodityModel::table() {
-    static const auto schema =
-        db::tableSchema<CommodityModel>("commodities", {{"productId", "exchangeId"}});
+    // Commodities are looked up by id and exchange (the unique key), and listed by exchange.
+    static const auto schema = db::tableSchema<CommodityModel>(
+        "commodities", {{"productId", "exchangeId"}}, {{"exchangeId"}});
     return schema;
 }
 

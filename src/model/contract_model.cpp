@@ -8,7 +8,9 @@
 namespace fc {
 
 const db::TableSchema& ContractModel::table() {
-    static const auto schema = db::tableSchema<ContractModel>("contracts", {{"contractId"}});
+    // Contracts are looked up by code, and listed by commodity.
+    static const auto schema = db::tableSchema<ContractModel>("contracts", {{"contractId"}},
+                                                              {{"contractCode"}, {"productId"}});
     return schema;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/json_codec.h"
+#include "base/json_reader.h"
 #include "model/quote.h"
 #include "net/req_message.h"
 #include "net/req_trade.h"
@@ -149,6 +150,8 @@ private:
     int retryTimes_ = 0;
     platform::Timer retryTimer_;
     std::string decoded_;  // reused for every frame
+    json::Reader reader_;  // reused for every market frame
+    RspMessage message_;   // what the last market frame read into
     bool contractsReloading_ = false;
 };
 

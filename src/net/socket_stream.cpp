@@ -36,11 +36,9 @@ void Socket::handleText(std::string_view text) {
         Log::error(readable ? decoded_ : std::string());
         Log::error(error.description());
     };
-    auto value = json::parse(decoded_);
-    if (!value) return dropFrame(value.error());
-    auto message = json::decode<RspMessage>(*value);
-    if (!message) return dropFrame(message.error());
-    if (delegate_) delegate_->socketDidReceive(*this, *message);
+    auto read = reader_.read(decoded_, message_);
+    if (!read) return dropFrame(read.error());
+    if (delegate_) delegate_->socketDidReceive(*this, message_);
 }
 
 void Socket::handleTradeMessage(std::string text) {

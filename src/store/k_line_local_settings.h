@@ -2,12 +2,10 @@
 
 // The chart screens' settings and caches, kept as one record in the user defaults.
 
-#include <charconv>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "base/json_codec.h"
@@ -15,42 +13,6 @@
 #include "model/kline_cycle_model.h"
 #include "model/time_line.h"
 #include "store/indicator_model.h"
-
-namespace fc::json {
-
-// A map with integer keys is a JSON object whose member names are the decimal keys ("0", "4");
-// a member name that is no integer fails the map.
-template <class T>
-struct Coder<std::map<std::int64_t, T>> {
-    static Result<std::map<std::int64_t, T>> decode(const Value& v) {
-        const auto* o = v.if_object();
-        if (!o)
-            return makeError(
-                v.is_null() ? DecodeErrorKind::valueNotFound : DecodeErrorKind::typeMismatch,
-                "expected an object");
-        std::map<std::int64_t, T> out;
-        for (const auto& kv : *o) {
-            std::string_view name = kv.key();
-            std::int64_t key = 0;
-            auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), key);
-            if (ec != std::errc() || end != name.data() + name.size()) {
-                return makeError(DecodeErrorKind::typeMismatch,
-                                 "expected an integer key, found " + std::string(name));
-            }
-            auto r = Coder<T>::decode(kv.value());
-            if (!r) return r.error();
-            out.emplace(key, std::move(*r));
-        }
-        return out;
-    }
-    static Value encode(const std::map<std::int64_t, T>& map) {
-        Object o;
-        for (const auto& [k, e] : map) o[std::to_string(k)] = Coder<T>::encode(e);
-        return o;
-    }
-};
-
-}  // namespace fc::json
 
 namespace fc {
 

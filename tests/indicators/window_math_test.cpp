@@ -41,7 +41,7 @@ TEST(WindowMathTest, SlidingExtremesMatchAScan) {
 
 TEST(WindowMathTest, MeanDeviationsMatchAScan) {
     const auto values = grid(400);
-    for (std::size_t width : {1u, 2u, 14u, 60u}) {
+    for (std::size_t width : {1u, 2u, 14u, 60u, 64u, 65u, 100u}) {
         const auto windows = meanDeviations(values, width);
         ASSERT_EQ(windows.size(), values.size() - width + 1);
         for (std::size_t k = 0; k < windows.size(); ++k) {

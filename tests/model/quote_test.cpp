@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/json_reader.h"
+
 namespace fc {
 namespace {
 
@@ -84,6 +92,85 @@ TEST(QuoteTest, LenientFieldsConvertOrFallBack) {
     for (json::Value notAnObject : {json::Value(5), json::Value(nullptr), json::Value("x")}) {
         raw["mk"] = notAnObject;
         EXPECT_FALSE(decodeMessage(raw).value().data.mk);
+    }
+}
+
+// The market stream reads frames with a reused reader into a reused message; each frame gives
+// what decoding its parsed text gives, whatever came before it.
+TEST(QuoteTest, FramesReadStraightIntoTheMessageAsTheyDecode) {
+    auto frame = [](const json::Object& quote) {
+        json::Object message{{"data", quote}, {"dataType", "quote"}, {"type", "push"}};
+        return json::serialize(message).value();
+    };
+    auto full = minimalQuote();
+    full["time"] = "2024-05-06 09:30:01.500";
+    full["mk"] = json::Object{{"rf", 2}, {"rt", 3}, {"x", json::Array{1, 2}}};
+    full["ft"] = 1;
+    full["bp1"] = 3500.5;
+    full["as10"] = "7";
+    auto textPrice = minimalQuote();
+    textPrice["lp"] = "3500";
+    auto hugeVolume = minimalQuote();
+    hugeVolume["ts"] = 1e30;
+    auto hugeInteger = minimalQuote();
+    hugeInteger["ls"] = json::Value(18446744073709551615ull);
+    auto missingPrice = minimalQuote();
+    missingPrice.erase("lp");
+    const std::string whole = frame(full);
+    const std::vector<std::string> frames = {
+        whole,
+        frame(minimalQuote()),  // after a full one: nothing of it stays
+        whole.substr(0, whole.size() / 2),
+        whole + "}",
+        frame(textPrice),
+        frame(hugeVolume),
+        frame(hugeInteger),
+        frame(missingPrice),
+        R"({"data":[1],"dataType":"q","type":"f"})",
+        R"({"data":{"cd":"rb"},"dataType":"q","type":"f"})",
+        R"({"dataType":"q","type":"f"})",
+        whole,
+    };
+    json::Reader reader;
+    RspMessage message;
+    for (const auto& text : frames) {
+        auto read = reader.read(text, message);
+        auto value = json::parse(text);
+        auto decoded = value ? json::decode<RspMessage>(*value) : Result<RspMessage>(value.error());
+        ASSERT_EQ(read.has_value(), decoded.has_value()) << text;
+        if (decoded) {
+            EXPECT_EQ(json::encode(message), json::encode(*decoded)) << text;
+        } else {
+            EXPECT_EQ(read.error(), decoded.error()) << text;
+        }
+    }
+}
+
+TEST(QuoteTest, FramePricesSurviveSerializeThenRead) {
+    std::mt19937_64 random(7821);
+    std::uniform_int_distribution<int> digits(16, 17);
+    json::Reader reader;
+    RspMessage message;
+    for (int i = 0; i < 5000; ++i) {
+        auto quote = minimalQuote();
+        std::vector<double> prices;
+        for (const char* key : {"lp", "bp1", "ap10", "tct"}) {
+            // A random 16- or 17-digit price of four integer digits, as the nearest double.
+            double d = 1000.0 + std::ldexp(static_cast<double>(random() >> 11), -53) * 9000.0;
+            char buffer[64];
+            auto end = std::to_chars(buffer, buffer + sizeof buffer, d,
+                                     std::chars_format::scientific, digits(random) - 1)
+                           .ptr;
+            std::from_chars(buffer, end, d);
+            quote[key] = d;
+            prices.push_back(d);
+        }
+        json::Object m{{"data", quote}, {"dataType", "quote"}, {"type", "push"}};
+        ASSERT_TRUE(reader.read(json::serialize(m).value(), message));
+        EXPECT_EQ(message.data.lp, prices[0]);
+        EXPECT_EQ(message.data.bp1, prices[1]);
+        EXPECT_EQ(message.data.ap10, prices[2]);
+        EXPECT_EQ(message.data.tct, prices[3]);
     }
 }
 

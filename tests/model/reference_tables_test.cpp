@@ -139,6 +139,36 @@ TEST_F(ContractTableTest, Lookups) {
     EXPECT_TRUE(ContractModel::query(std::nullopt, db_).empty());
 }
 
+// One row of SQLite's query plan.
+struct PlanStep {
+    std::string detail;
+    static constexpr auto jsonFields() {
+        return json::fields(json::flex("detail", &PlanStep::detail));
+    }
+};
+
+// Screens look rows up by code one at a time: none of these look-ups may scan its table.
+TEST_F(ReferenceDBTest, LookupsByCodeUseAnIndex) {
+    const char* lookups[] = {
+        R"(SELECT * FROM "contracts" WHERE "contractCode" = ?)",
+        R"(SELECT * FROM "contracts" WHERE "contractId" = ?)",
+        R"(SELECT * FROM "contracts" WHERE "productId" = ? AND "isMain" = ? ORDER BY rowid)",
+        R"(SELECT * FROM "contracts" WHERE "exchangeId" = ? AND "productId" = ? ORDER BY rowid)",
+        R"(SELECT * FROM "commodities" WHERE "productId" = ? AND "exchangeId" = ?)",
+        R"(SELECT * FROM "commodities" WHERE "exchangeId" = ? ORDER BY rowid)",
+        R"(SELECT * FROM "exchanges" WHERE "exchangeId" = ?)",
+    };
+    for (const char* sql : lookups) {
+        std::vector<db::SqlValue> values(
+            std::string_view(sql).find(" AND ") != std::string_view::npos ? 2 : 1,
+            db::SqlValue("a"));
+        auto plan = db_.rows<PlanStep>(std::string("EXPLAIN QUERY PLAN ") + sql, values);
+        ASSERT_FALSE(plan.empty()) << sql;
+        EXPECT_NE(plan[0].detail.find("USING INDEX"), std::string::npos)
+            << sql << ": " << plan[0].detail;
+    }
+}
+
 TEST_F(ReferenceDBTest, AFailingReplacementKeepsThePreviousRows) {
     replace(std::vector{exchange("E", "E")});
     replace(std::vector{commodity("P", "E")});

@@ -1,0 +1,175 @@
+#pragma once
+
+// Reading JSON text straight into a record, as the market stream does for every frame.
+//
+// `Reader::read(text, record)` gives the same result as `decode<T>(parse(text))` — the same
+// refusals of malformed text, the same required, optional and lenient rules, the same errors —
+// without building the JSON object of the record: each member of the text lands in a slot of its
+// field, found by its key, and the fields are then decoded from their slots in list order. Keys
+// that the record does not list are checked and skipped; values of fields that are records,
+// arrays or maps are built as JSON values (a required record field is read the same way, field by
+// field). Every value lives in the reader's own storage, which the next read reuses, so a reader
+// that is kept decodes frame after frame without allocating.
+//
+// Numbers are read exactly, as `parse` reads them.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "base/json_codec.h"
+
+namespace fc::json {
+
+namespace detail {
+
+// Wire keys to their field indexes: open addressing over a table of twice the keys' count or
+// more, built once per record type.
+class KeyTable {
+public:
+    explicit KeyTable(std::vector<std::string_view> keys);
+
+    // The index of the key, or -1.
+    int find(std::string_view key) const;
+    // Whether field i has the key.
+    bool is(std::size_t i, std::string_view key) const {
+        const std::string_view k = keys_[i];
+        if (k.size() != key.size()) return false;
+        for (std::size_t j = 0; j < k.size(); ++j) {  // keys are short: no call to memcmp
+            if (k[j] != key[j]) return false;
+        }
+        return true;
+    }
+    std::size_t size() const { return keys_.size(); }
+
+private:
+    std::vector<std::string_view> keys_;
+    std::vector<std::int32_t> slots_;  // key index + 1; 0 is an empty slot
+    std::size_t mask_ = 0;
+};
+
+// How a record is read: its keys in field order and, for each field that is itself read field by
+// field (a required record), that record's shape.
+struct Shape {
+    KeyTable keys;
+    std::vector<const Shape*> nested;
+};
+
+// What one object of a record received, by field index.
+struct Slots {
+    enum class State : std::uint8_t { absent, value, nested };
+
+    Slots(const Shape& shape, const boost::json::storage_ptr& storage);
+
+    // The field's value; null when the key was absent or its object was read field by field.
+    const Value* value(std::size_t i) const {
+        return states[i] == State::value ? &values[i] : nullptr;
+    }
+
+    const Shape* shape;
+    std::vector<Value> values;
+    std::vector<State> states;
+    std::vector<std::unique_ptr<Slots>> children;  // for the nested fields
+    // The field of each member position in the last object read: a stream sends its keys in
+    // the same order every time, so the key at a position is looked up by one comparison.
+    std::vector<std::int32_t> fieldAt;
+};
+
+template <Record T>
+const Shape& shapeOf();
+
+template <class F>
+const Shape* nestedShape(const F&) {
+    return nullptr;
+}
+template <class C, Record M>
+const Shape* nestedShape(const RequiredField<C, M>&) {
+    return &shapeOf<M>();
+}
+template <class F>
+const Shape* nestedShape(const ColumnField<F>& f) {
+    return nestedShape(f.field);
+}
+
+template <Record T>
+const Shape& shapeOf() {
+    static const Shape shape = std::apply(
+        [](const auto&... f) {
+            return Shape{KeyTable({keyOf(f)...}), {nestedShape(f)...}};
+        },
+        T::jsonFields());
+    return shape;
+}
+
+template <Record T>
+bool decodeSlots(const Slots& slots, T& out, Error& error);
+
+template <class C, class F>
+bool decodeNested(const Slots&, C&, const F&, Error&) {
+    return false;  // only required record fields are read field by field
+}
+template <class C, Record M>
+bool decodeNested(const Slots& slots, C& out, const RequiredField<C, M>& f, Error& error) {
+    if (decodeSlots(slots, out.*f.member, error)) return true;
+    error = withKey(error, f.key);
+    return false;
+}
+template <class C, class F>
+bool decodeNested(const Slots& slots, C& out, const ColumnField<F>& f, Error& error) {
+    return decodeNested(slots, out, f.field, error);
+}
+
+template <class C, class F>
+bool decodeSlot(const Slots& slots, std::size_t i, C& out, const F& f, Error& error) {
+    if (slots.states[i] == Slots::State::nested) {
+        return decodeNested(*slots.children[i], out, f, error);
+    }
+    return decodeField(slots.value(i), out, f, error);
+}
+
+template <Record T>
+bool decodeSlots(const Slots& slots, T& out, Error& error) {
+    return std::apply(
+        [&](const auto&... f) {
+            std::size_t i = 0;
+            return (decodeSlot(slots, i++, out, f, error) && ...);
+        },
+        T::jsonFields());
+}
+
+}  // namespace detail
+
+// One reader per stream; not for use from two threads at once.
+class Reader {
+public:
+    Reader();
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // Reads the whole text into `record`: on success every listed field is written (members that
+    // the record does not list keep their values); on failure `record` is partly written.
+    template <Record T>
+    Result<void> read(std::string_view text, T& record) {
+        auto slots = parse(text, detail::shapeOf<T>());
+        if (!slots) return slots.error();
+        Error error;
+        if (!detail::decodeSlots(**slots, record, error)) return error;
+        return {};
+    }
+
+private:
+    // The slots of the text's top-level object.
+    Result<const detail::Slots*> parse(std::string_view text, const detail::Shape& shape);
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace fc::json

@@ -1,0 +1,73 @@
+#pragma once
+
+// The prices of a bar series as contiguous columns, read from the bars once for all the
+// indicators of a reload (a bar record is large; reading one price from each bar costs as much
+// as reading the whole series).
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "model/time_line.h"
+
+namespace fc {
+
+class BarColumns {
+public:
+    BarColumns() = default;
+    explicit BarColumns(std::span<const TimeLineBody> bars) { assign(bars); }
+
+    // Reads the bars, reusing the columns' storage.
+    void assign(std::span<const TimeLineBody> bars) {
+        const std::size_t n = bars.size();
+        for (auto* column : {&open, &high, &low, &close, &avg}) column->resize(n);
+        volume.resize(n);
+        count.resize(n);
+        presentHighs_.clear();
+        presentLows_.clear();
+        presentCloses_.clear();
+        allHighs_ = allLows_ = allCloses_ = true;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto& bar = bars[i];
+            open[i] = bar.openPrice.value_or(0);
+            high[i] = bar.highPrice.value_or(0);
+            low[i] = bar.lowPrice.value_or(0);
+            close[i] = bar.closePrice.value_or(0);
+            avg[i] = bar.avgPrice.value_or(0);
+            volume[i] = bar.volume.value_or(0);
+            count[i] = bar.count.value_or(0);
+            allHighs_ &= bar.highPrice.has_value();
+            allLows_ &= bar.lowPrice.has_value();
+            allCloses_ &= bar.closePrice.has_value();
+        }
+        if (!allHighs_) collect(bars, &TimeLineBody::highPrice, presentHighs_);
+        if (!allLows_) collect(bars, &TimeLineBody::lowPrice, presentLows_);
+        if (!allCloses_) collect(bars, &TimeLineBody::closePrice, presentCloses_);
+    }
+
+    std::size_t size() const { return close.size(); }
+    bool empty() const { return close.empty(); }
+
+    // The present prices alone, in order, for the calculators that skip the bars without one.
+    std::span<const double> presentHighs() const { return allHighs_ ? high : presentHighs_; }
+    std::span<const double> presentLows() const { return allLows_ ? low : presentLows_; }
+    std::span<const double> presentCloses() const { return allCloses_ ? close : presentCloses_; }
+
+    // Every bar's price, 0 where absent.
+    std::vector<double> open, high, low, close, avg;
+    std::vector<std::int64_t> volume, count;
+
+private:
+    static void collect(std::span<const TimeLineBody> bars,
+                        std::optional<double> TimeLineBody::*price, std::vector<double>& out) {
+        for (const auto& bar : bars) {
+            if (const auto& v = bar.*price) out.push_back(*v);
+        }
+    }
+
+    std::vector<double> presentHighs_, presentLows_, presentCloses_;
+    bool allHighs_ = true, allLows_ = true, allCloses_ = true;
+};
+
+}  // namespace fc

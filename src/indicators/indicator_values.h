@@ -1,0 +1,141 @@
+#pragma once
+
+// The values of an indicator, as its calculator computes them: each line in two contiguous
+// arrays, the bar index (x) and the value (y) of every point it has, in increasing x. A chart
+// builds its entries from them for the bars it shows (entriesOf with a range); the calculators'
+// records and series holders are built from the same values.
+//
+// A caller that keeps one IndicatorValues per indicator recalculates without allocating: every
+// calculation clears the lines and keeps their storage.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "indicators/indicator_records.h"
+
+namespace fc {
+
+// One line: the value of every point in `y`. Points at consecutive bars (the usual line) keep
+// only the first bar's index; a line with gaps keeps every point's bar index.
+class IndicatorLine {
+public:
+    std::vector<double> y;
+
+    std::size_t size() const { return y.size(); }
+    bool empty() const { return y.empty(); }
+    // The bar index of point i.
+    double x(std::size_t i) const { return xs_.empty() ? first_ + static_cast<double>(i) : xs_[i]; }
+
+    void push(double px, double py) {
+        if (xs_.empty() && !y.empty() && px == first_ + static_cast<double>(y.size())) {
+            y.push_back(py);  // the next consecutive point
+            return;
+        }
+        pushOther(px, py);
+    }
+    // Points at bars first, first + 1, ... with the values already in `y`.
+    void setConsecutive(double first) {
+        first_ = first;
+        xs_.clear();
+    }
+    void reserve(std::size_t n) { y.reserve(n); }
+    void clear() {
+        y.clear();
+        xs_.clear();
+        first_ = 0;
+    }
+
+    // The index of the first point at or after bar `bar`.
+    std::size_t lowerBound(double bar) const;
+    // The index of the first point after bar `bar`.
+    std::size_t upperBound(double bar) const;
+
+private:
+    void pushOther(double px, double py);
+
+    double first_ = 0;
+    std::vector<double> xs_;  // empty while the points are consecutive
+};
+
+inline void IndicatorLine::pushOther(double px, double py) {
+    if (y.empty()) {
+        first_ = px;
+    } else if (xs_.empty()) {
+        for (std::size_t i = 0; i < y.size(); ++i) {  // a gap: every index from now on
+            xs_.push_back(first_ + static_cast<double>(i));
+        }
+    }
+    if (!xs_.empty()) xs_.push_back(px);
+    y.push_back(py);
+}
+
+inline std::size_t IndicatorLine::lowerBound(double bar) const {
+    if (!xs_.empty()) {
+        return static_cast<std::size_t>(std::lower_bound(xs_.begin(), xs_.end(), bar) -
+                                        xs_.begin());
+    }
+    if (!(bar > first_)) return 0;  // also for -infinity
+    const double offset = std::ceil(bar - first_);
+    return offset >= static_cast<double>(y.size()) ? y.size() : static_cast<std::size_t>(offset);
+}
+
+inline std::size_t IndicatorLine::upperBound(double bar) const {
+    if (!xs_.empty()) {
+        return static_cast<std::size_t>(std::upper_bound(xs_.begin(), xs_.end(), bar) -
+                                        xs_.begin());
+    }
+    if (bar < first_) return 0;
+    const double offset = std::floor(bar - first_) + 1;
+    return offset >= static_cast<double>(y.size()) ? y.size() : static_cast<std::size_t>(offset);
+}
+
+struct IndicatorValues {
+    std::vector<IndicatorLine> lines;
+    // The bounds as the indicator's chart takes them (see each calculator).
+    double minValue = 0;
+    double maxValue = 0;
+
+    // Starts a calculation of `count` lines: every line emptied, its storage kept.
+    void reset(std::size_t count) {
+        lines.resize(count);
+        for (auto& l : lines) l.clear();
+        minValue = maxValue = 0;
+    }
+    IndicatorLine& operator[](std::size_t k) { return lines[k]; }
+    const IndicatorLine& operator[](std::size_t k) const { return lines[k]; }
+};
+
+// The entries of the points of `line` whose x lies in [first, last] (every point by default).
+template <class Entry = ChartEntry>
+std::vector<Entry> entriesOf(const IndicatorLine& line,
+                             double first = -std::numeric_limits<double>::infinity(),
+                             double last = std::numeric_limits<double>::infinity()) {
+    const std::size_t begin = line.lowerBound(first);
+    const std::size_t end = std::max(begin, line.upperBound(last));
+    std::vector<Entry> entries;
+    entries.reserve(end - begin);
+    for (std::size_t i = begin; i < end; ++i) entries.emplace_back(line.x(i), line.y[i]);
+    return entries;
+}
+
+// Per-bar records of `count` bars from the lines: the value of line k at bar x goes to field k
+// of record x (lines beyond the fields are not stored).
+template <class Body, std::size_t N>
+std::vector<Body> recordsOf(const IndicatorValues& values, std::size_t count,
+                            std::optional<double> Body::*const (&fields)[N]) {
+    std::vector<Body> records(count);
+    for (std::size_t k = 0; k < std::min(N, values.lines.size()); ++k) {
+        const auto& line = values.lines[k];
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            records[static_cast<std::size_t>(line.x(i))].*fields[k] = line.y[i];
+        }
+    }
+    return records;
+}
+
+}  // namespace fc

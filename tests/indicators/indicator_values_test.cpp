@@ -1,0 +1,108 @@
+// The values path of the calculators: values into arrays kept between reloads, and chart entries
+// built from them for a range of bars.
+
+#include "indicators/indicator_values.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bar_series.h"
+#include "indicators/bias.h"
+#include "indicators/cci.h"
+#include "indicators/cr.h"
+#include "indicators/macd.h"
+#include "indicators/pubu.h"
+#include "indicators/sar.h"
+
+namespace fc {
+namespace {
+
+using testing::walk;
+
+bool sameEntries(const ChartSeries& a, const ChartSeries& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+    }
+    return true;
+}
+
+ChartSeries within(const ChartSeries& all, double first, double last) {
+    ChartSeries out;
+    for (const auto& e : all) {
+        if (e.x >= first && e.x <= last) out.emplace_back(e.x, e.y);
+    }
+    return out;
+}
+
+// Values computed into arrays that already held a longer series give, line by line and for any
+// range of bars, the entries of the full calculation; bars without a close shift the indexes
+// as the calculation does.
+TEST(IndicatorValuesTest, ReusedArraysGiveTheCalculatedEntriesForAnyRange) {
+    auto bars = walk(300);
+    for (std::size_t i = 40; i < 300; i += 37) bars[i].closePrice.reset();
+    const auto longer = walk(500, 3);
+
+    struct Case {
+        std::string name;
+        std::function<void(const BarColumns&, IndicatorValues&)> values;
+        std::function<std::vector<ChartSeries>()> series;
+    };
+    const std::vector<int> periods{4, 6, 9};
+    const std::vector<Case> cases = {
+        {"CCI", [](const BarColumns& b, IndicatorValues& v) { CCI::values(b, 14, v); },
+         [&] { return std::vector<ChartSeries>{CCI::calculate(bars, 14).second->cci}; }},
+        {"BIAS", [&](const BarColumns& b, IndicatorValues& v) { BIAS::values(b, periods, v); },
+         [&] {
+             auto l = BIAS::calculate(bars, periods).second;
+             return std::vector<ChartSeries>{l->bias1, l->bias2, l->bias3};
+         }},
+        {"PUBU", [&](const BarColumns& b, IndicatorValues& v) { PUBU::values(b, periods, v); },
+         [&] {
+             auto l = PUBU::calculate(bars, periods).second;
+             return std::vector<ChartSeries>{l->pubu1, l->pubu2, l->pubu3};
+         }},
+        {"CR",
+         [](const BarColumns& b, IndicatorValues& v) {
+             CR::values(b, 26, std::vector{5, 10, 20}, v);
+         },
+         [&] {
+             auto l = CR::calculate(bars, 26, std::vector{5, 10, 20}).second;
+             return std::vector<ChartSeries>{l->psy, l->ma1, l->ma2, l->ma3};
+         }},
+        {"MACD",
+         [](const BarColumns& b, IndicatorValues& v) { MACD::values(b, MACD::kDefaultParams, v); },
+         [&] {
+             auto body = MACD::calculate(bars, MACD::kDefaultParams);
+             return std::vector<ChartSeries>{body->DIFF, body->DEA};
+         }},
+        {"SAR", [](const BarColumns& b, IndicatorValues& v) { SAR::values(b, 0.02, 0.02, 0.2, v); },
+         [&] {
+             auto records = SAR::calculate(bars, 0.02, 0.02, 0.2).first;
+             ChartSeries all;
+             for (const auto& r : records) all.emplace_back(r.x, r.value);
+             return std::vector<ChartSeries>{all};
+         }},
+    };
+    IndicatorValues v;
+    for (const auto& c : cases) {
+        c.values(BarColumns(longer), v);
+        c.values(BarColumns(bars), v);
+        const auto series = c.series();
+        ASSERT_GE(v.lines.size(), series.size()) << c.name;
+        for (std::size_t k = 0; k < series.size(); ++k) {
+            EXPECT_TRUE(sameEntries(entriesOf(v[k]), series[k])) << c.name << " line " << k;
+            for (auto [first, last] : {std::pair{0.0, 49.0}, {120.0, 180.0}, {250.0, 400.0}}) {
+                EXPECT_TRUE(
+                    sameEntries(entriesOf(v[k], first, last), within(series[k], first, last)))
+                    << c.name << " line " << k << " from " << first;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fc
