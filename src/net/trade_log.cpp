@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "base/date_text.h"
+#include "base/log.h"
 #include "model/env.h"
 #include "platform/app_folders.h"
 
@@ -153,22 +154,27 @@ void TradeLog::loadLogFilesLocked(const std::filesystem::path& dir) {
     if (ec) return;
     struct Entry {
         std::filesystem::path path;
-        std::optional<double> number;
+        TimePoint started;
     };
     std::vector<Entry> entries;
     for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
         if (ec) return;
         const auto& path = it->path();
         if (path.extension() != ".log") continue;
-        entries.push_back({path, numberOf(path.stem().string())});
+        auto number = numberOf(path.stem().string());
+        if (!number) continue;
+        // "nan", "inf" and numbers beyond the years a time holds name no instant; they must not
+        // reach the ordering either.
+        auto started = checkedTimeFromSeconds(kReferenceDate + *number);
+        if (!started) {
+            Log::warn("trade log file skipped, no time: " + path.filename().string());
+            continue;
+        }
+        entries.push_back({path, *started});
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.number.value_or(0) > b.number.value_or(0);
-    });
-    for (const auto& e : entries) {
-        if (!e.number || !std::isfinite(*e.number)) continue;
-        logFiles_.push_back({componentsOf(timeFromSeconds(kReferenceDate + *e.number)), e.path});
-    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.started > b.started; });
+    for (const auto& e : entries) logFiles_.push_back({componentsOf(e.started), e.path});
 }
 
 std::vector<TradeLog::LogFile> TradeLog::logFiles() const {
