@@ -9,6 +9,7 @@ packages=(
     libssl-dev libsqlite3-dev libsqlitecpp-dev libicu-dev libspdlog-dev libzip-dev
     libcairo2-dev libpango1.0-dev fonts-noto-cjk libjpeg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

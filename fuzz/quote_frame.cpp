@@ -1,0 +1,26 @@
+// A market frame as the market socket reads it: Base64 text of JSON read into an RspMessage,
+// then written back as JSON.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/base64.h"
+#include "base/json_codec.h"
+#include "base/text.h"
+#include "model/quote.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace fc;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::string decoded;
+    if (!base64DecodeInto(text, decoded)) return 0;
+    if (!isValidUtf8(decoded)) return 0;
+    auto value = json::parse(decoded);
+    if (!value) return 0;
+    auto message = json::decode<RspMessage>(*value);
+    if (!message) return 0;
+    (void)json::serialize(json::encode(*message));
+    return 0;
+}
