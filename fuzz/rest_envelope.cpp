@@ -1,5 +1,6 @@
 // A REST answer as a completion reads it: the body's Base64 undone, then the envelope with the
-// data of one of the answers' record types (chosen by the first byte) decoded and written back.
+// data of one of the answers' record types (chosen by the first byte) decoded and written back;
+// a server time sets a clock and a trading calendar's days are measured.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "model/watchlist_model.h"
 #include "net/http.h"
 #include "net/response.h"
+#include "net/time_server.h"
 
 namespace {
 
@@ -30,7 +32,10 @@ void decodeAs(std::string_view body, unsigned status) {
     auto envelope = fc::decodeResponse<T>(body, status, false);
     if (!envelope) return;
     (void)fc::json::serialize(fc::json::encode(*envelope));
-    if constexpr (std::is_same_v<T, fc::TradingCalendar>) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        // The clock probe's answer sets a clock of its own here, not the shared one.
+        if (envelope->data) (void)fc::TimeServer().update(*envelope->data);
+    } else if constexpr (std::is_same_v<T, fc::TradingCalendar>) {
         if (envelope->data) {
             for (const auto& [code, days] : *envelope->data) {
                 for (const auto& day : days) (void)day.totalMinutes();

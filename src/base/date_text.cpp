@@ -17,7 +17,8 @@ struct DateFormatter::Impl {
 DateFormatter::DateFormatter(std::string_view pattern) : impl_(std::make_unique<Impl>()) {
     UErrorCode status = U_ZERO_ERROR;
     auto f = std::make_unique<icu::SimpleDateFormat>(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), pattern.size())),
+        icu::UnicodeString::fromUTF8(
+            icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))),
         marketLocale(), status);
     if (U_FAILURE(status)) return;
     f->setTimeZone(marketTimeZone());
@@ -39,8 +40,9 @@ std::string DateFormatter::format(TimePoint t) const {
 }
 
 std::optional<TimePoint> DateFormatter::parse(std::string_view text) const {
-    if (!impl_->format) return std::nullopt;
-    auto u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
+    if (!impl_->format || text.size() > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    auto u = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     icu::ParsePosition pos(0);
     UDate date = impl_->format->parse(u, pos);
     if (pos.getErrorIndex() >= 0 || pos.getIndex() != u.length()) return std::nullopt;
