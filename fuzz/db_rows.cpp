@@ -66,7 +66,7 @@ void readRows(fc::DB& db, fc::fuzz::ByteReader& in) {
         db.execute(sql, values);
     }
     for (const auto& record : db.rows<T>("SELECT * FROM \"t\"")) {
-        (void)json::serialize(json::encode(record));
+        fuzz::checkRoundTrip(record);
     }
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/json_codec.h"
+
 namespace fc::fuzz {
 
 // Takes values off the front of the input; once the bytes run out every value is zero or empty.
@@ -66,5 +68,16 @@ const std::filesystem::path& scratchDir();
 bool isPlainFileName(std::string_view name);
 
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// A record that was read must survive being written and read again: its JSON text (when JSON can
+// carry its numbers) parses and decodes as the same type. Values are not compared: a double may
+// differ in its last bits after a round trip through text.
+template <class T>
+void checkRoundTrip(const T& record) {
+    auto text = json::serialize(json::encode(record));
+    if (!text) return;
+    auto value = json::parse(*text);
+    if (!value || !json::decode<T>(*value)) __builtin_trap();
+}
 
 }  // namespace fc::fuzz

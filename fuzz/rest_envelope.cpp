@@ -31,7 +31,7 @@ template <class T>
 void decodeAs(std::string_view body, unsigned status) {
     auto envelope = fc::decodeResponse<T>(body, status, false);
     if (!envelope) return;
-    (void)fc::json::serialize(fc::json::encode(*envelope));
+    fc::fuzz::checkRoundTrip(*envelope);
     if constexpr (std::is_same_v<T, std::string>) {
         // The clock probe's answer sets a clock of its own here, not the shared one.
         if (envelope->data) (void)fc::TimeServer().update(*envelope->data);

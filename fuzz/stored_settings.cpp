@@ -25,11 +25,7 @@ void readSettings(std::string_view text) {
             if (day) (void)day->totalMinutes();
         }
     }
-    auto text2 = json::serialize(json::encode(*settings));
-    if (!text2) return;
-    // What was written must read again (the values may differ in their last bits).
-    auto again = json::parse(*text2);
-    if (!again || !json::decode<KLineLocalSettings>(*again)) __builtin_trap();
+    fuzz::checkRoundTrip(*settings);
 }
 
 }  // namespace

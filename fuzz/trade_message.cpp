@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/json_codec.h"
 #include "fuzz_support.h"
 #include "net/rsp_trade.h"
 #include "net/trade_data_handler.h"
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)message->code();
         (void)message->serialNum();
         (void)message->bLast();
-        (void)message->data();
+        // The data written back is JSON again.
+        if (const auto& text = message->data(); text && !json::parse(*text)) __builtin_trap();
         (void)message->errorCode();
         (void)message->message();
         (void)message->isPong();
