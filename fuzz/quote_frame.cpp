@@ -25,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!value) return 0;
     auto message = json::decode<RspMessage>(*value);
     if (!message) return 0;
+    (void)message->data.timeOfDay();
+    (void)dealKindText(message->data.mk);
     fuzz::checkRoundTrip(*message);
     return 0;
 }
