@@ -10,6 +10,7 @@ packages=(
     qt6-base-dev qt6-base-private-dev qt6-svg-dev fonts-noto-cjk
     xvfb xauth xdotool
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/utf8.h"
+
 namespace fc::json {
 
 namespace {
@@ -27,18 +29,22 @@ std::string_view prefix(DecodeErrorKind kind) {
     return "Decode出现未知异常";
 }
 
-bool hasOnlyFiniteNumbers(const Value& v) {
+// True when JSON can carry the value as it stands: every number finite, every text and member
+// name UTF-8 (the parser refuses other bytes, so such a text would not read back).
+bool isWritable(const Value& v) {
     switch (v.kind()) {
         case boost::json::kind::double_:
             return std::isfinite(v.get_double());
+        case boost::json::kind::string:
+            return isValidUtf8(v.get_string());
         case boost::json::kind::array:
             for (const auto& e : v.get_array()) {
-                if (!hasOnlyFiniteNumbers(e)) return false;
+                if (!isWritable(e)) return false;
             }
             return true;
         case boost::json::kind::object:
             for (const auto& kv : v.get_object()) {
-                if (!hasOnlyFiniteNumbers(kv.value())) return false;
+                if (!isValidUtf8(kv.key()) || !isWritable(kv.value())) return false;
             }
             return true;
         default:
@@ -112,8 +118,8 @@ void write(std::string& out, const Value& v) {
 }  // namespace
 
 Result<std::string> serialize(const Value& v) {
-    if (!hasOnlyFiniteNumbers(v)) {
-        return makeError(DecodeErrorKind::invalidValue, "a number that JSON cannot carry");
+    if (!isWritable(v)) {
+        return makeError(DecodeErrorKind::invalidValue, "a number or text that JSON cannot carry");
     }
     std::string out;
     write(out, v);

@@ -66,7 +66,8 @@ bool isTypeMismatch(const Error& e);
 // Parses JSON text; malformed text is a dataCorrupted error. Numbers are read exactly: the
 // shortest text of a double reads back as that double.
 Result<Value> parse(std::string_view text);
-// JSON text of a value; fails when it holds a number that JSON cannot carry.
+// JSON text of a value; fails when it holds a number that JSON cannot carry (not finite) or a
+// text or member name that is not UTF-8.
 Result<std::string> serialize(const Value& v);
 
 // ---------------------------------------------------------------------------------------------

@@ -12,7 +12,7 @@
 
 namespace fc {
 
-// The JSON text of a value; nothing when it holds a number JSON cannot carry.
+// The JSON text of a value; nothing when it holds a number or text JSON cannot carry.
 template <class T>
 std::optional<std::string> encodedData(const T& value) {
     auto text = json::serialize(json::encode(value));

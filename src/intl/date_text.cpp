@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 
 #include <cmath>
+#include <limits>
 
 #include "intl/time_zone.h"
 
@@ -39,13 +40,13 @@ std::string DateFormatter::format(TimePoint t) const {
 }
 
 std::optional<TimePoint> DateFormatter::parse(std::string_view text) const {
-    if (!impl_->format) return std::nullopt;
+    if (!impl_->format || text.size() > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
     auto u = icu::UnicodeString::fromUTF8(
         icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
     icu::ParsePosition pos(0);
     UDate date = impl_->format->parse(u, pos);
     if (pos.getErrorIndex() >= 0 || pos.getIndex() != u.length()) return std::nullopt;
-    return timeFromSeconds(date / 1000.0);
+    return checkedTimeFromSeconds(date / 1000.0);
 }
 
 std::string formatDate(TimePoint t, std::string_view pattern) {
@@ -60,9 +61,22 @@ double secondsSince1970(TimePoint t) {
     return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
+std::optional<TimePoint> checkedTimeFromSeconds(double seconds) {
+    using Ticks = TimePoint::duration;
+    static_assert(std::numeric_limits<Ticks::rep>::digits == 63);
+    // The tick count exactly as duration_cast computes it, checked before it becomes an integer:
+    // a double outside the integer's range has no conversion.
+    const double ticks =
+        std::chrono::duration<double, Ticks::period>(std::chrono::duration<double>(seconds))
+            .count();
+    if (!(ticks >= -0x1p63 && ticks < 0x1p63)) return std::nullopt;
+    return TimePoint{Ticks{static_cast<Ticks::rep>(ticks)}};
+}
+
 TimePoint timeFromSeconds(double seconds) {
-    using namespace std::chrono;
-    return TimePoint{duration_cast<system_clock::duration>(duration<double>(seconds))};
+    if (auto t = checkedTimeFromSeconds(seconds)) return *t;
+    if (std::isnan(seconds)) return TimePoint{};
+    return seconds < 0 ? TimePoint::min() : TimePoint::max();
 }
 
 namespace {

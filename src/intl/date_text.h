@@ -20,7 +20,8 @@ public:
     DateFormatter& operator=(DateFormatter&&) noexcept;
 
     std::string format(TimePoint t) const;
-    // Nothing when the text does not match the pattern as a whole.
+    // Nothing when the text does not match the pattern as a whole, or names a time a TimePoint
+    // cannot hold (see checkedTimeFromSeconds).
     std::optional<TimePoint> parse(std::string_view text) const;
 
 private:
@@ -34,6 +35,12 @@ std::optional<TimePoint> dateFromString(std::string_view pattern, std::string_vi
 
 // Seconds since 1970 with fraction, and back.
 double secondsSince1970(TimePoint t);
+// The time `seconds` after 1970, or nothing when `seconds` is not finite or the time falls outside
+// what a TimePoint holds (nanoseconds in 64 bits: 1677-09-21 to 2262-04-11). Every time read from
+// outside goes through here: such a time is refused, never converted.
+std::optional<TimePoint> checkedTimeFromSeconds(double seconds);
+// The same for a time known to be near a valid one; one outside the range is held at the nearest
+// end, one not finite gives 1970.
 TimePoint timeFromSeconds(double seconds);
 
 // Date and duration helpers; static members only.

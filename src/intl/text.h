@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"  // isValidUtf8, used with these helpers
+
 namespace fc {
 
 // Text helpers on UTF-8 texts, through ICU.
@@ -48,10 +50,6 @@ private:
     std::string pattern_;
     std::shared_ptr<const Compiled> compiled_;  // null when the pattern is invalid
 };
-
-// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
-// U+10FFFF).
-bool isValidUtf8(std::string_view text);
 
 // Regex(pattern).matches(text).
 bool matchesRegex(std::string_view text, std::string_view pattern);

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "intl/date_text.h"
+#include "log/log.h"
 
 namespace fc {
 
@@ -16,10 +17,18 @@ double FrameListBody::totalMinutes(const std::optional<std::vector<FrameListBody
         // millions of minutes long.
         if (!p.startDateTime && !p.endDateTime) continue;
         if (!p.startDateTime || !p.endDateTime) return 0;
+        // A side outside the years a time can hold is refused by the parser, and two sides more
+        // than 292 years apart have no difference in ticks: both leave the day unknown too.
         auto start = formatter.parse(*p.startDateTime);
         auto end = formatter.parse(*p.endDateTime);
-        if (!start || !end) return 0;
-        seconds += std::chrono::duration<double>(*end - *start).count();
+        TimePoint::rep ticks = 0;
+        if (!start || !end ||
+            __builtin_sub_overflow(end->time_since_epoch().count(),
+                                   start->time_since_epoch().count(), &ticks)) {
+            Log::warn("trading period refused: " + *p.startDateTime + " to " + *p.endDateTime);
+            return 0;
+        }
+        seconds += std::chrono::duration<double>(TimePoint::duration{ticks}).count();
     }
     return seconds / 60;
 }

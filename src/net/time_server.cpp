@@ -35,16 +35,25 @@ TimeServer& TimeServer::shared() {
 TimePoint TimeServer::now() const {
     auto offset = offsetNs_.load(std::memory_order_acquire);
     if (offset == kUnsynchronised) return platform::WallClock::now();
-    std::chrono::nanoseconds sinceEpoch{offset + uptimeNs()};
-    return TimePoint{std::chrono::duration_cast<TimePoint::duration>(sinceEpoch)};
+    std::int64_t ns = 0;
+    if (__builtin_add_overflow(offset, uptimeNs(), &ns)) return TimePoint::max();
+    return TimePoint{std::chrono::duration_cast<TimePoint::duration>(std::chrono::nanoseconds{ns})};
 }
 
 bool TimeServer::update(std::string_view serverTimeText) {
     Log::info("Server time: " + std::string(serverTimeText));
+    // A text that is no time, or a time outside the years a TimePoint holds, is refused.
     auto date = dateFromString("yyyy-MM-dd HH:mm:ss:SSS", serverTimeText);
-    if (!date) return false;
-    auto serverNs = std::chrono::duration_cast<std::chrono::nanoseconds>(date->time_since_epoch());
-    offsetNs_.store(serverNs.count() - uptimeNs(), std::memory_order_release);
+    std::int64_t offset = 0;
+    if (!date ||
+        __builtin_sub_overflow(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(date->time_since_epoch()).count(),
+            uptimeNs(), &offset) ||
+        offset == kUnsynchronised) {
+        Log::warn("Server time refused");
+        return false;
+    }
+    offsetNs_.store(offset, std::memory_order_release);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "intl/date_text.h"
+#include "log/log.h"
 #include "model/env.h"
 #include "platform/app_folders.h"
 #include "platform/hex_text.h"
@@ -223,22 +224,27 @@ bool TradeLog::enterFolder(const std::string& name) {
     if (!ec) {
         struct Entry {
             std::filesystem::path path;
-            std::optional<double> number;
+            TimePoint started;
         };
         std::vector<Entry> entries;
         for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
             const auto& path = it->path();
             if (path.extension() != ".log") continue;
-            entries.push_back({path, numberOf(path.stem().string())});
+            auto number = numberOf(path.stem().string());
+            if (!number) continue;
+            // "nan", "inf" and numbers beyond the years a time holds name no instant; they must
+            // not reach the ordering either.
+            auto started = checkedTimeFromSeconds(kReferenceDate + *number);
+            if (!started) {
+                Log::warn("trade log file skipped, no time: " + path.filename().string());
+                continue;
+            }
+            entries.push_back({path, *started});
         }
-        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-            return a.number.value_or(0) > b.number.value_or(0);
-        });
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.started > b.started; });
         for (const auto& e : entries) {
-            if (!e.number || !std::isfinite(*e.number)) continue;
-            listed.push_back(
-                {componentsOf(writerCalendar_.get(), timeFromSeconds(kReferenceDate + *e.number)),
-                 e.path});
+            listed.push_back({componentsOf(writerCalendar_.get(), e.started), e.path});
         }
     }
     {

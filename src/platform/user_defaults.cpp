@@ -150,7 +150,11 @@ std::int64_t UserDefaults::integer(std::string_view key) const {
     if (!v) return 0;
     if (v->is_int64()) return v->as_int64();
     if (v->is_uint64()) return static_cast<std::int64_t>(v->as_uint64());
-    if (v->is_double()) return static_cast<std::int64_t>(v->as_double());
+    if (v->is_double()) {
+        // Truncated as the platform did; a double beyond the integer's range has no integer.
+        const double d = v->as_double();
+        return d >= -0x1p63 && d < 0x1p63 ? static_cast<std::int64_t>(d) : 0;
+    }
     if (v->is_bool()) return v->as_bool() ? 1 : 0;
     return 0;
 }

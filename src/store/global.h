@@ -36,7 +36,7 @@ public:
     // defaults, which are stored at once.
     static void loadLineSettings();
     // Stores the settings; nothing while there are none. A record that cannot be encoded (a
-    // number JSON cannot carry) is logged and leaves the stored entry as it was.
+    // number or text JSON cannot carry) is logged and leaves the stored entry as it was.
     static void saveLineSettings();
     // Empty the time-line (K-line) bars and their update times, then save.
     static void clearTimeLineCache();

@@ -202,12 +202,26 @@ TEST(RecordCodecTest, EncodesEveryFieldInOrderWithNullsAndOmissions) {
     EXPECT_EQ(decode<Sample>(encode(s)).value().lots, 3);
 }
 
-TEST(RecordCodecTest, NumbersThatJsonCannotCarryFailToSerialize) {
+TEST(RecordCodecTest, NumbersAndTextsThatJsonCannotCarryFailToSerialize) {
     Sample s;
     s.price = std::numeric_limits<double>::infinity();
     EXPECT_FALSE(serialize(encode(s)));
     s.price = std::nan("");
     EXPECT_FALSE(serialize(encode(s)));
+    // Bytes that are no UTF-8 (a text column of a damaged database) would give text that no
+    // parser reads back.
+    s.price = 1;
+    s.code = "\xc3\x38";
+    EXPECT_FALSE(serialize(encode(s)));
+    s.code = "铜";
+    s.links = std::map<std::string, std::string>{{"a", "\xff"}};
+    EXPECT_FALSE(serialize(encode(s)));
+    s.links = std::map<std::string, std::string>{{"\xbe", "a"}};
+    EXPECT_FALSE(serialize(encode(s)));
+    s.links = std::map<std::string, std::string>{{"链接", "a"}};
+    auto text = serialize(encode(s));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(parse(*text));
 }
 
 TEST(KeyedEnumTest, WritesTheCaseNameOverAnEmptyObject) {

@@ -23,6 +23,46 @@ TEST(DateFormatterTest, TextThatDoesNotMatchThePatternGivesNoDate) {
     }
 }
 
+TEST(DateFormatterTest, TimesATimePointCannotHoldAreRefused) {
+    // A TimePoint counts nanoseconds in 64 bits: 1677-09-21 00:12:43 to 2262-04-11 23:47:16 UTC.
+    struct Case {
+        const char* text;
+        bool read;
+    } cases[] = {
+        {"2262-04-11 23:59:59", true},   {"1677-09-22 00:00:00", true},
+        {"2262-04-12 08:00:00", false},  {"2263-01-01 00:00:00", false},
+        {"1677-09-20 00:00:00", false},  {"1600-01-01 00:00:00", false},
+        {"5-01-01 00:00:00", false},     {"0-12-31 23:59:59", false},
+        {"99999-01-01 00:00:00", false},
+    };
+    const DateFormatter formatter("yyyy-MM-dd HH:mm:ss");
+    for (const auto& c : cases) {
+        auto t = formatter.parse(c.text);
+        EXPECT_EQ(t.has_value(), c.read) << c.text;
+        if (t) {
+            EXPECT_EQ(formatter.format(*t), c.text);
+        }
+    }
+}
+
+TEST(DateFormatterTest, SecondsConvertOnlyWithinTheRange) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double s :
+         {9223372036.9, -9223372037.0, 9.3e9 + 978307200.0, 1e300, -1e300, inf, -inf, nan}) {
+        EXPECT_FALSE(checkedTimeFromSeconds(s)) << s;
+    }
+    for (double s : {0.0, 1714959000.123, 9223372036.0, -9223372036.0}) {
+        auto t = checkedTimeFromSeconds(s);
+        ASSERT_TRUE(t) << s;
+        EXPECT_NEAR(secondsSince1970(*t), s, 1e-6) << s;
+    }
+    // The unchecked form holds a time at the nearest end instead.
+    EXPECT_EQ(timeFromSeconds(1e300), TimePoint::max());
+    EXPECT_EQ(timeFromSeconds(-inf), TimePoint::min());
+    EXPECT_EQ(timeFromSeconds(nan), TimePoint{});
+}
+
 }  // namespace
 }  // namespace fc
 

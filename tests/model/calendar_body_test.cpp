@@ -49,6 +49,15 @@ TEST(CalendarBodyTest, TotalMinutesOfDayAndNightSessions) {
          0.0},
         {"unreadable end", day({period("2024-01-02 09:00:00", "10:00")}), 0.0},
         {"unreadable both", day({period("x", "y")}), 0.0},
+        // Times no clock holds, and two ends too far apart to subtract, leave the day unknown.
+        {"period in 2263", day({period("2263-01-02 09:00:00", "2263-01-02 10:00:00")}), 0.0},
+        {"period ending in 1677", day({period("1677-01-02 09:00:00", "1677-01-02 10:00:00")}), 0.0},
+        {"one-digit year", day({period("5-01-02 09:00:00", "2024-01-02 10:00:00")}), 0.0},
+        {"ends 580 years apart", day({period("1680-01-01 00:00:00", "2260-01-01 00:00:00")}), 0.0},
+        {"far apart beside a good period",
+         day({period("2024-01-02 09:00:00", "2024-01-02 10:00:00"),
+              period("2260-01-01 00:00:00", "1680-01-01 00:00:00")}),
+         0.0},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.day.totalMinutes(), c.minutes) << c.name;
     EXPECT_EQ(static_cast<std::int64_t>(cases[3].day.totalMinutes()), 135);

@@ -49,7 +49,10 @@ TEST_F(TimeServerTest, ASyncStoresTheServerTimeAndRunsOnUptime) {
 TEST_F(TimeServerTest, UnreadableServerTimeKeepsTheClockAsItWas) {
     auto& clock = TimeServer::shared();
     ASSERT_TRUE(clock.update("2024-05-06 09:30:00:123"));
-    for (const char* text : {"2024-05-06 09:30:00.123", "", "yesterday", "2024-05-06 09:30"}) {
+    // Also times a clock cannot hold: past 2262-04-11, before 1677-09-21, a garbled one-digit year.
+    for (const char* text :
+         {"2024-05-06 09:30:00.123", "", "yesterday", "2024-05-06 09:30", "2263-01-01 00:00:00:000",
+          "1677-09-20 00:00:00:000", "5-01-01 00:00:00:000"}) {
         EXPECT_FALSE(clock.update(text)) << text;
     }
     EXPECT_NEAR(seconds(clock.now()), 1714959000.123, 0.05);

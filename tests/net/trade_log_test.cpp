@@ -79,7 +79,10 @@ TEST_F(TradeLogTest, ListsEveryTradeLogFileButKeepsSevenOnceADayIsAdded) {
         names.push_back(fileNameOf(t));
         std::ofstream(folder / names.back()) << "08:00:00|x\n";
     }
-    for (const char* other : {"notes.log", "12.txt", "7.LOG", "1e3x.log"}) {
+    // Names that are no number, and numbers no time can hold (9300000000 s after 2001 is past
+    // 2262), are not listed.
+    for (const char* other : {"notes.log", "12.txt", "7.LOG", "1e3x.log", "9300000000.log",
+                              "-10300000000.log", "inf.log", "nan.log", "1e300.log"}) {
         std::ofstream(folder / other) << "";
     }
 

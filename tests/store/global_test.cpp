@@ -126,6 +126,20 @@ TEST_F(GlobalTest, TheFourChoicesMayBeMissingFromAStoredEntry) {
     EXPECT_EQ(storedText(), stored);
 }
 
+TEST_F(GlobalTest, CachedDayInAYearNoClockHoldsLoadsWithUnknownLength) {
+    KLineLocalSettings settings = filled();
+    auto& day = *settings.timeLineMap["IF2406_main"][0];
+    day.timeList = std::vector<FrameListBody>{{"2263-06-03 09:30:00", "2263-06-03 11:30:00"}};
+    const std::string text = textOf(settings);
+    store(text);
+
+    Global::loadLineSettings();
+
+    ASSERT_TRUE(Global::lineSettings());
+    EXPECT_EQ(textOf(*Global::lineSettings()), text);
+    EXPECT_EQ(Global::lineSettings()->timeLineMap["IF2406_main"][0]->totalMinutes(), 0.0);
+}
+
 TEST_F(GlobalTest, UndecodableEntryIsReplacedByTheDefaults) {
     std::string good = textOf(filled());
     auto replace = [&](std::string_view from, std::string_view to) {
