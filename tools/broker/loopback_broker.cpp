@@ -134,6 +134,8 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
     std::vector<RecordedRequest> requests;
     std::set<std::string, std::less<>> tokens;
     std::map<std::string, TradeHandler, std::less<>> tradeHandlers;
+    TradeHandler otherTrades;
+    RestHandler restHandler;
     std::vector<TradeRequest> tradeRequests;
     std::vector<std::string> receivedMarket, receivedTrade;
     std::map<std::size_t, std::set<std::string>> subscriptions;  // per market connection
@@ -202,20 +204,32 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
         bool drop = false;
         unsigned status = 200;
         std::string body;
+        std::chrono::milliseconds delay{0};
     };
 
     // Records a request and picks its answer in one step, so that a test which changes the
     // answer once it sees the request cannot change the answer to that request.
     Reply admit(const RecordedRequest& request) {
         RestAnswer answer;
+        RestHandler handler;
         {
             std::lock_guard lock(mutex);
             requests.push_back(request);
             if (auto it = answers.find(request.path); it != answers.end()) {
-                answer = it->second;
-            } else if (request.path == options.configPath) {
-                return {false, 200,
-                        encryptConfigFile(json::serialize(configList), options.passPhrase)};
+                return reply(it->second);
+            }
+            handler = restHandler;
+        }
+        if (handler) {
+            if (auto handled = handler(request)) return reply(*handled);
+        }
+        {
+            std::lock_guard lock(mutex);
+            if (request.path == options.configPath) {
+                return {false,
+                        200,
+                        encryptConfigFile(json::serialize(configList), options.passPhrase),
+                        {}};
             } else if (request.path == kServerTimePath) {
                 answer.data =
                     fc::formatDate(std::chrono::system_clock::now(), "yyyy-MM-dd HH:mm:ss:SSS");
@@ -233,8 +247,13 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
                 answer.message = "Not Found";
             }
         }
-        if (answer.drop) return {true, 0, {}};
-        return {false, answer.status, answer.rawBody ? *answer.rawBody : envelopeBody(answer)};
+        return reply(answer);
+    }
+
+    static Reply reply(const RestAnswer& answer) {
+        if (answer.drop) return {true, 0, {}, {}};
+        return {false, answer.status, answer.rawBody ? *answer.rawBody : envelopeBody(answer),
+                answer.delay};
     }
 
     // WebSocket frames --------------------------------------------------------------------------
@@ -294,6 +313,8 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
             tradeRequests.push_back(request);
             if (auto it = tradeHandlers.find(request.code); it != tradeHandlers.end()) {
                 handler = it->second;
+            } else {
+                handler = otherTrades;
             }
         }
         const auto messages = handler ? handler(request) : listAnswer(request, {});
@@ -507,6 +528,11 @@ asio::awaitable<bool> serveHttp(std::shared_ptr<Impl> impl, S& stream, Tracked& 
         }
 
         if (reply.drop) co_return false;
+        if (reply.delay.count() > 0) {
+            asio::steady_timer wait(impl->ioc, reply.delay);
+            co_await wait.async_wait(kAwait);
+            if (impl->isClosed()) co_return false;
+        }
         co_await writeResponse(stream, req, reply.status, reply.body, keepAlive);
         if (!keepAlive) co_return false;
     }
@@ -569,8 +595,9 @@ LoopbackBroker::LoopbackBroker(asio::io_context& ioc, BrokerOptions options)
         impl.tls->use_private_key(asio::buffer(identity.privateKeyPem), asio::ssl::context::pem);
         impl.certificatePem = identity.certificatePem;
     }
-    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
+    const tcp::endpoint endpoint(asio::ip::make_address(impl.options.address), impl.options.port);
     impl.acceptor.open(endpoint.protocol());
+    impl.acceptor.set_option(tcp::acceptor::reuse_address(true));
     impl.acceptor.bind(endpoint);
     impl.acceptor.listen();
     impl.port = impl.acceptor.local_endpoint().port();
@@ -623,6 +650,16 @@ std::string LoopbackBroker::configFileText() const {
 void LoopbackBroker::setAnswer(std::string path, RestAnswer answer) {
     std::lock_guard lock(impl_->mutex);
     impl_->answers[std::move(path)] = std::move(answer);
+}
+
+void LoopbackBroker::clearAnswer(std::string_view path) {
+    std::lock_guard lock(impl_->mutex);
+    if (auto it = impl_->answers.find(path); it != impl_->answers.end()) impl_->answers.erase(it);
+}
+
+void LoopbackBroker::setRestHandler(RestHandler handler) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->restHandler = std::move(handler);
 }
 
 std::vector<RecordedRequest> LoopbackBroker::requests() const {
@@ -679,6 +716,35 @@ std::vector<TradeRequest> LoopbackBroker::tradeRequests() const {
 void LoopbackBroker::onTrade(std::string code, TradeHandler handler) {
     std::lock_guard lock(impl_->mutex);
     impl_->tradeHandlers[std::move(code)] = std::move(handler);
+}
+
+void LoopbackBroker::onOtherTrade(TradeHandler handler) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->otherTrades = std::move(handler);
+}
+
+void LoopbackBroker::pushTradeTo(std::string_view token, const TradeMessage& message) {
+    std::string frame = encodeJson(message.toJson());
+    impl_->onLoop([token = std::string(token), frame = std::move(frame)](Impl& impl) {
+        for (auto& c : impl.openConnections(Stream::trade)) {
+            if (c->token == token) c->send(frame);
+        }
+    });
+}
+
+void LoopbackBroker::pushQuoteFrame(std::string_view code, const json::object& quote) {
+    std::string frame = encodeJson(quoteMessage(quote));
+    impl_->onLoop([code = std::string(code), frame = std::move(frame)](Impl& impl) {
+        for (auto& c : impl.openConnections(Stream::market)) {
+            bool subscribed = false;
+            {
+                std::lock_guard lock(impl.mutex);
+                auto it = impl.subscriptions.find(c->id);
+                subscribed = it != impl.subscriptions.end() && it->second.contains(code);
+            }
+            if (subscribed) c->send(frame);
+        }
+    });
 }
 
 void LoopbackBroker::pushTrade(const TradeMessage& message) {
