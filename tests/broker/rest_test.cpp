@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "base/date_text.h"
-#include "beast_client.h"
+#include "support/beast_client.h"
 #include "support/temp_dir.h"
 
 namespace broker::testing {

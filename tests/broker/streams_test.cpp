@@ -3,7 +3,7 @@
 #include <atomic>
 #include <boost/json/serialize.hpp>
 
-#include "beast_client.h"
+#include "support/beast_client.h"
 
 namespace broker::testing {
 namespace {
@@ -173,7 +173,7 @@ TEST(BrokerTrade, AnswersInPartsPushesAndErrors) {
     ASSERT_EQ(frames.size(), 6u);
     std::vector<json::value> m;
     for (const auto& f : frames) m.push_back(unwrapJson(f));
-    for (int i : {0, 1, 2}) {
+    for (std::size_t i : {0u, 1u, 2u}) {
         EXPECT_EQ(m[i].at("code"), "3001");
         EXPECT_EQ(m[i].at("serialNum"), "S-1");
         EXPECT_EQ(m[i].at("errorCode"), 0);
