@@ -552,7 +552,8 @@ RestAnswer Engine::history(std::string_view path, const RecordedRequest& r) {
         const std::int64_t length = seconds ? *size : *size * 60;
         if (length > 24 * 3600) return failure(1, "请求参数错误");
         const Commodity& com = reference_->commodityOf(*c);
-        const SysSeconds until = std::min(*end, now + std::chrono::seconds(1));
+        // Bars that start before the end, with what traded up to and including its second.
+        const SysSeconds until = std::min(*end, now) + std::chrono::seconds(1);
         std::vector<json::object> bars;
         SysDays date = ReferenceData::tradingDateAt(com, until);
         for (int days = 0; bars.size() < std::size_t(pageSize) && days < 400; ++days) {
@@ -560,8 +561,10 @@ RestAnswer Engine::history(std::string_view path, const RecordedRequest& r) {
                 market_->settlement(*c, ReferenceData::previousTradingDate(date));
             auto day = market_->intradayBars(*c, date, int(length), until);
             for (auto it = day.rbegin(); it != day.rend() && bars.size() < std::size_t(pageSize);
-                 ++it)
-                bars.push_back(barJson(*c, *it, false, previous));
+                 ++it) {
+                if (it->start < *end || (it->start == *end && *end >= now))
+                    bars.push_back(barJson(*c, *it, false, previous));
+            }
             date = ReferenceData::previousTradingDate(date);
             if (date < SysDays(year(2025) / January / 3)) break;
         }

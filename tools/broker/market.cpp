@@ -382,7 +382,7 @@ std::vector<Bar> Market::dailyBars(const Contract& c, SysDays last, std::size_t 
                 b.turnoverPrice = d->cumTurnover[m];
                 b.openInterest = d->baseOpenInterest + b.volume / 5;
             } else {
-                const Tick k = tick(c, until);
+                const Tick k = tick(c, until - seconds(1));
                 b.open = k.open;
                 b.high = k.high;
                 b.low = k.low;
