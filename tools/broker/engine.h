@@ -88,7 +88,7 @@ private:
                 std::vector<Delivery>& pushes);
 
     Options options_;
-    mutable std::mutex mutex_;
+    mutable std::recursive_mutex mutex_;  // inspect() may call the readers
     TimePoint now_;
     std::unique_ptr<ReferenceData> reference_;
     std::unique_ptr<Market> market_;
