@@ -162,6 +162,7 @@ Outcome BackOffice::place(Ledger& l, const OrderRequest& r, SysSeconds now,
     o.price = r.market ? (r.side == Side::buy ? t.limitUp : t.limitDown) : r.price;
     o.volume = r.volume;
     o.createTime = dateTimeText(now);
+    o.serialNum = r.serialNum;
     if (r.offset == Offset::open) {
         o.frozenMargin = marginOf(*c, o.price, o.volume);
         const double fee = com.feePerLot * double(o.volume);

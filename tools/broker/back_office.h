@@ -36,6 +36,7 @@ struct OrderRequest {
     double price = 0;
     std::int64_t volume = 0;
     std::string positionId;  // a close of this position only
+    std::string serialNum;   // of the trade request
 };
 
 struct Order {
@@ -53,6 +54,7 @@ struct Order {
     double frozenMargin = 0;
     std::string createTime;
     std::string from = "APP";
+    std::string serialNum;
 };
 
 // The lots of one contract and side opened on the same trading day (today) or before.

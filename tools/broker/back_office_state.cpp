@@ -61,7 +61,8 @@ json::value BackOffice::save() const {
                               {"state", int(x.state)},
                               {"positionId", x.positionId},
                               {"frozenMargin", x.frozenMargin},
-                              {"createTime", x.createTime}});
+                              {"createTime", x.createTime},
+                              {"serialNum", x.serialNum}});
         for (const auto& x : l.deals)
             deals.push_back({{"tradeId", x.tradeId},
                              {"delegateId", x.delegateId},
@@ -164,6 +165,7 @@ void BackOffice::restore(const json::value& saved) {
             ord.positionId = s(r, "positionId");
             ord.frozenMargin = d(r, "frozenMargin");
             ord.createTime = s(r, "createTime");
+            ord.serialNum = s(r, "serialNum");
             l.orders.push_back(ord);
         }
         for (const auto& x : arr(o, "deals")) {

@@ -710,6 +710,7 @@ std::vector<TradeMessage> Engine::trade(const TradeRequest& r, std::vector<Deliv
             o.market = type == "M";
             o.offset = Offset(*offset);
             o.volume = *volume;
+            o.serialNum = r.serialNum;
             const Outcome out = backOffice_->place(l, o, now, pushes);
             answer = {tradeAnswer(r, out.data, out.errorCode, out.message)};
         }
@@ -749,6 +750,7 @@ std::vector<TradeMessage> Engine::trade(const TradeRequest& r, std::vector<Deliv
             o.price = p;
             o.volume = *volume;
             o.positionId = positionId;
+            o.serialNum = r.serialNum;
             const Outcome out = backOffice_->place(l, o, now, pushes);
             answer = {tradeAnswer(r, out.data, out.errorCode, out.message)};
         }
