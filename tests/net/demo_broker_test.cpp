@@ -162,7 +162,7 @@ TEST_F(DemoBrokerTest, ConfigurationLoginReferenceAndHistory) {
             mains += c.isMain ? 1 : 0;
         }
     }
-    EXPECT_EQ(contracts, commodities->data->size() * 6);
+    EXPECT_EQ(contracts, commodities->data->size() * 12);
     EXPECT_EQ(mains, commodities->data->size());
     auto calendar = callData<std::map<std::string, std::vector<CalendarBody>>>(DataAPI::calendar);
     ASSERT_TRUE(calendar && calendar->data);

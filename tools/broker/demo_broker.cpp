@@ -20,6 +20,24 @@ struct DemoBroker::Impl {
     bool stopped = false;
 };
 
+// The next frame of a running clock: the market moves to the time of the frame, the pushes go
+// out, and a quote frame of every subscribed contract.
+void DemoBroker::scheduleTick(const std::shared_ptr<Impl>& impl, DemoBroker* self) {
+    impl->timer.expires_after(impl->options.frameInterval);
+    impl->timer.async_wait([impl, self](boost::system::error_code ec) {
+        if (ec) return;
+        // Held for the whole frame: the destructor waits for a frame under way.
+        std::lock_guard lock(impl->mutex);
+        if (impl->stopped) return;
+        const auto elapsed = steady_clock::now() - impl->startedAt;
+        const auto market =
+            duration_cast<system_clock::duration>(duration<double>(elapsed) * impl->options.speed);
+        self->deliver(self->engine_->advance(impl->options.start + market));
+        self->publishQuotes();
+        scheduleTick(impl, self);
+    });
+}
+
 DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
     : impl_(std::make_shared<Impl>(ioc, std::move(options))) {
     const DemoOptions& o = impl_->options;
@@ -27,8 +45,7 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
     engineOptions.seed = o.seed;
     engineOptions.start = o.start;
     engineOptions.passwordIterations = o.passwordIterations;
-    LoopbackBroker** transport = new LoopbackBroker*(nullptr);
-    std::shared_ptr<LoopbackBroker*> holder(transport);
+    auto holder = std::make_shared<LoopbackBroker*>(nullptr);
     engineOptions.tokenChanged = [holder](const std::string& token, bool valid) {
         if (!*holder) return;
         if (valid)
@@ -64,24 +81,7 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
     });
     if (!o.manualClock) {
         auto impl = impl_;
-        auto tick = std::make_shared<std::function<void()>>();
-        *tick = [this, impl, tick] {
-            impl->timer.expires_after(impl->options.frameInterval);
-            impl->timer.async_wait([this, impl, tick](boost::system::error_code ec) {
-                if (ec) return;
-                {
-                    std::lock_guard lock(impl->mutex);
-                    if (impl->stopped) return;
-                }
-                const auto elapsed = steady_clock::now() - impl->startedAt;
-                const auto market = duration_cast<system_clock::duration>(
-                    duration<double>(elapsed) * impl->options.speed);
-                deliver(engine_->advance(impl->options.start + market));
-                publishQuotes();
-                (*tick)();
-            });
-        };
-        asio::post(ioc, [tick] { (*tick)(); });
+        asio::post(ioc, [impl, this] { scheduleTick(impl, this); });
     }
 }
 

@@ -53,6 +53,7 @@ public:
     struct Impl;
 
 private:
+    static void scheduleTick(const std::shared_ptr<Impl>& impl, DemoBroker* self);
     void deliver(const std::vector<Delivery>& deliveries);
     std::shared_ptr<Impl> impl_;
     std::unique_ptr<Engine> engine_;

@@ -248,7 +248,7 @@ ReferenceData::ReferenceData(SysDays today) {
     int contractId = 10000;
     for (std::size_t ci = 0; ci < commodities.size(); ++ci) {
         const Commodity& c = commodities[ci];
-        for (int k = 1; k <= 6; ++k) {
+        for (int k = 1; k <= 12; ++k) {
             const year_month_day ym = year_month_day(now.year() / now.month() / 1) + months(k);
             const int yy = int(ym.year()) % 100;
             const unsigned mm = unsigned(ym.month());

@@ -80,7 +80,7 @@ struct TradingDay {
 // calendar (weekends and public holidays closed; no night session before a holiday).
 class ReferenceData {
 public:
-    // Contracts for the six months following `today`; the second is the main contract.
+    // Contracts for the twelve months following `today`; the second is the main contract.
     explicit ReferenceData(SysDays today);
 
     std::vector<Exchange> exchanges;
