@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
         asio::co_spawn(clientIoc, quoteClient(shared), asio::detached);
     asio::co_spawn(clientIoc, orderClient(shared), asio::detached);
     std::vector<std::thread> clientThreads;
-    for (int i = 0; i < 2; ++i) clientThreads.emplace_back([&] { clientIoc.run(); });
+    for (int i = 0; i < 4; ++i) clientThreads.emplace_back([&] { clientIoc.run(); });
 
     std::this_thread::sleep_for(1s);  // connections and subscriptions settle
     double cpuStart = 0;
