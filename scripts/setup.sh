@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config ccache
     libboost1.81-dev libboost-json1.81-dev libboost-url1.81-dev
     libssl-dev libsqlite3-dev libsqlitecpp-dev libicu-dev libspdlog-dev libzip-dev
-    libcairo2-dev libpango1.0-dev fonts-noto-cjk libjpeg-dev
+    libcairo2-dev libpango1.0-dev fonts-noto-cjk libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -9,6 +9,7 @@
 #include <boost/asio/signal_set.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
     std::cout << "FC_CONFIG_URL=" << transport.configUrl() << "\n";
     std::cout << "FC_CONFIG_PASSPHRASE=" << options.passPhrase << "\n";
     if (options.tls) {
-        const std::string caFile = "fc-broker-ca.pem";
+        const std::string caFile = std::filesystem::absolute("fc-broker-ca.pem").string();
         std::ofstream(caFile) << transport.certificatePem();
         std::cout << "FC_TRUSTED_CA_FILE=" << caFile << "\n";
     }
