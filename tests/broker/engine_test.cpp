@@ -175,6 +175,14 @@ TEST_F(LoggedIn, SecondLoginElsewhereForcesTheFirstOut) {
     EXPECT_FALSE(live.contains(second));
 }
 
+TEST_F(LoggedIn, ReloadPushReachesEveryLoggedInSession) {
+    const auto reload = engine->reloadPush();
+    ASSERT_EQ(reload.size(), 1u);
+    EXPECT_EQ(reload[0].token, token);
+    EXPECT_EQ(reload[0].message.code, "7000");
+    EXPECT_TRUE(reload[0].message.serialNum.empty());
+}
+
 TEST_F(LoggedIn, MalformedRequestsGetAnErrorAndChangeNothing) {
     RecordedRequest r;
     r.method = "POST";

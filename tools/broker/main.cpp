@@ -3,7 +3,8 @@
 //   fc-broker [--port N] [--tls] [--seed N] [--speed X] [--state FILE]
 //
 // Prints the configuration URL, the pass phrase setting, the CA file (with --tls) and the demo
-// accounts, and runs until SIGINT or SIGTERM.
+// accounts, and runs until SIGINT or SIGTERM. SIGUSR1 asks the logged-in clients to reload their
+// code tables.
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -106,8 +108,19 @@ int main(int argc, char** argv) {
     }
     std::cout.flush();
 
+    // SIGUSR1: tell the logged-in clients to reload their code tables (the 7000 push).
+    boost::asio::signal_set reload(ioc, SIGUSR1);
+    std::function<void()> waitReload = [&] {
+        reload.async_wait([&](const boost::system::error_code& ec, int) {
+            if (ec || !demo) return;
+            demo->requestReload();
+            waitReload();
+        });
+    };
+    waitReload();
     boost::asio::signal_set signals(ioc, SIGINT, SIGTERM);
     signals.async_wait([&](const boost::system::error_code&, int) {
+        reload.cancel();
         demo.reset();
         guard.reset();
         ioc.stop();
