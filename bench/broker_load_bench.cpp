@@ -3,7 +3,7 @@
 // frames (how long after its frame time a client receives a quote) and the CPU the broker's
 // thread used.
 //
-//   broker_load_bench [seconds]   (default 10)
+//   broker_load_bench [seconds [clients]]   (default 10 s, 50 clients)
 #include <time.h>
 
 #include <algorithm>
@@ -36,7 +36,7 @@ using namespace std::chrono_literals;
 using broker::testing::PlainWs;
 
 constexpr int kContracts = 500;
-constexpr int kClients = 50;
+int kClients = 50;
 constexpr int kOrdersPerSecond = 200;
 
 double threadCpuSeconds() {
@@ -172,6 +172,7 @@ asio::awaitable<void> orderClient(Shared& s) {
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    if (argc > 2) kClients = std::max(1, std::atoi(argv[2]));
     broker::DemoOptions options;
     options.start = broker::marketTime(broker::SysDays(year(2026) / December / 15), 9 * 60 + 1);
     options.passwordIterations = 1000;
