@@ -46,10 +46,18 @@ double threadCpuSeconds() {
 }
 
 // The market time of a quote frame: "time":"yyyy-MM-dd HH:mm:ss.SSS".
+// The key comes early in the frame: the clients decode only its head, so that they keep up.
 std::optional<broker::TimePoint> frameTime(const std::string& frame) {
     std::string plain;
-    if (!fc::base64DecodeInto(frame, plain)) return std::nullopt;
-    const auto at = plain.find("\"time\":\"");
+    if (!fc::base64DecodeInto(
+            std::string_view(frame).substr(0, std::min<std::size_t>(frame.size(), 1024) / 4 * 4),
+            plain))
+        return std::nullopt;
+    auto at = plain.find("\"time\":\"");
+    if (at == std::string::npos || at + 31 > plain.size()) {
+        if (!fc::base64DecodeInto(frame, plain)) return std::nullopt;
+        at = plain.find("\"time\":\"");
+    }
     if (at == std::string::npos) return std::nullopt;
     const std::string text = plain.substr(at + 8, 23);
     auto seconds = broker::parseDateTime(text.substr(0, 19));
