@@ -213,9 +213,11 @@ void BM_ReferenceUpdate(benchmark::State& state) {
                                 {"timeList", "09:00-10:15,10:30-11:30,13:30-15:00,21:00-01:00"},
                                 {"isMain", i % 12 == 0}});
     }
-    broker->setAnswerHandler(
-        "/tradeContractInfo/queryAllTradeContractInfoAndProductList",
-        [contracts](const broker::RecordedRequest& r) {
+    broker->setRestHandler(
+        [contracts](const broker::RecordedRequest& r) -> std::optional<broker::RestAnswer> {
+            if (r.path != "/tradeContractInfo/queryAllTradeContractInfoAndProductList") {
+                return std::nullopt;
+            }
             auto list = contracts;
             const auto prefix = std::string(r.body.substr(r.body.find(":\"") + 2, 2));
             for (auto& c : list) {

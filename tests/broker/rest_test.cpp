@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "intl/date_text.h"
-#include "beast_client.h"
+#include "support/beast_client.h"
 #include "support/temp_dir.h"
 
 namespace broker::testing {
@@ -136,6 +136,32 @@ TEST(BrokerRest, StalledAnswersWaitUntilResumed) {
     peer.broker.setStalled(false);
     ASSERT_EQ(pending.wait_for(kLimit), std::future_status::ready);
     EXPECT_EQ(pending.get().result_int(), 200u);
+}
+
+TEST(BrokerRest, SlowAnswersComeAfterTheirDelayAndRestHandlersYieldToSetAnswers) {
+    BrokerOnThread peer;
+    peer.broker.setRestHandler([](const RecordedRequest& r) -> std::optional<RestAnswer> {
+        if (r.path != "/slow" && r.path != "/both") return std::nullopt;
+        RestAnswer a;
+        a.data = "handler";
+        a.delay = r.path == "/slow" ? 100ms : 0ms;
+        return a;
+    });
+    RestAnswer fixed;
+    fixed.data = "fixed";
+    peer.broker.setAnswer("/both", fixed);
+    auto pending = asio::co_spawn(peer.ioc, request(peer.broker.port(), http::verb::post, "/slow"),
+                                  asio::use_future);
+    EXPECT_EQ(pending.wait_for(30ms), std::future_status::timeout);
+    ASSERT_EQ(pending.wait_for(kLimit), std::future_status::ready);
+    EXPECT_EQ(unwrapJson(pending.get().body()).at("data"), "handler");
+    const auto port = peer.broker.port();
+    EXPECT_EQ(unwrapJson(peer.run(request(port, http::verb::post, "/both")).body()).at("data"),
+              "fixed");
+    peer.broker.clearAnswer("/both");
+    EXPECT_EQ(unwrapJson(peer.run(request(port, http::verb::post, "/both")).body()).at("data"),
+              "handler");
+    EXPECT_EQ(peer.run(request(port, http::verb::post, "/other")).result_int(), 404u);
 }
 
 // The broker and the client on one loop that the test's own thread runs.

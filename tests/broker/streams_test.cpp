@@ -3,7 +3,7 @@
 #include <atomic>
 #include <boost/json/serialize.hpp>
 
-#include "beast_client.h"
+#include "support/beast_client.h"
 
 namespace broker::testing {
 namespace {

@@ -25,41 +25,19 @@ struct BrokerOptions {
     bool tls = false;                        // https and wss, with a certificate made at start
     std::string configPath = "/config.txt";  // where the encrypted configuration is served (GET)
     std::string loginExpiredMessage = "登录已失效，请重新登录";
+    std::string address = "127.0.0.1";  // where it listens
+    unsigned short port = 0;            // 0: an ephemeral port
 };
 
 // The two WebSocket endpoints.
 enum class Stream { market, trade };
 
-// One HTTP request as received (REST calls and WebSocket upgrades alike).
-struct RecordedRequest {
-    std::string method;
-    std::string target;  // as sent: path and query
-    std::string path;    // without the query
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
-
-    // The value of a header, by name without regard to case.
-    std::optional<std::string> header(std::string_view name) const;
-};
-
-// What a REST path answers: by default the Base64 text of the envelope
-// {"code", "errorCode", "message", "serialNum", "data"} with HTTP status `status`.
-struct RestAnswer {
-    boost::json::value data;  // null: "data": null
-    int errorCode = 0;
-    std::string message;
-    unsigned status = 200;
-    std::optional<std::string> rawBody;  // sent as it stands instead of the envelope
-    bool drop = false;                   // close the connection instead of answering
-};
-
 // The Base64 text of an envelope, as the REST servers send it.
 std::string envelopeBody(const RestAnswer& answer);
 
 using TradeHandler = std::function<std::vector<TradeMessage>(const TradeRequest&)>;
-// Picks the answer of a REST request from the request itself (called on the broker's thread,
-// under its lock: it must not call back into the broker).
-using RestHandler = std::function<RestAnswer(const RecordedRequest&)>;
+// The answer of a REST path that no setAnswer names; nothing: the built-in answers.
+using RestHandler = std::function<std::optional<RestAnswer>(const RecordedRequest&)>;
 
 // A broker's servers on 127.0.0.1 with an ephemeral port: the application and market-data REST
 // operations, the market and trade WebSockets and the remote configuration file, all on one
@@ -90,7 +68,10 @@ public:
 
     // REST.
     void setAnswer(std::string path, RestAnswer answer);
-    void setAnswerHandler(std::string path, RestHandler handler);
+    void clearAnswer(std::string_view path);
+    // Consulted after the answers of setAnswer and before the built-in ones; called on the
+    // io_context's thread without any lock of the broker held.
+    void setRestHandler(RestHandler handler);
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requests(std::string_view path) const;
 
@@ -107,7 +88,13 @@ public:
     // gets the closing part alone, an empty list), pushes to every trade connection.
     std::vector<TradeRequest> tradeRequests() const;
     void onTrade(std::string code, TradeHandler handler);
+    // The handler of the codes onTrade does not name (by default the empty list answer).
+    void onOtherTrade(TradeHandler handler);
     void pushTrade(const TradeMessage& message);
+    // A push to the trade connections opened with this login token.
+    void pushTradeTo(std::string_view token, const TradeMessage& message);
+    // A quote frame as it stands (every key given) to the connections subscribed to its code.
+    void pushQuoteFrame(std::string_view code, const boost::json::object& quote);
 
     // Every text frame received on a stream, "ping" included, and the open connections.
     std::vector<std::string> received(Stream stream) const;

@@ -3,11 +3,38 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace broker {
+
+// One HTTP request as received (REST calls and WebSocket upgrades alike).
+struct RecordedRequest {
+    std::string method;
+    std::string target;  // as sent: path and query
+    std::string path;    // without the query
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+
+    // The value of a header, by name without regard to case.
+    std::optional<std::string> header(std::string_view name) const;
+};
+
+// What a REST path answers: by default the Base64 text of the envelope
+// {"code", "errorCode", "message", "serialNum", "data"} with HTTP status `status`.
+struct RestAnswer {
+    boost::json::value data;  // null: "data": null
+    int errorCode = 0;
+    std::string message;
+    unsigned status = 200;
+    std::optional<std::string> rawBody;  // sent as it stands instead of the envelope
+    bool drop = false;                   // close the connection instead of answering
+    std::chrono::milliseconds delay{0};  // a slow answer: sent after this long
+};
 
 // A request received on the trade socket: {"code", "data", "serialNum"}.
 struct TradeRequest {

@@ -1,6 +1,7 @@
 #pragma once
 
-// Plain Boost.Beast clients for talking to the loopback broker in tests.
+// Plain Boost.Beast clients for talking to the loopback broker in tests, compiled once in the
+// broker test support library (beast_client.cpp).
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -44,20 +45,12 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 // Every wait of a test is bounded by this.
 inline constexpr auto kLimit = 5s;
 
-inline tcp::endpoint loopback(unsigned short port) {
-    return {asio::ip::make_address("127.0.0.1"), port};
-}
+tcp::endpoint loopback(unsigned short port);
 
 // The body of a broker answer, Base64 undone; throws when it is not strict Base64.
-inline std::string unwrap(const std::string& text) {
-    auto plain = fc::base64DecodeToString(text);
-    if (!plain) throw std::runtime_error("not Base64: " + text);
-    return *plain;
-}
+std::string unwrap(const std::string& text);
 
-inline boost::json::value unwrapJson(const std::string& text) {
-    return boost::json::parse(unwrap(text));
-}
+boost::json::value unwrapJson(const std::string& text);
 
 template <class S>
 asio::awaitable<Response> exchange(S& stream, http::verb method, std::string target,
@@ -75,34 +68,16 @@ asio::awaitable<Response> exchange(S& stream, http::verb method, std::string tar
     co_return res;
 }
 
-inline asio::awaitable<Response> request(unsigned short port, http::verb method, std::string target,
-                                         std::string body = {}, Headers headers = {}) {
-    beast::tcp_stream stream(co_await asio::this_coro::executor);
-    co_await stream.async_connect(loopback(port), asio::use_awaitable);
-    co_return co_await exchange(stream, method, std::move(target), std::move(body),
-                                std::move(headers));
-}
+asio::awaitable<Response> request(unsigned short port, http::verb method, std::string target,
+                                  std::string body = {}, Headers headers = {});
 
 // A TLS client context that verifies the peer, trusting `pem` when given.
-inline asio::ssl::context clientTls(const std::string& pem) {
-    asio::ssl::context ctx(asio::ssl::context::tls_client);
-    if (!pem.empty()) ctx.add_certificate_authority(asio::buffer(pem));
-    ctx.set_verify_mode(asio::ssl::verify_peer);
-    return ctx;
-}
+asio::ssl::context clientTls(const std::string& pem);
 
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
-inline asio::awaitable<std::unique_ptr<TlsStream>> connectTls(unsigned short port,
-                                                              asio::ssl::context& ctx,
-                                                              std::string host) {
-    auto stream = std::make_unique<TlsStream>(co_await asio::this_coro::executor, ctx);
-    SSL_set_tlsext_host_name(stream->native_handle(), host.c_str());
-    stream->set_verify_callback(asio::ssl::host_name_verification(host));
-    co_await beast::get_lowest_layer(*stream).async_connect(loopback(port), asio::use_awaitable);
-    co_await stream->async_handshake(asio::ssl::stream_base::client, asio::use_awaitable);
-    co_return stream;
-}
+asio::awaitable<std::unique_ptr<TlsStream>> connectTls(unsigned short port, asio::ssl::context& ctx,
+                                                       std::string host);
 
 // A WebSocket client over a plain or TLS stream.
 template <class S>
@@ -158,19 +133,10 @@ private:
 };
 
 using PlainWs = WsClient<beast::tcp_stream>;
+extern template class WsClient<beast::tcp_stream>;
 
-inline asio::awaitable<std::unique_ptr<PlainWs>> openWs(unsigned short port, std::string target,
-                                                        beast::error_code* refused = nullptr) {
-    beast::tcp_stream stream(co_await asio::this_coro::executor);
-    co_await stream.async_connect(loopback(port), asio::use_awaitable);
-    auto client = std::make_unique<PlainWs>(std::move(stream));
-    auto ec = co_await client->handshake(std::move(target));
-    if (refused)
-        *refused = ec;
-    else if (ec)
-        throw beast::system_error(ec);
-    co_return client;
-}
+asio::awaitable<std::unique_ptr<PlainWs>> openWs(unsigned short port, std::string target,
+                                                 beast::error_code* refused = nullptr);
 
 // Waits (polling) until `condition` holds.
 template <class F>
@@ -195,15 +161,8 @@ bool waitFor(F condition) {
 // The io_context on a thread of its own, with a broker on it.
 class BrokerOnThread {
 public:
-    explicit BrokerOnThread(BrokerOptions options = {})
-        : broker(ioc, std::move(options)),
-          work_(asio::make_work_guard(ioc)),
-          thread_([this] { ioc.run(); }) {}
-    ~BrokerOnThread() {
-        work_.reset();
-        ioc.stop();
-        thread_.join();
-    }
+    explicit BrokerOnThread(BrokerOptions options = {});
+    ~BrokerOnThread();
 
     // Runs a client task on the loop and waits for it, at most kLimit.
     template <class T>

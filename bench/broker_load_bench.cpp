@@ -1,0 +1,272 @@
+// The demo broker under load on loopback: 500 contracts pushed at 2 quote frames per second to
+// 50 connected clients, and 200 orders per second matched. Reports the send lag of the quote
+// frames (how long after its frame time a client receives a quote) and the CPU the broker's
+// thread used.
+//
+//   broker_load_bench [seconds [clients]]   (default 10 s, 50 clients)
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/base64.h"
+#include "broker/demo_broker.h"
+#include "support/beast_client.h"
+#include "support/captcha_reader.h"
+
+namespace {
+
+namespace asio = boost::asio;
+namespace json = boost::json;
+using namespace std::chrono;
+using namespace std::chrono_literals;
+using broker::testing::PlainWs;
+
+constexpr int kContracts = 500;
+int kClients = 50;
+constexpr int kOrdersPerSecond = 200;
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// The market time of a quote frame: "time":"yyyy-MM-dd HH:mm:ss.SSS".
+// The key comes early in the frame: the clients decode only its head, so that they keep up.
+std::optional<broker::TimePoint> frameTime(const std::string& frame) {
+    std::string plain;
+    if (!fc::base64DecodeInto(
+            std::string_view(frame).substr(0, std::min<std::size_t>(frame.size(), 1024) / 4 * 4),
+            plain))
+        return std::nullopt;
+    auto at = plain.find("\"time\":\"");
+    if (at == std::string::npos || at + 31 > plain.size()) {
+        if (!fc::base64DecodeInto(frame, plain)) return std::nullopt;
+        at = plain.find("\"time\":\"");
+    }
+    if (at == std::string::npos) return std::nullopt;
+    const std::string text = plain.substr(at + 8, 23);
+    auto seconds = broker::parseDateTime(text.substr(0, 19));
+    if (!seconds) return std::nullopt;
+    return *seconds + milliseconds(std::atoi(text.c_str() + 20));
+}
+
+std::string subscribeText(const std::string& codes) {
+    return json::serialize(json::object{{"type", "7"}, {"data", codes}});
+}
+
+std::string loginBody(const std::string& name, const std::string& password,
+                      const json::value& captcha) {
+    json::object body;
+    body["loginName"] = name;
+    body["password"] = password;
+    body["imageId"] = captcha.at("imageId");
+    body["imageCode"] =
+        broker::testing::readCaptcha(std::string(captcha.at("imageCode").as_string()));
+    return json::serialize(body);
+}
+
+std::string orderText(long serial, const std::string& code, int offset) {
+    json::object data;
+    data["contractId"] = code;
+    data["direction"] = offset == 1 ? "B" : "S";
+    data["openOffset"] = offset;
+    data["price"] = "0";
+    data["volume"] = 1;
+    data["priceType"] = "M";
+    data["stopProfitLoss"] = 0;
+    data["stopLossPoint"] = 0;
+    data["stopProfitPoint"] = 0;
+    data["userId"] = "";
+    json::object order;
+    order["code"] = "2500";
+    order["serialNum"] = "BENCH-" + std::to_string(serial);
+    order["data"] = std::move(data);
+    return json::serialize(order);
+}
+
+struct Shared {
+    unsigned short port = 0;
+    std::string joined;
+    std::vector<std::string> codes;
+    steady_clock::time_point brokerStarted;
+    broker::TimePoint marketStart;
+    std::string loginName, password;
+    std::mutex lagMutex;
+    std::vector<double> lags;  // milliseconds
+    std::atomic<bool> stop{false};
+    std::atomic<long> frames{0}, ordersAnswered{0}, ordersFilled{0};
+};
+
+// A market client subscribed to every contract, noting each quote's lag.
+asio::awaitable<void> quoteClient(Shared& s) {
+    auto ws = co_await broker::testing::openWs(s.port, "/socket/futures?clientType=APP");
+    const std::string subscribe = subscribeText(s.joined);
+    co_await ws->send(subscribe);
+    std::vector<double> mine;
+    while (!s.stop) {
+        const std::string frame = co_await ws->read();
+        const auto received = steady_clock::now();
+        if (auto t = frameTime(frame)) {
+            const auto due = s.brokerStarted + (*t - s.marketStart);
+            mine.push_back(duration<double, std::milli>(received - due).count());
+            ++s.frames;
+            if (mine.size() >= 100) {
+                std::lock_guard lock(s.lagMutex);
+                s.lags.insert(s.lags.end(), mine.begin(), mine.end());
+                mine.clear();
+            }
+        }
+    }
+}
+
+asio::awaitable<void> orderAnswers(Shared& s, std::shared_ptr<PlainWs> ws) {
+    while (!s.stop) {
+        const std::string frame = co_await ws->read();
+        std::string plain;
+        if (!fc::base64DecodeInto(frame, plain)) continue;
+        if (plain.find("\"code\":\"2500\"") != std::string::npos) {
+            ++s.ordersAnswered;
+            if (plain.find("\"state\":3") != std::string::npos) ++s.ordersFilled;
+        }
+    }
+}
+
+// The order client: logs in, then sends pairs of an opening buy and a closing sell.
+asio::awaitable<void> orderClient(Shared& s) {
+    namespace http = broker::testing::http;
+    const std::string captchaPath = "/getCaptchaImageCode";
+    auto captcha = co_await broker::testing::request(s.port, http::verb::post, captchaPath);
+    const json::value c = broker::testing::unwrapJson(captcha.body()).at("data");
+    const std::string body = loginBody(s.loginName, s.password, c);
+    const std::string loginPath = "/appLogin";
+    auto login = co_await broker::testing::request(s.port, http::verb::post, loginPath, body);
+    const std::string token(
+        broker::testing::unwrapJson(login.body()).at("data").at("token").as_string());
+    const std::string target = "/webSocket?token=" + token;
+    std::shared_ptr<PlainWs> ws = co_await broker::testing::openWs(s.port, target);
+    auto executor = co_await asio::this_coro::executor;
+    asio::co_spawn(executor, orderAnswers(s, ws), asio::detached);
+    asio::steady_timer timer(executor);
+    auto next = steady_clock::now();
+    long serial = 0;
+    while (!s.stop) {
+        next += microseconds(1000000 / kOrdersPerSecond) * 2;
+        timer.expires_at(next);
+        co_await timer.async_wait(asio::use_awaitable);
+        const std::string code = s.codes[std::size_t(serial / 2) % 40];
+        for (int offset = 1; offset <= 2; ++offset) {
+            const std::string order = orderText(++serial, code, offset);
+            co_await ws->send(order);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    if (argc > 2) kClients = std::max(1, std::atoi(argv[2]));
+    broker::DemoOptions options;
+    options.start = broker::marketTime(broker::SysDays(year(2026) / December / 15), 9 * 60 + 1);
+    options.passwordIterations = 1000;
+    options.frameInterval = 500ms;
+
+    asio::io_context brokerIoc;
+    auto brokerWork = asio::make_work_guard(brokerIoc);
+    broker::DemoBroker demo(brokerIoc, options);
+    const auto brokerStarted = steady_clock::now();
+    std::promise<double> cpuAtEnd;
+    std::thread brokerThread([&] { brokerIoc.run(); });
+    const unsigned short port = demo.transport().port();
+
+    auto codes = demo.engine().contractCodes();
+    codes.resize(std::min<std::size_t>(codes.size(), kContracts));
+    std::string joined;
+    for (const auto& c : codes) joined += (joined.empty() ? "" : ",") + c;
+
+    Shared shared;
+    shared.port = port;
+    shared.joined = joined;
+    shared.codes = codes;
+    shared.brokerStarted = brokerStarted;
+    shared.marketStart = options.start;
+    const auto demoUser = demo.engine().demoAccounts()[0];
+    shared.loginName = demoUser.loginName;
+    shared.password = demoUser.password;
+
+    asio::io_context clientIoc;
+    auto clientWork = asio::make_work_guard(clientIoc);
+    for (int i = 0; i < kClients; ++i)
+        asio::co_spawn(clientIoc, quoteClient(shared), asio::detached);
+    asio::co_spawn(clientIoc, orderClient(shared), asio::detached);
+    std::vector<std::thread> clientThreads;
+    for (int i = 0; i < 4; ++i) clientThreads.emplace_back([&] { clientIoc.run(); });
+
+    std::this_thread::sleep_for(1s);  // connections and subscriptions settle
+    double cpuStart = 0;
+    {
+        std::promise<double> p;
+        asio::post(brokerIoc, [&] { p.set_value(threadCpuSeconds()); });
+        cpuStart = p.get_future().get();
+    }
+    const long framesStart = shared.frames, ordersStart = shared.ordersAnswered;
+    {
+        std::lock_guard lock(shared.lagMutex);
+        shared.lags.clear();
+    }
+    const auto measureStart = steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    double cpuEnd = 0;
+    {
+        std::promise<double> p;
+        asio::post(brokerIoc, [&] { p.set_value(threadCpuSeconds()); });
+        cpuEnd = p.get_future().get();
+    }
+    const double wall = duration<double>(steady_clock::now() - measureStart).count();
+    const long framesMeasured = shared.frames - framesStart;
+    const long ordersMeasured = shared.ordersAnswered - ordersStart;
+    shared.stop = true;
+    clientIoc.stop();
+    for (auto& t : clientThreads) t.join();
+    std::vector<double> all;
+    {
+        std::lock_guard lock(shared.lagMutex);
+        all = shared.lags;
+    }
+    std::sort(all.begin(), all.end());
+    auto pct = [&](double q) {
+        return all.empty() ? 0.0
+                           : all[std::min(all.size() - 1, std::size_t(q * double(all.size())))];
+    };
+    std::printf("broker load: %d contracts x 2 frames/s to %d clients, %d orders/s, %.1f s\n",
+                int(codes.size()), kClients, kOrdersPerSecond, wall);
+    std::printf("quote frames received: %ld (%.0f/s)\n", framesMeasured,
+                double(framesMeasured) / wall);
+    std::printf("send lag ms: p50 %.2f  p99 %.2f  max %.2f\n", pct(0.5), pct(0.99),
+                all.empty() ? 0.0 : all.back());
+    std::printf("orders answered: %ld (%.0f/s), filled in total %ld\n", ordersMeasured,
+                double(ordersMeasured) / wall, long(shared.ordersFilled));
+    std::printf("broker thread CPU: %.1f %% of one core\n", (cpuEnd - cpuStart) / wall * 100);
+    asio::post(brokerIoc, [&] { brokerWork.reset(); });
+    brokerIoc.stop();
+    brokerThread.join();
+    const bool goal = !all.empty() && pct(0.99) < 50 && (cpuEnd - cpuStart) / wall < 1.0;
+    std::printf("goal (p99 under 50 ms with less than one core): %s\n", goal ? "met" : "missed");
+    // The exit status tells only whether the load ran; the figures are for reading.
+    return framesMeasured > 0 && ordersMeasured > 0 && !all.empty() ? 0 : 1;
+}

@@ -1,0 +1,574 @@
+#include "broker/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <cmath>
+
+#include "support/captcha_reader.h"
+#include "support/temp_dir.h"
+
+namespace broker {
+namespace {
+
+using testing::readCaptcha;
+
+namespace json = boost::json;
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+// Tuesday 15 December 2026, 10:00 in the market's zone: the day session is open.
+const TimePoint kStart = marketTime(SysDays(year(2026) / December / 15), 10 * 60);
+
+class EngineTest : public ::testing::Test {
+protected:
+    Engine::Options options() {
+        Engine::Options o;
+        o.seed = 7;
+        o.start = kStart;
+        o.passwordIterations = 1000;
+        o.tokenChanged = [this](const std::string& t, bool valid) {
+            if (valid)
+                live.insert(t);
+            else
+                live.erase(t);
+        };
+        return o;
+    }
+
+    json::value post(const std::string& path, json::object body, const std::string& token = {}) {
+        RecordedRequest r;
+        r.method = "POST";
+        r.path = r.target = path;
+        r.body = json::serialize(body);
+        if (!token.empty()) r.headers.emplace_back("token", token);
+        auto a = engine->rest(r, pushes);
+        EXPECT_TRUE(a) << path;
+        return json::object{
+            {"errorCode", a->errorCode}, {"message", a->message}, {"data", a->data}};
+    }
+
+    json::value get(const std::string& target) {
+        RecordedRequest r;
+        r.method = "GET";
+        r.target = target;
+        r.path = target.substr(0, target.find('?'));
+        auto a = engine->rest(r, pushes);
+        EXPECT_TRUE(a) << target;
+        return json::object{
+            {"errorCode", a->errorCode}, {"message", a->message}, {"data", a->data}};
+    }
+
+    std::vector<TradeMessage> trade(const std::string& token, std::string code, json::value data,
+                                    std::string serial) {
+        TradeRequest r{std::move(code), std::move(data), std::move(serial), token};
+        return engine->trade(r, pushes);
+    }
+
+    json::object place(const std::string& token, const std::string& contract, const char* dir,
+                       int offset, const char* type, double price, std::int64_t volume) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.4f", price);
+        auto answer = trade(token, "2500",
+                            json::object{{"contractId", contract},
+                                         {"direction", dir},
+                                         {"openOffset", offset},
+                                         {"price", text},
+                                         {"volume", volume},
+                                         {"priceType", type},
+                                         {"stopProfitLoss", 0},
+                                         {"stopLossPoint", 0},
+                                         {"stopProfitPoint", 0},
+                                         {"userId", ""}},
+                            "SN-" + std::to_string(++serial));
+        EXPECT_EQ(answer.size(), 1u);
+        return answer.front().toJson();
+    }
+
+    const Contract& contract(std::string_view code) { return *engine->reference().contract(code); }
+    Tick tickAt(std::string_view code, TimePoint t) {
+        return engine->market().tick(contract(code), floor<seconds>(t));
+    }
+    const Ledger& ledger(const std::string& login) {
+        return *const_cast<BackOffice&>(engine->backOffice()).ledger(*engine->userIdOf(login));
+    }
+
+    std::set<std::string> live;
+    std::vector<Delivery> pushes;
+    std::unique_ptr<Engine> engine = std::make_unique<Engine>(options());
+    int serial = 0;
+};
+
+TEST_F(EngineTest, CaptchaPictureShowsItsCodeAndLoginNeedsIt) {
+    const auto captcha = post("/getCaptchaImageCode", {}).at("data");
+    const std::string id(captcha.at("imageId").as_string());
+    const std::string code = readCaptcha(std::string(captcha.at("imageCode").as_string()));
+    ASSERT_EQ(code.size(), 4u);
+    ASSERT_EQ(code.find('?'), std::string::npos);
+    const auto demo = engine->demoAccounts()[0];
+    json::object body{{"loginName", demo.loginName},
+                      {"loginSource", "APP"},
+                      {"password", demo.password},
+                      {"imageId", id},
+                      {"imageCode", code == "0000" ? "1111" : "0000"}};
+    EXPECT_EQ(post("/appLogin", body).at("message"), "图形验证码错误");
+    // A captcha is used up by any attempt: the right code no longer helps.
+    body["imageCode"] = code;
+    EXPECT_EQ(post("/appLogin", body).at("message"), "图形验证码错误");
+    const auto fresh = post("/getCaptchaImageCode", {}).at("data");
+    body["imageId"] = fresh.at("imageId");
+    body["imageCode"] = readCaptcha(std::string(fresh.at("imageCode").as_string()));
+    body["password"] = "wrong";
+    EXPECT_EQ(post("/appLogin", body).at("message"), "用户名或密码错误");
+    EXPECT_TRUE(live.empty());
+}
+
+TEST_F(EngineTest, PasswordsAreKeptAsSaltedHashes) {
+    const auto a = PasswordHash::make("secret", 1000), b = PasswordHash::make("secret", 1000);
+    EXPECT_NE(a.salt, b.salt);
+    EXPECT_NE(a.hash, b.hash);
+    EXPECT_EQ(a.hash.find("secret"), std::string::npos);
+    EXPECT_TRUE(a.matches("secret"));
+    EXPECT_FALSE(a.matches("secret "));
+    EXPECT_FALSE(PasswordHash{}.matches(""));
+}
+
+class LoggedIn : public EngineTest {
+protected:
+    void SetUp() override {
+        const auto captcha = post("/getCaptchaImageCode", {}).at("data");
+        const std::string code = readCaptcha(std::string(captcha.at("imageCode").as_string()));
+        const auto demo = engine->demoAccounts()[0];
+        auto answer = post("/appLogin", {{"loginName", demo.loginName},
+                                         {"loginSource", "APP"},
+                                         {"password", demo.password},
+                                         {"imageId", captcha.at("imageId")},
+                                         {"imageCode", code}});
+        ASSERT_EQ(answer.at("errorCode"), 0) << answer;
+        token = std::string(answer.at("data").at("token").as_string());
+        pushes.clear();
+    }
+    std::string token;
+};
+
+TEST_F(LoggedIn, SecondLoginElsewhereForcesTheFirstOut) {
+    ASSERT_TRUE(live.contains(token));
+    const auto captcha = post("/getCaptchaImageCode", {}).at("data");
+    const auto demo = engine->demoAccounts()[0];
+    auto answer =
+        post("/appLogin",
+             {{"loginName", demo.loginName},
+              {"password", demo.password},
+              {"imageId", captcha.at("imageId")},
+              {"imageCode", readCaptcha(std::string(captcha.at("imageCode").as_string()))}});
+    ASSERT_EQ(answer.at("errorCode"), 0);
+    EXPECT_FALSE(live.contains(token));
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].token, token);
+    EXPECT_LT(pushes[0].message.errorCode, 0);
+    EXPECT_EQ(post("/appAdmin/systemMessage/querySystemMessageCount", {}, token).at("errorCode"),
+              -1);
+    // Tokens also run out.
+    const std::string second(answer.at("data").at("token").as_string());
+    engine->advance(kStart + 13h);
+    EXPECT_FALSE(live.contains(second));
+}
+
+TEST_F(LoggedIn, ReloadPushReachesEveryLoggedInSession) {
+    const auto reload = engine->reloadPush();
+    ASSERT_EQ(reload.size(), 1u);
+    EXPECT_EQ(reload[0].token, token);
+    EXPECT_EQ(reload[0].message.code, "7000");
+    EXPECT_TRUE(reload[0].message.serialNum.empty());
+}
+
+TEST_F(LoggedIn, MalformedRequestsGetAnErrorAndChangeNothing) {
+    RecordedRequest r;
+    r.method = "POST";
+    r.path = r.target = "/appAdmin/tradeConditionOrders/saveTradeConditionOrders";
+    r.headers.emplace_back("token", token);
+    r.body = "{not json";
+    auto a = engine->rest(r, pushes);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->errorCode, 400);
+    const json::value bad[] = {json::object{{"contractId", "rb2702"}},
+                               json::object{{"contractId", "rb2702"},
+                                            {"direction", "B"},
+                                            {"openOffset", 1},
+                                            {"price", "abc"},
+                                            {"volume", 1},
+                                            {"priceType", "L"}},
+                               json::object{{"contractId", "rb2702"},
+                                            {"direction", "X"},
+                                            {"openOffset", 1},
+                                            {"price", "3000"},
+                                            {"volume", 1},
+                                            {"priceType", "L"}},
+                               json::array{}, json::value("text")};
+    for (const auto& data : bad) {
+        auto answer = trade(token, "2500", data, "SN-BAD-" + json::serialize(data));
+        ASSERT_EQ(answer.size(), 1u);
+        EXPECT_NE(answer[0].errorCode, 0) << data;
+    }
+    EXPECT_NE(trade(token, "2501", json::object{{"delegateIdList", 5}}, "SN-C")[0].errorCode, 0);
+    EXPECT_NE(trade(token, "2500", json::object{}, "")[0].errorCode, 0);
+    EXPECT_TRUE(ledger("demo1").orders.empty());
+    EXPECT_TRUE(ledger("demo1").conditions.empty());
+    EXPECT_TRUE(pushes.empty());
+}
+
+TEST_F(LoggedIn, AnOrderIsCarriedOutOnceWhateverTheRepeats) {
+    const Tick t = tickAt("rb2702", kStart);
+    auto data = json::object{{"contractId", "rb2702"},
+                             {"direction", "B"},
+                             {"openOffset", 1},
+                             {"price", "0"},
+                             {"volume", 2},
+                             {"priceType", "M"},
+                             {"stopProfitLoss", 0},
+                             {"stopLossPoint", 0},
+                             {"stopProfitPoint", 0},
+                             {"userId", ""}};
+    const auto first = trade(token, "2500", data, "SN-ONCE");
+    const auto again = trade(token, "2500", data, "SN-ONCE");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(json::serialize(first[0].toJson()), json::serialize(again[0].toJson()));
+    ASSERT_EQ(ledger("demo1").orders.size(), 1u);
+    ASSERT_EQ(ledger("demo1").lots.size(), 1u);
+    EXPECT_EQ(ledger("demo1").lots[0].volume, 2);
+    EXPECT_DOUBLE_EQ(ledger("demo1").lots[0].price, t.asks[0]);
+}
+
+// How an order meets the book at once: bids start at the last price, asks one tick above.
+TEST_F(LoggedIn, OrdersMeetTheBookByTheirPrice) {
+    struct Case {
+        const char* name;
+        const char* dir;
+        int offset;
+        const char* type;
+        int ticks;  // from the last price
+        std::int64_t volume;
+        int errorCode;
+        int state;  // 0: no order
+        std::int64_t filled;
+    };
+    const Case cases[] = {
+        {"close without a position is refused", "S", 2, "L", 0, 1, 1, 0, 0},
+        {"close today without a position is refused", "B", 3, "M", 0, 1, 1, 0, 0},
+        {"buy limit at the ask fills", "B", 1, "L", 1, 1, 0, 3, 1},
+        {"sell limit at the bid fills", "S", 1, "L", 0, 1, 0, 3, 1},
+        {"buy limit below the ask waits", "B", 1, "L", -5, 1, 0, 1, 0},
+        {"sell limit above the bid waits", "S", 1, "L", 5, 1, 0, 1, 0},
+        {"market buy fills at the ask", "B", 1, "M", 0, 1, 0, 3, 1},
+        {"price beyond the limit is refused", "B", 1, "L", 100000, 1, 1, 0, 0},
+        {"no lots is refused", "B", 1, "L", 1, 0, 1, 0, 0},
+        {"off the tick grid is refused", "B", 1, "L", 0, 1, 1, 0, 0},
+        {"closing today's long lot fills at the bid", "S", 3, "M", 0, 1, 0, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Tick t = tickAt("c2702", kStart);
+        const double tick = engine->reference().commodityOf(contract("c2702")).tickSize;
+        const auto before = ledger("demo1").orders.size();
+        const double offGrid = std::string_view(c.name).starts_with("off") ? tick / 3 : 0;
+        auto answer = place(token, "c2702", c.dir, c.offset, c.type,
+                            t.last + c.ticks * tick + offGrid, c.volume);
+        EXPECT_EQ(answer.at("errorCode").to_number<int>() != 0, c.errorCode != 0) << answer;
+        if (c.state == 0) {
+            EXPECT_EQ(ledger("demo1").orders.size(), before);
+            continue;
+        }
+        ASSERT_EQ(ledger("demo1").orders.size(), before + 1);
+        const Order& o = ledger("demo1").orders.back();
+        EXPECT_EQ(int(o.state), c.state);
+        EXPECT_EQ(o.filled, c.filled);
+        EXPECT_EQ(answer.at("data").at("state"), c.state);
+    }
+}
+
+TEST(MarginTest, MarginIsPriceTimesMultipleTimesLotsTimesRate) {
+    Engine engine([] {
+        Engine::Options o;
+        o.start = kStart;
+        o.passwordIterations = 1000;
+        return o;
+    }());
+    const auto& ref = engine.reference();
+    struct Case {
+        const char* product;
+        double price;
+        std::int64_t lots;
+        double margin;
+    };
+    const Case cases[] = {
+        {"rb", 3500, 2, 3500 * 10 * 2 * 0.09}, {"au", 560.5, 1, 560.5 * 1000 * 0.1},
+        {"IF", 3900, 1, 3900 * 300 * 0.12},    {"T", 108.5, 3, 108.5 * 10000 * 3 * 0.02},
+        {"i", 800, 10, 800 * 100 * 10 * 0.12},
+    };
+    for (const auto& c : cases) {
+        const Contract* k = ref.contract(c.product);
+        ASSERT_TRUE(k) << c.product;
+        EXPECT_NEAR(engine.backOffice().marginOf(*k, c.price, c.lots), c.margin, 1e-6) << c.product;
+    }
+}
+
+TEST_F(LoggedIn, FillsMoveFundsAndPositions) {
+    const Tick t = tickAt("rb2702", kStart);
+    const Commodity& rb = engine->reference().commodityOf(contract("rb2702"));
+    place(token, "rb2702", "B", 1, "M", 0, 3);
+    const Ledger& l = ledger("demo1");
+    ASSERT_EQ(l.lots.size(), 1u);
+    const double open = t.asks[0];
+    auto funds = engine->backOffice().funds(l, floor<seconds>(kStart));
+    EXPECT_NEAR(funds.margin, open * rb.multiple * 3 * rb.marginRate, 1e-6);
+    EXPECT_NEAR(funds.floating, (t.last - open) * rb.multiple * 3, 1e-6);
+    EXPECT_NEAR(funds.equity, 1000000 - 3 * rb.feePerLot + funds.floating, 1e-6);
+    EXPECT_NEAR(funds.available, funds.equity - funds.margin, 1e-6);
+
+    // Close two lots at the bid: the profit is realised, one lot stays.
+    pushes.clear();
+    place(token, "rb2702", "S", 2, "M", 0, 2);
+    ASSERT_EQ(l.lots.size(), 1u);
+    EXPECT_EQ(l.lots[0].volume, 1);
+    EXPECT_NEAR(l.closeProfit, (t.bids[0] - open) * rb.multiple * 2, 1e-6);
+    EXPECT_NEAR(l.fees, 5 * rb.feePerLot, 1e-9);
+    std::set<std::string> codes;
+    for (const auto& p : pushes) codes.insert(p.message.code);
+    EXPECT_EQ(codes, (std::set<std::string>{"2001", "3000", "3001", "3002"}));
+    // Only one lot is left to close.
+    EXPECT_EQ(place(token, "rb2702", "S", 2, "M", 0, 2).at("errorCode"), 1);
+}
+
+TEST_F(LoggedIn, WaitingOrderFillsWhenTheBookCrossesAndCancelReleasesIt) {
+    // The lowest ask of the next half hour: a buy at that price fills exactly then.
+    double lowest = 1e18;
+    TimePoint when{};
+    for (auto t = kStart + 1s; t < kStart + 30min; t += 1s) {
+        const Tick k = tickAt("m2702", t);
+        if (k.asks[0] < lowest) {
+            lowest = k.asks[0];
+            when = t;
+        }
+    }
+    ASSERT_LT(lowest, tickAt("m2702", kStart).asks[0]);
+    place(token, "m2702", "B", 1, "L", lowest, 5);
+    place(token, "m2702", "B", 1, "L", lowest - 50, 1);
+    const Ledger& l = ledger("demo1");
+    EXPECT_EQ(l.orders[0].state, OrderState::waiting);
+    engine->advance(when - 1s);
+    EXPECT_EQ(l.orders[0].filled, 0);
+    engine->advance(when);
+    EXPECT_GT(l.orders[0].filled, 0);
+    EXPECT_DOUBLE_EQ(l.deals.at(0).price, lowest);
+    const auto frozen = engine->backOffice().funds(l, floor<seconds>(when)).frozenMargin;
+    EXPECT_GT(frozen, 0);
+    auto answer = trade(token, "2501", json::object{{"delegateIdList", {l.orders[1].delegateId}}},
+                        "SN-CANCEL");
+    EXPECT_EQ(answer[0].errorCode, 0);
+    EXPECT_EQ(l.orders[1].state, OrderState::cancelled);
+    EXPECT_LT(engine->backOffice().funds(l, floor<seconds>(when)).frozenMargin, frozen);
+    EXPECT_NE(trade(token, "2501", json::object{{"delegateIdList", {l.orders[1].delegateId}}},
+                    "SN-CANCEL-2")[0]
+                  .errorCode,
+              0);
+}
+
+TEST_F(LoggedIn, StopLossAndConditionOrdersTriggerOnThePrice) {
+    place(token, "ag2702", "B", 1, "M", 0, 2);
+    const Tick now = tickAt("ag2702", kStart);
+    double low = now.last, high = now.last;
+    for (auto t = kStart + 1s; t < kStart + 20min; t += 1s) {
+        low = std::min(low, tickAt("ag2702", t).last);
+        high = std::max(high, tickAt("ag2702", t).last);
+    }
+    ASSERT_TRUE(low < now.last || high > now.last);
+    json::object stop{{"contractId", "ag2702"},
+                      {"direction", "B"},
+                      {"latestPrice", now.last},
+                      {"timeConditionType", 0},
+                      {"volume", 2},
+                      {"triggerLossPrice", low < now.last ? low : 0.0},
+                      {"triggerProfitPrice", low < now.last ? 0.0 : high}};
+    // A loss price above the market is refused.
+    json::object wrong = stop;
+    wrong["triggerLossPrice"] = now.last + 100;
+    wrong["triggerProfitPrice"] = 0.0;
+    EXPECT_NE(post("/appAdmin/tradeStopProfitLossOrders/saveAppStopProfitLossOrders", wrong, token)
+                  .at("errorCode"),
+              0);
+    auto saved =
+        post("/appAdmin/tradeStopProfitLossOrders/saveAppStopProfitLossOrders", stop, token);
+    ASSERT_EQ(saved.at("errorCode"), 0) << saved;
+    // A condition order to buy one lot when the price reaches the other side.
+    const double other = low < now.last ? high : low;
+    json::object condition{{"contractId", contract("ag2702").id},
+                           {"direction", "B"},
+                           {"orderPrice", "0"},
+                           {"orderType", "M"},
+                           {"timeConditionType", 2},
+                           {"triggerCondition", other > now.last ? 1 : 2},
+                           {"triggerConditionType", "N"},
+                           {"triggerPrice", std::to_string(other)},
+                           {"volume", 1},
+                           {"dealControlCondition", 2},
+                           {"dealLossPoint", 0},
+                           {"dealProfitPoint", 0},
+                           {"dealLossTriggerPrice", "0"},
+                           {"dealProfitTriggerPrice", "0"},
+                           {"dealOrderType", "M"},
+                           {"dealOrderVolume", 0},
+                           {"dealTimeConditionType", 0},
+                           {"dealTriggerConditionType", "N"}};
+    ASSERT_EQ(post("/appAdmin/tradeConditionOrders/saveTradeConditionOrders", condition, token)
+                  .at("errorCode"),
+              0);
+    const Ledger& l = ledger("demo1");
+    ASSERT_EQ(l.stopLosses.size(), 1u);
+    ASSERT_EQ(l.conditions.size(), 1u);
+    for (auto t = kStart + 1s;
+         t < kStart + 20min && (!l.stopLosses.empty() || !l.conditions.empty()); t += 1s)
+        for (auto& d : engine->advance(t)) pushes.push_back(std::move(d));
+    EXPECT_TRUE(l.stopLosses.empty());
+    EXPECT_TRUE(l.conditions.empty());
+    // The stop closed both lots; the condition order opened one.
+    std::int64_t held = 0;
+    for (const auto& lot : l.lots) held += lot.volume;
+    EXPECT_EQ(held, 1);
+    int gone = 0;
+    for (const auto& p : pushes) {
+        if ((p.message.code == "3004" || p.message.code == "3003") &&
+            p.message.data.at("state") == 3)
+            ++gone;
+    }
+    EXPECT_EQ(gone, 2);
+    EXPECT_EQ(post("/appAdmin/systemMessage/querySystemMessageCount", {}, token).at("data"), 2);
+}
+
+TEST_F(EngineTest, HistoryAgreesWithTheLiveQuotes) {
+    engine->advance(kStart + 37min + 20s);
+    const TimePoint now = engine->now();
+    const auto quote = engine->quote("rb2702");
+    const auto minutes = get("/futures/historyData/minData?dayBack=0&systemName=rb2702")
+                             .at("data")
+                             .at("result")
+                             .as_array();
+    ASSERT_FALSE(minutes.empty());
+    EXPECT_EQ(minutes.back().at("closePrice"), quote.at("lp"));
+    double high = 0, low = 1e18;
+    std::int64_t volume = 0;
+    for (const auto& m : minutes) {
+        high = std::max(high, m.at("highPrice").as_double());
+        low = std::min(low, m.at("lowPrice").as_double());
+        volume += m.at("volume").as_int64();
+    }
+    EXPECT_EQ(high, quote.at("hp").as_double());
+    EXPECT_EQ(low, quote.at("lop").as_double());
+    EXPECT_EQ(volume, quote.at("ts").as_int64());
+    // Five-minute candles are made of the minutes; paging goes back in time without overlap.
+    const std::string end = dateTimeText(floor<seconds>(now));
+    auto five =
+        get("/futures/historyData/dailyMinuteKlines?code=rb2702&minSize=5&pageSize=4&endDate=" +
+            end.substr(0, 10) + "%20" + end.substr(11))
+            .at("data")
+            .at("dataList")
+            .as_array();
+    ASSERT_EQ(five.size(), 4u);
+    EXPECT_EQ(five.back().at("closePrice"), quote.at("lp"));
+    const std::string first(five.front().at("time").as_string());
+    auto older =
+        get("/futures/historyData/dailyMinuteKlines?code=rb2702&minSize=5&pageSize=4&endDate=" +
+            first.substr(0, 10) + "%20" + first.substr(11))
+            .at("data")
+            .at("dataList")
+            .as_array();
+    ASSERT_EQ(older.size(), 4u);
+    EXPECT_LT(std::string(older.back().at("time").as_string()), first);
+    // Today's daily candle is the live quote; weeks are made of days.
+    auto days = get("/futures/historyData/days?systemName=rb2702&endDate=2026-12-15&pageSize=10")
+                    .at("data")
+                    .at("result")
+                    .as_array();
+    ASSERT_EQ(days.size(), 10u);
+    EXPECT_EQ(days.back().at("closePrice"), quote.at("lp"));
+    EXPECT_EQ(days.back().at("volume"), quote.at("ts"));
+    EXPECT_EQ(days[days.size() - 2].at("closePrice"), quote.at("pslp"));
+    auto weeks = get("/futures/historyData/weeks?systemName=rb2702&endDate=2026-12-15&pageSize=3")
+                     .at("data")
+                     .at("result")
+                     .as_array();
+    ASSERT_EQ(weeks.size(), 3u);
+    EXPECT_EQ(weeks.back().at("closePrice"), quote.at("lp"));
+    for (const char* path : {"seasons", "years", "months"}) {
+        auto bars = get(std::string("/futures/historyData/") + path +
+                        "?systemName=rb2702&endDate=2026-12-15&pageSize=250")
+                        .at("data")
+                        .at("result")
+                        .as_array();
+        ASSERT_FALSE(bars.empty()) << path;
+        EXPECT_EQ(bars.back().at("closePrice"), quote.at("lp")) << path;
+    }
+    // Prices stay inside the day's limits and on the tick grid.
+    const double tick = engine->reference().commodityOf(contract("rb2702")).tickSize;
+    for (const auto& m : minutes) {
+        EXPECT_LE(m.at("highPrice").as_double(), quote.at("lup").as_double());
+        EXPECT_GE(m.at("lowPrice").as_double(), quote.at("ldp").as_double());
+        const double n = m.at("closePrice").as_double() / tick;
+        EXPECT_NEAR(n, std::round(n), 1e-6);
+    }
+}
+
+TEST_F(EngineTest, CalendarSkipsWeekendsAndHolidaysAndNightsBeforeThem) {
+    const auto calendar = get("/futures/base/product/calendar").at("data").as_object();
+    ASSERT_TRUE(calendar.contains("rb"));
+    std::set<std::string> dates;
+    for (const auto& day : calendar.at("rb").as_array())
+        dates.insert(std::string(day.at("nowDate").as_string()));
+    EXPECT_TRUE(dates.contains("2026-12-15"));
+    EXPECT_FALSE(dates.contains("2026-12-19"));  // Saturday
+    EXPECT_FALSE(dates.contains("2027-01-01"));  // New Year
+    for (const auto& day : calendar.at("rb").as_array()) {
+        const auto& frames = day.at("frameList").as_array();
+        if (day.at("nowDate") == "2026-12-14") {
+            // Monday's night session opens on Friday evening.
+            EXPECT_EQ(frames[0].at("startDateTime"), "2026-12-11 21:00:00");
+        }
+        if (day.at("nowDate") == "2027-01-04") {
+            // No night session on the evening before the holiday.
+            EXPECT_EQ(frames[0].at("startDateTime"), "2027-01-04 09:00:00");
+        }
+    }
+    EXPECT_EQ(calendar.at("IF").as_array()[0].at("frameList").as_array().size(), 2u);
+}
+
+TEST_F(LoggedIn, StateSurvivesARestart) {
+    fc::testing::TempDir dir;
+    const std::string path = (dir.path() / "state.sqlite3").string();
+    place(token, "rb2702", "B", 1, "M", 0, 2);
+    engine->advance(kStart + 8h);  // the day is settled
+    ASSERT_TRUE(engine->saveState(path));
+    const auto password = engine->demoAccounts()[0].password;
+    engine = std::make_unique<Engine>(options());
+    ASSERT_TRUE(engine->loadState(path));
+    EXPECT_TRUE(engine->demoAccounts().empty());
+    const Ledger& l = ledger("demo1");
+    ASSERT_EQ(l.lots.size(), 1u);
+    EXPECT_EQ(l.lots[0].volume, 2);
+    EXPECT_FALSE(l.lots[0].today);
+    EXPECT_TRUE(l.statements.contains("2026-12-15"));
+    const auto captcha = post("/getCaptchaImageCode", {}).at("data");
+    auto answer =
+        post("/appLogin",
+             {{"loginName", "demo1"},
+              {"password", password},
+              {"imageId", captcha.at("imageId")},
+              {"imageCode", readCaptcha(std::string(captcha.at("imageCode").as_string()))}});
+    EXPECT_EQ(answer.at("errorCode"), 0);
+    const std::string fresh(answer.at("data").at("token").as_string());
+    auto bill = post("/appAdmin/settleUserContextRecord/queryPcSettleUserContext",
+                     {{"settleDate", "2026-12-15"}}, fresh);
+    EXPECT_EQ(bill.at("data").at("dealRecordList").as_array().size(), 1u);
+}
+
+}  // namespace
+}  // namespace broker

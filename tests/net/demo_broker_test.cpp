@@ -1,0 +1,362 @@
+// The client's connection code against the demo broker: configuration, login, reference data,
+// history and live quotes, orders and their records, stop-loss and condition orders, forced
+// logout and reconnection.
+#include <gtest/gtest.h>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <map>
+
+#include "demo_client.h"
+#include "hub_fixture.h"
+#include "model/account.h"
+#include "model/calendar_body.h"
+#include "model/commodity_model.h"
+#include "model/contract_model.h"
+#include "model/exchange_model.h"
+#include "model/order.h"
+#include "model/order_payloads.h"
+#include "model/position.h"
+#include "model/time_line.h"
+#include "net/launch_configuration.h"
+#include "net/req_trade.h"
+#include "net/rest_calls.h"
+
+namespace fc::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Codes = std::set<std::string>;
+
+class DemoBrokerTest : public NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        DeploymentSettings::shared().setConfigUrl(broker.transport().configUrl());
+        DeploymentSettings::shared().setConfigPassPhrase(kDemoPassPhrase);
+        broker.chooseAccount();
+    }
+    void TearDown() override {
+        hub.reset();
+        NetTest::TearDown();
+    }
+
+    // Logs in the first demo user and connects the trade socket.
+    void logInAndTrade() {
+        const auto demo = broker.engine().demoAccounts()[0];
+        auto answer = loginWithCaptcha(demo.loginName, demo.password);
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->errorCode, 0) << answer->message;
+        hub->addResponseHandler(TradeCode::placeOrder, orders);
+        hub->addResponseHandler(TradeCode::cancelOrder, orders);
+        for (auto code : {TradeCode::positions, TradeCode::intradayOrders, TradeCode::dealsInfo,
+                          TradeCode::subAccount, TradeCode::stopLossOrders,
+                          TradeCode::conditionOrders, TradeCode::userMessages})
+            hub->addResponseHandler(code, records);
+        trade.connectIfNeeded();
+        ASSERT_TRUE(waitUntil([&] { return trade.isConnected(); }));
+    }
+
+    // Sends a trade request and waits for its closing part; the parts before it.
+    template <class Payload>
+    std::vector<boost::json::value> ask(TradeCode code, Payload payload = {}) {
+        auto request = makeTradeRequest(code, std::move(payload));
+        trade.sendTradeRequest(request);
+        std::vector<boost::json::value> parts;
+        const bool done = waitUntil([&] {
+            for (const auto& m : records->messages) {
+                if (m->serialNum() == request.serialNum && m->bLast()) return true;
+            }
+            return false;
+        });
+        EXPECT_TRUE(done) << rawValue(code);
+        for (const auto& m : records->messages) {
+            if (m->serialNum() == request.serialNum && !m->bLast() && m->data())
+                parts.push_back(boost::json::parse(*m->data()));
+        }
+        return parts;
+    }
+
+    std::shared_ptr<const RspTrade> place(PlaceOrderPayload payload) {
+        auto request = makeTradeRequest(TradeCode::placeOrder, std::move(payload));
+        trade.sendTradeRequest(request);
+        std::shared_ptr<const RspTrade> answer;
+        waitUntil([&] {
+            for (const auto& m : orders->messages) {
+                if (m->serialNum() == request.serialNum) answer = m;
+            }
+            return answer != nullptr;
+        });
+        return answer;
+    }
+
+    const broker::Contract& contract(std::string_view code) {
+        return *broker.engine().reference().contract(code);
+    }
+    broker::SysSeconds nowSeconds() { return floor<std::chrono::seconds>(broker.engine().now()); }
+    // The lowest ask of a contract in the next twenty minutes.
+    double lowestAsk(std::string_view code) {
+        double lowest = 1e18;
+        for (auto t = nowSeconds() + 1s; t < nowSeconds() + 20min; t += 1s)
+            lowest = std::min(lowest, broker.engine().market().tick(contract(code), t).asks[0]);
+        return lowest;
+    }
+
+    // Moves the broker's market and lets the pushes arrive.
+    void marketMoves(std::chrono::seconds d) {
+        broker->advance(d);
+        settle(50ms);
+    }
+
+    DemoBrokerThread broker;
+    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market};
+    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
+    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
+    std::shared_ptr<TradeSink> orders = std::make_shared<TradeSink>();
+    std::shared_ptr<TradeSink> records = std::make_shared<TradeSink>();
+    std::shared_ptr<QuoteSink> quotes = std::make_shared<QuoteSink>();
+};
+
+TEST_F(DemoBrokerTest, ConfigurationLoginReferenceAndHistory) {
+    Env::setAccount(nullptr);
+    std::optional<Result<AppConfig>> loaded;
+    loadRemoteConfiguration([&](Result<AppConfig> r) { loaded = std::move(r); });
+    ASSERT_TRUE(waitUntil([&] { return loaded.has_value(); }));
+    ASSERT_TRUE(*loaded) << loaded->error().description();
+    const auto list = Env::configList();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].type, "");
+    EXPECT_EQ(list[1].type, "simulate");
+    EXPECT_EQ(list[0].app.restful, broker.transport().httpBase());
+    broker.chooseAccount();
+
+    // A wrong captcha or password is refused; the right ones log in.
+    const auto demo = broker.engine().demoAccounts()[0];
+    auto refused = loginWithCaptcha(demo.loginName, demo.password + "x");
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->errorCode, 0);
+    auto answer = loginWithCaptcha(demo.loginName, demo.password);
+    ASSERT_TRUE(answer && answer->data);
+    EXPECT_EQ(answer->errorCode, 0);
+    EXPECT_FALSE(answer->data->token.empty());
+    EXPECT_TRUE(Env::isLoggedIn());
+    auto count = callAPI<std::int64_t>(API::messageCount, {{"messageStatus", 0}});
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->errorCode, 0);
+
+    // Reference data: six exchanges, their commodities, contracts with one main per commodity.
+    auto exchanges = callAPI<std::vector<ExchangeModel>>(API::exchanges, {}, false);
+    ASSERT_TRUE(exchanges && exchanges->data);
+    ASSERT_EQ(exchanges->data->size(), 6u);
+    auto commodities = callAPI<std::vector<CommodityModel>>(API::commodities, {}, false);
+    ASSERT_TRUE(commodities && commodities->data);
+    EXPECT_GE(commodities->data->size(), 40u);
+    std::size_t contracts = 0, mains = 0;
+    for (const auto& e : *exchanges->data) {
+        auto list = callAPI<std::vector<ContractModel>>(API::contracts,
+                                                        {{"exchangeId", e.exchangeId}}, false);
+        ASSERT_TRUE(list && list->data);
+        for (const auto& c : *list->data) {
+            EXPECT_EQ(c.exchangeId, e.exchangeId);
+            contracts += 1;
+            mains += c.isMain ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(contracts, commodities->data->size() * 12);
+    EXPECT_EQ(mains, commodities->data->size());
+    auto calendar = callData<std::map<std::string, std::vector<CalendarBody>>>(DataAPI::calendar);
+    ASSERT_TRUE(calendar && calendar->data);
+    ASSERT_TRUE(calendar->data->contains("rb"));
+    const auto& rbDays = calendar->data->at("rb");
+    const auto today = std::find_if(rbDays.begin(), rbDays.end(), [](const CalendarBody& d) {
+        return d.nowDate == "2026-12-15";
+    });
+    ASSERT_NE(today, rbDays.end());
+    EXPECT_DOUBLE_EQ(today->totalMinutes(), 120 + 75 + 60 + 90);
+
+    // History of several periods, and a live quote that continues it.
+    hub->subscribe(quotes, {"rb2702"}, false);
+    ASSERT_TRUE(waitUntil([&] { return broker.transport().subscriptions() == Codes{"rb2702"}; }));
+    marketMoves(90s);
+    ASSERT_TRUE(waitUntil([&] { return !quotes->latest.empty(); }));
+    auto line =
+        callData<TimeLineRsp>(DataAPI::timeLine, {{"dayBack", 0}, {"systemName", "rb2702"}});
+    ASSERT_TRUE(line && line->data && line->data->result);
+    ASSERT_FALSE(line->data->result->empty());
+    EXPECT_EQ(line->data->result->back().closePrice, quotes->latest.back());
+    auto bar = line->data->result->back();
+    setFullMinuteTime(bar);
+    EXPECT_EQ(bar.time, "2026-12-15 10:01:00");
+    for (auto [api, extra] : {std::pair{DataAPI::dayLine, boost::json::object{}},
+                              std::pair{DataAPI::weekLine, boost::json::object{}},
+                              std::pair{DataAPI::daysLine, boost::json::object{{"daySize", 3}}}}) {
+        boost::json::object p{
+            {"systemName", "rb2702"}, {"endDate", "2026-12-15"}, {"pageSize", "250"}};
+        for (const auto& kv : extra) p[kv.key()] = kv.value();
+        auto candles = callData<TimeLineRsp>(api, p);
+        ASSERT_TRUE(candles && candles->data && candles->data->result) << path(api);
+        EXPECT_EQ(candles->data->result->back().closePrice, quotes->latest.back()) << path(api);
+    }
+    auto minutes = callData<TimeLineRsp>(DataAPI::kMinuteLine, {{"code", "rb2702"},
+                                                                {"minSize", 5},
+                                                                {"endDate", "2026-12-15 10:01:30"},
+                                                                {"pageSize", "250"}});
+    ASSERT_TRUE(minutes && minutes->data && minutes->data->dataList);
+    EXPECT_EQ(minutes->data->dataList->size(), 250u);
+    EXPECT_EQ(minutes->data->dataList->back().closePrice, quotes->latest.back());
+}
+
+TEST_F(DemoBrokerTest, OrdersFillWaitCancelAndTriggerAsThePricesMove) {
+    ASSERT_NO_FATAL_FAILURE(logInAndTrade());
+    const std::string userId = *broker.engine().userIdOf("demo1");
+    // A contract whose price falls in the next twenty minutes.
+    std::string code;
+    for (const char* c : {"m2702", "c2702", "y2702", "p2702", "rb2702", "SR702", "MA702"}) {
+        if (lowestAsk(c) + 2 < broker.engine().market().tick(contract(c), nowSeconds()).bids[0]) {
+            code = c;
+            break;
+        }
+    }
+    ASSERT_FALSE(code.empty());
+
+    // A market order fills at once; the position and funds follow.
+    auto answer = place(PlaceOrderPayload(code, Direction::buy, OpenOffset::open, "0", 2,
+                                          PriceType::marketPrice, 0, 0, 0));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->errorCode(), 0) << answer->message();
+    auto positions = ask(TradeCode::positions, EmptyModel{});
+    ASSERT_EQ(positions.size(), 1u);
+    auto position = json::decode<RspPosition>(positions[0]);
+    ASSERT_TRUE(position);
+    EXPECT_EQ(position->volume, 2);
+    EXPECT_EQ(position->direction, Direction::buy);
+    auto funds = ask(TradeCode::subAccount, EmptyModel{});
+    ASSERT_EQ(funds.size(), 1u);
+    auto account = json::decode<RspAccount>(funds[0]);
+    ASSERT_TRUE(account);
+    const auto mine = broker.engine().inspect([&](const broker::Engine& e) {
+        const auto& l = *const_cast<broker::BackOffice&>(e.backOffice()).ledger(userId);
+        return std::pair{l.lots.at(0).price,
+                         e.backOffice().funds(l, floor<std::chrono::seconds>(e.now()))};
+    });
+    EXPECT_EQ(position->tradePrice, std::to_string(int(mine.first)));
+    char margin[32];
+    std::snprintf(margin, sizeof margin, "%.2f", mine.second.margin);
+    EXPECT_EQ(account->systemMargin, margin);
+
+    // A buy limit below the market waits, then fills when the ask comes down to it.
+    const double lowest = lowestAsk(code);
+    ASSERT_LT(lowest + 2, broker.engine().market().tick(contract(code), nowSeconds()).bids[0]);
+    answer =
+        place(PlaceOrderPayload(code, Direction::buy, OpenOffset::open, std::to_string(int(lowest)),
+                                1, PriceType::limitPrice, 0, 0, 0));
+    ASSERT_TRUE(answer);
+    auto waiting = json::decode<RspOrder>(boost::json::parse(*answer->data()));
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->state, 1);
+    // A second one far below is cancelled.
+    answer = place(PlaceOrderPayload(code, Direction::buy, OpenOffset::open,
+                                     std::to_string(int(lowest) - 60), 1, PriceType::limitPrice, 0,
+                                     0, 0));
+    auto far = json::decode<RspOrder>(boost::json::parse(*answer->data()));
+    ASSERT_TRUE(far);
+    CancelOrderPayload cancel;
+    cancel.delegateIdList = std::vector<std::string>{far->delegateId};
+    trade.sendTradeRequest(makeTradeRequest(TradeCode::cancelOrder, cancel));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& m : records->messages) {
+            if (m->code() != TradeCode::intradayOrders || !m->serialNum().empty()) continue;
+            auto o = json::decode<RspOrder>(boost::json::parse(*m->data()));
+            if (o && o->delegateId == far->delegateId && o->state == 5) return true;
+        }
+        return false;
+    }));
+
+    // A stop-loss below the market through the client's REST call, and a condition order.
+    const double last = broker.engine()
+                            .market()
+                            .tick(*broker.engine().reference().contract(code),
+                                  floor<std::chrono::seconds>(broker.engine().now()))
+                            .last;
+    createStopLoss(code, Direction::buy, std::to_string(int(last)), TradeTimeCondition::tradingDay,
+                   std::to_string(int(lowest) + 1), "0", 2, std::nullopt);
+    ConditionOrderPayload condition;
+    condition.contractId = broker.engine().reference().contract(code)->id;
+    condition.direction = Direction::sell;
+    condition.orderPrice = "0";
+    condition.orderType = PriceType::marketPrice;
+    condition.triggerCondition = TriggerCondition::lessThanOrEqual;
+    condition.triggerPrice = std::to_string(int(lowest) + 1);
+    condition.volume = 1;
+    condition.dealLossTriggerPrice = "0";
+    condition.dealProfitTriggerPrice = "0";
+    condition.dealOrderType = "M";
+    std::optional<Result<ResponseModel<EmptyModel>>> created;
+    boost::asio::co_spawn(
+        mainLoop().context(),
+        [&]() -> boost::asio::awaitable<void> {
+            created = co_await createConditionOrderAsync(condition);
+        },
+        boost::asio::detached);
+    ASSERT_TRUE(waitUntil([&] { return created.has_value(); }));
+    ASSERT_TRUE(*created && (*created)->errorCode == 0);
+    ASSERT_TRUE(waitUntil([&] {
+        return broker.engine().inspect([&](const broker::Engine& e) {
+            const auto& l = *const_cast<broker::BackOffice&>(e.backOffice()).ledger(userId);
+            return l.stopLosses.size() == 1 && l.conditions.size() == 1;
+        });
+    }));
+
+    for (int i = 0; i < 20 * 60; i += 30) marketMoves(30s);
+    const auto after = broker.engine().inspect([&](const broker::Engine& e) {
+        const auto& l = *const_cast<broker::BackOffice&>(e.backOffice()).ledger(userId);
+        std::int64_t held = 0;
+        for (const auto& lot : l.lots) held += lot.volume;
+        return std::tuple{l.stopLosses.size(), l.conditions.size(), held, l.orders.size()};
+    });
+    EXPECT_EQ(std::get<0>(after), 0u);  // the stop fired
+    EXPECT_EQ(std::get<1>(after), 0u);  // the condition fired
+    // The client's lists agree with the broker: 2 + 1 bought, 2 stopped out, 1 sold short.
+    positions = ask(TradeCode::positions, EmptyModel{});
+    std::int64_t shown = 0;
+    for (const auto& p : positions) shown += json::decode<RspPosition>(p)->volume;
+    EXPECT_EQ(shown, std::get<2>(after));
+    EXPECT_EQ(ask(TradeCode::intradayOrders, EmptyModel{}).size(), std::get<3>(after));
+    EXPECT_TRUE(ask(TradeCode::stopLossOrders, EmptyModel{}).empty());
+    EXPECT_TRUE(ask(TradeCode::conditionOrders, EmptyModel{}).empty());
+}
+
+TEST_F(DemoBrokerTest, LoggingInElsewhereForcesTheFirstSessionOut) {
+    ASSERT_NO_FATAL_FAILURE(logInAndTrade());
+    const auto demo = broker.engine().demoAccounts()[0];
+    const auto first = Env::userInfo()->token;
+    // The same user logs in on another device: the broker tells the first session.
+    auto other = loginWithCaptcha(demo.loginName, demo.password, false);
+    ASSERT_TRUE(other && other->errorCode == 0);
+    ASSERT_TRUE(waitUntil([&] { return Env::logoutReason().has_value(); }));
+    EXPECT_EQ(*Env::logoutReason(), "您的账号已在其他设备登录");
+    auto probe = callAPI<std::int64_t>(API::messageCount, {});
+    ASSERT_TRUE(probe);
+    EXPECT_LT(probe->errorCode, 0);
+}
+
+TEST_F(DemoBrokerTest, ADroppedMarketSocketReconnectsAndSubscribesAgain) {
+    hub->subscribe(quotes, {"rb2702", "IF2702"}, false);
+    ASSERT_TRUE(waitUntil([&] { return market.isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return broker.transport().subscriptions() == Codes{"IF2702", "rb2702"};
+    }));
+    broker.transport().drop(broker::Stream::market);
+    ASSERT_TRUE(waitUntil([&] { return !market.isConnected(); }));
+    advance(1100ms);
+    ASSERT_TRUE(waitUntil([&] { return market.isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return broker.transport().subscriptions() == Codes{"IF2702", "rb2702"};
+    }));
+    const auto before = quotes->latest.size();
+    marketMoves(1s);
+    EXPECT_TRUE(waitUntil([&] { return quotes->latest.size() >= before + 2; }));
+}
+
+}  // namespace
+}  // namespace fc::testing

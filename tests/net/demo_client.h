@@ -1,0 +1,135 @@
+#pragma once
+
+// The client side of the end-to-end tests against the demo broker: the broker on a thread of its
+// own with a clock the test moves, and small blocking forms of the client's REST calls. Every
+// test goes through these helpers, so a change of the client's call signatures touches only this
+// file.
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <chrono>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "broker/demo_broker.h"
+#include "broker_fixture.h"
+#include "model/user_info.h"
+#include "net/api.h"
+#include "net/http.h"
+#include "net/response.h"
+#include "support/captcha_reader.h"
+
+namespace fc::testing {
+
+// Tuesday 15 December 2026, 10:00 in the market's zone: the day session is open.
+inline const broker::TimePoint kDemoStart = broker::marketTime(
+    broker::SysDays(std::chrono::year(2026) / std::chrono::December / 15), 10 * 60);
+inline constexpr const char* kDemoPassPhrase = "demo-pass-phrase";
+
+// The demo broker with a manual clock, serving on an io_context of its own thread.
+class DemoBrokerThread {
+public:
+    explicit DemoBrokerThread(broker::DemoOptions options = defaults())
+        : guard_(boost::asio::make_work_guard(ioc_)),
+          broker_(std::make_unique<broker::DemoBroker>(ioc_, std::move(options))),
+          thread_([this] { ioc_.run(); }) {}
+
+    ~DemoBrokerThread() {
+        broker_.reset();
+        guard_.reset();
+        auto done = std::async(std::launch::async, [this] { thread_.join(); });
+        if (done.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+            ioc_.stop();
+            done.wait();
+        }
+    }
+
+    static broker::DemoOptions defaults() {
+        broker::DemoOptions o;
+        o.manualClock = true;
+        o.start = kDemoStart;
+        o.seed = 11;
+        o.passPhrase = kDemoPassPhrase;
+        o.passwordIterations = 1000;
+        return o;
+    }
+
+    broker::DemoBroker& operator*() { return *broker_; }
+    broker::DemoBroker* operator->() { return broker_.get(); }
+    broker::LoopbackBroker& transport() { return broker_->transport(); }
+    broker::Engine& engine() { return broker_->engine(); }
+
+    // Env's chosen account on this broker (its real, not simulated, entry).
+    void chooseAccount(const std::string& username = "demo1") {
+        auto config =
+            json::decode<AppConfig>(boost::json::value(transport().selfConfig("演示期货")));
+        auto account = std::make_shared<AccountModel>();
+        account->config = *config;
+        account->username = username;
+        Env::setAccount(account);
+    }
+
+private:
+    boost::asio::io_context ioc_;
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> guard_;
+    std::unique_ptr<broker::DemoBroker> broker_;
+    std::thread thread_;
+};
+
+// An operation's answer, decoded; nothing when no envelope arrived in time.
+template <class T>
+std::optional<ResponseModel<T>> callAPI(API api, boost::json::object parameters = {},
+                                        bool withToken = true) {
+    std::optional<Result<ResponseModel<T>>> result;
+    Http::requestAPI(api, HttpMethod::post, std::move(parameters), ParameterEncoding::json,
+                     withToken, [&](HttpResponse r) { result = decodeResponse<T>(r); });
+    if (!waitUntil([&] { return result.has_value(); }) || !*result) return std::nullopt;
+    return std::move(**result);
+}
+
+template <class T>
+std::optional<ResponseModel<T>> callData(DataAPI api, boost::json::object parameters = {}) {
+    std::optional<Result<ResponseModel<T>>> result;
+    Http::requestDataAPI(api, HttpMethod::get, std::move(parameters), ParameterEncoding::url, false,
+                         [&](HttpResponse r) { result = decodeResponse<T>(r); });
+    if (!waitUntil([&] { return result.has_value(); }) || !*result) return std::nullopt;
+    return std::move(**result);
+}
+
+struct CaptchaAnswer {
+    std::string imageId;
+    std::string imageCode;
+    static constexpr auto jsonFields() {
+        using namespace json;
+        return fields(flex("imageId", &CaptchaAnswer::imageId),
+                      flex("imageCode", &CaptchaAnswer::imageCode));
+    }
+};
+
+// Logs in as the login form does: a captcha, then "/appLogin" with the code read from its
+// picture. On success the user becomes Env's user (unless it is another device's login); the
+// envelope either way.
+inline std::optional<ResponseModel<UserInfo>> loginWithCaptcha(const std::string& loginName,
+                                                               const std::string& password,
+                                                               bool becomeUser = true) {
+    auto captcha = callAPI<CaptchaAnswer>(API::captcha, {}, false);
+    if (!captcha || !captcha->data) return std::nullopt;
+    const std::string code = broker::testing::readCaptcha(captcha->data->imageCode);
+    auto answer = callAPI<UserInfo>(API::login,
+                                    {{"loginName", loginName},
+                                     {"loginSource", "APP"},
+                                     {"password", password},
+                                     {"imageId", captcha->data->imageId},
+                                     {"imageCode", code}},
+                                    false);
+    if (becomeUser && answer && answer->errorCode == 0 && answer->data)
+        Env::setUserInfo(std::make_shared<UserInfo>(*answer->data));
+    return answer;
+}
+
+}  // namespace fc::testing

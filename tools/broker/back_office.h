@@ -1,0 +1,222 @@
+#pragma once
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "broker/market.h"
+#include "broker/reference_data.h"
+
+namespace broker {
+
+enum class Side { buy, sell };
+enum class Offset { open = 1, close = 2, closeToday = 3 };
+
+// Order states as the client reads them: 1 waiting, 4 partly filled, 3 filled, 5 cancelled,
+// 6 partly filled then cancelled.
+enum class OrderState {
+    waiting = 1,
+    filled = 3,
+    partlyFilled = 4,
+    cancelled = 5,
+    partlyCancelled = 6
+};
+
+struct OrderRequest {
+    std::string contract;  // code or id
+    Side side = Side::buy;
+    Offset offset = Offset::open;
+    bool market = false;
+    double price = 0;
+    std::int64_t volume = 0;
+    std::string positionId;  // a close of this position only
+    std::string serialNum;   // of the trade request
+};
+
+struct Order {
+    std::string delegateId;
+    std::string contractCode;
+    Side side = Side::buy;
+    Offset offset = Offset::open;
+    bool market = false;
+    double price = 0;
+    std::int64_t volume = 0;
+    std::int64_t filled = 0;
+    double fillValue = 0;  // sum of price × lots filled
+    OrderState state = OrderState::waiting;
+    std::string positionId;
+    double frozenMargin = 0;
+    std::string createTime;
+    std::string from = "APP";
+    std::string serialNum;
+};
+
+// The lots of one contract and side opened on the same trading day (today) or before.
+struct Lot {
+    std::string positionId;
+    std::string contractCode;
+    Side side = Side::buy;
+    bool today = true;
+    std::int64_t volume = 0;
+    std::int64_t frozen = 0;  // held by waiting close orders
+    double price = 0;         // average open price
+    std::string createTime;
+};
+
+struct Deal {
+    std::string tradeId;
+    std::string delegateId;
+    std::string contractCode;
+    Side side = Side::buy;
+    Offset offset = Offset::open;
+    bool market = false;
+    std::int64_t volume = 0;
+    double price = 0;
+    double openPrice = 0;
+    double fee = 0;
+    double closeProfit = 0;
+    std::string createTime;
+    SysDays tradingDate;
+};
+
+struct StopLoss {
+    std::string orderId;
+    std::string contractCode;
+    Side side = Side::buy;  // of the position it protects
+    std::int64_t volume = 0;
+    double lossPrice = 0;    // 0: none
+    double profitPrice = 0;  // 0: none
+    double latestPrice = 0;
+    std::string floatLoss;
+    int timeCondition = 0;  // 0 this trading day, 2 until cancelled
+    int state = 1;          // 1 waiting, 3 gone (triggered or deleted)
+    std::string stateName = "未触发";
+    std::string createTime, triggerTime;
+};
+
+struct ConditionOrder {
+    std::string orderId;
+    boost::json::object payload;  // as created or last changed
+    std::string contractCode;
+    int state = 1;
+    std::string stateName = "未触发";
+    std::string createTime, triggerTime, updateTime;
+};
+
+struct UserMessage {
+    std::string id;
+    std::string title, content;
+    bool read = false;
+    std::string createTime;
+};
+
+// The money and trading records of one user.
+struct Ledger {
+    std::string userId, loginName, realName;
+    double deposit = 1000000;  // money paid in
+    double closeProfit = 0;    // realised, all days
+    double fees = 0;           // all days
+    double yesterdayEquity = 1000000;
+    std::vector<Lot> lots;
+    std::vector<Order> orders;  // of the trading day
+    std::vector<Deal> deals;    // of the trading day
+    std::vector<StopLoss> stopLosses;
+    std::vector<ConditionOrder> conditions;
+    std::vector<UserMessage> messages;
+    std::map<std::string, boost::json::object> statements;  // by settlement date
+    boost::json::array watchlist;    // entries as the watchlist answer gives them
+    std::set<std::string> executed;  // serial numbers of trade requests carried out
+};
+
+// A message for a user's trade connections: a push or an answer part.
+struct Push {
+    std::string userId;
+    std::string code;
+    boost::json::object data;
+};
+
+struct Outcome {
+    int errorCode = 0;
+    std::string message;
+    boost::json::object data;
+};
+
+// Orders, matching, positions, funds, stop-loss / take-profit and condition orders, statements
+// and messages. Matches against the simulated book of `Market` as the clock moves. Not
+// thread-safe: the engine serialises calls.
+class BackOffice {
+public:
+    BackOffice(const ReferenceData& reference, const Market& market);
+
+    Ledger& open(const std::string& userId, const std::string& loginName,
+                 const std::string& realName);
+    Ledger* ledger(const std::string& userId);
+    std::map<std::string, Ledger>& ledgers() { return ledgers_; }
+
+    Outcome place(Ledger& l, const OrderRequest& request, SysSeconds now, std::vector<Push>& out);
+    Outcome cancel(Ledger& l, const std::vector<std::string>& delegateIds, SysSeconds now,
+                   std::vector<Push>& out);
+
+    // Moves the books to `now`: matching, triggers, the daily settlement.
+    void advance(SysSeconds now, std::vector<Push>& out);
+
+    Outcome addStopLoss(Ledger& l, const boost::json::object& body, SysSeconds now,
+                        std::vector<Push>& out);
+    Outcome modifyStopLoss(Ledger& l, const boost::json::object& body, SysSeconds now,
+                           std::vector<Push>& out);
+    Outcome deleteStopLoss(Ledger& l, const std::string& orderId, std::vector<Push>& out);
+    Outcome addCondition(Ledger& l, const boost::json::object& body, SysSeconds now,
+                         std::vector<Push>& out);
+    Outcome modifyCondition(Ledger& l, const boost::json::object& body, SysSeconds now,
+                            std::vector<Push>& out);
+    Outcome deleteCondition(Ledger& l, const std::string& orderId, std::vector<Push>& out);
+
+    void addMessage(Ledger& l, std::string title, std::string content, SysSeconds now,
+                    std::vector<Push>& out);
+
+    // Records in the client's forms.
+    boost::json::object accountJson(const Ledger& l, SysSeconds now) const;
+    boost::json::object orderJson(const Ledger& l, const Order& o) const;
+    boost::json::object lotJson(const Ledger& l, const Lot& lot, SysSeconds now) const;
+    boost::json::object dealJson(const Ledger& l, const Deal& d) const;
+    boost::json::object stopLossJson(const Ledger& l, const StopLoss& s) const;
+    boost::json::object conditionJson(const Ledger& l, const ConditionOrder& c) const;
+    boost::json::object messageJson(const Ledger& l, const UserMessage& m) const;
+
+    // Funds: margin of the open lots, margin frozen by waiting open orders, floating profit.
+    struct Funds {
+        double margin = 0, frozenMargin = 0, floating = 0, equity = 0, available = 0, risk = 0;
+    };
+    Funds funds(const Ledger& l, SysSeconds now) const;
+    double marginOf(const Contract& c, double price, std::int64_t volume) const;
+
+    // Every ledger as JSON and back (the saved state).
+    boost::json::value save() const;
+    void restore(const boost::json::value& saved);
+
+    SysDays settledThrough() const { return settled_; }
+
+private:
+    void match(Ledger& l, Order& o, const Tick& t, SysSeconds now, std::vector<Push>& out);
+    void fill(Ledger& l, Order& o, std::int64_t lots, double price, SysSeconds now,
+              std::vector<Push>& out);
+    void triggerStops(Ledger& l, SysSeconds now, std::vector<Push>& out);
+    void triggerConditions(Ledger& l, SysSeconds now, std::vector<Push>& out);
+    void settle(SysDays date, SysSeconds now, std::vector<Push>& out);
+    std::string nextId(const char* prefix);
+    double lastPrice(const Contract& c, SysSeconds now) const;
+
+    const ReferenceData& reference_;
+    const Market& market_;
+    std::map<std::string, Ledger> ledgers_;
+    std::int64_t nextId_ = 1;
+    SysDays settled_{};
+};
+
+}  // namespace broker

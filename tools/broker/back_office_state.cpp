@@ -1,0 +1,232 @@
+// The ledgers as JSON and back, for the saved state.
+#include <boost/json/value_to.hpp>
+
+#include "broker/back_office.h"
+
+namespace broker {
+
+namespace json = boost::json;
+
+namespace {
+
+std::string s(const json::object& o, std::string_view k) {
+    const auto* v = o.if_contains(k);
+    return v && v->is_string() ? std::string(v->get_string()) : std::string();
+}
+double d(const json::object& o, std::string_view k) {
+    const auto* v = o.if_contains(k);
+    if (!v) return 0;
+    if (v->is_double()) return v->get_double();
+    if (v->is_int64()) return double(v->get_int64());
+    return 0;
+}
+std::int64_t i(const json::object& o, std::string_view k) {
+    const auto* v = o.if_contains(k);
+    if (!v) return 0;
+    if (v->is_int64()) return v->get_int64();
+    if (v->is_double()) return std::int64_t(v->get_double());
+    return 0;
+}
+const json::array& arr(const json::object& o, std::string_view k) {
+    static const json::array empty;
+    const auto* v = o.if_contains(k);
+    return v && v->is_array() ? v->get_array() : empty;
+}
+
+}  // namespace
+
+json::value BackOffice::save() const {
+    json::object ledgers;
+    for (const auto& [id, l] : ledgers_) {
+        json::array lots, orders, deals, stops, conditions, messages;
+        for (const auto& x : l.lots)
+            lots.push_back({{"positionId", x.positionId},
+                            {"contract", x.contractCode},
+                            {"side", int(x.side)},
+                            {"today", x.today},
+                            {"volume", x.volume},
+                            {"frozen", x.frozen},
+                            {"price", x.price},
+                            {"createTime", x.createTime}});
+        for (const auto& x : l.orders)
+            orders.push_back({{"delegateId", x.delegateId},
+                              {"contract", x.contractCode},
+                              {"side", int(x.side)},
+                              {"offset", int(x.offset)},
+                              {"market", x.market},
+                              {"price", x.price},
+                              {"volume", x.volume},
+                              {"filled", x.filled},
+                              {"fillValue", x.fillValue},
+                              {"state", int(x.state)},
+                              {"positionId", x.positionId},
+                              {"frozenMargin", x.frozenMargin},
+                              {"createTime", x.createTime},
+                              {"serialNum", x.serialNum}});
+        for (const auto& x : l.deals)
+            deals.push_back({{"tradeId", x.tradeId},
+                             {"delegateId", x.delegateId},
+                             {"contract", x.contractCode},
+                             {"side", int(x.side)},
+                             {"offset", int(x.offset)},
+                             {"market", x.market},
+                             {"volume", x.volume},
+                             {"price", x.price},
+                             {"openPrice", x.openPrice},
+                             {"fee", x.fee},
+                             {"closeProfit", x.closeProfit},
+                             {"createTime", x.createTime},
+                             {"tradingDate", x.tradingDate.time_since_epoch().count()}});
+        for (const auto& x : l.stopLosses)
+            stops.push_back({{"orderId", x.orderId},
+                             {"contract", x.contractCode},
+                             {"side", int(x.side)},
+                             {"volume", x.volume},
+                             {"loss", x.lossPrice},
+                             {"profit", x.profitPrice},
+                             {"latest", x.latestPrice},
+                             {"floatLoss", x.floatLoss},
+                             {"time", x.timeCondition},
+                             {"createTime", x.createTime}});
+        for (const auto& x : l.conditions)
+            conditions.push_back({{"orderId", x.orderId},
+                                  {"contract", x.contractCode},
+                                  {"payload", x.payload},
+                                  {"createTime", x.createTime},
+                                  {"updateTime", x.updateTime}});
+        for (const auto& x : l.messages)
+            messages.push_back({{"id", x.id},
+                                {"title", x.title},
+                                {"content", x.content},
+                                {"read", x.read},
+                                {"createTime", x.createTime}});
+        json::object statements;
+        for (const auto& [day, bill] : l.statements) statements[day] = bill;
+        ledgers[id] = {{"loginName", l.loginName},
+                       {"realName", l.realName},
+                       {"deposit", l.deposit},
+                       {"closeProfit", l.closeProfit},
+                       {"fees", l.fees},
+                       {"yesterdayEquity", l.yesterdayEquity},
+                       {"lots", lots},
+                       {"orders", orders},
+                       {"deals", deals},
+                       {"stopLosses", stops},
+                       {"conditions", conditions},
+                       {"messages", messages},
+                       {"statements", statements},
+                       {"watchlist", l.watchlist}};
+    }
+    return {{"ledgers", ledgers},
+            {"nextId", nextId_},
+            {"settled", settled_.time_since_epoch().count()}};
+}
+
+void BackOffice::restore(const json::value& saved) {
+    if (!saved.is_object()) return;
+    const json::object& root = saved.as_object();
+    nextId_ = std::max<std::int64_t>(i(root, "nextId"), 1);
+    settled_ = SysDays(std::chrono::days(i(root, "settled")));
+    ledgers_.clear();
+    const auto* all = root.if_contains("ledgers");
+    if (!all || !all->is_object()) return;
+    for (const auto& [id, v] : all->as_object()) {
+        if (!v.is_object()) continue;
+        const json::object& o = v.as_object();
+        Ledger& l = ledgers_[std::string(id)];
+        l.userId = std::string(id);
+        l.loginName = s(o, "loginName");
+        l.realName = s(o, "realName");
+        l.deposit = d(o, "deposit");
+        l.closeProfit = d(o, "closeProfit");
+        l.fees = d(o, "fees");
+        l.yesterdayEquity = d(o, "yesterdayEquity");
+        for (const auto& x : arr(o, "lots")) {
+            const auto& r = x.as_object();
+            l.lots.push_back(
+                {s(r, "positionId"), s(r, "contract"), Side(i(r, "side")),
+                 r.contains("today") && r.at("today").is_bool() && r.at("today").get_bool(),
+                 i(r, "volume"), i(r, "frozen"), d(r, "price"), s(r, "createTime")});
+        }
+        for (const auto& x : arr(o, "orders")) {
+            const auto& r = x.as_object();
+            Order ord;
+            ord.delegateId = s(r, "delegateId");
+            ord.contractCode = s(r, "contract");
+            ord.side = Side(i(r, "side"));
+            ord.offset = Offset(i(r, "offset"));
+            ord.market =
+                r.contains("market") && r.at("market").is_bool() && r.at("market").get_bool();
+            ord.price = d(r, "price");
+            ord.volume = i(r, "volume");
+            ord.filled = i(r, "filled");
+            ord.fillValue = d(r, "fillValue");
+            ord.state = OrderState(i(r, "state"));
+            ord.positionId = s(r, "positionId");
+            ord.frozenMargin = d(r, "frozenMargin");
+            ord.createTime = s(r, "createTime");
+            ord.serialNum = s(r, "serialNum");
+            l.orders.push_back(ord);
+        }
+        for (const auto& x : arr(o, "deals")) {
+            const auto& r = x.as_object();
+            Deal dl;
+            dl.tradeId = s(r, "tradeId");
+            dl.delegateId = s(r, "delegateId");
+            dl.contractCode = s(r, "contract");
+            dl.side = Side(i(r, "side"));
+            dl.offset = Offset(i(r, "offset"));
+            dl.market =
+                r.contains("market") && r.at("market").is_bool() && r.at("market").get_bool();
+            dl.volume = i(r, "volume");
+            dl.price = d(r, "price");
+            dl.openPrice = d(r, "openPrice");
+            dl.fee = d(r, "fee");
+            dl.closeProfit = d(r, "closeProfit");
+            dl.createTime = s(r, "createTime");
+            dl.tradingDate = SysDays(std::chrono::days(i(r, "tradingDate")));
+            l.deals.push_back(dl);
+        }
+        for (const auto& x : arr(o, "stopLosses")) {
+            const auto& r = x.as_object();
+            StopLoss st;
+            st.orderId = s(r, "orderId");
+            st.contractCode = s(r, "contract");
+            st.side = Side(i(r, "side"));
+            st.volume = i(r, "volume");
+            st.lossPrice = d(r, "loss");
+            st.profitPrice = d(r, "profit");
+            st.latestPrice = d(r, "latest");
+            st.floatLoss = s(r, "floatLoss");
+            st.timeCondition = int(i(r, "time"));
+            st.createTime = s(r, "createTime");
+            l.stopLosses.push_back(st);
+        }
+        for (const auto& x : arr(o, "conditions")) {
+            const auto& r = x.as_object();
+            ConditionOrder c;
+            c.orderId = s(r, "orderId");
+            c.contractCode = s(r, "contract");
+            if (const auto* p = r.if_contains("payload"); p && p->is_object())
+                c.payload = p->as_object();
+            c.createTime = s(r, "createTime");
+            c.updateTime = s(r, "updateTime");
+            l.conditions.push_back(c);
+        }
+        for (const auto& x : arr(o, "messages")) {
+            const auto& r = x.as_object();
+            l.messages.push_back(
+                {s(r, "id"), s(r, "title"), s(r, "content"),
+                 r.contains("read") && r.at("read").is_bool() && r.at("read").get_bool(),
+                 s(r, "createTime")});
+        }
+        if (const auto* st = o.if_contains("statements"); st && st->is_object()) {
+            for (const auto& [day, bill] : st->as_object()) {
+                if (bill.is_object()) l.statements[std::string(day)] = bill.as_object();
+            }
+        }
+        l.watchlist = arr(o, "watchlist");
+    }
+}
+
+}  // namespace broker

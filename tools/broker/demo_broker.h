@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "broker/engine.h"
+#include "broker/loopback_broker.h"
+
+namespace boost::asio {
+class io_context;
+}
+
+namespace broker {
+
+struct DemoOptions {
+    std::string address = "127.0.0.1";
+    unsigned short port = 0;  // 0: ephemeral
+    bool tls = false;
+    std::uint64_t seed = 1;
+    double speed = 1;          // market seconds per real second
+    std::string statePath;     // empty: in memory only
+    std::string passPhrase;    // of the configuration file
+    bool manualClock = false;  // tests move the market with advance()
+    TimePoint start = std::chrono::system_clock::now();
+    int passwordIterations = 100000;
+    std::chrono::milliseconds frameInterval{500};  // between two quote frames of a contract
+};
+
+// The demo broker: the engine behind the loopback transport. With a running clock it moves the
+// market every frame interval and pushes a quote frame of every subscribed contract; with a
+// manual clock the caller moves it.
+class DemoBroker {
+public:
+    DemoBroker(boost::asio::io_context& ioc, DemoOptions options);
+    ~DemoBroker();
+    DemoBroker(const DemoBroker&) = delete;
+    DemoBroker& operator=(const DemoBroker&) = delete;
+
+    LoopbackBroker& transport() { return *transport_; }
+    Engine& engine() { return *engine_; }
+
+    // Moves the market clock by `d`, then delivers the pushes and one quote frame of every
+    // subscribed contract. Any thread.
+    void advance(std::chrono::system_clock::duration d);
+    void publishQuotes();
+    // The 7000 push: the client reloads its code tables.
+    void requestReload();
+    // Saves the state file now (also done on every change of a ledger when a state is kept).
+    bool save(std::string* error = nullptr);
+
+    struct Impl;
+
+private:
+    static void scheduleTick(const std::shared_ptr<Impl>& impl, DemoBroker* self);
+    void deliver(const std::vector<Delivery>& deliveries);
+    std::shared_ptr<Impl> impl_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<LoopbackBroker> transport_;
+};
+
+}  // namespace broker

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "broker/accounts.h"
+#include "broker/back_office.h"
+#include "broker/market.h"
+#include "broker/reference_data.h"
+#include "broker/wire.h"
+
+namespace broker {
+
+// The server time text "yyyy-MM-dd HH:mm:ss:SSS" in the market's zone.
+std::string formatServerTime(TimePoint t);
+
+// A trade message for the connections logged in with `token`.
+struct Delivery {
+    std::string token;
+    TradeMessage message;
+};
+
+// The demo broker without its transport: reference data, the market, accounts and the back
+// office, answering REST requests and trade-socket requests and moving with a clock it is given.
+// Every method may be called from any thread (one lock inside).
+class Engine {
+public:
+    struct Options {
+        std::uint64_t seed = 1;
+        TimePoint start = std::chrono::system_clock::now();
+        int passwordIterations = 100000;
+        // Told when a login token becomes valid (true) or stops being valid (false).
+        std::function<void(const std::string& token, bool valid)> tokenChanged;
+    };
+
+    explicit Engine(Options options);
+    ~Engine();
+
+    TimePoint now() const;
+    // Moves the clock forward to `t` (never back): matching, triggers, settlement, expiry.
+    std::vector<Delivery> advance(TimePoint t);
+
+    // The demo users with their passwords, as made at start (empty when restored from a state).
+    std::vector<DemoAccount> demoAccounts() const;
+
+    // The answer to a REST request; nothing for a path that is not the broker's.
+    std::optional<RestAnswer> rest(const RecordedRequest& request, std::vector<Delivery>& pushes);
+    // The answer parts to a trade request, and the pushes it causes.
+    std::vector<TradeMessage> trade(const TradeRequest& request, std::vector<Delivery>& pushes);
+    // The 7000 push to every logged-in connection: the code tables must be reloaded.
+    std::vector<Delivery> reloadPush() const;
+
+    // The quote of a contract now, as the market socket pushes it; empty for an unknown code.
+    boost::json::object quote(std::string_view code) const;
+    std::vector<std::string> contractCodes() const;
+
+    // Read access for tests and the tools (under the engine's lock).
+    template <class F>
+    auto inspect(F f) {
+        std::lock_guard lock(mutex_);
+        return f(const_cast<const Engine&>(*this));
+    }
+    const ReferenceData& reference() const { return *reference_; }
+    const Market& market() const { return *market_; }
+    const BackOffice& backOffice() const { return *backOffice_; }
+    const Accounts& accounts() const { return accounts_; }
+    std::optional<std::string> userIdOf(std::string_view loginName) const;
+
+    // The saved state: users (hashed passwords), ledgers. Bound SQLite values only.
+    bool saveState(const std::string& path, std::string* error = nullptr);
+    bool loadState(const std::string& path, std::string* error = nullptr);
+
+private:
+    std::vector<Delivery> route(std::vector<Push> pushes) const;
+    RestAnswer authed(const RecordedRequest& r, const boost::json::object& body,
+                      const std::string& userId, std::vector<Delivery>& pushes);
+    RestAnswer history(std::string_view path, const RecordedRequest& r);
+    RestAnswer referenceAnswer(std::string_view path, const RecordedRequest& r) const;
+    SysSeconds seconds() const;
+    void revoke(const std::vector<std::string>& tokens, std::string message,
+                std::vector<Delivery>& pushes);
+
+    Options options_;
+    mutable std::recursive_mutex mutex_;  // inspect() may call the readers
+    TimePoint now_;
+    std::unique_ptr<ReferenceData> reference_;
+    std::unique_ptr<Market> market_;
+    std::unique_ptr<BackOffice> backOffice_;
+    Accounts accounts_;
+    std::vector<DemoAccount> demo_;
+    // Answers already given to order requests, by user and serial number.
+    std::map<std::string, std::vector<TradeMessage>> answered_;
+};
+
+}  // namespace broker

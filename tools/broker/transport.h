@@ -1,0 +1,345 @@
+#pragma once
+
+// The loopback broker's transport, shared by its units: the broker's state (Impl) with its
+// connections, and the entry points of the HTTP, WebSocket, TLS and configuration units.
+// Internal to the broker library.
+
+#include <openssl/rand.h>
+#include <openssl/ssl.h>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <boost/url/parse.hpp>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "base/base64.h"
+#include "intl/date_text.h"
+#include "broker/config_cipher.h"
+#include "broker/loopback_broker.h"
+#include "broker/self_signed.h"
+
+namespace broker {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace json = boost::json;
+using tcp = asio::ip::tcp;
+using namespace std::chrono_literals;
+
+inline constexpr std::string_view kServerTimePath = "/getServerTime";
+inline constexpr std::string_view kLoginCheckPath =
+    "/appAdmin/systemMessage/querySystemMessageCount";
+inline constexpr std::string_view kMarketPath = "/socket/futures";
+inline constexpr std::string_view kTradePath = "/webSocket";
+
+inline constexpr auto kAwait = asio::as_tuple(asio::use_awaitable);
+
+inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// A serial number text of 36 upper-case hexadecimal digits and hyphens (8-4-4-4-12).
+inline std::string freshSerialNum() {
+    unsigned char b[16];
+    RAND_bytes(b, sizeof b);
+    b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
+    b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
+    char text[37];
+    std::snprintf(text, sizeof text,
+                  "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", b[0],
+                  b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
+                  b[14], b[15]);
+    return text;
+}
+
+// The text value of a JSON member: strings as they stand, numbers in decimal.
+inline std::string textValue(const json::value* v) {
+    if (!v) return {};
+    if (v->is_string()) return std::string(v->get_string());
+    if (v->is_int64()) return std::to_string(v->get_int64());
+    if (v->is_uint64()) return std::to_string(v->get_uint64());
+    return {};
+}
+
+inline std::string encodeJson(const json::value& v) {
+    return fc::base64Encode(json::serialize(v));
+}
+
+// One WebSocket connection, whatever its transport. Used on the io_context's thread only.
+struct Connection {
+    Stream stream = Stream::market;
+    std::size_t id = 0;
+    std::string token;
+
+    virtual ~Connection() = default;
+    virtual void send(std::string text) = 0;
+    virtual void kick() = 0;   // write what is queued, unless stalled
+    virtual void close() = 0;  // abruptly, without a close frame
+};
+
+struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl> {
+    Impl(asio::io_context& ioc, BrokerOptions options)
+        : ioc(ioc), options(std::move(options)), acceptor(ioc), resume(ioc) {}
+
+    asio::io_context& ioc;
+    const BrokerOptions options;
+    tcp::acceptor acceptor;
+    std::optional<asio::ssl::context> tls;
+    std::string certificatePem;
+    unsigned short port = 0;
+    asio::steady_timer resume;  // its cancellation wakes the answers held while stalled
+
+    mutable std::mutex mutex;
+    // Guarded by `mutex`.
+    std::map<std::string, RestAnswer, std::less<>> answers;
+    std::vector<RecordedRequest> requests;
+    std::set<std::string, std::less<>> tokens;
+    std::map<std::string, TradeHandler, std::less<>> tradeHandlers;
+    TradeHandler otherTrades;
+    RestHandler restHandler;
+    std::vector<TradeRequest> tradeRequests;
+    std::vector<std::string> receivedMarket, receivedTrade;
+    std::map<std::size_t, std::set<std::string>> subscriptions;  // per market connection
+    std::map<std::size_t, std::weak_ptr<Connection>> connections;
+    std::map<std::size_t, Stream> connectionKinds;
+    std::map<std::size_t, std::function<void()>> streamClosers;  // before any WebSocket
+    json::array configList;
+    bool stalled = false;
+    bool closed = false;
+    std::size_t nextId = 1;
+
+    // The configuration file as served (the configuration unit); under `mutex`.
+    std::string configFileText() const;
+
+    std::string httpBase() const {
+        return (tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port);
+    }
+    std::string wsBase() const {
+        return (tls ? "wss://127.0.0.1:" : "ws://127.0.0.1:") + std::to_string(port);
+    }
+
+    bool isStalled() const {
+        std::lock_guard lock(mutex);
+        return stalled;
+    }
+    bool isClosed() const {
+        std::lock_guard lock(mutex);
+        return closed;
+    }
+    std::size_t newId() {
+        std::lock_guard lock(mutex);
+        return nextId++;
+    }
+
+    std::vector<std::shared_ptr<Connection>> openConnections(std::optional<Stream> stream) {
+        std::lock_guard lock(mutex);
+        std::vector<std::shared_ptr<Connection>> out;
+        for (const auto& [id, weak] : connections) {
+            if (auto c = weak.lock(); c && (!stream || c->stream == *stream)) out.push_back(c);
+        }
+        return out;
+    }
+
+    // Runs `action` on the io_context's thread, where the connections live.
+    template <class F>
+    void onLoop(F action) {
+        asio::dispatch(ioc, [self = shared_from_this(), action = std::move(action)]() mutable {
+            action(*self);
+        });
+    }
+
+    void shutdown() {
+        std::map<std::size_t, std::function<void()>> closers;
+        {
+            std::lock_guard lock(mutex);
+            closed = true;
+            closers.swap(streamClosers);
+        }
+        beast::error_code ec;
+        acceptor.close(ec);
+        resume.cancel();
+        for (auto& c : openConnections(std::nullopt)) c->close();
+        for (auto& [id, close] : closers) close();
+    }
+
+    // REST ------------------------------------------------------------------------------------
+
+    struct Reply {
+        bool drop = false;
+        unsigned status = 200;
+        std::string body;
+        std::chrono::milliseconds delay{0};
+    };
+
+    // Records a request and picks its answer in one step, so that a test which changes the
+    // answer once it sees the request cannot change the answer to that request.
+    Reply admit(const RecordedRequest& request) {
+        RestAnswer answer;
+        RestHandler handler;
+        {
+            std::lock_guard lock(mutex);
+            requests.push_back(request);
+            if (auto it = answers.find(request.path); it != answers.end()) {
+                return reply(it->second);
+            }
+            handler = restHandler;
+        }
+        if (handler) {
+            if (auto handled = handler(request)) return reply(*handled);
+        }
+        {
+            std::lock_guard lock(mutex);
+            if (request.path == options.configPath) {
+                return {false, 200, configFileText(), {}};
+            } else if (request.path == kServerTimePath) {
+                answer.data =
+                    fc::formatDate(std::chrono::system_clock::now(), "yyyy-MM-dd HH:mm:ss:SSS");
+            } else if (request.path == kLoginCheckPath) {
+                auto token = request.header("token");
+                if (token && tokens.contains(*token)) {
+                    answer.data = 0;
+                } else {
+                    answer.errorCode = -1;
+                    answer.message = options.loginExpiredMessage;
+                }
+            } else {
+                answer.status = 404;
+                answer.errorCode = 404;
+                answer.message = "Not Found";
+            }
+        }
+        return reply(answer);
+    }
+
+    static Reply reply(const RestAnswer& answer) {
+        if (answer.drop) return {true, 0, {}, {}};
+        return {false, answer.status, answer.rawBody ? *answer.rawBody : envelopeBody(answer),
+                answer.delay};
+    }
+
+    // WebSocket frames --------------------------------------------------------------------------
+
+    void onMarketFrame(Connection& c, const std::string& text) {
+        {
+            std::lock_guard lock(mutex);
+            receivedMarket.push_back(text);
+        }
+        if (text == "ping") {
+            c.send(fc::base64Encode("pong"));
+            return;
+        }
+        beast::error_code ec;
+        json::value v = json::parse(text, ec);
+        if (ec || !v.is_object()) return;
+        const std::string type = textValue(v.as_object().if_contains("type"));
+        const std::string codes = textValue(v.as_object().if_contains("data"));
+        if (type != "7" && type != "8") return;
+        std::lock_guard lock(mutex);
+        auto& subscribed = subscriptions[c.id];
+        for (std::size_t start = 0; start <= codes.size();) {
+            std::size_t end = codes.find(',', start);
+            if (end == std::string::npos) end = codes.size();
+            std::string code = codes.substr(start, end - start);
+            if (!code.empty()) {
+                if (type == "7")
+                    subscribed.insert(code);
+                else
+                    subscribed.erase(code);
+            }
+            start = end + 1;
+        }
+    }
+
+    void onTradeFrame(Connection& c, const std::string& text) {
+        {
+            std::lock_guard lock(mutex);
+            receivedTrade.push_back(text);
+        }
+        if (text == "ping") {
+            c.send(encodeJson(json::object{{"code", "1001"}, {"data", "pong"}}));
+            return;
+        }
+        beast::error_code ec;
+        json::value v = json::parse(text, ec);
+        if (ec || !v.is_object()) return;
+        const json::object& o = v.as_object();
+        TradeRequest request;
+        request.code = textValue(o.if_contains("code"));
+        if (const auto* data = o.if_contains("data")) request.data = *data;
+        request.serialNum = textValue(o.if_contains("serialNum"));
+        request.token = c.token;
+        TradeHandler handler;
+        {
+            std::lock_guard lock(mutex);
+            tradeRequests.push_back(request);
+            if (auto it = tradeHandlers.find(request.code); it != tradeHandlers.end()) {
+                handler = it->second;
+            } else {
+                handler = otherTrades;
+            }
+        }
+        const auto messages = handler ? handler(request) : listAnswer(request, {});
+        for (const auto& m : messages) c.send(encodeJson(m.toJson()));
+    }
+
+    void onFrame(Connection& c, const std::string& text) {
+        if (c.stream == Stream::market)
+            onMarketFrame(c, text);
+        else
+            onTradeFrame(c, text);
+    }
+
+    void add(const std::shared_ptr<Connection>& c) {
+        std::lock_guard lock(mutex);
+        connections[c->id] = c;
+        connectionKinds[c->id] = c->stream;
+    }
+    void remove(const Connection& c) {
+        std::lock_guard lock(mutex);
+        connections.erase(c.id);
+        connectionKinds.erase(c.id);
+        subscriptions.erase(c.id);
+    }
+};
+
+using Impl = LoopbackBroker::Impl;
+
+// HTTP unit: accepts connections and serves their requests until an upgrade.
+void startAccepting(const std::shared_ptr<Impl>& impl);
+
+// WebSocket unit: takes over an upgraded connection of either kind.
+void startWebSocket(std::shared_ptr<Impl> impl, beast::tcp_stream stream, Stream kind,
+                    std::string token, http::request<http::string_body> request);
+void startWebSocket(std::shared_ptr<Impl> impl, beast::ssl_stream<beast::tcp_stream> stream,
+                    Stream kind, std::string token, http::request<http::string_body> request);
+
+// TLS unit: the server context with a fresh self-signed identity.
+void setUpServerTls(Impl& impl);
+
+}  // namespace broker
