@@ -1,8 +1,8 @@
 #include "chartstyle/kline_left_y_axis_renderer.h"
 
-#include "intl/number_text.h"
 #include "chartstyle/chart_colors.h"
 #include "chartstyle/chart_number_text.h"
+#include "intl/number_text.h"
 
 namespace fc {
 

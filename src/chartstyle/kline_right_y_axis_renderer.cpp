@@ -1,9 +1,9 @@
 #include "chartstyle/kline_right_y_axis_renderer.h"
 
 #include "base/decimal.h"
-#include "intl/number_text.h"
 #include "chartstyle/chart_colors.h"
 #include "chartstyle/chart_number_text.h"
+#include "intl/number_text.h"
 
 namespace fc {
 

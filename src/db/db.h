@@ -8,11 +8,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "log/log.h"
 #include "base/result.h"
 #include "db/connection.h"
 #include "db/db_errors.h"
 #include "db/table_schema.h"
+#include "log/log.h"
 
 namespace fc {
 

@@ -40,7 +40,8 @@ std::string DateFormatter::format(TimePoint t) const {
 }
 
 std::optional<TimePoint> DateFormatter::parse(std::string_view text) const {
-    if (!impl_->format || text.size() > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+    if (!impl_->format || text.size() > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
     auto u = icu::UnicodeString::fromUTF8(
         icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
     icu::ParsePosition pos(0);

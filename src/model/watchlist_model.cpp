@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "log/log.h"
 #include "db/row_codec.h"
+#include "log/log.h"
 #include "model/contract_model.h"
 #include "model/env.h"
 

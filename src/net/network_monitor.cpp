@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "log/log.h"
 #include "base/notifications.h"
+#include "log/log.h"
 #include "platform/notification_center.h"
 
 namespace fc {

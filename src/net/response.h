@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "base/json_codec.h"
-#include "log/log.h"
 #include "base/result.h"
+#include "log/log.h"
 #include "net/api.h"
 #include "net/http.h"
 #include "net/shell_hooks.h"

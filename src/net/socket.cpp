@@ -3,8 +3,8 @@
 #include <array>
 #include <chrono>
 
-#include "log/log.h"
 #include "base/notifications.h"
+#include "log/log.h"
 #include "model/env.h"
 #include "net/app_hooks.h"
 #include "net/data_dispatcher.h"

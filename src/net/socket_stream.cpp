@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "base/base64.h"
-#include "log/log.h"
 #include "intl/text.h"
+#include "log/log.h"
 #include "net/app_hooks.h"
 #include "net/data_dispatcher.h"
 #include "net/rsp_trade.h"

@@ -41,8 +41,7 @@ public:
     // Restyles the line; direction and width stay.
     using QWidget::update;
     void update(bool isDash, std::optional<std::vector<double>> lineDashPattern,
-                std::optional<ui::ThemedColor> bgColor,
-                std::optional<ui::ThemedColor> layerColor);
+                std::optional<ui::ThemedColor> bgColor, std::optional<ui::ThemedColor> layerColor);
 
     // Lays the dashes out anew for the current bounds; the view does not do it when resized.
     void drawLine();

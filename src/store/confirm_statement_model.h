@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/result.h"
 #include "base/json_codec.h"
+#include "base/result.h"
 #include "db/db.h"
 #include "db/table_schema.h"
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.h"
 #include "base/json_codec.h"
+#include "base/result.h"
 #include "db/db.h"
 #include "db/filter.h"
 #include "db/table_schema.h"

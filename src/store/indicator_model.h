@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "base/result.h"
 #include "base/json_codec.h"
+#include "base/result.h"
 #include "db/db.h"
 #include "db/table_schema.h"
 #include "model/indicator_type.h"

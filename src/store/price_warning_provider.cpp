@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "base/app_clock.h"
-#include "intl/date_text.h"
-#include "log/log.h"
 #include "base/notifications.h"
+#include "intl/date_text.h"
 #include "intl/number_text.h"
+#include "log/log.h"
 #include "model/env.h"
 #include "net/req_trade.h"
 #include "store/store_notify.h"

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.h"
 #include "base/json_codec.h"
+#include "base/result.h"
 #include "db/db.h"
 #include "db/table_schema.h"
 #include "model/shared_enums.h"

@@ -1,9 +1,9 @@
 #include "store/user_message_provider.h"
 
 #include "base/app_clock.h"
+#include "base/notifications.h"
 #include "intl/date_text.h"
 #include "log/log.h"
-#include "base/notifications.h"
 #include "net/api.h"
 #include "net/http.h"
 #include "store/store_hooks.h"

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "log/base_log_file_manager.h"
 #include "intl/date_text.h"
+#include "log/base_log_file_manager.h"
 #include "support/temp_dir.h"
 
 namespace fc {

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "base/app_info.h"
+#include "intl/date_text.h"
 #include "log/base_log_file_manager.h"
 #include "log/base_log_formatter.h"
-#include "intl/date_text.h"
 #include "platform/app_folders.h"
 #include "platform/bundle.h"
 #include "support/temp_dir.h"

@@ -5,8 +5,8 @@
 #include <boost/asio/co_spawn.hpp>
 
 #include "base/base64.h"
-#include "intl/date_text.h"
 #include "broker_peer.h"
+#include "intl/date_text.h"
 #include "net/launch_configuration.h"
 
 using namespace std::chrono_literals;

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "broker_fixture.h"
 #include "log/base_log_file_manager.h"
 #include "log/log.h"
-#include "broker_fixture.h"
 #include "net/response.h"
 
 namespace fc {

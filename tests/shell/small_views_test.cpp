@@ -91,8 +91,7 @@ TEST_F(SmallViewsTest, SwitchingBetweenDashedAndSolid) {
     QImage solid = render(1);
     for (int x : {0, 1, 2, 3, 50, 99}) EXPECT_EQ(solid.pixelColor(x, 0), QColor(Qt::blue)) << x;
 
-    line->update(true, std::vector<double>{2, 2}, ThemedColor(QColor(Qt::blue)),
-                 ThemedColor(dash));
+    line->update(true, std::vector<double>{2, 2}, ThemedColor(QColor(Qt::blue)), ThemedColor(dash));
     EXPECT_TRUE(line->shapeLayer());
     QImage dashed = render(4);
     EXPECT_TRUE(same(dashed.pixelColor(4, 1), dash))

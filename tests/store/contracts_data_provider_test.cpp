@@ -59,13 +59,14 @@ protected:
         broker->setAnswer(kExchanges,
                           answer(Arr{Obj{{"exchangeId", "SHFE"}}, Obj{{"exchangeId", "DCE"}}}));
         broker->setAnswer(kCommodities, answer(Arr{Obj{{"productId", "au"}}}));
-        broker->setRestHandler([](const broker::RecordedRequest& r)
-                                   -> std::optional<broker::RestAnswer> {
-            if (r.path != kContracts) return std::nullopt;
-            const auto id = std::string(boost::json::parse(r.body).at("exchangeId").as_string());
-            if (id == "DCE") return answer(Arr{contract("m2501", "DCE", true)});
-            return answer(Arr{contract("au2502", id), contract("au2504", id, true)});
-        });
+        broker->setRestHandler(
+            [](const broker::RecordedRequest& r) -> std::optional<broker::RestAnswer> {
+                if (r.path != kContracts) return std::nullopt;
+                const auto id =
+                    std::string(boost::json::parse(r.body).at("exchangeId").as_string());
+                if (id == "DCE") return answer(Arr{contract("m2501", "DCE", true)});
+                return answer(Arr{contract("au2502", id), contract("au2504", id, true)});
+            });
     }
     // Runs an update to its end; the completion's error.
     std::optional<Error> run(bool silent = true) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "db/db.h"
 #include "log/base_log_file_manager.h"
 #include "log/log.h"
-#include "db/db.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
 #include "store/settings_tables.h"

@@ -32,10 +32,10 @@
 #include <mutex>
 
 #include "base/base64.h"
-#include "intl/date_text.h"
 #include "broker/config_cipher.h"
 #include "broker/loopback_broker.h"
 #include "broker/self_signed.h"
+#include "intl/date_text.h"
 
 namespace broker {
 
