@@ -65,7 +65,6 @@ struct RspConditionOrder {
     std::string userId;
     std::string createTime;
     bool isPlaceholderForMenu = false;
-    bool isSelected = false;
 
     // The order carries a stop-loss or a take-profit for after the fill (a trigger price that is
     // a number, neither NaN nor 0).
@@ -113,8 +112,7 @@ struct RspConditionOrder {
             flex("triggerPrice", &C::triggerPrice), flex("triggerTime", &C::triggerTime),
             flex("updateTime", &C::updateTime), flex("userId", &C::userId),
             flex("createTime", &C::createTime),
-            flex<F>("isPlaceholderForMenu", &C::isPlaceholderForMenu),
-            flex<F>("isSelected", &C::isSelected));
+            flex<F>("isPlaceholderForMenu", &C::isPlaceholderForMenu));
     }
 };
 

@@ -53,7 +53,6 @@ struct RspStopLoss {
     std::optional<TriggerType> triggerType;
     std::string triggerTypeName;
     bool isPlaceholderForMenu = false;
-    bool isSelected = false;
 
     // Both the stop-loss and the take-profit trigger prices are set (numbers, neither NaN nor 0).
     bool hasBothTriggers() const;
@@ -99,8 +98,7 @@ struct RspStopLoss {
             flex("triggerTime", &RspStopLoss::triggerTime),
             flexNull("triggerType", &RspStopLoss::triggerType),
             flex("triggerTypeName", &RspStopLoss::triggerTypeName),
-            flex<F>("isPlaceholderForMenu", &RspStopLoss::isPlaceholderForMenu),
-            flex<F>("isSelected", &RspStopLoss::isSelected));
+            flex<F>("isPlaceholderForMenu", &RspStopLoss::isPlaceholderForMenu));
     }
 };
 

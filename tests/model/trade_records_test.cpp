@@ -90,8 +90,7 @@ TEST(TradeRecordsTest, EmptyRecordsEncodeEveryKeyInOrder) {
               R"("orderType":null,"orderTypeName":"","remark":"","state":0,"stateName":"",)"
               R"("timeConditionType":0,"timeConditionTypeName":"","triggerPrice":"",)"
               R"("triggerLossPrice":"","triggerProfitPrice":"","triggerTime":"",)"
-              R"("triggerType":null,"triggerTypeName":"","isPlaceholderForMenu":false,)"
-              R"("isSelected":false})");
+              R"("triggerType":null,"triggerTypeName":"","isPlaceholderForMenu":false})");
     EXPECT_EQ(encoded(RspConditionOrder{}),
               R"({"exchangeId":"","exchangeName":"","exchangeCode":"","contractId":"",)"
               R"("contractCode":"","contractName":"","contractShortCode":"","agentId":"",)"
@@ -107,7 +106,7 @@ TEST(TradeRecordsTest, EmptyRecordsEncodeEveryKeyInOrder) {
               R"("timeConditionTypeName":"","triggerCondition":1,"triggerConditionName":"",)"
               R"("triggerConditionType":"N","triggerConditionTypeName":"","triggerPrice":"",)"
               R"("triggerTime":"","updateTime":"","userId":"","createTime":"",)"
-              R"("isPlaceholderForMenu":false,"isSelected":false})");
+              R"("isPlaceholderForMenu":false})");
 }
 
 TEST(TradeRecordsTest, BadFieldsTakeTheirDefaultsAndScalarsConvert) {
@@ -176,7 +175,7 @@ TEST(TradeRecordsTest, BadFieldsTakeTheirDefaultsAndScalarsConvert) {
 
 TEST(TradeRecordsTest, DecodedRecordsEncodeBackToTheSameContent) {
     auto c = decoded<RspConditionOrder>(
-        R"({"orderId":"A1","volume":2,"direction":"S","timeConditionType":2,"isSelected":true})");
+        R"({"orderId":"A1","volume":2,"direction":"S","timeConditionType":2})");
     EXPECT_EQ(encoded(decoded<RspConditionOrder>(encoded(c))), encoded(c));
     auto s = decoded<RspStopLoss>(R"({"orderId":"S1","direction":"B","triggerType":"M"})");
     auto back = decoded<RspStopLoss>(encoded(s));
