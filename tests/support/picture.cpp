@@ -60,11 +60,13 @@ std::filesystem::path savePicture(const std::string& name, QWidget* widget) {
     image.setDevicePixelRatio(kScale);
     image.fill(Qt::transparent);
     widget->render(&image);
-    QPainter painter(&image);
-    // Dark ink on a light top, light ink on a dark one.
-    const QColor top = image.pixelColor(image.width() / 2, kScale * 2);
-    drawPhoneChrome(painter, widget->size(), top.lightness() > 128 ? Qt::black : Qt::white);
-    painter.end();
+    if (widget->size() == QSize(static_cast<int>(ui::Window::phoneSize.width),
+                                static_cast<int>(ui::Window::phoneSize.height))) {
+        QPainter painter(&image);
+        // Dark ink on a light top, light ink on a dark one.
+        const QColor top = image.pixelColor(image.width() / 2, kScale * 2);
+        drawPhoneChrome(painter, widget->size(), top.lightness() > 128 ? Qt::black : Qt::white);
+    }
     const auto file = picturesFolder() / (name + ".png");
     const auto temp = picturesFolder() / (name + ".png.part");
     if (!image.save(QString::fromStdString(temp.string()), "PNG")) {
