@@ -28,7 +28,7 @@ void applyBackground(QWidget* widget, const DynamicColor& color) {
     }
     widget->setAttribute(Qt::WA_NoSystemBackground, false);
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, c);
+    palette.setColor(widget->backgroundRole(), c);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }

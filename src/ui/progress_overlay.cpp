@@ -125,8 +125,8 @@ ProgressOverlay::ProgressOverlay(QWidget* view)
         l->setWordWrap(true);
     }
     opacity_ = new QGraphicsOpacityEffect(this);
-    opacity_->setOpacity(0.0);
     setGraphicsEffect(opacity_);
+    setOpacity(0.0);
     applyContentColor();
     hide();
 }
@@ -155,7 +155,7 @@ void ProgressOverlay::reveal(bool animated) {
         fade(opacity_->opacity(), 1.0, {});
     } else {
         fadeTimer_->cancel();
-        opacity_->setOpacity(1.0);
+        setOpacity(1.0);
     }
 }
 
@@ -189,7 +189,7 @@ void ProgressOverlay::done() {
     minShowTimer_->cancel();
     delayTimer_->cancel();
     fadeTimer_->cancel();
-    opacity_->setOpacity(0.0);
+    setOpacity(0.0);
     hide();
     if (removeOnHide_ && parentWidget() != nullptr) {
         parentWidget()->removeEventFilter(this);
@@ -199,19 +199,24 @@ void ProgressOverlay::done() {
     }
 }
 
+void ProgressOverlay::setOpacity(qreal opacity) {
+    opacity_->setOpacity(opacity);
+    opacity_->setEnabled(opacity < 1.0);
+}
+
 void ProgressOverlay::fade(qreal from, qreal to, std::function<void()> then) {
     auto start = platform::Clock::now();
-    opacity_->setOpacity(from);
+    setOpacity(from);
     fadeTimer_->startRepeating(16ms, [this, start, from, to, then = std::move(then)] {
         double progress = std::chrono::duration<double>(platform::Clock::now() - start) /
                           std::chrono::duration<double>(kAnimationDuration);
         if (progress >= 1.0) {
             fadeTimer_->cancel();
-            opacity_->setOpacity(to);
+            setOpacity(to);
             if (then) then();
             return;
         }
-        opacity_->setOpacity(from + (to - from) * progress);
+        setOpacity(from + (to - from) * progress);
     });
 }
 

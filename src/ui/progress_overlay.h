@@ -96,6 +96,9 @@ private:
     void conceal(bool animated);
     void done();
     void fade(qreal from, qreal to, std::function<void()> then);
+    // The overlay's opacity; fully opaque it is drawn without the effect, which would render it
+    // at one pixel a point.
+    void setOpacity(qreal opacity);
     void relayout();
     void applyContentColor();
 

@@ -24,7 +24,7 @@ protected:
         window_->resize(390, 844);
         setBackground(window_.get(), DynamicColor::named("c.bg"));
         auto* screen = new QLabel("行情", window_.get());
-        screen->setGeometry(0, 0, 390, 100);
+        screen->setGeometry(16, 47, 358, 44);  // under the status bar
         window_->show();
     }
     void TearDown() override { applyAppearance(Appearance::dark); }
