@@ -124,8 +124,6 @@ ProgressOverlay::ProgressOverlay(QWidget* view)
         l->setAlignment(Qt::AlignCenter);
         l->setWordWrap(true);
     }
-    opacity_ = new QGraphicsOpacityEffect(this);
-    setGraphicsEffect(opacity_);
     setOpacity(0.0);
     applyContentColor();
     hide();
@@ -152,7 +150,7 @@ void ProgressOverlay::reveal(bool animated) {
     raise();
     show();
     if (animated) {
-        fade(opacity_->opacity(), 1.0, {});
+        fade(opacity_, 1.0, {});
     } else {
         fadeTimer_->cancel();
         setOpacity(1.0);
@@ -178,7 +176,7 @@ void ProgressOverlay::hideAnimated(bool animated, platform::Clock::duration dela
 
 void ProgressOverlay::conceal(bool animated) {
     if (animated && shownAt_ && isVisible()) {
-        fade(opacity_->opacity(), 0.0, [this] { done(); });
+        fade(opacity_, 0.0, [this] { done(); });
     } else {
         done();
     }
@@ -200,8 +198,17 @@ void ProgressOverlay::done() {
 }
 
 void ProgressOverlay::setOpacity(qreal opacity) {
-    opacity_->setOpacity(opacity);
-    opacity_->setEnabled(opacity < 1.0);
+    opacity_ = opacity;
+    if (opacity >= 1.0) {
+        setGraphicsEffect(nullptr);  // deletes the effect
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    if (effect == nullptr) {
+        effect = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(effect);
+    }
+    effect->setOpacity(opacity);
 }
 
 void ProgressOverlay::fade(qreal from, qreal to, std::function<void()> then) {

@@ -183,13 +183,13 @@ TEST_F(SmallViewsTest, Pictures) {
     makeView<DashedLineView>(true, std::nullopt, DynamicColor::named("c.line.dash"), true,
                              std::vector<double>{2, 2}, QRectF(10, 20, 220, 1), 1, &host_);
     makeView<DashedLineView>(true, std::nullopt, DynamicColor::named("c.line.reticle"), false,
-                             std::vector<double>{2, 2}, QRectF(120, 10, 1, 100), 0.5, &host_);
+                             std::vector<double>{2, 2}, QRectF(205, 10, 1, 100), 0.5, &host_);
     makeView<DashedLineView>(false, DynamicColor::named("c.separator"), std::nullopt, true,
                              std::nullopt, QRectF(10, 60, 220, 1), 1, &host_);
     auto* label = new MarginLabel("浮动盈亏 +1,250.00", &host_);
-    label->setGeometry(10, 70, 190, 24);
+    label->setGeometry(10, 70, 185, 24);
     auto* triangle = makeView<TriangleView>(&host_);
-    triangle->setGeometry(215, 77, 8, 10);
+    triangle->setGeometry(220, 77, 8, 10);
     for (ui::Appearance a : {ui::Appearance::light, ui::Appearance::dark}) {
         ui::applyAppearance(a);
         testing::savePicture(a == ui::Appearance::light ? "small_views_light" : "small_views_dark",

@@ -127,7 +127,7 @@ TEST_F(NamedAssetsTest, PictureOfEveryImage) {
         for (const QString& file : names) {
             std::string name = file.chopped(4).toStdString();
             auto* icon = new QLabel;
-            icon->setPixmap(namedPixmap(name, QSize(32, 32), 2.0));
+            icon->setPixmap(namedPixmap(name, QSize(32, 32), 3.0));
             icon->setToolTip(QString::fromStdString(name));
             grid->addWidget(icon, i / 12, i % 12);
             ++i;
