@@ -113,6 +113,10 @@ TEST_F(NamedAssetsTest, NamedBackgroundsFollowTheAppearance) {
         EXPECT_EQ(shot.pixelColor(5, 5), namedQColor("c.bg", a));
         EXPECT_EQ(shot.pixelColor(25, 5), QColor(Qt::magenta));  // no background of its own
     }
+    setBackground(known, std::nullopt);  // taken away, it stays away after a switch
+    applyAppearance(Appearance::dark);
+    EXPECT_FALSE(background(known));
+    EXPECT_EQ(parent.grab().toImage().pixelColor(5, 5), QColor(Qt::magenta));
 }
 
 TEST_F(NamedAssetsTest, PictureOfEveryImage) {
