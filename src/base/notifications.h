@@ -53,7 +53,7 @@ inline constexpr std::string_view kCompaniesUpdate = "noti-companies-update";
 inline constexpr std::string_view kSwitchContract = "noti.switch.contract";
 // A contract was added to or removed from the watchlist.
 inline constexpr std::string_view kReloadWatchlist = "noti.should.reload.watchlist";
-// A theme was applied.
+// The stored theme choice changed (posted by fc::applyTheme).
 inline constexpr std::string_view kThemeChange = "noti.theme.change";
 
 // Indicator parameters were saved; the favourite indicators changed.

@@ -1,6 +1,9 @@
 #include "shell/base_nav_view.h"
 
 #include <QtGui/qevent.h>
+#include <QtGui/qicon.h>
+
+#include "ui/named_image.h"
 
 namespace fc {
 
@@ -8,6 +11,8 @@ namespace {
 
 constexpr int kButtonSize = 44;
 constexpr int kButtonInset = 8;
+constexpr int kBackIconSize = 24;
+constexpr qreal kIconScale = 3.0;
 
 }  // namespace
 
@@ -19,8 +24,11 @@ void BaseNavView::setupUI() {
     contentView_->setObjectName(QStringLiteral("contentView"));
     btnLeft_ = new QToolButton(contentView_);
     btnLeft_->setObjectName(QStringLiteral("btnLeft"));
-    btnLeft_->setArrowType(Qt::LeftArrow);
     btnLeft_->setAutoRaise(true);
+    // The bar is dark in both themes, so the arrow is white.
+    btnLeft_->setIconSize(QSize(kBackIconSize, kBackIconSize));
+    btnLeft_->setIcon(
+        QIcon(ui::templatePixmap("i.nav.back", btnLeft_->iconSize(), Qt::white, kIconScale)));
     btnLeft_->setAccessibleName(QStringLiteral("i.nav.back"));
     QObject::connect(btnLeft_, &QToolButton::clicked, btnLeft_, [this] { goBack(); });
     bottomLine_ = new ui::Hairline(this);

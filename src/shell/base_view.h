@@ -10,13 +10,14 @@
 #include <optional>
 #include <utility>
 
+#include "ui/appearance.h"
 #include "ui/dynamic_color.h"
 
 namespace fc {
 
 // A view whose layer border keeps a dynamic colour (`theme_borderColor`): the colour is
-// resolved when it is set and again after every layout pass (a resize, a layout request, a
-// change of palette or style, which is how a theme change reaches the views), so a border
+// resolved when it is set, when the appearance switches (ui::applyAppearance) and again after
+// every layout pass (a resize, a layout request, a change of palette or style), so a border
 // follows the light or dark theme without an observer. No colour, or a name that does not
 // resolve, clears the layer's border colour. Width and corner radius are the users' to set.
 template <class QtBase>
@@ -46,6 +47,10 @@ public:
 protected:
     bool event(QEvent* e) override {
         const bool handled = QtBase::event(e);
+        if (e->type() == ui::appearanceChangeEvent()) {
+            applyBorderColor();
+            return true;
+        }
         switch (e->type()) {
             case QEvent::Resize:
             case QEvent::LayoutRequest:

@@ -1,18 +1,18 @@
 #include "shell/dashed_line_view.h"
 
-#include <QPainter>
-#include <QPen>
+#include <QtGui/qpainter.h>
+#include <QtGui/qpen.h>
+
 #include <cmath>
 
 namespace fc {
 
-DashedLineView::DashedLineView(bool isDash, std::optional<ui::ThemedColor> bgColor,
-                               std::optional<ui::ThemedColor> layerColor, bool isHorizontal,
+DashedLineView::DashedLineView(bool isDash, std::optional<ui::DynamicColor> bgColor,
+                               std::optional<ui::DynamicColor> layerColor, bool isHorizontal,
                                std::optional<std::vector<double>> lineDashPattern,
                                const QRectF& frame, double lineWidth, QWidget* parent)
-    : QWidget(parent) {
+    : BaseView(parent) {
     setGeometry(frame.toAlignedRect());
-    setupUI();
     isDash_ = isDash;
     lineWidth_ = lineWidth;
     bgColor_ = std::move(bgColor);
@@ -22,17 +22,11 @@ DashedLineView::DashedLineView(bool isDash, std::optional<ui::ThemedColor> bgCol
     applyStyle();
 }
 
-DashedLineView::DashedLineView(QWidget* parent) : QWidget(parent) {
-    setupUI();
-}
-
-void DashedLineView::setupUI() {
-    ui::setNamedBackground(this, ui::ThemedColor::named("c.bg"));
-}
+DashedLineView::DashedLineView(QWidget* parent) : BaseView(parent) {}
 
 void DashedLineView::update(bool isDash, std::optional<std::vector<double>> lineDashPattern,
-                            std::optional<ui::ThemedColor> bgColor,
-                            std::optional<ui::ThemedColor> layerColor) {
+                            std::optional<ui::DynamicColor> bgColor,
+                            std::optional<ui::DynamicColor> layerColor) {
     bgColor_ = std::move(bgColor);
     layerColor_ = std::move(layerColor);
     lineDashPattern_ = std::move(lineDashPattern);
@@ -42,11 +36,11 @@ void DashedLineView::update(bool isDash, std::optional<std::vector<double>> line
 
 void DashedLineView::applyStyle() {
     if (isDash_) {
-        ui::setNamedBackground(this, ui::ThemedColor(QColor(Qt::transparent)));
+        ui::setBackground(this, ui::DynamicColor(QColor(Qt::transparent)));
         drawLine();
     } else {
         shapeLayer_.reset();
-        ui::setNamedBackground(this, bgColor_);
+        ui::setBackground(this, bgColor_);
     }
     QWidget::update();
 }

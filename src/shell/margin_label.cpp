@@ -1,5 +1,6 @@
 #include "shell/margin_label.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fc {
@@ -12,11 +13,12 @@ int points(double v) {
 
 }  // namespace
 
-MarginLabel::MarginLabel(QWidget* parent) : QLabel(parent) {
+MarginLabel::MarginLabel(QWidget* parent) : BaseLabel(parent) {
     applyMargins();
 }
 
-MarginLabel::MarginLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+MarginLabel::MarginLabel(const QString& text, QWidget* parent) : BaseLabel(parent) {
+    setText(text);
     applyMargins();
 }
 

@@ -3,11 +3,11 @@
 // A label that keeps its text away from its left and right edges (the columns of the position
 // and statement rows). The margins do not add to its natural size: the layout leaves the room.
 
-#include <QLabel>
+#include "shell/base_view.h"
 
 namespace fc {
 
-class MarginLabel : public QLabel {
+class MarginLabel : public BaseLabel {
 public:
     explicit MarginLabel(QWidget* parent = nullptr);
     explicit MarginLabel(const QString& text, QWidget* parent = nullptr);

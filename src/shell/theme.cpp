@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/notifications.h"
 #include "platform/notification_center.h"
 #include "platform/user_defaults.h"
 #include "store/pref.h"
@@ -34,7 +35,7 @@ void applyTheme(bool isDark, platform::UserDefaults& defaults,
     Theme requested = isDark ? Theme::dark : Theme::light;
     if (storedTheme(defaults) == requested) return;
     storeTheme(requested, defaults);
-    center.post(std::string(kThemeChangeNotification));
+    center.post(std::string(noti::kThemeChange));
 }
 
 void applyTheme(bool isDark) {

@@ -18,8 +18,6 @@ namespace fc {
 
 // Where the choice is kept: the preferences key "Theme" (Pref), as JSON data ({"dark":{}}).
 inline constexpr std::string_view kThemeKey = "Theme";
-// Posted (no object, no user info) when the stored choice changed.
-inline constexpr std::string_view kThemeChangeNotification = "noti.theme.change";
 
 // The status bar's text colour: light over the dark theme, dark over the light one.
 enum class StatusBarStyle { lightContent = 1, darkContent = 3 };
@@ -30,7 +28,7 @@ Theme storedTheme();
 void storeTheme(Theme theme, platform::UserDefaults& defaults);
 
 // Switches the status bar and the window's appearance to the theme (every call), then stores the
-// choice and posts kThemeChangeNotification when it differs from the stored one.
+// choice and posts noti::kThemeChange (base/notifications.h) when it differs from the stored one.
 void applyTheme(bool isDark, platform::UserDefaults& defaults,
                 platform::NotificationCenter& center);
 void applyTheme(bool isDark);

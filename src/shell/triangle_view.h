@@ -3,16 +3,15 @@
 // A filled triangle pointing left, its base the view's right edge: the latest-price marker beside
 // the K-line chart's price axis. Drawn in the chart's fourth line colour.
 
-#include <QWidget>
+#include "shell/base_view.h"
 
 namespace fc {
 
-class TriangleView : public QWidget {
+class TriangleView : public BaseView {
 public:
-    explicit TriangleView(QWidget* parent = nullptr);
+    explicit TriangleView(QWidget* parent = nullptr) : BaseView(parent) {}
 
 protected:
-    virtual void setupUI();
     void paintEvent(QPaintEvent* event) override;
 };
 

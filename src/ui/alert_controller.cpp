@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "ui/appearance.h"
+#include "ui/dynamic_color.h"
 
 namespace ui {
 

@@ -2,7 +2,7 @@
 
 // The names of the app's colours and images, one constant per asset, named after it ("c.bg.left"
 // is cBgLeft, "i.nav.back" is imageNavBack, "analysis_1" is imageAnalysis1). Resolve them with
-// ui::namedQColor / ui::ThemedColor::named (ui/appearance.h) and ui::namedImage
+// ui::namedQColor / ui::DynamicColor::named (ui/dynamic_color.h) and ui::namedImage
 // (ui/named_image.h).
 
 #include <array>

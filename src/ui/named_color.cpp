@@ -95,8 +95,9 @@ constexpr std::array kColors{
     NamedValue{"c.menu", 0xFFFFFF, 0x232833},
     NamedValue{"c.nav", 0xF5F6F8, 0x20252E},
     NamedValue{"c.nav.line", 0xE3E6EB, 0x2E3440},
-    NamedValue{"c.nav.line2", 0xE3E6EB, 0x2E3440},
-    NamedValue{"c.nav2", 0xFFFFFF, 0x20252E},
+    // The screens' bars stay dark in both themes: their titles and buttons are white.
+    NamedValue{"c.nav.line2", 0x1A1F27, 0x2E3440},
+    NamedValue{"c.nav2", 0x2A3140, 0x20252E},
     NamedValue{"c.rise", 0xE53935, 0xF23C3C},
     NamedValue{"c.secondary", 0x5C6370, 0x9AA0AA},
     NamedValue{"c.section", 0xFFFFFF, 0x20252E},

@@ -124,9 +124,7 @@ ProgressOverlay::ProgressOverlay(QWidget* view)
         l->setAlignment(Qt::AlignCenter);
         l->setWordWrap(true);
     }
-    opacity_ = new QGraphicsOpacityEffect(this);
-    opacity_->setOpacity(0.0);
-    setGraphicsEffect(opacity_);
+    setOpacity(0.0);
     applyContentColor();
     hide();
 }
@@ -152,10 +150,10 @@ void ProgressOverlay::reveal(bool animated) {
     raise();
     show();
     if (animated) {
-        fade(opacity_->opacity(), 1.0, {});
+        fade(opacity_, 1.0, {});
     } else {
         fadeTimer_->cancel();
-        opacity_->setOpacity(1.0);
+        setOpacity(1.0);
     }
 }
 
@@ -178,7 +176,7 @@ void ProgressOverlay::hideAnimated(bool animated, platform::Clock::duration dela
 
 void ProgressOverlay::conceal(bool animated) {
     if (animated && shownAt_ && isVisible()) {
-        fade(opacity_->opacity(), 0.0, [this] { done(); });
+        fade(opacity_, 0.0, [this] { done(); });
     } else {
         done();
     }
@@ -189,7 +187,7 @@ void ProgressOverlay::done() {
     minShowTimer_->cancel();
     delayTimer_->cancel();
     fadeTimer_->cancel();
-    opacity_->setOpacity(0.0);
+    setOpacity(0.0);
     hide();
     if (removeOnHide_ && parentWidget() != nullptr) {
         parentWidget()->removeEventFilter(this);
@@ -199,19 +197,33 @@ void ProgressOverlay::done() {
     }
 }
 
+void ProgressOverlay::setOpacity(qreal opacity) {
+    opacity_ = opacity;
+    if (opacity >= 1.0) {
+        setGraphicsEffect(nullptr);  // deletes the effect
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    if (effect == nullptr) {
+        effect = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(effect);
+    }
+    effect->setOpacity(opacity);
+}
+
 void ProgressOverlay::fade(qreal from, qreal to, std::function<void()> then) {
     auto start = platform::Clock::now();
-    opacity_->setOpacity(from);
+    setOpacity(from);
     fadeTimer_->startRepeating(16ms, [this, start, from, to, then = std::move(then)] {
         double progress = std::chrono::duration<double>(platform::Clock::now() - start) /
                           std::chrono::duration<double>(kAnimationDuration);
         if (progress >= 1.0) {
             fadeTimer_->cancel();
-            opacity_->setOpacity(to);
+            setOpacity(to);
             if (then) then();
             return;
         }
-        opacity_->setOpacity(from + (to - from) * progress);
+        setOpacity(from + (to - from) * progress);
     });
 }
 

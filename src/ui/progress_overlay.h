@@ -14,7 +14,6 @@
 #include "platform/clock.h"
 
 class QLabel;
-class QGraphicsOpacityEffect;
 
 namespace platform {
 class Timer;
@@ -96,6 +95,9 @@ private:
     void conceal(bool animated);
     void done();
     void fade(qreal from, qreal to, std::function<void()> then);
+    // The overlay's opacity; fully opaque it is drawn without an opacity effect, which would
+    // render it at one pixel a point.
+    void setOpacity(qreal opacity);
     void relayout();
     void applyContentColor();
 
@@ -114,7 +116,7 @@ private:
     QPointer<QWidget> customView_;
     QLabel* label_ = nullptr;
     QLabel* detailsLabel_ = nullptr;
-    QGraphicsOpacityEffect* opacity_ = nullptr;
+    qreal opacity_ = 0.0;
 
     std::unique_ptr<platform::Timer> graceTimer_;
     std::unique_ptr<platform::Timer> minShowTimer_;

@@ -5,10 +5,13 @@
 #include <QtWidgets/qlineedit.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "shell/base_table_view.h"
 #include "shell/base_view.h"
 #include "support/picture.h"
 #include "support/ui_driver.h"
+#include "ui/appearance.h"
 #include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
 #include "ui/window.h"
@@ -179,6 +182,42 @@ TEST(BaseViewTest, ThemedBorderIsResolvedWhenSetAndPainted) {
     BaseTextField field;
     field.setTheme_borderColor(ui::DynamicColor::named("c.rise"));
     EXPECT_TRUE(field.layerBorderColor().isValid());
+}
+
+TEST(BaseViewTest, SwitchingTheAppearanceRecoloursBordersAndBackgrounds) {
+    // Bordered views of each kind in one window, none told about the switch.
+    QWidget window;
+    window.resize(300, 60);
+    auto* view = makeView<BaseView>();
+    auto* cell = makeView<BaseCollectionViewCell>();
+    auto* field = makeView<BaseTextField>();
+    int x = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{view, cell, field}) {
+        w->setParent(&window);
+        w->setGeometry(x, 0, 90, 40);
+        x += 100;
+    }
+    for (auto* bordered :
+         {static_cast<ThemeBordered<QWidget>*>(view), static_cast<ThemeBordered<QWidget>*>(cell)}) {
+        bordered->setLayerBorderWidth(2);
+        bordered->setTheme_borderColor(ui::DynamicColor::named("c.separator"));
+    }
+    field->setLayerBorderWidth(2);
+    field->setTheme_borderColor(ui::DynamicColor::named("c.separator"));
+    window.show();
+    processUntilIdle();
+
+    for (ui::Appearance a : {ui::Appearance::light, ui::Appearance::dark, ui::Appearance::light}) {
+        ui::applyAppearance(a);
+        const QColor border = ui::namedQColor("c.separator", a);
+        EXPECT_EQ(view->layerBorderColor(), border);
+        EXPECT_EQ(cell->layerBorderColor(), border);
+        EXPECT_EQ(field->layerBorderColor(), border);
+        const QImage shot = window.grab().toImage();
+        for (int left : {0, 100, 200}) EXPECT_EQ(shot.pixelColor(left, 20), border) << left;
+        EXPECT_EQ(shot.pixelColor(45, 20), ui::namedQColor("c.bg", a));  // BaseView's own
+    }
+    ui::applyAppearance(ui::Appearance::dark);
 }
 
 TEST(BaseTableViewCellTest, BottomLineIsMadeOnlyWhenFirstShown) {

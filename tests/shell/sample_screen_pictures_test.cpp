@@ -1,14 +1,19 @@
 #include <QtGui/qimage.h>
 #include <QtGui/qpalette.h>
 #include <QtGui/qstandarditemmodel.h>
-#include <QtWidgets/qapplication.h>
+#include <QtWidgets/qboxlayout.h>
 #include <QtWidgets/qlabel.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "shell/base_table_view.h"
 #include "shell/base_vc.h"
+#include "shell/margin_label.h"
 #include "support/picture.h"
 #include "support/ui_driver.h"
+#include "ui/appearance.h"
 #include "ui/drawer_controller.h"
 #include "ui/dynamic_color.h"
 #include "ui/named_color.h"
@@ -27,23 +32,35 @@ protected:
         setupNavView("自选合约");
         list_ = new BaseTableView(view());
         model_ = new QStandardItemModel(list_);
-        struct Row {
-            const char* name;
-            const char* price;
-            const char* change;
-            const char* colour;
-        };
         for (const Row& r : {Row{"螺纹钢 rb2410", "3612", "+1.26%", "c.rise"},
                              Row{"沪铜 cu2408", "78230", "-0.85%", "c.fall"},
                              Row{"黄金 au2412", "562.40", "0.00%", "c.flat"},
                              Row{"豆粕 m2409", "3398", "+0.42%", "c.rise"}}) {
-            auto* item =
-                new QStandardItem(QString::fromUtf8(r.name) + "    " + r.price + "    " + r.change);
-            item->setForeground(ui::toQColor(ui::namedColor(r.colour)));
+            auto* item = new QStandardItem;
             item->setSizeHint(QSize(390, 56));
             model_->appendRow(item);
+            rows_.push_back(r);
         }
         list_->setModel(model_);
+        // Each row: the contract on the left, price and change in right-aligned columns.
+        for (int i = 0; i < model_->rowCount(); ++i) {
+            const Row& r = rows_[static_cast<std::size_t>(i)];
+            auto* row = new QWidget;
+            auto* layout = new QHBoxLayout(row);
+            layout->setContentsMargins(11, 0, 11, 0);
+            const QColor ink = ui::namedQColor(r.colour);
+            auto column = [&](const char* text, Qt::Alignment alignment, int stretch) {
+                auto* label = new MarginLabel(QString::fromUtf8(text));
+                label->setAlignment(alignment | Qt::AlignVCenter);
+                const QColor colour = stretch > 1 ? ui::namedQColor("c.main") : ink;
+                label->setStyleSheet(QStringLiteral("color: %1").arg(colour.name()));
+                layout->addWidget(label, stretch);
+            };
+            column(r.name, Qt::AlignLeft, 2);
+            column(r.price, Qt::AlignRight, 1);
+            column(r.change, Qt::AlignRight, 1);
+            list_->setIndexWidget(model_->index(i, 0), row);
+        }
     }
     void viewDidLayoutSubviews() override {
         const int top = navView()->height();
@@ -51,41 +68,41 @@ protected:
     }
 
 private:
+    struct Row {
+        const char* name;
+        const char* price;
+        const char* change;
+        const char* colour;
+    };
+    std::vector<Row> rows_;
     BaseTableView* list_ = nullptr;
     QStandardItemModel* model_ = nullptr;
 };
 
-QPalette darkPalette() {
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(0x16, 0x1A, 0x22));
-    p.setColor(QPalette::Base, QColor(0x1C, 0x21, 0x2B));
-    p.setColor(QPalette::Text, QColor(0xE6, 0xE6, 0xE6));
-    p.setColor(QPalette::WindowText, QColor(0xE6, 0xE6, 0xE6));
-    p.setColor(QPalette::Button, QColor(0x22, 0x28, 0x33));
-    p.setColor(QPalette::ButtonText, QColor(0xE6, 0xE6, 0xE6));
-    return p;
-}
-
 // The sample screen in light and dark, as a person would look at it, and with its drawer open.
 TEST(SampleScreenPictures, LightAndDark) {
-    const QPalette original = QApplication::palette();
-    for (const auto& [name, palette] : {std::pair{"sample-screen-light", original},
-                                        std::pair{"sample-screen-dark", darkPalette()}}) {
-        QApplication::setPalette(palette);
+    for (ui::Appearance a : {ui::Appearance::light, ui::Appearance::dark}) {
+        const std::string name =
+            a == ui::Appearance::light ? "sample-screen-light" : "sample-screen-dark";
+        ui::applyAppearance(a);
         auto nav = ui::Screen::make<ui::NavigationController>(ui::Screen::make<SampleQuotesVC>());
         const auto file = fc::testing::savePicture(name, nav);
         const QImage image(QString::fromStdString(file.string()));
         ASSERT_EQ(image.size(), QSize(390 * 3, 844 * 3)) << name;
-        // The first row is drawn in the rise colour, under the bar.
-        const QColor rise = ui::toQColor(ui::namedColor("c.rise"));
+        auto at = [&](int x, int y) { return image.pixelColor(x * 3, y * 3); };
+        // The bar, the list under it and its separators in the theme's named colours.
+        EXPECT_EQ(at(200, 60), ui::namedQColor("c.nav2", a)) << name;
+        EXPECT_EQ(at(200, 700), ui::namedQColor("c.bg.table", a)) << name;
+        // The first row's change is drawn in the rise colour.
+        const QColor rise = ui::namedQColor("c.rise", a);
         int risePixels = 0;
         for (int y = 91 * 3; y < 91 * 3 + 56 * 3; ++y) {
-            for (int x = 0; x < image.width() / 2; ++x)
+            for (int x = image.width() / 2; x < image.width(); ++x)
                 risePixels += image.pixelColor(x, y) == rise;
         }
         EXPECT_GT(risePixels, 100) << name;
     }
-    QApplication::setPalette(original);
+    ui::applyAppearance(ui::Appearance::dark);
 }
 
 TEST(SampleScreenPictures, DrawerOpen) {

@@ -9,13 +9,13 @@
 #include "shell/dashed_line_view.h"
 #include "shell/margin_label.h"
 #include "shell/triangle_view.h"
-#include "support/qt_app.h"
+#include "support/picture.h"
 #include "ui/appearance.h"
 
 namespace fc {
 namespace {
 
-using ui::ThemedColor;
+using ui::DynamicColor;
 
 const QColor kBehind(Qt::magenta);
 
@@ -24,7 +24,7 @@ class SmallViewsTest : public ::testing::Test {
 protected:
     SmallViewsTest() {
         host_.resize(120, 320);
-        ui::setNamedBackground(&host_, ThemedColor(kBehind));
+        ui::setBackground(&host_, DynamicColor(kBehind));
     }
     ~SmallViewsTest() override { ui::applyAppearance(ui::Appearance::dark); }
 
@@ -64,8 +64,9 @@ std::vector<std::pair<int, int>> runs(const QImage& image, int x, const QColor& 
 
 TEST_F(SmallViewsTest, DashedVerticalLineDrawsTwoOnTwoOffFromTopToBottom) {
     const QColor dash(0, 200, 0);
-    auto* line = new DashedLineView(true, ThemedColor(QColor(Qt::blue)), ThemedColor(dash), false,
-                                    std::vector<double>{2, 2}, QRectF(10, 10, 1, 300), 0.5, &host_);
+    auto* line =
+        makeView<DashedLineView>(true, DynamicColor(QColor(Qt::blue)), DynamicColor(dash), false,
+                                 std::vector<double>{2, 2}, QRectF(10, 10, 1, 300), 0.5, &host_);
     EXPECT_TRUE(line->shapeLayer());
     const qreal scale = 8;  // the 0.5-point stroke is 4 pixels wide
     QImage image = render(scale);
@@ -83,15 +84,17 @@ TEST_F(SmallViewsTest, DashedVerticalLineDrawsTwoOnTwoOffFromTopToBottom) {
 
 TEST_F(SmallViewsTest, SwitchingBetweenDashedAndSolid) {
     const QColor dash(0, 200, 0);
-    auto* line = new DashedLineView(true, ThemedColor(QColor(Qt::blue)), ThemedColor(dash), true,
-                                    std::vector<double>{2, 2}, QRectF(0, 0, 100, 1), 1, &host_);
-    line->update(false, std::vector<double>{2, 2}, ThemedColor(QColor(Qt::blue)),
-                 ThemedColor(dash));
+    auto* line =
+        makeView<DashedLineView>(true, DynamicColor(QColor(Qt::blue)), DynamicColor(dash), true,
+                                 std::vector<double>{2, 2}, QRectF(0, 0, 100, 1), 1, &host_);
+    line->update(false, std::vector<double>{2, 2}, DynamicColor(QColor(Qt::blue)),
+                 DynamicColor(dash));
     EXPECT_FALSE(line->shapeLayer());
     QImage solid = render(1);
     for (int x : {0, 1, 2, 3, 50, 99}) EXPECT_EQ(solid.pixelColor(x, 0), QColor(Qt::blue)) << x;
 
-    line->update(true, std::vector<double>{2, 2}, ThemedColor(QColor(Qt::blue)), ThemedColor(dash));
+    line->update(true, std::vector<double>{2, 2}, DynamicColor(QColor(Qt::blue)),
+                 DynamicColor(dash));
     EXPECT_TRUE(line->shapeLayer());
     QImage dashed = render(4);
     EXPECT_TRUE(same(dashed.pixelColor(4, 1), dash))
@@ -100,8 +103,8 @@ TEST_F(SmallViewsTest, SwitchingBetweenDashedAndSolid) {
 }
 
 TEST_F(SmallViewsTest, LinesFollowTheirNamedColours) {
-    auto* line = new DashedLineView(false, ThemedColor::named("c.separator"), std::nullopt, true,
-                                    std::nullopt, QRectF(0, 0, 100, 1), 1, &host_);
+    auto* line = makeView<DashedLineView>(false, DynamicColor::named("c.separator"), std::nullopt,
+                                          true, std::nullopt, QRectF(0, 0, 100, 1), 1, &host_);
     for (ui::Appearance a : {ui::Appearance::light, ui::Appearance::dark}) {
         ui::applyAppearance(a);
         EXPECT_EQ(render(1).pixelColor(50, 0), ui::namedQColor("c.separator", a));
@@ -111,8 +114,8 @@ TEST_F(SmallViewsTest, LinesFollowTheirNamedColours) {
 
 TEST_F(SmallViewsTest, DashesAreLaidOutOnlyWhenDrawn) {
     const QColor dash(0, 200, 0);
-    auto* line = new DashedLineView(true, std::nullopt, ThemedColor(dash), false,
-                                    std::vector<double>{2, 2}, QRectF(), 0.5, &host_);
+    auto* line = makeView<DashedLineView>(true, std::nullopt, DynamicColor(dash), false,
+                                          std::vector<double>{2, 2}, QRectF(), 0.5, &host_);
     line->setGeometry(10, 10, 1, 300);  // resized, never redrawn
     EXPECT_TRUE(runs(render(8), 10 * 8 + 2, dash).empty());
     line->drawLine();
@@ -157,7 +160,7 @@ TEST_F(SmallViewsTest, MarginLabelKeepsItsTextInside) {
 }
 
 TEST_F(SmallViewsTest, TrianglePointsLeft) {
-    auto* triangle = new TriangleView(&host_);
+    auto* triangle = makeView<TriangleView>(&host_);
     triangle->setGeometry(0, 0, 8, 10);
     QImage image = render(8);
     const QColor fill = ui::namedQColor("c.line.common.4");
@@ -175,22 +178,22 @@ TEST_F(SmallViewsTest, TrianglePointsLeft) {
 }
 
 TEST_F(SmallViewsTest, Pictures) {
-    host_.resize(200, 120);
-    ui::setNamedBackground(&host_, ThemedColor::named("c.bg"));
-    new DashedLineView(true, std::nullopt, ThemedColor::named("c.line.dash"), true,
-                       std::vector<double>{2, 2}, QRectF(10, 20, 180, 1), 1, &host_);
-    new DashedLineView(true, std::nullopt, ThemedColor::named("c.line.reticle"), false,
-                       std::vector<double>{2, 2}, QRectF(100, 10, 1, 100), 0.5, &host_);
-    new DashedLineView(false, ThemedColor::named("c.separator"), std::nullopt, true, std::nullopt,
-                       QRectF(10, 60, 180, 1), 1, &host_);
+    host_.resize(240, 120);
+    ui::setBackground(&host_, DynamicColor::named("c.bg"));
+    makeView<DashedLineView>(true, std::nullopt, DynamicColor::named("c.line.dash"), true,
+                             std::vector<double>{2, 2}, QRectF(10, 20, 220, 1), 1, &host_);
+    makeView<DashedLineView>(true, std::nullopt, DynamicColor::named("c.line.reticle"), false,
+                             std::vector<double>{2, 2}, QRectF(205, 10, 1, 100), 0.5, &host_);
+    makeView<DashedLineView>(false, DynamicColor::named("c.separator"), std::nullopt, true,
+                             std::nullopt, QRectF(10, 60, 220, 1), 1, &host_);
     auto* label = new MarginLabel("浮动盈亏 +1,250.00", &host_);
-    label->setGeometry(10, 70, 150, 24);
-    auto* triangle = new TriangleView(&host_);
-    triangle->setGeometry(170, 95, 8, 10);
+    label->setGeometry(10, 70, 185, 24);
+    auto* triangle = makeView<TriangleView>(&host_);
+    triangle->setGeometry(220, 77, 8, 10);
     for (ui::Appearance a : {ui::Appearance::light, ui::Appearance::dark}) {
         ui::applyAppearance(a);
-        testing::savePicture(host_,
-                             a == ui::Appearance::light ? "small_views_light" : "small_views_dark");
+        testing::savePicture(a == ui::Appearance::light ? "small_views_light" : "small_views_dark",
+                             &host_);
     }
 }
 

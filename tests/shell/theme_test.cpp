@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/notifications.h"
 #include "platform/notification_center.h"
 #include "platform/user_defaults.h"
-#include "support/qt_app.h"
+#include "support/picture.h"
 #include "support/temp_dir.h"
 #include "ui/appearance.h"
 
@@ -18,7 +19,7 @@ namespace {
 class ThemeTest : public ::testing::Test {
 protected:
     ThemeTest() : defaults_(dir_.path() / "defaults.json") {
-        observation_ = center_.addObserver(std::string(kThemeChangeNotification),
+        observation_ = center_.addObserver(std::string(noti::kThemeChange),
                                            [this](const platform::Notification&) { ++posted_; });
     }
     ~ThemeTest() override { ui::applyAppearance(ui::Appearance::dark); }
@@ -99,10 +100,10 @@ TEST_F(ThemeTest, StartAppliesTheStoredChoice) {
 TEST_F(ThemeTest, SwitchRedrawsWithLightAndDarkColours) {
     QWidget screen;
     screen.resize(60, 40);
-    ui::setNamedBackground(&screen, ui::ThemedColor::named("c.bg"));
+    ui::setBackground(&screen, ui::DynamicColor::named("c.bg"));
     auto* panel = new QWidget(&screen);
     panel->setGeometry(30, 0, 30, 40);
-    ui::setNamedBackground(panel, ui::ThemedColor::named("c.bg.main"));
+    ui::setBackground(panel, ui::DynamicColor::named("c.bg.main"));
 
     for (bool dark : {false, true, false}) {
         applyTheme(dark, defaults_, center_);

@@ -30,9 +30,10 @@ bool isPlainName(const std::string& name) {
 
 // The status bar's clock and the home indicator, so a person sees what the safe area keeps
 // free.
-void drawPhoneChrome(QPainter& painter, const QSize& size, const QColor& ink) {
+void drawPhoneChrome(QPainter& painter, const QSize& size, const QColor& topInk,
+                     const QColor& bottomInk) {
     painter.save();
-    painter.setPen(ink);
+    painter.setPen(topInk);
     QFont font = painter.font();
     font.setPointSizeF(15);
     font.setBold(true);
@@ -40,11 +41,16 @@ void drawPhoneChrome(QPainter& painter, const QSize& size, const QColor& ink) {
     const auto top = static_cast<int>(phoneSafeArea.top);
     painter.drawText(QRect(0, 0, size.width() / 3, top), Qt::AlignCenter, QStringLiteral("9:41"));
     const auto bottom = static_cast<int>(phoneSafeArea.bottom);
-    painter.setBrush(ink);
+    painter.setBrush(bottomInk);
     painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(QRectF(size.width() / 2.0 - 67, size.height() - bottom + 21, 134, 5),
                             2.5, 2.5);
     painter.restore();
+}
+
+// Dark ink over a light background, light ink over a dark one.
+QColor inkOver(const QColor& background) {
+    return background.lightness() > 128 ? Qt::black : Qt::white;
 }
 
 }  // namespace
@@ -60,11 +66,13 @@ std::filesystem::path savePicture(const std::string& name, QWidget* widget) {
     image.setDevicePixelRatio(kScale);
     image.fill(Qt::transparent);
     widget->render(&image);
-    QPainter painter(&image);
-    // Dark ink on a light top, light ink on a dark one.
-    const QColor top = image.pixelColor(image.width() / 2, kScale * 2);
-    drawPhoneChrome(painter, widget->size(), top.lightness() > 128 ? Qt::black : Qt::white);
-    painter.end();
+    if (widget->size() == QSize(static_cast<int>(ui::Window::phoneSize.width),
+                                static_cast<int>(ui::Window::phoneSize.height))) {
+        QPainter painter(&image);
+        const QColor top = image.pixelColor(image.width() / 2, kScale * 2);
+        const QColor bottom = image.pixelColor(image.width() / 2, image.height() - kScale * 2);
+        drawPhoneChrome(painter, widget->size(), inkOver(top), inkOver(bottom));
+    }
     const auto file = picturesFolder() / (name + ".png");
     const auto temp = picturesFolder() / (name + ".png.part");
     if (!image.save(QString::fromStdString(temp.string()), "PNG")) {

@@ -20,9 +20,9 @@ inline constexpr ui::EdgeInsets phoneSafeArea{47, 0, 34, 0};
 // The folder of the build that collects the pictures of a test run.
 std::filesystem::path picturesFolder();
 
-// Writes `widget` (usually a window) as it is now to <pictures>/<name>.png at 3 pixels a point,
-// with the status bar and the home indicator drawn over the safe area. `name` is a plain file
-// name (letters, digits, '-', '_', '.'). Returns the file.
+// Writes `widget` (usually a window) as it is now to <pictures>/<name>.png at 3 pixels a point;
+// a phone-sized widget gets the status bar and the home indicator drawn over the safe area. `name`
+// is a plain file name (letters, digits, '-', '_', '.'). Returns the file.
 std::filesystem::path savePicture(const std::string& name, QWidget* widget);
 
 // Shows `screen` as the root of a phone-sized window, runs the loop until idle, and writes it.

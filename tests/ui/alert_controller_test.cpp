@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/qt_app.h"
+#include "support/picture.h"
 #include "ui/appearance.h"
 
 namespace ui {
@@ -20,12 +20,11 @@ using Style = AlertActionStyle;
 class AlertControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fc::testing::qtApp();
         window_ = std::make_unique<QWidget>();
         window_->resize(390, 844);
-        setNamedBackground(window_.get(), ThemedColor::named("c.bg"));
+        setBackground(window_.get(), DynamicColor::named("c.bg"));
         auto* screen = new QLabel("行情", window_.get());
-        screen->setGeometry(0, 0, 390, 100);
+        screen->setGeometry(16, 47, 358, 44);  // under the status bar
         window_->show();
     }
     void TearDown() override { applyAppearance(Appearance::dark); }
@@ -154,20 +153,20 @@ TEST_F(AlertControllerTest, AlertsShowLightInTheDarkTheme) {
 TEST_F(AlertControllerTest, Pictures) {
     for (Appearance a : {Appearance::light, Appearance::dark}) {
         applyAppearance(a);
-        QString suffix = a == Appearance::light ? "_light" : "_dark";
+        std::string suffix = a == Appearance::light ? "_light" : "_dark";
         auto alert =
             AlertController::alert("风险提示", "您的账户风险度已超过80%，请及时追加保证金或减仓。",
                                    AlertStyle::alert, {"今天不再提示", "知道了"},
                                    {Style::defaultStyle, Style::defaultStyle}, {nullptr, nullptr});
         alert->showOver(window_.get());
-        fc::testing::savePicture(*window_, "alert" + suffix);
+        fc::testing::savePicture("alert" + suffix, window_.get());
         alert->close();
 
         auto sheet = AlertController::alert(
             std::nullopt, "确定退出登录吗？", AlertStyle::actionSheet, {"退出登录", "取消"},
             {Style::destructive, Style::cancel}, {nullptr, nullptr});
         sheet->showOver(window_.get());
-        fc::testing::savePicture(*window_, "alert_sheet" + suffix);
+        fc::testing::savePicture("alert_sheet" + suffix, window_.get());
     }
 }
 

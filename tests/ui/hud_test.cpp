@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/main_loop.h"
-#include "support/qt_app.h"
+#include "support/picture.h"
 #include "ui/appearance.h"
 #include "ui/named_image.h"
 
@@ -23,10 +23,9 @@ using Mode = ProgressOverlay::Mode;
 class HUDTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fc::testing::qtApp();
         window_ = std::make_unique<QWidget>();
         window_->resize(390, 844);
-        setNamedBackground(window_.get(), ThemedColor::named("c.bg"));
+        setBackground(window_.get(), DynamicColor::named("c.bg"));
         window_->show();
         HUD::setWindow(window_.get());
     }
@@ -272,24 +271,24 @@ TEST_F(HUDTest, OverlaysLetTouchesThrough) {
 TEST_F(HUDTest, Pictures) {
     for (Appearance a : {Appearance::light, Appearance::dark}) {
         applyAppearance(a);
-        QString suffix = a == Appearance::light ? "_light" : "_dark";
+        std::string suffix = a == Appearance::light ? "_light" : "_dark";
         HUD::toast("委托已提交，请在委托列表中查看成交情况");
         run();
         advance(ProgressOverlay::kAnimationDuration + 20ms);
-        fc::testing::savePicture(*window_, "hud_toast" + suffix);
+        fc::testing::savePicture("hud_toast" + suffix, window_.get());
         HUD::hideAll();
         advance(2s);
 
         HUD::imageToast("下单成功", namedImage("i.hud.success"));
         run();
         advance(ProgressOverlay::kAnimationDuration + 20ms);
-        fc::testing::savePicture(*window_, "hud_image_toast" + suffix);
+        fc::testing::savePicture("hud_image_toast" + suffix, window_.get());
         advance(3s);
 
         HUD::showLoading("正在加载合约...", "contracts");
         run();
         advance(ProgressOverlay::kAnimationDuration + 20ms);
-        fc::testing::savePicture(*window_, "hud_loading" + suffix);
+        fc::testing::savePicture("hud_loading" + suffix, window_.get());
         HUD::hideLoading("contracts");
         advance(1s);
         EXPECT_TRUE(overlays().empty());

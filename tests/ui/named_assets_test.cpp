@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "support/qt_app.h"
+#include "support/picture.h"
 #include "ui/appearance.h"
 #include "ui/named_color.h"
 #include "ui/named_image.h"
@@ -19,7 +19,6 @@ namespace {
 
 class NamedAssetsTest : public ::testing::Test {
 protected:
-    void SetUp() override { fc::testing::qtApp(); }
     void TearDown() override { applyAppearance(Appearance::dark); }
 };
 
@@ -33,8 +32,8 @@ TEST_F(NamedAssetsTest, ColoursResolveAgainstTheAppearance) {
 
     applyAppearance(Appearance::light);
     EXPECT_EQ(namedColor("c.bg"), light);
-    EXPECT_EQ(ThemedColor::named("c.bg").resolved(), namedQColor("c.bg", Appearance::light));
-    EXPECT_EQ(ThemedColor::named("c.bg").resolved(Appearance::dark),
+    EXPECT_EQ(DynamicColor::named("c.bg").resolved(), namedQColor("c.bg", Appearance::light));
+    EXPECT_EQ(DynamicColor::named("c.bg").resolved(Appearance::dark),
               namedQColor("c.bg", Appearance::dark));
 }
 
@@ -53,7 +52,7 @@ TEST_F(NamedAssetsTest, UnknownNamesGiveNothingWithoutFailing) {
     for (std::string_view name : {"c.nothing", "", "c.", "c.line.common.10", "C.MAIN"}) {
         EXPECT_FALSE(namedColor(name)) << name;
         EXPECT_EQ(namedQColor(name).alpha(), 0) << name;
-        EXPECT_EQ(ThemedColor::named(name).resolved().alpha(), 0) << name;
+        EXPECT_EQ(DynamicColor::named(name).resolved().alpha(), 0) << name;
     }
     for (std::string_view name : {"i.nothing", "", "i.", "../images/i.x", "i.x/", "i.x.svg"}) {
         EXPECT_FALSE(hasNamedImage(name)) << name;
@@ -100,13 +99,13 @@ TEST_F(NamedAssetsTest, TemplateImagesTakeTheTint) {
 TEST_F(NamedAssetsTest, NamedBackgroundsFollowTheAppearance) {
     QWidget parent;
     parent.resize(40, 20);
-    setNamedBackground(&parent, ThemedColor(QColor(Qt::magenta)));
+    setBackground(&parent, DynamicColor(QColor(Qt::magenta)));
     auto* known = new QWidget(&parent);
     known->setGeometry(0, 0, 20, 20);
-    setNamedBackground(known, ThemedColor::named("c.bg"));
+    setBackground(known, DynamicColor::named("c.bg"));
     auto* unknown = new QWidget(&parent);
     unknown->setGeometry(20, 0, 20, 20);
-    setNamedBackground(unknown, ThemedColor::named("c.missing"));
+    setBackground(unknown, DynamicColor::named("c.missing"));
 
     for (Appearance a : {Appearance::light, Appearance::dark, Appearance::light}) {
         applyAppearance(a);  // nobody tells the widgets
@@ -114,6 +113,10 @@ TEST_F(NamedAssetsTest, NamedBackgroundsFollowTheAppearance) {
         EXPECT_EQ(shot.pixelColor(5, 5), namedQColor("c.bg", a));
         EXPECT_EQ(shot.pixelColor(25, 5), QColor(Qt::magenta));  // no background of its own
     }
+    setBackground(known, std::nullopt);  // taken away, it stays away after a switch
+    applyAppearance(Appearance::dark);
+    EXPECT_FALSE(background(known));
+    EXPECT_EQ(parent.grab().toImage().pixelColor(5, 5), QColor(Qt::magenta));
 }
 
 TEST_F(NamedAssetsTest, PictureOfEveryImage) {
@@ -122,20 +125,20 @@ TEST_F(NamedAssetsTest, PictureOfEveryImage) {
     for (Appearance a : {Appearance::light, Appearance::dark}) {
         applyAppearance(a);
         QWidget sheet;
-        setNamedBackground(&sheet, ThemedColor::named("c.bg"));
+        setBackground(&sheet, DynamicColor::named("c.bg"));
         auto* grid = new QGridLayout(&sheet);
         int i = 0;
         for (const QString& file : names) {
             std::string name = file.chopped(4).toStdString();
             auto* icon = new QLabel;
-            icon->setPixmap(namedPixmap(name, QSize(32, 32), 2.0));
+            icon->setPixmap(namedPixmap(name, QSize(32, 32), 3.0));
             icon->setToolTip(QString::fromStdString(name));
             grid->addWidget(icon, i / 12, i % 12);
             ++i;
         }
         sheet.adjustSize();
         fc::testing::savePicture(
-            sheet, a == Appearance::light ? "named_images_light" : "named_images_dark");
+            a == Appearance::light ? "named_images_light" : "named_images_dark", &sheet);
     }
 }
 
