@@ -31,22 +31,16 @@ using Clock = std::chrono::steady_clock;
 
 // ---- Price warnings: 1,000 warnings on 500 contracts against a batch of 500 quotes.
 
-struct NoTable : fc::PriceWarningSource {
-    std::vector<std::shared_ptr<fc::PriceWarningEntry>> untriggered(const std::string&) override {
-        return {};
-    }
-    void save(const fc::PriceWarningEntry&) override {}
-    void remove(const std::string&) override {}
-};
-
 void BM_WarningCheckPass(benchmark::State& state) {
     fc::Socket market{[] { return std::string(); }, fc::SocketType::market};
     fc::Socket trade{[] { return std::string(); }, fc::SocketType::trade};
     fc::DataDispatcher hub(market, trade);
-    NoTable table;
-    auto provider = fc::PriceWarningProvider::create(hub, table);
+    // A database that did not open: the saves are dropped without a word, so the pass is timed
+    // without disk writes.
+    fc::DB noTable(std::filesystem::path("/nonexistent") / "db.sqlite3");
+    auto provider = fc::PriceWarningProvider::create(hub, noTable);
     for (int i = 0; i < 1000; ++i) {
-        auto w = std::make_shared<fc::PriceWarningEntry>();
+        auto w = std::make_shared<fc::PriceWarningModel>();
         w->id = "w" + std::to_string(i);
         w->contractCode = "c" + std::to_string(i % 500);
         w->maxPrice = 4000 + i % 7;

@@ -4,13 +4,10 @@
 #include <utility>
 
 #include "base/json_codec.h"
+#include "base/uuid.h"
 #include "net/trade_code.h"
 
 namespace fc {
-
-// A fresh serial number for a trade request: a random UUID in its standard text form, upper case
-// (8-4-4-4-12 hexadecimal digits). Answers carry it back in their "serialNum".
-std::string makeSerialNum();
 
 // A request on the trade socket: {"code": wire value, "data": payload, "serialNum": UUID}.
 // A query carries an empty payload record, which is written as {}.
@@ -27,10 +24,11 @@ struct ReqTrade {
     }
 };
 
-// A request for `code` with `data` and a fresh serial number.
+// A request for `code` with `data` and a fresh serial number (makeUuid); answers carry it back in
+// their "serialNum".
 template <class Payload>
 ReqTrade<Payload> makeTradeRequest(TradeCode code, Payload data = {}) {
-    return ReqTrade<Payload>{code, std::move(data), makeSerialNum()};
+    return ReqTrade<Payload>{code, std::move(data), makeUuid()};
 }
 
 }  // namespace fc

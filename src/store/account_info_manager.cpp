@@ -1,13 +1,14 @@
 #include "store/account_info_manager.h"
 
-#include <boost/json.hpp>
 #include <charconv>
 
 #include "base/app_clock.h"
 #include "intl/date_text.h"
 #include "model/env.h"
 #include "model/user_info.h"
+#include "store/pref.h"
 #include "store/store_hooks.h"
+#include "store/system_setting.h"
 
 namespace fc {
 
@@ -19,21 +20,14 @@ double nowSeconds() {
 
 }  // namespace
 
-RiskAlert::RiskAlert(platform::UserDefaults* defaults) : defaults_(defaults) {}
+RiskAlert::RiskAlert(platform::UserDefaults* defaults, DB& db) : defaults_(defaults), db_(db) {}
 
 platform::UserDefaults& RiskAlert::defaults() const {
     return defaults_ ? *defaults_ : platform::UserDefaults::standard();
 }
 
-std::int64_t RiskAlert::threshold() {
-    const auto& hook = StoreHooks::shared().riskAlertSetting;
-    const auto value = hook ? hook() : std::nullopt;
-    if (!value || value->empty()) return static_cast<std::int64_t>(kDefaultThreshold);
-    std::int64_t parsed = 0;
-    const char* end = value->data() + value->size();
-    auto [ptr, ec] = std::from_chars(value->data(), end, parsed);
-    if (ec != std::errc() || ptr != end) return static_cast<std::int64_t>(kDefaultThreshold);
-    return parsed;
+std::int64_t RiskAlert::threshold() const {
+    return SystemSetting::riskAlertLevel(db_);
 }
 
 std::string RiskAlert::dayKey(std::chrono::system_clock::time_point t) {
@@ -52,9 +46,9 @@ void RiskAlert::check(const RspAccount& account) {
     if (!user) return;
     const std::string loginName = user->loginName;
     const std::string day = dayKey(appNow());
-    if (auto stored = defaults().value(kRemindDayKey); stored && stored->is_object()) {
-        const auto* entry = stored->as_object().if_contains(loginName);
-        if (entry && entry->is_string() && entry->as_string() == day) return;
+    if (const auto days = Pref::riskRemindDays(defaults());
+        days.contains(loginName) && days.at(loginName) == day) {
+        return;
     }
     if (hasAlert(loginName)) return;
     double degree = 0;
@@ -92,12 +86,9 @@ void RiskAlert::check(const RspAccount& account) {
 
 void RiskAlert::silenceToday(const std::string& loginName, const std::string& day) {
     lastAlert_ = nowSeconds();
-    boost::json::object days;
-    if (auto stored = defaults().value(kRemindDayKey); stored && stored->is_object()) {
-        days = stored->as_object();
-    }
+    auto days = Pref::riskRemindDays(defaults());
     days[loginName] = day;
-    defaults().setValue(kRemindDayKey, std::move(days));
+    Pref::setRiskRemindDays(days, defaults());
     alertState_ = false;
 }
 
@@ -110,7 +101,7 @@ void RiskAlert::acknowledge() {
 void RiskAlert::thresholdChanged() {
     lastAlert_ = 0;
     hasAlert_.clear();
-    defaults().setValue(kRemindDayKey, boost::json::object());
+    Pref::setRiskRemindDays({}, defaults());
 }
 
 AccountInfoManager& AccountInfoManager::shared() {
@@ -119,8 +110,9 @@ AccountInfoManager& AccountInfoManager::shared() {
 }
 
 std::shared_ptr<AccountInfoManager> AccountInfoManager::create(TradeChannel channel,
-                                                               platform::UserDefaults* defaults) {
-    auto manager = std::make_shared<AccountInfoManager>(channel, defaults);
+                                                               platform::UserDefaults* defaults,
+                                                               DB& db) {
+    auto manager = std::make_shared<AccountInfoManager>(channel, defaults, db);
     std::weak_ptr<AccountInfoManager> weak = manager;
     manager->handler_->dataCode = TradeCode::subAccount;
     manager->handler_->responseComplete = [weak](TradeCode, const RspTradeList& parts) {
@@ -133,8 +125,9 @@ std::shared_ptr<AccountInfoManager> AccountInfoManager::create(TradeChannel chan
     return manager;
 }
 
-AccountInfoManager::AccountInfoManager(TradeChannel channel, platform::UserDefaults* defaults)
-    : channel_(channel), riskAlert_(std::make_shared<RiskAlert>(defaults)) {}
+AccountInfoManager::AccountInfoManager(TradeChannel channel, platform::UserDefaults* defaults,
+                                       DB& db)
+    : channel_(channel), riskAlert_(std::make_shared<RiskAlert>(defaults, db)) {}
 
 void AccountInfoManager::query() {
     channel_.query(shared_from_this(), TradeCode::subAccount);

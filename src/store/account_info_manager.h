@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "db/db.h"
 #include "model/account.h"
 #include "net/trade_data_handler.h"
 #include "platform/user_defaults.h"
@@ -19,16 +20,15 @@ namespace fc {
 // not more often than one check a second.
 class RiskAlert : public std::enable_shared_from_this<RiskAlert> {
 public:
-    // The preference: login name -> silenced day ("yyyyMMdd").
-    static constexpr std::string_view kRemindDayKey = "risk.remind.day";
-    static constexpr double kDefaultThreshold = 80;
-
-    explicit RiskAlert(platform::UserDefaults* defaults = nullptr);
+    // The silenced days live in the preference Pref::kRiskRemindDays (login name -> "yyyyMMdd")
+    // of the given user defaults (the standard ones when none); the threshold in the system
+    // settings of the given database.
+    explicit RiskAlert(platform::UserDefaults* defaults = nullptr, DB& db = DB::shared());
 
     // Checks an account and shows the warning when it is due.
     void check(const RspAccount& account);
     // The threshold in percent: the risk setting when it is a decimal integer, else 80.
-    static std::int64_t threshold();
+    std::int64_t threshold() const;
     // The day key of an instant: "yyyyMMdd" in the market's zone.
     static std::string dayKey(std::chrono::system_clock::time_point t);
     // The risk setting was saved: every login name may be warned again at once.
@@ -44,6 +44,7 @@ private:
     platform::UserDefaults& defaults() const;
 
     platform::UserDefaults* defaults_;
+    DB& db_;
     Throttle checks_{std::chrono::seconds(1)};
     double lastAlert_ = 0;  // seconds since 1970 on the app's clock
     double alertInterval_ = 300;
@@ -58,7 +59,8 @@ class AccountInfoManager : public ResponseHandler,
 public:
     static AccountInfoManager& shared();
     static std::shared_ptr<AccountInfoManager> create(TradeChannel channel,
-                                                      platform::UserDefaults* defaults = nullptr);
+                                                      platform::UserDefaults* defaults = nullptr,
+                                                      DB& db = DB::shared());
 
     void handle(const std::shared_ptr<const RspTrade>& message) override {
         handler_->handle(message);
@@ -74,7 +76,7 @@ public:
     std::function<void(const RspAccount&)> updateAccount;
     RiskAlert& riskAlert() { return *riskAlert_; }
 
-    AccountInfoManager(TradeChannel channel, platform::UserDefaults* defaults);
+    AccountInfoManager(TradeChannel channel, platform::UserDefaults* defaults, DB& db);
 
 private:
     void accountArrived(const RspAccount& account);

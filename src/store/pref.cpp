@@ -85,8 +85,11 @@ void Pref::setKlineQuoteContentType(KlineQuoteContentType type) {
 }
 
 std::map<std::string, std::string> Pref::riskRemindDays() {
-    auto value = defaults().value(kRiskRemindDays);
-    if (!value || !value->is_object() || defaults().data(kRiskRemindDays)) return {};
+    return riskRemindDays(defaults());
+}
+std::map<std::string, std::string> Pref::riskRemindDays(const platform::UserDefaults& from) {
+    auto value = from.value(kRiskRemindDays);
+    if (!value || !value->is_object() || from.data(kRiskRemindDays)) return {};
     std::map<std::string, std::string> out;
     for (const auto& kv : value->as_object()) {
         if (!kv.value().is_string()) return {};
@@ -95,9 +98,13 @@ std::map<std::string, std::string> Pref::riskRemindDays() {
     return out;
 }
 void Pref::setRiskRemindDays(const std::map<std::string, std::string>& days) {
+    setRiskRemindDays(days, defaults());
+}
+void Pref::setRiskRemindDays(const std::map<std::string, std::string>& days,
+                             platform::UserDefaults& to) {
     json::Object o;
     for (const auto& [k, v] : days) o[k] = v;
-    defaults().setValue(kRiskRemindDays, std::move(o));
+    to.setValue(kRiskRemindDays, std::move(o));
 }
 
 std::vector<DrawingDisplaySetting> Pref::drawingDisplaySettings() {

@@ -55,9 +55,13 @@ public:
     static KlineQuoteContentType klineQuoteContentType();
     static void setKlineQuoteContentType(KlineQuoteContentType type);
 
-    // A dictionary of texts (not JSON); empty by default or when a value is not a text.
+    // A dictionary of texts (not JSON); empty by default or when a value is not a text. The
+    // forms with user defaults read or write those instead of the standard.
     static std::map<std::string, std::string> riskRemindDays();
+    static std::map<std::string, std::string> riskRemindDays(const platform::UserDefaults& from);
     static void setRiskRemindDays(const std::map<std::string, std::string>& days);
+    static void setRiskRemindDays(const std::map<std::string, std::string>& days,
+                                  platform::UserDefaults& to);
 
     // Every item shown, also for an empty stored list.
     static std::vector<DrawingDisplaySetting> drawingDisplaySettings();

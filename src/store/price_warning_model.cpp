@@ -1,27 +1,18 @@
 #include "store/price_warning_model.h"
 
-#include <chrono>
-
 #include "base/app_clock.h"
 #include "base/uuid.h"
 #include "db/row_codec.h"
+#include "intl/date_text.h"
 #include "model/contract_model.h"
 #include "model/env.h"
 
 namespace fc {
 
-namespace {
-
-double nowSeconds() {
-    return std::chrono::duration<double>(appNow().time_since_epoch()).count();
-}
-
-}  // namespace
-
 PriceWarningModel PriceWarningModel::make() {
     PriceWarningModel w;
     w.id = makeUuid();
-    w.createTime = nowSeconds();
+    w.createTime = secondsSince1970(appNow());
     return w;
 }
 
@@ -47,7 +38,7 @@ const db::TableSchema& PriceWarningModel::table() {
 }
 
 Result<void> PriceWarningModel::save(PriceWarningModel& warning, DB& db) {
-    warning.updateTime = nowSeconds();
+    warning.updateTime = secondsSince1970(appNow());
     return db.insert(table(), warning);
 }
 

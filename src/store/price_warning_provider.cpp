@@ -9,7 +9,7 @@
 #include "intl/number_text.h"
 #include "log/log.h"
 #include "model/env.h"
-#include "net/req_trade.h"
+#include "store/reminder_item_setting.h"
 #include "store/store_notify.h"
 
 namespace fc {
@@ -39,9 +39,13 @@ std::optional<PriceWarningProvider::UpdateType> PriceWarningProvider::updateType
     return static_cast<UpdateType>(raw);
 }
 
-std::shared_ptr<PriceWarningProvider> PriceWarningProvider::create(DataDispatcher& hub,
-                                                                   PriceWarningSource& source) {
-    auto provider = std::make_shared<PriceWarningProvider>(hub, source);
+PriceWarningProvider& PriceWarningProvider::shared() {
+    static const std::shared_ptr<PriceWarningProvider> instance = create(DataDispatcher::shared());
+    return *instance;
+}
+
+std::shared_ptr<PriceWarningProvider> PriceWarningProvider::create(DataDispatcher& hub, DB& db) {
+    auto provider = std::make_shared<PriceWarningProvider>(hub, db);
     std::weak_ptr<PriceWarningProvider> weak = provider;
     provider->throttle_.setAction([weak] {
         if (auto self = weak.lock()) self->checkAll();
@@ -54,8 +58,7 @@ std::shared_ptr<PriceWarningProvider> PriceWarningProvider::create(DataDispatche
     return provider;
 }
 
-PriceWarningProvider::PriceWarningProvider(DataDispatcher& hub, PriceWarningSource& source)
-    : hub_(hub), source_(source) {}
+PriceWarningProvider::PriceWarningProvider(DataDispatcher& hub, DB& db) : hub_(hub), db_(db) {}
 
 double PriceWarningProvider::roundedToTick(double limit, double tickSize) {
     if (tickSize == 0) return limit;
@@ -73,7 +76,7 @@ void PriceWarningProvider::reload() {
         reset();
         return;
     }
-    priceWarnings_ = source_.untriggered(user->userId);
+    priceWarnings_ = PriceWarningModel::listForUser(false, db_);
     hub_.unsubscribe(weak_from_this());
     std::vector<std::string> codes;
     for (const auto& w : priceWarnings_) codes.push_back(w->contractCode);
@@ -96,7 +99,7 @@ void PriceWarningProvider::unsubscribe(const std::string& code) {
     hub_.unsubscribe(weak_from_this(), std::vector<std::string>{code});
 }
 
-std::shared_ptr<PriceWarningEntry> PriceWarningProvider::find(const std::string& id) const {
+std::shared_ptr<PriceWarningModel> PriceWarningProvider::find(const std::string& id) const {
     for (const auto& w : priceWarnings_) {
         if (w->id == id) return w;
     }
@@ -109,16 +112,16 @@ bool PriceWarningProvider::hasCode(const std::string& code) const {
 }
 
 void PriceWarningProvider::post(UpdateType type,
-                                const std::shared_ptr<PriceWarningEntry>& warning) {
+                                const std::shared_ptr<PriceWarningModel>& warning) {
     postStoreNotification(noti::kPriceWarningUpdate,
                           {{std::string(uik::kType), type}, {std::string(uik::kModel), warning}});
 }
 
-void PriceWarningProvider::add(const std::shared_ptr<PriceWarningEntry>& warning) {
+void PriceWarningProvider::add(const std::shared_ptr<PriceWarningModel>& warning) {
     byCodeStale_ = true;
     if (!warning || warning->id.empty()) return;
     subscribe({warning->contractCode});
-    source_.save(*warning);
+    (void)PriceWarningModel::save(*warning, db_);
     auto it = std::find_if(priceWarnings_.begin(), priceWarnings_.end(),
                            [&](const auto& w) { return w->id == warning->id; });
     if (it != priceWarnings_.end()) {
@@ -130,7 +133,7 @@ void PriceWarningProvider::add(const std::shared_ptr<PriceWarningEntry>& warning
     }
 }
 
-void PriceWarningProvider::remove(const std::shared_ptr<PriceWarningEntry>& warning) {
+void PriceWarningProvider::remove(const std::shared_ptr<PriceWarningModel>& warning) {
     byCodeStale_ = true;
     if (!warning) return;
     auto it = std::find_if(priceWarnings_.begin(), priceWarnings_.end(),
@@ -139,7 +142,7 @@ void PriceWarningProvider::remove(const std::shared_ptr<PriceWarningEntry>& warn
         priceWarnings_.erase(it);
         if (!hasCode(warning->contractCode)) unsubscribe(warning->contractCode);
     }
-    source_.remove(warning->id);
+    PriceWarningModel::remove(warning->id, db_);
     post(UpdateType::remove, warning);
 }
 
@@ -164,13 +167,13 @@ void PriceWarningProvider::saveLineWarning(const std::optional<std::string>& id,
             return;
         }
     }
-    auto warning = std::make_shared<PriceWarningEntry>();
+    // A fresh id and creation time come with the new record.
+    auto warning = std::make_shared<PriceWarningModel>(PriceWarningModel::make());
     warning->contractCode = quote->cd;
     warning->tickSize = tickSize;
     warning->contractName = contractName.value_or("");
     const auto user = Env::userInfo();
     warning->userId = user ? user->userId : std::string();
-    warning->id = makeSerialNum();
     if (quote->lp <= p) {
         warning->maxPrice = p;
     } else {
@@ -200,7 +203,7 @@ void PriceWarningProvider::removeLineWarning(const std::optional<std::string>& i
     }
 }
 
-const std::vector<std::shared_ptr<PriceWarningEntry>>& PriceWarningProvider::warningsOfCode(
+const std::vector<std::shared_ptr<PriceWarningModel>>& PriceWarningProvider::warningsOfCode(
     const std::string& code) {
     // Screens may change a warning's code in place before storing it again, so the index is
     // rebuilt whenever the list changes.
@@ -209,7 +212,7 @@ const std::vector<std::shared_ptr<PriceWarningEntry>>& PriceWarningProvider::war
         for (const auto& w : priceWarnings_) byCode_[w->contractCode].push_back(w);
         byCodeStale_ = false;
     }
-    static const std::vector<std::shared_ptr<PriceWarningEntry>> none;
+    static const std::vector<std::shared_ptr<PriceWarningModel>> none;
     auto it = byCode_.find(code);
     return it == byCode_.end() ? none : it->second;
 }
@@ -240,7 +243,7 @@ void PriceWarningProvider::check(const RspQuote& quote) {
     const auto ofCode = warningsOfCode(quote.cd);
     if (ofCode.empty()) return;
 
-    std::vector<std::shared_ptr<PriceWarningEntry>> fired;
+    std::vector<std::shared_ptr<PriceWarningModel>> fired;
     for (const auto& w : ofCode) {
         const double maxLimit = roundedLimit(w->maxPrice, w->tickSize);
         const double minLimit = roundedLimit(w->minPrice, w->tickSize);
@@ -268,13 +271,13 @@ void PriceWarningProvider::check(const RspQuote& quote) {
     showAlert(text);
 }
 
-void PriceWarningProvider::trigger(const std::shared_ptr<PriceWarningEntry>& warning,
+void PriceWarningProvider::trigger(const std::shared_ptr<PriceWarningModel>& warning,
                                    std::string reason) {
     byCodeStale_ = true;
     warning->isTrigger = true;
     warning->triggerTime = secondsSince1970(appNow());
     warning->triggerReason = std::move(reason);
-    source_.save(*warning);
+    (void)PriceWarningModel::save(*warning, db_);
     auto it = std::find_if(priceWarnings_.begin(), priceWarnings_.end(),
                            [&](const auto& w) { return w->id == warning->id; });
     if (it != priceWarnings_.end()) priceWarnings_.erase(it);
@@ -285,10 +288,9 @@ void PriceWarningProvider::trigger(const std::shared_ptr<PriceWarningEntry>& war
 
 void PriceWarningProvider::showAlert(const std::string& text) {
     auto& hooks = StoreHooks::shared();
-    const auto reminder = hooks.priceTriggerReminder ? hooks.priceTriggerReminder()
-                                                     : std::optional<ReminderSwitches>();
-    if (reminder && reminder->isSoundOpen && hooks.playNoticeSound) hooks.playNoticeSound();
-    if (reminder && reminder->isVibrationOpen && hooks.vibrate) hooks.vibrate();
+    const auto reminder = reminderAnnouncement(ReminderType::priceTrigger);
+    if (reminder.sound && hooks.playNoticeSound) hooks.playNoticeSound();
+    if (reminder.vibration && hooks.vibrate) hooks.vibrate();
     if (alert_) {
         if (hooks.dismissAlert) hooks.dismissAlert(*alert_, false);
         alert_.reset();

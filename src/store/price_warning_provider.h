@@ -6,49 +6,23 @@
 #include <unordered_map>
 #include <vector>
 
+#include "db/db.h"
 #include "model/quote.h"
 #include "net/data_dispatcher.h"
 #include "platform/notification_center.h"
+#include "store/price_warning_model.h"
 #include "store/store_hooks.h"
 #include "store/throttle.h"
 
 namespace fc {
 
-// One price warning as the monitor reads it: a user's limits on one contract. A limit of 0 is
-// not set. Shared between the monitor's list and the screens.
-struct PriceWarningEntry {
-    std::string userId;
-    std::string id;  // UUID text, the identity
-    std::string contractCode;
-    std::string contractName;
-    double maxPrice = 0;
-    double minPrice = 0;
-    double maxGain = 0;  // change percentage
-    double minGain = 0;
-    double tickSize = 0;
-    bool isTrigger = false;
-    double triggerTime = 0;  // seconds since 1970
-    std::string triggerReason;
-};
-
-// Where the monitor reads and writes warnings: the price-warning table. Failures are the
-// table's to log; the monitor goes on as if a write had worked.
-class PriceWarningSource {
-public:
-    virtual ~PriceWarningSource() = default;
-    // The user's warnings that have not fired, in table order.
-    virtual std::vector<std::shared_ptr<PriceWarningEntry>> untriggered(
-        const std::string& userId) = 0;
-    // Inserts or replaces the row of the warning's id.
-    virtual void save(const PriceWarningEntry& warning) = 0;
-    virtual void remove(const std::string& id) = 0;
-};
-
 // Keeps the logged-in user's live price warnings, subscribes to the latest quotes of their
 // contracts and checks the newest quote of each at most twice a second. A warning that fires
-// is stored as triggered, leaves the list, and is announced ("price.warning.update"), shown in
-// one alert with every line since the user last answered it, and sounded as the reminder
-// settings ask. The list follows the login: it is reloaded on login and emptied on logout.
+// is stored as triggered (table "price_warnings"), leaves the list, and is announced
+// ("price.warning.update"), shown in one alert with every line since the user last answered it,
+// and sounded and vibrated as the priceTrigger reminder setting asks. The list follows the login:
+// it is reloaded on login and emptied on logout. Database failures are logged by the table; the
+// monitor goes on as if a write had worked.
 class PriceWarningProvider : public DataReceiver,
                              public std::enable_shared_from_this<PriceWarningProvider> {
 public:
@@ -57,8 +31,9 @@ public:
 
     static constexpr auto kCheckInterval = std::chrono::milliseconds(500);
 
-    static std::shared_ptr<PriceWarningProvider> create(DataDispatcher& hub,
-                                                        PriceWarningSource& source);
+    // The app's monitor on the shared hub and database, created on first use and never released.
+    static PriceWarningProvider& shared();
+    static std::shared_ptr<PriceWarningProvider> create(DataDispatcher& hub, DB& db = DB::shared());
 
     // Replaces the list by the logged-in user's untriggered warnings and subscribes their codes;
     // logged out: empties the list (and every subscription, and the quotes not yet checked).
@@ -67,9 +42,9 @@ public:
     void reset();
     // Stores a warning and puts it in the list (announced as add, or modify when its id is
     // there); nothing for an empty id.
-    void add(const std::shared_ptr<PriceWarningEntry>& warning);
+    void add(const std::shared_ptr<PriceWarningModel>& warning);
     // Takes the warning out of the list and the table; announced as delete.
-    void remove(const std::shared_ptr<PriceWarningEntry>& warning);
+    void remove(const std::shared_ptr<PriceWarningModel>& warning);
     // A warning line was placed or moved on a chart (lowerSide: the line stood for the lower
     // limit; none for a new line).
     void saveLineWarning(const std::optional<std::string>& id, const std::optional<RspQuote>& quote,
@@ -84,7 +59,7 @@ public:
     // Checks one quote against the warnings of its code.
     void check(const RspQuote& quote);
 
-    const std::vector<std::shared_ptr<PriceWarningEntry>>& priceWarnings() const {
+    const std::vector<std::shared_ptr<PriceWarningModel>>& priceWarnings() const {
         return priceWarnings_;
     }
     const std::string& alertMessage() const { return alertMessage_; }
@@ -93,20 +68,20 @@ public:
     // The limit rounded half up to a multiple of the tick (as it stands for a tick of 0).
     static double roundedToTick(double limit, double tickSize);
 
-    PriceWarningProvider(DataDispatcher& hub, PriceWarningSource& source);
+    PriceWarningProvider(DataDispatcher& hub, DB& db);
 
 private:
-    void trigger(const std::shared_ptr<PriceWarningEntry>& warning, std::string reason);
+    void trigger(const std::shared_ptr<PriceWarningModel>& warning, std::string reason);
     void showAlert(const std::string& text);
     void confirmAlert();
-    void post(UpdateType type, const std::shared_ptr<PriceWarningEntry>& warning);
-    std::shared_ptr<PriceWarningEntry> find(const std::string& id) const;
+    void post(UpdateType type, const std::shared_ptr<PriceWarningModel>& warning);
+    std::shared_ptr<PriceWarningModel> find(const std::string& id) const;
     bool hasCode(const std::string& code) const;
     void subscribe(const std::vector<std::string>& codes);
     void unsubscribe(const std::string& code);
 
     // The warnings of each code, in list order; rebuilt after the list changed.
-    const std::vector<std::shared_ptr<PriceWarningEntry>>& warningsOfCode(const std::string& code);
+    const std::vector<std::shared_ptr<PriceWarningModel>>& warningsOfCode(const std::string& code);
     // roundedToTick, remembered per (limit, tick): the check pass meets the same limits again
     // and again.
     double roundedLimit(double limit, double tickSize);
@@ -118,9 +93,9 @@ private:
     };
 
     DataDispatcher& hub_;
-    PriceWarningSource& source_;
-    std::vector<std::shared_ptr<PriceWarningEntry>> priceWarnings_;
-    std::unordered_map<std::string, std::vector<std::shared_ptr<PriceWarningEntry>>> byCode_;
+    DB& db_;
+    std::vector<std::shared_ptr<PriceWarningModel>> priceWarnings_;
+    std::unordered_map<std::string, std::vector<std::shared_ptr<PriceWarningModel>>> byCode_;
     bool byCodeStale_ = true;
     std::unordered_map<std::pair<double, double>, double, PairHash> roundedLimits_;
     std::optional<AlertId> alert_;

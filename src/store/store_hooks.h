@@ -1,9 +1,10 @@
 #pragma once
 
 // What the providers of the local store ask of the screens: alerts, message banners, sounds and
-// vibration, and two settings the settings stores own. The shell installs them at start-up, as
-// it does the connection layer's hooks; tests install recording ones. An empty slot does
-// nothing: an alert is then not presented, a setting reads as absent. Main loop only.
+// vibration. The shell installs them at start-up, as it does the connection layer's hooks; tests
+// install recording ones. An empty slot does nothing: an alert is then not presented. Main loop
+// only. The settings the providers follow (risk threshold, reminders) they read from the settings
+// stores themselves.
 //
 // Toasts and loading overlays are those of ShellHooks and AppHooks (net/).
 
@@ -26,12 +27,6 @@ struct AlertAction {
 // A presented alert, told apart from others by its number.
 using AlertId = std::uint64_t;
 
-// The reminder switches of one kind of event.
-struct ReminderSwitches {
-    bool isSoundOpen = false;
-    bool isVibrationOpen = false;
-};
-
 struct StoreHooks {
     // Presents an alert (alert style, animated) with a title, an optional message and its
     // buttons, in order, on the screen in front; nothing when there is no screen to present on.
@@ -50,11 +45,6 @@ struct StoreHooks {
     // The app's default notice sound, and the system vibration.
     std::function<void()> playNoticeSound;
     std::function<void()> vibrate;
-
-    // The value text of the system settings row "riskAlert"; none when the row is absent.
-    std::function<std::optional<std::string>()> riskAlertSetting;
-    // The reminder switches of the first reminder item of type priceTrigger; none without one.
-    std::function<std::optional<ReminderSwitches>()> priceTriggerReminder;
 
     static StoreHooks& shared();
     // Back to nothing installed (tests).

@@ -60,7 +60,7 @@ TEST(ReqTradeTest, QueryCarriesCodeEmptyDataAndAnUpperCaseSerialNumber) {
         << request.serialNum;
 
     std::set<std::string> serials;
-    for (int i = 0; i < 100; ++i) serials.insert(makeSerialNum());
+    for (int i = 0; i < 100; ++i) serials.insert(makeUuid());
     EXPECT_EQ(serials.size(), 100u);
 }
 

@@ -5,7 +5,10 @@
 
 #include "model/env.h"
 #include "net/hub_fixture.h"
+#include "store/pref.h"
+#include "store/settings_tables.h"
 #include "store/store_fixture.h"
+#include "store/system_setting.h"
 #include "support/temp_dir.h"
 
 namespace fc {
@@ -32,7 +35,8 @@ protected:
     void SetUp() override {
         Env::reset();
         screens.install();
-        manager = AccountInfoManager::create(TradeChannel{}, &defaults);
+        db.createTables(settingsTables());
+        manager = AccountInfoManager::create(TradeChannel{}, &defaults, db);
         manager->updateAccount = [this](const RspAccount& a) { received.push_back(a.riskDegree); };
         logInAs("alice");
     }
@@ -48,6 +52,7 @@ protected:
 
     TempDir dir;
     platform::UserDefaults defaults{dir.path() / "defaults.json"};
+    DB db{dir.path() / "db.sqlite3"};
     FixedNow now{marketTime("2026-12-01 10:00:00")};
     ScreenRecorder screens;
     std::shared_ptr<AccountInfoManager> manager;
@@ -80,7 +85,10 @@ TEST_F(RiskAlertTest, WarnsOnceAtTheThresholdAndThrottlesChecks) {
     send("85");
     EXPECT_EQ(screens.alerts.size(), 2u);
     screens.press("知道了");
-    screens.riskAlertSetting = "90";
+    ASSERT_TRUE(SystemSetting::save(
+        SystemSetting::valueSetting(SettingGroup::exchange, SettingTitle::riskAlert, "90",
+                                    {"1", "100"}),
+        db));
     manager->riskAlert().thresholdChanged();
     logInAs("alice");
     send("89");
@@ -105,13 +113,13 @@ TEST_F(RiskAlertTest, SilencedDaysUseDistinctZeroPaddedKeys) {
 
     send("85");
     screens.press("今天不再提示");
-    auto stored = defaults.value(RiskAlert::kRemindDayKey);
+    auto stored = defaults.value(Pref::kRiskRemindDays);
     ASSERT_TRUE(stored && stored->is_object());
     EXPECT_EQ(stored->as_object().at("alice").as_string(), "20261201");
 
     // A new run on the same day stays silent; on another day (which a key without padding
     // could confuse with this one) it warns again.
-    auto restarted = AccountInfoManager::create(TradeChannel{}, &defaults);
+    auto restarted = AccountInfoManager::create(TradeChannel{}, &defaults, db);
     platform::MainLoop::shared().advance(1100ms);
     restarted->handle(accountPush("85"));
     EXPECT_EQ(screens.alerts.size(), 1u);

@@ -6,33 +6,23 @@
 #include "base/notifications.h"
 #include "model/env.h"
 #include "net/hub_fixture.h"
+#include "store/pref.h"
+#include "store/settings_tables.h"
 #include "store/store_fixture.h"
+#include "support/temp_dir.h"
 
 namespace fc {
 namespace {
 
 using namespace fc::testing;
 using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 using Type = PriceWarningProvider::UpdateType;
 
-struct FakeTable : PriceWarningSource {
-    std::vector<std::shared_ptr<PriceWarningEntry>> rows;
-    std::vector<std::string> saved, removed;
-    std::vector<std::shared_ptr<PriceWarningEntry>> untriggered(const std::string& user) override {
-        std::vector<std::shared_ptr<PriceWarningEntry>> out;
-        for (const auto& r : rows) {
-            if (r->userId == user && !r->isTrigger) out.push_back(r);
-        }
-        return out;
-    }
-    void save(const PriceWarningEntry& w) override { saved.push_back(w.id); }
-    void remove(const std::string& id) override { removed.push_back(id); }
-};
-
-std::shared_ptr<PriceWarningEntry> warning(const char* id, const char* code, double maxPrice,
+std::shared_ptr<PriceWarningModel> warning(const char* id, const char* code, double maxPrice,
                                            double minPrice, double tick = 0,
                                            const char* user = "u1") {
-    auto w = std::make_shared<PriceWarningEntry>();
+    auto w = std::make_shared<PriceWarningModel>();
     w->id = id;
     w->userId = user;
     w->contractCode = code;
@@ -65,7 +55,10 @@ protected:
     void SetUp() override {
         HubTest::SetUp();
         screens.install();
-        screens.priceTriggerReminder = ReminderSwitches{true, false};
+        db.createTables(settingsTables());
+        Pref::setReminderSettings({{ReminderType::order, false, true},
+                                   {ReminderType::priceTrigger, true, false},
+                                   {ReminderType::priceTrigger, false, true}});
         Env::setUserInfo(nullptr);
     }
     void TearDown() override {
@@ -73,7 +66,18 @@ protected:
         StoreHooks::reset();
         HubTest::TearDown();
     }
-    void start() { provider = PriceWarningProvider::create(*hub, table); }
+    void start() { provider = PriceWarningProvider::create(*hub, db); }
+    void store(std::initializer_list<std::shared_ptr<PriceWarningModel>> rows) {
+        for (const auto& w : rows) ASSERT_TRUE(PriceWarningModel::save(*w, db));
+    }
+    // The ids of the stored rows that have (not) fired.
+    std::vector<std::string> stored(bool fired) {
+        std::vector<std::string> ids;
+        for (const auto& w : PriceWarningModel::query(db::Filter("isTrigger", fired), db)) {
+            ids.push_back(w->id);
+        }
+        return ids;
+    }
     // Feeds quotes and lets the throttle run.
     void feed(std::vector<RspQuote> quotes) {
         for (const auto& q : quotes) provider->didReceiveQuote(q);
@@ -85,7 +89,8 @@ protected:
         return out;
     }
 
-    FakeTable table;
+    FreshAppFolders folders;
+    DB db{folders.root() / "warnings.sqlite3"};
     ScreenRecorder screens;
     NotificationLog notes{{std::string(noti::kPriceWarningUpdate)}};
     std::shared_ptr<PriceWarningProvider> provider;
@@ -107,11 +112,12 @@ TEST(PriceWarningRounding, LimitsRoundHalfUpToTheTick) {
 }
 
 TEST_F(PriceWarningTest, ChecksFireAtTheirBoundsOnceAndAlertTogether) {
-    table.rows = {warning("w1", "AU", 3500, 0, 2), warning("w2", "AU", 3501, 0, 2),
-                  warning("w3", "CU", 0, 0),       warning("w4", "ZN", 20000, 21000),
-                  warning("w5", "AG", 0, 0),       warning("x", "AU", 1, 0, 0, "other")};
-    table.rows[2]->maxGain = 2.5;
-    table.rows[4]->minGain = -1.234;
+    auto cu = warning("w3", "CU", 0, 0);
+    cu->maxGain = 2.5;
+    auto ag = warning("w5", "AG", 0, 0);
+    ag->minGain = -1.234;
+    store({warning("w1", "AU", 3500, 0, 2), warning("w2", "AU", 3501, 0, 2), cu,
+           warning("w4", "ZN", 20000, 21000), ag, warning("x", "AU", 1, 0, 0, "other")});
     logInAs("u1");
     start();
     ASSERT_EQ(provider->priceWarnings().size(), 5u);
@@ -144,17 +150,21 @@ TEST_F(PriceWarningTest, ChecksFireAtTheirBoundsOnceAndAlertTogether) {
 
     // Fired warnings are stored, announced, out of the list and unsubscribed; never again.
     EXPECT_THAT(types(), ElementsAre(Type::trigger, Type::trigger, Type::trigger, Type::trigger));
-    EXPECT_THAT(table.saved, ElementsAre("w1", "w3", "w4", "w5"));
+    EXPECT_THAT(stored(true), UnorderedElementsAre("w1", "w3", "w4", "w5"));
     ASSERT_EQ(provider->priceWarnings().size(), 1u);
     EXPECT_EQ(provider->priceWarnings()[0]->id, "w2");
     EXPECT_EQ(hub->wantedCodes(), (std::set<std::string>{"AU"}));
-    EXPECT_TRUE(table.rows[0]->isTrigger);
+    const auto w1 = PriceWarningModel::query(db::Filter("id", "w1"), db);
+    ASSERT_EQ(w1.size(), 1u);
+    EXPECT_EQ(w1[0]->triggerReason, "最新价达到价格上限:3500.0");
+    EXPECT_GT(w1[0]->triggerTime, 0);
+    EXPECT_LE(w1[0]->triggerTime, secondsSince1970(appNow()));
     feed({quote("AU", 3600)});
-    EXPECT_THAT(table.saved, ElementsAre("w1", "w3", "w4", "w5", "w2"));
+    EXPECT_THAT(stored(false), ElementsAre("x"));
 }
 
 TEST_F(PriceWarningTest, AtMostOneCheckPassPerHalfSecondWithTheNewestQuotes) {
-    table.rows = {warning("w1", "AU", 3500, 0)};
+    store({warning("w1", "AU", 3500, 0)});
     logInAs("u1");
     start();
     provider->didReceiveQuote(quote("AU", 3400));
@@ -184,7 +194,7 @@ TEST_F(PriceWarningTest, ListChangesAndLinesKeepSubscriptionsInStep) {
     EXPECT_EQ(hub->wantedCodes(), (std::set<std::string>{"AU"}));
     provider->remove(b);
     EXPECT_TRUE(hub->wantedCodes().empty());
-    EXPECT_THAT(table.removed, ElementsAre("a", "b"));
+    EXPECT_TRUE(PriceWarningModel::query(std::nullopt, db).empty());
 
     // Lines: a new line above the price is an upper limit; removing the upper line of a
     // warning that keeps a lower price stores it again; removing its only limit deletes it.
@@ -194,6 +204,12 @@ TEST_F(PriceWarningTest, ListChangesAndLinesKeepSubscriptionsInStep) {
     auto line = provider->priceWarnings()[0];
     EXPECT_EQ(line->maxPrice, 71000);
     EXPECT_EQ(line->id.size(), 36u);
+    const auto rows = PriceWarningModel::query(db::Filter("id", line->id), db);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->userId, "u1");
+    EXPECT_EQ(rows[0]->contractName, "铜");
+    EXPECT_EQ(rows[0]->tickSize, 10);
+    EXPECT_GT(rows[0]->createTime, 0);
     provider->saveLineWarning(line->id, quote("CU", 70000), 69000.0, false, "铜", 10);
     EXPECT_EQ(line->minPrice, 69000);
     EXPECT_EQ(line->maxPrice, 0);
@@ -203,10 +219,25 @@ TEST_F(PriceWarningTest, ListChangesAndLinesKeepSubscriptionsInStep) {
     provider->removeLineWarning(line->id, true);
     EXPECT_TRUE(provider->priceWarnings().empty());
     EXPECT_THAT(types(), ElementsAre(Type::add, Type::modify, Type::modify, Type::remove));
+    EXPECT_TRUE(PriceWarningModel::query(std::nullopt, db).empty());
+}
+
+TEST_F(PriceWarningTest, WithoutADatabaseTheListStillFollowsTheScreens) {
+    DB closed(folders.root() / "missing" / "db.sqlite3");
+    logInAs("u1");
+    provider = PriceWarningProvider::create(*hub, closed);
+    EXPECT_TRUE(provider->priceWarnings().empty());
+    provider->add(warning("a", "AU", 3500, 0));
+    ASSERT_EQ(provider->priceWarnings().size(), 1u);
+    feed({quote("AU", 3600)});
+    EXPECT_TRUE(provider->priceWarnings().empty());
+    EXPECT_EQ(screens.alerts.size(), 1u);
+    EXPECT_THAT(types(), ElementsAre(Type::add, Type::trigger));
+    provider.reset();  // before the database it uses
 }
 
 TEST_F(PriceWarningTest, ThePreviousUsersWarningsNeverFireAfterLogout) {
-    table.rows = {warning("w1", "AU", 3500, 0)};
+    store({warning("w1", "AU", 3500, 0)});
     logInAs("u1");
     start();
     provider->didReceiveQuote(quote("AU", 3400));
@@ -216,10 +247,10 @@ TEST_F(PriceWarningTest, ThePreviousUsersWarningsNeverFireAfterLogout) {
     EXPECT_TRUE(hub->wantedCodes().empty());
     feed({quote("AU", 3600)});
     EXPECT_TRUE(screens.alerts.empty());
-    EXPECT_TRUE(table.saved.empty());
+    EXPECT_TRUE(stored(true).empty());
 
     // The next user gets their own list.
-    table.rows.push_back(warning("w2", "CU", 1, 0, 0, "u2"));
+    store({warning("w2", "CU", 1, 0, 0, "u2")});
     logInAs("u2");
     ASSERT_EQ(provider->priceWarnings().size(), 1u);
     EXPECT_EQ(provider->priceWarnings()[0]->id, "w2");

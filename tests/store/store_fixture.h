@@ -56,8 +56,6 @@ struct ScreenRecorder {
     int sounds = 0;
     int vibrations = 0;
     bool canPresent = true;
-    std::optional<std::string> riskAlertSetting;
-    std::optional<ReminderSwitches> priceTriggerReminder;
 
     // Installs the hooks (and the shell's toast) recording into this object.
     void install();
@@ -83,8 +81,6 @@ inline void ScreenRecorder::install() {
     hooks.showBanner = [this](const RspUserMessage& m) { banners.push_back(m.messageTitle); };
     hooks.playNoticeSound = [this] { ++sounds; };
     hooks.vibrate = [this] { ++vibrations; };
-    hooks.riskAlertSetting = [this] { return riskAlertSetting; };
-    hooks.priceTriggerReminder = [this] { return priceTriggerReminder; };
     ShellHooks::shared().toast = [this](const std::string& text, int, double) {
         toasts.push_back(text);
     };
