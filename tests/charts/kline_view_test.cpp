@@ -238,9 +238,9 @@ TEST_F(KLineFixture, DrawnWithIndicatorsAndProbedAtTheCandles) {
     // Probe a rising and a falling candle with a tall body at points from the transformer, with
     // few bars so that a body is wide enough to be hollow.
     view.reloadModels(walk(40), true);
-    // Without the lines and the grid, which may cross a body.
+    // Without the lines, the grid and the labels, which may cross a body.
     for (auto& set : view.mainChart().data()->lineData->dataSets()) set->visible = false;
-    view.mainChart().leftAxis().drawGridLines = false;
+    view.mainChart().leftAxis().enabled = false;
     QImage image = ui::chart::renderChart(view.mainChart(), 3);
     auto candles = view.mainChart().data()->candleData->dataSetByLabel("candle_0");
     auto& chart = view.mainChart();
