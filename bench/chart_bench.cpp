@@ -75,6 +75,8 @@ void BM_KLinePanStep(benchmark::State& state) {
     KLine k;
     auto& chart = k.view.mainChart();
     auto delegate = chart.delegate.lock();
+    chart.moveViewToX(500);
+    delegate->chartTranslated(chart, 0, 0);
     double step = 3;
     for (auto _ : state) {
         if (chart.lowestVisibleX() < 10 || chart.highestVisibleX() > 990) step = -step;

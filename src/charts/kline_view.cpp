@@ -503,6 +503,15 @@ void KLineView::updateQuote(const RspQuote& quote, std::optional<std::int64_t> v
     reloadWaveChartData();
     if (atNewest) moveAllToEnd();
     refresh(false);
+    if (atNewest && crossHairShown()) updateReadOut(0, true);
+}
+
+void KLineView::updateReadOut(double price, bool keepPrice) {
+    if (notEmpty_.empty()) return;
+    const std::size_t i = std::min(currentSelectIndex_, notEmpty_.size() - 1);
+    const TimeLineBody& previous = notEmpty_[i == 0 ? 0 : i - 1];
+    readOut_.updateKLine(notEmpty_[i], previous, price, keepPrice, quote_,
+                         cycleModel.value_or(KlineCycleModel{1, KlineCycleUnit::day, true}));
 }
 
 void KLineView::appendBarIfNeeded(TimePoint now) {
@@ -553,6 +562,7 @@ void KLineView::showCrossHair(double x) {
     volume_->highlighted = CombinedChart::Highlight{bx, NAN, AxisDependency::left};
     wave_->highlighted = CombinedChart::Highlight{bx, NAN, AxisDependency::left};
     for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->setPanEnabled(false);
+    updateReadOut(*notEmpty_[*index].closePrice, false);
     updateLegends();
     for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->update();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/app_clock.h"
+#include "charts/kline_alert_view.h"
 #include "indicators/index_calculate_body.h"
 #include "model/indicator_type.h"
 #include "model/kline_cycle_model.h"
@@ -96,6 +97,8 @@ public:
     void showCrossHair(double x);
     void hideCrossHair();
     bool crossHairShown() const { return main_->highlighted.has_value(); }
+    // The read-out of the selected bar while the cross-hair is shown.
+    const KLineAlertView& readOut() const { return readOut_; }
 
     bool isRefresh = true;  // a request for older bars is outstanding
 
@@ -111,6 +114,7 @@ private:
     void reloadVolumeChartData();
     void reloadWaveChartData();
     void updateLegends();
+    void updateReadOut(double price, bool keepPrice);
     void chartMoved(ui::chart::CombinedChart& chart);
     void moveAllToEnd();
     void setXAxisMaximum();
@@ -124,6 +128,7 @@ private:
     IndexLiangCangCalculateBody lc_;
     IndexMinorCalculateBody minor_;
     std::size_t currentSelectIndex_ = 0;
+    KLineAlertView readOut_{true};
     std::shared_ptr<ui::chart::CombinedChart> main_, volume_, wave_;
     ui::chart::ChartWidget* mainWidget_ = nullptr;
     ui::chart::ChartWidget* volumeWidget_ = nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chartstyle/chart_colors.h"
+#include "chartstyle/chart_number_text.h"
 #include "intl/date_text.h"
 #include "support/picture.h"
 #include "support/ui_driver.h"
@@ -139,7 +140,9 @@ TEST_F(KLineFixture, CrossHairSelectsTheBarUnderTheTouchAndPanningComesBack) {
     EXPECT_TRUE(view.crossHairShown());
     EXPECT_EQ(view.currentSelectIndex(), 80u);
     EXPECT_FALSE(view.mainWidget().panEnabled());
-    EXPECT_EQ(view.barIndexForTouch(-1000), 0u);  // clamped into the bars
+    EXPECT_EQ(view.readOut().label2.text,
+              decimalText(1, *view.notEmptyModels()[80].closePrice));  // the read-out follows
+    EXPECT_EQ(view.barIndexForTouch(-1000), 0u);                       // clamped into the bars
     EXPECT_EQ(view.barIndexForTouch(1e6), 99u);
     view.hideCrossHair();
     EXPECT_FALSE(view.crossHairShown());
