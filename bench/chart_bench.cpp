@@ -3,6 +3,7 @@
 // and axes), one pan step of it (no indicator is computed again), and the price and volume
 // charts of a full trading day. The budget of a frame at 120 Hz is 8 ms.
 
+#include <QtCore/qcoreapplication.h>
 #include <QtGui/qimage.h>
 #include <QtGui/qpainter.h>
 #include <benchmark/benchmark.h>
@@ -53,6 +54,8 @@ struct KLine {
         view.setIndicators(fc::IndicatorChoice{fc::IndicatorType::MA, {5, 10, 20}},
                            fc::IndicatorChoice{fc::IndicatorType::CJL, {}},
                            fc::IndicatorChoice{fc::IndicatorType::MACD, {12, 26, 9}});
+        view.show();  // lays the charts out
+        QCoreApplication::processEvents();
         view.reloadModels(walk(1000), true);
     }
 };
@@ -78,6 +81,7 @@ void BM_KLinePanStep(benchmark::State& state) {
     chart.moveViewToX(500);
     delegate->chartTranslated(chart, 0, 0);
     double step = 3;
+    state.counters["visible_bars"] = chart.highestVisibleX() - chart.lowestVisibleX();
     for (auto _ : state) {
         if (chart.lowestVisibleX() < 10 || chart.highestVisibleX() > 990) step = -step;
         chart.applyTouchMatrix(chart.viewPortHandler().translate(step, 0));

@@ -144,9 +144,13 @@ void drawCandles(QPainter& painter, const CombinedChart& chart, const CandleChar
 
 template <class Set>
 void drawLine(QPainter& painter, const Transformer& t, const Set& set, VisibleX visible) {
-    QPainterPath path;
-    bool open = false;
+    // Segments between neighbouring points that both have a value; stroked one by one (a long
+    // self-crossing path is far slower to fill as one shape).
+    std::vector<QLineF> segments;
     std::vector<QPointF> points;
+    segments.reserve(set.entryCount());
+    bool open = false;
+    QPointF last;
     for (const ChartEntry& e : set.entries()) {
         if (!visible.contains(e.x)) continue;
         Point p = std::isfinite(e.y) ? t.pixelForValues(e.x, e.y) : Point{NAN, NAN};
@@ -154,26 +158,20 @@ void drawLine(QPainter& painter, const Transformer& t, const Set& set, VisibleX 
             open = false;  // a missing value breaks the line
             continue;
         }
-        if (open) {
-            path.lineTo(qp(p));
-        } else {
-            path.moveTo(qp(p));
-            open = true;
-        }
-        points.push_back(qp(p));
+        if (open) segments.emplace_back(last, qp(p));
+        last = qp(p);
+        open = true;
+        if (set.drawCircles) points.push_back(last);
     }
+    // Flat caps: round ones make the stroker several times slower for the same look.
     QPen pen = makePen(set.color(), set.lineWidth);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
+    painter.drawLines(segments.data(), static_cast<int>(segments.size()));
     if (set.drawCircles && set.circleRadius > 0.0) {
         painter.setPen(Qt::NoPen);
-        for (QPointF p : points) {
-            painter.setBrush(toQColor(set.color()));
-            painter.drawEllipse(p, set.circleRadius, set.circleRadius);
-        }
+        painter.setBrush(toQColor(set.color()));
+        for (QPointF p : points) painter.drawEllipse(p, set.circleRadius, set.circleRadius);
     }
 }
 
@@ -435,8 +433,12 @@ void drawChart(QPainter& painter, const CombinedChart& chart) {
     painter.save();
     painter.setClipRect(content);
     VisibleX visible = visibleX(chart);
+    // Bars and candles are upright rectangles and lines: drawn without antialiasing, which
+    // costs most of a frame and adds nothing to them.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     if (data.barData) drawBars(painter, chart, *data.barData, visible);
     if (data.candleData) drawCandles(painter, chart, *data.candleData, visible);
+    painter.setRenderHint(QPainter::Antialiasing, true);
     if (data.lineData) {
         for (const auto& set : data.lineData->dataSets()) {
             if (set && set->visible)
