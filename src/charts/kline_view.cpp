@@ -1,5 +1,7 @@
 #include "charts/kline_view.h"
 
+#include <QtGui/qpainter.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +22,8 @@
 #include "indicators/rsi.h"
 #include "intl/date_text.h"
 #include "ui/chart/chart_renderer.h"
+#include "ui/dynamic_color.h"
+#include "ui/text_metrics.h"
 
 namespace fc {
 
@@ -135,6 +139,51 @@ TimePoint barStartOnGrid(TimePoint now, const KlineCycleModel& cycle) {
     return dateFromString(kTimePattern, buffer).value_or(now);
 }
 
+const char* timeLabelPattern(const std::optional<KlineCycleModel>& cycle) {
+    if (!cycle) return "HH:mm";
+    switch (cycle->unit) {
+        case KlineCycleUnit::day:
+            return "MM/dd";
+        case KlineCycleUnit::week:
+        case KlineCycleUnit::month:
+        case KlineCycleUnit::season:
+            return "yyyy-MM";
+        case KlineCycleUnit::year:
+            return "yyyy";
+        case KlineCycleUnit::second:
+        case KlineCycleUnit::minute:
+        case KlineCycleUnit::hour:
+            break;
+    }
+    return "HH:mm";
+}
+
+// The strip under the charts that writes the time labels.
+class KLineView::TimeStrip : public QWidget {
+public:
+    TimeStrip(KLineView* view) : QWidget(view), view_(view) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(ui::qtFont(ui::Font::system(10)));
+        painter.setPen(ui::toQColor(ChartColors::candleRise()));
+        const auto& labels = view_->timeLabels();
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            if (!labels[i]) continue;
+            const double x = width() * static_cast<double>(i) / 4.0;
+            const int flags = i == 0                   ? Qt::AlignLeft
+                              : i + 1 == labels.size() ? Qt::AlignRight
+                                                       : Qt::AlignHCenter;
+            QRectF box(i == 0 ? x : i + 1 == labels.size() ? x - 80 : x - 40, 0, 80, height());
+            painter.drawText(box, flags | Qt::AlignVCenter, QString::fromStdString(*labels[i]));
+        }
+    }
+
+private:
+    KLineView* view_;
+};
+
 class KLineView::Delegate : public ui::chart::ChartViewDelegate {
 public:
     explicit Delegate(KLineView* view) : view_(view) {}
@@ -162,6 +211,7 @@ KLineView::KLineView(std::optional<RspQuote> quote, std::weak_ptr<ChartsDelegate
     mainWidget_ = new ui::chart::ChartWidget(main_, this);
     volumeWidget_ = new ui::chart::ChartWidget(volume_, this);
     waveWidget_ = new ui::chart::ChartWidget(wave_, this);
+    timeStrip_ = new TimeStrip(this);
 }
 
 KLineView::~KLineView() = default;
@@ -238,6 +288,7 @@ void KLineView::resizeEvent(QResizeEvent*) {
     const int waveTop = std::max(0, h - 20 - 130);
     const int volumeTop = std::max(0, waveTop - 80);
     waveWidget_->setGeometry(0, waveTop, w, 130);
+    timeStrip_->setGeometry(0, waveTop + 130, w, 20);
     volumeWidget_->setGeometry(0, volumeTop, w, 80);
     mainWidget_->setGeometry(0, 0, w, volumeTop);
     for (auto* chart : {main_.get(), volume_.get(), wave_.get()}) chart->setFrameSize(w, 0);
@@ -430,7 +481,25 @@ void KLineView::refresh(bool loadMore) {
     if (waveChoice_)
         IndexRange::updateWaveChartRange(*wave_, minor_, lowIndex, last, waveChoice_->type);
     updateLegends();
+    updateTimeLabels();
     for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->update();
+}
+
+void KLineView::updateTimeLabels() {
+    timeLabels_.assign(5, std::nullopt);
+    const char* pattern = timeLabelPattern(cycleModel);
+    const double width = main_->viewPortHandler().chartWidth();
+    for (std::size_t i = 0; i < 5; ++i) {
+        const double x = main_->valueForTouchPoint({width * static_cast<double>(i) / 4.0, 0}).x;
+        if (!std::isfinite(x)) continue;
+        const double k = std::floor(x);
+        if (k >= static_cast<double>(notEmpty_.size())) continue;  // right of the last bar
+        const auto& bar = notEmpty_[k <= 0 ? 0 : static_cast<std::size_t>(k)];
+        if (!bar.time) continue;
+        if (auto t = dateFromString(kTimePattern, *bar.time))
+            timeLabels_[i] = formatDate(*t, pattern);
+    }
+    timeStrip_->update();
 }
 
 void KLineView::updateLegends() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/app_clock.h"
@@ -42,6 +43,11 @@ struct IndicatorChoice {
 // weekly one on Monday, a monthly one on the 1st, a season at the start of its calendar quarter,
 // a year on 1 January. A cycle whose number is below 1 counts as 1.
 TimePoint barStartOnGrid(TimePoint now, const KlineCycleModel& cycle);
+
+// The date form of the time labels under the K-line chart: "HH:mm" for seconds, minutes, hours
+// and without a cycle, "MM/dd" for days, "yyyy-MM" for weeks, months and seasons, "yyyy" for
+// years.
+const char* timeLabelPattern(const std::optional<KlineCycleModel>& cycle);
 
 // The length of one bar of `cycle` in seconds (a season is four 30-day months, a year 365 days).
 std::int64_t cycleSeconds(const KlineCycleModel& cycle);
@@ -88,6 +94,10 @@ public:
     void appendBarIfNeeded(TimePoint now);
     std::optional<KlineCycleModel> cycleModel;
 
+    // The time labels at 0, 1/4, 1/2, 3/4 and the whole of the width: the date of the bar there,
+    // in the market's zone and the cycle's form; nothing where no bar lies (right of the last).
+    const std::vector<std::optional<std::string>>& timeLabels() const { return timeLabels_; }
+
     // The selected bar: under the cross-hair while it is shown, else the last visible one.
     std::size_t currentSelectIndex() const { return currentSelectIndex_; }
     // The bar under a touch at `x` in the main chart's points, within the bars; nothing
@@ -114,6 +124,7 @@ private:
     void reloadVolumeChartData();
     void reloadWaveChartData();
     void updateLegends();
+    void updateTimeLabels();
     void updateReadOut(double price, bool keepPrice);
     void chartMoved(ui::chart::CombinedChart& chart);
     void moveAllToEnd();
@@ -129,6 +140,9 @@ private:
     IndexMinorCalculateBody minor_;
     std::size_t currentSelectIndex_ = 0;
     KLineAlertView readOut_{true};
+    std::vector<std::optional<std::string>> timeLabels_;
+    class TimeStrip;
+    QWidget* timeStrip_ = nullptr;
     std::shared_ptr<ui::chart::CombinedChart> main_, volume_, wave_;
     ui::chart::ChartWidget* mainWidget_ = nullptr;
     ui::chart::ChartWidget* volumeWidget_ = nullptr;

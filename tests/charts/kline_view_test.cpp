@@ -173,6 +173,30 @@ TEST_F(KLineFixture, LiveQuoteReplacesTheNewestBarAndNeverTheTrailingEmptyOne) {
     EXPECT_EQ(candles->entries().back().x, 59);
 }
 
+TEST_F(KLineFixture, TimeLabelsShowTheBarsAtFixedPlacesInTheCycleForm) {
+    view.reloadModels(walk(40), true);  // 30 of 40 minute bars shown, from 09:00
+    ASSERT_EQ(view.timeLabels().size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) ASSERT_TRUE(view.timeLabels()[i]) << i;
+    EXPECT_EQ(view.timeLabels()[0]->size(), 5u);  // "HH:mm"
+    EXPECT_EQ(view.timeLabels()[3]->substr(0, 3), "09:");
+    struct Case {
+        std::optional<KlineCycleModel> cycle;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {std::nullopt, "HH:mm"},
+        {KlineCycleModel{1, KlineCycleUnit::day, true}, "MM/dd"},
+        {KlineCycleModel{1, KlineCycleUnit::month, true}, "yyyy-MM"},
+        {KlineCycleModel{1, KlineCycleUnit::season, true}, "yyyy-MM"},
+        {KlineCycleModel{1, KlineCycleUnit::year, true}, "yyyy"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(timeLabelPattern(c.cycle), c.pattern);
+    // Fewer bars than the width holds: nothing right of the last bar.
+    view.reloadModels(walk(10), true);
+    EXPECT_TRUE(view.timeLabels()[0]);
+    EXPECT_FALSE(view.timeLabels()[4]);
+}
+
 TEST(BarGrid, NewBarsStartOnTheCycleGridInTheMarketZone) {
     struct Case {
         std::int64_t number;
