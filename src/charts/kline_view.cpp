@@ -212,6 +212,24 @@ KLineView::KLineView(std::optional<RspQuote> quote, std::weak_ptr<ChartsDelegate
     volumeWidget_ = new ui::chart::ChartWidget(volume_, this);
     waveWidget_ = new ui::chart::ChartWidget(wave_, this);
     timeStrip_ = new TimeStrip(this);
+    longPress_ = std::make_unique<ui::LongPressGesture>(this);
+    longPress_->action = [this](ui::GestureRecognizer&) { longPressed(); };
+    tap_ = std::make_unique<ui::TapGesture>(this);
+    tap_->action = [this](ui::GestureRecognizer&) { tapped(); };
+    tap_->requireToFail(longPress_.get());  // the release of a long press is no tap
+}
+
+void KLineView::longPressed() {
+    const auto state = longPress_->state();
+    if (state != ui::GestureState::began && state != ui::GestureState::changed) return;
+    const QPointF at = longPress_->location();
+    // Only over the charts: the strip under them holds no bars.
+    if (at.y() >= waveWidget_->geometry().bottom() + 1) return;
+    showCrossHair(at.x());
+}
+
+void KLineView::tapped() {
+    if (crossHairShown()) hideCrossHair();
 }
 
 KLineView::~KLineView() = default;

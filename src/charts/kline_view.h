@@ -103,7 +103,9 @@ public:
     // The bar under a touch at `x` in the main chart's points, within the bars; nothing
     // without bars.
     std::optional<std::size_t> barIndexForTouch(double x) const;
-    // Shows the cross-hair at the bar under `x` (panning is off meanwhile) or hides it.
+    // Shows the cross-hair at the bar under `x` (panning is off meanwhile) or hides it. A long
+    // press on the charts shows it and moves it with the finger; a tap hides it. A press in the
+    // strip under the charts does neither.
     void showCrossHair(double x);
     void hideCrossHair();
     bool crossHairShown() const { return main_->highlighted.has_value(); }
@@ -125,6 +127,8 @@ private:
     void reloadWaveChartData();
     void updateLegends();
     void updateTimeLabels();
+    void longPressed();
+    void tapped();
     void updateReadOut(double price, bool keepPrice);
     void chartMoved(ui::chart::CombinedChart& chart);
     void moveAllToEnd();
@@ -141,6 +145,8 @@ private:
     std::size_t currentSelectIndex_ = 0;
     KLineAlertView readOut_{true};
     std::vector<std::optional<std::string>> timeLabels_;
+    std::unique_ptr<ui::LongPressGesture> longPress_;
+    std::unique_ptr<ui::TapGesture> tap_;
     class TimeStrip;
     QWidget* timeStrip_ = nullptr;
     std::shared_ptr<ui::chart::CombinedChart> main_, volume_, wave_;

@@ -150,6 +150,18 @@ TEST_F(KLineFixture, CrossHairSelectsTheBarUnderTheTouchAndPanningComesBack) {
         EXPECT_TRUE(w->panEnabled());
     }
     EXPECT_EQ(view.currentSelectIndex(), 99u);
+
+    // By touch: a long press on the charts shows it, a tap hides it; a long press in the strip
+    // under the charts leaves panning on.
+    Driver driver(&view);
+    driver.longPress(&view, std::chrono::milliseconds(600), QPoint(static_cast<int>(x), 100));
+    EXPECT_TRUE(view.crossHairShown());
+    EXPECT_EQ(view.currentSelectIndex(), 80u);
+    driver.tap(&view, QPoint(200, 100));
+    EXPECT_FALSE(view.crossHairShown());
+    driver.longPress(&view, std::chrono::milliseconds(600), QPoint(200, 390));
+    EXPECT_FALSE(view.crossHairShown());
+    EXPECT_TRUE(view.mainWidget().panEnabled());
 }
 
 TEST_F(KLineFixture, LiveQuoteReplacesTheNewestBarAndNeverTheTrailingEmptyOne) {
