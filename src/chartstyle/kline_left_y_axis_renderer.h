@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "ui/chart/y_axis_renderer.h"
@@ -21,6 +22,13 @@ public:
     // The label's colour, comparing its text (so a label that rounds to the reference is flat):
     // above `closePrice` "c.line.candle.rise", below "c.line.fall", equal "c.line.candle.flat".
     const ui::Color& labelColor(double value) const;
+
+    std::string axisLabelText(double value, std::size_t) const override {
+        return labelText(value);
+    }
+    ui::Color axisLabelColor(double value, std::size_t) const override {
+        return labelColor(value);
+    }
 };
 
 }  // namespace fc

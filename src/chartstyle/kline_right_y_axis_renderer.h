@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ public:
     // The percentage at two fraction digits against `gain`: above "c.line.candle.rise", below
     // "c.line.fall", equal "c.line.candle.flat".
     const ui::Color& labelColor(double value) const;
+
+    std::string axisLabelText(double value, std::size_t) const override {
+        return labelText(value);
+    }
+    ui::Color axisLabelColor(double value, std::size_t) const override {
+        return labelColor(value);
+    }
 };
 
 }  // namespace fc

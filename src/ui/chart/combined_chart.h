@@ -87,6 +87,16 @@ public:
     // The renderers of the value axes; replace them to write labels another way.
     std::shared_ptr<YAxisRenderer> leftYAxisRenderer;
     std::shared_ptr<YAxisRenderer> rightYAxisRenderer;
+    std::shared_ptr<XAxisRenderer> xAxisRenderer = std::make_shared<XAxisRenderer>();
+
+    // The highlighted value (the cross-hair): lines through it in the highlight colour of the
+    // first set that allows highlighting, drawn over the data. Nothing: no highlight.
+    struct Highlight {
+        double x = 0.0;
+        double y = 0.0;
+        AxisDependency axis = AxisDependency::right;
+    };
+    std::optional<Highlight> highlighted;
 
     // Gestures.
     bool pinchZoomEnabled = false;  // off: a pinch scales each axis on its own

@@ -1,0 +1,138 @@
+// Drawing the charts at a phone's pixel size (1170 × 2532, 3 pixels a point) with antialiasing:
+// one K-line frame (150 visible candles, a trend indicator, volume and a MACD sub chart, legends
+// and axes), one pan step of it (no indicator is computed again), and the price and volume
+// charts of a full trading day. The budget of a frame at 120 Hz is 8 ms.
+
+#include <QtCore/qcoreapplication.h>
+#include <QtGui/qimage.h>
+#include <QtGui/qpainter.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "charts/kline_view.h"
+#include "qtplatform/ui_runtime.h"
+#include "ui/chart/chart_renderer.h"
+#include "ui/chart/combined_chart.h"
+
+namespace {
+
+constexpr int kWidth = 390, kHeight = 844, kScale = 3;
+
+std::vector<fc::TimeLineBody> walk(int count) {
+    std::vector<fc::TimeLineBody> bars;
+    double price = 3500;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        double move = (static_cast<double>(seed >> 8) / 16777216.0 - 0.5) * 20;
+        fc::TimeLineBody b;
+        b.openPrice = price;
+        b.closePrice = price + move;
+        b.highPrice = std::max(price, price + move) + 3;
+        b.lowPrice = std::min(price, price + move) - 3;
+        b.volume = 100 + (seed >> 20) % 900;
+        b.avgPrice = price;
+        bars.push_back(b);
+        price += move;
+    }
+    return bars;
+}
+
+QImage frame() {
+    QImage image(kWidth * kScale, kHeight * kScale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(kScale);
+    return image;
+}
+
+struct KLine {
+    fc::KLineView view{fc::RspQuote{}};
+    KLine() {
+        view.resize(kWidth, kHeight);
+        view.setIndicators(fc::IndicatorChoice{fc::IndicatorType::MA, {5, 10, 20}},
+                           fc::IndicatorChoice{fc::IndicatorType::CJL, {}},
+                           fc::IndicatorChoice{fc::IndicatorType::MACD, {12, 26, 9}});
+        view.show();  // lays the charts out
+        QCoreApplication::processEvents();
+        view.reloadModels(walk(1000), true);
+    }
+};
+
+void BM_KLineFrame(benchmark::State& state) {
+    KLine k;
+    QImage image = frame();
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        k.view.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["visible_bars"] =
+        k.view.mainChart().highestVisibleX() - k.view.mainChart().lowestVisibleX();
+}
+BENCHMARK(BM_KLineFrame)->Unit(benchmark::kMillisecond);
+
+// A pan step: the three charts move, the axes and legends follow the visible bars.
+void BM_KLinePanStep(benchmark::State& state) {
+    KLine k;
+    auto& chart = k.view.mainChart();
+    auto delegate = chart.delegate.lock();
+    chart.moveViewToX(500);
+    delegate->chartTranslated(chart, 0, 0);
+    double step = 3;
+    state.counters["visible_bars"] = chart.highestVisibleX() - chart.lowestVisibleX();
+    for (auto _ : state) {
+        if (chart.lowestVisibleX() < 10 || chart.highestVisibleX() > 990) step = -step;
+        chart.applyTouchMatrix(chart.viewPortHandler().translate(step, 0));
+        delegate->chartTranslated(chart, step, 0);
+    }
+}
+BENCHMARK(BM_KLinePanStep)->Unit(benchmark::kMicrosecond);
+
+// The time line of a day of 555 minutes (a day and a night session): price and average lines
+// over 2/3 of the screen, volume bars under them.
+void BM_TimeLineFrame(benchmark::State& state) {
+    auto bars = walk(555);
+    std::vector<ui::chart::ChartEntry> price, average;
+    std::vector<ui::chart::BarEntry> volume;
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        price.emplace_back(static_cast<double>(i), *bars[i].closePrice);
+        average.emplace_back(static_cast<double>(i), *bars[i].avgPrice);
+        volume.emplace_back(static_cast<double>(i), static_cast<double>(*bars[i].volume));
+    }
+    ui::chart::CombinedChart top, bottom;
+    auto data = std::make_shared<ui::chart::CombinedChartData>();
+    data->lineData = std::make_shared<ui::chart::LineChartData>(
+        std::vector{std::make_shared<ui::chart::LineDataSet>(price),
+                    std::make_shared<ui::chart::LineDataSet>(average)});
+    for (auto& set : data->lineData->dataSets()) set->drawCircles = false;
+    top.setData(data);
+    auto vdata = std::make_shared<ui::chart::CombinedChartData>();
+    vdata->barData = std::make_shared<ui::chart::BarChartData>(
+        std::vector{std::make_shared<ui::chart::BarDataSet>(volume)});
+    bottom.setData(vdata);
+    top.setFrameSize(kWidth, kHeight * 2.0 / 3);
+    bottom.setFrameSize(kWidth, kHeight / 3.0);
+    QImage image = frame();
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ui::chart::drawChart(painter, top);
+        painter.translate(0, kHeight * 2.0 / 3);
+        ui::chart::drawChart(painter, bottom);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_TimeLineFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::UiRuntime runtime(argc, argv, {.platform = "offscreen", .desktopServices = false});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,663 @@
+#include "charts/kline_view.h"
+
+#include <QtGui/qpainter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+#include "charts/index_alert.h"
+#include "chartstyle/chart_colors.h"
+#include "chartstyle/chart_setup.h"
+#include "indicators/boll.h"
+#include "indicators/cjl.h"
+#include "indicators/expma.h"
+#include "indicators/index_range.h"
+#include "indicators/kdj.h"
+#include "indicators/ma.h"
+#include "indicators/macd.h"
+#include "indicators/obv.h"
+#include "indicators/rsi.h"
+#include "intl/date_text.h"
+#include "ui/chart/chart_renderer.h"
+#include "ui/dynamic_color.h"
+#include "ui/text_metrics.h"
+
+namespace fc {
+
+using ui::chart::AxisDependency;
+using ui::chart::CombinedChart;
+using ui::chart::CombinedChartData;
+
+namespace {
+
+constexpr double kMinVisibleBars = 30;
+constexpr double kMaxVisibleBars = 150;
+constexpr const char* kCandleLabel = "candle_0";
+constexpr const char* kTimePattern = "yyyy-MM-dd HH:mm:ss";
+
+bool hasPrices(const TimeLineBody& bar) {
+    return bar.openPrice && bar.highPrice && bar.lowPrice && bar.closePrice;
+}
+
+// Days since 1970-01-01 of a civil date.
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+void civilFromDays(std::int64_t z, int& y, int& m, int& d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
+}
+
+std::int64_t addClamped(std::int64_t a, std::int64_t b) {
+    std::int64_t r;
+    if (__builtin_add_overflow(a, b, &r)) {
+        return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                     : std::numeric_limits<std::int64_t>::min();
+    }
+    return r;
+}
+
+}  // namespace
+
+std::vector<int> IndicatorChoice::nonZeroParams() const {
+    std::vector<int> out;
+    for (int p : params) {
+        if (p != 0) out.push_back(p);
+    }
+    return out;
+}
+
+std::int64_t cycleSeconds(const KlineCycleModel& cycle) {
+    static constexpr std::int64_t unit[] = {1,      60,      3600,        86400,
+                                            604800, 2592000, 4 * 2592000, 31536000};
+    return std::max<std::int64_t>(cycle.number, 1) * unit[static_cast<int>(cycle.unit)];
+}
+
+TimePoint barStartOnGrid(TimePoint now, const KlineCycleModel& cycle) {
+    // The wall-clock fields of `now` in the market's zone.
+    std::string text = formatDate(now, kTimePattern);
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6) return now;
+    const std::int64_t n = std::max<std::int64_t>(cycle.number, 1);
+    std::int64_t secondOfDay = h * 3600 + mi * 60 + s;
+    std::int64_t days = daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d));
+    switch (cycle.unit) {
+        case KlineCycleUnit::second:
+        case KlineCycleUnit::minute:
+        case KlineCycleUnit::hour: {
+            std::int64_t length = cycleSeconds(cycle);
+            if (length < 86400)
+                secondOfDay -= secondOfDay % length;
+            else
+                secondOfDay = 0;
+            break;
+        }
+        case KlineCycleUnit::day:
+            secondOfDay = 0;
+            break;
+        case KlineCycleUnit::week:
+            secondOfDay = 0;
+            days -= ((days % 7) + 7 + 3) % 7;  // back to Monday (1970-01-01 was a Thursday)
+            break;
+        case KlineCycleUnit::month: {
+            secondOfDay = 0;
+            int monthIndex = static_cast<int>((y * 12 + mo - 1) / n * n);
+            days = daysFromCivil(monthIndex / 12, static_cast<unsigned>(monthIndex % 12 + 1), 1);
+            break;
+        }
+        case KlineCycleUnit::season:
+            secondOfDay = 0;
+            days = daysFromCivil(y, static_cast<unsigned>((mo - 1) / 3 * 3 + 1), 1);
+            break;
+        case KlineCycleUnit::year:
+            secondOfDay = 0;
+            days = daysFromCivil(y, 1, 1);
+            break;
+    }
+    int yy = 0, mm = 0, dd = 0;
+    civilFromDays(days, yy, mm, dd);
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", yy, mm, dd,
+                  static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
+                  static_cast<int>(secondOfDay % 60));
+    return dateFromString(kTimePattern, buffer).value_or(now);
+}
+
+const char* timeLabelPattern(const std::optional<KlineCycleModel>& cycle) {
+    if (!cycle) return "HH:mm";
+    switch (cycle->unit) {
+        case KlineCycleUnit::day:
+            return "MM/dd";
+        case KlineCycleUnit::week:
+        case KlineCycleUnit::month:
+        case KlineCycleUnit::season:
+            return "yyyy-MM";
+        case KlineCycleUnit::year:
+            return "yyyy";
+        case KlineCycleUnit::second:
+        case KlineCycleUnit::minute:
+        case KlineCycleUnit::hour:
+            break;
+    }
+    return "HH:mm";
+}
+
+// The strip under the charts that writes the time labels.
+class KLineView::TimeStrip : public QWidget {
+public:
+    TimeStrip(KLineView* view) : QWidget(view), view_(view) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(ui::qtFont(ui::Font::system(10)));
+        painter.setPen(ui::toQColor(ChartColors::candleRise()));
+        const auto& labels = view_->timeLabels();
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            if (!labels[i]) continue;
+            const double x = width() * static_cast<double>(i) / 4.0;
+            const int flags = i == 0                   ? Qt::AlignLeft
+                              : i + 1 == labels.size() ? Qt::AlignRight
+                                                       : Qt::AlignHCenter;
+            QRectF box(i == 0 ? x : i + 1 == labels.size() ? x - 80 : x - 40, 0, 80, height());
+            painter.drawText(box, flags | Qt::AlignVCenter, QString::fromStdString(*labels[i]));
+        }
+    }
+
+private:
+    KLineView* view_;
+};
+
+class KLineView::Delegate : public ui::chart::ChartViewDelegate {
+public:
+    explicit Delegate(KLineView* view) : view_(view) {}
+    void chartTranslated(CombinedChart& chart, double, double) override {
+        view_->chartMoved(chart);
+    }
+    void chartScaled(CombinedChart& chart, double, double) override { view_->chartMoved(chart); }
+
+private:
+    KLineView* view_;
+};
+
+KLineView::KLineView(std::optional<RspQuote> quote, std::weak_ptr<ChartsDelegate> delegate,
+                     QWidget* parent)
+    : QWidget(parent),
+      quote_(std::move(quote)),
+      delegate_(std::move(delegate)),
+      main_(std::make_shared<CombinedChart>()),
+      volume_(std::make_shared<CombinedChart>()),
+      wave_(std::make_shared<CombinedChart>()),
+      chartDelegate_(std::make_shared<Delegate>(this)) {
+    setUpMainChart();
+    setUpSubChart(*volume_, 1, 1, false);
+    setUpSubChart(*wave_, 3, 5, true);
+    mainWidget_ = new ui::chart::ChartWidget(main_, this);
+    volumeWidget_ = new ui::chart::ChartWidget(volume_, this);
+    waveWidget_ = new ui::chart::ChartWidget(wave_, this);
+    timeStrip_ = new TimeStrip(this);
+    longPress_ = std::make_unique<ui::LongPressGesture>(this);
+    longPress_->action = [this](ui::GestureRecognizer&) { longPressed(); };
+    tap_ = std::make_unique<ui::TapGesture>(this);
+    tap_->action = [this](ui::GestureRecognizer&) { tapped(); };
+    tap_->requireToFail(longPress_.get());  // the release of a long press is no tap
+}
+
+void KLineView::longPressed() {
+    const auto state = longPress_->state();
+    if (state != ui::GestureState::began && state != ui::GestureState::changed) return;
+    const QPointF at = longPress_->location();
+    // Only over the charts: the strip under them holds no bars.
+    if (at.y() >= waveWidget_->geometry().bottom() + 1) return;
+    showCrossHair(at.x());
+}
+
+void KLineView::tapped() {
+    if (crossHairShown()) hideCrossHair();
+}
+
+KLineView::~KLineView() = default;
+
+void KLineView::setUpMainChart() {
+    CombinedChart& c = *main_;
+    c.pinchZoomEnabled = false;
+    c.scaleXEnabled = true;
+    c.scaleYEnabled = false;
+    c.doubleTapToZoomEnabled = false;
+    c.dragYEnabled = false;
+    c.viewPortHandler().setDragOffsetX(15);
+    configureLeftAxis(c, 4);
+    configureRightAxis(c, 4);
+    configureXAxis(c, 5);
+    configureChartFrame(c, false, ui::Color(0, 0, 0, 0), false, ChartColors::grid(), chartDelegate_,
+                        {0, 0.5, 0.5, 0.5});
+    c.noDataText.clear();
+    c.noDataTextAlignment = ui::chart::TextAlignment::center;
+    c.noDataTextColor = ChartColors::main();
+    c.noDataFont = ui::Font::system(14);
+    c.rightAxis().enabled = false;
+    c.leftAxis().drawTopYLabelEntry = false;
+    c.leftAxis().drawBottomYLabelEntry = false;
+    c.rightAxis().drawTopYLabelEntry = false;
+    c.rightAxis().drawBottomYLabelEntry = false;
+    auto& legend = c.legend();
+    legend.enabled = true;
+    legend.form = ui::chart::LegendForm::empty;
+    legend.formSize = 0;
+    legend.formToTextSpace = 0;
+    legend.xOffset = 0;
+    legend.yOffset = 0;
+    legend.xEntrySpace = 15;
+    legend.horizontalAlignment = ui::chart::Legend::HorizontalAlignment::left;
+    legend.verticalAlignment = ui::chart::Legend::VerticalAlignment::top;
+}
+
+void KLineView::setUpSubChart(CombinedChart& c, int valueLabels, int xLabels, bool bottomLabel) {
+    c.pinchZoomEnabled = false;
+    c.scaleXEnabled = true;
+    c.scaleYEnabled = false;
+    c.doubleTapToZoomEnabled = false;
+    c.dragYEnabled = false;
+    configureLeftAxis(c, valueLabels);
+    configureRightAxis(c, valueLabels);
+    configureXAxis(c, xLabels);
+    configureChartFrame(c, false, ui::Color(0, 0, 0, 0), false, ChartColors::grid(), chartDelegate_,
+                        {10, 0.5, 0, 0.5});
+    c.noDataText.clear();
+    c.noDataTextAlignment = ui::chart::TextAlignment::center;
+    c.noDataTextColor = ChartColors::main();
+    c.noDataFont = ui::Font::system(14);
+    auto& legend = c.legend();
+    legend.enabled = true;
+    legend.form = ui::chart::LegendForm::empty;
+    legend.formSize = 0;
+    legend.formToTextSpace = 0;
+    legend.xOffset = 0;
+    legend.yOffset = 0;
+    legend.xEntrySpace = 15;
+    legend.horizontalAlignment = ui::chart::Legend::HorizontalAlignment::left;
+    legend.verticalAlignment = ui::chart::Legend::VerticalAlignment::top;
+    c.leftAxis().drawTopYLabelEntry = true;
+    c.leftAxis().drawBottomYLabelEntry = bottomLabel;
+    c.rightAxis().enabled = false;
+    c.viewPortHandler().setDragOffsetX(15);
+}
+
+void KLineView::resizeEvent(QResizeEvent*) {
+    // Wave chart 130 points high, 20 above the bottom; the volume chart 80 over it; the main
+    // chart takes the rest.
+    const int w = width(), h = height();
+    const int waveTop = std::max(0, h - 20 - 130);
+    const int volumeTop = std::max(0, waveTop - 80);
+    waveWidget_->setGeometry(0, waveTop, w, 130);
+    timeStrip_->setGeometry(0, waveTop + 130, w, 20);
+    volumeWidget_->setGeometry(0, volumeTop, w, 80);
+    mainWidget_->setGeometry(0, 0, w, volumeTop);
+    for (auto* chart : {main_.get(), volume_.get(), wave_.get()}) chart->setFrameSize(w, 0);
+    main_->setFrameSize(w, volumeTop);
+    volume_->setFrameSize(w, 80);
+    wave_->setFrameSize(w, 130);
+    refresh(false);
+}
+
+void KLineView::setIndicators(std::optional<IndicatorChoice> trend,
+                              std::optional<IndicatorChoice> volume,
+                              std::optional<IndicatorChoice> wave) {
+    trendChoice_ = std::move(trend);
+    volumeChoice_ = std::move(volume);
+    waveChoice_ = std::move(wave);
+    if (notEmpty_.empty()) return;
+    calculateIndicators();
+    reloadMainChartData();
+    reloadVolumeChartData();
+    reloadWaveChartData();
+    refresh(false);
+}
+
+int KLineView::precision() const {
+    return quote_ ? static_cast<int>(quote_->py) : 2;
+}
+
+void KLineView::reloadModels(std::vector<TimeLineBody> bars, bool scrollToEnd) {
+    models_ = std::move(bars);
+    notEmpty_.clear();
+    for (const auto& bar : models_) {
+        if (hasPrices(bar)) notEmpty_.push_back(bar);
+    }
+    if (notEmpty_.empty()) return;
+    if (!crossHairShown()) {
+        currentSelectIndex_ =
+            static_cast<std::size_t>(std::max(0.0, std::floor(main_->highestVisibleX())));
+    }
+    calculateIndicators();
+    reloadMainChartData();
+    reloadVolumeChartData();
+    reloadWaveChartData();
+    if (scrollToEnd) moveAllToEnd();
+    refresh(false);
+    isRefresh = false;
+}
+
+void KLineView::calculateIndicators() {
+    if (notEmpty_.empty()) return;
+    kline_.kModels = notEmpty_;
+    const std::span<const TimeLineBody> bars = notEmpty_;
+    if (trendChoice_) {
+        auto p = trendChoice_->nonZeroParams();
+        switch (trendChoice_->type) {
+            case IndicatorType::MA:
+                std::tie(kline_.MA, kline_.MA_LINE) = MA::calculate(bars, p);
+                break;
+            case IndicatorType::EXPMA:
+                std::tie(kline_.EMA, kline_.EMA_LINE) = EXPMA::calculate(bars, p);
+                break;
+            case IndicatorType::BOLL:
+                std::tie(kline_.BOLL, kline_.BOLL_LINE) = BOLL::calculate(bars, p);
+                break;
+            default:
+                break;
+        }
+    }
+    if (volumeChoice_) {
+        if (volumeChoice_->type == IndicatorType::CJL) lc_.CJL = CJL::calculate(bars);
+        if (volumeChoice_->type == IndicatorType::OBV) lc_.OBV = OBV::calculate(bars);
+    }
+    if (waveChoice_) {
+        auto p = waveChoice_->nonZeroParams();
+        switch (waveChoice_->type) {
+            case IndicatorType::MACD:
+                minor_.MACD = MACD::calculate(bars, p);
+                break;
+            case IndicatorType::KDJ:
+                minor_.KDJ = KDJ::calculate(bars, p);
+                break;
+            case IndicatorType::RSI:
+                minor_.RSI = RSI::calculate(bars, p);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void KLineView::setXAxisMaximum() {
+    for (auto* chart : {main_.get(), volume_.get(), wave_.get()}) {
+        chart->xAxis().setAxisMaximum(static_cast<double>(notEmpty_.size()));
+        chart->notifyDataSetChanged();
+        chart->setVisibleXRange(kMinVisibleBars, kMaxVisibleBars);
+    }
+}
+
+void KLineView::reloadMainChartData() {
+    if (notEmpty_.empty()) return;
+    auto data = std::make_shared<CombinedChartData>();
+    std::vector<ui::chart::CandleEntry> entries;
+    entries.reserve(notEmpty_.size());
+    for (std::size_t i = 0; i < notEmpty_.size(); ++i) {
+        const auto& b = notEmpty_[i];
+        entries.emplace_back(static_cast<double>(i), *b.highPrice, *b.lowPrice, *b.openPrice,
+                             *b.closePrice);
+    }
+    data->candleData = std::make_shared<ui::chart::CandleChartData>(
+        std::vector{makeCandleDataSet(std::move(entries), kCandleLabel, true, 0.1)});
+    main_->legend().enabled = trendChoice_.has_value();
+    if (trendChoice_) {
+        auto p = trendChoice_->nonZeroParams();
+        switch (trendChoice_->type) {
+            case IndicatorType::MA:
+                data->lineData = MA::makeLineData(kline_.MA_LINE.get(), p);
+                break;
+            case IndicatorType::EXPMA:
+                data->lineData = EXPMA::makeLineData(kline_.EMA_LINE.get(), p);
+                break;
+            case IndicatorType::BOLL:
+                data->lineData = BOLL::makeLineData(kline_.BOLL_LINE.get());
+                break;
+            default:
+                break;
+        }
+    }
+    main_->setData(data);
+    main_->candlePriceLabels.lowestPriceColor = ChartColors::candleFall();
+    main_->candlePriceLabels.highestPriceColor = ChartColors::candleRise();
+    main_->candlePriceLabels.decimals = quote_ ? static_cast<int>(quote_->py) : 3;
+    setXAxisMaximum();
+}
+
+void KLineView::reloadVolumeChartData() {
+    if (!volumeChoice_) return;
+    auto data = std::make_shared<CombinedChartData>();
+    if (volumeChoice_->type == IndicatorType::OBV)
+        data->lineData = OBV::makeLineData(lc_.OBV.get(), *volume_);
+    if (volumeChoice_->type == IndicatorType::CJL) {
+        data->barData = CJL::makeChartData(lc_.CJL.get(), *volume_, false);
+    }
+    volume_->setData(data);
+    setXAxisMaximum();
+}
+
+void KLineView::reloadWaveChartData() {
+    if (!waveChoice_) return;
+    auto data = std::make_shared<CombinedChartData>();
+    switch (waveChoice_->type) {
+        case IndicatorType::MACD:
+            std::tie(data->lineData, data->barData) =
+                MACD::makeChartData(minor_.MACD.get(), *wave_, std::nullopt, 0.1);
+            break;
+        case IndicatorType::KDJ:
+            data->lineData = KDJ::makeLineData(minor_.KDJ.get(), *wave_);
+            break;
+        case IndicatorType::RSI:
+            data->lineData = RSI::makeLineData(minor_.RSI.get(), *wave_, std::nullopt);
+            break;
+        default:
+            break;
+    }
+    wave_->setData(data);
+    setXAxisMaximum();
+}
+
+void KLineView::refresh(bool loadMore) {
+    const double low = std::ceil(main_->lowestVisibleX());
+    const double high = std::ceil(main_->highestVisibleX());
+    if (loadMore && low == 0 && !isRefresh) {
+        isRefresh = true;
+        double maxX = 0;
+        if (main_->data() && main_->data()->candleData) {
+            if (auto b = main_->data()->candleData->bounds()) maxX = b->xMax;
+        }
+        if (auto d = delegate_.lock()) d->loadMore(maxX);
+    }
+    if (low == high || notEmpty_.empty()) return;
+    const auto lowIndex = static_cast<std::ptrdiff_t>(low);
+    const auto last = std::min(static_cast<std::ptrdiff_t>(notEmpty_.size()) - 1,
+                               static_cast<std::ptrdiff_t>(high));
+    if (!crossHairShown())
+        currentSelectIndex_ = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, last));
+    IndexRange::updateMainChartRange(
+        *main_, kline_, lowIndex, last,
+        trendChoice_ ? std::optional(trendChoice_->type) : std::nullopt,
+        quote_ ? static_cast<int>(quote_->py) : 0);
+    if (volumeChoice_)
+        IndexRange::updateVolumeChartRange(*volume_, lc_, lowIndex, last, volumeChoice_->type);
+    if (waveChoice_)
+        IndexRange::updateWaveChartRange(*wave_, minor_, lowIndex, last, waveChoice_->type);
+    updateLegends();
+    updateTimeLabels();
+    for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->update();
+}
+
+void KLineView::updateTimeLabels() {
+    timeLabels_.assign(5, std::nullopt);
+    const char* pattern = timeLabelPattern(cycleModel);
+    const double width = main_->viewPortHandler().chartWidth();
+    for (std::size_t i = 0; i < 5; ++i) {
+        const double x = main_->valueForTouchPoint({width * static_cast<double>(i) / 4.0, 0}).x;
+        if (!std::isfinite(x)) continue;
+        const double k = std::floor(x);
+        if (k >= static_cast<double>(notEmpty_.size())) continue;  // right of the last bar
+        const auto& bar = notEmpty_[k <= 0 ? 0 : static_cast<std::size_t>(k)];
+        if (!bar.time) continue;
+        if (auto t = dateFromString(kTimePattern, *bar.time))
+            timeLabels_[i] = formatDate(*t, pattern);
+    }
+    timeStrip_->update();
+}
+
+void KLineView::updateLegends() {
+    const auto bar = static_cast<std::ptrdiff_t>(currentSelectIndex_);
+    const int p = precision();
+    if (volumeChoice_) {
+        IndexAlert::setVolumeLegend(*volume_, lc_, volumeChoice_->type, bar, p);
+        ui::chart::measureLegend(*volume_);
+        volume_->notifyDataSetChanged();
+    }
+    if (waveChoice_) {
+        IndexAlert::setWaveLegend(*wave_, minor_, waveChoice_->type, bar, p,
+                                  waveChoice_->nonZeroParams());
+        ui::chart::measureLegend(*wave_);
+        wave_->notifyDataSetChanged();
+    }
+    std::vector<int> params = trendChoice_ ? trendChoice_->nonZeroParams() : std::vector<int>{};
+    IndexAlert::setTrendLegend(*main_, kline_,
+                               trendChoice_ ? std::optional(trendChoice_->type) : std::nullopt, bar,
+                               p, params);
+    ui::chart::measureLegend(*main_);
+    main_->notifyDataSetChanged();
+}
+
+void KLineView::chartMoved(CombinedChart& chart) {
+    refresh(true);
+    CombinedChart* all[] = {main_.get(), volume_.get(), wave_.get()};
+    ui::chart::shareTouchMatrix(chart, all);
+    for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->update();
+}
+
+void KLineView::moveAllToEnd() {
+    double maxX = 0;
+    if (main_->data()) maxX = main_->data()->xMax().value_or(0);
+    for (auto* chart : {main_.get(), volume_.get(), wave_.get()}) chart->moveViewToX(maxX);
+}
+
+void KLineView::updateQuote(const RspQuote& quote, std::optional<std::int64_t> volume) {
+    quote_ = quote;
+    if (notEmpty_.empty()) return;
+    const bool atNewest = currentSelectIndex_ + 1 == notEmpty_.size();
+    TimeLineBody bar = notEmpty_.back();
+    const double p = quote.lp;
+    bar.closePrice = p;
+    if (volume) bar.volume = addClamped(bar.volume.value_or(0), *volume);
+    if (p > *bar.highPrice) bar.highPrice = p;
+    if (p < *bar.lowPrice) bar.lowPrice = p;
+    notEmpty_.back() = bar;
+    // The same bar in the full list: the last one with prices, not a trailing empty bar.
+    for (auto it = models_.rbegin(); it != models_.rend(); ++it) {
+        if (hasPrices(*it)) {
+            *it = bar;
+            break;
+        }
+    }
+    if (main_->data() && main_->data()->candleData) {
+        if (auto set = main_->data()->candleData->dataSetByLabel(kCandleLabel)) {
+            std::vector<ui::chart::CandleEntry> entries(set->entries().begin(),
+                                                        set->entries().end());
+            if (!entries.empty()) {
+                entries.back() = {entries.back().x, *bar.highPrice, *bar.lowPrice, *bar.openPrice,
+                                  p};
+                set->replaceEntries(std::move(entries));
+            }
+        }
+    }
+    calculateIndicators();
+    setXAxisMaximum();
+    reloadVolumeChartData();
+    reloadWaveChartData();
+    if (atNewest) moveAllToEnd();
+    refresh(false);
+    if (atNewest && crossHairShown()) updateReadOut(0, true);
+}
+
+void KLineView::updateReadOut(double price, bool keepPrice) {
+    if (notEmpty_.empty()) return;
+    const std::size_t i = std::min(currentSelectIndex_, notEmpty_.size() - 1);
+    const TimeLineBody& previous = notEmpty_[i == 0 ? 0 : i - 1];
+    readOut_.updateKLine(notEmpty_[i], previous, price, keepPrice, quote_,
+                         cycleModel.value_or(KlineCycleModel{1, KlineCycleUnit::day, true}));
+}
+
+void KLineView::appendBarIfNeeded(TimePoint now) {
+    if (models_.empty() || !quote_ || !cycleModel || notEmpty_.empty()) return;
+    double lastTime = 0;
+    if (const auto& t = models_.back().time) {
+        if (auto parsed = dateFromString(kTimePattern, *t)) lastTime = secondsSince1970(*parsed);
+    }
+    const double cycle = static_cast<double>(cycleSeconds(*cycleModel));
+    const double nowSeconds = secondsSince1970(now);
+    // Not before the newest bar has ended: a bar stamped ahead of the clock never makes a run
+    // of new bars.
+    if (nowSeconds < lastTime + cycle) return;
+    TimePoint start = nowSeconds - (lastTime + cycle) > 0 ? barStartOnGrid(now, *cycleModel)
+                                                          : timeFromSeconds(lastTime + cycle);
+    if (secondsSince1970(start) <= lastTime) return;  // never a second bar at the same time
+    TimeLineBody bar;
+    bar.avgPrice = notEmpty_.back().avgPrice.value_or(0);
+    bar.openPrice = bar.highPrice = bar.lowPrice = bar.closePrice = quote_->lp;
+    bar.time = formatDate(start, kTimePattern);
+    bar.volume = 0;
+    const bool atNewest = currentSelectIndex_ + 1 == notEmpty_.size();
+    if (atNewest) ++currentSelectIndex_;
+    auto bars = models_;
+    bars.push_back(std::move(bar));
+    reloadModels(std::move(bars), false);
+    if (currentSelectIndex_ + 1 == notEmpty_.size()) {
+        moveAllToEnd();
+        refresh(false);
+    }
+}
+
+std::optional<std::size_t> KLineView::barIndexForTouch(double x) const {
+    if (notEmpty_.empty()) return std::nullopt;
+    double value = main_->valueForTouchPoint({x, 0}, AxisDependency::right).x;
+    if (!std::isfinite(value)) return std::nullopt;
+    double index = std::clamp(std::round(value), 0.0, static_cast<double>(notEmpty_.size() - 1));
+    return static_cast<std::size_t>(index);
+}
+
+void KLineView::showCrossHair(double x) {
+    auto index = barIndexForTouch(x);
+    if (!index) return;
+    currentSelectIndex_ = *index;
+    const double bx = static_cast<double>(*index);
+    main_->highlighted =
+        CombinedChart::Highlight{bx, *notEmpty_[*index].closePrice, AxisDependency::right};
+    volume_->highlighted = CombinedChart::Highlight{bx, NAN, AxisDependency::left};
+    wave_->highlighted = CombinedChart::Highlight{bx, NAN, AxisDependency::left};
+    for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->setPanEnabled(false);
+    updateReadOut(*notEmpty_[*index].closePrice, false);
+    updateLegends();
+    for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->update();
+}
+
+void KLineView::hideCrossHair() {
+    for (auto* chart : {main_.get(), volume_.get(), wave_.get()}) chart->highlighted.reset();
+    for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->setPanEnabled(true);
+    refresh(false);
+}
+
+}  // namespace fc

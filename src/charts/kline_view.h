@@ -1,0 +1,160 @@
+#pragma once
+
+#include <QtWidgets/qwidget.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/app_clock.h"
+#include "charts/kline_alert_view.h"
+#include "indicators/index_calculate_body.h"
+#include "model/indicator_type.h"
+#include "model/kline_cycle_model.h"
+#include "model/quote.h"
+#include "model/time_line.h"
+#include "ui/chart/chart_widget.h"
+#include "ui/chart/combined_chart.h"
+
+namespace fc {
+
+// What the chart views ask of the screen that hosts them.
+class ChartsDelegate {
+public:
+    virtual ~ChartsDelegate() = default;
+    // The user scrolled to the first bar: older bars are wanted before the bar at `maxX`.
+    virtual void loadMore(double maxX) = 0;
+};
+
+// An indicator chosen for one of the charts, with its parameters as set.
+struct IndicatorChoice {
+    IndicatorType type = IndicatorType::MA;
+    std::vector<int> params;
+
+    // The parameters that are not 0, in order: what the calculators and legends get.
+    std::vector<int> nonZeroParams() const;
+};
+
+// The start of the bar of `cycle` that holds `now`, on the cycle's grid in the market's zone: a
+// 5-minute bar at 10:07:30 starts at 10:05, an hourly one at 10:00, a daily one at midnight, a
+// weekly one on Monday, a monthly one on the 1st, a season at the start of its calendar quarter,
+// a year on 1 January. A cycle whose number is below 1 counts as 1.
+TimePoint barStartOnGrid(TimePoint now, const KlineCycleModel& cycle);
+
+// The date form of the time labels under the K-line chart: "HH:mm" for seconds, minutes, hours
+// and without a cycle, "MM/dd" for days, "yyyy-MM" for weeks, months and seasons, "yyyy" for
+// years.
+const char* timeLabelPattern(const std::optional<KlineCycleModel>& cycle);
+
+// The length of one bar of `cycle` in seconds (a season is four 30-day months, a year 365 days).
+std::int64_t cycleSeconds(const KlineCycleModel& cycle);
+
+// The candlestick chart of one contract in one cycle: the main chart (candles on the left value
+// axis, which the right one follows, and the trend indicator), the volume chart and the wave
+// chart, stacked and sharing the bar index as x. A drag or pinch on any of them moves all three;
+// each shows 30 to 150 bars. The bars without a full set of prices are left out, so every x is
+// an index into `notEmptyModels()`.
+class KLineView : public QWidget {
+public:
+    explicit KLineView(std::optional<RspQuote> quote = std::nullopt,
+                       std::weak_ptr<ChartsDelegate> delegate = {}, QWidget* parent = nullptr);
+    ~KLineView() override;
+
+    ui::chart::CombinedChart& mainChart() { return *main_; }
+    ui::chart::CombinedChart& volumeChart() { return *volume_; }
+    ui::chart::CombinedChart& waveChart() { return *wave_; }
+    ui::chart::ChartWidget& mainWidget() { return *mainWidget_; }
+    ui::chart::ChartWidget& volumeWidget() { return *volumeWidget_; }
+    ui::chart::ChartWidget& waveWidget() { return *waveWidget_; }
+
+    // The indicators of the three charts; absent: the chart shows none (the main chart then
+    // shows candles alone, without a legend).
+    void setIndicators(std::optional<IndicatorChoice> trend, std::optional<IndicatorChoice> volume,
+                       std::optional<IndicatorChoice> wave);
+
+    // Replaces every bar and redraws; with `scrollToEnd` the newest bars come to the right edge,
+    // otherwise the view port stays (after paging the same x then shows older bars). Without a
+    // bar that has all four prices the charts keep what they showed.
+    void reloadModels(std::vector<TimeLineBody> bars, bool scrollToEnd);
+    const std::vector<TimeLineBody>& models() const { return models_; }
+    const std::vector<TimeLineBody>& notEmptyModels() const { return notEmpty_; }
+
+    // The axes, legends and selected bar for what is now visible. With `loadMore`, reaching the
+    // first bar asks the delegate for older bars once, until the next reload.
+    void refresh(bool loadMore);
+
+    // A live quote: the newest bar follows the latest price and gains `volume` (traded since the
+    // previous quote); the indicators are computed again.
+    void updateQuote(const RspQuote& quote, std::optional<std::int64_t> volume);
+    // Appends a flat bar at the latest price when `now` has passed the end of the newest bar; the
+    // bar starts on the cycle's grid.
+    void appendBarIfNeeded(TimePoint now);
+    std::optional<KlineCycleModel> cycleModel;
+
+    // The time labels at 0, 1/4, 1/2, 3/4 and the whole of the width: the date of the bar there,
+    // in the market's zone and the cycle's form; nothing where no bar lies (right of the last).
+    const std::vector<std::optional<std::string>>& timeLabels() const { return timeLabels_; }
+
+    // The selected bar: under the cross-hair while it is shown, else the last visible one.
+    std::size_t currentSelectIndex() const { return currentSelectIndex_; }
+    // The bar under a touch at `x` in the main chart's points, within the bars; nothing
+    // without bars.
+    std::optional<std::size_t> barIndexForTouch(double x) const;
+    // Shows the cross-hair at the bar under `x` (panning is off meanwhile) or hides it. A long
+    // press on the charts shows it and moves it with the finger; a tap hides it. A press in the
+    // strip under the charts does neither.
+    void showCrossHair(double x);
+    void hideCrossHair();
+    bool crossHairShown() const { return main_->highlighted.has_value(); }
+    // The read-out of the selected bar while the cross-hair is shown.
+    const KLineAlertView& readOut() const { return readOut_; }
+
+    bool isRefresh = true;  // a request for older bars is outstanding
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void setUpMainChart();
+    void setUpSubChart(ui::chart::CombinedChart& chart, int valueLabels, int xLabels,
+                       bool bottomLabel);
+    void calculateIndicators();
+    void reloadMainChartData();
+    void reloadVolumeChartData();
+    void reloadWaveChartData();
+    void updateLegends();
+    void updateTimeLabels();
+    void longPressed();
+    void tapped();
+    void updateReadOut(double price, bool keepPrice);
+    void chartMoved(ui::chart::CombinedChart& chart);
+    void moveAllToEnd();
+    void setXAxisMaximum();
+    int precision() const;
+
+    std::optional<RspQuote> quote_;
+    std::weak_ptr<ChartsDelegate> delegate_;
+    std::optional<IndicatorChoice> trendChoice_, volumeChoice_, waveChoice_;
+    std::vector<TimeLineBody> models_, notEmpty_;
+    IndexKLineCalculateBody kline_;
+    IndexLiangCangCalculateBody lc_;
+    IndexMinorCalculateBody minor_;
+    std::size_t currentSelectIndex_ = 0;
+    KLineAlertView readOut_{true};
+    std::vector<std::optional<std::string>> timeLabels_;
+    std::unique_ptr<ui::LongPressGesture> longPress_;
+    std::unique_ptr<ui::TapGesture> tap_;
+    class TimeStrip;
+    QWidget* timeStrip_ = nullptr;
+    std::shared_ptr<ui::chart::CombinedChart> main_, volume_, wave_;
+    ui::chart::ChartWidget* mainWidget_ = nullptr;
+    ui::chart::ChartWidget* volumeWidget_ = nullptr;
+    ui::chart::ChartWidget* waveWidget_ = nullptr;
+    class Delegate;
+    std::shared_ptr<Delegate> chartDelegate_;
+};
+
+}  // namespace fc

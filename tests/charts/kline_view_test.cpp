@@ -1,0 +1,316 @@
+#include "charts/kline_view.h"
+
+#include <QtGui/qcolor.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chartstyle/chart_colors.h"
+#include "chartstyle/chart_number_text.h"
+#include "intl/date_text.h"
+#include "support/picture.h"
+#include "support/ui_driver.h"
+#include "ui/chart/chart_renderer.h"
+#include "ui/dynamic_color.h"
+
+namespace fc {
+namespace {
+
+using fc::testing::Driver;
+using fc::testing::processUntilIdle;
+
+TimePoint at(const char* text) {
+    return *dateFromString("yyyy-MM-dd HH:mm:ss", text);
+}
+
+// Bars of a seeded walk, `count` of them, one minute apart from 09:00.
+std::vector<TimeLineBody> walk(int count, std::uint32_t seed = 7) {
+    std::vector<TimeLineBody> bars;
+    double price = 3500;
+    TimePoint t = at("2026-05-13 09:00:00");
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        double move = (static_cast<double>(seed >> 8) / 16777216.0 - 0.5) * 20;
+        TimeLineBody b;
+        b.openPrice = price;
+        b.closePrice = price + move;
+        b.highPrice = std::max(price, price + move) + 3;
+        b.lowPrice = std::min(price, price + move) - 3;
+        b.volume = 100 + (seed >> 20) % 900;
+        b.time = formatDate(t + std::chrono::minutes(i), "yyyy-MM-dd HH:mm:ss");
+        bars.push_back(b);
+        price += move;
+    }
+    return bars;
+}
+
+struct Host : ChartsDelegate {
+    std::vector<double> loads;
+    void loadMore(double maxX) override { loads.push_back(maxX); }
+};
+
+RspQuote quote(double lp) {
+    RspQuote q;
+    q.lp = lp;
+    q.py = 1;
+    return q;
+}
+
+struct KLineFixture : ::testing::Test {
+    std::shared_ptr<Host> host = std::make_shared<Host>();
+    KLineView view{quote(3500), host};
+    KLineFixture() {
+        view.resize(390, 400);
+        view.setIndicators(IndicatorChoice{IndicatorType::MA, {5, 10, 0, 20}},
+                           IndicatorChoice{IndicatorType::CJL, {}},
+                           IndicatorChoice{IndicatorType::MACD, {12, 26, 9}});
+        view.show();
+        processUntilIdle();
+    }
+    double visibleBars() const {
+        // The bars that the content's width holds (the edges may be dragged a little past).
+        auto& c = const_cast<KLineView&>(view).mainChart();
+        return c.xAxis().axisRange() / c.viewPortHandler().scaleX();
+    }
+};
+
+TEST_F(KLineFixture, ThreeChartsStackOverAStripAndSkipBarsWithoutPrices) {
+    EXPECT_EQ(view.mainWidget().height(), 170);
+    EXPECT_EQ(view.volumeWidget().geometry(), QRect(0, 170, 390, 80));
+    EXPECT_EQ(view.waveWidget().geometry(), QRect(0, 250, 390, 130));
+
+    auto bars = walk(200);
+    bars[9].lowPrice.reset();
+    view.reloadModels(bars, true);
+    ASSERT_EQ(view.notEmptyModels().size(), 199u);
+    auto candles = view.mainChart().data()->candleData->dataSetByLabel("candle_0");
+    ASSERT_TRUE(candles);
+    EXPECT_EQ(candles->entries()[9].open, *bars[10].openPrice);
+    EXPECT_EQ(candles->entries()[9].x, 9);
+    // The newest bars at the right edge, at most 150 bars, the same x maximum everywhere.
+    EXPECT_DOUBLE_EQ(view.mainChart().highestVisibleX(), 199);
+    EXPECT_LE(visibleBars(), 150 + 1e-9);
+    EXPECT_EQ(view.currentSelectIndex(), 198u);
+    EXPECT_EQ(view.volumeChart().xAxis().axisMaximum(), 199);
+    EXPECT_EQ(view.waveChart().xAxis().axisMaximum(), 199);
+    // The legends name the indicators with their non-zero parameters.
+    ASSERT_FALSE(view.mainChart().legend().entries().empty());
+    EXPECT_GT(view.mainChart().legend().neededHeight, 0);
+    EXPECT_EQ(view.mainChart().legend().entries().size(), 3u);  // MA5, MA10, MA20
+    EXPECT_FALSE(view.waveChart().legend().entries().empty());
+}
+
+TEST_F(KLineFixture, ChartsMoveTogetherWithin30To150BarsAndAskForOlderBarsOnce) {
+    view.reloadModels(walk(400), true);
+    Driver driver(&view);
+    // A pinch on the wave chart zooms all three, no wider than 150 bars and no closer than 30.
+    driver.pinch(&view.waveWidget(), QPoint(200, 60), 40, 300);
+    EXPECT_NEAR(visibleBars(), 30, 1e-6);
+    driver.pinch(&view.waveWidget(), QPoint(200, 60), 300, 10);
+    driver.pinch(&view.waveWidget(), QPoint(200, 60), 300, 10);
+    EXPECT_NEAR(visibleBars(), 150, 1e-6);
+    for (auto* c : {&view.volumeChart(), &view.waveChart()}) {
+        EXPECT_NEAR(c->lowestVisibleX(), view.mainChart().lowestVisibleX(), 1e-9);
+        EXPECT_NEAR(c->viewPortHandler().scaleY(), 1, 1e-12);  // never zoomed vertically
+    }
+    // Dragging the volume chart right until the first bar shows asks once.
+    for (int i = 0; i < 6; ++i) driver.drag(&view.volumeWidget(), QPoint(20, 40), QPoint(370, 40));
+    EXPECT_DOUBLE_EQ(view.mainChart().lowestVisibleX(), 0);
+    EXPECT_NEAR(view.waveChart().lowestVisibleX(), 0, 1e-9);
+    ASSERT_EQ(host->loads.size(), 1u);
+    EXPECT_EQ(host->loads[0], 399);
+    EXPECT_TRUE(view.isRefresh);
+    // Older bars arrived (prepended); the view stays at the same x and may ask again.
+    auto older = walk(500);
+    view.reloadModels(older, false);
+    EXPECT_FALSE(view.isRefresh);
+    driver.drag(&view.mainWidget(), QPoint(20, 80), QPoint(370, 80));
+    EXPECT_EQ(host->loads.size(), 2u);
+}
+
+TEST_F(KLineFixture, CrossHairSelectsTheBarUnderTheTouchAndPanningComesBack) {
+    view.reloadModels(walk(100), true);
+    auto& chart = view.mainChart();
+    double x = chart.pixelForValues(80.3, 0, ui::chart::AxisDependency::right).x;
+    view.showCrossHair(x);
+    EXPECT_TRUE(view.crossHairShown());
+    EXPECT_EQ(view.currentSelectIndex(), 80u);
+    EXPECT_FALSE(view.mainWidget().panEnabled());
+    EXPECT_EQ(view.readOut().label2.text,
+              decimalText(1, *view.notEmptyModels()[80].closePrice));  // the read-out follows
+    EXPECT_EQ(view.barIndexForTouch(-1000), 0u);                       // clamped into the bars
+    EXPECT_EQ(view.barIndexForTouch(1e6), 99u);
+    view.hideCrossHair();
+    EXPECT_FALSE(view.crossHairShown());
+    for (auto* w : {&view.mainWidget(), &view.volumeWidget(), &view.waveWidget()}) {
+        EXPECT_TRUE(w->panEnabled());
+    }
+    EXPECT_EQ(view.currentSelectIndex(), 99u);
+
+    // By touch: a long press on the charts shows it, a tap hides it; a long press in the strip
+    // under the charts leaves panning on.
+    Driver driver(&view);
+    driver.longPress(&view, std::chrono::milliseconds(600), QPoint(static_cast<int>(x), 100));
+    EXPECT_TRUE(view.crossHairShown());
+    EXPECT_EQ(view.currentSelectIndex(), 80u);
+    driver.tap(&view, QPoint(200, 100));
+    EXPECT_FALSE(view.crossHairShown());
+    driver.longPress(&view, std::chrono::milliseconds(600), QPoint(200, 390));
+    EXPECT_FALSE(view.crossHairShown());
+    EXPECT_TRUE(view.mainWidget().panEnabled());
+}
+
+TEST_F(KLineFixture, LiveQuoteReplacesTheNewestBarAndNeverTheTrailingEmptyOne) {
+    auto bars = walk(60);
+    bars.push_back(TimeLineBody{});  // an empty bar at the end
+    view.reloadModels(bars, true);
+    const auto before = view.notEmptyModels().back();
+    view.updateQuote(quote(*before.highPrice + 5), 7);
+    view.updateQuote(quote(*before.lowPrice - 5), std::numeric_limits<std::int64_t>::max());
+    const auto& after = view.notEmptyModels().back();
+    EXPECT_EQ(*after.highPrice, *before.highPrice + 5);
+    EXPECT_EQ(*after.lowPrice, *before.lowPrice - 5);
+    EXPECT_EQ(*after.closePrice, *before.lowPrice - 5);
+    EXPECT_EQ(*after.openPrice, *before.openPrice);
+    EXPECT_EQ(after.volume, std::numeric_limits<std::int64_t>::max());  // clamped, not wrapped
+    ASSERT_EQ(view.models().size(), 61u);
+    EXPECT_EQ(view.models()[59], after);
+    EXPECT_EQ(view.models()[60], TimeLineBody{});
+    auto candles = view.mainChart().data()->candleData->dataSetByLabel("candle_0");
+    EXPECT_EQ(candles->entries().back().close, *before.lowPrice - 5);
+    EXPECT_EQ(candles->entries().back().x, 59);
+}
+
+TEST_F(KLineFixture, TimeLabelsShowTheBarsAtFixedPlacesInTheCycleForm) {
+    view.reloadModels(walk(40), true);  // 30 of 40 minute bars shown, from 09:00
+    ASSERT_EQ(view.timeLabels().size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) ASSERT_TRUE(view.timeLabels()[i]) << i;
+    EXPECT_EQ(view.timeLabels()[0]->size(), 5u);  // "HH:mm"
+    EXPECT_EQ(view.timeLabels()[3]->substr(0, 3), "09:");
+    struct Case {
+        std::optional<KlineCycleModel> cycle;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {std::nullopt, "HH:mm"},
+        {KlineCycleModel{1, KlineCycleUnit::day, true}, "MM/dd"},
+        {KlineCycleModel{1, KlineCycleUnit::month, true}, "yyyy-MM"},
+        {KlineCycleModel{1, KlineCycleUnit::season, true}, "yyyy-MM"},
+        {KlineCycleModel{1, KlineCycleUnit::year, true}, "yyyy"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(timeLabelPattern(c.cycle), c.pattern);
+    // Fewer bars than the width holds: nothing right of the last bar.
+    view.reloadModels(walk(10), true);
+    EXPECT_TRUE(view.timeLabels()[0]);
+    EXPECT_FALSE(view.timeLabels()[4]);
+}
+
+TEST(BarGrid, NewBarsStartOnTheCycleGridInTheMarketZone) {
+    struct Case {
+        std::int64_t number;
+        KlineCycleUnit unit;
+        const char* now;
+        const char* start;
+    };
+    const Case cases[] = {
+        {5, KlineCycleUnit::minute, "2026-05-13 10:07:30", "2026-05-13 10:05:00"},
+        {1, KlineCycleUnit::minute, "2026-05-13 10:07:30", "2026-05-13 10:07:00"},
+        {15, KlineCycleUnit::second, "2026-05-13 10:07:31", "2026-05-13 10:07:30"},
+        {1, KlineCycleUnit::hour, "2026-05-13 10:59:59", "2026-05-13 10:00:00"},
+        {4, KlineCycleUnit::hour, "2026-05-13 23:10:00", "2026-05-13 20:00:00"},
+        {1, KlineCycleUnit::day, "2026-05-13 21:30:00", "2026-05-13 00:00:00"},
+        {1, KlineCycleUnit::week, "2026-05-17 12:00:00", "2026-05-11 00:00:00"},  // Sunday
+        {1, KlineCycleUnit::month, "2026-05-31 12:00:00", "2026-05-01 00:00:00"},
+        {1, KlineCycleUnit::season, "2026-05-13 12:00:00", "2026-04-01 00:00:00"},
+        {1, KlineCycleUnit::season, "2026-12-31 23:59:59", "2026-10-01 00:00:00"},
+        {1, KlineCycleUnit::year, "2026-05-13 12:00:00", "2026-01-01 00:00:00"},
+        {0, KlineCycleUnit::minute, "2026-05-13 10:07:30", "2026-05-13 10:07:00"},
+    };
+    for (const Case& c : cases) {
+        KlineCycleModel cycle{c.number, c.unit, true};
+        EXPECT_EQ(formatDate(barStartOnGrid(at(c.now), cycle), "yyyy-MM-dd HH:mm:ss"), c.start)
+            << c.number << " " << text(c.unit) << " " << c.now;
+    }
+    EXPECT_EQ(cycleSeconds({1, KlineCycleUnit::season, true}), 4 * 2592000);
+}
+
+TEST_F(KLineFixture, NewBarOnTheGridOnceItsTimeHasComeAndNeverAheadOfTheClock) {
+    auto bars = walk(40);  // the last bar at 09:39
+    view.cycleModel = KlineCycleModel{5, KlineCycleUnit::minute, true};
+    bars.back().time = "2026-05-13 10:00:00";
+    view.reloadModels(bars, true);
+    view.appendBarIfNeeded(at("2026-05-13 10:07:10"));
+    ASSERT_EQ(view.models().size(), 41u);
+    EXPECT_EQ(view.models().back().time, "2026-05-13 10:05:00");
+    EXPECT_EQ(view.models().back().closePrice, 3500);
+    EXPECT_EQ(view.currentSelectIndex(), 40u);  // the selection followed the newest bar
+    // Before the newest bar has ended nothing is appended; at its end the next one follows.
+    view.appendBarIfNeeded(at("2026-05-13 10:05:30"));
+    view.appendBarIfNeeded(at("2026-05-13 10:09:59"));
+    EXPECT_EQ(view.models().size(), 41u);
+    view.appendBarIfNeeded(at("2026-05-13 10:10:00"));
+    EXPECT_EQ(view.models().size(), 42u);
+    EXPECT_EQ(view.models().back().time, "2026-05-13 10:10:00");
+}
+
+bool near(const QColor& c, const ui::Color& expected) {
+    QColor e = ui::toQColor(expected);
+    return std::abs(c.red() - e.red()) < 40 && std::abs(c.green() - e.green()) < 40 &&
+           std::abs(c.blue() - e.blue()) < 40;
+}
+
+TEST_F(KLineFixture, DrawnWithIndicatorsAndProbedAtTheCandles) {
+    view.resize(390, 600);
+    view.setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, Qt::white);
+    view.setPalette(palette);
+    view.reloadModels(walk(300), true);
+    processUntilIdle();
+    auto file = fc::testing::savePicture("kline-ma-cjl-macd", &view);
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    // Probe a rising and a falling candle with a tall body at points from the transformer, with
+    // few bars so that a body is wide enough to be hollow.
+    view.reloadModels(walk(40), true);
+    // Without the lines, the grid and the labels, which may cross a body.
+    for (auto& set : view.mainChart().data()->lineData->dataSets()) set->visible = false;
+    view.mainChart().leftAxis().enabled = false;
+    QImage image = ui::chart::renderChart(view.mainChart(), 3);
+    auto candles = view.mainChart().data()->candleData->dataSetByLabel("candle_0");
+    auto& chart = view.mainChart();
+    int rising = 0, falling = 0;
+    for (const auto& e : candles->entries()) {
+        if (e.x < chart.lowestVisibleX() + 1 || e.x > chart.highestVisibleX() - 1) continue;
+        auto top =
+            chart.pixelForValues(e.x, std::max(e.open, e.close), ui::chart::AxisDependency::right);
+        auto bottom =
+            chart.pixelForValues(e.x, std::min(e.open, e.close), ui::chart::AxisDependency::right);
+        if (bottom.y - top.y < 6) continue;
+        auto mid =
+            chart.pixelForValues(e.x, (e.open + e.close) / 2, ui::chart::AxisDependency::right);
+        auto edge = chart.pixelForValues(e.x - 0.5 + 0.1, (e.open + e.close) / 2,
+                                         ui::chart::AxisDependency::right);
+        QColor centre =
+            image.pixelColor(static_cast<int>(mid.x * 3 - 3), static_cast<int>(mid.y * 3));
+        QColor outline =
+            image.pixelColor(static_cast<int>(edge.x * 3 + 1), static_cast<int>(edge.y * 3));
+        if (e.close > e.open) {
+            EXPECT_EQ(centre.alpha(), 0) << e.x;  // hollow: the background shows through
+            EXPECT_TRUE(near(outline, ChartColors::candleRise())) << e.x;
+            ++rising;
+        } else {
+            EXPECT_TRUE(near(centre, ChartColors::candleFall())) << e.x;
+            ++falling;
+        }
+    }
+    EXPECT_GT(rising, 3);
+    EXPECT_GT(falling, 3);
+}
+
+}  // namespace
+}  // namespace fc
