@@ -24,12 +24,8 @@ public:
     // "c.line.fall", equal "c.line.candle.flat".
     const ui::Color& labelColor(double value) const;
 
-    std::string axisLabelText(double value, std::size_t) const override {
-        return labelText(value);
-    }
-    ui::Color axisLabelColor(double value, std::size_t) const override {
-        return labelColor(value);
-    }
+    std::string axisLabelText(double value, std::size_t) const override { return labelText(value); }
+    ui::Color axisLabelColor(double value, std::size_t) const override { return labelColor(value); }
 };
 
 }  // namespace fc
