@@ -88,6 +88,7 @@ void DrawerCenterVC::viewDidLoad() {
     tableView_->setUniformItemSizes(true);
     tableView_->setSeparatorColor(std::nullopt);
     tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     ui::setBackground(tableView_->viewport(), ui::DynamicColor::named("c.bg.main"));
     model_ = new ContractListModel(tableView_);
