@@ -90,7 +90,9 @@ void DrawerCenterVC::viewDidLoad() {
     tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    ui::setBackground(tableView_->viewport(), ui::DynamicColor::named("c.bg.main"));
+    tableView_->setStyleSheet(
+        QStringLiteral("QListView { background: %1; border: none; }")
+            .arg(ui::toQColor(ui::namedColor("c.bg.main")).name(QColor::HexArgb)));
     model_ = new ContractListModel(tableView_);
     cellDelegate_ = new DrawerContractCell(
         [this] {
