@@ -58,6 +58,7 @@ void HandicapFieldsVC::show(const HandicapFieldCells& cells) {
         labels_[i].first->setText(QString::fromStdString(cells[i].title));
         setText(labels_[i].second, cells[i].value, cells[i].color);
     }
+    fitValues();
 }
 
 void HandicapFieldsVC::updateQuote(const RspQuote& quote) {
@@ -77,8 +78,24 @@ void HandicapFieldsVC::resizeEvent(QResizeEvent* event) {
         const int w = j % 2 == 0 ? half : width() - half;
         const int y = static_cast<int>(static_cast<double>(j / 2) * rowHeight);
         const int h = static_cast<int>(rowHeight);
-        labels_[j].first->setGeometry(x + 10, y, w / 2, h);
-        labels_[j].second->setGeometry(x + 10 + w / 2 + 5, y, w - w / 2 - 25, h);
+        const int titleWidth = static_cast<int>(QFontMetricsF(labels_[j].first->font())
+                                                    .horizontalAdvance(labels_[j].first->text())) +
+                               2;
+        labels_[j].first->setGeometry(x + 10, y, titleWidth, h);
+        const int valueLeft = x + 10 + titleWidth + 5;
+        labels_[j].second->setGeometry(valueLeft, y, x + w - 10 - valueLeft, h);
+    }
+    fitValues();
+}
+
+void HandicapFieldsVC::fitValues() {
+    // Values shrink their font to fit their cell.
+    for (auto& [title, value] : labels_) {
+        QFont font = ui::qtFont(ui::Font::system(16));
+        while (QFontMetricsF(font).horizontalAdvance(value->text()) > value->width() &&
+               font.pointSizeF() > 8)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        value->setFont(font);
     }
 }
 
@@ -248,10 +265,10 @@ void HandicapVC::viewDidLoad() {
     setupBtnsNav({});
     QWidget* root = view();
     ui::setBackground(root, ui::DynamicColor::named("c.bg.main"));
-    subtitle_ = new QLabel(btnsNav()->contentView());
+    subtitle_ = new QLabel(btnsNav());
     subtitle_->setObjectName("handicapSubtitle");
     subtitle_->setAlignment(Qt::AlignCenter);
-    subtitle_->setFont(ui::qtFont(ui::Font::system(15)));
+    subtitle_->setFont(ui::qtFont(ui::Font::system(13)));
     subtitle_->setStyleSheet(QStringLiteral("color: %1;").arg(named("c.main").name()));
     btnsNav()->btnLeft()->setVisible(true);
 
@@ -277,8 +294,8 @@ void HandicapVC::viewDidLoad() {
 void HandicapVC::viewDidLayoutSubviews() {
     QWidget* root = view();
     const int top = btnsNav()->geometry().bottom() + 1;
-    subtitle_->setGeometry(0, 0, btnsNav()->contentView()->width(),
-                           btnsNav()->contentView()->height());
+    subtitle_->setGeometry(60, btnsNav()->height() - 44, btnsNav()->width() - 120, 44);
+    subtitle_->raise();
     sectionView_->setGeometry(0, top, root->width(), 44);
     for (std::size_t i = 0; i < 3; ++i)
         buttons_[i]->setGeometry(static_cast<int>(i) * root->width() / 3, 0, root->width() / 3, 44);
@@ -315,7 +332,7 @@ void HandicapVC::switchSection(int section) {
     for (std::size_t i = 0; i < 3; ++i)
         buttons_[i]->setStyleSheet(
             QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                .arg(named(static_cast<int>(i) == section ? "c.light" : "c.main").name()));
+                .arg(named(static_cast<int>(i) == section ? "c.main" : "c.secondary").name()));
 }
 
 void HandicapVC::setupContract() {

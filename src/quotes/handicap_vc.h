@@ -31,6 +31,7 @@ protected:
 
 private:
     void show(const HandicapFieldCells& cells);
+    void fitValues();
 
     HandicapFieldCells cells_;
     std::array<std::pair<QPointer<QLabel>, QPointer<QLabel>>, 20> labels_;

@@ -231,6 +231,7 @@ TEST_F(HandicapTest, LevelCountFollowsTheStoredSettingWhenShown) {
     EXPECT_EQ(screen->levels()->rows().size(), 20u);
     hub->dispatchRealtimeQuotes({book("rb2505")});
     EXPECT_EQ(screen->levels()->rows()[10].cumulative, "5");
+    screen->switchSection(2);
     fc::testing::savePicture("quotes-depth-10-levels", window.widget());
 }
 
