@@ -8,11 +8,13 @@
 #include "base/notifications.h"
 #include "log/log.h"
 #include "model/env.h"
+#include "model/watchlist_model.h"
 #include "net/http.h"
 #include "net/socket.h"
 #include "store/contracts_data_provider.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
+#include "ui/hud.h"
 #include "ui/named_color.h"
 #include "ui/named_image.h"
 #include "ui/safe_area.h"
@@ -35,6 +37,24 @@ private:
 
 DrawerCenterVC::DrawerCenterVC(DataDispatcher& hub, DB& db)
     : hub_(hub), db_(db), contracts_(ContractsDataProvider::create(db)), refresh_(refreshInterval) {
+    watchlistCall = [&db](const ContractCellModel& row, bool add,
+                          std::function<void(bool, std::optional<std::string>)> done) {
+        auto finish = [done](const auto& answer) {
+            if (!answer) {
+                done(false, answer.error().message);
+                return;
+            }
+            std::optional<std::string> message;
+            if (!answer->message.empty()) message = answer->message;
+            done(answer->isSuccess(), message);
+        };
+        const auto& c = *row.contract;
+        if (add)
+            addWatchlist(row.isMainSeriel ? c.productCode : c.contractCode, row.isMainSeriel,
+                         finish, db);
+        else
+            deleteWatchlistContract(row, finish, db);
+    };
     watchlistLoader = [&db](WatchlistRowsCompletion completion) {
         if (!Env::isLoggedIn()) {
             completion({});
@@ -103,7 +123,21 @@ void DrawerCenterVC::viewDidLoad() {
     tableView_->setModel(model_);
     tableView_->viewport()->installEventFilter(new ViewportWatcher(*this, tableView_));
     QScrollBar* bar = tableView_->verticalScrollBar();
-    QObject::connect(bar, &QScrollBar::valueChanged, tableView_, [this] { updateVisibleRows(); });
+    QObject::connect(bar, &QScrollBar::valueChanged, tableView_, [this] {
+        dismissContractMenu();
+        updateVisibleRows();
+    });
+    longPress_ = std::make_unique<ui::LongPressGesture>(tableView_->viewport());
+    longPress_->action = [this](ui::GestureRecognizer& g) {
+        if (g.state() != ui::GestureState::began) return;
+        QModelIndex at = tableView_->indexAt(g.location().toPoint());
+        if (at.isValid()) showContractMenu(at.row());
+    };
+    tap_ = std::make_unique<ui::TapGesture>(tableView_->viewport());
+    tap_->requireToFail(longPress_.get());
+    tap_->action = [this](ui::GestureRecognizer& g) {
+        if (g.state() == ui::GestureState::ended) dismissContractMenu();
+    };
     QObject::connect(bar, &QScrollBar::sliderPressed, tableView_, [this] { setTracing(true); });
     QObject::connect(bar, &QScrollBar::sliderReleased, tableView_, [this] { setTracing(false); });
 
@@ -244,6 +278,7 @@ void DrawerCenterVC::switchExchange(bool next) {
 }
 
 void DrawerCenterVC::jumpToProduct(int index) {
+    dismissContractMenu();
     if (index < 0 || static_cast<std::size_t>(index) >= commodities_.size()) return;
     const auto& code = commodities_[static_cast<std::size_t>(index)].second;
     const auto& rows = model_->rows();
@@ -299,6 +334,60 @@ void DrawerCenterVC::updateVisibleRows() {
     visibleRows_ = std::move(now);
 }
 
+void DrawerCenterVC::showContractMenu(int row) {
+    auto model = model_->rowAt(row);
+    if (!model) return;
+    selectedRow_ = row;
+    cellDelegate_->highlightedRow = row;
+    tableView_->viewport()->update();
+    const bool inWatchlist = WatchlistModel::count(*model->contract, model->isMainSeriel, db_);
+    QWidget* window = view()->window();
+    QRect cell = tableView_->visualRect(model_->index(row));
+    const int top = tableView_->viewport()->mapTo(window, cell.bottomLeft()).y() + 1;
+    if (!menu_) menu_ = new ContractMenu(window);
+    std::weak_ptr<DrawerCenterVC> weak = self();
+    menu_->delegate = [weak](ContractMenuType type) {
+        if (auto screen = weak.lock()) screen->contractMenu(type);
+    };
+    menu_->show(window, inWatchlist, top);
+}
+
+void DrawerCenterVC::dismissContractMenu() {
+    if (selectedRow_ >= 0) {
+        cellDelegate_->highlightedRow = -1;
+        tableView_->viewport()->update();
+        if (menu_) menu_->hide();
+    }
+    selectedRow_ = -1;
+}
+
+void DrawerCenterVC::contractMenu(ContractMenuType type) {
+    auto row = model_->rowAt(selectedRow_);
+    if (!row) return;
+    dismissContractMenu();
+    if (type == ContractMenuType::order) {
+        if (showTrade) showTrade(row);
+        return;
+    }
+    const bool add = type == ContractMenuType::addWatchlsit;
+    std::weak_ptr<DrawerCenterVC> weak = self();
+    watchlistCall(*row, add, [weak, row, add](bool accepted, std::optional<std::string> message) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        if (accepted && !add && screen->currentExchange_ == ExchangeModel::watchlist()) {
+            const auto& rows = screen->model_->rows();
+            auto at = std::find(rows.begin(), rows.end(), row);
+            if (at != rows.end()) {
+                screen->model_->removeRow(static_cast<int>(at - rows.begin()));
+                Env::setGroupContracts(screen->model_->rows());
+                screen->updateVisibleRows();
+                screen->reloadCommodities();
+            }
+        }
+        if (message) ui::HUD::toast(*message, ui::ToastPosition::center, 2.0);
+    });
+}
+
 void DrawerCenterVC::didReceiveQuote(const RspQuote& quote) {
     quotes_.insert_or_assign(quote.cd, quote);
     refresh_.signal();
@@ -331,6 +420,7 @@ void DrawerCenterVC::refreshVisibleRows() {
 void DrawerCenterVC::quoteTitleDidChange(QuoteTitleSwitchBehavior& behavior,
                                          const std::optional<QuoteTitleSetting>& title) {
     QuoteTitleType type = title ? title->type : QuoteTitleType::name;
+    dismissContractMenu();
     if (&behavior == titleBehavior1_.get())
         title1_ = type;
     else

@@ -17,12 +17,14 @@
 #include "platform/notification_center.h"
 #include "quotes/commodity_list_view.h"
 #include "quotes/contract_grouping.h"
+#include "quotes/contract_menu.h"
 #include "quotes/drawer_center_section_view.h"
 #include "quotes/drawer_contract_cell.h"
 #include "quotes/quote_title_switch_behavior.h"
 #include "shell/base_table_view.h"
 #include "shell/base_vc.h"
 #include "store/throttle.h"
+#include "ui/gesture.h"
 
 namespace fc {
 
@@ -58,6 +60,23 @@ public:
     void refreshVisibleRows();
     // A finger drags the list (true) or the list came to rest (false).
     void setTracing(bool tracing);
+
+    // The contract menu of a long-pressed row: the row is highlighted and the menu shows under
+    // it; any scroll, tap, column change or label jump closes it.
+    void showContractMenu(int row);
+    void dismissContractMenu();
+    void contractMenu(ContractMenuType type);
+    ContractMenu* menu() const { return menu_; }
+    int selectedRow() const { return selectedRow_; }
+
+    // Asks the server to add (add true) or remove the row; `done` gets whether it accepted and
+    // the message to show, if any.
+    using WatchlistCall =
+        std::function<void(const ContractCellModel& row, bool add,
+                           std::function<void(bool, std::optional<std::string>)> done)>;
+    WatchlistCall watchlistCall;
+    // Opens the order placing for a row (the trading screens install it).
+    std::function<void(const std::shared_ptr<ContractCellModel>&)> showTrade;
 
     // The entries of the left drawer, in display order (switchExchange steps through them).
     std::vector<std::shared_ptr<const ExchangeModel>> entries;
@@ -127,6 +146,10 @@ private:
     std::map<std::string, int> codeCounts_;   // code → visible rows showing it
     std::uint64_t selection_ = 0;             // counts entry choices, to drop stale answers
     std::vector<platform::Observation> observers_;
+    QPointer<ContractMenu> menu_;
+    int selectedRow_ = -1;
+    std::unique_ptr<ui::LongPressGesture> longPress_;
+    std::unique_ptr<ui::TapGesture> tap_;
 };
 
 }  // namespace fc

@@ -9,11 +9,14 @@
 
 #include "model/env.h"
 #include "model/reference_tables.h"
+#include "model/user_info.h"
+#include "model/watchlist_model.h"
 #include "quotes/drawer_center_vc.h"
 #include "store/pref.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
 #include "support/ui_driver.h"
+#include "ui/hud.h"
 #include "ui/window.h"
 
 using namespace std::chrono_literals;
@@ -324,6 +327,124 @@ TEST_F(HomeListTest, Pictures) {
     advance(300ms);
     EXPECT_EQ(shown(1), "白银2504 7521.0 -1.04% 20481");
     fc::testing::savePicture("quotes-home-watchlist", window.widget());
+}
+
+}  // namespace
+}  // namespace fc
+
+namespace fc {
+namespace {
+
+class MenuTest : public HomeListTest {
+protected:
+    void SetUp() override {
+        HomeListTest::SetUp();
+        UserInfo user;
+        user.userId = "u1";
+        user.token = "T0KEN";
+        Env::setUserInfo(std::make_shared<const UserInfo>(user));
+        ASSERT_TRUE(WatchlistModel::insert({"1", "au", 1, "u1"}, db));
+        ui::HUD::setWindow(window.widget());
+        screen->watchlistCall = [this](const ContractCellModel& row, bool add, auto done) {
+            calls.push_back((add ? "add " : "delete ") + row.contract->contractCode +
+                            (row.isMainSeriel ? " series" : ""));
+            pending.push_back(std::move(done));
+        };
+    }
+    void TearDown() override {
+        ui::HUD::hideAll();
+        ui::HUD::setWindow(nullptr);
+        Env::reset();
+        HomeListTest::TearDown();
+    }
+    void longPress(int row) {
+        QRect r = screen->tableView()->visualRect(screen->listModel()->index(row));
+        Driver(window.widget()).longPress(screen->tableView()->viewport(), 600ms, r.center());
+        processUntilIdle();
+    }
+    QStringList menuTitles() const {
+        QStringList titles;
+        for (const auto& b : screen->menu()->btns()) titles << b->text();
+        return titles;
+    }
+
+    std::vector<std::string> calls;
+    std::vector<std::function<void(bool, std::optional<std::string>)>> pending;
+};
+
+TEST_F(MenuTest, LongPressShowsOneMenuUnderTheRowAndAnyScrollClosesIt) {
+    screen->selectExchange(shfe);
+    processUntilIdle();
+    longPress(0);  // the gold main series is in the watchlist
+    ASSERT_NE(screen->menu(), nullptr);
+    EXPECT_TRUE(screen->menu()->isVisible());
+    EXPECT_EQ(screen->selectedRow(), 0);
+    EXPECT_EQ(menuTitles(), (QStringList{"删除自选", "下单"}));
+    fc::testing::savePicture("quotes-home-menu", window.widget());
+    auto* menu = screen->menu();
+    const int firstTop = menu->y();
+    longPress(2);  // its main contract is not: the same menu moves under that row
+    EXPECT_EQ(screen->menu(), menu);
+    EXPECT_EQ(menuTitles(), (QStringList{"加入自选", "下单"}));
+    EXPECT_EQ(menu->y(), firstTop + 2 * DrawerContractCell::rowHeight);
+    EXPECT_EQ(screen->selectedRow(), 2);
+
+    screen->tableView()->verticalScrollBar()->setValue(1);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(screen->selectedRow(), -1);
+    scrollTo(0);
+
+    longPress(0);
+    Driver(window.widget()).tap(screen->sectionView()->btns()[2]);  // a column switch closes it
+    EXPECT_FALSE(menu->isVisible());
+
+    int trades = 0;
+    screen->showTrade = [&](const auto& row) { trades += row->isMainSeriel; };
+    longPress(0);
+    Driver(window.widget()).tap(menu->btns()[1]);
+    EXPECT_EQ(trades, 1);
+    longPress(0);
+    Driver(window.widget()).tap(menu->btns()[0]);
+    longPress(2);
+    Driver(window.widget()).tap(menu->btns()[0]);
+    EXPECT_THAT(calls, ElementsAre("delete au2504 series", "add au2504"));
+    // A removal accepted while an exchange is shown leaves its list alone.
+    pending[0](true, std::string("删除成功"));
+    processUntilIdle();
+    EXPECT_EQ(screen->ds().size(), 40u);
+    EXPECT_NE(Driver(window.widget()).byText("删除成功"), nullptr);
+}
+
+TEST_F(MenuTest, RemovalFromTheWatchlistPageDropsTheRowAndItsLabel) {
+    screen->selectExchange(ExchangeModel::watchlist());
+    std::vector<std::shared_ptr<ContractCellModel>> rows;
+    for (const auto& [product, name, month] :
+         {std::tuple{"au", "黄金", 2504}, {"ag", "白银", 2504}, {"au", "黄金", 2506}})
+        rows.push_back(std::make_shared<ContractCellModel>(
+            std::make_shared<const ContractModel>(contractRow(product, name, month, "SHFE", false)),
+            false));
+    pendingWatchlist.back()(rows);
+    processUntilIdle();
+    EXPECT_EQ(screen->commodities().size(), 2u);  // one per product
+    longPress(1);
+    Driver(window.widget()).tap(screen->menu()->btns()[0]);
+    ASSERT_THAT(calls, ElementsAre("add ag2504"));  // not in the local watchlist table
+    pending[0](false, std::string("网络错误"));
+    processUntilIdle();
+    EXPECT_EQ(screen->ds().size(), 3u);
+
+    screen->watchlistCall = [](const ContractCellModel&, bool, auto done) { done(true, {}); };
+    ASSERT_TRUE(WatchlistModel::insert({"2", "ag2504", 0, "u1"}, db));
+    longPress(1);
+    EXPECT_EQ(menuTitles(), (QStringList{"删除自选", "下单"}));
+    Driver(window.widget()).tap(screen->menu()->btns()[0]);
+    processUntilIdle();
+    ASSERT_EQ(screen->ds().size(), 2u);
+    std::vector<std::string> labels;
+    for (const auto& [name, code] : screen->commodities()) labels.push_back(code);
+    EXPECT_THAT(labels, ElementsAre("au"));  // one run of gold rows now
+    EXPECT_EQ(screenCodes(), codesOnScreen());
+    EXPECT_EQ(hub->wantedCodes(), codesOnScreen());
 }
 
 }  // namespace
