@@ -8,6 +8,7 @@
 
 #include "quotes/commodity_list_view.h"
 #include "quotes/contract_grouping.h"
+#include "quotes/custom_collection_view_layout.h"
 #include "quotes/drawer_contract_cell.h"
 #include "quotes/quote_title_switch_behavior.h"
 
@@ -212,6 +213,38 @@ TEST(ContractGrouping, GroupsByFirstOccurrenceWithTheLastMainAsSeries) {
     EXPECT_THAT(productLabels(rows, false), ElementsAre(Pair("A品", "A"), Pair("B品", "B")));
     EXPECT_THAT(productLabels(rows, true),
                 ElementsAre(Pair("A品", "A"), Pair("B品", "B"), Pair("A品", "A")));
+}
+
+}  // namespace
+}  // namespace fc
+
+
+namespace fc {
+namespace {
+
+TEST(CustomCollectionViewLayout, FullLinesAreSqueezedOrJustifiedAndTheLastKeepsItsGaps) {
+    using F = LabelListLayout::Frame;
+    CustomCollectionViewLayout grid;
+    auto four = grid.layout({{90, 30}, {90, 30}, {90, 30}, {90, 30}}, 300, 0);
+    EXPECT_THAT(four.frames, ElementsAre(F{0, 0, 90, 30}, F{105, 0, 90, 30}, F{210, 0, 90, 30},
+                                         F{0, 40, 90, 30}));
+    EXPECT_EQ(four.contentBottom, 70);
+
+    auto squeezed = grid.layout({{145, 20}, {146, 30}, {50, 20}}, 300, 0);
+    EXPECT_THAT(squeezed.frames,
+                ElementsAre(F{0, 0, 145, 20}, F{154, 0, 146, 30}, F{0, 40, 50, 20}));
+
+    auto wrapped = grid.layout({{145, 20}, {148, 20}}, 300, 0);
+    EXPECT_THAT(wrapped.frames, ElementsAre(F{0, 0, 145, 20}, F{0, 30, 148, 20}));
+
+    auto wide = grid.layout({{400, 20}, {50, 20}}, 300, 0);
+    EXPECT_THAT(wide.frames, ElementsAre(F{0, 0, 400, 20}, F{0, 30, 50, 20}));
+
+    CustomCollectionViewLayout inset{5, 0, 7, 0, 10, 10};
+    auto none = inset.layout({}, 300, 2);
+    EXPECT_EQ(none.contentBottom, 5);
+    EXPECT_EQ(none.contentHeight, 12);
+    EXPECT_EQ(grid.layout({}, 300, 200).contentHeight, 200);
 }
 
 }  // namespace
