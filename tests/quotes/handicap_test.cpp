@@ -219,6 +219,16 @@ TEST_F(HandicapTest, BatchesFeedEveryPageAndASwitchStartsTheNewContractClean) {
     EXPECT_EQ(screen->fields()->cells()[4].value, "--");
     EXPECT_EQ(screen->levels()->rows()[0].price, "--");
     EXPECT_EQ(screen->deals()->rowTexts()[0][2], "9");  // its own queued deal
+
+    // Coming back to the page drops every queue, and no stale deal stays on the tape.
+    screen->prepareToShow();
+    EXPECT_TRUE(DataCache::shared().handicaps.empty());
+    for (const auto& r : screen->deals()->rowTexts()) EXPECT_TRUE(r[0].isEmpty());
+    // The current contract changed elsewhere to the main series of the same code: the page
+    // follows, since the flag differs.
+    Env::setCurrentContract(row("rb2505", "螺纹钢2505", true));
+    screen->prepareToShow();
+    EXPECT_TRUE(screen->model()->isMainSeriel);
 }
 
 TEST_F(HandicapTest, LevelCountFollowsTheStoredSettingWhenShown) {
