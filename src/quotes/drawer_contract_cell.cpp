@@ -95,6 +95,14 @@ QVariant ContractListModel::data(const QModelIndex& index, int role) const {
                                 : row->contract->contractName);
 }
 
+DrawerContractCell::DrawerContractCell(
+    std::function<std::pair<QuoteTitleType, QuoteTitleType>()> titles, QObject* parent)
+    : QStyledItemDelegate(parent),
+      titles_(std::move(titles)),
+      nameFont_(ui::qtFont(ui::Font::system(17))),
+      valueFont_(ui::qtFont(ui::Font::system(16))),
+      markFont_(ui::qtFont(ui::badgeFont())) {}
+
 void DrawerContractCell::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
     const auto* model = dynamic_cast<const ContractListModel*>(index.model());
@@ -112,7 +120,7 @@ void DrawerContractCell::paint(QPainter* painter, const QStyleOptionViewItem& op
                               width * 0.25 - 5};
     for (std::size_t i = 0; i < 4; ++i) {
         QRectF cell(x, r.top(), widths[i] - 5, r.height());
-        QFont font = ui::qtFont(ui::Font::system(i == 0 ? 17 : 16));
+        QFont font = i == 0 ? nameFont_ : valueFont_;
         QString text = qs(content.texts[i]);
         // Shrink the font until the text fits its column.
         while (QFontMetricsF(font).horizontalAdvance(text) > cell.width() && font.pointSizeF() > 8)
@@ -126,7 +134,7 @@ void DrawerContractCell::paint(QPainter* painter, const QStyleOptionViewItem& op
             double nameWidth = QFontMetricsF(font).horizontalAdvance(text);
             QFontMetricsF nameMetrics(font);
             double nameTop = r.top() + (r.height() - nameMetrics.height()) / 2;
-            QFont markFont = ui::qtFont(ui::badgeFont());
+            const QFont& markFont = markFont_;
             painter->setFont(markFont);
             painter->setPen(named("c.mark.main"));
             painter->drawText(QPointF(x + nameWidth, nameTop + QFontMetricsF(markFont).ascent()),

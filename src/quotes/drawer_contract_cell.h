@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/qabstractitemmodel.h>
+#include <QtGui/qfont.h>
 #include <QtWidgets/qstyleditemdelegate.h>
 
 #include <array>
@@ -61,8 +62,7 @@ public:
 
     // `titles` gives the types of the two switchable columns at paint time.
     DrawerContractCell(std::function<std::pair<QuoteTitleType, QuoteTitleType>()> titles,
-                       QObject* parent = nullptr)
-        : QStyledItemDelegate(parent), titles_(std::move(titles)) {}
+                       QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -73,6 +73,7 @@ public:
 
 private:
     std::function<std::pair<QuoteTitleType, QuoteTitleType>()> titles_;
+    QFont nameFont_, valueFont_, markFont_;  // made once: rows repaint several times a second
 };
 
 }  // namespace fc
