@@ -108,37 +108,37 @@ const Shape& shapeOf() {
 }
 
 template <Record T>
-bool decodeSlots(const Slots& slots, T& out, Error& error);
+bool decodeSlots(const Slots& fieldSlots, T& out, Error& error);
 
 template <class C, class F>
 bool decodeNested(const Slots&, C&, const F&, Error&) {
     return false;  // only required record fields are read field by field
 }
 template <class C, Record M>
-bool decodeNested(const Slots& slots, C& out, const RequiredField<C, M>& f, Error& error) {
-    if (decodeSlots(slots, out.*f.member, error)) return true;
+bool decodeNested(const Slots& fieldSlots, C& out, const RequiredField<C, M>& f, Error& error) {
+    if (decodeSlots(fieldSlots, out.*f.member, error)) return true;
     error = withKey(error, f.key);
     return false;
 }
 template <class C, class F>
-bool decodeNested(const Slots& slots, C& out, const ColumnField<F>& f, Error& error) {
-    return decodeNested(slots, out, f.field, error);
+bool decodeNested(const Slots& fieldSlots, C& out, const ColumnField<F>& f, Error& error) {
+    return decodeNested(fieldSlots, out, f.field, error);
 }
 
 template <class C, class F>
-bool decodeSlot(const Slots& slots, std::size_t i, C& out, const F& f, Error& error) {
-    if (slots.states[i] == Slots::State::nested) {
-        return decodeNested(*slots.children[i], out, f, error);
+bool decodeSlot(const Slots& fieldSlots, std::size_t i, C& out, const F& f, Error& error) {
+    if (fieldSlots.states[i] == Slots::State::nested) {
+        return decodeNested(*fieldSlots.children[i], out, f, error);
     }
-    return decodeField(slots.value(i), out, f, error);
+    return decodeField(fieldSlots.value(i), out, f, error);
 }
 
 template <Record T>
-bool decodeSlots(const Slots& slots, T& out, Error& error) {
+bool decodeSlots(const Slots& fieldSlots, T& out, Error& error) {
     return std::apply(
         [&](const auto&... f) {
             std::size_t i = 0;
-            return (decodeSlot(slots, i++, out, f, error) && ...);
+            return (decodeSlot(fieldSlots, i++, out, f, error) && ...);
         },
         T::jsonFields());
 }
@@ -157,10 +157,10 @@ public:
     // the record does not list keep their values); on failure `record` is partly written.
     template <Record T>
     Result<void> read(std::string_view text, T& record) {
-        auto slots = parse(text, detail::shapeOf<T>());
-        if (!slots) return slots.error();
+        auto fieldSlots = parse(text, detail::shapeOf<T>());
+        if (!fieldSlots) return fieldSlots.error();
         Error error;
-        if (!detail::decodeSlots(**slots, record, error)) return error;
+        if (!detail::decodeSlots(**fieldSlots, record, error)) return error;
         return {};
     }
 

@@ -1,0 +1,307 @@
+#include "quotes/contract_search_vc.h"
+
+#include <QtCore/qcoreevent.h>
+#include <QtGui/qevent.h>
+#include <QtGui/qpainter.h>
+#include <QtWidgets/qlabel.h>
+
+#include "base/notifications.h"
+#include "model/contract_cell_model.h"
+#include "model/env.h"
+#include "model/exchange_model.h"
+#include "net/rest_calls.h"
+#include "platform/notification_center.h"
+#include "ui/dynamic_color.h"
+#include "ui/font.h"
+#include "ui/hud.h"
+#include "ui/named_color.h"
+#include "ui/named_image.h"
+#include "ui/safe_area.h"
+#include "ui/text_metrics.h"
+
+namespace fc {
+namespace {
+
+QColor named(std::string_view name) {
+    return ui::toQColor(ui::namedColor(name));
+}
+
+// Taps on the result list: the star column toggles, anything else picks.
+class SearchTapFilter : public QObject {
+public:
+    SearchTapFilter(ContractSearchVC& screen, QListView* list)
+        : QObject(list), screen_(screen), list_(list) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonRelease) return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        QModelIndex at = list_->indexAt(mouse->position().toPoint());
+        if (!at.isValid()) return false;
+        if (mouse->position().x() >= list_->viewport()->width() - ContractSearchCell::starWidth)
+            screen_.toggleState(at.row());
+        else
+            screen_.pick(at.row());
+        return true;
+    }
+
+private:
+    ContractSearchVC& screen_;
+    QListView* list_;
+};
+
+}  // namespace
+
+CustomNavBar::CustomNavBar(QWidget* parent) : QWidget(parent) {
+    ui::setBackground(this, ui::DynamicColor::named("c.nav"));
+    backButton_ = new QToolButton(this);
+    backButton_->setIcon(ui::namedImage("i.nav.back"));
+    backButton_->setAutoRaise(true);
+    QObject::connect(backButton_, &QToolButton::clicked, this, [this] {
+        if (backAction) backAction();
+    });
+    searchBox_ = new QWidget(this);
+    searchBox_->setObjectName("searchBox");
+    searchBox_->setStyleSheet(QStringLiteral("#searchBox { border: 1px solid %1; }")
+                                  .arg(named("c.tf.border2").name(QColor::HexArgb)));
+    auto* icon = new QLabel(searchBox_);
+    icon->setPixmap(ui::namedPixmap("i.nav.search", QSize(20, 20), devicePixelRatioF()));
+    icon->setGeometry(8, 5, 20, 20);
+    searchTextField_ = new QLineEdit(searchBox_);
+    searchTextField_->setFrame(false);
+    searchTextField_->setFont(ui::qtFont(ui::Font::system(15)));
+    searchTextField_->setPlaceholderText(QStringLiteral("品种/代码/首字母"));
+    searchTextField_->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
+            .arg(named("c.main").name(QColor::HexArgb)));
+    QPalette palette = searchTextField_->palette();
+    palette.setColor(QPalette::PlaceholderText, named("c.secondary"));
+    searchTextField_->setPalette(palette);
+    // Return only puts the keyboard away; every change already searched.
+    QObject::connect(searchTextField_, &QLineEdit::returnPressed, searchTextField_,
+                     [this] { searchTextField_->clearFocus(); });
+    filter0Button_ = new QPushButton(QStringLiteral("主力"), this);
+    filter1Button_ = new QPushButton(QStringLiteral("自选"), this);
+    for (auto* button : {filter0Button_.data(), filter1Button_.data()}) {
+        button->setFont(ui::qtFont(ui::Font::system(12)));
+        updateFilterButton(button, false, "");
+    }
+    QObject::connect(filter0Button_, &QPushButton::clicked, this, [this] { toggleFilter0(); });
+    QObject::connect(filter1Button_, &QPushButton::clicked, this, [this] { toggleFilter1(); });
+    bottomLine_ = new QWidget(this);
+    ui::setBackground(bottomLine_, ui::DynamicColor::named("c.nav.line"));
+}
+
+void CustomNavBar::toggleFilter0() {
+    applyFilter0_ = !applyFilter0_;
+    updateFilterButton(filter0Button_, applyFilter0_, "c.light");
+    if (filterAction) filterAction(applyFilter0_, applyFilter1_);
+}
+
+void CustomNavBar::toggleFilter1() {
+    applyFilter1_ = !applyFilter1_;
+    updateFilterButton(filter1Button_, applyFilter1_, "c.bg.switch1");
+    if (filterAction) filterAction(applyFilter0_, applyFilter1_);
+}
+
+void CustomNavBar::updateFilterButton(QPushButton* button, bool on, const char* onColor) {
+    button->setStyleSheet(
+        on ? QStringLiteral("QPushButton { color: white; background: %1; border: none; }")
+                 .arg(named(onColor).name(QColor::HexArgb))
+           : QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid "
+                            "%1; }")
+                 .arg(named("c.main").name(QColor::HexArgb)));
+}
+
+void CustomNavBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int top = height() - 44;
+    backButton_->setGeometry(0, top, 44, 44);
+    filter0Button_->setGeometry(width() - 12 - 35, top + 10, 35, 24);
+    filter1Button_->setGeometry(filter0Button_->x() - 12 - 35, top + 10, 35, 24);
+    const int left = backButton_->geometry().right() + 1 + 8;
+    searchBox_->setGeometry(left, top + 7, filter1Button_->x() - 12 - left, 30);
+    searchTextField_->setGeometry(36, 0, searchBox_->width() - 36, 30);
+    const int line = std::max(1, static_cast<int>(std::lround(1.0 / devicePixelRatioF())));
+    bottomLine_->setGeometry(0, height() - line, width(), line);
+}
+
+ContractSearchListModel::ContractSearchListModel(SearchDataProvidor& provider, DB& db,
+                                                 QObject* parent)
+    : QAbstractListModel(parent), provider_(provider) {
+    for (const auto& exchange : ExchangeModel::all(db))
+        exchangeNames_.emplace(exchange->exchangeId, exchange->exchangeName);
+}
+
+int ContractSearchListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(provider_.filteredContracts().size());
+}
+
+std::shared_ptr<ContractSearchModel> ContractSearchListModel::rowAt(int row) const {
+    const auto& rows = provider_.filteredContracts();
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return nullptr;
+    return rows[static_cast<std::size_t>(row)];
+}
+
+QVariant ContractSearchListModel::data(const QModelIndex& index, int role) const {
+    auto row = rowAt(index.row());
+    if (!row) return {};
+    if (role == Qt::DisplayRole) return QString::fromStdString(row->name());
+    if (role == Qt::UserRole) return QString::fromStdString(exchangeName(*row));
+    if (role == Qt::CheckStateRole) return row->state ? Qt::Checked : Qt::Unchecked;
+    return {};
+}
+
+std::string ContractSearchListModel::exchangeName(const ContractSearchModel& model) const {
+    auto found = exchangeNames_.find(model.contract->exchangeId);
+    return found == exchangeNames_.end() ? model.contract->exchangeId : found->second;
+}
+
+void ContractSearchListModel::reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+void ContractSearchListModel::rowChanged(const std::shared_ptr<ContractSearchModel>& model) {
+    const auto& rows = provider_.filteredContracts();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] != model) continue;
+        QModelIndex at = index(static_cast<int>(i));
+        emit dataChanged(at, at);
+    }
+}
+
+void ContractSearchCell::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    painter->save();
+    const QRect r = option.rect;
+    if (option.state & QStyle::State_Sunken) painter->fillRect(r, named("c.cell.select"));
+    const int textRight = r.right() - starWidth;
+    painter->setFont(ui::qtFont(ui::Font::system(16)));
+    painter->setPen(named("c.main"));
+    painter->drawText(QRect(r.left() + 15, r.top(), textRight - r.left() - 15, r.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
+    painter->setFont(ui::qtFont(ui::Font::system(14)));
+    painter->setPen(named("c.secondary"));
+    painter->drawText(QRect(r.left(), r.top(), textRight - 3 - r.left(), r.height()),
+                      Qt::AlignRight | Qt::AlignVCenter, index.data(Qt::UserRole).toString());
+    painter->fillRect(QRectF(textRight, r.top() + 8, 0.6, r.height() - 16), named("c.nav.line"));
+    bool starred = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    QPixmap star = ui::namedPixmap(starred ? "i.star1" : "i.star0", QSize(20, 20),
+                                   painter->device()->devicePixelRatioF());
+    painter->drawPixmap(textRight + (starWidth - 20) / 2, r.top() + (r.height() - 20) / 2, star);
+    painter->setPen(named("c.separator"));
+    painter->drawLine(QPointF(r.left(), r.bottom() + 0.5), QPointF(r.right(), r.bottom() + 0.5));
+    painter->restore();
+}
+
+QSize ContractSearchCell::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return {option.rect.width(), rowHeight};
+}
+
+ContractSearchVC::ContractSearchVC(DB& db) : db_(db) {
+    watchlistCall = [&db](const ContractSearchModel& model, bool add,
+                          std::function<void(bool, std::optional<std::string>)> done) {
+        auto finish = [done](const auto& answer) {
+            if (!answer) {
+                done(false, answer.error().message);
+                return;
+            }
+            std::optional<std::string> message;
+            if (!answer->message.empty()) message = answer->message;
+            done(answer->isSuccess(), message);
+        };
+        if (add) {
+            const auto& c = *model.contract;
+            addWatchlist(model.isMainSeriel ? c.productCode : c.contractCode, model.isMainSeriel,
+                         finish, db);
+        } else {
+            deleteWatchlistContract(ContractCellModel(model.contract, model.isMainSeriel), finish,
+                                    db);
+        }
+    };
+}
+
+void ContractSearchVC::viewDidLoad() {
+    QWidget* root = view();
+    ui::setBackground(root, ui::DynamicColor::named("c.bg"));
+    dataProvidor_ = std::make_unique<SearchDataProvidor>(db_);
+    dataProvidor_->filter(std::nullopt, false, false);
+
+    navView_ = new CustomNavBar(root);
+    std::weak_ptr<Screen> weak = weak_from_this();
+    navView_->backAction = [weak] {
+        if (auto screen = weak.lock()) static_cast<ContractSearchVC&>(*screen).close();
+    };
+    navView_->filterAction = [weak](bool, bool) {
+        if (auto screen = weak.lock())
+            static_cast<ContractSearchVC&>(*screen).searchTextDidChange();
+    };
+    QObject::connect(navView_->searchTextField(), &QLineEdit::textChanged, navView_,
+                     [this] { searchTextDidChange(); });
+
+    tableView_ = new QListView(root);
+    tableView_->setObjectName("searchList");
+    tableView_->setFrameShape(QFrame::NoFrame);
+    tableView_->setUniformItemSizes(true);
+    tableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tableView_->setStyleSheet(QStringLiteral("QListView { background: %1; border: none; }")
+                                  .arg(named("c.bg").name(QColor::HexArgb)));
+    model_ = new ContractSearchListModel(*dataProvidor_, db_, tableView_);
+    tableView_->setItemDelegate(new ContractSearchCell(tableView_));
+    tableView_->setModel(model_);
+    tableView_->viewport()->installEventFilter(new SearchTapFilter(*this, tableView_));
+}
+
+void ContractSearchVC::viewDidLayoutSubviews() {
+    QWidget* root = view();
+    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top));
+    navView_->setGeometry(0, 0, root->width(), top + 44);
+    tableView_->setGeometry(0, top + 44, root->width(), root->height() - top - 44);
+}
+
+void ContractSearchVC::searchTextDidChange() {
+    std::string text = navView_->searchTextField()->text().toStdString();
+    dataProvidor_->filter(text, navView_->applyFilter0(), navView_->applyFilter1());
+    model_->reload();
+}
+
+void ContractSearchVC::pick(int row) {
+    auto model = model_->rowAt(row);
+    if (!model) return;
+    if (pickCompletion) pickCompletion(model);
+    if (navView_->backAction) navView_->backAction();
+}
+
+void ContractSearchVC::toggleState(int row) {
+    auto model = model_->rowAt(row);
+    if (!model) return;
+    if (!Env::isLoggedIn()) {
+        close();
+        if (presentLogin) presentLogin();
+        return;
+    }
+    const bool wanted = !model->state;
+    // The star keeps its state until the server accepted the change. The completion holds no
+    // reference to the screen: it still updates the row's record, shows its toast and tells the
+    // quote list after the screen closed.
+    std::weak_ptr<Screen> weak = weak_from_this();
+    watchlistCall(
+        *model, wanted, [weak, model, wanted](bool accepted, std::optional<std::string> message) {
+            if (accepted) {
+                model->state = wanted;
+                if (auto screen = weak.lock()) {
+                    auto& search = static_cast<ContractSearchVC&>(*screen);
+                    if (search.model_) search.model_->rowChanged(model);
+                }
+            }
+            if (message) ui::HUD::toast(*message, ui::ToastPosition::center, 2.0);
+            platform::NotificationCenter::shared().post(std::string(noti::kReloadWatchlist));
+        });
+}
+
+void ContractSearchVC::close() {
+    if (presentingScreen()) dismiss(true);
+}
+
+}  // namespace fc

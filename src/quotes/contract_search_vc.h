@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QtCore/qabstractitemmodel.h>
+#include <QtCore/qpointer.h>
+#include <QtWidgets/qlineedit.h>
+#include <QtWidgets/qlistview.h>
+#include <QtWidgets/qpushbutton.h>
+#include <QtWidgets/qstyleditemdelegate.h>
+#include <QtWidgets/qtoolbutton.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "db/db.h"
+#include "store/search_data_provider.h"
+#include "ui/screen.h"
+
+namespace fc {
+
+// The search bar: back button, the search field ("品种/代码/首字母") and the two filters "自选"
+// and "主力", which light up while on.
+class CustomNavBar : public QWidget {
+public:
+    explicit CustomNavBar(QWidget* parent = nullptr);
+
+    std::function<void()> backAction;
+    std::function<void(bool, bool)> filterAction;
+
+    QLineEdit* searchTextField() const { return searchTextField_; }
+    QPushButton* filter0Button() const { return filter0Button_; }
+    QPushButton* filter1Button() const { return filter1Button_; }
+    QToolButton* backButton() const { return backButton_; }
+    bool applyFilter0() const { return applyFilter0_; }
+    bool applyFilter1() const { return applyFilter1_; }
+
+    void toggleFilter0();
+    void toggleFilter1();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updateFilterButton(QPushButton* button, bool on, const char* onColor);
+
+    QPointer<QToolButton> backButton_;
+    QPointer<QWidget> searchBox_;
+    QPointer<QLineEdit> searchTextField_;
+    QPointer<QPushButton> filter0Button_;
+    QPointer<QPushButton> filter1Button_;
+    QPointer<QWidget> bottomLine_;
+    bool applyFilter0_ = false;
+    bool applyFilter1_ = false;
+};
+
+// The rows of the search: the provider's filtered contracts.
+class ContractSearchListModel : public QAbstractListModel {
+public:
+    ContractSearchListModel(SearchDataProvidor& provider, DB& db, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    std::shared_ptr<ContractSearchModel> rowAt(int row) const;
+    // The exchange's name for the row, its id when the exchange is not stored.
+    std::string exchangeName(const ContractSearchModel& model) const;
+    void reload();
+    void rowChanged(const std::shared_ptr<ContractSearchModel>& model);
+
+private:
+    SearchDataProvidor& provider_;
+    std::map<std::string, std::string> exchangeNames_;
+};
+
+// Draws a search row: the name, the exchange's name at the right of the text part, a divider
+// and the star ("i.star1" in the watchlist, "i.star0" otherwise) in the last 45 points.
+class ContractSearchCell : public QStyledItemDelegate {
+public:
+    static constexpr int rowHeight = 44;
+    static constexpr int starWidth = 45;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// Finds a contract by name, code or pinyin initials, with the filters "主力" (main contracts)
+// and "自选" (watchlist). A tap on a row hands it to `pickCompletion` and closes the screen; a
+// tap on a star adds the contract to the watchlist or removes it: the star changes only once
+// the server accepted the change, and a refusal leaves it and shows why. The text is matched in
+// memory and never reaches a query.
+class ContractSearchVC : public ui::Screen {
+public:
+    // Asks the server to add (add true) or remove the row; `done` gets whether the server
+    // accepted and the message to show, if any.
+    using WatchlistCall =
+        std::function<void(const ContractSearchModel& model, bool add,
+                           std::function<void(bool, std::optional<std::string>)> done)>;
+
+    explicit ContractSearchVC(DB& db = DB::shared());
+
+    std::function<void(const std::shared_ptr<ContractSearchModel>&)> pickCompletion;
+    // Shows the login screen (a star tapped while logged out); set by the app.
+    std::function<void()> presentLogin;
+    WatchlistCall watchlistCall;
+
+    CustomNavBar* navView() const { return navView_; }
+    QListView* tableView() const { return tableView_; }
+    SearchDataProvidor& dataProvidor() { return *dataProvidor_; }
+    ContractSearchListModel* listModel() const { return model_; }
+
+    void searchTextDidChange();
+    // A tap on the star of `row`.
+    void toggleState(int row);
+    void pick(int row);
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    void close();
+
+    DB& db_;
+    std::unique_ptr<SearchDataProvidor> dataProvidor_;
+    QPointer<CustomNavBar> navView_;
+    QPointer<QListView> tableView_;
+    QPointer<ContractSearchListModel> model_;
+};
+
+}  // namespace fc

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QtCore/qpointer.h>
+#include <QtWidgets/qlabel.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "db/db.h"
+#include "model/exchange_model.h"
+#include "net/data_dispatcher.h"
+#include "net/rest_calls.h"
+#include "platform/notification_center.h"
+#include "quotes/commodity_list_view.h"
+#include "quotes/contract_grouping.h"
+#include "quotes/contract_menu.h"
+#include "quotes/drawer_center_section_view.h"
+#include "quotes/drawer_contract_cell.h"
+#include "quotes/quote_title_switch_behavior.h"
+#include "shell/base_table_view.h"
+#include "shell/base_vc.h"
+#include "store/throttle.h"
+#include "ui/gesture.h"
+
+namespace fc {
+
+class ContractsDataProvider;
+
+// The home screen: one list of contracts with live quotes for the chosen entry (the watchlist,
+// the main contracts, the main series or an exchange), under a fixed column header whose two
+// right-hand columns switch, above a strip of product labels that jumps to a product's first
+// row. Only the rows on screen are subscribed at the hub, one subscription per code however many
+// visible rows show it; quotes are parked per code and the visible rows are repainted through
+// the model at most every 0.25 s, never while the list is being dragged.
+class DrawerCenterVC : public BaseVC, public DataReceiver, public QuoteTitleSwitchBehaviorDelegate {
+public:
+    // Loads the watchlist's rows and hands them to the completion on the main loop.
+    using WatchlistLoader = std::function<void(WatchlistRowsCompletion)>;
+
+    explicit DrawerCenterVC(DataDispatcher& hub = DataDispatcher::shared(), DB& db = DB::shared());
+    ~DrawerCenterVC() override;
+
+    static constexpr auto refreshInterval = std::chrono::milliseconds(250);
+
+    // Shows `exchange` (a pseudo-entry or an exchange): title, rows, labels.
+    void selectExchange(const std::shared_ptr<const ExchangeModel>& exchange);
+    // Makes `rows` the shown watchlist, unless the user chose another entry since it was asked.
+    void showWatchlist(std::vector<std::shared_ptr<ContractCellModel>> rows);
+    // Shows the entry after (next) or before the current one in `entries`, wrapping around.
+    void switchExchange(bool next);
+    void reloadCommodities();
+    // Scrolls the first row of the product of label `index` to the top.
+    void jumpToProduct(int index);
+    // Asks for a repaint of the visible rows with the parked quotes (throttled).
+    void requestRefresh();
+    void refreshVisibleRows();
+    // A finger drags the list (true) or the list came to rest (false).
+    void setTracing(bool tracing);
+
+    // The contract menu of a long-pressed row: the row is highlighted and the menu shows under
+    // it; any scroll, tap, column change or label jump closes it.
+    void showContractMenu(int row);
+    void dismissContractMenu();
+    void contractMenu(ContractMenuType type);
+    ContractMenu* menu() const { return menu_; }
+    int selectedRow() const { return selectedRow_; }
+
+    // Asks the server to add (add true) or remove the row; `done` gets whether it accepted and
+    // the message to show, if any.
+    using WatchlistCall =
+        std::function<void(const ContractCellModel& row, bool add,
+                           std::function<void(bool, std::optional<std::string>)> done)>;
+    WatchlistCall watchlistCall;
+    // Opens the order placing for a row (the trading screens install it).
+    std::function<void(const std::shared_ptr<ContractCellModel>&)> showTrade;
+
+    // The entries of the left drawer, in display order (switchExchange steps through them).
+    std::vector<std::shared_ptr<const ExchangeModel>> entries;
+    WatchlistLoader watchlistLoader;
+
+    const std::shared_ptr<const ExchangeModel>& currentExchange() const { return currentExchange_; }
+    const ContractListModel::Rows& ds() const { return model_->rows(); }
+    const std::vector<std::pair<std::string, std::string>>& commodities() const {
+        return commodities_;
+    }
+    QuoteTitleType title1() const { return title1_; }
+    QuoteTitleType title2() const { return title2_; }
+    BaseTableView* tableView() const { return tableView_; }
+    ContractListModel* listModel() const { return model_; }
+    DrawerCenterSectionView* sectionView() const { return sectionView_; }
+    CommodityListView* commodityView() const { return commodityView_; }
+    QuoteTitleSwitchBehavior* titleBehavior1() const { return titleBehavior1_.get(); }
+    QuoteTitleSwitchBehavior* titleBehavior2() const { return titleBehavior2_.get(); }
+    // The codes this screen has subscribed, with the number of visible rows showing each.
+    const std::map<std::string, int>& subscribedCodes() const { return codeCounts_; }
+    std::size_t parkedQuotes() const { return quotes_.size(); }
+
+    // DataReceiver.
+    void didReceiveQuote(const RspQuote& quote) override;
+    // QuoteTitleSwitchBehaviorDelegate.
+    void quoteTitleDidChange(QuoteTitleSwitchBehavior& behavior,
+                             const std::optional<QuoteTitleSetting>& title) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    class ViewportWatcher;
+
+    void showRows(ContractListModel::Rows rows, bool labelsByRuns);
+    void loadWatchlist();
+    // Subscribes the rows that came on screen and unsubscribes those that left.
+    void updateVisibleRows();
+    void forgetVisibleRows();
+    std::shared_ptr<DrawerCenterVC> self();
+    std::weak_ptr<DataReceiver> receiver_;  // this screen, as the hub knows it
+
+    DataDispatcher& hub_;
+    DB& db_;
+    std::shared_ptr<ContractsDataProvider> contracts_;
+    QPointer<QWidget> content_;
+    QPointer<QLabel> bigTitle_;
+    QPointer<DrawerCenterSectionView> sectionView_;
+    QPointer<QWidget> bottomView_;
+    QPointer<CommodityListView> commodityView_;
+    QPointer<BaseTableView> tableView_;
+    QPointer<ContractListModel> model_;
+    QPointer<DrawerContractCell> cellDelegate_;
+    std::unique_ptr<QuoteTitleSwitchBehavior> titleBehavior1_;
+    std::unique_ptr<QuoteTitleSwitchBehavior> titleBehavior2_;
+    QuoteTitleType title1_ = QuoteTitleType::upsAndDowns;
+    QuoteTitleType title2_ = QuoteTitleType::volume;
+    std::shared_ptr<const ExchangeModel> currentExchange_;
+    std::vector<std::pair<std::string, std::string>> commodities_;
+    std::unordered_map<std::string, RspQuote> quotes_;
+    bool isTracing_ = false;
+    Throttle refresh_;
+    std::map<int, std::string> visibleRows_;  // row → code, the rows on screen
+    std::map<std::string, int> codeCounts_;   // code → visible rows showing it
+    std::uint64_t selection_ = 0;             // counts entry choices, to drop stale answers
+    std::vector<platform::Observation> observers_;
+    QPointer<ContractMenu> menu_;
+    int selectedRow_ = -1;
+    std::unique_ptr<ui::LongPressGesture> longPress_;
+    std::unique_ptr<ui::TapGesture> tap_;
+};
+
+}  // namespace fc

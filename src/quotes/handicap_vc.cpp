@@ -1,0 +1,384 @@
+#include "quotes/handicap_vc.h"
+
+#include <QtGui/qfontmetrics.h>
+#include <QtGui/qpainter.h>
+
+#include "model/data_cache.h"
+#include "model/env.h"
+#include "store/system_setting.h"
+#include "ui/dynamic_color.h"
+#include "ui/font.h"
+#include "ui/named_color.h"
+#include "ui/text_metrics.h"
+
+namespace fc {
+namespace {
+
+QColor named(std::string_view name) {
+    return ui::toQColor(ui::namedColor(name));
+}
+
+QLabel* makeLabel(QWidget* parent, double size, Qt::Alignment alignment) {
+    auto* label = new QLabel(parent);
+    label->setFont(ui::qtFont(ui::Font::system(size)));
+    label->setAlignment(alignment);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                             .arg(named("c.main").name(QColor::HexArgb)));
+    return label;
+}
+
+void setText(QLabel* label, const std::string& text, const std::string& color) {
+    label->setText(QString::fromStdString(text));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                             .arg(named(color).name(QColor::HexArgb)));
+}
+
+const char* const kSections[3] = {"盘口", "成交明细", "多档行情"};
+
+}  // namespace
+
+bool sameContract(const ContractCellModel* a, const ContractCellModel* b) {
+    if (!a || !b) return a == b;
+    return a->isMainSeriel == b->isMainSeriel &&
+           a->contract->contractCode == b->contract->contractCode;
+}
+
+HandicapFieldsVC::HandicapFieldsVC(QWidget* parent) : QWidget(parent) {
+    ui::setBackground(this, ui::DynamicColor::named("c.bg.main"));
+    for (auto& [title, value] : labels_) {
+        title = makeLabel(this, 16, Qt::AlignLeft | Qt::AlignVCenter);
+        value = makeLabel(this, 16, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    show(handicapFieldTitles());
+}
+
+void HandicapFieldsVC::show(const HandicapFieldCells& cells) {
+    cells_ = cells;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        labels_[i].first->setText(QString::fromStdString(cells[i].title));
+        setText(labels_[i].second, cells[i].value, cells[i].color);
+    }
+    fitValues();
+}
+
+void HandicapFieldsVC::updateQuote(const RspQuote& quote) {
+    show(handicapFields(quote));
+}
+
+void HandicapFieldsVC::resetValues() {
+    show(handicapFieldPlaceholders());
+}
+
+void HandicapFieldsVC::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int half = width() / 2;
+    const double rowHeight = height() / 10.0;
+    for (std::size_t j = 0; j < labels_.size(); ++j) {
+        const int x = j % 2 == 0 ? 0 : half;
+        const int w = j % 2 == 0 ? half : width() - half;
+        const int y = static_cast<int>(static_cast<double>(j / 2) * rowHeight);
+        const int h = static_cast<int>(rowHeight);
+        const int titleWidth = static_cast<int>(QFontMetricsF(labels_[j].first->font())
+                                                    .horizontalAdvance(labels_[j].first->text())) +
+                               2;
+        labels_[j].first->setGeometry(x + 10, y, titleWidth, h);
+        const int valueLeft = x + 10 + titleWidth + 5;
+        labels_[j].second->setGeometry(valueLeft, y, x + w - 10 - valueLeft, h);
+    }
+    fitValues();
+}
+
+void HandicapFieldsVC::fitValues() {
+    // Values shrink their font to fit their cell.
+    for (auto& [title, value] : labels_) {
+        QFont font = ui::qtFont(ui::Font::system(16));
+        while (QFontMetricsF(font).horizontalAdvance(value->text()) > value->width() &&
+               font.pointSizeF() > 8)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        value->setFont(font);
+    }
+}
+
+void HandicapFieldsVC::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    QPen pen(named("c.handicap.line"));
+    pen.setWidthF(1.0 / devicePixelRatioF());
+    painter.setPen(pen);
+    painter.drawLine(QPointF(0, 0), QPointF(0, height()));
+    painter.drawLine(QPointF(width() - pen.widthF(), 0), QPointF(width() - pen.widthF(), height()));
+    // The middle divider spans the lower seven rows only.
+    painter.drawLine(QPointF(width() / 2.0, height() * 0.3), QPointF(width() / 2.0, height()));
+    for (int row = 1; row < 10; ++row) {
+        if (row != 3) continue;  // a line under the last price row
+        painter.drawLine(QPointF(0, height() * row / 10.0),
+                         QPointF(width(), height() * row / 10.0));
+    }
+}
+
+HandicapDealsVC::HandicapDealsVC(QWidget* parent) : QWidget(parent) {
+    ui::setBackground(this, ui::DynamicColor::named("c.bg.main"));
+    const char* names[4] = {"时间", "价位", "现手", "开平"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        titles_[i] = makeLabel(this, 15, Qt::AlignCenter);
+        titles_[i]->setText(QString::fromUtf8(names[i]));
+    }
+}
+
+void HandicapDealsVC::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const double w = width() / 4.0;
+    for (std::size_t i = 0; i < 4; ++i)
+        titles_[i]->setGeometry(static_cast<int>(w * static_cast<double>(i)), 2,
+                                static_cast<int>(w), 40);
+    // Rows are built once, at the first size that has room for them.
+    if (rows_.empty()) buildRows();
+    const double top = 42, area = height() - 10 - top;
+    const double rowHeight = rows_.empty() ? 0 : area / static_cast<double>(rows_.size());
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        for (std::size_t i = 0; i < 4; ++i)
+            rows_[r][i]->setGeometry(static_cast<int>(w * static_cast<double>(i)),
+                                     static_cast<int>(top + rowHeight * static_cast<double>(r)),
+                                     static_cast<int>(w), static_cast<int>(rowHeight));
+}
+
+void HandicapDealsVC::buildRows() {
+    QFontMetricsF metrics(ui::qtFont(ui::Font::system(15)));
+    const std::size_t count = handicapDealRowCount(height() - 52.0, metrics.height());
+    for (std::size_t r = 0; r < count; ++r) {
+        std::array<QPointer<QLabel>, 4> row;
+        for (auto& label : row) {
+            label = makeLabel(this, 15, Qt::AlignCenter);
+            label->show();
+        }
+        rows_.push_back(row);
+    }
+    reloadFromQueue();
+}
+
+void HandicapDealsVC::updateQuotes(const std::vector<RspQuote>& quotes) {
+    for (const auto& quote : quotes)
+        if (quote.mk) DataCache::shared().appendHandicap(quote);
+    reloadFromQueue();
+}
+
+void HandicapDealsVC::clearRows() {
+    for (auto& row : rows_)
+        for (auto& label : row) label->clear();
+}
+
+void HandicapDealsVC::reloadFromQueue() {
+    if (rows_.empty()) return;
+    const Queue<RspQuote>* queue = nullptr;
+    if (!contractCode.empty()) {
+        auto found = DataCache::shared().handicaps.find(contractCode);
+        if (found != DataCache::shared().handicaps.end()) queue = &found->second;
+    }
+    auto deals = handicapDeals(queue, rows_.size());
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        if (r >= deals.size()) {
+            // Rows past the deals are emptied, so no earlier deal shows under new ones.
+            for (auto& label : rows_[r]) label->clear();
+            continue;
+        }
+        const auto& d = deals[r];
+        setText(rows_[r][0], d.time, "c.main");
+        setText(rows_[r][1], d.price, d.priceColor);
+        setText(rows_[r][2], d.volume, d.volumeColor);
+        setText(rows_[r][3], d.type, "c.text.yellow");
+    }
+}
+
+std::vector<std::array<QString, 4>> HandicapDealsVC::rowTexts() const {
+    std::vector<std::array<QString, 4>> out;
+    for (const auto& row : rows_)
+        out.push_back({row[0]->text(), row[1]->text(), row[2]->text(), row[3]->text()});
+    return out;
+}
+
+HandicapLevelsVC::HandicapLevelsVC(QWidget* parent) : QWidget(parent) {
+    ui::setBackground(this, ui::DynamicColor::named("c.bg.main"));
+    rebuild();
+}
+
+void HandicapLevelsVC::setLevels(int levels) {
+    levels = levels == 10 ? 10 : 5;
+    if (levels == levels_) return;
+    levels_ = levels;
+    rebuild();
+}
+
+void HandicapLevelsVC::rebuild() {
+    for (auto& row : labels_)
+        for (auto& label : row) delete label.data();
+    labels_.clear();
+    rows_.clear();
+    for (const auto& title : handicapLevelTitles(levels_)) {
+        rows_.push_back(handicapLevel(title, nullptr));
+        std::array<QPointer<QLabel>, 4> row;
+        for (auto& label : row) {
+            label = makeLabel(this, 17, Qt::AlignCenter);
+            label->show();
+        }
+        labels_.push_back(row);
+    }
+    show();
+    resizeEvent(nullptr);
+}
+
+void HandicapLevelsVC::show() {
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        const auto& row = rows_[r];
+        setText(labels_[r][0], row.title, row.sideColor);
+        setText(labels_[r][1], row.price, row.price == "--" ? "c.main" : row.sideColor);
+        setText(labels_[r][2], row.volume, "c.main");
+        setText(labels_[r][3], row.cumulative, "c.main");
+    }
+}
+
+void HandicapLevelsVC::updateQuote(const RspQuote& quote) {
+    for (auto& row : rows_) row = handicapLevel(row.title, &quote);
+    show();
+}
+
+void HandicapLevelsVC::resetLevels() {
+    for (auto& row : rows_) row = handicapLevel(row.title, nullptr);
+    show();
+}
+
+void HandicapLevelsVC::resizeEvent(QResizeEvent* event) {
+    if (event) QWidget::resizeEvent(event);
+    if (labels_.empty()) return;
+    const double rowHeight = height() / static_cast<double>(labels_.size());
+    const double w = width() / 4.0;
+    for (std::size_t r = 0; r < labels_.size(); ++r)
+        for (std::size_t i = 0; i < 4; ++i)
+            labels_[r][i]->setGeometry(static_cast<int>(w * static_cast<double>(i)),
+                                       static_cast<int>(rowHeight * static_cast<double>(r)),
+                                       static_cast<int>(w), static_cast<int>(rowHeight));
+}
+
+HandicapVC::HandicapVC(DataDispatcher& hub, DB& db) : hub_(hub), db_(db) {}
+
+void HandicapVC::viewDidLoad() {
+    BaseVC::viewDidLoad();
+    setupBtnsNav({});
+    QWidget* root = view();
+    ui::setBackground(root, ui::DynamicColor::named("c.bg.main"));
+    subtitle_ = new QLabel(btnsNav());
+    subtitle_->setObjectName("handicapSubtitle");
+    subtitle_->setAlignment(Qt::AlignCenter);
+    subtitle_->setFont(ui::qtFont(ui::Font::system(13)));
+    subtitle_->setStyleSheet(QStringLiteral("color: %1;").arg(named("c.main").name()));
+    btnsNav()->btnLeft()->setVisible(true);
+
+    sectionView_ = new QWidget(root);
+    ui::setBackground(sectionView_, ui::DynamicColor::named("c.main.section"));
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QPushButton(QString::fromUtf8(kSections[i]), sectionView_);
+        button->setFont(ui::qtFont(ui::Font::system(15)));
+        button->setFlat(true);
+        QObject::connect(button, &QPushButton::clicked, button, [this, i] { switchSection(i); });
+        buttons_[static_cast<std::size_t>(i)] = button;
+    }
+    containerView_ = new QWidget(root);
+    fields_ = new HandicapFieldsVC(containerView_);
+    deals_ = new HandicapDealsVC(containerView_);
+    levels_ = new HandicapLevelsVC(containerView_);
+    switchSection(0);
+
+    model_.reset();
+    if (auto current = Env::currentContract()) changeContract(current);
+}
+
+void HandicapVC::viewDidLayoutSubviews() {
+    QWidget* root = view();
+    const int top = btnsNav()->geometry().bottom() + 1;
+    subtitle_->setGeometry(60, btnsNav()->height() - 44, btnsNav()->width() - 120, 44);
+    subtitle_->raise();
+    sectionView_->setGeometry(0, top, root->width(), 44);
+    for (std::size_t i = 0; i < 3; ++i)
+        buttons_[i]->setGeometry(static_cast<int>(i) * root->width() / 3, 0, root->width() / 3, 44);
+    containerView_->setGeometry(0, top + 44, root->width(), root->height() - top - 44);
+    for (QWidget* page : {static_cast<QWidget*>(fields_), static_cast<QWidget*>(deals_),
+                          static_cast<QWidget*>(levels_)})
+        page->setGeometry(containerView_->rect());
+}
+
+void HandicapVC::viewWillAppear(bool animated) {
+    BaseVC::viewWillAppear(animated);
+    prepareToShow();
+}
+
+void HandicapVC::prepareToShow() {
+    auto current = Env::currentContract();
+    if (current && !sameContract(current.get(), model_.get())) changeContract(current);
+    DataCache::shared().handicaps.clear();
+    // The deal rows follow the dropped queues at once.
+    deals_->reloadFromQueue();
+    auto multi = SystemSetting::switchStateOf(SettingTitle::multiLevels, db_);
+    levels_->setLevels(multi && *multi == 0 ? 10 : 5);
+    if (model_) {
+        if (const RspQuote* q = DataCache::shared().quote(model_->contract->contractCode))
+            levels_->updateQuote(*q);
+    }
+}
+
+void HandicapVC::switchSection(int section) {
+    currentSection_ = section;
+    fields_->setVisible(section == 0);
+    deals_->setVisible(section == 1);
+    levels_->setVisible(section == 2);
+    for (std::size_t i = 0; i < 3; ++i)
+        buttons_[i]->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
+                .arg(named(static_cast<int>(i) == section ? "c.main" : "c.secondary").name()));
+}
+
+void HandicapVC::setupContract() {
+    const auto& c = *model_->contract;
+    subtitle_->setText(
+        QStringLiteral("详细报价\n") +
+        QString::fromStdString(model_->isMainSeriel ? c.productName + "主连" : c.contractName));
+    deals_->contractCode = c.contractCode;
+    hub_.subscribe(std::static_pointer_cast<DataReceiver>(
+                       std::static_pointer_cast<HandicapVC>(shared_from_this())),
+                   {c.contractCode}, true);
+}
+
+void HandicapVC::leaveContract() {
+    if (!model_) return;
+    const auto& code = model_->contract->contractCode;
+    hub_.unsubscribe(std::static_pointer_cast<DataReceiver>(
+                         std::static_pointer_cast<HandicapVC>(shared_from_this())),
+                     std::vector<std::string>{code});
+    DataCache::shared().clearHandicap(code);
+}
+
+void HandicapVC::changeContract(const std::shared_ptr<ContractCellModel>& model) {
+    leaveContract();
+    model_ = model;
+    setupContract();
+    fields_->resetValues();
+    deals_->clearRows();
+    levels_->resetLevels();
+    loadCachedData();
+}
+
+void HandicapVC::loadCachedData() {
+    deals_->reloadFromQueue();
+    if (!model_) return;
+    if (const RspQuote* q = DataCache::shared().quote(model_->contract->contractCode)) {
+        fields_->updateQuote(*q);
+        levels_->updateQuote(*q);
+    }
+}
+
+void HandicapVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
+    if (quotes.empty()) return;
+    fields_->updateQuote(quotes.back());
+    deals_->updateQuotes(quotes);
+    levels_->updateQuote(quotes.back());
+}
+
+}  // namespace fc

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QtCore/qpointer.h>
+#include <QtWidgets/qlabel.h>
+#include <QtWidgets/qpushbutton.h>
+#include <QtWidgets/qwidget.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "db/db.h"
+#include "model/contract_cell_model.h"
+#include "net/data_dispatcher.h"
+#include "quotes/handicap_content.h"
+#include "shell/base_vc.h"
+
+namespace fc {
+
+// The quote fields: a grid of two columns of ten cells (title left, value right).
+class HandicapFieldsVC : public QWidget {
+public:
+    explicit HandicapFieldsVC(QWidget* parent = nullptr);
+    void updateQuote(const RspQuote& quote);
+    void resetValues();
+    const HandicapFieldCells& cells() const { return cells_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void show(const HandicapFieldCells& cells);
+    void fitValues();
+
+    HandicapFieldCells cells_;
+    std::array<std::pair<QPointer<QLabel>, QPointer<QLabel>>, 20> labels_;
+};
+
+// The deal tape: "时间", "价位", "现手", "开平", the newest deals at the bottom.
+class HandicapDealsVC : public QWidget {
+public:
+    explicit HandicapDealsVC(QWidget* parent = nullptr);
+    // The contract code whose deals are shown; empty: none.
+    std::string contractCode;
+    void updateQuotes(const std::vector<RspQuote>& quotes);
+    void clearRows();
+    // Writes the newest deals of the contract's queue; rows past them are emptied.
+    void reloadFromQueue();
+    std::size_t itemsCount() const { return rows_.size(); }
+    std::vector<std::array<QString, 4>> rowTexts() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildRows();
+
+    std::array<QPointer<QLabel>, 4> titles_;
+    std::vector<std::array<QPointer<QLabel>, 4>> rows_;
+};
+
+// The order book: asks from the deepest level down to "卖1", then bids from "买1", with the
+// volume accumulated from the best level outwards.
+class HandicapLevelsVC : public QWidget {
+public:
+    explicit HandicapLevelsVC(QWidget* parent = nullptr);
+    // 10 or 5 levels a side; rebuilds the rows when it changes.
+    void setLevels(int levels);
+    int levels() const { return levels_; }
+    void updateQuote(const RspQuote& quote);
+    void resetLevels();
+    const std::vector<HandicapLevelRow>& rows() const { return rows_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuild();
+    void show();
+
+    int levels_ = 5;
+    std::vector<HandicapLevelRow> rows_;
+    std::vector<std::array<QPointer<QLabel>, 4>> labels_;
+};
+
+// The market-depth page of the current contract: the section header ("盘口", "成交明细",
+// "多档行情") over the three pages. It subscribes its one code in batch mode and hands every batch
+// on: the last quote to the fields and levels, the whole batch to the deal tape.
+class HandicapVC : public BaseVC, public DataReceiver {
+public:
+    explicit HandicapVC(DataDispatcher& hub = DataDispatcher::shared(), DB& db = DB::shared());
+
+    const std::shared_ptr<ContractCellModel>& model() const { return model_; }
+    void changeContract(const std::shared_ptr<ContractCellModel>& model);
+    void switchSection(int section);
+    int currentSection() const { return currentSection_; }
+    HandicapFieldsVC* fields() const { return fields_; }
+    HandicapDealsVC* deals() const { return deals_; }
+    HandicapLevelsVC* levels() const { return levels_; }
+    const std::array<QPointer<QPushButton>, 3>& sectionButtons() const { return buttons_; }
+
+    // Before the page shows: follows the current contract when it changed elsewhere, drops every
+    // deal queue and reads the level count from the settings.
+    void prepareToShow();
+
+    void didReceiveQuotes(const std::vector<RspQuote>& quotes) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    void setupContract();
+    void leaveContract();
+    void loadCachedData();
+
+    DataDispatcher& hub_;
+    DB& db_;
+    std::shared_ptr<ContractCellModel> model_;
+    int currentSection_ = 0;
+    QPointer<QWidget> sectionView_;
+    QPointer<QLabel> subtitle_;
+    std::array<QPointer<QPushButton>, 3> buttons_;
+    QPointer<QWidget> containerView_;
+    QPointer<HandicapFieldsVC> fields_;
+    QPointer<HandicapDealsVC> deals_;
+    QPointer<HandicapLevelsVC> levels_;
+};
+
+// Two rows stand for the same contract when code and main-series flag agree.
+bool sameContract(const ContractCellModel* a, const ContractCellModel* b);
+
+}  // namespace fc
