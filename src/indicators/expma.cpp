@@ -12,19 +12,19 @@ void EXPMA::values(const BarColumns& bars, std::span<const int> periods, Indicat
     const std::size_t n = bars.size();
     const auto closes = std::span<const double>(bars.close);
 
-    // An empty series stands for a period longer than the bars: zeros throughout.
-    std::vector<std::vector<double>> series(periods.size());
+    out.reset(periods.size());
     for (std::size_t k = 0; k < periods.size(); ++k) {
+        double* const e = out[k].fill(0, n);
         const int p = std::max(periods[k], 1);  // below 1 the weight would leave 0 .. 1
-        if (n < static_cast<std::size_t>(p)) continue;
+        if (n < static_cast<std::size_t>(p)) {
+            std::fill_n(e, n, 0.0);  // a period longer than the bars: zeros throughout
+            continue;
+        }
         const double a = 2.0 / (p + 1);
-        auto& e = series[k];
-        e.reserve(n);
-        e.push_back(closes[0]);
-        for (std::size_t j = 1; j < n; ++j) e.push_back(a * closes[j] + (1 - a) * e.back());
+        e[0] = closes[0];
+        for (std::size_t j = 1; j < n; ++j) e[j] = a * closes[j] + (1 - a) * e[j - 1];
     }
-
-    series_support::averageValues(bars, series, out);
+    series_support::averageBounds(bars, out);
 }
 
 std::pair<std::vector<EXPMABody>, std::shared_ptr<const EXPMALineBody>> EXPMA::calculate(

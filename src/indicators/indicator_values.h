@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "indicators/indicator_records.h"
+#include "indicators/value_array.h"
 
 namespace fc {
 
@@ -24,7 +25,7 @@ namespace fc {
 // only the first bar's index; a line with gaps keeps every point's bar index.
 class IndicatorLine {
 public:
-    std::vector<double> y;
+    ValueArray y;
 
     std::size_t size() const { return y.size(); }
     bool empty() const { return y.empty(); }
@@ -42,6 +43,13 @@ public:
     void setConsecutive(double first) {
         first_ = first;
         xs_.clear();
+    }
+    // Points at bars first .. first + count - 1, their values to be written through the pointer
+    // returned (the storage is kept between calculations).
+    double* fill(double first, std::size_t count) {
+        y.resize(count);
+        setConsecutive(first);
+        return y.data();
     }
     void reserve(std::size_t n) { y.reserve(n); }
     void clear() {
@@ -92,6 +100,27 @@ inline std::size_t IndicatorLine::upperBound(double bar) const {
     if (bar < first_) return 0;
     const double offset = std::floor(bar - first_) + 1;
     return offset >= static_cast<double>(y.size()) ? y.size() : static_cast<std::size_t>(offset);
+}
+
+// The smallest and largest of `values` folded into `minValue` and `maxValue`, as a fold of one
+// value after the other would give them (a NaN is passed over), in four lanes that do not wait
+// on each other.
+inline void foldBounds(std::span<const double> values, double& minValue, double& maxValue) {
+    double lo[4] = {minValue, minValue, minValue, minValue};
+    double hi[4] = {maxValue, maxValue, maxValue, maxValue};
+    std::size_t i = 0;
+    for (; i + 4 <= values.size(); i += 4) {
+        for (std::size_t l = 0; l < 4; ++l) {
+            lo[l] = std::min(lo[l], values[i + l]);
+            hi[l] = std::max(hi[l], values[i + l]);
+        }
+    }
+    for (; i < values.size(); ++i) {
+        lo[0] = std::min(lo[0], values[i]);
+        hi[0] = std::max(hi[0], values[i]);
+    }
+    minValue = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
+    maxValue = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
 }
 
 struct IndicatorValues {
