@@ -9,8 +9,10 @@
 // calculation clears the lines and keeps their storage.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <span>
@@ -52,6 +54,9 @@ public:
         return y.data();
     }
     void reserve(std::size_t n) { y.reserve(n); }
+    // Drops the points whose value is kNoPoint (written by fill's caller for a bar without one),
+    // as if the others had been pushed one by one.
+    void dropNoPoints();
     void clear() {
         y.clear();
         xs_.clear();
@@ -69,6 +74,32 @@ private:
     double first_ = 0;
     std::vector<double> xs_;  // empty while the points are consecutive
 };
+
+// Stands for "no point at this bar" in a line being written: a NaN of its own bits, which no
+// arithmetic gives.
+inline constexpr std::uint64_t kNoPointBits = 0x7FF8'0000'4E4F'5054ull;
+inline const double kNoPoint = std::bit_cast<double>(kNoPointBits);
+inline bool isNoPoint(double v) {
+    return std::bit_cast<std::uint64_t>(v) == kNoPointBits;
+}
+
+inline void IndicatorLine::dropNoPoints() {
+    std::size_t i = 0;
+    while (i < y.size() && !isNoPoint(y[i])) ++i;
+    if (i == y.size()) return;
+    const double first = first_;
+    std::vector<double> xs;
+    std::size_t kept = 0;
+    for (std::size_t j = 0; j < y.size(); ++j) {
+        if (isNoPoint(y[j])) continue;
+        xs.push_back(first + static_cast<double>(j));
+        y[kept++] = y[j];
+    }
+    y.resize(kept);
+    xs_.clear();
+    first_ = xs.empty() ? 0 : xs.front();
+    if (!xs.empty() && xs.back() - xs.front() != static_cast<double>(kept - 1)) xs_ = std::move(xs);
+}
 
 inline void IndicatorLine::pushOther(double px, double py) {
     if (y.empty()) {

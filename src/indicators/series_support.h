@@ -76,11 +76,16 @@ inline std::optional<std::size_t> width(int period) {
 
 // The moving means of a series that the oscillators smooth their lines with: for every index j
 // from `period` on, the mean of values j - period + 1 .. j. The first window starts at the
-// second value, not the first. Empty when the series has no more values than the period.
-inline std::vector<double> trailingMeans(std::span<const double> values, int period) {
+// second value, not the first. They go into `line`, which ends at the last value: its first
+// point is at bar `lastBar + 1 - means`. Empty when the series has no more values than the
+// period.
+inline void trailingMeans(std::span<const double> values, int period, std::size_t lastBar,
+                          IndicatorLine& line) {
+    line.clear();
     const auto w = width(period);
-    if (!w || values.size() <= *w) return {};
-    return window_math::windowMeans(values.subspan(1), *w);
+    if (!w || values.size() <= *w) return;
+    window_math::windowMeans(values.subspan(1), *w, line.y);
+    line.setConsecutive(static_cast<double>(lastBar + 1 - line.size()));
 }
 
 // The bounds of a family of averages whose lines are written: the bars' average and open prices
