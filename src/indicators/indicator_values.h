@@ -137,21 +137,27 @@ inline std::size_t IndicatorLine::upperBound(double bar) const {
 // value after the other would give them (a NaN is passed over), in four lanes that do not wait
 // on each other.
 inline void foldBounds(std::span<const double> values, double& minValue, double& maxValue) {
-    double lo[4] = {minValue, minValue, minValue, minValue};
-    double hi[4] = {maxValue, maxValue, maxValue, maxValue};
+    double lo0 = minValue, lo1 = minValue, lo2 = minValue, lo3 = minValue;
+    double hi0 = maxValue, hi1 = maxValue, hi2 = maxValue, hi3 = maxValue;
+    const double* v = values.data();
+    const std::size_t n = values.size();
     std::size_t i = 0;
-    for (; i + 4 <= values.size(); i += 4) {
-        for (std::size_t l = 0; l < 4; ++l) {
-            lo[l] = std::min(lo[l], values[i + l]);
-            hi[l] = std::max(hi[l], values[i + l]);
-        }
+    for (; i + 4 <= n; i += 4) {
+        lo0 = std::min(lo0, v[i]);
+        lo1 = std::min(lo1, v[i + 1]);
+        lo2 = std::min(lo2, v[i + 2]);
+        lo3 = std::min(lo3, v[i + 3]);
+        hi0 = std::max(hi0, v[i]);
+        hi1 = std::max(hi1, v[i + 1]);
+        hi2 = std::max(hi2, v[i + 2]);
+        hi3 = std::max(hi3, v[i + 3]);
     }
-    for (; i < values.size(); ++i) {
-        lo[0] = std::min(lo[0], values[i]);
-        hi[0] = std::max(hi[0], values[i]);
+    for (; i < n; ++i) {
+        lo0 = std::min(lo0, v[i]);
+        hi0 = std::max(hi0, v[i]);
     }
-    minValue = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
-    maxValue = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
+    minValue = std::min(std::min(lo0, lo1), std::min(lo2, lo3));
+    maxValue = std::max(std::max(hi0, hi1), std::max(hi2, hi3));
 }
 
 struct IndicatorValues {
