@@ -9,6 +9,7 @@
 // calculation clears the lines and keeps their storage.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -165,6 +166,8 @@ struct IndicatorValues {
     // The bounds as the indicator's chart takes them (see each calculator).
     double minValue = 0;
     double maxValue = 0;
+    // Scratch storage of a calculator, kept with the lines so that it is not allocated anew.
+    std::array<ValueArray, 3> work;
 
     // Starts a calculation of `count` lines: every line emptied, its storage kept.
     void reset(std::size_t count) {

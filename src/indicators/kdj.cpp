@@ -22,7 +22,7 @@ bool KDJ::values(const BarColumns& bars, std::span<const int> params, IndicatorV
     double* const ds = out[1].fill(0, n);
     double* const js = out[2].fill(0, n);
     // The raw values go where J will be, each read before J takes its place.
-    stochastics::rawStochastics(bars, static_cast<std::size_t>(params[0]), js);
+    stochastics::rawStochastics(bars, static_cast<std::size_t>(params[0]), js, out.work);
     double k = 0;
     double d = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -61,7 +61,7 @@ bool KD::values(const BarColumns& bars, std::span<const int> params, IndicatorVa
     double* const ks = out[0].fill(0, n);
     double* const ds = out[1].fill(0, n);
     // The raw values go where D will be, each read before D takes its place.
-    stochastics::rawStochastics(bars, static_cast<std::size_t>(params[0]), ds);
+    stochastics::rawStochastics(bars, static_cast<std::size_t>(params[0]), ds, out.work);
     const double twoThirds = 2.0 / 3.0;
     const double oneThird = 1.0 / 3.0;
     double k = 0;

@@ -80,6 +80,46 @@ SlidingExtremum::SlidingExtremum(std::span<const double> values, std::size_t wid
 
 namespace {
 
+// `wins(newer, older)`: whether the newer value takes the place of the older one.
+template <class Wins>
+void extremes(std::span<const double> values, std::size_t width, ValueArray& out, ValueArray& work,
+              Wins wins) {
+    const std::size_t n = values.size();
+    width = std::max<std::size_t>(width, 1);
+    out.resize(n);
+    double* const prefix = out.data();  // the extreme from the block's first value to i
+    for (std::size_t start = 0; start < n; start += width) {
+        const std::size_t end = std::min(start + width, n);
+        double best = values[start];
+        prefix[start] = best;
+        for (std::size_t i = start + 1; i < end; ++i) {
+            const double v = values[i];
+            best = wins(v, best) ? v : best;
+            prefix[i] = best;
+        }
+    }
+    if (width >= n) return;  // every window starts at the first value
+
+    work.resize(n);
+    double* const suffix = work.data();  // the extreme from i to the block's last value
+    for (std::size_t start = 0; start < n; start += width) {
+        const std::size_t end = std::min(start + width, n);
+        double best = values[end - 1];
+        suffix[end - 1] = best;
+        for (std::size_t i = end - 1; i-- > start;) {
+            const double v = values[i];
+            best = wins(best, v) ? best : v;
+            suffix[i] = best;
+        }
+    }
+    // A full window that does not start a block ends in the next one.
+    for (std::size_t i = width; i < n; ++i) {
+        const double newer = prefix[i];
+        const double older = suffix[i + 1 - width];
+        prefix[i] = wins(newer, older) ? newer : older;
+    }
+}
+
 using Key = std::pair<double, std::size_t>;  // value and its index, so equal values stay apart
 
 struct SubtreeTotals {
@@ -142,6 +182,18 @@ using SumTree = __gnu_pbds::tree<Key, __gnu_pbds::null_type, std::less<Key>,
                                  __gnu_pbds::rb_tree_tag, SubtreeSums>;
 
 }  // namespace
+
+void windowExtremes(std::span<const double> values, std::size_t width, SlidingExtremum::Kind kind,
+                    ValueArray& out, ValueArray& work) {
+    // SlidingExtremum keeps an older value only while the newer one neither beats nor ties it.
+    if (kind == SlidingExtremum::Kind::largest) {
+        extremes(values, width, out, work,
+                 [](double newer, double older) { return newer >= older; });
+    } else {
+        extremes(values, width, out, work,
+                 [](double newer, double older) { return newer <= older; });
+    }
+}
 
 std::vector<DeviationWindow> meanDeviations(std::span<const double> values, std::size_t width) {
     std::vector<DeviationWindow> result;

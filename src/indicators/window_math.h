@@ -94,6 +94,13 @@ private:
     std::size_t tail_ = 0;
 };
 
+// Element i of `out` is what SlidingExtremum gives after push(i), for every i: the extreme of
+// values[max(0, i - width + 1) .. i], the newest of equal ones. Computed in blocks of `width`
+// values, from the extremes of each block's beginnings and endings: a few comparisons a value
+// and no branch, whatever the width. `work` is scratch storage.
+void windowExtremes(std::span<const double> values, std::size_t width, SlidingExtremum::Kind kind,
+                    ValueArray& out, ValueArray& work);
+
 // Mean absolute deviation from the mean over windows of `width` values sliding over a series.
 // For every full window k (values[k .. k + width - 1]) it gives that window's mean and the mean
 // of |value - mean|, and tells whether all values of the window are equal (then the deviation is
