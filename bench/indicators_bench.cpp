@@ -138,36 +138,75 @@ void BM_CCILongPeriod(benchmark::State& s) {
     run(s, [](const auto& b) { return fc::CCI::calculate(b, 1000); });
 }
 
-// The values of every indicator, into arrays that the caller keeps between reloads.
+// The values of every indicator, each computed into arrays that the caller keeps between reloads.
+using ValuesOf = void (*)(const fc::BarColumns&, fc::IndicatorValues&);
+struct NamedValues {
+    const char* name;
+    ValuesOf values;
+};
+const std::vector<int> kPUBUPeriods{4, 6, 9, 13, 18, 24};
+const std::vector<int> kKDJParams{9, 3, 3};
+const std::vector<int> kRSIPeriods{7, 14};
+const std::vector<int> kBIASPeriods{6, 12, 24};
+const std::vector<int> kPSYParams{12, 6};
+const std::vector<int> kCRPeriods{5, 10, 20};
+const NamedValues kAllValues[] = {
+    {"MA", [](const auto& b, auto& v) { fc::MA::values(b, kMAPeriods, v); }},
+    {"EXPMA", [](const auto& b, auto& v) { fc::EXPMA::values(b, kMAPeriods, v); }},
+    {"SAR", [](const auto& b, auto& v) { fc::SAR::values(b, 0.04, 0.02, 0.2, v); }},
+    {"BOLL", [](const auto& b, auto& v) { fc::BOLL::values(b, 26, 26, 2, v); }},
+    {"PUBU", [](const auto& b, auto& v) { fc::PUBU::values(b, kPUBUPeriods, v); }},
+    {"BBI", [](const auto& b, auto& v) { fc::BBI::values(b, fc::BBI::kDefaultPeriods, v); }},
+    {"MACD", [](const auto& b, auto& v) { fc::MACD::values(b, fc::MACD::kDefaultParams, v); }},
+    {"KDJ", [](const auto& b, auto& v) { fc::KDJ::values(b, kKDJParams, v); }},
+    {"KD", [](const auto& b, auto& v) { fc::KD::values(b, kKDJParams, v); }},
+    {"RSI", [](const auto& b, auto& v) { fc::RSI::values(b, kRSIPeriods, v); }},
+    {"WR", [](const auto& b, auto& v) { fc::WR::values(b, 14, v); }},
+    {"BIAS", [](const auto& b, auto& v) { fc::BIAS::values(b, kBIASPeriods, v); }},
+    {"CCI", [](const auto& b, auto& v) { fc::CCI::values(b, 14, v); }},
+    {"PSY", [](const auto& b, auto& v) { fc::PSY::values(b, kPSYParams, v); }},
+    {"CR", [](const auto& b, auto& v) { fc::CR::values(b, 26, kCRPeriods, v); }},
+    {"DMA", [](const auto& b, auto& v) { fc::DMA::values(b, 10, 50, 10, v); }},
+    {"CJL", [](const auto& b, auto& v) { fc::CJL::values(b, v); }},
+    {"CJLIntraday", [](const auto& b, auto& v) { fc::CJL::valuesIntraday(b, v); }},
+    {"OBV", [](const auto& b, auto& v) { fc::OBV::values(b, v); }},
+};
+
+// All of them together, the columns read from the bars first, as a reload does.
 void BM_AllValues(benchmark::State& state) {
-    std::vector<fc::IndicatorValues> v(19);
+    std::vector<fc::IndicatorValues> v(std::size(kAllValues));
     fc::BarColumns b;
     for (auto _ : state) {
         b.assign(bars());
-        fc::MA::values(b, kMAPeriods, v[0]);
-        fc::EXPMA::values(b, kMAPeriods, v[1]);
-        fc::SAR::values(b, 0.04, 0.02, 0.2, v[2]);
-        fc::BOLL::values(b, 26, 26, 2, v[3]);
-        fc::PUBU::values(b, std::vector{4, 6, 9, 13, 18, 24}, v[4]);
-        fc::BBI::values(b, fc::BBI::kDefaultPeriods, v[5]);
-        fc::MACD::values(b, fc::MACD::kDefaultParams, v[6]);
-        fc::KDJ::values(b, std::vector{9, 3, 3}, v[7]);
-        fc::KD::values(b, std::vector{9, 3, 3}, v[8]);
-        fc::RSI::values(b, std::vector{7, 14}, v[9]);
-        fc::WR::values(b, 14, v[10]);
-        fc::BIAS::values(b, std::vector{6, 12, 24}, v[11]);
-        fc::CCI::values(b, 14, v[12]);
-        fc::PSY::values(b, std::vector{12, 6}, v[13]);
-        fc::CR::values(b, 26, std::vector{5, 10, 20}, v[14]);
-        fc::DMA::values(b, 10, 50, 10, v[15]);
-        fc::CJL::values(b, v[16]);
-        fc::CJL::valuesIntraday(b, v[17]);
-        fc::OBV::values(b, v[18]);
+        for (std::size_t i = 0; i < std::size(kAllValues); ++i) kAllValues[i].values(b, v[i]);
         benchmark::DoNotOptimize(v.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(bars().size()));
+}
+
+// Reading the bars into columns alone.
+void BM_BarColumns(benchmark::State& state) {
+    fc::BarColumns b;
+    for (auto _ : state) {
+        b.assign(bars());
+        benchmark::DoNotOptimize(b.close.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// One indicator's values alone, from columns read once.
+void BM_Values(benchmark::State& state) {
+    const auto& named = kAllValues[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(named.name);
+    const fc::BarColumns b(bars());
+    fc::IndicatorValues v;
+    for (auto _ : state) {
+        named.values(b, v);
+        benchmark::DoNotOptimize(v.lines.data());
+        benchmark::ClobberMemory();
+    }
 }
 
 // Every indicator with its records and chart series for all the bars.
@@ -202,6 +241,10 @@ void BM_AllWithSeries(benchmark::State& state) {
 
 BENCHMARK(BM_AllValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllWithSeries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarColumns)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Values)
+    ->DenseRange(0, static_cast<int>(std::size(kAllValues)) - 1)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MA);
 BENCHMARK(BM_EXPMA);
 BENCHMARK(BM_SAR);

@@ -22,19 +22,21 @@ void BBI::values(const BarColumns& bars, std::span<const int> periods, Indicator
     out.reset(1);
     auto bounds = series_support::sentinelBounds();
     if (m > 0 && m >= longest) {
-        std::array<std::vector<double>, 4> means;
-        for (std::size_t i = 0; i < 4; ++i)
-            means[i] = window_math::windowMeans(closes, static_cast<std::size_t>(four[i]));
+        // The four means of each bar, summed in order as they come.
         const std::size_t count = m - longest + 1;
-        out[0].reserve(count);
-        for (std::size_t t = 0; t < count; ++t) {
-            double sum = 0;
-            for (std::size_t i = 0; i < 4; ++i)
-                sum += means[i][longest - static_cast<std::size_t>(four[i]) + t];
-            const double b = sum * 0.25;
-            out[0].push(static_cast<double>(n - count + t), b);
-            bounds.fold(b);
+        double* const bbi = out[0].fill(static_cast<double>(n - count), count);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto width = static_cast<std::size_t>(four[i]);
+            window_math::SlidingSum sums(closes, width);
+            for (std::size_t k = 0; k < longest - width; ++k) sums.next();
+            const auto divisor = static_cast<double>(width);
+            for (std::size_t t = 0; t < count; ++t) {
+                const double mean = sums.next() / divisor;
+                bbi[t] = i == 0 ? 0.0 + mean : bbi[t] + mean;
+            }
         }
+        for (std::size_t t = 0; t < count; ++t) bbi[t] *= 0.25;
+        foldBounds(out[0].y, bounds.minValue, bounds.maxValue);
     }
     out.minValue = bounds.minValue;
     out.maxValue = bounds.maxValue;

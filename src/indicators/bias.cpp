@@ -38,19 +38,22 @@ void BIAS::values(const BarColumns& bars, std::span<const int> periods, Indicato
             return p < 1 || static_cast<std::size_t>(p) <= m;
         });
     if (enoughCloses) {
-        const auto series = biasCalculate(closes, periods);
         for (std::size_t j = 0; j < periods.size(); ++j) {
-            const auto& values = series.at(periods[j]);
-            out[j].reserve(values.size());
-            for (std::size_t k = 0; k < values.size(); ++k) {
-                if (!values[k]) continue;
-                bounds.fold(*values[k]);
-                out[j].push(static_cast<double>(m - values.size() + k), *values[k]);
+            const auto width = series_support::width(periods[j]);
+            if (!width) continue;
+            // The window means, each turned into the bias of the close that ends its window.
+            auto& line = out[j];
+            window_math::windowMeans(closes, *width, line.y);
+            for (std::size_t k = 0; k < line.y.size(); ++k) {
+                const double mean = line.y[k];
+                const double c = closes[k + *width - 1];
+                line.y[k] = mean != 0 ? (c - mean) / mean * 100 : kNoPoint;
             }
+            line.setConsecutive(static_cast<double>(*width - 1));
+            line.dropNoPoints();
         }
     }
-    out.minValue = bounds.minValue;
-    out.maxValue = bounds.maxValue;
+    series_support::foldLines(out, bounds);
 }
 
 std::pair<std::vector<BIASBody>, std::shared_ptr<const BIASLineBody>> BIAS::calculate(

@@ -63,27 +63,24 @@ bool BOLL::values(const BarColumns& bars, int n, int m, double p, IndicatorValue
 
     const std::size_t longest = std::max(*meanWidth, *deviationWidth);
     if (closes.size() >= longest) {
-        const auto mids = window_math::windowMeans(closes, *meanWidth);
-        SquaredDeviations deviations(closes, *deviationWidth);
-        series_support::Bounds bounds{0, 0};
         const std::size_t count = closes.size() - longest + 1;
-        for (auto& line : out.lines) line.reserve(count);
-        for (std::size_t t = longest - 1; t < closes.size(); ++t) {
-            const double mid = mids[t + 1 - *meanWidth];
-            const double sd =
-                std::sqrt(deviations.around(t, mid) / static_cast<double>(*deviationWidth));
-            const double upper = mid + p * sd;
-            const double lower = mid - p * sd;
-            bounds.fold(mid);
-            bounds.fold(upper);
-            bounds.fold(lower);
-            const auto x = static_cast<double>(t);
-            out[0].push(x, mid);
-            out[1].push(x, upper);
-            out[2].push(x, lower);
+        const auto first = static_cast<double>(longest - 1);
+        // Every window mean, in the upper line until the bands take its place.
+        window_math::windowMeans(closes, *meanWidth, out[1].y);
+        double* const mids = out[0].fill(first, count);
+        const std::size_t skipped = longest - *meanWidth;  // means before the first band
+        for (std::size_t j = 0; j < count; ++j) mids[j] = out[1].y[j + skipped];
+        double* const uppers = out[1].fill(first, count);
+        double* const lowers = out[2].fill(first, count);
+        SquaredDeviations deviations(closes, *deviationWidth);
+        for (std::size_t j = 0; j < count; ++j) {
+            const double mid = mids[j];
+            const double sd = std::sqrt(deviations.around(longest - 1 + j, mid) /
+                                        static_cast<double>(*deviationWidth));
+            uppers[j] = mid + p * sd;
+            lowers[j] = mid - p * sd;
         }
-        out.minValue = bounds.minValue;
-        out.maxValue = bounds.maxValue;
+        series_support::foldLines(out, {0, 0});
     }
     return true;
 }

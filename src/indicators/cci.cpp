@@ -17,22 +17,24 @@ void CCI::values(const BarColumns& bars, int n, IndicatorValues& out) {
     const auto width = series_support::width(n);
     if (width && highs.size() == closes.size() && lows.size() == closes.size() &&
         closes.size() >= *width) {
-        std::vector<double> typical(closes.size());
+        // The typical prices in the line's array; value k takes the place of price k after
+        // price k + width - 1 is read.
+        auto& line = out[0];
+        double* const typical = line.fill(0, closes.size());
         for (std::size_t i = 0; i < closes.size(); ++i)
             typical[i] = (highs[i] + lows[i] + closes[i]) / 3;
-        const auto windows = window_math::meanDeviations(typical, *width);
-        out[0].reserve(windows.size());
+        const auto windows = window_math::meanDeviations({typical, closes.size()}, *width);
         for (std::size_t k = 0; k < windows.size(); ++k) {
             const auto& w = windows[k];
-            if (w.flat || w.deviation <= 0) continue;
             const std::size_t i = k + *width - 1;
-            const double cci = (typical[i] - w.mean) / (w.deviation * 0.015);
-            out[0].push(static_cast<double>(i), cci);
-            bounds.fold(cci);
+            typical[k] = w.flat || w.deviation <= 0 ? kNoPoint
+                                                    : (typical[i] - w.mean) / (w.deviation * 0.015);
         }
+        line.y.resize(windows.size());
+        line.setConsecutive(static_cast<double>(*width - 1));
+        line.dropNoPoints();
     }
-    out.minValue = bounds.minValue;
-    out.maxValue = bounds.maxValue;
+    series_support::foldLines(out, bounds);
 }
 
 std::pair<std::vector<CCIBody>, std::shared_ptr<const CCILineBody>> CCI::calculate(

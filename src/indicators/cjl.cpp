@@ -14,15 +14,17 @@ namespace {
 template <class Direction>
 void volumeValues(const BarColumns& bars, Direction direction, IndicatorValues& out) {
     out.reset(3);
-    for (auto& line : out.lines) line.reserve(bars.size());
+    const std::size_t n = bars.size();
+    double* const volumes = out[0].fill(0, n);
+    double* const directions = out[1].fill(0, n);
+    double* const counts = out[2].fill(0, n);
     std::int64_t largest = 0;
-    for (std::size_t i = 0; i < bars.size(); ++i) {
-        const auto x = static_cast<double>(i);
+    for (std::size_t i = 0; i < n; ++i) {
         const std::int64_t volume = bars.volume[i];
-        out[0].push(x, static_cast<double>(volume));
+        volumes[i] = static_cast<double>(volume);
         const double d = direction(i);
-        out[1].push(x, d > 0 ? 1 : d < 0 ? -1 : 0);
-        out[2].push(x, static_cast<double>(bars.count[i]));
+        directions[i] = d > 0 ? 1 : d < 0 ? -1 : 0;
+        counts[i] = static_cast<double>(bars.count[i]);
         largest = std::max(largest, volume);
     }
     out.minValue = 0;

@@ -29,30 +29,17 @@ void CR::values(const BarColumns& bars, int n, std::span<const int> maPeriods,
         }
         window_math::SlidingSum ups(up, *width);
         window_math::SlidingSum downs(down, *width);
-        std::vector<double> cr;
-        cr.reserve(count - *width);
+        double* const cr = out[0].fill(static_cast<double>(*width), count - *width);
         for (std::size_t i = *width; i < count; ++i) {
             const double upSum = std::max(ups.next(), 0.0);
             const double downSum = std::max(downs.next(), 0.0);
-            cr.push_back(downSum != 0 ? upSum / downSum : 0.0);
-        }
-        out[0].reserve(cr.size());
-        for (std::size_t j = 0; j < cr.size(); ++j) {
-            out[0].push(static_cast<double>(*width + j), cr[j]);
-            bounds.fold(cr[j]);
+            cr[i - *width] = downSum != 0 ? upSum / downSum : 0.0;
         }
         for (std::size_t k = 0; k < maPeriods.size(); ++k) {
-            const auto means = series_support::trailingMeans(cr, maPeriods[k]);
-            auto& line = out[1 + k];
-            line.reserve(means.size());
-            for (std::size_t j = 0; j < means.size(); ++j) {
-                line.push(static_cast<double>(count - means.size() + j), means[j]);
-                bounds.fold(means[j]);
-            }
+            series_support::trailingMeans(out[0].y, maPeriods[k], count - 1, out[1 + k]);
         }
     }
-    out.minValue = bounds.minValue;
-    out.maxValue = bounds.maxValue;
+    series_support::foldLines(out, bounds);
 }
 
 std::pair<std::vector<CRBody>, std::shared_ptr<const CRLineBody>> CR::calculate(

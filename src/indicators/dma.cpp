@@ -22,25 +22,14 @@ void DMA::values(const BarColumns& bars, int shortPeriod, int longPeriod, int m,
         const auto shortMeans = window_math::windowMeans(closes, *shortWidth);
         const auto longMeans = window_math::windowMeans(closes, *longWidth);
         // Both means end on the same close.
-        std::vector<double> dif;
-        dif.reserve(count - longest + 1);
+        double* const dif = out[0].fill(static_cast<double>(longest - 1), count - longest + 1);
         for (std::size_t i = longest - 1; i < count; ++i) {
-            dif.push_back(shortMeans[i + 1 - *shortWidth] - longMeans[i + 1 - *longWidth]);
+            dif[i - (longest - 1)] =
+                shortMeans[i + 1 - *shortWidth] - longMeans[i + 1 - *longWidth];
         }
-        const auto ama = series_support::trailingMeans(dif, m);
-        out[0].reserve(dif.size());
-        for (std::size_t j = 0; j < dif.size(); ++j) {
-            out[0].push(static_cast<double>(longest - 1 + j), dif[j]);
-            bounds.fold(dif[j]);
-        }
-        out[1].reserve(ama.size());
-        for (std::size_t j = 0; j < ama.size(); ++j) {
-            out[1].push(static_cast<double>(count - ama.size() + j), ama[j]);
-            bounds.fold(ama[j]);
-        }
+        series_support::trailingMeans(out[0].y, m, count - 1, out[1]);
     }
-    out.minValue = bounds.minValue;
-    out.maxValue = bounds.maxValue;
+    series_support::foldLines(out, bounds);
 }
 
 std::pair<std::vector<DMABody>, std::shared_ptr<const DMALineBody>> DMA::calculate(

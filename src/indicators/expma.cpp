@@ -12,19 +12,48 @@ void EXPMA::values(const BarColumns& bars, std::span<const int> periods, Indicat
     const std::size_t n = bars.size();
     const auto closes = std::span<const double>(bars.close);
 
-    // An empty series stands for a period longer than the bars: zeros throughout.
-    std::vector<std::vector<double>> series(periods.size());
-    for (std::size_t k = 0; k < periods.size(); ++k) {
-        const int p = std::max(periods[k], 1);  // below 1 the weight would leave 0 .. 1
-        if (n < static_cast<std::size_t>(p)) continue;
-        const double a = 2.0 / (p + 1);
-        auto& e = series[k];
-        e.reserve(n);
-        e.push_back(closes[0]);
-        for (std::size_t j = 1; j < n; ++j) e.push_back(a * closes[j] + (1 - a) * e.back());
+    out.reset(periods.size());
+    // The lines four at a time, bar by bar: each line waits on its own last value only, so
+    // the four run side by side.
+    constexpr std::size_t kSide = 4;
+    for (std::size_t from = 0; from < periods.size(); from += kSide) {
+        double* e[kSide] = {};
+        double a[kSide] = {};
+        std::size_t lines = 0;
+        for (std::size_t k = from; k < std::min(from + kSide, periods.size()); ++k) {
+            double* const values = out[k].fill(0, n);
+            const int p = std::max(periods[k], 1);  // below 1 the weight would leave 0 .. 1
+            if (n < static_cast<std::size_t>(p)) {
+                std::fill_n(values, n, 0.0);  // a period longer than the bars: zeros throughout
+                continue;
+            }
+            e[lines] = values;
+            a[lines] = 2.0 / (p + 1);
+            e[lines][0] = closes[0];
+            ++lines;
+        }
+        if (lines == kSide) {
+            double last[kSide];
+            double keep[kSide];
+            for (std::size_t l = 0; l < kSide; ++l) {
+                last[l] = closes[0];
+                keep[l] = 1 - a[l];
+            }
+            for (std::size_t j = 1; j < n; ++j) {
+                for (std::size_t l = 0; l < kSide; ++l) {
+                    last[l] = a[l] * closes[j] + keep[l] * last[l];
+                    e[l][j] = last[l];
+                }
+            }
+        } else {
+            for (std::size_t l = 0; l < lines; ++l) {
+                for (std::size_t j = 1; j < n; ++j) {
+                    e[l][j] = a[l] * closes[j] + (1 - a[l]) * e[l][j - 1];
+                }
+            }
+        }
     }
-
-    series_support::averageValues(bars, series, out);
+    series_support::averageBounds(bars, out);
 }
 
 std::pair<std::vector<EXPMABody>, std::shared_ptr<const EXPMALineBody>> EXPMA::calculate(

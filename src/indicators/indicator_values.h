@@ -9,14 +9,18 @@
 // calculation clears the lines and keeps their storage.
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "indicators/indicator_records.h"
+#include "indicators/value_array.h"
 
 namespace fc {
 
@@ -24,7 +28,7 @@ namespace fc {
 // only the first bar's index; a line with gaps keeps every point's bar index.
 class IndicatorLine {
 public:
-    std::vector<double> y;
+    ValueArray y;
 
     std::size_t size() const { return y.size(); }
     bool empty() const { return y.empty(); }
@@ -43,7 +47,17 @@ public:
         first_ = first;
         xs_.clear();
     }
+    // Points at bars first .. first + count - 1, their values to be written through the pointer
+    // returned (the storage is kept between calculations).
+    double* fill(double first, std::size_t count) {
+        y.resize(count);
+        setConsecutive(first);
+        return y.data();
+    }
     void reserve(std::size_t n) { y.reserve(n); }
+    // Drops the points whose value is kNoPoint (written by fill's caller for a bar without one),
+    // as if the others had been pushed one by one.
+    void dropNoPoints();
     void clear() {
         y.clear();
         xs_.clear();
@@ -61,6 +75,32 @@ private:
     double first_ = 0;
     std::vector<double> xs_;  // empty while the points are consecutive
 };
+
+// Stands for "no point at this bar" in a line being written: a NaN of its own bits, which no
+// arithmetic gives.
+inline constexpr std::uint64_t kNoPointBits = 0x7FF8'0000'4E4F'5054ull;
+inline const double kNoPoint = std::bit_cast<double>(kNoPointBits);
+inline bool isNoPoint(double v) {
+    return std::bit_cast<std::uint64_t>(v) == kNoPointBits;
+}
+
+inline void IndicatorLine::dropNoPoints() {
+    std::size_t i = 0;
+    while (i < y.size() && !isNoPoint(y[i])) ++i;
+    if (i == y.size()) return;
+    const double first = first_;
+    std::vector<double> xs;
+    std::size_t kept = 0;
+    for (std::size_t j = 0; j < y.size(); ++j) {
+        if (isNoPoint(y[j])) continue;
+        xs.push_back(first + static_cast<double>(j));
+        y[kept++] = y[j];
+    }
+    y.resize(kept);
+    xs_.clear();
+    first_ = xs.empty() ? 0 : xs.front();
+    if (!xs.empty() && xs.back() - xs.front() != static_cast<double>(kept - 1)) xs_ = std::move(xs);
+}
 
 inline void IndicatorLine::pushOther(double px, double py) {
     if (y.empty()) {
@@ -94,11 +134,40 @@ inline std::size_t IndicatorLine::upperBound(double bar) const {
     return offset >= static_cast<double>(y.size()) ? y.size() : static_cast<std::size_t>(offset);
 }
 
+// The smallest and largest of `values` folded into `minValue` and `maxValue`, as a fold of one
+// value after the other would give them (a NaN is passed over), in four lanes that do not wait
+// on each other.
+inline void foldBounds(std::span<const double> values, double& minValue, double& maxValue) {
+    double lo0 = minValue, lo1 = minValue, lo2 = minValue, lo3 = minValue;
+    double hi0 = maxValue, hi1 = maxValue, hi2 = maxValue, hi3 = maxValue;
+    const double* v = values.data();
+    const std::size_t n = values.size();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        lo0 = std::min(lo0, v[i]);
+        lo1 = std::min(lo1, v[i + 1]);
+        lo2 = std::min(lo2, v[i + 2]);
+        lo3 = std::min(lo3, v[i + 3]);
+        hi0 = std::max(hi0, v[i]);
+        hi1 = std::max(hi1, v[i + 1]);
+        hi2 = std::max(hi2, v[i + 2]);
+        hi3 = std::max(hi3, v[i + 3]);
+    }
+    for (; i < n; ++i) {
+        lo0 = std::min(lo0, v[i]);
+        hi0 = std::max(hi0, v[i]);
+    }
+    minValue = std::min(std::min(lo0, lo1), std::min(lo2, lo3));
+    maxValue = std::max(std::max(hi0, hi1), std::max(hi2, hi3));
+}
+
 struct IndicatorValues {
     std::vector<IndicatorLine> lines;
     // The bounds as the indicator's chart takes them (see each calculator).
     double minValue = 0;
     double maxValue = 0;
+    // Scratch storage of a calculator, kept with the lines so that it is not allocated anew.
+    std::array<ValueArray, 3> work;
 
     // Starts a calculation of `count` lines: every line emptied, its storage kept.
     void reset(std::size_t count) {

@@ -17,29 +17,27 @@ bool KDJ::values(const BarColumns& bars, std::span<const int> params, IndicatorV
     }
     const double m1 = params[1];
     const double m2 = params[2];
-    const auto rsv = stochastics::rawStochastics(bars, static_cast<std::size_t>(params[0]));
-    for (auto& line : out.lines) line.reserve(rsv.size());
-    series_support::Bounds bounds{0, 0};
+    const std::size_t n = bars.size();
+    double* const ks = out[0].fill(0, n);
+    double* const ds = out[1].fill(0, n);
+    double* const js = out[2].fill(0, n);
+    // The raw values go where J will be, each read before J takes its place.
+    stochastics::rawStochastics(bars, static_cast<std::size_t>(params[0]), js, out.work);
     double k = 0;
     double d = 0;
-    for (std::size_t i = 0; i < rsv.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const double rsv = js[i];
         if (i == 0) {
-            k = d = rsv[0];
+            k = d = rsv;
         } else {
-            k = (1 - 1 / m1) * k + (1 / m1) * rsv[i];
+            k = (1 - 1 / m1) * k + (1 / m1) * rsv;
             d = (1 / m2) * k + (1 - 1 / m2) * d;
         }
-        const double j = 3 * k - 2 * d;
-        const auto x = static_cast<double>(i);
-        out[0].push(x, k);
-        out[1].push(x, d);
-        out[2].push(x, j);
-        bounds.fold(k);
-        bounds.fold(d);
-        bounds.fold(j);
+        ks[i] = k;
+        ds[i] = d;
+        js[i] = 3 * k - 2 * d;
     }
-    out.minValue = bounds.minValue;
-    out.maxValue = bounds.maxValue;
+    series_support::foldLines(out, {0, 0});
     return true;
 }
 
@@ -59,28 +57,27 @@ std::shared_ptr<const KDJBody> KDJ::calculate(std::span<const TimeLineBody> bars
 bool KD::values(const BarColumns& bars, std::span<const int> params, IndicatorValues& out) {
     out.reset(2);
     if (params.size() != 3 || params[0] < 1) return false;
-    const auto rsv = stochastics::rawStochastics(bars, static_cast<std::size_t>(params[0]));
-    for (auto& line : out.lines) line.reserve(rsv.size());
-    series_support::Bounds bounds{0, 0};
+    const std::size_t n = bars.size();
+    double* const ks = out[0].fill(0, n);
+    double* const ds = out[1].fill(0, n);
+    // The raw values go where D will be, each read before D takes its place.
+    stochastics::rawStochastics(bars, static_cast<std::size_t>(params[0]), ds, out.work);
     const double twoThirds = 2.0 / 3.0;
     const double oneThird = 1.0 / 3.0;
     double k = 0;
     double d = 0;
-    for (std::size_t i = 0; i < rsv.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const double rsv = ds[i];
         if (i == 0) {
-            k = d = rsv[0];
+            k = d = rsv;
         } else {
-            k = k * twoThirds + rsv[i] * oneThird;
+            k = k * twoThirds + rsv * oneThird;
             d = k * oneThird + d * twoThirds;
         }
-        const auto x = static_cast<double>(i);
-        out[0].push(x, k);
-        out[1].push(x, d);
-        bounds.fold(k);
-        bounds.fold(d);
+        ks[i] = k;
+        ds[i] = d;
     }
-    out.minValue = bounds.minValue;
-    out.maxValue = bounds.maxValue;
+    series_support::foldLines(out, {0, 0});
     return true;
 }
 

@@ -13,19 +13,19 @@ void MA::values(const BarColumns& bars, std::span<const int> periods, IndicatorV
     const std::size_t n = bars.size();
     const auto closes = std::span<const double>(bars.close);
 
-    // An empty series stands for a period longer than the bars: zeros throughout.
-    std::vector<std::vector<double>> series;
-    series.reserve(periods.size());
-    for (int p : periods) {
+    out.reset(periods.size());
+    for (std::size_t k = 0; k < periods.size(); ++k) {
+        const int p = periods[k];
+        auto& line = out[k];
         if (p > 0 && n < static_cast<std::size_t>(p)) {
-            series.emplace_back();
+            line.y.assign(n, 0.0);  // a period longer than the bars: zeros throughout
         } else {
-            series.push_back(
-                window_math::growingWindowMeans(closes, p > 0 ? static_cast<std::size_t>(p) : 0));
+            window_math::growingWindowMeans(closes, p > 0 ? static_cast<std::size_t>(p) : 0,
+                                            line.y);
         }
+        line.setConsecutive(0);
     }
-
-    series_support::averageValues(bars, series, out);
+    series_support::averageBounds(bars, out);
 }
 
 std::pair<std::vector<MABody>, std::shared_ptr<const MALineBody>> MA::calculate(

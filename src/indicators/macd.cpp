@@ -20,11 +20,9 @@ void MACD::values(const BarColumns& bars, std::span<const int> params, Indicator
 
     const std::size_t n = bars.size();
     out.reset(3);
-    auto& diffs = out[0];
-    auto& deas = out[1];
-    auto& macd = out[2];
-    for (auto* line : {&diffs, &deas, &macd}) line->reserve(n);
-    auto bounds = series_support::sentinelBounds();
+    double* const diffs = out[0].fill(0, n);
+    double* const deas = out[1].fill(0, n);
+    double* const macd = out[2].fill(0, n);
     double emaS = 0;
     double emaL = 0;
     double dea = 0;
@@ -40,16 +38,11 @@ void MACD::values(const BarColumns& bars, std::span<const int> params, Indicator
         if (i > 0) dea = (1 - aM) * dea + aM * diff;
         const double bar = (diff - dea) * 2;
 
-        const auto x = static_cast<double>(i);
-        deas.push(x, dea);
-        diffs.push(x, diff);
-        macd.push(x, bar);
-        bounds.fold(dea);
-        bounds.fold(diff);
-        bounds.fold(bar);
+        deas[i] = dea;
+        diffs[i] = diff;
+        macd[i] = bar;
     }
-    out.minValue = bounds.minValue;
-    out.maxValue = bounds.maxValue;
+    series_support::foldLines(out, series_support::sentinelBounds());
 }
 
 std::shared_ptr<const MACDBody> MACD::calculate(std::span<const TimeLineBody> bars,

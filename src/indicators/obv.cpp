@@ -12,7 +12,7 @@ bool OBV::values(const BarColumns& bars, IndicatorValues& out) {
     const auto closes = bars.presentCloses();
     series_support::Bounds bounds{kOBVMinimumSentinel, 0};
     if (closes.size() >= 2 && closes.size() == bars.size()) {
-        out[0].reserve(bars.size());
+        double* const values = out[0].fill(0, bars.size());
         double obv = 0;  // a double: wire volumes cannot overflow it
         for (std::size_t k = 0; k < bars.size(); ++k) {
             if (k > 0) {
@@ -22,12 +22,10 @@ bool OBV::values(const BarColumns& bars, IndicatorValues& out) {
                 else if (closes[k] < closes[k - 1])
                     obv -= volume;
             }
-            out[0].push(static_cast<double>(k), obv);
-            bounds.fold(obv);
+            values[k] = obv;
         }
     }
-    out.minValue = bounds.minValue;
-    out.maxValue = bounds.maxValue;
+    series_support::foldLines(out, bounds);
     return true;
 }
 

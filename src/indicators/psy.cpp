@@ -16,29 +16,17 @@ bool PSY::values(const BarColumns& bars, std::span<const int> params, IndicatorV
     if (width && m > *width) {
         // Moves: close k rose when it is above close k - 1 (k >= 1).
         auto rose = [&](std::size_t k) -> std::size_t { return closes[k] > closes[k - 1] ? 1 : 0; };
-        std::vector<double> psy;
-        psy.reserve(m - *width);
+        double* const psy = out[0].fill(static_cast<double>(*width), m - *width);
         std::size_t rises = 0;
         for (std::size_t k = 1; k < *width; ++k) rises += rose(k);
         for (std::size_t i = *width; i < m; ++i) {
             rises += rose(i);
             if (i > *width) rises -= rose(i - *width);
-            psy.push_back(static_cast<double>(rises) / static_cast<double>(*width) * 100);
+            psy[i - *width] = static_cast<double>(rises) / static_cast<double>(*width) * 100;
         }
-        const auto means = series_support::trailingMeans(psy, params[1]);
-        out[0].reserve(psy.size());
-        for (std::size_t j = 0; j < psy.size(); ++j) {
-            out[0].push(static_cast<double>(*width + j), psy[j]);
-            bounds.fold(psy[j]);
-        }
-        out[1].reserve(means.size());
-        for (std::size_t j = 0; j < means.size(); ++j) {
-            out[1].push(static_cast<double>(m - means.size() + j), means[j]);
-            bounds.fold(means[j]);
-        }
+        series_support::trailingMeans(out[0].y, params[1], m - 1, out[1]);
     }
-    out.minValue = bounds.minValue;
-    out.maxValue = bounds.maxValue;
+    series_support::foldLines(out, bounds);
     return true;
 }
 

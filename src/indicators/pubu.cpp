@@ -15,18 +15,18 @@ void PUBU::values(const BarColumns& bars, std::span<const int> periods, Indicato
     periods = periods.first(std::min(periods.size(), PUBUBody::kLines));
 
     auto bounds = series_support::sentinelBounds();
-    for (double c : closes) bounds.fold(c);
+    foldBounds(closes, bounds.minValue, bounds.maxValue);
 
     // Line j: the full-window means of its period, the first drawn at x = period.
     out.reset(periods.size());
     for (std::size_t j = 0; j < periods.size(); ++j) {
         const auto width = series_support::width(periods[j]);
-        auto means = width ? window_math::windowMeans(closes, *width) : std::vector<double>{};
+        if (!width) continue;
         auto& line = out[j];
-        line.reserve(means.size());
-        for (std::size_t k = 0; k < means.size(); ++k) {
-            line.push(static_cast<double>(k + *width), *width < n ? means[k] : 0.0);
-        }
+        window_math::windowMeans(closes, *width, line.y);
+        if (line.empty()) continue;
+        if (*width >= n) std::fill(line.y.begin(), line.y.end(), 0.0);
+        line.setConsecutive(static_cast<double>(*width));
     }
     out.minValue = bounds.minValue;
     out.maxValue = bounds.maxValue;

@@ -12,7 +12,7 @@ namespace fc {
 namespace {
 
 void fillLine(IndicatorLine& line, std::span<const double> closes, std::optional<int> period) {
-    line.reserve(closes.size());
+    double* const values = line.fill(0, closes.size());
     double smoothedGain = 0;
     double smoothedMove = 0;
     for (std::size_t i = 0; i < closes.size(); ++i) {
@@ -24,7 +24,7 @@ void fillLine(IndicatorLine& line, std::span<const double> closes, std::optional
             smoothedMove = (std::abs(move) + smoothedMove * (n - 1)) / n;
             value = smoothedMove != 0 ? smoothedGain / smoothedMove * 100 : 0;
         }
-        line.push(static_cast<double>(i), value);
+        values[i] = value;
     }
 }
 
@@ -36,12 +36,7 @@ bool RSI::values(const BarColumns& bars, std::span<const int> periods, Indicator
     const auto closes = std::span<const double>(bars.close);
     fillLine(out[0], closes, periods[0]);
     fillLine(out[1], closes, periods.size() > 1 ? std::optional(periods[1]) : std::nullopt);
-    auto bounds = series_support::sentinelBounds();
-    for (const auto& line : out.lines) {
-        for (double y : line.y) bounds.fold(y);
-    }
-    out.minValue = bounds.minValue;
-    out.maxValue = bounds.maxValue;
+    series_support::foldLines(out, series_support::sentinelBounds());
     return true;
 }
 

@@ -10,23 +10,21 @@ namespace fc {
 void SAR::values(const BarColumns& bars, double start, double step, double maximum,
                  IndicatorValues& out) {
     out.reset(2);
-    auto& sars = out[0];
-    auto& trend = out[1];
     auto bounds = series_support::sentinelBounds();
     const std::size_t n = bars.size();
     if (n >= 2) {
         auto high = [&](std::size_t i) { return bars.high[i]; };
         auto low = [&](std::size_t i) { return bars.low[i]; };
-        sars.reserve(n - 1);
-        trend.reserve(n - 1);
+        // Point p is at bar p + 1.
+        double* const sars = out[0].fill(1, n - 1);
+        double* const trend = out[1].fill(1, n - 1);
 
         bool rising = high(0) <= high(1);
         double sar = rising ? high(0) : low(0);
         double ep = rising ? high(1) : low(1);
         double af = start;
-        sars.push(1, sar);
-        trend.push(1, rising ? 1 : 0);
-        bounds.fold(sar);
+        sars[0] = sar;
+        trend[0] = rising ? 1 : 0;
 
         for (std::size_t i = 2; i < n; ++i) {
             const double s = sar + af * (ep - sar);
@@ -62,10 +60,10 @@ void SAR::values(const BarColumns& bars, double start, double step, double maxim
                     af = af2;
                 }
             }
-            sars.push(static_cast<double>(i), sar);
-            trend.push(static_cast<double>(i), rising ? 1 : 0);
-            bounds.fold(sar);
+            sars[i - 1] = sar;
+            trend[i - 1] = rising ? 1 : 0;
         }
+        foldBounds(out[0].y, bounds.minValue, bounds.maxValue);
     }
     out.minValue = bounds.minValue;
     out.maxValue = bounds.maxValue;

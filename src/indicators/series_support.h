@@ -34,6 +34,13 @@ inline Bounds sentinelBounds() {
     return {kMinimumSentinel, 0};
 }
 
+// The bounds of the values: `bounds` with every value of every line folded in.
+inline void foldLines(IndicatorValues& values, Bounds bounds) {
+    for (const auto& line : values.lines) foldBounds(line.y, bounds.minValue, bounds.maxValue);
+    values.minValue = bounds.minValue;
+    values.maxValue = bounds.maxValue;
+}
+
 // The present values of one price of the bars, in order; bars without it are skipped.
 inline std::vector<double> collect(std::span<const TimeLineBody> bars,
                                    std::optional<double> TimeLineBody::*price) {
@@ -69,37 +76,25 @@ inline std::optional<std::size_t> width(int period) {
 
 // The moving means of a series that the oscillators smooth their lines with: for every index j
 // from `period` on, the mean of values j - period + 1 .. j. The first window starts at the
-// second value, not the first. Empty when the series has no more values than the period.
-inline std::vector<double> trailingMeans(std::span<const double> values, int period) {
+// second value, not the first. They go into `line`, which ends at the last value: its first
+// point is at bar `lastBar + 1 - means`. Empty when the series has no more values than the
+// period.
+inline void trailingMeans(std::span<const double> values, int period, std::size_t lastBar,
+                          IndicatorLine& line) {
+    line.clear();
     const auto w = width(period);
-    if (!w || values.size() <= *w) return {};
-    return window_math::windowMeans(values.subspan(1), *w);
+    if (!w || values.size() <= *w) return;
+    window_math::windowMeans(values.subspan(1), *w, line.y);
+    line.setConsecutive(static_cast<double>(lastBar + 1 - line.size()));
 }
 
-// The values of a family of averages, one series per period (an empty series stands for a
-// period longer than the bars: zeros throughout), every line with a point at every bar. The
-// bounds take in the bars' average and open prices and every value.
-inline void averageValues(const BarColumns& bars, std::vector<std::vector<double>>& series,
-                          IndicatorValues& out) {
-    const std::size_t n = bars.size();
-    out.reset(series.size());
+// The bounds of a family of averages whose lines are written: the bars' average and open prices
+// and every value.
+inline void averageBounds(const BarColumns& bars, IndicatorValues& out) {
     auto bounds = sentinelBounds();
-    for (std::size_t j = 0; j < n; ++j) {
-        bounds.fold(bars.avg[j]);
-        bounds.fold(bars.open[j]);
-    }
-    for (std::size_t k = 0; k < series.size(); ++k) {
-        auto& line = out[k];
-        if (series[k].empty()) {
-            line.y.assign(n, 0.0);
-        } else {
-            line.y.swap(series[k]);
-        }
-        line.setConsecutive(0);
-        for (double y : line.y) bounds.fold(y);
-    }
-    out.minValue = bounds.minValue;
-    out.maxValue = bounds.maxValue;
+    foldBounds(bars.avg, bounds.minValue, bounds.maxValue);
+    foldBounds(bars.open, bounds.minValue, bounds.maxValue);
+    foldLines(out, bounds);
 }
 
 // The records and chart lines of a family of averages from their values: each bar's record

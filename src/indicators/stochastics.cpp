@@ -8,19 +8,19 @@
 
 namespace fc::stochastics {
 
-std::vector<double> rawStochastics(const BarColumns& bars, std::size_t width) {
+void rawStochastics(const BarColumns& bars, std::size_t width, double* out,
+                    std::array<ValueArray, 3>& work) {
     using window_math::SlidingExtremum;
-    SlidingExtremum highest(bars.high, width, SlidingExtremum::Kind::largest);
-    SlidingExtremum lowest(bars.low, width, SlidingExtremum::Kind::smallest);
-    std::vector<double> rsv;
-    rsv.reserve(bars.size());
+    auto& highest = work[0];
+    auto& lowest = work[1];
+    window_math::windowExtremes(bars.high, width, SlidingExtremum::Kind::largest, highest, work[2]);
+    window_math::windowExtremes(bars.low, width, SlidingExtremum::Kind::smallest, lowest, work[2]);
     for (std::size_t i = 0; i < bars.size(); ++i) {
-        const double hhv = std::max(highest.push(i), 0.0);
-        const double llv = std::min(lowest.push(i), kMinimumSentinel);
+        const double hhv = std::max(highest[i], 0.0);
+        const double llv = std::min(lowest[i], kMinimumSentinel);
         const double c = bars.close[i];
-        rsv.push_back(hhv == llv ? 0.0 : (c - llv) / (hhv - llv) * 100);
+        out[i] = hhv == llv ? 0.0 : (c - llv) / (hhv - llv) * 100;
     }
-    return rsv;
 }
 
 }  // namespace fc::stochastics

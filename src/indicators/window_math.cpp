@@ -12,76 +12,113 @@ namespace fc::window_math {
 SlidingSum::SlidingSum(std::span<const double> values, std::size_t width)
     : values_(values), width_(width), end_(width) {}
 
-double SlidingSum::next() {
-    const std::size_t start = end_ - width_;
-    if (start == rebuildAt_) {
-        rebuildAt_ += width_;
-        sum_ = 0;
-        nonZero_ = 0;
-        for (std::size_t i = start; i < end_; ++i) {
-            sum_ += values_[i];
-            nonZero_ += values_[i] != 0 ? 1u : 0u;
-        }
-    } else {
-        const double leaving = values_[start - 1];
-        const double entering = values_[end_ - 1];
-        sum_ += entering - leaving;
-        nonZero_ += (entering != 0 ? 1 : 0);
-        nonZero_ -= (leaving != 0 ? 1 : 0);
+void SlidingSum::rebuild(std::size_t start) {
+    rebuildAt_ += width_;
+    sum_ = 0;
+    nonZero_ = 0;
+    for (std::size_t i = start; i < end_; ++i) {
+        sum_ += values_[i];
+        nonZero_ += values_[i] != 0 ? 1u : 0u;
     }
-    ++end_;
-    return nonZero_ == 0 ? 0.0 : sum_;
 }
 
-std::vector<double> windowMeans(std::span<const double> values, std::size_t width) {
-    std::vector<double> means;
-    if (width == 0 || width > values.size()) return means;
-    means.reserve(values.size() - width + 1);
+namespace {
+
+template <class Out>
+void windowMeansInto(std::span<const double> values, std::size_t width, Out& out) {
+    out.clear();
+    if (width == 0 || width > values.size()) return;
+    out.resize(values.size() - width + 1);
     SlidingSum sums(values, width);
     const auto divisor = static_cast<double>(width);
-    for (std::size_t k = 0; k + width <= values.size(); ++k) means.push_back(sums.next() / divisor);
-    return means;
+    for (double& mean : out) mean = sums.next() / divisor;
 }
 
-std::vector<double> growingWindowMeans(std::span<const double> values, std::size_t width) {
-    std::vector<double> means;
-    means.reserve(values.size());
+template <class Out>
+void growingWindowMeansInto(std::span<const double> values, std::size_t width, Out& out) {
+    out.resize(values.size());
     const std::size_t filling = width == 0 ? values.size() : std::min(width - 1, values.size());
     double sum = 0;
     for (std::size_t j = 0; j < filling; ++j) {
         sum += values[j];
-        means.push_back(sum / static_cast<double>(j + 1));
+        out[j] = sum / static_cast<double>(j + 1);
     }
     if (filling < values.size()) {
         SlidingSum sums(values, width);
         const auto divisor = static_cast<double>(width);
-        for (std::size_t j = filling; j < values.size(); ++j)
-            means.push_back(sums.next() / divisor);
+        for (std::size_t j = filling; j < values.size(); ++j) out[j] = sums.next() / divisor;
     }
+}
+
+}  // namespace
+
+void windowMeans(std::span<const double> values, std::size_t width, ValueArray& out) {
+    windowMeansInto(values, width, out);
+}
+
+std::vector<double> windowMeans(std::span<const double> values, std::size_t width) {
+    std::vector<double> means;
+    windowMeansInto(values, width, means);
+    return means;
+}
+
+void growingWindowMeans(std::span<const double> values, std::size_t width, ValueArray& out) {
+    growingWindowMeansInto(values, width, out);
+}
+
+std::vector<double> growingWindowMeans(std::span<const double> values, std::size_t width) {
+    std::vector<double> means;
+    growingWindowMeansInto(values, width, means);
     return means;
 }
 
 SlidingExtremum::SlidingExtremum(std::span<const double> values, std::size_t width, Kind kind)
-    : values_(values), width_(std::max<std::size_t>(width, 1)), kind_(kind) {
-    queue_.reserve(values.size());
-}
-
-bool SlidingExtremum::keeps(double older, double newer) const {
-    // An older value stays in the queue only while the newer one does not beat or tie it.
-    return kind_ == Kind::largest ? older > newer : older < newer;
-}
-
-double SlidingExtremum::push(std::size_t i) {
-    const double value = values_[i];
-    while (queue_.size() > head_ && !keeps(values_[queue_.back()], value)) queue_.pop_back();
-    queue_.push_back(i);
-    if (i >= width_) {
-        while (queue_[head_] <= i - width_) ++head_;
-    }
-    return values_[queue_[head_]];
-}
+    : values_(values),
+      width_(std::max<std::size_t>(width, 1)),
+      kind_(kind),
+      queue_(values.size()) {}
 
 namespace {
+
+// `wins(newer, older)`: whether the newer value takes the place of the older one.
+template <class Wins>
+void extremes(std::span<const double> values, std::size_t width, ValueArray& out, ValueArray& work,
+              Wins wins) {
+    const std::size_t n = values.size();
+    width = std::max<std::size_t>(width, 1);
+    out.resize(n);
+    double* const prefix = out.data();  // the extreme from the block's first value to i
+    for (std::size_t start = 0; start < n; start += width) {
+        const std::size_t end = std::min(start + width, n);
+        double best = values[start];
+        prefix[start] = best;
+        for (std::size_t i = start + 1; i < end; ++i) {
+            const double v = values[i];
+            best = wins(v, best) ? v : best;
+            prefix[i] = best;
+        }
+    }
+    if (width >= n) return;  // every window starts at the first value
+
+    work.resize(n);
+    double* const suffix = work.data();  // the extreme from i to the block's last value
+    for (std::size_t start = 0; start < n; start += width) {
+        const std::size_t end = std::min(start + width, n);
+        double best = values[end - 1];
+        suffix[end - 1] = best;
+        for (std::size_t i = end - 1; i-- > start;) {
+            const double v = values[i];
+            best = wins(best, v) ? best : v;
+            suffix[i] = best;
+        }
+    }
+    // A full window that does not start a block ends in the next one.
+    for (std::size_t i = width; i < n; ++i) {
+        const double newer = prefix[i];
+        const double older = suffix[i + 1 - width];
+        prefix[i] = wins(newer, older) ? newer : older;
+    }
+}
 
 using Key = std::pair<double, std::size_t>;  // value and its index, so equal values stay apart
 
@@ -146,10 +183,22 @@ using SumTree = __gnu_pbds::tree<Key, __gnu_pbds::null_type, std::less<Key>,
 
 }  // namespace
 
+void windowExtremes(std::span<const double> values, std::size_t width, SlidingExtremum::Kind kind,
+                    ValueArray& out, ValueArray& work) {
+    // SlidingExtremum keeps an older value only while the newer one neither beats nor ties it.
+    if (kind == SlidingExtremum::Kind::largest) {
+        extremes(values, width, out, work,
+                 [](double newer, double older) { return newer >= older; });
+    } else {
+        extremes(values, width, out, work,
+                 [](double newer, double older) { return newer <= older; });
+    }
+}
+
 std::vector<DeviationWindow> meanDeviations(std::span<const double> values, std::size_t width) {
     std::vector<DeviationWindow> result;
     if (width == 0 || width > values.size()) return result;
-    result.reserve(values.size() - width + 1);
+    result.resize(values.size() - width + 1);
     const auto n = static_cast<double>(width);
     if (width <= kDirectDeviationWidth) {
         // Short windows: summed afresh, which costs less than keeping the tree.
@@ -168,7 +217,7 @@ std::vector<DeviationWindow> meanDeviations(std::span<const double> values, std:
                 for (double v : window) spread += std::abs(v - w.mean);
                 w.deviation = spread / n;
             }
-            result.push_back(w);
+            result[k] = w;
         }
         return result;
     }
@@ -190,7 +239,7 @@ std::vector<DeviationWindow> meanDeviations(std::span<const double> values, std:
             const double spread = total.sum - 2 * low.sum - w.mean * (n - 2 * lowCount);
             w.deviation = std::max(spread, 0.0) / n;
         }
-        result.push_back(w);
+        result[i + 1 - width] = w;
     }
     return result;
 }

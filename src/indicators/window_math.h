@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "indicators/value_array.h"
+
 namespace fc::window_math {
 
 // Sums of a window of `width` values sliding over a series, one step at a time. The running
@@ -19,9 +21,24 @@ public:
 
     // The sum of values[end - width, end) for the next end, starting at end = width. Call at
     // most values.size() - width + 1 times.
-    double next();
+    double next() {
+        const std::size_t start = end_ - width_;
+        if (start == rebuildAt_) {
+            rebuild(start);
+        } else {
+            const double leaving = values_[start - 1];
+            const double entering = values_[end_ - 1];
+            sum_ += entering - leaving;
+            nonZero_ += (entering != 0 ? 1 : 0);
+            nonZero_ -= (leaving != 0 ? 1 : 0);
+        }
+        ++end_;
+        return nonZero_ == 0 ? 0.0 : sum_;
+    }
 
 private:
+    void rebuild(std::size_t start);
+
     std::span<const double> values_;
     std::size_t width_;
     std::size_t end_;
@@ -33,11 +50,14 @@ private:
 // The means of every full window of `width` values: element k is the mean of
 // values[k .. k + width - 1]. Empty when width is 0 or longer than the series.
 std::vector<double> windowMeans(std::span<const double> values, std::size_t width);
+// The same into `out`, whose storage is reused.
+void windowMeans(std::span<const double> values, std::size_t width, ValueArray& out);
 
 // Element j is the mean of the last min(j + 1, width) values up to values[j]: the mean of all
 // values so far until a full window exists. A width of 0 never fills, so every element is then
 // the mean of all values so far.
 std::vector<double> growingWindowMeans(std::span<const double> values, std::size_t width);
+void growingWindowMeans(std::span<const double> values, std::size_t width, ValueArray& out);
 
 // The largest (or smallest) value of a window that slides over a series: after push(i) the
 // window holds values[max(0, i - width + 1) .. i]. A monotonic queue, each index entering and
@@ -50,17 +70,36 @@ public:
 
     // Adds values[i] (i one more than the previous call, from 0) and returns the extreme of the
     // window that ends at i.
-    double push(std::size_t i);
+    double push(std::size_t i) {
+        const double value = values_[i];
+        if (kind_ == Kind::largest) {
+            // An older value stays in the queue only while the newer one does not beat or tie it.
+            while (tail_ > head_ && !(values_[queue_[tail_ - 1]] > value)) --tail_;
+        } else {
+            while (tail_ > head_ && !(values_[queue_[tail_ - 1]] < value)) --tail_;
+        }
+        queue_[tail_++] = i;
+        if (i >= width_) {
+            while (queue_[head_] <= i - width_) ++head_;
+        }
+        return values_[queue_[head_]];
+    }
 
 private:
-    bool keeps(double older, double newer) const;
-
     std::span<const double> values_;
     std::size_t width_;
     Kind kind_;
-    std::vector<std::size_t> queue_;  // indexes; the live part is [head_, queue_.size())
+    std::vector<std::size_t> queue_;  // indexes; the live part is [head_, tail_)
     std::size_t head_ = 0;
+    std::size_t tail_ = 0;
 };
+
+// Element i of `out` is what SlidingExtremum gives after push(i), for every i: the extreme of
+// values[max(0, i - width + 1) .. i], the newest of equal ones. Computed in blocks of `width`
+// values, from the extremes of each block's beginnings and endings: a few comparisons a value
+// and no branch, whatever the width. `work` is scratch storage.
+void windowExtremes(std::span<const double> values, std::size_t width, SlidingExtremum::Kind kind,
+                    ValueArray& out, ValueArray& work);
 
 // Mean absolute deviation from the mean over windows of `width` values sliding over a series.
 // For every full window k (values[k .. k + width - 1]) it gives that window's mean and the mean

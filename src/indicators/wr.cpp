@@ -17,21 +17,23 @@ bool WR::values(const BarColumns& bars, int n, IndicatorValues& out) {
     if (!width || closes.size() < *width) return false;
     auto bounds = series_support::sentinelBounds();
     if (highs.size() == closes.size() && lows.size() == closes.size()) {
-        SlidingExtremum highest(highs, *width, SlidingExtremum::Kind::largest);
-        SlidingExtremum lowest(lows, *width, SlidingExtremum::Kind::smallest);
-        out[0].reserve(closes.size() - *width + 1);
-        for (std::size_t i = 0; i < closes.size(); ++i) {
-            const double hhv = highest.push(i);
-            const double llv = lowest.push(i);
-            if (i + 1 < *width || hhv == llv) continue;
+        auto& highest = out.work[0];
+        auto& lowest = out.work[1];
+        window_math::windowExtremes(highs, *width, SlidingExtremum::Kind::largest, highest,
+                                    out.work[2]);
+        window_math::windowExtremes(lows, *width, SlidingExtremum::Kind::smallest, lowest,
+                                    out.work[2]);
+        const std::size_t first = *width - 1;
+        double* const wrs = out[0].fill(static_cast<double>(first), closes.size() - first);
+        for (std::size_t i = first; i < closes.size(); ++i) {
+            const double hhv = highest[i];
+            const double llv = lowest[i];
             // + 0.0 turns the -0 of a close at the high into 0.
-            const double wr = (hhv - closes[i]) / (hhv - llv) * -100 + 0.0;
-            out[0].push(static_cast<double>(i), wr);
-            bounds.fold(wr);
+            wrs[i - first] = hhv == llv ? kNoPoint : (hhv - closes[i]) / (hhv - llv) * -100 + 0.0;
         }
+        out[0].dropNoPoints();
     }
-    out.minValue = bounds.minValue;
-    out.maxValue = bounds.maxValue;
+    series_support::foldLines(out, bounds);
     return true;
 }
 

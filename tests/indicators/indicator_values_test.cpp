@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -100,6 +103,39 @@ TEST(IndicatorValuesTest, ReusedArraysGiveTheCalculatedEntriesForAnyRange) {
                     sameEntries(entriesOf(v[k], first, last), within(series[k], first, last)))
                     << c.name << " line " << k << " from " << first;
             }
+        }
+    }
+}
+
+// A line written in place with markers for the bars without a point holds what pushing the
+// other points one by one gives: the same points, bounds and look-ups, whether the markers lead,
+// fall inside or take every bar.
+TEST(IndicatorValuesTest, DroppedPointsLeaveTheLineThatPushingTheOthersGives) {
+    const double no = kNoPoint;
+    const double nan = std::nan("");  // a value that arithmetic made, which stays a point
+    const std::vector<std::vector<double>> cases = {
+        {1, 2, 3}, {no, no, 3, 4}, {1, no, 3, no}, {no, no}, {1, 2, no, no, 5, 6}, {nan, no, 2},
+    };
+    for (const auto& values : cases) {
+        IndicatorLine written;
+        written.push(0, 99);  // storage from an earlier calculation
+        written.clear();
+        std::copy(values.begin(), values.end(), written.fill(7, values.size()));
+        written.dropNoPoints();
+
+        IndicatorLine pushed;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (!isNoPoint(values[i])) pushed.push(7 + static_cast<double>(i), values[i]);
+        }
+        ASSERT_EQ(written.size(), pushed.size());
+        for (std::size_t i = 0; i < pushed.size(); ++i) {
+            EXPECT_EQ(written.x(i), pushed.x(i));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(written.y[i]),
+                      std::bit_cast<std::uint64_t>(pushed.y[i]));
+        }
+        for (double bar = 5; bar < 16; bar += 0.5) {
+            EXPECT_EQ(written.lowerBound(bar), pushed.lowerBound(bar)) << bar;
+            EXPECT_EQ(written.upperBound(bar), pushed.upperBound(bar)) << bar;
         }
     }
 }

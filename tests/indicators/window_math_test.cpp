@@ -24,17 +24,29 @@ std::vector<double> grid(std::size_t count) {
     return values;
 }
 
+// Both ways to the extremes of a sliding window, the queue and the blocks (whose storage is
+// reused from a longer series), match a scan of each window; a window of 0 counts as 1.
 TEST(WindowMathTest, SlidingExtremesMatchAScan) {
     const auto values = grid(500);
-    for (std::size_t width : {1u, 2u, 9u, 40u, 600u}) {
+    ValueArray largest(700, 1e9), smallest(700, -1e9), work(700, 5);
+    for (std::size_t width : {0u, 1u, 2u, 9u, 40u, 499u, 500u, 600u}) {
         SlidingExtremum highest(values, width, SlidingExtremum::Kind::largest);
         SlidingExtremum lowest(values, width, SlidingExtremum::Kind::smallest);
+        windowExtremes(values, width, SlidingExtremum::Kind::largest, largest, work);
+        windowExtremes(values, width, SlidingExtremum::Kind::smallest, smallest, work);
+        ASSERT_EQ(largest.size(), values.size());
+        ASSERT_EQ(smallest.size(), values.size());
+        const std::size_t w = std::max<std::size_t>(width, 1);
         for (std::size_t i = 0; i < values.size(); ++i) {
             const auto first =
-                values.begin() + static_cast<std::ptrdiff_t>(i + 1 > width ? i + 1 - width : 0);
+                values.begin() + static_cast<std::ptrdiff_t>(i + 1 > w ? i + 1 - w : 0);
             const auto last = values.begin() + static_cast<std::ptrdiff_t>(i + 1);
-            ASSERT_EQ(highest.push(i), *std::max_element(first, last)) << width << " " << i;
-            ASSERT_EQ(lowest.push(i), *std::min_element(first, last)) << width << " " << i;
+            const double high = *std::max_element(first, last);
+            const double low = *std::min_element(first, last);
+            ASSERT_EQ(highest.push(i), high) << width << " " << i;
+            ASSERT_EQ(lowest.push(i), low) << width << " " << i;
+            ASSERT_EQ(largest[i], high) << width << " " << i;
+            ASSERT_EQ(smallest[i], low) << width << " " << i;
         }
     }
 }
