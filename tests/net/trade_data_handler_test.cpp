@@ -123,7 +123,9 @@ TEST_F(HubTest, PartsOfAnAnswerAreDroppedWhenTheTradeConnectionEnds) {
     // nothing (it would replace a list by an empty one); later parts of it are dropped too. A
     // fresh answer is assembled as usual.
     advance(1100ms);
-    ASSERT_TRUE(waitUntil([&] { return broker->connectionCount(broker::Stream::trade) == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return broker->connectionCount(broker::Stream::trade) == 1 && trade.isConnected();
+    }));
     broker->pushTrade(broker::TradeMessage{"3001", "S", 0, "", {{"id", 2}, {"bLast", false}}});
     broker->pushTrade(broker::TradeMessage{"3001", "S", 0, "", {{"bLast", true}}});
     broker->pushTrade(broker::TradeMessage{"3001", "T", 0, "", {{"id", 3}, {"bLast", false}}});
