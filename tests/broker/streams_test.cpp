@@ -84,6 +84,43 @@ TEST(BrokerMarket, SubscriptionsEndWithTheConnection) {
     EXPECT_TRUE(broker.subscriptions().empty());
 }
 
+// A batch of quotes goes to each connection with exactly its codes, and every frame sent counts
+// in the send lag from its due time.
+TEST(BrokerMarket, QuoteBatchReachesEachConnectionWithItsCodesAndCountsTheLag) {
+    BrokerOnThread peer;
+    auto& broker = peer.broker;
+    const auto due = std::chrono::steady_clock::now() - std::chrono::milliseconds(200);
+    const auto [first, second] =
+        peer.run([&]() -> asio::awaitable<std::pair<std::set<std::string>, std::set<std::string>>> {
+            const std::string subscribeA = R"({"type":"7","data":"rb2410,ni2409"})";
+            const std::string subscribeB = R"({"type":"7","data":"ag2412,ni2409,zz9999"})";
+            auto a = co_await openWs(broker.port(), kMarket);
+            auto b = co_await openWs(broker.port(), kMarket);
+            co_await a->send(subscribeA);
+            co_await b->send(subscribeB);
+            co_await until([&] { return broker.subscriptions().size() == 4; });
+            std::vector<std::pair<std::string, json::object>> quotes;
+            for (const char* code : {"ni2409", "cu2406", "rb2410", "ag2412"})
+                quotes.emplace_back(code, quoteFields(code, {{"lp", 1.5}}));
+            broker.pushQuoteFrames(std::move(quotes), due);
+            std::pair<std::set<std::string>, std::set<std::string>> got;
+            for (const auto& f : co_await a->drainUntilPong())
+                got.first.insert(std::string(unwrapJson(f).at("data").at("cd").as_string()));
+            for (const auto& f : co_await b->drainUntilPong())
+                got.second.insert(std::string(unwrapJson(f).at("data").at("cd").as_string()));
+            co_return got;
+        }());
+    EXPECT_EQ(first, (std::set<std::string>{"ni2409", "rb2410"}));
+    EXPECT_EQ(second, (std::set<std::string>{"ag2412", "ni2409"}));
+
+    const auto lag = broker.sendLag(true);
+    EXPECT_EQ(lag.frames, 4u);
+    EXPECT_GE(lag.p50, 200.0);
+    EXPECT_LE(lag.p50, lag.p99);
+    EXPECT_LE(lag.p99, lag.max);
+    EXPECT_EQ(broker.sendLag().frames, 0u);  // the count started again
+}
+
 // Tests whose loop outlives a broker rely on its connections closing with it.
 TEST(BrokerLifetime, DestroyingTheBrokerClosesItsConnections) {
     struct Loop {

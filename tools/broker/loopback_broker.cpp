@@ -1,5 +1,7 @@
 #include "broker/loopback_broker.h"
 
+#include <algorithm>
+
 #include "broker/transport.h"
 
 // The loopback broker's public face: its settings, recordings, pushes and failures. The
@@ -154,6 +156,71 @@ void LoopbackBroker::pushQuoteFrame(std::string_view code, const json::object& q
             if (subscribed) c->send(frame);
         }
     });
+}
+
+void LoopbackBroker::pushQuoteFrames(std::vector<std::pair<std::string, json::object>> quotes,
+                                     std::chrono::steady_clock::time_point due) {
+    // Sorted by code, so that each connection's sorted subscriptions are merged in one pass.
+    auto frames = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
+    frames->reserve(quotes.size());
+    for (auto& [code, quote] : quotes)
+        frames->emplace_back(std::move(code), encodeJson(quoteMessage(std::move(quote))));
+    std::sort(frames->begin(), frames->end());
+    impl_->onLoop([frames, due](Impl& impl) {
+        const auto connections = impl.openConnections(Stream::market);
+        std::vector<std::vector<const std::string*>> picked(connections.size());
+        {
+            std::lock_guard lock(impl.mutex);
+            for (std::size_t i = 0; i < connections.size(); ++i) {
+                auto it = impl.subscriptions.find(connections[i]->id);
+                if (it == impl.subscriptions.end()) continue;
+                auto code = it->second.begin();
+                auto frame = frames->begin();
+                while (code != it->second.end() && frame != frames->end()) {
+                    if (*code < frame->first) {
+                        ++code;
+                    } else if (frame->first < *code) {
+                        ++frame;
+                    } else {
+                        picked[i].push_back(&frame->second);
+                        ++code;
+                        ++frame;
+                    }
+                }
+            }
+        }
+        for (std::size_t i = 0; i < connections.size(); ++i) {
+            if (picked[i].empty()) continue;
+            for (const std::string* frame : picked[i]) connections[i]->enqueue(*frame, due);
+            connections[i]->kick();
+        }
+    });
+}
+
+LoopbackBroker::SendLag LoopbackBroker::sendLag(bool reset) {
+    std::lock_guard lock(impl_->mutex);
+    SendLag out;
+    auto& buckets = impl_->lagBuckets;
+    for (auto n : buckets) out.frames += n;
+    out.max = impl_->lagMax;
+    auto at = [&](double q) {
+        const auto rank = std::uint64_t(q * double(out.frames));
+        std::uint64_t seen = 0;
+        for (std::size_t i = 0; i < buckets.size(); ++i) {
+            seen += buckets[i];
+            if (seen > rank) return double(i + 1) / 10;  // the bucket's upper edge
+        }
+        return out.max;
+    };
+    if (out.frames > 0) {
+        out.p50 = std::min(at(0.5), out.max);
+        out.p99 = std::min(at(0.99), out.max);
+    }
+    if (reset) {
+        std::fill(buckets.begin(), buckets.end(), 0);
+        impl_->lagMax = 0;
+    }
+    return out;
 }
 
 void LoopbackBroker::pushTrade(const TradeMessage& message) {

@@ -32,10 +32,10 @@
 #include <mutex>
 
 #include "base/base64.h"
-#include "intl/date_text.h"
 #include "broker/config_cipher.h"
 #include "broker/loopback_broker.h"
 #include "broker/self_signed.h"
+#include "intl/date_text.h"
 
 namespace broker {
 
@@ -98,7 +98,10 @@ struct Connection {
     std::string token;
 
     virtual ~Connection() = default;
-    virtual void send(std::string text) = 0;
+    virtual void send(std::string_view text) = 0;
+    // Queues a frame that was due at `due` without writing it yet (kick() writes); its send lag
+    // is noted once the socket has taken it.
+    virtual void enqueue(std::string_view text, std::chrono::steady_clock::time_point due) = 0;
     virtual void kick() = 0;   // write what is queued, unless stalled
     virtual void close() = 0;  // abruptly, without a close frame
 };
@@ -133,6 +136,24 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
     bool stalled = false;
     bool closed = false;
     std::size_t nextId = 1;
+    // Send lag of the frames queued with a due time: buckets of a tenth of a millisecond up to
+    // five seconds, the last one for anything longer.
+    static constexpr std::size_t kLagBuckets = 50001;
+    std::vector<std::uint64_t> lagBuckets = std::vector<std::uint64_t>(kLagBuckets);
+    double lagMax = 0;  // milliseconds
+
+    // Notes the lag of `dues` (due time, frame count) written at `at`.
+    void noteLag(
+        const std::vector<std::pair<std::chrono::steady_clock::time_point, std::uint32_t>>& dues,
+        std::chrono::steady_clock::time_point at) {
+        std::lock_guard lock(mutex);
+        for (const auto& [due, count] : dues) {
+            const double ms =
+                std::max(0.0, std::chrono::duration<double, std::milli>(at - due).count());
+            lagMax = std::max(lagMax, ms);
+            lagBuckets[std::min(kLagBuckets - 1, std::size_t(ms * 10))] += count;
+        }
+    }
 
     // The configuration file as served (the configuration unit); under `mutex`.
     std::string configFileText() const;

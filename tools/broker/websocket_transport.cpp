@@ -48,9 +48,17 @@ public:
         });
     }
 
-    void send(std::string text) override {
+    void send(std::string_view text) override {
         appendFrame(queued_, 0x1, text);
         kick();
+    }
+
+    void enqueue(std::string_view text, std::chrono::steady_clock::time_point due) override {
+        appendFrame(queued_, 0x1, text);
+        if (!queuedDue_.empty() && queuedDue_.back().first == due)
+            ++queuedDue_.back().second;
+        else
+            queuedDue_.emplace_back(due, 1);
     }
 
     void kick() override {
@@ -58,10 +66,17 @@ public:
         writing_ = true;
         out_.swap(queued_);
         queued_.clear();
+        outDue_.swap(queuedDue_);
+        queuedDue_.clear();
         asio::async_write(ws_.next_layer(), asio::buffer(out_),
                           [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                               self->writing_ = false;
                               if (ec) return;
+                              if (!self->outDue_.empty()) {
+                                  self->impl_->noteLag(self->outDue_,
+                                                       std::chrono::steady_clock::now());
+                                  self->outDue_.clear();
+                              }
                               if (self->closing_ && self->queued_.empty()) {
                                   self->close();
                                   return;
@@ -147,6 +162,9 @@ private:
     std::array<char, 16384> chunk_{};
     std::string in_, message_;
     std::string queued_, out_;  // frames waiting, frames being written
+    // Due times of the frames in `queued_` and `out_` that have one, with their counts.
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::uint32_t>> queuedDue_,
+        outDue_;
     bool writing_ = false;
     bool closing_ = false;
 };
