@@ -100,7 +100,7 @@ void LoopbackBroker::removeToken(std::string_view token) {
 std::set<std::string> LoopbackBroker::subscriptions() const {
     std::lock_guard lock(impl_->mutex);
     std::set<std::string> all;
-    for (const auto& [id, codes] : impl_->subscriptions) all.insert(codes.begin(), codes.end());
+    for (const auto& [code, count] : impl_->subscribers) all.insert(all.end(), code);
     return all;
 }
 
@@ -160,29 +160,40 @@ void LoopbackBroker::pushQuoteFrame(std::string_view code, const json::object& q
 
 void LoopbackBroker::pushQuoteFrames(std::vector<std::pair<std::string, json::object>> quotes,
                                      std::chrono::steady_clock::time_point due) {
-    // Sorted by code, so that each connection's sorted subscriptions are merged in one pass.
-    auto frames = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
-    frames->reserve(quotes.size());
-    for (auto& [code, quote] : quotes)
-        frames->emplace_back(std::move(code), encodeJson(quoteMessage(std::move(quote))));
-    std::sort(frames->begin(), frames->end());
-    impl_->onLoop([frames, due](Impl& impl) {
+    // Every frame is made once, WebSocket header included, into one buffer that all connections
+    // share; sorted by code, so that each connection's sorted subscriptions are merged with it in
+    // one pass, and a connection subscribed to a run of codes sends that run as one piece.
+    std::sort(quotes.begin(), quotes.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto buffer = std::make_shared<std::string>();
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // of each frame in `buffer`
+    spans.reserve(quotes.size());
+    for (auto& [code, quote] : quotes) {
+        const std::size_t start = buffer->size();
+        appendWsFrame(*buffer, 0x1, encodeJson(quoteMessage(std::move(quote))));
+        spans.emplace_back(start, buffer->size() - start);
+    }
+    std::vector<std::string> codes;
+    codes.reserve(quotes.size());
+    for (auto& q : quotes) codes.push_back(std::move(q.first));
+    impl_->onLoop([buffer = std::shared_ptr<const std::string>(std::move(buffer)),
+                   spans = std::move(spans), codes = std::move(codes), due](Impl& impl) {
         const auto connections = impl.openConnections(Stream::market);
-        std::vector<std::vector<const std::string*>> picked(connections.size());
+        std::vector<std::vector<std::pair<std::size_t, std::size_t>>> picked(connections.size());
         {
             std::lock_guard lock(impl.mutex);
             for (std::size_t i = 0; i < connections.size(); ++i) {
                 auto it = impl.subscriptions.find(connections[i]->id);
                 if (it == impl.subscriptions.end()) continue;
                 auto code = it->second.begin();
-                auto frame = frames->begin();
-                while (code != it->second.end() && frame != frames->end()) {
-                    if (*code < frame->first) {
+                std::size_t frame = 0;
+                while (code != it->second.end() && frame < codes.size()) {
+                    if (*code < codes[frame]) {
                         ++code;
-                    } else if (frame->first < *code) {
+                    } else if (codes[frame] < *code) {
                         ++frame;
                     } else {
-                        picked[i].push_back(&frame->second);
+                        picked[i].push_back(spans[frame]);
                         ++code;
                         ++frame;
                     }
@@ -191,7 +202,7 @@ void LoopbackBroker::pushQuoteFrames(std::vector<std::pair<std::string, json::ob
         }
         for (std::size_t i = 0; i < connections.size(); ++i) {
             if (picked[i].empty()) continue;
-            for (const std::string* frame : picked[i]) connections[i]->enqueue(*frame, due);
+            connections[i]->enqueue(buffer, picked[i], due);
             connections[i]->kick();
         }
     });
