@@ -114,6 +114,7 @@ struct Shared {
     std::vector<double> lags;  // milliseconds
     std::atomic<bool> stop{false};
     std::atomic<long> frames{0}, ordersAnswered{0}, ordersFilled{0};
+    std::atomic<int> ready{0};  // clients subscribed or logged in
 };
 
 // A market client subscribed to every contract, noting each quote's lag.
@@ -121,6 +122,7 @@ asio::awaitable<void> quoteClient(Shared& s) {
     auto ws = co_await broker::testing::openWs(s.port, "/socket/futures?clientType=APP");
     const std::string subscribe = subscribeText(s.joined);
     co_await ws->send(subscribe);
+    ++s.ready;
     std::vector<double> mine;
     while (!s.stop) {
         const std::string frame = co_await ws->read();
@@ -163,6 +165,7 @@ asio::awaitable<void> orderClient(Shared& s) {
         broker::testing::unwrapJson(login.body()).at("data").at("token").as_string());
     const std::string target = "/webSocket?token=" + token;
     std::shared_ptr<PlainWs> ws = co_await broker::testing::openWs(s.port, target);
+    ++s.ready;
     auto executor = co_await asio::this_coro::executor;
     asio::co_spawn(executor, orderAnswers(s, ws), asio::detached);
     asio::steady_timer timer(executor);
@@ -181,12 +184,12 @@ asio::awaitable<void> orderClient(Shared& s) {
 }
 
 struct Figures {
-    long frames = 0, orders = 0, filled = 0;
+    long frames = 0, orders = 0, filled = 0, allFrames = 0;  // the last since the start
     double p50 = 0, p99 = 0, max = 0;
 };
 
-// The client side: the quote clients and the order client, for `seconds` after one second in
-// which connections and subscriptions settle. Prints its figures on one line.
+// The client side: the quote clients and the order client, for `seconds` once they are all
+// connected. Prints "ready" when it starts counting, and at the end its figures on one line.
 int runClients(int argc, char** argv) {
     if (argc < 10) return 2;
     Shared shared;
@@ -211,7 +214,14 @@ int runClients(int argc, char** argv) {
     std::vector<std::thread> clientThreads;
     for (int i = 0; i < 4; ++i) clientThreads.emplace_back([&] { clientIoc.run(); });
 
+    // Every client connected and subscribed (or logged in), and a second to settle; then the
+    // broker side starts its count when it reads "ready".
+    const auto limit = steady_clock::now() + 60s;
+    while (shared.ready < kClients + 1 && steady_clock::now() < limit)
+        std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(1s);
+    std::printf("ready\n");
+    std::fflush(stdout);
     const long framesStart = shared.frames, ordersStart = shared.ordersAnswered;
     {
         std::lock_guard lock(shared.lagMutex);
@@ -233,44 +243,54 @@ int runClients(int argc, char** argv) {
         return all.empty() ? 0.0
                            : all[std::min(all.size() - 1, std::size_t(q * double(all.size())))];
     };
-    std::printf("%ld %ld %ld %.3f %.3f %.3f\n", f.frames, f.orders, f.filled, pct(0.5), pct(0.99),
-                all.empty() ? 0.0 : all.back());
+    std::printf("%ld %ld %ld %.3f %.3f %.3f %ld\n", f.frames, f.orders, f.filled, pct(0.5),
+                pct(0.99), all.empty() ? 0.0 : all.back(), long(shared.frames));
     std::fflush(stdout);
     // The sockets are left to the end of the process: a client blocked in a read has no other
     // way out.
     std::_Exit(0);
 }
 
-// Starts this program again as the client side; its figures come back through a pipe.
-std::optional<Figures> clientProcess(const std::vector<std::string>& args) {
-    int fds[2];
-    if (pipe(fds) != 0) return std::nullopt;
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) return std::nullopt;
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
+// This program started again as the client side, its output read through a pipe.
+struct ClientProcess {
+    pid_t pid = -1;
+    FILE* out = nullptr;
+
+    explicit ClientProcess(const std::vector<std::string>& args) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid = fork();
+        if (pid == 0) {
+            dup2(fds[1], STDOUT_FILENO);
+            close(fds[0]);
+            close(fds[1]);
+            execv("/proc/self/exe", argv.data());
+            _exit(127);
+        }
         close(fds[1]);
-        execv("/proc/self/exe", argv.data());
-        _exit(127);
+        out = fdopen(fds[0], "r");
     }
-    close(fds[1]);
-    std::string out;
-    char buffer[256];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        out.append(buffer, std::size_t(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Figures f;
-    if (std::sscanf(out.c_str(), "%ld %ld %ld %lf %lf %lf", &f.frames, &f.orders, &f.filled, &f.p50,
-                    &f.p99, &f.max) != 6)
-        return std::nullopt;
-    return f;
-}
+    ~ClientProcess() {
+        if (out) fclose(out);
+        int status = 0;
+        if (pid > 0) waitpid(pid, &status, 0);
+    }
+    // Whether it said it is counting.
+    bool ready() {
+        char line[64];
+        return out && std::fgets(line, sizeof line, out) && std::string_view(line) == "ready\n";
+    }
+    std::optional<Figures> figures() {
+        Figures f;
+        if (!out || std::fscanf(out, "%ld %ld %ld %lf %lf %lf %ld", &f.frames, &f.orders, &f.filled,
+                                &f.p50, &f.p99, &f.max, &f.allFrames) != 7)
+            return std::nullopt;
+        return f;
+    }
+};
 
 }  // namespace
 
@@ -305,23 +325,20 @@ int main(int argc, char** argv) {
     };
     double cpuStart = 0, cpuEnd = 0;
     steady_clock::time_point measureStart, measureEnd;
-    // The broker's own window: the client side's second of settling, then `seconds`.
-    std::thread window([&] {
-        std::this_thread::sleep_for(1s);
-        cpuStart = brokerCpu();
-        demo.transport().sendLag(true);
-        measureStart = steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        cpuEnd = brokerCpu();
-        measureEnd = steady_clock::now();
-    });
-    const auto clients = clientProcess(
+    ClientProcess clientSide(
         {argv[0], "--clients", std::to_string(port), std::to_string(seconds),
          std::to_string(kClients), demoUser.loginName, demoUser.password,
          std::to_string(duration_cast<nanoseconds>(brokerStarted.time_since_epoch()).count()),
          std::to_string(duration_cast<milliseconds>(options.start.time_since_epoch()).count()),
          joined});
-    window.join();
+    // The broker's own count runs while the client side counts.
+    const bool ready = clientSide.ready();
+    cpuStart = brokerCpu();
+    demo.transport().sendLag(true);
+    measureStart = steady_clock::now();
+    const auto clients = ready ? clientSide.figures() : std::nullopt;
+    cpuEnd = brokerCpu();
+    measureEnd = steady_clock::now();
     const auto lag = demo.transport().sendLag();
     const double wall = duration<double>(measureEnd - measureStart).count();
     const double cpu = (cpuEnd - cpuStart) / wall;
@@ -349,6 +366,7 @@ int main(int argc, char** argv) {
     const bool goal = lag.frames > 0 && lag.p99 < 50 && cpu < 1.0;
     std::printf("goal (send lag p99 under 50 ms with less than one core): %s\n",
                 goal ? "met" : "missed");
-    // The exit status tells only whether the load ran; the figures are for reading.
-    return clients && clients->frames > 0 && clients->orders > 0 && lag.frames > 0 ? 0 : 1;
+    // The exit status tells only whether the load ran (quotes read, orders filled); the figures
+    // are for reading.
+    return clients && clients->allFrames > 0 && clients->filled > 0 ? 0 : 1;
 }
