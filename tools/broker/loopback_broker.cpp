@@ -162,7 +162,7 @@ void LoopbackBroker::pushQuoteFrames(std::vector<std::pair<std::string, json::ob
                                      std::chrono::steady_clock::time_point due) {
     // Every frame is made once, WebSocket header included, into one buffer that all connections
     // share; sorted by code, so that each connection's sorted subscriptions are merged with it in
-    // one pass, and a connection subscribed to a run of codes sends that run as one piece.
+    // one pass, and a connection subscribed to a run of codes sends that run as one buffer.
     std::sort(quotes.begin(), quotes.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     auto buffer = std::make_shared<std::string>();

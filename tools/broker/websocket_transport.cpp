@@ -41,7 +41,7 @@ public:
         for (const auto& [offset, size] : spans) {
             if (!queued_.empty() && queued_.back().data == frames &&
                 queued_.back().offset + queued_.back().size == offset) {
-                queued_.back().size += size;  // adjacent frames go out as one piece
+                queued_.back().size += size;  // adjacent frames go out as one buffer
             } else {
                 queued_.push_back({frames, offset, size});
             }
@@ -73,7 +73,7 @@ public:
     void close() override { beast::get_lowest_layer(ws_).close(); }
 
 private:
-    // A piece of the outgoing bytes: part of a buffer that may be shared with other connections.
+    // A stretch of the outgoing bytes: part of a buffer that may be shared with other connections.
     struct Segment {
         std::shared_ptr<const std::string> data;
         std::size_t offset = 0, size = 0;
