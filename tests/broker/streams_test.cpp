@@ -3,6 +3,7 @@
 #include <atomic>
 #include <boost/json/serialize.hpp>
 
+#include "broker/demo_broker.h"
 #include "support/beast_client.h"
 
 namespace broker::testing {
@@ -82,6 +83,93 @@ TEST(BrokerMarket, SubscriptionsEndWithTheConnection) {
         co_await until([&] { return broker.connectionCount(Stream::market) == 0; });
     }());
     EXPECT_TRUE(broker.subscriptions().empty());
+}
+
+// A batch of quotes goes to each connection with exactly its codes, and every frame sent counts
+// in the send lag from its due time.
+TEST(BrokerMarket, QuoteBatchReachesEachConnectionWithItsCodesAndCountsTheLag) {
+    BrokerOnThread peer;
+    auto& broker = peer.broker;
+    const auto due = std::chrono::steady_clock::now() - std::chrono::milliseconds(200);
+    const auto [first, second] =
+        peer.run([&]() -> asio::awaitable<std::pair<std::set<std::string>, std::set<std::string>>> {
+            const std::string subscribeA = R"({"type":"7","data":"rb2410,ni2409"})";
+            const std::string subscribeB = R"({"type":"7","data":"ag2412,ni2409,zz9999"})";
+            auto a = co_await openWs(broker.port(), kMarket);
+            auto b = co_await openWs(broker.port(), kMarket);
+            co_await a->send(subscribeA);
+            co_await b->send(subscribeB);
+            co_await until([&] { return broker.subscriptions().size() == 4; });
+            std::vector<std::pair<std::string, json::object>> quotes;
+            for (const char* code : {"ni2409", "cu2406", "rb2410", "ag2412"})
+                quotes.emplace_back(code, quoteFields(code, {{"lp", 1.5}}));
+            broker.pushQuoteFrames(std::move(quotes), due);
+            std::pair<std::set<std::string>, std::set<std::string>> got;
+            for (const auto& f : co_await a->drainUntilPong())
+                got.first.insert(std::string(unwrapJson(f).at("data").at("cd").as_string()));
+            for (const auto& f : co_await b->drainUntilPong())
+                got.second.insert(std::string(unwrapJson(f).at("data").at("cd").as_string()));
+            co_return got;
+        }());
+    EXPECT_EQ(first, (std::set<std::string>{"ni2409", "rb2410"}));
+    EXPECT_EQ(second, (std::set<std::string>{"ag2412", "ni2409"}));
+
+    const auto lag = broker.sendLag(true);
+    EXPECT_EQ(lag.frames, 4u);
+    EXPECT_GE(lag.p50, 200.0);
+    EXPECT_LE(lag.p50, lag.p99);
+    EXPECT_LE(lag.p99, lag.max);
+    EXPECT_EQ(broker.sendLag().frames, 0u);  // the count started again
+}
+
+// With a running clock every frame quotes the market at its own time, whether its quotes were
+// worked out ahead of time or when it was due.
+TEST(DemoBrokerClock, RunningClockFramesQuoteTheMarketAtTheirTimes) {
+    asio::io_context ioc;
+    auto work = asio::make_work_guard(ioc);
+    DemoOptions options;
+    options.start = marketTime(SysDays(std::chrono::year(2026) / std::chrono::December / 15), 600);
+    options.passwordIterations = 1000;
+    options.frameInterval = 30ms;
+    auto demo = std::make_unique<DemoBroker>(ioc, options);
+    std::thread thread([&] { ioc.run(); });
+    const auto all = demo->engine().contractCodes();
+    const std::vector<std::string> codes(all.begin(), all.begin() + 3);
+    auto frames = asio::co_spawn(
+        ioc,
+        [](unsigned short port,
+           std::string subscribe) -> asio::awaitable<std::vector<std::string>> {
+            auto ws = co_await openWs(port, kMarket);
+            co_await ws->send(subscribe);
+            std::vector<std::string> out;
+            while (out.size() < 15) out.push_back(co_await ws->read());
+            co_return out;
+        }(demo->transport().port(), json::serialize(json::object{
+                                        {"type", "7"},
+                                        {"data", codes[0] + "," + codes[1] + "," + codes[2]}})),
+        asio::use_future);
+    const bool ready = frames.wait_for(kLimit) == std::future_status::ready;
+    std::vector<std::string> got;
+    if (ready) got = frames.get();
+    std::map<std::string, std::string> lastTime;
+    for (const auto& f : got) {
+        const json::object quote = unwrapJson(f).at("data").as_object();
+        const std::string code(quote.at("cd").as_string());
+        const std::string text(quote.at("time").as_string());
+        const auto seconds = parseDateTime(text.substr(0, 19));
+        ASSERT_TRUE(seconds) << text;
+        const TimePoint t = *seconds + std::chrono::milliseconds(std::stoi(text.substr(20)));
+        EXPECT_EQ(quote,
+                  demo->engine().market().quote(*demo->engine().reference().contract(code), t))
+            << code << " at " << text;
+        EXPECT_LT(lastTime[code], text) << code;  // one frame per contract and time
+        lastTime[code] = text;
+    }
+    demo.reset();
+    work.reset();
+    thread.join();
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(lastTime.size(), 3u);
 }
 
 // Tests whose loop outlives a broker rely on its connections closing with it.

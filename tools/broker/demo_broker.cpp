@@ -16,26 +16,84 @@ struct DemoBroker::Impl {
     DemoOptions options;
     asio::steady_timer timer;
     steady_clock::time_point startedAt = steady_clock::now();
+    steady_clock::time_point due = startedAt;  // of the next frame
     std::mutex mutex;
     bool stopped = false;
+    // The quotes of the next frame, worked out a slice at a time between frames: codes still to
+    // do, and those done (sorted by code), for market time `preparedFor`.
+    std::vector<std::string> toPrepare;
+    std::vector<std::pair<std::string, boost::json::object>> prepared;
+    TimePoint preparedFor{};
+
+    TimePoint marketTimeAt(steady_clock::time_point at) const {
+        return options.start + duration_cast<system_clock::duration>(
+                                   duration<double>(at - startedAt) * options.speed);
+    }
 };
 
-// The next frame of a running clock: the market moves to the time of the frame, the pushes go
-// out, and a quote frame of every subscribed contract.
+// The next frame of a running clock. Frames are due on a fixed schedule (start + n intervals),
+// so that a slow frame does not push the later ones back; a broker that fell more than two
+// frames behind starts the schedule again from now. At its due time the market moves to the
+// frame's time, the pushes go out, and a quote frame of every subscribed contract.
 void DemoBroker::scheduleTick(const std::shared_ptr<Impl>& impl, DemoBroker* self) {
-    impl->timer.expires_after(impl->options.frameInterval);
+    const auto interval = impl->options.frameInterval;
+    impl->due += interval;
+    if (const auto now = steady_clock::now(); now - impl->due > 2 * interval) impl->due = now;
+    impl->timer.expires_at(impl->due);
     impl->timer.async_wait([impl, self](boost::system::error_code ec) {
         if (ec) return;
         // Held for the whole frame: the destructor waits for a frame under way.
         std::lock_guard lock(impl->mutex);
         if (impl->stopped) return;
-        const auto elapsed = steady_clock::now() - impl->startedAt;
-        const auto market =
-            duration_cast<system_clock::duration>(duration<double>(elapsed) * impl->options.speed);
-        self->deliver(self->engine_->advance(impl->options.start + market));
-        self->publishQuotes();
+        const TimePoint market = impl->marketTimeAt(impl->due);
+        self->deliver(self->engine_->advance(market));
+        self->publishPrepared(market, impl->due);
         scheduleTick(impl, self);
+        impl->preparedFor = impl->marketTimeAt(impl->due);
+        const auto subscribed = self->transport_->subscriptions();
+        impl->toPrepare.assign(subscribed.rbegin(), subscribed.rend());
+        impl->prepared.clear();
+        prepareSlice(impl, self);
     });
+}
+
+// Works out the quotes of a few codes for the next frame, then lets other work run before the
+// next slice: a frame's quotes are ready at its due time, and the orders meanwhile wait for one
+// slice at most.
+void DemoBroker::prepareSlice(const std::shared_ptr<Impl>& impl, DemoBroker* self) {
+    asio::post(impl->ioc, [impl, self] {
+        std::lock_guard lock(impl->mutex);
+        if (impl->stopped || impl->toPrepare.empty()) return;
+        std::vector<std::string> codes;
+        for (int i = 0; i < 25 && !impl->toPrepare.empty(); ++i) {
+            codes.push_back(std::move(impl->toPrepare.back()));
+            impl->toPrepare.pop_back();
+        }
+        for (auto& q : self->engine_->quotes(codes, impl->preparedFor))
+            impl->prepared.push_back(std::move(q));
+        if (!impl->toPrepare.empty()) prepareSlice(impl, self);
+    });
+}
+
+// The quote frames of every subscribed contract, from what was prepared where it is ready.
+void DemoBroker::publishPrepared(TimePoint market, steady_clock::time_point due) {
+    Impl& impl = *impl_;
+    const auto subscribed = transport_->subscriptions();
+    std::vector<std::pair<std::string, boost::json::object>> quotes;
+    std::vector<std::string> missing;
+    if (impl.preparedFor != market) impl.prepared.clear();
+    auto ready = impl.prepared.begin();
+    for (const auto& code : subscribed) {
+        while (ready != impl.prepared.end() && ready->first < code) ++ready;
+        if (ready != impl.prepared.end() && ready->first == code)
+            quotes.push_back(std::move(*ready++));
+        else
+            missing.push_back(code);
+    }
+    impl.prepared.clear();
+    impl.toPrepare.clear();
+    for (auto& q : engine_->quotes(missing, market)) quotes.push_back(std::move(q));
+    transport_->pushQuoteFrames(std::move(quotes), due);
 }
 
 DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
@@ -79,6 +137,8 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
         if (!impl_->options.statePath.empty() && !pushes.empty()) save();
         return answer;
     });
+    // The market starts at `start` when the broker is ready, not while it was being built.
+    impl_->startedAt = impl_->due = steady_clock::now();
     if (!o.manualClock) {
         auto impl = impl_;
         asio::post(ioc, [impl, this] { scheduleTick(impl, this); });
@@ -108,10 +168,13 @@ void DemoBroker::advance(system_clock::duration d) {
 }
 
 void DemoBroker::publishQuotes() {
-    for (const auto& code : transport_->subscriptions()) {
-        auto q = engine_->quote(code);
-        if (!q.empty()) transport_->pushQuoteFrame(code, q);
-    }
+    publishQuotes(engine_->now(), steady_clock::now());
+}
+
+void DemoBroker::publishQuotes(TimePoint market, steady_clock::time_point due) {
+    const auto subscribed = transport_->subscriptions();
+    const std::vector<std::string> codes(subscribed.begin(), subscribed.end());
+    transport_->pushQuoteFrames(engine_->quotes(codes, market), due);
 }
 
 void DemoBroker::requestReload() {

@@ -54,6 +54,10 @@ public:
 
 private:
     static void scheduleTick(const std::shared_ptr<Impl>& impl, DemoBroker* self);
+    // The quote frames of every subscribed contract at market time `market`, due at `due`.
+    void publishQuotes(TimePoint market, std::chrono::steady_clock::time_point due);
+    static void prepareSlice(const std::shared_ptr<Impl>& impl, DemoBroker* self);
+    void publishPrepared(TimePoint market, std::chrono::steady_clock::time_point due);
     void deliver(const std::vector<Delivery>& deliveries);
     std::shared_ptr<Impl> impl_;
     std::unique_ptr<Engine> engine_;

@@ -182,6 +182,17 @@ boost::json::object Engine::quote(std::string_view code) const {
     return market_->quote(*c, now_);
 }
 
+std::vector<std::pair<std::string, boost::json::object>> Engine::quotes(
+    const std::vector<std::string>& codes, TimePoint t) const {
+    std::vector<std::pair<std::string, boost::json::object>> out;
+    out.reserve(codes.size());
+    for (const auto& code : codes) {
+        const Contract* c = reference_->contract(code);
+        if (c && c->code == code) out.emplace_back(code, market_->quote(*c, t));
+    }
+    return out;
+}
+
 std::vector<std::string> Engine::contractCodes() const {
     std::vector<std::string> out;
     for (const auto& c : reference_->contracts) out.push_back(c.code);

@@ -59,6 +59,9 @@ public:
 
     // The quote of a contract now, as the market socket pushes it; empty for an unknown code.
     boost::json::object quote(std::string_view code) const;
+    // The quotes of the known codes among `codes` at market time `t`, with their codes.
+    std::vector<std::pair<std::string, boost::json::object>> quotes(
+        const std::vector<std::string>& codes, TimePoint t) const;
     std::vector<std::string> contractCodes() const;
 
     // Read access for tests and the tools (under the engine's lock).

@@ -1,5 +1,7 @@
 #include "broker/loopback_broker.h"
 
+#include <algorithm>
+
 #include "broker/transport.h"
 
 // The loopback broker's public face: its settings, recordings, pushes and failures. The
@@ -98,7 +100,7 @@ void LoopbackBroker::removeToken(std::string_view token) {
 std::set<std::string> LoopbackBroker::subscriptions() const {
     std::lock_guard lock(impl_->mutex);
     std::set<std::string> all;
-    for (const auto& [id, codes] : impl_->subscriptions) all.insert(codes.begin(), codes.end());
+    for (const auto& [code, count] : impl_->subscribers) all.insert(all.end(), code);
     return all;
 }
 
@@ -154,6 +156,82 @@ void LoopbackBroker::pushQuoteFrame(std::string_view code, const json::object& q
             if (subscribed) c->send(frame);
         }
     });
+}
+
+void LoopbackBroker::pushQuoteFrames(std::vector<std::pair<std::string, json::object>> quotes,
+                                     std::chrono::steady_clock::time_point due) {
+    // Every frame is made once, WebSocket header included, into one buffer that all connections
+    // share; sorted by code, so that each connection's sorted subscriptions are merged with it in
+    // one pass, and a connection subscribed to a run of codes sends that run as one buffer.
+    std::sort(quotes.begin(), quotes.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto buffer = std::make_shared<std::string>();
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // of each frame in `buffer`
+    spans.reserve(quotes.size());
+    for (auto& [code, quote] : quotes) {
+        const std::size_t start = buffer->size();
+        appendWsFrame(*buffer, 0x1, encodeJson(quoteMessage(std::move(quote))));
+        spans.emplace_back(start, buffer->size() - start);
+    }
+    std::vector<std::string> codes;
+    codes.reserve(quotes.size());
+    for (auto& q : quotes) codes.push_back(std::move(q.first));
+    impl_->onLoop([buffer = std::shared_ptr<const std::string>(std::move(buffer)),
+                   spans = std::move(spans), codes = std::move(codes), due](Impl& impl) {
+        const auto connections = impl.openConnections(Stream::market);
+        std::vector<std::vector<std::pair<std::size_t, std::size_t>>> picked(connections.size());
+        {
+            std::lock_guard lock(impl.mutex);
+            for (std::size_t i = 0; i < connections.size(); ++i) {
+                auto it = impl.subscriptions.find(connections[i]->id);
+                if (it == impl.subscriptions.end()) continue;
+                auto code = it->second.begin();
+                std::size_t frame = 0;
+                while (code != it->second.end() && frame < codes.size()) {
+                    if (*code < codes[frame]) {
+                        ++code;
+                    } else if (codes[frame] < *code) {
+                        ++frame;
+                    } else {
+                        picked[i].push_back(spans[frame]);
+                        ++code;
+                        ++frame;
+                    }
+                }
+            }
+        }
+        for (std::size_t i = 0; i < connections.size(); ++i) {
+            if (picked[i].empty()) continue;
+            connections[i]->enqueue(buffer, picked[i], due);
+            connections[i]->kick();
+        }
+    });
+}
+
+LoopbackBroker::SendLag LoopbackBroker::sendLag(bool reset) {
+    std::lock_guard lock(impl_->mutex);
+    SendLag out;
+    auto& buckets = impl_->lagBuckets;
+    for (auto n : buckets) out.frames += n;
+    out.max = impl_->lagMax;
+    auto at = [&](double q) {
+        const auto rank = std::uint64_t(q * double(out.frames));
+        std::uint64_t seen = 0;
+        for (std::size_t i = 0; i < buckets.size(); ++i) {
+            seen += buckets[i];
+            if (seen > rank) return double(i + 1) / 10;  // the bucket's upper edge
+        }
+        return out.max;
+    };
+    if (out.frames > 0) {
+        out.p50 = std::min(at(0.5), out.max);
+        out.p99 = std::min(at(0.99), out.max);
+    }
+    if (reset) {
+        std::fill(buckets.begin(), buckets.end(), 0);
+        impl_->lagMax = 0;
+    }
+    return out;
 }
 
 void LoopbackBroker::pushTrade(const TradeMessage& message) {

@@ -3,6 +3,8 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -95,6 +97,17 @@ public:
     void pushTradeTo(std::string_view token, const TradeMessage& message);
     // A quote frame as it stands (every key given) to the connections subscribed to its code.
     void pushQuoteFrame(std::string_view code, const boost::json::object& quote);
+    // Quote frames of one instant, each encoded once, to the connections subscribed to their
+    // codes; every connection gets its frames in one write. `due`: when they were due.
+    void pushQuoteFrames(std::vector<std::pair<std::string, boost::json::object>> quotes,
+                         std::chrono::steady_clock::time_point due);
+    // The send lag of the frames of pushQuoteFrames, in milliseconds: from when they were due to
+    // when the socket took them. `reset` starts a new count.
+    struct SendLag {
+        std::uint64_t frames = 0;
+        double p50 = 0, p99 = 0, max = 0;
+    };
+    SendLag sendLag(bool reset = false);
 
     // Every text frame received on a stream, "ping" included, and the open connections.
     std::vector<std::string> received(Stream stream) const;

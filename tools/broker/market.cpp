@@ -203,18 +203,26 @@ SysSeconds timeOfSecond(const TradingDay& td, std::int64_t second) {
 
 }  // namespace
 
-Tick Market::tick(const Contract& c, SysSeconds t) const {
+Market::Place Market::place(const Contract& c, SysSeconds t) const {
     const Commodity& com = reference_.commodityOf(c);
     SysDays date = ReferenceData::tradingDateAt(com, t);
-    auto d = day(c, date);
-    std::int64_t s = 0;
-    bool trading = false;
-    if (t < d->td.start()) {
-        d = day(c, ReferenceData::previousTradingDate(date));
-        s = d->seconds() - 1;
+    Place p{day(c, date), 0, false};
+    if (t < p.day->td.start()) {
+        p.day = day(c, ReferenceData::previousTradingDate(date));
+        p.second = p.day->seconds() - 1;
     } else {
-        std::tie(s, trading) = secondOfDay(d->td, t);
+        std::tie(p.second, p.trading) = secondOfDay(p.day->td, t);
     }
+    return p;
+}
+
+double Market::lastPrice(const Contract& c, SysSeconds t) const {
+    const Place p = place(c, t);
+    return priceAt(c, *p.day, p.second);
+}
+
+Tick Market::tick(const Contract& c, SysSeconds t) const {
+    const auto [d, s, trading] = place(c, t);
     Tick out;
     out.trading = trading;
     const auto j = std::size_t(s / 60);
@@ -261,7 +269,7 @@ Tick Market::tick(const Contract& c, SysSeconds t) const {
 boost::json::object Market::quote(const Contract& c, system_clock::time_point t) const {
     const Commodity& com = reference_.commodityOf(c);
     const Tick k = tick(c, floor<seconds>(t));
-    const Tick before = tick(c, floor<seconds>(t) - seconds(1));
+    const double before = lastPrice(c, floor<seconds>(t) - seconds(1));
     const double change = k.last - k.previousSettlement;
     auto r2 = [](double v) { return std::round(v * 100) / 100; };
     boost::json::object q{
@@ -291,7 +299,7 @@ boost::json::object Market::quote(const Contract& c, system_clock::time_point t)
         {"time", timeText(t)},
         {"py", com.precision},
         {"mk",
-         {{"rf", k.last > before.last ? 2 : (k.last < before.last ? 1 : 0)},
+         {{"rf", k.last > before ? 2 : (k.last < before ? 1 : 0)},
           {"rp", 0},
           {"rt", 1 + std::int64_t(k.volume % 9)}}},
     };

@@ -63,6 +63,14 @@ public:
 
 private:
     struct Day;
+    // Where `t` falls: the trading day, its second, and whether inside a period.
+    struct Place {
+        std::shared_ptr<const Day> day;
+        std::int64_t second = 0;
+        bool trading = false;
+    };
+    Place place(const Contract& c, SysSeconds t) const;
+    double lastPrice(const Contract& c, SysSeconds t) const;
     std::shared_ptr<const Day> day(const Contract& c, SysDays date) const;
     double close(const Contract& c, SysDays date) const;
     double priceAt(const Contract& c, const Day& d, std::int64_t second) const;

@@ -91,6 +91,31 @@ inline std::string encodeJson(const json::value& v) {
     return fc::base64Encode(json::serialize(v));
 }
 
+// Appends a whole WebSocket frame: FIN, the opcode, the length and an unmasked payload (a
+// server's frames are never masked, and this server negotiates no extension).
+inline void appendWsFrame(std::string& out, unsigned char opcode, std::string_view payload) {
+    out.push_back(static_cast<char>(0x80 | opcode));
+    const std::size_t n = payload.size();
+    if (n < 126) {
+        out.push_back(static_cast<char>(n));
+    } else if (n < 65536) {
+        out.push_back(static_cast<char>(126));
+        out.push_back(static_cast<char>((n >> 8) & 0xFF));
+        out.push_back(static_cast<char>(n & 0xFF));
+    } else {
+        out.push_back(static_cast<char>(127));
+        for (int shift = 56; shift >= 0; shift -= 8)
+            out.push_back(static_cast<char>((n >> shift) & 0xFF));
+    }
+    out.append(payload);
+}
+
+// Where a frame that was due at `due` ends in a connection's outgoing bytes.
+struct FrameDue {
+    std::size_t end = 0;
+    std::chrono::steady_clock::time_point due;
+};
+
 // One WebSocket connection, whatever its transport. Used on the io_context's thread only.
 struct Connection {
     Stream stream = Stream::market;
@@ -98,7 +123,13 @@ struct Connection {
     std::string token;
 
     virtual ~Connection() = default;
-    virtual void send(std::string text) = 0;
+    virtual void send(std::string_view text) = 0;
+    // Queues whole frames (headers included) of a buffer shared with other connections, given
+    // as (offset, size), without writing them yet (kick() writes). They were due at `due`: the
+    // send lag of each is noted once the socket has taken its last byte.
+    virtual void enqueue(const std::shared_ptr<const std::string>& frames,
+                         const std::vector<std::pair<std::size_t, std::size_t>>& spans,
+                         std::chrono::steady_clock::time_point due) = 0;
     virtual void kick() = 0;   // write what is queued, unless stalled
     virtual void close() = 0;  // abruptly, without a close frame
 };
@@ -126,6 +157,7 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
     std::vector<TradeRequest> tradeRequests;
     std::vector<std::string> receivedMarket, receivedTrade;
     std::map<std::size_t, std::set<std::string>> subscriptions;  // per market connection
+    std::map<std::string, std::size_t> subscribers;  // per code: the connections subscribed to it
     std::map<std::size_t, std::weak_ptr<Connection>> connections;
     std::map<std::size_t, Stream> connectionKinds;
     std::map<std::size_t, std::function<void()>> streamClosers;  // before any WebSocket
@@ -133,6 +165,23 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
     bool stalled = false;
     bool closed = false;
     std::size_t nextId = 1;
+    // Send lag of the frames queued with a due time: buckets of a tenth of a millisecond up to
+    // five seconds, the last one for anything longer.
+    static constexpr std::size_t kLagBuckets = 50001;
+    std::vector<std::uint64_t> lagBuckets = std::vector<std::uint64_t>(kLagBuckets);
+    double lagMax = 0;  // milliseconds
+
+    // Notes the lag of the frames in [first, last) taken by the socket at `at`.
+    void noteLag(const FrameDue* first, const FrameDue* last,
+                 std::chrono::steady_clock::time_point at) {
+        std::lock_guard lock(mutex);
+        for (; first != last; ++first) {
+            const double ms =
+                std::max(0.0, std::chrono::duration<double, std::milli>(at - first->due).count());
+            lagMax = std::max(lagMax, ms);
+            ++lagBuckets[std::min(kLagBuckets - 1, std::size_t(ms * 10))];
+        }
+    }
 
     // The configuration file as served (the configuration unit); under `mutex`.
     std::string configFileText() const;
@@ -267,10 +316,11 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
             if (end == std::string::npos) end = codes.size();
             std::string code = codes.substr(start, end - start);
             if (!code.empty()) {
-                if (type == "7")
-                    subscribed.insert(code);
-                else
-                    subscribed.erase(code);
+                if (type == "7") {
+                    if (subscribed.insert(code).second) ++subscribers[code];
+                } else if (subscribed.erase(code) > 0) {
+                    unsubscribed(code);
+                }
             }
             start = end + 1;
         }
@@ -324,7 +374,15 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
         std::lock_guard lock(mutex);
         connections.erase(c.id);
         connectionKinds.erase(c.id);
-        subscriptions.erase(c.id);
+        if (auto it = subscriptions.find(c.id); it != subscriptions.end()) {
+            for (const auto& code : it->second) unsubscribed(code);
+            subscriptions.erase(it);
+        }
+    }
+    // Under `mutex`: one connection fewer is subscribed to `code`.
+    void unsubscribed(const std::string& code) {
+        auto it = subscribers.find(code);
+        if (it != subscribers.end() && --it->second == 0) subscribers.erase(it);
     }
 };
 

@@ -5,25 +5,6 @@ namespace broker {
 
 namespace {
 
-// A frame header: FIN, the opcode, and the length of an unmasked payload (a server's frames are
-// never masked, and this server negotiates no extension).
-void appendFrame(std::string& out, unsigned char opcode, std::string_view payload) {
-    out.push_back(static_cast<char>(0x80 | opcode));
-    const std::size_t n = payload.size();
-    if (n < 126) {
-        out.push_back(static_cast<char>(n));
-    } else if (n < 65536) {
-        out.push_back(static_cast<char>(126));
-        out.push_back(static_cast<char>((n >> 8) & 0xFF));
-        out.push_back(static_cast<char>(n & 0xFF));
-    } else {
-        out.push_back(static_cast<char>(127));
-        for (int shift = 56; shift >= 0; shift -= 8)
-            out.push_back(static_cast<char>((n >> shift) & 0xFF));
-    }
-    out.append(payload);
-}
-
 constexpr std::size_t kMessageMax = 1 << 20;
 
 // One WebSocket connection after Beast's handshake. The session frames its own messages so that
@@ -48,31 +29,105 @@ public:
         });
     }
 
-    void send(std::string text) override {
-        appendFrame(queued_, 0x1, text);
+    void send(std::string_view text) override {
+        appendWsFrame(tail(), 0x1, text);
         kick();
+    }
+
+    void enqueue(const std::shared_ptr<const std::string>& frames,
+                 const std::vector<std::pair<std::size_t, std::size_t>>& spans,
+                 std::chrono::steady_clock::time_point due) override {
+        closeTail();
+        for (const auto& [offset, size] : spans) {
+            if (!queued_.empty() && queued_.back().data == frames &&
+                queued_.back().offset + queued_.back().size == offset) {
+                queued_.back().size += size;  // adjacent frames go out as one buffer
+            } else {
+                queued_.push_back({frames, offset, size});
+            }
+            queuedBytes_ += size;
+            queuedDue_.push_back({queuedBytes_, due});
+        }
     }
 
     void kick() override {
         if (writing_ || queued_.empty() || impl_->isStalled()) return;
+        closeTail();
         writing_ = true;
         out_.swap(queued_);
         queued_.clear();
-        asio::async_write(ws_.next_layer(), asio::buffer(out_),
-                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-                              self->writing_ = false;
-                              if (ec) return;
-                              if (self->closing_ && self->queued_.empty()) {
-                                  self->close();
-                                  return;
-                              }
-                              self->kick();
-                          });
+        queuedBytes_ = 0;
+        outDue_.swap(queuedDue_);
+        queuedDue_.clear();
+        outNoted_ = 0;
+        outWritten_ = 0;
+        std::vector<asio::const_buffer> buffers;
+        for (const auto& segment : out_) {
+            if (segment.size > 0)
+                buffers.emplace_back(segment.data->data() + segment.offset, segment.size);
+        }
+        pending_.emplace(std::move(buffers));
+        writeSome();
     }
 
     void close() override { beast::get_lowest_layer(ws_).close(); }
 
 private:
+    // A stretch of the outgoing bytes: part of a buffer that may be shared with other connections.
+    struct Segment {
+        std::shared_ptr<const std::string> data;
+        std::size_t offset = 0, size = 0;
+    };
+
+    // The session's own buffer at the end of the queue, for frames made for it alone.
+    std::string& tail() {
+        if (!tail_) {
+            tail_ = std::make_shared<std::string>();
+            queued_.push_back({tail_, 0, 0});
+        }
+        return *tail_;
+    }
+    // Ends the own buffer: its size becomes fixed in the queue.
+    void closeTail() {
+        if (!tail_) return;
+        queued_.back().size = tail_->size();
+        queuedBytes_ += tail_->size();
+        tail_.reset();
+    }
+
+    // Writes what the socket takes now; the lag of each frame it took whole is noted.
+    void writeSome() {
+        ws_.next_layer().async_write_some(*pending_, [self = this->shared_from_this()](
+                                                         beast::error_code ec, std::size_t n) {
+            if (ec) {
+                self->writing_ = false;
+                return;
+            }
+            self->pending_->consume(n);
+            self->outWritten_ += n;
+            const std::size_t from = self->outNoted_;
+            auto& dues = self->outDue_;
+            while (self->outNoted_ < dues.size() && dues[self->outNoted_].end <= self->outWritten_)
+                ++self->outNoted_;
+            if (self->outNoted_ > from) {
+                self->impl_->noteLag(dues.data() + from, dues.data() + self->outNoted_,
+                                     std::chrono::steady_clock::now());
+            }
+            if (beast::buffer_bytes(*self->pending_) > 0) {
+                self->writeSome();
+                return;
+            }
+            self->writing_ = false;
+            self->pending_.reset();
+            self->out_.clear();
+            if (self->closing_ && self->queued_.empty()) {
+                self->close();
+                return;
+            }
+            self->kick();
+        });
+    }
+
     void read() {
         ws_.next_layer().async_read_some(
             asio::buffer(chunk_),
@@ -129,12 +184,12 @@ private:
             } else if (opcode == 0x8) {
                 closing_ = true;
                 impl_->remove(*this);
-                appendFrame(queued_, 0x8,
-                            payload.substr(0, std::min<std::size_t>(2, payload.size())));
+                appendWsFrame(tail(), 0x8,
+                              payload.substr(0, std::min<std::size_t>(2, payload.size())));
                 kick();
                 return true;
             } else if (opcode == 0x9) {
-                appendFrame(queued_, 0xA, payload);
+                appendWsFrame(tail(), 0xA, payload);
                 kick();
             } else if (opcode != 0xA) {
                 return false;
@@ -146,7 +201,14 @@ private:
     std::shared_ptr<Impl> impl_;
     std::array<char, 16384> chunk_{};
     std::string in_, message_;
-    std::string queued_, out_;  // frames waiting, frames being written
+    std::vector<Segment> queued_, out_;  // bytes waiting, bytes being written
+    std::shared_ptr<std::string> tail_;  // open at the end of `queued_`, or none
+    std::size_t queuedBytes_ = 0;        // in `queued_`, the open buffer left out
+    std::optional<beast::buffers_suffix<std::vector<asio::const_buffer>>> pending_;  // of `out_`
+    std::size_t outWritten_ = 0;  // bytes of `out_` the socket took
+    // The frames with a due time in `queued_` and `out_`, and how many of `out_` were noted.
+    std::vector<FrameDue> queuedDue_, outDue_;
+    std::size_t outNoted_ = 0;
     bool writing_ = false;
     bool closing_ = false;
 };
