@@ -33,6 +33,19 @@ using ui::chart::CombinedChartData;
 
 namespace {
 
+// The indicator legend over a chart: texts only, from the top left.
+void setUpLegend(ui::chart::Legend& legend) {
+    legend.enabled = true;
+    legend.form = ui::chart::LegendForm::empty;
+    legend.formSize = 0;
+    legend.formToTextSpace = 0;
+    legend.xOffset = 0;
+    legend.yOffset = 0;
+    legend.xEntrySpace = 15;
+    legend.horizontalAlignment = ui::chart::Legend::HorizontalAlignment::left;
+    legend.verticalAlignment = ui::chart::Legend::VerticalAlignment::top;
+}
+
 constexpr double kMinVisibleBars = 30;
 constexpr double kMaxVisibleBars = 150;
 constexpr const char* kCandleLabel = "candle_0";
@@ -256,16 +269,7 @@ void KLineView::setUpMainChart() {
     c.leftAxis().drawBottomYLabelEntry = false;
     c.rightAxis().drawTopYLabelEntry = false;
     c.rightAxis().drawBottomYLabelEntry = false;
-    auto& legend = c.legend();
-    legend.enabled = true;
-    legend.form = ui::chart::LegendForm::empty;
-    legend.formSize = 0;
-    legend.formToTextSpace = 0;
-    legend.xOffset = 0;
-    legend.yOffset = 0;
-    legend.xEntrySpace = 15;
-    legend.horizontalAlignment = ui::chart::Legend::HorizontalAlignment::left;
-    legend.verticalAlignment = ui::chart::Legend::VerticalAlignment::top;
+    setUpLegend(c.legend());
 }
 
 void KLineView::setUpSubChart(CombinedChart& c, int valueLabels, int xLabels, bool bottomLabel) {
@@ -283,16 +287,7 @@ void KLineView::setUpSubChart(CombinedChart& c, int valueLabels, int xLabels, bo
     c.noDataTextAlignment = ui::chart::TextAlignment::center;
     c.noDataTextColor = ChartColors::main();
     c.noDataFont = ui::Font::system(14);
-    auto& legend = c.legend();
-    legend.enabled = true;
-    legend.form = ui::chart::LegendForm::empty;
-    legend.formSize = 0;
-    legend.formToTextSpace = 0;
-    legend.xOffset = 0;
-    legend.yOffset = 0;
-    legend.xEntrySpace = 15;
-    legend.horizontalAlignment = ui::chart::Legend::HorizontalAlignment::left;
-    legend.verticalAlignment = ui::chart::Legend::VerticalAlignment::top;
+    setUpLegend(c.legend());
     c.leftAxis().drawTopYLabelEntry = true;
     c.leftAxis().drawBottomYLabelEntry = bottomLabel;
     c.rightAxis().enabled = false;

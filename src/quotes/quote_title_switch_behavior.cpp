@@ -4,24 +4,6 @@
 
 namespace fc {
 
-std::string_view switchTitle(QuoteTitleType type) {
-    switch (type) {
-        case QuoteTitleType::latest:
-            return "最新";
-        case QuoteTitleType::upsAndDowns:
-            return "涨跌";
-        case QuoteTitleType::changePercent:
-            return "涨幅(%)";
-        case QuoteTitleType::volume:
-            return "成交量";
-        case QuoteTitleType::position:
-            return "持仓量";
-        case QuoteTitleType::name:
-            return "名称";
-    }
-    return "";
-}
-
 QuoteTitleSwitchBehavior::QuoteTitleSwitchBehavior(QPushButton* btn, Fetcher titleFetcher)
     : btn_(btn), titleFetcher_(std::move(titleFetcher)) {
     refreshTitles();
@@ -82,10 +64,10 @@ void QuoteTitleSwitchBehavior::switchAction() {
 
 void QuoteTitleSwitchBehavior::updateButtonTitle() {
     if (!btn_) return;
-    btn_->setText(currentTitle_ ? QString::fromUtf8(switchTitle(currentTitle_->type).data(),
-                                                    static_cast<qsizetype>(
-                                                        switchTitle(currentTitle_->type).size()))
-                                : QString());
+    btn_->setText(currentTitle_
+                      ? QString::fromUtf8(title(currentTitle_->type).data(),
+                                          static_cast<qsizetype>(title(currentTitle_->type).size()))
+                      : QString());
 }
 
 }  // namespace fc

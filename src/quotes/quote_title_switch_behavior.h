@@ -22,9 +22,6 @@ public:
                                      const std::optional<QuoteTitleSetting>& title) = 0;
 };
 
-// The title a switchable header button shows for a column type.
-std::string_view switchTitle(QuoteTitleType type);
-
 // Binds one header button to a preference list of column values: the leading run of in-use
 // entries is offered, each tap moves to the next one (wrapping), the button shows the current
 // one's title and its switch icon (the child named "switchIcon") only when there is a choice.
