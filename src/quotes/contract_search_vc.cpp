@@ -11,6 +11,7 @@
 #include "model/exchange_model.h"
 #include "net/rest_calls.h"
 #include "platform/notification_center.h"
+#include "quotes/watchlist_change.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/hud.h"
@@ -200,23 +201,8 @@ QSize ContractSearchCell::sizeHint(const QStyleOptionViewItem& option, const QMo
 ContractSearchVC::ContractSearchVC(DB& db) : db_(db) {
     watchlistCall = [&db](const ContractSearchModel& model, bool add,
                           std::function<void(bool, std::optional<std::string>)> done) {
-        auto finish = [done](const auto& answer) {
-            if (!answer) {
-                done(false, answer.error().message);
-                return;
-            }
-            std::optional<std::string> message;
-            if (!answer->message.empty()) message = answer->message;
-            done(answer->isSuccess(), message);
-        };
-        if (add) {
-            const auto& c = *model.contract;
-            addWatchlist(model.isMainSeriel ? c.productCode : c.contractCode, model.isMainSeriel,
-                         finish, db);
-        } else {
-            deleteWatchlistContract(ContractCellModel(model.contract, model.isMainSeriel), finish,
-                                    db);
-        }
+        changeWatchlist(ContractCellModel(model.contract, model.isMainSeriel), add, std::move(done),
+                        db);
     };
 }
 

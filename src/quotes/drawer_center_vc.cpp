@@ -11,6 +11,7 @@
 #include "model/watchlist_model.h"
 #include "net/http.h"
 #include "net/socket.h"
+#include "quotes/watchlist_change.h"
 #include "store/contracts_data_provider.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
@@ -39,21 +40,7 @@ DrawerCenterVC::DrawerCenterVC(DataDispatcher& hub, DB& db)
     : hub_(hub), db_(db), contracts_(ContractsDataProvider::create(db)), refresh_(refreshInterval) {
     watchlistCall = [&db](const ContractCellModel& row, bool add,
                           std::function<void(bool, std::optional<std::string>)> done) {
-        auto finish = [done](const auto& answer) {
-            if (!answer) {
-                done(false, answer.error().message);
-                return;
-            }
-            std::optional<std::string> message;
-            if (!answer->message.empty()) message = answer->message;
-            done(answer->isSuccess(), message);
-        };
-        const auto& c = *row.contract;
-        if (add)
-            addWatchlist(row.isMainSeriel ? c.productCode : c.contractCode, row.isMainSeriel,
-                         finish, db);
-        else
-            deleteWatchlistContract(row, finish, db);
+        changeWatchlist(row, add, std::move(done), db);
     };
     watchlistLoader = [&db](WatchlistRowsCompletion completion) {
         if (!Env::isLoggedIn()) {

@@ -14,6 +14,7 @@
 #include "intl/date_text.h"
 #include "support/picture.h"
 #include "support/ui_driver.h"
+#include "ui/appearance.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/dynamic_color.h"
 
@@ -265,10 +266,10 @@ bool near(const QColor& c, const ui::Color& expected) {
 
 TEST_F(KLineFixture, DrawnWithIndicatorsAndProbedAtTheCandles) {
     view.resize(390, 600);
-    view.setAutoFillBackground(true);
-    QPalette palette;
-    palette.setColor(QPalette::Window, Qt::white);
-    view.setPalette(palette);
+    // The charts' colours are those of the dark theme, the app's default: draw them on its
+    // background.
+    ui::applyAppearance(ui::Appearance::dark);
+    ui::setBackground(&view, ui::DynamicColor::named("c.bg"));
     view.reloadModels(walk(300), true);
     processUntilIdle();
     auto file = fc::testing::savePicture("kline-ma-cjl-macd", &view);

@@ -10,6 +10,7 @@
 #include "intl/date_text.h"
 #include "support/picture.h"
 #include "support/ui_driver.h"
+#include "ui/appearance.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/dynamic_color.h"
 
@@ -126,10 +127,10 @@ bool near(const QColor& c, const ui::Color& e) {
 }
 
 TEST_F(TimeLineFixture, ADayWithANightSessionIsDrawnAndProbed) {
-    view.setAutoFillBackground(true);
-    QPalette palette;
-    palette.setColor(QPalette::Window, Qt::white);
-    view.setPalette(palette);
+    // The charts' colours are those of the dark theme, the app's default: draw them on its
+    // background.
+    ui::applyAppearance(ui::Appearance::dark);
+    ui::setBackground(&view, ui::DynamicColor::named("c.bg"));
     view.reloadChart({{0, nightDay(200)}}, 0);
     fc::testing::processUntilIdle();
     auto file = fc::testing::savePicture("time-line-night-session", &view);
