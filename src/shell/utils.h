@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/user_info.h"
+#include "net/trade_code.h"
 
 namespace ui {
 class NavigationController;
@@ -57,7 +58,7 @@ struct Utils {
     // numbers in code order (also when nothing could be sent).
     static std::vector<std::string> queryTradeData(const std::shared_ptr<ResponseHandler>& handler);
     static void sendInitialTradeQueries();
-    static void addResponseHandler(const std::vector<std::string>& codes,
+    static void addResponseHandler(const std::vector<TradeCode>& codes,
                                    const std::shared_ptr<ResponseHandler>& handler,
                                    DataDispatcher& hub);
 

@@ -85,7 +85,7 @@ TEST_F(ServerTimeProbeTest, AStalledServerFailsAfterFiveSeconds) {
     peer.broker.setStalled(false);
 }
 
-TEST_F(ServerTimeProbeTest, TheFirstServerThatAnswersWins) {
+TEST_F(ServerTimeProbeTest, ServersAreAskedInOrderAndAStalledOneOnlyDelaysTheNext) {
     BrokerPeer stalled;
     BrokerPeer answering;
     stalled.broker.setStalled(true);
@@ -97,10 +97,37 @@ TEST_F(ServerTimeProbeTest, TheFirstServerThatAnswersWins) {
     probeServers({stalled.broker.httpBase() + "/getServerTime",
                   answering.broker.httpBase() + "/getServerTime"},
                  [&](std::optional<std::size_t> w) { winner = w; });
+    // The second server is not asked while the first may still answer.
+    runMainLoopUntil([&] { return !stalled.broker.requests("/getServerTime").empty(); });
+    EXPECT_TRUE(answering.broker.requests("/getServerTime").empty());
+    EXPECT_FALSE(winner);
+
+    platform::MainLoop::shared().advance(kServerTimeTimeout, 1s);
     ASSERT_TRUE(runMainLoopUntil([&] { return winner.has_value(); }, 3s));
     EXPECT_EQ(*winner, 1u);
     EXPECT_NEAR(secondsSince1970(TimeServer::shared().now()), 1714959000.0, 1.0);
     stalled.broker.setStalled(false);
+}
+
+TEST_F(ServerTimeProbeTest, ASlowFirstServerStillWinsOverAFasterSecond) {
+    BrokerPeer slow;
+    BrokerPeer fast;
+    broker::RestAnswer slowTime;
+    slowTime.data = "2024-05-06 09:30:00:000";
+    slowTime.delay = 1500ms;
+    slow.broker.setAnswer("/getServerTime", slowTime);
+    broker::RestAnswer fastTime;
+    fastTime.data = "2030-01-01 00:00:00:000";
+    fast.broker.setAnswer("/getServerTime", fastTime);
+
+    std::optional<std::optional<std::size_t>> winner;
+    probeServers({slow.broker.httpBase() + "/getServerTime",
+                  fast.broker.httpBase() + "/getServerTime"},
+                 [&](std::optional<std::size_t> w) { winner = w; });
+    ASSERT_TRUE(runMainLoopUntil([&] { return winner.has_value(); }, 5s));
+    EXPECT_EQ(*winner, 0u);
+    EXPECT_NEAR(secondsSince1970(TimeServer::shared().now()), 1714959000.0, 2.0);
+    EXPECT_TRUE(fast.broker.requests("/getServerTime").empty());
 }
 
 TEST_F(ServerTimeProbeTest, NoServerAnswering) {
@@ -132,6 +159,10 @@ TEST_F(ServerTimeProbeTest, TheLaunchLoadsTheConfigurationOverHttpsAndPicksTheAn
 
     std::optional<Result<AppConfig>> result;
     loadRemoteConfiguration([&](Result<AppConfig> r) { result = std::move(r); });
+    // The first broker of the file is asked first and holds the walk up to its time-out.
+    ASSERT_TRUE(
+        runMainLoopUntil([&] { return !stalled.broker.requests("/getServerTime").empty(); }));
+    platform::MainLoop::shared().advance(kServerTimeTimeout, 1s);
     ASSERT_TRUE(runMainLoopUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(*result) << result->error().description();
     EXPECT_EQ((*result)->type, "simulate");
