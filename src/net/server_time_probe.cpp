@@ -58,12 +58,12 @@ boost::asio::awaitable<std::optional<std::size_t>> probeServersAsync(
 
 void probeServers(std::vector<std::string> urls,
                   std::function<void(std::optional<std::size_t>)> completion) {
-    boost::asio::co_spawn(
-        platform::MainLoop::shared().context(), probeServersAsync(std::move(urls)),
-        [completion = std::move(completion)](std::exception_ptr error,
-                                             std::optional<std::size_t> winner) {
-            if (completion) completion(error ? std::nullopt : winner);
-        });
+    boost::asio::co_spawn(platform::MainLoop::shared().context(),
+                          probeServersAsync(std::move(urls)),
+                          [completion = std::move(completion)](std::exception_ptr error,
+                                                               std::optional<std::size_t> winner) {
+                              if (completion) completion(error ? std::nullopt : winner);
+                          });
 }
 
 }  // namespace fc

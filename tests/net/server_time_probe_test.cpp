@@ -121,9 +121,9 @@ TEST_F(ServerTimeProbeTest, ASlowFirstServerStillWinsOverAFasterSecond) {
     fast.broker.setAnswer("/getServerTime", fastTime);
 
     std::optional<std::optional<std::size_t>> winner;
-    probeServers({slow.broker.httpBase() + "/getServerTime",
-                  fast.broker.httpBase() + "/getServerTime"},
-                 [&](std::optional<std::size_t> w) { winner = w; });
+    probeServers(
+        {slow.broker.httpBase() + "/getServerTime", fast.broker.httpBase() + "/getServerTime"},
+        [&](std::optional<std::size_t> w) { winner = w; });
     ASSERT_TRUE(runMainLoopUntil([&] { return winner.has_value(); }, 5s));
     EXPECT_EQ(*winner, 0u);
     EXPECT_NEAR(secondsSince1970(TimeServer::shared().now()), 1714959000.0, 2.0);
@@ -156,6 +156,7 @@ TEST_F(ServerTimeProbeTest, TheLaunchLoadsTheConfigurationOverHttpsAndPicksTheAn
     settings.setConfigUrl(peer.broker.configUrl());
     settings.setConfigPassPhrase(passPhrase);
     settings.setTrustedCaPem(peer.broker.certificatePem());
+    settings.setAllowPlainLoopback(true);  // the stalled broker has no TLS
 
     std::optional<Result<AppConfig>> result;
     loadRemoteConfiguration([&](Result<AppConfig> r) { result = std::move(r); });
@@ -184,6 +185,39 @@ TEST_F(ServerTimeProbeTest, TheLaunchReportsAWrongPassPhrase) {
     ASSERT_TRUE(runMainLoopUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(*result);
     EXPECT_FALSE(Env::currentConfig());
+}
+
+}  // namespace
+}  // namespace fc
+
+namespace fc {
+namespace {
+
+TEST(LaunchConfigurationTest, OnlyEncryptedServersUnlessPlainLoopbackIsAllowed) {
+    struct Case {
+        const char* rest;
+        const char* socket;
+        bool allowLoopback;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"https://broker.example:8443", "wss://broker.example/ws", false, true},
+        {"http://broker.example", "wss://broker.example/ws", false, false},
+        {"https://broker.example", "ws://broker.example/ws", false, false},
+        {"http://127.0.0.1:9000", "ws://127.0.0.1:9001", false, false},
+        {"http://127.0.0.1:9000", "ws://[::1]:9001", true, true},
+        {"http://localhost:9000", "ws://localhost:9001", true, true},
+        {"http://10.0.0.5:9000", "ws://127.0.0.1:9001", true, false},
+        {"ftp://broker.example", "wss://broker.example", false, false},
+        {"", "", false, true},
+    };
+    for (const auto& c : cases) {
+        AppConfig config;
+        config.app = {"app", c.rest, c.socket};
+        config.quote = {"quote", "https://quote.example", "wss://quote.example"};
+        EXPECT_EQ(hasSecureEndpoints(config, c.allowLoopback), c.accepted)
+            << c.rest << " " << c.socket << " " << c.allowLoopback;
+    }
 }
 
 }  // namespace
