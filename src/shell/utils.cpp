@@ -4,8 +4,8 @@
 #include "log/log.h"
 #include "model/contract_cell_model.h"
 #include "model/env.h"
-#include "net/data_dispatcher.h"
 #include "net/app_hooks.h"
+#include "net/data_dispatcher.h"
 #include "net/http.h"
 #include "net/order_msg_handler.h"
 #include "net/rest_calls.h"
@@ -49,8 +49,12 @@ void pushIfLoggedIn(ui::Screen& presenter, ui::Screen& caller, std::string_view 
 
 }  // namespace
 
-bool Utils::needsRelogin() { return gNeedsRelogin; }
-void Utils::setNeedsRelogin(bool value) { gNeedsRelogin = value; }
+bool Utils::needsRelogin() {
+    return gNeedsRelogin;
+}
+void Utils::setNeedsRelogin(bool value) {
+    gNeedsRelogin = value;
+}
 
 bool Utils::checkLogin(ui::Screen* presenter) {
     if (!Env::isLoggedIn()) {
