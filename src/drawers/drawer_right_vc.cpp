@@ -3,6 +3,7 @@
 #include <QtCore/qurl.h>
 #include <QtCore/qvariantanimation.h>
 #include <QtGui/qevent.h>
+#include <QtGui/qpainter.h>
 #include <QtWidgets/qlabel.h>
 
 #include <algorithm>
@@ -52,6 +53,22 @@ bool mayCarryToken(const QUrl& url) {
            host.startsWith(QLatin1String("127."));
 }
 
+// The unread dot: a red disc (a label, as the row's marks are).
+class RedDot : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(232, 79, 60));
+        painter.drawRoundedRect(QRectF(rect()), RightItemCell::redDotRadius,
+                                RightItemCell::redDotRadius);
+    }
+};
+
 }  // namespace
 
 MainMenuHooks& MainMenuHooks::shared() {
@@ -64,6 +81,12 @@ void MainMenuHooks::reset() {
 }
 
 RightItemCell::RightItemCell(QWidget* parent) : BaseTableViewCell(parent) {}
+
+RightItemCell::~RightItemCell() {
+    // The marks are kept off the row while hidden; then the row still owns them.
+    if (badge_ && !badge_->parentWidget()) delete badge_.data();
+    if (redDot_ && !redDot_->parentWidget()) delete redDot_.data();
+}
 
 void RightItemCell::setupUI() {
     ui::setBackground(this, ui::DynamicColor::named("c.bg.table"));
@@ -83,10 +106,7 @@ BadgeView* RightItemCell::badge() {
 
 QLabel* RightItemCell::redDot() {
     if (!redDot_) {
-        redDot_ = new QLabel;
-        redDot_->setStyleSheet(
-            QStringLiteral("background-color: rgb(232, 79, 60); border-radius: %1px;")
-                .arg(redDotRadius));
+        redDot_ = new RedDot;
         redDot_->setFixedSize(static_cast<int>(2 * redDotRadius),
                               static_cast<int>(2 * redDotRadius));
     }

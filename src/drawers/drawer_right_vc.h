@@ -59,6 +59,7 @@ public:
     static constexpr double unhighlightSeconds = 0.3;
 
     explicit RightItemCell(QWidget* parent = nullptr);
+    ~RightItemCell() override;
 
     int badgeNumber = 0;
     bool showRedDot = false;

@@ -2,9 +2,9 @@
 
 #include <QtCore/qpropertyanimation.h>
 #include <QtCore/qtimer.h>
+#include <QtGui/qfontmetrics.h>
 #include <QtGui/qpainter.h>
 #include <QtGui/qpainterpath.h>
-#include <QtGui/qregion.h>
 #include <QtWidgets/qgraphicseffect.h>
 #include <QtWidgets/qlabel.h>
 
@@ -32,6 +32,15 @@ const ui::Font& titleFont() {
 const ui::Font& contentFont() {
     static const ui::Font font = ui::Font::system(14);
     return font;
+}
+
+// The height of `text` drawn in `font` without bounds, line by line with the font's leading.
+double measuredHeight(const QFont& font, const QString& text) {
+    const QFontMetricsF metrics(font);
+    constexpr qreal unbounded = 1e6;
+    return metrics
+        .boundingRect(QRectF(0, 0, unbounded, unbounded), Qt::AlignLeft | Qt::AlignTop, text)
+        .height();
 }
 
 // The light appearance's label colour: the banner is always drawn light.
@@ -68,11 +77,18 @@ void FloatBanner::setupUI() {
 
 double FloatBanner::bannerHeight() {
     if (!bannerHeight_) {
-        const double title = ui::textHeight(titleFont(), "Line1", 0);
-        const double content = ui::textHeight(contentFont(), "Line1\nLine2", 0);
-        bannerHeight_ = title + content + topMargin + bottomMargin + titleContentGap;
+        bannerHeight_ =
+            titleHeight() + contentHeight() + topMargin + bottomMargin + titleContentGap;
     }
     return *bannerHeight_;
+}
+
+double FloatBanner::titleHeight() const {
+    return measuredHeight(lblTitle_->font(), QStringLiteral("Line1"));
+}
+
+double FloatBanner::contentHeight() const {
+    return measuredHeight(lblContent_->font(), QStringLiteral("Line1\nLine2"));
 }
 
 void FloatBanner::setNotice(std::optional<RspUserMessage> notice) {
@@ -88,23 +104,19 @@ void FloatBanner::addGesture(std::unique_ptr<ui::GestureRecognizer> gesture) {
 }
 
 void FloatBanner::layoutLabels() {
-    const int titleHeight = static_cast<int>(std::ceil(ui::textHeight(titleFont(), "Line1", 0)));
-    const int contentHeight =
-        static_cast<int>(std::ceil(ui::textHeight(contentFont(), "Line1\nLine2", 0)));
+    const int title = static_cast<int>(std::ceil(titleHeight()));
+    const int content = static_cast<int>(std::ceil(contentHeight()));
     // The title has no right edge: it takes its text's width and is cut at the card's edge.
     lblTitle_->adjustSize();
-    lblTitle_->setGeometry(titleLeft, topMargin, lblTitle_->width(), titleHeight);
-    const int contentTop = topMargin + titleHeight + titleContentGap;
+    lblTitle_->setGeometry(titleLeft, topMargin, lblTitle_->width(), title);
+    const int contentTop = topMargin + title + titleContentGap;
     lblContent_->setGeometry(titleLeft, contentTop, std::max(0, width() - titleLeft - contentRight),
-                             contentHeight);
+                             content);
 }
 
 void FloatBanner::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutLabels();
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    setMask(QRegion(card.toFillPolygon().toPolygon()));
 }
 
 void FloatBanner::paintEvent(QPaintEvent*) {

@@ -58,6 +58,8 @@ protected:
 
 private:
     void layoutLabels();
+    double titleHeight() const;
+    double contentHeight() const;
 
     QPointer<QLabel> lblTitle_;
     QPointer<QLabel> lblContent_;
