@@ -357,6 +357,7 @@ TEST_F(DrawersTest, ItemsOpenTheirScreensOrTheLoginFirstAndAlwaysCloseTheDrawer)
         // Closed at once, without the slide.
         EXPECT_EQ(container->openSide(), ui::DrawerSide::none) << c.title;
         EXPECT_EQ(container->centerOffset(), 0) << c.title;
+        fc::testing::advance(1s, 16ms);  // the login screen slides in
         EXPECT_EQ(topScreen(), c.pushed) << c.title;
         ui::Screen* presenter = nullptr;
         for (ui::Screen* s :
@@ -579,6 +580,7 @@ TEST_F(DrawersTest, DrawingItemsToggleTheShownChartOnlyWithALogin) {
     auto kline = showDetails<KlineVC>();
     open(ui::DrawerSide::right);
     tapMenu("画线止损止盈");
+    fc::testing::advance(1s, 16ms);
     EXPECT_TRUE(toggled.empty());
     EXPECT_TRUE(dynamic_cast<LoginVC*>(right->presentedScreen().get()));
     right->dismiss(false);
