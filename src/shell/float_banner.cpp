@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+#include "base/notifications.h"
+#include "model/env.h"
 #include "shell/screen_class.h"
 #include "shell/screen_factories.h"
 #include "shell/utils.h"
@@ -128,7 +130,18 @@ void FloatBanner::paintEvent(QPaintEvent*) {
 }
 
 FloatBannerBehavior::FloatBannerBehavior(QWidget* floatOn, UserMessageProvider& provider)
-    : floatOn_(floatOn), provider_(provider) {}
+    : floatOn_(floatOn), provider_(provider) {
+    loginState_ = platform::NotificationCenter::shared().addObserver(
+        std::string(noti::kLoginState), [this](const platform::Notification&) {
+            if (!Env::isLoggedIn()) dismissAll();
+        });
+}
+
+void FloatBannerBehavior::dismissAll() {
+    for (const auto& banner : banners_) {
+        if (banner) dismiss(banner, ui::SwipeGesture::up);
+    }
+}
 
 FloatBannerBehavior::~FloatBannerBehavior() {
     for (const auto& banner : banners_) delete banner.data();

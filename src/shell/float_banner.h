@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/user_message.h"
+#include "platform/notification_center.h"
 #include "ui/gesture.h"
 
 class QLabel;
@@ -68,7 +69,8 @@ private:
     std::vector<std::unique_ptr<ui::GestureRecognizer>> gestures_;
 };
 
-// Shows, replaces, dismisses and reports the banners on one view (the app's window).
+// Shows, replaces, dismisses and reports the banners on one view (the app's window). A logout
+// takes the shown banner away.
 class FloatBannerBehavior : public QObject {
 public:
     static constexpr double slideSeconds = 0.2;
@@ -92,6 +94,8 @@ public:
 
     // The banner most recently shown (it stays listed until the next one, also once gone).
     const std::vector<QPointer<FloatBanner>>& banners() const { return banners_; }
+    // Slides the shown banner away without a report (a logout ends the user's messages).
+    void dismissAll();
     QWidget* floatOn() const { return floatOn_; }
 
     // The gesture actions.
@@ -106,6 +110,7 @@ private:
     std::vector<QPointer<FloatBanner>> banners_;
     QPointer<QWidget> floatOn_;
     UserMessageProvider& provider_;
+    platform::Observation loginState_;
 };
 
 // Makes the app's banner behaviour on `window` (replacing an earlier one) and installs it as

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+#include "base/notifications.h"
+#include "model/env.h"
 #include "shell/base_vc.h"
 #include "shell/screen_factories.h"
 #include "shell/utils.h"
@@ -199,6 +201,26 @@ TEST_F(FloatBannerTest, ATapOpensTheMessageCentreOnceAndDropsTheMessage) {
     }
     advance(60s);
     EXPECT_EQ(shown, 2);
+}
+
+TEST_F(FloatBannerTest, ALogoutTakesTheShownBannerAwayForGood) {
+    auto user = std::make_shared<UserInfo>();
+    user->token = "T0KEN-1";
+    Env::setUserInfo(user);
+    provider->handle(push("m1", "停牌通知"));
+    advance(1s);
+    // A login that succeeds leaves it.
+    platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+    advance(300ms);
+    EXPECT_EQ(bannersOnWindow(), 1);
+
+    Env::setUserInfo(nullptr);
+    provider->loggedOut();
+    platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+    advance(300ms);
+    EXPECT_EQ(bannersOnWindow(), 0);
+    advance(60s);
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(FloatBannerTest, ABannerWithoutANoticeIsBlankAndReportsNothing) {
