@@ -96,6 +96,11 @@ void UserMessageProvider::bannerClosed(const RspUserMessage& message) {
     });
 }
 
+void UserMessageProvider::bannerOpened(const std::string& id) {
+    importantNews_.erase(id);
+    repeats_.erase(id);
+}
+
 std::optional<int> UserMessageProvider::showings(const std::string& id) const {
     auto it = importantNews_.find(id);
     if (it == importantNews_.end()) return std::nullopt;

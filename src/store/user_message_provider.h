@@ -48,6 +48,9 @@ public:
     void receiveMessage(const RspUserMessage& message);
     // The banner presenter: a banner went away by its time-out or a swipe.
     void bannerClosed(const RspUserMessage& message);
+    // The banner presenter: the user tapped the banner of message `id` (it opens the message
+    // centre), so that message is never shown again.
+    void bannerOpened(const std::string& id);
 
     std::int64_t unread() const { return unread_; }
     // Showings so far of a message whose banner may come back.
