@@ -6,6 +6,7 @@
 #include "net/network_monitor.h"
 #include "net/trade_log.h"
 #include "platform/user_defaults.h"
+#include "shell/float_banner.h"
 #include "shell/theme.h"
 #include "shell/utils.h"
 #include "store/global.h"
@@ -41,6 +42,7 @@ bool AppDelegate::didFinishLaunching() {
     window_->widget()->setWindowTitle(QString::fromUtf8("期货通"));
     ShellEnv::setWindow(window_.get());
     ui::HUD::setWindow(window_->widget());
+    installFloatBanners(window_->widget());
     window_->show();
 
     Log::setupOnce();

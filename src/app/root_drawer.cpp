@@ -1,7 +1,8 @@
 #include "app/root_drawer.h"
 
+#include "drawers/drawer_left_vc.h"
+#include "drawers/drawer_right_vc.h"
 #include "quotes/drawer_center_vc.h"
-#include "shell/base_vc.h"
 #include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "ui/drawer_controller.h"
@@ -9,23 +10,15 @@
 #include "ui/window.h"
 
 namespace fc {
-namespace {
-
-std::shared_ptr<ui::Screen> drawerScreen(std::string_view name) {
-    if (auto screen = makeScreen(name)) return screen;
-    return ui::Screen::make<BaseVC>();
-}
-
-}  // namespace
 
 void setupRootDrawer() {
-    auto left = drawerScreen("DrawerLeftVC");
+    auto left = ui::Screen::make<DrawerLeftVC>();
     auto center = ui::Screen::make<DrawerCenterVC>();
     center->showTrade = [weak = std::weak_ptr<DrawerCenterVC>(center)](
                             const std::shared_ptr<ContractCellModel>& row) {
         if (auto self = weak.lock()) Utils::showTrade(*self, row);
     };
-    auto right = drawerScreen("DrawerRightVC");
+    auto right = ui::Screen::make<DrawerRightVC>();
 
     // Screens draw their own bars; the stack shows none.
     auto nav = ui::Screen::make<ui::NavigationController>(center);
