@@ -107,10 +107,11 @@ void StockInfoView::resizeEvent(QResizeEvent*) {
         y += rowHeight;
     }
     const int right = half;
-    const int priceHeight = latestPriceLabel_->sizeHint().height();
+    // The CJK font's line is much taller than its digits: the labels are as high as the digits
+    // need, so both fit an 80-point header.
+    const int priceHeight = 38;
     latestPriceLabel_->setGeometry(right + 5, 5, std::max(0, half - 10), priceHeight);
-    chgLabel_->setGeometry(right + 5, 5 + priceHeight, std::max(0, half - 10),
-                           chgLabel_->sizeHint().height());
+    chgLabel_->setGeometry(right + 5, 5 + priceHeight, std::max(0, half - 10), 22);
 }
 
 void StockInfoView::paintEvent(QPaintEvent*) {

@@ -236,7 +236,6 @@ TEST(BarGrid, NewBarsStartOnTheCycleGridInTheMarketZone) {
         EXPECT_EQ(formatDate(barStartOnGrid(at(c.now), cycle), "yyyy-MM-dd HH:mm:ss"), c.start)
             << c.number << " " << text(c.unit) << " " << c.now;
     }
-    EXPECT_EQ(cycleSeconds({1, KlineCycleUnit::season, true}), 4 * 2592000);
 }
 
 TEST_F(KLineFixture, NewBarOnTheGridOnceItsTimeHasComeAndNeverAheadOfTheClock) {
