@@ -1,5 +1,6 @@
 #include "charts/kline_view.h"
 
+#include <QtCore/qtimer.h>
 #include <QtGui/qpainter.h>
 
 #include <algorithm>
@@ -273,6 +274,14 @@ protected:
             painter.setBrush(ui::namedQColor("c.text.yellow"));
             painter.drawPolygon(triangle);
         }
+        // The hairlines along the bottoms of the volume and the wave chart.
+        QPen line(ui::toQColor(ChartColors::grid()));
+        line.setWidthF(0.5);
+        painter.setPen(line);
+        for (auto* chart : {view_->volumeWidget_, view_->waveWidget_}) {
+            const double y = chart->geometry().top() + chart->height() - 0.25;
+            painter.drawLine(QPointF(0, y), QPointF(width(), y));
+        }
         if (auto frame = view_->readOutFrame()) drawReadOut(painter, *frame);
     }
 
@@ -344,6 +353,18 @@ KLineView::KLineView(std::optional<RspQuote> quote, std::weak_ptr<ChartsDelegate
     waveWidget_ = new ui::chart::ChartWidget(wave_, this);
     timeStrip_ = new TimeStrip(this);
     overlay_ = new Overlay(this);
+    timeLabel_ = new QLabel(this);
+    timeLabel_->setAlignment(Qt::AlignCenter);
+    timeLabel_->setFont(ui::qtFont(ui::Font::system(13)));
+    timeLabel_->setAutoFillBackground(true);
+    {
+        QPalette p = timeLabel_->palette();
+        QColor bg = ui::namedQColor("c.cell.light");
+        bg.setAlphaF(0.8f);
+        p.setColor(QPalette::Window, bg);
+        p.setColor(QPalette::WindowText, Qt::white);
+        timeLabel_->setPalette(p);
+    }
     menuDelegate_ = std::make_shared<MenuDelegate>(this);
     indicatorGroup = [](IndicatorGroup group) { return IndicatorModel::loadGroup(group); };
     ui::setBackground(this, ui::DynamicColor::named("c.bg.main"));
@@ -359,9 +380,28 @@ void KLineView::longPressed() {
     const auto state = longPress_->state();
     if (state != ui::GestureState::began && state != ui::GestureState::changed) return;
     const QPointF at = longPress_->location();
-    // Only over the charts: the strip under them holds no bars.
-    if (at.y() >= waveWidget_->geometry().bottom() + 1) return;
-    showCrossHair(at.x());
+    // The first chart under the finger: the strip under the charts holds no bars, and a press
+    // there leaves everything as it was (panning stays on).
+    for (auto* widget : {mainWidget_, volumeWidget_, waveWidget_}) {
+        if (!widget->geometry().contains(at.toPoint())) continue;
+        const QPointF local = at - widget->geometry().topLeft();
+        const double value =
+            widget->chart().valueForTouchPoint({local.x(), local.y()}, AxisDependency::left).y;
+        showCrossHairAt(at.x(), widget->chart(), value);
+        return;
+    }
+}
+
+void KLineView::setTimeLabelText(const std::string& text) {
+    timeLabel_->setText(QString::fromStdString(text));
+    placeTimeLabel();
+}
+
+void KLineView::placeTimeLabel() {
+    // At the bottom-right corner, 20 points high, as wide as its text.
+    const int w = timeLabel_->text().isEmpty() ? 0 : timeLabel_->sizeHint().width() + 4;
+    timeLabel_->setGeometry(width() - w, height() - 20, w, 20);
+    timeLabel_->raise();
 }
 
 void KLineView::tapped() {
@@ -429,6 +469,7 @@ void KLineView::resizeEvent(QResizeEvent*) {
     mainWidget_->setGeometry(0, 0, w, volumeTop);
     overlay_->setGeometry(0, 0, w, h);
     overlay_->raise();
+    placeTimeLabel();
     for (auto* chart : {main_.get(), volume_.get(), wave_.get()}) chart->setFrameSize(w, 0);
     main_->setFrameSize(w, volumeTop);
     volume_->setFrameSize(w, 80);
@@ -472,6 +513,8 @@ void KLineView::reloadModels(std::vector<TimeLineBody> bars, bool scrollToEnd) {
     if (scrollToEnd) moveAllToEnd();
     refresh(false);
     isRefresh = false;
+    // Once more when the layout has settled.
+    QTimer::singleShot(200, this, [this] { refresh(false); });
 }
 
 void KLineView::calculateIndicators() {
@@ -724,6 +767,7 @@ void KLineView::chartMoved(CombinedChart& chart) {
     CombinedChart* all[] = {main_.get(), volume_.get(), wave_.get()};
     ui::chart::shareTouchMatrix(chart, all);
     for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->update();
+    if (scrolling) scrolling();
 }
 
 void KLineView::moveAllToEnd() {
@@ -812,21 +856,30 @@ std::optional<std::size_t> KLineView::barIndexForTouch(double x) const {
     if (notEmpty_.empty()) return std::nullopt;
     double value = main_->valueForTouchPoint({x, 0}, AxisDependency::right).x;
     if (!std::isfinite(value)) return std::nullopt;
-    double index = std::clamp(std::round(value), 0.0, static_cast<double>(notEmpty_.size() - 1));
+    // The candle whose centre lies at or left of the finger.
+    double index = std::clamp(std::trunc(value), 0.0, static_cast<double>(notEmpty_.size() - 1));
     return static_cast<std::size_t>(index);
 }
 
 void KLineView::showCrossHair(double x) {
     auto index = barIndexForTouch(x);
     if (!index) return;
+    showCrossHairAt(x, *main_, *notEmpty_[*index].closePrice);
+}
+
+void KLineView::showCrossHairAt(double x, CombinedChart& chart, double value) {
+    auto index = barIndexForTouch(x);
+    if (!index) return;
     currentSelectIndex_ = *index;
     const double bx = static_cast<double>(*index);
-    main_->highlighted =
-        CombinedChart::Highlight{bx, *notEmpty_[*index].closePrice, AxisDependency::right};
-    volume_->highlighted = CombinedChart::Highlight{bx, NAN, AxisDependency::left};
-    wave_->highlighted = CombinedChart::Highlight{bx, NAN, AxisDependency::left};
+    // The vertical line at the bar in all three charts, the horizontal one at the finger in the
+    // chart it is on.
+    for (auto* c : {main_.get(), volume_.get(), wave_.get()}) {
+        c->highlighted =
+            CombinedChart::Highlight{bx, c == &chart ? value : NAN, AxisDependency::left};
+    }
     for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->setPanEnabled(false);
-    updateReadOut(*notEmpty_[*index].closePrice, false);
+    updateReadOut(std::isfinite(value) ? value : 0, false);
     recomputeReadOutPlace(main_->pixelForValues(bx, 0, AxisDependency::right).x);
     updateLegends();
     overlay_->update();
@@ -836,7 +889,20 @@ void KLineView::showCrossHair(double x) {
 void KLineView::hideCrossHair() {
     for (auto* chart : {main_.get(), volume_.get(), wave_.get()}) chart->highlighted.reset();
     for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->setPanEnabled(true);
+    if (main_->data()) {
+        currentSelectIndex_ =
+            static_cast<std::size_t>(std::max(0.0, std::floor(main_->highestVisibleX())));
+    }
     refresh(false);
+    overlay_->update();
+}
+
+void KLineView::clearCharts() {
+    for (auto* chart : {volume_.get(), wave_.get(), main_.get()}) {
+        chart->setData(std::make_shared<CombinedChartData>());
+    }
+    refresh(true);
+    markerTop_.reset();
     overlay_->update();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/qpointer.h>
+#include <QtWidgets/qlabel.h>
 #include <QtWidgets/qwidget.h>
 
 #include <cstddef>
@@ -168,6 +169,13 @@ public:
     const KLineAlertView& readOut() const { return readOut_; }
 
     bool isRefresh = true;  // a request for older bars is outstanding
+    // Called after every pan or zoom of any of the charts.
+    std::function<void()> scrolling;
+    // The host's countdown to the next bar, in the bottom-right corner.
+    void setTimeLabelText(const std::string& text);
+    QLabel& timeLabel() { return *timeLabel_; }
+    // Empties the three charts (the bars and indicator choices stay) and refreshes.
+    void clearCharts();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -185,6 +193,8 @@ private:
     void longPressed();
     void tapped();
     void updateLatestPriceMarker();
+    void showCrossHairAt(double x, ui::chart::CombinedChart& chart, double value);
+    void placeTimeLabel();
     void recomputeReadOutPlace(double crossHairX);
     void updateReadOut(double price, bool keepPrice);
     void chartMoved(ui::chart::CombinedChart& chart);
@@ -208,6 +218,7 @@ private:
     QWidget* timeStrip_ = nullptr;
     class Overlay;
     QWidget* overlay_ = nullptr;
+    QLabel* timeLabel_ = nullptr;
     std::optional<double> markerTop_;
     double readOutX_ = -1;  // the panel's left edge; below 0: at the right edge
     QPointer<CircleMenuView> menuView_;

@@ -315,6 +315,7 @@ bool near(const QColor& c, const QColor& e, int tolerance = 40) {
 TEST_F(KLineMenuFixture, MarkerReadOutAndPriceLabelsAreDrawnWhereTheyBelong) {
     ui::applyAppearance(ui::Appearance::dark);
     make(600);
+    view->cycleModel = KlineCycleModel{1, KlineCycleUnit::minute, true};
     view->reloadModels(walk(120), true);
     const double lp = *view->notEmptyModels().back().closePrice;
     view->updateQuote(quote(lp), std::nullopt);
