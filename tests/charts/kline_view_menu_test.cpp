@@ -165,6 +165,11 @@ TEST_F(KLineMenuFixture, EveryIndicatorOfTheMenusIsComputedDrawnAndNamed) {
         ASSERT_EQ(a.size(), b.size());
         for (std::size_t k = 0; k < a.size(); ++k) EXPECT_EQ(a[k].y, b[k].y);
     }
+    ui::applyAppearance(ui::Appearance::dark);
+    view->setIndicators(view->trend(), view->volume(),
+                        IndicatorChoice{IndicatorType::CR, {26, 5, 10, 20}});
+    processUntilIdle();
+    fc::testing::savePicture("kline-sar-obv-cr", view.get());
     // WR whose only parameter is 0 computes with 14.
     view->setIndicators(view->trend(), view->volume(), IndicatorChoice{IndicatorType::WR, {0}});
     ASSERT_TRUE(view->waveChart().data()->lineData);
