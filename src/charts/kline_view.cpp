@@ -35,6 +35,7 @@
 #include "log/log.h"
 #include "store/global.h"
 #include "store/pref.h"
+#include "ui/appearance.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/dynamic_color.h"
 #include "ui/text_metrics.h"
@@ -357,14 +358,7 @@ KLineView::KLineView(std::optional<RspQuote> quote, std::weak_ptr<ChartsDelegate
     timeLabel_->setAlignment(Qt::AlignCenter);
     timeLabel_->setFont(ui::qtFont(ui::Font::system(13)));
     timeLabel_->setAutoFillBackground(true);
-    {
-        QPalette p = timeLabel_->palette();
-        QColor bg = ui::namedQColor("c.cell.light");
-        bg.setAlphaF(0.8f);
-        p.setColor(QPalette::Window, bg);
-        p.setColor(QPalette::WindowText, Qt::white);
-        timeLabel_->setPalette(p);
-    }
+    colorTimeLabel();
     menuDelegate_ = std::make_shared<MenuDelegate>(this);
     indicatorGroup = [](IndicatorGroup group) { return IndicatorModel::loadGroup(group); };
     ui::setBackground(this, ui::DynamicColor::named("c.bg.main"));
@@ -390,6 +384,20 @@ void KLineView::longPressed() {
         showCrossHairAt(at.x(), widget->chart(), value);
         return;
     }
+}
+
+void KLineView::colorTimeLabel() {
+    QPalette p = timeLabel_->palette();
+    QColor bg = ui::namedQColor("c.cell.light");
+    bg.setAlphaF(0.8f);
+    p.setColor(QPalette::Window, bg);
+    p.setColor(QPalette::WindowText, Qt::white);
+    timeLabel_->setPalette(p);
+}
+
+bool KLineView::event(QEvent* event) {
+    if (event->type() == ui::appearanceChangeEvent()) colorTimeLabel();
+    return QWidget::event(event);
 }
 
 void KLineView::setTimeLabelText(const std::string& text) {

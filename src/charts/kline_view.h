@@ -179,6 +179,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void setUpMainChart();
@@ -195,6 +196,7 @@ private:
     void updateLatestPriceMarker();
     void showCrossHairAt(double x, ui::chart::CombinedChart& chart, double value);
     void placeTimeLabel();
+    void colorTimeLabel();
     void recomputeReadOutPlace(double crossHairX);
     void updateReadOut(double price, bool keepPrice);
     void chartMoved(ui::chart::CombinedChart& chart);
