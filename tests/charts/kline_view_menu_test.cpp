@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "charts/kline_view.h"
 #include "chartstyle/chart_colors.h"
@@ -104,7 +105,11 @@ struct KLineMenuFixture : ::testing::Test {
     ~KLineMenuFixture() override { Global::lineSettings().reset(); }
 
     void make(int height) {
+        // Built without shared settings, so that it reads nothing stored before the test's
+        // indicators are in place.
+        auto settings = std::exchange(Global::lineSettings(), nullptr);
         view = std::make_unique<KLineView>(quote(3500), host);
+        Global::lineSettings() = settings;
         view->indicatorGroup = [this](IndicatorGroup g) { return stored.of(g); };
         view->loadIndicatorSettings();
         view->resize(390, height);
