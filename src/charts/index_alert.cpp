@@ -99,8 +99,14 @@ Value yAt(const std::vector<Entry>& series, std::ptrdiff_t bar) {
 }  // namespace
 
 void IndexAlert::setKDLegend(Chart& chart, int precision, Value k, Value d) {
+    static constexpr int kDefaultParams[] = {9, 3, 3};
+    setKDLegend(chart, kDefaultParams, precision, k, d);
+}
+
+void IndexAlert::setKDLegend(Chart& chart, Params params, int precision, Value k, Value d) {
+    if (params.empty()) return;
     int p = legendPrecision(precision);
-    setEntries(chart, {entry("KD(9,3,3)", c(9)), entry("K:" + valueText(p, k), c(1)),
+    setEntries(chart, {entry(title("KD(", params), c(9)), entry("K:" + valueText(p, k), c(1)),
                        entry("D:" + valueText(p, d), c(9))});
 }
 

@@ -28,6 +28,9 @@ public:
     IndexAlert() = delete;
 
     // Wave and volume indicators, and the time-line sub chart.
+    // KD titled with its parameters, "KD(9,3,3)"; the form without parameters names the default
+    // ones.
+    static void setKDLegend(Chart& chart, Params params, int precision, Value k, Value d);
     static void setKDLegend(Chart& chart, int precision, Value k, Value d);
     static void setMACDLegend(Chart& chart, Params params, int precision, Value diff, Value dea,
                               Value stick);

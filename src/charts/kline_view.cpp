@@ -1,5 +1,6 @@
 #include "charts/kline_view.h"
 
+#include <QtCore/qtimer.h>
 #include <QtGui/qpainter.h>
 
 #include <algorithm>
@@ -9,18 +10,32 @@
 #include <utility>
 
 #include "charts/index_alert.h"
+#include "charts/kline_minute_type_manager.h"
 #include "chartstyle/chart_colors.h"
 #include "chartstyle/chart_setup.h"
+#include "indicators/bbi.h"
+#include "indicators/bias.h"
 #include "indicators/boll.h"
+#include "indicators/cci.h"
 #include "indicators/cjl.h"
+#include "indicators/cr.h"
+#include "indicators/dma.h"
 #include "indicators/expma.h"
 #include "indicators/index_range.h"
 #include "indicators/kdj.h"
 #include "indicators/ma.h"
 #include "indicators/macd.h"
 #include "indicators/obv.h"
+#include "indicators/psy.h"
+#include "indicators/pubu.h"
 #include "indicators/rsi.h"
+#include "indicators/sar.h"
+#include "indicators/wr.h"
 #include "intl/date_text.h"
+#include "log/log.h"
+#include "store/global.h"
+#include "store/pref.h"
+#include "ui/appearance.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/dynamic_color.h"
 #include "ui/text_metrics.h"
@@ -86,7 +101,29 @@ std::int64_t addClamped(std::int64_t a, std::int64_t b) {
     return r;
 }
 
+// The length of a bar; a cycle whose number is below 1 counts as 1, so a bar never has no length.
+std::int64_t cycleSeconds(const KlineCycleModel& cycle) {
+    KlineCycleModel one = cycle;
+    one.number = std::max<std::int64_t>(cycle.number, 1);
+    return KLineMinuteTypeManager::seconds(one);
+}
+
+// The non-zero parameters, or `fallback` when there are none.
+int firstParamOr(const std::vector<int>& params, int fallback) {
+    return params.empty() ? fallback : params.front();
+}
+
+constexpr double kReadOutWidth = 80;
+constexpr int kReadOutRows = 14;
+
 }  // namespace
+
+IndicatorChoice IndicatorChoice::from(const IndicatorModel& model) {
+    IndicatorChoice choice;
+    choice.type = model.type;
+    for (const auto& item : model.params) choice.params.push_back(static_cast<int>(item.value));
+    return choice;
+}
 
 std::vector<int> IndicatorChoice::nonZeroParams() const {
     std::vector<int> out;
@@ -94,12 +131,6 @@ std::vector<int> IndicatorChoice::nonZeroParams() const {
         if (p != 0) out.push_back(p);
     }
     return out;
-}
-
-std::int64_t cycleSeconds(const KlineCycleModel& cycle) {
-    static constexpr std::int64_t unit[] = {1,      60,      3600,        86400,
-                                            604800, 2592000, 4 * 2592000, 31536000};
-    return std::max<std::int64_t>(cycle.number, 1) * unit[static_cast<int>(cycle.unit)];
 }
 
 TimePoint barStartOnGrid(TimePoint now, const KlineCycleModel& cycle) {
@@ -209,6 +240,103 @@ private:
     KLineView* view_;
 };
 
+class KLineView::MenuDelegate : public CircleMenuDelegate {
+public:
+    explicit MenuDelegate(KLineView* view) : view_(view) {}
+    void onSwitchMenu(const CircleMenuData& data, const std::optional<std::string>&,
+                      int type) override {
+        view_->onSwitchMenu(data, type);
+    }
+    void onMenuClear() override { view_->menuView_.clear(); }
+
+private:
+    KLineView* view_;
+};
+
+// Over the charts: the latest-price marker and, while the cross-hair is shown, the read-out
+// panel. It takes no touches.
+class KLineView::Overlay : public QWidget {
+public:
+    explicit Overlay(KLineView* view) : QWidget(view), view_(view) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        if (auto top = view_->latestPriceMarkerTop()) {
+            // A small triangle at the right edge pointing left at the latest price.
+            const double right = width(), y = *top;
+            QPolygonF triangle{QPointF(right, y), QPointF(right, y + 6),
+                               QPointF(right - 12, y + 3)};
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(ui::namedQColor("c.text.yellow"));
+            painter.drawPolygon(triangle);
+        }
+        // The hairlines along the bottoms of the volume and the wave chart.
+        QPen line(ui::toQColor(ChartColors::grid()));
+        line.setWidthF(0.5);
+        painter.setPen(line);
+        for (auto* chart : {view_->volumeWidget_, view_->waveWidget_}) {
+            const double y = chart->geometry().top() + chart->height() - 0.25;
+            painter.drawLine(QPointF(0, y), QPointF(width(), y));
+        }
+        if (auto frame = view_->readOutFrame()) drawReadOut(painter, *frame);
+    }
+
+private:
+    void drawReadOut(QPainter& painter, const QRectF& frame) {
+        const KLineAlertView& r = view_->readOut();
+        using Row = KLineAlertView::Row;
+        const Row rows[kReadOutRows] = {r.price,
+                                        r.time,
+                                        {"开盘", "c.secondary"},
+                                        r.latestPrice,
+                                        {"最高", "c.secondary"},
+                                        r.avg,
+                                        {"最低", "c.secondary"},
+                                        r.label1,
+                                        {"收盘", "c.secondary"},
+                                        r.label2,
+                                        r.chg,
+                                        r.gain,
+                                        {"成交量", "c.secondary"},
+                                        r.volume};
+        painter.fillRect(frame, ui::namedQColor("c.bg.main"));
+        QPen border(ui::namedQColor("c.main"));
+        border.setWidthF(1);
+        painter.setPen(border);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));
+        const QFont font = ui::qtFont(ui::Font::system(12));
+        painter.setFont(font);
+        const double rowHeight = (frame.height() - 2) / kReadOutRows - 2;
+        double y = frame.top() + 2;
+        for (const Row& row : rows) {
+            painter.setPen(ui::namedQColor(row.color));
+            QRectF box(frame.left() + 2, y, frame.width() - 4, rowHeight);
+            QString text = QString::fromStdString(row.text);
+            // The time shrinks to fit the width.
+            QFontMetricsF metrics(font);
+            if (metrics.horizontalAdvance(text) > box.width()) {
+                QFont smaller = font;
+                smaller.setPointSizeF(font.pointSizeF() * box.width() /
+                                      metrics.horizontalAdvance(text));
+                painter.setFont(smaller);
+                painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+                painter.setFont(font);
+            } else {
+                painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+            }
+            y += rowHeight + 2;
+        }
+    }
+
+    KLineView* view_;
+};
+
 KLineView::KLineView(std::optional<RspQuote> quote, std::weak_ptr<ChartsDelegate> delegate,
                      QWidget* parent)
     : QWidget(parent),
@@ -225,24 +353,67 @@ KLineView::KLineView(std::optional<RspQuote> quote, std::weak_ptr<ChartsDelegate
     volumeWidget_ = new ui::chart::ChartWidget(volume_, this);
     waveWidget_ = new ui::chart::ChartWidget(wave_, this);
     timeStrip_ = new TimeStrip(this);
+    overlay_ = new Overlay(this);
+    timeLabel_ = new QLabel(this);
+    timeLabel_->setAlignment(Qt::AlignCenter);
+    timeLabel_->setFont(ui::qtFont(ui::Font::system(13)));
+    timeLabel_->setAutoFillBackground(true);
+    colorTimeLabel();
+    menuDelegate_ = std::make_shared<MenuDelegate>(this);
+    indicatorGroup = [](IndicatorGroup group) { return IndicatorModel::loadGroup(group); };
+    ui::setBackground(this, ui::DynamicColor::named("c.bg.main"));
     longPress_ = std::make_unique<ui::LongPressGesture>(this);
     longPress_->action = [this](ui::GestureRecognizer&) { longPressed(); };
     tap_ = std::make_unique<ui::TapGesture>(this);
     tap_->action = [this](ui::GestureRecognizer&) { tapped(); };
     tap_->requireToFail(longPress_.get());  // the release of a long press is no tap
+    loadIndicatorSettings();
 }
 
 void KLineView::longPressed() {
     const auto state = longPress_->state();
     if (state != ui::GestureState::began && state != ui::GestureState::changed) return;
     const QPointF at = longPress_->location();
-    // Only over the charts: the strip under them holds no bars.
-    if (at.y() >= waveWidget_->geometry().bottom() + 1) return;
-    showCrossHair(at.x());
+    // The first chart under the finger: the strip under the charts holds no bars, and a press
+    // there leaves everything as it was (panning stays on).
+    for (auto* widget : {mainWidget_, volumeWidget_, waveWidget_}) {
+        if (!widget->geometry().contains(at.toPoint())) continue;
+        const QPointF local = at - widget->geometry().topLeft();
+        const double value =
+            widget->chart().valueForTouchPoint({local.x(), local.y()}, AxisDependency::left).y;
+        showCrossHairAt(at.x(), widget->chart(), value);
+        return;
+    }
+}
+
+void KLineView::colorTimeLabel() {
+    QPalette p = timeLabel_->palette();
+    QColor bg = ui::namedQColor("c.cell.light");
+    bg.setAlphaF(0.8f);
+    p.setColor(QPalette::Window, bg);
+    p.setColor(QPalette::WindowText, Qt::white);
+    timeLabel_->setPalette(p);
+}
+
+bool KLineView::event(QEvent* event) {
+    if (event->type() == ui::appearanceChangeEvent()) colorTimeLabel();
+    return QWidget::event(event);
+}
+
+void KLineView::setTimeLabelText(const std::string& text) {
+    timeLabel_->setText(QString::fromStdString(text));
+    placeTimeLabel();
+}
+
+void KLineView::placeTimeLabel() {
+    // At the bottom-right corner, 20 points high, as wide as its text.
+    const int w = timeLabel_->text().isEmpty() ? 0 : timeLabel_->sizeHint().width() + 4;
+    timeLabel_->setGeometry(width() - w, height() - 20, w, 20);
+    timeLabel_->raise();
 }
 
 void KLineView::tapped() {
-    if (crossHairShown()) hideCrossHair();
+    onSwitchIndex(tap_->location());
 }
 
 KLineView::~KLineView() = default;
@@ -304,6 +475,9 @@ void KLineView::resizeEvent(QResizeEvent*) {
     timeStrip_->setGeometry(0, waveTop + 130, w, 20);
     volumeWidget_->setGeometry(0, volumeTop, w, 80);
     mainWidget_->setGeometry(0, 0, w, volumeTop);
+    overlay_->setGeometry(0, 0, w, h);
+    overlay_->raise();
+    placeTimeLabel();
     for (auto* chart : {main_.get(), volume_.get(), wave_.get()}) chart->setFrameSize(w, 0);
     main_->setFrameSize(w, volumeTop);
     volume_->setFrameSize(w, 80);
@@ -347,6 +521,8 @@ void KLineView::reloadModels(std::vector<TimeLineBody> bars, bool scrollToEnd) {
     if (scrollToEnd) moveAllToEnd();
     refresh(false);
     isRefresh = false;
+    // Once more when the layout has settled.
+    QTimer::singleShot(200, this, [this] { refresh(false); });
 }
 
 void KLineView::calculateIndicators() {
@@ -364,6 +540,16 @@ void KLineView::calculateIndicators() {
                 break;
             case IndicatorType::BOLL:
                 std::tie(kline_.BOLL, kline_.BOLL_LINE) = BOLL::calculate(bars, p);
+                break;
+            case IndicatorType::SAR:
+                // The setting holds hundredths; fewer than three values take the defaults.
+                std::tie(kline_.SAR, kline_.SAR_LINE) = SAR::calculate(bars, p);
+                break;
+            case IndicatorType::PUBU:
+                std::tie(kline_.PUBU, kline_.PUBU_LINE) = PUBU::calculate(bars, p);
+                break;
+            case IndicatorType::BBI:
+                std::tie(kline_.BBI, kline_.BBI_LINE) = BBI::calculate(bars, p);
                 break;
             default:
                 break;
@@ -384,6 +570,25 @@ void KLineView::calculateIndicators() {
                 break;
             case IndicatorType::RSI:
                 minor_.RSI = RSI::calculate(bars, p);
+                break;
+            case IndicatorType::WR:
+                std::tie(minor_.WR, minor_.WR_LINE) = WR::calculate(bars, firstParamOr(p, 14));
+                break;
+            case IndicatorType::BIAS:
+                std::tie(minor_.BIAS, minor_.BIAS_LINE) = BIAS::calculate(bars, p);
+                break;
+            case IndicatorType::CCI:
+                std::tie(minor_.CCI, minor_.CCI_LINE) = CCI::calculate(bars, firstParamOr(p, 14));
+                break;
+            case IndicatorType::PSY:
+                std::tie(minor_.PSY, minor_.PSY_LINE) = PSY::calculate(bars, p);
+                break;
+            case IndicatorType::CR:
+                // Fewer than four values take the defaults.
+                std::tie(minor_.CR, minor_.CR_LINE) = CR::calculate(bars, p);
+                break;
+            case IndicatorType::DMA:
+                std::tie(minor_.DMA, minor_.DMA_LINE) = DMA::calculate(bars, p);
                 break;
             default:
                 break;
@@ -424,6 +629,15 @@ void KLineView::reloadMainChartData() {
             case IndicatorType::BOLL:
                 data->lineData = BOLL::makeLineData(kline_.BOLL_LINE.get());
                 break;
+            case IndicatorType::SAR:
+                data->scatterData = SAR::makeScatterData(kline_.SAR_LINE.get());
+                break;
+            case IndicatorType::PUBU:
+                data->lineData = PUBU::makeLineData(kline_.PUBU_LINE.get(), p);
+                break;
+            case IndicatorType::BBI:
+                data->lineData = BBI::makeLineData(kline_.BBI_LINE.get());
+                break;
             default:
                 break;
         }
@@ -461,6 +675,24 @@ void KLineView::reloadWaveChartData() {
         case IndicatorType::RSI:
             data->lineData = RSI::makeLineData(minor_.RSI.get(), *wave_, std::nullopt);
             break;
+        case IndicatorType::WR:
+            data->lineData = WR::makeLineData(minor_.WR_LINE.get());
+            break;
+        case IndicatorType::BIAS:
+            data->lineData = BIAS::makeLineData(minor_.BIAS_LINE.get());
+            break;
+        case IndicatorType::CCI:
+            data->lineData = CCI::makeLineData(minor_.CCI_LINE.get());
+            break;
+        case IndicatorType::PSY:
+            data->lineData = PSY::makeLineData(minor_.PSY_LINE.get());
+            break;
+        case IndicatorType::CR:
+            data->lineData = CR::makeLineData(minor_.CR_LINE.get());
+            break;
+        case IndicatorType::DMA:
+            data->lineData = DMA::makeLineData(minor_.DMA_LINE.get());
+            break;
         default:
             break;
     }
@@ -495,6 +727,7 @@ void KLineView::refresh(bool loadMore) {
         IndexRange::updateWaveChartRange(*wave_, minor_, lowIndex, last, waveChoice_->type);
     updateLegends();
     updateTimeLabels();
+    updateLatestPriceMarker();
     for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->update();
 }
 
@@ -542,6 +775,7 @@ void KLineView::chartMoved(CombinedChart& chart) {
     CombinedChart* all[] = {main_.get(), volume_.get(), wave_.get()};
     ui::chart::shareTouchMatrix(chart, all);
     for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->update();
+    if (scrolling) scrolling();
 }
 
 void KLineView::moveAllToEnd() {
@@ -630,29 +864,266 @@ std::optional<std::size_t> KLineView::barIndexForTouch(double x) const {
     if (notEmpty_.empty()) return std::nullopt;
     double value = main_->valueForTouchPoint({x, 0}, AxisDependency::right).x;
     if (!std::isfinite(value)) return std::nullopt;
-    double index = std::clamp(std::round(value), 0.0, static_cast<double>(notEmpty_.size() - 1));
+    // The candle whose centre lies at or left of the finger.
+    double index = std::clamp(std::trunc(value), 0.0, static_cast<double>(notEmpty_.size() - 1));
     return static_cast<std::size_t>(index);
 }
 
 void KLineView::showCrossHair(double x) {
     auto index = barIndexForTouch(x);
     if (!index) return;
+    showCrossHairAt(x, *main_, *notEmpty_[*index].closePrice);
+}
+
+void KLineView::showCrossHairAt(double x, CombinedChart& chart, double value) {
+    auto index = barIndexForTouch(x);
+    if (!index) return;
     currentSelectIndex_ = *index;
     const double bx = static_cast<double>(*index);
-    main_->highlighted =
-        CombinedChart::Highlight{bx, *notEmpty_[*index].closePrice, AxisDependency::right};
-    volume_->highlighted = CombinedChart::Highlight{bx, NAN, AxisDependency::left};
-    wave_->highlighted = CombinedChart::Highlight{bx, NAN, AxisDependency::left};
+    // The vertical line at the bar in all three charts, the horizontal one at the finger in the
+    // chart it is on.
+    for (auto* c : {main_.get(), volume_.get(), wave_.get()}) {
+        c->highlighted =
+            CombinedChart::Highlight{bx, c == &chart ? value : NAN, AxisDependency::left};
+    }
     for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->setPanEnabled(false);
-    updateReadOut(*notEmpty_[*index].closePrice, false);
+    updateReadOut(std::isfinite(value) ? value : 0, false);
+    recomputeReadOutPlace(main_->pixelForValues(bx, 0, AxisDependency::right).x);
     updateLegends();
+    overlay_->update();
     for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->update();
 }
 
 void KLineView::hideCrossHair() {
     for (auto* chart : {main_.get(), volume_.get(), wave_.get()}) chart->highlighted.reset();
     for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->setPanEnabled(true);
+    if (main_->data()) {
+        currentSelectIndex_ =
+            static_cast<std::size_t>(std::max(0.0, std::floor(main_->highestVisibleX())));
+    }
     refresh(false);
+    overlay_->update();
+}
+
+void KLineView::clearCharts() {
+    for (auto* chart : {volume_.get(), wave_.get(), main_.get()}) {
+        chart->setData(std::make_shared<CombinedChartData>());
+    }
+    refresh(true);
+    markerTop_.reset();
+    overlay_->update();
+}
+
+void KLineView::loadIndicatorSettings() {
+    const auto& settings = Global::lineSettings();
+    if (!settings) return;
+    auto firstEnabled = [this](IndicatorGroup group) -> std::optional<IndicatorChoice> {
+        for (const auto& m : indicatorGroup(group)) {
+            if (m.enable) return IndicatorChoice::from(m);
+        }
+        return std::nullopt;
+    };
+    trendChoice_.reset();
+    if (settings->klineTrend) trendChoice_ = IndicatorChoice::from(*settings->klineTrend);
+    volumeChoice_ = settings->klineVolume
+                        ? std::optional(IndicatorChoice::from(*settings->klineVolume))
+                        : firstEnabled(IndicatorGroup::volume);
+    waveChoice_ = settings->klineWave ? std::optional(IndicatorChoice::from(*settings->klineWave))
+                                      : firstEnabled(IndicatorGroup::wave);
+}
+
+void KLineView::reloadIndicatorSettings() {
+    if (notEmpty_.empty()) return;
+    std::optional<IndicatorModel> models[3];
+    std::optional<IndicatorChoice>* fields[3] = {&trendChoice_, &volumeChoice_, &waveChoice_};
+    const IndicatorGroup groups[3] = {IndicatorGroup::trend, IndicatorGroup::volume,
+                                      IndicatorGroup::wave};
+    for (int i = 0; i < 3; ++i) {
+        auto& field = *fields[i];
+        if (!field) continue;
+        std::vector<IndicatorModel> enabled;
+        for (auto& m : indicatorGroup(groups[i])) {
+            if (m.enable) enabled.push_back(std::move(m));
+        }
+        if (enabled.empty()) {
+            field.reset();
+            continue;
+        }
+        auto same = std::find_if(enabled.begin(), enabled.end(),
+                                 [&](const IndicatorModel& m) { return m.type == field->type; });
+        models[i] = same != enabled.end() ? *same : enabled.front();
+        field = IndicatorChoice::from(*models[i]);
+    }
+    if (const auto& settings = Global::lineSettings()) {
+        settings->klineTrend = models[0];
+        settings->klineVolume = models[1];
+        settings->klineWave = models[2];
+    }
+    if (!quote_) return;
+    // The last quote again, without its volume: it is already in the newest bar.
+    updateQuote(*quote_, std::nullopt);
+    // The trend lines are built again too: their parameters may have changed.
+    reloadMainChartData();
+    refresh(false);
+}
+
+double KLineView::legendHeight() const {
+    const auto& legend = main_->legend();
+    return legend.neededHeight + legend.formSize + legend.yOffset;
+}
+
+void KLineView::onSwitchIndex(QPointF at) {
+    if (notEmpty_.empty()) return;
+    if (crossHairShown()) {
+        hideCrossHair();
+        return;
+    }
+    if (menuView_) {
+        menuView_->hide();
+        menuView_->deleteLater();
+        menuView_.clear();
+        return;
+    }
+    // The first chart under the tap: volume, wave, then the main chart; none in the strip.
+    ui::chart::ChartWidget* charts[] = {volumeWidget_, waveWidget_, mainWidget_};
+    ui::chart::ChartWidget* hit = nullptr;
+    for (auto* chart : charts) {
+        if (chart->geometry().contains(at.toPoint())) {
+            hit = chart;
+            break;
+        }
+    }
+    if (!hit) return;
+    const double y = hit->geometry().top(), h = hit->geometry().height();
+    int type = 0;
+    std::string label, centerText;
+    double top = 120;
+    std::vector<CircleMenuItem> items;
+    auto enabledOf = [&](IndicatorGroup group) {
+        for (auto& m : indicatorGroup(group)) {
+            if (m.enable) items.emplace_back(std::move(m));
+        }
+    };
+    if (hit == mainWidget_) {
+        if (at.x() < mainWidget_->width() / 2.0) {
+            type = 2, label = "kline", centerText = "K线周期";
+            for (const auto& c : Pref::enabledKlineCycles()) items.emplace_back(c);
+        } else {
+            type = 1, label = "trend", centerText = "主图指标";
+            enabledOf(IndicatorGroup::trend);
+        }
+    } else if (hit == volumeWidget_) {
+        type = 3, label = "volume", centerText = "副图指标";
+        enabledOf(IndicatorGroup::volume);
+        top = y + 100 - (125 - 0.5 * h);
+    } else {
+        type = 4, label = "wave", centerText = "副图指标";
+        enabledOf(IndicatorGroup::wave);
+        const double half = 125 - 0.5 * h;
+        top = height() < half + h + y ? height() - 155 : y + 100 - half;
+    }
+    if (auto d = delegate_.lock()) d->menuWillShow();
+    QWidget* host = window();
+    menuView_ =
+        new CircleMenuView(centerText, type, label, items, menuDelegate_, host->rect(), top, host);
+    menuView_->show();
+    menuView_->raise();
+}
+
+void KLineView::onSwitchMenu(const CircleMenuData& data, int type) {
+    menuView_.clear();
+    if (const auto* text = std::get_if<std::string>(&data)) {
+        if (*text == "clear") {
+            setIndicator(type, std::nullopt, true);
+        } else if (*text == "setting") {
+            if (auto d = delegate_.lock()) d->openSettings(type == 2 ? 2 : 1);
+        }
+    } else if (const auto* model = std::get_if<IndicatorModel>(&data)) {
+        setIndicator(type, *model, false);
+    } else if (const auto* cycle = std::get_if<KlineCycleModel>(&data)) {
+        if (auto d = delegate_.lock()) d->selectCycle(*cycle);
+    }
+}
+
+void KLineView::setIndicator(int menuType, const std::optional<IndicatorModel>& model, bool clear) {
+    std::optional<IndicatorChoice>* field = menuType == 1   ? &trendChoice_
+                                            : menuType == 3 ? &volumeChoice_
+                                            : menuType == 4 ? &waveChoice_
+                                                            : nullptr;
+    if (!field) return;
+    const bool bothAbsent = !*field && (!model || (menuType == 1 && clear));
+    const bool sameType = *field && model && !clear && (*field)->type == model->type;
+    if (bothAbsent || sameType) return;
+    std::optional<IndicatorModel> stored = model;
+    if (menuType == 1 && clear) stored.reset();
+    *field = stored ? std::optional(IndicatorChoice::from(*stored)) : std::nullopt;
+    if (const auto& settings = Global::lineSettings()) {
+        (menuType == 1   ? settings->klineTrend
+         : menuType == 3 ? settings->klineVolume
+                         : settings->klineWave) = stored;
+    }
+    calculateIndicators();
+    if (menuType == 1) reloadMainChartData();
+    if (menuType == 3) reloadVolumeChartData();
+    if (menuType == 4) reloadWaveChartData();
+    refresh(false);
+    if (menuType == 1) {
+        if (auto d = delegate_.lock()) d->legendHeightChanged(legendHeight());
+    }
+}
+
+std::optional<TimeLineBody> KLineView::valueForPoint(QPointF point) const {
+    const double x = main_->valueForTouchPoint({point.x(), point.y()}, AxisDependency::left).x;
+    if (!std::isfinite(x) || x < 0) return std::nullopt;
+    const double i = std::trunc(x);
+    if (i >= static_cast<double>(notEmpty_.size())) return std::nullopt;
+    return notEmpty_[static_cast<std::size_t>(i)];
+}
+
+std::optional<QPointF> KLineView::lastCandlePoint(const std::optional<std::string>& time,
+                                                  double price) const {
+    Log::debug(time ? *time : std::string("-----"));
+    auto it = std::find_if(notEmpty_.begin(), notEmpty_.end(),
+                           [&](const TimeLineBody& bar) { return bar.time == time; });
+    if (it == notEmpty_.end() || !main_->data() || !main_->data()->candleData) return std::nullopt;
+    auto set = main_->data()->candleData->dataSetByLabel(kCandleLabel);
+    if (!set) return std::nullopt;
+    const auto index = static_cast<std::size_t>(it - notEmpty_.begin());
+    if (index >= set->entries().size()) return std::nullopt;
+    const auto p = main_->pixelForValues(set->entries()[index].x, price, AxisDependency::left);
+    return QPointF(p.x, p.y);
+}
+
+void KLineView::updateLatestPriceMarker() {
+    markerTop_.reset();
+    if (!main_->data() || !main_->data()->candleData) return;
+    auto set = main_->data()->candleData->dataSetByLabel(kCandleLabel);
+    if (!set) return;
+    const double x = set->entries().empty() ? 0 : set->entries().back().x;
+    const double lp = quote_ ? quote_->lp : 0;
+    const auto p = main_->pixelForValues(x, lp, AxisDependency::left);
+    if (!std::isfinite(p.y)) return;
+    // From the main chart into the overlay, which starts at the view's top as the chart does.
+    const double y = p.y + mainWidget_->geometry().top();
+    markerTop_ = std::max(0.0, y - 3);
+    overlay_->update();
+}
+
+void KLineView::recomputeReadOutPlace(double crossHairX) {
+    const double w = width();
+    if (readOutX_ < 0) readOutX_ = w - kReadOutWidth;
+    if (crossHairX > w - kReadOutWidth) {
+        readOutX_ = 0;
+    } else if (crossHairX < kReadOutWidth) {
+        readOutX_ = w - kReadOutWidth;
+    }
+}
+
+std::optional<QRectF> KLineView::readOutFrame() const {
+    if (!crossHairShown()) return std::nullopt;
+    const double x = readOutX_ < 0 ? width() - kReadOutWidth : readOutX_;
+    const double rowHeight = QFontMetricsF(ui::qtFont(ui::Font::system(12))).height();
+    return QRectF(x, legendHeight(), kReadOutWidth, 2 + kReadOutRows * (rowHeight + 2));
 }
 
 }  // namespace fc

@@ -1,21 +1,27 @@
 #pragma once
 
+#include <QtCore/qpointer.h>
+#include <QtWidgets/qlabel.h>
 #include <QtWidgets/qwidget.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/app_clock.h"
+#include "charts/circle_menu_view.h"
 #include "charts/kline_alert_view.h"
 #include "indicators/index_calculate_body.h"
 #include "model/indicator_type.h"
 #include "model/kline_cycle_model.h"
 #include "model/quote.h"
 #include "model/time_line.h"
+#include "store/indicator_group.h"
+#include "store/indicator_model.h"
 #include "ui/chart/chart_widget.h"
 #include "ui/chart/combined_chart.h"
 
@@ -27,6 +33,16 @@ public:
     virtual ~ChartsDelegate() = default;
     // The user scrolled to the first bar: older bars are wanted before the bar at `maxX`.
     virtual void loadMore(double maxX) = 0;
+    // The time line wants one earlier day more (or fewer).
+    virtual void changeDayBack(bool increase) { (void)increase; }
+    // The main chart's legend now needs this height (the drawing layers' top margin).
+    virtual void legendHeightChanged(double height) { (void)height; }
+    // A circular menu is about to open.
+    virtual void menuWillShow() {}
+    // A cycle was chosen in the circular menu.
+    virtual void selectCycle(const std::optional<KlineCycleModel>& cycle) { (void)cycle; }
+    // "setting" was chosen: 1 the indicator settings, 2 the cycle settings.
+    virtual void openSettings(int type) { (void)type; }
 };
 
 // An indicator chosen for one of the charts, with its parameters as set.
@@ -36,6 +52,8 @@ struct IndicatorChoice {
 
     // The parameters that are not 0, in order: what the calculators and legends get.
     std::vector<int> nonZeroParams() const;
+
+    static IndicatorChoice from(const IndicatorModel& model);
 };
 
 // The start of the bar of `cycle` that holds `now`, on the cycle's grid in the market's zone: a
@@ -48,9 +66,6 @@ TimePoint barStartOnGrid(TimePoint now, const KlineCycleModel& cycle);
 // and without a cycle, "MM/dd" for days, "yyyy-MM" for weeks, months and seasons, "yyyy" for
 // years.
 const char* timeLabelPattern(const std::optional<KlineCycleModel>& cycle);
-
-// The length of one bar of `cycle` in seconds (a season is four 30-day months, a year 365 days).
-std::int64_t cycleSeconds(const KlineCycleModel& cycle);
 
 // The candlestick chart of one contract in one cycle: the main chart (candles on the left value
 // axis, which the right one follows, and the trend indicator), the volume chart and the wave
@@ -74,6 +89,47 @@ public:
     // shows candles alone, without a legend).
     void setIndicators(std::optional<IndicatorChoice> trend, std::optional<IndicatorChoice> volume,
                        std::optional<IndicatorChoice> wave);
+    const std::optional<IndicatorChoice>& trend() const { return trendChoice_; }
+    const std::optional<IndicatorChoice>& volume() const { return volumeChoice_; }
+    const std::optional<IndicatorChoice>& wave() const { return waveChoice_; }
+
+    // The indicators of a group as stored (the menus and the settings read them through this;
+    // by default the stored settings of the app's database).
+    std::function<std::vector<IndicatorModel>(IndicatorGroup)> indicatorGroup;
+    // The indicators of the shared chart settings; without a stored volume or wave indicator the
+    // first enabled one of its group. Nothing changes without shared settings.
+    void loadIndicatorSettings();
+    // Takes changed indicator settings: each chart keeps its indicator while it is enabled (with
+    // its parameters as now stored), else shows the first enabled one of its group, else none;
+    // then computes and draws again with the stored quote. The volume of the last quote is not
+    // added to the newest bar a second time.
+    void reloadIndicatorSettings();
+
+    // A tap at `at` (view points): hides the cross-hair, closes an open menu, or opens the menu of
+    // the chart under it (the cycles on the main chart's left half, the trend indicators on its
+    // right half, the volume or the wave indicators on the sub charts).
+    void onSwitchIndex(QPointF at);
+    CircleMenuView* menuView() const { return menuView_.data(); }
+    // A choice of the circular menu of `type`.
+    void onSwitchMenu(const CircleMenuData& data, int type);
+    // Shows `model` in the chart of the menu type (1 trend, 3 volume, 4 wave); "clear" removes the
+    // trend indicator. Choosing the indicator already shown changes nothing.
+    void setIndicator(int menuType, const std::optional<IndicatorModel>& model, bool clear);
+    // The height the main chart's legend takes.
+    double legendHeight() const;
+
+    // For the drawing tools: the bar at a point of the main chart, and the point of the bar with
+    // the time `time` at `price`. Both count the bars the chart shows (those with all prices);
+    // nothing where there is no such bar.
+    std::optional<TimeLineBody> valueForPoint(QPointF point) const;
+    std::optional<QPointF> lastCandlePoint(const std::optional<std::string>& time,
+                                           double price) const;
+
+    // The top of the latest-price marker (12 points wide at the right edge), in view points;
+    // nothing before there are candles.
+    std::optional<double> latestPriceMarkerTop() const { return markerTop_; }
+    // Where the read-out panel is drawn while the cross-hair is shown.
+    std::optional<QRectF> readOutFrame() const;
 
     // Replaces every bar and redraws; with `scrollToEnd` the newest bars come to the right edge,
     // otherwise the view port stays (after paging the same x then shows older bars). Without a
@@ -113,9 +169,17 @@ public:
     const KLineAlertView& readOut() const { return readOut_; }
 
     bool isRefresh = true;  // a request for older bars is outstanding
+    // Called after every pan or zoom of any of the charts.
+    std::function<void()> scrolling;
+    // The host's countdown to the next bar, in the bottom-right corner.
+    void setTimeLabelText(const std::string& text);
+    QLabel& timeLabel() { return *timeLabel_; }
+    // Empties the three charts (the bars and indicator choices stay) and refreshes.
+    void clearCharts();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void setUpMainChart();
@@ -129,6 +193,11 @@ private:
     void updateTimeLabels();
     void longPressed();
     void tapped();
+    void updateLatestPriceMarker();
+    void showCrossHairAt(double x, ui::chart::CombinedChart& chart, double value);
+    void placeTimeLabel();
+    void colorTimeLabel();
+    void recomputeReadOutPlace(double crossHairX);
     void updateReadOut(double price, bool keepPrice);
     void chartMoved(ui::chart::CombinedChart& chart);
     void moveAllToEnd();
@@ -149,6 +218,14 @@ private:
     std::unique_ptr<ui::TapGesture> tap_;
     class TimeStrip;
     QWidget* timeStrip_ = nullptr;
+    class Overlay;
+    QWidget* overlay_ = nullptr;
+    QLabel* timeLabel_ = nullptr;
+    std::optional<double> markerTop_;
+    double readOutX_ = -1;  // the panel's left edge; below 0: at the right edge
+    QPointer<CircleMenuView> menuView_;
+    class MenuDelegate;
+    std::shared_ptr<MenuDelegate> menuDelegate_;
     std::shared_ptr<ui::chart::CombinedChart> main_, volume_, wave_;
     ui::chart::ChartWidget* mainWidget_ = nullptr;
     ui::chart::ChartWidget* volumeWidget_ = nullptr;

@@ -56,6 +56,11 @@ TEST(IndexAlertTest, FixedShapeLegends) {
         {"ties away from zero",
          [&](Chart& c) { IndexAlert::setKDLegend(c, 2, 0.125, -0.125); },
          {"KD(9,3,3)@9", "K:0.13@1", "D:-0.13@9"}},
+        {"KD named by its parameters",
+         [&](Chart& c) {
+             IndexAlert::setKDLegend(c, std::vector{5, 2, 2}, 2, 1, 2);
+         },
+         {"KD(5,2,2)@9", "K:1.00@1", "D:2.00@9"}},
         {"KDJ",
          [&](Chart& c) { IndexAlert::setKDJLegend(c, macd, 3, 1, 2, 3); },
          {"KDJ(12,26,9)@9", "K:1.000@1", "D:2.000@9", "J:3.000@3"}},

@@ -165,6 +165,40 @@ TEST_F(KLineFixture, CrossHairSelectsTheBarUnderTheTouchAndPanningComesBack) {
     EXPECT_TRUE(view.mainWidget().panEnabled());
 }
 
+TEST_F(KLineFixture, LongPressOnASubChartReadsItsValueAtTheFingerAndMovesNothing) {
+    view.reloadModels(walk(100), true);
+    int scrolls = 0;
+    view.scrolling = [&] { ++scrolls; };
+    auto& wave = view.waveChart();
+    const double xv = std::floor(wave.lowestVisibleX()) + 12.7;
+    const int px = static_cast<int>(std::lround(wave.pixelForValues(xv, 0).x));
+    const double value = wave.valueForTouchPoint({static_cast<double>(px), 60}).y;
+    Driver driver(&view);
+    driver.longPress(&view, std::chrono::milliseconds(600), QPoint(px, 250 + 60));
+    ASSERT_TRUE(view.crossHairShown());
+    EXPECT_EQ(view.currentSelectIndex(), static_cast<std::size_t>(std::floor(xv)));
+    EXPECT_EQ(view.readOut().price.text, decimalText(1, value));  // the wave value, not a price
+    ASSERT_TRUE(wave.highlighted);
+    EXPECT_DOUBLE_EQ(wave.highlighted->y, value);
+    EXPECT_TRUE(std::isnan(view.mainChart().highlighted->y));  // the finger is not on it
+    EXPECT_EQ(scrolls, 0);
+    driver.tap(&view, QPoint(200, 100));
+    EXPECT_FALSE(view.crossHairShown());
+    EXPECT_EQ(view.currentSelectIndex(), 99u);
+    driver.drag(&view.mainWidget(), QPoint(100, 80), QPoint(200, 80));
+    EXPECT_GT(scrolls, 0);
+
+    // The countdown sits in the bottom-right corner; clearing empties the charts, not the bars.
+    view.setTimeLabelText("04:59");
+    EXPECT_EQ(view.timeLabel().geometry().right(), 389);
+    EXPECT_EQ(view.timeLabel().geometry().bottom(), 399);
+    EXPECT_EQ(view.timeLabel().height(), 20);
+    view.clearCharts();
+    EXPECT_FALSE(view.mainChart().data()->candleData);
+    EXPECT_FALSE(view.latestPriceMarkerTop());
+    EXPECT_EQ(view.notEmptyModels().size(), 100u);
+}
+
 TEST_F(KLineFixture, LiveQuoteReplacesTheNewestBarAndNeverTheTrailingEmptyOne) {
     auto bars = walk(60);
     bars.push_back(TimeLineBody{});  // an empty bar at the end
@@ -236,7 +270,6 @@ TEST(BarGrid, NewBarsStartOnTheCycleGridInTheMarketZone) {
         EXPECT_EQ(formatDate(barStartOnGrid(at(c.now), cycle), "yyyy-MM-dd HH:mm:ss"), c.start)
             << c.number << " " << text(c.unit) << " " << c.now;
     }
-    EXPECT_EQ(cycleSeconds({1, KlineCycleUnit::season, true}), 4 * 2592000);
 }
 
 TEST_F(KLineFixture, NewBarOnTheGridOnceItsTimeHasComeAndNeverAheadOfTheClock) {

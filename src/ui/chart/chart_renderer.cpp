@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/decimal.h"
 #include "ui/dynamic_color.h"
 #include "ui/text_metrics.h"
 
@@ -139,6 +140,59 @@ void drawCandles(QPainter& painter, const CombinedChart& chart, const CandleChar
                 painter.drawRect(body.adjusted(0.5, 0.5, -0.5, -0.5));
             }
         }
+    }
+}
+
+// A price with exactly `decimals` fraction digits, rounded half away from zero.
+std::string priceText(double value, int decimals) {
+    decimals = std::clamp(decimals, 0, 15);
+    std::string text = fc::Decimal::fromDouble(value).rounded(decimals).toString();
+    if (decimals == 0) return text;
+    auto dot = text.find('.');
+    if (dot == std::string::npos) {
+        text += '.';
+        dot = text.size() - 1;
+    }
+    const auto have = text.size() - dot - 1;
+    if (have < static_cast<std::size_t>(decimals))
+        text.append(static_cast<std::size_t>(decimals) - have, '0');
+    return text;
+}
+
+// The highest high and the lowest low of the visible candles, each written beside its candle
+// with a short line pointing at it, towards the middle of the chart.
+void drawCandlePriceLabels(QPainter& painter, const CombinedChart& chart,
+                           const CandleChartData& data) {
+    const double from = chart.lowestVisibleX(), to = chart.highestVisibleX();
+    for (const auto& set : data.dataSets()) {
+        if (!set || !set->visible) continue;
+        const CandleEntry* highest = nullptr;
+        const CandleEntry* lowest = nullptr;
+        for (const CandleEntry& e : set->entries()) {
+            if (e.x < from - 0.5 || e.x > to + 0.5) continue;
+            if (!std::isfinite(e.high) || !std::isfinite(e.low)) continue;
+            if (!highest || e.high > highest->high) highest = &e;
+            if (!lowest || e.low < lowest->low) lowest = &e;
+        }
+        if (!highest || !lowest) continue;
+        const ViewPortHandler& vp = chart.viewPortHandler();
+        const Transformer& t = *chart.transformer(set->axisDependency);
+        const Font font = Font::system(10);
+        auto label = [&](double x, double y, const Color& color) {
+            const Point at = t.pixelForValues(x, y);
+            if (!finite(at)) return;
+            const bool toRight = at.x < vp.contentLeft() + vp.contentWidth() / 2.0;
+            const double end = at.x + (toRight ? 12.0 : -12.0);
+            painter.setPen(makePen(color, 0.5));
+            painter.drawLine(QPointF(at.x, at.y), QPointF(end, at.y));
+            const double textY = std::clamp(at.y, vp.contentTop() + 6.0, vp.contentBottom() - 6.0);
+            drawText(painter, priceText(y, chart.candlePriceLabels.decimals), font, color,
+                     QPointF(end + (toRight ? 2.0 : -2.0), textY),
+                     (toRight ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+        };
+        label(highest->x, highest->high, chart.candlePriceLabels.highestPriceColor);
+        label(lowest->x, lowest->low, chart.candlePriceLabels.lowestPriceColor);
+        return;  // the first candle set only
     }
 }
 
@@ -446,6 +500,7 @@ void drawChart(QPainter& painter, const CombinedChart& chart) {
         }
     }
     if (data.scatterData) drawScatter(painter, chart, *data.scatterData, visible);
+    if (data.candleData) drawCandlePriceLabels(painter, chart, *data.candleData);
     painter.restore();
 
     drawLimitLines(painter, chart, chart.leftAxis(), false);

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QtWidgets/qwidget.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "model/kline_quote_content_type.h"
+#include "model/quote.h"
+
+namespace fc {
+
+class ChartLabel;
+
+// One row of figures in the quote header: a title, a main figure and a second one.
+class StockItemView : public QWidget {
+public:
+    explicit StockItemView(QWidget* parent = nullptr);
+
+    // The title, the main figure in a named colour and the second figure (empty: nothing).
+    void update(const std::string& title, std::string_view color, const std::string& price,
+                const std::string& number);
+    // The title with "--" as both figures in the flat colour.
+    void reset(const std::string& title);
+
+    ChartLabel& typeLabel() { return *typeLabel_; }
+    ChartLabel& priceLabel() { return *priceLabel_; }
+    ChartLabel& numLabel() { return *numLabel_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void layoutLabels();
+
+    ChartLabel* typeLabel_;
+    ChartLabel* priceLabel_;
+    ChartLabel* numLabel_;
+};
+
+// The quote header over the charts: the latest price in large type with the change and change
+// rate under it on the right half, and on the left three rows of figures chosen by the user's
+// quote content setting, which is read again at every update.
+class StockInfoView : public QWidget {
+public:
+    explicit StockInfoView(std::optional<RspQuote> quote = std::nullopt, QWidget* parent = nullptr);
+
+    // Shows a quote: the latest price ("--" before the first trade), "change/rate%" and the rows;
+    // prices at the quote's decimals, coloured against the previous settlement price.
+    void updateQuote(const RspQuote& quote);
+    // Every figure back to "--" in the flat colour, with the titles of the present setting.
+    void reloadItems();
+
+    const std::optional<RspQuote>& quote() const { return quote_; }
+    KlineQuoteContentType klineQuoteContentType = KlineQuoteContentType::askBidPosiiton;
+
+    ChartLabel& latestPriceLabel() { return *latestPriceLabel_; }
+    ChartLabel& chgLabel() { return *chgLabel_; }
+    StockItemView& row(int i) { return i == 0 ? *leftView1_ : i == 1 ? *leftView2_ : *leftView3_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildLayout();
+
+    ChartLabel* latestPriceLabel_;
+    ChartLabel* chgLabel_;
+    StockItemView* leftView1_;
+    StockItemView* leftView2_;
+    StockItemView* leftView3_;
+    std::optional<RspQuote> quote_;
+};
+
+}  // namespace fc
