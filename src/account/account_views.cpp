@@ -7,6 +7,7 @@
 
 #include "shell/base_nav_view.h"
 #include "shell/base_vc.h"
+#include "ui/dynamic_color.h"
 #include "ui/hud.h"
 #include "ui/named_image.h"
 #include "ui/safe_area.h"
@@ -54,7 +55,10 @@ private:
 RightButton* rightButtonOf(TitleNavView& bar) {
     bar.runSetup();
     QWidget* row = bar.contentView();
-    auto* button = row->findChild<RightButton*>(QString(), Qt::FindDirectChildrenOnly);
+    RightButton* button = nullptr;
+    for (QObject* child : row->children()) {
+        if (auto* found = dynamic_cast<RightButton*>(child)) button = found;
+    }
     if (button == nullptr) {
         button = new RightButton(row);
         button->hide();  // hidden until a screen shows it
@@ -85,6 +89,21 @@ QToolButton* navRightButton(TitleNavView& bar) {
 
 void setNavRightAction(TitleNavView& bar, std::function<void()> action) {
     rightButtonOf(bar)->action = std::move(action);
+}
+
+void setInk(QWidget* widget, std::string_view colorName) {
+    const QColor color = ui::namedQColor(colorName);
+    QPalette p = widget->palette();
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        p.setColor(role, color);
+    }
+    widget->setPalette(p);
+}
+
+void setPlaceholderInk(QWidget* field, std::string_view colorName) {
+    QPalette p = field->palette();
+    p.setColor(QPalette::PlaceholderText, ui::namedQColor(colorName));
+    field->setPalette(p);
 }
 
 int navBarBottom() {

@@ -18,12 +18,6 @@ namespace fc {
 
 namespace {
 
-void setColor(QWidget* w, QPalette::ColorRole role, std::string_view name) {
-    QPalette p = w->palette();
-    p.setColor(role, ui::namedQColor(name));
-    w->setPalette(p);
-}
-
 QFont systemFont(QWidget* w, double size) {
     QFont font = w->font();
     font.setPointSizeF(size);
@@ -46,7 +40,7 @@ BindCardCell::BindCardCell(QWidget* parent) : QWidget(parent) {
     const QFont font = systemFont(leftTitle_, 16);
     leftTitle_->setFont(font);
     leftTitle_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setColor(leftTitle_, QPalette::WindowText, "c.main");
+    setInk(leftTitle_, "c.main");
     leftTitle_->setFixedWidth(static_cast<int>(
         std::ceil(QFontMetricsF(font).horizontalAdvance(QStringLiteral("账户名称：")))));
     container_ = new QWidget(this);
@@ -56,7 +50,7 @@ BindCardCell::BindCardCell(QWidget* parent) : QWidget(parent) {
     inputTF_->setParent(container_);
     inputTF_->setObjectName(QStringLiteral("inputTF"));
     inputTF_->setFrame(false);
-    setColor(inputTF_, QPalette::Text, "c.main");
+    setInk(inputTF_, "c.main");
     // The return key only ends editing.
     QObject::connect(inputTF_, &QLineEdit::returnPressed, inputTF_,
                      [tf = inputTF_.data()] { tf->clearFocus(); });
@@ -76,7 +70,7 @@ void BindCardCell::configure() {
                 lblInput_->setObjectName(QStringLiteral("lblInput"));
             }
             lblInput_->setFont(inputTF_->font());
-            setColor(lblInput_, QPalette::WindowText, "c.main");
+            setInk(lblInput_, "c.main");
             lblInput_->setText(QFontMetrics(inputTF_->font())
                                    .elidedText(inputTF_->text(), Qt::ElideLeft, inputTF_->width()));
             lblInput_->setGeometry(inputTF_->geometry());
@@ -96,7 +90,7 @@ void BindCardCell::configure() {
     }
     if (!cellInfo->placeholder.empty()) {
         inputTF_->setPlaceholderText(QString::fromStdString(cellInfo->placeholder));
-        setColor(inputTF_, QPalette::PlaceholderText, "c.secondary");
+        setPlaceholderInk(inputTF_, "c.secondary");
     }
     inputTF_->isStrictInput = cellInfo->isStrictInput;
     inputTF_->setAttribute(Qt::WA_TransparentForMouseEvents, cellInfo->isStrictInput);
@@ -158,7 +152,7 @@ void BindCardVC::viewDidLoad() {
     saveButton_->setFlat(true);
     saveButton_->setFixedHeight(44);
     ui::setBackground(saveButton_, ui::DynamicColor::named("c.btn.gray"));
-    setColor(saveButton_, QPalette::ButtonText, "c.main");
+    setInk(saveButton_, "c.main");
     QObject::connect(saveButton_, &QPushButton::clicked, saveButton_, [weak] {
         if (auto self = std::static_pointer_cast<BindCardVC>(weak.lock())) self->save();
     });

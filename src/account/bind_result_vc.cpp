@@ -98,12 +98,6 @@ void sendAuthInfoQuery(HttpCompletion completion) {
                      true, std::move(completion));
 }
 
-void setTextColor(QWidget* w, QPalette::ColorRole role, std::string_view name) {
-    QPalette p = w->palette();
-    p.setColor(role, ui::namedQColor(name));
-    w->setPalette(p);
-}
-
 }  // namespace
 
 BindResultCell::BindResultCell(QWidget* parent) : QWidget(parent) {
@@ -119,7 +113,7 @@ void BindResultCell::setupUI() {
     QFont font = titleLabel_->font();
     font.setPointSizeF(15);
     titleLabel_->setFont(font);
-    setTextColor(titleLabel_, QPalette::WindowText, "c.main");
+    setInk(titleLabel_, "c.main");
     titleLabel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     valueLabel_ = new QLabel(this);
     valueLabel_->setObjectName(QStringLiteral("valueLabel"));
@@ -127,7 +121,7 @@ void BindResultCell::setupUI() {
     valueLabel_->setWordWrap(true);
     valueLabel_->setMaximumHeight(2 * QFontMetrics(font).lineSpacing());
     valueLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setTextColor(valueLabel_, QPalette::WindowText, "c.main");
+    setInk(valueLabel_, "c.main");
     actionButton_ = new QPushButton(this);
     actionButton_->setObjectName(QStringLiteral("actionButton"));
     QFont buttonFont = actionButton_->font();
@@ -135,7 +129,7 @@ void BindResultCell::setupUI() {
     actionButton_->setFont(buttonFont);
     actionButton_->setFlat(true);
     ui::setBackground(actionButton_, ui::DynamicColor::named("c.btn.gray"));
-    setTextColor(actionButton_, QPalette::ButtonText, "c.main");
+    setInk(actionButton_, "c.main");
     const int width = static_cast<int>(std::ceil(
                           QFontMetricsF(buttonFont).horizontalAdvance(QStringLiteral("绑定")))) +
                       16;
@@ -167,6 +161,7 @@ void BindResultVC::viewDidLoad() {
     tableView_->setObjectName(QStringLiteral("tableView"));
     tableView_->setSelectionMode(QAbstractItemView::NoSelection);
     tableView_->setSeparatorColor(ui::DynamicColor::named("c.separator"));
+    ui::setBackground(tableView_, std::nullopt);
     ui::setBackground(tableView_->viewport(), std::nullopt);
     model_ = new QStandardItemModel(tableView_);
     tableView_->setModel(model_);

@@ -18,12 +18,6 @@ QString qText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-void setTextColor(QLabel* label, std::string_view name) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, ui::namedQColor(name));
-    label->setPalette(p);
-}
-
 }  // namespace
 
 CompanyListVC::CompanySectionHeader::CompanySectionHeader(QWidget* parent) : QWidget(parent) {
@@ -36,7 +30,7 @@ CompanyListVC::CompanySectionHeader::CompanySectionHeader(QWidget* parent) : QWi
     inner->setContentsMargins(8, 0, 0, 0);
     titleLabel_ = new QLabel(bg_);
     titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-    setTextColor(titleLabel_, "c.main");
+    setInk(titleLabel_, "c.main");
     inner->addWidget(titleLabel_, 0, Qt::AlignVCenter);
     inner->addStretch();
 }
@@ -60,6 +54,7 @@ void CompanyListVC::setupUI() {
     layout->setSpacing(0);
     tableView_ = new BaseTableView(view());
     tableView_->setObjectName(QStringLiteral("tableView"));
+    ui::setBackground(tableView_, std::nullopt);
     ui::setBackground(tableView_->viewport(), std::nullopt);
     tableView_->setSelectionMode(QAbstractItemView::NoSelection);
     model_ = new QStandardItemModel(tableView_);
@@ -114,7 +109,7 @@ void CompanyListVC::reloadData() {
             cellLayout->setContentsMargins(16, 0, 0, 0);
             auto* label = new QLabel(qText(group.items[r].name), cell);
             label->setObjectName(QStringLiteral("1000"));
-            setTextColor(label, "c.main");
+            setInk(label, "c.main");
             cellLayout->addWidget(label);
             cell->onTap = [this, s, r] { selectCompany(static_cast<int>(s), static_cast<int>(r)); };
             widgets.emplace_back(model_->rowCount() - 1, cell);
@@ -138,7 +133,7 @@ void CompanyListVC::reloadData() {
         QFont font = letter->font();
         font.setPointSizeF(11);
         letter->setFont(font);
-        setTextColor(letter, "c.main");
+        setInk(letter, "c.main");
         entryLayout->addWidget(letter);
         entry->onTap = [this, s] { scrollToSection(static_cast<int>(s)); };
         indexLayout->addWidget(entry);

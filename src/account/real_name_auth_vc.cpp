@@ -16,23 +16,7 @@
 
 namespace fc {
 
-namespace {
-
-void setTextColor(QWidget* w, std::string_view name) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, ui::namedQColor(name));
-    p.setColor(QPalette::Text, ui::namedQColor(name));
-    w->setPalette(p);
-}
-
-void setPlaceholder(QLineEdit* field, const QString& text) {
-    field->setPlaceholderText(text);
-    QPalette p = field->palette();
-    p.setColor(QPalette::PlaceholderText, ui::namedQColor("c.secondary"));
-    field->setPalette(p);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void PhotoView::setImage(QImage image) {
     image_ = std::move(image);
@@ -82,7 +66,7 @@ void RealNameAuthSectionHeader::setupUI() {
     QFont font = titleLabel_->font();
     font.setPointSizeF(16);
     titleLabel_->setFont(font);
-    setTextColor(titleLabel_, "c.main");
+    setInk(titleLabel_, "c.main");
     inner->addWidget(titleLabel_, 0, Qt::AlignVCenter);
     inner->addStretch();
 }
@@ -96,8 +80,9 @@ BaseTextField* RealNameAuthCell0::makeTextField(const QString& placeholder) {
     field->setFrame(false);
     field->setTextMargins(8, 0, 8, 0);
     field->setFixedHeight(40);
-    setTextColor(field, "c.main");
-    setPlaceholder(field, placeholder);
+    setInk(field, "c.main");
+    field->setPlaceholderText(placeholder);
+    setPlaceholderInk(field, "c.secondary");
     // The return key only ends editing.
     QObject::connect(field, &QLineEdit::returnPressed, field, [field] { field->clearFocus(); });
     return field;
@@ -126,7 +111,7 @@ PhotoView* RealNameAuthCell1::makePhotoBox(const QString& title, QWidget** boxOu
     QFont font = label->font();
     font.setPointSizeF(18);
     label->setFont(font);
-    setTextColor(label, "c.secondary");
+    setInk(label, "c.secondary");
     auto* image = new PhotoView(box);
     auto* stack = new QGridLayout(box);
     stack->setContentsMargins(1, 1, 1, 1);
@@ -157,7 +142,7 @@ void RealNameAuthCell1::setupUI() {
     QFont font = hint->font();
     font.setPointSizeF(12);
     hint->setFont(font);
-    setTextColor(hint, "c.secondary");
+    setInk(hint, "c.secondary");
     layout->addWidget(hint);
     auto* row = new QHBoxLayout;
     QWidget* box0 = nullptr;

@@ -90,6 +90,7 @@ void SearchCompanyVC::setupNavSearch() {
 void SearchCompanyVC::setupTableView() {
     tableView_ = new BaseTableView(view());
     tableView_->setObjectName(QStringLiteral("tableView"));
+    ui::setBackground(tableView_, std::nullopt);
     ui::setBackground(tableView_->viewport(), std::nullopt);
     tableView_->setSelectionMode(QAbstractItemView::NoSelection);
     model_ = new QStandardItemModel(tableView_);
@@ -142,9 +143,7 @@ void SearchCompanyVC::reloadData() {
         layout->setContentsMargins(15, 0, 0, 0);
         auto* label = new QLabel(QString::fromStdString(companies_[r].name), cell);
         label->setObjectName(QStringLiteral("1000"));
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, ui::namedQColor("c.main"));
-        label->setPalette(p);
+        setInk(label, "c.main");
         layout->addWidget(label);
         cell->onTap = [this, r] { selectCompany(static_cast<int>(r)); };
         tableView_->setIndexWidget(model_->index(static_cast<int>(r), 0), cell);

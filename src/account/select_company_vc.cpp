@@ -8,6 +8,7 @@
 #include "account/search_company_vc.h"
 #include "shell/base_nav_view.h"
 #include "ui/dynamic_color.h"
+#include "ui/follow_size.h"
 #include "ui/named_image.h"
 
 namespace fc {
@@ -50,9 +51,7 @@ private:
 QPushButton* sectionButton(const char* title, QWidget* parent) {
     auto* button = new QPushButton(QString::fromUtf8(title), parent);
     button->setFlat(true);
-    QPalette p = button->palette();
-    p.setColor(QPalette::ButtonText, ui::namedQColor("c.text.inverted"));
-    button->setPalette(p);
+    setInk(button, "c.text.inverted");
     return button;
 }
 
@@ -104,7 +103,7 @@ void SelectCompanyVC::setupUI() {
     };
     auto first = childForSection(0);
     addChild(first);
-    ui::fillParent(first->view(), container);
+    ui::followContainerSize(first->view(), container);
     first->view()->show();
     first->didMoveToParent(this);
 }
