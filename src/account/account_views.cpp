@@ -103,6 +103,8 @@ void setInk(QWidget* widget, std::string_view colorName) {
 void setPlaceholderInk(QWidget* field, std::string_view colorName) {
     QPalette p = field->palette();
     p.setColor(QPalette::PlaceholderText, ui::namedQColor(colorName));
+    // The field lies on the screen's background.
+    p.setColor(QPalette::Base, ui::namedQColor("c.bg"));
     field->setPalette(p);
 }
 

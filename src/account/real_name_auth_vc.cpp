@@ -26,6 +26,8 @@ void PhotoView::setImage(QImage image) {
 void PhotoView::paintEvent(QPaintEvent*) {
     if (image_.isNull()) return;
     QPainter painter(this);
+    // A chosen photo covers the box's title, also beside the photo.
+    painter.fillRect(rect(), ui::namedQColor("c.bg"));
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSize fitted = image_.size().scaled(size(), Qt::KeepAspectRatio);
     const QRect target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2,

@@ -26,6 +26,8 @@ CompanySearchBar::CompanySearchBar(QWidget* parent) : QWidget(parent) {
     searchTextField_ = new QLineEdit(this);
     searchTextField_->setObjectName(QStringLiteral("searchTextField"));
     searchTextField_->setPlaceholderText(QStringLiteral("输入文字或拼音"));
+    setInk(searchTextField_, "c.main");
+    setPlaceholderInk(searchTextField_, "c.secondary");
     searchTextField_->addAction(
         QIcon(ui::templatePixmap("i.tf.search", QSize(16, 16), Qt::gray, 3.0)),
         QLineEdit::LeadingPosition);
