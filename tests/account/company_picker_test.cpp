@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "account/account_screens.h"
+#include "account/bind_card_vc.h"
+#include "account/bind_result_vc.h"
 #include "account/company_list_vc.h"
 #include "account/data_search_behavior.h"
+#include "account/real_name_auth_vc.h"
 #include "account/search_company_vc.h"
 #include "account/select_company_vc.h"
 #include "model/env.h"
@@ -215,6 +218,14 @@ TEST_F(CompanyPickerTest, CancellingTheSearchReturnsToThePicker) {
     EXPECT_EQ(picker->presentedScreen(), nullptr);
     EXPECT_EQ(presenter->presentedScreen(), picker);
     EXPECT_TRUE(chosen.empty());
+}
+
+TEST(AccountScreensTest, PagesAreRegisteredUnderTheirClassNames) {
+    ScreenFactories factories;
+    registerAccountScreens(factories);
+    EXPECT_TRUE(std::dynamic_pointer_cast<BindResultVC>(factories.named.at("PersonalInfoVC")()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<RealNameAuthVC>(factories.named.at("RealNameAuthVC")()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<BindCardVC>(factories.named.at("BindCardVC")()));
 }
 
 struct Named {
