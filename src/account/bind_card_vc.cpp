@@ -26,7 +26,7 @@ QFont systemFont(QWidget* w, double size) {
 
 }  // namespace
 
-NoSelectTextField::NoSelectTextField() {
+BindCardTextField::BindCardTextField() {
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
@@ -46,7 +46,7 @@ BindCardCell::BindCardCell(QWidget* parent) : QWidget(parent) {
     container_ = new QWidget(this);
     auto* inner = new QHBoxLayout(container_);
     inner->setContentsMargins(2, 0, 8, 0);
-    inputTF_ = makeView<NoSelectTextField>();
+    inputTF_ = makeView<BindCardTextField>();
     inputTF_->setParent(container_);
     inputTF_->setObjectName(QStringLiteral("inputTF"));
     inputTF_->setFrame(false);

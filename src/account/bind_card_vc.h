@@ -27,10 +27,10 @@ struct BindCellModel {
     bool isStrictInput = false;        // when on, the field takes no touches
 };
 
-// A text field whose edit menu is off; `isStrictInput` is kept for the rows that set it.
-class NoSelectTextField : public BaseTextField {
+// The field of a bank-card row: no edit menu; `isStrictInput` is kept for the rows that set it.
+class BindCardTextField : public BaseTextField {
 public:
-    NoSelectTextField();
+    BindCardTextField();
     bool isStrictInput = false;
 };
 
@@ -43,7 +43,7 @@ public:
     explicit BindCardCell(QWidget* parent = nullptr);
 
     QLabel* leftTitle() const { return leftTitle_; }
-    NoSelectTextField* inputTF() const { return inputTF_; }
+    BindCardTextField* inputTF() const { return inputTF_; }
     QLabel* lblInput() const { return lblInput_; }
     std::shared_ptr<BindCellModel> cellInfo;
 
@@ -52,7 +52,7 @@ public:
 private:
     QPointer<QLabel> leftTitle_;
     QPointer<QWidget> container_;
-    QPointer<NoSelectTextField> inputTF_;
+    QPointer<BindCardTextField> inputTF_;
     QPointer<QLabel> lblInput_;
 };
 
