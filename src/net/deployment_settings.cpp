@@ -29,6 +29,7 @@ struct DeploymentSettings::State {
     std::string passPhrase;
     std::string trustedCaFile;
     std::string trustedCaPem;
+    bool allowPlainLoopback = false;
     std::uint64_t trustGeneration = 0;
 
     void load() {
@@ -36,6 +37,7 @@ struct DeploymentSettings::State {
         passPhrase = fromEnvironment("FC_CONFIG_PASSPHRASE", FC_CONFIG_PASSPHRASE);
         trustedCaFile = fromEnvironment("FC_TRUSTED_CA_FILE", FC_TRUSTED_CA_FILE);
         trustedCaPem.clear();
+        allowPlainLoopback = fromEnvironment("FC_ALLOW_PLAIN_LOOPBACK", "") == "1";
         ++trustGeneration;
     }
 };
@@ -85,6 +87,15 @@ void DeploymentSettings::setTrustedCaPem(std::string pem) {
     std::lock_guard lock(state_->mutex);
     state_->trustedCaPem = std::move(pem);
     ++state_->trustGeneration;
+}
+
+bool DeploymentSettings::allowPlainLoopback() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->allowPlainLoopback;
+}
+void DeploymentSettings::setAllowPlainLoopback(bool allow) {
+    std::lock_guard lock(state_->mutex);
+    state_->allowPlainLoopback = allow;
 }
 
 std::uint64_t DeploymentSettings::trustGeneration() const {

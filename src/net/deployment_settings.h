@@ -30,6 +30,12 @@ public:
     std::string trustedCaPem() const;
     void setTrustedCaPem(std::string pem);
 
+    // Whether a broker configuration may name plain http/ws servers on this machine (127.0.0.1,
+    // ::1, localhost): for a broker run locally without TLS. Off unless FC_ALLOW_PLAIN_LOOPBACK
+    // is "1"; every other server must be https/wss.
+    bool allowPlainLoopback() const;
+    void setAllowPlainLoopback(bool allow);
+
     // Changes with every change of the trust settings, so the HTTP client knows when to rebuild
     // its TLS context.
     std::uint64_t trustGeneration() const;

@@ -10,6 +10,7 @@
 #include "net/config_decryption.h"
 #include "net/deployment_settings.h"
 #include "net/http.h"
+#include "net/net_target.h"
 #include "net/server_time_probe.h"
 #include "platform/main_loop.h"
 
@@ -32,6 +33,42 @@ Result<std::vector<AppConfig>> decodeConfigurationFile(std::string_view body,
     return json::decode<std::vector<AppConfig>>(*value);
 }
 
+namespace {
+
+bool isLoopbackHost(const std::string& host) {
+    return host == "127.0.0.1" || host == "::1" || host == "localhost";
+}
+
+bool isSecureEndpoint(const std::string& url, UrlFamily family, bool allowPlainLoopback) {
+    if (url.empty()) return true;
+    const auto target = parseNetTarget(url, family);
+    if (!target) return false;
+    return target->tls || (allowPlainLoopback && isLoopbackHost(target->host));
+}
+
+}  // namespace
+
+bool hasSecureEndpoints(const AppConfig& config, bool allowPlainLoopback) {
+    for (const auto* server : {&config.app, &config.quote}) {
+        if (!isSecureEndpoint(server->restful, UrlFamily::http, allowPlainLoopback) ||
+            !isSecureEndpoint(server->websocket, UrlFamily::webSocket, allowPlainLoopback)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<AppConfig> acceptedConfigurations(std::vector<AppConfig> list) {
+    const bool allowPlain = DeploymentSettings::shared().allowPlainLoopback();
+    std::erase_if(list, [&](const AppConfig& config) {
+        if (hasSecureEndpoints(config, allowPlain)) return false;
+        Log::warn("Remote configuration: " + config.app.name +
+                  " left out: its servers are not https/wss");
+        return true;
+    });
+    return list;
+}
+
 void loadRemoteConfiguration(std::function<void(Result<AppConfig>)> completion) {
     auto done = std::make_shared<std::function<void(Result<AppConfig>)>>(std::move(completion));
     const std::string url = DeploymentSettings::shared().configUrl();
@@ -52,6 +89,7 @@ void loadRemoteConfiguration(std::function<void(Result<AppConfig>)> completion) 
             (*done)(list.error());
             return;
         }
+        *list = acceptedConfigurations(std::move(*list));
         Env::setConfigList(*list);
         std::vector<std::string> urls;
         urls.reserve(list->size());

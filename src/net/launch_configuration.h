@@ -21,6 +21,15 @@ namespace fc {
 Result<std::vector<AppConfig>> decodeConfigurationFile(std::string_view body,
                                                        std::string_view passPhrase);
 
+// Whether every server of the configuration (app and quote, REST and WebSocket) is https/wss,
+// or, when `allowPlainLoopback`, a plain http/ws server on this machine. An empty address is not
+// checked (the entry then cannot be used for it anyway).
+bool hasSecureEndpoints(const AppConfig& config, bool allowPlainLoopback);
+
+// The configurations whose servers pass hasSecureEndpoints under the deployment's settings, in
+// order; each one left out is logged.
+std::vector<AppConfig> acceptedConfigurations(std::vector<AppConfig> list);
+
 // Downloads DeploymentSettings::configUrl() (GET, no token), decodes it with the configured
 // pass phrase, stores the list with Env::setConfigList, probes every broker's application server
 // ("/getServerTime"; the first readable answer sets the clock), stores that broker with

@@ -1,9 +1,11 @@
 #include "net/server_time_probe.h"
 
-#include <boost/asio/async_result.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <memory>
 
+#include "log/log.h"
 #include "net/http.h"
 #include "net/response.h"
 #include "net/time_server.h"
@@ -39,56 +41,29 @@ boost::asio::awaitable<Result<bool>> syncServerTime(std::string url) {
     co_return TimeServer::shared().update(**time);
 }
 
-void probeServers(std::vector<std::string> urls,
-                  std::function<void(std::optional<std::size_t>)> completion) {
-    struct Probe {
-        std::function<void(std::optional<std::size_t>)> completion;
-        std::vector<HttpRequestHandle> handles;
-        std::size_t pending = 0;
-        bool done = false;
-
-        void finish(std::optional<std::size_t> winner) {
-            done = true;
-            for (const auto& h : handles) h.cancel();
-            auto c = std::move(completion);
-            if (c) c(winner);
-        }
-    };
-    auto probe = std::make_shared<Probe>();
-    probe->completion = std::move(completion);
-    probe->pending = urls.size();
-    if (urls.empty()) {
-        platform::MainLoop::shared().post([probe] { probe->finish(std::nullopt); });
-        return;
-    }
-    for (std::size_t i = 0; i < urls.size(); ++i) {
-        probe->handles.push_back(
-            Http::send(serverTimeRequest(urls[i]), [probe, i](HttpResponse response) {
-                --probe->pending;
-                if (probe->done) return;
-                auto time = serverTimeOf(response);
-                if (time && *time && TimeServer::shared().update(**time)) {
-                    probe->finish(i);
-                } else if (probe->pending == 0) {
-                    probe->finish(std::nullopt);
-                }
-            }));
-    }
-}
-
 boost::asio::awaitable<std::optional<std::size_t>> probeServersAsync(
     std::vector<std::string> urls) {
-    std::optional<std::size_t> winner =
-        co_await boost::asio::async_initiate<decltype(boost::asio::use_awaitable),
-                                             void(std::optional<std::size_t>)>(
-            [](auto handler, std::vector<std::string> urls) {
-                auto held = std::make_shared<decltype(handler)>(std::move(handler));
-                probeServers(std::move(urls), [held](std::optional<std::size_t> winner) {
-                    std::move (*held)(winner);
-                });
-            },
-            boost::asio::use_awaitable, std::move(urls));
-    co_return winner;
+    // One server after another, never two at a time: the first in the list's order whose answer
+    // carries a readable time wins, even when a later one would have answered sooner.
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+        auto synced = co_await syncServerTime(urls[i]);
+        if (!synced) {
+            Log::error(synced.error().description());
+            continue;
+        }
+        if (*synced) co_return i;
+    }
+    co_return std::nullopt;
+}
+
+void probeServers(std::vector<std::string> urls,
+                  std::function<void(std::optional<std::size_t>)> completion) {
+    boost::asio::co_spawn(platform::MainLoop::shared().context(),
+                          probeServersAsync(std::move(urls)),
+                          [completion = std::move(completion)](std::exception_ptr error,
+                                                               std::optional<std::size_t> winner) {
+                              if (completion) completion(error ? std::nullopt : winner);
+                          });
 }
 
 }  // namespace fc

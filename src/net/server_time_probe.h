@@ -1,8 +1,9 @@
 #pragma once
 
 // The server time probe: asks a server for its time ("/getServerTime", POST, 5 s
-// time-out, no token) and stores it in TimeServer::shared(); the launch asks every configured
-// server at once and the first that answers with a readable time wins.
+// time-out, no token) and stores it in TimeServer::shared(); the launch asks the configured
+// servers one after another, in the configuration's order, and the first whose answer carries a
+// readable time wins.
 
 #include <boost/asio/awaitable.hpp>
 #include <chrono>
@@ -27,10 +28,10 @@ HttpRequest serverTimeRequest(std::string url);
 // error, a time-out or an undecodable body. errorCode is not consulted. No "Rsp: " line.
 boost::asio::awaitable<Result<bool>> syncServerTime(std::string url);
 
-// Asks every URL at once (each a server's REST base followed by "/getServerTime"). The first
-// answer whose time TimeServer::update accepts sets the clock and wins: the other requests are
-// cancelled and the completion gets the winner's index, on the main loop; nothing when no
-// server answered with a readable time.
+// Asks the URLs (each a server's REST base followed by "/getServerTime") one at a time, in
+// order; a server that fails or times out (5 s) is logged and the next is asked. The first whose
+// time TimeServer::update accepts sets the clock and wins: the completion gets its index, on the
+// main loop; nothing when no server answered with a readable time.
 void probeServers(std::vector<std::string> urls,
                   std::function<void(std::optional<std::size_t>)> completion);
 boost::asio::awaitable<std::optional<std::size_t>> probeServersAsync(std::vector<std::string> urls);

@@ -4,6 +4,7 @@
 // what runs when a login succeeds, the logout and the reset of the trade-fed providers, the first
 // trade queries after the trade socket connects, and the gated screens. Main loop only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "model/user_info.h"
+#include "net/trade_code.h"
 
 namespace ui {
 class NavigationController;
@@ -22,8 +24,12 @@ class Window;
 namespace fc {
 
 class DataDispatcher;
+class DB;
 class ResponseHandler;
-struct ContractCellModel;
+class ContractCellModel;
+struct ContractModel;
+struct RspStopLoss;
+enum class Direction;
 
 // The UI values every screen reaches: the app's window and the centre navigation stack of the
 // latest drawer container (every screen of the client is pushed there).
@@ -57,7 +63,7 @@ struct Utils {
     // numbers in code order (also when nothing could be sent).
     static std::vector<std::string> queryTradeData(const std::shared_ptr<ResponseHandler>& handler);
     static void sendInitialTradeQueries();
-    static void addResponseHandler(const std::vector<std::string>& codes,
+    static void addResponseHandler(const std::vector<TradeCode>& codes,
                                    const std::shared_ptr<ResponseHandler>& handler,
                                    DataDispatcher& hub);
 
@@ -71,6 +77,24 @@ struct Utils {
     static void showChangePassword(ui::Screen& presenter, ui::Screen& caller);
     static void showEditPriceWarning(ui::Screen& presenter, ui::Screen& caller);
     static void showTrade(ui::Screen& presenter, const std::shared_ptr<ContractCellModel>& row);
+
+    // Rows grouped by the product of their contract: groups in order of first appearance, rows
+    // in their order inside a group.
+    static std::vector<std::shared_ptr<ContractCellModel>> groupCellsByProduct(
+        const std::vector<std::shared_ptr<ContractCellModel>>& cells);
+    // The logged-in user's watchlist as rows (an entry whose contract is gone gives none),
+    // grouped by product.
+    static std::vector<std::shared_ptr<ContractCellModel>> loadWatchlistCellModels(DB& db);
+    static std::vector<std::shared_ptr<ContractCellModel>> loadWatchlistCellModels();
+    // One row per side: an order with both a stop-loss and a take-profit price becomes a
+    // stop-loss copy and then a take-profit copy.
+    static std::vector<RspStopLoss> groupStopLossOrders(const std::vector<RspStopLoss>& orders);
+    // "名称, 价格, 买/卖, N手" and, when the commodity's order setting applies them, the stop-loss
+    // and take-profit points.
+    static std::string orderSummaryText(const ContractModel& contract, const std::string& price,
+                                        Direction direction, std::int64_t volume, DB& db);
+    static std::string orderSummaryText(const ContractModel& contract, const std::string& price,
+                                        Direction direction, std::int64_t volume);
 
     // Set after a password change, cleared by a login success.
     static bool needsRelogin();

@@ -33,6 +33,7 @@ protected:
     void SetUp() override {
         NetTest::SetUp();
         DeploymentSettings::shared().setConfigUrl(broker.transport().configUrl());
+        DeploymentSettings::shared().setAllowPlainLoopback(true);
         DeploymentSettings::shared().setConfigPassPhrase(kDemoPassPhrase);
         broker.chooseAccount();
     }

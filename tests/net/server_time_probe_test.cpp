@@ -85,7 +85,7 @@ TEST_F(ServerTimeProbeTest, AStalledServerFailsAfterFiveSeconds) {
     peer.broker.setStalled(false);
 }
 
-TEST_F(ServerTimeProbeTest, TheFirstServerThatAnswersWins) {
+TEST_F(ServerTimeProbeTest, ServersAreAskedInOrderAndAStalledOneOnlyDelaysTheNext) {
     BrokerPeer stalled;
     BrokerPeer answering;
     stalled.broker.setStalled(true);
@@ -97,10 +97,37 @@ TEST_F(ServerTimeProbeTest, TheFirstServerThatAnswersWins) {
     probeServers({stalled.broker.httpBase() + "/getServerTime",
                   answering.broker.httpBase() + "/getServerTime"},
                  [&](std::optional<std::size_t> w) { winner = w; });
+    // The second server is not asked while the first may still answer.
+    runMainLoopUntil([&] { return !stalled.broker.requests("/getServerTime").empty(); });
+    EXPECT_TRUE(answering.broker.requests("/getServerTime").empty());
+    EXPECT_FALSE(winner);
+
+    platform::MainLoop::shared().advance(kServerTimeTimeout, 1s);
     ASSERT_TRUE(runMainLoopUntil([&] { return winner.has_value(); }, 3s));
     EXPECT_EQ(*winner, 1u);
     EXPECT_NEAR(secondsSince1970(TimeServer::shared().now()), 1714959000.0, 1.0);
     stalled.broker.setStalled(false);
+}
+
+TEST_F(ServerTimeProbeTest, ASlowFirstServerStillWinsOverAFasterSecond) {
+    BrokerPeer slow;
+    BrokerPeer fast;
+    broker::RestAnswer slowTime;
+    slowTime.data = "2024-05-06 09:30:00:000";
+    slowTime.delay = 1500ms;
+    slow.broker.setAnswer("/getServerTime", slowTime);
+    broker::RestAnswer fastTime;
+    fastTime.data = "2030-01-01 00:00:00:000";
+    fast.broker.setAnswer("/getServerTime", fastTime);
+
+    std::optional<std::optional<std::size_t>> winner;
+    probeServers(
+        {slow.broker.httpBase() + "/getServerTime", fast.broker.httpBase() + "/getServerTime"},
+        [&](std::optional<std::size_t> w) { winner = w; });
+    ASSERT_TRUE(runMainLoopUntil([&] { return winner.has_value(); }, 5s));
+    EXPECT_EQ(*winner, 0u);
+    EXPECT_NEAR(secondsSince1970(TimeServer::shared().now()), 1714959000.0, 2.0);
+    EXPECT_TRUE(fast.broker.requests("/getServerTime").empty());
 }
 
 TEST_F(ServerTimeProbeTest, NoServerAnswering) {
@@ -129,9 +156,14 @@ TEST_F(ServerTimeProbeTest, TheLaunchLoadsTheConfigurationOverHttpsAndPicksTheAn
     settings.setConfigUrl(peer.broker.configUrl());
     settings.setConfigPassPhrase(passPhrase);
     settings.setTrustedCaPem(peer.broker.certificatePem());
+    settings.setAllowPlainLoopback(true);  // the stalled broker has no TLS
 
     std::optional<Result<AppConfig>> result;
     loadRemoteConfiguration([&](Result<AppConfig> r) { result = std::move(r); });
+    // The first broker of the file is asked first and holds the walk up to its time-out.
+    ASSERT_TRUE(
+        runMainLoopUntil([&] { return !stalled.broker.requests("/getServerTime").empty(); }));
+    platform::MainLoop::shared().advance(kServerTimeTimeout, 1s);
     ASSERT_TRUE(runMainLoopUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(*result) << result->error().description();
     EXPECT_EQ((*result)->type, "simulate");
@@ -153,6 +185,39 @@ TEST_F(ServerTimeProbeTest, TheLaunchReportsAWrongPassPhrase) {
     ASSERT_TRUE(runMainLoopUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(*result);
     EXPECT_FALSE(Env::currentConfig());
+}
+
+}  // namespace
+}  // namespace fc
+
+namespace fc {
+namespace {
+
+TEST(LaunchConfigurationTest, OnlyEncryptedServersUnlessPlainLoopbackIsAllowed) {
+    struct Case {
+        const char* rest;
+        const char* socket;
+        bool allowLoopback;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"https://broker.example:8443", "wss://broker.example/ws", false, true},
+        {"http://broker.example", "wss://broker.example/ws", false, false},
+        {"https://broker.example", "ws://broker.example/ws", false, false},
+        {"http://127.0.0.1:9000", "ws://127.0.0.1:9001", false, false},
+        {"http://127.0.0.1:9000", "ws://[::1]:9001", true, true},
+        {"http://localhost:9000", "ws://localhost:9001", true, true},
+        {"http://10.0.0.5:9000", "ws://127.0.0.1:9001", true, false},
+        {"ftp://broker.example", "wss://broker.example", false, false},
+        {"", "", false, true},
+    };
+    for (const auto& c : cases) {
+        AppConfig config;
+        config.app = {"app", c.rest, c.socket};
+        config.quote = {"quote", "https://quote.example", "wss://quote.example"};
+        EXPECT_EQ(hasSecureEndpoints(config, c.allowLoopback), c.accepted)
+            << c.rest << " " << c.socket << " " << c.allowLoopback;
+    }
 }
 
 }  // namespace

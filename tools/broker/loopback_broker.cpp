@@ -69,6 +69,7 @@ void LoopbackBroker::clearAnswer(std::string_view path) {
 }
 
 void LoopbackBroker::setRestHandler(RestHandler handler) {
+    std::unique_lock replacing(impl_->handlersRunning);
     std::lock_guard lock(impl_->mutex);
     impl_->restHandler = std::move(handler);
 }
@@ -130,6 +131,7 @@ void LoopbackBroker::onTrade(std::string code, TradeHandler handler) {
 }
 
 void LoopbackBroker::onOtherTrade(TradeHandler handler) {
+    std::unique_lock replacing(impl_->handlersRunning);
     std::lock_guard lock(impl_->mutex);
     impl_->otherTrades = std::move(handler);
 }

@@ -30,6 +30,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 
 #include "base/base64.h"
 #include "broker/config_cipher.h"
@@ -147,6 +148,10 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
     asio::steady_timer resume;  // its cancellation wakes the answers held while stalled
 
     mutable std::mutex mutex;
+    // Held shared while a REST or trade handler runs, exclusively while one is replaced: once a
+    // replacement returns, no call of the old handler is running or can start (the demo broker
+    // removes its handlers before its engine goes).
+    std::shared_mutex handlersRunning;
     // Guarded by `mutex`.
     std::map<std::string, RestAnswer, std::less<>> answers;
     std::vector<RecordedRequest> requests;
@@ -251,6 +256,7 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
     Reply admit(const RecordedRequest& request) {
         RestAnswer answer;
         RestHandler handler;
+        std::shared_lock running(handlersRunning);
         {
             std::lock_guard lock(mutex);
             requests.push_back(request);
@@ -345,6 +351,7 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
         request.serialNum = textValue(o.if_contains("serialNum"));
         request.token = c.token;
         TradeHandler handler;
+        std::shared_lock running(handlersRunning);
         {
             std::lock_guard lock(mutex);
             tradeRequests.push_back(request);

@@ -458,7 +458,6 @@ IMAGES = {
     "i.hud.success": hud_success,
     "i.kb.close": kb_close,
     "i.kb.delete": kb_delete,
-    "i.launch": logo,
     "i.logo.about": logo,
     "i.nav.add": plus,
     "i.nav.analysis": line_chart,
@@ -553,9 +552,27 @@ IMAGES = {
 TEMPLATE_WHITE = {"i.hud.error", "i.hud.success"}
 
 
+def launch_picture():
+    """The launch picture: a phone-shaped night-blue field with the logo and a row of candles."""
+    candles = ""
+    heights = [40, 64, 52, 88, 70, 110, 92, 128, 104, 140, 120, 150]
+    for i, h in enumerate(heights):
+        x = 30 + i * 28
+        colour = "#E84F3C" if i % 3 != 1 else "#2BB673"
+        candles += (f'<rect x="{x}" y="{760 - h}" width="14" height="{h}" rx="2" fill="{colour}"'
+                    ' fill-opacity="0.35"/>')
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="390" height="844" viewBox="0 0 390 844">'
+            '<defs><linearGradient id="sky" x1="0" y1="0" x2="0" y2="1">'
+            '<stop offset="0" stop-color="#0E1A33"/><stop offset="1" stop-color="#1B3A6B"/>'
+            '</linearGradient></defs><rect width="390" height="844" fill="url(#sky)"/>'
+            f'{candles}<g transform="translate(147 290) scale(4)">{logo(GRAY)}</g></svg>\n')
+
+
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "images")
     os.makedirs(out, exist_ok=True)
+    with open(os.path.join(out, "i.launch.svg"), "w") as f:
+        f.write(launch_picture())
     for name, glyph in sorted(IMAGES.items()):
         colour = WHITE if name in TEMPLATE_WHITE else GRAY
         body = glyph(colour)

@@ -1,0 +1,61 @@
+#include "app/app_delegate.h"
+
+#include "app/app_services.h"
+#include "app/hot_launch_screen.h"
+#include "log/log.h"
+#include "net/network_monitor.h"
+#include "net/trade_log.h"
+#include "platform/user_defaults.h"
+#include "shell/theme.h"
+#include "shell/utils.h"
+#include "store/global.h"
+#include "ui/dynamic_color.h"
+#include "ui/hud.h"
+#include "ui/named_assets.h"
+#include "ui/window.h"
+
+namespace fc {
+namespace {
+AppDelegate* gShared = nullptr;
+}
+
+AppDelegate::AppDelegate(ui::Size windowSize) : windowSize_(windowSize) {
+    gShared = this;
+}
+
+AppDelegate::~AppDelegate() {
+    if (gShared == this) gShared = nullptr;
+    // The screens go with the window, before the process's static objects.
+    ShellEnv::reset();
+    ui::HUD::setWindow(nullptr);
+    window_.reset();
+}
+
+AppDelegate* AppDelegate::shared() {
+    return gShared;
+}
+
+bool AppDelegate::didFinishLaunching() {
+    window_ = std::make_unique<ui::Window>(windowSize_);
+    ui::setBackground(window_->widget(), ui::DynamicColor::named(ui::assets::cBg));
+    window_->widget()->setWindowTitle(QString::fromUtf8("期货通"));
+    ShellEnv::setWindow(window_.get());
+    ui::HUD::setWindow(window_->widget());
+    window_->show();
+
+    Log::setupOnce();
+    installAppServices();
+    applyStoredTheme();
+    NetworkMonitor::shared().startListening();
+    window_->setRootScreen(ui::Screen::make<HotLaunchScreen>());
+    return true;
+}
+
+void AppDelegate::willTerminate() {
+    Global::saveLineSettings();
+    Log::flush();
+    TradeLog::shared().close();
+    platform::UserDefaults::standard().flush();
+}
+
+}  // namespace fc

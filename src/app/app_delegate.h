@@ -1,0 +1,39 @@
+#pragma once
+
+// The object the app's main makes once: it owns the one window, runs the launch sequence and
+// later the termination sequence.
+
+#include <memory>
+
+#include "ui/geometry.h"
+
+namespace ui {
+class Window;
+}
+
+namespace fc {
+
+class AppDelegate {
+public:
+    explicit AppDelegate(ui::Size windowSize);
+    ~AppDelegate();
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    // The delegate of this process, if one was made.
+    static AppDelegate* shared();
+
+    // The launch: window, log, theme, network monitor, launch screen. Always true.
+    bool didFinishLaunching();
+    // Saves the chart settings, flushes the log, closes the trade log and writes the stored
+    // preferences to disk.
+    void willTerminate();
+
+    ui::Window* window() const { return window_.get(); }
+
+private:
+    ui::Size windowSize_;
+    std::unique_ptr<ui::Window> window_;
+};
+
+}  // namespace fc

@@ -1,0 +1,51 @@
+#include "app/root_drawer.h"
+
+#include "quotes/drawer_center_vc.h"
+#include "shell/base_vc.h"
+#include "shell/screen_factories.h"
+#include "shell/utils.h"
+#include "ui/drawer_controller.h"
+#include "ui/navigation_controller.h"
+#include "ui/window.h"
+
+namespace fc {
+namespace {
+
+std::shared_ptr<ui::Screen> drawerScreen(std::string_view name) {
+    if (auto screen = makeScreen(name)) return screen;
+    return ui::Screen::make<BaseVC>();
+}
+
+}  // namespace
+
+void setupRootDrawer() {
+    auto left = drawerScreen("DrawerLeftVC");
+    auto center = ui::Screen::make<DrawerCenterVC>();
+    center->showTrade = [weak = std::weak_ptr<DrawerCenterVC>(center)](
+                            const std::shared_ptr<ContractCellModel>& row) {
+        if (auto self = weak.lock()) Utils::showTrade(*self, row);
+    };
+    auto right = drawerScreen("DrawerRightVC");
+
+    // Screens draw their own bars; the stack shows none.
+    auto nav = ui::Screen::make<ui::NavigationController>(center);
+    ShellEnv::setNavigationController(nav);
+
+    auto drawer = ui::Screen::make<ui::DrawerController>(nav, left, right);
+    drawer->shouldStretchDrawer = false;
+    // Drawers open only from buttons; every gesture may close them.
+    drawer->openDrawerGestureMask = 0;
+    drawer->closeDrawerGestureMask = 254;
+    ui::Window* window = ShellEnv::window();
+    const double width =
+        window && window->widget() ? window->widget()->width() : ui::Window::phoneSize.width;
+    drawer->maximumLeftDrawerWidth = width - 70;
+    drawer->maximumRightDrawerWidth = width * 0.5;
+
+    if (window) window->setRootScreen(drawer);
+    if (auto stack = ShellEnv::navigationController()) {
+        if (auto login = makeLoginScreen()) stack->push(login, false);
+    }
+}
+
+}  // namespace fc

@@ -1,0 +1,13 @@
+#pragma once
+
+// The root of a running app: a drawer container with the quote list's navigation stack in the
+// centre, the exchange drawer on the left and the main menu on the right, and the login screen
+// pushed over the quote list. Built after the launch and again after a forced logout.
+
+namespace fc {
+
+// Builds and installs the container as the window's root (ShellEnv::window()), replacing the
+// previous root with all its screens; ShellEnv::navigationController() becomes its centre stack.
+void setupRootDrawer();
+
+}  // namespace fc

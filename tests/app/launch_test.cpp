@@ -1,0 +1,166 @@
+// The start of the app as a person sees it: the launch screen's status while it downloads the
+// broker list, picks a server line and loads the reference tables, then the drawer container
+// with the quote list and the login screen; the download's retries and the wait for the network.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "app/app_delegate.h"
+#include "app/hot_launch_screen.h"
+#include "broker_peer.h"
+#include "demo_client.h"
+#include "model/env.h"
+#include "net/deployment_settings.h"
+#include "net/network_monitor.h"
+#include "net/server_time_probe.h"
+#include "net/time_server.h"
+#include "quotes/drawer_center_vc.h"
+#include "shell/base_vc.h"
+#include "shell/screen_factories.h"
+#include "shell/utils.h"
+#include "support/picture.h"
+#include "support/ui_driver.h"
+#include "ui/drawer_controller.h"
+#include "ui/navigation_controller.h"
+#include "ui/window.h"
+
+using namespace std::chrono_literals;
+
+namespace fc {
+namespace {
+
+using testing::BrokerPeer;
+using testing::DemoBrokerThread;
+using testing::runMainLoopUntil;
+
+// The login screen as far as the shell needs it.
+class LoginStandIn : public BaseVC {
+protected:
+    void viewDidLoad() override {
+        BaseVC::viewDidLoad();
+        setupNavView("登录");
+    }
+};
+
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::resetNetState();
+        ScreenFactories::reset();
+        ScreenFactories::shared().login = [] { return ui::Screen::make<LoginStandIn>(); };
+        auto& settings = DeploymentSettings::shared();
+        settings.setConfigUrl(demo.transport().configUrl());
+        settings.setConfigPassPhrase(testing::kDemoPassPhrase);
+        settings.setAllowPlainLoopback(true);
+    }
+    void TearDown() override {
+        ScreenFactories::reset();
+        testing::resetNetState();
+    }
+
+    HotLaunchScreen* launchScreen() const {
+        return dynamic_cast<HotLaunchScreen*>(delegate.window()->rootScreen().get());
+    }
+    ui::DrawerController* drawer() const {
+        return dynamic_cast<ui::DrawerController*>(delegate.window()->rootScreen().get());
+    }
+    std::string status() const {
+        auto* screen = launchScreen();
+        return screen ? screen->status() : std::string{};
+    }
+
+    DemoBrokerThread demo;
+    AppDelegate delegate{ui::Window::phoneSize};
+};
+
+TEST_F(LaunchTest, TheFirstServerInTheFilesOrderWithATimeWinsAndTheDrawerFollows) {
+    // A dead first line, a second that answers without a time, the demo broker third.
+    BrokerPeer stalled;
+    stalled.broker.setStalled(true);
+    BrokerPeer timeless;
+    timeless.broker.setAnswer("/getServerTime", broker::RestAnswer{});
+    auto dead = demo.transport().selfConfig("停用线路");
+    dead["app"].as_object()["restful"] = stalled.broker.httpBase();
+    auto noTime = demo.transport().selfConfig("无时间线路");
+    noTime["app"].as_object()["restful"] = timeless.broker.httpBase();
+    demo.transport().setConfigList({dead, noTime, demo.transport().selfConfig("演示期货")});
+
+    delegate.didFinishLaunching();
+    fc::testing::processUntilIdle();
+    ASSERT_TRUE(launchScreen());
+    ASSERT_TRUE(runMainLoopUntil([&] { return status() == HotLaunchScreen::kTextMatching; }));
+    ASSERT_TRUE(
+        runMainLoopUntil([&] { return !stalled.broker.requests("/getServerTime").empty(); }));
+    fc::testing::savePicture("launch_matching", delegate.window()->widget());
+    // The second line is asked only once the first has had its 5 s.
+    EXPECT_TRUE(timeless.broker.requests("/getServerTime").empty());
+    platform::MainLoop::shared().advance(kServerTimeTimeout, 1s);
+
+    ASSERT_TRUE(runMainLoopUntil([&] { return drawer() != nullptr; }, 20s)) << status();
+    ASSERT_EQ(Env::configList().size(), 3u);
+    ASSERT_TRUE(Env::currentConfig());
+    EXPECT_EQ(Env::currentConfig()->app.name, "演示期货");
+    EXPECT_EQ(timeless.broker.requests("/getServerTime").size(), 1u);
+    EXPECT_TRUE(TimeServer::shared().isSynchronised());
+
+    // The centre stack: the quote list with the login screen pushed on it.
+    auto nav = ShellEnv::navigationController();
+    ASSERT_TRUE(nav);
+    ASSERT_EQ(nav->screens().size(), 2u);
+    EXPECT_TRUE(dynamic_cast<DrawerCenterVC*>(nav->screens()[0].get()));
+    EXPECT_TRUE(dynamic_cast<LoginStandIn*>(nav->screens()[1].get()));
+    EXPECT_EQ(drawer()->openDrawerGestureMask, 0);
+    EXPECT_EQ(drawer()->closeDrawerGestureMask, 254);
+    EXPECT_EQ(drawer()->maximumLeftDrawerWidth, 320);
+    EXPECT_EQ(drawer()->maximumRightDrawerWidth, 195);
+
+    // The trading calendar is asked once the root is in place.
+    ASSERT_TRUE(runMainLoopUntil(
+        [&] { return !demo.transport().requests("/futures/base/product/calendar").empty(); }));
+    stalled.broker.setStalled(false);
+}
+
+TEST_F(LaunchTest, AnEmptyListIsRetriedThreeTimesThenTheFailureShows) {
+    demo.transport().setConfigList({});
+    delegate.didFinishLaunching();
+    ASSERT_TRUE(runMainLoopUntil([&] { return status() == HotLaunchScreen::kTextInitFailed; }));
+    EXPECT_EQ(demo.transport().requests("/config.txt").size(), 4u);
+    EXPECT_EQ(launchScreen()->reloadTimes(), 3);
+    fc::testing::savePicture("launch_failed", delegate.window()->widget());
+    // A return of the network later asks nothing more: the retries are spent.
+    NetworkMonitor::shared().report(platform::ReachabilityStatus::notReachable);
+    NetworkMonitor::shared().report(platform::ReachabilityStatus::reachableEthernetOrWiFi);
+    fc::testing::processUntilIdle();
+    EXPECT_EQ(demo.transport().requests("/config.txt").size(), 4u);
+}
+
+TEST_F(LaunchTest, WithoutANetworkTheLaunchWaitsForItInsteadOfSpendingRetries) {
+    demo.transport().setConfigList({});
+    delegate.didFinishLaunching();
+    // The machine's own reachability stays out of it; the test says when the network goes.
+    NetworkMonitor::shared().stopListening();
+    NetworkMonitor::shared().report(platform::ReachabilityStatus::notReachable);
+    ASSERT_TRUE(
+        runMainLoopUntil([&] { return demo.transport().requests("/config.txt").size() == 1; }));
+    runMainLoopUntil([] { return false; }, 200ms);
+    EXPECT_EQ(launchScreen()->reloadTimes(), 0);
+    EXPECT_EQ(status(), HotLaunchScreen::kTextInitializing);
+
+    // The network comes back with a good list: the first retry loads it.
+    demo.transport().setConfigList({demo.transport().selfConfig("演示期货")});
+    NetworkMonitor::shared().report(platform::ReachabilityStatus::reachableEthernetOrWiFi);
+    ASSERT_TRUE(runMainLoopUntil([&] { return drawer() != nullptr; }, 20s)) << status();
+    EXPECT_EQ(demo.transport().requests("/config.txt").size(), 2u);
+}
+
+TEST_F(LaunchTest, AListOfPlainServersIsRefusedWhenTheDeploymentDoesNotAllowThem) {
+    DeploymentSettings::shared().setAllowPlainLoopback(false);
+    delegate.didFinishLaunching();
+    ASSERT_TRUE(runMainLoopUntil([&] { return status() == HotLaunchScreen::kTextInitFailed; }));
+    EXPECT_FALSE(Env::currentConfig());
+    EXPECT_TRUE(demo.transport().requests("/getServerTime").empty());
+}
+
+}  // namespace
+}  // namespace fc

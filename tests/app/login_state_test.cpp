@@ -1,0 +1,212 @@
+// The login state kept the same on every screen, against the demo broker: what a login success
+// starts (sockets, the six first trade queries, the watchlist), what a logout ends, the forced
+// logout that rebuilds the root, and the login gate.
+
+#include <gtest/gtest.h>
+
+#include "app/app_services.h"
+#include "app/root_drawer.h"
+#include "base/notifications.h"
+#include "broker_fixture.h"
+#include "broker_peer.h"
+#include "demo_client.h"
+#include "model/env.h"
+#include "net/deployment_settings.h"
+#include "net/shell_hooks.h"
+#include "net/socket.h"
+#include "platform/notification_center.h"
+#include "quotes/drawer_center_vc.h"
+#include "shell/base_vc.h"
+#include "shell/screen_factories.h"
+#include "shell/utils.h"
+#include "store/order_list_providers.h"
+#include "store/position_details_provider.h"
+#include "support/picture.h"
+#include "support/ui_driver.h"
+#include "ui/drawer_controller.h"
+#include "ui/navigation_controller.h"
+#include "ui/window.h"
+
+using namespace std::chrono_literals;
+
+namespace fc {
+namespace {
+
+using testing::DemoBrokerThread;
+using testing::waitUntil;
+
+class LoginStandIn : public BaseVC {
+protected:
+    void viewDidLoad() override {
+        BaseVC::viewDidLoad();
+        setupNavView("登录");
+    }
+};
+
+class LoginStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::resetNetState();
+        ScreenFactories::reset();
+        ScreenFactories::shared().login = [] { return ui::Screen::make<LoginStandIn>(); };
+        DeploymentSettings::shared().setAllowPlainLoopback(true);
+        demo.chooseAccount();
+        Env::setCurrentConfig(Env::account()->config);
+        installAppServices();
+        ShellEnv::setWindow(&window);
+        window.show();
+        loginStates = platform::NotificationCenter::shared().addObserver(
+            std::string(noti::kLoginState), [this](const platform::Notification&) { ++posts; });
+    }
+    void TearDown() override {
+        Socket::trade().disconnect(true);
+        Socket::market().disconnect(true);
+        testing::settle(20ms);
+        ShellEnv::reset();
+        ScreenFactories::reset();
+        testing::resetNetState();
+    }
+
+    std::shared_ptr<const UserInfo> login() {
+        const auto account = demo.engine().demoAccounts()[0];
+        auto answer = testing::loginWithCaptcha(account.loginName, account.password, false);
+        if (!answer || !answer->data) return nullptr;
+        return std::make_shared<UserInfo>(*answer->data);
+    }
+    std::vector<std::string> tradeCodes() {
+        std::vector<std::string> codes;
+        for (const auto& r : demo.transport().tradeRequests()) codes.push_back(r.code);
+        return codes;
+    }
+
+    DemoBrokerThread demo;
+    ui::Window window;
+    platform::Observation loginStates;
+    int posts = 0;
+};
+
+TEST_F(LoginStateTest, ALoginStartsTheSessionAndEveryTradeConnectionSendsTheSixQueries) {
+    auto user = login();
+    ASSERT_TRUE(user);
+    Utils::setNeedsRelogin(true);
+    Utils::loginSucceeded(user);
+    EXPECT_EQ(posts, 1);
+    EXPECT_FALSE(Utils::needsRelogin());
+    EXPECT_TRUE(Env::isLoggedIn());
+
+    const std::vector<std::string> six{"2001", "3000", "3001", "3002", "3003", "3004"};
+    ASSERT_TRUE(waitUntil([&] { return tradeCodes().size() >= 6; }, 10s));
+    EXPECT_EQ(tradeCodes(), six);
+    std::set<std::string> serials;
+    for (const auto& r : demo.transport().tradeRequests()) {
+        serials.insert(r.serialNum);
+        EXPECT_EQ(r.token, user->token);
+    }
+    EXPECT_EQ(serials.size(), 6u);
+    // The watchlist is asked with the new token.
+    ASSERT_TRUE(waitUntil([&] {
+        return !demo.transport()
+                    .requests("/appAdmin/traderUserSelfSelect/queryTraderUserSelfSelectContract")
+                    .empty();
+    }));
+
+    // A reconnection of the trade socket asks the six again.
+    Socket::trade().tryReconnect();
+    ASSERT_TRUE(waitUntil([&] { return tradeCodes().size() >= 12; }, 10s));
+    const auto all = tradeCodes();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + 6, all.end()), six);
+}
+
+TEST_F(LoginStateTest, ALogoutEndsTheSessionOnTheDeviceWithoutAskingTheServer) {
+    auto user = login();
+    ASSERT_TRUE(user);
+    Utils::loginSucceeded(user);
+    ASSERT_TRUE(waitUntil([&] { return Socket::trade().isConnected(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return tradeCodes().size() >= 6; }, 10s));
+    const auto requestsBefore = demo.transport().requests().size();
+
+    Utils::logout();
+    EXPECT_FALSE(Env::isLoggedIn());
+    EXPECT_EQ(posts, 2);
+    EXPECT_FALSE(Socket::trade().isConnected());
+    EXPECT_TRUE(PositionDetailsProvider::shared().positions().empty());
+    EXPECT_TRUE(sharedStopLossProvider().orders().empty());
+    testing::settle(50ms);
+    EXPECT_EQ(demo.transport().requests().size(), requestsBefore);
+
+    // Logging out again while logged out still tells the screens.
+    Utils::logout();
+    EXPECT_EQ(posts, 3);
+}
+
+TEST_F(LoginStateTest, AForcedLogoutRebuildsTheRootWithAFreshLoginScreen) {
+    setupRootDrawer();
+    auto firstRoot = window.rootScreen();
+    auto firstStack = ShellEnv::navigationController();
+    ASSERT_EQ(firstStack->screens().size(), 2u);
+    firstStack->pop(false);
+    Env::setUserInfo(login());
+    ASSERT_TRUE(Env::isLoggedIn());
+
+    forceLogout("您的账号已在其他设备登录");
+    fc::testing::processUntilIdle();
+    EXPECT_FALSE(Env::isLoggedIn());
+    EXPECT_EQ(Env::logoutReason(), "您的账号已在其他设备登录");
+    EXPECT_NE(window.rootScreen(), firstRoot);
+    auto stack = ShellEnv::navigationController();
+    ASSERT_NE(stack, firstStack);
+    ASSERT_EQ(stack->screens().size(), 2u);
+    EXPECT_TRUE(dynamic_cast<DrawerCenterVC*>(stack->screens()[0].get()));
+    EXPECT_TRUE(dynamic_cast<LoginStandIn*>(stack->screens()[1].get()));
+}
+
+TEST_F(LoginStateTest, TheLoginGatePresentsTheLoginScreenOnlyWithoutALogin) {
+    setupRootDrawer();
+    auto stack = ShellEnv::navigationController();
+    stack->pop(false);
+    auto* center = stack->screens()[0].get();
+
+    EXPECT_FALSE(Utils::checkLogin(center));
+    fc::testing::processUntilIdle();
+    ASSERT_TRUE(center->presentedScreen());
+    EXPECT_TRUE(dynamic_cast<LoginStandIn*>(center->presentedScreen().get()));
+    center->dismiss(false);
+    fc::testing::processUntilIdle();
+
+    Env::setUserInfo(login());
+    EXPECT_TRUE(Utils::checkLogin(center));
+    EXPECT_FALSE(center->presentedScreen());
+
+    // Screens that need a login and are not built yet open nothing.
+    Utils::showChangePassword(*center, *center);
+    EXPECT_EQ(stack->screens().size(), 1u);
+}
+
+TEST_F(LoginStateTest, TheDrawersOpenFromCodeOnlyAndATapOnTheCentreClosesThem) {
+    setupRootDrawer();
+    auto* drawer = dynamic_cast<ui::DrawerController*>(window.rootScreen().get());
+    ASSERT_TRUE(drawer);
+    fc::testing::processUntilIdle();
+    fc::testing::Driver driver(window.widget());
+
+    // A swipe from the left edge opens nothing.
+    driver.swipe(window.widget(), {2, 400}, {300, 400});
+    fc::testing::processUntilIdle();
+    EXPECT_EQ(drawer->openSide(), ui::DrawerSide::none);
+
+    for (auto side : {ui::DrawerSide::left, ui::DrawerSide::right}) {
+        drawer->openDrawer(side, true);
+        fc::testing::advance(1s, 16ms);
+        EXPECT_EQ(drawer->openSide(), side);
+        fc::testing::savePicture(
+            side == ui::DrawerSide::left ? "drawer_left_open" : "drawer_right_open",
+            window.widget());
+        const int x = side == ui::DrawerSide::left ? 370 : 20;
+        driver.tap(window.widget(), {x, 500});
+        fc::testing::advance(1s, 16ms);
+        EXPECT_EQ(drawer->openSide(), ui::DrawerSide::none);
+    }
+}
+
+}  // namespace
+}  // namespace fc
