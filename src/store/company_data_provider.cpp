@@ -46,9 +46,14 @@ void CompanyDataProvider::loadCompanies(std::optional<bool> isSimulate) {
 std::vector<CompanyGroup> CompanyDataProvider::groupByInitial(
     const std::vector<CompanyModel>& companies) {
     std::vector<std::pair<std::string, const CompanyModel*>> keyed;
+    std::vector<const CompanyModel*> unlettered;
     for (const auto& company : companies) {
         const auto& pinyin = company.pinyin();
-        if (!pinyin.empty()) keyed.emplace_back(firstCharacter(pinyin), &company);
+        if (pinyin.empty()) {
+            unlettered.push_back(&company);
+        } else {
+            keyed.emplace_back(firstCharacter(pinyin), &company);
+        }
     }
     // UTF-8 byte order is code-point order.
     std::stable_sort(keyed.begin(), keyed.end(),
@@ -57,6 +62,11 @@ std::vector<CompanyGroup> CompanyDataProvider::groupByInitial(
     for (const auto& [initial, company] : keyed) {
         if (groups.empty() || groups.back().initial != initial) groups.push_back({initial, {}});
         groups.back().items.push_back(*company);
+    }
+    // A name without a reading stays choosable, in a last group of its own.
+    if (!unlettered.empty()) {
+        groups.push_back({std::string(kUnletteredInitial), {}});
+        for (const auto* company : unlettered) groups.back().items.push_back(*company);
     }
     return groups;
 }

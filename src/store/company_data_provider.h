@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/app_config.h"
@@ -18,6 +19,8 @@ struct CompanyGroup {
 // (Env::configList) and handed over by "noti-companies-update". Main loop only.
 class CompanyDataProvider {
 public:
+    static constexpr std::string_view kUnletteredInitial = "#";
+
     static CompanyDataProvider& shared();
 
     // Rebuilds the lists and posts the notification: every broker (no mode) under
@@ -25,7 +28,8 @@ public:
     // under "uik.groupingCompanies" with the flag under "uik.insType".
     void loadCompanies(std::optional<bool> isSimulate);
     // Brokers with a pinyin, sorted stably by its first character (code-point order) and cut
-    // into runs of equal first character.
+    // into runs of equal first character; then the brokers without one, in their order, under
+    // "#".
     static std::vector<CompanyGroup> groupByInitial(const std::vector<CompanyModel>& companies);
 
     const std::vector<CompanyModel>& companiesOfProduction() const { return production_; }

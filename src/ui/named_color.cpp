@@ -117,7 +117,7 @@ constexpr std::array kColors{
     NamedValue{"c.tab.bg", 0xFFFFFF, 0x20252E},
     NamedValue{"c.tab.normal", 0x8C8C8C, 0x7B818C},
     NamedValue{"c.tab.select", 0x2F7CF6, 0x4C8DFF},
-    NamedValue{"c.text.inverted", 0xFFFFFF, 0x161A22},
+    NamedValue{"c.text.inverted", 0x333840, 0xD9DCE1},
     NamedValue{"c.text.yellow", 0xD48806, 0xF5C242},
     NamedValue{"c.tf.border", 0xD5D9E0, 0x3A404C},
     NamedValue{"c.tf.border2", 0xE3E6EB, 0x2E3440},

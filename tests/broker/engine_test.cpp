@@ -6,6 +6,7 @@
 #include <boost/json/serialize.hpp>
 #include <cmath>
 
+#include "base/base64.h"
 #include "support/captcha_reader.h"
 #include "support/temp_dir.h"
 
@@ -568,6 +569,41 @@ TEST_F(LoggedIn, StateSurvivesARestart) {
     auto bill = post("/appAdmin/settleUserContextRecord/queryPcSettleUserContext",
                      {{"settleDate", "2026-12-15"}}, fresh);
     EXPECT_EQ(bill.at("data").at("dealRecordList").as_array().size(), 1u);
+}
+
+}  // namespace
+}  // namespace broker
+
+namespace broker {
+namespace {
+
+TEST_F(LoggedIn, RealNameNeedsPhotosWhoseBytesMatchTheirDeclaredType) {
+    const std::string jpeg = "data:image/jpeg;base64," + fc::base64Encode("\xFF\xD8\xFF\xE0rest");
+    const std::string png =
+        "data:image/png;base64," + fc::base64Encode(std::string_view("\x89PNG\r\n\x1A\nrest", 12));
+    const std::string pngAsJpeg = "data:image/jpeg;base64," + png.substr(22);
+    auto submit = [&](const std::string& front, const std::string& back) {
+        return post("/webAdmin/systemUserRealName/addUserIdCard",
+                    {{"realName", "张三"},
+                     {"idCard", "11010519491231002X"},
+                     {"idCardFrontFile", front},
+                     {"idCardBackFile", back}},
+                    token);
+    };
+    const std::string query = "/webAdmin/systemUserRealName/queryUserRealName";
+    const auto before = post(query, {}, token).at("data").as_object();
+    EXPECT_FALSE(before.contains("userId"));  // no record yet
+    EXPECT_EQ(before.at("loginName"), "demo1");
+
+    EXPECT_EQ(submit(pngAsJpeg, jpeg).at("errorCode"), 1);
+    EXPECT_EQ(submit(jpeg, "").at("errorCode"), 1);
+    EXPECT_EQ(submit(jpeg, png).at("errorCode"), 0);
+
+    const auto after = post(query, {}, token).at("data").as_object();
+    EXPECT_FALSE(after.at("userId").as_string().empty());
+    EXPECT_EQ(after.at("idCardAuditStatus"), 1);
+    EXPECT_EQ(after.at("idCard"), "110***********002X");
+    EXPECT_EQ(after.at("realName"), "张三");
 }
 
 }  // namespace

@@ -53,9 +53,10 @@ TEST(CompanyDataProviderTest, ListsAndGroupsByInitial) {
     std::vector<std::string> initials;
     for (const auto& g : *groups) initials.push_back(g.initial);
     // Upper case before lower case; "Simulate" with a capital is a production broker; a name
-    // without pinyin is left out of the groups.
-    EXPECT_THAT(initials, ElementsAre("A", "T", "z"));
-    EXPECT_THAT(names(groups->back().items), ElementsAre("中信期货", "招商期货"));
+    // without pinyin comes last, under "#".
+    EXPECT_THAT(initials, ElementsAre("A", "T", "z", "#"));
+    EXPECT_THAT(names((*groups)[2].items), ElementsAre("中信期货", "招商期货"));
+    EXPECT_THAT(names(groups->back().items), ElementsAre(""));
 
     Env::setConfigList({config("中信期货")});
     provider.loadCompanies(true);

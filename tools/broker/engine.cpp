@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/base64.h"
+
 namespace broker {
 
 namespace json = boost::json;
@@ -66,6 +68,18 @@ std::string mask(const std::string& s, std::size_t keepFront, std::size_t keepBa
     if (s.size() <= keepFront + keepBack) return s;
     return s.substr(0, keepFront) + std::string(s.size() - keepFront - keepBack, '*') +
            s.substr(s.size() - keepBack);
+}
+
+// A picture as a data URI whose declared type is the one its bytes are: "data:image/jpeg;base64,"
+// before JPEG data, "data:image/png;base64," before PNG data.
+bool isPhotoDataUri(const std::string& uri) {
+    constexpr std::string_view jpeg = "data:image/jpeg;base64,", png = "data:image/png;base64,";
+    const bool isJpeg = uri.starts_with(jpeg);
+    if (!isJpeg && !uri.starts_with(png)) return false;
+    const auto bytes =
+        fc::base64DecodeToString(std::string_view(uri).substr(isJpeg ? jpeg.size() : png.size()));
+    if (!bytes || bytes->size() < 8) return false;
+    return isJpeg ? bytes->starts_with("\xFF\xD8\xFF") : bytes->starts_with("\x89PNG\r\n\x1A\n");
 }
 
 std::map<std::string, std::string> query(std::string_view target) {
@@ -371,18 +385,28 @@ RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
         for (const auto& d : l.deals) deals.push_back(backOffice_->dealJson(l, d));
         answer = ok(json::object{{"records", deals}, {"total", deals.size()}});
     } else if (path == "/webAdmin/systemUserRealName/queryUserRealName") {
-        answer = ok(json::object{{"realName", user->idCard.empty() ? "" : user->realName},
-                                 {"idCard", mask(user->idCard, 3, 4)},
-                                 {"bankCard", mask(user->bankCard, 4, 4)},
-                                 {"bankName", user->bankName},
-                                 {"bankBranch", user->bankBranch},
-                                 {"status", user->idCard.empty() ? 0 : 1}});
+        // Without a record the answer names the login alone; a record is approved at once.
+        json::object data{{"loginName", user->loginName},
+                          {"bankCard", mask(user->bankCard, 4, 4)},
+                          {"bankCardAuditStatus", user->bankCard.empty() ? 0 : 1}};
+        if (!user->idCard.empty()) {
+            data["userId"] = user->userId;
+            data["realName"] = user->realName;
+            data["idCard"] = mask(user->idCard, 3, 4);
+            data["idCardAuditStatus"] = 1;
+            data["idCardAuditStatusName"] = "已认证";
+            data["idCardAuditReason"] = "";
+        }
+        answer = ok(data);
     } else if (path == "/webAdmin/systemUserRealName/addUserIdCard") {
         const std::string name = text(body, "realName"), id = text(body, "idCard");
         const bool digits = id.size() == 18 && std::all_of(id.begin(), id.end() - 1, [](char c) {
                                 return c >= '0' && c <= '9';
                             });
         if (name.empty() || !digits) return failure(1, "身份信息无效");
+        if (!isPhotoDataUri(text(body, "idCardFrontFile")) ||
+            !isPhotoDataUri(text(body, "idCardBackFile")))
+            return failure(1, "身份证照片无效");
         user->realName = name;
         user->idCard = id;
         answer = ok(nullptr, "认证成功");

@@ -1,0 +1,132 @@
+#include "account/account_views.h"
+
+#include <QtCore/qobject.h>
+#include <QtGui/qevent.h>
+
+#include <cmath>
+
+#include "shell/base_nav_view.h"
+#include "shell/base_vc.h"
+#include "ui/dynamic_color.h"
+#include "ui/hud.h"
+#include "ui/named_image.h"
+#include "ui/safe_area.h"
+
+namespace fc {
+
+namespace {
+
+constexpr int kButtonSize = 44;
+constexpr int kButtonInset = 8;
+
+// Keeps the right button at the right end of the bar's row and runs the bar's right action.
+class RightButton : public QToolButton {
+public:
+    explicit RightButton(QWidget* row) : QToolButton(row) {
+        setObjectName(QStringLiteral("rightButton"));
+        setAutoRaise(true);
+        QPalette p = palette();
+        p.setColor(QPalette::ButtonText, Qt::white);
+        setPalette(p);
+        row->installEventFilter(this);
+        place();
+        QObject::connect(this, &QToolButton::clicked, this, [this] {
+            if (action) {
+                auto run = action;  // the action may replace itself
+                run();
+            }
+        });
+    }
+
+    std::function<void()> action;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+        return false;
+    }
+
+private:
+    void place() {
+        const int width = std::max(kButtonSize, sizeHint().width());
+        setGeometry(parentWidget()->width() - kButtonInset - width, 0, width, kButtonSize);
+    }
+};
+
+RightButton* rightButtonOf(TitleNavView& bar) {
+    bar.runSetup();
+    QWidget* row = bar.contentView();
+    RightButton* button = nullptr;
+    for (QObject* child : row->children()) {
+        if (auto* found = dynamic_cast<RightButton*>(child)) button = found;
+    }
+    if (button == nullptr) {
+        button = new RightButton(row);
+        button->hide();  // hidden until a screen shows it
+    }
+    return button;
+}
+
+}  // namespace
+
+void TapArea::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void TapArea::mouseReleaseEvent(QMouseEvent* event) {
+    const bool tapped = pressed_ && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    event->accept();
+    if (tapped && onTap) {
+        auto run = onTap;
+        run();
+    }
+}
+
+QToolButton* navRightButton(TitleNavView& bar) {
+    return rightButtonOf(bar);
+}
+
+void setNavRightAction(TitleNavView& bar, std::function<void()> action) {
+    rightButtonOf(bar)->action = std::move(action);
+}
+
+void setInk(QWidget* widget, std::string_view colorName) {
+    const QColor color = ui::namedQColor(colorName);
+    QPalette p = widget->palette();
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        p.setColor(role, color);
+    }
+    widget->setPalette(p);
+}
+
+void setPlaceholderInk(QWidget* field, std::string_view colorName) {
+    QPalette p = field->palette();
+    p.setColor(QPalette::PlaceholderText, ui::namedQColor(colorName));
+    // The field lies on the screen's background.
+    p.setColor(QPalette::Base, ui::namedQColor("c.bg"));
+    field->setPalette(p);
+}
+
+int navBarBottom() {
+    return static_cast<int>(std::lround(ui::safeAreaInsets().top)) + BaseVC::navBarHeight;
+}
+
+QString trimmedBlanks(const QString& text) {
+    auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && blank(text[begin])) ++begin;
+    while (end > begin && blank(text[end - 1])) --end;
+    return text.mid(begin, end - begin);
+}
+
+void errorToast(std::string_view text) {
+    ui::HUD::imageToast(text, ui::namedImage("i.hud.error"));
+}
+
+void successToast(std::string_view text) {
+    ui::HUD::imageToast(text, ui::namedImage("i.hud.success"));
+}
+
+}  // namespace fc

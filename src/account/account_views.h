@@ -1,0 +1,58 @@
+#pragma once
+
+// Small pieces the account screens share: a tappable area, the right button of a title bar,
+// the trimming of blanks, and the toasts of the forms.
+
+#include <QtCore/qstring.h>
+#include <QtWidgets/qtoolbutton.h>
+#include <QtWidgets/qwidget.h>
+
+#include <functional>
+#include <string_view>
+
+namespace fc {
+
+class TitleNavView;
+
+// A plain view that runs `onTap` when a press inside it is released inside it; the labels in it
+// take no touches of their own.
+class TapArea : public QWidget {
+public:
+    explicit TapArea(QWidget* parent = nullptr) : QWidget(parent) {}
+
+    std::function<void()> onTap;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// The title bar's right button (object name "rightButton"): made on first call, kept at the
+// right end of the bar's 44-point row, and running `action` when tapped.
+QToolButton* navRightButton(TitleNavView& bar);
+void setNavRightAction(TitleNavView& bar, std::function<void()> action);
+
+// Draws `widget`'s texts (labels, fields, buttons) in the named colour, whatever background
+// role the widget inherits.
+void setInk(QWidget* widget, std::string_view colorName);
+// The placeholder of a field in the named colour, the field on the "c.bg" background.
+void setPlaceholderInk(QWidget* field, std::string_view colorName);
+
+// The bottom of a title bar: the stored top safe-area inset plus 44.
+int navBarBottom();
+
+// `text` without the blanks at either end: tabs and every Unicode space character (the
+// ideographic space among them); line breaks stay.
+QString trimmedBlanks(const QString& text);
+
+// What a form shows when its request got no answer.
+inline constexpr std::string_view kTransportFailureText = "网络异常，请稍后重试";
+
+// An image toast with "i.hud.error" or "i.hud.success".
+void errorToast(std::string_view text);
+void successToast(std::string_view text);
+
+}  // namespace fc

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QtCore/qpointer.h>
+#include <QtWidgets/qlabel.h>
+#include <QtWidgets/qpushbutton.h>
+#include <QtWidgets/qwidget.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/json_codec.h"
+#include "shell/base_table_view.h"
+#include "shell/base_vc.h"
+
+class QStandardItemModel;
+
+namespace fc {
+
+struct UserInfo;
+class BindResultCell;
+
+class BindResultCellDelegate {
+public:
+    virtual ~BindResultCellDelegate() = default;
+    virtual void didTapAction(BindResultCell& cell) = 0;
+};
+
+// A row of the personal-information page: caption, value (at most two lines) and an optional
+// button on the right.
+class BindResultCell : public QWidget {
+public:
+    static constexpr int rowHeight = 55;
+
+    explicit BindResultCell(QWidget* parent = nullptr);
+
+    std::weak_ptr<BindResultCellDelegate> delegate;
+    QLabel* titleLabel() const { return titleLabel_; }
+    QLabel* valueLabel() const { return valueLabel_; }
+    QPushButton* actionButton() const { return actionButton_; }
+    int row = -1;  // the table row it shows
+
+protected:
+    virtual void setupUI();
+
+private:
+    QPointer<QLabel> titleLabel_;
+    QPointer<QLabel> valueLabel_;
+    QPointer<QPushButton> actionButton_;
+};
+
+// One row of the page: its caption, the text beside it (none: nothing shown) and the caption of
+// its button (empty: no button).
+struct BindResultRow {
+    std::string title;
+    std::optional<std::string> content;
+    std::string action;
+
+    friend bool operator==(const BindResultRow&, const BindResultRow&) = default;
+};
+
+// The personal-information page: the account name, the state of the real-name authentication
+// (the ID-card number once approved) and the bound bank card. It asks the server each time it
+// comes on screen; its rows open the real-name form and, once the real name is approved, the
+// bank-card form.
+class BindResultVC : public BaseVC, public BindResultCellDelegate {
+public:
+    BindResultVC();
+
+    const json::Value& authInfo() const { return authInfo_; }
+    const std::vector<BindResultRow>& ds() const { return ds_; }
+    BaseTableView* tableView() const { return tableView_; }
+    BindResultCell* cell(int row) const;
+
+    // The rows as they stand after an answer whose "data" is `authInfo`; `user` is the
+    // logged-in user (for the account name when the answer has none).
+    static std::vector<BindResultRow> rowsFor(const json::Value& authInfo, const UserInfo* user);
+
+    virtual void loadAuthInfo();
+    virtual void reloadRows();
+    void didTapAction(BindResultCell& cell) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    void reloadTable();
+    void openBindCard();
+
+    QPointer<BaseTableView> tableView_;
+    QPointer<QStandardItemModel> model_;
+    std::vector<QPointer<BindResultCell>> cells_;
+    json::Value authInfo_;
+    std::vector<BindResultRow> ds_;
+};
+
+}  // namespace fc

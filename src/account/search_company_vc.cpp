@@ -1,0 +1,169 @@
+#include "account/search_company_vc.h"
+
+#include <QtGui/qevent.h>
+#include <QtGui/qstandarditemmodel.h>
+#include <QtWidgets/qboxlayout.h>
+#include <QtWidgets/qlabel.h>
+
+#include "account/account_views.h"
+#include "account/select_company_vc.h"
+#include "base/notifications.h"
+#include "store/company_data_provider.h"
+#include "ui/dynamic_color.h"
+#include "ui/named_image.h"
+
+namespace fc {
+
+namespace {
+
+constexpr int kCancelWidth = 56;
+constexpr int kFieldHeight = 32;
+
+}  // namespace
+
+CompanySearchBar::CompanySearchBar(QWidget* parent) : QWidget(parent) {
+    ui::setBackground(this, ui::DynamicColor::named("c.nav2"));
+    searchTextField_ = new QLineEdit(this);
+    searchTextField_->setObjectName(QStringLiteral("searchTextField"));
+    searchTextField_->setPlaceholderText(QStringLiteral("输入文字或拼音"));
+    setInk(searchTextField_, "c.main");
+    setPlaceholderInk(searchTextField_, "c.secondary");
+    searchTextField_->addAction(
+        QIcon(ui::templatePixmap("i.tf.search", QSize(16, 16), Qt::gray, 3.0)),
+        QLineEdit::LeadingPosition);
+    // The return key only ends editing.
+    QObject::connect(searchTextField_, &QLineEdit::returnPressed, searchTextField_,
+                     [this] { searchTextField_->clearFocus(); });
+    cancelButton_ = new QPushButton(QStringLiteral("取消"), this);
+    cancelButton_->setFlat(true);
+    QPalette p = cancelButton_->palette();
+    p.setColor(QPalette::ButtonText, Qt::white);
+    cancelButton_->setPalette(p);
+    QObject::connect(cancelButton_, &QPushButton::clicked, this, [this] {
+        if (cancelAction) {
+            auto run = cancelAction;
+            run();
+        }
+    });
+}
+
+void CompanySearchBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The 44-point row along the bottom edge.
+    const int rowTop = height() - BaseVC::navBarHeight;
+    searchTextField_->setGeometry(12, rowTop + (BaseVC::navBarHeight - kFieldHeight) / 2,
+                                  std::max(0, width() - 12 - kCancelWidth), kFieldHeight);
+    cancelButton_->setGeometry(width() - kCancelWidth, rowTop, kCancelWidth, BaseVC::navBarHeight);
+}
+
+SearchCompanyVC::SearchCompanyVC() : throttle_(throttleInterval) {}
+
+void SearchCompanyVC::viewDidLoad() {
+    BaseVC::viewDidLoad();
+    setupNavSearch();
+    setupTableView();
+    std::weak_ptr<ui::Screen> weak = weak_from_this();
+    observation_ = platform::NotificationCenter::shared().addObserver(
+        std::string(noti::kCompaniesUpdate), [weak](const platform::Notification& n) {
+            if (auto self = std::static_pointer_cast<SearchCompanyVC>(weak.lock())) {
+                self->companyUpdate(n);
+            }
+        });
+    // Typing filters at most once each 0.5 s, always on the latest text.
+    throttle_.setAction([weak] {
+        if (auto self = std::static_pointer_cast<SearchCompanyVC>(weak.lock())) {
+            self->search(self->currentText());
+        }
+    });
+    QObject::connect(navSearch_->searchTextField(), &QLineEdit::textChanged,
+                     navSearch_->searchTextField(), [this] { throttle_.signal(); });
+    CompanyDataProvider::shared().loadCompanies(std::nullopt);
+}
+
+void SearchCompanyVC::setupNavSearch() {
+    navSearch_ = new CompanySearchBar(view());
+    navSearch_->setObjectName(QStringLiteral("navSearch"));
+    std::weak_ptr<ui::Screen> weak = weak_from_this();
+    navSearch_->cancelAction = [weak] {
+        if (auto self = weak.lock()) self->dismiss(false);
+    };
+}
+
+void SearchCompanyVC::setupTableView() {
+    tableView_ = new BaseTableView(view());
+    tableView_->setObjectName(QStringLiteral("tableView"));
+    ui::setBackground(tableView_, std::nullopt);
+    ui::setBackground(tableView_->viewport(), std::nullopt);
+    tableView_->setSelectionMode(QAbstractItemView::NoSelection);
+    model_ = new QStandardItemModel(tableView_);
+    tableView_->setModel(model_);
+    // The bar on top, the results below it.
+    struct Pin : QObject {
+        Pin(SearchCompanyVC* vc, QWidget* root) : QObject(root), vc(vc) {
+            root->installEventFilter(this);
+            place(root);
+        }
+        bool eventFilter(QObject* w, QEvent* e) override {
+            if (e->type() == QEvent::Resize) place(static_cast<QWidget*>(w));
+            return false;
+        }
+        void place(QWidget* root) {
+            const int top = navBarBottom();
+            vc->navSearch()->setGeometry(0, 0, root->width(), top);
+            vc->tableView()->setGeometry(0, top, root->width(), std::max(0, root->height() - top));
+        }
+        SearchCompanyVC* vc;
+    };
+    new Pin(this, view());
+}
+
+void SearchCompanyVC::companyUpdate(const platform::Notification& notification) {
+    const auto* all = notification.value<std::vector<CompanyModel>>(uik::kAllCompanies);
+    if (all == nullptr) return;
+    searchBehavior_.searchItems = *all;
+    search(currentText());
+}
+
+std::string SearchCompanyVC::currentText() const {
+    return navSearch_ ? navSearch_->searchTextField()->text().toStdString() : std::string();
+}
+
+void SearchCompanyVC::search(const std::optional<std::string>& text) {
+    companies_ = searchBehavior_.filter(text);
+    if (isViewLoaded()) reloadData();
+}
+
+void SearchCompanyVC::reloadData() {
+    model_->clear();
+    for (std::size_t r = 0; r < companies_.size(); ++r) {
+        auto* item = new QStandardItem;
+        item->setSizeHint(QSize(1, rowHeight));
+        item->setFlags(Qt::ItemIsEnabled);
+        model_->appendRow(item);
+        auto* cell = new TapArea;
+        auto* layout = new QHBoxLayout(cell);
+        layout->setContentsMargins(15, 0, 0, 0);
+        auto* label = new QLabel(QString::fromStdString(companies_[r].name), cell);
+        label->setObjectName(QStringLiteral("1000"));
+        setInk(label, "c.main");
+        layout->addWidget(label);
+        cell->onTap = [this, r] { selectCompany(static_cast<int>(r)); };
+        tableView_->setIndexWidget(model_->index(static_cast<int>(r), 0), cell);
+    }
+}
+
+void SearchCompanyVC::selectCompany(int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= companies_.size()) return;
+    const CompanyModel company = companies_[static_cast<std::size_t>(row)];
+    auto keep = shared_from_this();  // the dismissal lets go of this screen
+    auto picker = fromVC;
+    dismiss(false);
+    if (!picker) return;
+    if (picker->selectCompletion) {
+        auto completion = picker->selectCompletion;
+        completion(company);
+    }
+    picker->dismiss(true);
+}
+
+}  // namespace fc
