@@ -45,12 +45,15 @@ NavButton::NavButton(NavButtonType type, QWidget* parent) : QToolButton(parent),
     setAccessibleName(name);
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
+    LayerRotation::paintsOwnRotation(this);
 }
 
 void NavButton::paintEvent(QPaintEvent*) {
     const QIcon image = icon();
     if (image.isNull()) return;
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    LayerRotation::rotatePainter(painter, this);
     image.paint(&painter, rect());
 }
 

@@ -37,9 +37,23 @@ QList<QVariantAnimation*> animationsOf(const QWidget* view) {
     return found;
 }
 
+constexpr const char* kPresentedAngle = "fc.layer.presented";
+constexpr const char* kPaintsOwn = "fc.layer.paintsOwnRotation";
+
+// Draws `view` turned by `angle`: a view that paints its own rotation repaints, any other
+// gets the rotation effect.
+void present(QWidget* view, double angle) {
+    view->setProperty(kPresentedAngle, angle);
+    if (view->property(kPaintsOwn).toBool()) {
+        view->update();
+    } else if (angle != 0.0 || effectOf(view) != nullptr) {
+        ensureEffect(view)->setAngle(angle);
+    }
+}
+
 // The angle to draw when the last animation is gone.
 void showModel(QWidget* view) {
-    if (auto* effect = effectOf(view)) effect->setAngle(LayerRotation::transform(view));
+    present(view, LayerRotation::transform(view));
 }
 
 }  // namespace
@@ -50,15 +64,23 @@ void RotationEffect::setAngle(double radians) {
     update();
 }
 
+QRectF RotationEffect::boundingRectFor(const QRectF& rect) const {
+    // Room for the corners as they turn.
+    const double grow =
+        (std::hypot(rect.width(), rect.height()) - std::min(rect.width(), rect.height())) / 2;
+    return rect.adjusted(-grow, -grow, grow, grow);
+}
+
 void RotationEffect::draw(QPainter* painter) {
     if (std::fmod(angle_, 2 * std::numbers::pi) == 0.0) {
         drawSource(painter);
         return;
     }
     QPoint offset;
-    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-    const QSizeF size = QSizeF(pixmap.size()) / pixmap.devicePixelRatio();
-    const QPointF centre = QRectF(offset, size).center();
+    const QPixmap pixmap =
+        sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
+    if (pixmap.isNull()) return;
+    const QPointF centre = sourceBoundingRect(Qt::LogicalCoordinates).center();
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->translate(centre);
@@ -72,7 +94,6 @@ void LayerRotation::add(QWidget* view, const QString& key, double from, double t
                         double repeatCount) {
     if (view == nullptr || !(duration > 0) || !(repeatCount > 0)) return;
     remove(view, key);
-    RotationEffect* effect = ensureEffect(view);
     auto* animation = new QVariantAnimation(view);
     animation->setObjectName(kPrefix + key);
     animation->setEasingCurve(QEasingCurve::Linear);
@@ -84,19 +105,19 @@ void LayerRotation::add(QWidget* view, const QString& key, double from, double t
     animation->setEndValue(passes);
     animation->setDuration(std::max(1, static_cast<int>(std::lround(duration * passes * 1000))));
     if (endless) animation->setLoopCount(-1);
-    QObject::connect(animation, &QVariantAnimation::valueChanged, effect,
-                     [effect, from, to](const QVariant& value) {
+    QObject::connect(animation, &QVariantAnimation::valueChanged, view,
+                     [view, from, to](const QVariant& value) {
                          const double t = value.toDouble();
                          double share = t - std::floor(t);
                          if (share == 0.0 && t > 0) share = 1.0;
-                         effect->setAngle(from + (to - from) * share);
+                         present(view, from + (to - from) * share);
                      });
     QObject::connect(animation, &QAbstractAnimation::finished, view, [view, animation] {
         animation->setObjectName(QString());
         animation->deleteLater();
         if (!isAnimating(view)) showModel(view);
     });
-    effect->setAngle(from);
+    present(view, from);
     animation->start();
 }
 
@@ -137,14 +158,26 @@ double LayerRotation::transform(const QWidget* view) {
 void LayerRotation::setTransform(QWidget* view, double radians) {
     if (view == nullptr) return;
     view->setProperty(kModelAngle, radians);
-    if (radians != 0.0) ensureEffect(view);
     if (!isAnimating(view)) showModel(view);
 }
 
 double LayerRotation::presentedAngle(const QWidget* view) {
     if (view == nullptr) return 0.0;
-    if (auto* effect = effectOf(view)) return effect->angle();
-    return transform(view);
+    const QVariant presented = view->property(kPresentedAngle);
+    return presented.isValid() ? presented.toDouble() : transform(view);
+}
+
+void LayerRotation::paintsOwnRotation(QWidget* view) {
+    view->setProperty(kPaintsOwn, true);
+}
+
+void LayerRotation::rotatePainter(QPainter& painter, const QWidget* view) {
+    const double angle = presentedAngle(view);
+    if (angle == 0.0) return;
+    const QPointF centre = QRectF(view->rect()).center();
+    painter.translate(centre);
+    painter.rotate(angle * 180.0 / std::numbers::pi);
+    painter.translate(-centre);
 }
 
 }  // namespace fc

@@ -10,6 +10,7 @@
 
 #include <limits>
 
+class QPainter;
 class QWidget;
 
 namespace fc {
@@ -21,6 +22,8 @@ public:
 
     double angle() const { return angle_; }
     void setAngle(double radians);
+
+    QRectF boundingRectFor(const QRectF& rect) const override;
 
 protected:
     void draw(QPainter* painter) override;
@@ -47,6 +50,11 @@ struct LayerRotation {
     static void setTransform(QWidget* view, double radians);
     // The angle drawn now.
     static double presentedAngle(const QWidget* view);
+
+    // Marks `view` as one that turns its own drawing with rotatePainter (sharper than the
+    // effect, which turns a picture of the view).
+    static void paintsOwnRotation(QWidget* view);
+    static void rotatePainter(QPainter& painter, const QWidget* view);
 };
 
 }  // namespace fc

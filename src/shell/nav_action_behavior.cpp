@@ -44,16 +44,16 @@ NavActionBehavior::Hooks NavActionBehavior::Hooks::defaults() {
     hooks.addWatchlist = [](const std::string& id, bool isMainSeriel,
                             std::function<void(bool)> done) {
         fc::addWatchlist(id, isMainSeriel,
-                     [done = std::move(done)](Result<ResponseModel<WatchlistModel>> answer) {
-                         done(answer && answer->data.has_value());
-                     });
+                         [done = std::move(done)](Result<ResponseModel<WatchlistModel>> answer) {
+                             done(answer && answer->data.has_value());
+                         });
     };
     hooks.deleteWatchlist = [](const ContractModel& contract, bool isMainSeriel,
                                std::function<void(bool)> done) {
         fc::deleteWatchlist(contract, isMainSeriel,
-                        [done = std::move(done)](Result<ResponseModel<EmptyModel>> answer) {
-                            done(answer && answer->errorCode == 0);
-                        });
+                            [done = std::move(done)](Result<ResponseModel<EmptyModel>> answer) {
+                                done(answer && answer->errorCode == 0);
+                            });
     };
     return hooks;
 }

@@ -51,6 +51,7 @@ private:
 NavStateImageView::NavStateImageView(QWidget* parent) : QLabel(parent) {
     setObjectName(QStringLiteral("stateImageView"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    LayerRotation::paintsOwnRotation(this);
 }
 
 void NavStateImageView::setImageName(std::optional<std::string> name) {
@@ -64,6 +65,8 @@ void NavStateImageView::paintEvent(QPaintEvent*) {
     const QIcon image = ui::namedImage(*imageName_);
     if (image.isNull()) return;
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    LayerRotation::rotatePainter(painter, this);
     image.paint(&painter, rect());
 }
 
