@@ -121,6 +121,7 @@ protected:
             std::string(noti::kSwitchContract), [this](const auto&) { ++switchPosts; });
     }
     void TearDown() override {
+        advance(1s);  // presentations under way finish
         window.setRootScreen(nullptr);
         ui::HUD::hideAll();
         ui::HUD::setWindow(nullptr);
