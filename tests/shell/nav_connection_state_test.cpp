@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/notifications.h"
+#include "net/broker_fixture.h"
 #include "net/response.h"
 #include "net/rsp_trade.h"
 #include "net/socket.h"
@@ -28,8 +29,12 @@ using namespace std::chrono_literals;
 namespace fc {
 namespace {
 
-using fc::testing::advance;
 using fc::testing::processUntilIdle;
+
+// Moves the app clock, running timers and animations on the way.
+void elapse(platform::Clock::duration d) {
+    fc::testing::advance(d, std::chrono::milliseconds(16));
+}
 
 void postSocket(SocketType socket, SocketState state) {
     platform::NotificationCenter::shared().post(
@@ -171,7 +176,7 @@ TEST_F(NavConnectionTest, IconTurnsWhileReconnectingAndConfirmsTheConnectionForO
     postMarket(SocketState::connecting);
     EXPECT_EQ(iconName(), "i.net.disc");  // the image stays, turning
     EXPECT_TRUE(turning());
-    advance(5s);
+    elapse(5s);
     EXPECT_TRUE(turning());
     // A change of the lists while it turns re-renders the icon and keeps it turning.
     fillOrders(sharedConditionOrdersProvider(), "3003", 2);
@@ -188,9 +193,9 @@ TEST_F(NavConnectionTest, IconTurnsWhileReconnectingAndConfirmsTheConnectionForO
     postMarket(SocketState::connected);
     EXPECT_FALSE(turning());
     EXPECT_EQ(iconName(), "i.net.conn");
-    advance(900ms);
+    elapse(900ms);
     EXPECT_EQ(iconName(), "i.net.conn");
-    advance(200ms);
+    elapse(200ms);
     EXPECT_EQ(state().socketState(), NavBadgeState::normal);
     EXPECT_TRUE(badgeShown());  // the waiting condition orders
     EXPECT_EQ(state().badge()->lblBadge()->text(), QString("2"));
@@ -203,9 +208,9 @@ TEST_F(NavConnectionTest, IconTurnsWhileReconnectingAndConfirmsTheConnectionForO
 TEST_F(NavConnectionTest, DropWithinTheConfirmationSecondKeepsShowingTheDrop) {
     showBar();
     postMarket(SocketState::connected);
-    advance(500ms);
+    elapse(500ms);
     postMarket(SocketState::disconnected);
-    advance(2s);
+    elapse(2s);
     EXPECT_EQ(state().socketState(), NavBadgeState::disconnect);
     EXPECT_EQ(iconName(), "i.net.disc");
 }
@@ -269,6 +274,37 @@ TEST_F(NavConnectionTest, IconSitsOnTheSettingsButtonsCornerAndOnlyThere) {
     EXPECT_EQ(screen->btnsNav()->rightView()->findChildren<NavStateImageView*>().size(), 0);
 }
 
+TEST_F(NavConnectionTest, BarFollowsARealMarketSocketThroughADropAndItsReconnection) {
+    fc::testing::BrokerThread broker;
+    Socket market([&] { return broker.marketURL(); }, SocketType::market);
+    showBar();
+    const QRgb red = screen->btnsNav()->backgroundBehavior()->networkDisconnectColor.rgba();
+    const QRgb yellow = screen->btnsNav()->backgroundBehavior()->networkPoorColor.rgba();
+    const QRgb clear = QColor(Qt::transparent).rgba();
+
+    market.connect();
+    EXPECT_EQ(tint(), yellow);
+    ASSERT_TRUE(fc::testing::waitUntil([&] { return market.isConnected(); }));
+    EXPECT_EQ(tint(), clear);
+    EXPECT_EQ(iconName(), "i.net.conn");
+    elapse(1100ms);
+    EXPECT_EQ(state().socketState(), NavBadgeState::normal);
+    EXPECT_EQ(iconName(), std::nullopt);
+
+    broker->drop(broker::Stream::market);
+    ASSERT_TRUE(fc::testing::waitUntil([&] { return !market.isConnected(); }));
+    EXPECT_EQ(tint(), red);
+    EXPECT_EQ(iconName(), "i.net.disc");
+    // The socket tries again a second later on the app clock.
+    elapse(1100ms);
+    ASSERT_TRUE(fc::testing::waitUntil([&] { return market.isConnected(); }));
+    EXPECT_EQ(tint(), clear);
+    EXPECT_EQ(iconName(), "i.net.conn");
+    EXPECT_FALSE(turning());
+    market.disconnect(true);
+    fc::testing::settle(20ms);
+}
+
 // The button bar in each state, as a person sees it.
 TEST_F(NavConnectionTest, Pictures) {
     struct Shot {
@@ -281,20 +317,20 @@ TEST_F(NavConnectionTest, Pictures) {
          [] {
              postMarket(SocketState::disconnected);
              postMarket(SocketState::connecting);
-             advance(100ms);  // an eighth of a turn
+             elapse(100ms);  // an eighth of a turn
          }},
         {"nav-bar-connected", [] { postMarket(SocketState::connected); }},
         {"nav-bar-red-dot",
          [] {
              setUnread(3);
              postMarket(SocketState::connected);
-             advance(1100ms);
+             elapse(1100ms);
          }},
         {"nav-bar-number",
          [] {
              fillOrders(sharedConditionOrdersProvider(), "3003", 120);
              postMarket(SocketState::connected);
-             advance(1100ms);
+             elapse(1100ms);
          }},
     };
     for (const Shot& shot : shots) {
