@@ -18,9 +18,11 @@ constexpr int kBackButtonWidth = 44;
 constexpr double kReloadHalfTurnSeconds = 0.5;
 const QString kReloadSpinKey = QStringLiteral("reload.spin");
 
+// Made hidden; shown once placed.
 QLabel* makeLabel(QWidget* parent, const char* name, double size, QFont::Weight weight,
                   const QColor& colour) {
     auto* label = new QLabel(parent);
+    label->hide();
     label->setObjectName(QString::fromUtf8(name));
     QFont font = label->font();
     font.setPointSizeF(size);
@@ -71,25 +73,28 @@ void BtnsNavView::setupUI() {
 }
 
 QLabel* BtnsNavView::lblBigTitle() {
+    runSetup();
     if (lblBigTitle_ == nullptr) {
-        lblBigTitle_ = makeLabel(nullptr, "lblBigTitle", 20, QFont::Medium, Qt::white);
+        lblBigTitle_ = makeLabel(contentView(), "lblBigTitle", 20, QFont::Medium, Qt::white);
         lblBigTitle_->setAlignment(Qt::AlignCenter);
     }
     return lblBigTitle_;
 }
 
 QLabel* BtnsNavView::lblSubtitle1() {
+    runSetup();
     if (lblSubtitle1_ == nullptr) {
-        lblSubtitle1_ = makeLabel(nullptr, "lblSubtitle1", 12, QFont::Normal, Qt::white);
+        lblSubtitle1_ = makeLabel(contentView(), "lblSubtitle1", 12, QFont::Normal, Qt::white);
         lblSubtitle1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
     return lblSubtitle1_;
 }
 
 QLabel* BtnsNavView::lblSubtitle2() {
+    runSetup();
     if (lblSubtitle2_ == nullptr) {
-        lblSubtitle2_ =
-            makeLabel(nullptr, "lblSubtitle2", 12, QFont::Normal, ui::namedQColor("c.text.yellow"));
+        lblSubtitle2_ = makeLabel(contentView(), "lblSubtitle2", 12, QFont::Normal,
+                                  ui::namedQColor("c.text.yellow"));
         lblSubtitle2_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
     return lblSubtitle2_;
@@ -109,10 +114,9 @@ void BtnsNavView::updateBigTitle() {
     if (!bigTitle_) return;
     runSetup();
     QLabel* label = lblBigTitle();
-    if (label->parentWidget() == nullptr) {
+    if (titleAnchor_ == TitleAnchor::none) {
         // The left edge is fixed now; subtitles set later do not move it.
         titleAnchor_ = hasSubtitles_ ? TitleAnchor::subtitles : TitleAnchor::backButton;
-        label->setParent(contentView());
         label->show();
     }
     label->setProperty("fullText", qs(*bigTitle_));
@@ -125,7 +129,6 @@ void BtnsNavView::updateSubtitles() {
     for (auto [label, text] : {std::pair{lblSubtitle1(), &subtitles_->first},
                                std::pair{lblSubtitle2(), &subtitles_->second}}) {
         label->setText(qs(*text));
-        if (label->parentWidget() != contentView()) label->setParent(contentView());
         label->show();
     }
     hasSubtitles_ = true;

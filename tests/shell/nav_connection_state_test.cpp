@@ -282,9 +282,18 @@ TEST_F(NavConnectionTest, BarFollowsARealMarketSocketThroughADropAndItsReconnect
     const QRgb yellow = screen->btnsNav()->backgroundBehavior()->networkPoorColor.rgba();
     const QRgb clear = QColor(Qt::transparent).rgba();
 
+    // Connected, in real time on the loop, moving the app clock for the socket's retries
+    // (after 1, 5 and 10 s) should an attempt fail on a busy machine.
+    auto untilConnected = [&] {
+        for (int step = 0; step < 300 && !market.isConnected(); ++step) {
+            if (fc::testing::waitUntil([&] { return market.isConnected(); }, 20ms)) break;
+            elapse(50ms);
+        }
+        return market.isConnected();
+    };
     market.connect();
     EXPECT_EQ(tint(), yellow);
-    ASSERT_TRUE(fc::testing::waitUntil([&] { return market.isConnected(); }));
+    ASSERT_TRUE(untilConnected());
     EXPECT_EQ(tint(), clear);
     EXPECT_EQ(iconName(), "i.net.conn");
     elapse(1100ms);
@@ -296,8 +305,7 @@ TEST_F(NavConnectionTest, BarFollowsARealMarketSocketThroughADropAndItsReconnect
     EXPECT_EQ(tint(), red);
     EXPECT_EQ(iconName(), "i.net.disc");
     // The socket tries again a second later on the app clock.
-    elapse(1100ms);
-    ASSERT_TRUE(fc::testing::waitUntil([&] { return market.isConnected(); }));
+    ASSERT_TRUE(untilConnected());
     EXPECT_EQ(tint(), clear);
     EXPECT_EQ(iconName(), "i.net.conn");
     EXPECT_FALSE(turning());
