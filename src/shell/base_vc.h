@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "model/shared_enums.h"
-#include "shell/base_nav_view.h"
+#include "shell/btns_nav_view.h"
+#include "shell/title_nav_view.h"
 #include "ui/screen.h"
 
 namespace fc {

@@ -31,6 +31,7 @@ public:
     static GestureHub* existing() { return instance(); }
 
     void add(GestureRecognizer* r) { all_.push_back(r); }
+    const std::vector<GestureRecognizer*>& all() const { return all_; }
     void remove(GestureRecognizer* r) {
         all_.erase(std::remove(all_.begin(), all_.end(), r), all_.end());
     }
@@ -177,6 +178,16 @@ GestureRecognizer::~GestureRecognizer() {
         auto& list = waiter->mustFail_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
+}
+
+std::vector<GestureRecognizer*> recognizersOn(const QWidget* view) {
+    std::vector<GestureRecognizer*> found;
+    if (GestureHub* hub = GestureHub::existing()) {
+        for (GestureRecognizer* r : hub->all()) {
+            if (r->view() == view) found.push_back(r);
+        }
+    }
+    return found;
 }
 
 void GestureRecognizer::requireToFail(GestureRecognizer* other) {

@@ -80,6 +80,9 @@ private:
     std::vector<GestureRecognizer*> waitingOnMe_;
 };
 
+// The recognizers on `view` itself (not those of the widgets inside it), oldest first.
+std::vector<GestureRecognizer*> recognizersOn(const QWidget* view);
+
 // A press and a release in place.
 class TapGesture : public GestureRecognizer {
 public:

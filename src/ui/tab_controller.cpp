@@ -85,6 +85,10 @@ void TabController::setSelectedIndex(int index) {
     select(index, false);
 }
 
+void TabController::selectAnimated(int index) {
+    select(index, true);
+}
+
 void TabController::tapped(int index) {
     if (index < 0 || index >= static_cast<int>(pages_.size()) || switching_) {
         if (auto* b = tabButton(index)) b->setChecked(index == selected_);

@@ -46,6 +46,9 @@ public:
     int selectedIndex() const { return selected_; }
     Screen* selectedScreen() const;
     void setSelectedIndex(int index);
+    // Selects as a tap does (through `transition` when one is set) without asking
+    // `shouldSelect` or telling `didSelect`.
+    void selectAnimated(int index);
 
     void setTabBarHidden(bool hidden);
     QWidget* tabBar() const { return bar_; }

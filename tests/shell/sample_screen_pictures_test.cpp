@@ -11,6 +11,7 @@
 #include "shell/base_table_view.h"
 #include "shell/base_vc.h"
 #include "shell/margin_label.h"
+#include "shell/nav_view_background_behavior.h"
 #include "support/picture.h"
 #include "support/ui_driver.h"
 #include "ui/appearance.h"
@@ -81,6 +82,10 @@ private:
 
 // The sample screen in light and dark, as a person would look at it, and with its drawer open.
 TEST(SampleScreenPictures, LightAndDark) {
+    // Pictured as with live quotes: the bar's row untinted.
+    auto& marketConnected = NavViewBackgroundBehavior::marketConnected();
+    const auto realSource = marketConnected;
+    marketConnected = [] { return true; };
     for (ui::Appearance a : {ui::Appearance::light, ui::Appearance::dark}) {
         const std::string name =
             a == ui::Appearance::light ? "sample-screen-light" : "sample-screen-dark";
@@ -102,6 +107,7 @@ TEST(SampleScreenPictures, LightAndDark) {
         }
         EXPECT_GT(risePixels, 100) << name;
     }
+    marketConnected = realSource;
     ui::applyAppearance(ui::Appearance::dark);
 }
 

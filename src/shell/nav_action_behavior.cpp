@@ -1,0 +1,211 @@
+#include "shell/nav_action_behavior.h"
+
+#include "base/notifications.h"
+#include "log/log.h"
+#include "model/contract_cell_model.h"
+#include "model/env.h"
+#include "model/watchlist_model.h"
+#include "net/rest_calls.h"
+#include "platform/notification_center.h"
+#include "shell/utils.h"
+#include "store/search_data_provider.h"
+#include "ui/drawer_controller.h"
+#include "ui/hud.h"
+#include "ui/navigation_controller.h"
+
+namespace fc {
+
+namespace {
+
+NavActionScreen* actionsOf(const std::shared_ptr<ui::Screen>& screen) {
+    return dynamic_cast<NavActionScreen*>(screen.get());
+}
+
+NavScreenKind kindOf(const std::shared_ptr<ui::Screen>& screen) {
+    NavActionScreen* actions = actionsOf(screen);
+    return actions ? actions->navScreenKind() : NavScreenKind::other;
+}
+
+bool isChart(NavScreenKind kind) {
+    return kind == NavScreenKind::timeLine || kind == NavScreenKind::kLine;
+}
+
+void postReloadWatchlist() {
+    platform::NotificationCenter::shared().post(std::string(noti::kReloadWatchlist));
+}
+
+}  // namespace
+
+NavActionBehavior::Hooks NavActionBehavior::Hooks::defaults() {
+    Hooks hooks;
+    hooks.isInWatchlist = [](const ContractModel& contract, bool isMainSeriel) {
+        return WatchlistModel::count(contract, isMainSeriel);
+    };
+    hooks.addWatchlist = [](const std::string& id, bool isMainSeriel,
+                            std::function<void(bool)> done) {
+        fc::addWatchlist(id, isMainSeriel,
+                         [done = std::move(done)](Result<ResponseModel<WatchlistModel>> answer) {
+                             done(answer && answer->data.has_value());
+                         });
+    };
+    hooks.deleteWatchlist = [](const ContractModel& contract, bool isMainSeriel,
+                               std::function<void(bool)> done) {
+        fc::deleteWatchlist(contract, isMainSeriel,
+                            [done = std::move(done)](Result<ResponseModel<EmptyModel>> answer) {
+                                done(answer && answer->errorCode == 0);
+                            });
+    };
+    return hooks;
+}
+
+NavActionBehavior::Hooks& NavActionBehavior::hooks() {
+    static Hooks installed = Hooks::defaults();
+    return installed;
+}
+
+std::shared_ptr<NavActionBehavior> NavActionBehavior::make(std::weak_ptr<ui::Screen> screen) {
+    return std::make_shared<NavActionBehavior>(std::move(screen));
+}
+
+void NavActionBehavior::didTapNavButton(NavButton& button) {
+    const auto screen = this->screen();
+    NavActionScreen* actions = actionsOf(screen);
+    const NavScreenKind kind = kindOf(screen);
+    // On the quote list an open row menu only closes.
+    if (kind == NavScreenKind::quoteList && actions->isContractMenuOpen()) {
+        actions->dismissContractMenu();
+        return;
+    }
+    switch (button.type()) {
+        case NavButtonType::optional:
+        case NavButtonType::optionalSelect:
+            if (Utils::checkLogin(screen.get()) && isChart(kind)) {
+                toggleWatchlist(actions->currentContractModel());
+            }
+            break;
+        case NavButtonType::set:
+            if (screen) {
+                if (auto* drawer = ui::DrawerController::of(*screen)) {
+                    drawer->toggleDrawer(ui::DrawerSide::right, true);
+                }
+            }
+            break;
+        case NavButtonType::search:
+            presentSearch();
+            break;
+        case NavButtonType::order:
+            if (kind == NavScreenKind::quoteList) {
+                if (auto first = actions->firstDisplayedContract())
+                    Utils::showTrade(*screen, first);
+            }
+            break;
+        case NavButtonType::reload:
+            if (isChart(kind)) actions->reloadChartData();
+            if (kind == NavScreenKind::quoteList) actions->updateContracts();
+            break;
+        case NavButtonType::lineOrder:
+            switchLines(true, DrawLineType::conditionOrder);
+            break;
+        case NavButtonType::stopLossOpen:
+            switchLines(false, DrawLineType::stopLoss);
+            break;
+        case NavButtonType::stopLossOpenSelect:
+            leaveDrawing(button.type(), DrawLineType::stopLoss);
+            break;
+        case NavButtonType::analysisSelect:
+            leaveDrawing(button.type(), DrawLineType::analysisLine);
+            break;
+        case NavButtonType::lineOrderSelect:
+            leaveDrawing(button.type(), DrawLineType::conditionOrder);
+            break;
+        case NavButtonType::priceWarningSelect:
+            leaveDrawing(button.type(), DrawLineType::warning);
+            break;
+        case NavButtonType::draw:
+        case NavButtonType::lighting:
+        case NavButtonType::cycle:
+        case NavButtonType::lineSwitch:
+        // The unselected drawing buttons are never shown on the screens this serves.
+        case NavButtonType::analysis:
+        case NavButtonType::priceWarning:
+            break;
+    }
+}
+
+void NavActionBehavior::presentSearch() {
+    const auto screen = this->screen();
+    if (!screen) return;
+    const auto& make = hooks().makeContractSearch;
+    auto search = make ? make([self = shared_from_this()](const ContractSearchModel& picked) {
+        self->switchContract(picked);
+    })
+                       : nullptr;
+    if (!search) {
+        Log::info("No screen to open yet: ContractSearchVC");
+        return;
+    }
+    screen->present(search, true);
+}
+
+void NavActionBehavior::switchLines(bool needsLogin, DrawLineType kind) {
+    const auto screen = this->screen();
+    if (needsLogin && !Utils::checkLogin(screen.get())) return;
+    if (!isChart(kindOf(screen))) return;
+    NavActionScreen* actions = actionsOf(screen);
+    actions->startDrawing(!actions->drawViewTakesTouches(), kind);
+}
+
+void NavActionBehavior::leaveDrawing(NavButtonType type, DrawLineType kind) {
+    const auto screen = this->screen();
+    if (!isChart(kindOf(screen))) return;
+    NavActionScreen* actions = actionsOf(screen);
+    actions->updateNavButtons(type);
+    actions->setDrawingMode(false, kind);
+}
+
+void NavActionBehavior::toggleWatchlist(const std::shared_ptr<ContractCellModel>& model) {
+    if (!model || !model->contract) return;
+    const Hooks& h = hooks();
+    const ContractModel& contract = *model->contract;
+    const bool isMain = model->isMainSeriel;
+    // The pending answer keeps this behaviour alive; it toasts and posts even if the screen went.
+    auto self = shared_from_this();
+    if (h.isInWatchlist && h.isInWatchlist(contract, isMain)) {
+        if (!h.deleteWatchlist) return;
+        h.deleteWatchlist(contract, isMain, [self](bool removed) {
+            if (removed) ui::HUD::toast("取消自选成功", ui::ToastPosition::bottom, 2.0);
+            postReloadWatchlist();
+        });
+    } else {
+        if (!h.addWatchlist) return;
+        const std::string& id = isMain ? contract.productCode : contract.contractCode;
+        h.addWatchlist(id, isMain, [self](bool added) {
+            if (added) ui::HUD::toast("添加自选成功", ui::ToastPosition::bottom, 2.0);
+            postReloadWatchlist();
+        });
+    }
+}
+
+void NavActionBehavior::switchContract(const ContractSearchModel& picked) {
+    auto model = std::make_shared<ContractCellModel>(picked.contract, picked.isMainSeriel);
+    const auto screen = this->screen();
+    if (isChart(kindOf(screen))) {
+        actionsOf(screen)->replaceContract(model);
+        Env::setCurrentContract(model);
+        if (Env::account()) {
+            platform::NotificationCenter::shared().post(std::string(noti::kSwitchContract));
+        }
+        return;
+    }
+    auto nav = ShellEnv::navigationController();
+    if (!nav) return;
+    const auto& make = hooks().makeContractDetail;
+    auto detail = make ? make(model, 1) : nullptr;
+    if (!detail) {
+        Log::info("No screen to open yet: DetailsTabBarController");
+        return;
+    }
+    nav->push(detail, true);
+}
+
+}  // namespace fc
