@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <map>
 
 #include "base/app_info.h"
 #include "login/fingerprint_vc.h"
@@ -25,15 +27,19 @@ std::function<TimePoint()> deviceClock = [] { return std::chrono::system_clock::
 
 namespace {
 
-// Runs `work` after `delay` on the app clock, whatever becomes of the screen that asked.
+// Runs `work` after `delay` on the app clock, whatever becomes of the screen that asked. The
+// timers wait here until they fire.
 void after(double delaySeconds, std::function<void()> work) {
-    auto timer = std::make_shared<platform::Timer>();
+    static auto* pending = new std::map<std::uint64_t, std::unique_ptr<platform::Timer>>();
+    static std::uint64_t next = 0;
+    const std::uint64_t id = next++;
+    auto& timer = (*pending)[id] = std::make_unique<platform::Timer>();
     const auto delay = std::chrono::duration_cast<platform::Clock::duration>(
         std::chrono::duration<double>(delaySeconds));
-    timer->start(delay, [timer, work = std::move(work)]() mutable {
+    timer->start(delay, [id, work = std::move(work)] {
         work();
         // The timer goes once its callback has returned.
-        platform::MainLoop::shared().post([keep = std::move(timer)] {});
+        platform::MainLoop::shared().post([id] { pending->erase(id); });
     });
 }
 
