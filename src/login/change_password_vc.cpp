@@ -30,7 +30,7 @@ void errorToast(const std::string& text) {
 }  // namespace
 
 bool passwordFollowsRule(std::string_view password) {
-    // ICU's \d is any decimal digit; the class after it admits ASCII ones only.
+    // Letters are ASCII only; ICU's \d admits any Unicode decimal digit.
     static const Regex rule(R"(^(?=.*[a-z])(?=.*[A-Z])(?=.*\d)[a-zA-Z\d]{8,}$)");
     return rule.matches(password);
 }

@@ -44,8 +44,8 @@ private:
     QPointer<QToolButton> submitButton_;
 };
 
-// The password rule: at least 8 characters, only ASCII letters and digits, with at least one
-// small letter, one capital and one digit.
+// The password rule: at least 8 characters, only ASCII letters and decimal digits (any script's,
+// as ICU reads \d), with at least one small letter, one capital and one digit.
 bool passwordFollowsRule(std::string_view password);
 
 }  // namespace fc
