@@ -1,5 +1,6 @@
 #include "login/change_password_vc.h"
 
+#include <QtCore/qcoreevent.h>
 #include <QtWidgets/qscrollarea.h>
 
 #include <cmath>
@@ -23,6 +24,27 @@ namespace fc {
 
 namespace {
 constexpr int kRowHeight = 50;
+
+// Keeps a button at the right end of the bar's row whenever the row changes size.
+class PinRight : public QObject {
+public:
+    explicit PinRight(QWidget* button) : QObject(button), button_(button) {
+        button->parentWidget()->installEventFilter(this);
+        place();
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) place();
+        return false;
+    }
+
+private:
+    void place() {
+        QWidget* row = button_->parentWidget();
+        const QSize size = button_->sizeHint();
+        button_->setGeometry(row->width() - size.width() - 16, 0, size.width() + 8, row->height());
+    }
+    QWidget* button_;
+};
 
 void errorToast(const std::string& text) {
     ui::HUD::imageToast(text, ui::namedImage("i.hud.error"));
@@ -59,6 +81,7 @@ void ChangePasswordVC::setupNav() {
     palette.setColor(QPalette::ButtonText, Qt::white);
     submitButton_->setPalette(palette);
     submitButton_->show();
+    new PinRight(submitButton_);
     QObject::connect(submitButton_, &QToolButton::clicked, submitButton_, [weak] {
         if (auto self = std::static_pointer_cast<ChangePasswordVC>(weak.lock())) self->submit();
     });
@@ -111,12 +134,6 @@ void ChangePasswordVC::viewDidLayoutSubviews() {
         row->setGeometry(15, y, w - 30, kRowHeight);
         field->setGeometry(0, 0, row->width(), kRowHeight);
         y += 80;
-    }
-    if (submitButton_) {
-        QWidget* bar = submitButton_->parentWidget();
-        const QSize size = submitButton_->sizeHint();
-        submitButton_->setGeometry(bar->width() - size.width() - 16, 0, size.width() + 8,
-                                   bar->height());
     }
 }
 

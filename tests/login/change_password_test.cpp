@@ -3,6 +3,7 @@
 
 #include "login/change_password_vc.h"
 #include "login/login_fixture.h"
+#include "support/picture.h"
 #include "ui/alert_controller.h"
 
 namespace fc {
@@ -89,6 +90,8 @@ TEST_F(ChangePasswordTest, ARefusedChangeKeepsTheUserAndTheTexts) {
 }
 
 TEST_F(ChangePasswordTest, ASuccessfulChangeForgetsTheRememberedPasswordAndLogsOut) {
+    typeInto(screen->tfPassword0(), QString::fromStdString(demo.password));
+    savePicture("change-password", window->widget());
     fill(QString::fromStdString(demo.password), QStringLiteral("Newpass123"),
          QStringLiteral("Newpass123"));
     ASSERT_TRUE(waitUntil([&] { return shows(QString::fromUtf8("安全提醒")); }));

@@ -152,23 +152,47 @@ TEST_F(LoginScreenTest, ChoosingAnotherBrokerDropsThePasswordAndFetchesItsCaptch
         choose = std::move(done);
         return ui::Screen::make<ui::Screen>();
     };
+    saveAccount(demo.password);
     auto login = pushLogin();
     LoginView* form = login->passLoginView();
-    typeInto(form->tfUsername(), QStringLiteral("someone"));
-    typeInto(form->tfPassword(), QStringLiteral("Typed123"));
-    Driver(window->widget()).tap(form->btnRemember());
+    EXPECT_TRUE(form->accountModel()->storedPassword);
+    EXPECT_TRUE(form->btnRemember()->property("selected").toBool());
     Driver(window->widget()).tap(form->tfCompany()->rightView());
     processUntilIdle();
     ASSERT_TRUE(choose);
     const std::size_t captchas = requestsTo("/getCaptchaImageCode");
 
+    // The remembered password of one broker never goes with the account to another.
     choose(CompanyModel::fromConfig(config("别家期货")));
     processUntilIdle();
     EXPECT_EQ(form->tfCompany()->text(), QString::fromUtf8("别家期货"));
+    EXPECT_FALSE(form->accountModel()->storedPassword);
+    EXPECT_FALSE(form->accountModel()->password);
     EXPECT_TRUE(form->tfPassword()->text().isEmpty());
     EXPECT_FALSE(form->btnRemember()->property("selected").toBool());
     EXPECT_EQ(Env::account()->company, "别家期货");
     EXPECT_TRUE(waitUntil([&] { return requestsTo("/getCaptchaImageCode") == captchas + 1; }));
+
+    // Back at the first broker, its own saved account comes back.
+    choose(CompanyModel::fromConfig(config(kBroker)));
+    processUntilIdle();
+    EXPECT_TRUE(form->accountModel()->storedPassword);
+    EXPECT_EQ(form->tfUsername()->text(), QString::fromStdString(demo.loginName));
+}
+
+TEST_F(LoginScreenTest, ATransportFailureIsToldAndTheOverlayGoes) {
+    auto login = pushLogin(false);
+    AccountModel unreachable;
+    unreachable.config = config(kBroker);
+    unreachable.config->app.restful = "http://127.0.0.1:" + std::to_string(closedPort());
+    unreachable.company = kBroker;
+    unreachable.username = demo.loginName;
+    unreachable.password = demo.password;
+    login->login(unreachable);
+    ASSERT_TRUE(waitUntil([&] { return shows(QString::fromUtf8("网络错误")); }));
+    EXPECT_FALSE(ui::HUD::shared().loadingOverlay(""));
+    EXPECT_FALSE(Env::isLoggedIn());
+    EXPECT_EQ(nav->top(), login.get());
 }
 
 TEST_F(LoginScreenTest, OwnerLoginUsesTheSealedPasswordOnlyAfterTheOwnerCheckAndSendsNoCaptcha) {
@@ -216,6 +240,7 @@ TEST_F(LoginScreenTest, OwnerLoginWithoutAStoredPasswordAsksForItOnceAndRemember
                   QString::fromUtf8(kBroker) + " " + QString::fromStdString(demo.loginName));
         auto* field = alert->findChild<QLineEdit*>(QStringLiteral("alertPassword"));
         Driver(window->widget()).type(field, text);
+        if (text.trimmed().isEmpty()) savePicture("login-owner-password-alert", window->widget());
         Driver(window->widget()).tap(alert->button(1));
         processUntilIdle();
     };
