@@ -1,7 +1,5 @@
 #include "login/login_vc.h"
 
-#include <QtCore/qurl.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -200,8 +198,8 @@ void LoginVC::openRegister() {
     const auto& links = *account->config->links;
     auto it = links.find("register");
     if (it == links.end()) return;
-    const QUrl url(qs(it->second), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty()) return;
+    // Only a web address leaves the app.
+    if (!platform::isOpenableUrl(it->second)) return;
     platform::SystemServices::shared().openUrl(it->second);
 }
 

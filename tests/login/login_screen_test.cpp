@@ -6,6 +6,7 @@
 #include "base/app_info.h"
 #include "login/fingerprint_vc.h"
 #include "login/login_fixture.h"
+#include "platform/system_services.h"
 #include "support/picture.h"
 #include "ui/alert_controller.h"
 
@@ -330,6 +331,26 @@ TEST_F(LoginScreenTest, AForcedLogoutMessageShowsOnceAndTheClockWarningFollows) 
     pushLogin(false);
     tick(std::chrono::seconds(5));
     EXPECT_FALSE(shows(warning));
+}
+
+TEST_F(LoginScreenTest, TheRegisterButtonOpensOnlyTheBrokersWebAddress) {
+    auto services = std::make_unique<platform::RecordingSystemServices>();
+    auto* recorded = services.get();
+    platform::SystemServices::install(std::move(services));
+    for (const char* link : {"https://broker.example/register", "javascript:alert(1)", ""}) {
+        AppConfig c = config(kBroker);
+        c.links.reset();
+        if (*link) c.links = std::map<std::string, std::string>{{"register", link}};
+        Env::setCurrentConfig(c);
+        Env::setAccount(nullptr);
+        pushLogin(false);
+        Driver(window->widget())
+            .tap(Driver(window->widget()).byText(QString::fromUtf8("新用户注册")));
+        nav->popToRoot(false);
+        processUntilIdle();
+    }
+    EXPECT_THAT(recorded->openedUrls, ::testing::ElementsAre("https://broker.example/register"));
+    platform::SystemServices::install(std::make_unique<platform::RecordingSystemServices>());
 }
 
 TEST_F(LoginScreenTest, TheForgottenPasswordButtonTellsWhomToAsk) {
