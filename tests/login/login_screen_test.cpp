@@ -159,7 +159,7 @@ TEST_F(LoginScreenTest, ChoosingAnotherBrokerDropsThePasswordAndFetchesItsCaptch
     EXPECT_TRUE(form->accountModel()->storedPassword);
     EXPECT_TRUE(form->btnRemember()->property("selected").toBool());
     Driver(window->widget()).tap(form->tfCompany()->rightView());
-    processUntilIdle();
+    tick(std::chrono::seconds(1));  // the picker slides in
     ASSERT_TRUE(choose);
     const std::size_t captchas = requestsTo("/getCaptchaImageCode");
 
