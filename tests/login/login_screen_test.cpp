@@ -271,6 +271,29 @@ TEST_F(LoginScreenTest, WithoutAWayToCheckTheOwnerNothingHappens) {
     EXPECT_FALSE(login->currentFingerprintVC()->passwordAlert());
 }
 
+TEST_F(LoginScreenTest, WithoutAnyAccountTheOwnerLoginShowsAnEmptyListAndDoesNothing) {
+    Env::setCurrentConfig(std::nullopt);
+    enableOwnerLogin();
+    auto login = pushLogin(false);
+    auto fingerprint = login->currentFingerprintVC();
+    ASSERT_TRUE(fingerprint);
+    EXPECT_TRUE(fingerprint->accounts().empty());
+    EXPECT_TRUE(fingerprint->lbl1()->text().isEmpty());
+    Driver(window->widget()).tap(fingerprint->topView());
+    processUntilIdle();
+    EXPECT_TRUE(fingerprint->showAllAccounts());
+    EXPECT_EQ(fingerprint->tableView()->height(), 44);
+    EXPECT_EQ(fingerprint->arrowImageView()->property("imageName"), QStringLiteral("i.arrow.up"));
+    Driver(window->widget()).tap(fingerprint->topView());
+    processUntilIdle();
+    EXPECT_FALSE(fingerprint->showAllAccounts());
+    EXPECT_EQ(fingerprint->arrowImageView()->property("imageName"), QStringLiteral("i.arrow.down"));
+    Driver(window->widget()).tap(fingerprint->fingerprintButton());
+    processUntilIdle();
+    EXPECT_TRUE(owner->reasons.empty());
+    EXPECT_FALSE(fingerprint->passwordAlert());
+}
+
 TEST_F(LoginScreenTest, SwitchingModesMakesANewOwnerChildAndTheButtonFollowsTheMode) {
     enableOwnerLogin();
     auto login = pushLogin(false);
