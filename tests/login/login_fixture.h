@@ -5,10 +5,9 @@
 // own, and a recording device-owner check.
 
 #include <QtWidgets/qlabel.h>
-
-#include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
 
+#include <boost/json/parse.hpp>
 #include <memory>
 #include <optional>
 #include <string>
