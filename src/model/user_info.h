@@ -40,10 +40,20 @@ struct UserInfo {
     }
 };
 
-// A saved broker account: its servers and its login name.
+// A broker login account: the current one of the login screen (Env::account) or a saved one.
 struct AccountModel {
-    std::optional<AppConfig> config;
+    std::optional<AppConfig> config;  // the broker's servers; none when unknown
+    std::string company;              // the broker's name as the login form shows it
     std::string username;
+    // The password typed for this login, in memory only; none when not known.
+    std::optional<std::string> password;
+    // The remembered password as kept at rest (sealed by the secret store); opened only after
+    // the device-owner check.
+    std::optional<std::string> storedPassword;
+    double logTime = 0;  // last successful login, seconds since 2001-01-01 00:00:00 UTC
+
+    // A password is at hand for a login without typing: typed, or remembered.
+    bool hasPassword() const { return password.has_value() || storedPassword.has_value(); }
 };
 
 }  // namespace fc

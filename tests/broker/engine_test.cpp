@@ -125,6 +125,28 @@ TEST_F(EngineTest, CaptchaPictureShowsItsCodeAndLoginNeedsIt) {
     EXPECT_TRUE(live.empty());
 }
 
+// The device-owner login sends no captcha: it is let in on name and password alone until
+// repeated wrong passwords make the captcha required again, so that door cannot be used to try
+// passwords.
+TEST_F(EngineTest, ALoginWithoutCaptchaIsLetInUntilWrongPasswordsRequireOne) {
+    const auto demo = engine->demoAccounts()[0];
+    json::object body{
+        {"loginName", demo.loginName}, {"loginSource", "APP"}, {"password", demo.password}};
+    EXPECT_EQ(post("/appLogin", body).at("errorCode"), 0);
+    json::object wrong = body;
+    wrong["password"] = "wrong";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(post("/appLogin", wrong).at("message"), "用户名或密码错误");
+    EXPECT_EQ(post("/appLogin", body).at("message"), "图形验证码错误");
+    const auto captcha = post("/getCaptchaImageCode", {}).at("data");
+    body["imageId"] = captcha.at("imageId");
+    body["imageCode"] = readCaptcha(std::string(captcha.at("imageCode").as_string()));
+    EXPECT_EQ(post("/appLogin", body).at("errorCode"), 0);
+    body.erase("imageId");
+    body.erase("imageCode");
+    EXPECT_EQ(post("/appLogin", body).at("errorCode"), 0);
+}
+
 TEST_F(EngineTest, PasswordsAreKeptAsSaltedHashes) {
     const auto a = PasswordHash::make("secret", 1000), b = PasswordHash::make("secret", 1000);
     EXPECT_NE(a.salt, b.salt);

@@ -1,0 +1,51 @@
+#pragma once
+
+// The password change of the logged-in user: old password, new password twice, checked against
+// the password rule, then sent; a success ends the login.
+
+#include <QtCore/qpointer.h>
+#include <QtWidgets/qtoolbutton.h>
+
+#include <string_view>
+
+#include "login/login_widgets.h"
+#include "shell/base_vc.h"
+
+namespace fc {
+
+class ChangePasswordVC : public BaseVC {
+public:
+    ChangePasswordVC();
+    ~ChangePasswordVC() override;
+
+    PaddingTextField* tfPassword0() const { return tfPassword0_; }
+    PaddingTextField* tfPassword1() const { return tfPassword1_; }
+    PaddingTextField* tfPassword2() const { return tfPassword2_; }
+    QToolButton* submitButton() const { return submitButton_; }
+
+    void submit();
+    void back();
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    virtual void setupNav();
+    virtual void showChangedAlert();
+    virtual void setupUI();
+
+private:
+    PaddingTextField* makeInputRow(const char* placeholder);
+
+    QPointer<QWidget> scroll_;
+    QPointer<QWidget> content_;
+    QPointer<PaddingTextField> tfPassword0_;
+    QPointer<PaddingTextField> tfPassword1_;
+    QPointer<PaddingTextField> tfPassword2_;
+    QPointer<QToolButton> submitButton_;
+};
+
+// The password rule: at least 8 characters, only ASCII letters and decimal digits (any script's,
+// as ICU reads \d), with at least one small letter, one capital and one digit.
+bool passwordFollowsRule(std::string_view password);
+
+}  // namespace fc

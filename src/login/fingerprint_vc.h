@@ -1,0 +1,98 @@
+#pragma once
+
+// The device-owner login: the account the login form holds, logged in after the system confirmed
+// the device owner; without a remembered password the password is asked once and remembered.
+
+#include <QtCore/qpointer.h>
+#include <QtWidgets/qlabel.h>
+#include <QtWidgets/qpushbutton.h>
+
+#include <optional>
+#include <vector>
+
+#include "model/user_info.h"
+#include "shell/base_vc.h"
+#include "shell/base_view.h"
+
+namespace ui {
+class AlertController;
+}
+
+namespace fc {
+
+// A row of the account list: broker name at the left, user name at the right.
+class LoggedAccountCell : public BaseView {
+public:
+    explicit LoggedAccountCell(QWidget* parent = nullptr);
+
+    const std::optional<AccountModel>& model() const { return model_; }
+    void setModel(std::optional<AccountModel> model);
+    QLabel* lblL() const { return lblL_; }
+    QLabel* lblR() const { return lblR_; }
+
+protected:
+    void setupUI() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::optional<AccountModel> model_;
+    QPointer<QLabel> lblL_;
+    QPointer<QLabel> lblR_;
+};
+
+class FingerprintVC : public BaseVC {
+public:
+    explicit FingerprintVC(std::optional<AccountModel> account);
+    ~FingerprintVC() override;
+
+    const std::vector<AccountModel>& accounts() const { return accounts_; }
+    int selectedIndex() const { return selectedIndex_; }
+    bool showAllAccounts() const { return showAllAccounts_; }
+
+    // The login step: the owner check for an account with a remembered password, else the
+    // password question.
+    virtual void fingerprintLogin();
+    void switchToPasscodeLogin();
+    // A tap on the account bar: opens or closes the list.
+    void tapAction();
+
+    QWidget* topView() const { return topView_; }
+    QWidget* tableView() const { return tableView_; }
+    QLabel* arrowImageView() const { return arrowImageView_; }
+    QLabel* lbl1() const { return lbl1_; }
+    QLabel* lbl2() const { return lbl2_; }
+    QPushButton* fingerprintButton() const { return btnFingerprint_; }
+    // The password question while it is shown.
+    ui::AlertController* passwordAlert() const;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    class TapFilter;
+    virtual void setupUI();
+    void updateAccountLabels();
+    void updateAccountList();
+    void loginWith(const AccountModel& account);
+    void askPassword(const AccountModel& account);
+
+    std::vector<AccountModel> accounts_;
+    int selectedIndex_ = 0;
+    bool showAllAccounts_ = false;
+    bool appearOnce_ = false;
+
+    QPointer<QWidget> topView_;
+    QPointer<QLabel> arrowImageView_;
+    QPointer<QWidget> tableView_;
+    QPointer<QLabel> lbl1_;
+    QPointer<QLabel> lbl2_;
+    QPointer<QPushButton> btnFingerprint_;
+    QPointer<QLabel> caption_;
+    QPointer<QPushButton> btnPassword_;
+    QPointer<ui::AlertController> alert_;
+    std::vector<QPointer<LoggedAccountCell>> cells_;
+};
+
+}  // namespace fc

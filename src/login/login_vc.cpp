@@ -1,0 +1,234 @@
+#include "login/login_vc.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <map>
+
+#include "base/app_info.h"
+#include "login/fingerprint_vc.h"
+#include "model/env.h"
+#include "net/time_server.h"
+#include "platform/main_loop.h"
+#include "platform/system_services.h"
+#include "platform/timer.h"
+#include "shell/utils.h"
+#include "ui/alert_controller.h"
+#include "ui/hud.h"
+#include "ui/named_image.h"
+#include "ui/navigation_controller.h"
+#include "ui/safe_area.h"
+
+namespace fc {
+
+std::function<TimePoint()> deviceClock = [] { return std::chrono::system_clock::now(); };
+
+namespace {
+
+// Runs `work` after `delay` on the app clock, whatever becomes of the screen that asked. The
+// timers wait here until they fire.
+void after(double delaySeconds, std::function<void()> work) {
+    static auto* pending = new std::map<std::uint64_t, std::unique_ptr<platform::Timer>>();
+    static std::uint64_t next = 0;
+    const std::uint64_t id = next++;
+    auto& timer = (*pending)[id] = std::make_unique<platform::Timer>();
+    const auto delay = std::chrono::duration_cast<platform::Clock::duration>(
+        std::chrono::duration<double>(delaySeconds));
+    timer->start(delay, [id, work = std::move(work)] {
+        work();
+        // The timer goes once its callback has returned.
+        platform::MainLoop::shared().post([id] { pending->erase(id); });
+    });
+}
+
+}  // namespace
+
+bool clocksDisagree(TimePoint device, TimePoint server) {
+    const auto difference = device > server ? device - server : server - device;
+    return difference > std::chrono::seconds(60);
+}
+
+LoginVC::LoginVC() = default;
+
+LoginVC::~LoginVC() {
+    if (fingerprintVC_) fingerprintVC_->removeFromParent();
+}
+
+LoginView* LoginVC::passLoginView() {
+    if (!passLoginView_) passLoginView_ = new LoginView();
+    return passLoginView_;
+}
+
+QWidget* LoginVC::fingerprintContainer() {
+    if (!fingerprintContainer_) {
+        fingerprintContainer_ = new QWidget(view());
+        fingerprintContainer_->setObjectName(QStringLiteral("fingerprintContainer"));
+        viewDidLayoutSubviews();
+        fingerprintContainer_->show();
+    }
+    return fingerprintContainer_;
+}
+
+std::shared_ptr<FingerprintVC> LoginVC::fingerprintVC() {
+    if (!fingerprintVC_) {
+        std::optional<AccountModel> account;
+        if (auto current = passLoginView()->accountModel()) account = *current;
+        fingerprintVC_ = ui::Screen::make<FingerprintVC>(std::move(account));
+    }
+    return fingerprintVC_;
+}
+
+void LoginVC::viewDidLoad() {
+    BaseVC::viewDidLoad();
+    setupNavView("密码登录");
+    if (Utils::needsRelogin()) navView()->btnLeft()->hide();
+
+    LoginView* form = passLoginView();
+    form->delegate = std::static_pointer_cast<LoginVC>(shared_from_this());
+    form->setParent(view());
+    form->runSetup();
+    form->show();
+
+    const bool ownerLogin = ownerLoginEnabled();
+    if (ownerLogin) {
+        btnFingerprint_ = new QPushButton(QString::fromUtf8(" 使用指纹登录"), view());
+        btnFingerprint_->setObjectName(QStringLiteral("btnFingerprint"));
+        btnFingerprint_->setFlat(true);
+        btnFingerprint_->setIcon(ui::namedImage("i.login.fingerprint"));
+        setTextColor(btnFingerprint_, "c.btn.blue");
+        QObject::connect(btnFingerprint_, &QPushButton::clicked, btnFingerprint_,
+                         [this] { switchToFingerprintLogin(); });
+    }
+    viewDidLayoutSubviews();
+    setLoginMode(ownerLogin ? LoginMode::fingerprint : LoginMode::password);
+}
+
+void LoginVC::viewDidLayoutSubviews() {
+    BaseVC::viewDidLayoutSubviews();
+    if (!isViewLoaded()) return;
+    QWidget* root = view();
+    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + navBarHeight;
+    const QRect body(0, top, root->width(), std::max(0, root->height() - top));
+    if (passLoginView_) passLoginView_->setGeometry(body);
+    if (fingerprintContainer_) {
+        fingerprintContainer_->setGeometry(body);
+        for (QWidget* child :
+             fingerprintContainer_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->setGeometry(fingerprintContainer_->rect());
+    }
+    if (btnFingerprint_) {
+        const QSize size = btnFingerprint_->sizeHint();
+        const int bottom =
+            root->height() - 50 - static_cast<int>(std::lround(ui::safeAreaInsets().bottom));
+        btnFingerprint_->setGeometry((root->width() - size.width()) / 2, bottom - size.height(),
+                                     size.width(), size.height());
+        btnFingerprint_->raise();
+    }
+}
+
+void LoginVC::setLoginMode(LoginMode mode) {
+    const LoginMode previous = loginMode_;
+    loginMode_ = mode;
+    applyMode(previous);
+}
+
+void LoginVC::applyMode(LoginMode previous) {
+    if (btnFingerprint_) btnFingerprint_->setVisible(loginMode_ != LoginMode::fingerprint);
+    if (loginMode_ == previous && (loginMode_ == LoginMode::password || fingerprintVC_)) return;
+    if (loginMode_ == LoginMode::password) {
+        navView()->setTitle("密码登录");
+        if (fingerprintVC_) {
+            fingerprintVC_->willMoveToParent(nullptr);
+            if (fingerprintVC_->isViewLoaded()) fingerprintVC_->view()->setParent(nullptr);
+            fingerprintVC_->removeFromParent();
+        }
+        if (fingerprintContainer_) fingerprintContainer_->hide();
+        // The child may be the one asking (its button's tap): it goes once that has returned.
+        platform::MainLoop::shared().post([old = std::move(fingerprintVC_)] {});
+        return;
+    }
+    navView()->setTitle("指纹登录");
+    QWidget* container = fingerprintContainer();
+    container->show();
+    container->raise();
+    auto child = fingerprintVC();
+    addChild(child);
+    QWidget* childView = child->view();
+    childView->setParent(container);
+    childView->setGeometry(container->rect());
+    childView->show();
+    child->didMoveToParent(this);
+    if (btnFingerprint_) btnFingerprint_->raise();
+}
+
+void LoginVC::viewDidAppear(bool animated) {
+    BaseVC::viewDidAppear(animated);
+    if (auto reason = Env::logoutReason()) {
+        Env::setLogoutReason(std::nullopt);
+        ui::HUD::toast(*reason, ui::ToastPosition::lower, 2.0);
+        checkClock(2.0);
+    } else {
+        checkClock(0.0);
+    }
+}
+
+void LoginVC::checkClock(double delaySeconds) {
+    // Two instants are compared: the device's zone and its text forms play no part.
+    if (!clocksDisagree(deviceClock(), TimeServer::shared().now())) return;
+    const std::string message =
+        AppInfo::displayName() + "：检测到本地时间与服务器时间不同步，请在设置中校准本地时间。";
+    for (double offset : {0.0, 2.1, 4.2}) {
+        after(delaySeconds + offset,
+              [message] { ui::HUD::toast(message, ui::ToastPosition::lower, 2.0); });
+    }
+}
+
+void LoginVC::login(const AccountModel& account) {
+    LoginView* form = passLoginView();
+    auto current = std::make_shared<AccountModel>(account);
+    form->setAccountModel(current);
+    form->setAccount(*current);
+    form->tfPassword()->setText(qs(account.password.value_or("")));
+    form->login(false);
+}
+
+void LoginVC::openRegister() {
+    auto account = Env::account();
+    if (!account || !account->config || !account->config->links) return;
+    const auto& links = *account->config->links;
+    auto it = links.find("register");
+    if (it == links.end()) return;
+    // Only a web address leaves the app.
+    if (!platform::isOpenableUrl(it->second)) return;
+    platform::SystemServices::shared().openUrl(it->second);
+}
+
+void LoginVC::showForgotPassword() {
+    auto alert = ui::AlertController::alert(
+        QString::fromUtf8("提示"), QString::fromUtf8("请联系管理员"), ui::AlertStyle::alert,
+        {QString::fromUtf8("确定")}, {ui::AlertActionStyle::defaultStyle}, {nullptr});
+    ui::AlertController::present(std::move(alert), view());
+}
+
+void LoginVC::loginFinished() {
+    auto self = shared_from_this();  // closing may release the last other owner
+    if (auto* nav = navigationController()) {
+        if (nav->top() == this) {
+            nav->pop(false);
+        } else {
+            auto& screens = nav->screens();
+            std::vector<std::shared_ptr<ui::Screen>> rest;
+            for (const auto& s : screens)
+                if (s.get() != this) rest.push_back(s);
+            nav->setScreens(std::move(rest), false);
+        }
+    } else if (presentingScreen()) {
+        dismiss(true);
+    }
+    if (loginSuccess) {
+        auto run = loginSuccess;
+        run();
+    }
+}
+
+}  // namespace fc

@@ -1,0 +1,60 @@
+#include "login/register_login_screens.h"
+
+#include <QtWidgets/qboxlayout.h>
+#include <QtWidgets/qlineedit.h>
+
+#include <memory>
+
+#include "login/change_password_vc.h"
+#include "login/login_vc.h"
+#include "platform/owner_authenticator.h"
+#include "shell/screen_factories.h"
+#include "shell/utils.h"
+#include "ui/alert_controller.h"
+#include "ui/window.h"
+
+namespace fc {
+
+void registerLoginScreens(ScreenFactories& factories) {
+    factories.login = [] { return ui::Screen::make<LoginVC>(); };
+    factories.named["ChangePasswordVC"] = [] { return ui::Screen::make<ChangePasswordVC>(); };
+}
+
+void installOwnerCheckPrompt(platform::PamOwnerAuthenticator& authenticator) {
+    authenticator.setPrompt([](std::string reason, std::string prompt, bool echo,
+                               std::function<void(std::optional<std::string>)> answer) {
+        ui::Window* window = ShellEnv::window();
+        if (!window) return answer(std::nullopt);
+        auto field = std::make_shared<QPointer<QLineEdit>>();
+        auto shared =
+            std::make_shared<std::function<void(std::optional<std::string>)>>(std::move(answer));
+        auto alert = ui::AlertController::alert(
+            qs(reason), qs(prompt), ui::AlertStyle::alert,
+            {QString::fromUtf8("取消"), QString::fromUtf8("确定")},
+            {ui::AlertActionStyle::cancel, ui::AlertActionStyle::defaultStyle},
+            {[shared] { (*shared)(std::nullopt); },
+             [shared, field] {
+                 if (!*field) return (*shared)(std::nullopt);
+                 std::string text = str((*field)->text());
+                 (*field)->clear();
+                 (*shared)(std::move(text));
+             }});
+        auto* edit = new QLineEdit();
+        edit->setEchoMode(echo ? QLineEdit::Normal : QLineEdit::Password);
+        edit->setFixedHeight(32);
+        *field = edit;
+        if (QWidget* card = alert->titleLabel() ? alert->titleLabel()->parentWidget() : nullptr) {
+            if (auto* column = qobject_cast<QVBoxLayout*>(card->layout())) {
+                auto* row = new QHBoxLayout;
+                row->setContentsMargins(16, 0, 16, 16);
+                row->addWidget(edit);
+                column->insertLayout(1, row);
+                edit->setParent(card);
+            }
+        }
+        ui::AlertController::present(std::move(alert), window->widget());
+        edit->setFocus();
+    });
+}
+
+}  // namespace fc

@@ -1,0 +1,387 @@
+#include <QtWidgets/qpushbutton.h>
+#include <QtWidgets/qtoolbutton.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "base/app_info.h"
+#include "login/fingerprint_vc.h"
+#include "login/login_fixture.h"
+#include "platform/system_services.h"
+#include "support/picture.h"
+#include "ui/alert_controller.h"
+
+namespace fc {
+namespace {
+
+using namespace fc::testing;
+
+class LoginScreenTest : public LoginTest {
+protected:
+    // Fills the form and taps the login button with the captcha's code.
+    void loginThroughForm(LoginVC& login, const std::string& password, bool remember) {
+        LoginView* form = login.passLoginView();
+        typeInto(form->tfUsername(), QString::fromStdString("  " + demo.loginName + " "));
+        typeInto(form->tfPassword(), QString::fromStdString(password));
+        typeInto(form->tfCaptcha(), QString::fromStdString(captchaCode(login)));
+        if (form->btnRemember()->property("selected").toBool() != remember)
+            Driver(window->widget()).tap(form->btnRemember());
+        Driver(window->widget()).tap(form->btnLogin());
+    }
+};
+
+TEST_F(LoginScreenTest,
+       ARefusedLoginShowsTheMessageAndANewCaptchaThenTheAcceptedOneClosesTheScreen) {
+    auto login = pushLogin();
+    savePicture("login-screen", window->widget());
+    const std::string firstCaptcha = login->passLoginView()->imageCaptcha()->imageId;
+    EXPECT_EQ(login->passLoginView()->tfCompany()->text(), QString::fromUtf8(kBroker));
+    EXPECT_EQ(Env::account()->company, kBroker);
+
+    loginThroughForm(*login, "wrong-password", true);
+    ASSERT_TRUE(waitUntil([&] { return shows(QString::fromUtf8("用户名或密码错误")); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return captchaShown(*login) &&
+               login->passLoginView()->imageCaptcha()->imageId != firstCaptcha;
+    }));
+    EXPECT_FALSE(Env::isLoggedIn());
+    EXPECT_FALSE(storedRow(kBroker, demo.loginName));
+    EXPECT_EQ(nav->top(), login.get());
+
+    // The password goes as typed, blanks included, and is refused as such.
+    loginThroughForm(*login, " " + demo.password, true);
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("/appLogin") == 2; }));
+    EXPECT_EQ(field(lastBody("/appLogin"), "password"), " " + demo.password);
+    ASSERT_TRUE(waitUntil([&] { return shows(QString::fromUtf8("用户名或密码错误")); }));
+
+    processUntilIdle();
+    loginThroughForm(*login, demo.password, true);
+    ASSERT_TRUE(waitUntil([&] { return Env::isLoggedIn(); }));
+    processUntilIdle();
+    const auto body = lastBody("/appLogin");
+    EXPECT_EQ(field(body, "loginName"), demo.loginName);  // trimmed
+    EXPECT_EQ(field(body, "loginSource"), "APP");
+    EXPECT_TRUE(body.contains("imageId"));
+    EXPECT_TRUE(body.contains("imageCode"));
+    EXPECT_EQ(Env::userInfo()->loginName, demo.loginName);
+    EXPECT_EQ(loginSuccessRuns, 1);
+    EXPECT_EQ(nav->top(), home.get());
+    auto row = storedRow(kBroker, demo.loginName);
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->appApi.empty());
+    EXPECT_GT(row->logTime, 0);
+}
+
+TEST_F(LoginScreenTest, ChecksStopAtTheFirstMissingFieldWithoutSendingAnything) {
+    struct Case {
+        bool account;
+        const char* username;
+        const char* password;
+        bool captcha;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false, "u", "p", true, "请选择开户公司"},
+        {true, "   ", "p", true, "请输入用户名"},
+        {true, "u", "   ", true, "请输入密码"},
+        {true, "u", "p", false, "请输入图形验证码"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Env::setCurrentConfig(c.account ? std::optional<AppConfig>(config(kBroker)) : std::nullopt);
+        Env::setAccount(nullptr);
+        auto login = pushLogin(c.account);
+        LoginView* form = login->passLoginView();
+        typeInto(form->tfUsername(), QString::fromUtf8(c.username));
+        typeInto(form->tfPassword(), QString::fromUtf8(c.password));
+        if (c.captcha) typeInto(form->tfCaptcha(), QStringLiteral("1234"));
+        Driver(window->widget()).tap(form->btnLogin());
+        processUntilIdle();
+        EXPECT_TRUE(shows(QString::fromUtf8(c.message)));
+        nav->popToRoot(false);
+        ui::HUD::hideAll();
+        processUntilIdle();
+    }
+    EXPECT_EQ(requestsTo("/appLogin"), 0u);
+}
+
+TEST_F(LoginScreenTest, RememberedPasswordsAreSealedAndNeverShownAndRememberOffKeepsNone) {
+    auto login = pushLogin();
+    loginThroughForm(*login, demo.password, true);
+    ASSERT_TRUE(waitUntil([&] { return Env::isLoggedIn(); }));
+    auto row = storedRow(kBroker, demo.loginName);
+    ASSERT_TRUE(row && row->password);
+    EXPECT_EQ(row->password->find(demo.password), std::string::npos);
+    EXPECT_EQ(secrets->open(*row->password, SavedAccounts::sealContext(kBroker, demo.loginName)),
+              demo.password);
+
+    // The next form names the user and marks the remembered password, but shows none.
+    Env::setUserInfo(nullptr);
+    Env::setAccount(nullptr);
+    auto again = pushLogin();
+    EXPECT_EQ(again->passLoginView()->tfUsername()->text(), QString::fromStdString(demo.loginName));
+    EXPECT_TRUE(again->passLoginView()->tfPassword()->text().isEmpty());
+    EXPECT_TRUE(again->passLoginView()->btnRemember()->property("selected").toBool());
+
+    loginThroughForm(*again, demo.password, false);
+    ASSERT_TRUE(waitUntil([&] { return Env::isLoggedIn(); }));
+    row = storedRow(kBroker, demo.loginName);
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->password);
+    Env::setAccount(nullptr);
+    auto third = pushLogin();
+    EXPECT_EQ(third->passLoginView()->tfUsername()->text(), QString::fromStdString(demo.loginName));
+    EXPECT_FALSE(third->passLoginView()->btnRemember()->property("selected").toBool());
+}
+
+TEST_F(LoginScreenTest, AnotherBrokersSavedAccountDoesNotFillTheForm) {
+    AccountModel other;
+    other.config = config("别家期货");
+    other.company = "别家期货";
+    other.username = "elsewhere";
+    other.password = "Secret123";
+    other.logTime = 500;
+    ASSERT_TRUE(SavedAccounts::save(other));
+    auto login = pushLogin();
+    EXPECT_TRUE(login->passLoginView()->tfUsername()->text().isEmpty());
+    EXPECT_FALSE(login->passLoginView()->btnRemember()->property("selected").toBool());
+    EXPECT_FALSE(login->passLoginView()->accountModel()->storedPassword);
+}
+
+TEST_F(LoginScreenTest, ChoosingAnotherBrokerDropsThePasswordAndFetchesItsCaptcha) {
+    std::function<void(const CompanyModel&)> choose;
+    ScreenFactories::shared().selectCompany = [&](std::function<void(const CompanyModel&)> done) {
+        choose = std::move(done);
+        return ui::Screen::make<ui::Screen>();
+    };
+    saveAccount(demo.password);
+    auto login = pushLogin();
+    LoginView* form = login->passLoginView();
+    EXPECT_TRUE(form->accountModel()->storedPassword);
+    EXPECT_TRUE(form->btnRemember()->property("selected").toBool());
+    Driver(window->widget()).tap(form->tfCompany()->rightView());
+    tick(std::chrono::seconds(1));  // the picker slides in
+    ASSERT_TRUE(choose);
+    const std::size_t captchas = requestsTo("/getCaptchaImageCode");
+
+    // The remembered password of one broker never goes with the account to another.
+    choose(CompanyModel::fromConfig(config("别家期货")));
+    processUntilIdle();
+    EXPECT_EQ(form->tfCompany()->text(), QString::fromUtf8("别家期货"));
+    EXPECT_FALSE(form->accountModel()->storedPassword);
+    EXPECT_FALSE(form->accountModel()->password);
+    EXPECT_TRUE(form->tfPassword()->text().isEmpty());
+    EXPECT_FALSE(form->btnRemember()->property("selected").toBool());
+    EXPECT_EQ(Env::account()->company, "别家期货");
+    EXPECT_TRUE(waitUntil([&] { return requestsTo("/getCaptchaImageCode") == captchas + 1; }));
+
+    // Back at the first broker, its own saved account comes back.
+    choose(CompanyModel::fromConfig(config(kBroker)));
+    processUntilIdle();
+    EXPECT_TRUE(form->accountModel()->storedPassword);
+    EXPECT_EQ(form->tfUsername()->text(), QString::fromStdString(demo.loginName));
+}
+
+TEST_F(LoginScreenTest, ATransportFailureIsToldAndTheOverlayGoes) {
+    auto login = pushLogin(false);
+    AccountModel unreachable;
+    unreachable.config = config(kBroker);
+    unreachable.config->app.restful = "http://127.0.0.1:" + std::to_string(closedPort());
+    unreachable.company = kBroker;
+    unreachable.username = demo.loginName;
+    unreachable.password = demo.password;
+    login->login(unreachable);
+    ASSERT_TRUE(waitUntil([&] { return shows(QString::fromUtf8("网络错误")); }));
+    EXPECT_FALSE(ui::HUD::shared().loadingOverlay(""));
+    EXPECT_FALSE(Env::isLoggedIn());
+    EXPECT_EQ(nav->top(), login.get());
+}
+
+TEST_F(LoginScreenTest, OwnerLoginUsesTheSealedPasswordOnlyAfterTheOwnerCheckAndSendsNoCaptcha) {
+    saveAccount(demo.password);
+    enableOwnerLogin();
+    owner->answer = platform::make_error_code(platform::OwnerCheckError::refused);
+    auto login = pushLogin(false);
+    EXPECT_EQ(login->loginMode(), LoginMode::fingerprint);
+    EXPECT_TRUE(shows(QString::fromUtf8("指纹登录")));
+    savePicture("login-owner-check", window->widget());
+    // The check starts by itself on the first appearance; a refusal changes nothing.
+    ASSERT_TRUE(waitUntil([&] { return owner->reasons.size() == 1; }));
+    EXPECT_EQ(owner->reasons[0], "设备所有者验证");
+    processUntilIdle();
+    EXPECT_EQ(requestsTo("/appLogin"), 0u);
+    EXPECT_EQ(nav->top(), login.get());
+
+    owner->answer.reset();
+    Driver(window->widget()).tap(login->currentFingerprintVC()->fingerprintButton());
+    ASSERT_TRUE(waitUntil([&] { return Env::isLoggedIn(); }));
+    const auto body = lastBody("/appLogin");
+    EXPECT_FALSE(body.contains("imageId"));
+    EXPECT_FALSE(body.contains("imageCode"));
+    EXPECT_EQ(field(body, "password"), demo.password);
+    EXPECT_EQ(loginSuccessRuns, 1);
+}
+
+TEST_F(LoginScreenTest, OwnerLoginWithoutAStoredPasswordAsksForItOnceAndRemembersIt) {
+    saveAccount(std::nullopt);
+    enableOwnerLogin();
+    auto login = pushLogin(false);
+    processUntilIdle();
+    EXPECT_TRUE(owner->reasons.empty());  // nothing starts by itself
+    auto fingerprint = login->currentFingerprintVC();
+    ASSERT_TRUE(fingerprint);
+    EXPECT_EQ(fingerprint->lbl2()->text(), QString::fromStdString(demo.loginName));
+
+    auto answer = [&](const QString& text) {
+        Driver(window->widget()).tap(fingerprint->fingerprintButton());
+        processUntilIdle();
+        ui::AlertController* alert = fingerprint->passwordAlert();
+        EXPECT_TRUE(alert);
+        if (!alert) return;
+        EXPECT_EQ(alert->titleLabel()->text(),
+                  QString::fromUtf8(kBroker) + " " + QString::fromStdString(demo.loginName));
+        auto* field = alert->findChild<QLineEdit*>(QStringLiteral("alertPassword"));
+        Driver(window->widget()).type(field, text);
+        if (text.trimmed().isEmpty()) savePicture("login-owner-password-alert", window->widget());
+        Driver(window->widget()).tap(alert->button(1));
+        processUntilIdle();
+    };
+    answer(QStringLiteral("  \t "));
+    EXPECT_EQ(requestsTo("/appLogin"), 0u);
+
+    answer(QString::fromStdString(demo.password));
+    ASSERT_TRUE(waitUntil([&] { return Env::isLoggedIn(); }));
+    EXPECT_TRUE(owner->reasons.empty());  // no owner check on this path
+    EXPECT_FALSE(lastBody("/appLogin").contains("imageId"));
+    auto row = storedRow(kBroker, demo.loginName);
+    ASSERT_TRUE(row && row->password);
+    EXPECT_EQ(secrets->open(*row->password, SavedAccounts::sealContext(kBroker, demo.loginName)),
+              demo.password);
+}
+
+TEST_F(LoginScreenTest, WithoutAWayToCheckTheOwnerNothingHappens) {
+    saveAccount(demo.password);
+    enableOwnerLogin();
+    owner->available = false;
+    auto login = pushLogin(false);
+    processUntilIdle();
+    Driver(window->widget()).tap(login->currentFingerprintVC()->fingerprintButton());
+    processUntilIdle();
+    EXPECT_TRUE(owner->reasons.empty());
+    EXPECT_EQ(requestsTo("/appLogin"), 0u);
+    EXPECT_FALSE(login->currentFingerprintVC()->passwordAlert());
+}
+
+TEST_F(LoginScreenTest, WithoutAnyAccountTheOwnerLoginShowsAnEmptyListAndDoesNothing) {
+    Env::setCurrentConfig(std::nullopt);
+    enableOwnerLogin();
+    auto login = pushLogin(false);
+    auto fingerprint = login->currentFingerprintVC();
+    ASSERT_TRUE(fingerprint);
+    EXPECT_TRUE(fingerprint->accounts().empty());
+    EXPECT_TRUE(fingerprint->lbl1()->text().isEmpty());
+    Driver(window->widget()).tap(fingerprint->topView());
+    processUntilIdle();
+    EXPECT_TRUE(fingerprint->showAllAccounts());
+    EXPECT_EQ(fingerprint->tableView()->height(), 44);
+    EXPECT_EQ(fingerprint->arrowImageView()->property("imageName"), QStringLiteral("i.arrow.up"));
+    Driver(window->widget()).tap(fingerprint->topView());
+    processUntilIdle();
+    EXPECT_FALSE(fingerprint->showAllAccounts());
+    EXPECT_EQ(fingerprint->arrowImageView()->property("imageName"), QStringLiteral("i.arrow.down"));
+    Driver(window->widget()).tap(fingerprint->fingerprintButton());
+    processUntilIdle();
+    EXPECT_TRUE(owner->reasons.empty());
+    EXPECT_FALSE(fingerprint->passwordAlert());
+}
+
+TEST_F(LoginScreenTest, SwitchingModesMakesANewOwnerChildAndTheButtonFollowsTheMode) {
+    enableOwnerLogin();
+    auto login = pushLogin(false);
+    auto first = login->currentFingerprintVC();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(login->btnFingerprint()->isVisible());
+    Driver(window->widget())
+        .tap(Driver(window->widget()).byName(QStringLiteral("btnPasswordLogin")));
+    processUntilIdle();
+    EXPECT_EQ(login->loginMode(), LoginMode::password);
+    EXPECT_TRUE(shows(QString::fromUtf8("密码登录")));
+    EXPECT_FALSE(login->currentFingerprintVC());
+    EXPECT_TRUE(login->btnFingerprint()->isVisible());
+    Driver(window->widget()).tap(login->btnFingerprint());
+    processUntilIdle();
+    EXPECT_EQ(login->loginMode(), LoginMode::fingerprint);
+    ASSERT_TRUE(login->currentFingerprintVC());
+    EXPECT_NE(login->currentFingerprintVC(), first);
+}
+
+TEST_F(LoginScreenTest, WithoutOwnerLoginThereIsNoSwitchAndTheBackButtonFollowsTheReloginFlag) {
+    auto login = pushLogin(false);
+    EXPECT_EQ(login->loginMode(), LoginMode::password);
+    EXPECT_FALSE(login->btnFingerprint());
+    EXPECT_FALSE(login->navView()->btnLeft()->isVisible());
+    nav->popToRoot(false);
+    Utils::setNeedsRelogin(false);
+    auto later = pushLogin(false);
+    EXPECT_TRUE(later->navView()->btnLeft()->isVisible());
+}
+
+TEST_F(LoginScreenTest, TheClockWarningComparesInstants) {
+    const auto t = std::chrono::system_clock::now();
+    EXPECT_FALSE(clocksDisagree(t + std::chrono::seconds(60), t));
+    EXPECT_TRUE(clocksDisagree(t + std::chrono::seconds(61), t));
+    EXPECT_TRUE(clocksDisagree(t - std::chrono::seconds(61), t));
+    EXPECT_FALSE(clocksDisagree(t, t));
+}
+
+TEST_F(LoginScreenTest, AForcedLogoutMessageShowsOnceAndTheClockWarningFollows) {
+    const QString warning =
+        QString::fromStdString(AppInfo::displayName()) +
+        QString::fromUtf8("：检测到本地时间与服务器时间不同步，请在设置中校准本地时间。");
+    deviceClock = [] { return TimeServer::shared().now() + std::chrono::seconds(61); };
+    Env::setLogoutReason("您的账号已在其他设备登录");
+    pushLogin(false);
+    EXPECT_TRUE(shows(QString::fromUtf8("您的账号已在其他设备登录")));
+    EXPECT_FALSE(Env::logoutReason());
+    EXPECT_FALSE(shows(warning));
+    tick(std::chrono::milliseconds(2000));
+    EXPECT_TRUE(shows(warning));
+
+    // In step with the server: no warning.
+    ui::HUD::hideAll();
+    tick(std::chrono::seconds(10));
+    deviceClock = [] { return TimeServer::shared().now() + std::chrono::seconds(60); };
+    nav->popToRoot(false);
+    pushLogin(false);
+    tick(std::chrono::seconds(5));
+    EXPECT_FALSE(shows(warning));
+}
+
+TEST_F(LoginScreenTest, TheRegisterButtonOpensOnlyTheBrokersWebAddress) {
+    auto services = std::make_unique<platform::RecordingSystemServices>();
+    auto* recorded = services.get();
+    platform::SystemServices::install(std::move(services));
+    for (const char* link : {"https://broker.example/register", "javascript:alert(1)", ""}) {
+        AppConfig c = config(kBroker);
+        c.links.reset();
+        if (*link) c.links = std::map<std::string, std::string>{{"register", link}};
+        Env::setCurrentConfig(c);
+        Env::setAccount(nullptr);
+        pushLogin(false);
+        Driver(window->widget())
+            .tap(Driver(window->widget()).byText(QString::fromUtf8("新用户注册")));
+        nav->popToRoot(false);
+        processUntilIdle();
+    }
+    EXPECT_THAT(recorded->openedUrls, ::testing::ElementsAre("https://broker.example/register"));
+    platform::SystemServices::install(std::make_unique<platform::RecordingSystemServices>());
+}
+
+TEST_F(LoginScreenTest, TheForgottenPasswordButtonTellsWhomToAsk) {
+    pushLogin(false);
+    Driver(window->widget()).tap(Driver(window->widget()).byText(QString::fromUtf8("忘记密码?")));
+    processUntilIdle();
+    EXPECT_TRUE(shows(QString::fromUtf8("请联系管理员")));
+}
+
+}  // namespace
+}  // namespace fc
