@@ -184,36 +184,78 @@ bool near(const QColor& c, const ui::Color& e) {
            std::abs(c.blue() - q.blue()) < 40;
 }
 
+// The whole view as drawn, 3 pixels a point.
+QImage drawn(QWidget& view) {
+    QImage image(view.width() * 3, view.height() * 3, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(3);
+    image.fill(Qt::transparent);
+    view.render(&image);
+    return image;
+}
+
+// Whether a pixel within `radius` pixels of the point (in points) has about the colour.
+bool colourNear(const QImage& image, double x, double y, const ui::Color& colour, int radius = 2) {
+    for (int dy = -radius; dy <= radius; ++dy) {
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const int px = static_cast<int>(x * 3) + dx, py = static_cast<int>(y * 3) + dy;
+            if (px < 0 || py < 0 || px >= image.width() || py >= image.height()) continue;
+            if (near(image.pixelColor(px, py), colour)) return true;
+        }
+    }
+    return false;
+}
+
 TEST_F(TimeLineFixture, ADayWithANightSessionIsDrawnAndProbed) {
     // The charts' colours are those of the dark theme, the app's default: draw them on its
     // background.
     ui::applyAppearance(ui::Appearance::dark);
-    ui::setBackground(&view, ui::DynamicColor::named("c.bg"));
     view.reloadChart({{0, nightDay(200)}}, 0);
+    view.updateQuote(quote(3497), 4, 3499);
     fc::testing::processUntilIdle();
     auto file = fc::testing::savePicture("time-line-night-session", &view);
     ASSERT_TRUE(std::filesystem::exists(file));
 
     auto& chart = view.priceChart();
-    QImage image = ui::chart::renderChart(chart, 3);
-    // The average line at a bar with an average, and the bound limit line at the axis minimum.
+    QImage image = drawn(view);
+    // The average line at a bar with an average, the price line at its last minute.
     auto avg = view.models()[150].avgPrice.value();
     auto p = chart.pixelForValues(150, avg);
-    bool found = false;
-    for (int dy = -2; dy <= 2 && !found; ++dy) {
-        found = near(image.pixelColor(static_cast<int>(p.x * 3), static_cast<int>(p.y * 3) + dy),
-                     ChartColors::lineAvg());
-    }
-    EXPECT_TRUE(found);
+    EXPECT_TRUE(colourNear(image, p.x, p.y, ChartColors::lineAvg()));
+    auto last = chart.pixelForValues(199, 3497);
+    EXPECT_TRUE(colourNear(image, last.x, last.y, ChartColors::lineMain()));
+    // The bound limit line at the axis minimum, in the grid colour over the background.
     auto bottom = chart.pixelForValues(300, chart.leftAxis().axisMinimum());
-    EXPECT_GT(
-        image.pixelColor(static_cast<int>(bottom.x * 3), static_cast<int>(bottom.y * 3)).alpha(),
-        0);
-    // Nothing drawn past the last minute.
+    EXPECT_NE(image.pixelColor(static_cast<int>(bottom.x * 3), static_cast<int>(bottom.y * 3)),
+              image.pixelColor(static_cast<int>(bottom.x * 3), static_cast<int>(bottom.y * 3) - 9));
+    // Nothing drawn past the last minute: the background there.
     auto beyond = chart.pixelForValues(260, avg);
-    EXPECT_EQ(
-        image.pixelColor(static_cast<int>(beyond.x * 3), static_cast<int>(beyond.y * 3)).alpha(),
-        0);
+    EXPECT_FALSE(colourNear(image, beyond.x, beyond.y, ChartColors::lineMain()));
+    EXPECT_FALSE(colourNear(image, beyond.x, beyond.y, ChartColors::lineAvg()));
+    // The marker at the right edge, centred on the latest price.
+    EXPECT_TRUE(colourNear(image, 390 - 3, last.y, *ui::namedColor("c.line.common.4"), 1));
+    // The first time label's solid line at the left edge of the plot.
+    EXPECT_EQ(view.xyView().timeLabels().front().text, "21:00");
+}
+
+TEST_F(TimeLineFixture, EarlierDaysWithACrossHairAndMACDAreDrawn) {
+    ui::applyAppearance(ui::Appearance::dark);
+    view.reloadChart(
+        {{2, dayOf(345, "2026-05-11")}, {1, dayOf(345, "2026-05-12")}, {0, nightDay(200)}}, 2);
+    view.handleTap(QPointF(view.indexWidget().geometry().center()));  // MACD
+    auto& chart = view.priceChart();
+    auto at = chart.pixelForValues(500.5, 3500);
+    view.handleLongPress({at.x, 150});
+    fc::testing::processUntilIdle();
+    fc::testing::savePicture("time-line-three-days-crosshair", &view);
+
+    QImage image = drawn(view);
+    // The separator where today starts, the cross-hair through the pressed point.
+    const double todayX = 390.0 / chart.xAxis().axisMaximum() * 690;
+    EXPECT_TRUE(colourNear(image, todayX + 0.5, 300, *ui::namedColor("c.rise"), 1));
+    EXPECT_TRUE(colourNear(image, view.xyView().crosshairX() + 0.25, 400,
+                           *ui::namedColor("c.line.reticle"), 1));
+    EXPECT_EQ(view.xyView().dayLines().size(), 3u);
+    EXPECT_EQ(view.xyView().dayLines()[2].text, "05/13");
 }
 
 TEST_F(TimeLineFixture, ACrossHairOnTheLastBarFollowsNewMinutesAndItsReadOut) {
