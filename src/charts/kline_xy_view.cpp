@@ -33,13 +33,29 @@ QColor gridColor() {
     return c;
 }
 
+// A 0.5-point line centred on x, solid or dashed 2, 2. The overlay fills its lines and boxes on
+// whole device pixels, without antialiasing: antialiased fractional rectangles cost milliseconds
+// a frame at a phone's density.
 void drawVerticalLine(QPainter& painter, double x, double top, double bottom, const QColor& color,
                       bool dashed) {
-    QPen pen(color, 0.5);
-    if (dashed) pen.setDashPattern({2 / 0.5, 2 / 0.5});  // Qt counts dashes in pen widths
-    pen.setCapStyle(Qt::FlatCap);
-    painter.setPen(pen);
-    painter.drawLine(QPointF(x, top), QPointF(x, bottom));
+    if (!dashed) {
+        painter.fillRect(QRectF(x - 0.25, top, 0.5, bottom - top), color);
+        return;
+    }
+    for (double y = top; y < bottom; y += 4) {
+        painter.fillRect(QRectF(x - 0.25, y, 0.5, std::min(2.0, bottom - y)), color);
+    }
+}
+
+// `color` as it shows over `background`, made opaque: translucent fills of tall thin lines are
+// blended span by span (and handed to worker threads), opaque ones are plain copies.
+QColor over(const QColor& color, const QColor& background) {
+    if (!background.isValid() || background.alpha() != 255 || color.alpha() == 255) return color;
+    const double a = color.alphaF();
+    auto mix = [a](double c, double b) { return c * a + b * (1 - a); };
+    return QColor::fromRgbF(static_cast<float>(mix(color.redF(), background.redF())),
+                            static_cast<float>(mix(color.greenF(), background.greenF())),
+                            static_cast<float>(mix(color.blueF(), background.blueF())));
 }
 
 struct PanelRow {
@@ -189,11 +205,13 @@ void KLineXYView::updateDrawLabels(const ui::chart::CombinedChart& chart,
 
 void KLineXYView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const double w = width(), h = height();
     const double bottom = h - kBottomStrip;
     const QColor labelColor = colorOrWhite("c.rise");
-    const QColor grid = gridColor();
+    // The lines lie over the host's background.
+    const auto hostBackground =
+        parentWidget() ? ui::background(parentWidget()) : std::optional<ui::DynamicColor>();
+    const QColor grid = over(gridColor(), ui::resolveToQColor(hostBackground));
     painter.setFont(ui::qtFont(ui::Font::system(10)));
     const double labelHeight = 14;
 
@@ -243,7 +261,9 @@ void KLineXYView::paintEvent(QPaintEvent*) {
         path.lineTo(right, latestTop_);
         path.lineTo(right, latestTop_ + 6);
         path.closeSubpath();
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(path, colorOrWhite("c.line.common.4"));
+        painter.setRenderHint(QPainter::Antialiasing, false);
     }
 
     const QColor reticle = colorOrWhite("c.line.reticle");
