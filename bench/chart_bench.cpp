@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "charts/kline_view.h"
+#include "charts/time_line_view.h"
+#include "intl/date_text.h"
 #include "qtplatform/ui_runtime.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/chart/combined_chart.h"
@@ -126,6 +128,77 @@ void BM_TimeLineFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TimeLineFrame)->Unit(benchmark::kMillisecond);
+
+// The time-line view itself over a full day with a night session (21:00-02:30, then the day
+// session; 555 minutes): both charts, the overlay's time labels and marker, a cross-hair with
+// its read-out, drawn at the phone's pixel size.
+struct TimeLine {
+    std::vector<fc::CalendarBody> days;
+    fc::TimeLineView view;
+    TimeLine() : view(quote(), {}, sources()) {
+        auto contract = std::make_shared<fc::ContractModel>();
+        contract->contractCode = "ag2606";
+        contract->productCode = "ag";
+        view.model = std::make_shared<fc::ContractCellModel>(contract, false);
+        view.resize(kWidth, kHeight);
+        view.show();
+        QCoreApplication::processEvents();
+        fc::AllTimeLineModel day;
+        day.tradeDate = "2026-05-13";
+        day.timeList = periods();
+        auto bars = walk(555);
+        const auto start = *fc::dateFromString("yyyy-MM-dd HH:mm:ss", "2026-05-12 21:00:00");
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            bars[i].time = fc::formatDate(start + std::chrono::minutes(i), "yyyy-MM-dd HH:mm:ss");
+        }
+        day.models = std::move(bars);
+        view.reloadChart({{0, day}}, 0);
+        view.handleLongPress({kWidth / 2.0, kHeight / 3.0});
+    }
+    static std::vector<fc::FrameListBody> periods() {
+        return {{"2026-05-12 21:00:00", "2026-05-13 02:30:00"},
+                {"2026-05-13 09:00:00", "2026-05-13 10:15:00"},
+                {"2026-05-13 10:30:00", "2026-05-13 11:30:00"},
+                {"2026-05-13 13:30:00", "2026-05-13 15:00:00"}};
+    }
+    static fc::RspQuote quote() {
+        fc::RspQuote q;
+        q.lp = 3500;
+        q.pslp = 3490;
+        return q;
+    }
+    fc::TimeLineSources sources() {
+        days = {fc::CalendarBody{periods(), "2026-05-13", {}, {}}};
+        fc::TimeLineSources s;
+        s.calendar = [this](const std::string&) { return &days; };
+        return s;
+    }
+};
+
+void BM_TimeLineViewFrame(benchmark::State& state) {
+    TimeLine t;
+    QImage image = frame();
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        t.view.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["bars"] = static_cast<double>(t.view.models().size());
+}
+BENCHMARK(BM_TimeLineViewFrame)->Unit(benchmark::kMillisecond);
+
+// A live quote on the same day: the last minute, the axes, the volume bars and the marker.
+void BM_TimeLineQuote(benchmark::State& state) {
+    TimeLine t;
+    auto q = TimeLine::quote();
+    double step = 0.5;
+    for (auto _ : state) {
+        q.lp += step;
+        if (q.lp > 3600 || q.lp < 3400) step = -step;
+        t.view.updateQuote(q, 3, 3501);
+    }
+}
+BENCHMARK(BM_TimeLineQuote)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -11,17 +11,25 @@
 #include "chartstyle/chart_setup.h"
 #include "indicators/cjl.h"
 #include "indicators/index_range.h"
+#include "indicators/kdj.h"
+#include "indicators/macd.h"
+#include "indicators/rsi.h"
 #include "intl/date_text.h"
 #include "ui/chart/chart_renderer.h"
+#include "ui/dynamic_color.h"
 
 namespace fc {
 
+using ui::chart::AxisDependency;
 using ui::chart::CombinedChart;
 using ui::chart::LineDataSet;
 
 namespace {
 
 constexpr const char* kTimePattern = "yyyy-MM-dd HH:mm:ss";
+constexpr const char* kEmptyLabel = "空数据";
+constexpr double kIndexChartHeight = 180;
+constexpr double kBottomStrip = 20;
 
 // A value that is absent or 0 is no value: the line is broken there instead of dropping to 0.
 double valueOrGap(const std::optional<double>& v) {
@@ -44,20 +52,80 @@ std::shared_ptr<LineDataSet> lineSet(std::vector<ui::chart::ChartEntry> entries,
     return set;
 }
 
+// The value of a series at bar i, the first or last one outside the series; 0 for no series.
+template <class Series>
+double clampedValue(const Series& series, std::size_t i) {
+    if (series.empty()) return 0;
+    return series[std::min(i, series.size() - 1)].y;
+}
+
+std::int64_t addClamped(std::int64_t a, std::int64_t b) {
+    std::int64_t sum;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<std::int64_t>::max() : 0;
+    }
+    return std::max<std::int64_t>(sum, 0);
+}
+
+double secondsOf(const std::optional<std::string>& text) {
+    if (!text) return 0;
+    auto t = dateFromString(kTimePattern, *text);
+    return t ? secondsSince1970(*t) : 0;
+}
+
 }  // namespace
 
 TimeLineView::TimeLineView(std::optional<RspQuote> quote, std::weak_ptr<ChartsDelegate> delegate,
-                           QWidget* parent)
+                           TimeLineSources sources, QWidget* parent)
     : QWidget(parent),
       quote_(std::move(quote)),
       delegate_(std::move(delegate)),
+      sources_(std::move(sources)),
       price_(std::make_shared<CombinedChart>()),
       index_(std::make_shared<CombinedChart>()) {
+    if (sources_.savedIntradayType) {
+        intradayType_ = sources_.savedIntradayType().value_or(IntradayType::CJL);
+    }
     setUpChart(*price_, 7, {20, 0.5, 0.5, 0.5}, false);
     setUpChart(*index_, 4, {10, 0.5, 0, 0.5}, true);
-    priceWidget_ = new ui::chart::ChartWidget(price_, this);
     indexWidget_ = new ui::chart::ChartWidget(index_, this);
+    priceWidget_ = new ui::chart::ChartWidget(price_, this);
     for (auto* w : {priceWidget_, indexWidget_}) w->setPanEnabled(false);
+    bottomRule_ = new QWidget(indexWidget_);
+    bottomRule_->setAutoFillBackground(true);
+    QPalette palette = bottomRule_->palette();
+    palette.setColor(QPalette::Window, ui::toQColor(ChartColors::grid()));
+    bottomRule_->setPalette(palette);
+    xyView_ = new KLineXYView(false, this);
+
+    tap_ = std::make_unique<ui::TapGesture>(this);
+    tap_->action = [this](ui::GestureRecognizer& g) { handleTap(g.location()); };
+    pinch_ = std::make_unique<ui::PinchGesture>(this);
+    pinch_->action = [this](ui::GestureRecognizer& g) {
+        // The sign of the last change of scale: fingers moving apart is above 0.
+        const double scale = static_cast<ui::PinchGesture&>(g).scale();
+        if (g.state() == ui::GestureState::began) {
+            lastVelocity_ = scale - 1.0;
+            lastScale_ = scale;
+        } else if (g.state() == ui::GestureState::changed && scale != lastScale_) {
+            lastVelocity_ = scale - lastScale_;
+            lastScale_ = scale;
+        }
+        handlePinch(g.state(), lastVelocity_);
+        if (g.state() == ui::GestureState::ended || g.state() == ui::GestureState::cancelled) {
+            lastScale_ = 1.0;
+        }
+    };
+    longPress_ = std::make_unique<ui::LongPressGesture>(this);
+    longPress_->action = [this](ui::GestureRecognizer& g) {
+        const auto s = g.state();
+        if (s == ui::GestureState::began || s == ui::GestureState::changed ||
+            s == ui::GestureState::ended) {
+            handleLongPress(g.location());
+        }
+    };
+    tap_->requireToFail(longPress_.get());  // the release of a long press is no tap
+    ui::setBackground(this, ui::DynamicColor::named("c.bg.main"));
 }
 
 TimeLineView::~TimeLineView() = default;
@@ -84,17 +152,60 @@ void TimeLineView::setUpChart(CombinedChart& c, int labels, const ui::chart::Edg
 
 void TimeLineView::resizeEvent(QResizeEvent*) {
     const int w = width(), h = height();
-    const int indexTop = std::max(0, h - 20 - 180);
-    indexWidget_->setGeometry(0, indexTop, w, 180);
+    const int index = static_cast<int>(kIndexChartHeight);
+    const int indexTop = std::max(0, h - static_cast<int>(kBottomStrip) - index);
+    indexWidget_->setGeometry(0, indexTop, w, index);
     priceWidget_->setGeometry(0, 0, w, indexTop);
+    bottomRule_->setGeometry(0, index - 1, w, 1);
     price_->setFrameSize(w, indexTop);
-    index_->setFrameSize(w, 180);
+    index_->setFrameSize(w, kIndexChartHeight);
+    xyView_->setGeometry(0, 0, w, h);
+    xyView_->raise();
+    // The time axis and the marker are laid out for the width.
+    if (models_.empty()) return;
+    xyView_->clearTimeLabels();
+    if (dayBack_ == 0) layoutTimeLabels();
+    xyView_->updateDays(dayBack_, days_, price_->xAxis().axisMaximum());
+    updateLatestPriceMarker();
 }
+
+int TimeLineView::decimals() const {
+    return quote_ ? static_cast<int>(std::clamp<std::int64_t>(quote_->py, 0, 10)) : 2;
+}
+
+LineDataSet* TimeLineView::dayZeroPriceSet() const {
+    const auto& data = price_->data();
+    if (!data || !data->lineData) return nullptr;
+    return data->lineData->dataSetByLabel("0_price").get();
+}
+
+// ---- Rebuild
+// -------------------------------------------------------------------------------------
 
 void TimeLineView::reloadChart(std::map<int, AllTimeLineModel> days, int dayBack) {
     days_ = std::move(days);
     dayBack_ = std::clamp(dayBack, 0, 4);
-    // Day 0 has room to the end of its trading periods, the earlier days as many bars as they had.
+    auto sets = makePriceDataSets();
+    if (models_.empty()) return;
+    auto data = std::make_shared<ui::chart::CombinedChartData>();
+    data->lineData = std::make_shared<ui::chart::LineChartData>(std::move(sets));
+    price_->setData(data);
+    updateAxes();
+    calculateIndex();
+    if (!crossHairShown()) {
+        currentSelectIndex_ = models_.size() - 1;
+    } else {
+        currentSelectIndex_ = std::min(currentSelectIndex_, models_.size() - 1);
+    }
+    reloadIndexChart();
+    updateIndexLegend();
+    xyView_->updateDays(dayBack_, days_, price_->xAxis().axisMaximum());
+    updateLatestPriceMarker();
+}
+
+std::vector<std::shared_ptr<LineDataSet>> TimeLineView::makePriceDataSets() {
+    // Day 0 has room to the end of its trading periods, the earlier days as many bars as they
+    // had.
     double maximum = 0;
     if (auto it = days_.find(0); it != days_.end()) maximum += it->second.totalMinutes();
     for (int d = 1; d <= dayBack_; ++d) {
@@ -103,6 +214,8 @@ void TimeLineView::reloadChart(std::map<int, AllTimeLineModel> days, int dayBack
         }
     }
     models_.clear();
+    xyView_->clearTimeLabels();
+    if (dayBack_ == 0) layoutTimeLabels();
     std::vector<std::shared_ptr<LineDataSet>> sets;
     double offset = 0;
     for (int d = dayBack_; d >= 0; --d) {
@@ -110,6 +223,8 @@ void TimeLineView::reloadChart(std::map<int, AllTimeLineModel> days, int dayBack
         if (it == days_.end() || !it->second.models || it->second.models->empty()) continue;
         const auto& bars = *it->second.models;
         std::vector<ui::chart::ChartEntry> price, average;
+        price.reserve(bars.size());
+        average.reserve(bars.size());
         for (std::size_t i = 0; i < bars.size(); ++i) {
             const double x = offset + static_cast<double>(i);
             price.emplace_back(x, valueOrGap(bars[i].closePrice));
@@ -122,16 +237,39 @@ void TimeLineView::reloadChart(std::map<int, AllTimeLineModel> days, int dayBack
             lineSet(std::move(price), std::to_string(d) + "_price", ChartColors::lineMain()));
         offset += static_cast<double>(bars.size());
     }
-    for (auto* c : {price_.get(), index_.get()})
+    // Never narrower than the bars: a day without its periods still shows all of them.
+    for (auto* c : {price_.get(), index_.get()}) {
         c->xAxis().setAxisMaximum(std::max(maximum, offset));
-    if (models_.empty()) return;
-    auto data = std::make_shared<ui::chart::CombinedChartData>();
-    data->lineData = std::make_shared<ui::chart::LineChartData>(std::move(sets));
-    price_->setData(data);
-    currentSelectIndex_ = models_.size() - 1;
-    updateAxes();
-    reloadIndexChart();
+    }
+    return sets;
 }
+
+void TimeLineView::clearCharts() {
+    auto empty = std::make_shared<ui::chart::CombinedChartData>();
+    empty->lineData = std::make_shared<ui::chart::LineChartData>(std::vector{
+        std::make_shared<LineDataSet>(std::vector<ui::chart::ChartEntry>{}, kEmptyLabel)});
+    price_->setData(empty);
+    auto emptyIndex = std::make_shared<ui::chart::CombinedChartData>();
+    emptyIndex->lineData = std::make_shared<ui::chart::LineChartData>(std::vector{
+        std::make_shared<LineDataSet>(std::vector<ui::chart::ChartEntry>{}, kEmptyLabel)});
+    index_->setData(emptyIndex);
+    updateAxes();
+    indexWidget_->update();
+}
+
+void TimeLineView::reset() {
+    xyView_->clearTimeLabels();
+    index_body_ = IndexCalculateBody{};
+    models_.clear();
+    days_.clear();
+    avgPrice_ = 0;
+    number_.reset();
+    quote_.reset();
+    updateIndexLegend();
+}
+
+// ---- Axes, time labels, marker
+// -------------------------------------------------------------------
 
 void TimeLineView::updateAxes() {
     double reference = 0;
@@ -140,67 +278,336 @@ void TimeLineView::updateAxes() {
     } else if (!models_.empty() && models_.front().closePrice) {
         reference = *models_.front().closePrice;
     }
-    const int decimals = quote_ ? static_cast<int>(quote_->py) : 2;
-    installAxisRenderers(*price_, decimals, reference, 0);
+    if (!std::isfinite(reference)) reference = 0;
+    installAxisRenderers(*price_, decimals(), reference, 0);
     IndexRange::updateTimeLinePriceAxis(*price_, models_, reference);
-    IndexRange::updateTimeLineIndexAxis(*index_, index_body_, IntradayType::CJL);
+    IndexRange::updateTimeLineIndexAxis(*index_, index_body_, intradayType_);
     priceWidget_->update();
+    indexWidget_->update();
+}
+
+void TimeLineView::layoutTimeLabels() {
+    if (!model || !model->contract) return;
+    auto day = days_.find(0);
+    if (day == days_.end() || !day->second.tradeDate || day->second.tradeDate->empty()) return;
+    const std::vector<CalendarBody>* calendar =
+        sources_.calendar ? sources_.calendar(model->contract->productCode) : nullptr;
+    if (!calendar) return;
+    const std::vector<FrameListBody>* periods = nullptr;
+    for (const CalendarBody& body : *calendar) {
+        if (body.nowDate == day->second.tradeDate) {
+            if (body.frameList) periods = &*body.frameList;
+            break;
+        }
+    }
+    if (!periods || periods->empty()) return;
+
+    struct Period {
+        double start, end;
+        std::int64_t minutes;
+    };
+    std::vector<Period> spans;
+    for (const FrameListBody& p : *periods) {
+        const double s = secondsOf(p.startDateTime), e = secondsOf(p.endDateTime);
+        spans.push_back({s, e, static_cast<std::int64_t>(std::trunc((e - s) / 60))});
+    }
+    openDate_ = timeFromSeconds(spans.front().start);
+    closeDate_ = timeFromSeconds(spans.back().end);
+
+    auto hhmm = [](double seconds) { return formatDate(timeFromSeconds(seconds), "HH:mm"); };
+    std::vector<std::pair<double, std::string>> labels;
+    if (spans.size() == 1) {
+        const Period& p = spans.front();
+        const double quarter = std::ceil(static_cast<double>(p.minutes) * 0.25 / 60) * 3600;
+        for (int k = 0; k < 4; ++k) {
+            labels.emplace_back(p.start + k * quarter, hhmm(p.start + k * quarter));
+        }
+        labels.emplace_back(p.end, hhmm(p.end));
+    } else {
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            std::string text = hhmm(spans[i].start);
+            if (i > 0) text = hhmm(spans[i - 1].end) + "/" + text;
+            labels.emplace_back(spans[i].start, std::move(text));
+        }
+        labels.emplace_back(spans.back().end, hhmm(spans.back().end));
+    }
+
+    // The minute instants run period after period, both ends of each included. Each instant
+    // that equals a label time takes the first such label. The instants are counted, not made:
+    // a period whose times do not parse may span decades.
+    std::int64_t count = 0;
+    std::vector<std::int64_t> firstIndex;
+    for (const Period& p : spans) {
+        firstIndex.push_back(count);
+        if (p.minutes >= 0) count += p.minutes + 1;
+    }
+    if (count <= 0) return;
+    std::vector<std::pair<std::int64_t, const std::string*>> placed;
+    for (std::size_t l = 0; l < labels.size(); ++l) {
+        const double t = labels[l].first;
+        bool earlier = false;
+        for (std::size_t k = 0; k < l && !earlier; ++k) earlier = labels[k].first == t;
+        if (earlier) continue;  // that instant belongs to the first label of its time
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            const double steps = (t - spans[i].start) / 60;
+            if (steps < 0 || steps != std::floor(steps) ||
+                steps > static_cast<double>(spans[i].minutes)) {
+                continue;
+            }
+            placed.emplace_back(firstIndex[i] + static_cast<std::int64_t>(steps),
+                                &labels[l].second);
+        }
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    const double n = static_cast<double>(count);
+    const double w = width();
+    for (const auto& [j, text] : placed) {
+        xyView_->addTimeLabel(*text, j == 0, j == count - 1,
+                              static_cast<double>(j) * (w - 1) / n + 0.5);
+    }
+}
+
+void TimeLineView::updateLatestPriceMarker() {
+    LineDataSet* set = dayZeroPriceSet();
+    if (!set) return;
+    const double x = set->empty() ? 0 : set->entries().back().x;
+    const double y = quote_ ? quote_->lp : 0;
+    auto point = price_->pixelForValues(x, y, AxisDependency::left);
+    const QPointF at = xyView_->mapFrom(this, priceWidget_->mapTo(this, QPointF(point.x, point.y)));
+    xyView_->showLatestPrice(at.x(), at.y());
+}
+
+// ---- Sub chart
+// -----------------------------------------------------------------------------------
+
+std::vector<int> TimeLineView::waveParams(IndicatorType type) const {
+    std::vector<int> params;
+    if (sources_.waveParams) {
+        if (auto stored = sources_.waveParams(type)) {
+            for (int v : *stored) {
+                if (v != 0) params.push_back(v);
+            }
+        }
+    }
+    if (params.empty()) {
+        params = type == IndicatorType::RSI ? std::vector<int>{7, 14} : std::vector<int>{12, 26, 9};
+    }
+    return params;
+}
+
+void TimeLineView::calculateIndex() {
+    switch (intradayType_) {
+        case IntradayType::CJL:
+            index_body_.CJL = CJL::calculateIntraday(models_);
+            break;
+        case IntradayType::MACD:
+            index_body_.MACD = MACD::calculate(models_, waveParams(IndicatorType::MACD));
+            break;
+        case IntradayType::RSI:
+            index_body_.RSI = RSI::calculate(models_, waveParams(IndicatorType::RSI));
+            break;
+        case IntradayType::KD: {
+            constexpr int kParams[] = {9, 3, 3};
+            index_body_.KD = KD::calculate(models_, kParams);
+            break;
+        }
+    }
 }
 
 void TimeLineView::reloadIndexChart() {
-    index_body_.CJL = CJL::calculateIntraday(models_);
+    if (models_.empty()) return;
     auto data = std::make_shared<ui::chart::CombinedChartData>();
-    data->barData = CJL::makeChartData(index_body_.CJL.get(), *index_, true);
+    switch (intradayType_) {
+        case IntradayType::CJL:
+            data->barData = CJL::makeChartData(index_body_.CJL.get(), *index_, true);
+            break;
+        case IntradayType::MACD: {
+            auto [lines, bars] =
+                MACD::makeChartData(index_body_.MACD.get(), *index_, std::nullopt, 0.1);
+            data->lineData = std::move(lines);
+            data->barData = std::move(bars);
+            break;
+        }
+        case IntradayType::RSI:
+            data->lineData = RSI::makeLineData(index_body_.RSI.get(), *index_, std::nullopt);
+            break;
+        case IntradayType::KD:
+            data->lineData = KD::makeLineData(index_body_.KD.get(), *index_);
+            break;
+    }
     index_->setData(data);
-    IndexAlert::setCJLLegend(*index_, true,
-                             models_.empty()
-                                 ? std::nullopt
-                                 : std::optional<double>(static_cast<double>(
-                                       models_[currentSelectIndex_].volume.value_or(0))));
+    indexWidget_->update();
+}
+
+void TimeLineView::updateIndexLegend() {
+    const std::size_t i = currentSelectIndex_;
+    const int d = decimals();
+    switch (intradayType_) {
+        case IntradayType::CJL:
+            IndexAlert::setCJLLegend(*index_, false, std::nullopt);
+            break;
+        case IntradayType::MACD: {
+            const auto params = waveParams(IndicatorType::MACD);
+            const MACDBody* m = index_body_.MACD.get();
+            IndexAlert::setMACDLegend(*index_, params, d, m ? clampedValue(m->DIFF, i) : 0,
+                                      m ? clampedValue(m->DEA, i) : 0,
+                                      m ? clampedValue(m->MACD, i) : 0);
+            break;
+        }
+        case IntradayType::RSI: {
+            const auto params = waveParams(IndicatorType::RSI);
+            const RSIBody* r = index_body_.RSI.get();
+            IndexAlert::setRSILegend(*index_, params, d, r ? clampedValue(r->rsi7, i) : 0,
+                                     r ? clampedValue(r->rsi14, i) : 0);
+            break;
+        }
+        case IntradayType::KD: {
+            const KDBody* k = index_body_.KD.get();
+            IndexAlert::setKDLegend(*index_, d, k ? clampedValue(k->k, i) : 0,
+                                    k ? clampedValue(k->d, i) : 0);
+            break;
+        }
+    }
     ui::chart::measureLegend(*index_);
     index_->notifyDataSetChanged();
     indexWidget_->update();
 }
 
+// ---- Gestures
+// ------------------------------------------------------------------------------------
+
+void TimeLineView::handleLongPress(QPointF at) {
+    if (models_.empty()) return;
+    if (priceWidget_->geometry().contains(at.toPoint())) {
+        showCrossHair(*price_, at - priceWidget_->pos(), at);
+    } else if (indexWidget_->geometry().contains(at.toPoint())) {
+        showCrossHair(*index_, at - indexWidget_->pos(), at);
+    }
+}
+
+void TimeLineView::showCrossHair(CombinedChart& chart, QPointF chartPoint, QPointF overlayPoint) {
+    const auto value = chart.valueForTouchPoint({chartPoint.x(), chartPoint.y()});
+    if (!std::isfinite(value.x) || !std::isfinite(value.y)) return;
+    const double last = static_cast<double>(models_.size() - 1);
+    currentSelectIndex_ = static_cast<std::size_t>(std::clamp(std::trunc(value.x), 0.0, last));
+    updateIndexLegend();
+    xyView_->setAlertShown(true);
+    fillReadOut(value.y, false);
+    const QPointF overlay = xyView_->mapFrom(this, overlayPoint);
+    xyView_->showCrosshair(overlay.x(), overlay.y(), 0);
+}
+
+void TimeLineView::fillReadOut(double price, bool keepPrice) {
+    if (models_.empty()) return;
+    const std::size_t i = std::min(currentSelectIndex_, models_.size() - 1);
+    xyView_->alertView().updateTimeLine(models_[i], models_[i == 0 ? 0 : i - 1], price, keepPrice,
+                                        quote_);
+    xyView_->update();
+}
+
+void TimeLineView::hideCrossHair() {
+    xyView_->hideCrosshair();
+    currentSelectIndex_ = models_.empty() ? 0 : models_.size() - 1;
+    updateIndexLegend();
+}
+
+void TimeLineView::handleTap(QPointF at) {
+    if (models_.empty()) return;
+    if (crossHairShown()) {
+        hideCrossHair();
+        return;
+    }
+    if (!indexWidget_->geometry().contains(at.toPoint())) return;
+    switch (intradayType_) {
+        case IntradayType::CJL:
+            intradayType_ = IntradayType::MACD;
+            break;
+        case IntradayType::MACD:
+            intradayType_ = IntradayType::RSI;
+            break;
+        case IntradayType::RSI:
+            intradayType_ = IntradayType::KD;
+            break;
+        case IntradayType::KD:
+            intradayType_ = IntradayType::CJL;
+            break;
+    }
+    calculateIndex();
+    reloadIndexChart();
+    updateIndexLegend();
+    if (sources_.saveIntradayType) sources_.saveIntradayType(intradayType_);
+}
+
+void TimeLineView::handlePinch(ui::GestureState state, double velocity) {
+    if (crossHairShown()) {
+        hideCrossHair();
+        return;
+    }
+    if (state != ui::GestureState::ended && state != ui::GestureState::cancelled) return;
+    if (auto d = std::dynamic_pointer_cast<TimeLineDelegate>(delegate_.lock())) {
+        d->changeDayBack(velocity <= 0);
+    }
+}
+
+// ---- Live quotes
+// ---------------------------------------------------------------------------------
+
 void TimeLineView::updateQuote(const RspQuote& quote, std::optional<std::int64_t> volume,
                                std::optional<double> averagePrice) {
+    number_ = volume;
     quote_ = quote;
     if (models_.empty()) return;
-    auto day = days_.find(0);
-    if (day == days_.end() || !day->second.models || day->second.models->empty()) return;
     const double p = quote.lp;
-    TimeLineBody& bar = day->second.models->back();
-    bar.closePrice = p;
-    bar.highPrice = std::max(bar.highPrice.value_or(0), p);
-    bar.lowPrice = std::min(bar.lowPrice.value_or(0), p);
-    if (volume) {
-        std::int64_t sum;
-        if (__builtin_add_overflow(bar.volume.value_or(0), *volume, &sum)) {
-            sum = *volume > 0 ? std::numeric_limits<std::int64_t>::max() : 0;
+    if (LineDataSet* set = dayZeroPriceSet()) {
+        auto day = days_.find(0);
+        if (day != days_.end() && day->second.models && !day->second.models->empty()) {
+            TimeLineBody& bar = day->second.models->back();
+            bar.closePrice = p;
+            bar.highPrice = std::max(bar.highPrice.value_or(0), p);
+            bar.lowPrice = std::min(bar.lowPrice.value_or(0), p);
+            if (volume) bar.volume = addClamped(bar.volume.value_or(0), *volume);
+            models_.back() = bar;
+            std::vector<ui::chart::ChartEntry> entries(set->entries().begin(),
+                                                       set->entries().end());
+            if (!entries.empty()) entries.back().y = valueOrGap(p);
+            set->replaceEntries(std::move(entries));
+        } else {
+            // The first minute of the day, after the bars of the earlier days.
+            const double x = static_cast<double>(models_.size());
+            TimeLineBody bar;
+            bar.avgPrice = avgPrice_;
+            bar.openPrice = bar.highPrice = bar.lowPrice = bar.closePrice = p;
+            bar.volume = 0;
+            if (openDate_) bar.time = formatDate(*openDate_, kTimePattern);
+            if (day != days_.end()) {
+                if (!day->second.models) day->second.models.emplace();
+                day->second.models->push_back(bar);
+            }
+            models_.push_back(std::move(bar));
+            std::vector<ui::chart::ChartEntry> entries(set->entries().begin(),
+                                                       set->entries().end());
+            entries.emplace_back(x, valueOrGap(p));
+            set->replaceEntries(std::move(entries));
         }
-        bar.volume = std::max<std::int64_t>(sum, 0);
     }
-    models_.back() = bar;
-    if (auto set = price_->data() ? price_->data()->lineData->dataSetByLabel("0_price") : nullptr) {
-        std::vector<ui::chart::ChartEntry> entries(set->entries().begin(), set->entries().end());
-        if (!entries.empty()) entries.back().y = p;
-        set->replaceEntries(std::move(entries));
-    }
-    avgPrice_ = averagePrice.value_or(0);
+    avgPrice_ = averagePrice && std::isfinite(*averagePrice) ? *averagePrice : 0;
     updateAxes();
+    calculateIndex();
     reloadIndexChart();
+    updateIndexLegend();
+    updateLatestPriceMarker();
+    if (currentSelectIndex_ + 1 == models_.size() && crossHairShown()) {
+        xyView_->setAlertShown(true);
+        fillReadOut(0, true);
+    }
 }
 
 void TimeLineView::appendMinuteIfNeeded(TimePoint now) {
-    if (avgPrice_ == 0 || models_.empty() || !quote_) return;
-    auto day = days_.find(0);
-    if (day == days_.end() || !day->second.models) return;
-    double last = 0;
-    if (const auto& t = models_.back().time) {
-        if (auto parsed = dateFromString(kTimePattern, *t)) last = secondsSince1970(*parsed);
-    }
-    const double nowSeconds = secondsSince1970(now);
-    const double minuteStart = std::floor(nowSeconds / 60) * 60;
+    if (!model || !model->contract || model->contract->contractCode.empty()) return;
+    if (avgPrice_ == 0 || !dayZeroPriceSet() || models_.empty() || !quote_) return;
+    const double last = secondsOf(models_.back().time);
+    const double minuteStart = std::floor(secondsSince1970(now) / 60) * 60;
     // Only a minute that starts after the last bar: a bar ahead of the clock waits for it.
     if (!(minuteStart > last)) return;
     TimeLineBody bar;
@@ -208,7 +615,13 @@ void TimeLineView::appendMinuteIfNeeded(TimePoint now) {
     bar.openPrice = bar.highPrice = bar.lowPrice = bar.closePrice = quote_->lp;
     bar.volume = 0;
     bar.time = formatDate(timeFromSeconds(minuteStart), kTimePattern);
-    day->second.models->push_back(std::move(bar));
+    if (currentSelectIndex_ + 1 == models_.size()) ++currentSelectIndex_;
+    auto day = days_.find(0);
+    if (day != days_.end()) {
+        if (!day->second.models) day->second.models.emplace();
+        day->second.models->push_back(bar);
+    }
+    models_.push_back(std::move(bar));
     reloadChart(days_, dayBack_);
 }
 

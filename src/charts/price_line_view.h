@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QtWidgets/qwidget.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/contract_model.h"
+#include "model/draw_line_body.h"
+#include "model/quote.h"
+
+namespace fc {
+
+// One horizontal trading line across the main chart: a thin line through the middle of the view
+// with a small title at its left end and, while the line is being placed, a round drag handle in
+// the middle. The title and the line's style follow the kind of line, its prices and the latest
+// quote; nothing but the handle changes before a quote is known.
+class PriceLineView : public QWidget {
+public:
+    // The contract a quote's code stands for (its decimals, multiplier and currency).
+    using ContractLookup =
+        std::function<std::shared_ptr<const ContractModel>(const std::string& contractCode)>;
+
+    // The view of `model`, drawn at once for `quote`. The canvas gives it the chart's width and
+    // 20 points, centred on the line's price; the view reaches 20 points further down, where the
+    // title hangs under the line.
+    PriceLineView(const QRect& frame, std::shared_ptr<DrawLineBody> model,
+                  std::optional<RspQuote> quote, ContractLookup lookup = {},
+                  QWidget* parent = nullptr);
+
+    // Redraws the title and the line for `model` (after a drag, after each quote).
+    void update(std::shared_ptr<DrawLineBody> model);
+    const std::shared_ptr<DrawLineBody>& model() const { return model_; }
+
+    std::optional<RspQuote> quote;
+
+    // What is drawn: colours are named colours, the title's background at 60 % opacity.
+    struct Look {
+        std::string title = "--";
+        std::string titleColor = "c.flat";
+        std::optional<std::string> titleBackground;
+        bool dashed = false;
+        std::vector<double> dashPattern{2, 2};
+        std::string lineColor = "c.text.yellow";
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+    const Look& look() const { return look_; }
+    bool handleShown() const { return handleShown_; }
+
+    // The price as the title writes it: snapped to the nearest whole tick (a remainder of half
+    // a tick or more goes up), counted exactly in decimals, then rounded half away from zero to
+    // `decimals` and written with exactly that many.
+    static std::string priceText(double price, std::optional<double> tickSize,
+                                 std::int64_t decimals);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showPendingLine(const DrawLineBody& m);
+    void showPositionLine(const DrawLineBody& m);
+    void showConditionOrderLine(const DrawLineBody& m);
+    void showWarningLine(const DrawLineBody& m);
+    void showStopLossLine(const DrawLineBody& m);
+    // The line while it is placed, and once it is saved.
+    void styleLine(const DrawLineBody& m, std::vector<double> pattern, bool dashedWhileDrawing);
+    std::shared_ptr<const ContractModel> contract() const;
+
+    std::shared_ptr<DrawLineBody> model_;
+    ContractLookup lookup_;
+    Look look_;
+    bool handleShown_ = false;
+    int frameHeight_ = 20;
+};
+
+}  // namespace fc

@@ -1,0 +1,213 @@
+#include "charts/price_line_view.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "support/picture.h"
+#include "support/ui_driver.h"
+#include "ui/appearance.h"
+#include "ui/named_color.h"
+
+namespace fc {
+namespace {
+
+RspQuote quoteAt(double lp) {
+    RspQuote q;
+    q.cd = "rb2610";
+    q.lp = lp;
+    return q;
+}
+
+// The contract of the quotes: `decimals` decimals, multiplier 10, in CNY.
+PriceLineView::ContractLookup contractWith(std::int64_t decimals) {
+    return [decimals](const std::string& code) -> std::shared_ptr<const ContractModel> {
+        if (code != "rb2610") return nullptr;
+        auto c = std::make_shared<ContractModel>();
+        c->contractCode = code;
+        c->precisions = decimals;
+        c->multiple = 10;
+        c->currencyId = "CNY";
+        return c;
+    };
+}
+
+std::shared_ptr<DrawLineBody> line(DrawLineType type, DrawLineStatus status, double price,
+                                   std::optional<TradeDirection> direction = std::nullopt,
+                                   std::int64_t volume = 1, std::optional<double> tick = {}) {
+    auto m = std::make_shared<DrawLineBody>();
+    m->lineType = type;
+    m->status = status;
+    m->price = price;
+    m->direction = direction;
+    m->volume = volume;
+    m->tickSize = tick;
+    return m;
+}
+
+TEST(PriceLineViewTest, PricesSnapToWholeTicksCountedInDecimals) {
+    struct Case {
+        double price;
+        std::optional<double> tick;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {3512.4, 0.5, 1, "3512.5"},   // remainder 0.4 of 0.5 goes up
+        {3512.25, 0.5, 1, "3512.5"},  // exactly half a tick goes up
+        {3512.2, 0.5, 1, "3512.0"},
+        {3500.3, 0.2, 1, "3500.4"},  // 17501.5 ticks: in doubles the remainder is not half
+        {3500.1, 0.2, 1, "3500.2"},
+        {3500.39, 0.2, 1, "3500.4"},
+        {12.345, std::nullopt, 2, "12.35"},  // no tick: rounded half away from zero
+        {12.345, 0.0, 2, "12.35"},
+        {3500, 1, 0, "3500"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PriceLineView::priceText(c.price, c.tick, c.decimals), c.text) << c.price;
+    }
+}
+
+TEST(PriceLineViewTest, EachKindWritesItsTitleColoursAndLine) {
+    using Look = PriceLineView::Look;
+    struct Case {
+        std::shared_ptr<DrawLineBody> model;
+        double lp;
+        int decimals;
+        Look look;
+    };
+    auto dragged = [](std::shared_ptr<DrawLineBody> m, double to) {
+        m->isChange = true;
+        m->changePrice = to;
+        return m;
+    };
+    auto stop = [](TradeDirection direction, double at) {
+        auto m = line(DrawLineType::stopLoss, DrawLineStatus::await, at, direction, 1);
+        m->changePrice = at;  // the canvas fills it with the price
+        return m;
+    };
+    const Case cases[] = {
+        {line(DrawLineType::pendingLine, DrawLineStatus::finish, 3500, TradeDirection::buy, 2, 1),
+         3505,
+         0,
+         {"挂单3500, 买2手", "white", "c.flat", true, {2, 2}, "c.secondary"}},
+        {line(DrawLineType::pendingLine, DrawLineStatus::drawing, 3500, std::nullopt, 2, 1),
+         3505,
+         0,
+         {"挂单3500, 2手", "white", "c.flat", false, {2, 2}, "c.line.dash"}},
+        {dragged(line(DrawLineType::conditionOrder, DrawLineStatus::drawing, 3500,
+                      TradeDirection::sell, 1, 0.5),
+                 3512.4),
+         3505,
+         1,
+         {"3512.5, 卖开1手", "white", "c.bg.sell", false, {2, 2}, "c.line.dash"}},
+        {line(DrawLineType::conditionOrder, DrawLineStatus::await, 3500, TradeDirection::buy, 3),
+         3505,
+         0,
+         {"3500, 买开3手", "white", "c.bg.buy", true, {2, 2}, "c.secondary"}},
+        {line(DrawLineType::warning, DrawLineStatus::await, 3600),
+         3505,
+         1,
+         {"预警价格:3600.0", "white", "c.flat", true, {2, 2}, "c.secondary"}},
+        // Long: at or below the last price a stop-loss, above it a take-profit; short: reversed.
+        {stop(TradeDirection::buy, 3490),
+         3500,
+         0,
+         {"3490 止损1手", "white", "c.bg.sell", true, {5, 2, 1, 2}, "c.secondary"}},
+        {stop(TradeDirection::buy, 3500),
+         3500,
+         0,
+         {"3500 止损1手", "white", "c.bg.sell", true, {5, 2, 1, 2}, "c.secondary"}},
+        {stop(TradeDirection::buy, 3520),
+         3500,
+         0,
+         {"3520 止盈1手", "white", "c.bg.buy", true, {5, 2, 1, 2}, "c.secondary"}},
+        {stop(TradeDirection::sell, 3520),
+         3500,
+         0,
+         {"3520 止损1手", "white", "c.bg.sell", true, {5, 2, 1, 2}, "c.secondary"}},
+        {stop(TradeDirection::sell, 3490),
+         3500,
+         0,
+         {"3490 止盈1手", "white", "c.bg.buy", true, {5, 2, 1, 2}, "c.secondary"}},
+        {line(DrawLineType::positionLine, DrawLineStatus::finish, 3500, TradeDirection::buy, 2),
+         3510,
+         0,
+         {"多2手, 200.00CNY", "white", "c.bg.buy", true, {5, 2, 1, 2}, "c.secondary"}},
+        {line(DrawLineType::positionLine, DrawLineStatus::finish, 3500.1, TradeDirection::sell, 3),
+         3500.2,
+         1,
+         {"空3手, -3.00CNY", "white", "c.bg.sell", true, {5, 2, 1, 2}, "c.secondary"}},
+    };
+    for (const Case& c : cases) {
+        PriceLineView view(QRect(0, 0, 375, 20), c.model, quoteAt(c.lp), contractWith(c.decimals));
+        EXPECT_EQ(view.look(), c.look) << c.look.title;
+        EXPECT_EQ(view.handleShown(), c.model->status == DrawLineStatus::drawing) << c.look.title;
+    }
+}
+
+TEST(PriceLineViewTest, WithoutAQuoteOrAContractTheLineKeepsWhatItHas) {
+    auto pending =
+        line(DrawLineType::pendingLine, DrawLineStatus::drawing, 3500.55, TradeDirection::buy, 1);
+    PriceLineView view(QRect(0, 0, 375, 20), pending, std::nullopt, contractWith(1));
+    EXPECT_EQ(view.look(), PriceLineView::Look{});  // the set-up look: "--" on a yellow line
+    EXPECT_TRUE(view.handleShown());
+
+    // Unknown contract: no decimals, no multiplier.
+    view.quote = quoteAt(3500);
+    view.quote->cd = "other";
+    view.update(pending);
+    EXPECT_EQ(view.look().title, "挂单3501, 买1手");
+    auto position =
+        line(DrawLineType::positionLine, DrawLineStatus::finish, 3000, TradeDirection::buy, 1);
+    view.update(position);
+    EXPECT_EQ(view.look().title, "多1手, 0.00");
+    EXPECT_EQ(view.look().titleBackground, "c.flat");
+    EXPECT_FALSE(view.handleShown());
+
+    // A position line that is not finished is not redrawn; an analysis line changes nothing.
+    const auto before = view.look();
+    position->status = DrawLineStatus::await;
+    position->volume = 5;
+    view.update(position);
+    auto analysis = line(DrawLineType::analysisLine, DrawLineStatus::drawing, 1);
+    view.update(analysis);
+    EXPECT_EQ(view.look(), before);
+    EXPECT_TRUE(view.handleShown());
+}
+
+TEST(PriceLineViewTest, LinesAreDrawn) {
+    ui::applyAppearance(ui::Appearance::dark);
+    QWidget canvas;
+    canvas.resize(375, 120);
+    ui::setBackground(&canvas, ui::DynamicColor::named("c.bg.main"));
+    auto sell = line(DrawLineType::conditionOrder, DrawLineStatus::drawing, 3512.4,
+                     TradeDirection::sell, 1, 0.5);
+    auto stopLine =
+        line(DrawLineType::stopLoss, DrawLineStatus::await, 3490, TradeDirection::buy, 2, 1);
+    stopLine->changePrice = 3490;
+    auto position =
+        line(DrawLineType::positionLine, DrawLineStatus::finish, 3500, TradeDirection::buy, 2);
+    int y = 10;
+    for (const auto& m : {sell, stopLine, position}) {
+        new PriceLineView(QRect(0, y, 375, 20), m, quoteAt(3510), contractWith(1), &canvas);
+        y += 35;
+    }
+    canvas.show();
+    fc::testing::processUntilIdle();
+    auto file = fc::testing::savePicture("price-lines", &canvas);
+    QImage image(375 * 3, 120 * 3, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(3);
+    canvas.render(&image);
+    // The solid line of the line being placed (its middle at 20), right of its title and clear
+    // of the handle.
+    const QColor at = image.pixelColor(300 * 3, 20 * 3);
+    const QColor expected = ui::namedQColor("c.line.dash");
+    EXPECT_LT(std::abs(at.red() - expected.red()) + std::abs(at.green() - expected.green()) +
+                  std::abs(at.blue() - expected.blue()),
+              60);
+}
+
+}  // namespace
+}  // namespace fc
