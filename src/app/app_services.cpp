@@ -4,9 +4,11 @@
 
 #include "account/account_screens.h"
 #include "app/root_drawer.h"
+#include "login/register_login_screens.h"
 #include "model/data_cache.h"
 #include "net/app_hooks.h"
 #include "net/shell_hooks.h"
+#include "platform/owner_authenticator.h"
 #include "platform/system_services.h"
 #include "quotes/contract_search_vc.h"
 #include "quotes/drawer_center_vc.h"
@@ -84,6 +86,7 @@ void installScreenHooks() {
         return search;
     };
     registerAccountScreens(ScreenFactories::shared());
+    registerLoginScreens(ScreenFactories::shared());
 }
 
 void installStoreHooks() {
@@ -119,11 +122,20 @@ void installStoreHooks() {
 
 }  // namespace
 
+void installOwnerCheck() {
+    // The device-owner check asks the system (PAM) to confirm the logged-in user, with the
+    // password question on the app's own screen.
+    auto pam = std::make_unique<platform::PamOwnerAuthenticator>();
+    installOwnerCheckPrompt(*pam);
+    platform::OwnerAuthenticator::install(std::move(pam));
+}
+
 void installAppServices() {
     installShellHooks();
     installConnectionHooks();
     installStoreHooks();
     installScreenHooks();
+    installOwnerCheck();
     // The price warnings are watched from the start, logged in or not.
     PriceWarningProvider::shared();
 }

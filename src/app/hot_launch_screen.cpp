@@ -11,6 +11,7 @@
 #include "base/notifications.h"
 #include "db/db.h"
 #include "log/log.h"
+#include "login/saved_accounts.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
 #include "net/api.h"
@@ -92,7 +93,8 @@ void HotLaunchScreen::viewDidLoad() {
 
     // The hub exists before any socket connects; the tables before anything reads them.
     DataDispatcher::shared();
-    auto tables = referenceTables();
+    std::vector<const db::TableSchema*> tables{&SavedAccounts::table()};
+    for (const auto* table : referenceTables()) tables.push_back(table);
     for (const auto* table : settingsTables()) tables.push_back(table);
     DB::shared().createTables(tables);
 

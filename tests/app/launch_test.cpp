@@ -10,13 +10,13 @@
 #include "app/hot_launch_screen.h"
 #include "broker_peer.h"
 #include "demo_client.h"
+#include "login/login_vc.h"
 #include "model/env.h"
 #include "net/deployment_settings.h"
 #include "net/network_monitor.h"
 #include "net/server_time_probe.h"
 #include "net/time_server.h"
 #include "quotes/drawer_center_vc.h"
-#include "shell/base_vc.h"
 #include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "support/picture.h"
@@ -34,21 +34,11 @@ using testing::BrokerPeer;
 using testing::DemoBrokerThread;
 using testing::runMainLoopUntil;
 
-// The login screen as far as the shell needs it.
-class LoginStandIn : public BaseVC {
-protected:
-    void viewDidLoad() override {
-        BaseVC::viewDidLoad();
-        setupNavView("登录");
-    }
-};
-
 class LaunchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing::resetNetState();
         ScreenFactories::reset();
-        ScreenFactories::shared().login = [] { return ui::Screen::make<LoginStandIn>(); };
         auto& settings = DeploymentSettings::shared();
         settings.setConfigUrl(demo.transport().configUrl());
         settings.setConfigPassPhrase(testing::kDemoPassPhrase);
@@ -109,7 +99,9 @@ TEST_F(LaunchTest, TheFirstServerInTheFilesOrderWithATimeWinsAndTheDrawerFollows
     ASSERT_TRUE(nav);
     ASSERT_EQ(nav->screens().size(), 2u);
     EXPECT_TRUE(dynamic_cast<DrawerCenterVC*>(nav->screens()[0].get()));
-    EXPECT_TRUE(dynamic_cast<LoginStandIn*>(nav->screens()[1].get()));
+    EXPECT_TRUE(dynamic_cast<LoginVC*>(nav->screens()[1].get()));
+    fc::testing::processUntilIdle();
+    fc::testing::savePicture("launch_done_login", delegate.window()->widget());
     EXPECT_EQ(drawer()->openDrawerGestureMask, 0);
     EXPECT_EQ(drawer()->closeDrawerGestureMask, 254);
     EXPECT_EQ(drawer()->maximumLeftDrawerWidth, 320);

@@ -10,13 +10,14 @@
 #include "broker_fixture.h"
 #include "broker_peer.h"
 #include "demo_client.h"
+#include "login/change_password_vc.h"
+#include "login/login_vc.h"
 #include "model/env.h"
 #include "net/deployment_settings.h"
 #include "net/shell_hooks.h"
 #include "net/socket.h"
 #include "platform/notification_center.h"
 #include "quotes/drawer_center_vc.h"
-#include "shell/base_vc.h"
 #include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/order_list_providers.h"
@@ -24,6 +25,7 @@
 #include "support/picture.h"
 #include "support/ui_driver.h"
 #include "ui/drawer_controller.h"
+#include "ui/hud.h"
 #include "ui/navigation_controller.h"
 #include "ui/window.h"
 
@@ -35,25 +37,17 @@ namespace {
 using testing::DemoBrokerThread;
 using testing::waitUntil;
 
-class LoginStandIn : public BaseVC {
-protected:
-    void viewDidLoad() override {
-        BaseVC::viewDidLoad();
-        setupNavView("登录");
-    }
-};
-
 class LoginStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing::resetNetState();
         ScreenFactories::reset();
-        ScreenFactories::shared().login = [] { return ui::Screen::make<LoginStandIn>(); };
         DeploymentSettings::shared().setAllowPlainLoopback(true);
         demo.chooseAccount();
         Env::setCurrentConfig(Env::account()->config);
         installAppServices();
         ShellEnv::setWindow(&window);
+        ui::HUD::setWindow(window.widget());
         window.show();
         loginStates = platform::NotificationCenter::shared().addObserver(
             std::string(noti::kLoginState), [this](const platform::Notification&) { ++posts; });
@@ -63,6 +57,7 @@ protected:
         Socket::market().disconnect(true);
         testing::settle(20ms);
         ShellEnv::reset();
+        ui::HUD::setWindow(nullptr);
         ScreenFactories::reset();
         testing::resetNetState();
     }
@@ -151,13 +146,16 @@ TEST_F(LoginStateTest, AForcedLogoutRebuildsTheRootWithAFreshLoginScreen) {
     forceLogout("您的账号已在其他设备登录");
     fc::testing::processUntilIdle();
     EXPECT_FALSE(Env::isLoggedIn());
-    EXPECT_EQ(Env::logoutReason(), "您的账号已在其他设备登录");
     EXPECT_NE(window.rootScreen(), firstRoot);
+    // The new login screen shows the server's message once, as a toast.
+    fc::testing::Driver driver(window.widget());
+    EXPECT_TRUE(driver.byText(QString::fromUtf8("您的账号已在其他设备登录")));
+    EXPECT_FALSE(Env::logoutReason());
     auto stack = ShellEnv::navigationController();
     ASSERT_NE(stack, firstStack);
     ASSERT_EQ(stack->screens().size(), 2u);
     EXPECT_TRUE(dynamic_cast<DrawerCenterVC*>(stack->screens()[0].get()));
-    EXPECT_TRUE(dynamic_cast<LoginStandIn*>(stack->screens()[1].get()));
+    EXPECT_TRUE(dynamic_cast<LoginVC*>(stack->screens()[1].get()));
 }
 
 TEST_F(LoginStateTest, TheLoginGatePresentsTheLoginScreenOnlyWithoutALogin) {
@@ -169,7 +167,7 @@ TEST_F(LoginStateTest, TheLoginGatePresentsTheLoginScreenOnlyWithoutALogin) {
     EXPECT_FALSE(Utils::checkLogin(center));
     fc::testing::processUntilIdle();
     ASSERT_TRUE(center->presentedScreen());
-    EXPECT_TRUE(dynamic_cast<LoginStandIn*>(center->presentedScreen().get()));
+    EXPECT_TRUE(dynamic_cast<LoginVC*>(center->presentedScreen().get()));
     center->dismiss(false);
     fc::testing::processUntilIdle();
 
@@ -177,9 +175,15 @@ TEST_F(LoginStateTest, TheLoginGatePresentsTheLoginScreenOnlyWithoutALogin) {
     EXPECT_TRUE(Utils::checkLogin(center));
     EXPECT_FALSE(center->presentedScreen());
 
-    // Screens that need a login and are not built yet open nothing.
+    // With a login the gated screen is pushed on the caller's stack.
     Utils::showChangePassword(*center, *center);
-    EXPECT_EQ(stack->screens().size(), 1u);
+    fc::testing::processUntilIdle();
+    ASSERT_EQ(stack->screens().size(), 2u);
+    EXPECT_TRUE(dynamic_cast<ChangePasswordVC*>(stack->screens()[1].get()));
+    // A screen that is not built yet opens nothing.
+    Utils::showExchangeRate(*center, *center);
+    fc::testing::processUntilIdle();
+    EXPECT_EQ(stack->screens().size(), 2u);
 }
 
 TEST_F(LoginStateTest, TheDrawersOpenFromCodeOnlyAndATapOnTheCentreClosesThem) {
