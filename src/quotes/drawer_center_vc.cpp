@@ -155,7 +155,7 @@ void DrawerCenterVC::viewDidLoad() {
                 state->state != SocketState::connected)
                 return;
             // Rows show their own or the cache's quote again; the hub subscribes anew itself.
-            screen->tableView_->viewport()->update();
+            if (screen->tableView_) screen->tableView_->viewport()->update();
         }));
 }
 
