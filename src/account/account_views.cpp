@@ -14,60 +14,6 @@
 
 namespace fc {
 
-namespace {
-
-constexpr int kButtonSize = 44;
-constexpr int kButtonInset = 8;
-
-// Keeps the right button at the right end of the bar's row and runs the bar's right action.
-class RightButton : public QToolButton {
-public:
-    explicit RightButton(QWidget* row) : QToolButton(row) {
-        setObjectName(QStringLiteral("rightButton"));
-        setAutoRaise(true);
-        QPalette p = palette();
-        p.setColor(QPalette::ButtonText, Qt::white);
-        setPalette(p);
-        row->installEventFilter(this);
-        place();
-        QObject::connect(this, &QToolButton::clicked, this, [this] {
-            if (action) {
-                auto run = action;  // the action may replace itself
-                run();
-            }
-        });
-    }
-
-    std::function<void()> action;
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == parentWidget() && event->type() == QEvent::Resize) place();
-        return false;
-    }
-
-private:
-    void place() {
-        const int width = std::max(kButtonSize, sizeHint().width());
-        setGeometry(parentWidget()->width() - kButtonInset - width, 0, width, kButtonSize);
-    }
-};
-
-RightButton* rightButtonOf(TitleNavView& bar) {
-    bar.runSetup();
-    QWidget* row = bar.contentView();
-    RightButton* button = nullptr;
-    for (QObject* child : row->children()) {
-        if (auto* found = dynamic_cast<RightButton*>(child)) button = found;
-    }
-    if (button == nullptr) {
-        button = new RightButton(row);
-        button->hide();  // hidden until a screen shows it
-    }
-    return button;
-}
-
-}  // namespace
-
 void TapArea::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
     event->accept();
@@ -84,11 +30,12 @@ void TapArea::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 QToolButton* navRightButton(TitleNavView& bar) {
-    return rightButtonOf(bar);
+    bar.runSetup();
+    return bar.rightButton();
 }
 
 void setNavRightAction(TitleNavView& bar, std::function<void()> action) {
-    rightButtonOf(bar)->action = std::move(action);
+    bar.rightAction = std::move(action);
 }
 
 void setInk(QWidget* widget, std::string_view colorName) {

@@ -30,8 +30,7 @@ private:
     bool pressed_ = false;
 };
 
-// The title bar's right button (object name "rightButton"): made on first call, kept at the
-// right end of the bar's 44-point row, and running `action` when tapped.
+// The title bar's own right button and its action.
 QToolButton* navRightButton(TitleNavView& bar);
 void setNavRightAction(TitleNavView& bar, std::function<void()> action);
 
