@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "net/http.h"
+#include "net/response.h"
 #include "shell/base_nav_view.h"
 #include "shell/base_vc.h"
 #include "ui/dynamic_color.h"
@@ -74,6 +76,28 @@ void errorToast(std::string_view text) {
 
 void successToast(std::string_view text) {
     ui::HUD::imageToast(text, ui::namedImage("i.hud.success"));
+}
+
+void submitForm(API api, boost::json::object body, std::weak_ptr<ui::Screen> screen,
+                std::function<void(ui::Screen&)> accepted) {
+    ui::HUD::showLoading("", "");
+    Http::requestAPI(
+        api, HttpMethod::post, std::move(body), ParameterEncoding::json, true,
+        [screen = std::move(screen), accepted = std::move(accepted)](HttpResponse response) {
+            auto self = screen.lock();
+            if (!self) return;
+            auto envelope = decodeResponse<EmptyModel>(response, false);
+            if (!envelope) {
+                errorToast(kTransportFailureText);
+                return;
+            }
+            if (envelope->errorCode != 0) {
+                errorToast(envelope->message);
+                return;
+            }
+            successToast(envelope->message);
+            if (accepted) accepted(*self);
+        });
 }
 
 }  // namespace fc

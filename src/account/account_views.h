@@ -7,8 +7,16 @@
 #include <QtWidgets/qtoolbutton.h>
 #include <QtWidgets/qwidget.h>
 
+#include <boost/json/object.hpp>
 #include <functional>
+#include <memory>
 #include <string_view>
+
+#include "net/api.h"
+
+namespace ui {
+class Screen;
+}
 
 namespace fc {
 
@@ -53,5 +61,12 @@ inline constexpr std::string_view kTransportFailureText = "网络异常，请稍
 // An image toast with "i.hud.error" or "i.hud.success".
 void errorToast(std::string_view text);
 void successToast(std::string_view text);
+
+// Sends a form (POST, JSON, with the token) behind the loading overlay. No answer or a refusal
+// shows its error toast; an acceptance shows the server's message as the success toast and runs
+// `accepted` while `screen` is still there. The answer is never logged: it may repeat what was
+// sent.
+void submitForm(API api, boost::json::object body, std::weak_ptr<ui::Screen> screen,
+                std::function<void(ui::Screen&)> accepted);
 
 }  // namespace fc

@@ -190,32 +190,18 @@ void BindCardVC::save() {
     boost::json::object body{{"bankCard", texts[0]},
                              {"bankName", texts[1]},
                              {"bankBranch", bankBranch(texts[2], texts[3], texts[4])}};
-    ui::HUD::showLoading("", "");
-    std::weak_ptr<ui::Screen> weak = weak_from_this();
-    Http::requestAPI(API::bindBankCard, HttpMethod::post, std::move(body), ParameterEncoding::json,
-                     true, [weak](HttpResponse response) {
-                         auto self = std::static_pointer_cast<BindCardVC>(weak.lock());
-                         if (!self) return;
-                         auto envelope = decodeResponse<EmptyModel>(response, false);
-                         if (!envelope) {
-                             errorToast(kTransportFailureText);
-                             return;
-                         }
-                         if (envelope->errorCode != 0) {
-                             errorToast(envelope->message);
-                             return;
-                         }
-                         successToast(envelope->message);
-                         std::weak_ptr<ui::Screen> again = self;
-                         self->returnTimer_.start(successDelay, [again] {
-                             ui::HUD::hideAll();
-                             auto form = std::static_pointer_cast<BindCardVC>(again.lock());
-                             if (form && form->navView()->backAction) {
-                                 auto back = form->navView()->backAction;
-                                 back();
-                             }
-                         });
-                     });
+    submitForm(API::bindBankCard, std::move(body), weak_from_this(), [](ui::Screen& screen) {
+        auto& form = static_cast<BindCardVC&>(screen);
+        std::weak_ptr<ui::Screen> again = form.weak_from_this();
+        form.returnTimer_.start(successDelay, [again] {
+            ui::HUD::hideAll();
+            auto self = std::static_pointer_cast<BindCardVC>(again.lock());
+            if (self && self->navView()->backAction) {
+                auto back = self->navView()->backAction;
+                back();
+            }
+        });
+    });
 }
 
 }  // namespace fc

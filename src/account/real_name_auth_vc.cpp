@@ -35,21 +35,6 @@ void PhotoView::paintEvent(QPaintEvent*) {
     painter.drawImage(target, image_);
 }
 
-void PhotoView::mousePressEvent(QMouseEvent* event) {
-    pressed_ = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void PhotoView::mouseReleaseEvent(QMouseEvent* event) {
-    const bool tapped = pressed_ && rect().contains(event->position().toPoint());
-    pressed_ = false;
-    event->accept();
-    if (tapped && onTap) {
-        auto run = onTap;
-        run();
-    }
-}
-
 RealNameAuthSectionHeader::RealNameAuthSectionHeader(QWidget* parent) : QWidget(parent) {
     setupUI();
 }
@@ -281,25 +266,10 @@ void RealNameAuthVC::send(std::string front, std::string back) {
                              {"idCard", cell0_->identityTF()->text().toStdString()},
                              {"idCardFrontFile", std::move(front)},
                              {"idCardBackFile", std::move(back)}};
-    ui::HUD::showLoading("", "");
-    std::weak_ptr<ui::Screen> weak = weak_from_this();
-    Http::requestAPI(API::bindIdCard, HttpMethod::post, std::move(body), ParameterEncoding::json,
-                     true, [weak](HttpResponse response) {
-                         auto self = std::static_pointer_cast<RealNameAuthVC>(weak.lock());
-                         if (!self) return;
-                         // The answer is not logged: it may repeat what was sent.
-                         auto envelope = decodeResponse<EmptyModel>(response, false);
-                         if (!envelope) {
-                             errorToast(kTransportFailureText);
-                             return;
-                         }
-                         if (envelope->errorCode != 0) {
-                             errorToast(envelope->message);
-                             return;
-                         }
-                         successToast(envelope->message);
-                         if (auto back = self->navView()->backAction) back();
-                     });
+    submitForm(API::bindIdCard, std::move(body), weak_from_this(), [](ui::Screen& screen) {
+        auto& form = static_cast<RealNameAuthVC&>(screen);
+        if (auto back = form.navView()->backAction) back();
+    });
 }
 
 }  // namespace fc

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "account/account_views.h"
 #include "shell/base_table_view.h"
 #include "shell/base_vc.h"
 #include "shell/base_view.h"
@@ -21,22 +22,18 @@ namespace fc {
 class RealNameAuthVC;
 
 // A photo shown aspect-fit over its box; a tap runs `onTap`.
-class PhotoView : public QWidget {
+class PhotoView : public TapArea {
 public:
-    explicit PhotoView(QWidget* parent = nullptr) : QWidget(parent) {}
+    explicit PhotoView(QWidget* parent = nullptr) : TapArea(parent) {}
 
     const QImage& image() const { return image_; }
     void setImage(QImage image);
-    std::function<void()> onTap;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QImage image_;
-    bool pressed_ = false;
 };
 
 // The header of a section of the form: its title on a "c.bg" strip.
