@@ -249,22 +249,9 @@ void FingerprintVC::askPassword(const AccountModel& account) {
              copy.password = str(text);
              self->loginWith(copy);
          }});
-    auto* edit = new QLineEdit();
+    QLineEdit* edit = alert->addTextField(QString::fromUtf8("登录密码"), true);
     edit->setObjectName(QStringLiteral("alertPassword"));
-    edit->setPlaceholderText(QString::fromUtf8("登录密码"));
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setFixedHeight(32);
     *field = edit;
-    // The field goes under the message, above the buttons.
-    if (QWidget* card = alert->titleLabel() ? alert->titleLabel()->parentWidget() : nullptr) {
-        if (auto* column = qobject_cast<QVBoxLayout*>(card->layout())) {
-            auto* row = new QHBoxLayout;
-            row->setContentsMargins(16, 0, 16, 16);
-            row->addWidget(edit);
-            column->insertLayout(1, row);
-            edit->setParent(card);
-        }
-    }
     alert_ = ui::AlertController::present(std::move(alert), view());
     edit->setFocus();
 }

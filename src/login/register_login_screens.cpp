@@ -39,21 +39,9 @@ void installOwnerCheckPrompt(platform::PamOwnerAuthenticator& authenticator) {
                  (*field)->clear();
                  (*shared)(std::move(text));
              }});
-        auto* edit = new QLineEdit();
-        edit->setEchoMode(echo ? QLineEdit::Normal : QLineEdit::Password);
-        edit->setFixedHeight(32);
-        *field = edit;
-        if (QWidget* card = alert->titleLabel() ? alert->titleLabel()->parentWidget() : nullptr) {
-            if (auto* column = qobject_cast<QVBoxLayout*>(card->layout())) {
-                auto* row = new QHBoxLayout;
-                row->setContentsMargins(16, 0, 16, 16);
-                row->addWidget(edit);
-                column->insertLayout(1, row);
-                edit->setParent(card);
-            }
-        }
+        *field = alert->addTextField({}, !echo);
         ui::AlertController::present(std::move(alert), window->widget());
-        edit->setFocus();
+        (*field)->setFocus();
     });
 }
 

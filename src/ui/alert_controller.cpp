@@ -5,9 +5,11 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 #include "ui/dynamic_color.h"
@@ -204,11 +206,25 @@ void AlertController::tap(std::size_t index) {
     if (handler) handler();
 }
 
+QLineEdit* AlertController::addTextField(const QString& placeholder, bool secure) {
+    auto* field = new QLineEdit(card_);
+    field->setPlaceholderText(placeholder);
+    field->setEchoMode(secure ? QLineEdit::Password : QLineEdit::Normal);
+    field->setFixedHeight(32);
+    textFields_.push_back(field);
+    rebuildButtons();
+    relayout();
+    return field;
+}
+
 void AlertController::rebuildButtons() {
     for (QWidget* card : {card_, cancelCard_}) {
         delete card->layout();
         for (QWidget* child : card->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (child != titleLabel_ && child != messageLabel_) delete child;
+            const bool kept =
+                child == titleLabel_ || child == messageLabel_ ||
+                std::find(textFields_.begin(), textFields_.end(), child) != textFields_.end();
+            if (!kept) delete child;
         }
     }
     buttons_.assign(actions_.size(), nullptr);
@@ -224,6 +240,12 @@ void AlertController::rebuildButtons() {
         if (titleLabel_ != nullptr) header->addWidget(titleLabel_);
         if (messageLabel_ != nullptr) header->addWidget(messageLabel_);
         column->addLayout(header);
+    }
+    for (QLineEdit* field : textFields_) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(16, 0, 16, 16);
+        row->addWidget(field);
+        column->addLayout(row);
     }
 
     auto makeButton = [&](std::size_t i) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -54,6 +55,9 @@ public:
     void showOver(QWidget* screen);
 
     void addAction(AlertAction action);
+    // A text field under the message, above the buttons (secure: the text is not shown).
+    QLineEdit* addTextField(const QString& placeholder = {}, bool secure = false);
+    const std::vector<QLineEdit*>& textFields() const { return textFields_; }
     const std::vector<AlertAction>& actions() const { return actions_; }
     AlertStyle preferredStyle() const { return style_; }
     QLabel* titleLabel() const { return titleLabel_; }
@@ -78,6 +82,7 @@ private:
     AlertStyle style_;
     std::vector<AlertAction> actions_;
     std::vector<QPushButton*> buttons_;
+    std::vector<QLineEdit*> textFields_;
     QWidget* card_ = nullptr;
     QWidget* cancelCard_ = nullptr;
     QLabel* titleLabel_ = nullptr;
