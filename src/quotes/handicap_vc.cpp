@@ -3,12 +3,16 @@
 #include <QtGui/qfontmetrics.h>
 #include <QtGui/qpainter.h>
 
+#include "base/notifications.h"
 #include "model/data_cache.h"
 #include "model/env.h"
+#include "platform/notification_center.h"
 #include "store/system_setting.h"
+#include "ui/animation.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/named_color.h"
+#include "ui/tab_controller.h"
 #include "ui/text_metrics.h"
 
 namespace fc {
@@ -41,6 +45,19 @@ bool sameContract(const ContractCellModel* a, const ContractCellModel* b) {
     if (!a || !b) return a == b;
     return a->isMainSeriel == b->isMainSeriel &&
            a->contract->contractCode == b->contract->contractCode;
+}
+
+std::shared_ptr<ContractCellModel> neighbourContract(const ContractCellModel& row, bool next) {
+    auto group = Env::groupContracts();
+    if (!group || group->empty()) return nullptr;
+    const auto& rows = *group;
+    auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& candidate) {
+        return sameContract(candidate.get(), &row);
+    });
+    if (at == rows.end()) return rows.front();
+    auto index = static_cast<std::size_t>(at - rows.begin());
+    index = next ? (index + 1) % rows.size() : (index + rows.size() - 1) % rows.size();
+    return rows[index];
 }
 
 HandicapFieldsVC::HandicapFieldsVC(QWidget* parent) : QWidget(parent) {
@@ -287,6 +304,29 @@ void HandicapVC::viewDidLoad() {
     levels_ = new HandicapLevelsVC(containerView_);
     switchSection(0);
 
+    gestureView_ = new QWidget(root);
+    gestureView_->setObjectName("handicapGestures");
+    gestureView_->setAttribute(Qt::WA_NoSystemBackground);
+    swipe_ = std::make_unique<ui::SwipeGesture>(
+        gestureView_, ui::SwipeGesture::up | ui::SwipeGesture::down | ui::SwipeGesture::left |
+                          ui::SwipeGesture::right);
+    std::weak_ptr<HandicapVC> weak = std::static_pointer_cast<HandicapVC>(shared_from_this());
+    swipe_->action = [weak](ui::GestureRecognizer& g) {
+        auto page = weak.lock();
+        if (!page || g.state() != ui::GestureState::ended) return;
+        switch (auto direction = static_cast<ui::SwipeGesture&>(g).direction()) {
+            case ui::SwipeGesture::up:
+                page->showNextContract();
+                break;
+            case ui::SwipeGesture::down:
+                page->showPreviousContract();
+                break;
+            default:
+                page->handleHorizontalSwipe(direction);
+                break;
+        }
+    };
+
     model_.reset();
     if (auto current = Env::currentContract()) changeContract(current);
 }
@@ -300,6 +340,8 @@ void HandicapVC::viewDidLayoutSubviews() {
     for (std::size_t i = 0; i < 3; ++i)
         buttons_[i]->setGeometry(static_cast<int>(i) * root->width() / 3, 0, root->width() / 3, 44);
     containerView_->setGeometry(0, top + 44, root->width(), root->height() - top - 44);
+    gestureView_->setGeometry(containerView_->geometry());
+    gestureView_->raise();
     for (QWidget* page : {static_cast<QWidget*>(fields_), static_cast<QWidget*>(deals_),
                           static_cast<QWidget*>(levels_)})
         page->setGeometry(containerView_->rect());
@@ -372,6 +414,52 @@ void HandicapVC::loadCachedData() {
         fields_->updateQuote(*q);
         levels_->updateQuote(*q);
     }
+}
+
+void HandicapVC::showNextContract() {
+    slideToContract(true);
+}
+
+void HandicapVC::showPreviousContract() {
+    slideToContract(false);
+}
+
+void HandicapVC::slideToContract(bool next) {
+    if (!model_) return;
+    auto target = neighbourContract(*model_, next);
+    if (!target) return;
+    QPixmap picture = containerView_->grab();
+    if (picture.isNull()) return;
+    auto* snapshot = new QLabel(view());
+    snapshot->setObjectName("contractSnapshot");
+    snapshot->setPixmap(picture);
+    snapshot->setGeometry(containerView_->geometry());
+    snapshot->show();
+    snapshot->stackUnder(gestureView_);
+    // The old content leaves upwards for the next contract, downwards for the previous one,
+    // while the new content follows it in.
+    const QPoint home = containerView_->pos();
+    const QPoint offset(0, next ? containerView_->height() : -containerView_->height());
+    containerView_->move(home + offset);
+    QPointer<QLabel> done = snapshot;
+    ui::slide({{snapshot, home, home - offset}, {containerView_, home + offset, home}}, 0.25,
+              [done] {
+                  if (done) done->deleteLater();
+              });
+    changeContract(target);
+    Env::setCurrentContract(target);
+    if (Env::account())
+        platform::NotificationCenter::shared().post(std::string(noti::kSwitchContract));
+}
+
+void HandicapVC::handleHorizontalSwipe(ui::SwipeGesture::Direction direction) {
+    ui::TabController* tabs = nullptr;
+    for (ui::Screen* up = parent(); up && !tabs; up = up->parent())
+        tabs = dynamic_cast<ui::TabController*>(up);
+    if (!tabs) return;
+    const int index = tabs->selectedIndex() + (direction == ui::SwipeGesture::right ? -1 : 1);
+    if (index < 0 || index >= static_cast<int>(tabs->screens().size())) return;
+    tabs->setSelectedIndex(index);
 }
 
 void HandicapVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {

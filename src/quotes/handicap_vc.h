@@ -14,6 +14,7 @@
 #include "net/data_dispatcher.h"
 #include "quotes/handicap_content.h"
 #include "shell/base_vc.h"
+#include "ui/gesture.h"
 
 namespace fc {
 
@@ -106,6 +107,16 @@ public:
 
     void didReceiveQuotes(const std::vector<RspQuote>& quotes) override;
 
+    // A swipe up (next) or down over the content: the neighbouring contract of the list the
+    // user came from slides in, becomes the current contract and is announced to the trading
+    // screens when an account is chosen.
+    void showNextContract();
+    void showPreviousContract();
+    // A sideways swipe: the detail's previous (right) or next (left) tab, when there is one.
+    void handleHorizontalSwipe(ui::SwipeGesture::Direction direction);
+    QWidget* gestureView() const { return gestureView_; }
+    QWidget* containerView() const { return containerView_; }
+
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -115,6 +126,7 @@ private:
     void setupContract();
     void leaveContract();
     void loadCachedData();
+    void slideToContract(bool next);
 
     DataDispatcher& hub_;
     DB& db_;
@@ -127,9 +139,15 @@ private:
     QPointer<HandicapFieldsVC> fields_;
     QPointer<HandicapDealsVC> deals_;
     QPointer<HandicapLevelsVC> levels_;
+    QPointer<QWidget> gestureView_;  // over the pages: they take no touches
+    std::unique_ptr<ui::SwipeGesture> swipe_;
 };
 
 // Two rows stand for the same contract when code and main-series flag agree.
 bool sameContract(const ContractCellModel* a, const ContractCellModel* b);
+
+// The row after (next) or before `row` in the list the user came from (Env's group of
+// contracts), wrapping at both ends; the first row when `row` is not in it; none without rows.
+std::shared_ptr<ContractCellModel> neighbourContract(const ContractCellModel& row, bool next);
 
 }  // namespace fc
