@@ -272,5 +272,122 @@ TEST_F(DemoScreensTest, AnExchangeAndTheWatchlistOfALoggedInUserShowLiveRows) {
     fc::testing::savePicture("quotes-demo-home-watchlist", window.widget());
 }
 
+struct Host : ui::Screen {};
+
+// Keeps the last quote of every batch it is given.
+struct BatchSpy : DataReceiver {
+    std::optional<RspQuote> last;
+    void didReceiveQuotes(const std::vector<RspQuote>& quotes) override {
+        if (!quotes.empty()) last = quotes.back();
+    }
+};
+
+TEST_F(DemoScreensTest, SearchFindsTheBrokersContractsAndTheStarReachesItsWatchlist) {
+    auto home = ui::Screen::make<DrawerCenterVC>(*hub, db);
+    window.setRootScreen(home);
+    processUntilIdle();
+    loadCodeTables(*home);
+    logIn();
+
+    auto host = ui::Screen::make<Host>();
+    window.setRootScreen(host);
+    auto search = ui::Screen::make<ContractSearchVC>(db);
+    std::vector<std::string> picked;
+    search->pickCompletion = [&](const auto& model) {
+        picked.push_back(model->contract->contractCode);
+    };
+    host->present(search, false);
+    processUntilIdle();
+    auto codes = [&] {
+        std::vector<std::string> out;
+        for (const auto& m : search->dataProvidor().filteredContracts())
+            out.push_back(m->contract->contractCode);
+        return out;
+    };
+    auto type = [&](const QString& text) {
+        search->navView()->searchTextField()->clear();
+        Driver(window.widget()).type(search->navView()->searchTextField(), text);
+        processUntilIdle();
+    };
+    const auto everything = codes().size();
+    EXPECT_GT(everything, 100u);
+    type("CU27");  // the code, in any case
+    ASSERT_FALSE(codes().empty());
+    for (const auto& code : codes()) EXPECT_TRUE(code.starts_with("cu27")) << code;
+    type("沪铜");  // the Chinese name
+    EXPECT_EQ(codes().size(), 12u);
+    type("hj");  // the initials of 沪金
+    ASSERT_FALSE(codes().empty());
+    for (const auto& code : codes()) EXPECT_TRUE(code.starts_with("au")) << code;
+    search->navView()->toggleFilter0();  // "主力": the main contract alone
+    EXPECT_EQ(codes().size(), 1u);
+    search->navView()->toggleFilter0();
+    fc::testing::savePicture("quotes-demo-search", window.widget());
+
+    // The star: the broker accepts, then the star lights up.
+    const auto first = codes().front();
+    QRect r = search->tableView()->visualRect(search->listModel()->index(0));
+    Driver(window.widget())
+        .tap(search->tableView()->viewport(), QPoint(r.right() - 10, r.center().y()));
+    ASSERT_TRUE(until([&] { return search->dataProvidor().filteredContracts()[0]->state; }));
+    auto sent =
+        broker->transport().requests("/appAdmin/traderUserSelfSelect/addTraderUserSelfContract");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].body.find(first), std::string::npos);
+    processUntilIdle();
+    fc::testing::savePicture("quotes-demo-search-starred", window.widget());
+
+    // A pick hands the row back once and closes the search.
+    r = search->tableView()->visualRect(search->listModel()->index(1));
+    Driver(window.widget()).tap(search->tableView()->viewport(), r.center());
+    fc::testing::advance(1s);
+    EXPECT_EQ(picked, std::vector<std::string>{codes().at(1)});
+    EXPECT_EQ(host->presentedScreen(), nullptr);
+}
+
+TEST_F(DemoScreensTest, MarketDepthShowsTheBrokersQuoteFieldsDealsAndLevels) {
+    auto home = ui::Screen::make<DrawerCenterVC>(*hub, db);
+    window.setRootScreen(home);
+    processUntilIdle();
+    loadCodeTables(*home);
+    auto row = home->ds().front();  // the main contract of the first product
+    const auto code = row->contract->contractCode;
+    Env::setCurrentContract(row);
+    auto depth = ui::Screen::make<HandicapVC>(*hub, db);
+    window.setRootScreen(depth);
+    processUntilIdle();
+    home.reset();
+    ASSERT_TRUE(until([&] { return subscribedAtTheBroker() == std::set<std::string>{code}; }));
+
+    // Several frames: the fields and levels show the last quote, the tape every deal.
+    auto spy = std::make_shared<BatchSpy>();
+    hub->subscribe(spy, {code}, true);
+    for (int i = 0; i < 4; ++i) {
+        marketMoves();
+        ASSERT_TRUE(until([&] { return depth->fields()->cells()[4].value != "--"; }));
+    }
+    processUntilIdle();
+    ASSERT_TRUE(spy->last);
+    EXPECT_EQ(depth->fields()->cells(), handicapFields(*spy->last));
+    fc::testing::savePicture("quotes-demo-depth-fields", window.widget());
+
+    depth->switchSection(2);
+    processUntilIdle();
+    ASSERT_EQ(depth->levels()->rows().size(), 10u);  // five a side
+    EXPECT_EQ(depth->levels()->rows()[4].title, "卖1");
+    EXPECT_NE(depth->levels()->rows()[4].price, "--");
+    EXPECT_NE(depth->levels()->rows()[5].price, "--");
+    fc::testing::savePicture("quotes-demo-depth-levels", window.widget());
+
+    depth->switchSection(1);
+    processUntilIdle();
+    marketMoves();
+    ASSERT_TRUE(until([&] {
+        return !depth->deals()->rowTexts().empty() && !depth->deals()->rowTexts()[0][0].isEmpty();
+    }));
+    processUntilIdle();
+    fc::testing::savePicture("quotes-demo-depth-deals", window.widget());
+}
+
 }  // namespace
 }  // namespace fc
