@@ -148,8 +148,23 @@ void HandicapDealsVC::resizeEvent(QResizeEvent* event) {
     for (std::size_t i = 0; i < 4; ++i)
         titles_[i]->setGeometry(static_cast<int>(w * static_cast<double>(i)), 2,
                                 static_cast<int>(w), 40);
-    // Rows are built once, at the first size that has room for them.
-    if (rows_.empty()) buildRows();
+    // Rows are built once, when the tape first shows with its size. (Not while hidden: a
+    // hidden page gets its size events while a picture of its parent is drawn, and labels
+    // made then would never repaint.)
+    if (rows_.empty() && isVisible()) buildRows();
+    placeRows();
+}
+
+void HandicapDealsVC::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (rows_.empty() && height() > 0) {
+        buildRows();
+        placeRows();
+    }
+}
+
+void HandicapDealsVC::placeRows() {
+    const double w = width() / 4.0;
     const double top = 42, area = height() - 10 - top;
     const double rowHeight = rows_.empty() ? 0 : area / static_cast<double>(rows_.size());
     for (std::size_t r = 0; r < rows_.size(); ++r)
@@ -304,12 +319,10 @@ void HandicapVC::viewDidLoad() {
     levels_ = new HandicapLevelsVC(containerView_);
     switchSection(0);
 
-    gestureView_ = new QWidget(root);
-    gestureView_->setObjectName("handicapGestures");
-    gestureView_->setAttribute(Qt::WA_NoSystemBackground);
+    // Swipes anywhere over the pages; the pages themselves take no taps.
     swipe_ = std::make_unique<ui::SwipeGesture>(
-        gestureView_, ui::SwipeGesture::up | ui::SwipeGesture::down | ui::SwipeGesture::left |
-                          ui::SwipeGesture::right);
+        containerView_, ui::SwipeGesture::up | ui::SwipeGesture::down | ui::SwipeGesture::left |
+                            ui::SwipeGesture::right);
     std::weak_ptr<HandicapVC> weak = std::static_pointer_cast<HandicapVC>(shared_from_this());
     swipe_->action = [weak](ui::GestureRecognizer& g) {
         auto page = weak.lock();
@@ -340,8 +353,6 @@ void HandicapVC::viewDidLayoutSubviews() {
     for (std::size_t i = 0; i < 3; ++i)
         buttons_[i]->setGeometry(static_cast<int>(i) * root->width() / 3, 0, root->width() / 3, 44);
     containerView_->setGeometry(0, top + 44, root->width(), root->height() - top - 44);
-    gestureView_->setGeometry(containerView_->geometry());
-    gestureView_->raise();
     for (QWidget* page : {static_cast<QWidget*>(fields_), static_cast<QWidget*>(deals_),
                           static_cast<QWidget*>(levels_)})
         page->setGeometry(containerView_->rect());
@@ -435,7 +446,10 @@ void HandicapVC::slideToContract(bool next) {
     snapshot->setPixmap(picture);
     snapshot->setGeometry(containerView_->geometry());
     snapshot->show();
-    snapshot->stackUnder(gestureView_);
+    // Above the pages, below the section header and the bar.
+    snapshot->raise();
+    sectionView_->raise();
+    btnsNav()->raise();
     // The old content leaves upwards for the next contract, downwards for the previous one,
     // while the new content follows it in.
     const QPoint home = containerView_->pos();

@@ -53,9 +53,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildRows();
+    void placeRows();
 
     std::array<QPointer<QLabel>, 4> titles_;
     std::vector<std::array<QPointer<QLabel>, 4>> rows_;
@@ -114,7 +116,6 @@ public:
     void showPreviousContract();
     // A sideways swipe: the detail's previous (right) or next (left) tab, when there is one.
     void handleHorizontalSwipe(ui::SwipeGesture::Direction direction);
-    QWidget* gestureView() const { return gestureView_; }
     QWidget* containerView() const { return containerView_; }
 
 protected:
@@ -139,7 +140,6 @@ private:
     QPointer<HandicapFieldsVC> fields_;
     QPointer<HandicapDealsVC> deals_;
     QPointer<HandicapLevelsVC> levels_;
-    QPointer<QWidget> gestureView_;  // over the pages: they take no touches
     std::unique_ptr<ui::SwipeGesture> swipe_;
 };
 

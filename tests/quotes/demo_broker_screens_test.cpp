@@ -381,10 +381,18 @@ TEST_F(DemoScreensTest, MarketDepthShowsTheBrokersQuoteFieldsDealsAndLevels) {
 
     depth->switchSection(1);
     processUntilIdle();
-    marketMoves();
-    ASSERT_TRUE(until([&] {
-        return !depth->deals()->rowTexts().empty() && !depth->deals()->rowTexts()[0][0].isEmpty();
-    }));
+    // Every frame adds its deal under the earlier ones, oldest first.
+    auto dealsShown = [&] {
+        std::size_t n = 0;
+        for (const auto& row : depth->deals()->rowTexts()) n += !row[0].isEmpty();
+        return n;
+    };
+    for (std::size_t i = 1; i <= 4; ++i) {
+        marketMoves();
+        ASSERT_TRUE(until([&] { return dealsShown() >= i; })) << dealsShown();
+    }
+    auto tape = depth->deals()->rowTexts();
+    EXPECT_LT(tape[0][0], tape[3][0]);
     processUntilIdle();
     fc::testing::savePicture("quotes-demo-depth-deals", window.widget());
 }

@@ -255,7 +255,7 @@ TEST_F(HandicapTest, VerticalSwipesSlideThroughTheGroupAndAnnounceTheSwitchWithA
     auto observer = platform::NotificationCenter::shared().addObserver(
         std::string(noti::kSwitchContract), [&](const platform::Notification&) { ++announced; });
     fc::testing::Driver driver(window.widget());
-    QWidget* pad = screen->gestureView();
+    QWidget* pad = screen->containerView();
     const QPoint middle = pad->rect().center();
     auto swipe = [&](int dy) {
         driver.swipe(pad, middle, middle + QPoint(0, dy));
