@@ -281,15 +281,19 @@ TEST_F(HandicapTest, VerticalSwipesSlideThroughTheGroupAndAnnounceTheSwitchWithA
     auto account = std::make_shared<AccountModel>();
     account->username = "demo";
     Env::setAccount(account);
-    swipe(-150);  // past the last: the first, the main series of the same code
+    auto swipeAndSettle = [&](int dy) {
+        swipe(dy);
+        fc::testing::advance(std::chrono::milliseconds(300));
+    };
+    swipeAndSettle(-150);  // past the last: the first, the main series of the same code
     EXPECT_EQ(screen->model(), series);
     EXPECT_EQ(announced, 1);
-    swipe(150);  // down: before the first, the last
+    swipeAndSettle(150);  // down: before the first, the last
     EXPECT_EQ(screen->model(), hc);
     EXPECT_EQ(announced, 2);
 
     Env::setGroupContracts(std::vector<std::shared_ptr<ContractCellModel>>{});
-    swipe(150);  // no group: nothing changes
+    swipeAndSettle(150);  // no group: nothing changes
     EXPECT_EQ(screen->model(), hc);
     EXPECT_EQ(announced, 2);
 }
