@@ -56,6 +56,12 @@ inline constexpr std::string_view kReloadWatchlist = "noti.should.reload.watchli
 // The stored theme choice changed (posted by fc::applyTheme).
 inline constexpr std::string_view kThemeChange = "noti.theme.change";
 
+// The on-screen keyboard is about to come up, to change its frame or to go away (the keyboard's
+// end-frame height under uik::kKeyboardHeight).
+inline constexpr std::string_view kKeyboardWillShow = "keyboard.will.show";
+inline constexpr std::string_view kKeyboardWillChangeFrame = "keyboard.will.change.frame";
+inline constexpr std::string_view kKeyboardWillHide = "keyboard.will.hide";
+
 // Indicator parameters were saved; the favourite indicators changed.
 inline constexpr std::string_view kIndicatorParams = "noti.indicator.params";
 inline constexpr std::string_view kIndicatorAvailable = "noti.indicator.available";
@@ -75,6 +81,7 @@ inline constexpr std::string_view kInsType = "uik.insType";  // bool, beside the
 inline constexpr std::string_view kValue = "uik.value";      // the changed setting
 inline constexpr std::string_view kType = "type";            // PriceWarningProvider::UpdateType
 inline constexpr std::string_view kModel = "model";          // PriceWarningModel
+inline constexpr std::string_view kKeyboardHeight = "uik.keyboard.height";  // double, points
 
 }  // namespace uik
 

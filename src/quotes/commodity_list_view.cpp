@@ -5,6 +5,7 @@
 #include <QtGui/qfontmetrics.h>
 #include <QtWidgets/qscrollbar.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/dynamic_color.h"
@@ -54,8 +55,12 @@ CommodityListView::CommodityListView(QWidget* parent) : QWidget(parent) {
 }
 
 void CommodityListView::setLabels(const std::vector<std::string>& names) {
+    for (auto& fade : fades_)
+        if (fade) fade->stop();
     for (auto& label : labels_) delete label.data();
     labels_.clear();
+    fills_.clear();
+    fades_.clear();
     sizes_.clear();
     QFontMetricsF measure(ui::qtFont(ui::Font::system(17)));
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -63,12 +68,13 @@ void CommodityListView::setLabels(const std::vector<std::string>& names) {
         auto* label = new QLabel(text, content_);
         label->setAlignment(Qt::AlignCenter);
         label->setFont(ui::qtFont(ui::Font::system(16)));
-        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                 .arg(ui::toQColor(ui::namedColor("c.main")).name()));
         label->installEventFilter(this);
         label->setProperty("labelIndex", static_cast<int>(i));
         label->show();
         labels_.emplace_back(label);
+        fills_.push_back(Qt::transparent);
+        fades_.emplace_back();
+        paintLabel(i, Qt::transparent);
         sizes_.push_back({std::ceil(measure.horizontalAdvance(text)) + 20, measure.height()});
     }
     place();
@@ -99,9 +105,52 @@ void CommodityListView::updateArrows() {
 
 void CommodityListView::centerLabel(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= labels_.size()) return;
-    QLabel* label = labels_[static_cast<std::size_t>(index)];
-    int target = label->geometry().center().x() - scroll_->viewport()->width() / 2;
-    scroll_->horizontalScrollBar()->setValue(target);
+    const auto at = static_cast<std::size_t>(index);
+    QLabel* label = labels_[at];
+    QScrollBar* bar = scroll_->horizontalScrollBar();
+    const int target = std::clamp(label->geometry().center().x() - scroll_->viewport()->width() / 2,
+                                  bar->minimum(), bar->maximum());
+    if (scrolling_) scrolling_->stop();
+    auto* scroll = new QPropertyAnimation(bar, "value", bar);
+    scroll->setStartValue(bar->value());
+    scroll->setEndValue(target);
+    scroll->setDuration(300);
+    scroll->setEasingCurve(QEasingCurve::OutCubic);
+    scrolling_ = scroll;
+    scroll->start(QAbstractAnimation::DeleteWhenStopped);
+    fadeLabel(at, ui::toQColor(ui::namedColor("c.light")), Qt::transparent, 250);
+}
+
+QColor CommodityListView::labelFill(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= fills_.size()) return {};
+    return fills_[static_cast<std::size_t>(index)];
+}
+
+void CommodityListView::paintLabel(std::size_t index, const QColor& fill) {
+    fills_[index] = fill;
+    labels_[index]->setStyleSheet(
+        QStringLiteral("color: %1; background: %2;")
+            .arg(ui::toQColor(ui::namedColor("c.main")).name(), fill.name(QColor::HexArgb)));
+}
+
+void CommodityListView::fadeLabel(std::size_t index, const QColor& from, const QColor& to, int ms) {
+    if (fades_[index]) fades_[index]->stop();
+    auto* fade = new QVariantAnimation(labels_[index]);
+    // Fades through the colour's own transparent form, never through black.
+    QColor clearFrom = from.alpha() == 0 ? QColor(to.red(), to.green(), to.blue(), 0) : from;
+    QColor clearTo = to.alpha() == 0 ? QColor(from.red(), from.green(), from.blue(), 0) : to;
+    fade->setStartValue(clearFrom);
+    fade->setEndValue(clearTo);
+    fade->setDuration(ms);
+    QPointer<CommodityListView> self = this;
+    QObject::connect(fade, &QVariantAnimation::valueChanged, fade,
+                     [self, index](const QVariant& value) {
+                         if (self && index < self->labels_.size())
+                             self->paintLabel(index, value.value<QColor>());
+                     });
+    fades_[index] = fade;
+    paintLabel(index, clearFrom);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void CommodityListView::resizeEvent(QResizeEvent* event) {
@@ -110,10 +159,19 @@ void CommodityListView::resizeEvent(QResizeEvent* event) {
 }
 
 bool CommodityListView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease) {
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (press || event->type() == QEvent::MouseButtonRelease) {
         bool ok = false;
-        int index = watched->property("labelIndex").toInt(&ok);
-        if (ok && onSelect) onSelect(index);
+        const int index = watched->property("labelIndex").toInt(&ok);
+        if (!ok || index < 0 || static_cast<std::size_t>(index) >= labels_.size()) return true;
+        const auto at = static_cast<std::size_t>(index);
+        // The pressed label lights up and goes dark again when the finger lifts.
+        const QColor light = ui::toQColor(ui::namedColor("c.light"));
+        if (press)
+            fadeLabel(at, fills_[at], light, 200);
+        else
+            fadeLabel(at, fills_[at], Qt::transparent, 200);
+        if (!press && onSelect) onSelect(index);
         return true;
     }
     return QWidget::eventFilter(watched, event);

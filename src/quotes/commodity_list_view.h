@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QtCore/qpointer.h>
+#include <QtCore/qpropertyanimation.h>
+#include <QtCore/qvariantanimation.h>
+#include <QtGui/qcolor.h>
 #include <QtWidgets/qlabel.h>
 #include <QtWidgets/qscrollarea.h>
 #include <QtWidgets/qwidget.h>
@@ -58,8 +61,10 @@ public:
     QScrollArea* scrollArea() const { return scroll_; }
     QWidget* leftArrow() const { return leftArrow_; }
     QWidget* rightArrow() const { return rightArrow_; }
-    // Scrolls so that label `index` is centred, and flashes it.
+    // Scrolls, animated, so that label `index` is centred, and flashes it.
     void centerLabel(int index);
+    // The background label `index` has now (it fades on a press and after a jump).
+    QColor labelFill(int index) const;
     void updateArrows();
 
 protected:
@@ -68,12 +73,18 @@ protected:
 
 private:
     void place();
+    // Fades the background of label `index` from `from` to `to` in `ms` milliseconds.
+    void fadeLabel(std::size_t index, const QColor& from, const QColor& to, int ms);
+    void paintLabel(std::size_t index, const QColor& fill);
 
     QPointer<QScrollArea> scroll_;
     QPointer<QWidget> content_;
     QPointer<QLabel> leftArrow_;
     QPointer<QLabel> rightArrow_;
     std::vector<QPointer<QLabel>> labels_;
+    std::vector<QColor> fills_;
+    std::vector<QPointer<QVariantAnimation>> fades_;
+    QPointer<QPropertyAnimation> scrolling_;
     std::vector<LabelCellLayout> sizes_;
     LabelListLayout layout_{0, 20, 20, 8};
 };

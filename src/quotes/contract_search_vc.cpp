@@ -12,11 +12,14 @@
 #include "net/rest_calls.h"
 #include "platform/notification_center.h"
 #include "quotes/watchlist_change.h"
+#include "shell/screen_factories.h"
+#include "shell/utils.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/hud.h"
 #include "ui/named_color.h"
 #include "ui/named_image.h"
+#include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
 
@@ -198,7 +201,17 @@ QSize ContractSearchCell::sizeHint(const QStyleOptionViewItem& option, const QMo
     return {option.rect.width(), rowHeight};
 }
 
+void SearchTableView::setBottomInset(int bottom) {
+    bottomInset_ = bottom;
+    setViewportMargins(0, 0, 0, bottom);
+}
+
 ContractSearchVC::ContractSearchVC(DB& db) : db_(db) {
+    presentLogin = [] {
+        auto nav = ShellEnv::navigationController();
+        auto login = makeLoginScreen();
+        if (nav && login) nav->present(login, true);
+    };
     watchlistCall = [&db](const ContractSearchModel& model, bool add,
                           std::function<void(bool, std::optional<std::string>)> done) {
         changeWatchlist(ContractCellModel(model.contract, model.isMainSeriel), add, std::move(done),
@@ -224,7 +237,7 @@ void ContractSearchVC::viewDidLoad() {
     QObject::connect(navView_->searchTextField(), &QLineEdit::textChanged, navView_,
                      [this] { searchTextDidChange(); });
 
-    tableView_ = new QListView(root);
+    tableView_ = new SearchTableView(root);
     tableView_->setObjectName("searchList");
     tableView_->setFrameShape(QFrame::NoFrame);
     tableView_->setUniformItemSizes(true);
@@ -237,11 +250,39 @@ void ContractSearchVC::viewDidLoad() {
     tableView_->setItemDelegate(new ContractSearchCell(tableView_));
     tableView_->setModel(model_);
     tableView_->viewport()->installEventFilter(new SearchTapFilter(*this, tableView_));
+
+    // With the keyboard up the list's last rows can still be scrolled above it.
+    auto& center = platform::NotificationCenter::shared();
+    auto keyboardUp = [weak](const platform::Notification& n) {
+        auto screen = weak.lock();
+        const auto* height = n.value<double>(uik::kKeyboardHeight);
+        if (!screen || !height) return;
+        auto& search = static_cast<ContractSearchVC&>(*screen);
+        if (search.tableView_)
+            search.tableView_->setBottomInset(static_cast<int>(std::lround(*height)));
+    };
+    observers_.push_back(center.addObserver(std::string(noti::kKeyboardWillShow), keyboardUp));
+    observers_.push_back(
+        center.addObserver(std::string(noti::kKeyboardWillChangeFrame), keyboardUp));
+    observers_.push_back(center.addObserver(
+        std::string(noti::kKeyboardWillHide), [weak](const platform::Notification&) {
+            auto screen = weak.lock();
+            if (!screen) return;
+            auto& search = static_cast<ContractSearchVC&>(*screen);
+            if (search.tableView_)
+                search.tableView_->setBottomInset(
+                    static_cast<int>(std::lround(search.safeBottom_)));
+        }));
 }
 
 void ContractSearchVC::viewDidLayoutSubviews() {
     QWidget* root = view();
     const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top));
+    if (!laidOut_) {
+        laidOut_ = true;
+        safeBottom_ = ui::safeAreaInsets().bottom;
+        tableView_->setBottomInset(static_cast<int>(std::lround(safeBottom_)));
+    }
     navView_->setGeometry(0, 0, root->width(), top + 44);
     tableView_->setGeometry(0, top + 44, root->width(), root->height() - top - 44);
 }
@@ -263,7 +304,7 @@ void ContractSearchVC::toggleState(int row) {
     auto model = model_->rowAt(row);
     if (!model) return;
     if (!Env::isLoggedIn()) {
-        close();
+        if (presentingScreen()) dismiss(false);
         if (presentLogin) presentLogin();
         return;
     }

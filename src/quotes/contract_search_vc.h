@@ -13,8 +13,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "db/db.h"
+#include "platform/notification_center.h"
 #include "store/search_data_provider.h"
 #include "ui/screen.h"
 
@@ -86,6 +88,18 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
+// The result list: its bottom inset keeps the last rows clear of the safe area or, while it is
+// up, the keyboard.
+class SearchTableView : public QListView {
+public:
+    using QListView::QListView;
+    void setBottomInset(int bottom);
+    int bottomInset() const { return bottomInset_; }
+
+private:
+    int bottomInset_ = 0;
+};
+
 // Finds a contract by name, code or pinyin initials, with the filters "主力" (main contracts)
 // and "自选" (watchlist). A tap on a row hands it to `pickCompletion` and closes the screen; a
 // tap on a star adds the contract to the watchlist or removes it: the star changes only once
@@ -102,12 +116,14 @@ public:
     explicit ContractSearchVC(DB& db = DB::shared());
 
     std::function<void(const std::shared_ptr<ContractSearchModel>&)> pickCompletion;
-    // Shows the login screen (a star tapped while logged out); set by the app.
+    // Shows the login screen (a star tapped while logged out): by default a new login screen
+    // presented on the centre stack.
     std::function<void()> presentLogin;
     WatchlistCall watchlistCall;
 
     CustomNavBar* navView() const { return navView_; }
-    QListView* tableView() const { return tableView_; }
+    SearchTableView* tableView() const { return tableView_; }
+    double safeBottom() const { return safeBottom_; }
     SearchDataProvidor& dataProvidor() { return *dataProvidor_; }
     ContractSearchListModel* listModel() const { return model_; }
 
@@ -126,7 +142,10 @@ private:
     DB& db_;
     std::unique_ptr<SearchDataProvidor> dataProvidor_;
     QPointer<CustomNavBar> navView_;
-    QPointer<QListView> tableView_;
+    QPointer<SearchTableView> tableView_;
+    double safeBottom_ = 0;
+    bool laidOut_ = false;
+    std::vector<platform::Observation> observers_;
     QPointer<ContractSearchListModel> model_;
 };
 

@@ -1,6 +1,7 @@
 #include "quotes/drawer_center_vc.h"
 
 #include <QtCore/qcoreevent.h>
+#include <QtCore/qvariantanimation.h>
 #include <QtWidgets/qlabel.h>
 #include <QtWidgets/qscrollbar.h>
 #include <QtWidgets/qtoolbutton.h>
@@ -11,17 +12,29 @@
 #include "model/watchlist_model.h"
 #include "net/http.h"
 #include "net/socket.h"
+#include "quotes/handicap_vc.h"
 #include "quotes/watchlist_change.h"
+#include "shell/screen_factories.h"
+#include "shell/utils.h"
 #include "store/contracts_data_provider.h"
+#include "ui/animation.h"
+#include "ui/drawer_controller.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/hud.h"
 #include "ui/named_color.h"
 #include "ui/named_image.h"
+#include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
 
 namespace fc {
+namespace {
+
+constexpr std::string_view kContractsOverlay = "contracts";
+constexpr std::string_view kContractDetail = "ContractDetailVC";
+
+}  // namespace
 
 // Follows the list's viewport: a resize changes which rows are on screen.
 class DrawerCenterVC::ViewportWatcher : public QObject {
@@ -79,6 +92,11 @@ void DrawerCenterVC::viewDidLoad() {
         QStringLiteral("color: %1;").arg(ui::toQColor(ui::namedColor("c.main")).name()));
     bigTitle_->move(48, 6);
     btnsNav()->btnLeft()->setIcon(ui::namedImage("i.nav.folder"));
+    btnsNav()->backAction = [this] {
+        dismissContractMenu();
+        if (auto* drawer = ui::DrawerController::of(*this))
+            drawer->toggleDrawer(ui::DrawerSide::left, true);
+    };
 
     content_ = new QWidget(root);
     sectionView_ = new DrawerCenterSectionView(content_);
@@ -123,7 +141,18 @@ void DrawerCenterVC::viewDidLoad() {
     tap_ = std::make_unique<ui::TapGesture>(tableView_->viewport());
     tap_->requireToFail(longPress_.get());
     tap_->action = [this](ui::GestureRecognizer& g) {
-        if (g.state() == ui::GestureState::ended) dismissContractMenu();
+        if (g.state() != ui::GestureState::ended) return;
+        dismissContractMenu();
+        QModelIndex at = tableView_->indexAt(g.location().toPoint());
+        if (at.isValid()) openContract(at.row());
+    };
+    swipe_ = std::make_unique<ui::SwipeGesture>(tableView_->viewport(),
+                                                ui::SwipeGesture::left | ui::SwipeGesture::right);
+    tap_->requireToFail(swipe_.get());
+    swipe_->action = [weak = std::weak_ptr<DrawerCenterVC>(self())](ui::GestureRecognizer& g) {
+        auto screen = weak.lock();
+        if (screen && g.state() == ui::GestureState::ended)
+            screen->handleSwipe(static_cast<ui::SwipeGesture&>(g).direction());
     };
     QObject::connect(bar, &QScrollBar::sliderPressed, tableView_, [this] { setTracing(true); });
     QObject::connect(bar, &QScrollBar::sliderReleased, tableView_, [this] { setTracing(false); });
@@ -155,7 +184,7 @@ void DrawerCenterVC::viewDidLoad() {
                 state->state != SocketState::connected)
                 return;
             // Rows show their own or the cache's quote again; the hub subscribes anew itself.
-            if (screen->tableView_) screen->tableView_->viewport()->update();
+            if (screen->isViewLoaded()) screen->model_->reloadAll();
         }));
 }
 
@@ -173,7 +202,12 @@ void DrawerCenterVC::viewDidLayoutSubviews() {
 
 void DrawerCenterVC::viewWillAppear(bool animated) {
     BaseVC::viewWillAppear(animated);
-    if (currentExchange_ == ExchangeModel::watchlist()) selectExchange(currentExchange_);
+    if (leftDrawer.showMainContractsEntry) leftDrawer.showMainContractsEntry();
+    auto chosen = leftDrawer.currentExchange ? leftDrawer.currentExchange() : nullptr;
+    if (chosen && chosen != currentExchange_)
+        selectExchange(chosen);
+    else if (currentExchange_ == ExchangeModel::watchlist())
+        selectExchange(currentExchange_);  // the watchlist is asked again on every return
     titleBehavior1_->refreshTitles();
     titleBehavior2_->refreshTitles();
     tableView_->viewport()->update();
@@ -256,12 +290,87 @@ void DrawerCenterVC::reloadCommodities() {
 }
 
 void DrawerCenterVC::switchExchange(bool next) {
-    if (entries.empty()) return;
-    auto at = std::find(entries.begin(), entries.end(), currentExchange_);
+    // The menu goes with the old list; the selected row is forgotten only by a dismissal.
+    if (selectedRow_ >= 0) {
+        cellDelegate_->highlightedRow = -1;
+        tableView_->viewport()->update();
+        if (menu_) menu_->hide();
+    }
+    if (!leftDrawer.entries || !leftDrawer.currentExchange || !leftDrawer.select) return;
+    const auto entries = leftDrawer.entries();
+    auto at = std::find(entries.begin(), entries.end(), leftDrawer.currentExchange());
     if (at == entries.end()) return;
     auto index = static_cast<std::size_t>(at - entries.begin());
     index = next ? (index + 1) % entries.size() : (index + entries.size() - 1) % entries.size();
-    selectExchange(entries[index]);
+    leftDrawer.select(entries[index]);
+}
+
+void DrawerCenterVC::handleSwipe(ui::SwipeGesture::Direction direction) {
+    if (direction != ui::SwipeGesture::left && direction != ui::SwipeGesture::right) return;
+    QPixmap picture = content_->grab();
+    if (picture.isNull()) return;
+    if (snapshot_) delete snapshot_.data();  // a swipe during the last slide ends it
+    auto* snapshot = new QLabel(view());
+    snapshot->setObjectName("swipeSnapshot");
+    snapshot->setPixmap(picture);
+    snapshot->setGeometry(content_->geometry());
+    snapshot->show();
+    snapshot->raise();
+    snapshot_ = snapshot;
+    const bool next = direction == ui::SwipeGesture::left;
+    const QPoint home = content_->pos();
+    const int width = content_->width();
+    // A right swipe brings the previous entry in from the left; a left swipe the next one from
+    // the right.
+    const QPoint offset(next ? width : -width, 0);
+    content_->move(home + offset);
+    QPointer<QLabel> done = snapshot;
+    ui::slide({{snapshot, home, home - offset}, {content_, home + offset, home}}, 0.25, [done] {
+        if (done) done->deleteLater();
+    });
+    switchExchange(next);
+}
+
+void DrawerCenterVC::updateContracts() {
+    if (Env::account() && !Utils::needsRelogin()) {
+        Socket& market = hub_.client();
+        if (!market.isConnected() && !market.isConnecting()) market.tryReconnect();
+    }
+    reconnectTradeSocketIfNeeded();
+    ui::HUD::showLoading({}, kContractsOverlay);
+    // The overlay is made on the loop's next turn; from then on it takes every touch.
+    platform::MainLoop::shared().post([] {
+        if (auto* overlay = ui::HUD::shared().loadingOverlay(kContractsOverlay))
+            overlay->setTakesTouches(true);
+    });
+    std::weak_ptr<DrawerCenterVC> weak = self();
+    contracts_->update(
+        true,
+        [weak](Result<void> result) {
+            ui::HUD::hideLoading(kContractsOverlay);
+            auto screen = weak.lock();
+            if (!screen) return;
+            if (!result) {
+                ui::HUD::imageToast(result.error().message, ui::namedImage("i.hud.error"));
+                return;
+            }
+            if (screen->currentExchange_) screen->selectExchange(screen->currentExchange_);
+        },
+        [](const std::string& text) { ui::HUD::updateLoading(kContractsOverlay, text); });
+}
+
+void DrawerCenterVC::openContract(int row) {
+    auto model = model_->rowAt(row);
+    if (!model) return;
+    // The detail and its pages read the contract from here when they build.
+    Env::setCurrentContract(model);
+    std::shared_ptr<ui::Screen> detail;
+    if (ScreenFactories::shared().named.contains(kContractDetail))
+        detail = makeScreen(kContractDetail);
+    if (!detail) detail = ui::Screen::make<HandicapVC>(hub_, db_);
+    auto nav = ShellEnv::navigationController();
+    ui::NavigationController* stack = nav ? nav.get() : navigationController();
+    if (stack) stack->push(detail, true);
 }
 
 void DrawerCenterVC::jumpToProduct(int index) {
@@ -273,9 +382,35 @@ void DrawerCenterVC::jumpToProduct(int index) {
         if (rows[row]->contract->productCode != code) continue;
         tableView_->scrollTo(model_->index(static_cast<int>(row)),
                              QAbstractItemView::PositionAtTop);
+        flashRow(static_cast<int>(row));
         commodityView_->centerLabel(index);
         return;
     }
+}
+
+void DrawerCenterVC::flashRow(int row) {
+    if (flash_) flash_->stop();
+    auto* flash = new QVariantAnimation(tableView_);
+    flash->setStartValue(0.3);
+    flash->setEndValue(0.0);
+    flash->setDuration(1000);
+    cellDelegate_->flashRow = row;
+    QPointer<DrawerContractCell> cell = cellDelegate_;
+    QPointer<QWidget> viewport = tableView_->viewport();
+    QObject::connect(flash, &QVariantAnimation::valueChanged, flash,
+                     [cell, viewport](const QVariant& value) {
+                         if (!cell) return;
+                         cell->flashOpacity = value.toDouble();
+                         if (viewport) viewport->update();
+                     });
+    QObject::connect(flash, &QAbstractAnimation::finished, flash, [cell, viewport] {
+        if (!cell) return;
+        cell->flashRow = -1;
+        cell->flashOpacity = 0;
+        if (viewport) viewport->update();
+    });
+    flash_ = flash;
+    flash->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void DrawerCenterVC::forgetVisibleRows() {

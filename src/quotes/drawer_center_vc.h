@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/qpointer.h>
+#include <QtCore/qvariantanimation.h>
 #include <QtWidgets/qlabel.h>
 
 #include <map>
@@ -30,6 +31,19 @@ namespace fc {
 
 class ContractsDataProvider;
 
+// The left drawer as the home list sees it. The drawer is built above this folder and fills
+// these in when it makes the list its centre; an empty slot means there is no drawer.
+struct LeftDrawerLink {
+    // The drawer's chosen entry (none before the first choice).
+    std::function<std::shared_ptr<const ExchangeModel>()> currentExchange;
+    // Every entry of the drawer, in display order (the pseudo-entries first).
+    std::function<std::vector<std::shared_ptr<const ExchangeModel>>()> entries;
+    // Records `entry` as the drawer's and the app's choice and calls selectExchange back.
+    std::function<void(const std::shared_ptr<const ExchangeModel>&)> select;
+    // Puts the "主力合约" entry in the drawer (once).
+    std::function<void()> showMainContractsEntry;
+};
+
 // The home screen: one list of contracts with live quotes for the chosen entry (the watchlist,
 // the main contracts, the main series or an exchange), under a fixed column header whose two
 // right-hand columns switch, above a strip of product labels that jumps to a product's first
@@ -50,8 +64,16 @@ public:
     void selectExchange(const std::shared_ptr<const ExchangeModel>& exchange);
     // Makes `rows` the shown watchlist, unless the user chose another entry since it was asked.
     void showWatchlist(std::vector<std::shared_ptr<ContractCellModel>> rows);
-    // Shows the entry after (next) or before the current one in `entries`, wrapping around.
+    // Selects the drawer's entry after (next) or before its current one, wrapping around.
     void switchExchange(bool next);
+    // A sideways swipe over the list: the old list slides out, the neighbouring entry in.
+    void handleSwipe(ui::SwipeGesture::Direction direction);
+    // The reload button: reconnects the sockets when needed and reloads the code tables behind
+    // a loading overlay that blocks the screen, then shows the current entry again.
+    void updateContracts();
+    // Opens the contract of `row`: the contract detail when one is registered, else its
+    // market-depth page on its own.
+    void openContract(int row);
     void reloadCommodities();
     // Scrolls the first row of the product of label `index` to the top.
     void jumpToProduct(int index);
@@ -78,8 +100,7 @@ public:
     // Opens the order placing for a row (the trading screens install it).
     std::function<void(const std::shared_ptr<ContractCellModel>&)> showTrade;
 
-    // The entries of the left drawer, in display order (switchExchange steps through them).
-    std::vector<std::shared_ptr<const ExchangeModel>> entries;
+    LeftDrawerLink leftDrawer;
     WatchlistLoader watchlistLoader;
 
     const std::shared_ptr<const ExchangeModel>& currentExchange() const { return currentExchange_; }
@@ -119,6 +140,8 @@ private:
     // Subscribes the rows that came on screen and unsubscribes those that left.
     void updateVisibleRows();
     void forgetVisibleRows();
+    // Lights `row` up and lets the light fade in a second.
+    void flashRow(int row);
     std::shared_ptr<DrawerCenterVC> self();
     std::weak_ptr<DataReceiver> receiver_;  // this screen, as the hub knows it
 
@@ -150,6 +173,9 @@ private:
     int selectedRow_ = -1;
     std::unique_ptr<ui::LongPressGesture> longPress_;
     std::unique_ptr<ui::TapGesture> tap_;
+    std::unique_ptr<ui::SwipeGesture> swipe_;
+    QPointer<QWidget> snapshot_;  // the old list sliding out
+    QPointer<QVariantAnimation> flash_;
 };
 
 }  // namespace fc

@@ -79,6 +79,11 @@ void ContractListModel::rowChanged(int row) {
     emit dataChanged(at, at);
 }
 
+void ContractListModel::reloadAll() {
+    if (rows_.empty()) return;
+    emit dataChanged(index(0), index(rowCount() - 1));
+}
+
 std::shared_ptr<ContractCellModel> ContractListModel::rowAt(int row) const {
     if (row < 0 || row >= rowCount()) return nullptr;
     return rows_[static_cast<std::size_t>(row)];
@@ -114,6 +119,11 @@ void DrawerContractCell::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->save();
     const QRect r = option.rect;
     painter->fillRect(r, named(index.row() == highlightedRow ? "c.light" : "c.bg.main"));
+    if (index.row() == flashRow && flashOpacity > 0) {
+        QColor flash = named("c.light");
+        flash.setAlphaF(static_cast<float>(flashOpacity));
+        painter->fillRect(r, flash);
+    }
     const double width = r.width();
     double x = r.left() + 5;
     const double widths[4] = {width * 0.25 + 10, width * 0.25 - 5, width * 0.25 - 5,

@@ -44,6 +44,8 @@ public:
     void setRows(Rows rows);
     void removeRow(int row);
     void rowChanged(int row);
+    // Every row is drawn again from its model (or the cache).
+    void reloadAll();
     std::shared_ptr<ContractCellModel> rowAt(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -70,6 +72,10 @@ public:
 
     // The row whose contract menu is open is drawn on "c.light" (none: -1).
     int highlightedRow = -1;
+    // A row lit on "c.light" at `flashOpacity` over its background (none: -1), as a jump to a
+    // product shows where it landed.
+    int flashRow = -1;
+    double flashOpacity = 0;
 
 private:
     std::function<std::pair<QuoteTitleType, QuoteTitleType>()> titles_;

@@ -3,12 +3,16 @@
 #include <QtGui/qfontmetrics.h>
 #include <QtGui/qpainter.h>
 
+#include "base/notifications.h"
 #include "model/data_cache.h"
 #include "model/env.h"
+#include "platform/notification_center.h"
 #include "store/system_setting.h"
+#include "ui/animation.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/named_color.h"
+#include "ui/tab_controller.h"
 #include "ui/text_metrics.h"
 
 namespace fc {
@@ -41,6 +45,19 @@ bool sameContract(const ContractCellModel* a, const ContractCellModel* b) {
     if (!a || !b) return a == b;
     return a->isMainSeriel == b->isMainSeriel &&
            a->contract->contractCode == b->contract->contractCode;
+}
+
+std::shared_ptr<ContractCellModel> neighbourContract(const ContractCellModel& row, bool next) {
+    auto group = Env::groupContracts();
+    if (!group || group->empty()) return nullptr;
+    const auto& rows = *group;
+    auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& candidate) {
+        return sameContract(candidate.get(), &row);
+    });
+    if (at == rows.end()) return rows.front();
+    auto index = static_cast<std::size_t>(at - rows.begin());
+    index = next ? (index + 1) % rows.size() : (index + rows.size() - 1) % rows.size();
+    return rows[index];
 }
 
 HandicapFieldsVC::HandicapFieldsVC(QWidget* parent) : QWidget(parent) {
@@ -131,8 +148,23 @@ void HandicapDealsVC::resizeEvent(QResizeEvent* event) {
     for (std::size_t i = 0; i < 4; ++i)
         titles_[i]->setGeometry(static_cast<int>(w * static_cast<double>(i)), 2,
                                 static_cast<int>(w), 40);
-    // Rows are built once, at the first size that has room for them.
-    if (rows_.empty()) buildRows();
+    // Rows are built once, when the tape first shows with its size. (Not while hidden: a
+    // hidden page gets its size events while a picture of its parent is drawn, and labels
+    // made then would never repaint.)
+    if (rows_.empty() && isVisible()) buildRows();
+    placeRows();
+}
+
+void HandicapDealsVC::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (rows_.empty() && height() > 0) {
+        buildRows();
+        placeRows();
+    }
+}
+
+void HandicapDealsVC::placeRows() {
+    const double w = width() / 4.0;
     const double top = 42, area = height() - 10 - top;
     const double rowHeight = rows_.empty() ? 0 : area / static_cast<double>(rows_.size());
     for (std::size_t r = 0; r < rows_.size(); ++r)
@@ -287,6 +319,27 @@ void HandicapVC::viewDidLoad() {
     levels_ = new HandicapLevelsVC(containerView_);
     switchSection(0);
 
+    // Swipes anywhere over the pages; the pages themselves take no taps.
+    swipe_ = std::make_unique<ui::SwipeGesture>(
+        containerView_, ui::SwipeGesture::up | ui::SwipeGesture::down | ui::SwipeGesture::left |
+                            ui::SwipeGesture::right);
+    std::weak_ptr<HandicapVC> weak = std::static_pointer_cast<HandicapVC>(shared_from_this());
+    swipe_->action = [weak](ui::GestureRecognizer& g) {
+        auto page = weak.lock();
+        if (!page || g.state() != ui::GestureState::ended) return;
+        switch (auto direction = static_cast<ui::SwipeGesture&>(g).direction()) {
+            case ui::SwipeGesture::up:
+                page->showNextContract();
+                break;
+            case ui::SwipeGesture::down:
+                page->showPreviousContract();
+                break;
+            default:
+                page->handleHorizontalSwipe(direction);
+                break;
+        }
+    };
+
     model_.reset();
     if (auto current = Env::currentContract()) changeContract(current);
 }
@@ -372,6 +425,55 @@ void HandicapVC::loadCachedData() {
         fields_->updateQuote(*q);
         levels_->updateQuote(*q);
     }
+}
+
+void HandicapVC::showNextContract() {
+    slideToContract(true);
+}
+
+void HandicapVC::showPreviousContract() {
+    slideToContract(false);
+}
+
+void HandicapVC::slideToContract(bool next) {
+    if (!model_) return;
+    auto target = neighbourContract(*model_, next);
+    if (!target) return;
+    QPixmap picture = containerView_->grab();
+    if (picture.isNull()) return;
+    auto* snapshot = new QLabel(view());
+    snapshot->setObjectName("contractSnapshot");
+    snapshot->setPixmap(picture);
+    snapshot->setGeometry(containerView_->geometry());
+    snapshot->show();
+    // Above the pages, below the section header and the bar.
+    snapshot->raise();
+    sectionView_->raise();
+    btnsNav()->raise();
+    // The old content leaves upwards for the next contract, downwards for the previous one,
+    // while the new content follows it in.
+    const QPoint home = containerView_->pos();
+    const QPoint offset(0, next ? containerView_->height() : -containerView_->height());
+    containerView_->move(home + offset);
+    QPointer<QLabel> done = snapshot;
+    ui::slide({{snapshot, home, home - offset}, {containerView_, home + offset, home}}, 0.25,
+              [done] {
+                  if (done) done->deleteLater();
+              });
+    changeContract(target);
+    Env::setCurrentContract(target);
+    if (Env::account())
+        platform::NotificationCenter::shared().post(std::string(noti::kSwitchContract));
+}
+
+void HandicapVC::handleHorizontalSwipe(ui::SwipeGesture::Direction direction) {
+    ui::TabController* tabs = nullptr;
+    for (ui::Screen* up = parent(); up && !tabs; up = up->parent())
+        tabs = dynamic_cast<ui::TabController*>(up);
+    if (!tabs) return;
+    const int index = tabs->selectedIndex() + (direction == ui::SwipeGesture::right ? -1 : 1);
+    if (index < 0 || index >= static_cast<int>(tabs->screens().size())) return;
+    tabs->setSelectedIndex(index);
 }
 
 void HandicapVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {

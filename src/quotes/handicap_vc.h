@@ -14,6 +14,7 @@
 #include "net/data_dispatcher.h"
 #include "quotes/handicap_content.h"
 #include "shell/base_vc.h"
+#include "ui/gesture.h"
 
 namespace fc {
 
@@ -52,9 +53,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildRows();
+    void placeRows();
 
     std::array<QPointer<QLabel>, 4> titles_;
     std::vector<std::array<QPointer<QLabel>, 4>> rows_;
@@ -106,6 +109,15 @@ public:
 
     void didReceiveQuotes(const std::vector<RspQuote>& quotes) override;
 
+    // A swipe up (next) or down over the content: the neighbouring contract of the list the
+    // user came from slides in, becomes the current contract and is announced to the trading
+    // screens when an account is chosen.
+    void showNextContract();
+    void showPreviousContract();
+    // A sideways swipe: the detail's previous (right) or next (left) tab, when there is one.
+    void handleHorizontalSwipe(ui::SwipeGesture::Direction direction);
+    QWidget* containerView() const { return containerView_; }
+
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -115,6 +127,7 @@ private:
     void setupContract();
     void leaveContract();
     void loadCachedData();
+    void slideToContract(bool next);
 
     DataDispatcher& hub_;
     DB& db_;
@@ -127,9 +140,14 @@ private:
     QPointer<HandicapFieldsVC> fields_;
     QPointer<HandicapDealsVC> deals_;
     QPointer<HandicapLevelsVC> levels_;
+    std::unique_ptr<ui::SwipeGesture> swipe_;
 };
 
 // Two rows stand for the same contract when code and main-series flag agree.
 bool sameContract(const ContractCellModel* a, const ContractCellModel* b);
+
+// The row after (next) or before `row` in the list the user came from (Env's group of
+// contracts), wrapping at both ends; the first row when `row` is not in it; none without rows.
+std::shared_ptr<ContractCellModel> neighbourContract(const ContractCellModel& row, bool next);
 
 }  // namespace fc

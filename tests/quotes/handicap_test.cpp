@@ -4,9 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/notifications.h"
 #include "model/data_cache.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
+#include "platform/notification_center.h"
 #include "quotes/handicap_vc.h"
 #include "store/settings_tables.h"
 #include "store/system_setting.h"
@@ -243,6 +245,74 @@ TEST_F(HandicapTest, LevelCountFollowsTheStoredSettingWhenShown) {
     EXPECT_EQ(screen->levels()->rows()[10].cumulative, "5");
     screen->switchSection(2);
     fc::testing::savePicture("quotes-depth-10-levels", window.widget());
+}
+
+TEST_F(HandicapTest, VerticalSwipesSlideThroughTheGroupAndAnnounceTheSwitchWithAnAccount) {
+    auto series = row("rb2505", "螺纹钢2505", true);
+    auto hc = row("hc2505", "热卷2505", false);
+    Env::setGroupContracts(std::vector{series, rb, hc});
+    int announced = 0;
+    auto observer = platform::NotificationCenter::shared().addObserver(
+        std::string(noti::kSwitchContract), [&](const platform::Notification&) { ++announced; });
+    fc::testing::Driver driver(window.widget());
+    QWidget* pad = screen->containerView();
+    const QPoint middle = pad->rect().center();
+    auto swipe = [&](int dy) {
+        driver.swipe(pad, middle, middle + QPoint(0, dy));
+        processUntilIdle();
+    };
+
+    DataCache::shared().quotes["hc2505"] = book("hc2505");
+    swipe(-150);  // up: the next row
+    EXPECT_EQ(screen->model(), hc);
+    EXPECT_EQ(Env::currentContract(), hc);
+    EXPECT_EQ(hub->wantedCodes(), std::set<std::string>{"hc2505"});
+    EXPECT_EQ(screen->fields()->cells()[4].value, "3512.35");
+    EXPECT_EQ(announced, 0);  // no account chosen
+    // The old content leaves upwards as a picture while the new one follows from below.
+    ASSERT_NE(driver.byName("contractSnapshot"), nullptr);
+    const int home = screen->sectionButtons()[0]->parentWidget()->geometry().bottom() + 1;
+    fc::testing::advance(std::chrono::milliseconds(100));
+    EXPECT_GT(screen->containerView()->y(), home);
+    fc::testing::advance(std::chrono::milliseconds(300));
+    EXPECT_EQ(screen->containerView()->y(), home);
+    EXPECT_EQ(driver.byName("contractSnapshot"), nullptr);
+
+    auto account = std::make_shared<AccountModel>();
+    account->username = "demo";
+    Env::setAccount(account);
+    auto swipeAndSettle = [&](int dy) {
+        swipe(dy);
+        fc::testing::advance(std::chrono::milliseconds(300));
+    };
+    swipeAndSettle(-150);  // past the last: the first, the main series of the same code
+    EXPECT_EQ(screen->model(), series);
+    EXPECT_EQ(announced, 1);
+    swipeAndSettle(150);  // down: before the first, the last
+    EXPECT_EQ(screen->model(), hc);
+    EXPECT_EQ(announced, 2);
+
+    Env::setGroupContracts(std::vector<std::shared_ptr<ContractCellModel>>{});
+    swipeAndSettle(150);  // no group: nothing changes
+    EXPECT_EQ(screen->model(), hc);
+    EXPECT_EQ(announced, 2);
+}
+
+TEST(NeighbourContract, MatchesCodeAndSeriesFlagAndStartsOverWhenTheRowIsNotListed) {
+    auto make = [](const std::string& code, bool series) {
+        ContractModel c;
+        c.contractCode = code;
+        return std::make_shared<ContractCellModel>(std::make_shared<const ContractModel>(c),
+                                                   series);
+    };
+    auto a = make("a1", true), b = make("a1", false), c = make("c1", false);
+    Env::setGroupContracts(std::vector{a, b, c});
+    EXPECT_EQ(neighbourContract(*make("a1", false), true), c);
+    EXPECT_EQ(neighbourContract(*make("a1", true), true), b);
+    EXPECT_EQ(neighbourContract(*make("a1", true), false), c);
+    EXPECT_EQ(neighbourContract(*make("zz", false), false), a);
+    Env::reset();
+    EXPECT_EQ(neighbourContract(*a, true), nullptr);
 }
 
 }  // namespace

@@ -7,16 +7,21 @@
 
 #include <set>
 
+#include "base/notifications.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
 #include "model/user_info.h"
 #include "model/watchlist_model.h"
+#include "platform/notification_center.h"
 #include "quotes/drawer_center_vc.h"
+#include "quotes/handicap_vc.h"
+#include "shell/screen_factories.h"
 #include "store/pref.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
 #include "support/ui_driver.h"
 #include "ui/hud.h"
+#include "ui/navigation_controller.h"
 #include "ui/window.h"
 
 using namespace std::chrono_literals;
@@ -117,6 +122,17 @@ protected:
         return content.texts[0] + " " + content.texts[1] + " " + content.texts[2] + " " +
                content.texts[3];
     }
+    // A left drawer with these entries whose choice is `drawerChoice`.
+    void useDrawer(std::vector<std::shared_ptr<const ExchangeModel>> entries) {
+        drawerEntries = std::move(entries);
+        screen->leftDrawer.entries = [this] { return drawerEntries; };
+        screen->leftDrawer.currentExchange = [this] { return drawerChoice; };
+        screen->leftDrawer.select = [this](const auto& entry) {
+            drawerChoice = entry;
+            screen->selectExchange(entry);
+        };
+        screen->leftDrawer.showMainContractsEntry = [this] { ++mainEntryAsked; };
+    }
     void scrollTo(int y) {
         screen->tableView()->verticalScrollBar()->setValue(y);
         processUntilIdle();
@@ -132,6 +148,9 @@ protected:
     std::shared_ptr<DrawerCenterVC> screen;
     std::shared_ptr<const ExchangeModel> shfe, dce;
     std::vector<WatchlistRowsCompletion> pendingWatchlist;
+    std::vector<std::shared_ptr<const ExchangeModel>> drawerEntries;
+    std::shared_ptr<const ExchangeModel> drawerChoice;
+    int mainEntryAsked = 0;
 };
 
 TEST_F(HomeListTest, EntriesBuildTheirRowsTitlesAndLabels) {
@@ -159,13 +178,133 @@ TEST_F(HomeListTest, EntriesBuildTheirRowsTitlesAndLabels) {
     EXPECT_EQ(shown(0), "黄金2504 -- -- --");
     EXPECT_EQ(screen->ds().back()->contract->contractCode, "m2505");
 
-    screen->entries = {ExchangeModel::watchlist(), ExchangeModel::mainContracts(), shfe, dce};
+    useDrawer({ExchangeModel::watchlist(), ExchangeModel::mainContracts(), shfe, dce});
+    drawerChoice = ExchangeModel::mainContracts();
     screen->switchExchange(false);
     EXPECT_EQ(screen->currentExchange(), ExchangeModel::watchlist());
     screen->switchExchange(false);  // wraps to the last
     EXPECT_EQ(screen->currentExchange(), dce);
     screen->switchExchange(true);  // and back to the first
     EXPECT_EQ(screen->currentExchange(), ExchangeModel::watchlist());
+}
+
+TEST_F(HomeListTest, SwipesSlideToTheNeighbouringDrawerEntryAndWrap) {
+    useDrawer({ExchangeModel::watchlist(), ExchangeModel::mainContracts(), shfe, dce});
+    drawerChoice = shfe;
+    screen->selectExchange(shfe);
+    processUntilIdle();
+    Driver driver(window.widget());
+    QWidget* list = screen->tableView()->viewport();
+    const QPoint middle = list->rect().center();
+    driver.swipe(list, middle + QPoint(100, 0), middle - QPoint(100, 0));  // to the left: next
+    EXPECT_EQ(screen->currentExchange(), dce);
+    EXPECT_EQ(drawerChoice, dce);
+    // The old list slides out as a picture while the new one comes in from the right.
+    auto* snapshot = driver.byName("swipeSnapshot");
+    ASSERT_NE(snapshot, nullptr);
+    advance(100ms);
+    EXPECT_GT(screen->tableView()->parentWidget()->x(), 0);
+    advance(300ms);
+    EXPECT_EQ(screen->tableView()->parentWidget()->x(), 0);
+    EXPECT_EQ(driver.byName("swipeSnapshot"), nullptr);
+
+    driver.swipe(list, middle - QPoint(100, 0), middle + QPoint(100, 0));  // to the right
+    advance(300ms);
+    EXPECT_EQ(screen->currentExchange(), shfe);
+    drawerChoice = ExchangeModel::watchlist();
+    screen->switchExchange(false);  // before the first: the last
+    EXPECT_EQ(screen->currentExchange(), dce);
+    screen->switchExchange(true);  // after the last: the first
+    EXPECT_EQ(screen->currentExchange(), ExchangeModel::watchlist());
+
+    drawerChoice = nullptr;  // a drawer without a choice: the swipe changes nothing
+    screen->switchExchange(true);
+    EXPECT_EQ(screen->currentExchange(), ExchangeModel::watchlist());
+}
+
+TEST_F(HomeListTest, AppearingFollowsTheDrawersChoiceAndAsksTheWatchlistAgain) {
+    useDrawer({ExchangeModel::watchlist(), shfe, dce});
+    drawerChoice = shfe;
+    screen->beginAppearance(false, false);
+    screen->endAppearance();
+    screen->beginAppearance(true, false);
+    screen->endAppearance();
+    EXPECT_EQ(screen->currentExchange(), shfe);
+    EXPECT_GE(mainEntryAsked, 1);
+    // Back on the same exchange: the rows are the same objects, nothing was rebuilt.
+    auto first = screen->ds().front();
+    screen->beginAppearance(false, false);
+    screen->endAppearance();
+    screen->beginAppearance(true, false);
+    screen->endAppearance();
+    EXPECT_EQ(screen->ds().front(), first);
+
+    drawerChoice = ExchangeModel::watchlist();
+    screen->selectExchange(ExchangeModel::watchlist());
+    ASSERT_EQ(pendingWatchlist.size(), 1u);
+    screen->beginAppearance(false, false);
+    screen->endAppearance();
+    screen->beginAppearance(true, false);
+    screen->endAppearance();
+    EXPECT_EQ(pendingWatchlist.size(), 2u);  // asked again on every return
+}
+
+TEST_F(HomeListTest, MarketReconnectionRedrawsEveryRowAndOtherStatesDoNot) {
+    screen->selectExchange(shfe);
+    processUntilIdle();
+    int redrawn = 0;
+    QObject::connect(screen->listModel(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         redrawn += to.row() - from.row() + 1;
+                     });
+    auto post = [](SocketType socket, SocketState state) {
+        platform::NotificationCenter::shared().post(
+            std::string(noti::kSocketState), nullptr,
+            {{std::string(uik::kSocketState), SocketStateNoti{socket, state}}});
+    };
+    post(SocketType::trade, SocketState::connected);
+    post(SocketType::market, SocketState::disconnected);
+    EXPECT_EQ(redrawn, 0);
+    post(SocketType::market, SocketState::connected);
+    EXPECT_EQ(redrawn, 40);
+}
+
+TEST_F(HomeListTest, ATappedRowOpensItsContract) {
+    // The list as the root of the centre stack.
+    window.setRootScreen(nullptr);
+    screen = ui::Screen::make<DrawerCenterVC>(*hub, db);
+    screen->watchlistLoader = [](WatchlistRowsCompletion completion) { completion({}); };
+    auto nav = ui::Screen::make<ui::NavigationController>(screen);
+    window.setRootScreen(nav);
+    processUntilIdle();
+    screen->selectExchange(shfe);
+    processUntilIdle();
+    Driver driver(window.widget());
+    auto tapRow = [&](int row) {
+        QRect r = screen->tableView()->visualRect(screen->listModel()->index(row));
+        driver.tap(screen->tableView()->viewport(), r.center());
+        advance(500ms);
+    };
+    tapRow(0);  // without a contract detail: its market-depth page on its own
+    ASSERT_EQ(nav->screens().size(), 2u);
+    auto* depth = dynamic_cast<HandicapVC*>(nav->screens().back().get());
+    ASSERT_NE(depth, nullptr);
+    EXPECT_TRUE(depth->model()->isMainSeriel);
+    EXPECT_EQ(Env::currentContract(), screen->ds()[0]);
+    nav->pop(false);
+    processUntilIdle();
+
+    std::shared_ptr<ui::Screen> detail;
+    ScreenFactories::shared().named["ContractDetailVC"] = [&] {
+        detail = ui::Screen::make<ui::Screen>();
+        return detail;
+    };
+    tapRow(2);
+    ScreenFactories::reset();
+    EXPECT_EQ(nav->screens().back(), detail);
+    EXPECT_EQ(Env::currentContract()->contract->contractCode, "au2504");
+    EXPECT_FALSE(Env::currentContract()->isMainSeriel);
+    Env::reset();
 }
 
 TEST_F(HomeListTest, OnlyVisibleRowsAreSubscribedAndScrollingMovesTheCodesExactly) {
@@ -282,6 +421,15 @@ TEST_F(HomeListTest, LabelJumpsToItsProductAndALateWatchlistAnswerIsDropped) {
     QModelIndex top = screen->tableView()->indexAt(QPoint(1, 1));
     EXPECT_EQ(screen->ds()[static_cast<std::size_t>(top.row())]->contract->productCode, "cu");
     EXPECT_EQ(screenCodes(), codesOnScreen());
+    // The label lit up and the row it landed on flashes, both fading on the app clock.
+    auto* strip = screen->commodityView();
+    EXPECT_GT(strip->labelFill(2).alpha(), 200);
+    advance(100ms);
+    EXPECT_GT(strip->labelFill(2).alpha(), 0);
+    advance(300ms);
+    EXPECT_EQ(strip->labelFill(2).alpha(), 0);
+    advance(700ms);
+    EXPECT_EQ(strip->labelFill(2).alpha(), 0);
 
     screen->selectExchange(ExchangeModel::watchlist());
     ASSERT_EQ(pendingWatchlist.size(), 1u);

@@ -10,7 +10,9 @@
 #include "quotes/contract_grouping.h"
 #include "quotes/custom_collection_view_layout.h"
 #include "quotes/drawer_contract_cell.h"
+#include "quotes/label_grid_view.h"
 #include "quotes/quote_title_switch_behavior.h"
+#include "support/ui_driver.h"
 
 namespace fc {
 namespace {
@@ -244,6 +246,30 @@ TEST(CustomCollectionViewLayout, FullLinesAreSqueezedOrJustifiedAndTheLastKeepsI
     EXPECT_EQ(none.contentBottom, 5);
     EXPECT_EQ(none.contentHeight, 12);
     EXPECT_EQ(grid.layout({}, 300, 200).contentHeight, 200);
+}
+
+TEST(LabelGridView, PlacesItsLabelsByTheGridLayoutAndReportsTaps) {
+    LabelGridView grid;
+    grid.resize(300, 200);
+    grid.labelLayouts = [] {
+        return std::vector<LabelCellLayout>{{90, 30}, {90, 30}, {90, 30}, {90, 30}};
+    };
+    grid.setLabels({"黄金", "白银", "沪铜", "沪铝"});
+    std::vector<QRect> frames;
+    for (const auto& label : grid.labels()) frames.push_back(label->geometry());
+    EXPECT_THAT(frames, ElementsAre(QRect(0, 0, 90, 30), QRect(105, 0, 90, 30),
+                                    QRect(210, 0, 90, 30), QRect(0, 40, 90, 30)));
+    EXPECT_EQ(grid.contentSize(), QSize(300, 200));
+    grid.layout.insetBottom = 300;  // content taller than the view scrolls
+    grid.reloadLayout();
+    EXPECT_EQ(grid.contentSize(), QSize(300, 370));
+
+    int tapped = -1;
+    grid.onSelect = [&](int index) { tapped = index; };
+    grid.show();
+    fc::testing::processUntilIdle();
+    fc::testing::Driver(&grid).tap(grid.labels()[3]);
+    EXPECT_EQ(tapped, 3);
 }
 
 }  // namespace

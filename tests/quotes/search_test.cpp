@@ -15,6 +15,7 @@
 #include "support/temp_dir.h"
 #include "support/ui_driver.h"
 #include "ui/hud.h"
+#include "ui/safe_area.h"
 #include "ui/window.h"
 
 using namespace std::chrono_literals;
@@ -196,6 +197,46 @@ TEST_F(SearchTest, StarWhileLoggedOutOpensTheLoginAndPickHandsTheRowBackOnce) {
     advance(1s);
     EXPECT_THAT(picked, ElementsAre("au2506"));
     EXPECT_EQ(host->presentedScreen(), nullptr);
+}
+
+TEST(SearchKeyboard, TheKeyboardKeepsTheLastRowsReachableAndItsLeavingRestoresTheSafeArea) {
+    fc::testing::FreshAppFolders folders;
+    fc::testing::TempDir dir;
+    DB db{dir.path() / "db.sqlite3"};
+    db.createTables(referenceTables());
+    std::vector<ContractModel> contracts;
+    for (int i = 0; i < 40; ++i)
+        contracts.push_back(
+            row("c" + std::to_string(i), "合约" + std::to_string(i), "c", "SHFE", false));
+    ASSERT_TRUE(db.transaction(
+        [&](db::Connection& c) { return ContractModel::replaceRows(c, contracts); }));
+    const auto saved = ui::safeAreaInsets();
+    ui::setSafeAreaInsets({47, 0, 34, 0});
+    ui::Window window;
+    auto search = ui::Screen::make<ContractSearchVC>(db);
+    window.setRootScreen(search);
+    window.show();
+    processUntilIdle();
+    auto* list = search->tableView();
+    EXPECT_EQ(list->bottomInset(), 34);
+
+    auto keyboard = [](std::string_view name, double height) {
+        platform::NotificationCenter::shared().post(std::string(name), nullptr,
+                                                    {{std::string(uik::kKeyboardHeight), height}});
+    };
+    keyboard(noti::kKeyboardWillShow, 336);
+    processUntilIdle();
+    EXPECT_EQ(list->bottomInset(), 336);
+    // Scrolled to the end, the last row ends above the keyboard.
+    list->scrollToBottom();
+    processUntilIdle();
+    QRect last = list->visualRect(search->listModel()->index(39));
+    EXPECT_LE(list->viewport()->mapTo(list, last.bottomLeft()).y(), list->height() - 336);
+    keyboard(noti::kKeyboardWillChangeFrame, 290);
+    EXPECT_EQ(list->bottomInset(), 290);
+    keyboard(noti::kKeyboardWillHide, 0);
+    EXPECT_EQ(list->bottomInset(), 34);
+    ui::setSafeAreaInsets(saved);
 }
 
 }  // namespace

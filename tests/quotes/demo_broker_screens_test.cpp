@@ -1,0 +1,401 @@
+// The home list, the search and the market-depth page against the demo broker in this process:
+// the code tables, the watchlist and the quotes come over real HTTP and WebSocket connections
+// from the broker's simulated market.
+
+#include <QtWidgets/qscrollbar.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <future>
+#include <set>
+#include <thread>
+
+#include "base/json_codec.h"
+#include "broker/demo_broker.h"
+#include "model/data_cache.h"
+#include "model/env.h"
+#include "model/reference_tables.h"
+#include "model/watchlist_model.h"
+#include "net/api.h"
+#include "net/data_dispatcher.h"
+#include "net/http.h"
+#include "net/response.h"
+#include "net/socket.h"
+#include "platform/main_loop.h"
+#include "quotes/contract_search_vc.h"
+#include "quotes/drawer_center_vc.h"
+#include "quotes/handicap_vc.h"
+#include "quotes/watchlist_change.h"
+#include "store/settings_tables.h"
+#include "support/captcha_reader.h"
+#include "support/picture.h"
+#include "support/temp_dir.h"
+#include "support/ui_driver.h"
+#include "ui/hud.h"
+#include "ui/window.h"
+
+using namespace std::chrono_literals;
+
+namespace fc {
+namespace {
+
+using fc::testing::Driver;
+using fc::testing::processUntilIdle;
+
+struct CaptchaAnswer {
+    std::string imageId;
+    std::string imageCode;
+    static constexpr auto jsonFields() {
+        using namespace json;
+        return fields(flex("imageId", &CaptchaAnswer::imageId),
+                      flex("imageCode", &CaptchaAnswer::imageCode));
+    }
+};
+
+// The demo broker with a clock the test moves, on an io_context of its own thread.
+class DemoBrokerThread {
+public:
+    DemoBrokerThread()
+        : guard_(boost::asio::make_work_guard(ioc_)),
+          broker_(std::make_unique<broker::DemoBroker>(ioc_, options())),
+          thread_([this] { ioc_.run(); }) {}
+    ~DemoBrokerThread() {
+        broker_.reset();
+        guard_.reset();
+        auto done = std::async(std::launch::async, [this] { thread_.join(); });
+        if (done.wait_for(3s) != std::future_status::ready) {
+            ioc_.stop();
+            done.wait();
+        }
+    }
+    broker::DemoBroker* operator->() { return broker_.get(); }
+
+    // Env's account on this broker.
+    void chooseAccount() {
+        auto config = json::decode<AppConfig>(
+            boost::json::value(broker_->transport().selfConfig("演示期货")));
+        auto account = std::make_shared<AccountModel>();
+        account->config = *config;
+        account->username = "demo1";
+        Env::setAccount(account);
+    }
+
+private:
+    static broker::DemoOptions options() {
+        broker::DemoOptions o;
+        o.manualClock = true;
+        // A Tuesday at 10:00 in the market's zone: the day session is open.
+        o.start = broker::marketTime(
+            broker::SysDays(std::chrono::year(2026) / std::chrono::December / 15), 10 * 60);
+        o.seed = 11;
+        o.passwordIterations = 1000;
+        return o;
+    }
+
+    boost::asio::io_context ioc_;
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> guard_;
+    std::unique_ptr<broker::DemoBroker> broker_;
+    std::thread thread_;
+};
+
+class DemoScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto tables = referenceTables();
+        for (auto* t : settingsTables()) tables.push_back(t);
+        db.createTables(tables);
+        broker.chooseAccount();
+        ui::HUD::setWindow(window.widget());
+        window.show();
+    }
+    void TearDown() override {
+        window.setRootScreen(nullptr);
+        hub.reset();
+        ui::HUD::hideAll();
+        ui::HUD::setWindow(nullptr);
+        DataCache::shared().quotes.clear();
+        DataCache::shared().handicaps.clear();
+        Env::reset();
+        platform::MainLoop::shared().runFor(20ms);  // closed connections finish
+    }
+
+    // Runs the loop in real time, moving the app clock by 50 ms every few milliseconds, until
+    // `done` holds (at most five seconds).
+    static bool until(const std::function<bool()>& done) {
+        for (int i = 0; i < 250 && !done(); ++i) {
+            platform::MainLoop::shared().runFor(20ms, done);
+            fc::testing::advance(50ms);
+        }
+        return done();
+    }
+    // The broker's market moves on and sends a quote frame of every subscribed contract.
+    void marketMoves() { broker->advance(1s); }
+
+    // Loads the code tables as the reload button does.
+    void loadCodeTables(DrawerCenterVC& home) {
+        home.selectExchange(ExchangeModel::mainContracts());
+        home.updateContracts();
+        processUntilIdle();
+        ASSERT_TRUE(until([&] { return !home.ds().empty(); }));
+    }
+
+    // Logs the first demo user in as the login form does: a captcha, then the login with the
+    // code read from its picture.
+    // Posts an operation of the application server; its answer, when one came.
+    static std::optional<HttpResponse> call(API api, boost::json::object parameters,
+                                            bool withToken = false) {
+        std::optional<HttpResponse> answer;
+        Http::requestAPI(api, HttpMethod::post, std::move(parameters), ParameterEncoding::json,
+                         withToken, [&](HttpResponse r) { answer = std::move(r); });
+        EXPECT_TRUE(until([&] { return answer.has_value(); }));
+        return answer;
+    }
+
+    void logIn() {
+        const auto demo = broker->engine().demoAccounts().at(0);
+        auto captchaAnswer = call(API::captcha, {});
+        ASSERT_TRUE(captchaAnswer);
+        auto captcha = decodeResponse<CaptchaAnswer>(*captchaAnswer);
+        ASSERT_TRUE(captcha && captcha->data);
+        auto loginAnswer = call(
+            API::login, {{"loginName", demo.loginName},
+                         {"loginSource", "APP"},
+                         {"password", demo.password},
+                         {"imageId", captcha->data->imageId},
+                         {"imageCode", broker::testing::readCaptcha(captcha->data->imageCode)}});
+        ASSERT_TRUE(loginAnswer);
+        auto login = decodeResponse<UserInfo>(*loginAnswer);
+        ASSERT_TRUE(login && login->errorCode == 0 && login->data);
+        Env::setUserInfo(std::make_shared<UserInfo>(*login->data));
+    }
+
+    std::set<std::string> subscribedAtTheBroker() { return broker->transport().subscriptions(); }
+
+    fc::testing::FreshAppFolders folders;
+    fc::testing::TempDir dir;
+    DB db{dir.path() / "db.sqlite3"};
+    DemoBrokerThread broker;
+    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market};
+    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
+    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
+    ui::Window window;
+};
+
+TEST_F(DemoScreensTest, TheReloadButtonLoadsTheTablesBehindABlockingOverlayAndRowsQuoteLive) {
+    auto home = ui::Screen::make<DrawerCenterVC>(*hub, db);
+    window.setRootScreen(home);
+    processUntilIdle();
+    home->selectExchange(ExchangeModel::mainContracts());
+    EXPECT_TRUE(home->ds().empty());  // no code tables yet
+
+    home->updateContracts();
+    processUntilIdle();
+    auto* overlay = ui::HUD::shared().loadingOverlay("contracts");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));  // blocks touches
+    ASSERT_TRUE(until([&] { return !home->ds().empty(); }));
+    EXPECT_TRUE(until([&] { return ui::HUD::shared().loadingOverlay("contracts") == nullptr; }));
+    // One main contract of every product, each row showing its contract's name.
+    std::set<std::string> products;
+    for (const auto& row : home->ds()) {
+        EXPECT_TRUE(row->contract->isMain);
+        EXPECT_FALSE(row->isMainSeriel);
+        products.insert(row->contract->productCode);
+    }
+    EXPECT_EQ(products.size(), home->ds().size());
+
+    // The rows on screen, and only those, are subscribed at the broker.
+    std::set<std::string> onScreen;
+    for (const auto& [code, count] : home->subscribedCodes()) onScreen.insert(code);
+    ASSERT_FALSE(onScreen.empty());
+    EXPECT_LT(onScreen.size(), home->ds().size());
+    ASSERT_TRUE(until([&] { return subscribedAtTheBroker() == onScreen; }));
+
+    marketMoves();
+    ASSERT_TRUE(until([&] { return home->ds()[0]->quote.has_value(); }));
+    auto content = contractRowContent(*home->ds()[0], home->title1(), home->title2());
+    EXPECT_NE(content.texts[1], "--");
+    EXPECT_THAT(content.colors[1], ::testing::AnyOf("c.rise", "c.fall", "c.flat"));
+    // A row further down has no quote until it is scrolled on screen.
+    const auto lastCode = home->ds().back()->contract->contractCode;
+    EXPECT_FALSE(onScreen.count(lastCode));
+    home->tableView()->verticalScrollBar()->setValue(
+        home->tableView()->verticalScrollBar()->maximum());
+    processUntilIdle();
+    ASSERT_TRUE(until([&] { return subscribedAtTheBroker().count(lastCode) == 1; }));
+    EXPECT_FALSE(subscribedAtTheBroker().count(home->ds()[0]->contract->contractCode));
+    marketMoves();
+    EXPECT_TRUE(until([&] { return home->ds().back()->quote.has_value(); }));
+}
+
+TEST_F(DemoScreensTest, AnExchangeAndTheWatchlistOfALoggedInUserShowLiveRows) {
+    auto home = ui::Screen::make<DrawerCenterVC>(*hub, db);
+    window.setRootScreen(home);
+    processUntilIdle();
+    loadCodeTables(*home);
+
+    std::shared_ptr<const ExchangeModel> shfe;
+    for (const auto& exchange : ExchangeModel::all(db))
+        if (exchange->exchangeCode == "SHFE") shfe = exchange;
+    ASSERT_NE(shfe, nullptr);
+    home->selectExchange(shfe);
+    processUntilIdle();
+    ASSERT_GT(home->ds().size(), 3u);
+    EXPECT_TRUE(home->ds()[0]->isMainSeriel);  // each product opens with its main series
+    ASSERT_TRUE(until([&] {
+        std::set<std::string> codes;
+        for (const auto& [code, count] : home->subscribedCodes()) codes.insert(code);
+        return !codes.empty() && subscribedAtTheBroker() == codes;
+    }));
+    marketMoves();
+    ASSERT_TRUE(until([&] { return home->ds()[0]->quote && home->ds()[1]->quote; }));
+    processUntilIdle();
+    fc::testing::savePicture("quotes-demo-home-exchange", window.widget());
+
+    // A demo user's watchlist comes from the broker. The entry is made under the contract's
+    // record id, the key under which the client finds a watchlist entry's contract.
+    logIn();
+    const auto picked = home->ds()[1]->contract;
+    auto added = call(API::addWatchlist,
+                      {{"contractId", picked->contractId}, {"isMainConnection", 0}}, true);
+    ASSERT_TRUE(added);
+    home->selectExchange(ExchangeModel::watchlist());
+    ASSERT_TRUE(until([&] { return home->ds().size() == 1; }));
+    EXPECT_EQ(home->ds()[0]->contract->contractCode, picked->contractCode);
+    EXPECT_FALSE(home->ds()[0]->isMainSeriel);
+    ASSERT_TRUE(until([&] { return subscribedAtTheBroker().count(picked->contractCode) == 1; }));
+    marketMoves();
+    ASSERT_TRUE(until([&] { return home->ds()[0]->quote.has_value(); }));
+    processUntilIdle();
+    fc::testing::savePicture("quotes-demo-home-watchlist", window.widget());
+}
+
+struct Host : ui::Screen {};
+
+// Keeps the last quote of every batch it is given.
+struct BatchSpy : DataReceiver {
+    std::optional<RspQuote> last;
+    void didReceiveQuotes(const std::vector<RspQuote>& quotes) override {
+        if (!quotes.empty()) last = quotes.back();
+    }
+};
+
+TEST_F(DemoScreensTest, SearchFindsTheBrokersContractsAndTheStarReachesItsWatchlist) {
+    auto home = ui::Screen::make<DrawerCenterVC>(*hub, db);
+    window.setRootScreen(home);
+    processUntilIdle();
+    loadCodeTables(*home);
+    logIn();
+
+    auto host = ui::Screen::make<Host>();
+    window.setRootScreen(host);
+    auto search = ui::Screen::make<ContractSearchVC>(db);
+    std::vector<std::string> picked;
+    search->pickCompletion = [&](const auto& model) {
+        picked.push_back(model->contract->contractCode);
+    };
+    host->present(search, false);
+    processUntilIdle();
+    auto codes = [&] {
+        std::vector<std::string> out;
+        for (const auto& m : search->dataProvidor().filteredContracts())
+            out.push_back(m->contract->contractCode);
+        return out;
+    };
+    auto type = [&](const QString& text) {
+        search->navView()->searchTextField()->clear();
+        Driver(window.widget()).type(search->navView()->searchTextField(), text);
+        processUntilIdle();
+    };
+    const auto everything = codes().size();
+    EXPECT_GT(everything, 100u);
+    type("CU27");  // the code, in any case
+    ASSERT_FALSE(codes().empty());
+    for (const auto& code : codes()) EXPECT_TRUE(code.starts_with("cu27")) << code;
+    type("沪铜");  // the Chinese name
+    EXPECT_EQ(codes().size(), 12u);
+    type("hj");  // the initials of 沪金
+    ASSERT_FALSE(codes().empty());
+    for (const auto& code : codes()) EXPECT_TRUE(code.starts_with("au")) << code;
+    search->navView()->toggleFilter0();  // "主力": the main contract alone
+    EXPECT_EQ(codes().size(), 1u);
+    search->navView()->toggleFilter0();
+    fc::testing::savePicture("quotes-demo-search", window.widget());
+
+    // The star: the broker accepts, then the star lights up.
+    const auto first = codes().front();
+    QRect r = search->tableView()->visualRect(search->listModel()->index(0));
+    Driver(window.widget())
+        .tap(search->tableView()->viewport(), QPoint(r.right() - 10, r.center().y()));
+    ASSERT_TRUE(until([&] { return search->dataProvidor().filteredContracts()[0]->state; }));
+    auto sent =
+        broker->transport().requests("/appAdmin/traderUserSelfSelect/addTraderUserSelfContract");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].body.find(first), std::string::npos);
+    processUntilIdle();
+    fc::testing::savePicture("quotes-demo-search-starred", window.widget());
+
+    // A pick hands the row back once and closes the search.
+    r = search->tableView()->visualRect(search->listModel()->index(1));
+    Driver(window.widget()).tap(search->tableView()->viewport(), r.center());
+    fc::testing::advance(1s);
+    EXPECT_EQ(picked, std::vector<std::string>{codes().at(1)});
+    EXPECT_EQ(host->presentedScreen(), nullptr);
+}
+
+TEST_F(DemoScreensTest, MarketDepthShowsTheBrokersQuoteFieldsDealsAndLevels) {
+    auto home = ui::Screen::make<DrawerCenterVC>(*hub, db);
+    window.setRootScreen(home);
+    processUntilIdle();
+    loadCodeTables(*home);
+    auto row = home->ds().front();  // the main contract of the first product
+    const auto code = row->contract->contractCode;
+    Env::setCurrentContract(row);
+    auto depth = ui::Screen::make<HandicapVC>(*hub, db);
+    window.setRootScreen(depth);
+    processUntilIdle();
+    home.reset();
+    ASSERT_TRUE(until([&] { return subscribedAtTheBroker() == std::set<std::string>{code}; }));
+
+    // Several frames: the fields and levels show the last quote, the tape every deal.
+    auto spy = std::make_shared<BatchSpy>();
+    hub->subscribe(spy, {code}, true);
+    for (int i = 0; i < 4; ++i) {
+        marketMoves();
+        ASSERT_TRUE(until([&] { return depth->fields()->cells()[4].value != "--"; }));
+    }
+    processUntilIdle();
+    ASSERT_TRUE(spy->last);
+    EXPECT_EQ(depth->fields()->cells(), handicapFields(*spy->last));
+    fc::testing::savePicture("quotes-demo-depth-fields", window.widget());
+
+    depth->switchSection(2);
+    processUntilIdle();
+    ASSERT_EQ(depth->levels()->rows().size(), 10u);  // five a side
+    EXPECT_EQ(depth->levels()->rows()[4].title, "卖1");
+    EXPECT_NE(depth->levels()->rows()[4].price, "--");
+    EXPECT_NE(depth->levels()->rows()[5].price, "--");
+    fc::testing::savePicture("quotes-demo-depth-levels", window.widget());
+
+    depth->switchSection(1);
+    processUntilIdle();
+    // Every frame adds its deal under the earlier ones, oldest first.
+    auto dealsShown = [&] {
+        std::size_t n = 0;
+        for (const auto& row : depth->deals()->rowTexts()) n += !row[0].isEmpty();
+        return n;
+    };
+    for (std::size_t i = 1; i <= 4; ++i) {
+        marketMoves();
+        ASSERT_TRUE(until([&] { return dealsShown() >= i; })) << dealsShown();
+    }
+    auto tape = depth->deals()->rowTexts();
+    EXPECT_LT(tape[0][0], tape[3][0]);
+    processUntilIdle();
+    fc::testing::savePicture("quotes-demo-depth-deals", window.widget());
+}
+
+}  // namespace
+}  // namespace fc
