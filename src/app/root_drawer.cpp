@@ -19,6 +19,9 @@ void setupRootDrawer() {
         if (auto self = weak.lock()) Utils::showTrade(*self, row);
     };
     auto right = ui::Screen::make<DrawerRightVC>();
+    // The home list follows the exchange drawer, which chooses the main series at start.
+    left->linkCenter(*center);
+    left->view();
 
     // Screens draw their own bars; the stack shows none.
     auto nav = ui::Screen::make<ui::NavigationController>(center);

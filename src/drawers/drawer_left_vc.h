@@ -82,6 +82,8 @@ public:
     // Makes `exchange` the current entry; when there is one it becomes the app's current entry
     // and the home list shows it (once its view has loaded).
     void select(std::shared_ptr<const ExchangeModel> exchange);
+    // Gives the home list its link to this drawer (entries, choice, selection).
+    void linkCenter(DrawerCenterVC& center);
 
     using Section = std::vector<std::shared_ptr<const ExchangeModel>>;
     const std::vector<Section>& ds() const { return ds_; }
