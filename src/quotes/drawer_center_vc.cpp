@@ -73,6 +73,11 @@ DrawerCenterVC::~DrawerCenterVC() {
     if (!codeCounts_.empty()) hub_.unsubscribe(receiver_);
 }
 
+std::shared_ptr<ContractCellModel> DrawerCenterVC::firstDisplayedContract() const {
+    if (!model_ || model_->rows().empty()) return nullptr;
+    return model_->rows().front();
+}
+
 std::shared_ptr<DrawerCenterVC> DrawerCenterVC::self() {
     return std::static_pointer_cast<DrawerCenterVC>(shared_from_this());
 }
@@ -82,6 +87,8 @@ void DrawerCenterVC::viewDidLoad() {
     receiver_ = std::static_pointer_cast<DataReceiver>(self());
     setupBtnsNav(
         {NavButtonType::set, NavButtonType::search, NavButtonType::order, NavButtonType::reload});
+    navActions_ = NavActionBehavior::make(std::static_pointer_cast<ui::Screen>(self()));
+    btnsNav()->delegate = navActions_;
     QWidget* root = view();
     // The entry's name, big, beside the drawer button.
     bigTitle_ = new QLabel(btnsNav()->contentView());

@@ -24,6 +24,8 @@
 #include "quotes/quote_title_switch_behavior.h"
 #include "shell/base_table_view.h"
 #include "shell/base_vc.h"
+#include "shell/nav_action_behavior.h"
+#include "shell/nav_action_screen.h"
 #include "store/throttle.h"
 #include "ui/gesture.h"
 
@@ -50,7 +52,10 @@ struct LeftDrawerLink {
 // row. Only the rows on screen are subscribed at the hub, one subscription per code however many
 // visible rows show it; quotes are parked per code and the visible rows are repainted through
 // the model at most every 0.25 s, never while the list is being dragged.
-class DrawerCenterVC : public BaseVC, public DataReceiver, public QuoteTitleSwitchBehaviorDelegate {
+class DrawerCenterVC : public BaseVC,
+                       public DataReceiver,
+                       public QuoteTitleSwitchBehaviorDelegate,
+                       public NavActionScreen {
 public:
     // Loads the watchlist's rows and hands them to the completion on the main loop.
     using WatchlistLoader = std::function<void(WatchlistRowsCompletion)>;
@@ -70,7 +75,6 @@ public:
     void handleSwipe(ui::SwipeGesture::Direction direction);
     // The reload button: reconnects the sockets when needed and reloads the code tables behind
     // a loading overlay that blocks the screen, then shows the current entry again.
-    void updateContracts();
     // Opens the contract of `row`: the contract detail when one is registered, else its
     // market-depth page on its own.
     void openContract(int row);
@@ -86,7 +90,6 @@ public:
     // The contract menu of a long-pressed row: the row is highlighted and the menu shows under
     // it; any scroll, tap, column change or label jump closes it.
     void showContractMenu(int row);
-    void dismissContractMenu();
     void contractMenu(ContractMenuType type);
     ContractMenu* menu() const { return menu_; }
     int selectedRow() const { return selectedRow_; }
@@ -119,6 +122,16 @@ public:
     // The codes this screen has subscribed, with the number of visible rows showing each.
     const std::map<std::string, int>& subscribedCodes() const { return codeCounts_; }
     std::size_t parkedQuotes() const { return quotes_.size(); }
+
+    // NavActionScreen: the bar's shared button actions (search, trading, reload, the menu).
+    NavScreenKind navScreenKind() const override { return NavScreenKind::quoteList; }
+    bool isContractMenuOpen() const override { return menu_ != nullptr; }
+    // Closes the contract menu, if one is open.
+    void dismissContractMenu() override;
+    std::shared_ptr<ContractCellModel> firstDisplayedContract() const override;
+    // The reload button: reconnects the sockets when needed and reloads the reference tables
+    // behind the blocking overlay.
+    void updateContracts() override;
 
     // DataReceiver.
     void didReceiveQuote(const RspQuote& quote) override;
@@ -170,6 +183,7 @@ private:
     std::uint64_t selection_ = 0;             // counts entry choices, to drop stale answers
     std::vector<platform::Observation> observers_;
     QPointer<ContractMenu> menu_;
+    std::shared_ptr<NavActionBehavior> navActions_;
     int selectedRow_ = -1;
     std::unique_ptr<ui::LongPressGesture> longPress_;
     std::unique_ptr<ui::TapGesture> tap_;

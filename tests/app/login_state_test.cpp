@@ -17,6 +17,7 @@
 #include "net/shell_hooks.h"
 #include "net/socket.h"
 #include "platform/notification_center.h"
+#include "quotes/contract_search_vc.h"
 #include "quotes/drawer_center_vc.h"
 #include "shell/screen_factories.h"
 #include "shell/utils.h"
@@ -210,6 +211,35 @@ TEST_F(LoginStateTest, TheDrawersOpenFromCodeOnlyAndATapOnTheCentreClosesThem) {
         fc::testing::advance(1s, 16ms);
         EXPECT_EQ(drawer->openSide(), ui::DrawerSide::none);
     }
+}
+
+}  // namespace
+}  // namespace fc
+
+namespace fc {
+namespace {
+
+TEST_F(LoginStateTest, TheHomeListsBarOpensTheMenuAndTheSearch) {
+    setupRootDrawer();
+    auto stack = ShellEnv::navigationController();
+    stack->pop(false);
+    fc::testing::processUntilIdle();
+    auto* home = dynamic_cast<DrawerCenterVC*>(stack->screens()[0].get());
+    ASSERT_TRUE(home);
+    auto* drawer = dynamic_cast<ui::DrawerController*>(window.rootScreen().get());
+    fc::testing::Driver driver(window.widget());
+
+    driver.tap(home->btnsNav()->btns().at(NavButtonType::set));
+    fc::testing::advance(1s, 16ms);
+    EXPECT_EQ(drawer->openSide(), ui::DrawerSide::right);
+    drawer->closeDrawer(false);
+
+    driver.tap(home->btnsNav()->btns().at(NavButtonType::search));
+    fc::testing::advance(1s, 16ms);
+    bool searching = dynamic_cast<ContractSearchVC*>(home->presentedScreen().get()) != nullptr;
+    if (!searching && stack->screens().size() > 1)
+        searching = dynamic_cast<ContractSearchVC*>(stack->screens().back().get()) != nullptr;
+    EXPECT_TRUE(searching);
 }
 
 }  // namespace
