@@ -222,11 +222,12 @@ const std::set<SysDays>& holidays() {
 
 ReferenceData::ReferenceData(SysDays today) {
     exchanges.assign(std::begin(kExchanges), std::end(kExchanges));
-    int productId = 100;
+    // A record's id is its code, as the client's watchlist expects: it adds a contract by its
+    // code (a main series by its product's code) and finds it again by the record's id.
     for (const Row& r : kRows) {
         Commodity c;
-        c.productId = std::to_string(++productId);
         c.code = r.code;
+        c.productId = c.code;
         c.name = r.name;
         c.exchangeCode = r.exchange;
         c.tickSize = r.tick;
@@ -245,7 +246,6 @@ ReferenceData::ReferenceData(SysDays today) {
         commodities.push_back(std::move(c));
     }
     const year_month_day now(today);
-    int contractId = 10000;
     for (std::size_t ci = 0; ci < commodities.size(); ++ci) {
         const Commodity& c = commodities[ci];
         for (int k = 1; k <= 12; ++k) {
@@ -258,8 +258,8 @@ ReferenceData::ReferenceData(SysDays today) {
             else
                 std::snprintf(code, sizeof code, "%s%02d%02u", c.code.c_str(), yy, mm);
             Contract contract;
-            contract.id = std::to_string(++contractId);
             contract.code = code;
+            contract.id = contract.code;
             contract.name = c.name + (code + c.code.size());
             contract.commodity = ci;
             contract.deliveryDate = dateText(SysDays(ym.year() / ym.month() / 15));
