@@ -28,26 +28,6 @@ protected:
     }
 };
 
-// Keeps `child` on the area of `root` below `top`.
-class BelowPin : public QObject {
-public:
-    BelowPin(QWidget* child, QWidget* root, int top) : QObject(child), child_(child), top_(top) {
-        root->installEventFilter(this);
-        place(root);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize) place(static_cast<QWidget*>(watched));
-        return false;
-    }
-
-private:
-    void place(QWidget* root) {
-        child_->setGeometry(0, top_, root->width(), std::max(0, root->height() - top_));
-    }
-    QWidget* child_;
-    int top_;
-};
-
 QPushButton* sectionButton(const char* title, QWidget* parent) {
     auto* button = new QPushButton(QString::fromUtf8(title), parent);
     button->setFlat(true);
@@ -96,7 +76,10 @@ void SelectCompanyVC::setupUI() {
     setupSectionBar();
     auto* container = new QWidget(view());
     container->setObjectName(QStringLiteral("containerView"));
-    new BelowPin(container, view(), navBarBottom() + sectionBarHeight);
+    const int top = navBarBottom() + sectionBarHeight;
+    ui::followContainer(container, view(), [top](QSize size) {
+        return QRect(0, top, size.width(), std::max(0, size.height() - top));
+    });
     setContainerView(container);
     viewControllerCreator = [this](int index) -> std::shared_ptr<ui::Screen> {
         return childForSection(index);

@@ -6,37 +6,11 @@
 #include <cmath>
 
 #include "ui/dynamic_color.h"
+#include "ui/follow_size.h"
 #include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
 
 namespace fc {
-
-namespace {
-
-// Keeps a bar on the top edge of its screen's root view, full width, at a fixed height.
-class TopPin : public QObject {
-public:
-    TopPin(QWidget* bar, QWidget* root, int height) : QObject(bar), bar_(bar), height_(height) {
-        root->installEventFilter(this);
-        place(root);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize) place(static_cast<QWidget*>(watched));
-        return false;
-    }
-
-private:
-    void place(QWidget* root) {
-        bar_->setGeometry(0, 0, root->width(), height_);
-        bar_->raise();
-    }
-
-    QWidget* bar_;
-    int height_;
-};
-
-}  // namespace
 
 BaseVC::BaseVC() = default;
 
@@ -67,7 +41,11 @@ void BaseVC::addBarOnce(QWidget* bar) {
     bar->setParent(root);
     // The inset stored at launch: the height is fixed when the bar is added.
     const int height = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + navBarHeight;
-    new TopPin(bar, root, height);
+    // The bar stays on the top edge, full width, at its height.
+    ui::followContainer(bar, root, [bar, height](QSize size) {
+        bar->raise();
+        return QRect(0, 0, size.width(), height);
+    });
     bar->show();
 }
 

@@ -3,6 +3,8 @@
 #include <QtCore/qcoreevent.h>
 #include <QtCore/qobject.h>
 #include <QtCore/qpointer.h>
+#include <QtCore/qrect.h>
+#include <QtCore/qsize.h>
 #include <QtWidgets/qwidget.h>
 
 namespace ui {
@@ -26,6 +28,26 @@ private:
     QPointer<QWidget> view_;
 };
 
+// Places a view from its container's size whenever the container is resized.
+class Placer : public QObject {
+public:
+    Placer(QWidget* view, QWidget* container, std::function<QRect(QSize)> place)
+        : QObject(view), view_(view), place_(std::move(place)) {
+        container->installEventFilter(this);
+        view_->setGeometry(place_(container->size()));
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && view_)
+            view_->setGeometry(place_(static_cast<QWidget*>(watched)->size()));
+        return false;
+    }
+
+private:
+    QPointer<QWidget> view_;
+    std::function<QRect(QSize)> place_;
+};
+
 constexpr const char* kFollowerName = "fc.sizeFollower";
 
 }  // namespace
@@ -38,6 +60,10 @@ void followContainerSize(QWidget* view, QWidget* container) {
                                      Qt::FindDirectChildrenOnly);
     auto* follower = new SizeFollower(view, container);
     follower->setObjectName(QString::fromLatin1(kFollowerName));
+}
+
+void followContainer(QWidget* view, QWidget* container, std::function<QRect(QSize)> place) {
+    new Placer(view, container, std::move(place));
 }
 
 }  // namespace ui
