@@ -21,7 +21,7 @@ using ui::chart::LineDataSet;
 
 namespace {
 
-constexpr const char* kTimePattern = "yyyy-MM-dd HH:mm:ss";
+constexpr const char* kBarTimePattern = "yyyy-MM-dd HH:mm:ss";
 
 // A value that is absent or 0 is no value: the line is broken there instead of dropping to 0.
 double valueOrGap(const std::optional<double>& v) {
@@ -197,7 +197,7 @@ void TimeLineView::appendMinuteIfNeeded(TimePoint now) {
     if (day == days_.end() || !day->second.models) return;
     double last = 0;
     if (const auto& t = models_.back().time) {
-        if (auto parsed = dateFromString(kTimePattern, *t)) last = secondsSince1970(*parsed);
+        if (auto parsed = dateFromString(kBarTimePattern, *t)) last = secondsSince1970(*parsed);
     }
     const double nowSeconds = secondsSince1970(now);
     const double minuteStart = std::floor(nowSeconds / 60) * 60;
@@ -207,7 +207,7 @@ void TimeLineView::appendMinuteIfNeeded(TimePoint now) {
     bar.avgPrice = avgPrice_;
     bar.openPrice = bar.highPrice = bar.lowPrice = bar.closePrice = quote_->lp;
     bar.volume = 0;
-    bar.time = formatDate(timeFromSeconds(minuteStart), kTimePattern);
+    bar.time = formatDate(timeFromSeconds(minuteStart), kBarTimePattern);
     day->second.models->push_back(std::move(bar));
     reloadChart(days_, dayBack_);
 }

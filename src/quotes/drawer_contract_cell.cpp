@@ -20,11 +20,11 @@ bool isChangeColumn(QuoteTitleType type) {
     return type == QuoteTitleType::upsAndDowns || type == QuoteTitleType::changePercent;
 }
 
-QColor named(const std::string& name) {
+QColor cellColor(const std::string& name) {
     return ui::toQColor(ui::namedColor(name));
 }
 
-QString qs(const std::string& text) {
+QString cellText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
@@ -91,8 +91,8 @@ int ContractListModel::rowCount(const QModelIndex& parent) const {
 QVariant ContractListModel::data(const QModelIndex& index, int role) const {
     auto row = rowAt(index.row());
     if (!row || role != Qt::DisplayRole) return {};
-    return qs(row->isMainSeriel ? row->contract->productName + "主连"
-                                : row->contract->contractName);
+    return cellText(row->isMainSeriel ? row->contract->productName + "主连"
+                                      : row->contract->contractName);
 }
 
 DrawerContractCell::DrawerContractCell(
@@ -113,7 +113,7 @@ void DrawerContractCell::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     painter->save();
     const QRect r = option.rect;
-    painter->fillRect(r, named(index.row() == highlightedRow ? "c.light" : "c.bg.main"));
+    painter->fillRect(r, cellColor(index.row() == highlightedRow ? "c.light" : "c.bg.main"));
     const double width = r.width();
     double x = r.left() + 5;
     const double widths[4] = {width * 0.25 + 10, width * 0.25 - 5, width * 0.25 - 5,
@@ -121,12 +121,12 @@ void DrawerContractCell::paint(QPainter* painter, const QStyleOptionViewItem& op
     for (std::size_t i = 0; i < 4; ++i) {
         QRectF cell(x, r.top(), widths[i] - 5, r.height());
         QFont font = i == 0 ? nameFont_ : valueFont_;
-        QString text = qs(content.texts[i]);
+        QString text = cellText(content.texts[i]);
         // Shrink the font until the text fits its column.
         while (QFontMetricsF(font).horizontalAdvance(text) > cell.width() && font.pointSizeF() > 8)
             font.setPointSizeF(font.pointSizeF() - 0.5);
         painter->setFont(font);
-        painter->setPen(named(content.colors[i]));
+        painter->setPen(cellColor(content.colors[i]));
         painter->drawText(
             cell, static_cast<int>((i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter),
             text);
@@ -136,13 +136,13 @@ void DrawerContractCell::paint(QPainter* painter, const QStyleOptionViewItem& op
             double nameTop = r.top() + (r.height() - nameMetrics.height()) / 2;
             const QFont& markFont = markFont_;
             painter->setFont(markFont);
-            painter->setPen(named("c.mark.main"));
+            painter->setPen(cellColor("c.mark.main"));
             painter->drawText(QPointF(x + nameWidth, nameTop + QFontMetricsF(markFont).ascent()),
                               QStringLiteral("M"));
         }
         x += widths[i];
     }
-    painter->setPen(named("c.separator"));
+    painter->setPen(cellColor("c.separator"));
     painter->drawLine(QPointF(r.left(), r.bottom() + 0.5), QPointF(r.right(), r.bottom() + 0.5));
     painter->restore();
 }

@@ -17,7 +17,7 @@
 namespace fc {
 namespace {
 
-TimePoint at(const char* text) {
+TimePoint timeAt(const char* text) {
     return *dateFromString("yyyy-MM-dd HH:mm:ss", text);
 }
 
@@ -42,15 +42,15 @@ AllTimeLineModel nightDay(int count) {
         b.closePrice = b.openPrice = b.highPrice = b.lowPrice = price;
         if (i >= 3) b.avgPrice = sum / (i + 1);
         b.volume = 50 + (i * 37) % 200;
-        b.time =
-            formatDate(at("2026-05-12 21:00:00") + std::chrono::minutes(i), "yyyy-MM-dd HH:mm:ss");
+        b.time = formatDate(timeAt("2026-05-12 21:00:00") + std::chrono::minutes(i),
+                            "yyyy-MM-dd HH:mm:ss");
         bars.push_back(b);
     }
     day.models = bars;
     return day;
 }
 
-RspQuote quote(double lp) {
+RspQuote timeLineQuote(double lp) {
     RspQuote q;
     q.lp = lp;
     q.pslp = 3490;
@@ -59,7 +59,7 @@ RspQuote quote(double lp) {
 }
 
 struct TimeLineFixture : ::testing::Test {
-    TimeLineView view{quote(3500)};
+    TimeLineView view{timeLineQuote(3500)};
     TimeLineFixture() {
         view.resize(390, 600);
         view.show();
@@ -95,7 +95,7 @@ TEST_F(TimeLineFixture, DaysBecomePriceAndAverageLinesWithoutFalseZeros) {
 
 TEST_F(TimeLineFixture, LiveQuoteMovesTheLastMinuteAndMinutesRollOnlyForward) {
     view.reloadChart({{0, nightDay(30)}}, 0);  // the last bar at 21:29
-    view.updateQuote(quote(3600), 5, 3510);
+    view.updateQuote(timeLineQuote(3600), 5, 3510);
     const auto& last = view.allModel().at(0).models->back();
     EXPECT_EQ(last.closePrice, 3600);
     EXPECT_EQ(last.highPrice, 3600);
@@ -103,16 +103,16 @@ TEST_F(TimeLineFixture, LiveQuoteMovesTheLastMinuteAndMinutesRollOnlyForward) {
     EXPECT_EQ(view.priceChart().data()->lineData->dataSetByLabel("0_price")->entries().back().y,
               3600);
     auto before = *last.volume;
-    view.updateQuote(quote(3600), std::numeric_limits<std::int64_t>::max(), 3510);
+    view.updateQuote(timeLineQuote(3600), std::numeric_limits<std::int64_t>::max(), 3510);
     EXPECT_EQ(view.models().back().volume, std::numeric_limits<std::int64_t>::max());  // clamped
     EXPECT_GT(*view.models().back().volume, before);
 
     // The clock still in the last bar's minute, or behind it: no new minute, however often.
     for (const char* now : {"2026-05-12 21:29:59", "2026-05-12 21:10:00"}) {
-        view.appendMinuteIfNeeded(at(now));
+        view.appendMinuteIfNeeded(timeAt(now));
         EXPECT_EQ(view.models().size(), 30u) << now;
     }
-    view.appendMinuteIfNeeded(at("2026-05-12 21:31:20"));
+    view.appendMinuteIfNeeded(timeAt("2026-05-12 21:31:20"));
     ASSERT_EQ(view.models().size(), 31u);
     EXPECT_EQ(view.models().back().time, "2026-05-12 21:31:00");
     EXPECT_EQ(view.models().back().avgPrice, 3510);
@@ -120,7 +120,7 @@ TEST_F(TimeLineFixture, LiveQuoteMovesTheLastMinuteAndMinutesRollOnlyForward) {
     EXPECT_EQ(view.currentSelectIndex(), 30u);
 }
 
-bool near(const QColor& c, const ui::Color& e) {
+bool nearColor(const QColor& c, const ui::Color& e) {
     QColor q = ui::toQColor(e);
     return std::abs(c.red() - q.red()) < 40 && std::abs(c.green() - q.green()) < 40 &&
            std::abs(c.blue() - q.blue()) < 40;
@@ -143,8 +143,9 @@ TEST_F(TimeLineFixture, ADayWithANightSessionIsDrawnAndProbed) {
     auto p = chart.pixelForValues(150, avg);
     bool found = false;
     for (int dy = -2; dy <= 2 && !found; ++dy) {
-        found = near(image.pixelColor(static_cast<int>(p.x * 3), static_cast<int>(p.y * 3) + dy),
-                     ChartColors::lineAvg());
+        found =
+            nearColor(image.pixelColor(static_cast<int>(p.x * 3), static_cast<int>(p.y * 3) + dy),
+                      ChartColors::lineAvg());
     }
     EXPECT_TRUE(found);
     auto bottom = chart.pixelForValues(300, chart.leftAxis().axisMinimum());
