@@ -7,7 +7,7 @@ include(GoogleTest)
 # folder. A folder opts out with NO_UNITY in its fc_library / fc_test_suite call; one file with
 # set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON).
 option(FC_UNITY_BUILD "Compile the libraries and test programs in batches of sources" ON)
-set(FC_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
+set(FC_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch of a unity build (0: one per target)")
 
 function(fc_unity_build target)
     if(FC_UNITY_BUILD)
