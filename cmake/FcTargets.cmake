@@ -1,14 +1,36 @@
 include(GoogleTest)
 
-# fc_library(<name> [DEPS <targets>...])
-# One static library per folder, made of every .cpp in it (sub-folders included); alias
+# Unity builds: each library and test program is compiled in batches of its sources, so that the
+# headers they share (GoogleTest, Qt, Boost) are parsed and their templates instantiated once per
+# batch instead of once per file. The sources of a batch share one translation unit: a helper local
+# to a file (anonymous namespace, static) must not share its name with another file's of the same
+# folder. A folder opts out with NO_UNITY in its fc_library / fc_test_suite call; one file with
+# set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON).
+option(FC_UNITY_BUILD "Compile the libraries and test programs in batches of sources" ON)
+set(FC_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch of a unity build (0: one per target)")
+
+function(fc_unity_build target)
+    if(FC_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                                   UNITY_BUILD_BATCH_SIZE ${FC_UNITY_BATCH_SIZE})
+        # gcc takes the sources a batch includes for headers, and a class of a header that holds
+        # a type of an anonymous namespace is what -Wsubobject-linkage reports.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
+    endif()
+endfunction()
+
+# fc_library(<name> [NO_UNITY] [DEPS <targets>...])
+# One static library per folder, made of every .cpp in it (sub-folders included), unity-built
+# unless NO_UNITY; alias
 # fc::<name>. Its headers are included as "<folder>/<file>.h". The library exposes only its own
 # folder: <build>/include_roots/<name>/<folder> links to the source folder, and that root is the
 # library's public include directory. So a library sees its own headers and those of the
 # libraries it links (directly or through them), and a lower folder that includes a higher
 # folder's header fails to compile.
 function(fc_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS" ${ARGN})
     get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
     set(root "${CMAKE_BINARY_DIR}/include_roots/${name}")
     file(MAKE_DIRECTORY "${root}")
@@ -27,12 +49,16 @@ function(fc_library name)
     add_library(fc::${name} ALIAS fc_${name})
     target_include_directories(fc_${name} PUBLIC "${root}")
     target_link_libraries(fc_${name} PUBLIC ${ARG_DEPS})
+    if(NOT ARG_NO_UNITY)
+        fc_unity_build(fc_${name})
+    endif()
 endfunction()
 
-# fc_test_suite(<folder> DEPS <targets>...)
-# One test executable per folder under tests/, every test registered with CTest.
+# fc_test_suite(<folder> [NO_UNITY] DEPS <targets>...)
+# One test executable per folder under tests/, every test registered with CTest; unity-built
+# unless NO_UNITY.
 function(fc_test_suite name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     if(NOT sources)
         return()
@@ -40,6 +66,9 @@ function(fc_test_suite name)
     add_executable(test_${name} ${sources})
     target_include_directories(test_${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} fc_testing GTest::gmock)
+    if(NOT ARG_NO_UNITY)
+        fc_unity_build(test_${name})
+    endif()
     gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -50,4 +79,13 @@ function(fc_benchmark name source)
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
+    fc_long_test(${name})
+endfunction()
+
+# fc_long_test(<tests>...)
+# Marks tests that run for seconds (benchmarks, soak): a parallel CTest run starts them first,
+# so that they do not run alone at its end. (A run in a build folder that ran the tests before
+# orders them by their measured times anyway.)
+function(fc_long_test)
+    set_tests_properties(${ARGN} PROPERTIES COST 100)
 endfunction()

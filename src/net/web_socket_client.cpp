@@ -30,7 +30,7 @@ namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 using error_code = boost::system::error_code;
 
-constexpr auto kAwait = asio::as_tuple(asio::use_awaitable);
+constexpr auto kSocketAwait = asio::as_tuple(asio::use_awaitable);
 
 template <bool Tls>
 struct StreamOf {
@@ -144,10 +144,11 @@ private:
     static asio::awaitable<void> run(std::shared_ptr<Client> self) { co_await self->session(); }
 
     asio::awaitable<void> session() {
-        auto [rec, results] = co_await resolver_.async_resolve(target_.host, target_.port, kAwait);
+        auto [rec, results] =
+            co_await resolver_.async_resolve(target_.host, target_.port, kSocketAwait);
         if (ended_) co_return;
         if (rec) co_return fail(rec);
-        auto [cec, endpoint] = co_await asio::async_connect(socket(), results, kAwait);
+        auto [cec, endpoint] = co_await asio::async_connect(socket(), results, kSocketAwait);
         if (ended_) co_return;
         if (cec) co_return fail(cec);
         error_code ignored;
@@ -157,14 +158,14 @@ private:
             if (!TlsClient::prepare(stream.native_handle(), target_)) {
                 co_return fail(ssl::error::stream_truncated, "TLS set-up failed");
             }
-            auto [hec] = co_await stream.async_handshake(ssl::stream_base::client, kAwait);
+            auto [hec] = co_await stream.async_handshake(ssl::stream_base::client, kSocketAwait);
             if (ended_) co_return;
             if (hec) co_return fail(hec, TlsClient::failureDetail(stream.native_handle(), {}));
         }
         ws_.set_option(websocket::stream_base::timeout{websocket::stream_base::none(),
                                                        websocket::stream_base::none(), false});
-        auto [wec] =
-            co_await ws_.async_handshake(response_, target_.hostHeader, target_.resource, kAwait);
+        auto [wec] = co_await ws_.async_handshake(response_, target_.hostHeader, target_.resource,
+                                                  kSocketAwait);
         if (ended_) co_return;
         if (wec) co_return fail(wec);
         timer_.cancel();
@@ -181,7 +182,7 @@ private:
         if (ended_) co_return;
         writeNext();
         for (;;) {
-            auto [ec, read] = co_await ws_.async_read(buffer_, kAwait);
+            auto [ec, read] = co_await ws_.async_read(buffer_, kSocketAwait);
             if (ended_) co_return;
             if (ec == websocket::error::closed) co_return closed();
             if (ec) co_return fail(ec);
@@ -216,7 +217,7 @@ private:
         while (!self->queue_.empty() && !self->closing_ && !self->ended_) {
             self->ws_.text(true);
             auto [ec, written] =
-                co_await self->ws_.async_write(asio::buffer(self->queue_.front()), kAwait);
+                co_await self->ws_.async_write(asio::buffer(self->queue_.front()), kSocketAwait);
             if (ec || self->ended_) break;
             self->queue_.pop_front();
         }
@@ -224,7 +225,7 @@ private:
     }
 
     static asio::awaitable<void> closeWith(std::shared_ptr<Client> self, std::uint16_t code) {
-        co_await self->ws_.async_close(websocket::close_reason(code), kAwait);
+        co_await self->ws_.async_close(websocket::close_reason(code), kSocketAwait);
     }
 
     asio::io_context& ioc_;

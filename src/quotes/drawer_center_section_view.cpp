@@ -12,7 +12,7 @@
 namespace fc {
 namespace {
 
-QColor named(std::string_view name) {
+QColor sectionColor(std::string_view name) {
     return ui::toQColor(ui::namedColor(name));
 }
 
@@ -29,7 +29,7 @@ DrawerCenterSectionView::DrawerCenterSectionView(QWidget* parent) : QWidget(pare
         btn->setStyleSheet(
             QStringLiteral("QPushButton { border: none; background: transparent; "
                            "color: %1; %2 }")
-                .arg(named("c.main").name(QColor::HexArgb),
+                .arg(sectionColor("c.main").name(QColor::HexArgb),
                      i == 0 ? QStringLiteral("text-align: left; padding-left: 10px;") : QString()));
         if (i < 2) btn->setAttribute(Qt::WA_TransparentForMouseEvents);
         if (i >= 2) {
@@ -67,7 +67,7 @@ void DrawerCenterSectionView::resizeEvent(QResizeEvent* event) {
 void DrawerCenterSectionView::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     QPainter painter(this);
-    QPen pen(named("c.section.border"));
+    QPen pen(sectionColor("c.section.border"));
     pen.setWidthF(1.0 / devicePixelRatioF());
     painter.setPen(pen);
     painter.drawLine(QPointF(0, 0), QPointF(width(), 0));

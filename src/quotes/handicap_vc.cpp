@@ -18,7 +18,7 @@
 namespace fc {
 namespace {
 
-QColor named(std::string_view name) {
+QColor handicapColor(std::string_view name) {
     return ui::toQColor(ui::namedColor(name));
 }
 
@@ -27,14 +27,14 @@ QLabel* makeLabel(QWidget* parent, double size, Qt::Alignment alignment) {
     label->setFont(ui::qtFont(ui::Font::system(size)));
     label->setAlignment(alignment);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(named("c.main").name(QColor::HexArgb)));
+                             .arg(handicapColor("c.main").name(QColor::HexArgb)));
     return label;
 }
 
 void setText(QLabel* label, const std::string& text, const std::string& color) {
     label->setText(QString::fromStdString(text));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(named(color).name(QColor::HexArgb)));
+                             .arg(handicapColor(color).name(QColor::HexArgb)));
 }
 
 const char* const kSections[3] = {"盘口", "成交明细", "多档行情"};
@@ -119,7 +119,7 @@ void HandicapFieldsVC::fitValues() {
 void HandicapFieldsVC::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     QPainter painter(this);
-    QPen pen(named("c.handicap.line"));
+    QPen pen(handicapColor("c.handicap.line"));
     pen.setWidthF(1.0 / devicePixelRatioF());
     painter.setPen(pen);
     painter.drawLine(QPointF(0, 0), QPointF(0, height()));
@@ -301,7 +301,7 @@ void HandicapVC::viewDidLoad() {
     subtitle_->setObjectName("handicapSubtitle");
     subtitle_->setAlignment(Qt::AlignCenter);
     subtitle_->setFont(ui::qtFont(ui::Font::system(13)));
-    subtitle_->setStyleSheet(QStringLiteral("color: %1;").arg(named("c.main").name()));
+    subtitle_->setStyleSheet(QStringLiteral("color: %1;").arg(handicapColor("c.main").name()));
     btnsNav()->btnLeft()->setVisible(true);
 
     sectionView_ = new QWidget(root);
@@ -385,7 +385,8 @@ void HandicapVC::switchSection(int section) {
     for (std::size_t i = 0; i < 3; ++i)
         buttons_[i]->setStyleSheet(
             QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                .arg(named(static_cast<int>(i) == section ? "c.main" : "c.secondary").name()));
+                .arg(handicapColor(static_cast<int>(i) == section ? "c.main" : "c.secondary")
+                         .name()));
 }
 
 void HandicapVC::setupContract() {

@@ -14,22 +14,23 @@
 namespace fc::json {
 namespace {
 
-struct Inner {
+struct ReaderInner {
     std::int64_t a = 0;
     std::string t;
     double b = 0;
 
     static constexpr auto jsonFields() {
-        return fields(required("a", &Inner::a), flex("t", &Inner::t), flex("b", &Inner::b));
+        return fields(required("a", &ReaderInner::a), flex("t", &ReaderInner::t),
+                      flex("b", &ReaderInner::b));
     }
 };
 
 struct Outer {
-    Inner in;
+    ReaderInner in;
     std::string name;
     std::optional<std::vector<std::int64_t>> list;
     std::string text;
-    std::optional<Inner> extra;
+    std::optional<ReaderInner> extra;
     double price = 0;
 
     static constexpr auto jsonFields() {
@@ -136,7 +137,7 @@ TEST(JsonNumbersTest, DoublesOfSixteenAndSeventeenDigitsSurviveSerializeThenPars
         ASSERT_TRUE(text);
         ASSERT_EQ(parse(*text).value().to_number<double>(), d) << *text;
 
-        Inner inner{1, "", d};
+        ReaderInner inner{1, "", d};
         Outer outer{inner, "n", std::nullopt, "", std::nullopt, d};
         ASSERT_TRUE(reader.read(serialize(encode(outer)).value(), record));
         ASSERT_EQ(record.in.b, d) << *text;

@@ -25,7 +25,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 // A market-zone time "yyyy-MM-dd HH:mm:ss".
-TimePoint at(std::string_view text) {
+TimePoint logTimeAt(std::string_view text) {
     return *dateFromString("yyyy-MM-dd HH:mm:ss", text);
 }
 
@@ -37,7 +37,7 @@ std::vector<std::string> readLines(const fs::path& path) {
 }
 
 TEST(BaseLogFormatterTest, LaysOutOneLinePerLevel) {
-    TimePoint now = at("2024-05-01 09:15:00") + 7ms;
+    TimePoint now = logTimeAt("2024-05-01 09:15:00") + 7ms;
     BaseLogFormatter formatter([&] { return now; });
     struct Case {
         spdlog::level::level_enum level;
@@ -85,10 +85,10 @@ TEST_F(LogFileTest, FileIsNamedByItsStartDayAndRolledTwentyFourHoursLater) {
     auto sink = makeSink();
     spdlog::logger logger("t", sink);
     // 06:00 in Shanghai is still 30 April in UTC.
-    write(logger, at("2024-05-01 06:00:00"), "start");
-    write(logger, at("2024-05-02 00:30:00"), "after midnight");
-    write(logger, at("2024-05-02 05:59:59") + 999ms, "last of the first file");
-    write(logger, at("2024-05-02 06:00:00"), "rolled");
+    write(logger, logTimeAt("2024-05-01 06:00:00"), "start");
+    write(logger, logTimeAt("2024-05-02 00:30:00"), "after midnight");
+    write(logger, logTimeAt("2024-05-02 05:59:59") + 999ms, "last of the first file");
+    write(logger, logTimeAt("2024-05-02 06:00:00"), "rolled");
 
     EXPECT_THAT(readLines(file("2024-05-01.log")),
                 ElementsAre("2024-05-01 06:00:00.000 [I] start",
@@ -104,7 +104,7 @@ TEST_F(LogFileTest, EighthFileDeletesTheOldestAndOtherFilesAreLeftAlone) {
     auto sink = makeSink();
     spdlog::logger logger("t", sink);
     for (int day = 1; day <= 8; ++day) {
-        write(logger, at("2024-05-01 12:00:00") + std::chrono::hours(24 * (day - 1)), "day");
+        write(logger, logTimeAt("2024-05-01 12:00:00") + std::chrono::hours(24 * (day - 1)), "day");
     }
     auto paths = sink->logFilePaths();
     ASSERT_EQ(paths.size(), 7u);
@@ -118,12 +118,12 @@ TEST_F(LogFileTest, RelaunchContinuesAFileYoungerThanADayAndNeverOverwrites) {
     {
         auto sink = makeSink();
         spdlog::logger logger("t", sink);
-        write(logger, at("2024-05-01 10:00:00"), "first launch");
+        write(logger, logTimeAt("2024-05-01 10:00:00"), "first launch");
     }
     {
         auto sink = makeSink();
         spdlog::logger logger("t", sink);
-        write(logger, at("2024-05-02 09:00:00"), "second launch");
+        write(logger, logTimeAt("2024-05-02 09:00:00"), "second launch");
     }
     EXPECT_THAT(readLines(file("2024-05-01.log")),
                 ElementsAre(HasSubstr("first launch"), HasSubstr("second launch")));
@@ -132,7 +132,7 @@ TEST_F(LogFileTest, RelaunchContinuesAFileYoungerThanADayAndNeverOverwrites) {
     std::ofstream(file("2024-05-03.log")) << "kept\n";
     auto sink = makeSink();
     spdlog::logger logger("t", sink);
-    write(logger, at("2024-05-03 11:00:00"), "third launch");
+    write(logger, logTimeAt("2024-05-03 11:00:00"), "third launch");
     EXPECT_THAT(readLines(file("2024-05-03.log")), ElementsAre("kept"));
     EXPECT_THAT(readLines(file("2024-05-03 1.log")), ElementsAre(HasSubstr("third launch")));
 }
@@ -140,7 +140,7 @@ TEST_F(LogFileTest, RelaunchContinuesAFileYoungerThanADayAndNeverOverwrites) {
 TEST_F(LogFileTest, LinesFromManyThreadsStayWhole) {
     auto sink = makeSink();
     auto logger = std::make_shared<spdlog::logger>("t", sink);
-    now_ = at("2024-05-01 10:00:00");
+    now_ = logTimeAt("2024-05-01 10:00:00");
     constexpr int kThreads = 4, kLines = 200;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {

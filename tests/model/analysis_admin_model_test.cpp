@@ -5,12 +5,12 @@
 namespace fc {
 namespace {
 
-std::string encoded(const AnalysisAdminModel& m) {
+std::string encodedModel(const AnalysisAdminModel& m) {
     return json::serialize(json::encode(m)).value();
 }
 
 TEST(AnalysisAdminModelTest, EncodesAbsentValuesByLeavingThemOut) {
-    EXPECT_EQ(encoded(AnalysisAdminModel{}), R"({"isSelect":false,"lineTypes":[]})");
+    EXPECT_EQ(encodedModel(AnalysisAdminModel{}), R"({"isSelect":false,"lineTypes":[]})");
 
     AnalysisAdminModel row;
     row.contractCode = "ag2412";
@@ -21,10 +21,10 @@ TEST(AnalysisAdminModelTest, EncodesAbsentValuesByLeavingThemOut) {
     const char* text = R"({"contractCode":"ag2412","contractName":"白银2412","isSelect":true,)"
                        R"("cycleModel":{"number":5,"unit":"minute","enable":true},)"
                        R"("lineTypes":[{"lineType":4,"lineId":"L1"},{}]})";
-    EXPECT_EQ(encoded(row), text);
+    EXPECT_EQ(encodedModel(row), text);
     auto back = json::decode<AnalysisAdminModel>(json::parse(text).value());
     ASSERT_TRUE(back);
-    EXPECT_EQ(encoded(*back), text);
+    EXPECT_EQ(encodedModel(*back), text);
     EXPECT_FALSE(back->lineTypes[1].lineType);
     EXPECT_FALSE(back->lineTypes[1].lineId);
 }

@@ -5,12 +5,13 @@
 namespace fc {
 namespace {
 
-json::Value parsed(std::string_view text) {
+json::Value parsedTimeLine(std::string_view text) {
     return json::parse(text).value();
 }
 
 TEST(TimeLineTest, BarsDecodeStrictlyAndEncodeOnlyWhatTheyHold) {
-    auto bar = json::decode<TimeLineBody>(parsed(R"({"closePrice":3500,"volume":12,"x":"y"})"));
+    auto bar =
+        json::decode<TimeLineBody>(parsedTimeLine(R"({"closePrice":3500,"volume":12,"x":"y"})"));
     ASSERT_TRUE(bar);
     TimeLineBody expected;
     expected.closePrice = 3500;
@@ -21,21 +22,21 @@ TEST(TimeLineTest, BarsDecodeStrictlyAndEncodeOnlyWhatTheyHold) {
 
     for (const char* bad : {R"({"volume":1.5})", R"({"closePrice":"3500"})", R"({"date":20240102})",
                             R"({"tr":"5"})"}) {
-        EXPECT_FALSE(json::decode<TimeLineBody>(parsed(bad))) << bad;
+        EXPECT_FALSE(json::decode<TimeLineBody>(parsedTimeLine(bad))) << bad;
         std::string answer = std::string(R"({"result":[{},)") + bad + "]}";
-        EXPECT_FALSE(json::decode<TimeLineRsp>(parsed(answer))) << answer;
+        EXPECT_FALSE(json::decode<TimeLineRsp>(parsedTimeLine(answer))) << answer;
     }
 }
 
 TEST(TimeLineTest, HistoryAnswerKeepsAbsentListsAbsent) {
-    auto rsp = json::decode<TimeLineRsp>(
-        parsed(R"({"contractName":"ag2412","timeList":"x","result":[{"closePrice":1.5}]})"));
+    auto rsp = json::decode<TimeLineRsp>(parsedTimeLine(
+        R"({"contractName":"ag2412","timeList":"x","result":[{"closePrice":1.5}]})"));
     ASSERT_TRUE(rsp);
     EXPECT_EQ(rsp->contractName, "ag2412");
     ASSERT_TRUE(rsp->result);
     EXPECT_EQ(rsp->result->at(0).closePrice, 1.5);
     EXPECT_FALSE(rsp->dataList);
-    EXPECT_FALSE(json::decode<TimeLineRsp>(parsed(R"({"timeList":[]})")));
+    EXPECT_FALSE(json::decode<TimeLineRsp>(parsedTimeLine(R"({"timeList":[]})")));
 }
 
 TEST(TimeLineTest, KeptDayRoundTripsWithItsPeriods) {
@@ -46,7 +47,7 @@ TEST(TimeLineTest, KeptDayRoundTripsWithItsPeriods) {
     auto text = json::serialize(json::encode(day)).value();
     EXPECT_EQ(text, R"({"timeList":[{"startDateTime":"2024-01-01 21:00:00","endDateTime":)"
                     R"("2024-01-02 01:00:00"}],"models":[{}],"contractCode":"ag2412"})");
-    auto back = json::decode<AllTimeLineModel>(parsed(text));
+    auto back = json::decode<AllTimeLineModel>(parsedTimeLine(text));
     ASSERT_TRUE(back);
     EXPECT_DOUBLE_EQ(back->totalMinutes(), 240.0);
     EXPECT_FALSE(back->tradeDate);

@@ -14,29 +14,30 @@
 namespace fc {
 namespace {
 
-json::Value parsed(std::string_view text) {
+json::Value parsedRecord(std::string_view text) {
     return json::parse(text).value();
 }
 
 template <class T>
 T decoded(std::string_view text) {
-    auto r = json::decode<T>(parsed(text));
+    auto r = json::decode<T>(parsedRecord(text));
     EXPECT_TRUE(r) << text;
     return r ? std::move(*r) : T{};
 }
 
 template <class T>
-std::string encoded(const T& record) {
+std::string encodedRecord(const T& record) {
     return json::serialize(json::encode(record)).value();
 }
 
 // An empty object gives the default record; only a value that is not an object fails.
 template <class T>
 void expectLenientRecord() {
-    EXPECT_EQ(encoded(decoded<T>("{}")), encoded(T{}));
+    EXPECT_EQ(encodedRecord(decoded<T>("{}")), encodedRecord(T{}));
     for (const char* bad : {"[]", R"("x")", "5", "null", "true"}) {
-        EXPECT_FALSE(json::decode<T>(parsed(bad))) << bad;
-        EXPECT_FALSE(json::decode<std::vector<T>>(parsed(std::string("[{},") + bad + "]"))) << bad;
+        EXPECT_FALSE(json::decode<T>(parsedRecord(bad))) << bad;
+        EXPECT_FALSE(json::decode<std::vector<T>>(parsedRecord(std::string("[{},") + bad + "]")))
+            << bad;
     }
 }
 
@@ -50,7 +51,7 @@ TEST(TradeRecordsTest, EmptyObjectsGiveDefaultRecordsAndNonObjectsFail) {
 }
 
 TEST(TradeRecordsTest, EmptyRecordsEncodeEveryKeyInOrder) {
-    EXPECT_EQ(encoded(RspPosition{}),
+    EXPECT_EQ(encodedRecord(RspPosition{}),
               R"({"exchangeId":"","exchangeName":"","productId":"","contractCode":"",)"
               R"("contractName":"","contractShortCode":"","contractId":"","contractMultiple":"",)"
               R"("contractPrecisions":0,"contractTickSize":"","exchangeTradeId":"",)"
@@ -62,7 +63,7 @@ TEST(TradeRecordsTest, EmptyRecordsEncodeEveryKeyInOrder) {
               R"("loginName":"","mainUserId":"","realName":"","mergedIds":[],)"
               R"("isPlaceholderForMenu":false,"isPlaceholderForTotal":false,"lastPrice":null,)"
               R"("settlementPrice":""})");
-    EXPECT_EQ(encoded(RspOrder{}),
+    EXPECT_EQ(encodedRecord(RspOrder{}),
               R"({"basePositionGainLoss":0,"delegateCode":"","delegateId":"",)"
               R"("realSystemOrderId":"","createTime":"","state":0,"stateMessage":"",)"
               R"("stateName":"","direction":null,"directionName":"","openOffset":0,)"
@@ -72,7 +73,7 @@ TEST(TradeRecordsTest, EmptyRecordsEncodeEveryKeyInOrder) {
               R"("contractId":"","userId":"","realName":"","loginName":"","mainUserId":"",)"
               R"("operatorId":"","operatorLoginName":"","isPlaceholderForMenu":false,)"
               R"("isPlaceholderForTotal":false,"lastPrice":null})");
-    EXPECT_EQ(encoded(RspDeal{}),
+    EXPECT_EQ(encodedRecord(RspDeal{}),
               R"({"exchangeId":"","productId":"","contractCode":"","contractName":"",)"
               R"("contractShortCode":"","contractId":"","direction":null,"directionName":"",)"
               R"("openOffset":0,"openOffsetName":"","priceType":null,"volume":0,"tradePrice":"",)"
@@ -80,7 +81,7 @@ TEST(TradeRecordsTest, EmptyRecordsEncodeEveryKeyInOrder) {
               R"("tradeCode":"","delegateCode":"","delegateId":"","userId":"","realName":"",)"
               R"("loginName":"","mainUserId":"","isPlaceholderForMenu":false,)"
               R"("isPlaceholderForTotal":false,"lastPrice":null,"openPrice":""})");
-    EXPECT_EQ(encoded(RspStopLoss{}),
+    EXPECT_EQ(encodedRecord(RspStopLoss{}),
               R"({"exchangeId":"","exchangeName":"","contractId":"","contractCode":"",)"
               R"("contractName":"","contractShortCode":"","agentId":"","ip":"",)"
               R"("controlCondition":0,"controlConditionName":"","createTime":"","userId":"",)"
@@ -91,7 +92,7 @@ TEST(TradeRecordsTest, EmptyRecordsEncodeEveryKeyInOrder) {
               R"("timeConditionType":0,"timeConditionTypeName":"","triggerPrice":"",)"
               R"("triggerLossPrice":"","triggerProfitPrice":"","triggerTime":"",)"
               R"("triggerType":null,"triggerTypeName":"","isPlaceholderForMenu":false})");
-    EXPECT_EQ(encoded(RspConditionOrder{}),
+    EXPECT_EQ(encodedRecord(RspConditionOrder{}),
               R"({"exchangeId":"","exchangeName":"","exchangeCode":"","contractId":"",)"
               R"("contractCode":"","contractName":"","contractShortCode":"","agentId":"",)"
               R"("ip":"","dealControlCondition":2,"dealControlConditionName":"",)"
@@ -176,12 +177,12 @@ TEST(TradeRecordsTest, BadFieldsTakeTheirDefaultsAndScalarsConvert) {
 TEST(TradeRecordsTest, DecodedRecordsEncodeBackToTheSameContent) {
     auto c = decoded<RspConditionOrder>(
         R"({"orderId":"A1","volume":2,"direction":"S","timeConditionType":2})");
-    EXPECT_EQ(encoded(decoded<RspConditionOrder>(encoded(c))), encoded(c));
+    EXPECT_EQ(encodedRecord(decoded<RspConditionOrder>(encodedRecord(c))), encodedRecord(c));
     auto s = decoded<RspStopLoss>(R"({"orderId":"S1","direction":"B","triggerType":"M"})");
-    auto back = decoded<RspStopLoss>(encoded(s));
+    auto back = decoded<RspStopLoss>(encodedRecord(s));
     EXPECT_EQ(back.direction, Direction::buy);
     EXPECT_EQ(back.triggerType, TriggerType::marketPrice);
-    EXPECT_EQ(encoded(back), encoded(s));
+    EXPECT_EQ(encodedRecord(back), encodedRecord(s));
 }
 
 TEST(TradeRecordsTest, TriggerPricesAreSetWhenNonZeroNumbers) {
@@ -232,7 +233,7 @@ TEST(TradeRecordsTest, ConditionOrderPayloadCopiesEveryFieldButOrderId) {
     auto payload = order.payload();
     EXPECT_FALSE(payload.orderId);
     EXPECT_EQ(
-        encoded(payload),
+        encodedRecord(payload),
         R"({"contractId":"C9","direction":"S","orderPrice":"3500","orderType":"M",)"
         R"("timeConditionType":2,"triggerCondition":2,"triggerConditionType":"B1",)"
         R"("triggerPrice":"3490","volume":4,"dealControlCondition":3,"dealLossPoint":5,)"

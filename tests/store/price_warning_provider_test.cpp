@@ -42,7 +42,7 @@ RspQuote quote(const char* code, double lp, double crt = 0, std::int64_t py = 0)
     return q;
 }
 
-void logInAs(const char* userId) {
+void logInAsUser(const char* userId) {
     auto user = std::make_shared<UserInfo>();
     user->userId = userId;
     user->token = "T";
@@ -118,7 +118,7 @@ TEST_F(PriceWarningTest, ChecksFireAtTheirBoundsOnceAndAlertTogether) {
     ag->minGain = -1.234;
     store({warning("w1", "AU", 3500, 0, 2), warning("w2", "AU", 3501, 0, 2), cu,
            warning("w4", "ZN", 20000, 21000), ag, warning("x", "AU", 1, 0, 0, "other")});
-    logInAs("u1");
+    logInAsUser("u1");
     start();
     ASSERT_EQ(provider->priceWarnings().size(), 5u);
     EXPECT_EQ(hub->wantedCodes(), (std::set<std::string>{"AU", "CU", "ZN", "AG"}));
@@ -165,7 +165,7 @@ TEST_F(PriceWarningTest, ChecksFireAtTheirBoundsOnceAndAlertTogether) {
 
 TEST_F(PriceWarningTest, AtMostOneCheckPassPerHalfSecondWithTheNewestQuotes) {
     store({warning("w1", "AU", 3500, 0)});
-    logInAs("u1");
+    logInAsUser("u1");
     start();
     provider->didReceiveQuote(quote("AU", 3400));
     advance(10ms);  // the first quote of a quiet period is checked at once
@@ -180,7 +180,7 @@ TEST_F(PriceWarningTest, AtMostOneCheckPassPerHalfSecondWithTheNewestQuotes) {
 }
 
 TEST_F(PriceWarningTest, ListChangesAndLinesKeepSubscriptionsInStep) {
-    logInAs("u1");
+    logInAsUser("u1");
     start();
     auto a = warning("a", "AU", 3500, 0);
     auto b = warning("b", "AU", 0, 3000);
@@ -224,7 +224,7 @@ TEST_F(PriceWarningTest, ListChangesAndLinesKeepSubscriptionsInStep) {
 
 TEST_F(PriceWarningTest, WithoutADatabaseTheListStillFollowsTheScreens) {
     DB closed(folders.root() / "missing" / "db.sqlite3");
-    logInAs("u1");
+    logInAsUser("u1");
     provider = PriceWarningProvider::create(*hub, closed);
     EXPECT_TRUE(provider->priceWarnings().empty());
     provider->add(warning("a", "AU", 3500, 0));
@@ -238,7 +238,7 @@ TEST_F(PriceWarningTest, WithoutADatabaseTheListStillFollowsTheScreens) {
 
 TEST_F(PriceWarningTest, ThePreviousUsersWarningsNeverFireAfterLogout) {
     store({warning("w1", "AU", 3500, 0)});
-    logInAs("u1");
+    logInAsUser("u1");
     start();
     provider->didReceiveQuote(quote("AU", 3400));
     Env::setUserInfo(nullptr);
@@ -251,7 +251,7 @@ TEST_F(PriceWarningTest, ThePreviousUsersWarningsNeverFireAfterLogout) {
 
     // The next user gets their own list.
     store({warning("w2", "CU", 1, 0, 0, "u2")});
-    logInAs("u2");
+    logInAsUser("u2");
     ASSERT_EQ(provider->priceWarnings().size(), 1u);
     EXPECT_EQ(provider->priceWarnings()[0]->id, "w2");
 }

@@ -73,7 +73,7 @@ double number(const json::value* v) {
     return std::nan("");
 }
 
-std::string text(const json::object& o, std::string_view key) {
+std::string officeText(const json::object& o, std::string_view key) {
     const auto* v = o.if_contains(key);
     if (!v) return {};
     if (v->is_string()) return std::string(v->get_string());
@@ -406,16 +406,16 @@ void BackOffice::triggerConditions(Ledger& l, SysSeconds now, std::vector<Push>&
         const Tick t = market_.tick(*c, now);
         if (!t.trading) continue;
         const json::object& p = co.payload;
-        const std::string kind = text(p, "triggerConditionType");
+        const std::string kind = officeText(p, "triggerConditionType");
         const double observed = kind == "B1" ? t.bids[0] : kind == "S1" ? t.asks[0] : t.last;
         const double trigger = number(p.if_contains("triggerPrice"));
         const bool greater = number(p.if_contains("triggerCondition")) == 1;
         if (!(observed > 0) || !(greater ? observed >= trigger : observed <= trigger)) continue;
         OrderRequest r;
         r.contract = co.contractCode;
-        r.side = text(p, "direction") == "S" ? Side::sell : Side::buy;
+        r.side = officeText(p, "direction") == "S" ? Side::sell : Side::buy;
         r.offset = Offset::open;
-        r.market = text(p, "orderType") == "M";
+        r.market = officeText(p, "orderType") == "M";
         r.price = number(p.if_contains("orderPrice"));
         r.volume = std::int64_t(number(p.if_contains("volume")));
         l.conditions[i].state = 3;
@@ -427,7 +427,7 @@ void BackOffice::triggerConditions(Ledger& l, SysSeconds now, std::vector<Push>&
         const double profit = number(p.if_contains("dealProfitTriggerPrice"));
         if (placed.errorCode == 0 && ((loss > 0) || (profit > 0))) {
             json::object sl{{"contractId", co.contractCode},
-                            {"direction", text(p, "direction")},
+                            {"direction", officeText(p, "direction")},
                             {"latestPrice", t.last},
                             {"timeConditionType", number(p.if_contains("dealTimeConditionType"))},
                             {"triggerLossPrice", loss > 0 ? loss : 0.0},
@@ -506,17 +506,17 @@ Side sideOf(const std::string& letter) {
 
 Outcome BackOffice::addStopLoss(Ledger& l, const json::object& body, SysSeconds now,
                                 std::vector<Push>& out) {
-    const Contract* c = reference_.contract(text(body, "contractId"));
+    const Contract* c = reference_.contract(officeText(body, "contractId"));
     if (!c) return {1, "合约不存在", {}};
     StopLoss s;
     s.contractCode = c->code;
-    s.side = sideOf(text(body, "direction"));
+    s.side = sideOf(officeText(body, "direction"));
     s.volume = std::int64_t(number(body.if_contains("volume")));
     s.lossPrice = number(body.if_contains("triggerLossPrice"));
     s.profitPrice = number(body.if_contains("triggerProfitPrice"));
     s.latestPrice = number(body.if_contains("latestPrice"));
     s.timeCondition = int(number(body.if_contains("timeConditionType")));
-    if (body.contains("floatLoss")) s.floatLoss = text(body, "floatLoss");
+    if (body.contains("floatLoss")) s.floatLoss = officeText(body, "floatLoss");
     if (std::isnan(s.lossPrice)) s.lossPrice = 0;
     if (std::isnan(s.profitPrice)) s.profitPrice = 0;
     if (s.volume <= 0 || (s.lossPrice <= 0 && s.profitPrice <= 0) || s.lossPrice < 0 ||
@@ -537,7 +537,7 @@ Outcome BackOffice::addStopLoss(Ledger& l, const json::object& body, SysSeconds 
 
 Outcome BackOffice::modifyStopLoss(Ledger& l, const json::object& body, SysSeconds now,
                                    std::vector<Push>& out) {
-    const std::string id = text(body, "orderId");
+    const std::string id = officeText(body, "orderId");
     for (auto& s : l.stopLosses) {
         if (s.orderId != id) continue;
         json::object created{
@@ -583,12 +583,12 @@ Outcome BackOffice::deleteStopLoss(Ledger& l, const std::string& orderId, std::v
 
 Outcome BackOffice::addCondition(Ledger& l, const json::object& body, SysSeconds now,
                                  std::vector<Push>& out) {
-    const Contract* c = reference_.contract(text(body, "contractId"));
+    const Contract* c = reference_.contract(officeText(body, "contractId"));
     if (!c) return {1, "合约不存在", {}};
     const double trigger = number(body.if_contains("triggerPrice"));
     const double volume = number(body.if_contains("volume"));
-    const std::string type = text(body, "orderType");
-    const std::string dir = text(body, "direction");
+    const std::string type = officeText(body, "orderType");
+    const std::string dir = officeText(body, "direction");
     const double cond = number(body.if_contains("triggerCondition"));
     if (!(trigger > 0) || !(volume >= 1) || (type != "L" && type != "M") ||
         (dir != "B" && dir != "S") || (cond != 1 && cond != 2))
@@ -608,7 +608,7 @@ Outcome BackOffice::addCondition(Ledger& l, const json::object& body, SysSeconds
 
 Outcome BackOffice::modifyCondition(Ledger& l, const json::object& body, SysSeconds now,
                                     std::vector<Push>& out) {
-    const std::string id = text(body, "orderId");
+    const std::string id = officeText(body, "orderId");
     for (auto& co : l.conditions) {
         if (co.orderId != id) continue;
         Ledger scratch;

@@ -41,7 +41,7 @@ RestAnswer fromOutcome(const Outcome& o) {
     return a;
 }
 
-std::string text(const json::object& o, std::string_view key) {
+std::string engineText(const json::object& o, std::string_view key) {
     const auto* v = o.if_contains(key);
     if (!v) return {};
     if (v->is_string()) return std::string(v->get_string());
@@ -277,7 +277,8 @@ RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
         if (options_.tokenChanged) options_.tokenChanged(*r.header("token"), false);
         return ok(nullptr, "退出成功");
     } else if (path == "/appAdmin/systemUser/changeCurrentLoginUserPassword") {
-        const std::string old = text(body, "oldPassword"), fresh = text(body, "password");
+        const std::string old = engineText(body, "oldPassword"),
+                          fresh = engineText(body, "password");
         if (!user->password.matches(old)) return failure(1, "原密码错误");
         if (fresh.size() < 6 || fresh.size() > 64) return failure(1, "新密码长度应为6到64位");
         user->password = PasswordHash::make(fresh, options_.passwordIterations);
@@ -297,7 +298,7 @@ RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
         answer = ok(json::object{{"records", records}, {"total", l.messages.size()}});
     } else if (path == "/appAdmin/systemMessage/updateToReadById" ||
                path == "/appAdmin/systemMessage/updateToReadByUser") {
-        const std::string id = text(body, "id");
+        const std::string id = engineText(body, "id");
         bool found = false;
         for (auto& m : l.messages) {
             if (path.ends_with("ByUser") || m.id == id) {
@@ -323,12 +324,12 @@ RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
     } else if (path == "/appAdmin/traderUserSelfSelect/queryTraderUserSelfSelectContract") {
         answer = ok(l.watchlist);
     } else if (path == "/appAdmin/traderUserSelfSelect/addTraderUserSelfContract") {
-        const std::string id = text(body, "contractId");
+        const std::string id = engineText(body, "contractId");
         const std::int64_t main = integer(body, "isMainConnection").value_or(0);
         const Contract* c = reference_->contract(id);
         if (id.empty() || !c) return failure(1, "合约不存在");
         for (const auto& e : l.watchlist) {
-            if (text(e.as_object(), "contractId") == id) return failure(1, "已在自选中");
+            if (engineText(e.as_object(), "contractId") == id) return failure(1, "已在自选中");
         }
         json::object entry{{"id", "W" + std::to_string(l.watchlist.size() + 1) + id},
                            {"contractId", id},
@@ -337,11 +338,11 @@ RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
         l.watchlist.push_back(entry);
         answer = ok(entry, "添加成功");
     } else if (path == "/appAdmin/traderUserSelfSelect/deleteSelfContract") {
-        const std::string id = text(body, "contractId");
+        const std::string id = engineText(body, "contractId");
         const auto before = l.watchlist.size();
         json::array kept;
         for (const auto& e : l.watchlist) {
-            if (text(e.as_object(), "contractId") != id) kept.push_back(e);
+            if (engineText(e.as_object(), "contractId") != id) kept.push_back(e);
         }
         l.watchlist = std::move(kept);
         answer = before == l.watchlist.size() ? failure(1, "不在自选中") : ok(nullptr, "删除成功");
@@ -364,7 +365,7 @@ RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
         }
         answer = ok(rates);
     } else if (path == "/appAdmin/settleUserContextRecord/queryPcSettleUserContext") {
-        const std::string day = text(body, "settleDate");
+        const std::string day = engineText(body, "settleDate");
         if (!parseDate(day)) return failure(1, "结算日期无效");
         auto it = l.statements.find(day);
         answer = it == l.statements.end() ? ok(nullptr, "无结算单") : ok(it->second);
@@ -373,13 +374,13 @@ RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
     } else if (path == "/appAdmin/tradeStopProfitLossOrders/updateAppStopProfitLossOrders") {
         answer = fromOutcome(backOffice_->modifyStopLoss(l, body, now, pushes));
     } else if (path == "/appAdmin/tradeStopProfitLossOrders/deleteAppStopProfitLossOrders") {
-        answer = fromOutcome(backOffice_->deleteStopLoss(l, text(body, "orderId"), pushes));
+        answer = fromOutcome(backOffice_->deleteStopLoss(l, engineText(body, "orderId"), pushes));
     } else if (path == "/appAdmin/tradeConditionOrders/saveTradeConditionOrders") {
         answer = fromOutcome(backOffice_->addCondition(l, body, now, pushes));
     } else if (path == "/appAdmin/tradeConditionOrders/updateTradeConditionOrders") {
         answer = fromOutcome(backOffice_->modifyCondition(l, body, now, pushes));
     } else if (path == "/appAdmin/tradeConditionOrders/cancelTradeConditionOrders") {
-        answer = fromOutcome(backOffice_->deleteCondition(l, text(body, "orderId"), pushes));
+        answer = fromOutcome(backOffice_->deleteCondition(l, engineText(body, "orderId"), pushes));
     } else if (path == "/appAdmin/tradeDealRecord/queryTradeDealRecordPageResList") {
         json::array deals;
         for (const auto& d : l.deals) deals.push_back(backOffice_->dealJson(l, d));
@@ -399,7 +400,7 @@ RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
         }
         answer = ok(data);
     } else if (path == "/webAdmin/systemUserRealName/addUserIdCard") {
-        const std::string name = text(body, "realName"), id = text(body, "idCard");
+        const std::string name = engineText(body, "realName"), id = engineText(body, "idCard");
         const bool digits = id.size() == 18 && std::all_of(id.begin(), id.end() - 1, [](char c) {
                                 return c >= '0' && c <= '9';
                             });
@@ -411,14 +412,14 @@ RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
         user->idCard = id;
         answer = ok(nullptr, "认证成功");
     } else if (path == "/webAdmin/systemUserRealName/addUserBankCard") {
-        const std::string card = text(body, "bankCard");
+        const std::string card = engineText(body, "bankCard");
         if (card.size() < 12 || card.size() > 19 ||
             !std::all_of(card.begin(), card.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-            text(body, "bankName").empty())
+            engineText(body, "bankName").empty())
             return failure(1, "银行卡信息无效");
         user->bankCard = card;
-        user->bankName = text(body, "bankName");
-        user->bankBranch = text(body, "bankBranch");
+        user->bankName = engineText(body, "bankName");
+        user->bankBranch = engineText(body, "bankBranch");
         answer = ok(nullptr, "绑定成功");
     } else {
         return failure(404, "Not Found", 404);
@@ -466,7 +467,7 @@ RestAnswer Engine::referenceAnswer(std::string_view path, const RecordedRequest&
             boost::system::error_code ec;
             json::value v = json::parse(r.body, ec);
             if (ec || !v.is_object()) return failure(400, "请求格式错误", 400);
-            exchangeId = text(v.as_object(), "exchangeId");
+            exchangeId = engineText(v.as_object(), "exchangeId");
         }
         for (const auto& c : reference_->contracts) {
             const Commodity& com = reference_->commodityOf(c);
@@ -729,11 +730,11 @@ std::vector<TradeMessage> Engine::trade(const TradeRequest& r, std::vector<Deliv
         answer = list(v);
     } else if (r.code == "2500") {
         OrderRequest o;
-        o.contract = text(data, "contractId");
-        const std::string dir = text(data, "direction"), type = text(data, "priceType");
+        o.contract = engineText(data, "contractId");
+        const std::string dir = engineText(data, "direction"), type = engineText(data, "priceType");
         const auto offset = integer(data, "openOffset");
         const auto volume = integer(data, "volume");
-        const std::string price = text(data, "price");
+        const std::string price = engineText(data, "price");
         char* end = nullptr;
         o.price = std::strtod(price.c_str(), &end);
         const bool priceOk = !price.empty() && end && *end == 0 && std::isfinite(o.price);
@@ -764,13 +765,14 @@ std::vector<TradeMessage> Engine::trade(const TradeRequest& r, std::vector<Deliv
             answer = {tradeAnswer(r, out.data, out.errorCode, out.message)};
         }
     } else if (r.code == "2502") {
-        const std::string positionId = text(data, "positionId"), type = text(data, "priceType");
+        const std::string positionId = engineText(data, "positionId"),
+                          type = engineText(data, "priceType");
         const auto volume = integer(data, "volume");
         const Lot* lot = nullptr;
         for (const auto& x : l.lots) {
             if (x.positionId == positionId) lot = &x;
         }
-        const std::string price = text(data, "price");
+        const std::string price = engineText(data, "price");
         char* end = nullptr;
         const double p = std::strtod(price.c_str(), &end);
         if (!lot || !volume || (type != "M" && type != "L") ||
