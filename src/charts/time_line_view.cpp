@@ -26,10 +26,10 @@ using ui::chart::LineDataSet;
 
 namespace {
 
-constexpr const char* kTimePattern = "yyyy-MM-dd HH:mm:ss";
+constexpr const char* kBarTimePattern = "yyyy-MM-dd HH:mm:ss";
 constexpr const char* kEmptyLabel = "空数据";
 constexpr double kIndexChartHeight = 180;
-constexpr double kBottomStrip = 20;
+constexpr double kTimeLineBottomStrip = 20;
 
 // A value that is absent or 0 is no value: the line is broken there instead of dropping to 0.
 double valueOrGap(const std::optional<double>& v) {
@@ -59,7 +59,7 @@ double clampedValue(const Series& series, std::size_t i) {
     return series[std::min(i, series.size() - 1)].y;
 }
 
-std::int64_t addClamped(std::int64_t a, std::int64_t b) {
+std::int64_t addClampedVolume(std::int64_t a, std::int64_t b) {
     std::int64_t sum;
     if (__builtin_add_overflow(a, b, &sum)) {
         return b > 0 ? std::numeric_limits<std::int64_t>::max() : 0;
@@ -69,7 +69,7 @@ std::int64_t addClamped(std::int64_t a, std::int64_t b) {
 
 double secondsOf(const std::optional<std::string>& text) {
     if (!text) return 0;
-    auto t = dateFromString(kTimePattern, *text);
+    auto t = dateFromString(kBarTimePattern, *text);
     return t ? secondsSince1970(*t) : 0;
 }
 
@@ -153,7 +153,7 @@ void TimeLineView::setUpChart(CombinedChart& c, int labels, const ui::chart::Edg
 void TimeLineView::resizeEvent(QResizeEvent*) {
     const int w = width(), h = height();
     const int index = static_cast<int>(kIndexChartHeight);
-    const int indexTop = std::max(0, h - static_cast<int>(kBottomStrip) - index);
+    const int indexTop = std::max(0, h - static_cast<int>(kTimeLineBottomStrip) - index);
     indexWidget_->setGeometry(0, indexTop, w, index);
     priceWidget_->setGeometry(0, 0, w, indexTop);
     bottomRule_->setGeometry(0, index - 1, w, 1);
@@ -566,7 +566,7 @@ void TimeLineView::updateQuote(const RspQuote& quote, std::optional<std::int64_t
             bar.closePrice = p;
             bar.highPrice = std::max(bar.highPrice.value_or(0), p);
             bar.lowPrice = std::min(bar.lowPrice.value_or(0), p);
-            if (volume) bar.volume = addClamped(bar.volume.value_or(0), *volume);
+            if (volume) bar.volume = addClampedVolume(bar.volume.value_or(0), *volume);
             models_.back() = bar;
             std::vector<ui::chart::ChartEntry> entries(set->entries().begin(),
                                                        set->entries().end());
@@ -579,7 +579,7 @@ void TimeLineView::updateQuote(const RspQuote& quote, std::optional<std::int64_t
             bar.avgPrice = avgPrice_;
             bar.openPrice = bar.highPrice = bar.lowPrice = bar.closePrice = p;
             bar.volume = 0;
-            if (openDate_) bar.time = formatDate(*openDate_, kTimePattern);
+            if (openDate_) bar.time = formatDate(*openDate_, kBarTimePattern);
             if (day != days_.end()) {
                 if (!day->second.models) day->second.models.emplace();
                 day->second.models->push_back(bar);
@@ -614,7 +614,7 @@ void TimeLineView::appendMinuteIfNeeded(TimePoint now) {
     bar.avgPrice = avgPrice_;
     bar.openPrice = bar.highPrice = bar.lowPrice = bar.closePrice = quote_->lp;
     bar.volume = 0;
-    bar.time = formatDate(timeFromSeconds(minuteStart), kTimePattern);
+    bar.time = formatDate(timeFromSeconds(minuteStart), kBarTimePattern);
     if (currentSelectIndex_ + 1 == models_.size()) ++currentSelectIndex_;
     auto day = days_.find(0);
     if (day != days_.end()) {

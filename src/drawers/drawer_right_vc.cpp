@@ -34,7 +34,7 @@ namespace fc {
 
 namespace {
 
-constexpr int kMargin = static_cast<int>(ui::margin);
+constexpr int kMenuMargin = static_cast<int>(ui::margin);
 constexpr int kIconSide = 25;
 // The section of the sign-out row while the list shows the home list's menu.
 constexpr std::size_t kSignOutSection = 3;
@@ -167,7 +167,7 @@ void RightItemCell::layoutContent() {
     iv_->setGeometry(0, 0, iconWidth, height());
     // The title takes its text's width, ending at most one margin before the right edge.
     const int textWidth = lbl_->sizeHint().width();
-    const int maxWidth = std::max(0, width() - iconWidth - kMargin);
+    const int maxWidth = std::max(0, width() - iconWidth - kMenuMargin);
     const int labelHeight = lbl_->sizeHint().height();
     lbl_->setGeometry(iconWidth, (height() - labelHeight) / 2, std::min(textWidth, maxWidth),
                       labelHeight);

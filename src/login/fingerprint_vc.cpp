@@ -18,7 +18,7 @@
 namespace fc {
 
 namespace {
-constexpr int kRowHeight = 44;
+constexpr int kAccountRowHeight = 44;
 }
 
 // Runs the screen's tap action when a press on the account bar ends there.
@@ -154,10 +154,10 @@ void FingerprintVC::viewDidLayoutSubviews() {
     const int rows = std::max<int>(1, static_cast<int>(accounts_.size()));
     const int listTop = showAllAccounts_ ? topView_->geometry().bottom() + 1 : topView_->y();
     tableView_->setGeometry(topView_->x(), listTop, topView_->width(),
-                            showAllAccounts_ ? kRowHeight * rows : 0);
+                            showAllAccounts_ ? kAccountRowHeight * rows : 0);
     for (std::size_t i = 0; i < cells_.size(); ++i) {
-        cells_[i]->setGeometry(0, static_cast<int>(i) * kRowHeight, tableView_->width(),
-                               kRowHeight);
+        cells_[i]->setGeometry(0, static_cast<int>(i) * kAccountRowHeight, tableView_->width(),
+                               kAccountRowHeight);
     }
     const int centerY = root->height() / 2;
     btnFingerprint_->setGeometry((w - 80) / 2, centerY, 80, 80);

@@ -20,7 +20,7 @@ bool isChangeColumn(QuoteTitleType type) {
     return type == QuoteTitleType::upsAndDowns || type == QuoteTitleType::changePercent;
 }
 
-QColor named(const std::string& name) {
+QColor cellColor(const std::string& name) {
     return ui::toQColor(ui::namedColor(name));
 }
 
@@ -118,9 +118,9 @@ void DrawerContractCell::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     painter->save();
     const QRect r = option.rect;
-    painter->fillRect(r, named(index.row() == highlightedRow ? "c.light" : "c.bg.main"));
+    painter->fillRect(r, cellColor(index.row() == highlightedRow ? "c.light" : "c.bg.main"));
     if (index.row() == flashRow && flashOpacity > 0) {
-        QColor flash = named("c.light");
+        QColor flash = cellColor("c.light");
         flash.setAlphaF(static_cast<float>(flashOpacity));
         painter->fillRect(r, flash);
     }
@@ -136,7 +136,7 @@ void DrawerContractCell::paint(QPainter* painter, const QStyleOptionViewItem& op
         while (QFontMetricsF(font).horizontalAdvance(text) > cell.width() && font.pointSizeF() > 8)
             font.setPointSizeF(font.pointSizeF() - 0.5);
         painter->setFont(font);
-        painter->setPen(named(content.colors[i]));
+        painter->setPen(cellColor(content.colors[i]));
         painter->drawText(
             cell, static_cast<int>((i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter),
             text);
@@ -146,13 +146,13 @@ void DrawerContractCell::paint(QPainter* painter, const QStyleOptionViewItem& op
             double nameTop = r.top() + (r.height() - nameMetrics.height()) / 2;
             const QFont& markFont = markFont_;
             painter->setFont(markFont);
-            painter->setPen(named("c.mark.main"));
+            painter->setPen(cellColor("c.mark.main"));
             painter->drawText(QPointF(x + nameWidth, nameTop + QFontMetricsF(markFont).ascent()),
                               QStringLiteral("M"));
         }
         x += widths[i];
     }
-    painter->setPen(named("c.separator"));
+    painter->setPen(cellColor("c.separator"));
     painter->drawLine(QPointF(r.left(), r.bottom() + 0.5), QPointF(r.right(), r.bottom() + 0.5));
     painter->restore();
 }

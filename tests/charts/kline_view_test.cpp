@@ -29,7 +29,7 @@ TimePoint at(const char* text) {
 }
 
 // Bars of a seeded walk, `count` of them, one minute apart from 09:00.
-std::vector<TimeLineBody> walk(int count, std::uint32_t seed = 7) {
+std::vector<TimeLineBody> walkBars(int count, std::uint32_t seed = 7) {
     std::vector<TimeLineBody> bars;
     double price = 3500;
     TimePoint t = at("2026-05-13 09:00:00");
@@ -49,12 +49,12 @@ std::vector<TimeLineBody> walk(int count, std::uint32_t seed = 7) {
     return bars;
 }
 
-struct Host : ChartsDelegate {
+struct KLineHost : ChartsDelegate {
     std::vector<double> loads;
     void loadMore(double maxX) override { loads.push_back(maxX); }
 };
 
-RspQuote quote(double lp) {
+RspQuote klineQuote(double lp) {
     RspQuote q;
     q.lp = lp;
     q.py = 1;
@@ -62,8 +62,8 @@ RspQuote quote(double lp) {
 }
 
 struct KLineFixture : ::testing::Test {
-    std::shared_ptr<Host> host = std::make_shared<Host>();
-    KLineView view{quote(3500), host};
+    std::shared_ptr<KLineHost> host = std::make_shared<KLineHost>();
+    KLineView view{klineQuote(3500), host};
     KLineFixture() {
         view.resize(390, 400);
         view.setIndicators(IndicatorChoice{IndicatorType::MA, {5, 10, 0, 20}},
@@ -84,7 +84,7 @@ TEST_F(KLineFixture, ThreeChartsStackOverAStripAndSkipBarsWithoutPrices) {
     EXPECT_EQ(view.volumeWidget().geometry(), QRect(0, 170, 390, 80));
     EXPECT_EQ(view.waveWidget().geometry(), QRect(0, 250, 390, 130));
 
-    auto bars = walk(200);
+    auto bars = walkBars(200);
     bars[9].lowPrice.reset();
     view.reloadModels(bars, true);
     ASSERT_EQ(view.notEmptyModels().size(), 199u);
@@ -106,7 +106,7 @@ TEST_F(KLineFixture, ThreeChartsStackOverAStripAndSkipBarsWithoutPrices) {
 }
 
 TEST_F(KLineFixture, ChartsMoveTogetherWithin30To150BarsAndAskForOlderBarsOnce) {
-    view.reloadModels(walk(400), true);
+    view.reloadModels(walkBars(400), true);
     Driver driver(&view);
     // A pinch on the wave chart zooms all three, no wider than 150 bars and no closer than 30.
     driver.pinch(&view.waveWidget(), QPoint(200, 60), 40, 300);
@@ -126,7 +126,7 @@ TEST_F(KLineFixture, ChartsMoveTogetherWithin30To150BarsAndAskForOlderBarsOnce) 
     EXPECT_EQ(host->loads[0], 399);
     EXPECT_TRUE(view.isRefresh);
     // Older bars arrived (prepended); the view stays at the same x and may ask again.
-    auto older = walk(500);
+    auto older = walkBars(500);
     view.reloadModels(older, false);
     EXPECT_FALSE(view.isRefresh);
     driver.drag(&view.mainWidget(), QPoint(20, 80), QPoint(370, 80));
@@ -134,7 +134,7 @@ TEST_F(KLineFixture, ChartsMoveTogetherWithin30To150BarsAndAskForOlderBarsOnce) 
 }
 
 TEST_F(KLineFixture, CrossHairSelectsTheBarUnderTheTouchAndPanningComesBack) {
-    view.reloadModels(walk(100), true);
+    view.reloadModels(walkBars(100), true);
     auto& chart = view.mainChart();
     double x = chart.pixelForValues(80.3, 0, ui::chart::AxisDependency::right).x;
     view.showCrossHair(x);
@@ -166,7 +166,7 @@ TEST_F(KLineFixture, CrossHairSelectsTheBarUnderTheTouchAndPanningComesBack) {
 }
 
 TEST_F(KLineFixture, LongPressOnASubChartReadsItsValueAtTheFingerAndMovesNothing) {
-    view.reloadModels(walk(100), true);
+    view.reloadModels(walkBars(100), true);
     int scrolls = 0;
     view.scrolling = [&] { ++scrolls; };
     auto& wave = view.waveChart();
@@ -200,12 +200,12 @@ TEST_F(KLineFixture, LongPressOnASubChartReadsItsValueAtTheFingerAndMovesNothing
 }
 
 TEST_F(KLineFixture, LiveQuoteReplacesTheNewestBarAndNeverTheTrailingEmptyOne) {
-    auto bars = walk(60);
+    auto bars = walkBars(60);
     bars.push_back(TimeLineBody{});  // an empty bar at the end
     view.reloadModels(bars, true);
     const auto before = view.notEmptyModels().back();
-    view.updateQuote(quote(*before.highPrice + 5), 7);
-    view.updateQuote(quote(*before.lowPrice - 5), std::numeric_limits<std::int64_t>::max());
+    view.updateQuote(klineQuote(*before.highPrice + 5), 7);
+    view.updateQuote(klineQuote(*before.lowPrice - 5), std::numeric_limits<std::int64_t>::max());
     const auto& after = view.notEmptyModels().back();
     EXPECT_EQ(*after.highPrice, *before.highPrice + 5);
     EXPECT_EQ(*after.lowPrice, *before.lowPrice - 5);
@@ -221,7 +221,7 @@ TEST_F(KLineFixture, LiveQuoteReplacesTheNewestBarAndNeverTheTrailingEmptyOne) {
 }
 
 TEST_F(KLineFixture, TimeLabelsShowTheBarsAtFixedPlacesInTheCycleForm) {
-    view.reloadModels(walk(40), true);  // 30 of 40 minute bars shown, from 09:00
+    view.reloadModels(walkBars(40), true);  // 30 of 40 minute bars shown, from 09:00
     ASSERT_EQ(view.timeLabels().size(), 5u);
     for (std::size_t i = 0; i < 4; ++i) ASSERT_TRUE(view.timeLabels()[i]) << i;
     EXPECT_EQ(view.timeLabels()[0]->size(), 5u);  // "HH:mm"
@@ -239,7 +239,7 @@ TEST_F(KLineFixture, TimeLabelsShowTheBarsAtFixedPlacesInTheCycleForm) {
     };
     for (const Case& c : cases) EXPECT_STREQ(timeLabelPattern(c.cycle), c.pattern);
     // Fewer bars than the width holds: nothing right of the last bar.
-    view.reloadModels(walk(10), true);
+    view.reloadModels(walkBars(10), true);
     EXPECT_TRUE(view.timeLabels()[0]);
     EXPECT_FALSE(view.timeLabels()[4]);
 }
@@ -273,7 +273,7 @@ TEST(BarGrid, NewBarsStartOnTheCycleGridInTheMarketZone) {
 }
 
 TEST_F(KLineFixture, NewBarOnTheGridOnceItsTimeHasComeAndNeverAheadOfTheClock) {
-    auto bars = walk(40);  // the last bar at 09:39
+    auto bars = walkBars(40);  // the last bar at 09:39
     view.cycleModel = KlineCycleModel{5, KlineCycleUnit::minute, true};
     bars.back().time = "2026-05-13 10:00:00";
     view.reloadModels(bars, true);
@@ -303,14 +303,14 @@ TEST_F(KLineFixture, DrawnWithIndicatorsAndProbedAtTheCandles) {
     // background.
     ui::applyAppearance(ui::Appearance::dark);
     ui::setBackground(&view, ui::DynamicColor::named("c.bg"));
-    view.reloadModels(walk(300), true);
+    view.reloadModels(walkBars(300), true);
     processUntilIdle();
     auto file = fc::testing::savePicture("kline-ma-cjl-macd", &view);
     ASSERT_TRUE(std::filesystem::exists(file));
 
     // Probe a rising and a falling candle with a tall body at points from the transformer, with
     // few bars so that a body is wide enough to be hollow.
-    view.reloadModels(walk(40), true);
+    view.reloadModels(walkBars(40), true);
     // Without the lines, the grid and the labels, which may cross a body.
     for (auto& set : view.mainChart().data()->lineData->dataSets()) set->visible = false;
     view.mainChart().leftAxis().enabled = false;

@@ -29,11 +29,11 @@ RspQuote sample() {
     return q;
 }
 
-struct Row {
+struct InfoRow {
     std::string title, price, number, color;
 };
 
-Row rowOf(StockInfoView& view, int i) {
+InfoRow rowOf(StockInfoView& view, int i) {
     auto& r = view.row(i);
     return {r.typeLabel().textUtf8(), r.priceLabel().textUtf8(), r.numLabel().textUtf8(),
             r.priceLabel().colorName()};

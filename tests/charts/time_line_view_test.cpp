@@ -20,7 +20,7 @@
 namespace fc {
 namespace {
 
-TimePoint at(const char* text) {
+TimePoint timeAt(const char* text) {
     return *dateFromString("yyyy-MM-dd HH:mm:ss", text);
 }
 
@@ -45,8 +45,8 @@ AllTimeLineModel nightDay(int count) {
         b.closePrice = b.openPrice = b.highPrice = b.lowPrice = price;
         if (i >= 3) b.avgPrice = sum / (i + 1);
         b.volume = 50 + (i * 37) % 200;
-        b.time =
-            formatDate(at("2026-05-12 21:00:00") + std::chrono::minutes(i), "yyyy-MM-dd HH:mm:ss");
+        b.time = formatDate(timeAt("2026-05-12 21:00:00") + std::chrono::minutes(i),
+                            "yyyy-MM-dd HH:mm:ss");
         bars.push_back(b);
     }
     day.models = bars;
@@ -59,7 +59,7 @@ AllTimeLineModel dayOf(int count, const char* tradeDate) {
     return day;
 }
 
-RspQuote quote(double lp) {
+RspQuote timeLineQuote(double lp) {
     RspQuote q;
     q.lp = lp;
     q.pslp = 3490;
@@ -97,7 +97,7 @@ struct TimeLineFixture : ::testing::Test {
     std::shared_ptr<Delegate> delegate = std::make_shared<Delegate>();
     std::map<IndicatorType, std::vector<int>> stored;
     std::vector<IntradayType> saved;
-    TimeLineView view{quote(3500), delegate, sources()};
+    TimeLineView view{timeLineQuote(3500), delegate, sources()};
 
     TimeLineSources sources() {
         TimeLineSources s;
@@ -153,7 +153,7 @@ TEST_F(TimeLineFixture, DaysBecomePriceAndAverageLinesWithoutFalseZeros) {
 
 TEST_F(TimeLineFixture, LiveQuoteMovesTheLastMinuteAndMinutesRollOnlyForward) {
     view.reloadChart({{0, nightDay(30)}}, 0);  // the last bar at 21:29
-    view.updateQuote(quote(3600), 5, 3510);
+    view.updateQuote(timeLineQuote(3600), 5, 3510);
     const auto& last = view.allModel().at(0).models->back();
     EXPECT_EQ(last.closePrice, 3600);
     EXPECT_EQ(last.highPrice, 3600);
@@ -161,16 +161,16 @@ TEST_F(TimeLineFixture, LiveQuoteMovesTheLastMinuteAndMinutesRollOnlyForward) {
     EXPECT_EQ(view.priceChart().data()->lineData->dataSetByLabel("0_price")->entries().back().y,
               3600);
     auto before = *last.volume;
-    view.updateQuote(quote(3600), std::numeric_limits<std::int64_t>::max(), 3510);
+    view.updateQuote(timeLineQuote(3600), std::numeric_limits<std::int64_t>::max(), 3510);
     EXPECT_EQ(view.models().back().volume, std::numeric_limits<std::int64_t>::max());  // clamped
     EXPECT_GT(*view.models().back().volume, before);
 
     // The clock still in the last bar's minute, or behind it: no new minute, however often.
     for (const char* now : {"2026-05-12 21:29:59", "2026-05-12 21:10:00"}) {
-        view.appendMinuteIfNeeded(at(now));
+        view.appendMinuteIfNeeded(timeAt(now));
         EXPECT_EQ(view.models().size(), 30u) << now;
     }
-    view.appendMinuteIfNeeded(at("2026-05-12 21:31:20"));
+    view.appendMinuteIfNeeded(timeAt("2026-05-12 21:31:20"));
     ASSERT_EQ(view.models().size(), 31u);
     EXPECT_EQ(view.models().back().time, "2026-05-12 21:31:00");
     EXPECT_EQ(view.models().back().avgPrice, 3510);
@@ -178,7 +178,7 @@ TEST_F(TimeLineFixture, LiveQuoteMovesTheLastMinuteAndMinutesRollOnlyForward) {
     EXPECT_EQ(view.currentSelectIndex(), 30u);
 }
 
-bool near(const QColor& c, const ui::Color& e) {
+bool nearColor(const QColor& c, const ui::Color& e) {
     QColor q = ui::toQColor(e);
     return std::abs(c.red() - q.red()) < 40 && std::abs(c.green() - q.green()) < 40 &&
            std::abs(c.blue() - q.blue()) < 40;
@@ -199,7 +199,7 @@ bool colourNear(const QImage& image, double x, double y, const ui::Color& colour
         for (int dx = -radius; dx <= radius; ++dx) {
             const int px = static_cast<int>(x * 3) + dx, py = static_cast<int>(y * 3) + dy;
             if (px < 0 || py < 0 || px >= image.width() || py >= image.height()) continue;
-            if (near(image.pixelColor(px, py), colour)) return true;
+            if (nearColor(image.pixelColor(px, py), colour)) return true;
         }
     }
     return false;
@@ -210,7 +210,7 @@ TEST_F(TimeLineFixture, ADayWithANightSessionIsDrawnAndProbed) {
     // background.
     ui::applyAppearance(ui::Appearance::dark);
     view.reloadChart({{0, nightDay(200)}}, 0);
-    view.updateQuote(quote(3497), 4, 3499);
+    view.updateQuote(timeLineQuote(3497), 4, 3499);
     fc::testing::processUntilIdle();
     auto file = fc::testing::savePicture("time-line-night-session", &view);
     ASSERT_TRUE(std::filesystem::exists(file));
@@ -261,32 +261,32 @@ TEST_F(TimeLineFixture, EarlierDaysWithACrossHairAndMACDAreDrawn) {
 TEST_F(TimeLineFixture, ACrossHairOnTheLastBarFollowsNewMinutesAndItsReadOut) {
     view.reloadChart({{0, nightDay(30)}}, 0);
     // Before a quote with an average no minute is made.
-    view.updateQuote(quote(3550), std::nullopt, std::nullopt);
-    view.appendMinuteIfNeeded(at("2026-05-12 21:40:00"));
+    view.updateQuote(timeLineQuote(3550), std::nullopt, std::nullopt);
+    view.appendMinuteIfNeeded(timeAt("2026-05-12 21:40:00"));
     EXPECT_EQ(view.models().size(), 30u);
 
     const auto& chart = view.priceChart();
     auto lastPoint = chart.pixelForValues(29, 3500);
     view.handleLongPress({lastPoint.x + 2, lastPoint.y});
     ASSERT_EQ(view.currentSelectIndex(), 29u);
-    view.updateQuote(quote(3601), 2, 3510);
+    view.updateQuote(timeLineQuote(3601), 2, 3510);
     EXPECT_EQ(view.xyView().alertView().latestPrice.text, "3601");  // the panel follows
-    view.appendMinuteIfNeeded(at("2026-05-12 21:40:00"));
+    view.appendMinuteIfNeeded(timeAt("2026-05-12 21:40:00"));
     EXPECT_EQ(view.currentSelectIndex(), 30u);
     EXPECT_TRUE(view.crossHairShown());  // a rebuild keeps the cross-hair
 
     auto early = chart.pixelForValues(5.5, 3500);
     view.handleLongPress({early.x, early.y});
     ASSERT_EQ(view.currentSelectIndex(), 5u);
-    view.updateQuote(quote(3602), 1, 3510);
-    view.appendMinuteIfNeeded(at("2026-05-12 21:41:30"));
+    view.updateQuote(timeLineQuote(3602), 1, 3510);
+    view.appendMinuteIfNeeded(timeAt("2026-05-12 21:41:30"));
     EXPECT_EQ(view.models().size(), 32u);
     EXPECT_EQ(view.currentSelectIndex(), 5u);
     EXPECT_EQ(view.xyView().alertView().time.text, "21:05");
 
     // Without a contract the minute roll does nothing.
     view.model.reset();
-    view.appendMinuteIfNeeded(at("2026-05-12 21:50:00"));
+    view.appendMinuteIfNeeded(timeAt("2026-05-12 21:50:00"));
     EXPECT_EQ(view.models().size(), 32u);
 }
 
@@ -379,7 +379,7 @@ TEST(KLineXYViewTest, KLineGridDatesTheBarsUnderItAndHidesPastTheLast) {
     for (int i = 0; i < 10; ++i) {
         entries.emplace_back(i, 100 + i);
         TimeLineBody b;
-        b.time = formatDate(at("2024-03-05 09:30:00") + std::chrono::hours(24 * i),
+        b.time = formatDate(timeAt("2024-03-05 09:30:00") + std::chrono::hours(24 * i),
                             "yyyy-MM-dd HH:mm:ss");
         bars.push_back(b);
     }
@@ -459,8 +459,8 @@ TEST_F(TimeLineFixture, TimeLabelsStandOnTheMinutesOfTheTradingPeriods) {
             EXPECT_DOUBLE_EQ(labels[i].x, c.labels[i].instant * 389.0 / c.instants + 0.5);
         }
     }
-    EXPECT_EQ(view.openDate(), at("2026-05-12 21:00:00"));
-    EXPECT_EQ(view.closeDate(), at("2026-05-13 15:00:00"));
+    EXPECT_EQ(view.openDate(), timeAt("2026-05-12 21:00:00"));
+    EXPECT_EQ(view.closeDate(), timeAt("2026-05-13 15:00:00"));
 
     // A period from 1970 (a start that does not parse) is counted, not walked minute by minute.
     view.reloadChart({{0, dayOf(30, "2026-05-18")}}, 0);
@@ -510,7 +510,7 @@ TEST_F(TimeLineFixture, LatestPriceMarkerSitsAtTheLastMinuteAndTheLatestPrice) {
     auto& chart = view.priceChart();
     EXPECT_TRUE(view.xyView().latestPriceShown());
     EXPECT_DOUBLE_EQ(view.xyView().latestPriceTop(), chart.pixelForValues(79, 3500).y - 3);
-    view.updateQuote(quote(3540), 1, 3501);
+    view.updateQuote(timeLineQuote(3540), 1, 3501);
     EXPECT_DOUBLE_EQ(view.xyView().latestPriceTop(), chart.pixelForValues(79, 3540).y - 3);
 }
 
@@ -605,7 +605,7 @@ TEST_F(TimeLineFixture, SubChartIndicatorsTakeTheStoredWaveParametersAndTheSelec
     view.handleTap(sub);  // RSI: the stored values that are not 0
     EXPECT_EQ(legend().front(), "RSI(6,12)");
     stored[IndicatorType::RSI] = {0, 0};
-    view.updateQuote(quote(3520), 1, 3505);
+    view.updateQuote(timeLineQuote(3520), 1, 3505);
     EXPECT_EQ(legend().front(), "RSI(7,14)");
 
     view.handleTap(sub);  // KD, the value at the selected bar
@@ -621,7 +621,7 @@ TEST_F(TimeLineFixture, SubChartIndicatorsTakeTheStoredWaveParametersAndTheSelec
     view.reset();
     EXPECT_EQ(legend()[1], "K:0.00");
     EXPECT_TRUE(view.models().empty());
-    view.updateQuote(quote(3700), 5, 3600);  // kept, nothing else happens
+    view.updateQuote(timeLineQuote(3700), 5, 3600);  // kept, nothing else happens
     EXPECT_EQ(view.quote()->lp, 3700);
     EXPECT_TRUE(view.models().empty());
 }

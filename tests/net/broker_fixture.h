@@ -50,7 +50,7 @@ inline void settle(std::chrono::milliseconds time = 150ms) {
 }
 
 // Moves the app clock by `d`, running whatever becomes due on the way.
-inline void advance(platform::Clock::duration d) {
+inline void advanceClock(platform::Clock::duration d) {
     mainLoop().advance(d, 100ms);
 }
 
@@ -153,7 +153,7 @@ private:
 // Moves the app clock to `t` (nothing when it is already there).
 inline void advanceTo(platform::Clock::time_point t) {
     const auto now = platform::Clock::now();
-    if (t > now) advance(t - now);
+    if (t > now) advanceClock(t - now);
 }
 
 // Resets the process-wide state the connection layer reads, before and after each test.

@@ -56,10 +56,10 @@ TEST_F(DispatcherBehaviorTest, StopsTenSecondsAfterTheAppResignsActiveAndStartsO
 
 TEST_F(DispatcherBehaviorTest, ReturningWithinTenSecondsKeepsTheConnections) {
     post(kAppWillResignActive);
-    advance(5s);
+    advanceClock(5s);
     post(kAppDidBecomeActive);
     EXPECT_FALSE(hub->behavior().isStopPending());
-    advance(10s);
+    advanceClock(10s);
     settle();
     EXPECT_TRUE(bothConnected());
     EXPECT_EQ(broker->connectionCount(broker::Stream::market), 1u);

@@ -49,7 +49,7 @@ TEST_F(HubTest, SubscribesEveryWantedCodeAgainAfterAReconnect) {
     broker->drop(broker::Stream::market);
     ASSERT_TRUE(waitUntil([&] { return !market.isConnected(); }));
     ASSERT_TRUE(waitUntil([&] { return broker->subscriptions().empty(); }));
-    advance(1100ms);
+    advanceClock(1100ms);
     ASSERT_TRUE(waitUntil([&] { return market.isConnected(); }));
     EXPECT_TRUE(waitUntil([&] { return broker->subscriptions() == Codes{"a", "b", "c"}; }));
 

@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override { appHooks() = AppHooks{}; }
 
-    void advance(platform::Clock::duration d) { loop.advance(d, 100ms); }
+    void advanceClock(platform::Clock::duration d) { loop.advance(d, 100ms); }
 
     platform::MainLoop loop;
     DataRectifier rectifier{loop};
@@ -70,7 +70,7 @@ TEST_F(DataRectifierTest, FirstQuoteGoesOutAtOnceThenABatchGivesTheLatestAndTheW
     EXPECT_EQ(cache["rb"], 4);              // the cache has every quote at once
     EXPECT_EQ(cache["ag"], 10);
 
-    advance(200ms);
+    advanceClock(200ms);
     ASSERT_EQ(recorder.lists.size(), 3u);
     EXPECT_EQ(prices(recorder.latest), (std::vector<double>{1, 4, 10}));
     EXPECT_EQ(prices(recorder.lists[1]), (std::vector<double>{2, 3, 4}));
@@ -84,15 +84,15 @@ TEST_F(DataRectifierTest, TimerStopsAfterTwentyFiveEmptyTicksCountedSinceItStart
     rectifier.receive(quote("rb", 1));
     // A quote every second: each delivers at the next tick, the four other ticks are empty.
     for (int second = 1; second <= 5; ++second) {
-        advance(800ms);
+        advanceClock(800ms);
         rectifier.receive(quote("rb", 1 + second));
-        advance(200ms);
+        advanceClock(200ms);
         EXPECT_TRUE(rectifier.isTimerRunning()) << second;
     }
     EXPECT_NEAR(rectifier.idleInterval(), 4.0, 1e-9);  // 20 empty ticks so far
-    advance(800ms);
+    advanceClock(800ms);
     EXPECT_TRUE(rectifier.isTimerRunning());  // 24 empty ticks
-    advance(200ms);
+    advanceClock(200ms);
     EXPECT_FALSE(rectifier.isTimerRunning());  // the 25th
     EXPECT_EQ(rectifier.idleInterval(), 0.0);
 
@@ -111,7 +111,7 @@ TEST_F(DataRectifierTest, StopDeliversWhatIsPendingAndDropsLaterQuotesUncached) 
     EXPECT_FALSE(rectifier.isTimerRunning());
 
     rectifier.receive(quote("rb", 3));
-    advance(1s);
+    advanceClock(1s);
     EXPECT_EQ(recorder.latest.size(), 2u);
     EXPECT_EQ(cache["rb"], 2);
 

@@ -349,7 +349,7 @@ TEST_F(DemoBrokerTest, ADroppedMarketSocketReconnectsAndSubscribesAgain) {
     }));
     broker.transport().drop(broker::Stream::market);
     ASSERT_TRUE(waitUntil([&] { return !market.isConnected(); }));
-    advance(1100ms);
+    advanceClock(1100ms);
     ASSERT_TRUE(waitUntil([&] { return market.isConnected(); }));
     ASSERT_TRUE(waitUntil([&] {
         return broker.transport().subscriptions() == Codes{"IF2702", "rb2702"};

@@ -69,12 +69,12 @@ TEST_F(SocketTest, RetriesAfterOneFiveAndTenSecondsThenGivesUp) {
     for (std::size_t attempt = 2; attempt <= 4; ++attempt) {
         ASSERT_TRUE(waitUntil(failed));
         EXPECT_TRUE(socket.isRetryPending());
-        for (int step = 0; step < 120 && attempts() < attempt; ++step) advance(100ms);
+        for (int step = 0; step < 120 && attempts() < attempt; ++step) advanceClock(100ms);
         ASSERT_EQ(attempts(), attempt);
     }
     ASSERT_TRUE(waitUntil(failed));
     EXPECT_EQ(socket.retryTimes(), 3);
-    advance(60s);
+    advanceClock(60s);
     settle(50ms);
     EXPECT_EQ(attempts(), 4u);
     EXPECT_FALSE(socket.isRetryPending());
@@ -96,14 +96,14 @@ TEST_F(SocketTest, DisconnectCancelsThePendingRetryAndResetsTheCount) {
     Socket socket([&] { return url; }, SocketType::market);
     socket.connect();
     ASSERT_TRUE(waitUntil([&] { return !socket.isConnecting(); }));
-    advance(1100ms);  // attempt 1
+    advanceClock(1100ms);  // attempt 1
     ASSERT_TRUE(waitUntil([&] { return !socket.isConnecting(); }));
     EXPECT_EQ(socket.retryTimes(), 1);
 
     socket.disconnect(false);
     EXPECT_EQ(socket.retryTimes(), 0);
     const auto before = states.count(SocketType::market, SocketState::connecting);
-    advance(30s);
+    advanceClock(30s);
     settle(50ms);
     EXPECT_EQ(states.count(SocketType::market, SocketState::connecting), before);
 }
@@ -121,7 +121,7 @@ TEST_F(SocketTest, ClosedOrReplacedConnectionsScheduleNothingAndStopTheirPing) {
         EXPECT_FALSE(socket.isPinging());
         ASSERT_TRUE(waitUntil([&] { return marketConnections() == 0; })) << force;
         settle();
-        advance(20s);
+        advanceClock(20s);
         settle();
         EXPECT_FALSE(socket.isConnecting()) << force;
         EXPECT_EQ(marketConnections(), 0u) << force;
@@ -135,7 +135,7 @@ TEST_F(SocketTest, ClosedOrReplacedConnectionsScheduleNothingAndStopTheirPing) {
     ASSERT_TRUE(waitUntil([&] { return marketConnections() == 1; }));
     settle();
     EXPECT_FALSE(socket.isRetryPending());
-    advance(20s);
+    advanceClock(20s);
     settle();
     EXPECT_EQ(marketConnections(), 1u);
     EXPECT_TRUE(socket.isConnected());
@@ -221,7 +221,7 @@ TEST_F(SocketTest, AnInvalidURLEndsTheAttemptAndEveryConnectTakesTheCurrentURL) 
     first->drop(broker::Stream::market);
     ASSERT_TRUE(waitUntil([&] { return !socket.isConnected(); }));
     EXPECT_FALSE(socket.isPinging());
-    advance(1100ms);
+    advanceClock(1100ms);
     ASSERT_TRUE(waitUntil([&] { return socket.isConnected(); }));
     EXPECT_TRUE(waitUntil([&] { return second->connectionCount(broker::Stream::market) == 1; }));
     EXPECT_TRUE(waitUntil([&] { return first->connectionCount(broker::Stream::market) == 0; }));

@@ -138,7 +138,7 @@ TEST_F(StreamHandlingTest, AnErrorOfTheTradeSocketChecksTheLogin) {
     ASSERT_TRUE(waitUntil([&] { return checks() == 1; }));
     settle(300ms);
     EXPECT_EQ(logouts, 0);
-    advance(1100ms);  // the retry reconnects
+    advanceClock(1100ms);  // the retry reconnects
     ASSERT_TRUE(waitUntil([&] { return trade.isConnected(); }));
     ASSERT_TRUE(waitUntil([&] { return broker->connectionCount(broker::Stream::trade) == 1; }));
 

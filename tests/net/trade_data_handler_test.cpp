@@ -122,7 +122,7 @@ TEST_F(HubTest, PartsOfAnAnswerAreDroppedWhenTheTradeConnectionEnds) {
     // The closing part of the dropped answer, arriving on the next connection, completes
     // nothing (it would replace a list by an empty one); later parts of it are dropped too. A
     // fresh answer is assembled as usual.
-    advance(1100ms);
+    advanceClock(1100ms);
     ASSERT_TRUE(waitUntil([&] {
         return broker->connectionCount(broker::Stream::trade) == 1 && trade.isConnected();
     }));

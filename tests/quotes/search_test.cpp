@@ -42,7 +42,7 @@ ContractModel row(std::string code, std::string name, std::string product, std::
     return c;
 }
 
-struct Host : ui::Screen {};
+struct SearchHost : ui::Screen {};
 
 class SearchTest : public ::testing::Test {
 protected:
@@ -112,7 +112,7 @@ protected:
     fc::testing::TempDir dir;
     DB db{dir.path() / "db.sqlite3"};
     ui::Window window;
-    std::shared_ptr<Host> host = ui::Screen::make<Host>();
+    std::shared_ptr<SearchHost> host = ui::Screen::make<SearchHost>();
     std::shared_ptr<ContractSearchVC> search = ui::Screen::make<ContractSearchVC>(db);
     std::vector<std::string> calls;
     std::vector<std::function<void(bool, std::optional<std::string>)>> pending;

@@ -35,7 +35,7 @@ protected:
     // Waits for both sockets, moving the app clock past the reconnection delays.
     bool reconnect() {
         for (int i = 0; i < 40 && !connected(); ++i) {
-            advance(1100ms);
+            advanceClock(1100ms);
             waitUntil([&] { return connected(); }, 300ms);
         }
         return connected();

@@ -81,7 +81,7 @@ protected:
     // Feeds quotes and lets the throttle run.
     void feed(std::vector<RspQuote> quotes) {
         for (const auto& q : quotes) provider->didReceiveQuote(q);
-        advance(600ms);
+        advanceClock(600ms);
     }
     std::vector<Type> types() const {
         std::vector<Type> out;
@@ -168,13 +168,13 @@ TEST_F(PriceWarningTest, AtMostOneCheckPassPerHalfSecondWithTheNewestQuotes) {
     logInAsUser("u1");
     start();
     provider->didReceiveQuote(quote("AU", 3400));
-    advance(10ms);  // the first quote of a quiet period is checked at once
+    advanceClock(10ms);  // the first quote of a quiet period is checked at once
     EXPECT_EQ(provider->pendingQuotes(), 0u);
     provider->didReceiveQuote(quote("AU", 3600));
     provider->didReceiveQuote(quote("AU", 3450));  // the newest replaces it
-    advance(300ms);
+    advanceClock(300ms);
     EXPECT_EQ(provider->pendingQuotes(), 1u);
-    advance(300ms);
+    advanceClock(300ms);
     EXPECT_EQ(provider->pendingQuotes(), 0u);
     EXPECT_TRUE(screens.alerts.empty());
 }
