@@ -38,10 +38,13 @@ void setupRootDrawer() {
     drawer->maximumLeftDrawerWidth = width - 70;
     drawer->maximumRightDrawerWidth = width * 0.5;
 
-    if (window) window->setRootScreen(drawer);
+    // The login screen goes on the stack before the container is shown, so that the quote list
+    // under it loads (and subscribes its rows) only once it comes into view, when the login
+    // screen has chosen the broker whose servers the market stream uses.
     if (auto stack = ShellEnv::navigationController()) {
         if (auto login = makeLoginScreen()) stack->push(login, false);
     }
+    if (window) window->setRootScreen(drawer);
 }
 
 }  // namespace fc

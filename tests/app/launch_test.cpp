@@ -15,6 +15,7 @@
 #include "net/deployment_settings.h"
 #include "net/network_monitor.h"
 #include "net/server_time_probe.h"
+#include "net/socket.h"
 #include "net/time_server.h"
 #include "quotes/drawer_center_vc.h"
 #include "shell/screen_factories.h"
@@ -102,6 +103,21 @@ TEST_F(LaunchTest, TheFirstServerInTheFilesOrderWithATimeWinsAndTheDrawerFollows
     EXPECT_TRUE(dynamic_cast<LoginVC*>(nav->screens()[1].get()));
     fc::testing::processUntilIdle();
     fc::testing::savePicture("launch_done_login", delegate.window()->widget());
+    // Behind the login screen: the main series chosen by the exchange drawer.
+    nav->pop(false);
+    fc::testing::processUntilIdle();
+    auto* home = dynamic_cast<DrawerCenterVC*>(nav->screens()[0].get());
+    ASSERT_TRUE(home && home->currentExchange());
+    EXPECT_EQ(home->currentExchange()->exchangeName, "主连合约");
+    EXPECT_FALSE(home->ds().empty());
+    // The login screen chose the broker, so the rows that came into view stream live quotes.
+    ASSERT_TRUE(runMainLoopUntil([] { return Socket::market().isConnected(); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return !home->subscribedCodes().empty(); }));
+    demo->advance(std::chrono::seconds(3));
+    ASSERT_TRUE(runMainLoopUntil([&] { return home->parkedQuotes() > 0; }));
+    fc::testing::advance(std::chrono::milliseconds(500));
+    fc::testing::savePicture("launch_done_home", delegate.window()->widget());
+    Socket::market().disconnect(true);
     EXPECT_EQ(drawer()->openDrawerGestureMask, 0);
     EXPECT_EQ(drawer()->closeDrawerGestureMask, 254);
     EXPECT_EQ(drawer()->maximumLeftDrawerWidth, 320);
