@@ -48,9 +48,10 @@ RspUserMessage message(const char* id, const char* title, const char* content = 
 }
 
 // The message as the trade stream pushes it.
-std::shared_ptr<const RspTrade> push(const char* id, const char* title) {
+std::shared_ptr<const RspTrade> push(const char* id, const char* title, const char* content = "") {
     return std::make_shared<const RspTrade>(std::string(R"({"code":"4000","data":{"id":")") + id +
-                                            R"(","messageTitle":")" + title + R"("}})");
+                                            R"(","messageTitle":")" + title +
+                                            R"(","messageContent":")" + content + R"("}})");
 }
 
 class FloatBannerTest : public ::testing::Test {
@@ -101,7 +102,7 @@ protected:
 };
 
 TEST_F(FloatBannerTest, ABannerSlidesInStaysFiveSecondsAndComesBackThirtySecondsLater) {
-    provider->handle(push("m1", "停牌通知"));
+    provider->handle(push("m1", "停牌通知", "沪铜2502今日停牌一天，明日恢复交易。"));
     ASSERT_EQ(shown, 1);
     FloatBanner* b = banner();
     ASSERT_NE(b, nullptr);
