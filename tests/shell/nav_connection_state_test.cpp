@@ -300,6 +300,10 @@ TEST_F(NavConnectionTest, BarFollowsARealMarketSocketThroughADropAndItsReconnect
     EXPECT_EQ(state().socketState(), NavBadgeState::normal);
     EXPECT_EQ(iconName(), std::nullopt);
 
+    // The broker drops the connection once it has taken it in (on a busy machine it may still be
+    // on its way there when the client already counts itself connected).
+    ASSERT_TRUE(fc::testing::waitUntil(
+        [&] { return broker->connectionCount(broker::Stream::market) > 0; }));
     broker->drop(broker::Stream::market);
     ASSERT_TRUE(fc::testing::waitUntil([&] { return !market.isConnected(); }));
     EXPECT_EQ(tint(), red);
