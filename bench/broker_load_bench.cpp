@@ -336,7 +336,10 @@ int main(int argc, char** argv) {
     cpuStart = brokerCpu();
     demo.transport().sendLag(true);
     measureStart = steady_clock::now();
-    const auto clients = ready ? clientSide.figures() : std::nullopt;
+    // The client process's figures; all zero (and `gave` false) when it gave none.
+    const std::optional<Figures> answer = ready ? clientSide.figures() : std::nullopt;
+    const bool gave = answer.has_value();
+    const Figures clients = answer.value_or(Figures{});
     cpuEnd = brokerCpu();
     measureEnd = steady_clock::now();
     const auto lag = demo.transport().sendLag();
@@ -352,13 +355,13 @@ int main(int argc, char** argv) {
                 double(lag.frames) / wall);
     std::printf("send lag ms (broker: due to socket): p50 %.2f  p99 %.2f  max %.2f\n", lag.p50,
                 lag.p99, lag.max);
-    if (clients) {
+    if (gave) {
         std::printf("receive lag ms (clients: due to read): p50 %.2f  p99 %.2f  max %.2f\n",
-                    clients->p50, clients->p99, clients->max);
-        std::printf("quote frames received: %ld (%.0f/s)\n", clients->frames,
-                    double(clients->frames) / wall);
-        std::printf("orders answered: %ld (%.0f/s), filled in total %ld\n", clients->orders,
-                    double(clients->orders) / wall, clients->filled);
+                    clients.p50, clients.p99, clients.max);
+        std::printf("quote frames received: %ld (%.0f/s)\n", clients.frames,
+                    double(clients.frames) / wall);
+        std::printf("orders answered: %ld (%.0f/s), filled in total %ld\n", clients.orders,
+                    double(clients.orders) / wall, clients.filled);
     } else {
         std::printf("the client process gave no figures\n");
     }
@@ -368,5 +371,5 @@ int main(int argc, char** argv) {
                 goal ? "met" : "missed");
     // The exit status tells only whether the load ran (quotes read, orders filled); the figures
     // are for reading.
-    return clients && clients->allFrames > 0 && clients->filled > 0 ? 0 : 1;
+    return gave && clients.allFrames > 0 && clients.filled > 0 ? 0 : 1;
 }

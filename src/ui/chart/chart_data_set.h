@@ -46,7 +46,8 @@ inline constexpr Color kDefaultHighlightColor{1.0, 0.73, 0.45};
 class DataSetBase {
 public:
     std::string label;
-    std::vector<Color> colors{kDefaultDataSetColor};  // the first is the set's colour
+    std::vector<Color> colors =
+        std::vector<Color>(1, kDefaultDataSetColor);  // the first: the set's colour
     bool drawValues = true;                           // value texts beside the entries
     bool drawIcons = true;                            // icons kept in the entries' data
     bool highlightEnabled = true;                     // a tap or drag may highlight an entry
