@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "bar_walk.h"
 #include "charts/kline_view.h"
 #include "chartstyle/chart_colors.h"
 #include "indicators/sar.h"
@@ -27,24 +28,8 @@ namespace {
 using fc::testing::processUntilIdle;
 using ui::chart::AxisDependency;
 
-std::vector<TimeLineBody> walk(int count, std::uint32_t seed = 11) {
-    std::vector<TimeLineBody> bars;
-    double price = 3500;
-    TimePoint t = *dateFromString("yyyy-MM-dd HH:mm:ss", "2026-05-13 09:00:00");
-    for (int i = 0; i < count; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        double move = (static_cast<double>(seed >> 8) / 16777216.0 - 0.5) * 20;
-        TimeLineBody b;
-        b.openPrice = price;
-        b.closePrice = price + move;
-        b.highPrice = std::max(price, price + move) + 3;
-        b.lowPrice = std::min(price, price + move) - 3;
-        b.volume = 100 + (seed >> 20) % 900;
-        b.time = formatDate(t + std::chrono::minutes(i), "yyyy-MM-dd HH:mm:ss");
-        bars.push_back(b);
-        price += move;
-    }
-    return bars;
+std::vector<TimeLineBody> walk(int count) {
+    return fc::testing::walkBars(count, 11);
 }
 
 RspQuote quote(double lp) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bar_walk.h"
 #include "chartstyle/chart_colors.h"
 #include "chartstyle/chart_number_text.h"
 #include "intl/date_text.h"
@@ -28,25 +29,8 @@ TimePoint at(const char* text) {
     return *dateFromString("yyyy-MM-dd HH:mm:ss", text);
 }
 
-// Bars of a seeded walk, `count` of them, one minute apart from 09:00.
-std::vector<TimeLineBody> walkBars(int count, std::uint32_t seed = 7) {
-    std::vector<TimeLineBody> bars;
-    double price = 3500;
-    TimePoint t = at("2026-05-13 09:00:00");
-    for (int i = 0; i < count; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        double move = (static_cast<double>(seed >> 8) / 16777216.0 - 0.5) * 20;
-        TimeLineBody b;
-        b.openPrice = price;
-        b.closePrice = price + move;
-        b.highPrice = std::max(price, price + move) + 3;
-        b.lowPrice = std::min(price, price + move) - 3;
-        b.volume = 100 + (seed >> 20) % 900;
-        b.time = formatDate(t + std::chrono::minutes(i), "yyyy-MM-dd HH:mm:ss");
-        bars.push_back(b);
-        price += move;
-    }
-    return bars;
+std::vector<TimeLineBody> walk7Bars(int count) {
+    return fc::testing::walkBars(count, 7);
 }
 
 struct KLineHost : ChartsDelegate {
@@ -84,7 +68,7 @@ TEST_F(KLineFixture, ThreeChartsStackOverAStripAndSkipBarsWithoutPrices) {
     EXPECT_EQ(view.volumeWidget().geometry(), QRect(0, 170, 390, 80));
     EXPECT_EQ(view.waveWidget().geometry(), QRect(0, 250, 390, 130));
 
-    auto bars = walkBars(200);
+    auto bars = walk7Bars(200);
     bars[9].lowPrice.reset();
     view.reloadModels(bars, true);
     ASSERT_EQ(view.notEmptyModels().size(), 199u);
@@ -106,7 +90,7 @@ TEST_F(KLineFixture, ThreeChartsStackOverAStripAndSkipBarsWithoutPrices) {
 }
 
 TEST_F(KLineFixture, ChartsMoveTogetherWithin30To150BarsAndAskForOlderBarsOnce) {
-    view.reloadModels(walkBars(400), true);
+    view.reloadModels(walk7Bars(400), true);
     Driver driver(&view);
     // A pinch on the wave chart zooms all three, no wider than 150 bars and no closer than 30.
     driver.pinch(&view.waveWidget(), QPoint(200, 60), 40, 300);
@@ -126,7 +110,7 @@ TEST_F(KLineFixture, ChartsMoveTogetherWithin30To150BarsAndAskForOlderBarsOnce) 
     EXPECT_EQ(host->loads[0], 399);
     EXPECT_TRUE(view.isRefresh);
     // Older bars arrived (prepended); the view stays at the same x and may ask again.
-    auto older = walkBars(500);
+    auto older = walk7Bars(500);
     view.reloadModels(older, false);
     EXPECT_FALSE(view.isRefresh);
     driver.drag(&view.mainWidget(), QPoint(20, 80), QPoint(370, 80));
@@ -134,7 +118,7 @@ TEST_F(KLineFixture, ChartsMoveTogetherWithin30To150BarsAndAskForOlderBarsOnce) 
 }
 
 TEST_F(KLineFixture, CrossHairSelectsTheBarUnderTheTouchAndPanningComesBack) {
-    view.reloadModels(walkBars(100), true);
+    view.reloadModels(walk7Bars(100), true);
     auto& chart = view.mainChart();
     double x = chart.pixelForValues(80.3, 0, ui::chart::AxisDependency::right).x;
     view.showCrossHair(x);
@@ -166,7 +150,7 @@ TEST_F(KLineFixture, CrossHairSelectsTheBarUnderTheTouchAndPanningComesBack) {
 }
 
 TEST_F(KLineFixture, LongPressOnASubChartReadsItsValueAtTheFingerAndMovesNothing) {
-    view.reloadModels(walkBars(100), true);
+    view.reloadModels(walk7Bars(100), true);
     int scrolls = 0;
     view.scrolling = [&] { ++scrolls; };
     auto& wave = view.waveChart();
@@ -200,7 +184,7 @@ TEST_F(KLineFixture, LongPressOnASubChartReadsItsValueAtTheFingerAndMovesNothing
 }
 
 TEST_F(KLineFixture, LiveQuoteReplacesTheNewestBarAndNeverTheTrailingEmptyOne) {
-    auto bars = walkBars(60);
+    auto bars = walk7Bars(60);
     bars.push_back(TimeLineBody{});  // an empty bar at the end
     view.reloadModels(bars, true);
     const auto before = view.notEmptyModels().back();
@@ -221,7 +205,7 @@ TEST_F(KLineFixture, LiveQuoteReplacesTheNewestBarAndNeverTheTrailingEmptyOne) {
 }
 
 TEST_F(KLineFixture, TimeLabelsShowTheBarsAtFixedPlacesInTheCycleForm) {
-    view.reloadModels(walkBars(40), true);  // 30 of 40 minute bars shown, from 09:00
+    view.reloadModels(walk7Bars(40), true);  // 30 of 40 minute bars shown, from 09:00
     ASSERT_EQ(view.timeLabels().size(), 5u);
     for (std::size_t i = 0; i < 4; ++i) ASSERT_TRUE(view.timeLabels()[i]) << i;
     EXPECT_EQ(view.timeLabels()[0]->size(), 5u);  // "HH:mm"
@@ -239,7 +223,7 @@ TEST_F(KLineFixture, TimeLabelsShowTheBarsAtFixedPlacesInTheCycleForm) {
     };
     for (const Case& c : cases) EXPECT_STREQ(timeLabelPattern(c.cycle), c.pattern);
     // Fewer bars than the width holds: nothing right of the last bar.
-    view.reloadModels(walkBars(10), true);
+    view.reloadModels(walk7Bars(10), true);
     EXPECT_TRUE(view.timeLabels()[0]);
     EXPECT_FALSE(view.timeLabels()[4]);
 }
@@ -273,7 +257,7 @@ TEST(BarGrid, NewBarsStartOnTheCycleGridInTheMarketZone) {
 }
 
 TEST_F(KLineFixture, NewBarOnTheGridOnceItsTimeHasComeAndNeverAheadOfTheClock) {
-    auto bars = walkBars(40);  // the last bar at 09:39
+    auto bars = walk7Bars(40);  // the last bar at 09:39
     view.cycleModel = KlineCycleModel{5, KlineCycleUnit::minute, true};
     bars.back().time = "2026-05-13 10:00:00";
     view.reloadModels(bars, true);
@@ -303,14 +287,14 @@ TEST_F(KLineFixture, DrawnWithIndicatorsAndProbedAtTheCandles) {
     // background.
     ui::applyAppearance(ui::Appearance::dark);
     ui::setBackground(&view, ui::DynamicColor::named("c.bg"));
-    view.reloadModels(walkBars(300), true);
+    view.reloadModels(walk7Bars(300), true);
     processUntilIdle();
     auto file = fc::testing::savePicture("kline-ma-cjl-macd", &view);
     ASSERT_TRUE(std::filesystem::exists(file));
 
     // Probe a rising and a falling candle with a tall body at points from the transformer, with
     // few bars so that a body is wide enough to be hollow.
-    view.reloadModels(walkBars(40), true);
+    view.reloadModels(walk7Bars(40), true);
     // Without the lines, the grid and the labels, which may cross a body.
     for (auto& set : view.mainChart().data()->lineData->dataSets()) set->visible = false;
     view.mainChart().leftAxis().enabled = false;
