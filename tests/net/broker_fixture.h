@@ -54,6 +54,16 @@ inline void advanceClock(platform::Clock::duration d) {
     mainLoop().advance(d, 100ms);
 }
 
+// Makes the broker's entry `name` of its configuration file Env's chosen account, for `username`.
+inline void chooseAccountOn(const broker::LoopbackBroker& broker, std::string_view name,
+                            const std::string& username) {
+    auto config = json::decode<AppConfig>(boost::json::value(broker.selfConfig(name)));
+    auto account = std::make_shared<AccountModel>();
+    account->config = *config;
+    account->username = username;
+    Env::setAccount(account);
+}
+
 // The loopback broker, serving on an io_context of its own thread.
 class BrokerThread {
 public:
@@ -81,11 +91,7 @@ public:
 
     // Env's chosen account on this broker.
     void chooseAccount(const std::string& username = "trader") const {
-        auto config = json::decode<AppConfig>(boost::json::value(broker_->selfConfig("本地经纪")));
-        auto account = std::make_shared<AccountModel>();
-        account->config = *config;
-        account->username = username;
-        Env::setAccount(account);
+        chooseAccountOn(*broker_, "本地经纪", username);
     }
 
 private:

@@ -66,12 +66,7 @@ public:
 
     // Env's chosen account on this broker (its real, not simulated, entry).
     void chooseAccount(const std::string& username = "demo1") {
-        auto config =
-            json::decode<AppConfig>(boost::json::value(transport().selfConfig("演示期货")));
-        auto account = std::make_shared<AccountModel>();
-        account->config = *config;
-        account->username = username;
-        Env::setAccount(account);
+        chooseAccountOn(transport(), "演示期货", username);
     }
 
 private:
