@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/appearance.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/named_color.h"
@@ -124,6 +125,15 @@ void CommodityListView::centerLabel(int index) {
 QColor CommodityListView::labelFill(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= fills_.size()) return {};
     return fills_[static_cast<std::size_t>(index)];
+}
+
+bool CommodityListView::event(QEvent* event) {
+    if (event->type() == ui::appearanceChangeEvent()) {
+        for (std::size_t i = 0; i < labels_.size() && i < fills_.size(); ++i) {
+            if (labels_[i]) paintLabel(i, fills_[i]);
+        }
+    }
+    return QWidget::event(event);
 }
 
 void CommodityListView::paintLabel(std::size_t index, const QColor& fill) {

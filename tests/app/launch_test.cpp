@@ -19,6 +19,7 @@
 #include "net/time_server.h"
 #include "quotes/drawer_center_vc.h"
 #include "shell/screen_factories.h"
+#include "shell/theme.h"
 #include "shell/utils.h"
 #include "support/picture.h"
 #include "support/ui_driver.h"
@@ -117,6 +118,10 @@ TEST_F(LaunchTest, TheFirstServerInTheFilesOrderWithATimeWinsAndTheDrawerFollows
     ASSERT_TRUE(runMainLoopUntil([&] { return home->parkedQuotes() > 0; }));
     fc::testing::advance(std::chrono::milliseconds(500));
     fc::testing::savePicture("launch_done_home", delegate.window()->widget());
+    applyTheme(false);
+    fc::testing::processUntilIdle();
+    fc::testing::savePicture("launch_done_home_light", delegate.window()->widget());
+    applyTheme(true);
     Socket::market().disconnect(true);
     EXPECT_EQ(drawer()->openDrawerGestureMask, 0);
     EXPECT_EQ(drawer()->closeDrawerGestureMask, 254);
