@@ -47,4 +47,44 @@ void BM_ParseThenDecodeQuoteFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseThenDecodeQuoteFrame);
 
+// The parts of the first: the Base64 alone, the JSON into the message alone, and the JSON read
+// into a record that lists none of its keys (the reading of the text itself).
+void BM_Base64OfFrame(benchmark::State& state) {
+    const std::string frame = bench::quoteFrame("ag2412", 7821);
+    std::string decoded;
+    for (auto _ : state) {
+        if (!fc::base64DecodeInto(frame, decoded)) state.SkipWithError("bad Base64");
+        benchmark::DoNotOptimize(decoded);
+    }
+}
+BENCHMARK(BM_Base64OfFrame);
+
+void BM_JsonOfFrame(benchmark::State& state) {
+    std::string decoded;
+    fc::base64DecodeInto(bench::quoteFrame("ag2412", 7821), decoded);
+    fc::json::Reader reader;
+    fc::RspMessage message;
+    for (auto _ : state) {
+        if (!reader.read(decoded, message)) state.SkipWithError("frame did not decode");
+        benchmark::DoNotOptimize(message);
+    }
+}
+BENCHMARK(BM_JsonOfFrame);
+
+struct NoFields {
+    static constexpr auto jsonFields() { return fc::json::fields(); }
+};
+
+void BM_JsonTextOfFrame(benchmark::State& state) {
+    std::string decoded;
+    fc::base64DecodeInto(bench::quoteFrame("ag2412", 7821), decoded);
+    fc::json::Reader reader;
+    NoFields none;
+    for (auto _ : state) {
+        if (!reader.read(decoded, none)) state.SkipWithError("frame did not read");
+        benchmark::DoNotOptimize(none);
+    }
+}
+BENCHMARK(BM_JsonTextOfFrame);
+
 }  // namespace

@@ -1,9 +1,12 @@
 #include "base/json_reader.h"
 
+#include <bit>
 #include <boost/json/basic_parser_impl.hpp>
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/value_stack.hpp>
 #include <charconv>
+#include <cmath>
+#include <cstring>
 #include <string>
 
 namespace fc::json {
@@ -223,13 +226,24 @@ public:
         }
         auto& top = open_.back();
         if (key_.empty()) {
-            top.field = fieldOf(top, s);
+            top.field = fieldOf(top, s, detail::keyHead(s));
         } else {
             key_.append(s.data(), s.size());
-            top.field = fieldOf(top, key_);
+            top.field = fieldOf(top, key_, detail::keyHead(key_));
             key_.clear();
         }
         return true;
+    }
+
+    // A key, with its keyHead(), read in one piece.
+    void onKey(std::string_view key, std::uint64_t head) {
+        if (skipDepth_ > 0) return;
+        if (captureDepth_ > 0) {
+            stack_.push_key(key);
+            return;
+        }
+        auto& top = open_.back();
+        top.field = fieldOf(top, key, head);
     }
 
     bool on_string_part(string_view s, std::size_t, error_code&) {
@@ -308,6 +322,23 @@ public:
         return true;
     }
 
+    // A number that the caller has already read exactly.
+    void onExactDouble(double d) {
+        if (skipDepth_ > 0) return;
+        if (captureDepth_ > 0) {
+            stack_.push_double(d);
+        } else {
+            scalar([&](Value& v) { v.emplace_double() = d; }, [&] { stack_.push_double(d); },
+                   boost::json::kind::double_);
+        }
+    }
+
+    // Drops whatever a stopped reading left on the value stack, before its storage goes.
+    void discard() {
+        stack_.reset(storage_);
+        result_ = Value();
+    }
+
     bool on_bool(bool b, error_code&) {
         if (skipDepth_ > 0) return true;
         if (captureDepth_ > 0) {
@@ -341,19 +372,31 @@ private:
     };
 
     // The field of the key of the next member of the innermost object.
-    static int fieldOf(Open& top, std::string_view key) {
+    static int fieldOf(Open& top, std::string_view key, std::uint64_t head) {
+        using Seen = detail::Slots::Seen;
         auto& slots = *top.slots;
         const std::size_t position = top.members++;
-        if (position < slots.fieldAt.size()) {
-            const std::int32_t guess = slots.fieldAt[position];
-            if (guess >= 0 && slots.shape->keys.is(static_cast<std::size_t>(guess), key)) {
-                return guess;
+        if (position < slots.seenAt.size()) {
+            const Seen& seen = slots.seenAt[position];
+            if (seen.head == head && seen.size == key.size() &&
+                (key.size() <= 8 ||
+                 std::char_traits<char>::compare(seen.rest, key.data() + 8, key.size() - 8) == 0)) {
+                return seen.field;
             }
         } else if (position < 2 * slots.values.size() + 8) {  // not for any length of object
-            slots.fieldAt.resize(position + 1, -1);
+            slots.seenAt.resize(position + 1, Seen{0, Seen::kUnknown, -1, nullptr});
         }
         const int field = slots.shape->keys.find(key);
-        if (position < slots.fieldAt.size()) slots.fieldAt[position] = field;
+        if (position < slots.seenAt.size()) {
+            // An unlisted key is kept only where its head holds all of it.
+            const bool kept = field >= 0 || key.size() <= 8;
+            const char* rest =
+                field >= 0 ? slots.shape->keys.key(static_cast<std::size_t>(field)).data() + 8
+                           : nullptr;
+            slots.seenAt[position] =
+                Seen{head, kept ? static_cast<std::uint32_t>(key.size()) : Seen::kUnknown, field,
+                     key.size() > 8 ? rest : nullptr};
+        }
         return field;
     }
 
@@ -435,6 +478,304 @@ private:
     Value result_;
 };
 
+// A reader for the usual text: strings without escapes, plain numbers, shallow nesting. It gives
+// the handler the same events as Boost's parser would, in one pass with no copies; on anything
+// else — an escape, a long number, deep nesting, and every error — it stops, and the text is read
+// again by Boost's parser, which has the last word on what is refused and how.
+//
+// Each step takes the position it starts at and gives the position after what it read, or null
+// where it stops: a cursor kept in a register rather than in the object.
+class QuickScan {
+public:
+    QuickScan(std::string_view text, Handler& handler)
+        : begin_(text.data()), end_(text.data() + text.size()), handler_(handler) {}
+
+    // Whether the whole text was read.
+    bool run() {
+        handler_.on_document_begin(ec_);
+        const char* p = skipSpace(begin_);
+        if (p == end_ || !(p = value(p, 0))) return false;
+        if (skipSpace(p) != end_) return false;
+        handler_.on_document_end(ec_);
+        return true;
+    }
+
+private:
+    static constexpr int kMaxDepth = 30;  // below the parser's own limit
+
+    const char* skipSpace(const char* p) const {
+        while (p != end_ && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+        return p;
+    }
+
+    // p is on the value's first character.
+    const char* value(const char* p, int depth) {
+        switch (*p) {
+            case '{':
+                return object(p, depth + 1);
+            case '[':
+                return array(p, depth + 1);
+            case '"': {
+                std::string_view s;
+                if (!(p = string(p, s))) return nullptr;
+                handler_.on_string(s, s.size(), ec_);
+                return p;
+            }
+            case 't':
+                if (!(p = literal(p, "true"))) return nullptr;
+                handler_.on_bool(true, ec_);
+                return p;
+            case 'f':
+                if (!(p = literal(p, "false"))) return nullptr;
+                handler_.on_bool(false, ec_);
+                return p;
+            case 'n':
+                if (!(p = literal(p, "null"))) return nullptr;
+                handler_.on_null(ec_);
+                return p;
+            default:
+                return number(p);
+        }
+    }
+
+    const char* literal(const char* p, std::string_view word) const {
+        if (static_cast<std::size_t>(end_ - p) < word.size() ||
+            std::string_view(p, word.size()) != word) {
+            return nullptr;
+        }
+        return p + word.size();
+    }
+
+    // After a member or element: past the closing bracket (closed), or past the comma with the
+    // next value's first character ahead.
+    const char* next(const char* p, char close, bool& closed) const {
+        p = skipSpace(p);
+        if (p == end_) return nullptr;
+        if (*p == close) {
+            closed = true;
+            return p + 1;
+        }
+        if (*p != ',') return nullptr;
+        p = skipSpace(p + 1);
+        closed = false;
+        return p != end_ ? p : nullptr;
+    }
+
+    const char* object(const char* p, int depth) {
+        if (depth > kMaxDepth) return nullptr;
+        handler_.on_object_begin(ec_);
+        p = skipSpace(p + 1);
+        if (p == end_) return nullptr;
+        std::size_t members = 0;
+        if (*p != '}') {
+            for (bool closed = false; !closed;) {
+                if (*p != '"' || !(p = key(p))) return nullptr;
+                p = skipSpace(p);
+                if (p == end_ || *p != ':') return nullptr;
+                p = skipSpace(p + 1);
+                if (p == end_ || !(p = value(p, depth))) return nullptr;
+                ++members;
+                if (!(p = next(p, '}', closed))) return nullptr;
+            }
+        } else {
+            ++p;
+        }
+        handler_.on_object_end(members, ec_);
+        return p;
+    }
+
+    const char* array(const char* p, int depth) {
+        if (depth > kMaxDepth) return nullptr;
+        handler_.on_array_begin(ec_);
+        p = skipSpace(p + 1);
+        if (p == end_) return nullptr;
+        std::size_t elements = 0;
+        if (*p != ']') {
+            for (bool closed = false; !closed;) {
+                if (!(p = value(p, depth))) return nullptr;
+                ++elements;
+                if (!(p = next(p, ']', closed))) return nullptr;
+            }
+        } else {
+            ++p;
+        }
+        handler_.on_array_end(elements, ec_);
+        return p;
+    }
+
+    // The bytes of eight that need a look — a quote, a backslash, a control character or one
+    // not ASCII — as the high bit of each.
+    static std::uint64_t needsLook(std::uint64_t w) {
+        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull,
+                                lows = 0x7F7F7F7F7F7F7F7Full;
+        // exact per byte: no carry crosses from one byte to the next
+        const auto zero = [](std::uint64_t v) { return ~(((v & lows) + lows) | v) & highs; };
+        const std::uint64_t control = ~(((w & lows) + ones * 0x60) | w) & highs;
+        return zero(w ^ (ones * '"')) | zero(w ^ (ones * '\\')) | control | (w & highs);
+    }
+
+    // A key, given to the handler with its head; p is on the opening quote.
+    const char* key(const char* p) {
+        // Most keys are short: their closing quote is among the eight bytes that make the head.
+        if (end_ - p > 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + 1, 8);
+            if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+            if (const std::uint64_t look = needsLook(w)) {
+                const int size = std::countr_zero(look) / 8;
+                if (p[1 + size] == '"') {
+                    const std::uint64_t head = size == 0 ? 0 : w & (~0ull >> (64 - 8 * size));
+                    handler_.onKey(std::string_view(p + 1, static_cast<std::size_t>(size)), head);
+                    return p + 2 + size;
+                }
+            }
+        }
+        std::string_view key;
+        if (!(p = string(p, key))) return nullptr;
+        handler_.onKey(key, detail::keyHead(key));
+        return p;
+    }
+
+    // A string without escapes, its UTF-8 checked; p is on the opening quote.
+    const char* string(const char* p, std::string_view& out) const {
+        const char* const start = ++p;
+        for (;;) {
+            if (end_ - p >= 8) {
+                std::uint64_t w;
+                std::memcpy(&w, p, 8);
+                if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+                const std::uint64_t look = needsLook(w);
+                if (look == 0) {
+                    p += 8;
+                    continue;
+                }
+                p += std::countr_zero(look) / 8;
+            } else if (p == end_) {
+                return nullptr;
+            }
+            const auto c = static_cast<unsigned char>(*p);
+            if (c == '"') {
+                out = std::string_view(start, static_cast<std::size_t>(p - start));
+                return p + 1;
+            }
+            if (c == '\\' || c < 0x20) return nullptr;
+            if (c < 0x80) {
+                ++p;
+            } else if (!(p = utf8(p))) {
+                return nullptr;
+            }
+        }
+    }
+
+    // Past one well-formed multi-byte UTF-8 sequence at p (no overlong forms, surrogates, or code
+    // points past U+10FFFF).
+    const char* utf8(const char* p) const {
+        const auto* s = reinterpret_cast<const unsigned char*>(p);
+        const auto left = end_ - p;
+        const auto tail = [&](int i) { return i < left && (s[i] & 0xC0) == 0x80; };
+        if (s[0] >= 0xC2 && s[0] <= 0xDF) return tail(1) ? p + 2 : nullptr;
+        if (s[0] >= 0xE0 && s[0] <= 0xEF) {
+            const bool ok = tail(1) && tail(2) && (s[0] != 0xE0 || s[1] >= 0xA0) &&
+                            (s[0] != 0xED || s[1] <= 0x9F);
+            return ok ? p + 3 : nullptr;
+        }
+        if (s[0] >= 0xF0 && s[0] <= 0xF4) {
+            const bool ok = tail(1) && tail(2) && tail(3) && (s[0] != 0xF0 || s[1] >= 0x90) &&
+                            (s[0] != 0xF4 || s[1] <= 0x8F);
+            return ok ? p + 4 : nullptr;
+        }
+        return nullptr;
+    }
+
+    // A number as JSON writes it. Integers of up to 18 digits are exact as they stand; other
+    // numbers become the nearest double, as the handler would make them.
+    const char* number(const char* p) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const char* const start = p;
+        const char* const end = end_;
+        const auto digit = [&] { return p != end && static_cast<unsigned>(*p - '0') <= 9; };
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        if (!digit()) return nullptr;
+        std::uint64_t mantissa = 0;
+        int digits = 0;    // significant digits, from the first that is not zero
+        int exponent = 0;  // of ten, for the mantissa
+        const auto take = [&](int d) {
+            if (digits < 19) {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(d);
+                digits += mantissa != 0;
+            } else {
+                ++digits;  // too long to be read here
+            }
+        };
+        if (*p == '0') {
+            ++p;
+            if (digit()) return nullptr;  // no leading zeros
+        } else {
+            while (digit()) take(*p++ - '0');
+        }
+        const bool integer = p == end || (*p != '.' && *p != 'e' && *p != 'E');
+        if (integer) {
+            if (digits > 18 || (negative && mantissa == 0)) return nullptr;
+            const auto i = static_cast<std::int64_t>(mantissa);
+            handler_.on_int64(negative ? -i : i,
+                              std::string_view(start, static_cast<std::size_t>(p - start)), ec_);
+            return p;
+        }
+        if (*p == '.') {
+            ++p;
+            if (!digit()) return nullptr;
+            // Zeros at the end of the fraction change nothing: they are taken only when a digit
+            // follows them, so that 7790.0 is read as the integer it is.
+            int zeros = 0;
+            while (digit()) {
+                const int d = *p++ - '0';
+                if (d == 0) {
+                    ++zeros;
+                    continue;
+                }
+                for (; zeros > 0; --zeros) {
+                    take(0);
+                    --exponent;
+                }
+                take(d);
+                --exponent;
+            }
+        }
+        if (p != end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            const bool negativeExponent = p != end && *p == '-';
+            if (p != end && (*p == '-' || *p == '+')) ++p;
+            if (!digit()) return nullptr;
+            int written = 0;
+            while (digit()) {
+                if (written > 9999) return nullptr;
+                written = written * 10 + (*p++ - '0');
+            }
+            exponent += negativeExponent ? -written : written;
+        }
+        double d = 0;
+        if (digits <= 15 && exponent >= -22 && exponent <= 22) {
+            // One rounding of an exact mantissa by an exact power of ten: the nearest double.
+            d = static_cast<double>(mantissa);
+            if (exponent != 0) d = exponent < 0 ? d / kPowers[-exponent] : d * kPowers[exponent];
+            if (negative) d = -d;
+        } else {
+            const auto read = std::from_chars(start, p, d);
+            if (read.ec != std::errc() || read.ptr != p || !std::isfinite(d)) return nullptr;
+        }
+        handler_.onExactDouble(d);
+        return p;
+    }
+
+    const char* const begin_;
+    const char* const end_;
+    Handler& handler_;
+    error_code ec_;
+};
+
 using Parser = boost::json::basic_parser<Handler>;
 
 // Runs the parser over the whole text; the parser's error, if any.
@@ -450,10 +791,25 @@ std::optional<Error> run(Parser& parser, std::string_view text) {
 
 Result<Value> parse(std::string_view text) {
     Parser parser{boost::json::parse_options()};
+    auto& handler = parser.handler();
+    handler.startValue(boost::json::storage_ptr());
+    if (QuickScan(text, handler).run()) return handler.result();
+    handler.discard();
+    handler.startValue(boost::json::storage_ptr());
+    if (auto error = run(parser, text)) return *error;
+    return handler.result();
+}
+
+namespace detail {
+
+Result<Value> parseByParser(std::string_view text) {
+    Parser parser{boost::json::parse_options()};
     parser.handler().startValue(boost::json::storage_ptr());
     if (auto error = run(parser, text)) return *error;
     return parser.handler().result();
 }
+
+}  // namespace detail
 
 struct Reader::Impl {
     // Most frames fit in the first block; larger ones grow the storage once per read.
@@ -479,14 +835,23 @@ Reader::Reader() : impl_(std::make_unique<Impl>()) {}
 Reader::~Reader() = default;
 
 Result<const detail::Slots*> Reader::parse(std::string_view text, const detail::Shape& shape) {
-    for (auto& s : impl_->slots) clear(*s);
-    impl_->storage.release();
-    auto& root = impl_->slotsFor(shape);
-    impl_->parser.reset();
-    impl_->parser.handler().startRecord(root, boost::json::storage_ptr(&impl_->storage));
-    if (auto error = run(impl_->parser, text)) return *error;
-    if (auto error = impl_->parser.handler().rootError()) return *error;
-    return &root;
+    auto& handler = impl_->parser.handler();
+    const auto start = [&]() -> detail::Slots& {
+        for (auto& s : impl_->slots) clear(*s);
+        impl_->storage.release();
+        auto& root = impl_->slotsFor(shape);
+        handler.startRecord(root, boost::json::storage_ptr(&impl_->storage));
+        return root;
+    };
+    auto* root = &start();
+    if (!QuickScan(text, handler).run()) {
+        handler.discard();
+        root = &start();
+        impl_->parser.reset();
+        if (auto error = run(impl_->parser, text)) return *error;
+    }
+    if (auto error = handler.rootError()) return *error;
+    return root;
 }
 
 }  // namespace fc::json

@@ -29,6 +29,20 @@ namespace fc::json {
 
 namespace detail {
 
+// `parse` without its quick path for plain texts: Boost's parser alone.
+Result<Value> parseByParser(std::string_view text);
+
+// The first eight bytes of a key (fewer for a shorter one, the rest zero), the first in the
+// lowest byte.
+inline std::uint64_t keyHead(std::string_view key) {
+    std::uint64_t head = 0;
+    const std::size_t n = key.size() < 8 ? key.size() : 8;
+    for (std::size_t i = 0; i < n; ++i) {
+        head |= std::uint64_t{static_cast<unsigned char>(key[i])} << (8 * i);
+    }
+    return head;
+}
+
 // Wire keys to their field indexes: open addressing over a table of twice the keys' count or
 // more, built once per record type.
 class KeyTable {
@@ -37,15 +51,8 @@ public:
 
     // The index of the key, or -1.
     int find(std::string_view key) const;
-    // Whether field i has the key.
-    bool is(std::size_t i, std::string_view key) const {
-        const std::string_view k = keys_[i];
-        if (k.size() != key.size()) return false;
-        for (std::size_t j = 0; j < k.size(); ++j) {  // keys are short: no call to memcmp
-            if (k[j] != key[j]) return false;
-        }
-        return true;
-    }
+    // The key of field i.
+    std::string_view key(std::size_t i) const { return keys_[i]; }
     std::size_t size() const { return keys_.size(); }
 
 private:
@@ -76,9 +83,17 @@ struct Slots {
     std::vector<Value> values;
     std::vector<State> states;
     std::vector<std::unique_ptr<Slots>> children;  // for the nested fields
-    // The field of each member position in the last object read: a stream sends its keys in
-    // the same order every time, so the key at a position is looked up by one comparison.
-    std::vector<std::int32_t> fieldAt;
+    // The key at each member position in the last object read, and its field: a stream sends
+    // its keys in the same order every time, so the key at a position is looked up by one
+    // comparison of its length and first eight bytes (and the rest, for a longer key).
+    struct Seen {
+        std::uint64_t head;  // keyHead() of the key
+        std::uint32_t size;  // the key's length; kUnknown where nothing is kept
+        std::int32_t field;  // -1 for a key the record does not list
+        const char* rest;    // the key's text past its head, for a listed key
+        static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
+    };
+    std::vector<Seen> seenAt;
 };
 
 template <Record T>
@@ -135,12 +150,13 @@ bool decodeSlot(const Slots& fieldSlots, std::size_t i, C& out, const F& f, Erro
 
 template <Record T>
 bool decodeSlots(const Slots& fieldSlots, T& out, Error& error) {
+    static const auto fields = T::jsonFields();  // made once, not on every read
     return std::apply(
         [&](const auto&... f) {
             std::size_t i = 0;
             return (decodeSlot(fieldSlots, i++, out, f, error) && ...);
         },
-        T::jsonFields());
+        fields);
 }
 
 }  // namespace detail

@@ -91,6 +91,173 @@ TEST(JsonReaderTest, AgreesWithParseThenDecode) {
     }
 }
 
+// What the quick path for plain texts reads, and what it gives up on, comes out as Boost's parser
+// alone makes it: the same value of the same kinds and bits, or the same refusal.
+bool same(const Value& a, const Value& b) {
+    if (a.kind() != b.kind()) return false;
+    if (a.is_double())
+        return std::bit_cast<std::uint64_t>(a.get_double()) ==
+               std::bit_cast<std::uint64_t>(b.get_double());
+    if (a.is_array()) {
+        const auto &x = a.get_array(), &y = b.get_array();
+        if (x.size() != y.size()) return false;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            if (!same(x[i], y[i])) return false;
+        }
+        return true;
+    }
+    if (a.is_object()) {
+        const auto &x = a.get_object(), &y = b.get_object();
+        if (x.size() != y.size()) return false;
+        for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j) {
+            if (i->key() != j->key() || !same(i->value(), j->value())) return false;
+        }
+        return true;
+    }
+    return a == b;
+}
+
+void expectSameAsParser(const std::string& text) {
+    auto quick = parse(text);
+    auto byParser = detail::parseByParser(text);
+    ASSERT_EQ(quick.has_value(), byParser.has_value()) << text;
+    if (!quick) {
+        EXPECT_EQ(quick.error(), byParser.error()) << text;
+    } else {
+        EXPECT_TRUE(same(*quick, *byParser)) << text;
+    }
+}
+
+TEST(JsonQuickPathTest, ReadsAsTheParserDoes) {
+    const std::string deep = std::string(31, '[') + std::string(31, ']');
+    const std::vector<std::string> texts = {
+        // numbers of every form, at the edges of what is read quickly
+        "[0,-0,1,-1,0.0,-0.0,1.5,-1.5,1e5,1E+5,1e-5,2.5E-3,7790.0,4.7e9,123456789012345678]",
+        "[-123456789012345678,1234567890123456789,-9223372036854775808,18446744073709551615]",
+        "[18446744073709551616,123456789012345.6,1234567890123456.7,0.1e-22,1e22,1e23,1e-400]",
+        "[1e400,-1e400,2.2555555555552558,0.000000000000000000000000001,1e99999,1e0000000001]",
+        "[01]",
+        "[1.]",
+        "[.5]",
+        "[1e]",
+        "[+1]",
+        "[-]",
+        "[1.e3]",
+        "[--1]",
+        "[1x]",
+        "[0x1]",
+        // literals, nesting, spacing
+        " { \"a\" : [ true , false , null , { } , [ ] ] } \r\n\t",
+        "[tru]",
+        "[nul]",
+        "[falsey]",
+        deep,
+        "[" + deep + "]",
+        "[[[[" + deep + "]]]]",
+        // strings: escapes, control characters, UTF-8 of every length and the malformed kinds
+        R"(["a\"b","\u00e9\n"])",
+        "[\"\x01\"]",
+        "[\"tab\there\"]",
+        "[\"白银\",\"€\",\"𝄞\",\"é\"]",
+        "[\"\xc0\xaf\"]",
+        "[\"\xc1\xbf\"]",
+        "[\"\xe0\x80\xaf\"]",
+        "[\"\xed\xa0\x80\"]",
+        "[\"\xf4\x90\x80\x80\"]",
+        "[\"\xf5\x80\x80\x80\"]",
+        "[\"\x80\"]",
+        "[\"\xe4\xb8\"]",
+        "[\"\xef\xbf\xbf\",\"\xf4\x8f\xbf\xbf\",\"\xed\x9f\xbf\",\"\xf0\x90\x80\x80\"]",
+        "{\"\xff\":1}",
+        "[\"unterminated",
+        "[\"long text without end but with many bytes",
+        // structure
+        "{\"a\":1,}",
+        "[1,]",
+        "{\"a\" 1}",
+        "{\"a\":1 \"b\":2}",
+        "{1:2}",
+        "[1 2]",
+        "{",
+        "[",
+        "",
+        "   ",
+        "{}",
+        "[]",
+        "{\"a\":{\"a\":{\"b\":[{}]}}}",
+        "{\"a\":1,\"a\":2}",
+        "1 2",
+        "\"x\"",
+    };
+    for (const auto& text : texts) expectSameAsParser(text);
+}
+
+// Random damage to a realistic frame: every mutant reads as Boost's parser reads it.
+TEST(JsonQuickPathTest, DamagedFramesReadAsTheParserDoes) {
+    const std::string frame =
+        R"({"dataType":"quote","type":"push","data":{"cd":"ag2412","pd":"ag","pn":"白银",)"
+        R"("lp":7821.0,"ls":12,"tct":4.7e9,"time":"2024-05-06 09:30:01.500","py":0,)"
+        R"("mk":{"rf":2,"rp":1},"bp1":7820.0,"bs1":-13,"list":[1,2.5,null,true,"x"]}})";
+    const std::string bytes = "\"\\{}[],:0123456789-+.eE tfn\x80\xbf\xc3\xe0\xed\xf0\xf4\xff";
+    std::mt19937 random(7821);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = frame;
+        for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits) {
+            const std::size_t at = random() % text.size();
+            const char c = bytes[random() % bytes.size()];
+            switch (random() % 4) {
+                case 0:
+                    text[at] = c;
+                    break;
+                case 1:
+                    text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), c);
+                    break;
+                case 2:
+                    text.erase(at, 1);
+                    break;
+                default:
+                    text.resize(at);
+                    break;
+            }
+            if (text.empty()) text = "{";
+        }
+        expectSameAsParser(text);
+        if (HasFailure()) return;
+    }
+}
+
+struct LongKeys {
+    double one = 0;
+    double two = 0;
+    std::string note;
+
+    static constexpr auto jsonFields() {
+        return fields(flex("priceLevelOne", &LongKeys::one), flex("priceLevelTwo", &LongKeys::two),
+                      flex("n", &LongKeys::note));
+    }
+};
+
+// The reader remembers which key came at which place; keys that share their length and first
+// eight bytes, unlisted keys and a changed order are still told apart.
+TEST(JsonReaderTest, KeysAtTheSamePlaceAreToldApartOnTheNextRead) {
+    const std::vector<std::string> texts = {
+        R"({"priceLevelOne":1,"priceLevelTwo":2,"n":"a"})",
+        R"({"priceLevelTwo":3,"priceLevelOne":4,"n":"b"})",
+        R"({"priceLevelOnf":5,"priceLevelTwo":6,"m":"c"})",
+        R"({"n":"d","priceLevelOne":7,"x":8})",
+        R"({"priceLevelOne":9,"priceLevelTwo":10,"n":"e"})",
+    };
+    Reader reader;
+    for (const auto& text : texts) {
+        LongKeys read;
+        ASSERT_TRUE(reader.read(text, read)) << text;
+        const auto expected = decode<LongKeys>(parse(text).value()).value();
+        EXPECT_EQ(read.one, expected.one) << text;
+        EXPECT_EQ(read.two, expected.two) << text;
+        EXPECT_EQ(read.note, expected.note) << text;
+    }
+}
+
 // A record read again gets every listed field anew: nothing stays from the earlier text.
 TEST(JsonReaderTest, RereadingARecordLeavesNothingOfTheLastText) {
     Reader reader;
