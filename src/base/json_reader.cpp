@@ -1,5 +1,6 @@
 #include "base/json_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <boost/json/basic_parser_impl.hpp>
 #include <boost/json/monotonic_resource.hpp>
@@ -111,10 +112,8 @@ void clear(detail::Slots& slots) {
     for (auto& v : slots.values) {
         if (!v.is_primitive()) v.emplace_null();
     }
-    for (auto& s : slots.states) s = detail::Slots::State::absent;
-    for (auto& child : slots.children) {
-        if (child) clear(*child);
-    }
+    std::fill(slots.states.begin(), slots.states.end(), detail::Slots::State::absent);
+    for (const std::size_t i : slots.shape->nestedFields) clear(*slots.children[i]);
 }
 
 // The events of Boost.JSON's parser, turned into either one JSON value (as its own parser builds

@@ -64,8 +64,15 @@ private:
 // How a record is read: its keys in field order and, for each field that is itself read field by
 // field (a required record), that record's shape.
 struct Shape {
+    Shape(KeyTable k, std::vector<const Shape*> n) : keys(std::move(k)), nested(std::move(n)) {
+        for (std::size_t i = 0; i < nested.size(); ++i) {
+            if (nested[i]) nestedFields.push_back(i);
+        }
+    }
+
     KeyTable keys;
     std::vector<const Shape*> nested;
+    std::vector<std::size_t> nestedFields;  // the indexes of the fields that have a shape
 };
 
 // What one object of a record received, by field index.
