@@ -6,8 +6,42 @@ Error Connection::errorOf(const SQLite::Exception& e) {
     return Error{std::string(kSQLiteErrorDomain), e.getExtendedErrorCode(), e.what()};
 }
 
-SQLite::Statement Connection::prepare(std::string_view sql, const std::vector<SqlValue>& values) {
-    SQLite::Statement s(db_, std::string(sql));
+StatementCache::Lease::~Lease() {
+    if (!busy_) return;
+    // Ready for the next lease: no step in progress, no values left bound.
+    // (tryReset gives the last step's error, if any: the statement is reset all the same; clearing
+    // the bindings cannot fail.)
+    statement_->tryReset();
+    try {
+        statement_->clearBindings();
+    } catch (const SQLite::Exception&) {
+    }
+    *busy_ = false;
+}
+
+StatementCache::Lease StatementCache::lease(SQLite::Database& db, std::string_view sql) {
+    auto found = kept_.find(sql);
+    if (found == kept_.end()) {
+        if (kept_.size() >= kMaxKept) clear();
+        auto statement = std::make_unique<SQLite::Statement>(db, std::string(sql));
+        found = kept_.emplace(std::string(sql), Kept{std::move(statement), false}).first;
+    } else if (found->second.busy) {
+        return Lease(std::make_unique<SQLite::Statement>(db, std::string(sql)));
+    }
+    found->second.busy = true;
+    return Lease(*found->second.statement, found->second.busy);
+}
+
+void StatementCache::clear() {
+    std::erase_if(kept_, [](const auto& entry) { return !entry.second.busy; });
+}
+
+StatementCache::Lease Connection::prepare(std::string_view sql,
+                                          const std::vector<SqlValue>& values) {
+    auto lease =
+        cache_ ? cache_->lease(db_, sql)
+               : StatementCache::Lease(std::make_unique<SQLite::Statement>(db_, std::string(sql)));
+    auto& s = *lease;
     int index = 1;
     for (const auto& v : values) {
         std::visit(
@@ -22,19 +56,20 @@ SQLite::Statement Connection::prepare(std::string_view sql, const std::vector<Sq
             v.get());
         ++index;
     }
-    return s;
+    return lease;
 }
 
 Result<void> Connection::execute(std::string_view sql, const std::vector<SqlValue>& values) {
     return guarded([&]() -> Result<void> {
-        prepare(sql, values).exec();
+        (*prepare(sql, values)).exec();
         return {};
     });
 }
 
 Result<std::int64_t> Connection::scalar(std::string_view sql, const std::vector<SqlValue>& values) {
     return guarded([&]() -> Result<std::int64_t> {
-        auto s = prepare(sql, values);
+        auto statement = prepare(sql, values);
+        auto& s = *statement;
         if (!s.executeStep()) return std::int64_t{0};
         return s.getColumn(0).getInt64();
     });

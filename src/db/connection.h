@@ -6,8 +6,12 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/json_codec.h"
@@ -19,13 +23,63 @@
 
 namespace fc::db {
 
+// Prepared statements kept by their text, so that a query asked again is not compiled again. A
+// statement handed out is busy until its lease ends (then it is reset and its values cleared); a
+// text asked for while its statement is busy gets a statement of its own.
+class StatementCache {
+public:
+    class Lease {
+    public:
+        // A statement of its own, not kept.
+        explicit Lease(std::unique_ptr<SQLite::Statement> own)
+            : own_(std::move(own)), statement_(own_.get()), busy_(nullptr) {}
+        Lease(Lease&& other) noexcept
+            : own_(std::move(other.own_)),
+              statement_(other.statement_),
+              busy_(std::exchange(other.busy_, nullptr)) {}
+        Lease& operator=(Lease&&) = delete;
+        ~Lease();
+        SQLite::Statement& operator*() const { return *statement_; }
+
+    private:
+        friend class StatementCache;
+        Lease(SQLite::Statement& kept, bool& busy) : statement_(&kept), busy_(&busy) {}
+
+        std::unique_ptr<SQLite::Statement> own_;
+        SQLite::Statement* statement_;
+        bool* busy_;  // the kept statement's flag; null for a statement of its own
+    };
+
+    // The statement of `sql`, prepared once.
+    Lease lease(SQLite::Database& db, std::string_view sql);
+    // Drops every statement not in use (after the schema changed).
+    void clear();
+
+private:
+    struct Kept {
+        std::unique_ptr<SQLite::Statement> statement;
+        bool busy = false;
+    };
+    static constexpr std::size_t kMaxKept = 64;  // texts made from filters vary; keep a bounded set
+
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, Kept, TextHash, std::equal_to<>> kept_;
+};
+
 // The SQLite connection as table operations use it. Every statement is prepared from a fixed
 // text and its values are bound; SQLite's exceptions end here and come back as errors (domain
 // "SQLite", the extended result code, SQLite's message). Not synchronised: reach it through DB,
 // which hands it to one caller at a time.
 class Connection {
 public:
-    explicit Connection(SQLite::Database& database) : db_(database) {}
+    // Without a cache, every statement is prepared anew.
+    explicit Connection(SQLite::Database& database, StatementCache* cache = nullptr)
+        : db_(database), cache_(cache) {}
 
     Result<void> execute(std::string_view sql, const std::vector<SqlValue>& values = {});
 
@@ -36,7 +90,8 @@ public:
     template <json::Record T>
     Result<std::vector<T>> rows(std::string_view sql, const std::vector<SqlValue>& values = {}) {
         return guarded([&]() -> Result<std::vector<T>> {
-            auto s = prepare(sql, values);
+            auto statement = prepare(sql, values);
+            auto& s = *statement;
             typename RowCodec<T>::Reader reader(s);
             if (reader.error()) return *reader.error();
             std::vector<T> out;
@@ -54,7 +109,8 @@ public:
     Result<std::optional<T>> firstRow(std::string_view sql,
                                       const std::vector<SqlValue>& values = {}) {
         return guarded([&]() -> Result<std::optional<T>> {
-            auto s = prepare(sql, values);
+            auto statement = prepare(sql, values);
+            auto& s = *statement;
             if (!s.executeStep()) return std::optional<T>();
             auto record = typename RowCodec<T>::Reader(s).read(s);
             if (!record) return record.error();
@@ -116,7 +172,8 @@ public:
     static Error errorOf(const SQLite::Exception& e);
 
 private:
-    SQLite::Statement prepare(std::string_view sql, const std::vector<SqlValue>& values);
+    // The statement of `sql` with `values` bound.
+    StatementCache::Lease prepare(std::string_view sql, const std::vector<SqlValue>& values);
 
     template <class F>
     static auto guarded(F&& work) -> decltype(work()) {
@@ -128,6 +185,7 @@ private:
     }
 
     SQLite::Database& db_;
+    StatementCache* cache_;
 };
 
 }  // namespace fc::db

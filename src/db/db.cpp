@@ -32,6 +32,7 @@ void DB::createTables(const std::vector<const db::TableSchema*>& tables) {
                 if (auto r = c.execute(statement); !r) Log::dbError(r.error());
             }
         }
+        statements_.clear();  // compiled again against the new schema
         return 0;
     });
 }

@@ -57,7 +57,7 @@ public:
     auto use(F&& work) -> std::optional<std::invoke_result_t<F, db::Connection&>> {
         if (!database_) return std::nullopt;
         std::lock_guard lock(mutex_);
-        db::Connection connection(*database_);
+        db::Connection connection(*database_, &statements_);
         return work(connection);
     }
 
@@ -116,6 +116,7 @@ private:
 
     std::filesystem::path file_;
     std::unique_ptr<SQLite::Database> database_;
+    db::StatementCache statements_;  // after the database: its statements go first
     std::mutex mutex_;
 };
 

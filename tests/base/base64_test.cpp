@@ -28,7 +28,7 @@ TEST(Base64Test, EncodesAndDecodesTheRfcVectors) {
 TEST(Base64Test, RoundTripsEveryByteValue) {
     std::vector<std::uint8_t> bytes;
     for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<std::uint8_t>(255 - i));
-    for (std::size_t n = 0; n <= bytes.size(); n += 37) {
+    for (std::size_t n = 0; n <= bytes.size(); ++n) {
         std::span<const std::uint8_t> part(bytes.data(), n);
         auto decoded = base64Decode(base64Encode(part));
         ASSERT_TRUE(decoded);
@@ -61,6 +61,14 @@ TEST(Base64Test, RefusesAnythingButTheCanonicalForm) {
         EXPECT_FALSE(base64DecodeToString(text)) << text;
     }
     EXPECT_FALSE(base64Decode(std::string_view("Zm9v\0AAA", 8)));
+
+    // a character outside the alphabet anywhere in a longer text
+    const std::string valid = base64Encode(std::string(60, 'x'));
+    for (std::size_t at = 0; at < valid.size(); ++at) {
+        std::string text = valid;
+        text[at] = '*';
+        EXPECT_FALSE(base64Decode(text)) << at;
+    }
 }
 
 TEST(Base64Test, DecodesIntoAReusedBuffer) {

@@ -120,6 +120,47 @@ TEST_F(DBTest, AFailingTransactionLeavesTheTableAsItWas) {
     EXPECT_EQ(rows[0].n, 3);  // the later record of a repeated key
 }
 
+// Statements are kept by their text between uses: each use starts with no step in progress and
+// no value left bound from the last, also after a failure, and a text used again while its
+// statement is busy gets a statement of its own.
+TEST_F(DBTest, KeptStatementsStartAfreshOnEveryUse) {
+    DB db(dir_.path() / "db.sqlite3");
+    db.createTables({&items()});
+    const std::string insert = R"(INSERT INTO "items" VALUES (?, ?))";
+    ASSERT_TRUE(db.execute(insert, {"a", 1}));
+    ASSERT_TRUE(db.execute(insert, {"b", 2}));
+
+    const std::string byN = R"(SELECT COUNT(*) FROM "items" WHERE "n" IS ?)";
+    EXPECT_EQ(db.scalar(byN, {2}), 1);
+    EXPECT_EQ(db.scalar(byN), 0);  // unbound: NULL, not the last use's 2
+    const std::string jsonLength = "SELECT json_array_length(?)";
+    EXPECT_FALSE(db.scalar(jsonLength, {"[1,"}));  // fails in its step
+    EXPECT_EQ(db.scalar(jsonLength, {"[1,2]"}), 2);
+    EXPECT_EQ(db.rows<Item>(R"(SELECT * FROM "items" ORDER BY "id")").size(), 2u);
+    EXPECT_EQ(db.firstRow<Item>(R"(SELECT * FROM "items" ORDER BY "id")")->id, "a");
+    EXPECT_EQ(db.firstRow<Item>(R"(SELECT * FROM "items" ORDER BY "id")")->id, "a");
+
+    // more texts than are kept: the early ones are compiled again when asked
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(db.scalar("SELECT ? + " + std::to_string(i), {1}), i + 1);
+    }
+    EXPECT_EQ(db.scalar(byN, {1}), 1);
+
+    SQLite::Database raw(dir_.path() / "db.sqlite3");
+    db::StatementCache cache;
+    auto first = cache.lease(raw, R"(SELECT "id" FROM "items" ORDER BY "id")");
+    ASSERT_TRUE((*first).executeStep());
+    {
+        auto second = cache.lease(raw, R"(SELECT "id" FROM "items" ORDER BY "id")");
+        ASSERT_TRUE((*second).executeStep());
+        ASSERT_TRUE((*second).executeStep());
+        EXPECT_EQ((*second).getColumn(0).getString(), "b");
+    }
+    EXPECT_EQ((*first).getColumn(0).getString(), "a");
+    ASSERT_TRUE((*first).executeStep());
+    EXPECT_EQ((*first).getColumn(0).getString(), "b");
+}
+
 TEST_F(DBTest, FiltersBindTheirValuesAndKnowTheTablesColumns) {
     DB db(dir_.path() / "db.sqlite3");
     db.createTables({&items()});
