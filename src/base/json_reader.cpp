@@ -572,7 +572,10 @@ private:
                 p = skipSpace(p);
                 if (p == end_ || *p != ':') return nullptr;
                 p = skipSpace(p + 1);
-                if (p == end_ || !(p = value(p, depth))) return nullptr;
+                if (p == end_) return nullptr;
+                // most members are numbers: read without the turn through value()
+                const bool numeric = *p == '-' || static_cast<unsigned>(*p - '0') <= 9;
+                if (!(p = numeric ? number(p) : value(p, depth))) return nullptr;
                 ++members;
                 if (!(p = next(p, '}', closed))) return nullptr;
             }
@@ -698,22 +701,16 @@ private:
         const bool negative = *p == '-';
         if (negative) ++p;
         if (!digit()) return nullptr;
-        std::uint64_t mantissa = 0;
-        int digits = 0;    // significant digits, from the first that is not zero
-        int exponent = 0;  // of ten, for the mantissa
-        const auto take = [&](int d) {
-            if (digits < 19) {
-                mantissa = mantissa * 10 + static_cast<std::uint64_t>(d);
-                digits += mantissa != 0;
-            } else {
-                ++digits;  // too long to be read here
-            }
-        };
+        std::uint64_t mantissa = 0;  // wraps past 19 digits: `digits` tells
+        int digits = 0;              // significant digits, from the first that is not zero
+        int exponent = 0;            // of ten, for the mantissa
         if (*p == '0') {
             ++p;
             if (digit()) return nullptr;  // no leading zeros
         } else {
-            while (digit()) take(*p++ - '0');
+            const char* const first = p;
+            for (; digit(); ++p) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+            digits = static_cast<int>(p - first);
         }
         const bool integer = p == end || (*p != '.' && *p != 'e' && *p != 'E');
         if (integer) {
@@ -724,23 +721,45 @@ private:
             return p;
         }
         if (*p == '.') {
+            static constexpr std::uint64_t kScale[] = {1,
+                                                       10,
+                                                       100,
+                                                       1000,
+                                                       10000,
+                                                       100000,
+                                                       1000000,
+                                                       10000000,
+                                                       100000000,
+                                                       1000000000,
+                                                       10000000000,
+                                                       100000000000,
+                                                       1000000000000,
+                                                       10000000000000,
+                                                       100000000000000,
+                                                       1000000000000000,
+                                                       10000000000000000,
+                                                       100000000000000000,
+                                                       1000000000000000000};
             ++p;
             if (!digit()) return nullptr;
-            // Zeros at the end of the fraction change nothing: they are taken only when a digit
-            // follows them, so that 7790.0 is read as the integer it is.
+            // Zeros are taken only when a digit follows them: those at the end change nothing,
+            // so that 7790.0 is read as the integer it is.
             int zeros = 0;
-            while (digit()) {
-                const int d = *p++ - '0';
+            for (; digit(); ++p) {
+                const int d = *p - '0';
                 if (d == 0) {
                     ++zeros;
                     continue;
                 }
-                for (; zeros > 0; --zeros) {
-                    take(0);
-                    --exponent;
+                const int taken = (mantissa != 0 ? zeros : 0) + 1;  // leading zeros do not count
+                if (mantissa == 0) {
+                    mantissa = static_cast<std::uint64_t>(d);
+                } else if (digits + taken <= 19) {
+                    mantissa = mantissa * kScale[zeros + 1] + static_cast<std::uint64_t>(d);
                 }
-                take(d);
-                --exponent;
+                digits += taken;
+                exponent -= zeros + 1;
+                zeros = 0;
             }
         }
         if (p != end && (*p == 'e' || *p == 'E')) {
