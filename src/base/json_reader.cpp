@@ -372,17 +372,25 @@ private:
 
     // The field of the key of the next member of the innermost object.
     static int fieldOf(Open& top, std::string_view key, std::uint64_t head) {
-        using Seen = detail::Slots::Seen;
-        auto& slots = *top.slots;
+        const auto& seenAt = top.slots->seenAt;
         const std::size_t position = top.members++;
-        if (position < slots.seenAt.size()) {
-            const Seen& seen = slots.seenAt[position];
+        if (position < seenAt.size()) {
+            const auto& seen = seenAt[position];
             if (seen.head == head && seen.size == key.size() &&
                 (key.size() <= 8 ||
                  std::char_traits<char>::compare(seen.rest, key.data() + 8, key.size() - 8) == 0)) {
                 return seen.field;
             }
-        } else if (position < 2 * slots.values.size() + 8) {  // not for any length of object
+        }
+        return lookUp(*top.slots, position, key, head);
+    }
+
+    // The field of a key not seen at its place last time; noted for the next time.
+    [[gnu::noinline]] static int lookUp(detail::Slots& slots, std::size_t position,
+                                        std::string_view key, std::uint64_t head) {
+        using Seen = detail::Slots::Seen;
+        if (position >= slots.seenAt.size() &&
+            position < 2 * slots.values.size() + 8) {  // not for any length of object
             slots.seenAt.resize(position + 1, Seen{0, Seen::kUnknown, -1, nullptr});
         }
         const int field = slots.shape->keys.find(key);
