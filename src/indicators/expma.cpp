@@ -13,23 +13,30 @@ void EXPMA::values(const BarColumns& bars, std::span<const int> periods, Indicat
     const auto closes = std::span<const double>(bars.close);
 
     out.reset(periods.size());
+    auto bounds = series_support::averageBounds(bars);
     // The lines four at a time, bar by bar: each line waits on its own last value only, so
-    // the four run side by side.
+    // the four run side by side. Each block of values is folded into its line's bounds while it
+    // is in the cache; the lines' bounds go into the indicator's in line order.
     constexpr std::size_t kSide = 4;
     for (std::size_t from = 0; from < periods.size(); from += kSide) {
+        const std::size_t to = std::min(from + kSide, periods.size());
+        LineBounds lineBounds[kSide];
         double* e[kSide] = {};
         double a[kSide] = {};
+        std::size_t lineOf[kSide] = {};
         std::size_t lines = 0;
-        for (std::size_t k = from; k < std::min(from + kSide, periods.size()); ++k) {
+        for (std::size_t k = from; k < to; ++k) {
             double* const values = out[k].fill(0, n);
             const int p = std::max(periods[k], 1);  // below 1 the weight would leave 0 .. 1
             if (n < static_cast<std::size_t>(p)) {
                 std::fill_n(values, n, 0.0);  // a period longer than the bars: zeros throughout
+                lineBounds[k - from].add(values, n);
                 continue;
             }
             e[lines] = values;
             a[lines] = 2.0 / (p + 1);
             e[lines][0] = closes[0];
+            lineOf[lines] = k - from;
             ++lines;
         }
         if (lines == kSide) {
@@ -39,10 +46,16 @@ void EXPMA::values(const BarColumns& bars, std::span<const int> periods, Indicat
                 last[l] = closes[0];
                 keep[l] = 1 - a[l];
             }
-            for (std::size_t j = 1; j < n; ++j) {
+            for (std::size_t block = 0; block < n; block += kFoldBlock) {
+                const std::size_t end = std::min(n, block + kFoldBlock);
+                for (std::size_t j = std::max<std::size_t>(block, 1); j < end; ++j) {
+                    for (std::size_t l = 0; l < kSide; ++l) {
+                        last[l] = a[l] * closes[j] + keep[l] * last[l];
+                        e[l][j] = last[l];
+                    }
+                }
                 for (std::size_t l = 0; l < kSide; ++l) {
-                    last[l] = a[l] * closes[j] + keep[l] * last[l];
-                    e[l][j] = last[l];
+                    lineBounds[lineOf[l]].add(e[l] + block, end - block);
                 }
             }
         } else {
@@ -50,10 +63,12 @@ void EXPMA::values(const BarColumns& bars, std::span<const int> periods, Indicat
                 for (std::size_t j = 1; j < n; ++j) {
                     e[l][j] = a[l] * closes[j] + (1 - a[l]) * e[l][j - 1];
                 }
+                lineBounds[lineOf[l]].add(e[l], n);
             }
         }
+        for (std::size_t k = from; k < to; ++k) bounds.fold(lineBounds[k - from]);
     }
-    series_support::averageBounds(bars, out);
+    bounds.setIn(out);
 }
 
 std::pair<std::vector<EXPMABody>, std::shared_ptr<const EXPMALineBody>> EXPMA::calculate(

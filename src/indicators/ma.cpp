@@ -14,6 +14,7 @@ void MA::values(const BarColumns& bars, std::span<const int> periods, IndicatorV
     const auto closes = std::span<const double>(bars.close);
 
     out.reset(periods.size());
+    auto bounds = series_support::averageBounds(bars);
     for (std::size_t k = 0; k < periods.size(); ++k) {
         const int p = periods[k];
         auto& line = out[k];
@@ -24,8 +25,9 @@ void MA::values(const BarColumns& bars, std::span<const int> periods, IndicatorV
                                             line.y);
         }
         line.setConsecutive(0);
+        bounds.fold(line.y);  // while the line is still in the cache
     }
-    series_support::averageBounds(bars, out);
+    bounds.setIn(out);
 }
 
 std::pair<std::vector<MABody>, std::shared_ptr<const MALineBody>> MA::calculate(

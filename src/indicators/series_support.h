@@ -27,6 +27,14 @@ struct Bounds {
         minValue = std::min(minValue, v);
         maxValue = std::max(maxValue, v);
     }
+    // A line folded in, as foldBounds folds it.
+    void fold(const LineBounds& line) { line.applyTo(minValue, maxValue); }
+    void fold(std::span<const double> line) { foldBounds(line, minValue, maxValue); }
+    // Becomes the bounds of `values`.
+    void setIn(IndicatorValues& values) const {
+        values.minValue = minValue;
+        values.maxValue = maxValue;
+    }
 };
 
 // Bounds as most calculators start them: the minimum at the sentinel, the maximum at 0.
@@ -36,9 +44,8 @@ inline Bounds sentinelBounds() {
 
 // The bounds of the values: `bounds` with every value of every line folded in.
 inline void foldLines(IndicatorValues& values, Bounds bounds) {
-    for (const auto& line : values.lines) foldBounds(line.y, bounds.minValue, bounds.maxValue);
-    values.minValue = bounds.minValue;
-    values.maxValue = bounds.maxValue;
+    for (const auto& line : values.lines) bounds.fold(line.y);
+    bounds.setIn(values);
 }
 
 // The present values of one price of the bars, in order; bars without it are skipped.
@@ -88,13 +95,13 @@ inline void trailingMeans(std::span<const double> values, int period, std::size_
     line.setConsecutive(static_cast<double>(lastBar + 1 - line.size()));
 }
 
-// The bounds of a family of averages whose lines are written: the bars' average and open prices
-// and every value.
-inline void averageBounds(const BarColumns& bars, IndicatorValues& out) {
+// The bounds from which a family of averages folds its lines: the bars' average and open prices
+// folded in.
+inline Bounds averageBounds(const BarColumns& bars) {
     auto bounds = sentinelBounds();
-    foldBounds(bars.avg, bounds.minValue, bounds.maxValue);
-    foldBounds(bars.open, bounds.minValue, bounds.maxValue);
-    foldLines(out, bounds);
+    bounds.fold(bars.avgBounds());
+    bounds.fold(bars.openBounds());
+    return bounds;
 }
 
 // The records and chart lines of a family of averages from their values: each bar's record

@@ -1,6 +1,7 @@
 #include "indicators/window_math.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
@@ -24,14 +25,108 @@ void SlidingSum::rebuild(std::size_t start) {
 
 namespace {
 
+bool hasZero(const double* v, std::size_t n) {
+    // Four lanes without an early exit, which the compiler turns into vector compares.
+    bool z0 = false, z1 = false, z2 = false, z3 = false;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        z0 |= v[i] == 0;
+        z1 |= v[i + 1] == 0;
+        z2 |= v[i + 2] == 0;
+        z3 |= v[i + 3] == 0;
+    }
+    for (; i < n; ++i) z0 |= v[i] == 0;
+    return z0 || z1 || z2 || z3;
+}
+
+// One run of SlidingSum between two rebuilds. `CountZeros` is false for a series without a
+// zero, whose windows are never all zeros.
+template <bool CountZeros>
+struct SumRun {
+    double sum = 0;
+    std::size_t nonZero = 0;
+
+    void add(double value) {
+        sum += value;
+        if constexpr (CountZeros) nonZero += value != 0 ? 1u : 0u;
+    }
+    void move(double leaving, double entering) {
+        sum += entering - leaving;
+        if constexpr (CountZeros) {
+            nonZero += entering != 0 ? 1u : 0u;
+            nonZero -= leaving != 0 ? 1u : 0u;
+        }
+    }
+    double value() const {
+        if constexpr (CountZeros) return nonZero ? sum : 0.0;
+        return sum;
+    }
+};
+
+// SlidingSum's steps: a sum rebuilt at every multiple of the width, then moved along one value
+// at a time. The runs between rebuilds do not depend on each other, so kRuns of them advance
+// side by side (each step of a run waits on the one before).
+template <bool CountZeros, std::size_t... R>
+void runSums(const double* v, std::size_t w, std::size_t count, double* out,
+             std::index_sequence<R...>) {
+    using Run = SumRun<CountZeros>;
+    constexpr std::size_t kRuns = sizeof...(R);
+    std::size_t start = 0;
+    for (; start + kRuns * w <= count; start += kRuns * w) {
+        std::array<Run, kRuns> runs{};
+        const double* const va = v + start;
+        for (std::size_t i = 0; i < w; ++i) (runs[R].add(va[R * w + i]), ...);
+        double* const o = out + start;
+        ((o[R * w] = runs[R].value()), ...);
+        for (std::size_t j = 1; j < w; ++j) {
+            // Window j of a run leaves its value j - 1 and takes value j + w - 1.
+            (runs[R].move(va[R * w + j - 1], va[(R + 1) * w + j - 1]), ...);
+            ((o[R * w + j] = runs[R].value()), ...);
+        }
+    }
+    for (; start < count; start += w) {
+        Run run;
+        for (std::size_t i = start; i < start + w; ++i) run.add(v[i]);
+        out[start] = run.value();
+        const std::size_t end = std::min(start + w, count);
+        for (std::size_t k = start + 1; k < end; ++k) {
+            run.move(v[k - 1], v[k + w - 1]);
+            out[k] = run.value();
+        }
+    }
+}
+
+}  // namespace
+
+void windowSums(std::span<const double> values, std::size_t width, double* out) {
+    if (width == 0 || width > values.size()) return;
+    const std::size_t count = values.size() - width + 1;
+    if (hasZero(values.data(), values.size())) {
+        runSums<true>(values.data(), width, count, out, std::make_index_sequence<8>());
+    } else {
+        runSums<false>(values.data(), width, count, out, std::make_index_sequence<8>());
+    }
+}
+
+void divideAll(double* values, std::size_t count, double divisor) {
+    // Two at a time, which the compiler turns into one vector division.
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        values[i] /= divisor;
+        values[i + 1] /= divisor;
+    }
+    for (; i < count; ++i) values[i] /= divisor;
+}
+
+namespace {
+
 template <class Out>
 void windowMeansInto(std::span<const double> values, std::size_t width, Out& out) {
     out.clear();
     if (width == 0 || width > values.size()) return;
     out.resize(values.size() - width + 1);
-    SlidingSum sums(values, width);
-    const auto divisor = static_cast<double>(width);
-    for (double& mean : out) mean = sums.next() / divisor;
+    windowSums(values, width, out.data());
+    divideAll(out.data(), out.size(), static_cast<double>(width));
 }
 
 template <class Out>
@@ -44,9 +139,8 @@ void growingWindowMeansInto(std::span<const double> values, std::size_t width, O
         out[j] = sum / static_cast<double>(j + 1);
     }
     if (filling < values.size()) {
-        SlidingSum sums(values, width);
-        const auto divisor = static_cast<double>(width);
-        for (std::size_t j = filling; j < values.size(); ++j) out[j] = sums.next() / divisor;
+        windowSums(values, width, out.data() + filling);
+        divideAll(out.data() + filling, values.size() - filling, static_cast<double>(width));
     }
 }
 

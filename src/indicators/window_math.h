@@ -47,6 +47,14 @@ private:
     std::size_t nonZero_ = 0;
 };
 
+// Element k of `out` is what the (k + 1)-th SlidingSum::next() gives: the sum of
+// values[k .. k + width - 1], rebuilt every `width` steps. `out` has room for every full window;
+// nothing is written when width is 0 or longer than the series.
+void windowSums(std::span<const double> values, std::size_t width, double* out);
+
+// Every one of `count` values divided by `divisor`.
+void divideAll(double* values, std::size_t count, double divisor);
+
 // The means of every full window of `width` values: element k is the mean of
 // values[k .. k + width - 1]. Empty when width is 0 or longer than the series.
 std::vector<double> windowMeans(std::span<const double> values, std::size_t width);
