@@ -25,21 +25,38 @@ void BBI::values(const BarColumns& bars, std::span<const int> periods, Indicator
         // The four means of each bar, summed in order as they come.
         const std::size_t count = m - longest + 1;
         double* const bbi = out[0].fill(static_cast<double>(n - count), count);
+        auto& sums = out.work[0];
         for (std::size_t i = 0; i < 4; ++i) {
             const auto width = static_cast<std::size_t>(four[i]);
-            window_math::SlidingSum sums(closes, width);
-            for (std::size_t k = 0; k < longest - width; ++k) sums.next();
+            sums.resize(m - width + 1);
+            window_math::windowSums(closes, width, sums.data());
+            const double* const windows = sums.data() + (longest - width);
             const auto divisor = static_cast<double>(width);
-            for (std::size_t t = 0; t < count; ++t) {
-                const double mean = sums.next() / divisor;
-                bbi[t] = i == 0 ? 0.0 + mean : bbi[t] + mean;
+            // Two at a time, which the compiler turns into vector divisions.
+            std::size_t t = 0;
+            if (i == 0) {
+                for (; t + 2 <= count; t += 2) {
+                    bbi[t] = 0.0 + windows[t] / divisor;
+                    bbi[t + 1] = 0.0 + windows[t + 1] / divisor;
+                }
+                for (; t < count; ++t) bbi[t] = 0.0 + windows[t] / divisor;
+            } else {
+                for (; t + 2 <= count; t += 2) {
+                    bbi[t] = bbi[t] + windows[t] / divisor;
+                    bbi[t + 1] = bbi[t + 1] + windows[t + 1] / divisor;
+                }
+                for (; t < count; ++t) bbi[t] = bbi[t] + windows[t] / divisor;
             }
         }
-        for (std::size_t t = 0; t < count; ++t) bbi[t] *= 0.25;
-        foldBounds(out[0].y, bounds.minValue, bounds.maxValue);
+        LineBounds lineBounds;
+        for (std::size_t block = 0; block < count; block += kFoldBlock) {
+            const std::size_t end = std::min(count, block + kFoldBlock);
+            for (std::size_t t = block; t < end; ++t) bbi[t] *= 0.25;
+            lineBounds.add(bbi + block, end - block);
+        }
+        bounds.fold(lineBounds);
     }
-    out.minValue = bounds.minValue;
-    out.maxValue = bounds.maxValue;
+    bounds.setIn(out);
 }
 
 std::pair<std::vector<BarValue>, std::shared_ptr<const BBILineBody>> BBI::calculate(

@@ -43,17 +43,42 @@ void BIAS::values(const BarColumns& bars, std::span<const int> periods, Indicato
             if (!width) continue;
             // The window means, each turned into the bias of the close that ends its window.
             auto& line = out[j];
-            window_math::windowMeans(closes, *width, line.y);
-            for (std::size_t k = 0; k < line.y.size(); ++k) {
-                const double mean = line.y[k];
-                const double c = closes[k + *width - 1];
-                line.y[k] = mean != 0 ? (c - mean) / mean * 100 : kNoPoint;
+            const std::size_t count = m - *width + 1;
+            double* const y = line.fill(static_cast<double>(*width - 1), count);
+            window_math::windowSums(closes, *width, y);
+            const double divisor = static_cast<double>(*width);
+            const double* const ends = closes.data() + (*width - 1);
+            LineBounds lineBounds;
+            bool gaps = false;
+            for (std::size_t block = 0; block < count; block += kFoldBlock) {
+                const std::size_t end = std::min(count, block + kFoldBlock);
+                // Two at a time, which the compiler turns into vector divisions.
+                std::size_t k = block;
+                for (; k + 2 <= end; k += 2) {
+                    const double mean0 = y[k] / divisor;
+                    const double mean1 = y[k + 1] / divisor;
+                    const double bias0 = (ends[k] - mean0) / mean0 * 100;
+                    const double bias1 = (ends[k + 1] - mean1) / mean1 * 100;
+                    gaps |= mean0 == 0 || mean1 == 0;
+                    y[k] = mean0 != 0 ? bias0 : kNoPoint;
+                    y[k + 1] = mean1 != 0 ? bias1 : kNoPoint;
+                }
+                for (; k < end; ++k) {
+                    const double mean = y[k] / divisor;
+                    gaps |= mean == 0;
+                    y[k] = mean != 0 ? (ends[k] - mean) / mean * 100 : kNoPoint;
+                }
+                lineBounds.add(y + block, end - block);
             }
-            line.setConsecutive(static_cast<double>(*width - 1));
-            line.dropNoPoints();
+            if (gaps) {
+                line.dropNoPoints();
+                lineBounds = LineBounds();
+                lineBounds.add(line.y);
+            }
+            bounds.fold(lineBounds);
         }
     }
-    series_support::foldLines(out, bounds);
+    bounds.setIn(out);
 }
 
 std::pair<std::vector<BIASBody>, std::shared_ptr<const BIASLineBody>> BIAS::calculate(

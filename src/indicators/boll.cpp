@@ -73,14 +73,23 @@ bool BOLL::values(const BarColumns& bars, int n, int m, double p, IndicatorValue
         double* const uppers = out[1].fill(first, count);
         double* const lowers = out[2].fill(first, count);
         SquaredDeviations deviations(closes, *deviationWidth);
-        for (std::size_t j = 0; j < count; ++j) {
-            const double mid = mids[j];
-            const double sd = std::sqrt(deviations.around(longest - 1 + j, mid) /
-                                        static_cast<double>(*deviationWidth));
-            uppers[j] = mid + p * sd;
-            lowers[j] = mid - p * sd;
+        LineBounds lineBounds[3];
+        for (std::size_t block = 0; block < count; block += kFoldBlock) {
+            const std::size_t end = std::min(count, block + kFoldBlock);
+            for (std::size_t j = block; j < end; ++j) {
+                const double mid = mids[j];
+                const double sd = std::sqrt(deviations.around(longest - 1 + j, mid) /
+                                            static_cast<double>(*deviationWidth));
+                uppers[j] = mid + p * sd;
+                lowers[j] = mid - p * sd;
+            }
+            lineBounds[0].add(mids + block, end - block);
+            lineBounds[1].add(uppers + block, end - block);
+            lineBounds[2].add(lowers + block, end - block);
         }
-        series_support::foldLines(out, {0, 0});
+        series_support::Bounds bounds{0, 0};
+        for (const auto& line : lineBounds) bounds.fold(line);
+        bounds.setIn(out);
     }
     return true;
 }

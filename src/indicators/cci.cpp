@@ -1,5 +1,7 @@
 #include "indicators/cci.h"
 
+#include <algorithm>
+
 #include "chartstyle/chart_colors.h"
 #include "indicators/indicator_chart_data.h"
 #include "indicators/series_support.h"
@@ -20,21 +22,43 @@ void CCI::values(const BarColumns& bars, int n, IndicatorValues& out) {
         // The typical prices in the line's array; value k takes the place of price k after
         // price k + width - 1 is read.
         auto& line = out[0];
-        double* const typical = line.fill(0, closes.size());
-        for (std::size_t i = 0; i < closes.size(); ++i)
+        const std::size_t n = closes.size();
+        double* const typical = line.fill(0, n);
+        // Two at a time, which the compiler turns into vector divisions.
+        std::size_t i = 0;
+        for (; i + 2 <= n; i += 2) {
             typical[i] = (highs[i] + lows[i] + closes[i]) / 3;
-        const auto windows = window_math::meanDeviations({typical, closes.size()}, *width);
-        for (std::size_t k = 0; k < windows.size(); ++k) {
-            const auto& w = windows[k];
-            const std::size_t i = k + *width - 1;
-            typical[k] = w.flat || w.deviation <= 0 ? kNoPoint
-                                                    : (typical[i] - w.mean) / (w.deviation * 0.015);
+            typical[i + 1] = (highs[i + 1] + lows[i + 1] + closes[i + 1]) / 3;
         }
-        line.y.resize(windows.size());
+        for (; i < n; ++i) typical[i] = (highs[i] + lows[i] + closes[i]) / 3;
+        auto& means = out.work[0];
+        auto& deviations = out.work[1];
+        window_math::meanDeviations({typical, n}, *width, means, deviations);
+        const std::size_t count = means.size();
+        LineBounds lineBounds;
+        bool gaps = false;
+        for (std::size_t block = 0; block < count; block += kFoldBlock) {
+            const std::size_t end = std::min(count, block + kFoldBlock);
+            for (std::size_t k = block; k < end; ++k) {
+                // A flat window has no deviation.
+                const double deviation = deviations[k];
+                gaps |= deviation <= 0;
+                typical[k] = deviation <= 0
+                                 ? kNoPoint
+                                 : (typical[k + *width - 1] - means[k]) / (deviation * 0.015);
+            }
+            lineBounds.add(typical + block, end - block);
+        }
+        line.y.resize(count);
         line.setConsecutive(static_cast<double>(*width - 1));
-        line.dropNoPoints();
+        if (gaps) {
+            line.dropNoPoints();
+            lineBounds = LineBounds();
+            lineBounds.add(line.y);
+        }
+        bounds.fold(lineBounds);
     }
-    series_support::foldLines(out, bounds);
+    bounds.setIn(out);
 }
 
 std::pair<std::vector<CCIBody>, std::shared_ptr<const CCILineBody>> CCI::calculate(

@@ -20,26 +20,39 @@ void CR::values(const BarColumns& bars, int n, std::span<const int> maPeriods,
     const auto width = series_support::width(n);
     if (width && highs.size() == count && lows.size() == count && count > *width) {
         // Force of bar k against the middle price of bar k - 1, stored at k - 1.
-        std::vector<double> up(count - 1);
-        std::vector<double> down(count - 1);
+        auto& up = out.work[0];
+        auto& down = out.work[1];
+        up.resize(count - 1);
+        down.resize(count - 1);
         for (std::size_t k = 1; k < count; ++k) {
             const double previousMid = (highs[k - 1] + lows[k - 1]) * 0.5;
             up[k - 1] = std::max(0.0, highs[k] - previousMid);
             down[k - 1] = std::max(0.0, previousMid - lows[k]);
         }
-        window_math::SlidingSum ups(up, *width);
-        window_math::SlidingSum downs(down, *width);
-        double* const cr = out[0].fill(static_cast<double>(*width), count - *width);
-        for (std::size_t i = *width; i < count; ++i) {
-            const double upSum = std::max(ups.next(), 0.0);
-            const double downSum = std::max(downs.next(), 0.0);
-            cr[i - *width] = downSum != 0 ? upSum / downSum : 0.0;
+        // The sums of the downward forces go into the line, each then replaced by its ratio.
+        const std::size_t windows = count - *width;
+        auto& upSums = out.work[2];
+        upSums.resize(windows);
+        window_math::windowSums(up, *width, upSums.data());
+        double* const cr = out[0].fill(static_cast<double>(*width), windows);
+        window_math::windowSums(down, *width, cr);
+        LineBounds lineBounds;
+        for (std::size_t block = 0; block < windows; block += kFoldBlock) {
+            const std::size_t end = std::min(windows, block + kFoldBlock);
+            for (std::size_t t = block; t < end; ++t) {
+                const double upSum = std::max(upSums[t], 0.0);
+                const double downSum = std::max(cr[t], 0.0);
+                cr[t] = downSum != 0 ? upSum / downSum : 0.0;
+            }
+            lineBounds.add(cr + block, end - block);
         }
+        bounds.fold(lineBounds);
         for (std::size_t k = 0; k < maPeriods.size(); ++k) {
             series_support::trailingMeans(out[0].y, maPeriods[k], count - 1, out[1 + k]);
+            bounds.fold(out[1 + k].y);  // while the line is still in the cache
         }
     }
-    series_support::foldLines(out, bounds);
+    bounds.setIn(out);
 }
 
 std::pair<std::vector<CRBody>, std::shared_ptr<const CRLineBody>> CR::calculate(

@@ -19,17 +19,26 @@ void DMA::values(const BarColumns& bars, int shortPeriod, int longPeriod, int m,
     const auto longWidth = series_support::width(longPeriod);
     const std::size_t longest = std::max(shortWidth.value_or(0), longWidth.value_or(0));
     if (shortWidth && longWidth && count >= longest) {
-        const auto shortMeans = window_math::windowMeans(closes, *shortWidth);
-        const auto longMeans = window_math::windowMeans(closes, *longWidth);
+        auto& shortMeans = out.work[0];
+        auto& longMeans = out.work[1];
+        window_math::windowMeans(closes, *shortWidth, shortMeans);
+        window_math::windowMeans(closes, *longWidth, longMeans);
         // Both means end on the same close.
-        double* const dif = out[0].fill(static_cast<double>(longest - 1), count - longest + 1);
-        for (std::size_t i = longest - 1; i < count; ++i) {
-            dif[i - (longest - 1)] =
-                shortMeans[i + 1 - *shortWidth] - longMeans[i + 1 - *longWidth];
+        const std::size_t difs = count - longest + 1;
+        double* const dif = out[0].fill(static_cast<double>(longest - 1), difs);
+        const double* const shorts = shortMeans.data() + (longest - *shortWidth);
+        const double* const longs = longMeans.data() + (longest - *longWidth);
+        LineBounds lineBounds;
+        for (std::size_t block = 0; block < difs; block += kFoldBlock) {
+            const std::size_t end = std::min(difs, block + kFoldBlock);
+            for (std::size_t t = block; t < end; ++t) dif[t] = shorts[t] - longs[t];
+            lineBounds.add(dif + block, end - block);
         }
+        bounds.fold(lineBounds);
         series_support::trailingMeans(out[0].y, m, count - 1, out[1]);
+        bounds.fold(out[1].y);  // while the line is still in the cache
     }
-    series_support::foldLines(out, bounds);
+    bounds.setIn(out);
 }
 
 std::pair<std::vector<DMABody>, std::shared_ptr<const DMALineBody>> DMA::calculate(

@@ -158,12 +158,13 @@ public:
             hi01 = hi01 < a ? a : hi01;
             hi23 = hi23 < b ? b : hi23;
         }
-        lo_ = {lo01[0], lo01[1], lo23[0], lo23[1]};
-        hi_ = {hi01[0], hi01[1], hi23[0], hi23[1]};
-        for (; i < n; ++i) {
-            lo_[0] = std::min(lo_[0], v[i]);
-            hi_[0] = std::max(hi_[0], v[i]);
+        double lo0 = lo01[0], hi0 = hi01[0];
+        for (const double* x = v + i; x < v + n; ++x) {
+            lo0 = std::min(lo0, *x);
+            hi0 = std::max(hi0, *x);
         }
+        lo_ = {lo0, lo01[1], lo23[0], lo23[1]};
+        hi_ = {hi0, hi01[1], hi23[0], hi23[1]};
     }
     void add(std::span<const double> values) { add(values.data(), values.size()); }
 

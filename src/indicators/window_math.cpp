@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 #include <functional>
+#include <limits>
 #include <utility>
 
 namespace fc::window_math {
@@ -289,31 +291,72 @@ void windowExtremes(std::span<const double> values, std::size_t width, SlidingEx
     }
 }
 
-std::vector<DeviationWindow> meanDeviations(std::span<const double> values, std::size_t width) {
-    std::vector<DeviationWindow> result;
-    if (width == 0 || width > values.size()) return result;
-    result.resize(values.size() - width + 1);
+namespace {
+
+using Pair [[gnu::vector_size(16)]] = double;
+using PairMask [[gnu::vector_size(16)]] = long long;
+
+Pair loadPair(const double* v) {
+    Pair p;
+    std::memcpy(&p, v, sizeof p);
+    return p;
+}
+
+// Hands every window's mean and deviation to `each(k, window)`. Short windows are summed
+// afresh, two neighbouring windows side by side in the lanes of a vector: each lane adds its own
+// values in the same order as a window alone. Long windows keep a tree instead.
+template <class Each>
+void eachDeviation(std::span<const double> values, std::size_t width, Each each) {
+    if (width == 0 || width > values.size()) return;
+    const std::size_t count = values.size() - width + 1;
     const auto n = static_cast<double>(width);
     if (width <= kDirectDeviationWidth) {
-        // Short windows: summed afresh, which costs less than keeping the tree.
-        for (std::size_t k = 0; k + width <= values.size(); ++k) {
+        const double* const v = values.data();
+        std::size_t k = 0;
+        const PairMask signBit = {std::numeric_limits<long long>::min(),
+                                  std::numeric_limits<long long>::min()};
+        for (; k + 2 <= count; k += 2) {
+            const Pair first = loadPair(v + k);
+            Pair sum = {0, 0};
+            PairMask flat = {-1, -1};
+            for (std::size_t i = 0; i < width; ++i) {
+                const Pair x = loadPair(v + k + i);
+                sum += x;
+                flat &= x == Pair{first[0], first[1]};
+            }
+            const Pair mean = sum / n;
+            Pair spread = {0, 0};
+            for (std::size_t i = 0; i < width; ++i) {
+                const Pair d = loadPair(v + k + i) - mean;
+                spread += reinterpret_cast<Pair>(reinterpret_cast<PairMask>(d) & ~signBit);
+            }
+            const Pair deviation = spread / n;
+            for (std::size_t l = 0; l < 2; ++l) {
+                DeviationWindow w;
+                w.mean = mean[l];
+                w.flat = flat[l] != 0;
+                if (!w.flat) w.deviation = deviation[l];
+                each(k + l, w);
+            }
+        }
+        for (; k < count; ++k) {
             const auto window = values.subspan(k, width);
             DeviationWindow w;
             double sum = 0;
             w.flat = true;
-            for (double v : window) {
-                sum += v;
-                w.flat &= v == window[0];
+            for (double x : window) {
+                sum += x;
+                w.flat &= x == window[0];
             }
             w.mean = sum / n;
             if (!w.flat) {
                 double spread = 0;
-                for (double v : window) spread += std::abs(v - w.mean);
+                for (double x : window) spread += std::abs(x - w.mean);
                 w.deviation = spread / n;
             }
-            result[k] = w;
+            each(k, w);
         }
-        return result;
+        return;
     }
     SumTree window;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -333,9 +376,29 @@ std::vector<DeviationWindow> meanDeviations(std::span<const double> values, std:
             const double spread = total.sum - 2 * low.sum - w.mean * (n - 2 * lowCount);
             w.deviation = std::max(spread, 0.0) / n;
         }
-        result[i + 1 - width] = w;
+        each(i + 1 - width, w);
     }
+}
+
+}  // namespace
+
+std::vector<DeviationWindow> meanDeviations(std::span<const double> values, std::size_t width) {
+    std::vector<DeviationWindow> result;
+    if (width == 0 || width > values.size()) return result;
+    result.resize(values.size() - width + 1);
+    eachDeviation(values, width, [&](std::size_t k, const DeviationWindow& w) { result[k] = w; });
     return result;
+}
+
+void meanDeviations(std::span<const double> values, std::size_t width, ValueArray& means,
+                    ValueArray& deviations) {
+    const std::size_t count = width == 0 || width > values.size() ? 0 : values.size() - width + 1;
+    means.resize(count);
+    deviations.resize(count);
+    eachDeviation(values, width, [&](std::size_t k, const DeviationWindow& w) {
+        means[k] = w.mean;
+        deviations[k] = w.deviation;
+    });
 }
 
 }  // namespace fc::window_math

@@ -119,5 +119,9 @@ struct DeviationWindow {
     bool flat = false;
 };
 std::vector<DeviationWindow> meanDeviations(std::span<const double> values, std::size_t width);
+// The same as two arrays, their storage reused: the means, and the deviations (0 for a flat
+// window).
+void meanDeviations(std::span<const double> values, std::size_t width, ValueArray& means,
+                    ValueArray& deviations);
 
 }  // namespace fc::window_math

@@ -24,16 +24,30 @@ bool WR::values(const BarColumns& bars, int n, IndicatorValues& out) {
         window_math::windowExtremes(lows, *width, SlidingExtremum::Kind::smallest, lowest,
                                     out.work[2]);
         const std::size_t first = *width - 1;
-        double* const wrs = out[0].fill(static_cast<double>(first), closes.size() - first);
-        for (std::size_t i = first; i < closes.size(); ++i) {
-            const double hhv = highest[i];
-            const double llv = lowest[i];
-            // + 0.0 turns the -0 of a close at the high into 0.
-            wrs[i - first] = hhv == llv ? kNoPoint : (hhv - closes[i]) / (hhv - llv) * -100 + 0.0;
+        const std::size_t count = closes.size() - first;
+        double* const wrs = out[0].fill(static_cast<double>(first), count);
+        LineBounds lineBounds;
+        bool gaps = false;
+        for (std::size_t block = 0; block < count; block += kFoldBlock) {
+            const std::size_t end = std::min(count, block + kFoldBlock);
+            for (std::size_t t = block; t < end; ++t) {
+                const std::size_t i = t + first;
+                const double hhv = highest[i];
+                const double llv = lowest[i];
+                gaps |= hhv == llv;
+                // + 0.0 turns the -0 of a close at the high into 0.
+                wrs[t] = hhv == llv ? kNoPoint : (hhv - closes[i]) / (hhv - llv) * -100 + 0.0;
+            }
+            lineBounds.add(wrs + block, end - block);
         }
-        out[0].dropNoPoints();
+        if (gaps) {
+            out[0].dropNoPoints();
+            lineBounds = LineBounds();
+            lineBounds.add(out[0].y);
+        }
+        bounds.fold(lineBounds);
     }
-    series_support::foldLines(out, bounds);
+    bounds.setIn(out);
     return true;
 }
 
