@@ -19,32 +19,39 @@ void CR::values(const BarColumns& bars, int n, std::span<const int> maPeriods,
     auto bounds = series_support::sentinelBounds();
     const auto width = series_support::width(n);
     if (width && highs.size() == count && lows.size() == count && count > *width) {
-        // Force of bar k against the middle price of bar k - 1, stored at k - 1.
+        // Force of bar k against the middle price of bar k - 1, at k - 1.
+        auto force = [&](std::size_t from, std::size_t to, double* up, double* down) {
+            for (std::size_t k = from + 1; k <= to; ++k) {
+                const double previousMid = (highs[k - 1] + lows[k - 1]) * 0.5;
+                up[k - 1 - from] = std::max(0.0, highs[k] - previousMid);
+                down[k - 1 - from] = std::max(0.0, previousMid - lows[k]);
+            }
+        };
+        // A block of windows at a time: the forces that their sums need, from the last rebuild
+        // of a sum before the block (so that every sum is the one of the whole series), then the
+        // ratios, folded into the bounds while they are in the cache.
+        const std::size_t windows = count - *width;
+        double* const cr = out[0].fill(static_cast<double>(*width), windows);
         auto& up = out.work[0];
         auto& down = out.work[1];
-        up.resize(count - 1);
-        down.resize(count - 1);
-        for (std::size_t k = 1; k < count; ++k) {
-            const double previousMid = (highs[k - 1] + lows[k - 1]) * 0.5;
-            up[k - 1] = std::max(0.0, highs[k] - previousMid);
-            down[k - 1] = std::max(0.0, previousMid - lows[k]);
-        }
-        // The sums of the downward forces go into the line, each then replaced by its ratio.
-        const std::size_t windows = count - *width;
         auto& upSums = out.work[2];
-        upSums.resize(windows);
-        window_math::windowSums(up, *width, upSums.data());
-        double* const cr = out[0].fill(static_cast<double>(*width), windows);
-        window_math::windowSums(down, *width, cr);
+        upSums.resize(kFoldBlock);
         LineBounds lineBounds;
         for (std::size_t block = 0; block < windows; block += kFoldBlock) {
-            const std::size_t end = std::min(windows, block + kFoldBlock);
-            for (std::size_t t = block; t < end; ++t) {
-                const double upSum = std::max(upSums[t], 0.0);
+            const std::size_t len = std::min(kFoldBlock, windows - block);
+            const std::size_t from = block - block % *width;
+            const std::size_t to = block + len - 1 + *width;  // forces from .. to - 1
+            up.resize(to - from);
+            down.resize(to - from);
+            force(from, to, up.data(), down.data());
+            window_math::windowSums(up, *width, block - from, len, upSums.data());
+            window_math::windowSums(down, *width, block - from, len, cr + block);
+            for (std::size_t t = block; t < block + len; ++t) {
+                const double upSum = std::max(upSums[t - block], 0.0);
                 const double downSum = std::max(cr[t], 0.0);
                 cr[t] = downSum != 0 ? upSum / downSum : 0.0;
             }
-            lineBounds.add(cr + block, end - block);
+            lineBounds.add(cr + block, len);
         }
         bounds.fold(lineBounds);
         for (std::size_t k = 0; k < maPeriods.size(); ++k) {

@@ -27,18 +27,25 @@ void SlidingSum::rebuild(std::size_t start) {
 
 namespace {
 
+using Pair [[gnu::vector_size(16)]] = double;
+using PairMask [[gnu::vector_size(16)]] = long long;
+
+Pair loadPair(const double* v) {
+    Pair p;
+    std::memcpy(&p, v, sizeof p);
+    return p;
+}
+
 bool hasZero(const double* v, std::size_t n) {
-    // Four lanes without an early exit, which the compiler turns into vector compares.
-    bool z0 = false, z1 = false, z2 = false, z3 = false;
+    // Four values a step in two vectors, without an early exit.
+    PairMask zeros = {0, 0};
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        z0 |= v[i] == 0;
-        z1 |= v[i + 1] == 0;
-        z2 |= v[i + 2] == 0;
-        z3 |= v[i + 3] == 0;
+        zeros |= (loadPair(v + i) == Pair{0, 0}) | (loadPair(v + i + 2) == Pair{0, 0});
     }
-    for (; i < n; ++i) z0 |= v[i] == 0;
-    return z0 || z1 || z2 || z3;
+    bool zero = zeros[0] != 0 || zeros[1] != 0;
+    for (; i < n; ++i) zero |= v[i] == 0;
+    return zero;
 }
 
 // One run of SlidingSum between two rebuilds. `CountZeros` is false for a series without a
@@ -68,17 +75,29 @@ struct SumRun {
 // SlidingSum's steps: a sum rebuilt at every multiple of the width, then moved along one value
 // at a time. The runs between rebuilds do not depend on each other, so kRuns of them advance
 // side by side (each step of a run waits on the one before).
+// Windows first .. end - 1 into out[0 ..]. A run that starts before `first` is moved along
+// to it.
 template <bool CountZeros, std::size_t... R>
-void runSums(const double* v, std::size_t w, std::size_t count, double* out,
+void runSums(const double* v, std::size_t w, std::size_t first, std::size_t end, double* out,
              std::index_sequence<R...>) {
     using Run = SumRun<CountZeros>;
     constexpr std::size_t kRuns = sizeof...(R);
-    std::size_t start = 0;
-    for (; start + kRuns * w <= count; start += kRuns * w) {
+    std::size_t start = first - first % w;
+    if (start < first) {
+        Run run;
+        for (std::size_t i = start; i < start + w; ++i) run.add(v[i]);
+        const std::size_t stop = std::min(start + w, end);
+        for (std::size_t k = start + 1; k < stop; ++k) {
+            run.move(v[k - 1], v[k + w - 1]);
+            if (k >= first) out[k - first] = run.value();
+        }
+        start += w;
+    }
+    for (; start + kRuns * w <= end; start += kRuns * w) {
         std::array<Run, kRuns> runs{};
         const double* const va = v + start;
         for (std::size_t i = 0; i < w; ++i) (runs[R].add(va[R * w + i]), ...);
-        double* const o = out + start;
+        double* const o = out + (start - first);
         ((o[R * w] = runs[R].value()), ...);
         for (std::size_t j = 1; j < w; ++j) {
             // Window j of a run leaves its value j - 1 and takes value j + w - 1.
@@ -86,28 +105,36 @@ void runSums(const double* v, std::size_t w, std::size_t count, double* out,
             ((o[R * w + j] = runs[R].value()), ...);
         }
     }
-    for (; start < count; start += w) {
+    for (; start < end; start += w) {
         Run run;
         for (std::size_t i = start; i < start + w; ++i) run.add(v[i]);
-        out[start] = run.value();
-        const std::size_t end = std::min(start + w, count);
-        for (std::size_t k = start + 1; k < end; ++k) {
+        out[start - first] = run.value();
+        const std::size_t stop = std::min(start + w, end);
+        for (std::size_t k = start + 1; k < stop; ++k) {
             run.move(v[k - 1], v[k + w - 1]);
-            out[k] = run.value();
+            out[k - first] = run.value();
         }
     }
 }
 
 }  // namespace
 
+void windowSums(std::span<const double> values, std::size_t width, std::size_t first,
+                std::size_t count, double* out) {
+    if (count == 0) return;
+    // The values from the rebuild before the first window to the end of the last.
+    const std::size_t from = first - first % width;
+    const double* const v = values.data();
+    if (hasZero(v + from, first + count - 1 + width - from)) {
+        runSums<true>(v, width, first, first + count, out, std::make_index_sequence<8>());
+    } else {
+        runSums<false>(v, width, first, first + count, out, std::make_index_sequence<8>());
+    }
+}
+
 void windowSums(std::span<const double> values, std::size_t width, double* out) {
     if (width == 0 || width > values.size()) return;
-    const std::size_t count = values.size() - width + 1;
-    if (hasZero(values.data(), values.size())) {
-        runSums<true>(values.data(), width, count, out, std::make_index_sequence<8>());
-    } else {
-        runSums<false>(values.data(), width, count, out, std::make_index_sequence<8>());
-    }
+    windowSums(values, width, 0, values.size() - width + 1, out);
 }
 
 void divideAll(double* values, std::size_t count, double divisor) {
@@ -293,15 +320,6 @@ void windowExtremes(std::span<const double> values, std::size_t width, SlidingEx
 
 namespace {
 
-using Pair [[gnu::vector_size(16)]] = double;
-using PairMask [[gnu::vector_size(16)]] = long long;
-
-Pair loadPair(const double* v) {
-    Pair p;
-    std::memcpy(&p, v, sizeof p);
-    return p;
-}
-
 // Hands every window's mean and deviation to `each(k, window)`. Short windows are summed
 // afresh, two neighbouring windows side by side in the lanes of a vector: each lane adds its own
 // values in the same order as a window alone. Long windows keep a tree instead.
@@ -381,6 +399,18 @@ void eachDeviation(std::span<const double> values, std::size_t width, Each each)
 }
 
 }  // namespace
+
+std::size_t windowExtremes(std::span<const double> values, std::size_t width,
+                           SlidingExtremum::Kind kind, std::size_t first, std::size_t count,
+                           ValueArray& out, ValueArray& work) {
+    // From the start of the block before the one that holds the first window's end: the blocks
+    // are the same as for the whole series, and so are the extremes.
+    const std::size_t w = std::max<std::size_t>(width, 1);
+    std::size_t from = first - first % w;
+    from = from >= w ? from - w : 0;
+    windowExtremes(values.subspan(from, first + count - from), w, kind, out, work);
+    return first - from;
+}
 
 std::vector<DeviationWindow> meanDeviations(std::span<const double> values, std::size_t width) {
     std::vector<DeviationWindow> result;

@@ -51,6 +51,10 @@ private:
 // values[k .. k + width - 1], rebuilt every `width` steps. `out` has room for every full window;
 // nothing is written when width is 0 or longer than the series.
 void windowSums(std::span<const double> values, std::size_t width, double* out);
+// Windows first .. first + count - 1 alone into out[0 .. count - 1], each the same as above; all
+// of them must be full windows (width at least 1).
+void windowSums(std::span<const double> values, std::size_t width, std::size_t first,
+                std::size_t count, double* out);
 
 // Every one of `count` values divided by `divisor`.
 void divideAll(double* values, std::size_t count, double divisor);
@@ -108,6 +112,12 @@ private:
 // and no branch, whatever the width. `work` is scratch storage.
 void windowExtremes(std::span<const double> values, std::size_t width, SlidingExtremum::Kind kind,
                     ValueArray& out, ValueArray& work);
+
+// The same for the windows that end at first .. first + count - 1 alone, reading only the
+// values they need: element k of them is out[offset + k], for the offset returned.
+std::size_t windowExtremes(std::span<const double> values, std::size_t width,
+                           SlidingExtremum::Kind kind, std::size_t first, std::size_t count,
+                           ValueArray& out, ValueArray& work);
 
 // Mean absolute deviation from the mean over windows of `width` values sliding over a series.
 // For every full window k (values[k .. k + width - 1]) it gives that window's mean and the mean
