@@ -36,34 +36,30 @@ Pair loadPair(const double* v) {
     return p;
 }
 
-bool hasZero(const double* v, std::size_t n) {
-    // Four values a step in two vectors, without an early exit.
-    PairMask zeros = {0, 0};
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        zeros |= (loadPair(v + i) == Pair{0, 0}) | (loadPair(v + i + 2) == Pair{0, 0});
-    }
-    bool zero = zeros[0] != 0 || zeros[1] != 0;
-    for (; i < n; ++i) zero |= v[i] == 0;
-    return zero;
-}
-
-// One run of SlidingSum between two rebuilds. `CountZeros` is false for a series without a
-// zero, whose windows are never all zeros.
+// One run of SlidingSum between two rebuilds. Without `CountZeros` it only notes whether a
+// zero went in: the run's sums are then right unless that is so (a window of zeros sums to
+// exactly 0), and the caller takes the run again with counting.
 template <bool CountZeros>
 struct SumRun {
     double sum = 0;
     std::size_t nonZero = 0;
+    bool zero = false;
 
     void add(double value) {
         sum += value;
-        if constexpr (CountZeros) nonZero += value != 0 ? 1u : 0u;
+        if constexpr (CountZeros) {
+            nonZero += value != 0 ? 1u : 0u;
+        } else {
+            zero |= value == 0;
+        }
     }
     void move(double leaving, double entering) {
         sum += entering - leaving;
         if constexpr (CountZeros) {
             nonZero += entering != 0 ? 1u : 0u;
             nonZero -= leaving != 0 ? 1u : 0u;
+        } else {
+            zero |= entering == 0;
         }
     }
     double value() const {
@@ -72,47 +68,57 @@ struct SumRun {
     }
 };
 
-// SlidingSum's steps: a sum rebuilt at every multiple of the width, then moved along one value
-// at a time. The runs between rebuilds do not depend on each other, so kRuns of them advance
-// side by side (each step of a run waits on the one before).
-// Windows first .. end - 1 into out[0 ..]. A run that starts before `first` is moved along
-// to it.
+// The windows start + first .. start + end - 1 of the run rebuilt at `start`, into out[k - first].
+// Returns whether a zero went in without being counted.
+template <bool CountZeros>
+bool oneRun(const double* v, std::size_t w, std::size_t start, std::size_t first, std::size_t end,
+            double* out) {
+    SumRun<CountZeros> run;
+    for (std::size_t i = start; i < start + w; ++i) run.add(v[i]);
+    if (start >= first) out[start - first] = run.value();
+    const std::size_t stop = std::min(start + w, end);
+    for (std::size_t k = start + 1; k < stop; ++k) {
+        run.move(v[k - 1], v[k + w - 1]);
+        if (k >= first) out[k - first] = run.value();
+    }
+    return run.zero;
+}
+
+// kRuns full runs from `start`, side by side. Returns whether a zero went in without being
+// counted.
 template <bool CountZeros, std::size_t... R>
-void runSums(const double* v, std::size_t w, std::size_t first, std::size_t end, double* out,
-             std::index_sequence<R...>) {
-    using Run = SumRun<CountZeros>;
+bool runGroup(const double* v, std::size_t w, std::size_t start, double* o,
+              std::index_sequence<R...>) {
     constexpr std::size_t kRuns = sizeof...(R);
+    std::array<SumRun<CountZeros>, kRuns> runs{};
+    const double* const va = v + start;
+    for (std::size_t i = 0; i < w; ++i) (runs[R].add(va[R * w + i]), ...);
+    ((o[R * w] = runs[R].value()), ...);
+    for (std::size_t j = 1; j < w; ++j) {
+        // Window j of a run leaves its value j - 1 and takes value j + w - 1.
+        (runs[R].move(va[R * w + j - 1], va[(R + 1) * w + j - 1]), ...);
+        ((o[R * w + j] = runs[R].value()), ...);
+    }
+    return (runs[R].zero || ...);
+}
+
+// SlidingSum's steps: a sum rebuilt at every multiple of the width, then moved along one value
+// at a time. The runs between rebuilds do not depend on each other, so eight of them advance
+// side by side (each step of a run waits on the one before). Windows first .. end - 1 go into
+// out[0 ..]; a run that starts before `first` is moved along to it.
+void runSums(const double* v, std::size_t w, std::size_t first, std::size_t end, double* out) {
+    constexpr std::size_t kRuns = 8;
     std::size_t start = first - first % w;
-    if (start < first) {
-        Run run;
-        for (std::size_t i = start; i < start + w; ++i) run.add(v[i]);
-        const std::size_t stop = std::min(start + w, end);
-        for (std::size_t k = start + 1; k < stop; ++k) {
-            run.move(v[k - 1], v[k + w - 1]);
-            if (k >= first) out[k - first] = run.value();
-        }
-        start += w;
-    }
-    for (; start + kRuns * w <= end; start += kRuns * w) {
-        std::array<Run, kRuns> runs{};
-        const double* const va = v + start;
-        for (std::size_t i = 0; i < w; ++i) (runs[R].add(va[R * w + i]), ...);
-        double* const o = out + (start - first);
-        ((o[R * w] = runs[R].value()), ...);
-        for (std::size_t j = 1; j < w; ++j) {
-            // Window j of a run leaves its value j - 1 and takes value j + w - 1.
-            (runs[R].move(va[R * w + j - 1], va[(R + 1) * w + j - 1]), ...);
-            ((o[R * w + j] = runs[R].value()), ...);
-        }
-    }
     for (; start < end; start += w) {
-        Run run;
-        for (std::size_t i = start; i < start + w; ++i) run.add(v[i]);
-        out[start - first] = run.value();
-        const std::size_t stop = std::min(start + w, end);
-        for (std::size_t k = start + 1; k < stop; ++k) {
-            run.move(v[k - 1], v[k + w - 1]);
-            out[k - first] = run.value();
+        if (start >= first && start + kRuns * w <= end) {
+            if (runGroup<false>(v, w, start, out + (start - first),
+                                std::make_index_sequence<kRuns>())) {
+                runGroup<true>(v, w, start, out + (start - first),
+                               std::make_index_sequence<kRuns>());
+            }
+            start += (kRuns - 1) * w;
+        } else if (oneRun<false>(v, w, start, first, end, out)) {
+            oneRun<true>(v, w, start, first, end, out);
         }
     }
 }
@@ -121,15 +127,7 @@ void runSums(const double* v, std::size_t w, std::size_t first, std::size_t end,
 
 void windowSums(std::span<const double> values, std::size_t width, std::size_t first,
                 std::size_t count, double* out) {
-    if (count == 0) return;
-    // The values from the rebuild before the first window to the end of the last.
-    const std::size_t from = first - first % width;
-    const double* const v = values.data();
-    if (hasZero(v + from, first + count - 1 + width - from)) {
-        runSums<true>(v, width, first, first + count, out, std::make_index_sequence<8>());
-    } else {
-        runSums<false>(v, width, first, first + count, out, std::make_index_sequence<8>());
-    }
+    if (count > 0) runSums(values.data(), width, first, first + count, out);
 }
 
 void windowSums(std::span<const double> values, std::size_t width, double* out) {
