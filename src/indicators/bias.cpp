@@ -45,13 +45,13 @@ void BIAS::values(const BarColumns& bars, std::span<const int> periods, Indicato
             auto& line = out[j];
             const std::size_t count = m - *width + 1;
             double* const y = line.fill(static_cast<double>(*width - 1), count);
-            window_math::windowSums(closes, *width, y);
             const double divisor = static_cast<double>(*width);
             const double* const ends = closes.data() + (*width - 1);
             LineBounds lineBounds;
             bool gaps = false;
             for (std::size_t block = 0; block < count; block += kFoldBlock) {
                 const std::size_t end = std::min(count, block + kFoldBlock);
+                window_math::windowSums(closes, *width, block, end - block, y + block);
                 // Two at a time, which the compiler turns into vector divisions.
                 std::size_t k = block;
                 for (; k + 2 <= end; k += 2) {

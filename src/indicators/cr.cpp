@@ -55,8 +55,7 @@ void CR::values(const BarColumns& bars, int n, std::span<const int> maPeriods,
         }
         bounds.fold(lineBounds);
         for (std::size_t k = 0; k < maPeriods.size(); ++k) {
-            series_support::trailingMeans(out[0].y, maPeriods[k], count - 1, out[1 + k]);
-            bounds.fold(out[1 + k].y);  // while the line is still in the cache
+            series_support::trailingMeans(out[0].y, maPeriods[k], count - 1, out[1 + k], bounds);
         }
     }
     bounds.setIn(out);

@@ -39,8 +39,7 @@ void DMA::values(const BarColumns& bars, int shortPeriod, int longPeriod, int m,
             lineBounds.add(dif + block, len);
         }
         bounds.fold(lineBounds);
-        series_support::trailingMeans(out[0].y, m, count - 1, out[1]);
-        bounds.fold(out[1].y);  // while the line is still in the cache
+        series_support::trailingMeans(out[0].y, m, count - 1, out[1], bounds);
     }
     bounds.setIn(out);
 }

@@ -18,14 +18,16 @@ void MA::values(const BarColumns& bars, std::span<const int> periods, IndicatorV
     for (std::size_t k = 0; k < periods.size(); ++k) {
         const int p = periods[k];
         auto& line = out[k];
+        LineBounds lineBounds;
         if (p > 0 && n < static_cast<std::size_t>(p)) {
             line.y.assign(n, 0.0);  // a period longer than the bars: zeros throughout
+            lineBounds.add(line.y);
         } else {
-            window_math::growingWindowMeans(closes, p > 0 ? static_cast<std::size_t>(p) : 0,
-                                            line.y);
+            window_math::growingWindowMeans(closes, p > 0 ? static_cast<std::size_t>(p) : 0, line.y,
+                                            &lineBounds);
         }
         line.setConsecutive(0);
-        bounds.fold(line.y);  // while the line is still in the cache
+        bounds.fold(lineBounds);
     }
     bounds.setIn(out);
 }

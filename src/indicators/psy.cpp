@@ -34,8 +34,7 @@ bool PSY::values(const BarColumns& bars, std::span<const int> params, IndicatorV
             lineBounds.add(psy + block, end - block);
         }
         bounds.fold(lineBounds);
-        series_support::trailingMeans(out[0].y, params[1], m - 1, out[1]);
-        bounds.fold(out[1].y);  // while the line is still in the cache
+        series_support::trailingMeans(out[0].y, params[1], m - 1, out[1], bounds);
     }
     bounds.setIn(out);
     return true;

@@ -85,13 +85,15 @@ inline std::optional<std::size_t> width(int period) {
 // from `period` on, the mean of values j - period + 1 .. j. The first window starts at the
 // second value, not the first. They go into `line`, which ends at the last value: its first
 // point is at bar `lastBar + 1 - means`. Empty when the series has no more values than the
-// period.
+// period. The means are folded into `bounds` as they are written.
 inline void trailingMeans(std::span<const double> values, int period, std::size_t lastBar,
-                          IndicatorLine& line) {
+                          IndicatorLine& line, Bounds& bounds) {
     line.clear();
     const auto w = width(period);
     if (!w || values.size() <= *w) return;
-    window_math::windowMeans(values.subspan(1), *w, line.y);
+    LineBounds lineBounds;
+    window_math::windowMeans(values.subspan(1), *w, line.y, &lineBounds);
+    bounds.fold(lineBounds);
     line.setConsecutive(static_cast<double>(lastBar + 1 - line.size()));
 }
 

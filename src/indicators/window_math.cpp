@@ -108,17 +108,26 @@ bool runGroup(const double* v, std::size_t w, std::size_t start, double* o,
 // out[0 ..]; a run that starts before `first` is moved along to it.
 void runSums(const double* v, std::size_t w, std::size_t first, std::size_t end, double* out) {
     constexpr std::size_t kRuns = 8;
+    constexpr auto kSideBySide = std::make_index_sequence<kRuns>();
+    // Once a run met a zero, the series likely holds more: the runs after it count from the
+    // start instead of being taken twice.
+    bool counting = false;
     std::size_t start = first - first % w;
     for (; start < end; start += w) {
         if (start >= first && start + kRuns * w <= end) {
-            if (runGroup<false>(v, w, start, out + (start - first),
-                                std::make_index_sequence<kRuns>())) {
-                runGroup<true>(v, w, start, out + (start - first),
-                               std::make_index_sequence<kRuns>());
+            double* const o = out + (start - first);
+            if (counting) {
+                runGroup<true>(v, w, start, o, kSideBySide);
+            } else if (runGroup<false>(v, w, start, o, kSideBySide)) {
+                runGroup<true>(v, w, start, o, kSideBySide);
+                counting = true;
             }
             start += (kRuns - 1) * w;
+        } else if (counting) {
+            oneRun<true>(v, w, start, first, end, out);
         } else if (oneRun<false>(v, w, start, first, end, out)) {
             oneRun<true>(v, w, start, first, end, out);
+            counting = true;
         }
     }
 }
@@ -147,34 +156,54 @@ void divideAll(double* values, std::size_t count, double divisor) {
 
 namespace {
 
+// A block of means at a time, each block divided (and folded into `bounds`) while it is in
+// the cache.
 template <class Out>
-void windowMeansInto(std::span<const double> values, std::size_t width, Out& out) {
+void windowMeansInto(std::span<const double> values, std::size_t width, Out& out,
+                     LineBounds* bounds = nullptr) {
     out.clear();
     if (width == 0 || width > values.size()) return;
-    out.resize(values.size() - width + 1);
-    windowSums(values, width, out.data());
-    divideAll(out.data(), out.size(), static_cast<double>(width));
+    const std::size_t count = values.size() - width + 1;
+    out.resize(count);
+    const auto divisor = static_cast<double>(width);
+    for (std::size_t block = 0; block < count; block += kFoldBlock) {
+        const std::size_t len = std::min(kFoldBlock, count - block);
+        double* const means = out.data() + block;
+        windowSums(values, width, block, len, means);
+        divideAll(means, len, divisor);
+        if (bounds) bounds->add(means, len);
+    }
 }
 
 template <class Out>
-void growingWindowMeansInto(std::span<const double> values, std::size_t width, Out& out) {
-    out.resize(values.size());
-    const std::size_t filling = width == 0 ? values.size() : std::min(width - 1, values.size());
+void growingWindowMeansInto(std::span<const double> values, std::size_t width, Out& out,
+                            LineBounds* bounds = nullptr) {
+    const std::size_t n = values.size();
+    out.resize(n);
+    const std::size_t filling = width == 0 ? n : std::min(width - 1, n);
+    const auto divisor = static_cast<double>(width);
     double sum = 0;
-    for (std::size_t j = 0; j < filling; ++j) {
-        sum += values[j];
-        out[j] = sum / static_cast<double>(j + 1);
-    }
-    if (filling < values.size()) {
-        windowSums(values, width, out.data() + filling);
-        divideAll(out.data() + filling, values.size() - filling, static_cast<double>(width));
+    for (std::size_t block = 0; block < n; block += kFoldBlock) {
+        const std::size_t end = std::min(n, block + kFoldBlock);
+        std::size_t j = block;
+        for (; j < std::min(end, filling); ++j) {
+            sum += values[j];
+            out[j] = sum / static_cast<double>(j + 1);
+        }
+        if (j < end) {
+            // Element j is the window that ends at value j.
+            windowSums(values, width, j + 1 - width, end - j, out.data() + j);
+            divideAll(out.data() + j, end - j, divisor);
+        }
+        if (bounds) bounds->add(out.data() + block, end - block);
     }
 }
 
 }  // namespace
 
-void windowMeans(std::span<const double> values, std::size_t width, ValueArray& out) {
-    windowMeansInto(values, width, out);
+void windowMeans(std::span<const double> values, std::size_t width, ValueArray& out,
+                 LineBounds* bounds) {
+    windowMeansInto(values, width, out, bounds);
 }
 
 std::vector<double> windowMeans(std::span<const double> values, std::size_t width) {
@@ -183,8 +212,9 @@ std::vector<double> windowMeans(std::span<const double> values, std::size_t widt
     return means;
 }
 
-void growingWindowMeans(std::span<const double> values, std::size_t width, ValueArray& out) {
-    growingWindowMeansInto(values, width, out);
+void growingWindowMeans(std::span<const double> values, std::size_t width, ValueArray& out,
+                        LineBounds* bounds) {
+    growingWindowMeansInto(values, width, out, bounds);
 }
 
 std::vector<double> growingWindowMeans(std::span<const double> values, std::size_t width) {
@@ -294,10 +324,6 @@ struct SubtreeSums {
     virtual NodeCItr node_end() const = 0;
     virtual ~SubtreeSums() = default;
 };
-
-// Up to this width a window's deviation is summed afresh; beyond, a tree keeps the cost per
-// window independent of the width.
-constexpr std::size_t kDirectDeviationWidth = 64;
 
 using SumTree = __gnu_pbds::tree<Key, __gnu_pbds::null_type, std::less<Key>,
                                  __gnu_pbds::rb_tree_tag, SubtreeSums>;
@@ -416,6 +442,14 @@ std::vector<DeviationWindow> meanDeviations(std::span<const double> values, std:
     result.resize(values.size() - width + 1);
     eachDeviation(values, width, [&](std::size_t k, const DeviationWindow& w) { result[k] = w; });
     return result;
+}
+
+void meanDeviations(std::span<const double> values, std::size_t width, double* means,
+                    double* deviations) {
+    eachDeviation(values, width, [&](std::size_t k, const DeviationWindow& w) {
+        means[k] = w.mean;
+        deviations[k] = w.deviation;
+    });
 }
 
 void meanDeviations(std::span<const double> values, std::size_t width, ValueArray& means,

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "indicators/indicator_values.h"
 #include "indicators/value_array.h"
 
 namespace fc::window_math {
@@ -62,14 +63,16 @@ void divideAll(double* values, std::size_t count, double divisor);
 // The means of every full window of `width` values: element k is the mean of
 // values[k .. k + width - 1]. Empty when width is 0 or longer than the series.
 std::vector<double> windowMeans(std::span<const double> values, std::size_t width);
-// The same into `out`, whose storage is reused.
-void windowMeans(std::span<const double> values, std::size_t width, ValueArray& out);
+// The same into `out`, whose storage is reused; folded into `bounds` if given.
+void windowMeans(std::span<const double> values, std::size_t width, ValueArray& out,
+                 LineBounds* bounds = nullptr);
 
 // Element j is the mean of the last min(j + 1, width) values up to values[j]: the mean of all
 // values so far until a full window exists. A width of 0 never fills, so every element is then
 // the mean of all values so far.
 std::vector<double> growingWindowMeans(std::span<const double> values, std::size_t width);
-void growingWindowMeans(std::span<const double> values, std::size_t width, ValueArray& out);
+void growingWindowMeans(std::span<const double> values, std::size_t width, ValueArray& out,
+                        LineBounds* bounds = nullptr);
 
 // The largest (or smallest) value of a window that slides over a series: after push(i) the
 // window holds values[max(0, i - width + 1) .. i]. A monotonic queue, each index entering and
@@ -129,6 +132,12 @@ struct DeviationWindow {
     bool flat = false;
 };
 std::vector<DeviationWindow> meanDeviations(std::span<const double> values, std::size_t width);
+// Up to this width a window's deviation is summed afresh, the same wherever the window lies;
+// beyond, a tree keeps the cost per window independent of the width.
+inline constexpr std::size_t kDirectDeviationWidth = 64;
+// The same into arrays with room for every window.
+void meanDeviations(std::span<const double> values, std::size_t width, double* means,
+                    double* deviations);
 // The same as two arrays, their storage reused: the means, and the deviations (0 for a flat
 // window).
 void meanDeviations(std::span<const double> values, std::size_t width, ValueArray& means,
