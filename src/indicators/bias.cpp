@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chartstyle/chart_colors.h"
+#include "indicators/double_pair.h"
 #include "indicators/indicator_chart_data.h"
 #include "indicators/series_support.h"
 #include "indicators/window_math.h"
@@ -52,17 +53,17 @@ void BIAS::values(const BarColumns& bars, std::span<const int> periods, Indicato
             for (std::size_t block = 0; block < count; block += kFoldBlock) {
                 const std::size_t end = std::min(count, block + kFoldBlock);
                 window_math::windowSums(closes, *width, block, end - block, y + block);
-                // Two at a time, which the compiler turns into vector divisions.
+                // Two at a time in the lanes of a vector.
                 std::size_t k = block;
+                PairMask zeroMeans = {0, 0};
                 for (; k + 2 <= end; k += 2) {
-                    const double mean0 = y[k] / divisor;
-                    const double mean1 = y[k + 1] / divisor;
-                    const double bias0 = (ends[k] - mean0) / mean0 * 100;
-                    const double bias1 = (ends[k + 1] - mean1) / mean1 * 100;
-                    gaps |= mean0 == 0 || mean1 == 0;
-                    y[k] = mean0 != 0 ? bias0 : kNoPoint;
-                    y[k + 1] = mean1 != 0 ? bias1 : kNoPoint;
+                    const DoublePair mean = loadPair(y + k) / divisor;
+                    const DoublePair bias = (loadPair(ends + k) - mean) / mean * 100;
+                    const PairMask zero = mean == pairOf(0);
+                    zeroMeans |= zero;
+                    storePair(y + k, zero ? pairOf(kNoPoint) : bias);
                 }
+                gaps |= zeroMeans[0] != 0 || zeroMeans[1] != 0;
                 for (; k < end; ++k) {
                     const double mean = y[k] / divisor;
                     gaps |= mean == 0;

@@ -14,12 +14,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "indicators/double_pair.h"
 #include "indicators/indicator_records.h"
 #include "indicators/value_array.h"
 
@@ -145,13 +145,12 @@ public:
     void add(const double* v, std::size_t n) {
         // Lanes 0 and 1 in one pair of doubles, lanes 2 and 3 in another: the compiler keeps
         // each pair in a vector register.
-        Pair lo01 = {lo_[0], lo_[1]}, lo23 = {lo_[2], lo_[3]};
-        Pair hi01 = {hi_[0], hi_[1]}, hi23 = {hi_[2], hi_[3]};
+        DoublePair lo01 = {lo_[0], lo_[1]}, lo23 = {lo_[2], lo_[3]};
+        DoublePair hi01 = {hi_[0], hi_[1]}, hi23 = {hi_[2], hi_[3]};
         std::size_t i = 0;
         for (; i + 4 <= n; i += 4) {
-            Pair a, b;
-            std::memcpy(&a, v + i, sizeof a);
-            std::memcpy(&b, v + i + 2, sizeof b);
+            const DoublePair a = loadPair(v + i);
+            const DoublePair b = loadPair(v + i + 2);
             // std::min(lo, x) and std::max(hi, x) lane by lane.
             lo01 = a < lo01 ? a : lo01;
             lo23 = b < lo23 ? b : lo23;
@@ -182,7 +181,6 @@ public:
     }
 
 private:
-    using Pair [[gnu::vector_size(16)]] = double;
     static constexpr double kInf = std::numeric_limits<double>::infinity();
     std::array<double, 4> lo_{kInf, kInf, kInf, kInf};
     std::array<double, 4> hi_{-kInf, -kInf, -kInf, -kInf};

@@ -10,6 +10,8 @@
 #include <limits>
 #include <utility>
 
+#include "indicators/double_pair.h"
+
 namespace fc::window_math {
 
 SlidingSum::SlidingSum(std::span<const double> values, std::size_t width)
@@ -26,15 +28,6 @@ void SlidingSum::rebuild(std::size_t start) {
 }
 
 namespace {
-
-using Pair [[gnu::vector_size(16)]] = double;
-using PairMask [[gnu::vector_size(16)]] = long long;
-
-Pair loadPair(const double* v) {
-    Pair p;
-    std::memcpy(&p, v, sizeof p);
-    return p;
-}
 
 // One run of SlidingSum between two rebuilds. Without `CountZeros` it only notes whether a
 // zero went in: the run's sums are then right unless that is so (a window of zeros sums to
@@ -358,21 +351,21 @@ void eachDeviation(std::span<const double> values, std::size_t width, Each each)
         const PairMask signBit = {std::numeric_limits<long long>::min(),
                                   std::numeric_limits<long long>::min()};
         for (; k + 2 <= count; k += 2) {
-            const Pair first = loadPair(v + k);
-            Pair sum = {0, 0};
+            const DoublePair first = loadPair(v + k);
+            DoublePair sum = {0, 0};
             PairMask flat = {-1, -1};
             for (std::size_t i = 0; i < width; ++i) {
-                const Pair x = loadPair(v + k + i);
+                const DoublePair x = loadPair(v + k + i);
                 sum += x;
-                flat &= x == Pair{first[0], first[1]};
+                flat &= x == DoublePair{first[0], first[1]};
             }
-            const Pair mean = sum / n;
-            Pair spread = {0, 0};
+            const DoublePair mean = sum / n;
+            DoublePair spread = {0, 0};
             for (std::size_t i = 0; i < width; ++i) {
-                const Pair d = loadPair(v + k + i) - mean;
-                spread += reinterpret_cast<Pair>(reinterpret_cast<PairMask>(d) & ~signBit);
+                const DoublePair d = loadPair(v + k + i) - mean;
+                spread += reinterpret_cast<DoublePair>(reinterpret_cast<PairMask>(d) & ~signBit);
             }
-            const Pair deviation = spread / n;
+            const DoublePair deviation = spread / n;
             for (std::size_t l = 0; l < 2; ++l) {
                 DeviationWindow w;
                 w.mean = mean[l];

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chartstyle/chart_colors.h"
+#include "indicators/double_pair.h"
 #include "indicators/indicator_chart_data.h"
 #include "indicators/series_support.h"
 #include "indicators/window_math.h"
@@ -38,7 +39,20 @@ bool WR::values(const BarColumns& bars, int n, IndicatorValues& out) {
             const std::size_t l =
                 window_math::windowExtremes(lows, *width, SlidingExtremum::Kind::smallest,
                                             first + block, end - block, lowest, out.work[2]);
-            for (std::size_t t = block; t < end; ++t) {
+            // Two at a time in the lanes of a vector, each lane as the single steps below.
+            std::size_t t = block;
+            PairMask flat = {0, 0};
+            for (; t + 2 <= end; t += 2) {
+                const DoublePair hhv = loadPair(&highest[h + t - block]);
+                const DoublePair llv = loadPair(&lowest[l + t - block]);
+                const DoublePair c = loadPair(&closes[t + first]);
+                const PairMask same = hhv == llv;
+                flat |= same;
+                const DoublePair wr = (hhv - c) / (hhv - llv) * -100 + 0.0;
+                storePair(wrs + t, same ? pairOf(kNoPoint) : wr);
+            }
+            gaps |= flat[0] != 0 || flat[1] != 0;
+            for (; t < end; ++t) {
                 const std::size_t i = t + first;
                 const double hhv = highest[h + t - block];
                 const double llv = lowest[l + t - block];
