@@ -29,30 +29,22 @@ void SlidingSum::rebuild(std::size_t start) {
 
 namespace {
 
-// One run of SlidingSum between two rebuilds. Without `CountZeros` it only notes whether a
-// zero went in: the run's sums are then right unless that is so (a window of zeros sums to
-// exactly 0), and the caller takes the run again with counting.
+// One run of SlidingSum between two rebuilds. Without `CountZeros`, for values without a zero:
+// no window of them is all zeros (which sums to exactly 0).
 template <bool CountZeros>
 struct SumRun {
     double sum = 0;
     std::size_t nonZero = 0;
-    bool zero = false;
 
     void add(double value) {
         sum += value;
-        if constexpr (CountZeros) {
-            nonZero += value != 0 ? 1u : 0u;
-        } else {
-            zero |= value == 0;
-        }
+        if constexpr (CountZeros) nonZero += value != 0 ? 1u : 0u;
     }
     void move(double leaving, double entering) {
         sum += entering - leaving;
         if constexpr (CountZeros) {
             nonZero += entering != 0 ? 1u : 0u;
             nonZero -= leaving != 0 ? 1u : 0u;
-        } else {
-            zero |= entering == 0;
         }
     }
     double value() const {
@@ -61,10 +53,9 @@ struct SumRun {
     }
 };
 
-// The windows start + first .. start + end - 1 of the run rebuilt at `start`, into out[k - first].
-// Returns whether a zero went in without being counted.
+// The windows of the run rebuilt at `start` that lie in first .. end - 1, into out[k - first].
 template <bool CountZeros>
-bool oneRun(const double* v, std::size_t w, std::size_t start, std::size_t first, std::size_t end,
+void oneRun(const double* v, std::size_t w, std::size_t start, std::size_t first, std::size_t end,
             double* out) {
     SumRun<CountZeros> run;
     for (std::size_t i = start; i < start + w; ++i) run.add(v[i]);
@@ -74,13 +65,11 @@ bool oneRun(const double* v, std::size_t w, std::size_t start, std::size_t first
         run.move(v[k - 1], v[k + w - 1]);
         if (k >= first) out[k - first] = run.value();
     }
-    return run.zero;
 }
 
-// kRuns full runs from `start`, side by side. Returns whether a zero went in without being
-// counted.
+// kRuns full runs from `start`, side by side.
 template <bool CountZeros, std::size_t... R>
-bool runGroup(const double* v, std::size_t w, std::size_t start, double* o,
+void runGroup(const double* v, std::size_t w, std::size_t start, double* o,
               std::index_sequence<R...>) {
     constexpr std::size_t kRuns = sizeof...(R);
     std::array<SumRun<CountZeros>, kRuns> runs{};
@@ -92,35 +81,49 @@ bool runGroup(const double* v, std::size_t w, std::size_t start, double* o,
         (runs[R].move(va[R * w + j - 1], va[(R + 1) * w + j - 1]), ...);
         ((o[R * w + j] = runs[R].value()), ...);
     }
-    return (runs[R].zero || ...);
+}
+
+bool hasZero(const double* v, std::size_t n) {
+    // Four values a step in two vectors, without an early exit.
+    PairMask zeros = {0, 0};
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        zeros |= (loadPair(v + i) == pairOf(0)) | (loadPair(v + i + 2) == pairOf(0));
+    }
+    bool zero = zeros[0] != 0 || zeros[1] != 0;
+    for (; i < n; ++i) zero |= v[i] == 0;
+    return zero;
 }
 
 // SlidingSum's steps: a sum rebuilt at every multiple of the width, then moved along one value
 // at a time. The runs between rebuilds do not depend on each other, so eight of them advance
-// side by side (each step of a run waits on the one before). Windows first .. end - 1 go into
-// out[0 ..]; a run that starts before `first` is moved along to it.
+// side by side (each step of a run waits on the one before); the zeros are counted only where
+// the values of the runs hold one. Windows first .. end - 1 go into out[0 ..]; a run that starts
+// before `first` is moved along to it.
 void runSums(const double* v, std::size_t w, std::size_t first, std::size_t end, double* out) {
     constexpr std::size_t kRuns = 8;
     constexpr auto kSideBySide = std::make_index_sequence<kRuns>();
-    // Once a run met a zero, the series likely holds more: the runs after it count from the
-    // start instead of being taken twice.
+    // Once the values held a zero, they likely hold more: the runs after it count without looking.
     bool counting = false;
     std::size_t start = first - first % w;
     for (; start < end; start += w) {
         if (start >= first && start + kRuns * w <= end) {
+            // The runs' windows read values start .. start + (kRuns + 1) * w - 2.
             double* const o = out + (start - first);
+            counting = counting || hasZero(v + start, (kRuns + 1) * w - 1);
             if (counting) {
                 runGroup<true>(v, w, start, o, kSideBySide);
-            } else if (runGroup<false>(v, w, start, o, kSideBySide)) {
-                runGroup<true>(v, w, start, o, kSideBySide);
-                counting = true;
+            } else {
+                runGroup<false>(v, w, start, o, kSideBySide);
             }
             start += (kRuns - 1) * w;
-        } else if (counting) {
+            continue;
+        }
+        counting = counting || hasZero(v + start, std::min(start + w, end) + w - 1 - start);
+        if (counting) {
             oneRun<true>(v, w, start, first, end, out);
-        } else if (oneRun<false>(v, w, start, first, end, out)) {
-            oneRun<true>(v, w, start, first, end, out);
-            counting = true;
+        } else {
+            oneRun<false>(v, w, start, first, end, out);
         }
     }
 }
