@@ -84,13 +84,21 @@ void runGroup(const double* v, std::size_t w, std::size_t start, double* o,
 }
 
 bool hasZero(const double* v, std::size_t n) {
-    // Four values a step in two vectors, without an early exit.
-    PairMask zeros = {0, 0};
+    // The smallest magnitude, four values a step in two vectors, without an early exit.
+    const PairMask magnitude = {std::numeric_limits<long long>::max(),
+                                std::numeric_limits<long long>::max()};
+    auto abs = [&](DoublePair x) {
+        return reinterpret_cast<DoublePair>(reinterpret_cast<PairMask>(x) & magnitude);
+    };
+    DoublePair a = pairOf(1), b = pairOf(1);
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        zeros |= (loadPair(v + i) == pairOf(0)) | (loadPair(v + i + 2) == pairOf(0));
+        const DoublePair x = abs(loadPair(v + i));
+        const DoublePair y = abs(loadPair(v + i + 2));
+        a = x < a ? x : a;
+        b = y < b ? y : b;
     }
-    bool zero = zeros[0] != 0 || zeros[1] != 0;
+    bool zero = a[0] == 0 || a[1] == 0 || b[0] == 0 || b[1] == 0;
     for (; i < n; ++i) zero |= v[i] == 0;
     return zero;
 }
