@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chartstyle/chart_colors.h"
+#include "indicators/double_pair.h"
 #include "indicators/indicator_chart_data.h"
 #include "indicators/series_support.h"
 #include "indicators/window_math.h"
@@ -51,7 +52,20 @@ void CCI::values(const BarColumns& bars, int n, IndicatorValues& out) {
                 const std::size_t len = std::min(kFoldBlock, count - block);
                 typicalPrices(block, block + len + *width - 1, typical);
                 window_math::meanDeviations({typical, len + *width - 1}, *width, means, deviations);
-                for (std::size_t t = 0; t < len; ++t) {
+                // Two at a time in the lanes of a vector, each lane as cci() does it.
+                std::size_t t = 0;
+                PairMask none = {0, 0};
+                for (; t + 2 <= len; t += 2) {
+                    const DoublePair deviation = loadPair(deviations + t);
+                    const PairMask flat = deviation <= pairOf(0);
+                    none |= flat;
+                    const DoublePair value =
+                        (loadPair(typical + t + *width - 1) - loadPair(means + t)) /
+                        (deviation * 0.015);
+                    storePair(values + block + t, flat ? pairOf(kNoPoint) : value);
+                }
+                gaps |= none[0] != 0 || none[1] != 0;
+                for (; t < len; ++t) {
                     values[block + t] = cci(typical[t + *width - 1], means[t], deviations[t]);
                 }
                 lineBounds.add(values + block, len);

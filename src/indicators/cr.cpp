@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chartstyle/chart_colors.h"
+#include "indicators/double_pair.h"
 #include "indicators/indicator_chart_data.h"
 #include "indicators/series_support.h"
 #include "indicators/window_math.h"
@@ -21,7 +22,17 @@ void CR::values(const BarColumns& bars, int n, std::span<const int> maPeriods,
     if (width && highs.size() == count && lows.size() == count && count > *width) {
         // Force of bar k against the middle price of bar k - 1, at k - 1.
         auto force = [&](std::size_t from, std::size_t to, double* up, double* down) {
-            for (std::size_t k = from + 1; k <= to; ++k) {
+            // Two at a time in the lanes of a vector, each lane as the single steps below.
+            std::size_t k = from + 1;
+            for (; k + 1 <= to; k += 2) {
+                const DoublePair previousMid =
+                    (loadPair(&highs[k - 1]) + loadPair(&lows[k - 1])) * 0.5;
+                const DoublePair rise = loadPair(&highs[k]) - previousMid;
+                const DoublePair fall = previousMid - loadPair(&lows[k]);
+                storePair(up + (k - 1 - from), pairOf(0) < rise ? rise : pairOf(0));
+                storePair(down + (k - 1 - from), pairOf(0) < fall ? fall : pairOf(0));
+            }
+            for (; k <= to; ++k) {
                 const double previousMid = (highs[k - 1] + lows[k - 1]) * 0.5;
                 up[k - 1 - from] = std::max(0.0, highs[k] - previousMid);
                 down[k - 1 - from] = std::max(0.0, previousMid - lows[k]);
@@ -46,7 +57,17 @@ void CR::values(const BarColumns& bars, int n, std::span<const int> maPeriods,
             force(from, to, up.data(), down.data());
             window_math::windowSums(up, *width, block - from, len, upSums.data());
             window_math::windowSums(down, *width, block - from, len, cr + block);
-            for (std::size_t t = block; t < block + len; ++t) {
+            // Two at a time in the lanes of a vector, each lane as the single steps below.
+            std::size_t t = block;
+            for (; t + 2 <= block + len; t += 2) {
+                const DoublePair ups = loadPair(&upSums[t - block]);
+                const DoublePair downs = loadPair(cr + t);
+                const DoublePair upSum = ups < pairOf(0) ? pairOf(0) : ups;
+                const DoublePair downSum = downs < pairOf(0) ? pairOf(0) : downs;
+                const DoublePair ratio = upSum / downSum;
+                storePair(cr + t, downSum != pairOf(0) ? ratio : pairOf(0));
+            }
+            for (; t < block + len; ++t) {
                 const double upSum = std::max(upSums[t - block], 0.0);
                 const double downSum = std::max(cr[t], 0.0);
                 cr[t] = downSum != 0 ? upSum / downSum : 0.0;
