@@ -23,8 +23,9 @@ public:
     // For the window that ends at `last` (called with last increasing by one).
     double around(std::size_t last, double centre) {
         const std::size_t first = last + 1 - width_;
-        if (!started_ || first % width_ == 0) {
+        if (!started_ || first == nextRebuild_) {
             started_ = true;
+            nextRebuild_ = (first / width_ + 1) * width_;
             base_ = values_[first];
             s1_ = s2_ = 0;
             for (std::size_t i = first; i <= last; ++i) add(values_[i], 1);
@@ -47,6 +48,7 @@ private:
     std::span<const double> values_;
     std::size_t width_;
     bool started_ = false;
+    std::size_t nextRebuild_ = 0;  // the next first value that is a multiple of the width
     double base_ = 0;
     double s1_ = 0;
     double s2_ = 0;
