@@ -42,12 +42,6 @@ inline Bounds sentinelBounds() {
     return {kMinimumSentinel, 0};
 }
 
-// The bounds of the values: `bounds` with every value of every line folded in.
-inline void foldLines(IndicatorValues& values, Bounds bounds) {
-    for (const auto& line : values.lines) bounds.fold(line.y);
-    bounds.setIn(values);
-}
-
 // The present values of one price of the bars, in order; bars without it are skipped.
 inline std::vector<double> collect(std::span<const TimeLineBody> bars,
                                    std::optional<double> TimeLineBody::*price) {
