@@ -4,11 +4,13 @@
 // indicators of a reload (a bar record is large; reading one price from each bar costs as much
 // as reading the whole series).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "indicators/indicator_values.h"
 #include "model/time_line.h"
 
 namespace fc {
@@ -28,22 +30,34 @@ public:
         presentLows_.clear();
         presentCloses_.clear();
         allHighs_ = allLows_ = allCloses_ = true;
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto& bar = bars[i];
-            open[i] = bar.openPrice.value_or(0);
-            high[i] = bar.highPrice.value_or(0);
-            low[i] = bar.lowPrice.value_or(0);
-            close[i] = bar.closePrice.value_or(0);
-            avg[i] = bar.avgPrice.value_or(0);
-            volume[i] = bar.volume.value_or(0);
-            count[i] = bar.count.value_or(0);
-            allHighs_ &= bar.highPrice.has_value();
-            allLows_ &= bar.lowPrice.has_value();
-            allCloses_ &= bar.closePrice.has_value();
+        avgBounds_ = openBounds_ = closeBounds_ = LineBounds();
+        // In blocks, each folded into the bounds while it is in the nearest cache.
+        for (std::size_t from = 0; from < n; from += kFoldBlock) {
+            const std::size_t to = std::min(n, from + kFoldBlock);
+            for (std::size_t i = from; i < to; ++i) {
+                const auto& bar = bars[i];
+                open[i] = bar.openPrice.value_or(0);
+                high[i] = bar.highPrice.value_or(0);
+                low[i] = bar.lowPrice.value_or(0);
+                close[i] = bar.closePrice.value_or(0);
+                avg[i] = bar.avgPrice.value_or(0);
+                volume[i] = bar.volume.value_or(0);
+                count[i] = bar.count.value_or(0);
+                allHighs_ &= bar.highPrice.has_value();
+                allLows_ &= bar.lowPrice.has_value();
+                allCloses_ &= bar.closePrice.has_value();
+            }
+            avgBounds_.add(avg.data() + from, to - from);
+            openBounds_.add(open.data() + from, to - from);
+            closeBounds_.add(close.data() + from, to - from);
         }
         if (!allHighs_) collect(bars, &TimeLineBody::highPrice, presentHighs_);
         if (!allLows_) collect(bars, &TimeLineBody::lowPrice, presentLows_);
-        if (!allCloses_) collect(bars, &TimeLineBody::closePrice, presentCloses_);
+        if (!allCloses_) {
+            collect(bars, &TimeLineBody::closePrice, presentCloses_);
+            closeBounds_ = LineBounds();
+            closeBounds_.add(presentCloses_);
+        }
     }
 
     std::size_t size() const { return close.size(); }
@@ -53,6 +67,11 @@ public:
     std::span<const double> presentHighs() const { return allHighs_ ? high : presentHighs_; }
     std::span<const double> presentLows() const { return allLows_ ? low : presentLows_; }
     std::span<const double> presentCloses() const { return allCloses_ ? close : presentCloses_; }
+
+    // The bounds of the columns, folded as foldBounds folds them.
+    const LineBounds& avgBounds() const { return avgBounds_; }
+    const LineBounds& openBounds() const { return openBounds_; }
+    const LineBounds& presentCloseBounds() const { return closeBounds_; }
 
     // Every bar's price, 0 where absent.
     std::vector<double> open, high, low, close, avg;
@@ -68,6 +87,7 @@ private:
 
     std::vector<double> presentHighs_, presentLows_, presentCloses_;
     bool allHighs_ = true, allLows_ = true, allCloses_ = true;
+    LineBounds avgBounds_, openBounds_, closeBounds_;
 };
 
 }  // namespace fc

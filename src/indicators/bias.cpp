@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chartstyle/chart_colors.h"
+#include "indicators/double_pair.h"
 #include "indicators/indicator_chart_data.h"
 #include "indicators/series_support.h"
 #include "indicators/window_math.h"
@@ -43,17 +44,42 @@ void BIAS::values(const BarColumns& bars, std::span<const int> periods, Indicato
             if (!width) continue;
             // The window means, each turned into the bias of the close that ends its window.
             auto& line = out[j];
-            window_math::windowMeans(closes, *width, line.y);
-            for (std::size_t k = 0; k < line.y.size(); ++k) {
-                const double mean = line.y[k];
-                const double c = closes[k + *width - 1];
-                line.y[k] = mean != 0 ? (c - mean) / mean * 100 : kNoPoint;
+            const std::size_t count = m - *width + 1;
+            double* const y = line.fill(static_cast<double>(*width - 1), count);
+            const double divisor = static_cast<double>(*width);
+            const double* const ends = closes.data() + (*width - 1);
+            LineBounds lineBounds;
+            bool gaps = false;
+            for (std::size_t block = 0; block < count; block += kFoldBlock) {
+                const std::size_t end = std::min(count, block + kFoldBlock);
+                window_math::windowSums(closes, *width, block, end - block, y + block);
+                // Two at a time in the lanes of a vector.
+                std::size_t k = block;
+                PairMask zeroMeans = {0, 0};
+                for (; k + 2 <= end; k += 2) {
+                    const DoublePair mean = loadPair(y + k) / divisor;
+                    const DoublePair bias = (loadPair(ends + k) - mean) / mean * 100;
+                    const PairMask zero = mean == pairOf(0);
+                    zeroMeans |= zero;
+                    storePair(y + k, zero ? pairOf(kNoPoint) : bias);
+                }
+                gaps |= zeroMeans[0] != 0 || zeroMeans[1] != 0;
+                for (; k < end; ++k) {
+                    const double mean = y[k] / divisor;
+                    gaps |= mean == 0;
+                    y[k] = mean != 0 ? (ends[k] - mean) / mean * 100 : kNoPoint;
+                }
+                lineBounds.add(y + block, end - block);
             }
-            line.setConsecutive(static_cast<double>(*width - 1));
-            line.dropNoPoints();
+            if (gaps) {
+                line.dropNoPoints();
+                lineBounds = LineBounds();
+                lineBounds.add(line.y);
+            }
+            bounds.fold(lineBounds);
         }
     }
-    series_support::foldLines(out, bounds);
+    bounds.setIn(out);
 }
 
 std::pair<std::vector<BIASBody>, std::shared_ptr<const BIASLineBody>> BIAS::calculate(

@@ -23,8 +23,9 @@ public:
     // For the window that ends at `last` (called with last increasing by one).
     double around(std::size_t last, double centre) {
         const std::size_t first = last + 1 - width_;
-        if (!started_ || first % width_ == 0) {
+        if (!started_ || first == nextRebuild_) {
             started_ = true;
+            nextRebuild_ = (first / width_ + 1) * width_;
             base_ = values_[first];
             s1_ = s2_ = 0;
             for (std::size_t i = first; i <= last; ++i) add(values_[i], 1);
@@ -47,6 +48,7 @@ private:
     std::span<const double> values_;
     std::size_t width_;
     bool started_ = false;
+    std::size_t nextRebuild_ = 0;  // the next first value that is a multiple of the width
     double base_ = 0;
     double s1_ = 0;
     double s2_ = 0;
@@ -65,22 +67,32 @@ bool BOLL::values(const BarColumns& bars, int n, int m, double p, IndicatorValue
     if (closes.size() >= longest) {
         const std::size_t count = closes.size() - longest + 1;
         const auto first = static_cast<double>(longest - 1);
-        // Every window mean, in the upper line until the bands take its place.
-        window_math::windowMeans(closes, *meanWidth, out[1].y);
         double* const mids = out[0].fill(first, count);
         const std::size_t skipped = longest - *meanWidth;  // means before the first band
-        for (std::size_t j = 0; j < count; ++j) mids[j] = out[1].y[j + skipped];
+        const auto meanDivisor = static_cast<double>(*meanWidth);
         double* const uppers = out[1].fill(first, count);
         double* const lowers = out[2].fill(first, count);
         SquaredDeviations deviations(closes, *deviationWidth);
-        for (std::size_t j = 0; j < count; ++j) {
-            const double mid = mids[j];
-            const double sd = std::sqrt(deviations.around(longest - 1 + j, mid) /
-                                        static_cast<double>(*deviationWidth));
-            uppers[j] = mid + p * sd;
-            lowers[j] = mid - p * sd;
+        LineBounds lineBounds[3];
+        for (std::size_t block = 0; block < count; block += kFoldBlock) {
+            const std::size_t end = std::min(count, block + kFoldBlock);
+            // The window means that the bands of the block are drawn around.
+            window_math::windowSums(closes, *meanWidth, skipped + block, end - block, mids + block);
+            window_math::divideAll(mids + block, end - block, meanDivisor);
+            for (std::size_t j = block; j < end; ++j) {
+                const double mid = mids[j];
+                const double sd = std::sqrt(deviations.around(longest - 1 + j, mid) /
+                                            static_cast<double>(*deviationWidth));
+                uppers[j] = mid + p * sd;
+                lowers[j] = mid - p * sd;
+            }
+            lineBounds[0].add(mids + block, end - block);
+            lineBounds[1].add(uppers + block, end - block);
+            lineBounds[2].add(lowers + block, end - block);
         }
-        series_support::foldLines(out, {0, 0});
+        series_support::Bounds bounds{0, 0};
+        for (const auto& line : lineBounds) bounds.fold(line);
+        bounds.setIn(out);
     }
     return true;
 }

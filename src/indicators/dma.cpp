@@ -19,17 +19,29 @@ void DMA::values(const BarColumns& bars, int shortPeriod, int longPeriod, int m,
     const auto longWidth = series_support::width(longPeriod);
     const std::size_t longest = std::max(shortWidth.value_or(0), longWidth.value_or(0));
     if (shortWidth && longWidth && count >= longest) {
-        const auto shortMeans = window_math::windowMeans(closes, *shortWidth);
-        const auto longMeans = window_math::windowMeans(closes, *longWidth);
-        // Both means end on the same close.
-        double* const dif = out[0].fill(static_cast<double>(longest - 1), count - longest + 1);
-        for (std::size_t i = longest - 1; i < count; ++i) {
-            dif[i - (longest - 1)] =
-                shortMeans[i + 1 - *shortWidth] - longMeans[i + 1 - *longWidth];
+        // Both means end on the same close. A block of bars at a time: the two window sums of
+        // the block, then the block folded into the bounds while it is in the cache.
+        const std::size_t difs = count - longest + 1;
+        double* const dif = out[0].fill(static_cast<double>(longest - 1), difs);
+        const auto shortDivisor = static_cast<double>(*shortWidth);
+        const auto longDivisor = static_cast<double>(*longWidth);
+        double shorts[kFoldBlock];
+        double longs[kFoldBlock];
+        LineBounds lineBounds;
+        for (std::size_t block = 0; block < difs; block += kFoldBlock) {
+            const std::size_t len = std::min(kFoldBlock, difs - block);
+            window_math::windowSums(closes, *shortWidth, block + longest - *shortWidth, len,
+                                    shorts);
+            window_math::windowSums(closes, *longWidth, block + longest - *longWidth, len, longs);
+            window_math::divideAll(shorts, len, shortDivisor);
+            window_math::divideAll(longs, len, longDivisor);
+            for (std::size_t t = 0; t < len; ++t) dif[block + t] = shorts[t] - longs[t];
+            lineBounds.add(dif + block, len);
         }
-        series_support::trailingMeans(out[0].y, m, count - 1, out[1]);
+        bounds.fold(lineBounds);
+        series_support::trailingMeans(out[0].y, m, count - 1, out[1], bounds);
     }
-    series_support::foldLines(out, bounds);
+    bounds.setIn(out);
 }
 
 std::pair<std::vector<DMABody>, std::shared_ptr<const DMALineBody>> DMA::calculate(

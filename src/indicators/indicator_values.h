@@ -19,6 +19,7 @@
 #include <span>
 #include <vector>
 
+#include "indicators/double_pair.h"
 #include "indicators/indicator_records.h"
 #include "indicators/value_array.h"
 
@@ -134,31 +135,66 @@ inline std::size_t IndicatorLine::upperBound(double bar) const {
     return offset >= static_cast<double>(y.size()) ? y.size() : static_cast<std::size_t>(offset);
 }
 
-// The smallest and largest of `values` folded into `minValue` and `maxValue`, as a fold of one
-// value after the other would give them (a NaN is passed over), in four lanes that do not wait
-// on each other.
+// The smallest and largest values of one line, folded while the line is written so that it is
+// not read again: four lanes that do not wait on each other, value i going to lane i % 4 and the
+// values past the last multiple of four to lane 0. Fed in pieces, each but the last a multiple
+// of four long. Applied to running bounds, it gives the bounds that folding the values one after
+// the other into each lane, started from those bounds, gives (a NaN is passed over).
+class LineBounds {
+public:
+    void add(const double* v, std::size_t n) {
+        // Lanes 0 and 1 in one pair of doubles, lanes 2 and 3 in another: the compiler keeps
+        // each pair in a vector register.
+        DoublePair lo01 = {lo_[0], lo_[1]}, lo23 = {lo_[2], lo_[3]};
+        DoublePair hi01 = {hi_[0], hi_[1]}, hi23 = {hi_[2], hi_[3]};
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const DoublePair a = loadPair(v + i);
+            const DoublePair b = loadPair(v + i + 2);
+            // std::min(lo, x) and std::max(hi, x) lane by lane.
+            lo01 = a < lo01 ? a : lo01;
+            lo23 = b < lo23 ? b : lo23;
+            hi01 = hi01 < a ? a : hi01;
+            hi23 = hi23 < b ? b : hi23;
+        }
+        double lo0 = lo01[0], hi0 = hi01[0];
+        for (const double* x = v + i; x < v + n; ++x) {
+            lo0 = std::min(lo0, *x);
+            hi0 = std::max(hi0, *x);
+        }
+        lo_ = {lo0, lo01[1], lo23[0], lo23[1]};
+        hi_ = {hi0, hi01[1], hi23[0], hi23[1]};
+    }
+    void add(std::span<const double> values) { add(values.data(), values.size()); }
+
+    // Folds the line into `minValue` and `maxValue`. A lane started from the running bound ends
+    // at its own extreme when that beats the bound (the first of equal ones, as here), else at
+    // the bound.
+    void applyTo(double& minValue, double& maxValue) const {
+        double lo[4], hi[4];
+        for (std::size_t l = 0; l < 4; ++l) {
+            lo[l] = lo_[l] < minValue ? lo_[l] : minValue;
+            hi[l] = hi_[l] > maxValue ? hi_[l] : maxValue;
+        }
+        minValue = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
+        maxValue = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
+    }
+
+private:
+    static constexpr double kInf = std::numeric_limits<double>::infinity();
+    std::array<double, 4> lo_{kInf, kInf, kInf, kInf};
+    std::array<double, 4> hi_{-kInf, -kInf, -kInf, -kInf};
+};
+
+// How many values a calculator writes before it folds them into their line's bounds: few enough
+// to be folded while they are still in the nearest cache, a multiple of four.
+inline constexpr std::size_t kFoldBlock = 1024;
+
+// The smallest and largest of `values` folded into `minValue` and `maxValue` (see LineBounds).
 inline void foldBounds(std::span<const double> values, double& minValue, double& maxValue) {
-    double lo0 = minValue, lo1 = minValue, lo2 = minValue, lo3 = minValue;
-    double hi0 = maxValue, hi1 = maxValue, hi2 = maxValue, hi3 = maxValue;
-    const double* v = values.data();
-    const std::size_t n = values.size();
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        lo0 = std::min(lo0, v[i]);
-        lo1 = std::min(lo1, v[i + 1]);
-        lo2 = std::min(lo2, v[i + 2]);
-        lo3 = std::min(lo3, v[i + 3]);
-        hi0 = std::max(hi0, v[i]);
-        hi1 = std::max(hi1, v[i + 1]);
-        hi2 = std::max(hi2, v[i + 2]);
-        hi3 = std::max(hi3, v[i + 3]);
-    }
-    for (; i < n; ++i) {
-        lo0 = std::min(lo0, v[i]);
-        hi0 = std::max(hi0, v[i]);
-    }
-    minValue = std::min(std::min(lo0, lo1), std::min(lo2, lo3));
-    maxValue = std::max(std::max(hi0, hi1), std::max(hi2, hi3));
+    LineBounds bounds;
+    bounds.add(values);
+    bounds.applyTo(minValue, maxValue);
 }
 
 struct IndicatorValues {

@@ -23,21 +23,34 @@ bool KDJ::values(const BarColumns& bars, std::span<const int> params, IndicatorV
     double* const js = out[2].fill(0, n);
     // The raw values go where J will be, each read before J takes its place.
     stochastics::rawStochastics(bars, static_cast<std::size_t>(params[0]), js, out.work);
+    const double keepK = 1 - 1 / m1;
+    const double takeK = 1 / m1;
+    const double takeD = 1 / m2;
+    const double keepD = 1 - 1 / m2;
     double k = 0;
     double d = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double rsv = js[i];
-        if (i == 0) {
-            k = d = rsv;
-        } else {
-            k = (1 - 1 / m1) * k + (1 / m1) * rsv;
-            d = (1 / m2) * k + (1 - 1 / m2) * d;
+    LineBounds lineBounds[3];
+    for (std::size_t block = 0; block < n; block += kFoldBlock) {
+        const std::size_t end = std::min(n, block + kFoldBlock);
+        for (std::size_t i = block; i < end; ++i) {
+            const double rsv = js[i];
+            if (i == 0) {
+                k = d = rsv;
+            } else {
+                k = keepK * k + takeK * rsv;
+                d = takeD * k + keepD * d;
+            }
+            ks[i] = k;
+            ds[i] = d;
+            js[i] = 3 * k - 2 * d;
         }
-        ks[i] = k;
-        ds[i] = d;
-        js[i] = 3 * k - 2 * d;
+        lineBounds[0].add(ks + block, end - block);
+        lineBounds[1].add(ds + block, end - block);
+        lineBounds[2].add(js + block, end - block);
     }
-    series_support::foldLines(out, {0, 0});
+    series_support::Bounds bounds{0, 0};
+    for (const auto& line : lineBounds) bounds.fold(line);
+    bounds.setIn(out);
     return true;
 }
 
@@ -66,18 +79,26 @@ bool KD::values(const BarColumns& bars, std::span<const int> params, IndicatorVa
     const double oneThird = 1.0 / 3.0;
     double k = 0;
     double d = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double rsv = ds[i];
-        if (i == 0) {
-            k = d = rsv;
-        } else {
-            k = k * twoThirds + rsv * oneThird;
-            d = k * oneThird + d * twoThirds;
+    LineBounds lineBounds[2];
+    for (std::size_t block = 0; block < n; block += kFoldBlock) {
+        const std::size_t end = std::min(n, block + kFoldBlock);
+        for (std::size_t i = block; i < end; ++i) {
+            const double rsv = ds[i];
+            if (i == 0) {
+                k = d = rsv;
+            } else {
+                k = k * twoThirds + rsv * oneThird;
+                d = k * oneThird + d * twoThirds;
+            }
+            ks[i] = k;
+            ds[i] = d;
         }
-        ks[i] = k;
-        ds[i] = d;
+        lineBounds[0].add(ks + block, end - block);
+        lineBounds[1].add(ds + block, end - block);
     }
-    series_support::foldLines(out, {0, 0});
+    series_support::Bounds bounds{0, 0};
+    for (const auto& line : lineBounds) bounds.fold(line);
+    bounds.setIn(out);
     return true;
 }
 

@@ -14,18 +14,22 @@ void MA::values(const BarColumns& bars, std::span<const int> periods, IndicatorV
     const auto closes = std::span<const double>(bars.close);
 
     out.reset(periods.size());
+    auto bounds = series_support::averageBounds(bars);
     for (std::size_t k = 0; k < periods.size(); ++k) {
         const int p = periods[k];
         auto& line = out[k];
+        LineBounds lineBounds;
         if (p > 0 && n < static_cast<std::size_t>(p)) {
             line.y.assign(n, 0.0);  // a period longer than the bars: zeros throughout
+            lineBounds.add(line.y);
         } else {
-            window_math::growingWindowMeans(closes, p > 0 ? static_cast<std::size_t>(p) : 0,
-                                            line.y);
+            window_math::growingWindowMeans(closes, p > 0 ? static_cast<std::size_t>(p) : 0, line.y,
+                                            &lineBounds);
         }
         line.setConsecutive(0);
+        bounds.fold(lineBounds);
     }
-    series_support::averageBounds(bars, out);
+    bounds.setIn(out);
 }
 
 std::pair<std::vector<MABody>, std::shared_ptr<const MALineBody>> MA::calculate(

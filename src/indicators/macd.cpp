@@ -26,23 +26,32 @@ void MACD::values(const BarColumns& bars, std::span<const int> params, Indicator
     double emaS = 0;
     double emaL = 0;
     double dea = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double c = bars.close[i];
-        if (i == 0) {
-            emaS = emaL = c;
-        } else {
-            emaS = aS * c + (1 - aS) * emaS;
-            emaL = aL * c + (1 - aL) * emaL;
-        }
-        const double diff = emaS - emaL;
-        if (i > 0) dea = (1 - aM) * dea + aM * diff;
-        const double bar = (diff - dea) * 2;
+    LineBounds lineBounds[3];
+    for (std::size_t block = 0; block < n; block += kFoldBlock) {
+        const std::size_t end = std::min(n, block + kFoldBlock);
+        for (std::size_t i = block; i < end; ++i) {
+            const double c = bars.close[i];
+            if (i == 0) {
+                emaS = emaL = c;
+            } else {
+                emaS = aS * c + (1 - aS) * emaS;
+                emaL = aL * c + (1 - aL) * emaL;
+            }
+            const double diff = emaS - emaL;
+            if (i > 0) dea = (1 - aM) * dea + aM * diff;
+            const double bar = (diff - dea) * 2;
 
-        deas[i] = dea;
-        diffs[i] = diff;
-        macd[i] = bar;
+            deas[i] = dea;
+            diffs[i] = diff;
+            macd[i] = bar;
+        }
+        lineBounds[0].add(diffs + block, end - block);
+        lineBounds[1].add(deas + block, end - block);
+        lineBounds[2].add(macd + block, end - block);
     }
-    series_support::foldLines(out, series_support::sentinelBounds());
+    auto bounds = series_support::sentinelBounds();
+    for (const auto& line : lineBounds) bounds.fold(line);
+    bounds.setIn(out);
 }
 
 std::shared_ptr<const MACDBody> MACD::calculate(std::span<const TimeLineBody> bars,

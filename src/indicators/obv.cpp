@@ -1,5 +1,7 @@
 #include "indicators/obv.h"
 
+#include <algorithm>
+
 #include "chartstyle/chart_colors.h"
 #include "indicators/indicator_chart_data.h"
 #include "indicators/series_support.h"
@@ -12,20 +14,27 @@ bool OBV::values(const BarColumns& bars, IndicatorValues& out) {
     const auto closes = bars.presentCloses();
     series_support::Bounds bounds{kOBVMinimumSentinel, 0};
     if (closes.size() >= 2 && closes.size() == bars.size()) {
-        double* const values = out[0].fill(0, bars.size());
+        const std::size_t n = bars.size();
+        double* const values = out[0].fill(0, n);
         double obv = 0;  // a double: wire volumes cannot overflow it
-        for (std::size_t k = 0; k < bars.size(); ++k) {
-            if (k > 0) {
+        values[0] = obv;
+        LineBounds lineBounds;
+        for (std::size_t block = 0; block < n; block += kFoldBlock) {
+            const std::size_t end = std::min(n, block + kFoldBlock);
+            for (std::size_t k = std::max<std::size_t>(block, 1); k < end; ++k) {
+                // The volume with the sign of the move, 0 without one (adding 0 leaves the
+                // total as it is: a sum of whole volumes is never -0).
                 const auto volume = static_cast<double>(bars.volume[k]);
-                if (closes[k] > closes[k - 1])
-                    obv += volume;
-                else if (closes[k] < closes[k - 1])
-                    obv -= volume;
+                const double rise = closes[k] > closes[k - 1] ? volume : 0.0;
+                const double fall = closes[k] < closes[k - 1] ? volume : 0.0;
+                obv = obv + rise - fall;
+                values[k] = obv;
             }
-            values[k] = obv;
+            lineBounds.add(values + block, end - block);
         }
+        bounds.fold(lineBounds);
     }
-    series_support::foldLines(out, bounds);
+    bounds.setIn(out);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "indicators/psy.h"
 
+#include <algorithm>
+
 #include "chartstyle/chart_colors.h"
 #include "indicators/indicator_chart_data.h"
 #include "indicators/series_support.h"
@@ -19,14 +21,22 @@ bool PSY::values(const BarColumns& bars, std::span<const int> params, IndicatorV
         double* const psy = out[0].fill(static_cast<double>(*width), m - *width);
         std::size_t rises = 0;
         for (std::size_t k = 1; k < *width; ++k) rises += rose(k);
-        for (std::size_t i = *width; i < m; ++i) {
-            rises += rose(i);
-            if (i > *width) rises -= rose(i - *width);
-            psy[i - *width] = static_cast<double>(rises) / static_cast<double>(*width) * 100;
+        const std::size_t count = m - *width;
+        LineBounds lineBounds;
+        for (std::size_t block = 0; block < count; block += kFoldBlock) {
+            const std::size_t end = std::min(count, block + kFoldBlock);
+            for (std::size_t t = block; t < end; ++t) {
+                const std::size_t i = t + *width;
+                rises += rose(i);
+                if (i > *width) rises -= rose(i - *width);
+                psy[t] = static_cast<double>(rises) / static_cast<double>(*width) * 100;
+            }
+            lineBounds.add(psy + block, end - block);
         }
-        series_support::trailingMeans(out[0].y, params[1], m - 1, out[1]);
+        bounds.fold(lineBounds);
+        series_support::trailingMeans(out[0].y, params[1], m - 1, out[1], bounds);
     }
-    series_support::foldLines(out, bounds);
+    bounds.setIn(out);
     return true;
 }
 

@@ -15,7 +15,7 @@ void PUBU::values(const BarColumns& bars, std::span<const int> periods, Indicato
     periods = periods.first(std::min(periods.size(), PUBUBody::kLines));
 
     auto bounds = series_support::sentinelBounds();
-    foldBounds(closes, bounds.minValue, bounds.maxValue);
+    bounds.fold(bars.presentCloseBounds());
 
     // Line j: the full-window means of its period, the first drawn at x = period.
     out.reset(periods.size());

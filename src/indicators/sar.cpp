@@ -26,7 +26,14 @@ void SAR::values(const BarColumns& bars, double start, double step, double maxim
         sars[0] = sar;
         trend[0] = rising ? 1 : 0;
 
+        // Points p .. of a block are folded into the bounds once written.
+        LineBounds sarBounds;
+        std::size_t folded = 0;
         for (std::size_t i = 2; i < n; ++i) {
+            if (i - 1 - folded == kFoldBlock) {
+                sarBounds.add(sars + folded, kFoldBlock);
+                folded += kFoldBlock;
+            }
             const double s = sar + af * (ep - sar);
             const double accelerated = std::min(af + step, maximum);
             const double h = high(i);
@@ -63,10 +70,10 @@ void SAR::values(const BarColumns& bars, double start, double step, double maxim
             sars[i - 1] = sar;
             trend[i - 1] = rising ? 1 : 0;
         }
-        foldBounds(out[0].y, bounds.minValue, bounds.maxValue);
+        sarBounds.add(sars + folded, n - 1 - folded);
+        bounds.fold(sarBounds);
     }
-    out.minValue = bounds.minValue;
-    out.maxValue = bounds.maxValue;
+    bounds.setIn(out);
 }
 
 std::pair<std::vector<BarValue>, std::shared_ptr<const SARLineBody>> SAR::calculate(

@@ -27,18 +27,19 @@ struct Bounds {
         minValue = std::min(minValue, v);
         maxValue = std::max(maxValue, v);
     }
+    // A line folded in, as foldBounds folds it.
+    void fold(const LineBounds& line) { line.applyTo(minValue, maxValue); }
+    void fold(std::span<const double> line) { foldBounds(line, minValue, maxValue); }
+    // Becomes the bounds of `values`.
+    void setIn(IndicatorValues& values) const {
+        values.minValue = minValue;
+        values.maxValue = maxValue;
+    }
 };
 
 // Bounds as most calculators start them: the minimum at the sentinel, the maximum at 0.
 inline Bounds sentinelBounds() {
     return {kMinimumSentinel, 0};
-}
-
-// The bounds of the values: `bounds` with every value of every line folded in.
-inline void foldLines(IndicatorValues& values, Bounds bounds) {
-    for (const auto& line : values.lines) foldBounds(line.y, bounds.minValue, bounds.maxValue);
-    values.minValue = bounds.minValue;
-    values.maxValue = bounds.maxValue;
 }
 
 // The present values of one price of the bars, in order; bars without it are skipped.
@@ -78,23 +79,25 @@ inline std::optional<std::size_t> width(int period) {
 // from `period` on, the mean of values j - period + 1 .. j. The first window starts at the
 // second value, not the first. They go into `line`, which ends at the last value: its first
 // point is at bar `lastBar + 1 - means`. Empty when the series has no more values than the
-// period.
+// period. The means are folded into `bounds` as they are written.
 inline void trailingMeans(std::span<const double> values, int period, std::size_t lastBar,
-                          IndicatorLine& line) {
+                          IndicatorLine& line, Bounds& bounds) {
     line.clear();
     const auto w = width(period);
     if (!w || values.size() <= *w) return;
-    window_math::windowMeans(values.subspan(1), *w, line.y);
+    LineBounds lineBounds;
+    window_math::windowMeans(values.subspan(1), *w, line.y, &lineBounds);
+    bounds.fold(lineBounds);
     line.setConsecutive(static_cast<double>(lastBar + 1 - line.size()));
 }
 
-// The bounds of a family of averages whose lines are written: the bars' average and open prices
-// and every value.
-inline void averageBounds(const BarColumns& bars, IndicatorValues& out) {
+// The bounds from which a family of averages folds its lines: the bars' average and open prices
+// folded in.
+inline Bounds averageBounds(const BarColumns& bars) {
     auto bounds = sentinelBounds();
-    foldBounds(bars.avg, bounds.minValue, bounds.maxValue);
-    foldBounds(bars.open, bounds.minValue, bounds.maxValue);
-    foldLines(out, bounds);
+    bounds.fold(bars.avgBounds());
+    bounds.fold(bars.openBounds());
+    return bounds;
 }
 
 // The records and chart lines of a family of averages from their values: each bar's record

@@ -1,11 +1,16 @@
 #include "indicators/window_math.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 #include <functional>
+#include <limits>
 #include <utility>
+
+#include "indicators/double_pair.h"
 
 namespace fc::window_math {
 
@@ -24,36 +29,185 @@ void SlidingSum::rebuild(std::size_t start) {
 
 namespace {
 
-template <class Out>
-void windowMeansInto(std::span<const double> values, std::size_t width, Out& out) {
-    out.clear();
-    if (width == 0 || width > values.size()) return;
-    out.resize(values.size() - width + 1);
-    SlidingSum sums(values, width);
-    const auto divisor = static_cast<double>(width);
-    for (double& mean : out) mean = sums.next() / divisor;
+// One run of SlidingSum between two rebuilds. Without `CountZeros`, for values without a zero:
+// no window of them is all zeros (which sums to exactly 0).
+template <bool CountZeros>
+struct SumRun {
+    double sum = 0;
+    std::size_t nonZero = 0;
+
+    void add(double value) {
+        sum += value;
+        if constexpr (CountZeros) nonZero += value != 0 ? 1u : 0u;
+    }
+    void move(double leaving, double entering) {
+        sum += entering - leaving;
+        if constexpr (CountZeros) {
+            nonZero += entering != 0 ? 1u : 0u;
+            nonZero -= leaving != 0 ? 1u : 0u;
+        }
+    }
+    double value() const {
+        if constexpr (CountZeros) return nonZero ? sum : 0.0;
+        return sum;
+    }
+};
+
+// The windows of the run rebuilt at `start` that lie in first .. end - 1, into out[k - first].
+template <bool CountZeros>
+void oneRun(const double* v, std::size_t w, std::size_t start, std::size_t first, std::size_t end,
+            double* out) {
+    SumRun<CountZeros> run;
+    for (std::size_t i = start; i < start + w; ++i) run.add(v[i]);
+    if (start >= first) out[start - first] = run.value();
+    const std::size_t stop = std::min(start + w, end);
+    for (std::size_t k = start + 1; k < stop; ++k) {
+        run.move(v[k - 1], v[k + w - 1]);
+        if (k >= first) out[k - first] = run.value();
+    }
 }
 
-template <class Out>
-void growingWindowMeansInto(std::span<const double> values, std::size_t width, Out& out) {
-    out.resize(values.size());
-    const std::size_t filling = width == 0 ? values.size() : std::min(width - 1, values.size());
-    double sum = 0;
-    for (std::size_t j = 0; j < filling; ++j) {
-        sum += values[j];
-        out[j] = sum / static_cast<double>(j + 1);
+// kRuns full runs from `start`, side by side.
+template <bool CountZeros, std::size_t... R>
+void runGroup(const double* v, std::size_t w, std::size_t start, double* o,
+              std::index_sequence<R...>) {
+    constexpr std::size_t kRuns = sizeof...(R);
+    std::array<SumRun<CountZeros>, kRuns> runs{};
+    const double* const va = v + start;
+    for (std::size_t i = 0; i < w; ++i) (runs[R].add(va[R * w + i]), ...);
+    ((o[R * w] = runs[R].value()), ...);
+    for (std::size_t j = 1; j < w; ++j) {
+        // Window j of a run leaves its value j - 1 and takes value j + w - 1.
+        (runs[R].move(va[R * w + j - 1], va[(R + 1) * w + j - 1]), ...);
+        ((o[R * w + j] = runs[R].value()), ...);
     }
-    if (filling < values.size()) {
-        SlidingSum sums(values, width);
-        const auto divisor = static_cast<double>(width);
-        for (std::size_t j = filling; j < values.size(); ++j) out[j] = sums.next() / divisor;
+}
+
+bool hasZero(const double* v, std::size_t n) {
+    // The smallest magnitude, four values a step in two vectors, without an early exit.
+    const PairMask magnitude = {std::numeric_limits<long long>::max(),
+                                std::numeric_limits<long long>::max()};
+    auto abs = [&](DoublePair x) {
+        return reinterpret_cast<DoublePair>(reinterpret_cast<PairMask>(x) & magnitude);
+    };
+    DoublePair a = pairOf(1), b = pairOf(1);
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const DoublePair x = abs(loadPair(v + i));
+        const DoublePair y = abs(loadPair(v + i + 2));
+        a = x < a ? x : a;
+        b = y < b ? y : b;
+    }
+    bool zero = a[0] == 0 || a[1] == 0 || b[0] == 0 || b[1] == 0;
+    for (; i < n; ++i) zero |= v[i] == 0;
+    return zero;
+}
+
+// SlidingSum's steps: a sum rebuilt at every multiple of the width, then moved along one value
+// at a time. The runs between rebuilds do not depend on each other, so eight of them advance
+// side by side (each step of a run waits on the one before); the zeros are counted only where
+// the values of the runs hold one. Windows first .. end - 1 go into out[0 ..]; a run that starts
+// before `first` is moved along to it.
+void runSums(const double* v, std::size_t w, std::size_t first, std::size_t end, double* out) {
+    constexpr std::size_t kRuns = 8;
+    constexpr auto kSideBySide = std::make_index_sequence<kRuns>();
+    // Once the values held a zero, they likely hold more: the runs after it count without looking.
+    bool counting = false;
+    std::size_t start = first - first % w;
+    for (; start < end; start += w) {
+        if (start >= first && start + kRuns * w <= end) {
+            // The runs' windows read values start .. start + (kRuns + 1) * w - 2.
+            double* const o = out + (start - first);
+            counting = counting || hasZero(v + start, (kRuns + 1) * w - 1);
+            if (counting) {
+                runGroup<true>(v, w, start, o, kSideBySide);
+            } else {
+                runGroup<false>(v, w, start, o, kSideBySide);
+            }
+            start += (kRuns - 1) * w;
+            continue;
+        }
+        counting = counting || hasZero(v + start, std::min(start + w, end) + w - 1 - start);
+        if (counting) {
+            oneRun<true>(v, w, start, first, end, out);
+        } else {
+            oneRun<false>(v, w, start, first, end, out);
+        }
     }
 }
 
 }  // namespace
 
-void windowMeans(std::span<const double> values, std::size_t width, ValueArray& out) {
-    windowMeansInto(values, width, out);
+void windowSums(std::span<const double> values, std::size_t width, std::size_t first,
+                std::size_t count, double* out) {
+    if (count > 0) runSums(values.data(), width, first, first + count, out);
+}
+
+void windowSums(std::span<const double> values, std::size_t width, double* out) {
+    if (width == 0 || width > values.size()) return;
+    windowSums(values, width, 0, values.size() - width + 1, out);
+}
+
+void divideAll(double* values, std::size_t count, double divisor) {
+    // Two at a time, which the compiler turns into one vector division.
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        values[i] /= divisor;
+        values[i + 1] /= divisor;
+    }
+    for (; i < count; ++i) values[i] /= divisor;
+}
+
+namespace {
+
+// A block of means at a time, each block divided (and folded into `bounds`) while it is in
+// the cache.
+template <class Out>
+void windowMeansInto(std::span<const double> values, std::size_t width, Out& out,
+                     LineBounds* bounds = nullptr) {
+    out.clear();
+    if (width == 0 || width > values.size()) return;
+    const std::size_t count = values.size() - width + 1;
+    out.resize(count);
+    const auto divisor = static_cast<double>(width);
+    for (std::size_t block = 0; block < count; block += kFoldBlock) {
+        const std::size_t len = std::min(kFoldBlock, count - block);
+        double* const means = out.data() + block;
+        windowSums(values, width, block, len, means);
+        divideAll(means, len, divisor);
+        if (bounds) bounds->add(means, len);
+    }
+}
+
+template <class Out>
+void growingWindowMeansInto(std::span<const double> values, std::size_t width, Out& out,
+                            LineBounds* bounds = nullptr) {
+    const std::size_t n = values.size();
+    out.resize(n);
+    const std::size_t filling = width == 0 ? n : std::min(width - 1, n);
+    const auto divisor = static_cast<double>(width);
+    double sum = 0;
+    for (std::size_t block = 0; block < n; block += kFoldBlock) {
+        const std::size_t end = std::min(n, block + kFoldBlock);
+        std::size_t j = block;
+        for (; j < std::min(end, filling); ++j) {
+            sum += values[j];
+            out[j] = sum / static_cast<double>(j + 1);
+        }
+        if (j < end) {
+            // Element j is the window that ends at value j.
+            windowSums(values, width, j + 1 - width, end - j, out.data() + j);
+            divideAll(out.data() + j, end - j, divisor);
+        }
+        if (bounds) bounds->add(out.data() + block, end - block);
+    }
+}
+
+}  // namespace
+
+void windowMeans(std::span<const double> values, std::size_t width, ValueArray& out,
+                 LineBounds* bounds) {
+    windowMeansInto(values, width, out, bounds);
 }
 
 std::vector<double> windowMeans(std::span<const double> values, std::size_t width) {
@@ -62,8 +216,9 @@ std::vector<double> windowMeans(std::span<const double> values, std::size_t widt
     return means;
 }
 
-void growingWindowMeans(std::span<const double> values, std::size_t width, ValueArray& out) {
-    growingWindowMeansInto(values, width, out);
+void growingWindowMeans(std::span<const double> values, std::size_t width, ValueArray& out,
+                        LineBounds* bounds) {
+    growingWindowMeansInto(values, width, out, bounds);
 }
 
 std::vector<double> growingWindowMeans(std::span<const double> values, std::size_t width) {
@@ -174,10 +329,6 @@ struct SubtreeSums {
     virtual ~SubtreeSums() = default;
 };
 
-// Up to this width a window's deviation is summed afresh; beyond, a tree keeps the cost per
-// window independent of the width.
-constexpr std::size_t kDirectDeviationWidth = 64;
-
 using SumTree = __gnu_pbds::tree<Key, __gnu_pbds::null_type, std::less<Key>,
                                  __gnu_pbds::rb_tree_tag, SubtreeSums>;
 
@@ -195,31 +346,63 @@ void windowExtremes(std::span<const double> values, std::size_t width, SlidingEx
     }
 }
 
-std::vector<DeviationWindow> meanDeviations(std::span<const double> values, std::size_t width) {
-    std::vector<DeviationWindow> result;
-    if (width == 0 || width > values.size()) return result;
-    result.resize(values.size() - width + 1);
+namespace {
+
+// Hands every window's mean and deviation to `each(k, window)`. Short windows are summed
+// afresh, two neighbouring windows side by side in the lanes of a vector: each lane adds its own
+// values in the same order as a window alone. Long windows keep a tree instead.
+template <class Each>
+void eachDeviation(std::span<const double> values, std::size_t width, Each each) {
+    if (width == 0 || width > values.size()) return;
+    const std::size_t count = values.size() - width + 1;
     const auto n = static_cast<double>(width);
     if (width <= kDirectDeviationWidth) {
-        // Short windows: summed afresh, which costs less than keeping the tree.
-        for (std::size_t k = 0; k + width <= values.size(); ++k) {
+        const double* const v = values.data();
+        std::size_t k = 0;
+        const PairMask signBit = {std::numeric_limits<long long>::min(),
+                                  std::numeric_limits<long long>::min()};
+        for (; k + 2 <= count; k += 2) {
+            const DoublePair first = loadPair(v + k);
+            DoublePair sum = {0, 0};
+            PairMask flat = {-1, -1};
+            for (std::size_t i = 0; i < width; ++i) {
+                const DoublePair x = loadPair(v + k + i);
+                sum += x;
+                flat &= x == DoublePair{first[0], first[1]};
+            }
+            const DoublePair mean = sum / n;
+            DoublePair spread = {0, 0};
+            for (std::size_t i = 0; i < width; ++i) {
+                const DoublePair d = loadPair(v + k + i) - mean;
+                spread += reinterpret_cast<DoublePair>(reinterpret_cast<PairMask>(d) & ~signBit);
+            }
+            const DoublePair deviation = spread / n;
+            for (std::size_t l = 0; l < 2; ++l) {
+                DeviationWindow w;
+                w.mean = mean[l];
+                w.flat = flat[l] != 0;
+                if (!w.flat) w.deviation = deviation[l];
+                each(k + l, w);
+            }
+        }
+        for (; k < count; ++k) {
             const auto window = values.subspan(k, width);
             DeviationWindow w;
             double sum = 0;
             w.flat = true;
-            for (double v : window) {
-                sum += v;
-                w.flat &= v == window[0];
+            for (double x : window) {
+                sum += x;
+                w.flat &= x == window[0];
             }
             w.mean = sum / n;
             if (!w.flat) {
                 double spread = 0;
-                for (double v : window) spread += std::abs(v - w.mean);
+                for (double x : window) spread += std::abs(x - w.mean);
                 w.deviation = spread / n;
             }
-            result[k] = w;
+            each(k, w);
         }
-        return result;
+        return;
     }
     SumTree window;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -239,9 +422,49 @@ std::vector<DeviationWindow> meanDeviations(std::span<const double> values, std:
             const double spread = total.sum - 2 * low.sum - w.mean * (n - 2 * lowCount);
             w.deviation = std::max(spread, 0.0) / n;
         }
-        result[i + 1 - width] = w;
+        each(i + 1 - width, w);
     }
+}
+
+}  // namespace
+
+std::size_t windowExtremes(std::span<const double> values, std::size_t width,
+                           SlidingExtremum::Kind kind, std::size_t first, std::size_t count,
+                           ValueArray& out, ValueArray& work) {
+    // From the start of the block before the one that holds the first window's end: the blocks
+    // are the same as for the whole series, and so are the extremes.
+    const std::size_t w = std::max<std::size_t>(width, 1);
+    std::size_t from = first - first % w;
+    from = from >= w ? from - w : 0;
+    windowExtremes(values.subspan(from, first + count - from), w, kind, out, work);
+    return first - from;
+}
+
+std::vector<DeviationWindow> meanDeviations(std::span<const double> values, std::size_t width) {
+    std::vector<DeviationWindow> result;
+    if (width == 0 || width > values.size()) return result;
+    result.resize(values.size() - width + 1);
+    eachDeviation(values, width, [&](std::size_t k, const DeviationWindow& w) { result[k] = w; });
     return result;
+}
+
+void meanDeviations(std::span<const double> values, std::size_t width, double* means,
+                    double* deviations) {
+    eachDeviation(values, width, [&](std::size_t k, const DeviationWindow& w) {
+        means[k] = w.mean;
+        deviations[k] = w.deviation;
+    });
+}
+
+void meanDeviations(std::span<const double> values, std::size_t width, ValueArray& means,
+                    ValueArray& deviations) {
+    const std::size_t count = width == 0 || width > values.size() ? 0 : values.size() - width + 1;
+    means.resize(count);
+    deviations.resize(count);
+    eachDeviation(values, width, [&](std::size_t k, const DeviationWindow& w) {
+        means[k] = w.mean;
+        deviations[k] = w.deviation;
+    });
 }
 
 }  // namespace fc::window_math

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "indicators/indicator_values.h"
 #include "indicators/value_array.h"
 
 namespace fc::window_math {
@@ -47,17 +48,31 @@ private:
     std::size_t nonZero_ = 0;
 };
 
+// Element k of `out` is what the (k + 1)-th SlidingSum::next() gives: the sum of
+// values[k .. k + width - 1], rebuilt every `width` steps. `out` has room for every full window;
+// nothing is written when width is 0 or longer than the series.
+void windowSums(std::span<const double> values, std::size_t width, double* out);
+// Windows first .. first + count - 1 alone into out[0 .. count - 1], each the same as above; all
+// of them must be full windows (width at least 1).
+void windowSums(std::span<const double> values, std::size_t width, std::size_t first,
+                std::size_t count, double* out);
+
+// Every one of `count` values divided by `divisor`.
+void divideAll(double* values, std::size_t count, double divisor);
+
 // The means of every full window of `width` values: element k is the mean of
 // values[k .. k + width - 1]. Empty when width is 0 or longer than the series.
 std::vector<double> windowMeans(std::span<const double> values, std::size_t width);
-// The same into `out`, whose storage is reused.
-void windowMeans(std::span<const double> values, std::size_t width, ValueArray& out);
+// The same into `out`, whose storage is reused; folded into `bounds` if given.
+void windowMeans(std::span<const double> values, std::size_t width, ValueArray& out,
+                 LineBounds* bounds = nullptr);
 
 // Element j is the mean of the last min(j + 1, width) values up to values[j]: the mean of all
 // values so far until a full window exists. A width of 0 never fills, so every element is then
 // the mean of all values so far.
 std::vector<double> growingWindowMeans(std::span<const double> values, std::size_t width);
-void growingWindowMeans(std::span<const double> values, std::size_t width, ValueArray& out);
+void growingWindowMeans(std::span<const double> values, std::size_t width, ValueArray& out,
+                        LineBounds* bounds = nullptr);
 
 // The largest (or smallest) value of a window that slides over a series: after push(i) the
 // window holds values[max(0, i - width + 1) .. i]. A monotonic queue, each index entering and
@@ -101,6 +116,12 @@ private:
 void windowExtremes(std::span<const double> values, std::size_t width, SlidingExtremum::Kind kind,
                     ValueArray& out, ValueArray& work);
 
+// The same for the windows that end at first .. first + count - 1 alone, reading only the
+// values they need: element k of them is out[offset + k], for the offset returned.
+std::size_t windowExtremes(std::span<const double> values, std::size_t width,
+                           SlidingExtremum::Kind kind, std::size_t first, std::size_t count,
+                           ValueArray& out, ValueArray& work);
+
 // Mean absolute deviation from the mean over windows of `width` values sliding over a series.
 // For every full window k (values[k .. k + width - 1]) it gives that window's mean and the mean
 // of |value - mean|, and tells whether all values of the window are equal (then the deviation is
@@ -111,5 +132,15 @@ struct DeviationWindow {
     bool flat = false;
 };
 std::vector<DeviationWindow> meanDeviations(std::span<const double> values, std::size_t width);
+// Up to this width a window's deviation is summed afresh, the same wherever the window lies;
+// beyond, a tree keeps the cost per window independent of the width.
+inline constexpr std::size_t kDirectDeviationWidth = 64;
+// The same into arrays with room for every window.
+void meanDeviations(std::span<const double> values, std::size_t width, double* means,
+                    double* deviations);
+// The same as two arrays, their storage reused: the means, and the deviations (0 for a flat
+// window).
+void meanDeviations(std::span<const double> values, std::size_t width, ValueArray& means,
+                    ValueArray& deviations);
 
 }  // namespace fc::window_math

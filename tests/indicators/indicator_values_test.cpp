@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bar_series.h"
@@ -136,6 +138,49 @@ TEST(IndicatorValuesTest, DroppedPointsLeaveTheLineThatPushingTheOthersGives) {
         for (double bar = 5; bar < 16; bar += 0.5) {
             EXPECT_EQ(written.lowerBound(bar), pushed.lowerBound(bar)) << bar;
             EXPECT_EQ(written.upperBound(bar), pushed.upperBound(bar)) << bar;
+        }
+    }
+}
+
+// A line's bounds folded in pieces as it is written, then applied to running bounds, are what
+// folding the whole line into four lanes started from those bounds gives, to the bit: with zeros
+// of both signs (the first of equal values stays), NaNs passed over, and bounds that the line
+// does not beat.
+TEST(IndicatorValuesTest, BoundsFoldedInPiecesAreTheLanesFoldedAtOnce) {
+    const double nan = std::nan("");
+    const std::vector<std::vector<double>> lines = {
+        {},
+        {3},
+        {0.0, -0.0, 0.0, -0.0, -0.0, 0.0, 0.0, -0.0, 0.0},
+        {nan, 5, nan, -2, 7, nan, -2, 7, 1, 1},
+        {-0.0, 4, 4, -0.0, 9, 0.0, -3, 9, -3, 2, 2, 2, 2},
+    };
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    for (auto [minValue, maxValue] : {std::pair{1e14, 0.0}, {0.0, 0.0}, {-5.0, 100.0}}) {
+        for (const auto& line : lines) {
+            // Four lanes, value i to lane i % 4 and the rest to lane 0, as std::min and
+            // std::max fold them.
+            double lo[4] = {minValue, minValue, minValue, minValue};
+            double hi[4] = {maxValue, maxValue, maxValue, maxValue};
+            const std::size_t whole = line.size() / 4 * 4;
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                const std::size_t lane = i < whole ? i % 4 : 0;
+                lo[lane] = std::min(lo[lane], line[i]);
+                hi[lane] = std::max(hi[lane], line[i]);
+            }
+            const double expectedMin = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
+            const double expectedMax = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
+
+            for (std::size_t piece : {std::size_t{4}, std::size_t{8}, line.size() + 1}) {
+                LineBounds bounds;
+                for (std::size_t from = 0; from < line.size(); from += piece) {
+                    bounds.add(line.data() + from, std::min(piece, line.size() - from));
+                }
+                double foldedMin = minValue, foldedMax = maxValue;
+                bounds.applyTo(foldedMin, foldedMax);
+                EXPECT_EQ(bits(foldedMin), bits(expectedMin)) << line.size() << " " << piece;
+                EXPECT_EQ(bits(foldedMax), bits(expectedMax)) << line.size() << " " << piece;
+            }
         }
     }
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace fc::window_math {
@@ -28,7 +30,7 @@ std::vector<double> grid(std::size_t count) {
 // reused from a longer series), match a scan of each window; a window of 0 counts as 1.
 TEST(WindowMathTest, SlidingExtremesMatchAScan) {
     const auto values = grid(500);
-    ValueArray largest(700, 1e9), smallest(700, -1e9), work(700, 5);
+    ValueArray largest(700, 1e9), smallest(700, -1e9), work(700, 5), work2;
     for (std::size_t width : {0u, 1u, 2u, 9u, 40u, 499u, 500u, 600u}) {
         SlidingExtremum highest(values, width, SlidingExtremum::Kind::largest);
         SlidingExtremum lowest(values, width, SlidingExtremum::Kind::smallest);
@@ -47,6 +49,19 @@ TEST(WindowMathTest, SlidingExtremesMatchAScan) {
             ASSERT_EQ(lowest.push(i), low) << width << " " << i;
             ASSERT_EQ(largest[i], high) << width << " " << i;
             ASSERT_EQ(smallest[i], low) << width << " " << i;
+        }
+        // A range of windows alone, starting anywhere in a block.
+        for (auto [first, count] : {std::pair<std::size_t, std::size_t>{0, 500},
+                                    {1, 3},
+                                    {w + 3, 100},
+                                    {2 * w, 300},
+                                    {499, 1}}) {
+            if (first >= values.size() || count > values.size() - first) continue;
+            const std::size_t at = windowExtremes(values, width, SlidingExtremum::Kind::largest,
+                                                  first, count, work2, work);
+            for (std::size_t k = 0; k < count; ++k) {
+                ASSERT_EQ(work2[at + k], largest[first + k]) << width << " " << first << " " << k;
+            }
         }
     }
 }
@@ -99,6 +114,45 @@ TEST(WindowMathTest, RunningSumsDoNotDriftOverLongSeries) {
     SlidingSum sums(spikes, 4);
     for (int k = 0; k < 3; ++k) sums.next();
     EXPECT_EQ(sums.next(), 0.0);
+}
+
+// The sums of every window, and of any range of windows alone, are SlidingSum's to the bit:
+// over values with zeros (a window of zeros sums to exactly 0 while its neighbours do not) and
+// without, for windows shorter and longer than the stretches between zeros.
+TEST(WindowMathTest, WindowSumsAreTheSlidingSums) {
+    auto withZeros = grid(700);
+    for (std::size_t i = 100; i < 700; i += 97) {
+        for (std::size_t k = i; k < std::min<std::size_t>(i + 30, 700); ++k) withZeros[k] = 0;
+    }
+    const auto plain = grid(700);
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    for (const std::vector<double>* values : {&std::as_const(withZeros), &plain}) {
+        for (std::size_t width : {1u, 2u, 5u, 26u, 31u, 90u, 700u}) {
+            const std::size_t count = values->size() - width + 1;
+            std::vector<double> expected;
+            SlidingSum sums(*values, width);
+            for (std::size_t k = 0; k < count; ++k) expected.push_back(sums.next());
+
+            std::vector<double> all(count + 1, -1);
+            windowSums(*values, width, all.data());
+            EXPECT_EQ(all.back(), -1) << width;  // nothing past the last window
+            for (std::size_t k = 0; k < count; ++k) ASSERT_EQ(bits(all[k]), bits(expected[k]));
+
+            for (auto [first, length] : {std::pair<std::size_t, std::size_t>{0, 1},
+                                         {3, 40},
+                                         {width + 1, 200},
+                                         {count - 1, 1},
+                                         {count / 3, count - count / 3}}) {
+                if (first + length > count) continue;
+                std::vector<double> some(length);
+                windowSums(*values, width, first, length, some.data());
+                for (std::size_t k = 0; k < length; ++k) {
+                    ASSERT_EQ(bits(some[k]), bits(expected[first + k]))
+                        << width << " " << first << " " << k;
+                }
+            }
+        }
+    }
 }
 
 TEST(WindowMathTest, GrowingWindowMeans) {
