@@ -71,11 +71,7 @@ void BIAS::values(const BarColumns& bars, std::span<const int> periods, Indicato
                 }
                 lineBounds.add(y + block, end - block);
             }
-            if (gaps) {
-                line.dropNoPoints();
-                lineBounds = LineBounds();
-                lineBounds.add(line.y);
-            }
+            series_support::dropGaps(line, lineBounds, gaps);
             bounds.fold(lineBounds);
         }
     }

@@ -88,11 +88,7 @@ void CCI::values(const BarColumns& bars, int n, IndicatorValues& out) {
             line.y.resize(count);
         }
         line.setConsecutive(static_cast<double>(*width - 1));
-        if (gaps) {
-            line.dropNoPoints();
-            lineBounds = LineBounds();
-            lineBounds.add(line.y);
-        }
+        series_support::dropGaps(line, lineBounds, gaps);
         bounds.fold(lineBounds);
     }
     bounds.setIn(out);

@@ -37,6 +37,15 @@ struct Bounds {
     }
 };
 
+// For a line written with no-point marks (kNoPoint) where it had `gaps`: the marks dropped, and
+// its bounds folded afresh from the points left.
+inline void dropGaps(IndicatorLine& line, LineBounds& lineBounds, bool gaps) {
+    if (!gaps) return;
+    line.dropNoPoints();
+    lineBounds = LineBounds();
+    lineBounds.add(line.y);
+}
+
 // Bounds as most calculators start them: the minimum at the sentinel, the maximum at 0.
 inline Bounds sentinelBounds() {
     return {kMinimumSentinel, 0};

@@ -62,11 +62,7 @@ bool WR::values(const BarColumns& bars, int n, IndicatorValues& out) {
             }
             lineBounds.add(wrs + block, end - block);
         }
-        if (gaps) {
-            out[0].dropNoPoints();
-            lineBounds = LineBounds();
-            lineBounds.add(out[0].y);
-        }
+        series_support::dropGaps(out[0], lineBounds, gaps);
         bounds.fold(lineBounds);
     }
     bounds.setIn(out);
