@@ -79,12 +79,22 @@ void BM_DispatchDecodedQuotes(benchmark::State& state) {
             screens.push_back(std::move(screen));
         }
     }
-    std::vector<fc::RspMessage> batch = decoded;
+    // The hub may take the messages over, so each batch is a fresh copy. The copies are made
+    // many batches at a time outside the timing: pausing the clock around every batch would
+    // cost more than the hand-out it measures.
+    constexpr std::size_t kCopies = 256;
+    std::vector<std::vector<fc::RspMessage>> batches(kCopies, decoded);
+    std::size_t next = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        for (std::size_t i = 0; i < batch.size(); ++i) batch[i] = decoded[i];
-        state.ResumeTiming();
-        for (auto& message : batch) hub.socketDidReceive(market, message);
+        if (next == kCopies) {
+            state.PauseTiming();
+            for (auto& batch : batches) {
+                for (std::size_t i = 0; i < batch.size(); ++i) batch[i] = decoded[i];
+            }
+            next = 0;
+            state.ResumeTiming();
+        }
+        for (auto& message : batches[next++]) hub.socketDidReceive(market, message);
         hub.rectifier().flush();
     }
     double total = 0;

@@ -48,10 +48,16 @@ TEST_F(LoginScreenTest,
     EXPECT_EQ(nav->top(), login.get());
 
     // The password goes as typed, blanks included, and is refused as such.
+    const std::string secondCaptcha = login->passLoginView()->imageCaptcha()->imageId;
     loginThroughForm(*login, " " + demo.password, true);
     ASSERT_TRUE(waitUntil([&] { return requestsTo("/appLogin") == 2; }));
     EXPECT_EQ(field(lastBody("/appLogin"), "password"), " " + demo.password);
     ASSERT_TRUE(waitUntil([&] { return shows(QString::fromUtf8("用户名或密码错误")); }));
+    // The refusal brings a new captcha; the next attempt types its code.
+    ASSERT_TRUE(waitUntil([&] {
+        return captchaShown(*login) &&
+               login->passLoginView()->imageCaptcha()->imageId != secondCaptcha;
+    }));
 
     processUntilIdle();
     loginThroughForm(*login, demo.password, true);
