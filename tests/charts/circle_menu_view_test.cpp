@@ -39,10 +39,11 @@ std::vector<CircleMenuItem> indicators(std::initializer_list<IndicatorType> type
 }
 
 // The point at the middle of a slice, halfway out through its ring.
-QPoint sliceCentre(const CircleMenuView& menu, std::size_t slice) {
+// A point on the middle line of a slice, `share` of the pie's width from its centre.
+QPoint slicePoint(const CircleMenuView& menu, std::size_t slice, double share = 0.375) {
     const QRectF r = *menu.pieRect();
     const double a = menu.pie().middleAngle(slice) * std::numbers::pi / 180;
-    const double radius = r.width() * 0.375;
+    const double radius = r.width() * share;
     return QPoint(static_cast<int>(r.center().x() + radius * std::cos(a)),
                   static_cast<int>(r.center().y() + radius * std::sin(a)));
 }
@@ -91,9 +92,9 @@ TEST_F(CircleMenuFixture, EqualSlicesForTheItemsThenClearForTrendAndSettingAlway
     ui::applyAppearance(ui::Appearance::dark);
     fc::testing::savePicture("circle-menu-trend", &window);
 
-    // Probe: a slice shows its colour half-way out; the hole shows the hole colour.
+    // Probe: a slice shows its colour between its label and its rim.
     QImage image = window.grab().toImage();
-    const QPoint inSlice = sliceCentre(*trend, 2);
+    const QPoint inSlice = slicePoint(*trend, 2, 0.45);
     const QColor slice = image.pixelColor(inSlice * image.devicePixelRatio());
     QColor expected = ui::namedQColor("c.bg");
     EXPECT_NEAR(slice.red(), expected.red(), 30);
@@ -101,7 +102,7 @@ TEST_F(CircleMenuFixture, EqualSlicesForTheItemsThenClearForTrendAndSettingAlway
 
     // Tapping a slice sends its item with the label and type, and the menu goes.
     fc::testing::Driver driver(&window);
-    driver.tap(trend, sliceCentre(*trend, 2));
+    driver.tap(trend, slicePoint(*trend, 2));
     ASSERT_EQ(recorder->chosen.size(), 1u);
     EXPECT_EQ(std::get<IndicatorModel>(recorder->chosen[0]).type, IndicatorType::SAR);
     EXPECT_EQ(recorder->labels[0], "trend");
@@ -120,10 +121,10 @@ TEST_F(CircleMenuFixture, ClearSettingCornersAndOutsideTouches) {
     };
     fc::testing::Driver driver(&window);
     auto menu = open(recorder);
-    driver.tap(menu, sliceCentre(*menu, 1));
+    driver.tap(menu, slicePoint(*menu, 1));
     EXPECT_TRUE(gone(menu));
     menu = open(recorder);
-    driver.tap(menu, sliceCentre(*menu, 2));
+    driver.tap(menu, slicePoint(*menu, 2));
     ASSERT_EQ(recorder->chosen.size(), 2u);
     EXPECT_EQ(std::get<std::string>(recorder->chosen[0]), "clear");
     EXPECT_EQ(std::get<std::string>(recorder->chosen[1]), "setting");
@@ -142,7 +143,7 @@ TEST_F(CircleMenuFixture, ClearSettingCornersAndOutsideTouches) {
     // A delegate that answers nothing (or none at all) still sees the menu close.
     auto silent = std::make_shared<CircleMenuDelegate>();
     menu = open(silent);
-    driver.tap(menu, sliceCentre(*menu, 0));
+    driver.tap(menu, slicePoint(*menu, 0));
     EXPECT_TRUE(gone(menu));
     menu = open({});
     driver.tap(menu, QPoint(10, 10));
