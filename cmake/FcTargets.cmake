@@ -11,8 +11,8 @@ set(FC_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch of a unity build (0: 
 
 function(fc_unity_build target)
     if(FC_UNITY_BUILD)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-                                                   UNITY_BUILD_BATCH_SIZE ${FC_UNITY_BATCH_SIZE})
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${FC_UNITY_BATCH_SIZE})
         # gcc takes the sources a batch includes for headers, and a class of a header that holds
         # a type of an anonymous namespace is what -Wsubobject-linkage reports.
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -38,7 +38,8 @@ function(fc_library name)
         file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${root}/${folder}" SYMBOLIC)
     endif()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-    if(NOT sources)  # a folder with headers only, or nothing yet
+    # A folder with headers only, or nothing yet.
+    if(NOT sources)
         add_library(fc_${name} INTERFACE)
         add_library(fc::${name} ALIAS fc_${name})
         target_include_directories(fc_${name} INTERFACE "${root}")

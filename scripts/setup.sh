@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config ccache clang-format
+    cmake ninja-build g++ pkg-config ccache clang-format cmake-format
     libboost1.81-dev libboost-json1.81-dev libboost-url1.81-dev
     libssl-dev libsqlite3-dev libsqlitecpp-dev libicu-dev libspdlog-dev libzip-dev
     qt6-base-dev qt6-base-private-dev qt6-svg-dev fonts-noto-cjk fonts-noto-color-emoji
