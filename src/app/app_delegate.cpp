@@ -1,5 +1,6 @@
 #include "app/app_delegate.h"
 
+#include "app/app_activity_watcher.h"
 #include "app/app_services.h"
 #include "app/hot_launch_screen.h"
 #include "log/log.h"
@@ -29,6 +30,7 @@ AppDelegate::~AppDelegate() {
     // The screens go with the window, before the process's static objects.
     ShellEnv::reset();
     ui::HUD::setWindow(nullptr);
+    activity_.reset();  // closing the window is no trip to the background
     window_.reset();
 }
 
@@ -44,6 +46,7 @@ bool AppDelegate::didFinishLaunching() {
     ui::HUD::setWindow(window_->widget());
     installFloatBanners(window_->widget());
     window_->show();
+    activity_ = std::make_unique<AppActivityWatcher>(window_->widget());
 
     Log::setupOnce();
     installAppServices();

@@ -13,6 +13,8 @@ class Window;
 
 namespace fc {
 
+class AppActivityWatcher;
+
 class AppDelegate {
 public:
     explicit AppDelegate(ui::Size windowSize);
@@ -34,6 +36,7 @@ public:
 private:
     ui::Size windowSize_;
     std::unique_ptr<ui::Window> window_;
+    std::unique_ptr<AppActivityWatcher> activity_;  // posts the app's trips to the background
 };
 
 }  // namespace fc

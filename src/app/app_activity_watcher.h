@@ -1,0 +1,34 @@
+#pragma once
+
+// Tells the app when it goes to the background and comes back, from its window's state.
+
+#include <QtCore/qobject.h>
+#include <QtCore/qpointer.h>
+
+class QEvent;
+class QWidget;
+
+namespace fc {
+
+// Watches the app's window and posts the application's lifecycle notifications
+// (kAppWillResignActive, kAppDidBecomeActive): minimising or hiding the window resigns active,
+// showing it again (restored, not minimised) becomes active. Focus moving to another window
+// changes nothing. The app starts active, so only changes are posted. Main loop only.
+class AppActivityWatcher : public QObject {
+public:
+    explicit AppActivityWatcher(QWidget* window);
+    ~AppActivityWatcher() override;
+
+    bool isActive() const { return active_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setActive(bool active);
+
+    QPointer<QWidget> window_;
+    bool active_ = true;
+};
+
+}  // namespace fc
