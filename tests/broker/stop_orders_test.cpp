@@ -45,9 +45,9 @@ protected:
 
     std::string logIn(int account) {
         const auto captcha = post("/getCaptchaImageCode", {}).at("data");
-        auto answer = post("/appLogin", {{"loginName", users[account].loginName},
+        auto answer = post("/appLogin", {{"loginName", users[std::size_t(account)].loginName},
                                          {"loginSource", "APP"},
-                                         {"password", users[account].password},
+                                         {"password", users[std::size_t(account)].password},
                                          {"imageId", captcha.at("imageId")},
                                          {"imageCode", testing::readCaptcha(std::string(
                                                            captcha.at("imageCode").as_string()))}});
@@ -118,7 +118,7 @@ protected:
     }
     const Ledger& ledger(int account = 0) {
         return *const_cast<BackOffice&>(engine->backOffice())
-                    .ledger(*engine->userIdOf(users[account].loginName));
+                    .ledger(*engine->userIdOf(users[std::size_t(account)].loginName));
     }
     std::int64_t held(const std::string& code, Side side, int account = 0) {
         std::int64_t n = 0;
@@ -188,6 +188,7 @@ TEST_F(StopOrders, FiredStopsStayListedUntilTheSettlement) {
     auto condition = conditionBody(code);
     condition["triggerPrice"] = std::to_string(now.last * 10);
     const auto dayCondition = post(kAddCondition, condition, token).at("data").at("orderId");
+    pushes.clear();
 
     for (auto t = kOpen + 1s; t < kOpen + 20min && pushed("3004", longStop).empty(); t += 1s)
         advanceTo(t);
@@ -272,6 +273,7 @@ TEST_F(StopOrders, ATrailingStopFollowsTheBestPriceAndNeverBack) {
         EXPECT_NEAR(std::stod(std::string(answer.at("data").at("triggerLossPrice").as_string())),
                     stop, 1e-6);
         const auto id = answer.at("data").at("orderId");
+        pushes.clear();
         double best = start.last;
         std::vector<double> moves;
         bool fired = false;
@@ -584,7 +586,7 @@ TEST_F(StopOrders, AChangeKeepsWhatItDoesNotName) {
     const auto id = made.at("data").at("orderId");
     const auto trigger = made.at("data").at("triggerPrice");
     EXPECT_NE(trigger, "0");
-    for (const json::value latest : {json::value(""), json::value(nullptr)}) {
+    for (const json::value& latest : {json::value(""), json::value(nullptr)}) {
         json::object change{{"orderId", id},
                             {"timeConditionType", "2"},
                             {"volume", 1},
@@ -609,7 +611,7 @@ TEST_F(StopOrders, AChangeKeepsWhatItDoesNotName) {
                                {"volume", 2}},
                               token);
     ASSERT_EQ(changed.at("errorCode"), 0) << changed;
-    EXPECT_EQ(changed.at("data").at("contractCode"), code);
+    EXPECT_EQ(changed.at("data").at("contractCode"), code.c_str());
     EXPECT_EQ(changed.at("data").at("volume"), 2);
     EXPECT_EQ(changed.at("data").at("direction"), "B");
 }
