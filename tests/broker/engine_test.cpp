@@ -450,21 +450,24 @@ TEST_F(LoggedIn, StopLossAndConditionOrdersTriggerOnThePrice) {
     ASSERT_EQ(l.stopLosses.size(), 1u);
     ASSERT_EQ(l.conditions.size(), 1u);
     for (auto t = kStart + 1s;
-         t < kStart + 20min && (!l.stopLosses.empty() || !l.conditions.empty()); t += 1s)
+         t < kStart + 20min && (l.stopLosses[0].state == 0 || l.conditions[0].state == 0); t += 1s)
         for (auto& d : engine->advance(t)) pushes.push_back(std::move(d));
-    EXPECT_TRUE(l.stopLosses.empty());
-    EXPECT_TRUE(l.conditions.empty());
+    // Both fired, and stay listed for the day.
+    ASSERT_EQ(l.stopLosses.size(), 1u);
+    ASSERT_EQ(l.conditions.size(), 1u);
+    EXPECT_EQ(l.stopLosses[0].state, 1);
+    EXPECT_EQ(l.conditions[0].state, 1);
     // The stop closed both lots; the condition order opened one.
     std::int64_t held = 0;
     for (const auto& lot : l.lots) held += lot.volume;
     EXPECT_EQ(held, 1);
-    int gone = 0;
+    int fired = 0;
     for (const auto& p : pushes) {
         if ((p.message.code == "3004" || p.message.code == "3003") &&
-            p.message.data.at("state") == 3)
-            ++gone;
+            p.message.data.at("state") == 1)
+            ++fired;
     }
-    EXPECT_EQ(gone, 2);
+    EXPECT_EQ(fired, 2);
     EXPECT_EQ(post("/appAdmin/systemMessage/querySystemMessageCount", {}, token).at("data"), 2);
 }
 

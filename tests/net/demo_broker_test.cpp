@@ -315,16 +315,20 @@ TEST_F(DemoBrokerTest, OrdersFillWaitCancelAndTriggerAsThePricesMove) {
         for (const auto& lot : l.lots) held += lot.volume;
         return std::tuple{l.stopLosses.size(), l.conditions.size(), held, l.orders.size()};
     });
-    EXPECT_EQ(std::get<0>(after), 0u);  // the stop fired
-    EXPECT_EQ(std::get<1>(after), 0u);  // the condition fired
+    // Both fired, and stay in the day's lists as fired.
+    EXPECT_EQ(std::get<0>(after), 1u);
+    EXPECT_EQ(std::get<1>(after), 1u);
     // The client's lists agree with the broker: 2 + 1 bought, 2 stopped out, 1 sold short.
     positions = ask(TradeCode::positions, EmptyModel{});
     std::int64_t shown = 0;
     for (const auto& p : positions) shown += json::decode<RspPosition>(p)->volume;
     EXPECT_EQ(shown, std::get<2>(after));
     EXPECT_EQ(ask(TradeCode::intradayOrders, EmptyModel{}).size(), std::get<3>(after));
-    EXPECT_TRUE(ask(TradeCode::stopLossOrders, EmptyModel{}).empty());
-    EXPECT_TRUE(ask(TradeCode::conditionOrders, EmptyModel{}).empty());
+    for (auto code : {TradeCode::stopLossOrders, TradeCode::conditionOrders}) {
+        const auto listed = ask(code, EmptyModel{});
+        ASSERT_EQ(listed.size(), 1u) << rawValue(code);
+        EXPECT_EQ(listed[0].at("state"), 1) << rawValue(code);
+    }
 }
 
 TEST_F(DemoBrokerTest, LoggingInElsewhereForcesTheFirstSessionOut) {

@@ -86,6 +86,172 @@ bool onTick(double price, double tick) {
     return std::abs(n - std::round(n)) < 1e-6;
 }
 
+constexpr std::int64_t kMaxLots = 1000;      // of one order, as `place` allows
+constexpr std::int64_t kMaxPoints = 100000;  // ticks of a stop distance
+constexpr double kMaxPrice = 1e9;
+
+// A whole number in [lo, hi] from a JSON integer, an integral double or a decimal text; a missing
+// key or null gives `absent`. Fractions, NaN, texts that are no number and values out of range
+// give nothing.
+std::optional<std::int64_t> wholeNumber(const json::value* v, std::int64_t lo, std::int64_t hi,
+                                        std::int64_t absent) {
+    if (!v || v->is_null()) return absent;
+    if (v->is_int64()) {
+        const std::int64_t n = v->get_int64();
+        if (n < lo || n > hi) return std::nullopt;
+        return n;
+    }
+    if (v->is_uint64()) {
+        const std::uint64_t n = v->get_uint64();
+        if (hi < 0 || n > std::uint64_t(hi) || (lo > 0 && n < std::uint64_t(lo)))
+            return std::nullopt;
+        return std::int64_t(n);
+    }
+    if (!v->is_double() && !v->is_string()) return std::nullopt;
+    const double d = number(v);
+    if (!std::isfinite(d) || d != std::floor(d) || d < double(lo) || d > double(hi))
+        return std::nullopt;
+    return std::int64_t(d);
+}
+
+// A price that may be left unset: 0 when the key is missing or null, or when the text does not
+// read as a number as a whole (empty, "0", "abc", "NaN", a leading blank), as the client reads
+// these fields. Nothing when the value is negative, infinite or beyond any price.
+std::optional<double> optionalPrice(const json::value* v) {
+    if (!v || v->is_null()) return 0.0;
+    double d = 0;
+    if (v->is_string()) {
+        const std::string text(v->get_string());
+        char* end = nullptr;
+        d = std::strtod(text.c_str(), &end);
+        if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || !end ||
+            *end != 0 || std::isnan(d))
+            return 0.0;
+    } else if (v->is_double() || v->is_int64() || v->is_uint64()) {
+        d = number(v);
+    } else {
+        return std::nullopt;
+    }
+    if (!std::isfinite(d) || d < 0 || d > kMaxPrice) return std::nullopt;
+    return d;
+}
+
+// One of the given texts; a missing key or an empty text gives the first.
+std::optional<std::string> choiceOf(const json::value* v,
+                                    std::initializer_list<const char*> allowed) {
+    if (!v || v->is_null()) return std::string(*allowed.begin());
+    if (!v->is_string()) return std::nullopt;
+    const std::string text(v->get_string());
+    if (text.empty()) return std::string(*allowed.begin());
+    for (const char* a : allowed) {
+        if (text == a) return text;
+    }
+    return std::nullopt;
+}
+
+// The market price a stop or condition order watches: "B1" the best bid, "S1" the best ask,
+// otherwise the last price.
+double watchedPrice(const Tick& t, const std::string& kind) {
+    return kind == "B1" ? t.bids[0] : kind == "S1" ? t.asks[0] : t.last;
+}
+const char* watchedName(const std::string& kind) {
+    return kind == "B1" ? "买一价" : kind == "S1" ? "卖一价" : "最新价";
+}
+
+double toGrid(double price, double tick) {
+    return tick > 0 ? std::round(price / tick) * tick : price;
+}
+
+// The terms of a condition order, read and range-checked from its body.
+struct ConditionTerms {
+    Side side = Side::buy;
+    Offset offset = Offset::open;
+    bool market = false;
+    double orderPrice = 0;
+    std::int64_t volume = 0;
+    double triggerPrice = 0;
+    bool greater = true;
+    std::string kind = "N";
+    int timeCondition = 0;
+    int control = 2;  // 1 no order, 2 the lots held, 3 the lots of the order, when short of lots
+    std::optional<FollowUp> followUp;
+};
+
+std::optional<ConditionTerms> conditionTerms(const json::object& p, std::string& error) {
+    ConditionTerms t;
+    error = "条件单参数无效";
+    const auto direction = choiceOf(p.if_contains("direction"), {"", "B", "S"});
+    const auto orderType = choiceOf(p.if_contains("orderType"), {"", "M", "L"});
+    const auto kind = choiceOf(p.if_contains("triggerConditionType"), {"N", "B1", "S1"});
+    const auto condition = wholeNumber(p.if_contains("triggerCondition"), 1, 2, 0);
+    const auto time = wholeNumber(p.if_contains("timeConditionType"), 0, 2, 0);
+    const auto offset = wholeNumber(p.if_contains("openOffset"), 1, 3, 1);
+    const auto control = wholeNumber(p.if_contains("dealControlCondition"), 1, 3, 2);
+    const auto lossPoint = wholeNumber(p.if_contains("dealLossPoint"), 0, kMaxPoints, 0);
+    const auto profitPoint = wholeNumber(p.if_contains("dealProfitPoint"), 0, kMaxPoints, 0);
+    const auto lossPrice = optionalPrice(p.if_contains("dealLossTriggerPrice"));
+    const auto profitPrice = optionalPrice(p.if_contains("dealProfitTriggerPrice"));
+    const auto dealType = choiceOf(p.if_contains("dealOrderType"), {"M", "L"});
+    const auto dealVolume = wholeNumber(p.if_contains("dealOrderVolume"), 0, kMaxLots, 0);
+    const auto dealTime = wholeNumber(p.if_contains("dealTimeConditionType"), 0, 2, 0);
+    const auto dealKind = choiceOf(p.if_contains("dealTriggerConditionType"), {"N", "B1", "S1"});
+    if (!direction || direction->empty() || !orderType || orderType->empty() || !kind ||
+        !condition || *condition == 0 || !time || *time == 1 || !offset || !control || !lossPoint ||
+        !profitPoint || !lossPrice || !profitPrice || !dealType || !dealVolume || !dealTime ||
+        *dealTime == 1 || !dealKind)
+        return std::nullopt;
+    const auto trigger = optionalPrice(p.if_contains("triggerPrice"));
+    if (!trigger || !(*trigger > 0)) {
+        error = "触发价格无效";
+        return std::nullopt;
+    }
+    const auto price = optionalPrice(p.if_contains("orderPrice"));
+    if (!price || (*orderType == "L" && !(*price > 0))) {
+        error = "委托价格无效";
+        return std::nullopt;
+    }
+    const auto volume = wholeNumber(p.if_contains("volume"), 1, kMaxLots, 0);
+    if (!volume || *volume < 1) {
+        error = "委托数量无效";
+        return std::nullopt;
+    }
+    error.clear();
+    t.side = *direction == "S" ? Side::sell : Side::buy;
+    t.offset = Offset(*offset);
+    t.market = *orderType == "M";
+    t.orderPrice = *price;
+    t.volume = *volume;
+    t.triggerPrice = *trigger;
+    t.greater = *condition == 1;
+    t.kind = *kind;
+    t.timeCondition = int(*time);
+    t.control = int(*control);
+    if (t.offset == Offset::open &&
+        (*lossPrice > 0 || *profitPrice > 0 || *lossPoint > 0 || *profitPoint > 0)) {
+        FollowUp f;
+        f.lossPrice = *lossPrice;
+        f.profitPrice = *profitPrice;
+        f.lossPoints = *lossPoint;
+        f.profitPoints = *profitPoint;
+        f.volumeCap = *dealVolume;
+        f.orderType = *dealType;
+        f.triggerKind = *dealKind;
+        f.timeCondition = int(*dealTime);
+        t.followUp = f;
+    }
+    return t;
+}
+
+// Lots of one contract and side that no waiting close holds.
+std::int64_t freeLots(const Ledger& l, const std::string& contract, Side side, bool todayOnly) {
+    std::int64_t free = 0;
+    for (const auto& lot : l.lots) {
+        if (lot.contractCode == contract && lot.side == side && (!todayOnly || lot.today))
+            free += lot.volume - lot.frozen;
+    }
+    return free;
+}
+
 }  // namespace
 
 BackOffice::BackOffice(const ReferenceData& reference, const Market& market)
@@ -163,6 +329,7 @@ Outcome BackOffice::place(Ledger& l, const OrderRequest& r, SysSeconds now,
     o.volume = r.volume;
     o.createTime = dateTimeText(now);
     o.serialNum = r.serialNum;
+    if (r.offset == Offset::open) o.followUp = r.followUp;
     if (r.offset == Offset::open) {
         o.frozenMargin = marginOf(*c, o.price, o.volume);
         const double fee = com.feePerLot * double(o.volume);
@@ -329,6 +496,7 @@ void BackOffice::fill(Ledger& l, Order& o, std::int64_t lots, double price, SysS
     l.deals.push_back(d);
     out.push_back({l.userId, "3000", orderJson(l, o)});
     out.push_back({l.userId, "3002", dealJson(l, d)});
+    if (o.offset == Offset::open && o.followUp) followUpStop(l, o, lots, price, now, out);
 }
 
 void BackOffice::advance(SysSeconds now, std::vector<Push>& out) {
@@ -360,87 +528,151 @@ void BackOffice::advance(SysSeconds now, std::vector<Push>& out) {
 
 void BackOffice::triggerStops(Ledger& l, SysSeconds now, std::vector<Push>& out) {
     for (std::size_t i = 0; i < l.stopLosses.size(); ++i) {
-        StopLoss s = l.stopLosses[i];
-        if (s.state != 1) continue;
-        const Contract* c = reference_.contract(s.contractCode);
+        if (l.stopLosses[i].state != 0) continue;
+        const Contract* c = reference_.contract(l.stopLosses[i].contractCode);
         if (!c) continue;
         const Tick t = market_.tick(*c, now);
         if (!t.trading) continue;
-        const bool isLong = s.side == Side::buy;
-        const bool loss =
-            s.lossPrice > 0 && (isLong ? t.last <= s.lossPrice : t.last >= s.lossPrice);
-        const bool profit =
-            s.profitPrice > 0 && (isLong ? t.last >= s.profitPrice : t.last <= s.profitPrice);
-        if (!loss && !profit) continue;
-        std::int64_t held = 0;
-        for (const auto& lot : l.lots) {
-            if (lot.contractCode == s.contractCode && lot.side == s.side)
-                held += lot.volume - lot.frozen;
+        const double tick = reference_.commodityOf(*c).tickSize;
+        StopLoss& waiting = l.stopLosses[i];
+        const bool isLong = waiting.side == Side::buy;
+        // A trailing stop follows the best last price since it was made, never back.
+        if (waiting.floatDistance > 0 && t.last > 0) {
+            waiting.bestPrice = waiting.bestPrice > 0
+                                    ? (isLong ? std::max(waiting.bestPrice, t.last)
+                                              : std::min(waiting.bestPrice, t.last))
+                                    : t.last;
+            double stop = isLong ? waiting.bestPrice - waiting.floatDistance
+                                 : waiting.bestPrice + waiting.floatDistance;
+            if (tick > 0)
+                stop = (isLong ? std::floor(stop / tick + 1e-9) : std::ceil(stop / tick - 1e-9)) *
+                       tick;
+            const bool moves =
+                stop > 0 && (waiting.lossPrice <= 0 || (isLong ? stop > waiting.lossPrice + 1e-9
+                                                               : stop < waiting.lossPrice - 1e-9));
+            if (moves) {
+                waiting.lossPrice = stop;
+                out.push_back({l.userId, "3004", stopLossJson(l, waiting)});
+            }
         }
+        const double observed = watchedPrice(t, waiting.triggerKind);
+        if (!(observed > 0)) continue;
+        const bool loss = waiting.lossPrice > 0 &&
+                          (isLong ? observed <= waiting.lossPrice : observed >= waiting.lossPrice);
+        const bool profit = waiting.profitPrice > 0 && (isLong ? observed >= waiting.profitPrice
+                                                               : observed <= waiting.profitPrice);
+        if (!loss && !profit) continue;
         OrderRequest r;
-        r.contract = s.contractCode;
+        r.contract = waiting.contractCode;
         r.side = isLong ? Side::sell : Side::buy;
         r.offset = Offset::close;
-        r.market = true;
-        r.volume = std::min(held, s.volume);
-        l.stopLosses[i].state = 3;
-        l.stopLosses[i].stateName = loss ? "止损已触发" : "止盈已触发";
-        l.stopLosses[i].triggerTime = dateTimeText(now);
-        const StopLoss fired = l.stopLosses[i];
-        if (r.volume > 0) place(l, r, now, out);
-        out.push_back({l.userId, "3004", stopLossJson(l, fired)});
+        r.market = waiting.orderType != "L";
+        if (!r.market) {
+            r.price = std::clamp(toGrid(loss ? waiting.lossPrice : waiting.profitPrice, tick),
+                                 t.limitDown, t.limitUp);
+        }
+        r.volume = std::min(freeLots(l, waiting.contractCode, waiting.side, false), waiting.volume);
+        waiting.triggerTime = dateTimeText(now);
+        const StopLoss fired = waiting;
+        // `place` may add records to the ledger: the order is found by its index from here on.
+        const Outcome placed =
+            r.volume > 0 ? place(l, r, now, out) : Outcome{1, "可平仓位不足", {}};
+        StopLoss& s = l.stopLosses[i];
+        s.state = placed.errorCode == 0 ? 1 : 2;
+        s.stateName = placed.errorCode != 0 ? "触发失败" : loss ? "止损已触发" : "止盈已触发";
+        out.push_back({l.userId, "3004", stopLossJson(l, s)});
         addMessage(l, "止盈止损触发",
-                   fired.contractCode + " " + fired.stateName + "，成交 " +
-                       std::to_string(r.volume) + " 手",
+                   fired.contractCode + " " + (loss ? "止损已触发" : "止盈已触发") +
+                       (placed.errorCode == 0 ? "，平仓 " + std::to_string(r.volume) + " 手"
+                                              : "，平仓失败：" + placed.message),
                    now, out);
     }
-    std::erase_if(l.stopLosses, [](const StopLoss& s) { return s.state != 1; });
 }
 
 void BackOffice::triggerConditions(Ledger& l, SysSeconds now, std::vector<Push>& out) {
     for (std::size_t i = 0; i < l.conditions.size(); ++i) {
-        ConditionOrder co = l.conditions[i];
-        if (co.state != 1) continue;
+        if (l.conditions[i].state != 0) continue;
+        const ConditionOrder co = l.conditions[i];
         const Contract* c = reference_.contract(co.contractCode);
         if (!c) continue;
+        std::string error;
+        const auto terms = conditionTerms(co.payload, error);
+        if (!terms) continue;
         const Tick t = market_.tick(*c, now);
         if (!t.trading) continue;
-        const json::object& p = co.payload;
-        const std::string kind = officeText(p, "triggerConditionType");
-        const double observed = kind == "B1" ? t.bids[0] : kind == "S1" ? t.asks[0] : t.last;
-        const double trigger = number(p.if_contains("triggerPrice"));
-        const bool greater = number(p.if_contains("triggerCondition")) == 1;
-        if (!(observed > 0) || !(greater ? observed >= trigger : observed <= trigger)) continue;
+        const double observed = watchedPrice(t, terms->kind);
+        if (!(observed > 0) ||
+            !(terms->greater ? observed >= terms->triggerPrice : observed <= terms->triggerPrice))
+            continue;
         OrderRequest r;
         r.contract = co.contractCode;
-        r.side = officeText(p, "direction") == "S" ? Side::sell : Side::buy;
-        r.offset = Offset::open;
-        r.market = officeText(p, "orderType") == "M";
-        r.price = number(p.if_contains("orderPrice"));
-        r.volume = std::int64_t(number(p.if_contains("volume")));
-        l.conditions[i].state = 3;
+        r.side = terms->side;
+        r.offset = terms->offset;
+        r.market = terms->market;
+        r.price = terms->market ? 0 : terms->orderPrice;
+        r.volume = terms->volume;
+        r.followUp = terms->followUp;
+        std::string skipped;
+        if (r.offset != Offset::open) {
+            // A close sells a long position or buys back a short one; the control decides what
+            // happens when fewer lots are held than the order asks for.
+            const Side held = r.side == Side::buy ? Side::sell : Side::buy;
+            const std::int64_t free =
+                freeLots(l, co.contractCode, held, r.offset == Offset::closeToday);
+            if (free < r.volume && terms->control == 1) {
+                skipped = "持仓不足，未下单";
+            } else if (free < r.volume && terms->control == 2) {
+                r.volume = free;
+                if (free <= 0) skipped = "持仓不足，未下单";
+            }
+        }
+        l.conditions[i].state = 1;
         l.conditions[i].stateName = "已触发";
         l.conditions[i].triggerTime = dateTimeText(now);
-        const Outcome placed = place(l, r, now, out);
+        const Outcome placed = skipped.empty() ? place(l, r, now, out) : Outcome{1, skipped, {}};
         out.push_back({l.userId, "3003", conditionJson(l, l.conditions[i])});
-        const double loss = number(p.if_contains("dealLossTriggerPrice"));
-        const double profit = number(p.if_contains("dealProfitTriggerPrice"));
-        if (placed.errorCode == 0 && ((loss > 0) || (profit > 0))) {
-            json::object sl{{"contractId", co.contractCode},
-                            {"direction", officeText(p, "direction")},
-                            {"latestPrice", t.last},
-                            {"timeConditionType", number(p.if_contains("dealTimeConditionType"))},
-                            {"triggerLossPrice", loss > 0 ? loss : 0.0},
-                            {"triggerProfitPrice", profit > 0 ? profit : 0.0},
-                            {"volume", r.volume}};
-            addStopLoss(l, sl, now, out);
-        }
         addMessage(l, "条件单触发",
                    co.contractCode + " 条件单已触发" +
-                       (placed.errorCode == 0 ? "" : "，下单失败：" + placed.message),
+                       (placed.errorCode == 0 ? "，委托 " + std::to_string(r.volume) + " 手"
+                                              : "，下单失败：" + placed.message),
                    now, out);
     }
-    std::erase_if(l.conditions, [](const ConditionOrder& c) { return c.state != 1; });
+}
+
+void BackOffice::followUpStop(Ledger& l, Order& o, std::int64_t lots, double price, SysSeconds now,
+                              std::vector<Push>& out) {
+    FollowUp& f = *o.followUp;
+    std::int64_t cover = lots;
+    if (f.volumeCap > 0) cover = std::min(cover, f.volumeCap - f.covered);
+    if (cover <= 0) return;
+    const Contract* c = reference_.contract(o.contractCode);
+    if (!c) return;
+    const double tick = reference_.commodityOf(*c).tickSize;
+    const double sign = o.side == Side::buy ? 1 : -1;
+    StopLoss s;
+    s.contractCode = o.contractCode;
+    s.side = o.side;
+    s.volume = cover;
+    s.lossPrice = f.lossPrice > 0    ? f.lossPrice
+                  : f.lossPoints > 0 ? toGrid(price - sign * double(f.lossPoints) * tick, tick)
+                                     : 0;
+    s.profitPrice = f.profitPrice > 0 ? f.profitPrice
+                    : f.profitPoints > 0
+                        ? toGrid(price + sign * double(f.profitPoints) * tick, tick)
+                        : 0;
+    if (s.lossPrice < 0) s.lossPrice = 0;
+    if (s.lossPrice <= 0 && s.profitPrice <= 0) return;
+    s.lossPoint = f.lossPrice > 0 ? 0 : f.lossPoints;
+    s.profitPoint = f.profitPrice > 0 ? 0 : f.profitPoints;
+    s.latestPrice = price;
+    s.orderType = f.orderType;
+    s.triggerKind = f.triggerKind;
+    s.timeCondition = f.timeCondition;
+    s.orderId = nextId("S");
+    s.createTime = dateTimeText(now);
+    f.covered += cover;
+    l.stopLosses.push_back(s);
+    out.push_back({l.userId, "3004", stopLossJson(l, s)});
 }
 
 void BackOffice::settle(SysDays date, SysSeconds now, std::vector<Push>& out) {
@@ -489,50 +721,101 @@ void BackOffice::settle(SysDays date, SysSeconds now, std::vector<Push>& out) {
             }
         }
         l.lots = std::move(merged);
-        std::erase_if(l.stopLosses, [](const StopLoss& s) { return s.timeCondition == 0; });
-        std::erase_if(l.conditions, [](const ConditionOrder& c) {
-            return number(c.payload.if_contains("timeConditionType")) == 0;
-        });
+        // Fired orders leave the lists with their trading day, and so do waiting orders valid for
+        // the day only; the clients are told.
+        for (auto& s : l.stopLosses) {
+            if (s.state == 0 && s.timeCondition != 0) continue;
+            if (s.state == 0) s.stateName = "已失效";
+            s.state = 3;
+            out.push_back({l.userId, "3004", stopLossJson(l, s)});
+        }
+        std::erase_if(l.stopLosses, [](const StopLoss& s) { return s.state == 3; });
+        for (auto& co : l.conditions) {
+            std::string error;
+            const auto terms = conditionTerms(co.payload, error);
+            if (co.state == 0 && terms && terms->timeCondition != 0) continue;
+            if (co.state == 0) co.stateName = "已失效";
+            co.state = 3;
+            out.push_back({l.userId, "3003", conditionJson(l, co)});
+        }
+        std::erase_if(l.conditions, [](const ConditionOrder& c) { return c.state == 3; });
     }
 }
 
-namespace {
-
-Side sideOf(const std::string& letter) {
-    return letter == "S" ? Side::sell : Side::buy;
+std::optional<StopLoss> BackOffice::readStopLoss(const json::object& body, SysSeconds now,
+                                                 std::string& error) const {
+    const Contract* c = reference_.contract(officeText(body, "contractId"));
+    if (!c) {
+        error = "合约不存在";
+        return std::nullopt;
+    }
+    error = "止盈止损参数无效";
+    const auto direction = choiceOf(body.if_contains("direction"), {"", "B", "S"});
+    const auto time = wholeNumber(body.if_contains("timeConditionType"), 0, 2, 0);
+    const auto loss = optionalPrice(body.if_contains("triggerLossPrice"));
+    const auto profit = optionalPrice(body.if_contains("triggerProfitPrice"));
+    const auto latest = optionalPrice(body.if_contains("latestPrice"));
+    const auto distance = optionalPrice(body.if_contains("floatLoss"));
+    if (!direction || direction->empty() || !time || *time == 1 || !loss || !profit || !latest ||
+        !distance)
+        return std::nullopt;
+    const auto volume = wholeNumber(body.if_contains("volume"), 1, kMaxLots, 0);
+    if (!volume || *volume < 1) {
+        error = "委托数量无效";
+        return std::nullopt;
+    }
+    StopLoss s;
+    s.contractCode = c->code;
+    s.side = *direction == "S" ? Side::sell : Side::buy;
+    s.volume = *volume;
+    s.lossPrice = *loss;
+    s.profitPrice = *profit;
+    s.latestPrice = *latest;
+    s.timeCondition = int(*time);
+    s.floatDistance = *distance;
+    if (const auto* f = body.if_contains("floatLoss"); f && f->is_string()) {
+        s.floatLoss = std::string(f->get_string());
+    } else if (f && (f->is_double() || f->is_int64() || f->is_uint64())) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%g", number(f));
+        s.floatLoss = text;
+    }
+    const double last = lastPrice(*c, now);
+    const bool isLong = s.side == Side::buy;
+    // A trailing stop starts at the distance from the market, or at the loss price given when
+    // that is nearer.
+    s.bestPrice = last;
+    if (s.floatDistance > 0 && last > 0) {
+        const double tick = reference_.commodityOf(*c).tickSize;
+        double stop = isLong ? last - s.floatDistance : last + s.floatDistance;
+        if (tick > 0)
+            stop = (isLong ? std::floor(stop / tick + 1e-9) : std::ceil(stop / tick - 1e-9)) * tick;
+        if (stop > 0 && (s.lossPrice <= 0 || (isLong ? stop > s.lossPrice : stop < s.lossPrice)))
+            s.lossPrice = stop;
+    }
+    if (s.lossPrice <= 0 && s.profitPrice <= 0) return std::nullopt;
+    if (s.lossPrice > 0 && (isLong ? s.lossPrice >= last : s.lossPrice <= last)) {
+        error = "止损价无效";
+        return std::nullopt;
+    }
+    if (s.profitPrice > 0 && (isLong ? s.profitPrice <= last : s.profitPrice >= last)) {
+        error = "止盈价无效";
+        return std::nullopt;
+    }
+    error.clear();
+    return s;
 }
-
-}  // namespace
 
 Outcome BackOffice::addStopLoss(Ledger& l, const json::object& body, SysSeconds now,
                                 std::vector<Push>& out) {
-    const Contract* c = reference_.contract(officeText(body, "contractId"));
-    if (!c) return {1, "合约不存在", {}};
-    StopLoss s;
-    s.contractCode = c->code;
-    s.side = sideOf(officeText(body, "direction"));
-    s.volume = std::int64_t(number(body.if_contains("volume")));
-    s.lossPrice = number(body.if_contains("triggerLossPrice"));
-    s.profitPrice = number(body.if_contains("triggerProfitPrice"));
-    s.latestPrice = number(body.if_contains("latestPrice"));
-    s.timeCondition = int(number(body.if_contains("timeConditionType")));
-    if (body.contains("floatLoss")) s.floatLoss = officeText(body, "floatLoss");
-    if (std::isnan(s.lossPrice)) s.lossPrice = 0;
-    if (std::isnan(s.profitPrice)) s.profitPrice = 0;
-    if (s.volume <= 0 || (s.lossPrice <= 0 && s.profitPrice <= 0) || s.lossPrice < 0 ||
-        s.profitPrice < 0 || (s.timeCondition != 0 && s.timeCondition != 2))
-        return {1, "止盈止损参数无效", {}};
-    const double last = lastPrice(*c, now);
-    const bool isLong = s.side == Side::buy;
-    if (s.lossPrice > 0 && (isLong ? s.lossPrice >= last : s.lossPrice <= last))
-        return {1, "止损价无效", {}};
-    if (s.profitPrice > 0 && (isLong ? s.profitPrice <= last : s.profitPrice >= last))
-        return {1, "止盈价无效", {}};
-    s.orderId = nextId("S");
-    s.createTime = dateTimeText(now);
-    l.stopLosses.push_back(s);
-    out.push_back({l.userId, "3004", stopLossJson(l, s)});
-    return {0, "止盈止损设置成功", stopLossJson(l, s)};
+    std::string error;
+    auto s = readStopLoss(body, now, error);
+    if (!s) return {1, error, {}};
+    s->orderId = nextId("S");
+    s->createTime = dateTimeText(now);
+    l.stopLosses.push_back(*s);
+    out.push_back({l.userId, "3004", stopLossJson(l, *s)});
+    return {0, "止盈止损设置成功", stopLossJson(l, *s)};
 }
 
 Outcome BackOffice::modifyStopLoss(Ledger& l, const json::object& body, SysSeconds now,
@@ -540,29 +823,24 @@ Outcome BackOffice::modifyStopLoss(Ledger& l, const json::object& body, SysSecon
     const std::string id = officeText(body, "orderId");
     for (auto& s : l.stopLosses) {
         if (s.orderId != id) continue;
-        json::object created{
-            {"contractId", s.contractCode},
-            {"direction", sideLetter(s.side)},
-            {"volume", body.contains("volume") ? body.at("volume") : json::value(s.volume)},
-            {"triggerLossPrice", body.contains("triggerLossPrice") ? body.at("triggerLossPrice")
-                                                                   : json::value(s.lossPrice)},
-            {"triggerProfitPrice", body.contains("triggerProfitPrice")
-                                       ? body.at("triggerProfitPrice")
-                                       : json::value(s.profitPrice)},
-            {"timeConditionType", body.contains("timeConditionType")
-                                      ? body.at("timeConditionType")
-                                      : json::value(s.timeCondition)}};
-        if (body.contains("floatLoss")) created["floatLoss"] = body.at("floatLoss");
-        // Validate as a new order would be, then keep the identity.
-        std::vector<Push> ignored;
-        Ledger scratch;
-        scratch.userId = l.userId;
-        Outcome check = addStopLoss(scratch, created, now, ignored);
-        if (check.errorCode != 0) return check;
-        StopLoss updated = scratch.stopLosses.front();
-        updated.orderId = s.orderId;
-        updated.createTime = s.createTime;
-        s = updated;
+        if (s.state != 0) return {1, "该损盈单不可修改", {}};
+        // What the change leaves out stays as it was; a trailing distance is kept only when sent.
+        json::object changed = body;
+        changed["contractId"] = s.contractCode;
+        changed["direction"] = sideLetter(s.side);
+        if (!body.contains("volume")) changed["volume"] = s.volume;
+        if (!body.contains("triggerLossPrice")) changed["triggerLossPrice"] = s.lossPrice;
+        if (!body.contains("triggerProfitPrice")) changed["triggerProfitPrice"] = s.profitPrice;
+        if (!body.contains("timeConditionType")) changed["timeConditionType"] = s.timeCondition;
+        std::string error;
+        auto updated = readStopLoss(changed, now, error);
+        if (!updated) return {1, error, {}};
+        if (!(updated->latestPrice > 0)) updated->latestPrice = s.latestPrice;
+        updated->orderId = s.orderId;
+        updated->createTime = s.createTime;
+        updated->orderType = s.orderType;
+        updated->triggerKind = s.triggerKind;
+        s = *updated;
         out.push_back({l.userId, "3004", stopLossJson(l, s)});
         return {0, "修改成功", stopLossJson(l, s)};
     }
@@ -572,6 +850,7 @@ Outcome BackOffice::modifyStopLoss(Ledger& l, const json::object& body, SysSecon
 Outcome BackOffice::deleteStopLoss(Ledger& l, const std::string& orderId, std::vector<Push>& out) {
     for (auto it = l.stopLosses.begin(); it != l.stopLosses.end(); ++it) {
         if (it->orderId != orderId) continue;
+        if (it->state != 0) return {1, "该损盈单不可删除", {}};
         it->state = 3;
         it->stateName = "已删除";
         out.push_back({l.userId, "3004", stopLossJson(l, *it)});
@@ -585,16 +864,8 @@ Outcome BackOffice::addCondition(Ledger& l, const json::object& body, SysSeconds
                                  std::vector<Push>& out) {
     const Contract* c = reference_.contract(officeText(body, "contractId"));
     if (!c) return {1, "合约不存在", {}};
-    const double trigger = number(body.if_contains("triggerPrice"));
-    const double volume = number(body.if_contains("volume"));
-    const std::string type = officeText(body, "orderType");
-    const std::string dir = officeText(body, "direction");
-    const double cond = number(body.if_contains("triggerCondition"));
-    if (!(trigger > 0) || !(volume >= 1) || (type != "L" && type != "M") ||
-        (dir != "B" && dir != "S") || (cond != 1 && cond != 2))
-        return {1, "条件单参数无效", {}};
-    if (type == "L" && !(number(body.if_contains("orderPrice")) > 0))
-        return {1, "条件单参数无效", {}};
+    std::string error;
+    if (!conditionTerms(body, error)) return {1, error, {}};
     ConditionOrder co;
     co.orderId = nextId("C");
     co.contractCode = c->code;
@@ -611,12 +882,17 @@ Outcome BackOffice::modifyCondition(Ledger& l, const json::object& body, SysSeco
     const std::string id = officeText(body, "orderId");
     for (auto& co : l.conditions) {
         if (co.orderId != id) continue;
-        Ledger scratch;
-        std::vector<Push> ignored;
-        Outcome check = addCondition(scratch, body, now, ignored);
-        if (check.errorCode != 0) return check;
-        co.payload = scratch.conditions.front().payload;
-        co.contractCode = scratch.conditions.front().contractCode;
+        if (co.state != 0) return {1, "该条件单不可修改", {}};
+        // A change names only what it changes (the chart lines send no contract).
+        json::object changed = co.payload;
+        for (const auto& [key, value] : body) changed[key] = value;
+        changed.erase("orderId");
+        const Contract* c = reference_.contract(officeText(changed, "contractId"));
+        if (!c) return {1, "合约不存在", {}};
+        std::string error;
+        if (!conditionTerms(changed, error)) return {1, error, {}};
+        co.payload = std::move(changed);
+        co.contractCode = c->code;
         co.updateTime = dateTimeText(now);
         out.push_back({l.userId, "3003", conditionJson(l, co)});
         return {0, "修改成功", conditionJson(l, co)};
@@ -627,6 +903,7 @@ Outcome BackOffice::modifyCondition(Ledger& l, const json::object& body, SysSeco
 Outcome BackOffice::deleteCondition(Ledger& l, const std::string& orderId, std::vector<Push>& out) {
     for (auto it = l.conditions.begin(); it != l.conditions.end(); ++it) {
         if (it->orderId != orderId) continue;
+        if (it->state != 0) return {1, "该条件单不可撤销", {}};
         it->state = 3;
         it->stateName = "已撤销";
         out.push_back({l.userId, "3003", conditionJson(l, *it)});
@@ -803,10 +1080,12 @@ json::object BackOffice::stopLossJson(const Ledger& l, const StopLoss& s) const 
             {"directionName", sideName(s.side)},
             {"openOffset", 2},
             {"openOffsetName", "平仓"},
-            {"priceType", "M"},
-            {"orderType", "M"},
-            {"orderTypeName", "市价"},
+            {"priceType", s.orderType},
+            {"orderType", s.orderType},
+            {"orderTypeName", s.orderType == "L" ? "限价" : "市价"},
             {"floatLoss", s.floatLoss},
+            {"lossPoint", s.lossPoint},
+            {"profitPoint", s.profitPoint},
             {"state", s.state},
             {"stateName", s.stateName},
             {"timeConditionType", s.timeCondition},
@@ -816,7 +1095,7 @@ json::object BackOffice::stopLossJson(const Ledger& l, const StopLoss& s) const 
             {"triggerProfitPrice", s.profitPrice > 0 ? priceText(com, s.profitPrice) : "0"},
             {"triggerTime", s.triggerTime},
             {"triggerType", "N"},
-            {"triggerTypeName", "最新价"},
+            {"triggerTypeName", watchedName(s.triggerKind)},
             {"orderFrom", "APP"}};
 }
 
@@ -834,8 +1113,15 @@ json::object BackOffice::conditionJson(const Ledger& l, const ConditionOrder& co
     o["contractCode"] = c->code;
     o["contractName"] = c->name;
     o["contractShortCode"] = c->code;
-    o["openOffset"] = 1;
-    o["openOffsetName"] = "开仓";
+    std::string error;
+    if (const auto terms = conditionTerms(co.payload, error)) {
+        o["openOffset"] = int(terms->offset);
+        o["openOffsetName"] = offsetName(terms->offset);
+        o["directionName"] = sideName(terms->side);
+        o["triggerConditionName"] =
+            std::string(watchedName(terms->kind)) + (terms->greater ? ">=" : "<=");
+        o["timeConditionTypeName"] = terms->timeCondition == 2 ? "永久有效" : "当日有效";
+    }
     o["priceType"] = o.contains("orderType") ? o["orderType"] : json::value("L");
     o["state"] = co.state;
     o["stateName"] = co.stateName;

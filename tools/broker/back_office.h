@@ -28,6 +28,18 @@ enum class OrderState {
     partlyCancelled = 6
 };
 
+// The stop order that an opening order leaves for the lots it fills: trigger prices either fixed
+// or a number of ticks from each fill price.
+struct FollowUp {
+    std::int64_t lossPoints = 0, profitPoints = 0;  // ticks from the fill price, 0: none
+    double lossPrice = 0, profitPrice = 0;          // fixed trigger prices, 0: none
+    std::int64_t volumeCap = 0;                     // lots to protect in all, 0: every lot filled
+    std::int64_t covered = 0;                       // lots protected so far
+    std::string orderType = "M";                    // of the closing order: "M" or "L"
+    std::string triggerKind = "N";                  // price watched: "N" last, "B1" bid, "S1" ask
+    int timeCondition = 0;                          // 0 this trading day, 2 until cancelled
+};
+
 struct OrderRequest {
     std::string contract;  // code or id
     Side side = Side::buy;
@@ -35,8 +47,9 @@ struct OrderRequest {
     bool market = false;
     double price = 0;
     std::int64_t volume = 0;
-    std::string positionId;  // a close of this position only
-    std::string serialNum;   // of the trade request
+    std::string positionId;            // a close of this position only
+    std::string serialNum;             // of the trade request
+    std::optional<FollowUp> followUp;  // opening orders only
 };
 
 struct Order {
@@ -55,6 +68,7 @@ struct Order {
     std::string createTime;
     std::string from = "APP";
     std::string serialNum;
+    std::optional<FollowUp> followUp;
 };
 
 // The lots of one contract and side opened on the same trading day (today) or before.
@@ -93,9 +107,16 @@ struct StopLoss {
     double lossPrice = 0;    // 0: none
     double profitPrice = 0;  // 0: none
     double latestPrice = 0;
-    std::string floatLoss;
-    int timeCondition = 0;  // 0 this trading day, 2 until cancelled
-    int state = 1;          // 1 waiting, 3 gone (triggered or deleted)
+    std::string floatLoss;     // trailing distance as sent
+    double floatDistance = 0;  // trailing distance, 0: a fixed stop
+    double bestPrice = 0;      // best last price since made, followed by a trailing stop
+    std::int64_t lossPoint = 0, profitPoint = 0;  // ticks from the fill it was made for
+    std::string orderType = "M";                  // of the closing order
+    std::string triggerKind = "N";                // price watched: "N" last, "B1" bid, "S1" ask
+    int timeCondition = 0;                        // 0 this trading day, 2 until cancelled
+    // 0 waiting, 1 fired, 2 fired but its close was refused, 3 gone (deleted or expired).
+    // Fired orders stay listed until the daily settlement.
+    int state = 0;
     std::string stateName = "未触发";
     std::string createTime, triggerTime;
 };
@@ -104,7 +125,7 @@ struct ConditionOrder {
     std::string orderId;
     boost::json::object payload;  // as created or last changed
     std::string contractCode;
-    int state = 1;
+    int state = 0;  // 0 waiting, 1 fired, 3 gone; fired ones stay listed until the settlement
     std::string stateName = "未触发";
     std::string createTime, triggerTime, updateTime;
 };
@@ -208,6 +229,11 @@ private:
               std::vector<Push>& out);
     void triggerStops(Ledger& l, SysSeconds now, std::vector<Push>& out);
     void triggerConditions(Ledger& l, SysSeconds now, std::vector<Push>& out);
+    void followUpStop(Ledger& l, Order& o, std::int64_t lots, double price, SysSeconds now,
+                      std::vector<Push>& out);
+    // A checked stop order from a request body, or the refusal's text.
+    std::optional<StopLoss> readStopLoss(const boost::json::object& body, SysSeconds now,
+                                         std::string& error) const;
     void settle(SysDays date, SysSeconds now, std::vector<Push>& out);
     std::string nextId(const char* prefix);
     double lastPrice(const Contract& c, SysSeconds now) const;

@@ -33,6 +33,31 @@ const json::array& arr(const json::object& o, std::string_view k) {
     return v && v->is_array() ? v->get_array() : empty;
 }
 
+json::value followUpJson(const std::optional<FollowUp>& f) {
+    if (!f) return nullptr;
+    return json::object{{"lossPoints", f->lossPoints},      {"profitPoints", f->profitPoints},
+                        {"lossPrice", f->lossPrice},        {"profitPrice", f->profitPrice},
+                        {"volumeCap", f->volumeCap},        {"covered", f->covered},
+                        {"orderType", f->orderType},        {"triggerKind", f->triggerKind},
+                        {"timeCondition", f->timeCondition}};
+}
+std::optional<FollowUp> followUpOf(const json::object& o) {
+    const auto* v = o.if_contains("followUp");
+    if (!v || !v->is_object()) return std::nullopt;
+    const json::object& r = v->as_object();
+    FollowUp f;
+    f.lossPoints = i(r, "lossPoints");
+    f.profitPoints = i(r, "profitPoints");
+    f.lossPrice = d(r, "lossPrice");
+    f.profitPrice = d(r, "profitPrice");
+    f.volumeCap = i(r, "volumeCap");
+    f.covered = i(r, "covered");
+    f.orderType = s(r, "orderType") == "L" ? "L" : "M";
+    f.triggerKind = s(r, "triggerKind").empty() ? "N" : s(r, "triggerKind");
+    f.timeCondition = int(i(r, "timeCondition"));
+    return f;
+}
+
 }  // namespace
 
 json::value BackOffice::save() const {
@@ -62,7 +87,8 @@ json::value BackOffice::save() const {
                               {"positionId", x.positionId},
                               {"frozenMargin", x.frozenMargin},
                               {"createTime", x.createTime},
-                              {"serialNum", x.serialNum}});
+                              {"serialNum", x.serialNum},
+                              {"followUp", followUpJson(x.followUp)}});
         for (const auto& x : l.deals)
             deals.push_back({{"tradeId", x.tradeId},
                              {"delegateId", x.delegateId},
@@ -86,13 +112,25 @@ json::value BackOffice::save() const {
                              {"profit", x.profitPrice},
                              {"latest", x.latestPrice},
                              {"floatLoss", x.floatLoss},
+                             {"floatDistance", x.floatDistance},
+                             {"best", x.bestPrice},
+                             {"lossPoint", x.lossPoint},
+                             {"profitPoint", x.profitPoint},
+                             {"orderType", x.orderType},
+                             {"triggerKind", x.triggerKind},
                              {"time", x.timeCondition},
-                             {"createTime", x.createTime}});
+                             {"state", x.state},
+                             {"stateName", x.stateName},
+                             {"createTime", x.createTime},
+                             {"triggerTime", x.triggerTime}});
         for (const auto& x : l.conditions)
             conditions.push_back({{"orderId", x.orderId},
                                   {"contract", x.contractCode},
                                   {"payload", x.payload},
+                                  {"state", x.state},
+                                  {"stateName", x.stateName},
                                   {"createTime", x.createTime},
+                                  {"triggerTime", x.triggerTime},
                                   {"updateTime", x.updateTime}});
         for (const auto& x : l.messages)
             messages.push_back({{"id", x.id},
@@ -166,6 +204,7 @@ void BackOffice::restore(const json::value& saved) {
             ord.frozenMargin = d(r, "frozenMargin");
             ord.createTime = s(r, "createTime");
             ord.serialNum = s(r, "serialNum");
+            ord.followUp = followUpOf(r);
             l.orders.push_back(ord);
         }
         for (const auto& x : arr(o, "deals")) {
@@ -199,7 +238,16 @@ void BackOffice::restore(const json::value& saved) {
             st.latestPrice = d(r, "latest");
             st.floatLoss = s(r, "floatLoss");
             st.timeCondition = int(i(r, "time"));
+            st.floatDistance = d(r, "floatDistance");
+            st.bestPrice = d(r, "best");
+            st.lossPoint = i(r, "lossPoint");
+            st.profitPoint = i(r, "profitPoint");
+            st.orderType = s(r, "orderType") == "L" ? "L" : "M";
+            if (!s(r, "triggerKind").empty()) st.triggerKind = s(r, "triggerKind");
+            st.state = int(i(r, "state"));
+            if (!s(r, "stateName").empty()) st.stateName = s(r, "stateName");
             st.createTime = s(r, "createTime");
+            st.triggerTime = s(r, "triggerTime");
             l.stopLosses.push_back(st);
         }
         for (const auto& x : arr(o, "conditions")) {
@@ -209,7 +257,10 @@ void BackOffice::restore(const json::value& saved) {
             c.contractCode = s(r, "contract");
             if (const auto* p = r.if_contains("payload"); p && p->is_object())
                 c.payload = p->as_object();
+            c.state = int(i(r, "state"));
+            if (!s(r, "stateName").empty()) c.stateName = s(r, "stateName");
             c.createTime = s(r, "createTime");
+            c.triggerTime = s(r, "triggerTime");
             c.updateTime = s(r, "updateTime");
             l.conditions.push_back(c);
         }

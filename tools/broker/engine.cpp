@@ -738,8 +738,21 @@ std::vector<TradeMessage> Engine::trade(const TradeRequest& r, std::vector<Deliv
         char* end = nullptr;
         o.price = std::strtod(price.c_str(), &end);
         const bool priceOk = !price.empty() && end && *end == 0 && std::isfinite(o.price);
+        // Stop points that go with an opening order: ticks from each fill price.
+        const auto withStops = data.contains("stopProfitLoss") ? integer(data, "stopProfitLoss")
+                                                               : std::optional<std::int64_t>(0);
+        const auto lossPoints = data.contains("stopLossPoint") ? integer(data, "stopLossPoint")
+                                                               : std::optional<std::int64_t>(0);
+        const auto profitPoints = data.contains("stopProfitPoint")
+                                      ? integer(data, "stopProfitPoint")
+                                      : std::optional<std::int64_t>(0);
+        const auto points = [](const std::optional<std::int64_t>& p) {
+            return p && *p >= 0 && *p <= 100000;
+        };
+        const bool stopsOk = withStops && (*withStops == 0 || *withStops == 1) &&
+                             points(lossPoints) && points(profitPoints);
         if ((dir != "B" && dir != "S") || (type != "M" && type != "L") || !offset || *offset < 1 ||
-            *offset > 3 || !volume || (type == "L" && !priceOk)) {
+            *offset > 3 || !volume || (type == "L" && !priceOk) || !stopsOk) {
             answer = {tradeAnswer(r, json::object(), 1, "委托参数错误")};
         } else {
             o.side = dir == "S" ? Side::sell : Side::buy;
@@ -747,6 +760,12 @@ std::vector<TradeMessage> Engine::trade(const TradeRequest& r, std::vector<Deliv
             o.offset = Offset(*offset);
             o.volume = *volume;
             o.serialNum = r.serialNum;
+            if (*withStops == 1 && (*lossPoints > 0 || *profitPoints > 0)) {
+                FollowUp f;
+                f.lossPoints = *lossPoints;
+                f.profitPoints = *profitPoints;
+                o.followUp = f;
+            }
             const Outcome out = backOffice_->place(l, o, now, pushes);
             answer = {tradeAnswer(r, out.data, out.errorCode, out.message)};
         }
