@@ -29,6 +29,7 @@ protected:
         o.seed = 7;
         o.start = kStart;
         o.passwordIterations = 1000;
+        o.clock = [this] { return machineNow; };
         o.tokenChanged = [this](const std::string& t, bool valid) {
             if (valid)
                 live.insert(t);
@@ -95,6 +96,7 @@ protected:
         return *const_cast<BackOffice&>(engine->backOffice()).ledger(*engine->userIdOf(login));
     }
 
+    TimePoint machineNow = kStart;  // the machine's clock, by which logins and captchas end
     std::set<std::string> live;
     std::vector<Delivery> pushes;
     std::unique_ptr<Engine> engine = std::make_unique<Engine>(options());
@@ -192,9 +194,10 @@ TEST_F(LoggedIn, SecondLoginElsewhereForcesTheFirstOut) {
     EXPECT_LT(pushes[0].message.errorCode, 0);
     EXPECT_EQ(post("/appAdmin/systemMessage/querySystemMessageCount", {}, token).at("errorCode"),
               -1);
-    // Tokens also run out.
+    // Tokens also run out, after twelve hours of the machine's time.
     const std::string second(answer.at("data").at("token").as_string());
-    engine->advance(kStart + 13h);
+    machineNow += 13h;
+    engine->advance(kStart + 1s);
     EXPECT_FALSE(live.contains(second));
 }
 
@@ -501,15 +504,18 @@ TEST_F(EngineTest, HistoryAgreesWithTheLiveQuotes) {
             .as_array();
     ASSERT_EQ(five.size(), 4u);
     EXPECT_EQ(five.back().at("closePrice"), quote.at("lp"));
+    // The next page ends one cycle before the oldest bar, as the client asks: the bar starting
+    // at that end is the page's newest.
     const std::string first(five.front().at("time").as_string());
+    const std::string before = dateTimeText(*parseDateTime(first) - 5min);
     auto older =
         get("/futures/historyData/dailyMinuteKlines?code=rb2702&minSize=5&pageSize=4&endDate=" +
-            first.substr(0, 10) + "%20" + first.substr(11))
+            before.substr(0, 10) + "%20" + before.substr(11))
             .at("data")
             .at("dataList")
             .as_array();
     ASSERT_EQ(older.size(), 4u);
-    EXPECT_LT(std::string(older.back().at("time").as_string()), first);
+    EXPECT_EQ(older.back().at("time").as_string(), before);
     // Today's daily candle is the live quote; weeks are made of days.
     auto days = get("/futures/historyData/days?systemName=rb2702&endDate=2026-12-15&pageSize=10")
                     .at("data")
@@ -601,6 +607,155 @@ TEST_F(LoggedIn, StateSurvivesARestart) {
 
 namespace broker {
 namespace {
+
+// The time line asks for "minData" without a date and shows it as the day its calendar window
+// picks: the ended day until the next day's first period begins.
+TEST_F(EngineTest, TheCurrentDayIsTheOneTheTimeLineShows) {
+    const auto calendar = get("/futures/base/product/calendar").at("data").as_object();
+    for (const auto& [product, list] : calendar) {
+        const auto& days = list.as_array();
+        for (std::size_t i = 1; i < days.size(); ++i)
+            ASSERT_GT(days[i - 1].at("nowDate").as_string(), days[i].at("nowDate").as_string())
+                << product << ": the newest day first";
+    }
+    const SysDays tuesday = year(2026) / December / 15, saturday = year(2026) / December / 19;
+    struct Case {
+        TimePoint at;
+        const char* code;
+        const char* tradeDate;
+        std::size_t minutes;  // bars in the answer
+    };
+    const Case cases[] = {
+        {marketTime(tuesday, 16 * 60), "rb2702", "2026-12-15", 120 + 225},
+        {marketTime(tuesday, 16 * 60), "IF2701", "2026-12-15", 240},
+        {marketTime(tuesday, 21 * 60 + 30), "rb2702", "2026-12-16", 31},
+        {marketTime(tuesday, 21 * 60 + 30), "jd2702", "2026-12-15", 225},
+        {marketTime(saturday, 12 * 60), "rb2702", "2026-12-21", 120},
+        {marketTime(saturday, 12 * 60), "jd2702", "2026-12-18", 225},
+    };
+    for (const Case& c : cases) {
+        engine->advance(c.at);
+        const auto data =
+            get(std::string("/futures/historyData/minData?dayBack=0&systemName=") + c.code)
+                .at("data");
+        EXPECT_EQ(data.at("tradeDate"), c.tradeDate) << c.code << " at " << timeText(c.at);
+        EXPECT_EQ(data.at("result").as_array().size(), c.minutes)
+            << c.code << " at " << timeText(c.at);
+    }
+}
+
+TEST(ListedMonthsTest, IndexAndBondFuturesListTheMonthsTheExchangeLists) {
+    struct Case {
+        SysDays today;
+        const char* product;
+        std::vector<std::string> codes;
+        const char* main;
+    };
+    const Case cases[] = {
+        {year(2026) / December / 1, "IF", {"IF2612", "IF2701", "IF2703", "IF2706"}, "IF2612"},
+        // The December contract expires on the 18th: its last week trades the next month.
+        {year(2026) / December / 15, "IF", {"IF2612", "IF2701", "IF2703", "IF2706"}, "IF2701"},
+        {year(2026) / December / 21, "IF", {"IF2701", "IF2702", "IF2703", "IF2706"}, "IF2701"},
+        {year(2027) / February / 1, "IM", {"IM2702", "IM2703", "IM2706", "IM2709"}, "IM2702"},
+        {year(2026) / December / 15, "T", {"T2703", "T2706", "T2709"}, "T2703"},
+        {year(2026) / February / 20, "TF", {"TF2603", "TF2606", "TF2609"}, "TF2606"},
+    };
+    for (const Case& c : cases) {
+        const ReferenceData reference(c.today);
+        std::vector<std::string> codes;
+        std::string main;
+        for (const auto& contract : reference.contracts) {
+            if (reference.commodityOf(contract).code != c.product) continue;
+            codes.push_back(contract.code);
+            if (contract.isMain) main = contract.code;
+        }
+        EXPECT_EQ(codes, c.codes) << c.product << " on " << dateText(c.today);
+        EXPECT_EQ(main, c.main) << c.product << " on " << dateText(c.today);
+    }
+}
+
+// The months of a product are priced close together and the main contract carries most of the
+// trading.
+TEST_F(EngineTest, MonthsTradeTogetherAndTheMainContractLeads) {
+    engine->advance(kStart + 2h);  // 12:00, the morning's trading done
+    for (const char* product : {"cu", "rb", "au", "SR", "IF", "IC", "T", "lc"}) {
+        const Contract& main = contract(product);
+        ASSERT_TRUE(main.isMain) << product;
+        const Tick lead = tickAt(main.code, engine->now());
+        double low = lead.last, high = lead.last;
+        for (const auto& c : engine->reference().contracts) {
+            if (c.commodity != main.commodity || c.code == main.code) continue;
+            const Tick t = tickAt(c.code, engine->now());
+            low = std::min(low, t.last);
+            high = std::max(high, t.last);
+            EXPECT_GT(lead.volume, 3 * t.volume) << c.code;
+            EXPECT_GT(lead.openInterest, 2 * t.openInterest) << c.code;
+        }
+        EXPECT_LT(high / low, 1.05) << product << ": " << low << " to " << high;
+    }
+    // The spread between two months stays steady over the days.
+    double least = 1e9, most = -1e9;
+    for (int day = 0; day < 60; ++day) {
+        const SysDays d = SysDays(year(2026) / October / 1) + days(day);
+        if (!ReferenceData::isTradingDate(d)) continue;
+        const double spread = engine->market().settlement(contract("cu2708"), d) /
+                              engine->market().settlement(contract("cu2702"), d);
+        least = std::min(least, spread);
+        most = std::max(most, spread);
+    }
+    EXPECT_LT(most - least, 0.008);
+}
+
+// In a break the market stands still: its quote keeps the time of the last deal and nothing
+// trades, while every second of trading deals at least one lot.
+TEST_F(LoggedIn, NothingTradesInABreak) {
+    const SysDays tuesday = year(2026) / December / 15;
+    engine->advance(marketTime(tuesday, 11 * 60 + 31) + 18s);
+    const auto standing = engine->quote("rb2702");
+    EXPECT_EQ(standing.at("time"), "2026-12-15 11:29:59.000");
+    EXPECT_FALSE(engine->trading("rb2702", engine->now()));
+    const auto answer = place(token, "rb2702", "B", 1, "M", 0, 1);
+    EXPECT_NE(answer.at("errorCode"), 0);
+    EXPECT_TRUE(ledger("demo1").deals.empty());
+    engine->advance(marketTime(tuesday, 13 * 60 + 29) + 59s);
+    EXPECT_EQ(engine->quote("rb2702"), standing);
+    engine->advance(marketTime(tuesday, 13 * 60 + 30) + 1s);
+    EXPECT_TRUE(engine->trading("rb2702", engine->now()));
+    EXPECT_EQ(engine->quote("rb2702").at("time"), "2026-12-15 13:30:01.000");
+    for (const char* code : {"rb2702", "rb2712", "IF2706"}) {
+        for (auto t = kStart; t < kStart + 2min; t += 1s)
+            EXPECT_GT(tickAt(code, t).lastVolume, 0) << code << " at " << timeText(t);
+    }
+}
+
+// Captchas and logins last in the machine's time, however fast the market runs.
+TEST_F(EngineTest, CaptchasAndLoginsLastInRealTime) {
+    const auto demo = engine->demoAccounts()[0];
+    auto login = [&](const json::value& captcha) {
+        return post("/appLogin",
+                    {{"loginName", demo.loginName},
+                     {"password", demo.password},
+                     {"imageId", captcha.at("imageId")},
+                     {"imageCode", readCaptcha(std::string(captcha.at("imageCode").as_string()))}});
+    };
+    auto captcha = post("/getCaptchaImageCode", {}).at("data");
+    engine->advance(kStart + 2h);  // market time alone ends nothing
+    machineNow += 299s;
+    const auto answer = login(captcha);
+    ASSERT_EQ(answer.at("errorCode"), 0) << answer;
+    const std::string token(answer.at("data").at("token").as_string());
+    engine->advance(kStart + 14h);
+    EXPECT_TRUE(live.contains(token));
+    EXPECT_EQ(post("/appAdmin/systemMessage/querySystemMessageCount", {}, token).at("errorCode"),
+              0);
+
+    captcha = post("/getCaptchaImageCode", {}).at("data");
+    machineNow += 301s;
+    EXPECT_EQ(login(captcha).at("message"), "图形验证码错误");
+    machineNow += 12h;
+    engine->advance(kStart + 14h + 1s);
+    EXPECT_FALSE(live.contains(token));
+}
 
 TEST_F(LoggedIn, RealNameNeedsPhotosWhoseBytesMatchTheirDeclaredType) {
     const std::string jpeg = "data:image/jpeg;base64," + fc::base64Encode("\xFF\xD8\xFF\xE0rest");

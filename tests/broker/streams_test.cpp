@@ -172,6 +172,67 @@ TEST(DemoBrokerClock, RunningClockFramesQuoteTheMarketAtTheirTimes) {
     EXPECT_EQ(lastTime.size(), 3u);
 }
 
+// A closed market is quiet: in the midday break a subscription gets the standing quote once,
+// with the time of the last deal, and nothing more until the market opens again.
+TEST(DemoBrokerClock, InABreakASubscriptionGetsTheStandingQuoteOnce) {
+    asio::io_context ioc;
+    auto work = asio::make_work_guard(ioc);
+    DemoOptions options;
+    options.manualClock = true;
+    options.start =
+        marketTime(SysDays(std::chrono::year(2026) / std::chrono::December / 15), 11 * 60 + 31) +
+        std::chrono::seconds(18);
+    options.passwordIterations = 1000;
+    auto demo = std::make_unique<DemoBroker>(ioc, options);
+    std::thread thread([&] { ioc.run(); });
+    using Frames = std::vector<std::vector<std::string>>;
+    auto frames = asio::co_spawn(
+        ioc,
+        [](DemoBroker& demo) -> asio::awaitable<Frames> {
+            auto& broker = demo.transport();
+            auto ws = co_await openWs(broker.port(), kMarket);
+            co_await ws->send(R"({"type":"7","data":"rb2702,IF2701"})");
+            co_await until([&] { return broker.subscriptions().size() == 2; });
+            Frames out;
+            for (int i = 0; i < 3; ++i) demo.advance(std::chrono::seconds(1));
+            out.push_back(co_await ws->drainUntilPong());
+            co_await ws->send(R"({"type":"8","data":"rb2702"})");
+            co_await until([&] { return broker.subscriptions().size() == 1; });
+            demo.advance(std::chrono::seconds(1));
+            co_await ws->send(R"({"type":"7","data":"rb2702"})");
+            co_await until([&] { return broker.subscriptions().size() == 2; });
+            demo.advance(std::chrono::seconds(1));
+            out.push_back(co_await ws->drainUntilPong());
+            demo.advance(std::chrono::hours(2));  // 13:31:23, both markets open
+            out.push_back(co_await ws->drainUntilPong());
+            co_return out;
+        }(*demo),
+        asio::use_future);
+    const bool ready = frames.wait_for(kLimit) == std::future_status::ready;
+    Frames got;
+    if (ready) got = frames.get();
+    demo.reset();
+    work.reset();
+    thread.join();
+    ASSERT_TRUE(ready);
+    auto quotes = [](const std::vector<std::string>& list) {
+        std::map<std::string, std::string> out;  // code to time
+        for (const auto& f : list) {
+            const json::object q = unwrapJson(f).at("data").as_object();
+            out.emplace(std::string(q.at("cd").as_string()), std::string(q.at("time").as_string()));
+        }
+        EXPECT_EQ(out.size(), list.size()) << "one frame per contract";
+        return out;
+    };
+    ASSERT_EQ(got.size(), 3u);
+    using Times = std::map<std::string, std::string>;
+    EXPECT_EQ(quotes(got[0]), (Times{{"IF2701", "2026-12-15 11:29:59.000"},
+                                     {"rb2702", "2026-12-15 11:29:59.000"}}));
+    EXPECT_EQ(quotes(got[1]), (Times{{"rb2702", "2026-12-15 11:29:59.000"}}));
+    EXPECT_EQ(quotes(got[2]), (Times{{"IF2701", "2026-12-15 13:31:23.000"},
+                                     {"rb2702", "2026-12-15 13:31:23.000"}}));
+}
+
 // Tests whose loop outlives a broker rely on its connections closing with it.
 TEST(BrokerLifetime, DestroyingTheBrokerClosesItsConnections) {
     struct Loop {

@@ -163,7 +163,7 @@ TEST_F(DemoBrokerTest, ConfigurationLoginReferenceAndHistory) {
             mains += c.isMain ? 1 : 0;
         }
     }
-    EXPECT_EQ(contracts, commodities->data->size() * 12);
+    EXPECT_EQ(contracts, broker.engine().reference().contracts.size());
     EXPECT_EQ(mains, commodities->data->size());
     auto calendar = callData<std::map<std::string, std::vector<CalendarBody>>>(DataAPI::calendar);
     ASSERT_TRUE(calendar && calendar->data);
@@ -346,17 +346,17 @@ TEST_F(DemoBrokerTest, LoggingInElsewhereForcesTheFirstSessionOut) {
 }
 
 TEST_F(DemoBrokerTest, ADroppedMarketSocketReconnectsAndSubscribesAgain) {
-    hub->subscribe(quotes, {"rb2702", "IF2702"}, false);
+    hub->subscribe(quotes, {"rb2702", "IF2701"}, false);
     ASSERT_TRUE(waitUntil([&] { return market.isConnected(); }));
     ASSERT_TRUE(waitUntil([&] {
-        return broker.transport().subscriptions() == Codes{"IF2702", "rb2702"};
+        return broker.transport().subscriptions() == Codes{"IF2701", "rb2702"};
     }));
     broker.transport().drop(broker::Stream::market);
     ASSERT_TRUE(waitUntil([&] { return !market.isConnected(); }));
     advanceClock(1100ms);
     ASSERT_TRUE(waitUntil([&] { return market.isConnected(); }));
     ASSERT_TRUE(waitUntil([&] {
-        return broker.transport().subscriptions() == Codes{"IF2702", "rb2702"};
+        return broker.transport().subscriptions() == Codes{"IF2701", "rb2702"};
     }));
     const auto before = quotes->latest.size();
     marketMoves(1s);

@@ -76,7 +76,7 @@ TEST_F(SoakTest, SessionSurvivesAHundredDropsAndStalls) {
     for (auto code : {TradeCode::placeOrder, TradeCode::cancelOrder, TradeCode::positions,
                       TradeCode::intradayOrders})
         hub->addResponseHandler(code, sink);
-    const std::vector<std::string> codes{"rb2702", "m2702", "c2702", "IF2702", "au2702"};
+    const std::vector<std::string> codes{"rb2702", "m2702", "c2702", "IF2701", "au2702"};
     hub->subscribe(quotes, codes, false);
     trade.connectIfNeeded();
     ASSERT_TRUE(reconnect());

@@ -24,6 +24,8 @@ struct DemoBroker::Impl {
     std::vector<std::string> toPrepare;
     std::vector<std::pair<std::string, boost::json::object>> prepared;
     TimePoint preparedFor{};
+    // The subscribed codes whose standing quote has gone out.
+    std::set<std::string> quoted;
 
     TimePoint marketTimeAt(steady_clock::time_point at) const {
         return options.start + duration_cast<system_clock::duration>(
@@ -93,7 +95,20 @@ void DemoBroker::publishPrepared(TimePoint market, steady_clock::time_point due)
     impl.prepared.clear();
     impl.toPrepare.clear();
     for (auto& q : engine_->quotes(missing, market)) quotes.push_back(std::move(q));
-    transport_->pushQuoteFrames(std::move(quotes), due);
+    send(std::move(quotes), subscribed, market, due);
+}
+
+// The quotes of the trading contracts, and of those not quoted since they were subscribed.
+void DemoBroker::send(std::vector<std::pair<std::string, boost::json::object>> quotes,
+                      const std::set<std::string>& subscribed, TimePoint market,
+                      steady_clock::time_point due) {
+    Impl& impl = *impl_;
+    std::erase_if(impl.quoted, [&](const std::string& code) { return !subscribed.contains(code); });
+    std::erase_if(quotes, [&](const auto& q) {
+        return impl.quoted.contains(q.first) && !engine_->trading(q.first, market);
+    });
+    for (const auto& q : quotes) impl.quoted.insert(q.first);
+    if (!quotes.empty()) transport_->pushQuoteFrames(std::move(quotes), due);
 }
 
 DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
@@ -172,9 +187,10 @@ void DemoBroker::publishQuotes() {
 }
 
 void DemoBroker::publishQuotes(TimePoint market, steady_clock::time_point due) {
+    std::lock_guard lock(impl_->mutex);
     const auto subscribed = transport_->subscriptions();
     const std::vector<std::string> codes(subscribed.begin(), subscribed.end());
-    transport_->pushQuoteFrames(engine_->quotes(codes, market), due);
+    send(engine_->quotes(codes, market), subscribed, market, due);
 }
 
 void DemoBroker::requestReload() {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "broker/engine.h"
@@ -29,8 +30,9 @@ struct DemoOptions {
 };
 
 // The demo broker: the engine behind the loopback transport. With a running clock it moves the
-// market every frame interval and pushes a quote frame of every subscribed contract; with a
-// manual clock the caller moves it.
+// market every frame interval and pushes a quote frame of every subscribed contract that is
+// trading; with a manual clock the caller moves it. A closed market is quiet: a contract's
+// standing quote goes out once when it is subscribed, and no more until its market opens.
 class DemoBroker {
 public:
     DemoBroker(boost::asio::io_context& ioc, DemoOptions options);
@@ -59,6 +61,9 @@ private:
     static void prepareSlice(const std::shared_ptr<Impl>& impl, DemoBroker* self);
     void publishPrepared(TimePoint market, std::chrono::steady_clock::time_point due);
     void deliver(const std::vector<Delivery>& deliveries);
+    void send(std::vector<std::pair<std::string, boost::json::object>> quotes,
+              const std::set<std::string>& subscribed, TimePoint market,
+              std::chrono::steady_clock::time_point due);
     std::shared_ptr<Impl> impl_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<LoopbackBroker> transport_;

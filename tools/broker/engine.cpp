@@ -133,6 +133,10 @@ TimePoint Engine::now() const {
     return now_;
 }
 
+TimePoint Engine::realNow() const {
+    return options_.clock ? options_.clock() : system_clock::now();
+}
+
 SysSeconds Engine::seconds() const {
     return floor<std::chrono::seconds>(now_);
 }
@@ -170,12 +174,13 @@ void Engine::revoke(const std::vector<std::string>& tokens, std::string message,
 std::vector<Delivery> Engine::advance(TimePoint t) {
     std::lock_guard lock(mutex_);
     std::vector<Delivery> out;
-    if (t <= now_) return out;
-    now_ = t;
-    std::vector<Push> pushes;
-    backOffice_->advance(seconds(), pushes);
-    out = route(std::move(pushes));
-    const auto expired = accounts_.expire(now_);
+    if (t > now_) {
+        now_ = t;
+        std::vector<Push> pushes;
+        backOffice_->advance(seconds(), pushes);
+        out = route(std::move(pushes));
+    }
+    const auto expired = accounts_.expire(realNow());
     revoke(expired, std::string(kExpired), out);
     return out;
 }
@@ -207,6 +212,11 @@ std::vector<std::pair<std::string, boost::json::object>> Engine::quotes(
     return out;
 }
 
+bool Engine::trading(std::string_view code, TimePoint t) const {
+    const Contract* c = reference_->contract(code);
+    return c && c->code == code && market_->trading(*c, floor<std::chrono::seconds>(t));
+}
+
 std::vector<std::string> Engine::contractCodes() const {
     std::vector<std::string> out;
     for (const auto& c : reference_->contracts) out.push_back(c.code);
@@ -236,11 +246,11 @@ std::optional<RestAnswer> Engine::rest(const RecordedRequest& r, std::vector<Del
         body = std::move(v.as_object());
     }
     if (path == "/getCaptchaImageCode") {
-        const auto c = accounts_.newCaptcha(now_);
+        const auto c = accounts_.newCaptcha(realNow());
         return ok(json::object{{"imageId", c.imageId}, {"imageCode", c.dataUri}});
     }
     if (path == "/appLogin") {
-        auto login = accounts_.login(body, now_);
+        auto login = accounts_.login(body, realNow());
         if (login.errorCode != 0) return failure(login.errorCode, login.message);
         revoke(login.revokedTokens, "您的账号已在其他设备登录", pushes);
         if (options_.tokenChanged) options_.tokenChanged(login.token, true);
@@ -259,7 +269,7 @@ std::optional<RestAnswer> Engine::rest(const RecordedRequest& r, std::vector<Del
                   "登录成功");
     }
     const auto token = r.header("token");
-    const auto userId = token ? accounts_.userOfToken(*token, now_) : std::nullopt;
+    const auto userId = token ? accounts_.userOfToken(*token, realNow()) : std::nullopt;
     if (!userId) return failure(-1, std::string(kExpired));
     return authed(r, body, *userId, pushes);
 }
@@ -518,6 +528,7 @@ RestAnswer Engine::history(std::string_view path, const RecordedRequest& r) {
                                 {"endDateTime", dateTimeText(td.end())},
                                 {"frameList", frames}});
             }
+            std::reverse(list.begin(), list.end());  // the newest day first
             calendar[com.code] = list;
         }
         return ok(calendar);
@@ -551,7 +562,7 @@ RestAnswer Engine::history(std::string_view path, const RecordedRequest& r) {
         const Contract* c = code("systemName");
         if (!c) return failure(1, "合约不存在");
         const Commodity& com = reference_->commodityOf(*c);
-        const SysDays date = ReferenceData::tradingDateAt(com, now);
+        const SysDays date = ReferenceData::shownTradingDate(com, now);
         const TradingDay td = ReferenceData::tradingDay(com, date);
         const double previous = market_->settlement(*c, ReferenceData::previousTradingDate(date));
         json::array result;
@@ -588,18 +599,17 @@ RestAnswer Engine::history(std::string_view path, const RecordedRequest& r) {
         const std::int64_t length = seconds ? *size : *size * 60;
         if (length > 24 * 3600) return failure(1, "请求参数错误");
         const Commodity& com = reference_->commodityOf(*c);
-        // Bars that start before the end, with what traded up to and including its second.
-        const SysSeconds until = std::min(*end, now) + std::chrono::seconds(1);
+        // The bars that start at or before the end, each with what has traded in it so far.
+        const SysSeconds until = now + std::chrono::seconds(1);
         std::vector<json::object> bars;
-        SysDays date = ReferenceData::tradingDateAt(com, until);
+        SysDays date = ReferenceData::tradingDateAt(com, std::min(*end, now));
         for (int days = 0; bars.size() < std::size_t(pageSize) && days < 400; ++days) {
             const double previous =
                 market_->settlement(*c, ReferenceData::previousTradingDate(date));
             auto day = market_->intradayBars(*c, date, int(length), until);
             for (auto it = day.rbegin(); it != day.rend() && bars.size() < std::size_t(pageSize);
                  ++it) {
-                if (it->start < *end || (it->start == *end && *end >= now))
-                    bars.push_back(barJson(*c, *it, false, previous));
+                if (it->start <= *end) bars.push_back(barJson(*c, *it, false, previous));
             }
             date = ReferenceData::previousTradingDate(date);
             if (date < SysDays(year(2025) / January / 3)) break;
@@ -683,7 +693,7 @@ RestAnswer Engine::history(std::string_view path, const RecordedRequest& r) {
 
 std::vector<TradeMessage> Engine::trade(const TradeRequest& r, std::vector<Delivery>& deliveries) {
     std::lock_guard lock(mutex_);
-    const auto userId = accounts_.userOfToken(r.token, now_);
+    const auto userId = accounts_.userOfToken(r.token, realNow());
     if (!userId) return {tradeAnswer(r, json::object(), -1, std::string(kExpired))};
     Ledger& l = *backOffice_->ledger(*userId);
     const SysSeconds now = seconds();

@@ -36,6 +36,9 @@ public:
         std::uint64_t seed = 1;
         TimePoint start = std::chrono::system_clock::now();
         int passwordIterations = 100000;
+        // The machine's time, by which captchas and login tokens run out whatever the market's
+        // speed; empty: the system clock.
+        std::function<TimePoint()> clock;
         // Told when a login token becomes valid (true) or stops being valid (false).
         std::function<void(const std::string& token, bool valid)> tokenChanged;
     };
@@ -44,7 +47,8 @@ public:
     ~Engine();
 
     TimePoint now() const;
-    // Moves the clock forward to `t` (never back): matching, triggers, settlement, expiry.
+    // Moves the market clock forward to `t` (never back): matching, triggers, settlement; and
+    // ends the captchas and tokens whose time (the machine's) is up.
     std::vector<Delivery> advance(TimePoint t);
 
     // The demo users with their passwords, as made at start (empty when restored from a state).
@@ -63,6 +67,8 @@ public:
     std::vector<std::pair<std::string, boost::json::object>> quotes(
         const std::vector<std::string>& codes, TimePoint t) const;
     std::vector<std::string> contractCodes() const;
+    // Whether the market of a contract is open at `t` (false for an unknown code).
+    bool trading(std::string_view code, TimePoint t) const;
 
     // Read access for tests and the tools (under the engine's lock).
     template <class F>
@@ -87,6 +93,7 @@ private:
     RestAnswer history(std::string_view path, const RecordedRequest& r);
     RestAnswer referenceAnswer(std::string_view path, const RecordedRequest& r) const;
     SysSeconds seconds() const;
+    TimePoint realNow() const;
     void revoke(const std::vector<std::string>& tokens, std::string message,
                 std::vector<Delivery>& pushes);
 

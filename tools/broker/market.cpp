@@ -51,6 +51,7 @@ struct Market::Day {
     std::vector<std::int64_t> cumVolume;
     std::vector<double> cumTurnover, prefHigh, prefLow;
     std::int64_t baseOpenInterest = 0;
+    double liquidity = 1;
 
     std::int64_t seconds() const { return td.totalSeconds(); }
     std::size_t minutes() const { return path.size() - 1; }
@@ -64,13 +65,14 @@ double Market::roundToTick(const Contract& c, double price) const {
     return std::round(price / tick) * tick;
 }
 
-double Market::close(const Contract& c, SysDays date) const {
-    const Commodity& com = reference_.commodityOf(c);
-    const std::uint64_t key = mix(seed_ ^ hashText(c.code));
-    const double base = roundToTick(c, com.basePrice * (1.0 + (double(key % 41) - 20.0) / 1000.0));
+// The product's level: a seeded random walk of daily moves kept well inside the limits, so
+// that each month's own small wobble around it cannot take a close past them.
+double Market::level(const Commodity& com, SysDays date) const {
+    const std::uint64_t key = mix(seed_ ^ hashText(com.code));
+    const double base = com.basePrice * (1.0 + (double(key % 41) - 20.0) / 1000.0);
     if (date <= kEpoch) return base;
     std::lock_guard lock(mutex_);
-    auto& known = closes_[c.code];
+    auto& known = closes_[com.code];
     SysDays d = kEpoch;
     double price = base;
     if (!known.empty()) {
@@ -81,16 +83,33 @@ double Market::close(const Contract& c, SysDays date) const {
             price = it->second;
         }
     }
+    const double sigma = std::min(0.012, com.limitRate / 5);
     while (d < date) {
         d = ReferenceData::nextTradingDate(d);
         const double z = normal(key ^ mix(std::uint64_t(d.time_since_epoch().count())));
-        double next = price * std::exp(0.012 * z);
-        const double band = price * com.limitRate * 0.8;
-        next = std::clamp(next, price - band, price + band);
-        price = std::round(next / com.tickSize) * com.tickSize;
+        const double band = price * com.limitRate * 0.7;
+        price = std::clamp(price * std::exp(sigma * z), price - band, price + band);
         known[d.time_since_epoch().count()] = price;
     }
     return price;
+}
+
+// A month's close: the product's level with a steady spread by month (the same carry per month
+// for every month of a product) and a wobble of a few hundredths of a per cent.
+double Market::close(const Contract& c, SysDays date) const {
+    const Commodity& com = reference_.commodityOf(c);
+    const std::uint64_t key = mix(seed_ ^ hashText(com.code));
+    const double carry = (double((key >> 17) % 7) - 3.0) / 1000.0;
+    const double wobble = 0.0004 * normal(mix(seed_ ^ hashText(c.code)) ^
+                                          mix(std::uint64_t(date.time_since_epoch().count())));
+    return roundToTick(c, level(com, date) * (1.0 + carry * c.months + wobble));
+}
+
+// The share of the product's trading that goes to a month: most to the main contract, less the
+// further a month lies from it.
+double Market::liquidity(const Contract& c) const {
+    if (c.fromMain == 0) return 1.0;
+    return 0.3 / double(1 + std::abs(c.fromMain)) / (c.fromMain < 0 ? 2.0 : 1.0);
 }
 
 double Market::settlement(const Contract& c, SysDays date) const {
@@ -110,14 +129,18 @@ std::shared_ptr<const Market::Day> Market::day(const Contract& c, SysDays date) 
     d->previousClose = close(c, ReferenceData::previousTradingDate(date));
     d->close = close(c, date);
     d->key = mix(seed_ ^ hashText(c.code) ^ mix(std::uint64_t(date.time_since_epoch().count())));
+    d->liquidity = liquidity(c);
+    // The months of a product move together within the day: one walk for all of them.
+    const std::uint64_t walkKey =
+        mix(seed_ ^ hashText(com.code) ^ mix(std::uint64_t(date.time_since_epoch().count())));
     d->limitUp = std::floor(d->previousClose * (1 + com.limitRate) / d->tick) * d->tick;
     d->limitDown = std::ceil(d->previousClose * (1 - com.limitRate) / d->tick) * d->tick;
     const auto m = std::size_t(d->seconds() / 60);
     const double open =
-        std::clamp(std::round(d->previousClose * (1 + 0.002 * normal(d->key)) / d->tick) * d->tick,
+        std::clamp(std::round(d->previousClose * (1 + 0.002 * normal(walkKey)) / d->tick) * d->tick,
                    d->limitDown, d->limitUp);
     std::vector<double> walk(m + 1, 0.0);
-    for (std::size_t j = 1; j <= m; ++j) walk[j] = walk[j - 1] + normal(d->key ^ mix(j));
+    for (std::size_t j = 1; j <= m; ++j) walk[j] = walk[j - 1] + normal(walkKey ^ mix(j));
     const double sigma = d->previousClose * 0.004 / std::sqrt(double(std::max<std::size_t>(m, 1)));
     d->path.resize(m + 1);
     for (std::size_t j = 0; j <= m; ++j) {
@@ -126,7 +149,8 @@ std::shared_ptr<const Market::Day> Market::day(const Contract& c, SysDays date) 
         d->path[j] = std::clamp(std::round(p / d->tick) * d->tick, d->limitDown, d->limitUp);
     }
     d->path[m] = d->close;
-    d->baseOpenInterest = std::int64_t(20000 + d->key % 180000);
+    d->baseOpenInterest =
+        std::max<std::int64_t>(std::int64_t(double(100000 + d->key % 100000) * d->liquidity), 300);
     d->mOpen.resize(m);
     d->mHigh.resize(m);
     d->mLow.resize(m);
@@ -175,8 +199,10 @@ double Market::priceAt(const Contract&, const Day& d, std::int64_t second) const
     return std::clamp(std::round(p / d.tick) * d.tick, d.limitDown, d.limitUp);
 }
 
+// Every second of trading deals at least one lot; the main contract many more.
 std::int64_t Market::volumeAt(const Contract&, const Day& d, std::int64_t second) const {
-    return std::int64_t(mix(d.key ^ 0x5555ULL ^ std::uint64_t(second)) % 13);
+    const auto most = std::uint64_t(std::max(1.0, 24.0 * d.liquidity));
+    return 1 + std::int64_t(mix(d.key ^ 0x5555ULL ^ std::uint64_t(second)) % most);
 }
 
 namespace {
@@ -216,6 +242,10 @@ Market::Place Market::place(const Contract& c, SysSeconds t) const {
     return p;
 }
 
+bool Market::trading(const Contract& c, SysSeconds t) const {
+    return place(c, t).trading;
+}
+
 double Market::lastPrice(const Contract& c, SysSeconds t) const {
     const Place p = place(c, t);
     return priceAt(c, *p.day, p.second);
@@ -225,6 +255,7 @@ Tick Market::tick(const Contract& c, SysSeconds t) const {
     const auto [d, s, trading] = place(c, t);
     Tick out;
     out.trading = trading;
+    out.at = timeOfSecond(d->td, s);
     const auto j = std::size_t(s / 60);
     out.last = priceAt(c, *d, s);
     out.open = d->mOpen.empty() ? out.last : d->mOpen[0];
@@ -296,7 +327,7 @@ boost::json::object Market::quote(const Contract& c, system_clock::time_point t)
         {"ldp", k.limitDown},
         {"hp", k.high},
         {"lop", k.low},
-        {"time", timeText(t)},
+        {"time", timeText(k.trading ? t : system_clock::time_point(k.at))},
         {"py", com.precision},
         {"mk",
          {{"rf", k.last > before ? 2 : (k.last < before ? 1 : 0)},

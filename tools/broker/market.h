@@ -35,6 +35,7 @@ struct Tick {
     double bids[10] = {}, asks[10] = {};
     std::int64_t bidSizes[10] = {}, askSizes[10] = {};
     bool trading = false;  // inside a trading period
+    SysSeconds at{};       // the second last traded at
 };
 
 // One deterministic price process per contract: a seeded random walk of daily closes kept inside
@@ -47,7 +48,10 @@ public:
 
     // The state of a contract at `t` (the last second traded at or before it).
     Tick tick(const Contract& c, SysSeconds t) const;
-    // The quote as the market socket pushes it.
+    // Whether `t` lies inside one of the contract's trading periods.
+    bool trading(const Contract& c, SysSeconds t) const;
+    // The quote as the market socket pushes it; outside trading its time is that of the last
+    // deal, so a closed market's quote stays the same.
     boost::json::object quote(const Contract& c, std::chrono::system_clock::time_point t) const;
 
     // Bars of `seconds` length (1 s up to one day) of the trading day `date`, up to `until`.
@@ -73,6 +77,8 @@ private:
     double lastPrice(const Contract& c, SysSeconds t) const;
     std::shared_ptr<const Day> day(const Contract& c, SysDays date) const;
     double close(const Contract& c, SysDays date) const;
+    double level(const Commodity& com, SysDays date) const;
+    double liquidity(const Contract& c) const;
     double priceAt(const Contract& c, const Day& d, std::int64_t second) const;
     std::int64_t volumeAt(const Contract& c, const Day& d, std::int64_t second) const;
 

@@ -218,6 +218,63 @@ const std::set<SysDays>& holidays() {
     return all;
 }
 
+// One listed month of a product: the month, its last trading day, and whether it is the main one.
+struct Listing {
+    year_month month;
+    SysDays lastDay;
+    bool main = false;
+};
+
+// The n-th Friday of a month.
+SysDays nthFriday(year_month ym, unsigned n) {
+    return SysDays(ym.year() / ym.month() / weekday_indexed(Friday, n));
+}
+
+bool quarterly(year_month ym) {
+    return unsigned(ym.month()) % 3 == 0;
+}
+
+// The twelve months after the current one; the second is where the trading is.
+std::vector<Listing> commodityMonths(SysDays today) {
+    const year_month_day ymd(today);
+    const year_month now = ymd.year() / ymd.month();
+    std::vector<Listing> out;
+    for (int k = 1; k <= 12; ++k) {
+        const year_month ym = now + months(k);
+        out.push_back({ym, SysDays(ym.year() / ym.month() / 15), k == 2});
+    }
+    return out;
+}
+
+// Stock index futures expire on the third Friday: the current month (the next once it has
+// expired), the month after it, and the next two quarterly months. The nearest month is the main
+// one until its last week, when the trading has moved to the next.
+std::vector<Listing> indexMonths(SysDays today) {
+    const year_month_day ymd(today);
+    year_month first = ymd.year() / ymd.month();
+    if (nthFriday(first, 3) < today) first += months(1);
+    std::vector<Listing> out;
+    for (year_month ym = first; out.size() < 4; ym += months(1)) {
+        if (out.size() < 2 || quarterly(ym)) out.push_back({ym, nthFriday(ym, 3), false});
+    }
+    out[out[0].lastDay - today <= days(5) ? 1 : 0].main = true;
+    return out;
+}
+
+// Bond futures expire on the second Friday of the quarterly months: the next three of them. The
+// trading moves to the next contract a month before the nearest one expires.
+std::vector<Listing> bondMonths(SysDays today) {
+    const year_month_day ymd(today);
+    year_month ym = ymd.year() / ymd.month();
+    std::vector<Listing> out;
+    for (; out.size() < 3; ym += months(1)) {
+        if (quarterly(ym) && nthFriday(ym, 2) >= today)
+            out.push_back({ym, nthFriday(ym, 2), false});
+    }
+    out[out[0].lastDay - today <= days(30) ? 1 : 0].main = true;
+    return out;
+}
+
 }  // namespace
 
 ReferenceData::ReferenceData(SysDays today) {
@@ -245,11 +302,18 @@ ReferenceData::ReferenceData(SysDays today) {
             c.sessions = r.nightEnd ? withNight(r.nightEnd) : kDay;
         commodities.push_back(std::move(c));
     }
-    const year_month_day now(today);
+    const year_month now(year_month_day(today).year() / year_month_day(today).month());
     for (std::size_t ci = 0; ci < commodities.size(); ++ci) {
         const Commodity& c = commodities[ci];
-        for (int k = 1; k <= 12; ++k) {
-            const year_month_day ym = year_month_day(now.year() / now.month() / 1) + months(k);
+        std::vector<Listing> listed;
+        if (c.code == "T" || c.code == "TF")
+            listed = bondMonths(today);
+        else if (c.exchangeCode == "CFFEX")
+            listed = indexMonths(today);
+        else
+            listed = commodityMonths(today);
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            const year_month ym = listed[i].month;
             const int yy = int(ym.year()) % 100;
             const unsigned mm = unsigned(ym.month());
             char code[16];
@@ -262,10 +326,16 @@ ReferenceData::ReferenceData(SysDays today) {
             contract.id = contract.code;
             contract.name = c.name + (code + c.code.size());
             contract.commodity = ci;
-            contract.deliveryDate = dateText(SysDays(ym.year() / ym.month() / 15));
-            contract.isMain = k == 2;
+            contract.deliveryDate = dateText(listed[i].lastDay);
+            contract.isMain = listed[i].main;
+            contract.months = int((ym - now).count());
             contracts.push_back(std::move(contract));
         }
+        std::size_t main = contracts.size();
+        for (std::size_t i = contracts.size() - listed.size(); i < contracts.size(); ++i)
+            if (contracts[i].isMain) main = i;
+        for (std::size_t i = contracts.size() - listed.size(); i < contracts.size(); ++i)
+            contracts[i].fromMain = int(i) - int(main);
     }
     for (std::size_t i = 0; i < contracts.size(); ++i) {
         byKey_[contracts[i].code] = i;
@@ -324,6 +394,14 @@ SysDays ReferenceData::tradingDateAt(const Commodity& c, SysSeconds t) {
     if (!isTradingDate(d)) return nextTradingDate(d);
     if (t >= tradingDay(c, d).end()) return nextTradingDate(d);
     return d;
+}
+
+SysDays ReferenceData::shownTradingDate(const Commodity& c, SysSeconds t) {
+    const SysDays today = marketDay(t);
+    const SysDays date = isTradingDate(today) ? today : previousTradingDate(today);
+    if (tradingDay(c, date).end() >= t) return date;
+    const SysDays next = nextTradingDate(date);
+    return tradingDay(c, next).start() <= t ? next : date;
 }
 
 }  // namespace broker

@@ -65,6 +65,8 @@ struct Contract {
     std::size_t commodity = 0;  // index into ReferenceData::commodities
     std::string deliveryDate;
     bool isMain = false;
+    int months = 0;    // calendar months from the listing month to the delivery month
+    int fromMain = 0;  // place in the product's list relative to its main contract
 };
 
 // A trading day and its periods as absolute times, night first.
@@ -80,7 +82,9 @@ struct TradingDay {
 // calendar (weekends and public holidays closed; no night session before a holiday).
 class ReferenceData {
 public:
-    // Contracts for the twelve months following `today`; the second is the main contract.
+    // The contracts listed on `today`: for commodities the twelve months following it, the
+    // second of them the main contract; for stock index futures the current and next months and
+    // the next two quarterly months; for bond futures the next three quarterly months.
     explicit ReferenceData(SysDays today);
 
     std::vector<Exchange> exchanges;
@@ -100,6 +104,9 @@ public:
     // whose last period ends after it; between days, the next one. Night trading belongs to the
     // next trading date.
     static SysDays tradingDateAt(const Commodity& c, SysSeconds t);
+    // The trading date a time-line shows at `t`: today's (the last before it on a closed day),
+    // kept after its close until the next date's first period begins.
+    static SysDays shownTradingDate(const Commodity& c, SysSeconds t);
 
 private:
     std::map<std::string, std::size_t, std::less<>> byKey_;
