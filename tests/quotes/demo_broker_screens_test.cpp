@@ -6,9 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <future>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -594,9 +596,10 @@ TEST_F(DemoScreensTest, TheDealTapeShowsEachRiseOfTheVolumeWithTheLotsItRose) {
     processUntilIdle();
     depth->switchSection(1);
     processUntilIdle();
-    for (int i = 0; i < 6; ++i) {
+    // A frame every half second: the market's volume moves once a second.
+    for (int i = 0; i < 8; ++i) {
         const auto seen = spy->all.size();
-        marketMoves();
+        broker->advance(500ms);
         ASSERT_TRUE(until([&] { return spy->all.size() > seen; }));
     }
     processUntilIdle();
