@@ -49,6 +49,19 @@ private:
     DrawerCenterVC& screen_;
 };
 
+// Follows the bar's buttons: the title gives way to them wherever they are laid out.
+class DrawerCenterVC::ButtonsWatcher : public QObject {
+public:
+    ButtonsWatcher(DrawerCenterVC& screen, QObject* parent) : QObject(parent), screen_(screen) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move) screen_.fitBigTitle();
+        return false;
+    }
+
+private:
+    DrawerCenterVC& screen_;
+};
+
 DrawerCenterVC::DrawerCenterVC(DataDispatcher& hub, DB& db)
     : hub_(hub), db_(db), contracts_(ContractsDataProvider::create(db)), refresh_(refreshInterval) {
     watchlistCall = [&db](const ContractCellModel& row, bool add,
@@ -98,6 +111,7 @@ void DrawerCenterVC::viewDidLoad() {
     bigTitle_->setStyleSheet(
         QStringLiteral("color: %1;").arg(ui::toQColor(ui::namedColor("c.main")).name()));
     bigTitle_->move(48, 6);
+    btnsNav()->rightView()->installEventFilter(new ButtonsWatcher(*this, bigTitle_));
     btnsNav()->btnLeft()->setIcon(ui::namedImage("i.nav.folder"));
     btnsNav()->backAction = [this] {
         dismissContractMenu();
@@ -205,6 +219,21 @@ void DrawerCenterVC::viewDidLayoutSubviews() {
     bottomView_->setGeometry(0, content_->height() - bottom, content_->width(), bottom);
     commodityView_->setGeometry(0, 0, content_->width(), 44);
     tableView_->setGeometry(0, header, content_->width(), content_->height() - header - bottom);
+    fitBigTitle();
+}
+
+void DrawerCenterVC::fitBigTitle() {
+    if (!bigTitle_) return;
+    constexpr int kLeft = 48;
+    // The buttons keep their place; the name gives way, up to a gap before the first button.
+    int right = btnsNav()->contentView()->width();
+    if (QWidget* buttons = btnsNav()->rightView(); buttons && buttons->width() > 0)
+        right = buttons->x() - BtnsNavView::buttonSpacing;
+    const int available = std::max(0, right - kLeft);
+    bigTitle_->setText(bigTitle_->fontMetrics().elidedText(fullTitle_, Qt::ElideRight, available));
+    bigTitle_->adjustSize();
+    bigTitle_->move(kLeft, 6);
+    if (bigTitle_->width() > available) bigTitle_->resize(available, bigTitle_->height());
 }
 
 void DrawerCenterVC::viewWillAppear(bool animated) {
@@ -218,6 +247,14 @@ void DrawerCenterVC::viewWillAppear(bool animated) {
     titleBehavior1_->refreshTitles();
     titleBehavior2_->refreshTitles();
     tableView_->viewport()->update();
+    // Leaving dropped every subscription: the rows on screen subscribe again.
+    updateVisibleRows();
+}
+
+void DrawerCenterVC::viewDidAppear(bool animated) {
+    BaseVC::viewDidAppear(animated);
+    // The list may only be on screen now (the end of a slide back).
+    updateVisibleRows();
 }
 
 void DrawerCenterVC::viewWillDisappear(bool animated) {
@@ -232,9 +269,9 @@ void DrawerCenterVC::selectExchange(const std::shared_ptr<const ExchangeModel>& 
     ++selection_;
     currentExchange_ = exchange;
     if (!exchange) return;
-    bigTitle_->setText(QString::fromStdString(
-        exchange->exchangeName.empty() ? exchange->exchangeCode : exchange->exchangeName));
-    bigTitle_->adjustSize();
+    fullTitle_ = QString::fromStdString(exchange->exchangeName.empty() ? exchange->exchangeCode
+                                                                       : exchange->exchangeName);
+    fitBigTitle();
     // Only this screen's codes: a chart or market-depth page open meanwhile keeps its quotes.
     forgetVisibleRows();
     if (exchange == ExchangeModel::watchlist()) {
@@ -357,6 +394,8 @@ void DrawerCenterVC::updateContracts() {
             ui::HUD::hideLoading(kContractsOverlay);
             auto screen = weak.lock();
             if (!screen) return;
+            // The reload button turns while this reload runs, and no longer.
+            if (auto* bar = screen->btnsNav()) bar->stopReloadButton();
             if (!result) {
                 ui::HUD::imageToast(result.error().message, ui::namedImage("i.hud.error"));
                 return;
@@ -481,6 +520,10 @@ void DrawerCenterVC::showContractMenu(int row) {
     menu_->show(window, inWatchlist, top);
 }
 
+bool DrawerCenterVC::isContractMenuOpen() const {
+    return selectedRow_ >= 0 && menu_ && !menu_->isHidden();
+}
+
 void DrawerCenterVC::dismissContractMenu() {
     if (selectedRow_ >= 0) {
         cellDelegate_->highlightedRow = -1;
@@ -494,6 +537,8 @@ void DrawerCenterVC::contractMenu(ContractMenuType type) {
     auto row = model_->rowAt(selectedRow_);
     if (!row) return;
     dismissContractMenu();
+    // Both actions are the user's own: without a login the login screen comes instead.
+    if (!Utils::checkLogin(this)) return;
     if (type == ContractMenuType::order) {
         if (showTrade) showTrade(row);
         return;

@@ -125,7 +125,8 @@ public:
 
     // NavActionScreen: the bar's shared button actions (search, trading, reload, the menu).
     NavScreenKind navScreenKind() const override { return NavScreenKind::quoteList; }
-    bool isContractMenuOpen() const override { return menu_ != nullptr; }
+    // The menu made for an earlier row stays around hidden; only a menu on show is open.
+    bool isContractMenuOpen() const override;
     // Closes the contract menu, if one is open.
     void dismissContractMenu() override;
     std::shared_ptr<ContractCellModel> firstDisplayedContract() const override;
@@ -142,17 +143,21 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
 private:
     class ViewportWatcher;
+    class ButtonsWatcher;
 
     void showRows(ContractListModel::Rows rows, bool labelsByRuns);
     void loadWatchlist();
     // Subscribes the rows that came on screen and unsubscribes those that left.
     void updateVisibleRows();
     void forgetVisibleRows();
+    // Shows the entry's name, cut short with an ellipsis before the bar's buttons.
+    void fitBigTitle();
     // Lights `row` up and lets the light fade in a second.
     void flashRow(int row);
     std::shared_ptr<DrawerCenterVC> self();
@@ -163,6 +168,7 @@ private:
     std::shared_ptr<ContractsDataProvider> contracts_;
     QPointer<QWidget> content_;
     QPointer<QLabel> bigTitle_;
+    QString fullTitle_;  // the entry's name; the label may show it shortened
     QPointer<DrawerCenterSectionView> sectionView_;
     QPointer<QWidget> bottomView_;
     QPointer<CommodityListView> commodityView_;

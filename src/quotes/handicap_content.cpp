@@ -68,6 +68,15 @@ HandicapFieldCells handicapFields(const RspQuote& q) {
     return cells;
 }
 
+std::optional<RspQuote> dealOf(const RspQuote& quote, std::optional<std::int64_t> volumeBefore) {
+    // Without an earlier volume there is no telling what, if anything, was dealt just now; a
+    // volume lower than before is the start of a new trading day.
+    if (!volumeBefore || quote.ts <= *volumeBefore) return std::nullopt;
+    RspQuote deal = quote;
+    deal.ls = quote.ts - *volumeBefore;
+    return deal;
+}
+
 std::vector<HandicapDealRow> handicapDeals(const Queue<RspQuote>* queue, std::size_t count) {
     std::vector<HandicapDealRow> rows;
     if (!queue) return rows;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ HandicapFieldCells handicapFieldTitles();
 HandicapFieldCells handicapFieldPlaceholders();
 // The grid for `quote`.
 HandicapFieldCells handicapFields(const RspQuote& quote);
+
+// The deal a quote stands for, given the contract's cumulative volume (`ts`) before it (none:
+// not known yet): a copy whose `ls` is the lots the volume grew by. None when the volume did not
+// grow (an unchanged quote pushed again, a quote between deals) or no earlier volume is known.
+std::optional<RspQuote> dealOf(const RspQuote& quote, std::optional<std::int64_t> volumeBefore);
 
 // One row of the deal tape.
 struct HandicapDealRow {

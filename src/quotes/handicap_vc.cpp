@@ -189,9 +189,19 @@ void HandicapDealsVC::buildRows() {
 }
 
 void HandicapDealsVC::updateQuotes(const std::vector<RspQuote>& quotes) {
-    for (const auto& quote : quotes)
-        if (quote.mk) DataCache::shared().appendHandicap(quote);
+    for (const auto& quote : quotes) {
+        auto seen = volumes_.find(quote.cd);
+        std::optional<std::int64_t> before;
+        if (seen != volumes_.end()) before = seen->second;
+        volumes_[quote.cd] = quote.ts;
+        if (!quote.mk) continue;
+        if (auto deal = dealOf(quote, before)) DataCache::shared().appendHandicap(*deal);
+    }
     reloadFromQueue();
+}
+
+void HandicapDealsVC::noteVolume(const RspQuote& quote) {
+    volumes_[quote.cd] = quote.ts;
 }
 
 void HandicapDealsVC::clearRows() {
@@ -360,7 +370,34 @@ void HandicapVC::viewDidLayoutSubviews() {
 
 void HandicapVC::viewWillAppear(bool animated) {
     BaseVC::viewWillAppear(animated);
+    inView_ = true;
     prepareToShow();
+    subscribeIfShown();
+}
+
+void HandicapVC::viewWillDisappear(bool animated) {
+    BaseVC::viewWillDisappear(animated);
+    inView_ = false;
+    unsubscribe();
+}
+
+void HandicapVC::subscribeIfShown() {
+    if (!inView_ || !model_) return;
+    const auto& code = model_->contract->contractCode;
+    if (subscribed_ == code) return;
+    unsubscribe();
+    hub_.subscribe(std::static_pointer_cast<DataReceiver>(
+                       std::static_pointer_cast<HandicapVC>(shared_from_this())),
+                   {code}, true);
+    subscribed_ = code;
+}
+
+void HandicapVC::unsubscribe() {
+    if (!subscribed_) return;
+    hub_.unsubscribe(std::static_pointer_cast<DataReceiver>(
+                         std::static_pointer_cast<HandicapVC>(shared_from_this())),
+                     std::vector<std::string>{*subscribed_});
+    subscribed_.reset();
 }
 
 void HandicapVC::prepareToShow() {
@@ -395,18 +432,13 @@ void HandicapVC::setupContract() {
         QStringLiteral("详细报价\n") +
         QString::fromStdString(model_->isMainSeriel ? c.productName + "主连" : c.contractName));
     deals_->contractCode = c.contractCode;
-    hub_.subscribe(std::static_pointer_cast<DataReceiver>(
-                       std::static_pointer_cast<HandicapVC>(shared_from_this())),
-                   {c.contractCode}, true);
+    subscribeIfShown();
 }
 
 void HandicapVC::leaveContract() {
     if (!model_) return;
-    const auto& code = model_->contract->contractCode;
-    hub_.unsubscribe(std::static_pointer_cast<DataReceiver>(
-                         std::static_pointer_cast<HandicapVC>(shared_from_this())),
-                     std::vector<std::string>{code});
-    DataCache::shared().clearHandicap(code);
+    unsubscribe();
+    DataCache::shared().clearHandicap(model_->contract->contractCode);
 }
 
 void HandicapVC::changeContract(const std::shared_ptr<ContractCellModel>& model) {
@@ -425,6 +457,8 @@ void HandicapVC::loadCachedData() {
     if (const RspQuote* q = DataCache::shared().quote(model_->contract->contractCode)) {
         fields_->updateQuote(*q);
         levels_->updateQuote(*q);
+        // The deals start from the volume known now.
+        deals_->noteVolume(*q);
     }
 }
 

@@ -7,6 +7,9 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "db/db.h"
@@ -44,7 +47,11 @@ public:
     explicit HandicapDealsVC(QWidget* parent = nullptr);
     // The contract code whose deals are shown; empty: none.
     std::string contractCode;
+    // Queues the deals of a batch: a quote is a deal only when its contract's cumulative volume
+    // grew since the quote before it, by the lots it grew.
     void updateQuotes(const std::vector<RspQuote>& quotes);
+    // Takes `quote` as the latest known volume of its contract, without making a deal of it.
+    void noteVolume(const RspQuote& quote);
     void clearRows();
     // Writes the newest deals of the contract's queue; rows past them are emptied.
     void reloadFromQueue();
@@ -61,6 +68,7 @@ private:
 
     std::array<QPointer<QLabel>, 4> titles_;
     std::vector<std::array<QPointer<QLabel>, 4>> rows_;
+    std::unordered_map<std::string, std::int64_t> volumes_;  // code → cumulative volume seen
 };
 
 // The order book: asks from the deepest level down to "卖1", then bids from "买1", with the
@@ -88,8 +96,9 @@ private:
 };
 
 // The market-depth page of the current contract: the section header ("盘口", "成交明细",
-// "多档行情") over the three pages. It subscribes its one code in batch mode and hands every batch
-// on: the last quote to the fields and levels, the whole batch to the deal tape.
+// "多档行情") over the three pages. While it is in view it subscribes its one code in batch mode
+// and hands every batch on: the last quote to the fields and levels, the whole batch to the deal
+// tape. Leaving the view ends its subscription.
 class HandicapVC : public BaseVC, public DataReceiver {
 public:
     explicit HandicapVC(DataDispatcher& hub = DataDispatcher::shared(), DB& db = DB::shared());
@@ -121,17 +130,23 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
 private:
     void setupContract();
     void leaveContract();
+    // Subscribes the contract's code when the page is in view and has not yet done so.
+    void subscribeIfShown();
+    void unsubscribe();
     void loadCachedData();
     void slideToContract(bool next);
 
     DataDispatcher& hub_;
     DB& db_;
     std::shared_ptr<ContractCellModel> model_;
+    bool inView_ = false;
+    std::optional<std::string> subscribed_;  // the code subscribed at the hub
     int currentSection_ = 0;
     QPointer<QWidget> sectionView_;
     QPointer<QLabel> subtitle_;

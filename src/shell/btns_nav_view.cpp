@@ -50,6 +50,11 @@ NavButton::NavButton(NavButtonType type, QWidget* parent) : QToolButton(parent),
     LayerRotation::paintsOwnRotation(this);
 }
 
+void NavButton::stopSpinning() {
+    LayerRotation::removeAll(this);
+    LayerRotation::setTransform(this, 0.0);
+}
+
 void NavButton::paintEvent(QPaintEvent*) {
     const QIcon image = icon();
     if (image.isNull()) return;
@@ -178,6 +183,11 @@ void BtnsNavView::spinReloadButton() {
     LayerRotation::setTransform(button, 0.0);
     LayerRotation::add(button, kReloadSpinKey, 0.0, std::numbers::pi, kReloadHalfTurnSeconds,
                        LayerRotation::endless);
+}
+
+void BtnsNavView::stopReloadButton() {
+    auto it = btns_.find(NavButtonType::reload);
+    if (it != btns_.end() && it->second != nullptr) it->second->stopSpinning();
 }
 
 void BtnsNavView::resizeEvent(QResizeEvent* event) {

@@ -23,6 +23,8 @@ class NavButton : public QToolButton {
 public:
     explicit NavButton(NavButtonType type, QWidget* parent = nullptr);
     NavButtonType type() const { return type_; }
+    // Ends any turning: no animation left, back to the upright drawing.
+    void stopSpinning();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -78,8 +80,9 @@ public:
     // A tap on `button`: the reload button starts turning, then the delegate is told.
     void handleTap(NavButton& button);
     // Turns the reload button half a turn every 0.5 s until the screen that serves the reload
-    // stops it (LayerRotation::removeAll and a zero transform).
+    // stops it (stopReloadButton) when its reload has ended.
     void spinReloadButton();
+    void stopReloadButton();
 
 protected:
     void setupUI() override;

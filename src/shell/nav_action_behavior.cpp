@@ -74,6 +74,8 @@ void NavActionBehavior::didTapNavButton(NavButton& button) {
     // On the quote list an open row menu only closes.
     if (kind == NavScreenKind::quoteList && actions->isContractMenuOpen()) {
         actions->dismissContractMenu();
+        // No reload runs, so the reload button has nothing to turn for.
+        if (button.type() == NavButtonType::reload) button.stopSpinning();
         return;
     }
     switch (button.type()) {
@@ -102,6 +104,9 @@ void NavActionBehavior::didTapNavButton(NavButton& button) {
         case NavButtonType::reload:
             if (isChart(kind)) actions->reloadChartData();
             if (kind == NavScreenKind::quoteList) actions->updateContracts();
+            // The screen that reloads stops the turning when its reload ends; with nothing to
+            // reload it stops at once.
+            if (!isChart(kind) && kind != NavScreenKind::quoteList) button.stopSpinning();
             break;
         case NavButtonType::lineOrder:
             switchLines(true, DrawLineType::conditionOrder);

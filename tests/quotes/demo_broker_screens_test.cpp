@@ -6,9 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <future>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -28,12 +30,17 @@
 #include "quotes/drawer_center_vc.h"
 #include "quotes/handicap_vc.h"
 #include "quotes/watchlist_change.h"
+#include "shell/layer_rotation.h"
+#include "shell/nav_action_behavior.h"
+#include "shell/nav_view_state_behavior.h"
+#include "shell/screen_factories.h"
 #include "store/settings_tables.h"
 #include "support/captcha_reader.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
 #include "support/ui_driver.h"
 #include "ui/hud.h"
+#include "ui/navigation_controller.h"
 #include "ui/window.h"
 
 using namespace std::chrono_literals;
@@ -57,9 +64,20 @@ struct CaptchaAnswer {
 // The demo broker with a clock the test moves, on an io_context of its own thread.
 class DemoBrokerThread {
 public:
-    DemoBrokerThread()
+    // A Tuesday at 10:00 in the market's zone: the day session is open.
+    static broker::TimePoint openMarket() {
+        return broker::marketTime(
+            broker::SysDays(std::chrono::year(2026) / std::chrono::December / 15), 10 * 60);
+    }
+    // The Saturday after it: the market is closed and its quotes stand still.
+    static broker::TimePoint closedMarket() {
+        return broker::marketTime(
+            broker::SysDays(std::chrono::year(2026) / std::chrono::December / 19), 10 * 60);
+    }
+
+    explicit DemoBrokerThread(broker::TimePoint start = openMarket())
         : guard_(boost::asio::make_work_guard(ioc_)),
-          broker_(std::make_unique<broker::DemoBroker>(ioc_, options())),
+          broker_(std::make_unique<broker::DemoBroker>(ioc_, options(start))),
           thread_([this] { ioc_.run(); }) {}
     ~DemoBrokerThread() {
         broker_.reset();
@@ -71,6 +89,8 @@ public:
         }
     }
     broker::DemoBroker* operator->() { return broker_.get(); }
+    // The broker goes away: its port refuses every connection from now on.
+    void stop() { broker_.reset(); }
 
     // Env's account on this broker.
     void chooseAccount() {
@@ -83,12 +103,10 @@ public:
     }
 
 private:
-    static broker::DemoOptions options() {
+    static broker::DemoOptions options(broker::TimePoint start) {
         broker::DemoOptions o;
         o.manualClock = true;
-        // A Tuesday at 10:00 in the market's zone: the day session is open.
-        o.start = broker::marketTime(
-            broker::SysDays(std::chrono::year(2026) / std::chrono::December / 15), 10 * 60);
+        o.start = start;
         o.seed = 11;
         o.passwordIterations = 1000;
         return o;
@@ -109,9 +127,14 @@ protected:
         broker.chooseAccount();
         ui::HUD::setWindow(window.widget());
         window.show();
+        savedNavHooks = NavActionBehavior::hooks();
+        ScreenFactories::shared().login = [] { return ui::Screen::make<LoginStub>(); };
     }
     void TearDown() override {
         window.setRootScreen(nullptr);
+        stack.reset();
+        NavActionBehavior::hooks() = savedNavHooks;
+        ScreenFactories::reset();
         hub.reset();
         ui::HUD::hideAll();
         ui::HUD::setWindow(nullptr);
@@ -173,10 +196,38 @@ protected:
 
     std::set<std::string> subscribedAtTheBroker() { return broker->transport().subscriptions(); }
 
+    // The home list at the root of the centre stack, as the drawer holds it.
+    std::shared_ptr<DrawerCenterVC> homeInStack() {
+        auto home = ui::Screen::make<DrawerCenterVC>(*hub, db);
+        stack = ui::Screen::make<ui::NavigationController>(home);
+        window.setRootScreen(stack);
+        processUntilIdle();
+        return home;
+    }
+    static std::set<std::string> listCodes(const DrawerCenterVC& home) {
+        std::set<std::string> codes;
+        for (const auto& [code, count] : home.subscribedCodes()) codes.insert(code);
+        return codes;
+    }
+    void longPress(DrawerCenterVC& home, int row) {
+        QRect r = home.tableView()->visualRect(home.listModel()->index(row));
+        Driver(window.widget()).longPress(home.tableView()->viewport(), 600ms, r.center());
+        processUntilIdle();
+    }
+    void tapBar(DrawerCenterVC& home, NavButtonType type) {
+        Driver(window.widget()).tap(home.btnsNav()->btns().at(type));
+        processUntilIdle();
+    }
+    static bool reloading() { return ui::HUD::shared().loadingOverlay("contracts") != nullptr; }
+
+    struct LoginStub : ui::Screen {};
+
     fc::testing::FreshAppFolders folders;
     fc::testing::TempDir dir;
     DB db{dir.path() / "db.sqlite3"};
     DemoBrokerThread broker;
+    std::shared_ptr<ui::NavigationController> stack;
+    NavActionBehavior::Hooks savedNavHooks;
     Socket market{[] { return Env::marketSocketURL(); }, SocketType::market};
     Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
     std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
@@ -274,11 +325,13 @@ TEST_F(DemoScreensTest, AnExchangeAndTheWatchlistOfALoggedInUserShowLiveRows) {
 
 struct Host : ui::Screen {};
 
-// Keeps the last quote of every batch it is given.
+// Keeps the last quote of every batch it is given, and every quote.
 struct BatchSpy : DataReceiver {
     std::optional<RspQuote> last;
+    std::vector<RspQuote> all;
     void didReceiveQuotes(const std::vector<RspQuote>& quotes) override {
         if (!quotes.empty()) last = quotes.back();
+        all.insert(all.end(), quotes.begin(), quotes.end());
     }
 };
 
@@ -395,6 +448,257 @@ TEST_F(DemoScreensTest, MarketDepthShowsTheBrokersQuoteFieldsDealsAndLevels) {
     EXPECT_LT(tape[0][0], tape[3][0]);
     processUntilIdle();
     fc::testing::savePicture("quotes-demo-depth-deals", window.widget());
+}
+
+TEST_F(DemoScreensTest, BarButtonsActAgainOnceTheRowMenuIsClosedOrUsed) {
+    auto home = homeInStack();
+    loadCodeTables(*home);
+    logIn();
+    int searches = 0;
+    NavActionBehavior::hooks().makeContractSearch = [&](auto) {
+        ++searches;
+        return ui::Screen::make<Host>();
+    };
+    int trades = 0;
+    home->showTrade = [&](const auto&) { ++trades; };
+    auto closeSearch = [&] {
+        fc::testing::advance(1s);  // the search has slid in
+        ASSERT_NE(home->presentedScreen(), nullptr);
+        home->dismiss(false);
+        processUntilIdle();
+    };
+
+    // With the menu open a button only closes it; the next tap acts.
+    longPress(*home, 0);
+    ASSERT_TRUE(home->menu() && home->menu()->isVisible());
+    tapBar(*home, NavButtonType::search);
+    EXPECT_FALSE(home->menu()->isVisible());
+    EXPECT_EQ(searches, 0);
+    tapBar(*home, NavButtonType::search);
+    EXPECT_EQ(searches, 1);
+    closeSearch();
+
+    // A used menu leaves the buttons working too.
+    longPress(*home, 1);
+    Driver(window.widget()).tap(home->menu()->btns()[1]);  // "下单"
+    processUntilIdle();
+    EXPECT_EQ(trades, 1);
+    tapBar(*home, NavButtonType::search);
+    EXPECT_EQ(searches, 2);
+    closeSearch();
+    tapBar(*home, NavButtonType::reload);
+    EXPECT_TRUE(reloading());
+    EXPECT_TRUE(until([&] { return !reloading(); }));
+}
+
+TEST_F(DemoScreensTest, RowMenuActionsOfALoggedOutUserOpenTheLoginInstead) {
+    auto home = homeInStack();
+    loadCodeTables(*home);
+    int trades = 0;
+    home->showTrade = [&](const auto&) { ++trades; };
+    for (const char* action : {"加入自选", "下单"}) {
+        longPress(*home, 2);
+        ASSERT_NE(home->menu(), nullptr);
+        QPushButton* button = nullptr;
+        for (const auto& b : home->menu()->btns())
+            if (b->text() == QString(action)) button = b;
+        ASSERT_NE(button, nullptr) << action;
+        Driver(window.widget()).tap(button);
+        fc::testing::advance(1s);
+        EXPECT_NE(dynamic_cast<LoginStub*>(home->presentedScreen().get()), nullptr) << action;
+        if (home->presentedScreen()) home->dismiss(false);
+        processUntilIdle();
+    }
+    platform::MainLoop::shared().runFor(100ms);  // a request sent would have arrived by now
+    EXPECT_EQ(trades, 0);
+    EXPECT_TRUE(broker->transport()
+                    .requests("/appAdmin/traderUserSelfSelect/addTraderUserSelfContract")
+                    .empty());
+    EXPECT_EQ(Driver(window.widget()).byText("登录已失效，请重新登录"), nullptr);
+}
+
+TEST_F(DemoScreensTest, TheHomeListQuotesLiveAgainAfterTheMarketDepthPageAndALogin) {
+    auto home = homeInStack();
+    loadCodeTables(*home);
+    // Every row on screen is subscribed at the broker and the first row takes the next quote,
+    // without any scroll.
+    auto rowsMove = [&] {
+        const auto codes = listCodes(*home);
+        if (codes.empty()) return false;
+        if (!until([&] {
+                auto at = subscribedAtTheBroker();
+                return std::includes(at.begin(), at.end(), codes.begin(), codes.end());
+            }))
+            return false;
+        const auto& first = home->ds()[0];
+        const std::string before = first->quote ? first->quote->time : std::string();
+        marketMoves();
+        return until([&] { return first->quote && first->quote->time != before; });
+    };
+    ASSERT_TRUE(rowsMove());
+
+    // A round trip to the market-depth page of the first row.
+    QRect r = home->tableView()->visualRect(home->listModel()->index(0));
+    Driver(window.widget()).tap(home->tableView()->viewport(), r.center());
+    fc::testing::advance(1s);
+    ASSERT_NE(dynamic_cast<HandicapVC*>(stack->top()), nullptr);
+    stack->pop(true);
+    fc::testing::advance(1s);
+    ASSERT_EQ(stack->top(), home.get());
+    EXPECT_TRUE(rowsMove());
+
+    // A login screen over the list, closed after the login.
+    home->present(ui::Screen::make<LoginStub>(), true);
+    fc::testing::advance(1s);
+    logIn();
+    home->dismiss(true);
+    fc::testing::advance(1s);
+    EXPECT_TRUE(rowsMove());
+}
+
+TEST_F(DemoScreensTest, TheMarketDepthPageIsSubscribedOnlyWhileInView) {
+    auto home = homeInStack();
+    loadCodeTables(*home);
+    auto row = home->ds().back();  // not on screen in the list
+    const auto code = row->contract->contractCode;
+    ASSERT_FALSE(listCodes(*home).count(code));
+    Env::setCurrentContract(row);
+    auto depth = ui::Screen::make<HandicapVC>(*hub, db);
+    stack->push(depth, false);
+    processUntilIdle();
+    EXPECT_TRUE(until([&] { return subscribedAtTheBroker() == std::set<std::string>{code}; }));
+
+    stack->push(ui::Screen::make<Host>(), false);  // a screen over it
+    processUntilIdle();
+    EXPECT_TRUE(until([&] { return subscribedAtTheBroker().empty(); }));
+    stack->pop(false);
+    processUntilIdle();
+    EXPECT_TRUE(until([&] { return subscribedAtTheBroker() == std::set<std::string>{code}; }));
+
+    stack->pop(false);  // closed: the list's rows only
+    processUntilIdle();
+    EXPECT_TRUE(until([&] { return subscribedAtTheBroker() == listCodes(*home); }));
+    EXPECT_FALSE(subscribedAtTheBroker().count(code));
+    EXPECT_EQ(hub->wantedCodes(), listCodes(*home));
+}
+
+TEST_F(DemoScreensTest, TheDealTapeShowsEachRiseOfTheVolumeWithTheLotsItRose) {
+    auto home = homeInStack();
+    loadCodeTables(*home);
+    auto row = home->ds().front();
+    const auto code = row->contract->contractCode;
+    Env::setCurrentContract(row);
+    auto depth = ui::Screen::make<HandicapVC>(*hub, db);
+    stack->push(depth, false);
+    // The spy sees the same batches as the page.
+    auto spy = std::make_shared<BatchSpy>();
+    hub->subscribe(spy, {code}, true);
+    processUntilIdle();
+    depth->switchSection(1);
+    processUntilIdle();
+    // A frame every half second: the market's volume moves once a second.
+    for (int i = 0; i < 8; ++i) {
+        const auto seen = spy->all.size();
+        broker->advance(500ms);
+        ASSERT_TRUE(until([&] { return spy->all.size() > seen; }));
+    }
+    processUntilIdle();
+
+    // Quotes pushed within one second of the market repeat its volume: no deal. A deal row for
+    // every rise, with the lots of the rise, oldest first.
+    std::vector<QString> rises;
+    for (std::size_t k = 1; k < spy->all.size(); ++k)
+        if (spy->all[k].ts > spy->all[k - 1].ts)
+            rises.push_back(QString::number(spy->all[k].ts - spy->all[k - 1].ts));
+    std::vector<QString> shown;
+    for (const auto& r : depth->deals()->rowTexts())
+        if (!r[0].isEmpty()) shown.push_back(r[2]);
+    ASSERT_FALSE(rises.empty());
+    ASSERT_LT(rises.size(), spy->all.size() - 1);  // some quotes were no deal
+    EXPECT_EQ(shown, std::vector<QString>(rises.end() - static_cast<std::ptrdiff_t>(
+                                                            std::min(rises.size(), shown.size())),
+                                          rises.end()));
+    EXPECT_EQ(shown.size(), std::min(rises.size(), depth->deals()->itemsCount()));
+    hub->unsubscribe(spy);
+}
+
+TEST_F(DemoScreensTest, OnAClosedMarketTheDealTapeStaysEmpty) {
+    DemoBrokerThread closed(DemoBrokerThread::closedMarket());
+    closed.chooseAccount();  // before anything connects
+    auto home = homeInStack();
+    loadCodeTables(*home);
+    auto row = home->ds().front();
+    const auto code = row->contract->contractCode;
+    Env::setCurrentContract(row);
+    auto depth = ui::Screen::make<HandicapVC>(*hub, db);
+    stack->push(depth, false);
+    auto spy = std::make_shared<BatchSpy>();
+    hub->subscribe(spy, {code}, true);
+    processUntilIdle();
+    depth->switchSection(1);
+    processUntilIdle();
+    for (int i = 0; i < 4; ++i) {
+        const auto seen = spy->all.size();
+        closed->advance(1s);
+        ASSERT_TRUE(until([&] { return spy->all.size() > seen; }));
+    }
+    processUntilIdle();
+    EXPECT_NE(depth->fields()->cells()[4].value, "--");  // the quotes did come
+    for (const auto& r : depth->deals()->rowTexts()) EXPECT_TRUE(r[0].isEmpty());
+    fc::testing::savePicture("quotes-demo-depth-deals-closed", window.widget());
+    hub->unsubscribe(spy);
+    window.setRootScreen(nullptr);
+    stack.reset();
+    hub.reset();  // off this broker before it goes
+}
+
+TEST_F(DemoScreensTest, TheReloadButtonTurnsWhileItsReloadRunsAndAGoneBrokerShowsAsDisconnected) {
+    auto home = homeInStack();
+    loadCodeTables(*home);
+    NavButton* reload = home->btnsNav()->btns().at(NavButtonType::reload);
+    tapBar(*home, NavButtonType::reload);
+    EXPECT_TRUE(LayerRotation::isAnimating(reload));
+    ASSERT_TRUE(until([&] { return !reloading(); }));
+    EXPECT_FALSE(LayerRotation::isAnimating(reload));
+    EXPECT_EQ(LayerRotation::presentedAngle(reload), 0.0);
+
+    // The broker goes away: the reload fails, the button stands still and the bar shows the
+    // broken connection.
+    ASSERT_TRUE(until([&] { return market.isConnected(); }));
+    broker.stop();
+    tapBar(*home, NavButtonType::reload);
+    ASSERT_TRUE(until([&] { return !reloading(); }));
+    EXPECT_FALSE(LayerRotation::isAnimating(reload));
+    auto* state = home->btnsNav()->stateBeahvior();
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(until([&] { return state->socketState() == NavBadgeState::disconnect; }));
+    EXPECT_FALSE(LayerRotation::isAnimating(reload));
+    fc::testing::savePicture("quotes-demo-home-broker-gone", window.widget());
+}
+
+TEST_F(DemoScreensTest, ALongEntryNameIsCutShortBeforeTheBarButtons) {
+    auto home = homeInStack();
+    loadCodeTables(*home);
+    std::map<std::string, std::shared_ptr<const ExchangeModel>> exchanges;
+    for (const auto& exchange : ExchangeModel::all(db))
+        exchanges[exchange->exchangeCode] = exchange;
+    ASSERT_TRUE(exchanges.count("INE") && exchanges.count("SHFE"));
+    auto* title = qobject_cast<QLabel*>(Driver(window.widget()).byName("bigTitle"));
+    ASSERT_NE(title, nullptr);
+    const QRect buttons = home->btnsNav()->rightView()->geometry();
+
+    home->selectExchange(exchanges["INE"]);
+    processUntilIdle();
+    const QString full = QString::fromStdString(exchanges["INE"]->exchangeName);
+    ASSERT_EQ(full, QString("上海国际能源交易中心"));
+    EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+    EXPECT_TRUE(full.startsWith(title->text().chopped(1)));
+    EXPECT_LT(title->geometry().right(), buttons.left());
+    EXPECT_EQ(home->btnsNav()->rightView()->geometry(), buttons);  // the buttons stay put
+    fc::testing::savePicture("quotes-demo-home-long-title", window.widget());
+
+    home->selectExchange(exchanges["SHFE"]);  // a short name is shown whole
+    EXPECT_EQ(title->text(), QString::fromStdString(exchanges["SHFE"]->exchangeName));
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ RspQuote deal(const std::string& cd, int i, std::int64_t rt, std::int64_t rf) {
     q.pslp = 100;
     q.lp = 100 + (i % 3) - 1;
     q.ls = i;
+    q.ts = std::int64_t{i} * (i + 1) / 2;  // the day's volume after deals of 1, 2, … i lots
     q.time =
         "2025-01-02 09:30:" + std::string(i % 60 < 10 ? "0" : "") + std::to_string(i % 60) + ".123";
     q.mk = MK{rf, 0, rt};
@@ -88,6 +89,32 @@ TEST(HandicapContent, FieldsGridTextsAndColours) {
     EXPECT_EQ(reset[15].value, "");
 }
 
+TEST(HandicapContent, AQuoteIsADealOnlyWhenTheVolumeRoseAndByAsManyLots) {
+    struct Case {
+        std::optional<std::int64_t> before;
+        std::int64_t ts, ls;
+        std::optional<std::int64_t> lots;
+    };
+    for (const auto& c : {
+             Case{100, 103, 7, 3},             // the rise, whatever the quote says it last dealt
+             Case{100, 100, 7, std::nullopt},  // the same quote pushed again
+             Case{100, 100, 0, std::nullopt},  // nothing dealt
+             Case{std::nullopt, 103, 7, std::nullopt},  // nothing to compare with yet
+             Case{5000, 12, 12, std::nullopt},          // a new trading day starts from nought
+         }) {
+        RspQuote q = deal("rb", 1, 2, 2);
+        q.ts = c.ts;
+        q.ls = c.ls;
+        auto d = dealOf(q, c.before);
+        ASSERT_EQ(d.has_value(), c.lots.has_value()) << c.ts;
+        if (d) {
+            EXPECT_EQ(d->ls, *c.lots);
+            EXPECT_EQ(d->ts, c.ts);
+            EXPECT_EQ(d->time, q.time);
+        }
+    }
+}
+
 TEST(HandicapContent, LevelsAccumulateFromTheBestLevelOutwards) {
     EXPECT_THAT(handicapLevelTitles(5),
                 ElementsAre("卖5", "卖4", "卖3", "卖2", "卖1", "买1", "买2", "买3", "买4", "买5"));
@@ -106,6 +133,14 @@ TEST(HandicapContent, LevelsAccumulateFromTheBestLevelOutwards) {
                           Case{"卖10", {"卖10", "-", "0", "7", "c.fall"}}})
         EXPECT_EQ(handicapLevel(c.title, &q), c.want) << c.title;
     EXPECT_EQ(handicapLevel("买1", nullptr), (HandicapLevelRow{"买1", "--", "--", "--", "c.rise"}));
+}
+
+// A quote that only tells the day's volume so far.
+RspQuote volume(const std::string& cd, std::int64_t ts) {
+    RspQuote q;
+    q.cd = cd;
+    q.ts = ts;
+    return q;
 }
 
 TEST(HandicapContent, DealTapeShowsTheNewestDealsOldestFirst) {
@@ -177,12 +212,13 @@ protected:
 TEST_F(HandicapTest, BatchesFeedEveryPageAndASwitchStartsTheNewContractClean) {
     EXPECT_EQ(hub->wantedCodes(), std::set<std::string>{"rb2505"});
     EXPECT_EQ(screen->fields()->cells()[4].value, "--");
-    std::vector<RspQuote> batch;
+    std::vector<RspQuote> batch{volume("rb2505", 0), volume("hc2505", 36)};
     for (int i = 1; i <= 5; ++i) batch.push_back(deal("rb2505", i, 2, 2));
     batch.push_back(deal("hc2505", 9, 2, 2));  // another code's deal is queued under its code
     RspQuote last = book("rb2505");
     last.mk = MK{1, 0, 8};
     last.ls = 42;
+    last.ts = 15 + 42;
     last.time = "2025-01-02 09:31:00.500";
     batch.push_back(last);
     hub->dispatchRealtimeQuotes(batch);
