@@ -6,8 +6,11 @@ Error Connection::errorOf(const SQLite::Exception& e) {
     return Error{std::string(kSQLiteErrorDomain), e.getExtendedErrorCode(), e.what()};
 }
 
+StatementCache::StatementCache() = default;
+StatementCache::~StatementCache() = default;
+
 StatementCache::Lease::~Lease() {
-    if (!busy_) return;
+    if (!kept_) return;
     // Ready for the next lease: no step in progress, no values left bound.
     // (tryReset gives the last step's error, if any: the statement is reset all the same; clearing
     // the bindings cannot fail.)
@@ -16,20 +19,52 @@ StatementCache::Lease::~Lease() {
         statement_->clearBindings();
     } catch (const SQLite::Exception&) {
     }
-    *busy_ = false;
+    kept_->busy = false;
+}
+
+bool StatementCache::Lease::discard() {
+    if (!kept_) return false;
+    kept_->stale = true;
+    return true;
+}
+
+std::int64_t StatementCache::schemaVersion(SQLite::Database& db) {
+    if (!versionQuery_ || versionDatabase_ != &db) {
+        versionQuery_ = std::make_unique<SQLite::Statement>(db, "PRAGMA schema_version");
+        versionDatabase_ = &db;
+    }
+    struct Reset {
+        SQLite::Statement& query;
+        ~Reset() { query.tryReset(); }
+    } reset{*versionQuery_};
+    if (!versionQuery_->executeStep()) return 0;
+    return versionQuery_->getColumn(0).getInt64();
 }
 
 StatementCache::Lease StatementCache::lease(SQLite::Database& db, std::string_view sql) {
+    const std::int64_t schema = schemaVersion(db);
+    if (schema_ != schema) {
+        clear();
+        schema_ = schema;
+    }
     auto found = kept_.find(sql);
+    if (found != kept_.end() && (found->second.stale || found->second.schema != schema)) {
+        // Compiled under another schema (it was busy when the rest went), or found not to fit.
+        if (found->second.busy) {
+            return Lease(std::make_unique<SQLite::Statement>(db, std::string(sql)));
+        }
+        kept_.erase(found);
+        found = kept_.end();
+    }
     if (found == kept_.end()) {
         if (kept_.size() >= kMaxKept) clear();
         auto statement = std::make_unique<SQLite::Statement>(db, std::string(sql));
-        found = kept_.emplace(std::string(sql), Kept{std::move(statement), false}).first;
+        found = kept_.emplace(std::string(sql), Kept{std::move(statement), schema}).first;
     } else if (found->second.busy) {
         return Lease(std::make_unique<SQLite::Statement>(db, std::string(sql)));
     }
     found->second.busy = true;
-    return Lease(*found->second.statement, found->second.busy);
+    return Lease(*found->second.statement, found->second);
 }
 
 void StatementCache::clear() {

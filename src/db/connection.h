@@ -26,41 +26,63 @@ namespace fc::db {
 // Prepared statements kept by their text, so that a query asked again is not compiled again. A
 // statement handed out is busy until its lease ends (then it is reset and its values cleared); a
 // text asked for while its statement is busy gets a statement of its own.
+//
+// A statement is compiled against the schema of its time: `SELECT *` lists the columns the table
+// had then, whoever changes the table later (DDL on this connection or another process on the
+// file). Every lease reads the schema's version (PRAGMA schema_version) and drops the statements
+// compiled under another one, so they are compiled again against the schema as it is.
 class StatementCache {
+    struct Kept;
+
 public:
     class Lease {
     public:
         // A statement of its own, not kept.
         explicit Lease(std::unique_ptr<SQLite::Statement> own)
-            : own_(std::move(own)), statement_(own_.get()), busy_(nullptr) {}
+            : own_(std::move(own)), statement_(own_.get()), kept_(nullptr) {}
         Lease(Lease&& other) noexcept
             : own_(std::move(other.own_)),
               statement_(other.statement_),
-              busy_(std::exchange(other.busy_, nullptr)) {}
+              kept_(std::exchange(other.kept_, nullptr)) {}
         Lease& operator=(Lease&&) = delete;
         ~Lease();
         SQLite::Statement& operator*() const { return *statement_; }
 
+        // The statement no longer fits what it reads: a kept one is compiled again at its next
+        // lease. False for a statement of its own (it goes with the lease anyway).
+        bool discard();
+
     private:
         friend class StatementCache;
-        Lease(SQLite::Statement& kept, bool& busy) : statement_(&kept), busy_(&busy) {}
+        Lease(SQLite::Statement& statement, Kept& kept) : statement_(&statement), kept_(&kept) {}
 
         std::unique_ptr<SQLite::Statement> own_;
         SQLite::Statement* statement_;
-        bool* busy_;  // the kept statement's flag; null for a statement of its own
+        Kept* kept_;  // null for a statement of its own
     };
 
-    // The statement of `sql`, prepared once.
+    StatementCache();
+    ~StatementCache();
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    // The statement of `sql`, prepared once for each version of the schema. Throws
+    // SQLite::Exception when the schema cannot be read or the text does not compile.
     Lease lease(SQLite::Database& db, std::string_view sql);
-    // Drops every statement not in use (after the schema changed).
+    // Drops every statement not in use.
     void clear();
 
 private:
     struct Kept {
         std::unique_ptr<SQLite::Statement> statement;
+        std::int64_t schema = 0;  // the schema version it was compiled under
         bool busy = false;
+        bool stale = false;  // discarded by its last user
     };
     static constexpr std::size_t kMaxKept = 64;  // texts made from filters vary; keep a bounded set
+
+    // The database's schema version, read through a statement of its own.
+    std::int64_t schemaVersion(SQLite::Database& db);
 
     struct TextHash {
         using is_transparent = void;
@@ -69,6 +91,9 @@ private:
         }
     };
     std::unordered_map<std::string, Kept, TextHash, std::equal_to<>> kept_;
+    std::optional<std::int64_t> schema_;  // the version the idle statements were compiled under
+    std::unique_ptr<SQLite::Statement> versionQuery_;
+    const SQLite::Database* versionDatabase_ = nullptr;
 };
 
 // The SQLite connection as table operations use it. Every statement is prepared from a fixed
@@ -90,17 +115,25 @@ public:
     template <json::Record T>
     Result<std::vector<T>> rows(std::string_view sql, const std::vector<SqlValue>& values = {}) {
         return guarded([&]() -> Result<std::vector<T>> {
-            auto statement = prepare(sql, values);
-            auto& s = *statement;
-            typename RowCodec<T>::Reader reader(s);
-            if (reader.error()) return *reader.error();
-            std::vector<T> out;
-            while (s.executeStep()) {
-                auto record = reader.read(s);
-                if (!record) return record.error();
-                out.push_back(std::move(*record));
+            for (int attempt = 0;; ++attempt) {
+                auto statement = prepare(sql, values);
+                auto& s = *statement;
+                // The columns are known once the first step has run: a statement whose schema
+                // changed under it is compiled again by that step.
+                bool row = s.executeStep();
+                typename RowCodec<T>::Reader reader(s);
+                if (reader.error()) {
+                    if (attempt == 0 && statement.discard()) continue;  // once, freshly compiled
+                    return *reader.error();
+                }
+                std::vector<T> out;
+                for (; row; row = s.executeStep()) {
+                    auto record = reader.read(s);
+                    if (!record) return record.error();
+                    out.push_back(std::move(*record));
+                }
+                return out;
             }
-            return out;
         });
     }
 
@@ -109,12 +142,19 @@ public:
     Result<std::optional<T>> firstRow(std::string_view sql,
                                       const std::vector<SqlValue>& values = {}) {
         return guarded([&]() -> Result<std::optional<T>> {
-            auto statement = prepare(sql, values);
-            auto& s = *statement;
-            if (!s.executeStep()) return std::optional<T>();
-            auto record = typename RowCodec<T>::Reader(s).read(s);
-            if (!record) return record.error();
-            return std::optional<T>(std::move(*record));
+            for (int attempt = 0;; ++attempt) {
+                auto statement = prepare(sql, values);
+                auto& s = *statement;
+                if (!s.executeStep()) return std::optional<T>();
+                typename RowCodec<T>::Reader reader(s);
+                if (reader.error()) {
+                    if (attempt == 0 && statement.discard()) continue;
+                    return *reader.error();
+                }
+                auto record = reader.read(s);
+                if (!record) return record.error();
+                return std::optional<T>(std::move(*record));
+            }
         });
     }
 

@@ -17,6 +17,9 @@ Error makeError(ErrorCode code, std::string_view subject) {
         case ErrorCode::unknownColumn:
             message = "no such column: " + s;
             break;
+        case ErrorCode::unnamedColumn:
+            message = "no name for the result column " + s;
+            break;
         case ErrorCode::notOpen:
             message = "the database is not open";
             break;

@@ -14,6 +14,7 @@ enum class ErrorCode {
     missingColumn = 1,  // a column of the record that the statement's result lacks
     nullColumn = 2,     // a NULL in a column whose field cannot hold it
     unknownColumn = 3,  // a filter on a column the table does not have
+    unnamedColumn = 4,  // a result column without a name: the statement no longer fits its schema
     notOpen = 100,      // the database could not be opened
 };
 

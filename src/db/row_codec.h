@@ -172,18 +172,32 @@ public:
         });
     }
 
-    // Reads the rows of one statement; finds the columns by name once.
+    // Reads the rows of one statement; finds the columns by name once. Made after the
+    // statement's first step: a statement whose schema changed since it was prepared is compiled
+    // again by that step, and only then names its columns as they are.
     class Reader {
     public:
         explicit Reader(const SQLite::Statement& s) {
-            int count = s.getColumnCount();
+            const int count = s.getColumnCount();
+            std::vector<std::string_view> names;
+            names.reserve(static_cast<std::size_t>(count));
+            for (int c = 0; c < count; ++c) {
+                // No name: the statement counts more columns than its result has (it was
+                // compiled again under a narrower table), or SQLite ran out of memory.
+                const char* name = s.getColumnName(c);
+                if (!name) {
+                    error_ = makeError(ErrorCode::unnamedColumn, std::to_string(c));
+                    return;
+                }
+                names.emplace_back(name);
+            }
             forEachField([&]<std::size_t I>(Index<I>) {
                 constexpr auto storage = detail::storageOf(std::get<I>(kFields));
                 if constexpr (storage != json::ColumnStorage::none) {
                     constexpr auto name = detail::columnName(std::get<I>(kFields));
-                    for (int c = 0; c < count; ++c) {
-                        if (name == s.getColumnName(c)) {
-                            indexes_[I] = c;
+                    for (std::size_t c = 0; c < names.size(); ++c) {
+                        if (names[c] == name) {
+                            indexes_[I] = static_cast<int>(c);
                             return;
                         }
                     }

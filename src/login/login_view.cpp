@@ -145,12 +145,14 @@ void LoginView::setupUI() {
             auto account = std::make_shared<AccountModel>();
             account->config = *config;
             account->company = config->app.name;
-            // Only an account saved for this same broker fills in the name and password.
-            for (const auto& saved : accounts_) {
-                if (saved.company == account->company) {
-                    account->username = saved.username;
-                    account->storedPassword = saved.storedPassword;
-                    break;
+            // The account that logged in last names the user, whatever its broker. Its remembered
+            // password comes along only to its own broker: one broker's password never goes to
+            // another broker's server.
+            if (!accounts_.empty()) {
+                const AccountModel& newest = accounts_.front();
+                account->username = newest.username;
+                if (newest.company == account->company) {
+                    account->storedPassword = newest.storedPassword;
                 }
             }
             setAccountModel(account);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -159,6 +160,74 @@ TEST_F(DBTest, KeptStatementsStartAfreshOnEveryUse) {
     EXPECT_EQ((*first).getColumn(0).getString(), "a");
     ASSERT_TRUE((*first).executeStep());
     EXPECT_EQ((*first).getColumn(0).getString(), "b");
+}
+
+// A kept SELECT * outlives its table: made again with other columns, by this connection's DDL or
+// by another connection on the file, the next read sees the new columns by name, or fails with
+// the db domain's error when a column of the record is gone; never a value in the wrong field.
+TEST_F(DBTest, KeptStatementsFollowTheSchemaWhoeverChangesIt) {
+    DB db(dir_.path() / "db.sqlite3");
+    db.createTables({&items()});
+    ASSERT_TRUE(db.insert(items(), Item{"a", 1}));
+    SQLite::Database other(dir_.path() / "db.sqlite3", SQLite::OPEN_READWRITE);
+    const std::string all = R"(SELECT * FROM "items")";
+
+    struct Case {
+        const char* what;
+        bool here;  // through DB::execute, else through the other connection
+        const char* table;
+        const char* row;
+        std::optional<Item> expected;  // nothing: the read fails
+    };
+    const Case cases[] = {
+        {"columns swapped here", true, R"(("n" INTEGER NOT NULL, "id" TEXT NOT NULL))", "(2, 'b')",
+         Item{"b", 2}},
+        {"columns swapped elsewhere", false, R"(("n" INTEGER NOT NULL, "id" TEXT NOT NULL))",
+         "(3, 'c')", Item{"c", 3}},
+        {"a column added in front elsewhere", false, R"(("x" TEXT, "id" TEXT, "n" INTEGER))",
+         "('x', 'd', 4)", Item{"d", 4}},
+        {"a column dropped here", true, R"(("id" TEXT NOT NULL))", "('e')", std::nullopt},
+        {"a column dropped elsewhere", false, R"(("id" TEXT NOT NULL))", "('f')", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Both reads keep their statements under the table as it is now.
+        ASSERT_FALSE(db.rows<Item>(all).empty());
+        ASSERT_TRUE(db.firstRow<Item>(all));
+
+        const std::string create = std::string(R"(CREATE TABLE "items" )") + c.table;
+        const std::string insert = std::string(R"(INSERT INTO "items" VALUES )") + c.row;
+        if (c.here) {
+            ASSERT_TRUE(db.execute(R"(DROP TABLE "items")"));
+            ASSERT_TRUE(db.execute(create));
+            ASSERT_TRUE(db.execute(insert));
+        } else {
+            other.exec(R"(DROP TABLE "items")");
+            other.exec(create);
+            other.exec(insert);
+        }
+
+        auto rows = db.use([&](db::Connection& conn) { return conn.rows<Item>(all); });
+        auto first = db.use([&](db::Connection& conn) { return conn.firstRow<Item>(all); });
+        if (c.expected) {
+            ASSERT_TRUE(*rows);
+            ASSERT_EQ((*rows)->size(), 1u);
+            EXPECT_EQ((**rows)[0].id, c.expected->id);
+            EXPECT_EQ((**rows)[0].n, c.expected->n);
+            ASSERT_TRUE(*first && **first);
+            EXPECT_EQ((**first)->id, c.expected->id);
+            EXPECT_EQ((**first)->n, c.expected->n);
+        } else {
+            ASSERT_FALSE(*rows);
+            EXPECT_TRUE(db::isError(rows->error(), db::ErrorCode::missingColumn));
+            ASSERT_FALSE(*first);
+            EXPECT_TRUE(db::isError(first->error(), db::ErrorCode::missingColumn));
+            // Back to the record's table for the next case.
+            ASSERT_TRUE(db.execute(R"(DROP TABLE "items")"));
+            db.createTables({&items()});
+            ASSERT_TRUE(db.insert(items(), Item{"a", 1}));
+        }
+    }
 }
 
 TEST_F(DBTest, FiltersBindTheirValuesAndKnowTheTablesColumns) {

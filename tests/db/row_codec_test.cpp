@@ -109,5 +109,25 @@ TEST_F(RowCodecFileTest, RowsThatDoNotFitTheRecordAreErrorsNotCrashes) {
     EXPECT_EQ(nulls->error().message, R"(NULL in the column "code")");
 }
 
+// A statement prepared before another connection made its table again, narrower: its first step
+// compiles it again, and it still counts the old columns. The reader names the fault instead of
+// reading a column that is not there.
+TEST_F(RowCodecFileTest, AStatementThatOutlivedItsTableIsAnErrorNotACrash) {
+    ASSERT_TRUE(
+        db_.insert(samples(), Sample{"a", 1, 1.0, false, std::nullopt, std::nullopt, 0, ""}));
+    SQLite::Database reader(dir_.path() / "rows.sqlite3", SQLite::OPEN_READONLY);
+    SQLite::Statement s(reader, R"(SELECT * FROM "samples")");
+    SQLite::Database writer(dir_.path() / "rows.sqlite3", SQLite::OPEN_READWRITE);
+    writer.exec(R"(DROP TABLE "samples")");
+    writer.exec(R"(CREATE TABLE "samples" ("code" TEXT NOT NULL, "count" INTEGER NOT NULL))");
+    writer.exec(R"(INSERT INTO "samples" VALUES ('b', 2))");
+
+    ASSERT_TRUE(s.executeStep());
+    db::RowCodec<Sample>::Reader rows(s);
+    ASSERT_TRUE(rows.error());
+    EXPECT_EQ(rows.error()->domain, db::kErrorDomain);
+    EXPECT_FALSE(rows.read(s));
+}
+
 }  // namespace
 }  // namespace fc

@@ -139,7 +139,7 @@ TEST_F(LoginScreenTest, RememberedPasswordsAreSealedAndNeverShownAndRememberOffK
     EXPECT_FALSE(third->passLoginView()->btnRemember()->property("selected").toBool());
 }
 
-TEST_F(LoginScreenTest, AnotherBrokersSavedAccountDoesNotFillTheForm) {
+TEST_F(LoginScreenTest, AnotherBrokersNewestAccountNamesTheUserButBringsNoPassword) {
     AccountModel other;
     other.config = config("别家期货");
     other.company = "别家期货";
@@ -148,9 +148,75 @@ TEST_F(LoginScreenTest, AnotherBrokersSavedAccountDoesNotFillTheForm) {
     other.logTime = 500;
     ASSERT_TRUE(SavedAccounts::save(other));
     auto login = pushLogin();
-    EXPECT_TRUE(login->passLoginView()->tfUsername()->text().isEmpty());
+    EXPECT_EQ(login->passLoginView()->tfCompany()->text(), QString::fromUtf8(kBroker));
+    EXPECT_EQ(login->passLoginView()->tfUsername()->text(), QStringLiteral("elsewhere"));
     EXPECT_FALSE(login->passLoginView()->btnRemember()->property("selected").toBool());
     EXPECT_FALSE(login->passLoginView()->accountModel()->storedPassword);
+}
+
+// The user who logged in last is named on the next form, after a logout as after a restart, also
+// when they logged in at another broker than the launch server's: the company field names the
+// launch server's broker, and a remembered password comes only with its own broker.
+TEST_F(LoginScreenTest, TheLastUserIsNamedAfterALogoutAndARestartWhateverTheirBroker) {
+    AccountModel earlier;
+    earlier.config = config(kBroker);
+    earlier.company = kBroker;
+    earlier.username = "earlier";
+    earlier.logTime = 100;
+    ASSERT_TRUE(SavedAccounts::save(earlier));
+    std::function<void(const CompanyModel&)> choose;
+    ScreenFactories::shared().selectCompany = [&](std::function<void(const CompanyModel&)> done) {
+        choose = std::move(done);
+        return ui::Screen::make<ui::Screen>();
+    };
+
+    auto login = pushLogin();
+    LoginView* form = login->passLoginView();
+    EXPECT_EQ(form->tfUsername()->text(), QStringLiteral("earlier"));
+    Driver(window->widget()).tap(form->tfCompany()->rightView());
+    tick(std::chrono::seconds(1));  // the picker slides in
+    ASSERT_TRUE(choose);
+    const std::string launchCaptcha = form->imageCaptcha()->imageId;
+    choose(CompanyModel::fromConfig(config("别家期货")));
+    ASSERT_TRUE(waitUntil(
+        [&] { return captchaShown(*login) && form->imageCaptcha()->imageId != launchCaptcha; }));
+    loginThroughForm(*login, demo.password, true);
+    ASSERT_TRUE(waitUntil([&] { return Env::isLoggedIn(); }));
+    ASSERT_TRUE(storedRow("别家期货", demo.loginName));
+    processUntilIdle();
+
+    Utils::logout();
+    processUntilIdle();
+    ASSERT_FALSE(Env::isLoggedIn());
+
+    struct Case {
+        const char* when;
+        const char* launchBroker;
+        bool remembered;  // the remember mark and the sealed password come along
+    };
+    const Case cases[] = {
+        {"after the logout", kBroker, false},
+        {"after a restart", kBroker, false},
+        {"after a restart on the user's broker", "别家期货", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        if (std::string_view(c.when) != "after the logout") {
+            nav->popToRoot(false);
+            processUntilIdle();
+            Env::setAccount(nullptr);
+            Env::setCurrentConfig(config(c.launchBroker));
+        }
+        auto next = pushLogin();
+        LoginView* shown = next->passLoginView();
+        if (&c == &cases[0]) savePicture("login-after-logout", window->widget());
+        EXPECT_EQ(shown->tfCompany()->text(), QString::fromUtf8(c.launchBroker));
+        EXPECT_EQ(shown->tfUsername()->text(), QString::fromStdString(demo.loginName));
+        EXPECT_TRUE(shown->tfPassword()->text().isEmpty());
+        EXPECT_EQ(shown->btnRemember()->property("selected").toBool(), c.remembered);
+        EXPECT_EQ(shown->accountModel()->storedPassword.has_value(), c.remembered);
+        EXPECT_EQ(Env::account()->company, c.launchBroker);
+    }
 }
 
 TEST_F(LoginScreenTest, ChoosingAnotherBrokerDropsThePasswordAndFetchesItsCaptcha) {
