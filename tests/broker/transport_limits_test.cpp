@@ -67,8 +67,8 @@ asio::awaitable<Response> post(unsigned short port, std::string target, std::str
 // An upload's answer: the status and the plain JSON envelope.
 std::pair<unsigned, json::object> upload(BrokerOnThread& peer, std::string body,
                                          std::string contentType = kFormType) {
-    const Response res = peer.run(post(peer.broker.port(), "/uploadBehaviorLog", std::move(body),
-                                       std::move(contentType)));
+    const Response res = peer.run(
+        post(peer.broker.port(), "/uploadBehaviorLog", std::move(body), std::move(contentType)));
     return {res.result_int(), json::parse(res.body()).as_object()};
 }
 
@@ -94,7 +94,8 @@ TEST(BrokerUpload, KeepsTheRunLogAndAnswersPlainJson) {
     EXPECT_EQ(uploads[0].contentType, "application/zip");
     EXPECT_EQ(uploads[0].bytes, zip);  // binary content, a CRLF and dashes included
     // On disk under the answered name, which carries nothing of the client's path.
-    const fs::path saved = fs::path(options.uploadFolder) / std::string(answer.at("data").as_string());
+    const fs::path saved =
+        fs::path(options.uploadFolder) / std::string(answer.at("data").as_string());
     std::ifstream in(saved, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), zip);
 }
@@ -113,12 +114,12 @@ TEST(BrokerUpload, RefusesMalformedOrIncompleteForms) {
         {"another boundary", good, "multipart/form-data; boundary=other"},
         {"no closing delimiter", good.substr(0, good.size() - 8)},
         {"cut inside the file", good.substr(0, good.size() / 2)},
-        {"headers without their end",
-         "--" + std::string(kBoundary) + "\r\nContent-Disposition: form-data; name=\"a\"\r\n--" +
-             std::string(kBoundary) + "--\r\n"},
-        {"a part that is not form data",
-         "--" + std::string(kBoundary) + "\r\nContent-Disposition: attachment\r\n\r\nx\r\n--" +
-             std::string(kBoundary) + "--\r\n"},
+        {"headers without their end", "--" + std::string(kBoundary) +
+                                          "\r\nContent-Disposition: form-data; name=\"a\"\r\n--" +
+                                          std::string(kBoundary) + "--\r\n"},
+        {"a part that is not form data", "--" + std::string(kBoundary) +
+                                             "\r\nContent-Disposition: attachment\r\n\r\nx\r\n--" +
+                                             std::string(kBoundary) + "--\r\n"},
         {"no file", multipart({logParts("demo1")[0], logParts("demo1")[1]})},
         {"file without a file name",
          multipart({logParts("demo1")[0], logParts("demo1")[1], {"file", kEmptyZip, ""}})},
@@ -161,8 +162,7 @@ TEST(BrokerMemory, RecordingsKeepTheNewestWithinTheirBound) {
     BrokerOnThread peer;
     const std::string mebibyte((1 << 20) - 64, 'x');
     for (int i = 0; i < 70; ++i) {
-        peer.run(request(peer.broker.port(), http::verb::post, "/r" + std::to_string(i),
-                         mebibyte));
+        peer.run(request(peer.broker.port(), http::verb::post, "/r" + std::to_string(i), mebibyte));
     }
     const auto kept = peer.broker.requests();
     ASSERT_FALSE(kept.empty());
@@ -201,8 +201,11 @@ TEST(BrokerMemory, ClosesAMarketSocketThatStopsReading) {
     }
     EXPECT_TRUE(waitFor([&] { return broker.connectionCount(Stream::market) == 0; }));
     EXPECT_TRUE(broker.subscriptions().empty());
-    peer.run([](std::unique_ptr<PlainWs> ws) -> asio::awaitable<void> { co_return; }(
-        std::move(ws)));
+    // The client goes on the loop it lives on.
+    peer.run([](std::unique_ptr<PlainWs> ws) -> asio::awaitable<void> {
+        ws.reset();
+        co_return;
+    }(std::move(ws)));
 }
 
 // Sockets and HTTP connections that go quiet are closed after the idle timeout; one that keeps
@@ -327,9 +330,8 @@ TEST(DemoBrokerState, UploadsNeedALoginAndLoginsSurviveARestart) {
 
     EXPECT_EQ(uploadAs(account.loginName).at("errorCode"), 1);  // not logged in
     EXPECT_EQ(uploadAs("nobody").at("errorCode"), 1);
-    const std::string login = json::serialize(json::object{{"loginName", account.loginName},
-                                                           {"loginSource", "APP"},
-                                                           {"password", account.password}});
+    const std::string login = json::serialize(json::object{
+        {"loginName", account.loginName}, {"loginSource", "APP"}, {"password", account.password}});
     const Response answer =
         run(request(demo->transport().port(), http::verb::post, "/appLogin", login));
     const std::string token(unwrapJson(answer.body()).at("data").at("token").as_string());
@@ -343,9 +345,9 @@ TEST(DemoBrokerState, UploadsNeedALoginAndLoginsSurviveARestart) {
 
     demo.reset();
     demo = std::make_unique<DemoBroker>(ioc, options);
-    const Response check = run(request(demo->transport().port(), http::verb::post,
-                                       "/appAdmin/systemMessage/querySystemMessageCount", "{}",
-                                       {{"token", token}}));
+    const Response check =
+        run(request(demo->transport().port(), http::verb::post,
+                    "/appAdmin/systemMessage/querySystemMessageCount", "{}", {{"token", token}}));
     EXPECT_EQ(unwrapJson(check.body()).at("errorCode"), 0);
     const bool tradeOpen = run([](unsigned short port, std::string token) -> asio::awaitable<bool> {
         beast::error_code refused;

@@ -23,7 +23,7 @@ struct DemoOptions {
     std::string statePath;  // empty: in memory only; else logins and uploads are kept too
     // With TLS: the folder that keeps the certificate and its key across starts. Empty: a fresh
     // certificate at every start.
-    std::string folder;
+    std::string folder = {};
     bool record = true;        // keep the newest requests and frames for tests (see LoopbackBroker)
     std::string passPhrase;    // of the configuration file
     bool manualClock = false;  // tests move the market with advance()

@@ -227,7 +227,9 @@ asio::awaitable<bool> serveHttp(std::shared_ptr<Impl> impl, S& stream, Tracked& 
     for (;;) {
         http::request_parser<http::string_body> parser;
         parser.header_limit(64 * 1024);
-        parser.body_limit(kUploadLimit);  // the largest; the path's own limit once it is known
+        // The path's limit is set once the header names the path: a Content-Length beyond it is
+        // then answered instead of failing the header's read.
+        parser.body_limit(boost::none);
         // An idle connection, or a request that does not come whole, is closed in this time.
         beast::get_lowest_layer(stream).expires_after(impl->options.idleTimeout);
         {
@@ -272,10 +274,14 @@ asio::awaitable<bool> serveHttp(std::shared_ptr<Impl> impl, S& stream, Tracked& 
             refusal.data = "";
             const http::request<http::string_body> head(parser.get().base());
             bool keepAlive = false;
-            co_await writeResponse(
-                stream, head, refusal.status,
-                isUpload ? json::serialize(envelope(refusal)) : envelopeBody(refusal), keepAlive,
-                isUpload);
+            // Made before the co_await: a conditional's temporary inside it is not safe.
+            std::string body;
+            if (isUpload)
+                body = json::serialize(envelope(refusal));
+            else
+                body = envelopeBody(refusal);
+            co_await writeResponse(stream, head, refusal.status, std::move(body), keepAlive,
+                                   isUpload);
             co_await drain(stream);
             co_return false;
         }

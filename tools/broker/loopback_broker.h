@@ -37,9 +37,9 @@ struct BrokerOptions {
     std::chrono::milliseconds idleTimeout{60000};
     // With TLS: the folder that keeps the certificate and its key from one start to the next
     // (made there when missing or expired). Empty: a fresh certificate in memory.
-    std::string identityFolder;
+    std::string identityFolder = {};
     // Where accepted log uploads are also written, one file each. Empty: in memory only.
-    std::string uploadFolder;
+    std::string uploadFolder = {};
 };
 
 // A run log received at "/uploadBehaviorLog".
