@@ -178,4 +178,14 @@ std::vector<std::string> Accounts::expire(TimePoint now) {
     return out;
 }
 
+std::vector<Accounts::SavedToken> Accounts::savedTokens() const {
+    std::vector<SavedToken> out;
+    for (const auto& [t, info] : tokens_) out.push_back({t, info.userId, info.expires});
+    return out;
+}
+
+void Accounts::restoreToken(const SavedToken& saved) {
+    if (users_.contains(saved.userId)) tokens_[saved.token] = {saved.userId, saved.expires};
+}
+
 }  // namespace broker

@@ -76,6 +76,15 @@ public:
     // Tokens that expired by `now`, removed.
     std::vector<std::string> expire(TimePoint now);
 
+    // The login tokens with their users and expiry, as the saved state keeps them.
+    struct SavedToken {
+        std::string token;
+        std::string userId;
+        TimePoint expires;
+    };
+    std::vector<SavedToken> savedTokens() const;
+    void restoreToken(const SavedToken& saved);
+
     std::chrono::seconds tokenLifetime{12 * 3600};
     std::chrono::seconds captchaLifetime{300};
 

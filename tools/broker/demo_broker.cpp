@@ -3,6 +3,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <filesystem>
 
 namespace broker {
 
@@ -133,8 +134,15 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
     b.tls = o.tls;
     b.address = o.address;
     b.port = o.port;
+    b.record = o.record;
+    b.identityFolder = o.folder;
+    if (!o.statePath.empty()) b.uploadFolder = o.statePath + ".uploads";
     transport_ = std::make_unique<LoopbackBroker>(ioc, b);
     *holder = transport_.get();
+    // The logins kept in the state are still logged in.
+    for (const auto& t :
+         engine_->inspect([](const Engine& e) { return e.accounts().savedTokens(); }))
+        transport_->addToken(t.token);
     transport_->setConfigList({transport_->selfConfig("演示期货", ""),
                                transport_->selfConfig("演示期货（模拟）", "simulate")});
     Engine* engine = engine_.get();
@@ -144,6 +152,15 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
         deliver(pushes);
         if (!impl_->options.statePath.empty() && r.method == "POST") save();
         return answer;
+    });
+    // A run log is taken for a user who is logged in.
+    transport_->setUploadCheck([engine](const UploadedLog& log) -> std::optional<std::string> {
+        const bool loggedIn = engine->inspect([&](const Engine& e) {
+            const auto userId = e.userIdOf(log.loginName);
+            return userId && !e.accounts().tokensOf(*userId).empty();
+        });
+        if (loggedIn) return std::nullopt;
+        return std::string("登录已失效，请重新登录");
     });
     transport_->onOtherTrade([this, engine](const TradeRequest& r) {
         std::vector<Delivery> pushes;
@@ -167,6 +184,7 @@ DemoBroker::~DemoBroker() {
     }
     transport_->setRestHandler({});
     transport_->onOtherTrade({});
+    transport_->setUploadCheck({});
     auto impl = impl_;
     asio::post(impl->ioc, [impl] { impl->timer.cancel(); });
     if (!impl_->options.statePath.empty()) save();
@@ -199,7 +217,13 @@ void DemoBroker::requestReload() {
 
 bool DemoBroker::save(std::string* error) {
     if (impl_->options.statePath.empty()) return true;
-    return engine_->saveState(impl_->options.statePath, error);
+    if (!engine_->saveState(impl_->options.statePath, error)) return false;
+    // It holds logins and password hashes: the owner's alone.
+    std::error_code ec;
+    std::filesystem::permissions(
+        impl_->options.statePath,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+    return true;
 }
 
 }  // namespace broker

@@ -20,8 +20,12 @@ struct DemoOptions {
     unsigned short port = 0;  // 0: ephemeral
     bool tls = false;
     std::uint64_t seed = 1;
-    double speed = 1;          // market seconds per real second
-    std::string statePath;     // empty: in memory only
+    double speed = 1;       // market seconds per real second
+    std::string statePath;  // empty: in memory only; else logins and uploads are kept too
+    // With TLS: the folder that keeps the certificate and its key across starts. Empty: a fresh
+    // certificate at every start.
+    std::string folder = {};
+    bool record = true;        // keep the newest requests and frames for tests (see LoopbackBroker)
     std::string passPhrase;    // of the configuration file
     bool manualClock = false;  // tests move the market with advance()
     TimePoint start = std::chrono::system_clock::now();

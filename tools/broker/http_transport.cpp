@@ -1,10 +1,140 @@
+#include <filesystem>
+#include <fstream>
+
 #include "broker/transport.h"
 
-// The HTTP unit: accepts connections (plain or TLS), records and answers REST requests, and
-// hands WebSocket upgrades to the WebSocket unit.
+// The HTTP unit: accepts connections (plain or TLS), records and answers REST requests and
+// run-log uploads, and hands WebSocket upgrades to the WebSocket unit.
 namespace broker {
 
 namespace {
+
+// Upload bodies read at once: each may hold kUploadLimit bytes until it is whole.
+constexpr std::size_t kUploadsAtOnce = 4;
+// The time an upload's body may take to arrive.
+constexpr auto kUploadTime = 120s;
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    return out;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// The parameters of a header value such as `form-data; name="file"; filename="a.zip"`, by
+// lower-case name; the value before the first ';' under "".
+std::map<std::string, std::string> headerParams(std::string_view value) {
+    std::map<std::string, std::string> out;
+    bool first = true;
+    while (!value.empty()) {
+        std::size_t end = 0;
+        bool quoted = false;
+        while (end < value.size() && (quoted || value[end] != ';')) {
+            if (value[end] == '"') quoted = !quoted;
+            if (quoted && value[end] == '\\') ++end;
+            ++end;
+        }
+        const std::string_view item = trim(value.substr(0, std::min(end, value.size())));
+        value.remove_prefix(std::min(end + 1, value.size()));
+        if (first) {
+            out[""] = lowered(item);
+            first = false;
+            continue;
+        }
+        const auto eq = item.find('=');
+        if (eq == std::string_view::npos) continue;
+        std::string_view v = trim(item.substr(eq + 1));
+        std::string text;
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
+            v = v.substr(1, v.size() - 2);
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                if (v[i] == '\\' && i + 1 < v.size()) ++i;
+                text.push_back(v[i]);
+            }
+        } else {
+            text = v;
+        }
+        out.emplace(lowered(trim(item.substr(0, eq))), std::move(text));
+    }
+    return out;
+}
+
+struct FormPart {
+    std::string name;
+    std::optional<std::string> fileName;
+    std::string contentType;
+    std::string_view body;
+};
+
+// The parts of a multipart/form-data body (RFC 7578); nothing when it is not well formed: no
+// opening or closing delimiter, a part without headers' end or without a form-data name.
+std::optional<std::vector<FormPart>> formParts(std::string_view body, std::string_view boundary) {
+    const std::string delimiter = "--" + std::string(boundary);
+    const std::string next = "\r\n" + delimiter;
+    std::size_t at = 0;
+    if (body.substr(0, delimiter.size()) != delimiter) {
+        at = body.find(next);  // after a preamble
+        if (at == std::string_view::npos) return std::nullopt;
+        at += 2;
+    }
+    std::vector<FormPart> parts;
+    for (;;) {
+        at += delimiter.size();
+        if (body.substr(at, 2) == "--") return parts.empty() ? std::nullopt : std::optional(parts);
+        while (at < body.size() && (body[at] == ' ' || body[at] == '\t')) ++at;
+        if (body.substr(at, 2) != "\r\n") return std::nullopt;
+        at += 2;
+        // Headers, an empty line, the content, then CRLF and the next delimiter.
+        const std::size_t end = body.find(next, at);
+        const std::size_t headersEnd = body.find("\r\n\r\n", at);
+        if (end == std::string_view::npos || headersEnd == std::string_view::npos ||
+            headersEnd + 4 > end)
+            return std::nullopt;
+        const std::size_t bodyStart = headersEnd + 4;
+        FormPart part;
+        std::string_view headers = body.substr(at, headersEnd - at);
+        bool formData = false;
+        while (!headers.empty()) {
+            const std::size_t lineEnd = std::min(headers.find("\r\n"), headers.size());
+            const std::string_view line = headers.substr(0, lineEnd);
+            headers.remove_prefix(std::min(lineEnd + 2, headers.size()));
+            const auto colon = line.find(':');
+            if (colon == std::string_view::npos) return std::nullopt;
+            const std::string name = lowered(trim(line.substr(0, colon)));
+            const std::string_view value = trim(line.substr(colon + 1));
+            if (name == "content-disposition") {
+                auto params = headerParams(value);
+                if (params[""] != "form-data" || !params.contains("name")) return std::nullopt;
+                formData = true;
+                part.name = params["name"];
+                if (auto f = params.find("filename"); f != params.end()) part.fileName = f->second;
+            } else if (name == "content-type") {
+                part.contentType = std::string(value);
+            }
+        }
+        if (!formData) return std::nullopt;
+        part.body = body.substr(bodyStart, end - bodyStart);
+        parts.push_back(std::move(part));
+        at = end + 2;
+    }
+}
+
+// A file name made of safe characters only.
+std::string safeName(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+        out.push_back(safe ? c : '_');
+    }
+    if (out.empty() || out.front() == '.') out.insert(out.begin(), '_');
+    return out.substr(0, 80);
+}
 
 RecordedRequest record(const http::request<http::string_body>& req) {
     RecordedRequest r;
@@ -36,15 +166,29 @@ asio::awaitable<bool> waitWhileStalled(Impl& impl) {
 
 template <class S>
 asio::awaitable<void> writeResponse(S& stream, const http::request<http::string_body>& req,
-                                    unsigned status, std::string body, bool& keepAlive) {
+                                    unsigned status, std::string body, bool& keepAlive,
+                                    bool isJson = false) {
     http::response<http::string_body> res{static_cast<http::status>(status), req.version()};
-    res.set(http::field::content_type, "text/plain; charset=utf-8");
+    res.set(http::field::content_type,
+            isJson ? "application/json; charset=utf-8" : "text/plain; charset=utf-8");
     res.keep_alive(keepAlive);
     res.body() = std::move(body);
     res.prepare_payload();
     beast::get_lowest_layer(stream).expires_after(5s);
     auto [ec, n] = co_await http::async_write(stream, res, kAwait);
     if (ec) keepAlive = false;
+}
+
+// Reads and drops what the peer sends until it stops for a moment or ends (64 MiB at most).
+template <class S>
+asio::awaitable<void> drain(S& stream) {
+    std::array<char, 65536> chunk;
+    for (std::size_t total = 0; total < (std::size_t(64) << 20);) {
+        beast::get_lowest_layer(stream).expires_after(2s);
+        auto [ec, n] = co_await stream.async_read_some(asio::buffer(chunk), kAwait);
+        if (ec) co_return;
+        total += n;
+    }
 }
 
 // A connection's stream while HTTP is spoken on it, closed by the broker's shutdown.
@@ -82,10 +226,65 @@ asio::awaitable<bool> serveHttp(std::shared_ptr<Impl> impl, S& stream, Tracked& 
     beast::flat_buffer buffer;
     for (;;) {
         http::request_parser<http::string_body> parser;
-        parser.body_limit(1 << 20);
-        beast::get_lowest_layer(stream).expires_after(30s);
-        auto [ec, n] = co_await http::async_read(stream, buffer, parser, kAwait);
-        if (ec) co_return false;
+        parser.header_limit(64 * 1024);
+        // The path's limit is set once the header names the path: a Content-Length beyond it is
+        // then answered instead of failing the header's read.
+        parser.body_limit(boost::none);
+        // An idle connection, or a request that does not come whole, is closed in this time.
+        beast::get_lowest_layer(stream).expires_after(impl->options.idleTimeout);
+        {
+            auto [ec, n] = co_await http::async_read_header(stream, buffer, parser, kAwait);
+            if (ec) co_return false;
+        }
+        const std::string_view target = parser.get().target();
+        const bool isUpload = target.substr(0, target.find('?')) == kUploadPath;
+        const std::size_t limit = isUpload ? kUploadLimit : kBodyLimit;
+        bool tooLarge = parser.content_length() && *parser.content_length() > limit;
+        bool busy = false;
+        if (!tooLarge && !parser.is_done()) {
+            parser.body_limit(limit);
+            if (isUpload) {
+                std::lock_guard lock(impl->mutex);
+                busy = impl->uploadsReading >= kUploadsAtOnce;
+                if (!busy) ++impl->uploadsReading;
+            }
+            if (!busy) {
+                if (isUpload) beast::get_lowest_layer(stream).expires_after(kUploadTime);
+                auto [ec, n] = co_await http::async_read(stream, buffer, parser, kAwait);
+                if (isUpload) {
+                    std::lock_guard lock(impl->mutex);
+                    --impl->uploadsReading;
+                }
+                if (ec == http::error::body_limit) {
+                    tooLarge = true;
+                } else if (ec) {
+                    co_return false;
+                }
+            }
+        }
+        if (tooLarge || busy) {
+            // Refused before the body is taken: the answer, then what the client still sends is
+            // read and dropped, so that it reads the answer instead of a reset connection.
+            RestAnswer refusal;
+            refusal.status = tooLarge ? 413 : 503;
+            refusal.errorCode = 1;
+            refusal.message = !tooLarge  ? "服务繁忙，请稍后再试"
+                              : isUpload ? "日志文件过大（上限20MB）"
+                                         : "请求内容过大";
+            refusal.data = "";
+            const http::request<http::string_body> head(parser.get().base());
+            bool keepAlive = false;
+            // Made before the co_await: a conditional's temporary inside it is not safe.
+            std::string body;
+            if (isUpload)
+                body = json::serialize(envelope(refusal));
+            else
+                body = envelopeBody(refusal);
+            co_await writeResponse(stream, head, refusal.status, std::move(body), keepAlive,
+                                   isUpload);
+            co_await drain(stream);
+            co_return false;
+        }
         http::request<http::string_body> req = parser.release();
         RecordedRequest recorded = record(req);
         const auto reply = impl->admit(recorded);
@@ -128,7 +327,7 @@ asio::awaitable<bool> serveHttp(std::shared_ptr<Impl> impl, S& stream, Tracked& 
             co_await wait.async_wait(kAwait);
             if (impl->isClosed()) co_return false;
         }
-        co_await writeResponse(stream, req, reply.status, reply.body, keepAlive);
+        co_await writeResponse(stream, req, reply.status, reply.body, keepAlive, reply.json);
         if (!keepAlive) co_return false;
     }
 }
@@ -178,6 +377,71 @@ asio::awaitable<void> acceptLoop(std::shared_ptr<Impl> impl) {
 }
 
 }  // namespace
+
+Impl::Reply Impl::upload(const RecordedRequest& request) {
+    auto refuse = [](unsigned status, std::string message) {
+        RestAnswer a;
+        a.status = status;
+        a.errorCode = 1;
+        a.message = std::move(message);
+        a.data = "";
+        return Reply{false, status, json::serialize(envelope(a)), {}, true};
+    };
+    if (request.method != "POST") return refuse(405, "请使用POST上传");
+    auto type = headerParams(request.header("content-type").value_or(""));
+    const std::string boundary = type["boundary"];
+    if (type[""] != "multipart/form-data" || boundary.empty() || boundary.size() > 70)
+        return refuse(400, "上传格式错误");
+    const auto parts = formParts(request.body, boundary);
+    if (!parts) return refuse(400, "上传格式错误");
+    auto find = [&](std::string_view name) -> const FormPart* {
+        for (const auto& p : *parts) {
+            if (p.name == name) return &p;
+        }
+        return nullptr;
+    };
+    const FormPart* platform = find("platformName");
+    const FormPart* login = find("loginName");
+    const FormPart* file = find("file");
+    if (!platform || !login || login->body.empty() || !file || !file->fileName)
+        return refuse(400, "上传内容不完整");
+    if (!file->body.starts_with(std::string_view("PK\x03\x04", 4)) &&
+        !file->body.starts_with(std::string_view("PK\x05\x06", 4)))
+        return refuse(400, "日志文件须为ZIP文件");
+    UploadedLog log{std::string(platform->body), std::string(login->body), *file->fileName,
+                    file->contentType, std::string(file->body)};
+    UploadCheck check;
+    {
+        std::lock_guard lock(mutex);
+        check = uploadCheck;
+    }
+    if (check) {
+        if (auto refusal = check(log)) return refuse(403, *refusal);
+    }
+    std::string saved;
+    {
+        std::lock_guard lock(mutex);
+        saved = fc::formatDate(std::chrono::system_clock::now(), "yyyyMMdd-HHmmss") + "-" +
+                std::to_string(++uploadsSaved) + "-" + safeName(log.loginName) + "-" +
+                safeName(log.fileName);
+    }
+    if (!options.uploadFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.uploadFolder, ec);
+        std::ofstream out(std::filesystem::path(options.uploadFolder) / saved, std::ios::binary);
+        out.write(log.bytes.data(), std::streamsize(log.bytes.size()));
+        if (!out.flush()) return refuse(500, "日志保存失败");
+    }
+    {
+        std::lock_guard lock(mutex);
+        uploads.push_back(std::move(log));
+        while (uploads.size() > kUploadsKept) uploads.pop_front();
+    }
+    RestAnswer ok;
+    ok.message = "上传成功";
+    ok.data = saved;
+    return {false, 200, json::serialize(envelope(ok)), {}, true};
+}
 
 void startAccepting(const std::shared_ptr<Impl>& impl) {
     asio::co_spawn(impl->ioc, acceptLoop(impl), asio::detached);

@@ -15,12 +15,16 @@ std::optional<std::string> RecordedRequest::header(std::string_view name) const 
     return std::nullopt;
 }
 
+json::object envelope(const RestAnswer& answer) {
+    return {{"code", std::to_string(answer.errorCode)},
+            {"errorCode", answer.errorCode},
+            {"message", answer.message},
+            {"serialNum", freshSerialNum()},
+            {"data", answer.data}};
+}
+
 std::string envelopeBody(const RestAnswer& answer) {
-    return encodeJson(json::object{{"code", std::to_string(answer.errorCode)},
-                                   {"errorCode", answer.errorCode},
-                                   {"message", answer.message},
-                                   {"serialNum", freshSerialNum()},
-                                   {"data", answer.data}});
+    return encodeJson(envelope(answer));
 }
 
 LoopbackBroker::LoopbackBroker(asio::io_context& ioc, BrokerOptions options)
@@ -76,16 +80,27 @@ void LoopbackBroker::setRestHandler(RestHandler handler) {
 
 std::vector<RecordedRequest> LoopbackBroker::requests() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->requests;
+    return impl_->requests.all();
 }
 
 std::vector<RecordedRequest> LoopbackBroker::requests(std::string_view path) const {
     std::lock_guard lock(impl_->mutex);
     std::vector<RecordedRequest> out;
-    for (const auto& r : impl_->requests) {
+    impl_->requests.each([&](const RecordedRequest& r) {
         if (r.path == path) out.push_back(r);
-    }
+    });
     return out;
+}
+
+std::vector<UploadedLog> LoopbackBroker::uploads() const {
+    std::lock_guard lock(impl_->mutex);
+    return {impl_->uploads.begin(), impl_->uploads.end()};
+}
+
+void LoopbackBroker::setUploadCheck(UploadCheck check) {
+    std::unique_lock replacing(impl_->handlersRunning);
+    std::lock_guard lock(impl_->mutex);
+    impl_->uploadCheck = std::move(check);
 }
 
 void LoopbackBroker::addToken(std::string token) {
@@ -122,7 +137,7 @@ void LoopbackBroker::pushQuote(std::string_view code, const json::object& fields
 
 std::vector<TradeRequest> LoopbackBroker::tradeRequests() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->tradeRequests;
+    return impl_->tradeRequests.all();
 }
 
 void LoopbackBroker::onTrade(std::string code, TradeHandler handler) {
@@ -242,7 +257,7 @@ void LoopbackBroker::pushTrade(const TradeMessage& message) {
 
 std::vector<std::string> LoopbackBroker::received(Stream stream) const {
     std::lock_guard lock(impl_->mutex);
-    return stream == Stream::market ? impl_->receivedMarket : impl_->receivedTrade;
+    return (stream == Stream::market ? impl_->receivedMarket : impl_->receivedTrade).all();
 }
 
 std::size_t LoopbackBroker::connectionCount(Stream stream) const {

@@ -29,7 +29,30 @@ struct BrokerOptions {
     std::string loginExpiredMessage = "登录已失效，请重新登录";
     std::string address = "127.0.0.1";  // where it listens
     unsigned short port = 0;            // 0: an ephemeral port
+    // Keep the requests and frames received for requests(), received() and tradeRequests(),
+    // the newest of them up to a bound. Off: nothing is kept (a long-running broker).
+    bool record = true;
+    // A connection that sends nothing for this long is closed, as is an HTTP request not
+    // received whole in this time. The client pings both sockets every ten seconds.
+    std::chrono::milliseconds idleTimeout{60000};
+    // With TLS: the folder that keeps the certificate and its key from one start to the next
+    // (made there when missing or expired). Empty: a fresh certificate in memory.
+    std::string identityFolder = {};
+    // Where accepted log uploads are also written, one file each. Empty: in memory only.
+    std::string uploadFolder = {};
 };
+
+// A run log received at "/uploadBehaviorLog".
+struct UploadedLog {
+    std::string platformName;
+    std::string loginName;
+    std::string fileName;
+    std::string contentType;
+    std::string bytes;  // the ZIP file
+};
+
+// Whether an upload for this login name is taken; nothing: yes, else the refusal's message.
+using UploadCheck = std::function<std::optional<std::string>(const UploadedLog&)>;
 
 // The two WebSocket endpoints.
 enum class Stream { market, trade };
@@ -48,8 +71,11 @@ using RestHandler = std::function<std::optional<RestAnswer>(const RecordedReques
 //
 // Built in: "/getServerTime" (the current time of the market's zone), the login check
 // "/appAdmin/systemMessage/querySystemMessageCount" (errorCode -1 unless the `token` header is a
-// logged-in token), the configuration file at `configPath`. Other paths answer what setAnswer
-// gave them, or HTTP 404. setAnswer also overrides the built-in paths.
+// logged-in token), the configuration file at `configPath`, and the run-log upload
+// "/uploadBehaviorLog" (a multipart/form-data POST of "platformName", "loginName" and a ZIP
+// "file", up to 20 MiB; answered in plain JSON, not Base64). Other requests carry 1 MiB at most.
+// Other paths answer what setAnswer gave them, or HTTP 404. setAnswer also overrides the built-in
+// paths.
 class LoopbackBroker {
 public:
     LoopbackBroker(boost::asio::io_context& ioc, BrokerOptions options);
@@ -74,8 +100,15 @@ public:
     // Consulted after the answers of setAnswer and before the built-in ones; called on the
     // io_context's thread without any lock of the broker held.
     void setRestHandler(RestHandler handler);
+    // The requests received while recording: the newest 10000, and of those only as many as
+    // hold 64 MiB of bodies.
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requests(std::string_view path) const;
+
+    // Run logs received, the newest last (the last 16 are kept in memory), and the check that
+    // an upload's login name may upload (by default every upload is taken).
+    std::vector<UploadedLog> uploads() const;
+    void setUploadCheck(UploadCheck check);
 
     // Logged-in tokens: the trade socket and the login check accept only these.
     void addToken(std::string token);
@@ -109,7 +142,8 @@ public:
     };
     SendLag sendLag(bool reset = false);
 
-    // Every text frame received on a stream, "ping" included, and the open connections.
+    // The text frames received on a stream, "ping" included (the newest, while recording), and
+    // the open connections.
     std::vector<std::string> received(Stream stream) const;
     std::size_t connectionCount(Stream stream) const;
 

@@ -1,10 +1,10 @@
 // fc-broker: the demo broker on this machine.
 //
-//   fc-broker [--port N] [--tls] [--seed N] [--speed X] [--state FILE]
+//   fc-broker [--port N] [--tls] [--seed N] [--speed X] [--state FILE] [--help]
 //
 // Prints the configuration URL, the pass phrase setting, the CA file (with --tls) and the demo
 // accounts, and runs until SIGINT or SIGTERM. SIGUSR1 asks the logged-in clients to reload their
-// code tables.
+// code tables. With --tls the certificate and its key are kept in the current folder.
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -20,6 +20,7 @@
 
 #include "broker/accounts.h"
 #include "broker/demo_broker.h"
+#include "broker/self_signed.h"
 
 namespace {
 
@@ -28,9 +29,43 @@ struct Args {
     bool ok = true;
 };
 
+constexpr const char* kUsage =
+    "usage: fc-broker [--port N] [--tls] [--seed N] [--speed X] [--state FILE] [--help]\n";
+
 int usage() {
-    std::cerr << "usage: fc-broker [--port N] [--tls] [--seed N] [--speed X] [--state FILE]\n";
+    std::cerr << kUsage;
     return 2;
+}
+
+int help() {
+    std::cout << kUsage << R"(
+A futures broker on 127.0.0.1 for the app: the encrypted broker list, REST, the market and trade
+sockets and the run-log upload on one port.
+
+  --port N      listen on port N (default: a free port)
+  --tls         https and wss; the certificate, its authority file (fc-broker-ca.pem) and its
+                key (fc-broker-key.pem, owner only) are kept in the current folder and reused,
+                so a running app trusts the broker after a restart (renewed when expired)
+  --seed N      the seed of the simulated market (default 1)
+  --speed X     the market clock runs X times faster (default 1)
+  --state FILE  keep accounts, logins, ledgers, messages and uploaded logs (FILE.uploads/)
+                across restarts
+  --help        this text
+
+Market: the exchanges' trading hours in China Standard Time; quotes stand still while a market
+  is closed; the months of a product are priced close together; history of time lines, K-lines
+  and the trading calendar.
+Back office: orders with their states (filled and cancelled orders stay listed for the trading
+  day), stop-loss and take-profit orders with trailing stops, stops made from opening orders
+  with points, condition orders that honour their open/close and control choices; statements
+  and messages seeded for every account; logins and captchas expire in real time.
+Log upload: POST <log address>/uploadBehaviorLog, multipart/form-data with platformName,
+  loginName and a ZIP file of at most 20 MiB, for a logged-in account.
+
+Prints FC_CONFIG_URL, FC_CONFIG_PASSPHRASE (from the environment, or a fresh one) and with
+--tls FC_TRUSTED_CA_FILE, then the demo accounts. SIGUSR1: clients reload their code tables.
+)";
+    return 0;
 }
 
 template <class T>
@@ -54,7 +89,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--tls") {
+        if (arg == "--help" || arg == "-h") {
+            return help();
+        } else if (arg == "--tls") {
             options.tls = true;
         } else if (arg == "--port" && hasValue) {
             auto v = number<unsigned long long>(argv[++i]);
@@ -80,6 +117,11 @@ int main(int argc, char** argv) {
     else
         options.passPhrase = broker::randomHex(16);
 
+    // A long-running broker keeps no recording of what it received; its identity stays in the
+    // folder it runs in.
+    options.record = false;
+    if (options.tls) options.folder = std::filesystem::current_path().string();
+
     boost::asio::io_context ioc;
     auto guard = boost::asio::make_work_guard(ioc);
     std::optional<broker::DemoBroker> demo;
@@ -94,9 +136,8 @@ int main(int argc, char** argv) {
     std::cout << "FC_CONFIG_URL=" << transport.configUrl() << "\n";
     std::cout << "FC_CONFIG_PASSPHRASE=" << options.passPhrase << "\n";
     if (options.tls) {
-        const std::string caFile = std::filesystem::absolute("fc-broker-ca.pem").string();
-        std::ofstream(caFile) << transport.certificatePem();
-        std::cout << "FC_TRUSTED_CA_FILE=" << caFile << "\n";
+        const auto caFile = std::filesystem::path(options.folder) / broker::kCaFileName;
+        std::cout << "FC_TRUSTED_CA_FILE=" << caFile.string() << "\n";
     }
     const auto accounts = demo->engine().demoAccounts();
     if (accounts.empty()) {

@@ -1,13 +1,21 @@
 #include "broker/self_signed.h"
 
+#include <fcntl.h>
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 
 namespace broker {
@@ -49,7 +57,7 @@ std::string drain(BIO* bio) {
 
 }  // namespace
 
-SelfSignedIdentity makeSelfSignedIdentity() {
+SelfSignedIdentity makeSelfSignedIdentity(std::chrono::seconds validFor) {
     KeyPtr key(EVP_EC_gen("P-256"));
     check(key != nullptr, "key");
 
@@ -65,7 +73,7 @@ SelfSignedIdentity makeSelfSignedIdentity() {
     check(ASN1_INTEGER_set_uint64(X509_get_serialNumber(cert.get()), number) == 1, "serial");
 
     X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 7L * 24 * 3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), long(validFor.count()));
     check(X509_set_pubkey(cert.get(), key.get()) == 1, "public key");
 
     X509_NAME* name = X509_get_subject_name(cert.get());
@@ -89,6 +97,73 @@ SelfSignedIdentity makeSelfSignedIdentity() {
                                    nullptr) == 1,
           "key PEM");
     return {drain(certBio.get()), drain(keyBio.get())};
+}
+
+namespace {
+
+std::optional<std::string> readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Whether the PEM texts are a certificate and its key, the certificate valid now and for a day
+// more at least.
+bool usable(const std::string& certificatePem, const std::string& keyPem) {
+    BioPtr certBio(BIO_new_mem_buf(certificatePem.data(), int(certificatePem.size())));
+    BioPtr keyBio(BIO_new_mem_buf(keyPem.data(), int(keyPem.size())));
+    if (!certBio || !keyBio) return false;
+    CertPtr cert(PEM_read_bio_X509(certBio.get(), nullptr, nullptr, nullptr));
+    KeyPtr key(PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr));
+    if (!cert || !key || X509_check_private_key(cert.get(), key.get()) != 1) return false;
+    const time_t now = time(nullptr);
+    time_t inADay = now + 24 * 3600;
+    return X509_cmp_time(X509_get0_notBefore(cert.get()), nullptr) < 0 &&
+           X509_cmp_time(X509_get0_notAfter(cert.get()), &inADay) > 0;
+}
+
+// Writes a file whole through a temporary beside it, with the given permission bits.
+void writeFile(const std::filesystem::path& path, const std::string& text, mode_t mode) {
+    const std::filesystem::path temporary = path.string() + ".new";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0)
+        throw std::runtime_error("cannot write " + temporary.string() + ": " +
+                                 std::strerror(errno));
+    bool ok = ::fchmod(fd, mode) == 0;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        ok = n > 0;
+        if (ok) done += std::size_t(n);
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+}  // namespace
+
+SelfSignedIdentity keptSelfSignedIdentity(const std::filesystem::path& folder, bool* made) {
+    const auto certPath = folder / kCaFileName;
+    const auto keyPath = folder / kKeyFileName;
+    auto cert = readFile(certPath);
+    auto key = readFile(keyPath);
+    if (cert && key && usable(*cert, *key)) {
+        if (made) *made = false;
+        std::filesystem::permissions(
+            keyPath, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        return {std::move(*cert), std::move(*key)};
+    }
+    SelfSignedIdentity fresh = makeSelfSignedIdentity(std::chrono::hours(365 * 24));
+    std::filesystem::create_directories(folder);
+    writeFile(keyPath, fresh.privateKeyPem, 0600);
+    writeFile(certPath, fresh.certificatePem, 0644);
+    if (made) *made = true;
+    return fresh;
 }
 
 }  // namespace broker

@@ -35,7 +35,9 @@ const char* const kSchema =
     "realName TEXT, mobile TEXT, salt TEXT NOT NULL, hash TEXT NOT NULL, iterations INTEGER, "
     "idCard TEXT, bankCard TEXT, bankName TEXT, bankBranch TEXT);"
     "CREATE TABLE IF NOT EXISTS ledgers (userId TEXT PRIMARY KEY, state TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS tokens (token TEXT PRIMARY KEY, userId TEXT NOT NULL, "
+    "expires INTEGER NOT NULL);";
 
 }  // namespace
 
@@ -45,7 +47,7 @@ bool Engine::saveState(const std::string& path, std::string* error) {
         SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec(kSchema);
         SQLite::Transaction tx(db);
-        db.exec("DELETE FROM users; DELETE FROM ledgers;");
+        db.exec("DELETE FROM users; DELETE FROM ledgers; DELETE FROM tokens;");
         SQLite::Statement user(db, "INSERT INTO users VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         for (const auto& [id, u] : accounts_.users()) {
             user.bind(1, u.userId);
@@ -75,6 +77,18 @@ bool Engine::saveState(const std::string& path, std::string* error) {
         rest.erase("ledgers");
         meta.bind(1, json::serialize(rest));
         meta.exec();
+        // The logins, so that a client stays logged in across a restart of the broker.
+        SQLite::Statement token(db, "INSERT INTO tokens VALUES (?, ?, ?)");
+        for (const auto& t : accounts_.savedTokens()) {
+            token.bind(1, t.token);
+            token.bind(2, t.userId);
+            token.bind(
+                3, static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 t.expires.time_since_epoch())
+                                                 .count()));
+            token.exec();
+            token.reset();
+        }
         tx.commit();
         return true;
     } catch (const std::exception& e) {
@@ -124,6 +138,12 @@ bool Engine::loadState(const std::string& path, std::string* error) {
         backOffice_->restore(saved);
         for (const auto& [id, u] : accounts_.users())
             backOffice_->open(id, u.loginName, u.realName);
+        SQLite::Statement tokens(db, "SELECT token, userId, expires FROM tokens");
+        while (tokens.executeStep()) {
+            accounts_.restoreToken(
+                {tokens.getColumn(0).getString(), tokens.getColumn(1).getString(),
+                 TimePoint(std::chrono::milliseconds(tokens.getColumn(2).getInt64()))});
+        }
         return true;
     } catch (const std::exception& e) {
         if (error) *error = e.what();

@@ -53,6 +53,11 @@ inline constexpr std::string_view kLoginCheckPath =
     "/appAdmin/systemMessage/querySystemMessageCount";
 inline constexpr std::string_view kMarketPath = "/socket/futures";
 inline constexpr std::string_view kTradePath = "/webSocket";
+inline constexpr std::string_view kUploadPath = "/uploadBehaviorLog";
+
+inline constexpr std::size_t kBodyLimit = std::size_t(1) << 20;     // a REST request
+inline constexpr std::size_t kUploadLimit = std::size_t(20) << 20;  // a run-log upload
+inline constexpr std::size_t kUploadsKept = 16;                     // in memory
 
 inline constexpr auto kAwait = asio::as_tuple(asio::use_awaitable);
 
@@ -88,6 +93,9 @@ inline std::string textValue(const json::value* v) {
     return {};
 }
 
+// The REST envelope {"code", "errorCode", "message", "serialNum", "data"} of an answer.
+json::object envelope(const RestAnswer& answer);
+
 inline std::string encodeJson(const json::value& v) {
     return fc::base64Encode(json::serialize(v));
 }
@@ -115,6 +123,38 @@ inline void appendWsFrame(std::string& out, unsigned char opcode, std::string_vi
 struct FrameDue {
     std::size_t end = 0;
     std::chrono::steady_clock::time_point due;
+};
+
+// The newest items of a recording: at most `maxItems`, and only as many as hold `maxBytes`.
+template <class T>
+class Recording {
+public:
+    Recording(std::size_t maxItems, std::size_t maxBytes)
+        : maxItems_(maxItems), maxBytes_(maxBytes) {}
+
+    void add(T item, std::size_t bytes) {
+        items_.emplace_back(std::move(item), bytes);
+        bytes_ += bytes;
+        while (items_.size() > maxItems_ || (bytes_ > maxBytes_ && items_.size() > 1)) {
+            bytes_ -= items_.front().second;
+            items_.pop_front();
+        }
+    }
+    std::vector<T> all() const {
+        std::vector<T> out;
+        out.reserve(items_.size());
+        for (const auto& [item, bytes] : items_) out.push_back(item);
+        return out;
+    }
+    template <class F>
+    void each(F f) const {
+        for (const auto& [item, bytes] : items_) f(item);
+    }
+
+private:
+    std::deque<std::pair<T, std::size_t>> items_;
+    std::size_t bytes_ = 0;
+    std::size_t maxItems_, maxBytes_;
 };
 
 // One WebSocket connection, whatever its transport. Used on the io_context's thread only.
@@ -154,13 +194,15 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
     std::shared_mutex handlersRunning;
     // Guarded by `mutex`.
     std::map<std::string, RestAnswer, std::less<>> answers;
-    std::vector<RecordedRequest> requests;
+    Recording<RecordedRequest> requests{10000, 64 << 20};
     std::set<std::string, std::less<>> tokens;
     std::map<std::string, TradeHandler, std::less<>> tradeHandlers;
     TradeHandler otherTrades;
     RestHandler restHandler;
-    std::vector<TradeRequest> tradeRequests;
-    std::vector<std::string> receivedMarket, receivedTrade;
+    Recording<TradeRequest> tradeRequests{10000, 16 << 20};
+    Recording<std::string> receivedMarket{10000, 16 << 20}, receivedTrade{10000, 16 << 20};
+    std::deque<UploadedLog> uploads;  // the newest kUploadsKept
+    UploadCheck uploadCheck;
     std::map<std::size_t, std::set<std::string>> subscriptions;  // per market connection
     std::map<std::string, std::size_t> subscribers;  // per code: the connections subscribed to it
     std::map<std::size_t, std::weak_ptr<Connection>> connections;
@@ -169,6 +211,8 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
     json::array configList;
     bool stalled = false;
     bool closed = false;
+    std::size_t uploadsReading = 0;  // upload bodies being read now
+    std::size_t uploadsSaved = 0;
     std::size_t nextId = 1;
     // Send lag of the frames queued with a due time: buckets of a tenth of a millisecond up to
     // five seconds, the last one for anything longer.
@@ -249,6 +293,7 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
         unsigned status = 200;
         std::string body;
         std::chrono::milliseconds delay{0};
+        bool json = false;  // a plain JSON body
     };
 
     // Records a request and picks its answer in one step, so that a test which changes the
@@ -259,7 +304,7 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
         std::shared_lock running(handlersRunning);
         {
             std::lock_guard lock(mutex);
-            requests.push_back(request);
+            if (options.record) requests.add(request, request.body.size() + request.target.size());
             if (auto it = answers.find(request.path); it != answers.end()) {
                 return reply(it->second);
             }
@@ -268,6 +313,7 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
         if (handler) {
             if (auto handled = handler(request)) return reply(*handled);
         }
+        if (request.path == kUploadPath) return upload(request);
         {
             std::lock_guard lock(mutex);
             if (request.path == options.configPath) {
@@ -292,6 +338,9 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
         return reply(answer);
     }
 
+    // The run-log upload (the HTTP unit): a multipart/form-data POST, answered in plain JSON.
+    Reply upload(const RecordedRequest& request);
+
     static Reply reply(const RestAnswer& answer) {
         if (answer.drop) return {true, 0, {}, {}};
         return {false, answer.status, answer.rawBody ? *answer.rawBody : envelopeBody(answer),
@@ -303,7 +352,7 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
     void onMarketFrame(Connection& c, const std::string& text) {
         {
             std::lock_guard lock(mutex);
-            receivedMarket.push_back(text);
+            if (options.record) receivedMarket.add(text, text.size());
         }
         if (text == "ping") {
             c.send(fc::base64Encode("pong"));
@@ -335,7 +384,7 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
     void onTradeFrame(Connection& c, const std::string& text) {
         {
             std::lock_guard lock(mutex);
-            receivedTrade.push_back(text);
+            if (options.record) receivedTrade.add(text, text.size());
         }
         if (text == "ping") {
             c.send(encodeJson(json::object{{"code", "1001"}, {"data", "pong"}}));
@@ -354,7 +403,7 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
         std::shared_lock running(handlersRunning);
         {
             std::lock_guard lock(mutex);
-            tradeRequests.push_back(request);
+            if (options.record) tradeRequests.add(request, text.size());
             if (auto it = tradeHandlers.find(request.code); it != tradeHandlers.end()) {
                 handler = it->second;
             } else {
@@ -404,7 +453,7 @@ void startWebSocket(std::shared_ptr<Impl> impl, beast::tcp_stream stream, Stream
 void startWebSocket(std::shared_ptr<Impl> impl, beast::ssl_stream<beast::tcp_stream> stream,
                     Stream kind, std::string token, http::request<http::string_body> request);
 
-// TLS unit: the server context with a fresh self-signed identity.
+// TLS unit: the server context with a self-signed identity, kept or fresh.
 void setUpServerTls(Impl& impl);
 
 }  // namespace broker

@@ -6,6 +6,10 @@ namespace broker {
 namespace {
 
 constexpr std::size_t kMessageMax = 1 << 20;
+// Bytes waiting for a connection that does not read: past this it is closed. Some seconds of
+// the whole market's quotes; a client that reads keeps its queue far below.
+constexpr std::size_t kQueueMax = std::size_t(8) << 20;
+constexpr auto kHandshakeTime = 30s;
 
 // One WebSocket connection after Beast's handshake. The session frames its own messages so that
 // a burst of quotes goes out in one socket write per connection instead of one write per quote,
@@ -14,23 +18,28 @@ constexpr std::size_t kMessageMax = 1 << 20;
 template <class S>
 class WsSession : public Connection, public std::enable_shared_from_this<WsSession<S>> {
 public:
-    WsSession(S&& stream, std::shared_ptr<Impl> impl) : ws_(std::move(stream)), impl_(impl) {}
+    WsSession(S&& stream, std::shared_ptr<Impl> impl)
+        : ws_(std::move(stream)), impl_(impl), idle_(impl->ioc) {}
 
     void start(http::request<http::string_body> request) {
-        beast::get_lowest_layer(ws_).expires_never();
+        beast::get_lowest_layer(ws_).expires_after(kHandshakeTime);
         ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code ec) {
             if (ec) return;
+            beast::get_lowest_layer(self->ws_).expires_never();
             if (self->impl_->isClosed()) {
                 self->close();
                 return;
             }
             self->impl_->add(self);
+            self->heard_ = std::chrono::steady_clock::now();
+            self->watchIdle();
             self->read();
         });
     }
 
     void send(std::string_view text) override {
         appendWsFrame(tail(), 0x1, text);
+        if (overfull()) return;
         kick();
     }
 
@@ -48,6 +57,7 @@ public:
             queuedBytes_ += size;
             queuedDue_.push_back({queuedBytes_, due});
         }
+        overfull();
     }
 
     void kick() override {
@@ -70,9 +80,35 @@ public:
         writeSome();
     }
 
-    void close() override { beast::get_lowest_layer(ws_).close(); }
+    void close() override {
+        idle_.cancel();
+        beast::get_lowest_layer(ws_).close();
+    }
 
 private:
+    // A connection whose queue outgrew kQueueMax is closed: it stopped reading.
+    bool overfull() {
+        if (queuedBytes_ + (tail_ ? tail_->size() : 0) <= kQueueMax) return false;
+        impl_->remove(*this);
+        close();
+        return true;
+    }
+
+    // Closes the connection once nothing was heard from it for the idle timeout.
+    void watchIdle() {
+        idle_.expires_at(heard_ + impl_->options.idleTimeout);
+        idle_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+            if (ec) return;
+            if (std::chrono::steady_clock::now() - self->heard_ >=
+                self->impl_->options.idleTimeout) {
+                self->impl_->remove(*self);
+                self->close();
+                return;
+            }
+            self->watchIdle();
+        });
+    }
+
     // A stretch of the outgoing bytes: part of a buffer that may be shared with other connections.
     struct Segment {
         std::shared_ptr<const std::string> data;
@@ -134,8 +170,10 @@ private:
             [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
                 if (ec) {
                     self->impl_->remove(*self);
+                    self->idle_.cancel();
                     return;
                 }
+                self->heard_ = std::chrono::steady_clock::now();
                 self->in_.append(self->chunk_.data(), n);
                 if (!self->parse()) {
                     self->impl_->remove(*self);
@@ -211,6 +249,8 @@ private:
     std::size_t outNoted_ = 0;
     bool writing_ = false;
     bool closing_ = false;
+    asio::steady_timer idle_;
+    std::chrono::steady_clock::time_point heard_;  // when bytes last came
 };
 
 template <class S>

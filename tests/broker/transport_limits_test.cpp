@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include <boost/json/serialize.hpp>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "broker/demo_broker.h"
+#include "broker/self_signed.h"
+#include "support/beast_client.h"
+#include "support/temp_dir.h"
+
+namespace broker::testing {
+namespace {
+
+namespace json = boost::json;
+namespace fs = std::filesystem;
+
+constexpr std::string_view kBoundary = "----fcBoundary7d1";
+// The smallest ZIP file: an empty archive's end record.
+const std::string kEmptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+
+struct Part {
+    std::string name;
+    std::string value;
+    std::string fileName;  // empty: a text part
+};
+
+std::string multipart(const std::vector<Part>& parts) {
+    std::string body;
+    for (const auto& p : parts) {
+        body += "--" + std::string(kBoundary) + "\r\n";
+        body += "Content-Disposition: form-data; name=\"" + p.name + "\"";
+        if (!p.fileName.empty()) {
+            body += "; filename=\"" + p.fileName + "\"\r\nContent-Type: application/zip";
+        }
+        body += "\r\n\r\n" + p.value + "\r\n";
+    }
+    return body + "--" + std::string(kBoundary) + "--\r\n";
+}
+
+std::vector<Part> logParts(std::string loginName, std::string zip = kEmptyZip) {
+    return {{"platformName", "期货通", ""},
+            {"loginName", std::move(loginName), ""},
+            {"file", std::move(zip), "2024-05-03-1.zip"}};
+}
+
+const std::string kFormType = "multipart/form-data; boundary=" + std::string(kBoundary);
+
+// A POST with a content type of its own, as the run-log upload sends it.
+asio::awaitable<Response> post(unsigned short port, std::string target, std::string body,
+                               std::string contentType) {
+    beast::tcp_stream stream(co_await asio::this_coro::executor);
+    co_await stream.async_connect(loopback(port), asio::use_awaitable);
+    http::request<http::string_body> req{http::verb::post, target, 11};
+    req.set(http::field::host, "127.0.0.1");
+    if (!contentType.empty()) req.set(http::field::content_type, contentType);
+    req.body() = std::move(body);
+    req.prepare_payload();
+    co_await http::async_write(stream, req, asio::use_awaitable);
+    beast::flat_buffer buffer;
+    Response res;
+    co_await http::async_read(stream, buffer, res, asio::use_awaitable);
+    co_return res;
+}
+
+// An upload's answer: the status and the plain JSON envelope.
+std::pair<unsigned, json::object> upload(BrokerOnThread& peer, std::string body,
+                                         std::string contentType = kFormType) {
+    const Response res = peer.run(
+        post(peer.broker.port(), "/uploadBehaviorLog", std::move(body), std::move(contentType)));
+    return {res.result_int(), json::parse(res.body()).as_object()};
+}
+
+TEST(BrokerUpload, KeepsTheRunLogAndAnswersPlainJson) {
+    fc::testing::TempDir dir;
+    BrokerOptions options;
+    options.uploadFolder = (dir.path() / "uploads").string();
+    BrokerOnThread peer(options);
+    const std::string zip = std::string("PK\x03\x04", 4) + std::string("\0\r\n--x\r\n\xff", 9);
+
+    const auto [status, answer] = upload(peer, multipart(logParts("demo1", zip)));
+
+    EXPECT_EQ(status, 200u);
+    EXPECT_EQ(answer.at("errorCode"), 0);
+    EXPECT_EQ(answer.at("code"), "0");
+    EXPECT_TRUE(answer.at("data").is_string());
+    EXPECT_EQ(answer.at("serialNum").as_string().size(), 36u);
+    const auto uploads = peer.broker.uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].platformName, "期货通");
+    EXPECT_EQ(uploads[0].loginName, "demo1");
+    EXPECT_EQ(uploads[0].fileName, "2024-05-03-1.zip");
+    EXPECT_EQ(uploads[0].contentType, "application/zip");
+    EXPECT_EQ(uploads[0].bytes, zip);  // binary content, a CRLF and dashes included
+    // On disk under the answered name, which carries nothing of the client's path.
+    const fs::path saved =
+        fs::path(options.uploadFolder) / std::string(answer.at("data").as_string());
+    std::ifstream in(saved, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), zip);
+}
+
+TEST(BrokerUpload, RefusesMalformedOrIncompleteForms) {
+    BrokerOnThread peer;
+    const std::string good = multipart(logParts("demo1"));
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string contentType = kFormType;
+    };
+    const std::vector<Case> cases = {
+        {"not multipart", good, "application/json"},
+        {"no boundary", good, "multipart/form-data"},
+        {"another boundary", good, "multipart/form-data; boundary=other"},
+        {"no closing delimiter", good.substr(0, good.size() - 8)},
+        {"cut inside the file", good.substr(0, good.size() / 2)},
+        {"headers without their end", "--" + std::string(kBoundary) +
+                                          "\r\nContent-Disposition: form-data; name=\"a\"\r\n--" +
+                                          std::string(kBoundary) + "--\r\n"},
+        {"a part that is not form data", "--" + std::string(kBoundary) +
+                                             "\r\nContent-Disposition: attachment\r\n\r\nx\r\n--" +
+                                             std::string(kBoundary) + "--\r\n"},
+        {"no file", multipart({logParts("demo1")[0], logParts("demo1")[1]})},
+        {"file without a file name",
+         multipart({logParts("demo1")[0], logParts("demo1")[1], {"file", kEmptyZip, ""}})},
+        {"empty login name", multipart(logParts(""))},
+        {"not a ZIP file", multipart(logParts("demo1", "plain text log"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [status, answer] = upload(peer, c.body, c.contentType);
+        EXPECT_EQ(status, 400u);
+        EXPECT_EQ(answer.at("errorCode"), 1);
+        EXPECT_FALSE(answer.at("message").as_string().empty());
+    }
+    EXPECT_TRUE(peer.broker.uploads().empty());
+}
+
+TEST(BrokerUpload, TakesTwentyMebibytesHereAndOneElsewhere) {
+    BrokerOnThread peer;
+    const std::string big = std::string("PK\x03\x04", 4) + std::string((19 << 20), 'z');
+    EXPECT_EQ(upload(peer, multipart(logParts("demo1", big))).first, 200u);
+
+    // Beyond the limit: a clear answer, read by the client after all it sent.
+    const std::string tooBig = std::string("PK\x03\x04", 4) + std::string((21 << 20), 'z');
+    const auto [status, answer] = upload(peer, multipart(logParts("demo1", tooBig)));
+    EXPECT_EQ(status, 413u);
+    EXPECT_EQ(answer.at("errorCode"), 1);
+    EXPECT_NE(std::string(answer.at("message").as_string()).find("20MB"), std::string::npos);
+    EXPECT_EQ(peer.broker.uploads().size(), 1u);
+
+    // Any other path stays at 1 MiB.
+    const Response rest = peer.run(request(peer.broker.port(), http::verb::post, "/appLogin",
+                                           std::string((1 << 20) + 1, 'x')));
+    EXPECT_EQ(rest.result_int(), 413u);
+    EXPECT_EQ(unwrapJson(rest.body()).at("errorCode"), 1);
+}
+
+// The recordings tests read keep the newest requests and frames, within their bounds, and a
+// broker that does not record keeps none.
+TEST(BrokerMemory, RecordingsKeepTheNewestWithinTheirBound) {
+    BrokerOnThread peer;
+    const std::string mebibyte((1 << 20) - 64, 'x');
+    for (int i = 0; i < 70; ++i) {
+        peer.run(request(peer.broker.port(), http::verb::post, "/r" + std::to_string(i), mebibyte));
+    }
+    const auto kept = peer.broker.requests();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_LT(kept.size(), 70u);
+    EXPECT_EQ(kept.back().path, "/r69");
+    EXPECT_EQ(kept.back().body, mebibyte);
+
+    BrokerOptions quiet;
+    quiet.record = false;
+    BrokerOnThread silent(quiet);
+    silent.run(request(silent.broker.port(), http::verb::post, "/getServerTime", "x"));
+    silent.run([](unsigned short port) -> asio::awaitable<void> {
+        auto ws = co_await openWs(port, "/socket/futures?clientType=APP");
+        co_await ws->drainUntilPong();
+    }(silent.broker.port()));
+    EXPECT_TRUE(silent.broker.requests().empty());
+    EXPECT_TRUE(silent.broker.received(Stream::market).empty());
+}
+
+// A market client that stops reading is closed once its queue passes the bound, instead of
+// the broker holding every frame for it.
+TEST(BrokerMemory, ClosesAMarketSocketThatStopsReading) {
+    BrokerOnThread peer;
+    auto& broker = peer.broker;
+    auto ws = peer.run([](unsigned short port) -> asio::awaitable<std::unique_ptr<PlainWs>> {
+        auto ws = co_await openWs(port, "/socket/futures?clientType=APP");
+        co_await ws->send(R"({"type":"7","data":"rb2610"})");
+        co_return ws;
+    }(broker.port()));
+    ASSERT_TRUE(waitFor([&] { return broker.subscriptions().size() == 1; }));
+    const json::object filler{{"note", std::string(200000, 'q')}};
+    // 540 MB at most, far past any bound; the socket buffers take some ten of them.
+    for (int i = 0; i < 2000 && broker.connectionCount(Stream::market) > 0; ++i) {
+        broker.pushQuote("rb2610", filler);
+        if (i % 10 == 9) std::this_thread::sleep_for(10ms);  // the loop keeps pace
+    }
+    EXPECT_TRUE(waitFor([&] { return broker.connectionCount(Stream::market) == 0; }));
+    EXPECT_TRUE(broker.subscriptions().empty());
+    // The client goes on the loop it lives on.
+    peer.run([](std::unique_ptr<PlainWs> ws) -> asio::awaitable<void> {
+        ws.reset();
+        co_return;
+    }(std::move(ws)));
+}
+
+// Sockets and HTTP connections that go quiet are closed after the idle timeout; one that keeps
+// pinging stays.
+TEST(BrokerMemory, IdleAndHalfFinishedConnectionsTimeOut) {
+    BrokerOptions options;
+    options.idleTimeout = 300ms;
+    BrokerOnThread peer(options);
+    auto& broker = peer.broker;
+    const auto port = broker.port();
+
+    auto quiet = asio::co_spawn(
+        peer.ioc,
+        [](unsigned short port) -> asio::awaitable<beast::error_code> {
+            auto ws = co_await openWs(port, "/socket/futures?clientType=APP");
+            co_return co_await ws->readError();
+        }(port),
+        asio::use_future);
+    auto halfSent = asio::co_spawn(
+        peer.ioc,
+        [](unsigned short port) -> asio::awaitable<beast::error_code> {
+            beast::tcp_stream stream(co_await asio::this_coro::executor);
+            co_await stream.async_connect(loopback(port), asio::use_awaitable);
+            const std::string head = "POST /appLogin HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc";
+            co_await asio::async_write(stream, asio::buffer(head), asio::use_awaitable);
+            char byte;
+            auto [ec, n] = co_await stream.async_read_some(asio::buffer(&byte, 1),
+                                                           asio::as_tuple(asio::use_awaitable));
+            co_return ec;
+        }(port),
+        asio::use_future);
+    std::atomic<bool> stop{false};
+    auto pinging = asio::co_spawn(
+        peer.ioc,
+        [](unsigned short port, std::atomic<bool>& stop) -> asio::awaitable<std::size_t> {
+            auto ws = co_await openWs(port, "/socket/futures?clientType=APP");
+            std::size_t pongs = 0;
+            while (!stop) {
+                co_await ws->drainUntilPong();
+                ++pongs;
+                asio::steady_timer wait(co_await asio::this_coro::executor, 50ms);
+                co_await wait.async_wait(asio::use_awaitable);
+            }
+            co_return pongs;
+        }(port, stop),
+        asio::use_future);
+
+    ASSERT_EQ(quiet.wait_for(kLimit), std::future_status::ready);
+    EXPECT_TRUE(quiet.get());
+    ASSERT_EQ(halfSent.wait_for(kLimit), std::future_status::ready);
+    EXPECT_TRUE(halfSent.get());
+    // The quiet socket is gone, the pinging one outlived it.
+    EXPECT_TRUE(waitFor([&] { return broker.connectionCount(Stream::market) == 1; }));
+    stop = true;
+    ASSERT_EQ(pinging.wait_for(kLimit), std::future_status::ready);
+    EXPECT_GT(pinging.get(), 0u);
+}
+
+// The certificate kept in a folder is served again by the next broker with that folder, so an
+// app that trusts it keeps working across a restart; an expired one is replaced.
+TEST(BrokerIdentity, KeptInItsFolderAndReusedUntilExpired) {
+    fc::testing::TempDir dir;
+    BrokerOptions options;
+    options.tls = true;
+    options.identityFolder = dir.path().string();
+    std::string first;
+    {
+        BrokerOnThread peer(options);
+        first = peer.broker.certificatePem();
+    }
+    const fs::path ca = dir.path() / kCaFileName;
+    const fs::path key = dir.path() / kKeyFileName;
+    std::ifstream caIn(ca);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(caIn), {}), first);
+    EXPECT_EQ(fs::status(key).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    BrokerOnThread again(options);
+    EXPECT_EQ(again.broker.certificatePem(), first);
+    auto trusted = clientTls(first);
+    EXPECT_NO_THROW(again.run(connectTls(again.broker.port(), trusted, "127.0.0.1")));
+
+    // An expired certificate, or one without its key, makes way for a new one.
+    const SelfSignedIdentity expired = makeSelfSignedIdentity(std::chrono::seconds(-60));
+    std::ofstream(ca) << expired.certificatePem;
+    std::ofstream(key) << expired.privateKeyPem;
+    bool made = false;
+    const auto renewed = keptSelfSignedIdentity(dir.path(), &made);
+    EXPECT_TRUE(made);
+    EXPECT_NE(renewed.certificatePem, expired.certificatePem);
+    fs::remove(key);
+    EXPECT_NE(keptSelfSignedIdentity(dir.path(), &made).certificatePem, renewed.certificatePem);
+    EXPECT_TRUE(made);
+    keptSelfSignedIdentity(dir.path(), &made);
+    EXPECT_FALSE(made);
+}
+
+// The demo broker: uploads need the account logged in; with a state file they are also kept on
+// disk, and the logins survive a restart.
+TEST(DemoBrokerState, UploadsNeedALoginAndLoginsSurviveARestart) {
+    fc::testing::TempDir dir;
+    DemoOptions options;
+    options.manualClock = true;
+    options.passwordIterations = 1000;
+    options.statePath = (dir.path() / "state.sqlite").string();
+    asio::io_context ioc;
+    auto work = asio::make_work_guard(ioc);
+    std::thread thread([&] { ioc.run(); });
+    auto run = [&](auto task) {
+        auto result = asio::co_spawn(ioc, std::move(task), asio::use_future);
+        if (result.wait_for(kLimit) != std::future_status::ready)
+            throw std::runtime_error("client task timed out");
+        return result.get();
+    };
+    auto demo = std::make_unique<DemoBroker>(ioc, options);
+    const DemoAccount account = demo->engine().demoAccounts().at(0);
+    auto uploadAs = [&](const std::string& loginName) {
+        const Response res = run(post(demo->transport().port(), "/uploadBehaviorLog",
+                                      multipart(logParts(loginName)), kFormType));
+        return json::parse(res.body()).as_object();
+    };
+
+    EXPECT_EQ(uploadAs(account.loginName).at("errorCode"), 1);  // not logged in
+    EXPECT_EQ(uploadAs("nobody").at("errorCode"), 1);
+    const std::string login = json::serialize(json::object{
+        {"loginName", account.loginName}, {"loginSource", "APP"}, {"password", account.password}});
+    const Response answer =
+        run(request(demo->transport().port(), http::verb::post, "/appLogin", login));
+    const std::string token(unwrapJson(answer.body()).at("data").at("token").as_string());
+    EXPECT_EQ(uploadAs(account.loginName).at("errorCode"), 0);
+    EXPECT_EQ(demo->transport().uploads().size(), 1u);
+    const auto files = std::distance(fs::directory_iterator(options.statePath + ".uploads"),
+                                     fs::directory_iterator());
+    EXPECT_EQ(files, 1);
+    EXPECT_EQ(fs::status(options.statePath).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    demo.reset();
+    demo = std::make_unique<DemoBroker>(ioc, options);
+    const Response check =
+        run(request(demo->transport().port(), http::verb::post,
+                    "/appAdmin/systemMessage/querySystemMessageCount", "{}", {{"token", token}}));
+    EXPECT_EQ(unwrapJson(check.body()).at("errorCode"), 0);
+    const bool tradeOpen = run([](unsigned short port, std::string token) -> asio::awaitable<bool> {
+        beast::error_code refused;
+        auto ws = co_await openWs(port, "/webSocket?clientType=APP&token=" + token, &refused);
+        co_return !ws->refusal;
+    }(demo->transport().port(), token));
+    EXPECT_TRUE(tradeOpen);
+    EXPECT_EQ(uploadAs(account.loginName).at("errorCode"), 0);
+
+    demo.reset();
+    work.reset();
+    ioc.stop();
+    thread.join();
+}
+
+}  // namespace
+}  // namespace broker::testing
