@@ -182,7 +182,9 @@ public:
                 if constexpr (storage != json::ColumnStorage::none) {
                     constexpr auto name = detail::columnName(std::get<I>(kFields));
                     for (int c = 0; c < count; ++c) {
-                        if (name == s.getColumnName(c)) {
+                        // SQLite gives no name when it runs out of memory.
+                        const char* column = s.getColumnName(c);
+                        if (column && name == column) {
                             indexes_[I] = c;
                             return;
                         }
