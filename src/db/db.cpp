@@ -19,11 +19,14 @@ DB::DB(const std::filesystem::path& file) : file_(file) {
     Log::debug("db: " + file_.string());
     // The database is the user's alone (0600); SQLite gives its -wal, -shm and -journal files the
     // rights of the database file.
-    if (const int fd = platform::openPrivateFile(file_, O_RDWR | O_CREAT); fd >= 0) ::close(fd);
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        auto companion = file_;
-        companion += suffix;
-        platform::restrictToOwner(companion);
+    // An in-memory database has no file.
+    if (file_ != ":memory:" && !file_.empty()) {
+        if (const int fd = platform::openPrivateFile(file_, O_RDWR | O_CREAT); fd >= 0) ::close(fd);
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            auto companion = file_;
+            companion += suffix;
+            platform::restrictToOwner(companion);
+        }
     }
     try {
         database_ =

@@ -1,8 +1,7 @@
 #include "app/qt_messages.h"
 
-#include <gtest/gtest.h>
-
 #include <QtCore/qlogging.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>

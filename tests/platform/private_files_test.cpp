@@ -37,9 +37,9 @@ TEST(PrivateFilesTest, TheAppsFoldersAndFilesAreTheUsersAloneUnderTheUsualUmask)
     const fs::path root = dir.path() / "new" / "home";
     const fs::path previousRoot = AppFolders::root();
     AppFolders::setRoot(root);
-    for (const auto& folder : {AppFolders::library(), AppFolders::caches(),
-                               AppFolders::preferences(), AppFolders::documents(),
-                               AppFolders::tmp()}) {
+    for (const auto& folder :
+         {AppFolders::library(), AppFolders::caches(), AppFolders::preferences(),
+          AppFolders::documents(), AppFolders::tmp()}) {
         EXPECT_EQ(modeOf(folder), 0700u) << folder;
     }
     AppFolders::setRoot(previousRoot);
