@@ -39,8 +39,12 @@ if [[ ! -s "$phrase_file" ]]; then
     (umask 077; head -c 8 /dev/urandom | od -An -tu1 | tr -dc '0-9' | cut -c1-16 >"$phrase_file")
 fi
 
+# The broker's output (the demo accounts' passwords; never the pass phrase, which the broker does
+# not print when it is given one) goes to a file of the user's own.
 broker_log="$broker_dir/broker.out"
-(cd "$broker_dir" && FC_CONFIG_PASSPHRASE="$(cat "$phrase_file")" \
+(umask 077; : >"$broker_log")
+chmod 600 "$broker_log"  # also one made readable by others by an earlier run
+(umask 077; cd "$broker_dir" && FC_CONFIG_PASSPHRASE="$(cat "$phrase_file")" \
     exec "$root/build/release/tools/broker/fc-broker" --tls) \
     >"$broker_log" 2>&1 &
 broker_pid=$!

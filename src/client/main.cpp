@@ -10,9 +10,11 @@
 #include <iostream>
 
 #include "app/app_delegate.h"
+#include "app/qt_messages.h"
 #include "client_options.h"
 #include "net/deployment_settings.h"
 #include "platform/main_loop.h"
+#include "platform/termination_signals.h"
 #include "qtplatform/ui_runtime.h"
 #include "ui/font.h"
 #include "ui/window.h"
@@ -75,6 +77,8 @@ int main(int argc, char** argv) {
         return 3;
     }
 
+    // Qt's own messages may quote an address with the login token: they go to the log, masked.
+    fc::routeQtMessagesToLog();
     platform::UiRuntime runtime(argc, argv,
                                 {.platform = options.platform ? options.platform->c_str() : nullptr,
                                  .desktopServices = true});
@@ -84,5 +88,8 @@ int main(int argc, char** argv) {
     fc::AppDelegate delegate(ui::Window::phoneSize);
     delegate.didFinishLaunching();
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { delegate.willTerminate(); });
+    // Ctrl-C and the session's SIGTERM end the app as closing its window does.
+    platform::TerminationSignals stopSignals(platform::MainLoop::shared(),
+                                             [](int) { QCoreApplication::quit(); });
     return runtime.exec();
 }

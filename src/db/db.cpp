@@ -1,8 +1,11 @@
 #include "db/db.h"
 
 #include <SQLiteCpp/Database.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/app_folders.h"
+#include "platform/private_files.h"
 
 namespace fc {
 
@@ -14,6 +17,17 @@ DB& DB::shared() {
 DB::DB(const std::filesystem::path& file) : file_(file) {
     // Debug lines never reach the log file: a failed open is not logged.
     Log::debug("db: " + file_.string());
+    // The database is the user's alone (0600); SQLite gives its -wal, -shm and -journal files the
+    // rights of the database file.
+    // An in-memory database has no file.
+    if (file_ != ":memory:" && !file_.empty()) {
+        if (const int fd = platform::openPrivateFile(file_, O_RDWR | O_CREAT); fd >= 0) ::close(fd);
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            auto companion = file_;
+            companion += suffix;
+            platform::restrictToOwner(companion);
+        }
+    }
     try {
         database_ =
             std::make_unique<SQLite::Database>(file_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);

@@ -1,11 +1,14 @@
 #include "log/base_log_file_manager.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <system_error>
 
 #include "log/base_log_formatter.h"
+#include "platform/private_files.h"
 
 namespace fc {
 namespace fs = std::filesystem;
@@ -88,8 +91,7 @@ TimePoint BaseLogFileManager::startOf(const fs::path& path) const {
 
 void BaseLogFileManager::openLogFile(TimePoint now) {
     closeLogFile();
-    std::error_code ec;
-    fs::create_directories(logsDirectory_, ec);
+    platform::makePrivateFolders(logsDirectory_);
     bool firstOpen = !opened_;
     opened_ = true;
     if (!(firstOpen && continueNewest(now))) createLogFile(now);
@@ -100,7 +102,7 @@ bool BaseLogFileManager::continueNewest(TimePoint now) {
     auto files = scanLogFiles();
     if (files.empty() || files.front().started == TimePoint::min()) return false;
     if (now - files.front().started >= kRollingFrequency) return false;
-    file_ = std::fopen(files.front().path.c_str(), "ab");
+    file_ = platform::openPrivateStream(files.front().path, O_WRONLY | O_APPEND, "ab");
     if (!file_) return false;
     currentPath_ = files.front().path;
     currentStarted_ = files.front().started;
@@ -113,7 +115,7 @@ void BaseLogFileManager::createLogFile(TimePoint now) {
         auto path =
             logsDirectory_ / (n == 0 ? day + ".log" : day + " " + std::to_string(n) + ".log");
         // Exclusive creation: an existing file of that name is never reopened or truncated.
-        if (std::FILE* f = std::fopen(path.c_str(), "wbx")) {
+        if (std::FILE* f = platform::openPrivateStream(path, O_WRONLY | O_CREAT | O_EXCL, "wb")) {
             file_ = f;
             currentPath_ = path;
             currentStarted_ = now;

@@ -22,7 +22,8 @@ namespace fc {
 // files are kept, the one being written included; the oldest by start time go first. A second
 // file of the same day is named "<day> 1.log", "<day> 2.log", ... On the first line after
 // construction the newest file is continued when it was started less than 24 hours ago.
-// Every line is on disk when the call that logged it returns. Safe from any thread.
+// Every line is on disk when the call that logged it returns. The folder and the files are the
+// user's alone (0700, 0600). Safe from any thread.
 class BaseLogFileManager final : public spdlog::sinks::base_sink<std::mutex> {
 public:
     using ClockFunction = std::function<TimePoint()>;

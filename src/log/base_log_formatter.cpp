@@ -1,5 +1,7 @@
 #include "log/base_log_formatter.h"
 
+#include <algorithm>
+
 namespace fc {
 namespace {
 
@@ -27,7 +29,8 @@ BaseLogFormatter::BaseLogFormatter(ClockFunction clock)
 
 std::string BaseLogFormatter::formatLogMessage(spdlog::level::level_enum level,
                                                std::string_view text) const {
-    std::string line = dateFormatter_.format(clock_());
+    lastStamp_ = std::max(lastStamp_, clock_());
+    std::string line = dateFormatter_.format(lastStamp_);
     line += " [";
     line += letter(level);
     line += "] ";

@@ -14,6 +14,8 @@ namespace fc {
 // Lays out one line of the log file: "yyyy-MM-dd HH:mm:ss.SSS [L] message" in the market zone,
 // stamped with `clock` when the line is formatted, followed by a line feed unless the message
 // already ends with one. Letters E, W, I, D, V; any other level gets "[]".
+// Stamps never go backwards: when the clock is set back (the server-time correction), lines keep
+// the latest stamp given so far until the clock has caught up with it.
 // Not thread-safe on its own: the file sink calls it under its lock.
 class BaseLogFormatter final : public spdlog::formatter {
 public:
@@ -29,6 +31,7 @@ public:
 private:
     ClockFunction clock_;
     DateFormatter dateFormatter_;
+    mutable TimePoint lastStamp_ = TimePoint::min();
 };
 
 }  // namespace fc

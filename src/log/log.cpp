@@ -101,4 +101,31 @@ std::string maskToken(std::string_view url) {
     return out;
 }
 
+std::string maskTokens(std::string_view text) {
+    constexpr std::string_view kName = "token=";
+    // Where a parameter's value ends inside running text.
+    constexpr std::string_view kEnds = "&#\"'<> \t\r\n";
+    std::string out;
+    std::size_t pos = 0;
+    for (;;) {
+        auto found = text.find(kName, pos);
+        if (found == std::string_view::npos) break;
+        auto value = found + kName.size();
+        // A parameter of a query, or a query quoted on its own ("token=..." at a word's start).
+        constexpr std::string_view kStarts = "?&\"'<( \t\r\n";
+        const bool parameter =
+            found == 0 || kStarts.find(text[found - 1]) != std::string_view::npos;
+        auto end = std::min(text.find_first_of(kEnds, value), text.size());
+        out.append(text.substr(pos, value - pos));
+        if (parameter && end > value) {
+            out += "***";
+            pos = end;
+        } else {
+            pos = value;
+        }
+    }
+    out.append(text.substr(pos));
+    return out;
+}
+
 }  // namespace fc

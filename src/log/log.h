@@ -52,4 +52,8 @@ public:
 // empty). Text without "?" is read as a query string as a whole.
 std::string maskToken(std::string_view url);
 
+// `text` with the value of every "token" query parameter of the URLs in it replaced by "***", as
+// `maskToken` does for one URL: for messages of other code that may quote an address.
+std::string maskTokens(std::string_view text);
+
 }  // namespace fc

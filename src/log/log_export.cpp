@@ -1,5 +1,6 @@
 #include "log/log_export.h"
 
+#include <fcntl.h>
 #include <unicode/calendar.h>
 #include <zip.h>
 
@@ -14,6 +15,7 @@
 #include "log/log.h"
 #include "log/stream_reader.h"
 #include "platform/app_folders.h"
+#include "platform/private_files.h"
 
 namespace fc {
 namespace fs = std::filesystem;
@@ -138,6 +140,7 @@ std::optional<std::string> zipOneFile(const fs::path& source, const fs::path& ar
         return fail();
     }
     if (zip_close(zip) < 0) return fail();
+    platform::restrictToOwner(archive);  // the archive is made with the umask's rights
     return std::nullopt;
 }
 
@@ -166,7 +169,7 @@ Result<fs::path> exportLog(BaseLogFileManager& manager, std::string_view day, Ti
     const auto textPath = folder / (base + ".log");
     const auto archivePath = folder / (base + ".zip");
 
-    std::FILE* file = std::fopen(textPath.c_str(), "wbe");
+    std::FILE* file = platform::openPrivateStream(textPath, O_WRONLY | O_CREAT | O_TRUNC, "wb");
     if (!file) {
         return exportError(LogExportError::cannotWrite, "cannot create " + textPath.string());
     }

@@ -16,6 +16,7 @@
 #include "model/env.h"
 #include "platform/app_folders.h"
 #include "platform/hex_text.h"
+#include "platform/private_files.h"
 
 namespace fc {
 namespace {
@@ -155,7 +156,8 @@ void TradeLog::write(std::string text, Level level) {
     task.folderName = folderName(account_ ? account_() : std::nullopt);
     {
         std::lock_guard lock(clockMutex_);
-        const TimePoint now = now_();
+        lastTime_ = std::max(lastTime_, now_());
+        const TimePoint now = lastTime_;
         task.day = componentsOf(calendar_.get(), now);
         task.seconds = static_cast<long long>(std::floor(secondsSince1970(now) - kReferenceDate));
     }
@@ -218,7 +220,7 @@ bool TradeLog::enterFolder(const std::string& name) {
     currentFolder_.reset();
     const auto dir = root_ / name;
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    platform::makePrivateFolders(dir);
     std::vector<LogFile> listed;
     std::filesystem::directory_iterator it(dir, ec);
     if (!ec) {

@@ -111,8 +111,11 @@ private:
     const AccountName account_;
     const Now now_;
 
-    std::mutex clockMutex_;  // calendar_, for the callers' line times
+    std::mutex clockMutex_;  // calendar_ and lastTime_, for the callers' line times
     std::unique_ptr<icu::Calendar> calendar_;
+    // The latest line time given: a clock set back (the server-time correction) never makes a
+    // line earlier than the one before it; lines keep this time until the clock catches up.
+    TimePoint lastTime_ = TimePoint::min();
 
     mutable std::mutex listMutex_;  // logFiles_, replaced whole by the writer
     std::vector<LogFile> logFiles_;

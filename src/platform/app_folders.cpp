@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/bundle.h"
+#include "platform/private_files.h"
 
 namespace platform {
 namespace {
@@ -26,8 +27,7 @@ std::filesystem::path defaultRoot() {
 }
 
 std::filesystem::path ensure(std::filesystem::path p) {
-    std::error_code ec;
-    std::filesystem::create_directories(p, ec);
+    makePrivateFolders(p);
     return p;
 }
 

@@ -45,11 +45,11 @@ MainLoop& MainLoop::shared() {
 }
 
 #ifndef NDEBUG
-void assertOnMainLoop(std::source_location where) {
+void assertOnMainLoop(CallSite where) {
     const auto main = mainThread.load(std::memory_order_relaxed);
     if (main == std::thread::id{} || main == std::this_thread::get_id()) return;
-    std::fprintf(stderr, "%s:%u: %s must run on the main loop\n", where.file_name(),
-                 static_cast<unsigned>(where.line()), where.function_name());
+    std::fprintf(stderr, "%s:%u: %s must run on the main loop\n", where.file, where.line,
+                 where.function);
     std::abort();
 }
 #endif

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <source_location>
 
 #include "platform/clock.h"
 
@@ -51,14 +50,29 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Where a call was made: the file, line and function of the caller when taken as a default
+// argument. The compiler builtins behind it exist in every compiler the project builds with,
+// including those whose standard library declares no std::source_location.
+struct CallSite {
+    const char* file = "";
+    unsigned line = 0;
+    const char* function = "";
+
+    static constexpr CallSite current(const char* file = __builtin_FILE(),
+                                      unsigned line = __builtin_LINE(),
+                                      const char* function = __builtin_FUNCTION()) noexcept {
+        return {file, line, function};
+    }
+};
+
 // A cheap check that the caller runs on the main thread: the thread that made the shared main
 // loop. In debug and sanitizer builds a call from any other thread prints where it came from
 // and aborts; before the shared loop exists every thread passes. Release builds (NDEBUG) check
 // nothing.
 #ifdef NDEBUG
-inline void assertOnMainLoop(std::source_location = std::source_location::current()) {}
+inline void assertOnMainLoop(CallSite = CallSite::current()) {}
 #else
-void assertOnMainLoop(std::source_location where = std::source_location::current());
+void assertOnMainLoop(CallSite where = CallSite::current());
 #endif
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/app_folders.h"
+#include "platform/private_files.h"
 
 namespace platform {
 
@@ -91,7 +92,7 @@ const SecretStore::Key* SecretStore::key() {
     if (key_) return key_.get();
     auto key = std::make_unique<Key>();
     std::error_code ec;
-    std::filesystem::create_directories(keyFile_.parent_path(), ec);
+    makePrivateFolders(keyFile_.parent_path());
     int fd = ::open(keyFile_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd >= 0) {
         struct stat st {};

@@ -1,7 +1,11 @@
 #include "platform/user_defaults.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
+#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -10,6 +14,7 @@
 #include "platform/app_folders.h"
 #include "platform/bundle.h"
 #include "platform/hex_text.h"
+#include "platform/private_files.h"
 
 namespace platform {
 namespace {
@@ -86,16 +91,23 @@ void UserDefaults::load() {
 
 void UserDefaults::save(const std::string& text) const {
     // Write a sibling file, then rename it over the old one, so a crash never leaves half a file.
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
+    // Both are the user's alone: the folder 0700, the file 0600.
+    makePrivateFolders(file_.parent_path());
     auto tmp = file_;
     tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return;
-        out << text;
-        if (!out) return;
+    const int fd = openPrivateFile(tmp, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) return;
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        data += n;
+        left -= static_cast<std::size_t>(n);
     }
+    if (::close(fd) != 0 || left > 0) return;
+    std::error_code ec;
     std::filesystem::rename(tmp, file_, ec);
 }
 

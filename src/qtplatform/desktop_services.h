@@ -1,19 +1,55 @@
 #pragma once
 
+#include <QtCore/qurl.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
 #include "platform/system_services.h"
 
 namespace platform {
 
+class Timer;
+
 // The system services on a Linux desktop through Qt: the browser through the desktop's URL
 // handler (started without a shell), the system bell as the alert sound, the desktop's
 // clipboard; vibration does nothing. Needs the application object.
+//
+// An address never goes on the browser's command line, where every local user can read it (the
+// payment page's carries the login token): the browser is handed a page in the app's tmp folder,
+// readable by the user only, that forwards to the address. The page is deleted
+// `kPageLifetime` later (time enough for a browser to start and read it) or when the services
+// go.
 class DesktopServices : public SystemServices {
 public:
+    // Hands a local page to the desktop; false when it could not be handed over.
+    using Launcher = std::function<bool(const QUrl&)>;
+
+    static constexpr std::chrono::minutes kPageLifetime{2};
+
+    // `launcher` defaults to the desktop's URL handler.
+    explicit DesktopServices(Launcher launcher = {});
+    ~DesktopServices() override;
+
     bool openUrl(std::string_view url) override;
     void playAlertSound() override;
     void vibrate() override {}
     void setClipboardText(std::string_view text) override;
     std::string clipboardText() override;
+
+private:
+    struct Page {
+        std::filesystem::path path;
+        std::unique_ptr<Timer> removal;
+    };
+
+    void removePage(const std::filesystem::path& path);
+
+    Launcher launcher_;
+    std::deque<Page> pages_;
 };
 
 }  // namespace platform

@@ -78,7 +78,7 @@ void ContractsDataProvider::updateAll(Progress progress, bool silent, Completion
         running_->silent = running_->silent && silent;
         return;
     }
-    running_.emplace();
+    running_ = Run{};  // not emplace(): clang 14 cannot default-construct a nested struct here
     if (progress) running_->progress.push_back(std::move(progress));
     if (completion) running_->completions.push_back(std::move(completion));
     running_->silent = silent;

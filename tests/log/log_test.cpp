@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <spdlog/logger.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <regex>
@@ -97,6 +98,44 @@ TEST_F(LogFileTest, FileIsNamedByItsStartDayAndRolledTwentyFourHoursLater) {
     EXPECT_THAT(readLines(file("2024-05-02.log")),
                 ElementsAre("2024-05-02 06:00:00.000 [I] rolled"));
     EXPECT_THAT(sink->logFileNames(), ElementsAre("2024-05-02.log", "2024-05-01.log"));
+}
+
+TEST_F(LogFileTest, StampsNeverRunBackwardsWhenTheClockIsSetBack) {
+    auto sink = makeSink();
+    spdlog::logger logger("t", sink);
+    const auto t = logTimeAt("2024-05-01 09:15:01");
+    // The server-time correction sets the clock half a second back after the first line.
+    write(logger, t, "before the correction");
+    write(logger, t - 500ms, "set back");
+    write(logger, t - 100ms, "still behind");
+    write(logger, t + 200ms, "caught up");
+
+    EXPECT_THAT(readLines(file("2024-05-01.log")),
+                ElementsAre("2024-05-01 09:15:01.000 [I] before the correction",
+                            "2024-05-01 09:15:01.000 [I] set back",
+                            "2024-05-01 09:15:01.000 [I] still behind",
+                            "2024-05-01 09:15:01.200 [I] caught up"));
+}
+
+TEST_F(LogFileTest, FoldersAndFilesAreTheUsersAloneUnderTheUsualUmask) {
+    const mode_t saved = ::umask(022);
+    const auto folder = dir_.path() / "Caches" / "Logs";
+    // A file of an earlier version, readable by others, is continued without those rights.
+    fs::create_directories(dir_.path() / "old");
+    std::ofstream(dir_.path() / "old" / "2024-05-01.log") << "2024-05-01 06:00:00.000 [I] old\n";
+    ::chmod((dir_.path() / "old" / "2024-05-01.log").c_str(), 0644);
+    for (const auto& logs : {folder, dir_.path() / "old"}) {
+        auto sink = std::make_shared<BaseLogFileManager>(logs, [this] { return now_; });
+        spdlog::logger logger("t", sink);
+        write(logger, logTimeAt("2024-05-01 09:00:00"), "line");
+    }
+    ::umask(saved);
+    EXPECT_EQ(fs::status(dir_.path() / "Caches").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    for (const auto& file : {folder / "2024-05-01.log", dir_.path() / "old" / "2024-05-01.log"}) {
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+            << file;
+    }
 }
 
 TEST_F(LogFileTest, EighthFileDeletesTheOldestAndOtherFilesAreLeftAlone) {
@@ -207,7 +246,14 @@ TEST(MaskTokenTest, HidesTheTokenValueOnly) {
         {"loginName=u&token=abc", "loginName=u&token=***"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(maskToken(c.in), c.out) << c.in;
+    for (const auto& c : cases) {
+        EXPECT_EQ(maskToken(c.in), c.out) << c.in;
+        // The same address quoted in a message of other code (a library's warning) is masked
+        // the same way, and so is every other address in that message.
+        EXPECT_EQ(maskTokens("Failed to open \"" + c.in + "\": no browser, " + c.in),
+                  "Failed to open \"" + c.out + "\": no browser, " + c.out)
+            << c.in;
+    }
 }
 
 }  // namespace

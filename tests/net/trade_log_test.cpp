@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <regex>
@@ -67,6 +68,37 @@ TEST_F(TradeLogTest, OneFileADayNamedByItsFirstEntryWithTimedLines) {
     EXPECT_EQ(files[0].url, second);
     EXPECT_EQ(files[0].components, (DateComponents{2024, 5, 7, 0, 0, 1, 3}));
     EXPECT_EQ(files[1].url, first);
+}
+
+TEST_F(TradeLogTest, LineTimesNeverRunBackwardsWhenTheClockIsSetBack) {
+    using namespace std::chrono_literals;
+    auto log = makeLog();
+    now = at("2024-05-06 09:05:07") + 200ms;
+    log->write("开仓 - rb2410,买,2,市价");
+    now -= 500ms;  // the server-time correction
+    log->write("撤单 - 1");
+    now += 2s;
+    log->write("平仓 - P1");
+    log->close();
+
+    EXPECT_THAT(
+        readLines(dir.path() / "none" / fileNameOf(at("2024-05-06 09:05:07"))),
+        ElementsAre("09:05:07|开仓 - rb2410,买,2,市价", "09:05:07|撤单 - 1", "09:05:08|平仓 - P1"));
+}
+
+TEST_F(TradeLogTest, FoldersAndFilesAreTheUsersAloneUnderTheUsualUmask) {
+    const mode_t saved = ::umask(022);
+    auto log = std::make_unique<TradeLog>(
+        dir.path() / "trade", [] { return std::optional<std::string>("张三"); },
+        [this] { return now; });
+    log->write("开仓 - rb2410,买,2,市价");
+    log->close();
+    ::umask(saved);
+    const auto folder = dir.path() / "trade" / TradeLog::folderName("张三");
+    EXPECT_EQ(fs::status(dir.path() / "trade").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(folder / fileNameOf(now)).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(TradeLogTest, ListsEveryTradeLogFileButKeepsSevenOnceADayIsAdded) {

@@ -2,9 +2,10 @@
 //
 //   fc-broker [--port N] [--tls] [--seed N] [--speed X] [--state FILE] [--help]
 //
-// Prints the configuration URL, the pass phrase setting, the CA file (with --tls) and the demo
-// accounts, and runs until SIGINT or SIGTERM. SIGUSR1 asks the logged-in clients to reload their
-// code tables. With --tls the certificate and its key are kept in the current folder.
+// Prints the configuration URL, the pass phrase setting (only a fresh one: a pass phrase given in
+// FC_CONFIG_PASSPHRASE stays where it came from), the CA file (with --tls) and the demo accounts,
+// and runs until SIGINT or SIGTERM. SIGUSR1 asks the logged-in clients to reload their code tables.
+// With --tls the certificate and its key are kept in the current folder.
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -112,10 +113,9 @@ int main(int argc, char** argv) {
         }
     }
     // The pass phrase of the configuration file: from the environment, or a fresh one.
-    if (const char* p = std::getenv("FC_CONFIG_PASSPHRASE"); p && *p)
-        options.passPhrase = p;
-    else
-        options.passPhrase = broker::randomHex(16);
+    const char* givenPhrase = std::getenv("FC_CONFIG_PASSPHRASE");
+    const bool phraseGiven = givenPhrase && *givenPhrase;
+    options.passPhrase = phraseGiven ? std::string(givenPhrase) : broker::randomHex(16);
 
     // A long-running broker keeps no recording of what it received; its identity stays in the
     // folder it runs in.
@@ -134,7 +134,12 @@ int main(int argc, char** argv) {
     auto& transport = demo->transport();
     std::cout << "fc-broker listening on " << transport.httpBase() << "\n";
     std::cout << "FC_CONFIG_URL=" << transport.configUrl() << "\n";
-    std::cout << "FC_CONFIG_PASSPHRASE=" << options.passPhrase << "\n";
+    // A given pass phrase is never echoed: the output often goes to a log file.
+    if (phraseGiven) {
+        std::cout << "FC_CONFIG_PASSPHRASE: the one given in the environment\n";
+    } else {
+        std::cout << "FC_CONFIG_PASSPHRASE=" << options.passPhrase << "\n";
+    }
     if (options.tls) {
         const auto caFile = std::filesystem::path(options.folder) / broker::kCaFileName;
         std::cout << "FC_TRUSTED_CA_FILE=" << caFile.string() << "\n";
