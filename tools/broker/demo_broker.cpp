@@ -3,6 +3,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <cstdio>
 
 namespace broker {
 
@@ -19,6 +20,8 @@ struct DemoBroker::Impl {
     steady_clock::time_point due = startedAt;  // of the next frame
     std::mutex mutex;
     bool stopped = false;
+    std::mutex saveMutex;             // one save at a time
+    std::uint64_t savedRevision = 0;  // of the engine, at the last save
     // The quotes of the next frame, worked out a slice at a time between frames: codes still to
     // do, and those done (sorted by code), for market time `preparedFor`.
     std::vector<std::string> toPrepare;
@@ -46,7 +49,7 @@ void DemoBroker::scheduleTick(const std::shared_ptr<Impl>& impl, DemoBroker* sel
         std::lock_guard lock(impl->mutex);
         if (impl->stopped) return;
         const TimePoint market = impl->marketTimeAt(impl->due);
-        self->deliver(self->engine_->advance(market));
+        self->commit(self->engine_->advance(market));
         self->publishPrepared(market, impl->due);
         scheduleTick(impl, self);
         impl->preparedFor = impl->marketTimeAt(impl->due);
@@ -112,7 +115,14 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
             (*holder)->removeToken(token);
     };
     engine_ = std::make_unique<Engine>(std::move(engineOptions));
-    if (!o.statePath.empty()) engine_->loadState(o.statePath);
+    if (!o.statePath.empty()) {
+        std::string error;
+        // A new file holds the fresh accounts from the start.
+        if (engine_->loadState(o.statePath, &error))
+            save();
+        else
+            std::fprintf(stderr, "fc-broker: state not loaded: %s\n", error.c_str());
+    }
     BrokerOptions b;
     b.passPhrase = o.passPhrase;
     b.tls = o.tls;
@@ -126,15 +136,13 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
     transport_->setRestHandler([this, engine](const RecordedRequest& r) {
         std::vector<Delivery> pushes;
         auto answer = engine->rest(r, pushes);
-        deliver(pushes);
-        if (!impl_->options.statePath.empty() && r.method == "POST") save();
+        commit(pushes);
         return answer;
     });
     transport_->onOtherTrade([this, engine](const TradeRequest& r) {
         std::vector<Delivery> pushes;
         auto answer = engine->trade(r, pushes);
-        deliver(pushes);
-        if (!impl_->options.statePath.empty() && !pushes.empty()) save();
+        commit(pushes);
         return answer;
     });
     // The market starts at `start` when the broker is ready, not while it was being built.
@@ -162,8 +170,20 @@ void DemoBroker::deliver(const std::vector<Delivery>& deliveries) {
     for (const auto& d : deliveries) transport_->pushTradeTo(d.token, d.message);
 }
 
+void DemoBroker::commit(const std::vector<Delivery>& deliveries) {
+    if (!impl_->options.statePath.empty() && engine_->revision() != impl_->savedRevision) {
+        std::string error;
+        if (!save(&error)) std::fprintf(stderr, "fc-broker: state not saved: %s\n", error.c_str());
+    }
+    deliver(deliveries);
+}
+
+void DemoBroker::addMessage(const std::string& userId, std::string title, std::string content) {
+    commit(engine_->addMessage(userId, std::move(title), std::move(content)));
+}
+
 void DemoBroker::advance(system_clock::duration d) {
-    deliver(engine_->advance(engine_->now() + d));
+    commit(engine_->advance(engine_->now() + d));
     publishQuotes();
 }
 
@@ -183,7 +203,12 @@ void DemoBroker::requestReload() {
 
 bool DemoBroker::save(std::string* error) {
     if (impl_->options.statePath.empty()) return true;
-    return engine_->saveState(impl_->options.statePath, error);
+    std::lock_guard lock(impl_->saveMutex);
+    // The revision read before the save: whatever changed meanwhile is saved again next time.
+    const std::uint64_t revision = engine_->revision();
+    if (!engine_->saveState(impl_->options.statePath, error)) return false;
+    impl_->savedRevision = revision;
+    return true;
 }
 
 }  // namespace broker

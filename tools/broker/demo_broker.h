@@ -47,7 +47,10 @@ public:
     void publishQuotes();
     // The 7000 push: the client reloads its code tables.
     void requestReload();
-    // Saves the state file now (also done on every change of a ledger when a state is kept).
+    // Sends a user a system message, as the back office does on its own. Any thread.
+    void addMessage(const std::string& userId, std::string title, std::string content);
+    // Saves the state file now. With a state file every change is saved before anything that
+    // shows it (a push, an answer) leaves the broker.
     bool save(std::string* error = nullptr);
 
     struct Impl;
@@ -59,6 +62,8 @@ private:
     static void prepareSlice(const std::shared_ptr<Impl>& impl, DemoBroker* self);
     void publishPrepared(TimePoint market, std::chrono::steady_clock::time_point due);
     void deliver(const std::vector<Delivery>& deliveries);
+    // Saves what changed since the last save (with a state file), then delivers.
+    void commit(const std::vector<Delivery>& deliveries);
     std::shared_ptr<Impl> impl_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<LoopbackBroker> transport_;
