@@ -3,13 +3,18 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <boost/asio/io_context.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "base/base64.h"
+#include "broker/demo_broker.h"
 #include "support/captcha_reader.h"
 #include "support/temp_dir.h"
 
@@ -691,6 +696,33 @@ TEST_F(LoggedIn, AFreshAccountHasTheStatementsOfItsLastTradingDays) {
         EXPECT_NEAR(amount(fund.at("offsetGainLoss")), profit, 0.011) << bill.at("settleTime");
         EXPECT_FALSE(bill.at("dealRecordList").as_array().empty()) << bill.at("settleTime");
     }
+    // Day after day the statements follow on: the equity from the money paid in, through the
+    // day's realised profit, fees and change of floating profit; the lots from the day's deals.
+    std::map<std::pair<std::string, std::string>, std::int64_t> held;
+    double equity = amount(bills[0].at("userFund").at("totalInMoney")), floating = 0;
+    for (const auto& bill : bills) {
+        const auto& fund = bill.at("userFund").as_object();
+        EXPECT_NEAR(amount(fund.at("yesterdayEquity")), equity, 0.011) << bill.at("settleTime");
+        equity += amount(fund.at("offsetGainLoss")) - amount(fund.at("systemFee")) +
+                  amount(fund.at("positionGainLoss")) - floating;
+        floating = amount(fund.at("positionGainLoss"));
+        EXPECT_NEAR(amount(fund.at("dynamicEquity")), equity, 0.05) << bill.at("settleTime");
+        equity = amount(fund.at("dynamicEquity"));
+        for (const auto& d : bill.at("dealRecordList").as_array()) {
+            const bool opens = d.at("openOffset") == 1;
+            const std::string side(d.at("direction").as_string());
+            held[{std::string(d.at("contractCode").as_string()),
+                  opens ? side : (side == "B" ? "S" : "B")}] +=
+                (opens ? 1 : -1) * d.at("volume").as_int64();
+        }
+        std::erase_if(held, [](const auto& entry) { return entry.second == 0; });
+        std::map<std::pair<std::string, std::string>, std::int64_t> lots;
+        for (const auto& p : bill.at("positionRecordList").as_array())
+            lots[{std::string(p.at("contractCode").as_string()),
+                  std::string(p.at("direction").as_string())}] += p.at("volume").as_int64();
+        EXPECT_EQ(lots, held) << bill.at("settleTime");
+    }
+
     // An earlier lot beside one of the same day: more detail rows than summary rows.
     EXPECT_EQ(bills[1].at("positionRecordList").as_array().size(), 3u);
     EXPECT_EQ(bills[1].at("positionCollectList").as_array().size(), 2u);
@@ -704,9 +736,20 @@ TEST_F(LoggedIn, AFreshAccountHasTheStatementsOfItsLastTradingDays) {
     EXPECT_TRUE(l.deals.empty());
     EXPECT_NEAR(engine->backOffice().funds(l, floor<seconds>(kStart)).equity, 1000000, 1e-6);
 
-    // Each account has its own history.
+    // Each account has its own history, the same in every engine made alike.
     EXPECT_NE(ledger("demo2").statements.at(kSeededDays[0]).at("positionRecordList"),
               bills[0].at("positionRecordList"));
+    const Engine again(options());
+    for (const auto& [id, seeded] : const_cast<BackOffice&>(again.backOffice()).ledgers()) {
+        const Ledger& first = *const_cast<BackOffice&>(engine->backOffice()).ledger(id);
+        EXPECT_EQ(seeded.statements, first.statements) << id;
+        EXPECT_EQ(seeded.deposit, first.deposit) << id;
+        ASSERT_EQ(seeded.messages.size(), first.messages.size()) << id;
+        for (std::size_t i = 0; i < seeded.messages.size(); ++i) {
+            EXPECT_EQ(seeded.messages[i].createTime, first.messages[i].createTime);
+            EXPECT_EQ(seeded.messages[i].read, first.messages[i].read);
+        }
+    }
 }
 
 TEST_F(LoggedIn, MessagesComeInPagesNewestFirstFromThisAndEarlierYears) {
@@ -721,7 +764,7 @@ TEST_F(LoggedIn, MessagesComeInPagesNewestFirstFromThisAndEarlierYears) {
     for (int page = 1;; ++page) {
         const auto answer = post(list, {{"page", page}, {"rows", 20}}, token);
         ASSERT_EQ(answer.at("errorCode"), 0);
-        total = answer.at("data").at("total").as_int64();
+        total = answer.at("data").at("total").to_number<std::int64_t>();
         const auto& records = answer.at("data").at("records").as_array();
         if (records.empty()) break;
         for (const auto& r : records) all.push_back(r.as_object());
@@ -791,12 +834,12 @@ TEST_F(LoggedIn, MessagesAreAddedPushedAndReadByTheirOwnerOnly) {
     const auto page = post("/appAdmin/systemMessage/querySystemMessagePageResList",
                            {{"page", 1}, {"rows", 500}}, other);
     for (const auto& m : page.at("data").at("records").as_array()) {
-        EXPECT_NE(m.at("id"), id);
-        EXPECT_EQ(m.at("userId"), *engine->userIdOf("demo2"));
+        EXPECT_NE(m.at("id").as_string(), id);
+        EXPECT_EQ(m.at("userId").as_string(), *engine->userIdOf("demo2"));
     }
     const auto bill = post("/appAdmin/settleUserContextRecord/queryPcSettleUserContext",
                            {{"settleDate", kSeededDays[2]}}, other);
-    EXPECT_EQ(bill.at("data").at("userId"), *engine->userIdOf("demo2"));
+    EXPECT_EQ(bill.at("data").at("userId").as_string(), *engine->userIdOf("demo2"));
     // The owner reads it.
     const auto done = post(read, {{"id", id}}, token);
     EXPECT_EQ(done.at("errorCode"), 0);
@@ -815,6 +858,41 @@ TEST_F(LoggedIn, TheDailySettlementTellsEveryAccount) {
         EXPECT_TRUE(ledger(login).statements.contains("2026-12-15")) << login;
         EXPECT_EQ(ledger(login).messages.front().title, "结算通知") << login;
     }
+}
+
+TEST_F(LoggedIn, AStateFileThatCannotBeReadIsLeftAsItIsAndNotStartedOn) {
+    fc::testing::TempDir dir;
+    const std::string path = (dir.path() / "state.sqlite3").string();
+    place(token, "rb2702", "B", 1, "M", 0, 2);
+    ASSERT_TRUE(engine->saveState(path));
+    {
+        SQLite::Database db(path, SQLite::OPEN_READWRITE);
+        db.exec(R"(UPDATE ledgers SET state = '{"lots": [1]}' WHERE userId = '8002')");
+    }
+    const auto bytes = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string saved = bytes();
+
+    // The engine keeps what it had: its users, ledgers and passwords.
+    std::string error;
+    EXPECT_FALSE(engine->loadState(path, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(engine->demoAccounts().size(), 3u);
+    EXPECT_EQ(ledger("demo1").lots.size(), 1u);
+    EXPECT_EQ(post("/appAdmin/systemMessage/querySystemMessageCount", {}, token).at("errorCode"),
+              0);
+
+    // A broker is not started on it, and the file is not written.
+    boost::asio::io_context ioc;
+    DemoOptions o;
+    o.manualClock = true;
+    o.start = kStart;
+    o.passwordIterations = 1000;
+    o.statePath = path;
+    EXPECT_THROW(DemoBroker(ioc, o), std::runtime_error);
+    EXPECT_EQ(bytes(), saved);
 }
 
 TEST_F(LoggedIn, IdsAreNeverHandedOutTwiceAcrossARestart) {

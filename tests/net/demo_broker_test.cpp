@@ -1,6 +1,7 @@
 // The client's connection code against the demo broker: configuration, login, reference data,
 // history and live quotes, orders and their records, stop-loss and condition orders, forced
 // logout and reconnection.
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 #include <boost/asio/co_spawn.hpp>
@@ -405,16 +406,23 @@ protected:
 };
 
 TEST_F(DemoBrokerStateTest, AFillOfTheMovingMarketIsOnDiskBeforeItsPushAndNoIdComesBack) {
-    // A buy at the lowest ask of the next twenty minutes waits, then fills as the market moves.
+    // A buy at the lowest ask the next forty steps of 30 s show (or a sell at their highest bid,
+    // should the price only rise) waits, then fills as the market moves.
     const broker::Contract& m = *broker.engine().reference().contract("m2702");
     const auto start = floor<std::chrono::seconds>(broker.engine().now());
-    double lowest = 1e18;
-    for (auto t = start + 1s; t < start + 20min; t += 1s)
-        lowest = std::min(lowest, broker.engine().market().tick(m, t).asks[0]);
-    ASSERT_LT(lowest, broker.engine().market().tick(m, start).asks[0]);
+    double lowestAsk = 1e18, highestBid = 0;
+    for (int step = 1; step <= 40; ++step) {
+        const auto tick = broker.engine().market().tick(m, start + step * 30s);
+        lowestAsk = std::min(lowestAsk, tick.asks[0]);
+        highestBid = std::max(highestBid, tick.bids[0]);
+    }
+    const auto now = broker.engine().market().tick(m, start);
+    const bool buy = lowestAsk < now.asks[0];
+    ASSERT_TRUE(buy || highestBid > now.bids[0]);
     auto request = makeTradeRequest(
         TradeCode::placeOrder,
-        PlaceOrderPayload("m2702", Direction::buy, OpenOffset::open, std::to_string(int(lowest)), 1,
+        PlaceOrderPayload("m2702", buy ? Direction::buy : Direction::sell, OpenOffset::open,
+                          std::to_string(int(buy ? lowestAsk : highestBid)), 1,
                           PriceType::limitPrice, 0, 0, 0));
     trade.sendTradeRequest(request);
     ASSERT_TRUE(waitUntil([&] {
@@ -423,8 +431,8 @@ TEST_F(DemoBrokerStateTest, AFillOfTheMovingMarketIsOnDiskBeforeItsPushAndNoIdCo
         return false;
     }));
 
-    // The market moves on the broker's side; the moment the deal's push arrives, the state file
-    // is copied as a crash would leave it.
+    // The market moves on the broker's side; the moment the deal's push arrives, what the state
+    // file holds is copied as a crash would leave it (its last committed transaction).
     const auto crashImage = dir.path() / "crashed.sqlite3";
     std::set<std::string> seen;
     std::string tradeId;
@@ -441,7 +449,8 @@ TEST_F(DemoBrokerStateTest, AFillOfTheMovingMarketIsOnDiskBeforeItsPushAndNoIdCo
                 }
                 if (r->code() == TradeCode::dealsInfo && tradeId.empty()) {
                     tradeId = std::string(data.at("tradeId").as_string());
-                    std::filesystem::copy_file(dir.path() / "state.sqlite3", crashImage);
+                    SQLite::Database((dir.path() / "state.sqlite3").string())
+                        .backup(crashImage.c_str(), SQLite::Database::Save);
                 }
             }
             return !tradeId.empty() || moved.wait_for(0s) == std::future_status::ready;

@@ -593,6 +593,8 @@ void BackOffice::seedHistory(Ledger& l, int variant, SysSeconds now) {
     for (unsigned month = 1; month <= 12; ++month)
         times.push_back(marketTime(SysDays(earlier / std::chrono::month(month) / 10), 9 * 60));
     for (int n = 40; n >= 1; --n) times.push_back(marketTime(first - days(4 * n), 16 * 60));
+    // Oldest first, so that the list (newest at the front) stays in time order in any month.
+    std::sort(times.begin(), times.end());
     for (std::size_t i = 0; i < times.size(); ++i) {
         const auto& notice = kNotices[i % 4];
         addMessage(l, notice[0], notice[1], times[i], ignored);
@@ -602,6 +604,7 @@ void BackOffice::seedHistory(Ledger& l, int variant, SysSeconds now) {
     Ledger trial = l;
     replayHistory(trial, variant, through);
     l.deposit = 1000000 - trial.carried;
+    l.yesterdayEquity = l.deposit;  // no position before the first day
     const std::size_t before = l.messages.size();
     replayHistory(l, variant, through);
     // What the trades and settlements told before the last settlement has been read.

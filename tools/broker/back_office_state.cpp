@@ -34,9 +34,12 @@ const json::array& arr(const json::object& o, std::string_view k) {
     return v && v->is_array() ? v->get_array() : empty;
 }
 
-// The number of an id made by nextId: a letter, then digits; 0 for any other text.
+// The number of an id made by nextId: its letter (D, T, P, S, C or M), then digits; 0 for any
+// other text (a watchlist entry's id, say).
 std::int64_t idNumber(std::string_view id) {
-    if (id.size() < 2 || id.size() > 19) return 0;
+    if (id.size() < 2 || id.size() > 19 ||
+        std::string_view("DTPSCM").find(id[0]) == std::string_view::npos)
+        return 0;
     std::int64_t n = 0;
     for (char c : id.substr(1)) {
         if (c < '0' || c > '9') return 0;

@@ -4,6 +4,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <cstdio>
+#include <stdexcept>
 
 namespace broker {
 
@@ -21,7 +22,7 @@ struct DemoBroker::Impl {
     std::mutex mutex;
     bool stopped = false;
     std::mutex saveMutex;             // one save at a time
-    std::uint64_t savedRevision = 0;  // of the engine, at the last save
+    std::uint64_t savedRevision = 0;  // of the engine, at the last save (under saveMutex)
     // The quotes of the next frame, worked out a slice at a time between frames: codes still to
     // do, and those done (sorted by code), for market time `preparedFor`.
     std::vector<std::string> toPrepare;
@@ -116,12 +117,13 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
     };
     engine_ = std::make_unique<Engine>(std::move(engineOptions));
     if (!o.statePath.empty()) {
+        // A file that cannot be read is left as it is, and the broker does not start on it.
         std::string error;
+        if (!engine_->loadState(o.statePath, &error))
+            throw std::runtime_error("state file " + o.statePath + " not loaded: " + error);
         // A new file holds the fresh accounts from the start.
-        if (engine_->loadState(o.statePath, &error))
-            save();
-        else
-            std::fprintf(stderr, "fc-broker: state not loaded: %s\n", error.c_str());
+        if (!save(&error))
+            throw std::runtime_error("state file " + o.statePath + " not saved: " + error);
     }
     BrokerOptions b;
     b.passPhrase = o.passPhrase;
@@ -171,10 +173,9 @@ void DemoBroker::deliver(const std::vector<Delivery>& deliveries) {
 }
 
 void DemoBroker::commit(const std::vector<Delivery>& deliveries) {
-    if (!impl_->options.statePath.empty() && engine_->revision() != impl_->savedRevision) {
-        std::string error;
-        if (!save(&error)) std::fprintf(stderr, "fc-broker: state not saved: %s\n", error.c_str());
-    }
+    std::string error;
+    if (!save(&error, true))
+        std::fprintf(stderr, "fc-broker: state not saved: %s\n", error.c_str());
     deliver(deliveries);
 }
 
@@ -202,10 +203,15 @@ void DemoBroker::requestReload() {
 }
 
 bool DemoBroker::save(std::string* error) {
+    return save(error, false);
+}
+
+bool DemoBroker::save(std::string* error, bool onlyChanges) {
     if (impl_->options.statePath.empty()) return true;
     std::lock_guard lock(impl_->saveMutex);
     // The revision read before the save: whatever changed meanwhile is saved again next time.
     const std::uint64_t revision = engine_->revision();
+    if (onlyChanges && revision == impl_->savedRevision) return true;
     if (!engine_->saveState(impl_->options.statePath, error)) return false;
     impl_->savedRevision = revision;
     return true;

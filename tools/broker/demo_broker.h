@@ -50,7 +50,8 @@ public:
     // Sends a user a system message, as the back office does on its own. Any thread.
     void addMessage(const std::string& userId, std::string title, std::string content);
     // Saves the state file now. With a state file every change is saved before anything that
-    // shows it (a push, an answer) leaves the broker.
+    // shows it (a push, an answer) leaves the broker. A state file that cannot be loaded makes
+    // the constructor throw, and is never written.
     bool save(std::string* error = nullptr);
 
     struct Impl;
@@ -64,6 +65,7 @@ private:
     void deliver(const std::vector<Delivery>& deliveries);
     // Saves what changed since the last save (with a state file), then delivers.
     void commit(const std::vector<Delivery>& deliveries);
+    bool save(std::string* error, bool onlyChanges);
     std::shared_ptr<Impl> impl_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<LoopbackBroker> transport_;
