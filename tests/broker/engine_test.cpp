@@ -1,12 +1,20 @@
 #include "broker/engine.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <boost/asio/io_context.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <stdexcept>
 
 #include "base/base64.h"
+#include "broker/demo_broker.h"
 #include "support/captcha_reader.h"
 #include "support/temp_dir.h"
 
@@ -361,7 +369,7 @@ TEST_F(LoggedIn, FillsMoveFundsAndPositions) {
     EXPECT_NEAR(l.fees, 5 * rb.feePerLot, 1e-9);
     std::set<std::string> codes;
     for (const auto& p : pushes) codes.insert(p.message.code);
-    EXPECT_EQ(codes, (std::set<std::string>{"2001", "3000", "3001", "3002"}));
+    EXPECT_EQ(codes, (std::set<std::string>{"2001", "3000", "3001", "3002", "4000"}));
     // Only one lot is left to close.
     EXPECT_EQ(place(token, "rb2702", "S", 2, "M", 0, 2).at("errorCode"), 1);
 }
@@ -471,7 +479,10 @@ TEST_F(LoggedIn, StopLossAndConditionOrdersTriggerOnThePrice) {
             ++fired;
     }
     EXPECT_EQ(fired, 2);
-    EXPECT_EQ(post("/appAdmin/systemMessage/querySystemMessageCount", {}, token).at("data"), 2);
+    int told = 0;
+    for (const auto& m : l.messages)
+        told += !m.read && (m.title == "止盈止损触发" || m.title == "条件单触发");
+    EXPECT_EQ(told, 2);
 }
 
 TEST_F(EngineTest, HistoryAgreesWithTheLiveQuotes) {
@@ -784,6 +795,288 @@ TEST_F(LoggedIn, RealNameNeedsPhotosWhoseBytesMatchTheirDeclaredType) {
     EXPECT_EQ(after.at("idCardAuditStatus"), 1);
     EXPECT_EQ(after.at("idCard"), "110***********002X");
     EXPECT_EQ(after.at("realName"), "张三");
+}
+
+}  // namespace
+}  // namespace broker
+
+namespace broker {
+namespace {
+
+// The statements of the three trading days before 15 December 2026 (Thursday to Monday).
+constexpr const char* kSeededDays[] = {"2026-12-10", "2026-12-11", "2026-12-14"};
+
+double amount(const json::value& v) {
+    return std::stod(std::string(v.as_string()));
+}
+
+TEST_F(LoggedIn, AFreshAccountHasTheStatementsOfItsLastTradingDays) {
+    const char* const path = "/appAdmin/settleUserContextRecord/queryPcSettleUserContext";
+    std::vector<json::object> bills;
+    for (const char* day : kSeededDays) {
+        const auto answer = post(path, {{"settleDate", day}}, token);
+        ASSERT_EQ(answer.at("errorCode"), 0) << day;
+        ASSERT_TRUE(answer.at("data").is_object()) << day;
+        bills.push_back(answer.at("data").as_object());
+        EXPECT_EQ(bills.back().at("settleTime"), day);
+        EXPECT_EQ(bills.back().at("userLoginName"), "demo1");
+    }
+    // Before the history and on the unsettled day: no statement, and no error either.
+    for (const char* day : {"2026-12-09", "2026-12-15"})
+        EXPECT_TRUE(post(path, {{"settleDate", day}}, token).at("data").is_null()) << day;
+
+    std::size_t details = 0;
+    for (const auto& bill : bills) {
+        // The summary adds up the detail rows of each contract and side, once each.
+        std::map<std::pair<std::string, std::string>, std::int64_t> lots;
+        for (const auto& p : bill.at("positionRecordList").as_array())
+            lots[{std::string(p.at("contractCode").as_string()),
+                  std::string(p.at("direction").as_string())}] += p.at("volume").as_int64();
+        std::map<std::pair<std::string, std::string>, std::int64_t> summed;
+        for (const auto& p : bill.at("positionCollectList").as_array()) {
+            const std::pair key{std::string(p.at("contractCode").as_string()),
+                                std::string(p.at("direction").as_string())};
+            EXPECT_FALSE(summed.contains(key)) << key.first;
+            summed[key] = p.at("volume").as_int64();
+        }
+        EXPECT_EQ(summed, lots) << bill.at("settleTime");
+        details = std::max(details, bill.at("positionRecordList").as_array().size());
+        // The money agrees with the deals of the day.
+        const auto& fund = bill.at("userFund").as_object();
+        double fees = 0, profit = 0;
+        for (const auto& d : bill.at("dealRecordList").as_array())
+            fees += amount(d.at("systemFee"));
+        for (const auto& d : bill.at("offsetDealRecordList").as_array()) {
+            EXPECT_NE(d.at("openOffset"), 1);
+            profit += amount(d.at("closeProfit"));
+        }
+        EXPECT_NEAR(amount(fund.at("systemFee")), fees, 0.011) << bill.at("settleTime");
+        EXPECT_NEAR(amount(fund.at("offsetGainLoss")), profit, 0.011) << bill.at("settleTime");
+        EXPECT_FALSE(bill.at("dealRecordList").as_array().empty()) << bill.at("settleTime");
+    }
+    // Day after day the statements follow on: the equity from the money paid in, through the
+    // day's realised profit, fees and change of floating profit; the lots from the day's deals.
+    std::map<std::pair<std::string, std::string>, std::int64_t> held;
+    double equity = amount(bills[0].at("userFund").at("totalInMoney")), floating = 0;
+    for (const auto& bill : bills) {
+        const auto& fund = bill.at("userFund").as_object();
+        EXPECT_NEAR(amount(fund.at("yesterdayEquity")), equity, 0.011) << bill.at("settleTime");
+        equity += amount(fund.at("offsetGainLoss")) - amount(fund.at("systemFee")) +
+                  amount(fund.at("positionGainLoss")) - floating;
+        floating = amount(fund.at("positionGainLoss"));
+        EXPECT_NEAR(amount(fund.at("dynamicEquity")), equity, 0.05) << bill.at("settleTime");
+        equity = amount(fund.at("dynamicEquity"));
+        for (const auto& d : bill.at("dealRecordList").as_array()) {
+            const bool opens = d.at("openOffset") == 1;
+            const std::string side(d.at("direction").as_string());
+            held[{std::string(d.at("contractCode").as_string()),
+                  opens ? side : (side == "B" ? "S" : "B")}] +=
+                (opens ? 1 : -1) * d.at("volume").as_int64();
+        }
+        std::erase_if(held, [](const auto& entry) { return entry.second == 0; });
+        std::map<std::pair<std::string, std::string>, std::int64_t> lots;
+        for (const auto& p : bill.at("positionRecordList").as_array())
+            lots[{std::string(p.at("contractCode").as_string()),
+                  std::string(p.at("direction").as_string())}] += p.at("volume").as_int64();
+        EXPECT_EQ(lots, held) << bill.at("settleTime");
+    }
+
+    // An earlier lot beside one of the same day: more detail rows than summary rows.
+    EXPECT_EQ(bills[1].at("positionRecordList").as_array().size(), 3u);
+    EXPECT_EQ(bills[1].at("positionCollectList").as_array().size(), 2u);
+    EXPECT_LT(bills[0].at("positionRecordList").as_array().size(), details);
+    // Everything is closed by the last day, which leaves the account where it starts today.
+    EXPECT_TRUE(bills[2].at("positionRecordList").as_array().empty());
+    EXPECT_FALSE(bills[2].at("offsetDealRecordList").as_array().empty());
+    EXPECT_EQ(bills[2].at("userFund").at("dynamicEquity"), "1000000.00");
+    const Ledger& l = ledger("demo1");
+    EXPECT_TRUE(l.lots.empty());
+    EXPECT_TRUE(l.deals.empty());
+    EXPECT_NEAR(engine->backOffice().funds(l, floor<seconds>(kStart)).equity, 1000000, 1e-6);
+
+    // Each account has its own history, the same in every engine made alike.
+    EXPECT_NE(ledger("demo2").statements.at(kSeededDays[0]).at("positionRecordList"),
+              bills[0].at("positionRecordList"));
+    const Engine again(options());
+    for (const auto& [id, seeded] : const_cast<BackOffice&>(again.backOffice()).ledgers()) {
+        const Ledger& first = *const_cast<BackOffice&>(engine->backOffice()).ledger(id);
+        EXPECT_EQ(seeded.statements, first.statements) << id;
+        EXPECT_EQ(seeded.deposit, first.deposit) << id;
+        ASSERT_EQ(seeded.messages.size(), first.messages.size()) << id;
+        for (std::size_t i = 0; i < seeded.messages.size(); ++i) {
+            EXPECT_EQ(seeded.messages[i].createTime, first.messages[i].createTime);
+            EXPECT_EQ(seeded.messages[i].read, first.messages[i].read);
+        }
+    }
+}
+
+TEST_F(LoggedIn, MessagesComeInPagesNewestFirstFromThisAndEarlierYears) {
+    const char* const list = "/appAdmin/systemMessage/querySystemMessagePageResList";
+    const auto unread =
+        post("/appAdmin/systemMessage/querySystemMessageCount", {{"messageStatus", 0}}, token)
+            .at("data")
+            .as_int64();
+    EXPECT_GT(unread, 0);
+    std::vector<json::object> all;
+    std::int64_t total = -1;
+    for (int page = 1;; ++page) {
+        const auto answer = post(list, {{"page", page}, {"rows", 20}}, token);
+        ASSERT_EQ(answer.at("errorCode"), 0);
+        total = answer.at("data").at("total").to_number<std::int64_t>();
+        const auto& records = answer.at("data").at("records").as_array();
+        if (records.empty()) break;
+        for (const auto& r : records) all.push_back(r.as_object());
+    }
+    EXPECT_GT(all.size(), 40u);  // more than two pages
+    EXPECT_EQ(std::int64_t(all.size()), total);
+    std::set<std::string> years;
+    std::int64_t unreadSeen = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::string created(all[i].at("createTime").as_string());
+        years.insert(created.substr(0, 4));
+        if (i > 0) {
+            EXPECT_GE(std::string(all[i - 1].at("createTime").as_string()), created);
+        }
+        unreadSeen += all[i].at("messageStatus") == 0;
+    }
+    EXPECT_EQ(unreadSeen, unread);
+    EXPECT_TRUE(std::string(all.front().at("createTime").as_string()).starts_with("2026-12-15"));
+    EXPECT_EQ(years, (std::set<std::string>{"2025", "2026"}));
+
+    // Paging numbers that do not fit are refused, without a list.
+    const json::value bad[] = {0, -1, "abc", 2.5, "9223372036854775807"};
+    for (const auto& v : bad) {
+        for (const char* key : {"page", "rows"}) {
+            json::object body{{"page", 1}, {"rows", 20}};
+            body[key] = v;
+            const auto answer = post(list, body, token);
+            EXPECT_EQ(answer.at("message"), "分页参数错误") << key << " " << v;
+            EXPECT_TRUE(answer.at("data").is_null());
+        }
+    }
+    EXPECT_EQ(post(list, {{"page", 4611686018427387904LL}, {"rows", 20}}, token).at("errorCode"),
+              1);
+    EXPECT_EQ(post(list, {{"page", 2}, {"rows", 501}}, token).at("errorCode"), 1);
+    const auto beyond = post(list, {{"page", 1000}, {"rows", 500}}, token);
+    EXPECT_EQ(beyond.at("errorCode"), 0);
+    EXPECT_TRUE(beyond.at("data").at("records").as_array().empty());
+}
+
+TEST_F(LoggedIn, MessagesAreAddedPushedAndReadByTheirOwnerOnly) {
+    const char* const count = "/appAdmin/systemMessage/querySystemMessageCount";
+    const char* const read = "/appAdmin/systemMessage/updateToReadById";
+    const std::int64_t before = post(count, {{"messageStatus", 0}}, token).at("data").as_int64();
+    const auto sent = engine->addMessage(*engine->userIdOf("demo1"), "测试", "内容");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].token, token);
+    EXPECT_EQ(sent[0].message.code, "4000");
+    EXPECT_EQ(sent[0].message.data.at("messageStatus"), 0);
+    EXPECT_EQ(post(count, {{"messageStatus", 0}}, token).at("data"), before + 1);
+    EXPECT_TRUE(engine->addMessage("no-such-user", "测试", "内容").empty());
+
+    // A second account logs in: it sees neither the first one's messages nor its statements, and
+    // cannot mark the first one's messages read.
+    const auto captcha = post("/getCaptchaImageCode", {}).at("data");
+    const auto demo2 = engine->demoAccounts()[1];
+    const auto login =
+        post("/appLogin",
+             {{"loginName", demo2.loginName},
+              {"password", demo2.password},
+              {"imageId", captcha.at("imageId")},
+              {"imageCode", readCaptcha(std::string(captcha.at("imageCode").as_string()))}});
+    ASSERT_EQ(login.at("errorCode"), 0);
+    const std::string other(login.at("data").at("token").as_string());
+    const std::string id(sent[0].message.data.at("id").as_string());
+    EXPECT_NE(post(read, {{"id", id}}, other).at("errorCode"), 0);
+    EXPECT_EQ(post(count, {{"messageStatus", 0}}, token).at("data"), before + 1);
+    const auto page = post("/appAdmin/systemMessage/querySystemMessagePageResList",
+                           {{"page", 1}, {"rows", 500}}, other);
+    for (const auto& m : page.at("data").at("records").as_array()) {
+        EXPECT_NE(m.at("id").as_string(), id);
+        EXPECT_EQ(m.at("userId").as_string(), *engine->userIdOf("demo2"));
+    }
+    const auto bill = post("/appAdmin/settleUserContextRecord/queryPcSettleUserContext",
+                           {{"settleDate", kSeededDays[2]}}, other);
+    EXPECT_EQ(bill.at("data").at("userId").as_string(), *engine->userIdOf("demo2"));
+    // The owner reads it.
+    const auto done = post(read, {{"id", id}}, token);
+    EXPECT_EQ(done.at("errorCode"), 0);
+    EXPECT_EQ(post(count, {{"messageStatus", 0}}, token).at("data"), before);
+}
+
+TEST_F(LoggedIn, TheDailySettlementTellsEveryAccount) {
+    pushes.clear();
+    for (auto& d : engine->advance(kStart + 6h)) pushes.push_back(std::move(d));  // 16:00
+    int told = 0;
+    for (const auto& p : pushes) {
+        told += p.message.code == "4000" && p.message.data.at("messageTitle") == "结算通知";
+    }
+    EXPECT_EQ(told, 1);  // to the one logged-in session
+    for (const char* login : {"demo1", "demo2", "demo3"}) {
+        EXPECT_TRUE(ledger(login).statements.contains("2026-12-15")) << login;
+        EXPECT_EQ(ledger(login).messages.front().title, "结算通知") << login;
+    }
+}
+
+TEST_F(LoggedIn, AStateFileThatCannotBeReadIsLeftAsItIsAndNotStartedOn) {
+    fc::testing::TempDir dir;
+    const std::string path = (dir.path() / "state.sqlite3").string();
+    place(token, "rb2702", "B", 1, "M", 0, 2);
+    ASSERT_TRUE(engine->saveState(path));
+    {
+        SQLite::Database db(path, SQLite::OPEN_READWRITE);
+        db.exec(R"(UPDATE ledgers SET state = '{"lots": [1]}' WHERE userId = '8002')");
+    }
+    const auto bytes = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string saved = bytes();
+
+    // The engine keeps what it had: its users, ledgers and passwords.
+    std::string error;
+    EXPECT_FALSE(engine->loadState(path, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(engine->demoAccounts().size(), 3u);
+    EXPECT_EQ(ledger("demo1").lots.size(), 1u);
+    EXPECT_EQ(post("/appAdmin/systemMessage/querySystemMessageCount", {}, token).at("errorCode"),
+              0);
+
+    // A broker is not started on it, and the file is not written.
+    boost::asio::io_context ioc;
+    DemoOptions o;
+    o.manualClock = true;
+    o.start = kStart;
+    o.passwordIterations = 1000;
+    o.statePath = path;
+    EXPECT_THROW(DemoBroker(ioc, o), std::runtime_error);
+    EXPECT_EQ(bytes(), saved);
+}
+
+TEST_F(LoggedIn, IdsAreNeverHandedOutTwiceAcrossARestart) {
+    fc::testing::TempDir dir;
+    const std::string path = (dir.path() / "state.sqlite3").string();
+    place(token, "rb2702", "B", 1, "M", 0, 2);
+    const Ledger& before = ledger("demo1");
+    std::set<std::string> used;
+    for (const auto& o : before.orders) used.insert(o.delegateId);
+    for (const auto& d : before.deals) used.insert(d.tradeId);
+    for (const auto& lot : before.lots) used.insert(lot.positionId);
+    for (const auto& m : before.messages) used.insert(m.id);
+    ASSERT_TRUE(engine->saveState(path));
+    {
+        // Even a counter saved behind the records it numbered does not bring an id back.
+        SQLite::Database db(path, SQLite::OPEN_READWRITE);
+        db.exec(R"(UPDATE meta SET value = json_set(value, '$.nextId', 1))");
+    }
+    engine = std::make_unique<Engine>(options());
+    ASSERT_TRUE(engine->loadState(path));
+    const auto sent = engine->addMessage(*engine->userIdOf("demo1"), "测试", "内容");
+    const Ledger& after = ledger("demo1");
+    EXPECT_FALSE(used.contains(after.messages.front().id));
+    std::int64_t largest = 0;
+    for (const auto& id : used) largest = std::max<std::int64_t>(largest, std::stoll(id.substr(1)));
+    EXPECT_GT(std::stoll(after.messages.front().id.substr(1)), largest);
 }
 
 }  // namespace

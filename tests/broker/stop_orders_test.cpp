@@ -337,18 +337,22 @@ TEST_F(StopOrders, AnOpeningOrderWithStopPointsLeavesAStopForEachFill) {
         ASSERT_EQ(answer.at(0).errorCode, 0) << answer.at(0).message;
         for (auto t = kOpen + 1s; t < kOpen + 30min; t += 10s) advanceTo(t);
         const Ledger& l = ledger();
-        ASSERT_GE(l.deals.size(), 2u);
+        // The opening fills; a stop that fired meanwhile closed with deals of its own.
+        std::vector<Deal> fills;
+        for (const auto& d : l.deals)
+            if (d.offset == Offset::open) fills.push_back(d);
+        ASSERT_GE(fills.size(), 2u);
         if (c.withStops == 0) {
             EXPECT_TRUE(l.stopLosses.empty());
             continue;
         }
-        ASSERT_EQ(l.stopLosses.size(), l.deals.size());
-        for (std::size_t i = 0; i < l.deals.size(); ++i) {
+        ASSERT_EQ(l.stopLosses.size(), fills.size());
+        for (std::size_t i = 0; i < fills.size(); ++i) {
             const StopLoss& s = l.stopLosses[i];
-            EXPECT_EQ(s.volume, l.deals[i].volume);
+            EXPECT_EQ(s.volume, fills[i].volume);
             EXPECT_EQ(s.side, buy ? Side::buy : Side::sell);
-            EXPECT_NEAR(s.lossPrice, l.deals[i].price - sign * 5 * tick, 1e-6);
-            EXPECT_NEAR(s.profitPrice, l.deals[i].price + sign * 8 * tick, 1e-6);
+            EXPECT_NEAR(s.lossPrice, fills[i].price - sign * 5 * tick, 1e-6);
+            EXPECT_NEAR(s.profitPrice, fills[i].price + sign * 8 * tick, 1e-6);
             const auto shown = pushed("3004", json::value(s.orderId));
             ASSERT_FALSE(shown.empty());
             EXPECT_EQ(shown[0].at("state"), 0);

@@ -13,7 +13,9 @@
 #include "model/env.h"
 #include "model/reference_tables.h"
 #include "net/broker_fixture.h"
+#include "net/demo_client.h"
 #include "net/http.h"
+#include "net/rest_calls.h"
 #include "platform/system_services.h"
 #include "quotes/drawer_center_vc.h"
 #include "shell/screen_factories.h"
@@ -600,6 +602,68 @@ TEST_F(DrawersTest, DrawingItemsToggleTheShownChartOnlyWithALogin) {
         EXPECT_EQ(toggled.back(), (std::pair<ui::Screen*, DrawLineType>{kline.get(), type}));
     }
     EXPECT_EQ(toggled.size(), items.size());
+}
+
+// The menu's marks fed by the client's own providers from the demo broker in-process: a fresh
+// demo account has unread messages, and the broker's order records reach the order lists.
+class DrawersDemoBrokerTest : public DrawersTest {
+protected:
+    void SetUp() override {
+        DrawersTest::SetUp();
+        DeploymentSettings::shared().setConfigUrl(demo.transport().configUrl());
+        DeploymentSettings::shared().setAllowPlainLoopback(true);
+        DeploymentSettings::shared().setConfigPassPhrase(fc::testing::kDemoPassPhrase);
+        demo.chooseAccount();
+        const auto account = demo.engine().demoAccounts()[0];
+        const auto login = fc::testing::loginWithCaptcha(account.loginName, account.password);
+        ASSERT_TRUE(login && login->errorCode == 0);
+        const TradeChannel channel{liveHub.get(), &liveTrade};
+        stops = StopLossDataProvider::create(stopLossConfig(), channel);
+        conditions = ConditionOrdersProvider::create(conditionOrdersConfig(), channel);
+        messages = UserMessageProvider::create();
+        liveHub->addResponseHandler(TradeCode::userMessages, messages);
+        liveTrade.connectIfNeeded();
+        ASSERT_TRUE(fc::testing::waitUntil([&] { return liveTrade.isConnected(); }));
+    }
+    void TearDown() override {
+        liveHub.reset();
+        Http::resetSession();
+        DeploymentSettings::shared().reset();
+        DrawersTest::TearDown();
+    }
+
+    fc::testing::DemoBrokerThread demo;
+    Socket liveMarket{[] { return Env::marketSocketURL(); }, SocketType::market};
+    Socket liveTrade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
+    std::unique_ptr<DataDispatcher> liveHub =
+        std::make_unique<DataDispatcher>(liveMarket, liveTrade);
+};
+
+TEST_F(DrawersDemoBrokerTest, TheMessageDotLightsUpForAFreshDemoAccount) {
+    messages->loginSucceeded();
+    stops->query();
+    conditions->query();
+    ASSERT_TRUE(fc::testing::waitUntil([&] { return messages->unread() > 0; }));
+    build();
+    open(ui::DrawerSide::right);
+    EXPECT_TRUE(right->cell(MainMenu::msgCenter)->isRedDotShown());
+
+    // A message the back office sends while the menu is open raises the count.
+    const auto before = messages->unread();
+    demo->addMessage(*demo.engine().userIdOf("demo1"), "测试", "内容");
+    ASSERT_TRUE(fc::testing::waitUntil([&] { return messages->unread() == before + 1; }));
+    EXPECT_TRUE(right->cell(MainMenu::msgCenter)->isRedDotShown());
+
+    // A stop-loss order made through the client's call reaches the client's list.
+    const auto* rb = demo.engine().reference().contract("rb2702");
+    const auto tick =
+        demo.engine().market().tick(*rb, floor<std::chrono::seconds>(demo.engine().now()));
+    createStopLoss("rb2702", Direction::buy, std::to_string(int(tick.last)),
+                   TradeTimeCondition::tradingDay, std::to_string(int(tick.last) - 100), "0", 1,
+                   std::nullopt);
+    ASSERT_TRUE(fc::testing::waitUntil([&] { return stops->orders().size() == 1; }));
+    processUntilIdle();
+    fc::testing::savePicture("drawer-right-demo-broker", window.widget());
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The client's connection code against the demo broker: configuration, login, reference data,
 // history and live quotes, orders and their records, stop-loss and condition orders, forced
 // logout and reconnection.
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <filesystem>
+#include <future>
 #include <map>
 
 #include "demo_client.h"
@@ -21,6 +24,7 @@
 #include "net/launch_configuration.h"
 #include "net/req_trade.h"
 #include "net/rest_calls.h"
+#include "support/temp_dir.h"
 
 namespace fc::testing {
 namespace {
@@ -361,6 +365,130 @@ TEST_F(DemoBrokerTest, ADroppedMarketSocketReconnectsAndSubscribesAgain) {
     const auto before = quotes->latest.size();
     marketMoves(1s);
     EXPECT_TRUE(waitUntil([&] { return quotes->latest.size() >= before + 2; }));
+}
+
+}  // namespace
+}  // namespace fc::testing
+
+namespace fc::testing {
+namespace {
+
+// The demo broker keeping its state in a file, and a client logged in on it.
+class DemoBrokerStateTest : public NetTest {
+protected:
+    static broker::DemoOptions withState(const TempDir& dir) {
+        auto o = DemoBrokerThread::defaults();
+        o.statePath = (dir.path() / "state.sqlite3").string();
+        return o;
+    }
+    void SetUp() override {
+        NetTest::SetUp();
+        DeploymentSettings::shared().setConfigUrl(broker.transport().configUrl());
+        DeploymentSettings::shared().setAllowPlainLoopback(true);
+        DeploymentSettings::shared().setConfigPassPhrase(kDemoPassPhrase);
+        broker.chooseAccount();
+        const auto demo = broker.engine().demoAccounts()[0];
+        auto answer = loginWithCaptcha(demo.loginName, demo.password);
+        ASSERT_TRUE(answer && answer->errorCode == 0);
+        for (auto code : {TradeCode::placeOrder, TradeCode::dealsInfo, TradeCode::intradayOrders,
+                          TradeCode::positions, TradeCode::userMessages, TradeCode::subAccount})
+            hub->addResponseHandler(code, records);
+        trade.connectIfNeeded();
+        ASSERT_TRUE(waitUntil([&] { return trade.isConnected(); }));
+    }
+    void TearDown() override {
+        hub.reset();
+        NetTest::TearDown();
+    }
+
+    TempDir dir;
+    DemoBrokerThread broker{withState(dir)};
+    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market};
+    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
+    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
+    std::shared_ptr<TradeSink> records = std::make_shared<TradeSink>();
+};
+
+TEST_F(DemoBrokerStateTest, AFillOfTheMovingMarketIsOnDiskBeforeItsPushAndNoIdComesBack) {
+    // A buy at the lowest ask the next twenty-five steps of 30 s show (or a sell at their highest
+    // bid, should the price only rise) waits, then fills as the market moves; the steps end
+    // before the morning break, when nothing trades.
+    constexpr int kSteps = 25;
+    const broker::Contract& m = *broker.engine().reference().contract("m2702");
+    const auto start = floor<std::chrono::seconds>(broker.engine().now());
+    double lowestAsk = 1e18, highestBid = 0;
+    for (int step = 1; step <= kSteps; ++step) {
+        const auto tick = broker.engine().market().tick(m, start + step * 30s);
+        lowestAsk = std::min(lowestAsk, tick.asks[0]);
+        highestBid = std::max(highestBid, tick.bids[0]);
+    }
+    const auto now = broker.engine().market().tick(m, start);
+    const bool buy = lowestAsk < now.asks[0];
+    ASSERT_TRUE(buy || highestBid > now.bids[0]);
+    auto request = makeTradeRequest(
+        TradeCode::placeOrder,
+        PlaceOrderPayload("m2702", buy ? Direction::buy : Direction::sell, OpenOffset::open,
+                          std::to_string(int(buy ? lowestAsk : highestBid)), 1,
+                          PriceType::limitPrice, 0, 0, 0));
+    trade.sendTradeRequest(request);
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& r : records->messages)
+            if (r->serialNum() == request.serialNum) return true;
+        return false;
+    }));
+
+    // The market moves on the broker's side; the moment the deal's push arrives, what the state
+    // file holds is copied as a crash would leave it (its last committed transaction).
+    const auto crashImage = dir.path() / "crashed.sqlite3";
+    std::set<std::string> seen;
+    std::string tradeId;
+    for (int step = 0; step < kSteps && tradeId.empty(); ++step) {
+        auto moved = std::async(std::launch::async, [&] { broker->advance(30s); });
+        waitUntil([&] {
+            for (const auto& r : records->messages) {
+                if (!r->serialNum().empty() || !r->data()) continue;
+                const auto data = boost::json::parse(*r->data());
+                if (!data.is_object()) continue;
+                for (const char* key : {"delegateId", "tradeId", "positionId", "id"}) {
+                    if (const auto* v = data.as_object().if_contains(key); v && v->is_string())
+                        seen.insert(std::string(v->as_string()));
+                }
+                if (r->code() == TradeCode::dealsInfo && tradeId.empty()) {
+                    tradeId = std::string(data.at("tradeId").as_string());
+                    SQLite::Database((dir.path() / "state.sqlite3").string())
+                        .backup(crashImage.c_str(), SQLite::Database::Save);
+                }
+            }
+            return !tradeId.empty() || moved.wait_for(0s) == std::future_status::ready;
+        });
+        moved.wait();
+        settle(30ms);
+    }
+    ASSERT_FALSE(tradeId.empty());
+
+    // A broker started on that file knows the deal, the filled order and the position, and
+    // numbers what it makes next beyond every id it handed out before.
+    broker::Engine::Options options;
+    options.seed = 11;
+    options.start = kDemoStart;
+    options.passwordIterations = 1000;
+    broker::Engine restarted(options);
+    std::string error;
+    ASSERT_TRUE(restarted.loadState(crashImage.string(), &error)) << error;
+    const std::string userId = *restarted.userIdOf("demo1");
+    restarted.addMessage(userId, "测试", "内容");
+    restarted.inspect([&](const broker::Engine& e) {
+        const auto& l = *const_cast<broker::BackOffice&>(e.backOffice()).ledger(userId);
+        ASSERT_EQ(l.deals.size(), 1u);
+        EXPECT_EQ(l.deals[0].tradeId, tradeId);
+        ASSERT_EQ(l.orders.size(), 1u);
+        EXPECT_EQ(l.orders[0].state, broker::OrderState::filled);
+        ASSERT_EQ(l.lots.size(), 1u);
+        const std::string fresh = l.messages.front().id;
+        EXPECT_FALSE(seen.contains(fresh));
+        for (const auto& id : seen)
+            EXPECT_GT(std::stoll(fresh.substr(1)), std::stoll(id.substr(1)));
+    });
 }
 
 }  // namespace

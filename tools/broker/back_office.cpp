@@ -299,7 +299,7 @@ BackOffice::Funds BackOffice::funds(const Ledger& l, SysSeconds now) const {
     for (const auto& o : l.orders) {
         if (pending(o.state)) f.frozenMargin += o.frozenMargin;
     }
-    const double balance = l.deposit + l.closeProfit - l.fees;
+    const double balance = l.deposit + l.carried + l.closeProfit - l.fees;
     f.equity = balance + f.floating;
     f.available = f.equity - f.margin - f.frozenMargin;
     f.risk = f.equity > 0 ? f.margin / f.equity * 100 : 100;
@@ -497,6 +497,10 @@ void BackOffice::fill(Ledger& l, Order& o, std::int64_t lots, double price, SysS
     out.push_back({l.userId, "3000", orderJson(l, o)});
     out.push_back({l.userId, "3002", dealJson(l, d)});
     if (o.offset == Offset::open && o.followUp) followUpStop(l, o, lots, price, now, out);
+    addMessage(l, "成交通知",
+               c->code + " " + sideName(o.side) + offsetName(o.offset) + " 成交 " +
+                   std::to_string(lots) + " 手，成交价 " + priceText(com, price),
+               now, out);
 }
 
 void BackOffice::advance(SysSeconds now, std::vector<Push>& out) {
@@ -676,70 +680,183 @@ void BackOffice::followUpStop(Ledger& l, Order& o, std::int64_t lots, double pri
 }
 
 void BackOffice::settle(SysDays date, SysSeconds now, std::vector<Push>& out) {
-    for (auto& [id, l] : ledgers_) {
-        // Day orders end with the day.
-        std::vector<std::string> waiting;
-        for (const auto& o : l.orders) {
-            if (pending(o.state)) waiting.push_back(o.delegateId);
-        }
-        if (!waiting.empty()) cancel(l, waiting, now, out);
-        const Funds f = funds(l, now);
-        json::object bill;
-        bill["createTime"] = dateTimeText(now);
-        bill["settleTime"] = dateText(date);
-        bill["userId"] = l.userId;
-        bill["userLoginName"] = l.loginName;
-        bill["userRealName"] = l.realName;
-        bill["userFund"] = accountJson(l, now);
-        json::array positions, deals, offsets;
-        for (const auto& lot : l.lots) positions.push_back(lotJson(l, lot, now));
-        for (const auto& d : l.deals) {
-            deals.push_back(dealJson(l, d));
-            if (d.offset != Offset::open) offsets.push_back(dealJson(l, d));
-        }
-        bill["positionRecordList"] = positions;
-        bill["positionCollectList"] = positions;
-        bill["dealRecordList"] = deals;
-        bill["offsetDealRecordList"] = offsets;
-        l.statements[dateText(date)] = std::move(bill);
-        l.yesterdayEquity = f.equity;
-        l.orders.clear();
-        l.deals.clear();
-        for (auto& lot : l.lots) lot.today = false;
-        // Merge the earlier lots of each contract and side into one.
-        std::vector<Lot> merged;
-        for (const auto& lot : l.lots) {
-            auto it = std::find_if(merged.begin(), merged.end(), [&](const Lot& m) {
-                return m.contractCode == lot.contractCode && m.side == lot.side;
-            });
-            if (it == merged.end()) {
-                merged.push_back(lot);
-            } else {
-                it->price = (it->price * double(it->volume) + lot.price * double(lot.volume)) /
-                            double(it->volume + lot.volume);
-                it->volume += lot.volume;
-            }
-        }
-        l.lots = std::move(merged);
-        // Fired orders leave the lists with their trading day, and so do waiting orders valid for
-        // the day only; the clients are told.
-        for (auto& s : l.stopLosses) {
-            if (s.state == 0 && s.timeCondition != 0) continue;
-            if (s.state == 0) s.stateName = "已失效";
-            s.state = 3;
-            out.push_back({l.userId, "3004", stopLossJson(l, s)});
-        }
-        std::erase_if(l.stopLosses, [](const StopLoss& s) { return s.state == 3; });
-        for (auto& co : l.conditions) {
-            std::string error;
-            const auto terms = conditionTerms(co.payload, error);
-            if (co.state == 0 && terms && terms->timeCondition != 0) continue;
-            if (co.state == 0) co.stateName = "已失效";
-            co.state = 3;
-            out.push_back({l.userId, "3003", conditionJson(l, co)});
-        }
-        std::erase_if(l.conditions, [](const ConditionOrder& c) { return c.state == 3; });
+    for (auto& [id, l] : ledgers_) settle(l, date, now, out);
+}
+
+void BackOffice::settle(Ledger& l, SysDays date, SysSeconds now, std::vector<Push>& out) {
+    // Day orders end with the day.
+    std::vector<std::string> waiting;
+    for (const auto& o : l.orders) {
+        if (pending(o.state)) waiting.push_back(o.delegateId);
     }
+    if (!waiting.empty()) cancel(l, waiting, now, out);
+    const Funds f = funds(l, now);
+    json::object bill;
+    bill["createTime"] = dateTimeText(now);
+    bill["settleTime"] = dateText(date);
+    bill["userId"] = l.userId;
+    bill["userLoginName"] = l.loginName;
+    bill["userRealName"] = l.realName;
+    bill["userFund"] = accountJson(l, now);
+    json::array positions, summary, deals, offsets;
+    for (const auto& lot : l.lots) positions.push_back(lotJson(l, lot, now));
+    // The summary: one row per contract and side, its lots added up at their average price.
+    std::vector<Lot> collected;
+    for (const auto& lot : l.lots) {
+        auto it = std::find_if(collected.begin(), collected.end(), [&](const Lot& m) {
+            return m.contractCode == lot.contractCode && m.side == lot.side;
+        });
+        if (it == collected.end()) {
+            collected.push_back(lot);
+            continue;
+        }
+        const std::int64_t volume = it->volume + lot.volume;
+        if (volume > 0)
+            it->price =
+                (it->price * double(it->volume) + lot.price * double(lot.volume)) / double(volume);
+        it->volume = volume;
+        it->frozen += lot.frozen;
+        it->today = it->today && lot.today;
+    }
+    for (const auto& lot : collected) summary.push_back(lotJson(l, lot, now));
+    for (const auto& d : l.deals) {
+        deals.push_back(dealJson(l, d));
+        if (d.offset != Offset::open) offsets.push_back(dealJson(l, d));
+    }
+    bill["positionRecordList"] = positions;
+    bill["positionCollectList"] = summary;
+    bill["dealRecordList"] = deals;
+    bill["offsetDealRecordList"] = offsets;
+    l.statements[dateText(date)] = std::move(bill);
+    l.yesterdayEquity = f.equity;
+    // The day's realised profit and fees join the balance carried to the next day.
+    l.carried += l.closeProfit - l.fees;
+    l.closeProfit = 0;
+    l.fees = 0;
+    l.orders.clear();
+    l.deals.clear();
+    for (auto& lot : l.lots) lot.today = false;
+    // Merge the earlier lots of each contract and side into one.
+    std::vector<Lot> merged;
+    for (const auto& lot : l.lots) {
+        auto it = std::find_if(merged.begin(), merged.end(), [&](const Lot& m) {
+            return m.contractCode == lot.contractCode && m.side == lot.side;
+        });
+        if (it == merged.end()) {
+            merged.push_back(lot);
+        } else {
+            it->price = (it->price * double(it->volume) + lot.price * double(lot.volume)) /
+                        double(it->volume + lot.volume);
+            it->volume += lot.volume;
+        }
+    }
+    l.lots = std::move(merged);
+    // Fired orders leave the lists with their trading day, and so do waiting orders valid for
+    // the day only; the clients are told.
+    for (auto& s : l.stopLosses) {
+        if (s.state == 0 && s.timeCondition != 0) continue;
+        if (s.state == 0) s.stateName = "已失效";
+        s.state = 3;
+        out.push_back({l.userId, "3004", stopLossJson(l, s)});
+    }
+    std::erase_if(l.stopLosses, [](const StopLoss& s) { return s.state == 3; });
+    for (auto& co : l.conditions) {
+        std::string error;
+        const auto terms = conditionTerms(co.payload, error);
+        if (co.state == 0 && terms && terms->timeCondition != 0) continue;
+        if (co.state == 0) co.stateName = "已失效";
+        co.state = 3;
+        out.push_back({l.userId, "3003", conditionJson(l, co)});
+    }
+    std::erase_if(l.conditions, [](const ConditionOrder& c) { return c.state == 3; });
+    addMessage(l, "结算通知", dateText(date) + " 的结算单已生成，请查看并确认。", now, out);
+}
+
+SysDays BackOffice::lastSettlementDue(SysSeconds now) {
+    const SysDays today = marketDay(now);
+    SysDays settled = ReferenceData::previousTradingDate(today);
+    for (SysDays next = ReferenceData::nextTradingDate(settled);
+         next <= today && now >= marketTime(next, 15 * 60 + 30);
+         next = ReferenceData::nextTradingDate(next))
+        settled = next;
+    return settled;
+}
+
+void BackOffice::replayHistory(Ledger& l, int variant, SysDays through) {
+    static const char* const kFirst[] = {"rb", "m", "cu"};
+    static const char* const kSecond[] = {"au", "SR", "ag"};
+    const Contract* a = reference_.contract(kFirst[variant % 3]);
+    const Contract* b = reference_.contract(kSecond[variant % 3]);
+    if (!a || !b) return;
+    std::vector<Push> ignored;
+    auto held = [&](const Contract& c, Side side) {
+        std::int64_t n = 0;
+        for (const auto& lot : l.lots) {
+            if (lot.contractCode == c.code && lot.side == side) n += lot.volume - lot.frozen;
+        }
+        return n;
+    };
+    auto trade = [&](SysDays day, int minutes, const Contract& c, Side side, Offset offset,
+                     std::int64_t volume) {
+        if (volume <= 0) return;
+        OrderRequest r;
+        r.contract = c.code;
+        r.side = side;
+        r.offset = offset;
+        r.market = true;
+        r.volume = volume;
+        place(l, r, marketTime(day, minutes), ignored);
+    };
+    const SysDays second = ReferenceData::previousTradingDate(through);
+    const SysDays first = ReferenceData::previousTradingDate(second);
+    // Opens a long of the first contract and a short of the second.
+    trade(first, 10 * 60 + 5, *a, Side::buy, Offset::open, 2);
+    trade(first, 10 * 60 + 40, *b, Side::sell, Offset::open, 1);
+    settle(l, first, marketTime(first, 15 * 60 + 30), ignored);
+    // Adds to the long, then closes one lot of it (the earlier lot goes first).
+    trade(second, 10 * 60 + 5, *a, Side::buy, Offset::open, 1);
+    trade(second, 13 * 60 + 45, *a, Side::sell, Offset::close, 1);
+    settle(l, second, marketTime(second, 15 * 60 + 30), ignored);
+    // Closes everything.
+    trade(through, 10 * 60 + 5, *a, Side::sell, Offset::close, held(*a, Side::buy));
+    trade(through, 10 * 60 + 40, *b, Side::buy, Offset::close, held(*b, Side::sell));
+    settle(l, through, marketTime(through, 15 * 60 + 30), ignored);
+}
+
+void BackOffice::seedHistory(Ledger& l, int variant, SysSeconds now) {
+    const SysDays through = lastSettlementDue(now);
+    const SysDays first =
+        ReferenceData::previousTradingDate(ReferenceData::previousTradingDate(through));
+    std::vector<Push> ignored;
+    // Notices of an earlier year and of this one, all read but the last two.
+    const auto earlier = year_month_day(first).year() - years(1);
+    const char* const kNotices[][2] = {
+        {"系统维护通知", "系统将于本周六 08:00 至 12:00 进行维护，届时暂停服务。"},
+        {"风险提示", "近期市场波动加大，请合理控制仓位，注意风险。"},
+        {"交割提醒", "您关注的合约即将进入交割月，请及时处理持仓。"},
+        {"保证金调整通知", "部分品种的交易保证金比例将于下一交易日起调整。"}};
+    std::vector<SysSeconds> times;
+    for (unsigned month = 1; month <= 12; ++month)
+        times.push_back(marketTime(SysDays(earlier / std::chrono::month(month) / 10), 9 * 60));
+    for (int n = 40; n >= 1; --n) times.push_back(marketTime(first - days(4 * n), 16 * 60));
+    // Oldest first, so that the list (newest at the front) stays in time order in any month.
+    std::sort(times.begin(), times.end());
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        const auto& notice = kNotices[i % 4];
+        addMessage(l, notice[0], notice[1], times[i], ignored);
+        l.messages.front().read = i + 2 < times.size();
+    }
+    // The money paid in that leaves the account at 1,000,000 after its trades.
+    Ledger trial = l;
+    replayHistory(trial, variant, through);
+    l.deposit = 1000000 - trial.carried;
+    l.yesterdayEquity = l.deposit;  // no position before the first day
+    const std::size_t before = l.messages.size();
+    replayHistory(l, variant, through);
+    // What the trades and settlements told before the last settlement has been read.
+    for (std::size_t i = 1; i < l.messages.size() - before; ++i) l.messages[i].read = true;
+    addMessage(l, "欢迎使用", "这是演示账户，行情与成交均为模拟。", now, ignored);
+    if (settled_ < through) settled_ = through;
 }
 
 std::optional<StopLoss> BackOffice::readStopLoss(const json::object& body, SysSeconds now,

@@ -141,8 +141,9 @@ struct UserMessage {
 struct Ledger {
     std::string userId, loginName, realName;
     double deposit = 1000000;  // money paid in
-    double closeProfit = 0;    // realised, all days
-    double fees = 0;           // all days
+    double carried = 0;        // realised profit less fees of the settled days
+    double closeProfit = 0;    // realised since the last settlement
+    double fees = 0;           // since the last settlement
     double yesterdayEquity = 1000000;
     std::vector<Lot> lots;
     std::vector<Order> orders;  // of the trading day
@@ -201,6 +202,14 @@ public:
     void addMessage(Ledger& l, std::string title, std::string content, SysSeconds now,
                     std::vector<Push>& out);
 
+    // A demo account's past: the trades of its last three settled trading days replayed on the
+    // market, each day settled with its statement (`variant` picks the contracts), and its older
+    // messages, read and unread. The money paid in is chosen so that the account starts `now`
+    // with an equity of 1,000,000 and no position.
+    void seedHistory(Ledger& l, int variant, SysSeconds now);
+    // The last trading date whose settlement (15:30) is due at `now`.
+    static SysDays lastSettlementDue(SysSeconds now);
+
     // Records in the client's forms.
     boost::json::object accountJson(const Ledger& l, SysSeconds now) const;
     boost::json::object orderJson(const Ledger& l, const Order& o) const;
@@ -235,6 +244,8 @@ private:
     std::optional<StopLoss> readStopLoss(const boost::json::object& body, SysSeconds now,
                                          std::string& error) const;
     void settle(SysDays date, SysSeconds now, std::vector<Push>& out);
+    void settle(Ledger& l, SysDays date, SysSeconds now, std::vector<Push>& out);
+    void replayHistory(Ledger& l, int variant, SysDays through);
     std::string nextId(const char* prefix);
     double lastPrice(const Contract& c, SysSeconds now) const;
 

@@ -1,4 +1,5 @@
 // The ledgers as JSON and back, for the saved state.
+#include <algorithm>
 #include <boost/json/value_to.hpp>
 
 #include "broker/back_office.h"
@@ -56,6 +57,37 @@ std::optional<FollowUp> followUpOf(const json::object& o) {
     f.triggerKind = s(r, "triggerKind").empty() ? "N" : s(r, "triggerKind");
     f.timeCondition = int(i(r, "timeCondition"));
     return f;
+}
+
+// The number of an id made by nextId: its letter (D, T, P, S, C or M), then digits; 0 for any
+// other text (a watchlist entry's id, say).
+std::int64_t idNumber(std::string_view id) {
+    if (id.size() < 2 || id.size() > 19 ||
+        std::string_view("DTPSCM").find(id[0]) == std::string_view::npos)
+        return 0;
+    std::int64_t n = 0;
+    for (char c : id.substr(1)) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// The largest id number under the id keys anywhere in a saved value (statements included).
+std::int64_t largestId(const json::value& v) {
+    std::int64_t most = 0;
+    if (v.is_array()) {
+        for (const auto& x : v.get_array()) most = std::max(most, largestId(x));
+    } else if (v.is_object()) {
+        for (const auto& [key, x] : v.get_object()) {
+            if (x.is_string() && (key == "positionId" || key == "delegateId" || key == "tradeId" ||
+                                  key == "orderId" || key == "id"))
+                most = std::max(most, idNumber(x.get_string()));
+            else
+                most = std::max(most, largestId(x));
+        }
+    }
+    return most;
 }
 
 }  // namespace
@@ -143,6 +175,7 @@ json::value BackOffice::save() const {
         ledgers[id] = {{"loginName", l.loginName},
                        {"realName", l.realName},
                        {"deposit", l.deposit},
+                       {"carried", l.carried},
                        {"closeProfit", l.closeProfit},
                        {"fees", l.fees},
                        {"yesterdayEquity", l.yesterdayEquity},
@@ -168,6 +201,8 @@ void BackOffice::restore(const json::value& saved) {
     ledgers_.clear();
     const auto* all = root.if_contains("ledgers");
     if (!all || !all->is_object()) return;
+    // Ids are never handed out twice, whatever the saved counter says.
+    nextId_ = std::max(nextId_, largestId(*all) + 1);
     for (const auto& [id, v] : all->as_object()) {
         if (!v.is_object()) continue;
         const json::object& o = v.as_object();
@@ -176,6 +211,7 @@ void BackOffice::restore(const json::value& saved) {
         l.loginName = s(o, "loginName");
         l.realName = s(o, "realName");
         l.deposit = d(o, "deposit");
+        l.carried = d(o, "carried");
         l.closeProfit = d(o, "closeProfit");
         l.fees = d(o, "fees");
         l.yesterdayEquity = d(o, "yesterdayEquity");

@@ -3,7 +3,9 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 
 namespace broker {
 
@@ -20,6 +22,8 @@ struct DemoBroker::Impl {
     steady_clock::time_point due = startedAt;  // of the next frame
     std::mutex mutex;
     bool stopped = false;
+    std::mutex saveMutex;             // one save at a time
+    std::uint64_t savedRevision = 0;  // of the engine, at the last save (under saveMutex)
     // The quotes of the next frame, worked out a slice at a time between frames: codes still to
     // do, and those done (sorted by code), for market time `preparedFor`.
     std::vector<std::string> toPrepare;
@@ -49,7 +53,7 @@ void DemoBroker::scheduleTick(const std::shared_ptr<Impl>& impl, DemoBroker* sel
         std::lock_guard lock(impl->mutex);
         if (impl->stopped) return;
         const TimePoint market = impl->marketTimeAt(impl->due);
-        self->deliver(self->engine_->advance(market));
+        self->commit(self->engine_->advance(market));
         self->publishPrepared(market, impl->due);
         scheduleTick(impl, self);
         impl->preparedFor = impl->marketTimeAt(impl->due);
@@ -128,7 +132,15 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
             (*holder)->removeToken(token);
     };
     engine_ = std::make_unique<Engine>(std::move(engineOptions));
-    if (!o.statePath.empty()) engine_->loadState(o.statePath);
+    if (!o.statePath.empty()) {
+        // A file that cannot be read is left as it is, and the broker does not start on it.
+        std::string error;
+        if (!engine_->loadState(o.statePath, &error))
+            throw std::runtime_error("state file " + o.statePath + " not loaded: " + error);
+        // A new file holds the fresh accounts from the start.
+        if (!save(&error))
+            throw std::runtime_error("state file " + o.statePath + " not saved: " + error);
+    }
     BrokerOptions b;
     b.passPhrase = o.passPhrase;
     b.tls = o.tls;
@@ -149,8 +161,7 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
     transport_->setRestHandler([this, engine](const RecordedRequest& r) {
         std::vector<Delivery> pushes;
         auto answer = engine->rest(r, pushes);
-        deliver(pushes);
-        if (!impl_->options.statePath.empty() && r.method == "POST") save();
+        commit(pushes);
         return answer;
     });
     // A run log is taken for a user who is logged in.
@@ -165,8 +176,7 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
     transport_->onOtherTrade([this, engine](const TradeRequest& r) {
         std::vector<Delivery> pushes;
         auto answer = engine->trade(r, pushes);
-        deliver(pushes);
-        if (!impl_->options.statePath.empty() && !pushes.empty()) save();
+        commit(pushes);
         return answer;
     });
     // The market starts at `start` when the broker is ready, not while it was being built.
@@ -195,8 +205,19 @@ void DemoBroker::deliver(const std::vector<Delivery>& deliveries) {
     for (const auto& d : deliveries) transport_->pushTradeTo(d.token, d.message);
 }
 
+void DemoBroker::commit(const std::vector<Delivery>& deliveries) {
+    std::string error;
+    if (!save(&error, true))
+        std::fprintf(stderr, "fc-broker: state not saved: %s\n", error.c_str());
+    deliver(deliveries);
+}
+
+void DemoBroker::addMessage(const std::string& userId, std::string title, std::string content) {
+    commit(engine_->addMessage(userId, std::move(title), std::move(content)));
+}
+
 void DemoBroker::advance(system_clock::duration d) {
-    deliver(engine_->advance(engine_->now() + d));
+    commit(engine_->advance(engine_->now() + d));
     publishQuotes();
 }
 
@@ -216,8 +237,17 @@ void DemoBroker::requestReload() {
 }
 
 bool DemoBroker::save(std::string* error) {
+    return save(error, false);
+}
+
+bool DemoBroker::save(std::string* error, bool onlyChanges) {
     if (impl_->options.statePath.empty()) return true;
+    std::lock_guard lock(impl_->saveMutex);
+    // The revision read before the save: whatever changed meanwhile is saved again next time.
+    const std::uint64_t revision = engine_->revision();
+    if (onlyChanges && revision == impl_->savedRevision) return true;
     if (!engine_->saveState(impl_->options.statePath, error)) return false;
+    impl_->savedRevision = revision;
     // It holds logins and password hashes: the owner's alone.
     std::error_code ec;
     std::filesystem::permissions(

@@ -53,7 +53,11 @@ public:
     void publishQuotes();
     // The 7000 push: the client reloads its code tables.
     void requestReload();
-    // Saves the state file now (also done on every change of a ledger when a state is kept).
+    // Sends a user a system message, as the back office does on its own. Any thread.
+    void addMessage(const std::string& userId, std::string title, std::string content);
+    // Saves the state file now. With a state file every change is saved before anything that
+    // shows it (a push, an answer) leaves the broker. A state file that cannot be loaded makes
+    // the constructor throw, and is never written.
     bool save(std::string* error = nullptr);
 
     struct Impl;
@@ -68,6 +72,9 @@ private:
     void send(std::vector<std::pair<std::string, boost::json::object>> quotes,
               const std::set<std::string>& subscribed, TimePoint market,
               std::chrono::steady_clock::time_point due);
+    // Saves what changed since the last save (with a state file), then delivers.
+    void commit(const std::vector<Delivery>& deliveries);
+    bool save(std::string* error, bool onlyChanges);
     std::shared_ptr<Impl> impl_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<LoopbackBroker> transport_;

@@ -17,6 +17,9 @@ using namespace std::chrono;
 namespace {
 
 constexpr std::string_view kExpired = "登录已失效，请重新登录";
+// The largest page number and page size a paged list accepts.
+constexpr std::int64_t kMaxPage = 1'000'000;
+constexpr std::int64_t kMaxRows = 500;
 
 RestAnswer ok(json::value data = nullptr, std::string message = "操作成功") {
     RestAnswer a;
@@ -120,7 +123,8 @@ Engine::Engine(Options options) : options_(std::move(options)), now_(options_.st
         u.userId = std::to_string(8001 + demo_.size());
         u.mobile = "1380000000" + std::to_string(demo_.size() + 1);
         u.password = PasswordHash::make(demo.password, options_.passwordIterations);
-        backOffice_->open(u.userId, u.loginName, u.realName);
+        Ledger& l = backOffice_->open(u.userId, u.loginName, u.realName);
+        backOffice_->seedHistory(l, int(demo_.size()), seconds());
         accounts_.addUser(std::move(u));
         demo_.push_back(demo);
     }
@@ -178,11 +182,28 @@ std::vector<Delivery> Engine::advance(TimePoint t) {
         now_ = t;
         std::vector<Push> pushes;
         backOffice_->advance(seconds(), pushes);
+        if (!pushes.empty()) ++revision_;
         out = route(std::move(pushes));
     }
     const auto expired = accounts_.expire(realNow());
     revoke(expired, std::string(kExpired), out);
     return out;
+}
+
+std::vector<Delivery> Engine::addMessage(const std::string& userId, std::string title,
+                                         std::string content) {
+    std::lock_guard lock(mutex_);
+    Ledger* l = backOffice_->ledger(userId);
+    if (!l) return {};
+    std::vector<Push> pushes;
+    backOffice_->addMessage(*l, std::move(title), std::move(content), seconds(), pushes);
+    ++revision_;
+    return route(std::move(pushes));
+}
+
+std::uint64_t Engine::revision() const {
+    std::lock_guard lock(mutex_);
+    return revision_;
 }
 
 std::vector<Delivery> Engine::reloadPush() const {
@@ -271,6 +292,7 @@ std::optional<RestAnswer> Engine::rest(const RecordedRequest& r, std::vector<Del
     const auto token = r.header("token");
     const auto userId = token ? accounts_.userOfToken(*token, realNow()) : std::nullopt;
     if (!userId) return failure(-1, std::string(kExpired));
+    ++revision_;
     return authed(r, body, *userId, pushes);
 }
 
@@ -298,12 +320,18 @@ RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
         for (const auto& m : l.messages) unread += m.read ? 0 : 1;
         answer = ok(unread);
     } else if (path == "/appAdmin/systemMessage/querySystemMessagePageResList") {
-        const std::int64_t page = std::max<std::int64_t>(integer(body, "page").value_or(1), 1);
-        const std::int64_t rows =
-            std::clamp<std::int64_t>(integer(body, "rows").value_or(20), 1, 100);
+        // Pages count from 1; a page past the last is empty. Numbers out of range are refused
+        // before any arithmetic on them.
+        const auto page =
+            body.contains("page") ? integer(body, "page") : std::optional<std::int64_t>(1);
+        const auto rows =
+            body.contains("rows") ? integer(body, "rows") : std::optional<std::int64_t>(20);
+        if (!page || !rows || *page < 1 || *page > kMaxPage || *rows < 1 || *rows > kMaxRows)
+            return failure(1, "分页参数错误");
         json::array records;
-        for (std::size_t i = std::size_t((page - 1) * rows);
-             i < l.messages.size() && records.size() < std::size_t(rows); ++i)
+        const auto first = std::uint64_t(*page - 1) * std::uint64_t(*rows);
+        for (std::uint64_t i = first; i < l.messages.size() && records.size() < std::size_t(*rows);
+             ++i)
             records.push_back(backOffice_->messageJson(l, l.messages[i]));
         answer = ok(json::object{{"records", records}, {"total", l.messages.size()}});
     } else if (path == "/appAdmin/systemMessage/updateToReadById" ||
@@ -827,6 +855,7 @@ std::vector<TradeMessage> Engine::trade(const TradeRequest& r, std::vector<Deliv
         if (answered_.size() > 100000) answered_.clear();
         answered_[*userId + "/" + r.serialNum] = answer;
     }
+    if (!pushes.empty()) ++revision_;
     auto routed = route(std::move(pushes));
     deliveries.insert(deliveries.end(), routed.begin(), routed.end());
     return answer;

@@ -60,6 +60,13 @@ public:
     std::vector<TradeMessage> trade(const TradeRequest& request, std::vector<Delivery>& pushes);
     // The 7000 push to every logged-in connection: the code tables must be reloaded.
     std::vector<Delivery> reloadPush() const;
+    // Sends user `userId` a system message (kept unread, and pushed as "4000"); nothing for an
+    // unknown user.
+    std::vector<Delivery> addMessage(const std::string& userId, std::string title,
+                                     std::string content);
+    // Counts the steps that may have changed what the saved state holds (ledgers, users): the
+    // caller saves when it moved on since its last save.
+    std::uint64_t revision() const;
 
     // The quote of a contract now, as the market socket pushes it; empty for an unknown code.
     boost::json::object quote(std::string_view code) const;
@@ -105,6 +112,7 @@ private:
     std::unique_ptr<BackOffice> backOffice_;
     Accounts accounts_;
     std::vector<DemoAccount> demo_;
+    std::uint64_t revision_ = 0;
     // Answers already given to order requests, by user and serial number.
     std::map<std::string, std::vector<TradeMessage>> answered_;
 };

@@ -102,15 +102,13 @@ bool Engine::loadState(const std::string& path, std::string* error) {
     try {
         SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec(kSchema);
+        // Everything is read before anything is replaced: a file that cannot be read leaves the
+        // engine as it was.
+        Accounts accounts;
         SQLite::Statement users(db, "SELECT * FROM users");
         bool any = false;
         while (users.executeStep()) {
-            if (!any) {
-                // The saved users replace the fresh demo users and their passwords.
-                accounts_ = Accounts();
-                demo_.clear();
-                any = true;
-            }
+            any = true;
             User u;
             u.userId = users.getColumn(0).getString();
             u.loginName = users.getColumn(1).getString();
@@ -123,7 +121,7 @@ bool Engine::loadState(const std::string& path, std::string* error) {
             u.bankCard = users.getColumn(8).getString();
             u.bankName = users.getColumn(9).getString();
             u.bankBranch = users.getColumn(10).getString();
-            accounts_.addUser(std::move(u));
+            accounts.addUser(std::move(u));
         }
         if (!any) return true;  // a new state file: the demo users stay
         json::object saved;
@@ -135,15 +133,19 @@ bool Engine::loadState(const std::string& path, std::string* error) {
         while (rows.executeStep())
             ledgers[rows.getColumn(0).getString()] = json::parse(rows.getColumn(1).getString());
         saved["ledgers"] = std::move(ledgers);
-        backOffice_->restore(saved);
-        for (const auto& [id, u] : accounts_.users())
-            backOffice_->open(id, u.loginName, u.realName);
+        auto office = std::make_unique<BackOffice>(*reference_, *market_);
+        office->restore(saved);
+        for (const auto& [id, u] : accounts.users()) office->open(id, u.loginName, u.realName);
         SQLite::Statement tokens(db, "SELECT token, userId, expires FROM tokens");
         while (tokens.executeStep()) {
-            accounts_.restoreToken(
+            accounts.restoreToken(
                 {tokens.getColumn(0).getString(), tokens.getColumn(1).getString(),
                  TimePoint(std::chrono::milliseconds(tokens.getColumn(2).getInt64()))});
         }
+        // The saved users replace the fresh demo users and their passwords.
+        accounts_ = std::move(accounts);
+        backOffice_ = std::move(office);
+        demo_.clear();
         return true;
     } catch (const std::exception& e) {
         if (error) *error = e.what();
