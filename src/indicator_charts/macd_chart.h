@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "indicator_charts/indicator_series.h"
 #include "indicators/macd.h"

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <map>
-#include <memory>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "indicators/bar_columns.h"

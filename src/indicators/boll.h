@@ -1,10 +1,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
-#include <span>
-#include <utility>
-#include <vector>
 
 #include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"

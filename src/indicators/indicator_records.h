@@ -5,11 +5,9 @@
 // never change them afterwards; the chart series built beside them are in
 // indicator_charts/indicator_series.h.
 
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
-#include <vector>
 
 namespace fc {
 

@@ -2,8 +2,9 @@
 
 // The values of an indicator, as its calculator computes them: each line in two contiguous
 // arrays, the bar index (x) and the value (y) of every point it has, in increasing x. A chart
-// builds its entries from them for the bars it shows (entriesOf with a range); the calculators'
-// records and series holders are built from the same values.
+// builds its entries from them for the bars it shows (entriesOf with a range, in
+// indicator_charts/indicator_series.h); the per-bar records and the chart series are built from
+// the same values.
 //
 // A caller that keeps one IndicatorValues per indicator recalculates without allocating: every
 // calculation clears the lines and keeps their storage.

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
-#include <optional>
 #include <span>
 
 #include "indicators/bar_columns.h"
