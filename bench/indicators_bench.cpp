@@ -9,24 +9,24 @@
 #include <cstdint>
 #include <vector>
 
-#include "indicators/bbi.h"
-#include "indicators/bias.h"
-#include "indicators/boll.h"
-#include "indicators/cci.h"
-#include "indicators/cjl.h"
-#include "indicators/cr.h"
-#include "indicators/dma.h"
-#include "indicators/expma.h"
+#include "indicator_charts/bbi_chart.h"
+#include "indicator_charts/bias_chart.h"
+#include "indicator_charts/boll_chart.h"
+#include "indicator_charts/cci_chart.h"
+#include "indicator_charts/cjl_chart.h"
+#include "indicator_charts/cr_chart.h"
+#include "indicator_charts/dma_chart.h"
+#include "indicator_charts/expma_chart.h"
+#include "indicator_charts/kdj_chart.h"
+#include "indicator_charts/ma_chart.h"
+#include "indicator_charts/macd_chart.h"
+#include "indicator_charts/obv_chart.h"
+#include "indicator_charts/psy_chart.h"
+#include "indicator_charts/pubu_chart.h"
+#include "indicator_charts/rsi_chart.h"
+#include "indicator_charts/sar_chart.h"
+#include "indicator_charts/wr_chart.h"
 #include "indicators/indicator_values.h"
-#include "indicators/kdj.h"
-#include "indicators/ma.h"
-#include "indicators/macd.h"
-#include "indicators/obv.h"
-#include "indicators/psy.h"
-#include "indicators/pubu.h"
-#include "indicators/rsi.h"
-#include "indicators/sar.h"
-#include "indicators/wr.h"
 
 namespace {
 
@@ -73,69 +73,73 @@ void run(benchmark::State& state, Calculate calculate) {
 const std::vector<int> kMAPeriods{5, 10, 20, 40, 60};
 
 void BM_MA(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::MA::calculate(b, kMAPeriods); });
+    run(s, [](const auto& b) { return fc::MAChart::calculate(b, kMAPeriods); });
 }
 void BM_EXPMA(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::EXPMA::calculate(b, kMAPeriods); });
+    run(s, [](const auto& b) { return fc::EXPMAChart::calculate(b, kMAPeriods); });
 }
 void BM_SAR(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::SAR::calculate(b, 0.04, 0.02, 0.2); });
+    run(s, [](const auto& b) { return fc::SARChart::calculate(b, 0.04, 0.02, 0.2); });
 }
 void BM_BOLL(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::BOLL::calculate(b, 26, 26, 2); });
+    run(s, [](const auto& b) { return fc::BOLLChart::calculate(b, 26, 26, 2); });
 }
 void BM_PUBU(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::PUBU::calculate(b, std::vector{4, 6, 9, 13, 18, 24}); });
+    run(s, [](const auto& b) {
+        return fc::PUBUChart::calculate(b, std::vector{4, 6, 9, 13, 18, 24});
+    });
 }
 void BM_BBI(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::BBI::calculate(b, fc::BBI::kDefaultPeriods); });
+    run(s, [](const auto& b) { return fc::BBIChart::calculate(b, fc::BBI::kDefaultPeriods); });
 }
 void BM_MACD(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::MACD::calculate(b, fc::MACD::kDefaultParams); });
+    run(s, [](const auto& b) { return fc::MACDChart::calculate(b, fc::MACD::kDefaultParams); });
 }
 void BM_KDJ(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::KDJ::calculate(b, std::vector{9, 3, 3}); });
+    run(s, [](const auto& b) { return fc::KDJChart::calculate(b, std::vector{9, 3, 3}); });
 }
 void BM_KD(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::KD::calculate(b, std::vector{9, 3, 3}); });
+    run(s, [](const auto& b) { return fc::KDChart::calculate(b, std::vector{9, 3, 3}); });
 }
 void BM_RSI(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::RSI::calculate(b, std::vector{7, 14}); });
+    run(s, [](const auto& b) { return fc::RSIChart::calculate(b, std::vector{7, 14}); });
 }
 void BM_WR(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::WR::calculate(b, 14); });
+    run(s, [](const auto& b) { return fc::WRChart::calculate(b, 14); });
 }
 void BM_BIAS(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::BIAS::calculate(b, std::vector{6, 12, 24}); });
+    run(s, [](const auto& b) { return fc::BIASChart::calculate(b, std::vector{6, 12, 24}); });
 }
 void BM_CCI(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::CCI::calculate(b, 14); });
+    run(s, [](const auto& b) { return fc::CCIChart::calculate(b, 14); });
 }
 void BM_PSY(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::PSY::calculate(b, std::vector{12, 6}); });
+    run(s, [](const auto& b) { return fc::PSYChart::calculate(b, std::vector{12, 6}); });
 }
 void BM_CR(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::CR::calculate(b, fc::CR::kDefaultParams); });
+    run(s, [](const auto& b) { return fc::CRChart::calculate(b, fc::CR::kDefaultParams); });
 }
 void BM_DMA(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::DMA::calculate(b, 10, 50, 10); });
+    run(s, [](const auto& b) { return fc::DMAChart::calculate(b, 10, 50, 10); });
 }
 void BM_CJL(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::CJL::calculate(b); });
+    run(s, [](const auto& b) { return fc::CJLChart::calculate(b); });
 }
 void BM_CJLIntraday(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::CJL::calculateIntraday(b); });
+    run(s, [](const auto& b) { return fc::CJLChart::calculateIntraday(b); });
 }
 void BM_OBV(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::OBV::calculate(b); });
+    run(s, [](const auto& b) { return fc::OBVChart::calculate(b); });
 }
 
 // Long periods: the cost per bar must not grow with the window.
 void BM_MALongPeriods(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::MA::calculate(b, std::vector{250, 500, 1000, 2000}); });
+    run(s, [](const auto& b) {
+        return fc::MAChart::calculate(b, std::vector{250, 500, 1000, 2000});
+    });
 }
 void BM_CCILongPeriod(benchmark::State& s) {
-    run(s, [](const auto& b) { return fc::CCI::calculate(b, 1000); });
+    run(s, [](const auto& b) { return fc::CCIChart::calculate(b, 1000); });
 }
 
 // The values of every indicator, each computed into arrays that the caller keeps between reloads.
@@ -213,25 +217,25 @@ void BM_Values(benchmark::State& state) {
 void BM_AllWithSeries(benchmark::State& state) {
     const auto& b = bars();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fc::MA::calculate(b, kMAPeriods));
-        benchmark::DoNotOptimize(fc::EXPMA::calculate(b, kMAPeriods));
-        benchmark::DoNotOptimize(fc::SAR::calculate(b, 0.04, 0.02, 0.2));
-        benchmark::DoNotOptimize(fc::BOLL::calculate(b, 26, 26, 2));
-        benchmark::DoNotOptimize(fc::PUBU::calculate(b, std::vector{4, 6, 9, 13, 18, 24}));
-        benchmark::DoNotOptimize(fc::BBI::calculate(b, fc::BBI::kDefaultPeriods));
-        benchmark::DoNotOptimize(fc::MACD::calculate(b, fc::MACD::kDefaultParams));
-        benchmark::DoNotOptimize(fc::KDJ::calculate(b, std::vector{9, 3, 3}));
-        benchmark::DoNotOptimize(fc::KD::calculate(b, std::vector{9, 3, 3}));
-        benchmark::DoNotOptimize(fc::RSI::calculate(b, std::vector{7, 14}));
-        benchmark::DoNotOptimize(fc::WR::calculate(b, 14));
-        benchmark::DoNotOptimize(fc::BIAS::calculate(b, std::vector{6, 12, 24}));
-        benchmark::DoNotOptimize(fc::CCI::calculate(b, 14));
-        benchmark::DoNotOptimize(fc::PSY::calculate(b, std::vector{12, 6}));
-        benchmark::DoNotOptimize(fc::CR::calculate(b, fc::CR::kDefaultParams));
-        benchmark::DoNotOptimize(fc::DMA::calculate(b, 10, 50, 10));
-        benchmark::DoNotOptimize(fc::CJL::calculate(b));
-        benchmark::DoNotOptimize(fc::CJL::calculateIntraday(b));
-        benchmark::DoNotOptimize(fc::OBV::calculate(b));
+        benchmark::DoNotOptimize(fc::MAChart::calculate(b, kMAPeriods));
+        benchmark::DoNotOptimize(fc::EXPMAChart::calculate(b, kMAPeriods));
+        benchmark::DoNotOptimize(fc::SARChart::calculate(b, 0.04, 0.02, 0.2));
+        benchmark::DoNotOptimize(fc::BOLLChart::calculate(b, 26, 26, 2));
+        benchmark::DoNotOptimize(fc::PUBUChart::calculate(b, std::vector{4, 6, 9, 13, 18, 24}));
+        benchmark::DoNotOptimize(fc::BBIChart::calculate(b, fc::BBI::kDefaultPeriods));
+        benchmark::DoNotOptimize(fc::MACDChart::calculate(b, fc::MACD::kDefaultParams));
+        benchmark::DoNotOptimize(fc::KDJChart::calculate(b, std::vector{9, 3, 3}));
+        benchmark::DoNotOptimize(fc::KDChart::calculate(b, std::vector{9, 3, 3}));
+        benchmark::DoNotOptimize(fc::RSIChart::calculate(b, std::vector{7, 14}));
+        benchmark::DoNotOptimize(fc::WRChart::calculate(b, 14));
+        benchmark::DoNotOptimize(fc::BIASChart::calculate(b, std::vector{6, 12, 24}));
+        benchmark::DoNotOptimize(fc::CCIChart::calculate(b, 14));
+        benchmark::DoNotOptimize(fc::PSYChart::calculate(b, std::vector{12, 6}));
+        benchmark::DoNotOptimize(fc::CRChart::calculate(b, fc::CR::kDefaultParams));
+        benchmark::DoNotOptimize(fc::DMAChart::calculate(b, 10, 50, 10));
+        benchmark::DoNotOptimize(fc::CJLChart::calculate(b));
+        benchmark::DoNotOptimize(fc::CJLChart::calculateIntraday(b));
+        benchmark::DoNotOptimize(fc::OBVChart::calculate(b));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(b.size()));

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "indicators/index_calculate_body.h"
+#include "indicator_charts/index_calculate_body.h"
 #include "indicators/indicator_records.h"
 #include "model/indicator_type.h"
 #include "ui/chart/combined_chart.h"

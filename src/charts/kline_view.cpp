@@ -13,24 +13,24 @@
 #include "charts/kline_minute_type_manager.h"
 #include "chartstyle/chart_colors.h"
 #include "chartstyle/chart_setup.h"
-#include "indicators/bbi.h"
-#include "indicators/bias.h"
-#include "indicators/boll.h"
-#include "indicators/cci.h"
-#include "indicators/cjl.h"
-#include "indicators/cr.h"
-#include "indicators/dma.h"
-#include "indicators/expma.h"
-#include "indicators/index_range.h"
-#include "indicators/kdj.h"
-#include "indicators/ma.h"
-#include "indicators/macd.h"
-#include "indicators/obv.h"
-#include "indicators/psy.h"
-#include "indicators/pubu.h"
-#include "indicators/rsi.h"
-#include "indicators/sar.h"
-#include "indicators/wr.h"
+#include "indicator_charts/bbi_chart.h"
+#include "indicator_charts/bias_chart.h"
+#include "indicator_charts/boll_chart.h"
+#include "indicator_charts/cci_chart.h"
+#include "indicator_charts/cjl_chart.h"
+#include "indicator_charts/cr_chart.h"
+#include "indicator_charts/dma_chart.h"
+#include "indicator_charts/expma_chart.h"
+#include "indicator_charts/index_range.h"
+#include "indicator_charts/kdj_chart.h"
+#include "indicator_charts/ma_chart.h"
+#include "indicator_charts/macd_chart.h"
+#include "indicator_charts/obv_chart.h"
+#include "indicator_charts/psy_chart.h"
+#include "indicator_charts/pubu_chart.h"
+#include "indicator_charts/rsi_chart.h"
+#include "indicator_charts/sar_chart.h"
+#include "indicator_charts/wr_chart.h"
 #include "intl/date_text.h"
 #include "log/log.h"
 #include "store/global.h"
@@ -533,62 +533,63 @@ void KLineView::calculateIndicators() {
         auto p = trendChoice_->nonZeroParams();
         switch (trendChoice_->type) {
             case IndicatorType::MA:
-                std::tie(kline_.MA, kline_.MA_LINE) = MA::calculate(bars, p);
+                std::tie(kline_.MA, kline_.MA_LINE) = MAChart::calculate(bars, p);
                 break;
             case IndicatorType::EXPMA:
-                std::tie(kline_.EMA, kline_.EMA_LINE) = EXPMA::calculate(bars, p);
+                std::tie(kline_.EMA, kline_.EMA_LINE) = EXPMAChart::calculate(bars, p);
                 break;
             case IndicatorType::BOLL:
-                std::tie(kline_.BOLL, kline_.BOLL_LINE) = BOLL::calculate(bars, p);
+                std::tie(kline_.BOLL, kline_.BOLL_LINE) = BOLLChart::calculate(bars, p);
                 break;
             case IndicatorType::SAR:
                 // The setting holds hundredths; fewer than three values take the defaults.
-                std::tie(kline_.SAR, kline_.SAR_LINE) = SAR::calculate(bars, p);
+                std::tie(kline_.SAR, kline_.SAR_LINE) = SARChart::calculate(bars, p);
                 break;
             case IndicatorType::PUBU:
-                std::tie(kline_.PUBU, kline_.PUBU_LINE) = PUBU::calculate(bars, p);
+                std::tie(kline_.PUBU, kline_.PUBU_LINE) = PUBUChart::calculate(bars, p);
                 break;
             case IndicatorType::BBI:
-                std::tie(kline_.BBI, kline_.BBI_LINE) = BBI::calculate(bars, p);
+                std::tie(kline_.BBI, kline_.BBI_LINE) = BBIChart::calculate(bars, p);
                 break;
             default:
                 break;
         }
     }
     if (volumeChoice_) {
-        if (volumeChoice_->type == IndicatorType::CJL) lc_.CJL = CJL::calculate(bars);
-        if (volumeChoice_->type == IndicatorType::OBV) lc_.OBV = OBV::calculate(bars);
+        if (volumeChoice_->type == IndicatorType::CJL) lc_.CJL = CJLChart::calculate(bars);
+        if (volumeChoice_->type == IndicatorType::OBV) lc_.OBV = OBVChart::calculate(bars);
     }
     if (waveChoice_) {
         auto p = waveChoice_->nonZeroParams();
         switch (waveChoice_->type) {
             case IndicatorType::MACD:
-                minor_.MACD = MACD::calculate(bars, p);
+                minor_.MACD = MACDChart::calculate(bars, p);
                 break;
             case IndicatorType::KDJ:
-                minor_.KDJ = KDJ::calculate(bars, p);
+                minor_.KDJ = KDJChart::calculate(bars, p);
                 break;
             case IndicatorType::RSI:
-                minor_.RSI = RSI::calculate(bars, p);
+                minor_.RSI = RSIChart::calculate(bars, p);
                 break;
             case IndicatorType::WR:
-                std::tie(minor_.WR, minor_.WR_LINE) = WR::calculate(bars, firstParamOr(p, 14));
+                std::tie(minor_.WR, minor_.WR_LINE) = WRChart::calculate(bars, firstParamOr(p, 14));
                 break;
             case IndicatorType::BIAS:
-                std::tie(minor_.BIAS, minor_.BIAS_LINE) = BIAS::calculate(bars, p);
+                std::tie(minor_.BIAS, minor_.BIAS_LINE) = BIASChart::calculate(bars, p);
                 break;
             case IndicatorType::CCI:
-                std::tie(minor_.CCI, minor_.CCI_LINE) = CCI::calculate(bars, firstParamOr(p, 14));
+                std::tie(minor_.CCI, minor_.CCI_LINE) =
+                    CCIChart::calculate(bars, firstParamOr(p, 14));
                 break;
             case IndicatorType::PSY:
-                std::tie(minor_.PSY, minor_.PSY_LINE) = PSY::calculate(bars, p);
+                std::tie(minor_.PSY, minor_.PSY_LINE) = PSYChart::calculate(bars, p);
                 break;
             case IndicatorType::CR:
                 // Fewer than four values take the defaults.
-                std::tie(minor_.CR, minor_.CR_LINE) = CR::calculate(bars, p);
+                std::tie(minor_.CR, minor_.CR_LINE) = CRChart::calculate(bars, p);
                 break;
             case IndicatorType::DMA:
-                std::tie(minor_.DMA, minor_.DMA_LINE) = DMA::calculate(bars, p);
+                std::tie(minor_.DMA, minor_.DMA_LINE) = DMAChart::calculate(bars, p);
                 break;
             default:
                 break;
@@ -621,22 +622,22 @@ void KLineView::reloadMainChartData() {
         auto p = trendChoice_->nonZeroParams();
         switch (trendChoice_->type) {
             case IndicatorType::MA:
-                data->lineData = MA::makeLineData(kline_.MA_LINE.get(), p);
+                data->lineData = MAChart::makeLineData(kline_.MA_LINE.get(), p);
                 break;
             case IndicatorType::EXPMA:
-                data->lineData = EXPMA::makeLineData(kline_.EMA_LINE.get(), p);
+                data->lineData = EXPMAChart::makeLineData(kline_.EMA_LINE.get(), p);
                 break;
             case IndicatorType::BOLL:
-                data->lineData = BOLL::makeLineData(kline_.BOLL_LINE.get());
+                data->lineData = BOLLChart::makeLineData(kline_.BOLL_LINE.get());
                 break;
             case IndicatorType::SAR:
-                data->scatterData = SAR::makeScatterData(kline_.SAR_LINE.get());
+                data->scatterData = SARChart::makeScatterData(kline_.SAR_LINE.get());
                 break;
             case IndicatorType::PUBU:
-                data->lineData = PUBU::makeLineData(kline_.PUBU_LINE.get(), p);
+                data->lineData = PUBUChart::makeLineData(kline_.PUBU_LINE.get(), p);
                 break;
             case IndicatorType::BBI:
-                data->lineData = BBI::makeLineData(kline_.BBI_LINE.get());
+                data->lineData = BBIChart::makeLineData(kline_.BBI_LINE.get());
                 break;
             default:
                 break;
@@ -653,9 +654,9 @@ void KLineView::reloadVolumeChartData() {
     if (!volumeChoice_) return;
     auto data = std::make_shared<CombinedChartData>();
     if (volumeChoice_->type == IndicatorType::OBV)
-        data->lineData = OBV::makeLineData(lc_.OBV.get(), *volume_);
+        data->lineData = OBVChart::makeLineData(lc_.OBV.get(), *volume_);
     if (volumeChoice_->type == IndicatorType::CJL) {
-        data->barData = CJL::makeChartData(lc_.CJL.get(), *volume_, false);
+        data->barData = CJLChart::makeChartData(lc_.CJL.get(), *volume_, false);
     }
     volume_->setData(data);
     setXAxisMaximum();
@@ -667,31 +668,31 @@ void KLineView::reloadWaveChartData() {
     switch (waveChoice_->type) {
         case IndicatorType::MACD:
             std::tie(data->lineData, data->barData) =
-                MACD::makeChartData(minor_.MACD.get(), *wave_, std::nullopt, 0.1);
+                MACDChart::makeChartData(minor_.MACD.get(), *wave_, std::nullopt, 0.1);
             break;
         case IndicatorType::KDJ:
-            data->lineData = KDJ::makeLineData(minor_.KDJ.get(), *wave_);
+            data->lineData = KDJChart::makeLineData(minor_.KDJ.get(), *wave_);
             break;
         case IndicatorType::RSI:
-            data->lineData = RSI::makeLineData(minor_.RSI.get(), *wave_, std::nullopt);
+            data->lineData = RSIChart::makeLineData(minor_.RSI.get(), *wave_, std::nullopt);
             break;
         case IndicatorType::WR:
-            data->lineData = WR::makeLineData(minor_.WR_LINE.get());
+            data->lineData = WRChart::makeLineData(minor_.WR_LINE.get());
             break;
         case IndicatorType::BIAS:
-            data->lineData = BIAS::makeLineData(minor_.BIAS_LINE.get());
+            data->lineData = BIASChart::makeLineData(minor_.BIAS_LINE.get());
             break;
         case IndicatorType::CCI:
-            data->lineData = CCI::makeLineData(minor_.CCI_LINE.get());
+            data->lineData = CCIChart::makeLineData(minor_.CCI_LINE.get());
             break;
         case IndicatorType::PSY:
-            data->lineData = PSY::makeLineData(minor_.PSY_LINE.get());
+            data->lineData = PSYChart::makeLineData(minor_.PSY_LINE.get());
             break;
         case IndicatorType::CR:
-            data->lineData = CR::makeLineData(minor_.CR_LINE.get());
+            data->lineData = CRChart::makeLineData(minor_.CR_LINE.get());
             break;
         case IndicatorType::DMA:
-            data->lineData = DMA::makeLineData(minor_.DMA_LINE.get());
+            data->lineData = DMAChart::makeLineData(minor_.DMA_LINE.get());
             break;
         default:
             break;

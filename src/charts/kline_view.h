@@ -15,7 +15,7 @@
 #include "base/app_clock.h"
 #include "charts/circle_menu_view.h"
 #include "charts/kline_alert_view.h"
-#include "indicators/index_calculate_body.h"
+#include "indicator_charts/index_calculate_body.h"
 #include "model/indicator_type.h"
 #include "model/kline_cycle_model.h"
 #include "model/quote.h"

@@ -9,11 +9,11 @@
 #include "charts/index_alert.h"
 #include "chartstyle/chart_colors.h"
 #include "chartstyle/chart_setup.h"
-#include "indicators/cjl.h"
-#include "indicators/index_range.h"
-#include "indicators/kdj.h"
-#include "indicators/macd.h"
-#include "indicators/rsi.h"
+#include "indicator_charts/cjl_chart.h"
+#include "indicator_charts/index_range.h"
+#include "indicator_charts/kdj_chart.h"
+#include "indicator_charts/macd_chart.h"
+#include "indicator_charts/rsi_chart.h"
 #include "intl/date_text.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/dynamic_color.h"
@@ -399,17 +399,17 @@ std::vector<int> TimeLineView::waveParams(IndicatorType type) const {
 void TimeLineView::calculateIndex() {
     switch (intradayType_) {
         case IntradayType::CJL:
-            index_body_.CJL = CJL::calculateIntraday(models_);
+            index_body_.CJL = CJLChart::calculateIntraday(models_);
             break;
         case IntradayType::MACD:
-            index_body_.MACD = MACD::calculate(models_, waveParams(IndicatorType::MACD));
+            index_body_.MACD = MACDChart::calculate(models_, waveParams(IndicatorType::MACD));
             break;
         case IntradayType::RSI:
-            index_body_.RSI = RSI::calculate(models_, waveParams(IndicatorType::RSI));
+            index_body_.RSI = RSIChart::calculate(models_, waveParams(IndicatorType::RSI));
             break;
         case IntradayType::KD: {
             constexpr int kParams[] = {9, 3, 3};
-            index_body_.KD = KD::calculate(models_, kParams);
+            index_body_.KD = KDChart::calculate(models_, kParams);
             break;
         }
     }
@@ -420,20 +420,20 @@ void TimeLineView::reloadIndexChart() {
     auto data = std::make_shared<ui::chart::CombinedChartData>();
     switch (intradayType_) {
         case IntradayType::CJL:
-            data->barData = CJL::makeChartData(index_body_.CJL.get(), *index_, true);
+            data->barData = CJLChart::makeChartData(index_body_.CJL.get(), *index_, true);
             break;
         case IntradayType::MACD: {
             auto [lines, bars] =
-                MACD::makeChartData(index_body_.MACD.get(), *index_, std::nullopt, 0.1);
+                MACDChart::makeChartData(index_body_.MACD.get(), *index_, std::nullopt, 0.1);
             data->lineData = std::move(lines);
             data->barData = std::move(bars);
             break;
         }
         case IntradayType::RSI:
-            data->lineData = RSI::makeLineData(index_body_.RSI.get(), *index_, std::nullopt);
+            data->lineData = RSIChart::makeLineData(index_body_.RSI.get(), *index_, std::nullopt);
             break;
         case IntradayType::KD:
-            data->lineData = KD::makeLineData(index_body_.KD.get(), *index_);
+            data->lineData = KDChart::makeLineData(index_body_.KD.get(), *index_);
             break;
     }
     index_->setData(data);

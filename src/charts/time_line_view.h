@@ -13,7 +13,7 @@
 #include "base/app_clock.h"
 #include "charts/kline_view.h"
 #include "charts/kline_xy_view.h"
-#include "indicators/index_calculate_body.h"
+#include "indicator_charts/index_calculate_body.h"
 #include "model/calendar_body.h"
 #include "model/contract_cell_model.h"
 #include "model/indicator_type.h"

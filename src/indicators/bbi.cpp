@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "chartstyle/chart_colors.h"
-#include "indicators/indicator_chart_data.h"
 #include "indicators/series_support.h"
 #include "indicators/window_math.h"
 
@@ -58,24 +56,6 @@ void BBI::values(const BarColumns& bars, std::span<const int> periods, Indicator
         bounds.fold(lineBounds);
     }
     bounds.setIn(out);
-}
-
-std::pair<std::vector<BarValue>, std::shared_ptr<const BBILineBody>> BBI::calculate(
-    std::span<const TimeLineBody> bars, std::span<const int> periods) {
-    IndicatorValues v;
-    values(BarColumns(bars), periods, v);
-    std::vector<BarValue> records(v[0].size());
-    for (std::size_t i = 0; i < records.size(); ++i) records[i] = {v[0].x(i), v[0].y[i]};
-    auto line = std::make_shared<BBILineBody>();
-    line->bbi = entriesOf(v[0]);
-    line->minValue = v.minValue;
-    line->maxValue = v.maxValue;
-    return {std::move(records), std::move(line)};
-}
-
-std::shared_ptr<ui::chart::LineChartData> BBI::makeLineData(const BBILineBody* holder) {
-    if (!holder) return nullptr;
-    return indicator_chart_data::nonEmptyLines({{&holder->bbi, ChartColors::common1()}}, 1);
 }
 
 }  // namespace fc

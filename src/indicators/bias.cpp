@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "chartstyle/chart_colors.h"
 #include "indicators/double_pair.h"
-#include "indicators/indicator_chart_data.h"
 #include "indicators/series_support.h"
 #include "indicators/window_math.h"
 
@@ -76,31 +74,6 @@ void BIAS::values(const BarColumns& bars, std::span<const int> periods, Indicato
         }
     }
     bounds.setIn(out);
-}
-
-std::pair<std::vector<BIASBody>, std::shared_ptr<const BIASLineBody>> BIAS::calculate(
-    std::span<const TimeLineBody> bars, std::span<const int> periods) {
-    IndicatorValues v;
-    values(BarColumns(bars), periods, v);
-    static constexpr std::optional<double> BIASBody::*kFields[] = {
-        &BIASBody::bias1, &BIASBody::bias2, &BIASBody::bias3};
-    auto records =
-        recordsOf(v, series_support::presentCount(bars, &TimeLineBody::closePrice), kFields);
-    auto line = std::make_shared<BIASLineBody>();
-    for (std::size_t j = 0; j < std::min(v.lines.size(), BIASBody::kLines); ++j) {
-        line->line(j) = entriesOf(v[j]);
-    }
-    line->minValue = v.minValue;
-    line->maxValue = v.maxValue;
-    return {std::move(records), std::move(line)};
-}
-
-std::shared_ptr<ui::chart::LineChartData> BIAS::makeLineData(const BIASLineBody* holder) {
-    if (!holder) return nullptr;
-    return indicator_chart_data::nonEmptyLines({{&holder->bias1, ChartColors::common1()},
-                                                {&holder->bias2, ChartColors::common2()},
-                                                {&holder->bias3, ChartColors::common3()}},
-                                               1);
 }
 
 }  // namespace fc

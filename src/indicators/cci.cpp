@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "chartstyle/chart_colors.h"
 #include "indicators/double_pair.h"
-#include "indicators/indicator_chart_data.h"
 #include "indicators/series_support.h"
 #include "indicators/window_math.h"
 
@@ -92,25 +90,6 @@ void CCI::values(const BarColumns& bars, int n, IndicatorValues& out) {
         bounds.fold(lineBounds);
     }
     bounds.setIn(out);
-}
-
-std::pair<std::vector<CCIBody>, std::shared_ptr<const CCILineBody>> CCI::calculate(
-    std::span<const TimeLineBody> bars, int n) {
-    IndicatorValues v;
-    values(BarColumns(bars), n, v);
-    static constexpr std::optional<double> CCIBody::*kFields[] = {&CCIBody::cci};
-    auto records =
-        recordsOf(v, series_support::presentCount(bars, &TimeLineBody::closePrice), kFields);
-    auto line = std::make_shared<CCILineBody>();
-    line->cci = entriesOf(v[0]);
-    line->minValue = v.minValue;
-    line->maxValue = v.maxValue;
-    return {std::move(records), std::move(line)};
-}
-
-std::shared_ptr<ui::chart::LineChartData> CCI::makeLineData(const CCILineBody* holder) {
-    if (!holder) return nullptr;
-    return indicator_chart_data::nonEmptyLines({{&holder->cci, ChartColors::common1()}}, 1);
 }
 
 }  // namespace fc

@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "chartstyle/chart_colors.h"
-#include "chartstyle/chart_setup.h"
-#include "indicators/indicator_chart_data.h"
-
 namespace fc {
 
 namespace {
@@ -31,22 +27,6 @@ void volumeValues(const BarColumns& bars, Direction direction, IndicatorValues& 
     out.maxValue = static_cast<double>(largest);
 }
 
-std::shared_ptr<const CJLBody> volumeBars(const IndicatorValues& v) {
-    auto body = std::make_shared<CJLBody>();
-    body->volume = entriesOf<BarEntry>(v[0]);
-    body->indexs = entriesOf(v[2]);
-    for (std::size_t i = 0; i < body->volume.size(); ++i) {
-        const double d = v[1].y[i];
-        (d > 0   ? body->volumeRises
-         : d < 0 ? body->volumeFalls
-                 : body->volumeFlats)
-            .push_back(body->volume[i]);
-    }
-    body->minValue = v.minValue;
-    body->maxValue = v.maxValue;
-    return body;
-}
-
 }  // namespace
 
 void CJL::values(const BarColumns& bars, IndicatorValues& out) {
@@ -62,42 +42,6 @@ void CJL::valuesIntraday(const BarColumns& bars, IndicatorValues& out) {
             return bars.avg[i] - previous;
         },
         out);
-}
-
-std::shared_ptr<const CJLBody> CJL::calculate(std::span<const TimeLineBody> bars) {
-    IndicatorValues v;
-    values(BarColumns(bars), v);
-    return volumeBars(v);
-}
-
-std::shared_ptr<const CJLBody> CJL::calculateIntraday(std::span<const TimeLineBody> bars) {
-    IndicatorValues v;
-    valuesIntraday(BarColumns(bars), v);
-    return volumeBars(v);
-}
-
-std::shared_ptr<ui::chart::BarChartData> CJL::makeChartData(const CJLBody* body,
-                                                            ui::chart::CombinedChart& chart,
-                                                            bool timeLine) {
-    const CJLBody empty;
-    const CJLBody& b = body ? *body : empty;
-    auto data = std::make_shared<ui::chart::BarChartData>();
-    if (!b.volumeRises.empty())
-        data->addDataSet(makeBarDataSet(b.volumeRises, true, ChartColors::candleRise(), ""));
-    if (!b.volumeFalls.empty()) {
-        data->addDataSet(
-            makeBarDataSet(b.volumeFalls, false,
-                           timeLine ? ChartColors::lineFall() : ChartColors::candleFall(), ""));
-    }
-    if (!b.volumeFlats.empty()) {
-        data->addDataSet(timeLine
-                             ? makeBarDataSet(b.volumeFlats, false, ChartColors::common2(), "")
-                             : makeBarDataSet(b.volumeFlats, true, ChartColors::candleRise(), ""));
-    }
-    indicator_chart_data::setLabelCounts(chart, 1);
-    chart.leftAxis().setAxisMinimum(b.minValue);
-    chart.leftAxis().setAxisMaximum(b.maxValue * 1.0001);
-    return data;
 }
 
 }  // namespace fc

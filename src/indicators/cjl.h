@@ -1,14 +1,9 @@
 #pragma once
 
-#include <memory>
-#include <span>
-
 #include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
 #include "indicators/indicator_values.h"
 #include "model/time_line.h"
-#include "ui/chart/chart_data.h"
-#include "ui/chart/combined_chart.h"
 
 namespace fc {
 
@@ -18,27 +13,10 @@ class CJL {
 public:
     CJL() = delete;
 
-    // K-line bars: the direction is close - open. Absent numbers count as 0.
-    static std::shared_ptr<const CJLBody> calculate(std::span<const TimeLineBody> bars);
-
-    // Time-line points: the direction is the change of the average price from the point before
-    // (0 before the first point).
-    static std::shared_ptr<const CJLBody> calculateIntraday(std::span<const TimeLineBody> bars);
-
-    // The same values alone: the volume, the direction (1 rising, -1 falling, 0 flat) and the
-    // count of every bar.
+    // The values of CJLChart::calculate alone: the volume, the direction (1 rising, -1 falling, 0
+    // flat) and the count of every bar.
     static void values(const BarColumns& bars, IndicatorValues& out);
     static void valuesIntraday(const BarColumns& bars, IndicatorValues& out);
-
-    // Rising, falling and flat bars, each set only when it has bars. On the K-line rising and
-    // flat bars are hollow in the rising-candle colour and falling ones filled in the
-    // falling-candle colour; on the time line falling bars are filled in the falling-line colour
-    // and flat ones in the second palette colour. Sets the chart's axes: one label each, the left
-    // axis from minValue to maxValue x 1.0001. Without a body everything counts as empty and both
-    // bounds as 0.
-    static std::shared_ptr<ui::chart::BarChartData> makeChartData(const CJLBody* body,
-                                                                  ui::chart::CombinedChart& chart,
-                                                                  bool timeLine);
 };
 
 }  // namespace fc

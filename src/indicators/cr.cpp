@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "chartstyle/chart_colors.h"
 #include "indicators/double_pair.h"
-#include "indicators/indicator_chart_data.h"
 #include "indicators/series_support.h"
 #include "indicators/window_math.h"
 
@@ -80,40 +78,6 @@ void CR::values(const BarColumns& bars, int n, std::span<const int> maPeriods,
         }
     }
     bounds.setIn(out);
-}
-
-std::pair<std::vector<CRBody>, std::shared_ptr<const CRLineBody>> CR::calculate(
-    std::span<const TimeLineBody> bars, int n, std::span<const int> maPeriods) {
-    IndicatorValues v;
-    values(BarColumns(bars), n, maPeriods, v);
-    static constexpr std::optional<double> CRBody::*kFields[] = {&CRBody::cr, &CRBody::ma1,
-                                                                 &CRBody::ma2, &CRBody::ma3};
-    auto records =
-        recordsOf(v, series_support::presentCount(bars, &TimeLineBody::closePrice), kFields);
-    auto line = std::make_shared<CRLineBody>();
-    ChartSeries CRLineBody::*const lines[] = {&CRLineBody::psy, &CRLineBody::ma1, &CRLineBody::ma2,
-                                              &CRLineBody::ma3};
-    for (std::size_t k = 0; k < std::min(std::size(lines), v.lines.size()); ++k) {
-        (*line).*lines[k] = entriesOf(v[k]);
-    }
-    line->minValue = v.minValue;
-    line->maxValue = v.maxValue;
-    return {std::move(records), std::move(line)};
-}
-
-std::pair<std::vector<CRBody>, std::shared_ptr<const CRLineBody>> CR::calculate(
-    std::span<const TimeLineBody> bars, std::span<const int> params) {
-    if (params.size() < 4) params = kDefaultParams;
-    return calculate(bars, params[0], params.subspan(1, 3));
-}
-
-std::shared_ptr<ui::chart::LineChartData> CR::makeLineData(const CRLineBody* holder) {
-    if (!holder) return nullptr;
-    return indicator_chart_data::nonEmptyLines({{&holder->psy, ChartColors::common1()},
-                                                {&holder->ma1, ChartColors::common2()},
-                                                {&holder->ma2, ChartColors::common3()},
-                                                {&holder->ma3, ChartColors::common4()}},
-                                               1);
 }
 
 }  // namespace fc

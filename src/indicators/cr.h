@@ -1,16 +1,12 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <span>
-#include <utility>
-#include <vector>
 
 #include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
 #include "indicators/indicator_values.h"
 #include "model/time_line.h"
-#include "ui/chart/chart_data.h"
 
 namespace fc {
 
@@ -22,25 +18,10 @@ public:
 
     // The setting's N and three mean periods; used when fewer than four are given.
     static constexpr std::array<int, 4> kDefaultParams{26, 5, 10, 20};
-
-    // Highs, lows and closes are collected skipping absent values; one record per close. CR is
-    // the ratio itself (1 for a balanced window), 0 for a window without downward force, from
-    // the close after the N-th on. The mean of list entry k fills `ma(k+1)` and starts with the
-    // second CR value; entries after the third only widen the bounds.
-    static std::pair<std::vector<CRBody>, std::shared_ptr<const CRLineBody>> calculate(
-        std::span<const TimeLineBody> bars, int n, std::span<const int> maPeriods);
-    // The same values alone: the CR line, then one line per mean (also beyond the three stored
-    // ones), at the bars' indexes among those with a close.
+    // The values of CRChart::calculate alone: the CR line, then one line per mean (also beyond the
+    // three stored ones), at the bars' indexes among those with a close.
     static void values(const BarColumns& bars, int n, std::span<const int> maPeriods,
                        IndicatorValues& out);
-
-    // The same from the setting's four values: N, then the three mean periods.
-    static std::pair<std::vector<CRBody>, std::shared_ptr<const CRLineBody>> calculate(
-        std::span<const TimeLineBody> bars, std::span<const int> params);
-
-    // CR and its three means, each when it has entries; nothing without a
-    // holder. The axis range is set elsewhere.
-    static std::shared_ptr<ui::chart::LineChartData> makeLineData(const CRLineBody* holder);
 };
 
 }  // namespace fc

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "chartstyle/chart_colors.h"
-#include "indicators/indicator_chart_data.h"
 #include "indicators/series_support.h"
 #include "indicators/window_math.h"
 
@@ -42,33 +40,6 @@ void DMA::values(const BarColumns& bars, int shortPeriod, int longPeriod, int m,
         series_support::trailingMeans(out[0].y, m, count - 1, out[1], bounds);
     }
     bounds.setIn(out);
-}
-
-std::pair<std::vector<DMABody>, std::shared_ptr<const DMALineBody>> DMA::calculate(
-    std::span<const TimeLineBody> bars, int shortPeriod, int longPeriod, int m) {
-    IndicatorValues v;
-    values(BarColumns(bars), shortPeriod, longPeriod, m, v);
-    static constexpr std::optional<double> DMABody::*kFields[] = {&DMABody::ddd, &DMABody::ama};
-    auto records =
-        recordsOf(v, series_support::presentCount(bars, &TimeLineBody::closePrice), kFields);
-    auto line = std::make_shared<DMALineBody>();
-    line->dif = entriesOf(v[0]);
-    line->ama = entriesOf(v[1]);
-    line->minValue = v.minValue;
-    line->maxValue = v.maxValue;
-    return {std::move(records), std::move(line)};
-}
-
-std::pair<std::vector<DMABody>, std::shared_ptr<const DMALineBody>> DMA::calculate(
-    std::span<const TimeLineBody> bars, std::span<const int> params) {
-    if (params.size() < 3) params = kDefaultParams;
-    return calculate(bars, params[0], params[1], params[2]);
-}
-
-std::shared_ptr<ui::chart::LineChartData> DMA::makeLineData(const DMALineBody* holder) {
-    if (!holder) return nullptr;
-    return indicator_chart_data::nonEmptyLines(
-        {{&holder->dif, ChartColors::common1()}, {&holder->ama, ChartColors::common2()}}, 1);
 }
 
 }  // namespace fc

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "chartstyle/chart_colors.h"
 #include "indicators/double_pair.h"
-#include "indicators/indicator_chart_data.h"
 #include "indicators/series_support.h"
 
 namespace fc {
@@ -80,24 +78,6 @@ void EXPMA::values(const BarColumns& bars, std::span<const int> periods, Indicat
         for (std::size_t k = from; k < to; ++k) bounds.fold(lineBounds[k - from]);
     }
     bounds.setIn(out);
-}
-
-std::pair<std::vector<EXPMABody>, std::shared_ptr<const EXPMALineBody>> EXPMA::calculate(
-    std::span<const TimeLineBody> bars, std::span<const int> periods) {
-    if (bars.empty() || periods.empty()) return {};
-    IndicatorValues v;
-    values(BarColumns(bars), periods, v);
-    return series_support::averageLines<EXPMABody, EXPMALineBody>(v, bars.size());
-}
-
-std::shared_ptr<ui::chart::LineChartData> EXPMA::makeLineData(const EXPMALineBody* holder,
-                                                              std::span<const int> periods) {
-    if (!holder) return nullptr;
-    std::vector<indicator_chart_data::ColoredLine> lines;
-    for (std::size_t k = 0; k < std::min(periods.size(), EXPMABody::kLines); ++k) {
-        lines.push_back({&holder->line(k), ChartColors::common(static_cast<int>(k) + 1)});
-    }
-    return indicator_chart_data::nonEmptyLines(std::move(lines), 1);
 }
 
 }  // namespace fc

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <memory>
 #include <span>
-#include <utility>
-#include <vector>
 
 #include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
 #include "indicators/indicator_values.h"
 #include "model/time_line.h"
-#include "ui/chart/chart_data.h"
 
 namespace fc {
 
@@ -18,18 +14,8 @@ class EXPMA {
 public:
     EXPMA() = delete;
 
-    // One record per bar; each average starts at the first close and has no warm-up. A period
-    // longer than the whole array gives zeros; an absent close counts as 0. No bars or no
-    // periods give an empty array and no line holder.
-    static std::pair<std::vector<EXPMABody>, std::shared_ptr<const EXPMALineBody>> calculate(
-        std::span<const TimeLineBody> bars, std::span<const int> periods);
-    // The same values alone: line k (one per period) has a point at every bar.
+    // The values of EXPMAChart::calculate alone: line k (one per period) has a point at every bar.
     static void values(const BarColumns& bars, std::span<const int> periods, IndicatorValues& out);
-
-    // One line per period (at most 8) that has entries, coloured by its number in the line
-    // palette; nothing without a holder. Only the number of periods is used.
-    static std::shared_ptr<ui::chart::LineChartData> makeLineData(const EXPMALineBody* holder,
-                                                                  std::span<const int> periods);
 };
 
 }  // namespace fc

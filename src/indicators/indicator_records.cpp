@@ -45,18 +45,6 @@ constexpr std::optional<double> PUBUBody::*kPUBUFields[] = {&PUBUBody::pubu1, &P
 constexpr std::optional<double> BIASBody::*kBIASFields[] = {&BIASBody::bias1, &BIASBody::bias2,
                                                             &BIASBody::bias3};
 
-constexpr ChartSeries MALineBody::*kMALines[] = {
-    &MALineBody::ma1, &MALineBody::ma2, &MALineBody::ma3, &MALineBody::ma4,
-    &MALineBody::ma5, &MALineBody::ma6, &MALineBody::ma7, &MALineBody::ma8};
-constexpr ChartSeries EXPMALineBody::*kEXPMALines[] = {
-    &EXPMALineBody::ema1, &EXPMALineBody::ema2, &EXPMALineBody::ema3, &EXPMALineBody::ema4,
-    &EXPMALineBody::ema5, &EXPMALineBody::ema6, &EXPMALineBody::ema7, &EXPMALineBody::ema8};
-constexpr ChartSeries PUBULineBody::*kPUBULines[] = {&PUBULineBody::pubu1, &PUBULineBody::pubu2,
-                                                     &PUBULineBody::pubu3, &PUBULineBody::pubu4,
-                                                     &PUBULineBody::pubu5, &PUBULineBody::pubu6};
-constexpr ChartSeries BIASLineBody::*kBIASLines[] = {&BIASLineBody::bias1, &BIASLineBody::bias2,
-                                                     &BIASLineBody::bias3};
-
 }  // namespace
 
 #define FC_INDEXED_MEMBER(Type, Result, name, table) \
@@ -71,10 +59,6 @@ FC_INDEXED_MEMBER(MABody, std::optional<double>, field, kMAFields)
 FC_INDEXED_MEMBER(EXPMABody, std::optional<double>, field, kEXPMAFields)
 FC_INDEXED_MEMBER(PUBUBody, std::optional<double>, field, kPUBUFields)
 FC_INDEXED_MEMBER(BIASBody, std::optional<double>, field, kBIASFields)
-FC_INDEXED_MEMBER(MALineBody, ChartSeries, line, kMALines)
-FC_INDEXED_MEMBER(EXPMALineBody, ChartSeries, line, kEXPMALines)
-FC_INDEXED_MEMBER(PUBULineBody, ChartSeries, line, kPUBULines)
-FC_INDEXED_MEMBER(BIASLineBody, ChartSeries, line, kBIASLines)
 
 #undef FC_INDEXED_MEMBER
 

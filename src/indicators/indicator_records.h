@@ -1,18 +1,13 @@
 #pragma once
 
-// The records in which the indicator calculators deliver their results: per-bar records (the
-// values of one indicator at one bar), series holders (the chart series of one indicator) and
-// series bodies (series plus bounds, for the indicators that return one record). A chart entry's
-// x is the index of the bar that its value belongs to; its y is the value. Calculators create
-// these records and never change them afterwards.
+// The records in which the indicator calculators deliver their results per bar: the values of
+// one indicator at one bar, with the bounds of those values. Calculators create these records and
+// never change them afterwards; the chart series built beside them are in
+// indicator_charts/indicator_series.h.
 
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
-#include <vector>
-
-#include "ui/chart/chart_entry.h"
 
 namespace fc {
 
@@ -120,141 +115,6 @@ struct WRBody {
 
 struct CCIBody {
     std::optional<double> cci{};
-    double minValue = 0;
-    double maxValue = 0;
-};
-
-// ---- Series holders ----------------------------------------------------------------------------
-
-using ChartEntry = ui::chart::ChartEntry;
-using BarEntry = ui::chart::BarEntry;
-using ChartSeries = std::vector<ChartEntry>;
-using BarSeries = std::vector<BarEntry>;
-
-struct MALineBody {
-    ChartSeries ma1, ma2, ma3, ma4, ma5, ma6, ma7, ma8;
-    double minValue = 0;
-    double maxValue = 0;
-
-    ChartSeries& line(std::size_t k);
-    const ChartSeries& line(std::size_t k) const;
-};
-
-struct EXPMALineBody {
-    ChartSeries ema1, ema2, ema3, ema4, ema5, ema6, ema7, ema8;
-    double minValue = 0;
-    double maxValue = 0;
-
-    ChartSeries& line(std::size_t k);
-    const ChartSeries& line(std::size_t k) const;
-};
-
-struct PUBULineBody {
-    ChartSeries pubu1, pubu2, pubu3, pubu4, pubu5, pubu6;
-    double minValue = 0;
-    double maxValue = 0;
-
-    ChartSeries& line(std::size_t k);
-    const ChartSeries& line(std::size_t k) const;
-};
-
-struct BBILineBody {
-    ChartSeries bbi;
-    double minValue = 0;
-    double maxValue = 0;
-};
-
-struct BOLLLineBody {
-    ChartSeries midEntry, upperEntry, lowerEntry;
-    double minValue = 0;
-    double maxValue = 0;
-};
-
-struct SARLineBody {
-    ChartSeries sar, fallSar, riseSar;
-    double minValue = 0;
-    double maxValue = 0;
-};
-
-struct WRLineBody {
-    ChartSeries wr;
-    double minValue = 0;
-    double maxValue = 0;
-};
-
-struct CCILineBody {
-    ChartSeries cci;
-    double minValue = 0;
-    double maxValue = 0;
-};
-
-struct BIASLineBody {
-    ChartSeries bias1, bias2, bias3;
-    double minValue = 0;
-    double maxValue = 0;
-
-    ChartSeries& line(std::size_t k);
-    const ChartSeries& line(std::size_t k) const;
-};
-
-struct PSYLineBody {
-    ChartSeries psy, ma;
-    double minValue = 0;
-    double maxValue = 0;
-};
-
-struct CRLineBody {
-    ChartSeries psy;  // the CR line
-    ChartSeries ma1, ma2, ma3;
-    double minValue = 0;
-    double maxValue = 0;
-};
-
-struct DMALineBody {
-    ChartSeries dif, ama;
-    double minValue = 0;
-    double maxValue = 0;
-};
-
-// ---- Series bodies -----------------------------------------------------------------------------
-
-struct MACDBody {
-    ChartSeries DIFF, DEA;
-    BarSeries MACD;       // one bar per input bar
-    BarSeries MACDRises;  // the bars above 0
-    BarSeries MACDFalls;  // the bars at or below 0
-    double minValue = 0;
-    double maxValue = 0;
-};
-
-struct KDJBody {
-    ChartSeries d, k, j;
-    double minValue = 0;
-    double maxValue = 0;
-};
-
-struct KDBody {
-    ChartSeries d, k;
-    double minValue = 0;
-    double maxValue = 0;
-};
-
-struct RSIBody {
-    ChartSeries rsi7;   // the line of the first period
-    ChartSeries rsi14;  // the line of the second period
-    double minValue = 0;
-    double maxValue = 0;
-};
-
-struct CJLBody {
-    BarSeries volume, volumeFalls, volumeRises, volumeFlats;
-    ChartSeries indexs;  // the bars' counts
-    double minValue = 0;
-    double maxValue = 0;
-};
-
-struct OBVBody {
-    ChartSeries obv;
     double minValue = 0;
     double maxValue = 0;
 };

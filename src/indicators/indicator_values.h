@@ -2,8 +2,9 @@
 
 // The values of an indicator, as its calculator computes them: each line in two contiguous
 // arrays, the bar index (x) and the value (y) of every point it has, in increasing x. A chart
-// builds its entries from them for the bars it shows (entriesOf with a range); the calculators'
-// records and series holders are built from the same values.
+// builds its entries from them for the bars it shows (entriesOf with a range, in
+// indicator_charts/indicator_series.h); the per-bar records and the chart series are built from
+// the same values.
 //
 // A caller that keeps one IndicatorValues per indicator recalculates without allocating: every
 // calculation clears the lines and keeps their storage.
@@ -20,7 +21,6 @@
 #include <vector>
 
 #include "indicators/double_pair.h"
-#include "indicators/indicator_records.h"
 #include "indicators/value_array.h"
 
 namespace fc {
@@ -214,19 +214,6 @@ struct IndicatorValues {
     IndicatorLine& operator[](std::size_t k) { return lines[k]; }
     const IndicatorLine& operator[](std::size_t k) const { return lines[k]; }
 };
-
-// The entries of the points of `line` whose x lies in [first, last] (every point by default).
-template <class Entry = ChartEntry>
-std::vector<Entry> entriesOf(const IndicatorLine& line,
-                             double first = -std::numeric_limits<double>::infinity(),
-                             double last = std::numeric_limits<double>::infinity()) {
-    const std::size_t begin = line.lowerBound(first);
-    const std::size_t end = std::max(begin, line.upperBound(last));
-    std::vector<Entry> entries;
-    entries.reserve(end - begin);
-    for (std::size_t i = begin; i < end; ++i) entries.emplace_back(line.x(i), line.y[i]);
-    return entries;
-}
 
 // Per-bar records of `count` bars from the lines: the value of line k at bar x goes to field k
 // of record x (lines beyond the fields are not stored).

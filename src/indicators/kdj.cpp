@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "chartstyle/chart_colors.h"
-#include "indicators/indicator_chart_data.h"
 #include "indicators/series_support.h"
 #include "indicators/stochastics.h"
 
@@ -54,19 +52,6 @@ bool KDJ::values(const BarColumns& bars, std::span<const int> params, IndicatorV
     return true;
 }
 
-std::shared_ptr<const KDJBody> KDJ::calculate(std::span<const TimeLineBody> bars,
-                                              std::span<const int> params) {
-    IndicatorValues v;
-    if (!values(BarColumns(bars), params, v)) return nullptr;
-    auto body = std::make_shared<KDJBody>();
-    body->k = entriesOf(v[0]);
-    body->d = entriesOf(v[1]);
-    body->j = entriesOf(v[2]);
-    body->minValue = v.minValue;
-    body->maxValue = v.maxValue;
-    return body;
-}
-
 bool KD::values(const BarColumns& bars, std::span<const int> params, IndicatorValues& out) {
     out.reset(2);
     if (params.size() != 3 || params[0] < 1) return false;
@@ -100,45 +85,6 @@ bool KD::values(const BarColumns& bars, std::span<const int> params, IndicatorVa
     for (const auto& line : lineBounds) bounds.fold(line);
     bounds.setIn(out);
     return true;
-}
-
-std::shared_ptr<const KDBody> KD::calculate(std::span<const TimeLineBody> bars,
-                                            std::span<const int> params) {
-    IndicatorValues v;
-    if (!values(BarColumns(bars), params, v)) return nullptr;
-    auto body = std::make_shared<KDBody>();
-    body->k = entriesOf(v[0]);
-    body->d = entriesOf(v[1]);
-    body->minValue = v.minValue;
-    body->maxValue = v.maxValue;
-    return body;
-}
-
-std::shared_ptr<ui::chart::LineChartData> KDJ::makeLineData(const KDJBody* body,
-                                                            ui::chart::CombinedChart& chart) {
-    const KDJBody empty;
-    const KDJBody& b = body ? *body : empty;
-    auto data = indicator_chart_data::lineData(
-        {indicator_chart_data::line(b.k, ChartColors::common1(), 0.5),
-         indicator_chart_data::line(b.d, ChartColors::common9(), 0.5),
-         indicator_chart_data::line(b.j, ChartColors::common3(), 0.5)});
-    indicator_chart_data::setLabelCounts(chart, 3);
-    indicator_chart_data::setLeftRange(chart, b.minValue, b.maxValue);
-    return data;
-}
-
-std::shared_ptr<ui::chart::LineChartData> KD::makeLineData(const KDBody* body,
-                                                           ui::chart::CombinedChart& chart) {
-    const KDBody empty;
-    const KDBody& b = body ? *body : empty;
-    auto data = indicator_chart_data::lineData(
-        {indicator_chart_data::line(b.k, ChartColors::common1(), 0.5),
-         indicator_chart_data::line(b.d, ChartColors::common9(), 0.5)});
-    indicator_chart_data::setLabelCounts(chart, 3);
-    chart.rightAxis().enabled = false;
-    chart.leftAxis().drawZeroLine = false;
-    indicator_chart_data::setLeftRange(chart, b.minValue, b.maxValue);
-    return data;
 }
 
 }  // namespace fc

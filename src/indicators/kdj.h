@@ -1,14 +1,11 @@
 #pragma once
 
-#include <memory>
 #include <span>
 
 #include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
 #include "indicators/indicator_values.h"
 #include "model/time_line.h"
-#include "ui/chart/chart_data.h"
-#include "ui/chart/combined_chart.h"
 
 namespace fc {
 
@@ -17,18 +14,9 @@ class KDJ {
 public:
     KDJ() = delete;
 
-    // Parameters N, M1, M2. Nothing unless exactly three are given, each at least 1. K and D
-    // start at the first bar's RSV; J = 3K - 2D.
-    static std::shared_ptr<const KDJBody> calculate(std::span<const TimeLineBody> bars,
-                                                    std::span<const int> params);
-    // The same values alone: the lines K, D and J at every bar; false where calculate gives
-    // nothing.
+    // The values of KDJChart::calculate alone: the lines K, D and J at every bar; false where it
+    // gives nothing.
     static bool values(const BarColumns& bars, std::span<const int> params, IndicatorValues& out);
-
-    // K, D and J lines, 0.5 wide, always made. Sets the chart's axes: three labels each, the
-    // left axis from minValue x 0.9999 to maxValue x 1.0001 (0 .. 0 without a body).
-    static std::shared_ptr<ui::chart::LineChartData> makeLineData(const KDJBody* body,
-                                                                  ui::chart::CombinedChart& chart);
 };
 
 // Stochastic oscillator with K and D lines and fixed smoothing, for the time-line sub chart.
@@ -36,19 +24,9 @@ class KD {
 public:
     KD() = delete;
 
-    // Parameters N and two more that are not used. Nothing unless exactly three are given and
-    // N is at least 1.
-    static std::shared_ptr<const KDBody> calculate(std::span<const TimeLineBody> bars,
-                                                   std::span<const int> params);
-    // The same values alone: the lines K and D at every bar; false where calculate gives
+    // The values of KDChart::calculate alone: the lines K and D at every bar; false where it gives
     // nothing.
     static bool values(const BarColumns& bars, std::span<const int> params, IndicatorValues& out);
-
-    // K and D lines, 0.5 wide, always made. Sets the chart's axes: three labels each, the
-    // right axis off, no zero line on the left one, which runs from minValue x 0.9999 to
-    // maxValue x 1.0001 (0 .. 0 without a body).
-    static std::shared_ptr<ui::chart::LineChartData> makeLineData(const KDBody* body,
-                                                                  ui::chart::CombinedChart& chart);
 };
 
 }  // namespace fc

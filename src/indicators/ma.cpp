@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "chartstyle/chart_colors.h"
-#include "indicators/indicator_chart_data.h"
 #include "indicators/series_support.h"
 #include "indicators/window_math.h"
 
@@ -30,23 +28,6 @@ void MA::values(const BarColumns& bars, std::span<const int> periods, IndicatorV
         bounds.fold(lineBounds);
     }
     bounds.setIn(out);
-}
-
-std::pair<std::vector<MABody>, std::shared_ptr<const MALineBody>> MA::calculate(
-    std::span<const TimeLineBody> bars, std::span<const int> periods) {
-    IndicatorValues v;
-    values(BarColumns(bars), periods, v);
-    return series_support::averageLines<MABody, MALineBody>(v, bars.size());
-}
-
-std::shared_ptr<ui::chart::LineChartData> MA::makeLineData(const MALineBody* holder,
-                                                           std::span<const int> periods) {
-    if (!holder) return nullptr;
-    std::vector<indicator_chart_data::ColoredLine> lines;
-    for (std::size_t k = 0; k < std::min(periods.size(), MABody::kLines); ++k) {
-        lines.push_back({&holder->line(k), ChartColors::common(static_cast<int>(k) + 1)});
-    }
-    return indicator_chart_data::nonEmptyLines(std::move(lines), 1);
 }
 
 }  // namespace fc

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "chartstyle/chart_colors.h"
-#include "indicators/indicator_chart_data.h"
 #include "indicators/series_support.h"
 
 namespace fc {
@@ -38,27 +36,6 @@ bool PSY::values(const BarColumns& bars, std::span<const int> params, IndicatorV
     }
     bounds.setIn(out);
     return true;
-}
-
-std::pair<std::vector<PSYBody>, std::shared_ptr<const PSYLineBody>> PSY::calculate(
-    std::span<const TimeLineBody> bars, std::span<const int> params) {
-    IndicatorValues v;
-    if (!values(BarColumns(bars), params, v)) return {};
-    static constexpr std::optional<double> PSYBody::*kFields[] = {&PSYBody::psy, &PSYBody::ma};
-    auto records =
-        recordsOf(v, series_support::presentCount(bars, &TimeLineBody::closePrice), kFields);
-    auto line = std::make_shared<PSYLineBody>();
-    line->psy = entriesOf(v[0]);
-    line->ma = entriesOf(v[1]);
-    line->minValue = v.minValue;
-    line->maxValue = v.maxValue;
-    return {std::move(records), std::move(line)};
-}
-
-std::shared_ptr<ui::chart::LineChartData> PSY::makeLineData(const PSYLineBody* holder) {
-    if (!holder) return nullptr;
-    return indicator_chart_data::nonEmptyLines(
-        {{&holder->psy, ChartColors::common1()}, {&holder->ma, ChartColors::common2()}}, 1);
 }
 
 }  // namespace fc

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chartstyle/chart_colors.h"
-#include "indicators/indicator_chart_data.h"
 #include "indicators/series_support.h"
 
 namespace fc {
@@ -63,32 +61,6 @@ bool RSI::values(const BarColumns& bars, std::span<const int> periods, Indicator
     for (const auto& line : lineBounds) bounds.fold(line);
     bounds.setIn(out);
     return true;
-}
-
-std::shared_ptr<const RSIBody> RSI::calculate(std::span<const TimeLineBody> bars,
-                                              std::span<const int> periods) {
-    IndicatorValues v;
-    if (!values(BarColumns(bars), periods, v)) return nullptr;
-    auto body = std::make_shared<RSIBody>();
-    body->rsi7 = entriesOf(v[0]);
-    body->rsi14 = entriesOf(v[1]);
-    body->minValue = v.minValue;
-    body->maxValue = v.maxValue;
-    return body;
-}
-
-std::shared_ptr<ui::chart::LineChartData> RSI::makeLineData(const RSIBody* body,
-                                                            ui::chart::CombinedChart& chart,
-                                                            std::optional<bool> rightAxis) {
-    const RSIBody empty;
-    const RSIBody& b = body ? *body : empty;
-    auto data = indicator_chart_data::lineData(
-        {indicator_chart_data::line(b.rsi7, ChartColors::common1(), 0.5),
-         indicator_chart_data::line(b.rsi14, ChartColors::common9(), 0.5)});
-    indicator_chart_data::setLabelCounts(chart, 3);
-    if (rightAxis) chart.rightAxis().enabled = *rightAxis;
-    indicator_chart_data::setLeftRange(chart, b.minValue, b.maxValue);
-    return data;
 }
 
 }  // namespace fc

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <memory>
-#include <optional>
 #include <span>
 
 #include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
 #include "indicators/indicator_values.h"
 #include "model/time_line.h"
-#include "ui/chart/chart_data.h"
-#include "ui/chart/combined_chart.h"
 
 namespace fc {
 
@@ -18,21 +14,9 @@ class RSI {
 public:
     RSI() = delete;
 
-    // `rsi7` is the line of the first period, `rsi14` that of the second; a missing period, or
-    // one below 1, gives a line of zeros. Each line is smoothed on its own, so equal periods give
-    // equal lines. The first bar is 0. Absent closes count as 0. Nothing without periods.
-    static std::shared_ptr<const RSIBody> calculate(std::span<const TimeLineBody> bars,
-                                                    std::span<const int> periods);
-    // The same values alone: the line of each period at every bar; false where calculate gives
-    // nothing.
+    // The values of RSIChart::calculate alone: the line of each period at every bar; false where it
+    // gives nothing.
     static bool values(const BarColumns& bars, std::span<const int> periods, IndicatorValues& out);
-
-    // The two lines, 0.5 wide, always made. Sets the chart's axes: three labels each, the right
-    // axis on or off when `rightAxis` is given, the left axis from minValue x 0.9999 to maxValue
-    // x 1.0001 (0 .. 0 without a body).
-    static std::shared_ptr<ui::chart::LineChartData> makeLineData(const RSIBody* body,
-                                                                  ui::chart::CombinedChart& chart,
-                                                                  std::optional<bool> rightAxis);
 };
 
 }  // namespace fc

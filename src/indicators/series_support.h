@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "indicators/bar_columns.h"
@@ -107,23 +105,6 @@ inline Bounds averageBounds(const BarColumns& bars) {
     bounds.fold(bars.avgBounds());
     bounds.fold(bars.openBounds());
     return bounds;
-}
-
-// The records and chart lines of a family of averages from their values: each bar's record
-// holds the value of every line (up to Body::kLines).
-template <class Body, class LineBody>
-std::pair<std::vector<Body>, std::shared_ptr<const LineBody>> averageLines(
-    const IndicatorValues& values, std::size_t n) {
-    auto line = std::make_shared<LineBody>();
-    const std::size_t lines = std::min(values.lines.size(), Body::kLines);
-    std::vector<Body> records(n);
-    for (std::size_t k = 0; k < lines; ++k) {
-        line->line(k) = entriesOf(values[k]);
-        for (std::size_t j = 0; j < n; ++j) records[j].field(k) = values[k].y[j];
-    }
-    line->minValue = values.minValue;
-    line->maxValue = values.maxValue;
-    return {std::move(records), std::move(line)};
 }
 
 }  // namespace fc::series_support

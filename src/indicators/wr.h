@@ -1,15 +1,9 @@
 #pragma once
 
-#include <memory>
-#include <span>
-#include <utility>
-#include <vector>
-
 #include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
 #include "indicators/indicator_values.h"
 #include "model/time_line.h"
-#include "ui/chart/chart_data.h"
 
 namespace fc {
 
@@ -18,18 +12,9 @@ class WR {
 public:
     WR() = delete;
 
-    // Highs, lows and closes are collected skipping absent values; one record per close. A
-    // value for every close from the N-th on, except where the window's high equals its low
-    // (no range, so no value). Fewer closes than N, or N below 1: an empty array and no holder.
-    static std::pair<std::vector<WRBody>, std::shared_ptr<const WRLineBody>> calculate(
-        std::span<const TimeLineBody> bars, int n);
-    // The same values alone: one line at the bars' indexes among those with a close; false where
-    // calculate gives nothing.
+    // The values of WRChart::calculate alone: one line at the bars' indexes among those with a
+    // close; false where it gives nothing.
     static bool values(const BarColumns& bars, int n, IndicatorValues& out);
-
-    // The WR line, each when it has entries; nothing without a
-    // holder. The axis range is set elsewhere.
-    static std::shared_ptr<ui::chart::LineChartData> makeLineData(const WRLineBody* holder);
 };
 
 }  // namespace fc

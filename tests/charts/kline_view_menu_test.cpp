@@ -11,7 +11,7 @@
 #include "bar_walk.h"
 #include "charts/kline_view.h"
 #include "chartstyle/chart_colors.h"
-#include "indicators/sar.h"
+#include "indicator_charts/sar_chart.h"
 #include "intl/date_text.h"
 #include "store/global.h"
 #include "store/pref.h"
@@ -146,8 +146,8 @@ TEST_F(KLineMenuFixture, EveryIndicatorOfTheMenusIsComputedDrawnAndNamed) {
     // SAR's setting is in hundredths: 4, 2, 20 computes with 0.04, 0.02 and 0.2.
     view->setIndicators(IndicatorChoice{IndicatorType::SAR, {4, 2, 20}}, view->volume(),
                         view->wave());
-    auto expected =
-        SAR::makeScatterData(SAR::calculate(view->notEmptyModels(), 0.04, 0.02, 0.2).second.get());
+    auto expected = SARChart::makeScatterData(
+        SARChart::calculate(view->notEmptyModels(), 0.04, 0.02, 0.2).second.get());
     auto shown = view->mainChart().data()->scatterData;
     ASSERT_EQ(shown->dataSets().size(), expected->dataSets().size());
     for (std::size_t i = 0; i < shown->dataSets().size(); ++i) {

@@ -26,18 +26,12 @@ TEST(IndicatorRecordsTest, BoundsOfPresentFieldsOnly) {
     EXPECT_EQ(cr.minValue(), 0.5);
 }
 
-TEST(IndicatorRecordsTest, NumberedFieldsAndLinesFollowTheirNames) {
+TEST(IndicatorRecordsTest, NumberedFieldsFollowTheirNames) {
     PUBUBody record;
     record.field(0) = 1;
     record.field(5) = 6;
     EXPECT_EQ(record.pubu1, 1);
     EXPECT_EQ(record.pubu6, 6);
-
-    MALineBody line;
-    line.line(7).push_back({3, 4});
-    ASSERT_EQ(line.ma8.size(), 1u);
-    EXPECT_EQ(line.minValue, 0);
-    EXPECT_EQ(line.maxValue, 0);
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "bar_series.h"
-#include "indicators/bbi.h"
-#include "indicators/expma.h"
-#include "indicators/ma.h"
-#include "indicators/pubu.h"
+#include "indicator_charts/bbi_chart.h"
+#include "indicator_charts/expma_chart.h"
+#include "indicator_charts/ma_chart.h"
+#include "indicator_charts/pubu_chart.h"
 
 namespace fc {
 namespace {
@@ -43,7 +43,7 @@ TEST(MATest, WorkedExamples) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto [records, line] = MA::calculate(c.bars, c.periods);
+        auto [records, line] = MAChart::calculate(c.bars, c.periods);
         ASSERT_TRUE(line);
         EXPECT_THAT(points(line->ma1), pointsNear(c.ma1));
         EXPECT_THAT(points(line->ma2), pointsNear(c.ma2));
@@ -59,7 +59,7 @@ TEST(MATest, WorkedExamples) {
 }
 
 TEST(MATest, BoundsFoldAveragePriceOpenAndValues) {
-    auto none = MA::calculate({}, std::vector{5});
+    auto none = MAChart::calculate({}, std::vector{5});
     EXPECT_THAT(none.first, IsEmpty());
     EXPECT_EQ(none.second->minValue, kMinimumSentinel);
     EXPECT_EQ(none.second->maxValue, 0);
@@ -67,7 +67,7 @@ TEST(MATest, BoundsFoldAveragePriceOpenAndValues) {
     // Without periods: one empty record per bar, bounds from the average and open prices only.
     std::vector<TimeLineBody> bars{{.avgPrice = 7, .closePrice = 100, .openPrice = 9},
                                    {.avgPrice = 8, .closePrice = 100, .openPrice = 6}};
-    auto [records, line] = MA::calculate(bars, {});
+    auto [records, line] = MAChart::calculate(bars, {});
     ASSERT_EQ(records.size(), 2u);
     EXPECT_FALSE(records[0].ma1);
     EXPECT_THAT(line->ma1, IsEmpty());
@@ -79,7 +79,7 @@ TEST(MATest, MatchesWindowsSummedAfresh) {
     const auto bars = testing::walk(400);
     const auto c = testing::closeValues(bars);
     const std::vector periods{5, 10, 20, 40, 60, 7, 3, 90, 11};  // the ninth only widens bounds
-    auto [records, line] = MA::calculate(bars, periods);
+    auto [records, line] = MAChart::calculate(bars, periods);
     for (std::size_t k = 0; k < MABody::kLines; ++k) {
         const auto p = static_cast<std::size_t>(periods[k]);
         ASSERT_EQ(line->line(k).size(), bars.size());
@@ -94,17 +94,17 @@ TEST(MATest, MatchesWindowsSummedAfresh) {
 // ---- EXPMA -------------------------------------------------------------------------------------
 
 TEST(EXPMATest, WorkedExamples) {
-    auto [records, line] = EXPMA::calculate(closes({10, 20, 30}), std::vector{3});
+    auto [records, line] = EXPMAChart::calculate(closes({10, 20, 30}), std::vector{3});
     ASSERT_TRUE(line);
     EXPECT_THAT(points(line->ema1), pointsNear({{0, 10}, {1, 15}, {2, 22.5}}));
     EXPECT_EQ(records[2].ema1, 22.5);
 
-    auto shortSeries = EXPMA::calculate(closes({10, 20}), std::vector{3});
+    auto shortSeries = EXPMAChart::calculate(closes({10, 20}), std::vector{3});
     EXPECT_THAT(points(shortSeries.second->ema1), pointsNear({{0, 0}, {1, 0}}));
 
     for (auto [bars, periods] : {std::pair{std::vector<TimeLineBody>{}, std::vector{3}},
                                  std::pair{closes({1, 2}), std::vector<int>{}}}) {
-        auto [none, noLine] = EXPMA::calculate(bars, periods);
+        auto [none, noLine] = EXPMAChart::calculate(bars, periods);
         EXPECT_THAT(none, IsEmpty());
         EXPECT_FALSE(noLine);
     }
@@ -113,7 +113,7 @@ TEST(EXPMATest, WorkedExamples) {
 // ---- PUBU --------------------------------------------------------------------------------------
 
 TEST(PUBUTest, EachWindowIsDrawnPastItsLastClose) {
-    auto [records, line] = PUBU::calculate(closes({1, 2, 3, 4, 5, 6}), std::vector{4});
+    auto [records, line] = PUBUChart::calculate(closes({1, 2, 3, 4, 5, 6}), std::vector{4});
     EXPECT_THAT(points(line->pubu1), pointsNear({{4, 2.5}, {5, 3.5}, {6, 4.5}}));
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(line->minValue, 1);  // the closes, not the averages
@@ -121,7 +121,7 @@ TEST(PUBUTest, EachWindowIsDrawnPastItsLastClose) {
 }
 
 TEST(PUBUTest, RecordsHoldTheValuesDrawnAtTheirX) {
-    auto [records, line] = PUBU::calculate(closes({1, 2, 3, 4, 5, 6}), std::vector{2, 4});
+    auto [records, line] = PUBUChart::calculate(closes({1, 2, 3, 4, 5, 6}), std::vector{2, 4});
     EXPECT_THAT(points(line->pubu1),
                 pointsNear({{2, 1.5}, {3, 2.5}, {4, 3.5}, {5, 4.5}, {6, 5.5}}));
     ASSERT_EQ(records.size(), 3u);
@@ -135,17 +135,17 @@ TEST(PUBUTest, RecordsHoldTheValuesDrawnAtTheirX) {
 
 TEST(PUBUTest, EdgeCases) {
     // A period equal to the bar count draws its single window at 0.
-    auto whole = PUBU::calculate(closes({1, 2, 3}), std::vector{3});
+    auto whole = PUBUChart::calculate(closes({1, 2, 3}), std::vector{3});
     EXPECT_THAT(points(whole.second->pubu1), pointsNear({{3, 0}}));
 
     // A period longer than the closes leaves no record, though the other lines are drawn.
-    auto tooLong = PUBU::calculate(closes({1, 2, 3}), std::vector{2, 4});
+    auto tooLong = PUBUChart::calculate(closes({1, 2, 3}), std::vector{2, 4});
     EXPECT_THAT(tooLong.first, IsEmpty());
     EXPECT_EQ(tooLong.second->pubu1.size(), 2u);
 
     // Bars without a close are skipped.
     const std::vector<TimeLineBody> withGap{{.closePrice = 2}, {}, {.closePrice = 4}};
-    auto gaps = PUBU::calculate(withGap, std::vector{2});
+    auto gaps = PUBUChart::calculate(withGap, std::vector{2});
     EXPECT_THAT(points(gaps.second->pubu1), pointsNear({{2, 3}}));
 }
 
@@ -154,10 +154,10 @@ TEST(PUBUTest, EdgeCases) {
 TEST(BBITest, NeedsTheLongestWindowAndEndsAtTheLastBar) {
     std::vector<TimeLineBody> bars = closes({});
     for (int i = 1; i <= 23; ++i) bars.push_back({.closePrice = double(i)});
-    EXPECT_THAT(BBI::calculate(bars, std::vector{3, 6, 12, 24}).first, IsEmpty());
+    EXPECT_THAT(BBIChart::calculate(bars, std::vector{3, 6, 12, 24}).first, IsEmpty());
 
     bars.push_back({.closePrice = 24});
-    auto [values, line] = BBI::calculate(bars, std::vector{3, 6, 12, 24});
+    auto [values, line] = BBIChart::calculate(bars, std::vector{3, 6, 12, 24});
     // Means of the last 3, 6, 12 and 24 of 1 .. 24: 23, 21.5, 18.5 and 12.5.
     const double expected = (23 + 21.5 + 18.5 + 12.5) / 4;
     ASSERT_EQ(values.size(), 1u);
@@ -172,7 +172,7 @@ TEST(BBITest, MatchesFourMeansAndCarriesBarPositions) {
     for (const auto& b : bars) {
         if (b.closePrice) c.push_back(*b.closePrice);
     }
-    auto [values, line] = BBI::calculate(bars, std::vector{3, 6, 12, 24});
+    auto [values, line] = BBIChart::calculate(bars, std::vector{3, 6, 12, 24});
     ASSERT_EQ(values.size(), c.size() - 23);
     for (std::size_t t = 0; t < values.size(); ++t) {
         const std::size_t last = 23 + t;
@@ -187,10 +187,10 @@ TEST(BBITest, MatchesFourMeansAndCarriesBarPositions) {
 
 TEST(BBITest, TooFewPeriodsFallBackToTheDefaults) {
     const auto bars = testing::walk(60);
-    const auto defaults = BBI::calculate(bars, BBI::kDefaultPeriods).first;
+    const auto defaults = BBIChart::calculate(bars, BBI::kDefaultPeriods).first;
     ASSERT_FALSE(defaults.empty());
     for (auto periods : {std::vector<int>{}, std::vector{3, 6, 12}}) {
-        EXPECT_EQ(BBI::calculate(bars, periods).first, defaults);
+        EXPECT_EQ(BBIChart::calculate(bars, periods).first, defaults);
     }
 }
 

@@ -6,11 +6,11 @@
 
 #include "bar_series.h"
 #include "chartstyle/chart_colors.h"
-#include "indicators/bias.h"
-#include "indicators/cci.h"
-#include "indicators/psy.h"
-#include "indicators/rsi.h"
-#include "indicators/wr.h"
+#include "indicator_charts/bias_chart.h"
+#include "indicator_charts/cci_chart.h"
+#include "indicator_charts/psy_chart.h"
+#include "indicator_charts/rsi_chart.h"
+#include "indicator_charts/wr_chart.h"
 
 namespace fc {
 namespace {
@@ -42,31 +42,31 @@ void expectFinite(double minValue, double maxValue, const Series&... series) {
 TEST(RSITest, WorkedExamples) {
     // Period 2 over 1, 2, 1: bar 1 gains all (100); bar 2 averages the gain to 0.25 and the
     // move to 0.75, so 33.33...
-    auto body = RSI::calculate(closes({1, 2, 1}), std::vector{2, 2});
+    auto body = RSIChart::calculate(closes({1, 2, 1}), std::vector{2, 2});
     EXPECT_THAT(points(body->rsi7), pointsNear({{0, 0}, {1, 100}, {2, 100.0 / 3}}));
 
-    auto single = RSI::calculate(closes({5}), std::vector{7, 14});
+    auto single = RSIChart::calculate(closes({5}), std::vector{7, 14});
     EXPECT_THAT(points(single->rsi7), pointsNear({{0, 0}}));
     EXPECT_EQ(single->minValue, 0);
     EXPECT_EQ(single->maxValue, 0);
 
-    auto flat = RSI::calculate(closes({5, 5, 5}), std::vector{7, 14});
+    auto flat = RSIChart::calculate(closes({5, 5, 5}), std::vector{7, 14});
     EXPECT_THAT(points(flat->rsi14), pointsNear({{0, 0}, {1, 0}, {2, 0}}));
 
-    auto up = RSI::calculate(rising(5), std::vector{7, 14});
+    auto up = RSIChart::calculate(rising(5), std::vector{7, 14});
     EXPECT_THAT(points(up->rsi14), pointsNear({{0, 0}, {1, 100}, {2, 100}, {3, 100}, {4, 100}}));
 
-    auto onePeriod = RSI::calculate(rising(3), std::vector{6});
+    auto onePeriod = RSIChart::calculate(rising(3), std::vector{6});
     EXPECT_THAT(points(onePeriod->rsi14), pointsNear({{0, 0}, {1, 0}, {2, 0}}));
 
-    EXPECT_FALSE(RSI::calculate(rising(3), {}));
+    EXPECT_FALSE(RSIChart::calculate(rising(3), {}));
 }
 
 TEST(RSITest, EachLineHasItsOwnPeriodAlsoWhenRepeated) {
     const auto bars = testing::walk(150);
-    auto pair = RSI::calculate(bars, std::vector{6, 12});
-    auto six = RSI::calculate(bars, std::vector{6, 6});
-    auto twelve = RSI::calculate(bars, std::vector{12, 6});
+    auto pair = RSIChart::calculate(bars, std::vector{6, 12});
+    auto six = RSIChart::calculate(bars, std::vector{6, 6});
+    auto twelve = RSIChart::calculate(bars, std::vector{12, 6});
     EXPECT_EQ(points(six->rsi7), points(pair->rsi7));
     EXPECT_EQ(points(six->rsi14), points(pair->rsi7));
     EXPECT_EQ(points(twelve->rsi7), points(pair->rsi14));
@@ -76,13 +76,13 @@ TEST(RSITest, EachLineHasItsOwnPeriodAlsoWhenRepeated) {
 TEST(RSITest, ChartDataAndAxes) {
     ui::chart::CombinedChart chart;
     chart.rightAxis().enabled = true;
-    auto data = RSI::makeLineData(nullptr, chart, std::nullopt);
+    auto data = RSIChart::makeLineData(nullptr, chart, std::nullopt);
     ASSERT_EQ(data->dataSetCount(), 2u);
     EXPECT_EQ(data->dataSets()[0]->color(), ChartColors::common1());
     EXPECT_EQ(data->dataSets()[1]->color(), ChartColors::common9());
     EXPECT_TRUE(chart.rightAxis().enabled);
     EXPECT_EQ(chart.leftAxis().axisMaximum(), 0);
-    RSI::makeLineData(nullptr, chart, false);
+    RSIChart::makeLineData(nullptr, chart, false);
     EXPECT_FALSE(chart.rightAxis().enabled);
 }
 
@@ -91,26 +91,26 @@ TEST(RSITest, ChartDataAndAxes) {
 TEST(WRTest, WorkedExamples) {
     // Window highs 12, lows 8: close 9 lies 3/4 of the way down.
     std::vector<TimeLineBody> bars{candle(10, 11, 9, 10), candle(10, 12, 8, 9)};
-    auto [records, line] = WR::calculate(bars, 2);
+    auto [records, line] = WRChart::calculate(bars, 2);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_FALSE(records[0].wr);
     EXPECT_EQ(records[1].wr, -75);
     EXPECT_THAT(points(line->wr), pointsNear({{1, -75}}));
 
     // A close at the high is 0, not -0.
-    auto top = WR::calculate(std::vector{candle(10, 12, 8, 12)}, 1);
+    auto top = WRChart::calculate(std::vector{candle(10, 12, 8, 12)}, 1);
     EXPECT_FALSE(std::signbit(*top.first[0].wr));
 
-    auto [none, noLine] = WR::calculate(bars, 3);
+    auto [none, noLine] = WRChart::calculate(bars, 3);
     EXPECT_THAT(none, IsEmpty());
     EXPECT_FALSE(noLine);
-    EXPECT_FALSE(WR::makeLineData(noLine.get()));
+    EXPECT_FALSE(WRChart::makeLineData(noLine.get()));
 }
 
 TEST(WRTest, MatchesWindowsScannedAfreshAndSkipsFlatWindows) {
     auto bars = testing::walk(200);
     for (std::size_t i = 60; i < 66; ++i) bars[i] = candle(3500, 3500, 3500, 3500);  // no range
-    auto [records, line] = WR::calculate(bars, 5);
+    auto [records, line] = WRChart::calculate(bars, 5);
     expectFinite(line->minValue, line->maxValue, line->wr);
     std::size_t values = 0;
     for (std::size_t i = 0; i < bars.size(); ++i) {
@@ -139,7 +139,7 @@ TEST(WRTest, MatchesWindowsScannedAfreshAndSkipsFlatWindows) {
 
 TEST(PSYTest, PositionsAndMeans) {
     auto bars = testing::walk(19);
-    auto [records, line] = PSY::calculate(bars, std::vector{12, 6});
+    auto [records, line] = PSYChart::calculate(bars, std::vector{12, 6});
     ASSERT_EQ(records.size(), 19u);
     const auto c = testing::closeValues(bars);
     std::vector<double> psy;
@@ -157,7 +157,7 @@ TEST(PSYTest, PositionsAndMeans) {
     EXPECT_NEAR(*records[18].ma, line->ma[0].y, 1e-12);
 
     for (auto params : {std::vector{12}, std::vector{12, 6, 6}}) {
-        auto [none, noLine] = PSY::calculate(bars, params);
+        auto [none, noLine] = PSYChart::calculate(bars, params);
         EXPECT_THAT(none, IsEmpty());
         EXPECT_FALSE(noLine);
     }
@@ -168,7 +168,7 @@ TEST(PSYTest, PositionsAndMeans) {
 TEST(BIASTest, MatchesMeansAndRightAligns) {
     const auto bars = testing::walk(60);
     const auto c = testing::closeValues(bars);
-    auto [records, line] = BIAS::calculate(bars, std::vector{6, 12, 24, 3});
+    auto [records, line] = BIASChart::calculate(bars, std::vector{6, 12, 24, 3});
     for (auto [j, period] : {std::pair{0, 6}, std::pair{1, 12}, std::pair{2, 24}}) {
         const auto& series = line->line(static_cast<std::size_t>(j));
         const auto p = static_cast<std::size_t>(period);
@@ -184,19 +184,19 @@ TEST(BIASTest, MatchesMeansAndRightAligns) {
 }
 
 TEST(BIASTest, EdgeCases) {
-    auto [few, fewLine] = BIAS::calculate(testing::walk(20), std::vector{6, 12, 24});
+    auto [few, fewLine] = BIASChart::calculate(testing::walk(20), std::vector{6, 12, 24});
     ASSERT_EQ(few.size(), 20u);
     EXPECT_FALSE(few[19].bias1);
     EXPECT_THAT(fewLine->bias1, IsEmpty());
 
     // A window whose mean is 0 has no value, and the bounds stay finite.
-    auto [zero, zeroLine] = BIAS::calculate(closes({-1, 1, 2}), std::vector{2});
+    auto [zero, zeroLine] = BIASChart::calculate(closes({-1, 1, 2}), std::vector{2});
     EXPECT_FALSE(zero[1].bias1);
     EXPECT_THAT(points(zeroLine->bias1), pointsNear({{2, (2 - 1.5) / 1.5 * 100}}));
     expectFinite(zeroLine->minValue, zeroLine->maxValue, zeroLine->bias1);
 
     // Equal periods share one series.
-    auto twice = BIAS::calculate(testing::walk(30), std::vector{6, 6});
+    auto twice = BIASChart::calculate(testing::walk(30), std::vector{6, 6});
     EXPECT_EQ(points(twice.second->bias1), points(twice.second->bias2));
 }
 
@@ -206,7 +206,7 @@ TEST(CCITest, MatchesDeviationsSummedAfresh) {
     auto bars = testing::walk(250);
     for (std::size_t i = 100; i < 120; ++i)
         bars[i] = candle(3500, 3500, 3500, 3500);  // flat windows
-    auto [records, line] = CCI::calculate(bars, 14);
+    auto [records, line] = CCIChart::calculate(bars, 14);
     expectFinite(line->minValue, line->maxValue, line->cci);
     for (std::size_t i = 13; i < bars.size(); ++i) {
         double tp[14];
@@ -230,14 +230,14 @@ TEST(CCITest, MatchesDeviationsSummedAfresh) {
 }
 
 TEST(CCITest, NoValueWithoutDeviation) {
-    auto [records, line] = CCI::calculate(testing::walk(30), 1);
+    auto [records, line] = CCIChart::calculate(testing::walk(30), 1);
     ASSERT_EQ(records.size(), 30u);
     for (const auto& r : records) EXPECT_FALSE(r.cci);
     EXPECT_THAT(line->cci, IsEmpty());
 
     auto bars = testing::walk(30);
     bars[3].highPrice.reset();  // the collected series differ in length
-    auto uneven = CCI::calculate(bars, 14);
+    auto uneven = CCIChart::calculate(bars, 14);
     EXPECT_THAT(uneven.second->cci, IsEmpty());
 }
 
@@ -247,15 +247,15 @@ TEST(OscillatorLinesTest, OneSetPerNonEmptyLineInPaletteOrder) {
     BIASLineBody bias;
     bias.bias1 = {{5, 1}};
     bias.bias3 = {{5, 2}};
-    auto data = BIAS::makeLineData(&bias);
+    auto data = BIASChart::makeLineData(&bias);
     ASSERT_EQ(data->dataSetCount(), 2u);
     EXPECT_EQ(data->dataSets()[0]->color(), ChartColors::common1());
     EXPECT_EQ(data->dataSets()[1]->color(), ChartColors::common3());
     EXPECT_EQ(data->dataSets()[1]->lineWidth, 1);
     EXPECT_FALSE(data->dataSets()[1]->highlightEnabled);
 
-    EXPECT_FALSE(PSY::makeLineData(nullptr));
-    EXPECT_EQ(CCI::makeLineData(CCI::calculate({}, 14).second.get())->dataSetCount(), 0u);
+    EXPECT_FALSE(PSYChart::makeLineData(nullptr));
+    EXPECT_EQ(CCIChart::makeLineData(CCIChart::calculate({}, 14).second.get())->dataSetCount(), 0u);
 }
 
 }  // namespace

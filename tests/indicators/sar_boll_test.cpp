@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "bar_series.h"
-#include "indicators/boll.h"
-#include "indicators/sar.h"
+#include "indicator_charts/boll_chart.h"
+#include "indicator_charts/sar_chart.h"
 
 namespace fc {
 namespace {
@@ -78,7 +78,7 @@ TEST(SARTest, WorkedExamples) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto [values, line] = SAR::calculate(c.bars, c.start, c.step, c.maximum);
+        auto [values, line] = SARChart::calculate(c.bars, c.start, c.step, c.maximum);
         ASSERT_EQ(values.size(), c.values.size());
         for (std::size_t i = 0; i < values.size(); ++i) {
             EXPECT_EQ(values[i].x, c.values[i].x);
@@ -91,28 +91,29 @@ TEST(SARTest, WorkedExamples) {
 }
 
 TEST(SARTest, HolderAlwaysMadeAndBoundsCoverTheStart) {
-    auto [none, line] = SAR::calculate(highsLows({{10, 9}}), 0.04, 0.02, 0.2);
+    auto [none, line] = SARChart::calculate(highsLows({{10, 9}}), 0.04, 0.02, 0.2);
     EXPECT_THAT(none, IsEmpty());
     ASSERT_TRUE(line);
     EXPECT_EQ(line->minValue, kMinimumSentinel);
 
     auto turned =
-        SAR::calculate(highsLows({{10, 9}, {11, 10}, {12, 10.5}, {11, 9}}), 0.04, 0.02, 0.2).second;
+        SARChart::calculate(highsLows({{10, 9}, {11, 10}, {12, 10.5}, {11, 9}}), 0.04, 0.02, 0.2)
+            .second;
     EXPECT_EQ(turned->minValue, 10);
     EXPECT_EQ(turned->maxValue, 12);
 }
 
 TEST(SARTest, SettingValuesAreHundredthsWithDefaultsWhenShort) {
     const auto bars = testing::walk(80);
-    const auto direct = SAR::calculate(bars, 0.04, 0.02, 0.2).first;
-    EXPECT_EQ(SAR::calculate(bars, std::vector{4, 2, 20}).first, direct);
-    EXPECT_EQ(SAR::calculate(bars, std::vector{4, 2}).first, direct);
+    const auto direct = SARChart::calculate(bars, 0.04, 0.02, 0.2).first;
+    EXPECT_EQ(SARChart::calculate(bars, std::vector{4, 2, 20}).first, direct);
+    EXPECT_EQ(SARChart::calculate(bars, std::vector{4, 2}).first, direct);
 }
 
 // ---- BOLL --------------------------------------------------------------------------------------
 
 TEST(BOLLTest, WorkedExamples) {
-    auto [same, sameLine] = BOLL::calculate(closes({1, 2, 3}), 3, 3, 2);
+    auto [same, sameLine] = BOLLChart::calculate(closes({1, 2, 3}), 3, 3, 2);
     ASSERT_EQ(same.size(), 1u);
     EXPECT_EQ(same[0].x, 2);
     EXPECT_DOUBLE_EQ(*same[0].mid, 2);
@@ -122,7 +123,7 @@ TEST(BOLLTest, WorkedExamples) {
     EXPECT_NEAR(sameLine->maxValue, *same[0].upper, 1e-12);
 
     // Deviations over three closes from the mean of the last two.
-    auto [wide, wideLine] = BOLL::calculate(closes({1, 2, 3}), 2, 3, 1);
+    auto [wide, wideLine] = BOLLChart::calculate(closes({1, 2, 3}), 2, 3, 1);
     ASSERT_EQ(wide.size(), 1u);
     EXPECT_DOUBLE_EQ(*wide[0].mid, 2.5);
     EXPECT_NEAR(*wide[0].upper - 2.5, std::sqrt(2.75 / 3), 1e-12);
@@ -131,16 +132,16 @@ TEST(BOLLTest, WorkedExamples) {
 
 TEST(BOLLTest, TooFewClosesGiveNoHolderOrAnEmptyOne) {
     const auto bars = testing::walk(25);
-    auto [none, noHolder] = BOLL::calculate(bars, 26, 26, 2);
+    auto [none, noHolder] = BOLLChart::calculate(bars, 26, 26, 2);
     EXPECT_THAT(none, IsEmpty());
     EXPECT_FALSE(noHolder);
-    EXPECT_FALSE(BOLL::makeLineData(noHolder.get()));
+    EXPECT_FALSE(BOLLChart::makeLineData(noHolder.get()));
 
-    auto [empty, emptyHolder] = BOLL::calculate(bars, 20, 30, 2);
+    auto [empty, emptyHolder] = BOLLChart::calculate(bars, 20, 30, 2);
     EXPECT_THAT(empty, IsEmpty());
     ASSERT_TRUE(emptyHolder);
     EXPECT_THAT(emptyHolder->midEntry, IsEmpty());
-    EXPECT_EQ(BOLL::makeLineData(emptyHolder.get())->dataSetCount(), 0u);
+    EXPECT_EQ(BOLLChart::makeLineData(emptyHolder.get())->dataSetCount(), 0u);
 }
 
 TEST(BOLLTest, MatchesDeviationsSummedAfresh) {
@@ -152,7 +153,7 @@ TEST(BOLLTest, MatchesDeviationsSummedAfresh) {
     }
     for (auto [n, m] : {std::pair{26, 26}, std::pair{20, 30}, std::pair{30, 5}}) {
         SCOPED_TRACE(::testing::Message() << "N " << n << " M " << m);
-        auto [records, line] = BOLL::calculate(bars, n, m, 2);
+        auto [records, line] = BOLLChart::calculate(bars, n, m, 2);
         const std::size_t first = static_cast<std::size_t>(std::max(n, m)) - 1;
         ASSERT_EQ(records.size(), c.size() - first);
         for (std::size_t k = 0; k < records.size(); ++k) {
@@ -172,7 +173,7 @@ TEST(BOLLTest, MatchesDeviationsSummedAfresh) {
 
 TEST(BOLLTest, ConstantClosesGiveOneLineAlsoOverLongSeries) {
     std::vector<TimeLineBody> bars(20000, TimeLineBody{.closePrice = 3512.3});
-    auto [records, line] = BOLL::calculate(bars, 26, 26, 2);
+    auto [records, line] = BOLLChart::calculate(bars, 26, 26, 2);
     ASSERT_EQ(records.size(), bars.size() - 25);
     for (const auto& r : records) {
         ASSERT_TRUE(std::isfinite(*r.upper));
@@ -184,10 +185,10 @@ TEST(BOLLTest, ConstantClosesGiveOneLineAlsoOverLongSeries) {
 
 TEST(BOLLTest, SettingValuesWithDefaultsWhenShort) {
     const auto bars = testing::walk(60);
-    const auto direct = BOLL::calculate(bars, 26, 26, 2.0).first;
+    const auto direct = BOLLChart::calculate(bars, 26, 26, 2.0).first;
     ASSERT_FALSE(direct.empty());
     for (auto params : {std::vector{26, 26, 2}, std::vector{26, 26}}) {
-        const auto records = BOLL::calculate(bars, params).first;
+        const auto records = BOLLChart::calculate(bars, params).first;
         ASSERT_EQ(records.size(), direct.size());
         EXPECT_EQ(records.back().upper, direct.back().upper);
     }

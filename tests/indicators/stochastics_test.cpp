@@ -5,7 +5,7 @@
 
 #include "bar_series.h"
 #include "chartstyle/chart_colors.h"
-#include "indicators/kdj.h"
+#include "indicator_charts/kdj_chart.h"
 
 namespace fc {
 namespace {
@@ -34,7 +34,7 @@ TEST(KDJTest, WithUnitSmoothingEveryLineIsTheRSV) {
     auto bars = testing::walk(200);
     bars[40].lowPrice.reset();  // counts as 0 and pulls the lowest low down for nine bars
     const auto rsv = referenceRSV(bars, 9);
-    auto body = KDJ::calculate(bars, std::vector{9, 1, 1});
+    auto body = KDJChart::calculate(bars, std::vector{9, 1, 1});
     ASSERT_TRUE(body);
     ASSERT_EQ(body->k.size(), bars.size());
     for (std::size_t i = 0; i < bars.size(); ++i) {
@@ -49,7 +49,7 @@ TEST(KDJTest, WorkedExample) {
     // highest high 12, RSV (14 - 9) / 3 x 100, not clipped.
     std::vector<TimeLineBody> bars{candle(10, 10, 10, 10), candle(10, 12, 9, 12),
                                    candle(12, 12, 11, 14)};
-    auto body = KDJ::calculate(bars, std::vector{9, 3, 3});
+    auto body = KDJChart::calculate(bars, std::vector{9, 3, 3});
     const double rsv2 = 500.0 / 3;
     const double k1 = 100.0 / 3, d1 = k1 / 3;
     const double k2 = k1 * 2 / 3 + rsv2 / 3, d2 = k2 / 3 + d1 * 2 / 3;
@@ -63,10 +63,10 @@ TEST(KDJTest, WorkedExample) {
 TEST(KDJTest, NeedsExactlyThreeParameters) {
     const auto bars = testing::walk(20);
     for (auto params : {std::vector{9, 3}, std::vector{9, 3, 3, 3}, std::vector<int>{}}) {
-        EXPECT_FALSE(KDJ::calculate(bars, params));
-        EXPECT_FALSE(KD::calculate(bars, params));
+        EXPECT_FALSE(KDJChart::calculate(bars, params));
+        EXPECT_FALSE(KDChart::calculate(bars, params));
     }
-    auto none = KDJ::calculate({}, std::vector{9, 3, 3});
+    auto none = KDJChart::calculate({}, std::vector{9, 3, 3});
     EXPECT_THAT(none->k, IsEmpty());
     EXPECT_EQ(none->minValue, 0);
     EXPECT_EQ(none->maxValue, 0);
@@ -74,9 +74,9 @@ TEST(KDJTest, NeedsExactlyThreeParameters) {
 
 TEST(KDTest, FixedSmoothingAndOnlyNCounts) {
     const auto bars = testing::walk(120);
-    auto kd = KD::calculate(bars, std::vector{9, 3, 3});
-    EXPECT_EQ(points(KD::calculate(bars, std::vector{9, 5, 5})->k), points(kd->k));
-    auto kdj = KDJ::calculate(bars, std::vector{9, 3, 3});
+    auto kd = KDChart::calculate(bars, std::vector{9, 3, 3});
+    EXPECT_EQ(points(KDChart::calculate(bars, std::vector{9, 5, 5})->k), points(kd->k));
+    auto kdj = KDJChart::calculate(bars, std::vector{9, 3, 3});
     for (std::size_t i = 0; i < bars.size(); ++i) {
         ASSERT_NEAR(kd->k[i].y, kdj->k[i].y, 1e-9);
         ASSERT_NEAR(kd->d[i].y, kdj->d[i].y, 1e-9);
@@ -85,7 +85,7 @@ TEST(KDTest, FixedSmoothingAndOnlyNCounts) {
 
 TEST(KDJTest, ChartDataAndAxes) {
     ui::chart::CombinedChart chart;
-    auto data = KDJ::makeLineData(nullptr, chart);
+    auto data = KDJChart::makeLineData(nullptr, chart);
     ASSERT_EQ(data->dataSetCount(), 3u);  // made even when empty
     EXPECT_EQ(data->dataSets()[1]->color(), ChartColors::common9());
     EXPECT_EQ(chart.leftAxis().labelCount(), 3);
@@ -93,8 +93,8 @@ TEST(KDJTest, ChartDataAndAxes) {
     EXPECT_EQ(chart.leftAxis().axisMaximum(), 0);
 
     chart.leftAxis().drawZeroLine = true;
-    auto kd = KD::calculate(testing::walk(30), std::vector{9, 3, 3});
-    EXPECT_EQ(KD::makeLineData(kd.get(), chart)->dataSetCount(), 2u);
+    auto kd = KDChart::calculate(testing::walk(30), std::vector{9, 3, 3});
+    EXPECT_EQ(KDChart::makeLineData(kd.get(), chart)->dataSetCount(), 2u);
     EXPECT_FALSE(chart.rightAxis().enabled);
     EXPECT_FALSE(chart.leftAxis().drawZeroLine);
     EXPECT_DOUBLE_EQ(chart.leftAxis().axisMaximum(), kd->maxValue * 1.0001);

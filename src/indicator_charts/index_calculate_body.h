@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "indicator_charts/indicator_series.h"
 #include "indicators/indicator_records.h"
 #include "model/time_line.h"
 

@@ -1,4 +1,4 @@
-#include "indicators/index_range.h"
+#include "indicator_charts/index_range.h"
 
 #include <cmath>
 #include <optional>

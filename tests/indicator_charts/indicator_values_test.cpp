@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "bar_series.h"
-#include "indicators/bias.h"
-#include "indicators/cci.h"
-#include "indicators/cr.h"
-#include "indicators/macd.h"
-#include "indicators/pubu.h"
-#include "indicators/sar.h"
+#include "indicator_charts/bias_chart.h"
+#include "indicator_charts/cci_chart.h"
+#include "indicator_charts/cr_chart.h"
+#include "indicator_charts/macd_chart.h"
+#include "indicator_charts/pubu_chart.h"
+#include "indicator_charts/sar_chart.h"
+#include "indicators/bar_series.h"
 
 namespace fc {
 namespace {
@@ -59,15 +59,15 @@ TEST(IndicatorValuesTest, ReusedArraysGiveTheCalculatedEntriesForAnyRange) {
     const std::vector<int> periods{4, 6, 9};
     const std::vector<Case> cases = {
         {"CCI", [](const BarColumns& b, IndicatorValues& v) { CCI::values(b, 14, v); },
-         [&] { return std::vector<ChartSeries>{CCI::calculate(bars, 14).second->cci}; }},
+         [&] { return std::vector<ChartSeries>{CCIChart::calculate(bars, 14).second->cci}; }},
         {"BIAS", [&](const BarColumns& b, IndicatorValues& v) { BIAS::values(b, periods, v); },
          [&] {
-             auto l = BIAS::calculate(bars, periods).second;
+             auto l = BIASChart::calculate(bars, periods).second;
              return std::vector<ChartSeries>{l->bias1, l->bias2, l->bias3};
          }},
         {"PUBU", [&](const BarColumns& b, IndicatorValues& v) { PUBU::values(b, periods, v); },
          [&] {
-             auto l = PUBU::calculate(bars, periods).second;
+             auto l = PUBUChart::calculate(bars, periods).second;
              return std::vector<ChartSeries>{l->pubu1, l->pubu2, l->pubu3};
          }},
         {"CR",
@@ -75,18 +75,18 @@ TEST(IndicatorValuesTest, ReusedArraysGiveTheCalculatedEntriesForAnyRange) {
              CR::values(b, 26, std::vector{5, 10, 20}, v);
          },
          [&] {
-             auto l = CR::calculate(bars, 26, std::vector{5, 10, 20}).second;
+             auto l = CRChart::calculate(bars, 26, std::vector{5, 10, 20}).second;
              return std::vector<ChartSeries>{l->psy, l->ma1, l->ma2, l->ma3};
          }},
         {"MACD",
          [](const BarColumns& b, IndicatorValues& v) { MACD::values(b, MACD::kDefaultParams, v); },
          [&] {
-             auto body = MACD::calculate(bars, MACD::kDefaultParams);
+             auto body = MACDChart::calculate(bars, MACD::kDefaultParams);
              return std::vector<ChartSeries>{body->DIFF, body->DEA};
          }},
         {"SAR", [](const BarColumns& b, IndicatorValues& v) { SAR::values(b, 0.02, 0.02, 0.2, v); },
          [&] {
-             auto records = SAR::calculate(bars, 0.02, 0.02, 0.2).first;
+             auto records = SARChart::calculate(bars, 0.02, 0.02, 0.2).first;
              ChartSeries all;
              for (const auto& r : records) all.emplace_back(r.x, r.value);
              return std::vector<ChartSeries>{all};

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "indicators/index_calculate_body.h"
+#include "indicator_charts/index_calculate_body.h"
 #include "model/indicator_type.h"
 #include "model/intraday_type.h"
 #include "model/time_line.h"

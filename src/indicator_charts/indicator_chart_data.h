@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "indicators/indicator_records.h"
+#include "indicator_charts/indicator_series.h"
 #include "ui/chart/chart_data.h"
 #include "ui/chart/combined_chart.h"
 #include "ui/color.h"

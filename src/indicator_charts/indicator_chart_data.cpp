@@ -1,4 +1,4 @@
-#include "indicators/indicator_chart_data.h"
+#include "indicator_charts/indicator_chart_data.h"
 
 #include <cmath>
 #include <utility>

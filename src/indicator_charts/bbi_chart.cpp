@@ -1,0 +1,29 @@
+#include "indicator_charts/bbi_chart.h"
+
+#include <algorithm>
+
+#include "chartstyle/chart_colors.h"
+#include "indicator_charts/indicator_chart_data.h"
+#include "indicators/series_support.h"
+
+namespace fc {
+
+std::pair<std::vector<BarValue>, std::shared_ptr<const BBILineBody>> BBIChart::calculate(
+    std::span<const TimeLineBody> bars, std::span<const int> periods) {
+    IndicatorValues v;
+    BBI::values(BarColumns(bars), periods, v);
+    std::vector<BarValue> records(v[0].size());
+    for (std::size_t i = 0; i < records.size(); ++i) records[i] = {v[0].x(i), v[0].y[i]};
+    auto line = std::make_shared<BBILineBody>();
+    line->bbi = entriesOf(v[0]);
+    line->minValue = v.minValue;
+    line->maxValue = v.maxValue;
+    return {std::move(records), std::move(line)};
+}
+
+std::shared_ptr<ui::chart::LineChartData> BBIChart::makeLineData(const BBILineBody* holder) {
+    if (!holder) return nullptr;
+    return indicator_chart_data::nonEmptyLines({{&holder->bbi, ChartColors::common1()}}, 1);
+}
+
+}  // namespace fc

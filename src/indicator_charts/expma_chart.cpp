@@ -1,0 +1,29 @@
+#include "indicator_charts/expma_chart.h"
+
+#include <algorithm>
+
+#include "chartstyle/chart_colors.h"
+#include "indicator_charts/indicator_chart_data.h"
+#include "indicators/series_support.h"
+
+namespace fc {
+
+std::pair<std::vector<EXPMABody>, std::shared_ptr<const EXPMALineBody>> EXPMAChart::calculate(
+    std::span<const TimeLineBody> bars, std::span<const int> periods) {
+    if (bars.empty() || periods.empty()) return {};
+    IndicatorValues v;
+    EXPMA::values(BarColumns(bars), periods, v);
+    return averageLines<EXPMABody, EXPMALineBody>(v, bars.size());
+}
+
+std::shared_ptr<ui::chart::LineChartData> EXPMAChart::makeLineData(const EXPMALineBody* holder,
+                                                                   std::span<const int> periods) {
+    if (!holder) return nullptr;
+    std::vector<indicator_chart_data::ColoredLine> lines;
+    for (std::size_t k = 0; k < std::min(periods.size(), EXPMABody::kLines); ++k) {
+        lines.push_back({&holder->line(k), ChartColors::common(static_cast<int>(k) + 1)});
+    }
+    return indicator_chart_data::nonEmptyLines(std::move(lines), 1);
+}
+
+}  // namespace fc

@@ -1,0 +1,49 @@
+#include "indicator_charts/indicator_series.h"
+
+#include <cassert>
+
+namespace fc {
+
+namespace {
+
+template <class Record, class Field, std::size_t N>
+Field& memberAt(Record& r, Field Record::*const (&members)[N], std::size_t k) {
+    assert(k < N);
+    return r.*members[k];
+}
+template <class Record, class Field, std::size_t N>
+const Field& memberAt(const Record& r, Field Record::*const (&members)[N], std::size_t k) {
+    assert(k < N);
+    return r.*members[k];
+}
+
+constexpr ChartSeries MALineBody::*kMALines[] = {
+    &MALineBody::ma1, &MALineBody::ma2, &MALineBody::ma3, &MALineBody::ma4,
+    &MALineBody::ma5, &MALineBody::ma6, &MALineBody::ma7, &MALineBody::ma8};
+constexpr ChartSeries EXPMALineBody::*kEXPMALines[] = {
+    &EXPMALineBody::ema1, &EXPMALineBody::ema2, &EXPMALineBody::ema3, &EXPMALineBody::ema4,
+    &EXPMALineBody::ema5, &EXPMALineBody::ema6, &EXPMALineBody::ema7, &EXPMALineBody::ema8};
+constexpr ChartSeries PUBULineBody::*kPUBULines[] = {&PUBULineBody::pubu1, &PUBULineBody::pubu2,
+                                                     &PUBULineBody::pubu3, &PUBULineBody::pubu4,
+                                                     &PUBULineBody::pubu5, &PUBULineBody::pubu6};
+constexpr ChartSeries BIASLineBody::*kBIASLines[] = {&BIASLineBody::bias1, &BIASLineBody::bias2,
+                                                     &BIASLineBody::bias3};
+
+}  // namespace
+
+#define FC_INDEXED_MEMBER(Type, Result, name, table) \
+    Result& Type::name(std::size_t k) {              \
+        return memberAt(*this, table, k);            \
+    }                                                \
+    const Result& Type::name(std::size_t k) const {  \
+        return memberAt(*this, table, k);            \
+    }
+
+FC_INDEXED_MEMBER(MALineBody, ChartSeries, line, kMALines)
+FC_INDEXED_MEMBER(EXPMALineBody, ChartSeries, line, kEXPMALines)
+FC_INDEXED_MEMBER(PUBULineBody, ChartSeries, line, kPUBULines)
+FC_INDEXED_MEMBER(BIASLineBody, ChartSeries, line, kBIASLines)
+
+#undef FC_INDEXED_MEMBER
+
+}  // namespace fc
