@@ -639,7 +639,7 @@ protected:
         std::make_unique<DataDispatcher>(liveMarket, liveTrade);
 };
 
-TEST_F(DrawersDemoBrokerTest, TheMessageDotLightsUpForAFreshDemoAccount) {
+TEST_F(DrawersDemoBrokerTest, TheMessageAndStopLossMarksLightUpForAFreshDemoAccount) {
     messages->loginSucceeded();
     stops->query();
     conditions->query();
@@ -663,6 +663,8 @@ TEST_F(DrawersDemoBrokerTest, TheMessageDotLightsUpForAFreshDemoAccount) {
                    std::nullopt);
     ASSERT_TRUE(fc::testing::waitUntil([&] { return stops->orders().size() == 1; }));
     processUntilIdle();
+    // It waits for its price, so the menu marks it.
+    EXPECT_TRUE(right->cell(MainMenu::stopLossOrder)->isRedDotShown());
     fc::testing::savePicture("drawer-right-demo-broker", window.widget());
 }
 

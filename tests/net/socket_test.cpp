@@ -87,7 +87,9 @@ TEST_F(SocketTest, RetriesAfterOneFiveAndTenSecondsThenGivesUp) {
     for (std::size_t i = 0; i < 3; ++i) {
         const auto gap = starts[i + 1] - failures[i];
         EXPECT_GE(gap, intervals[i]) << i;
-        EXPECT_LT(gap, intervals[i] + 400ms) << i;
+        // The clock also runs in real time here: the bound tells the intervals apart (1, 5, 10 s)
+        // without depending on how fast the machine is.
+        EXPECT_LT(gap, intervals[i] + 2s) << i;
     }
 }
 

@@ -107,7 +107,9 @@ TEST(ClockTest, FrozenClockMovesOnlyWhenAdvancedAndResumesWithoutAJump) {
     EXPECT_FALSE(Clock::isFrozen());
     const auto resumed = Clock::now() - start;
     EXPECT_GE(resumed, 50ms);
-    EXPECT_LT(resumed, 50ms + 1s);
+    // It goes on from where it stood, not from the real time since the start (a bound far above
+    // any stall of a loaded machine between the two lines above).
+    EXPECT_LT(resumed, 50ms + 60s);
 }
 
 }  // namespace

@@ -637,13 +637,16 @@ TEST_F(DemoScreensTest, OnAClosedMarketTheDealTapeStaysEmpty) {
     processUntilIdle();
     depth->switchSection(1);
     processUntilIdle();
-    for (int i = 0; i < 4; ++i) {
-        const auto seen = spy->all.size();
-        closed->advance(1s);
-        ASSERT_TRUE(until([&] { return spy->all.size() > seen; }));
-    }
+    // A closed market sends the standing quote once.
+    closed->advance(1s);
+    ASSERT_TRUE(until([&] { return !spy->all.empty(); }));
     processUntilIdle();
-    EXPECT_NE(depth->fields()->cells()[4].value, "--");  // the quotes did come
+    EXPECT_NE(depth->fields()->cells()[4].value, "--");  // the quote did come
+    // The same quote again (a server that repeats itself) is no deal either.
+    for (int i = 0; i < 4; ++i) {
+        depth->didReceiveQuotes({spy->all.front()});
+        processUntilIdle();
+    }
     for (const auto& r : depth->deals()->rowTexts()) EXPECT_TRUE(r[0].isEmpty());
     fc::testing::savePicture("quotes-demo-depth-deals-closed", window.widget());
     hub->unsubscribe(spy);
