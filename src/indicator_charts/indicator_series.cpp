@@ -2,20 +2,11 @@
 
 #include <cassert>
 
+#include "indicators/member_at.h"
+
 namespace fc {
 
 namespace {
-
-template <class Record, class Field, std::size_t N>
-Field& memberAt(Record& r, Field Record::*const (&members)[N], std::size_t k) {
-    assert(k < N);
-    return r.*members[k];
-}
-template <class Record, class Field, std::size_t N>
-const Field& memberAt(const Record& r, Field Record::*const (&members)[N], std::size_t k) {
-    assert(k < N);
-    return r.*members[k];
-}
 
 constexpr ChartSeries MALineBody::*kMALines[] = {
     &MALineBody::ma1, &MALineBody::ma2, &MALineBody::ma3, &MALineBody::ma4,

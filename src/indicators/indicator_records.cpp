@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "indicators/member_at.h"
+
 namespace fc {
 
 double largestPresent(std::span<const std::optional<double>> fields) {
@@ -21,17 +23,6 @@ double smallestPresent(std::span<const std::optional<double>> fields) {
 }
 
 namespace {
-
-template <class Record, class Field, std::size_t N>
-Field& memberAt(Record& r, Field Record::*const (&members)[N], std::size_t k) {
-    assert(k < N);
-    return r.*members[k];
-}
-template <class Record, class Field, std::size_t N>
-const Field& memberAt(const Record& r, Field Record::*const (&members)[N], std::size_t k) {
-    assert(k < N);
-    return r.*members[k];
-}
 
 constexpr std::optional<double> MABody::*kMAFields[] = {&MABody::ma1, &MABody::ma2, &MABody::ma3,
                                                         &MABody::ma4, &MABody::ma5, &MABody::ma6,
