@@ -345,16 +345,23 @@ TEST(DemoBrokerState, UploadsNeedALoginAndLoginsSurviveARestart) {
 
     demo.reset();
     demo = std::make_unique<DemoBroker>(ioc, options);
-    const Response check =
-        run(request(demo->transport().port(), http::verb::post,
-                    "/appAdmin/systemMessage/querySystemMessageCount", "{}", {{"token", token}}));
-    EXPECT_EQ(unwrapJson(check.body()).at("errorCode"), 0);
+    // The file keeps the login by its token's hash, never the token itself.
+    {
+        std::ifstream file(options.statePath, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+        EXPECT_EQ(bytes.find(token), std::string::npos);
+    }
+    EXPECT_EQ(uploadAs(account.loginName).at("errorCode"), 0);  // before the token is seen again
     const bool tradeOpen = run([](unsigned short port, std::string token) -> asio::awaitable<bool> {
         beast::error_code refused;
         auto ws = co_await openWs(port, "/webSocket?clientType=APP&token=" + token, &refused);
         co_return !ws->refusal;
     }(demo->transport().port(), token));
     EXPECT_TRUE(tradeOpen);
+    const Response check =
+        run(request(demo->transport().port(), http::verb::post,
+                    "/appAdmin/systemMessage/querySystemMessageCount", "{}", {{"token", token}}));
+    EXPECT_EQ(unwrapJson(check.body()).at("errorCode"), 0);
     EXPECT_EQ(uploadAs(account.loginName).at("errorCode"), 0);
 
     demo.reset();

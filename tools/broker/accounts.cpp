@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "broker/captcha.h"
@@ -141,6 +142,7 @@ Accounts::Login Accounts::login(const boost::json::object& body, TimePoint now) 
     user->failedLogins = 0;
     out.revokedTokens = tokensOf(user->userId);
     for (const auto& t : out.revokedTokens) tokens_.erase(t);
+    std::erase_if(restored_, [&](const auto& kept) { return kept.second.userId == user->userId; });
     out.token = randomHex(24);
     out.userId = user->userId;
     tokens_[out.token] = {user->userId, now + tokenLifetime};
@@ -149,6 +151,13 @@ Accounts::Login Accounts::login(const boost::json::object& body, TimePoint now) 
 
 std::optional<std::string> Accounts::userOfToken(std::string_view token, TimePoint now) {
     auto it = tokens_.find(token);
+    if (it == tokens_.end() && !restored_.empty()) {
+        // A login from before a restart: its token is known again from now on.
+        if (auto kept = restored_.find(tokenHash(token)); kept != restored_.end()) {
+            it = tokens_.emplace(std::string(token), kept->second).first;
+            restored_.erase(kept);
+        }
+    }
     if (it == tokens_.end() || it->second.expires <= now) return std::nullopt;
     return it->second.userId;
 }
@@ -165,7 +174,14 @@ std::vector<std::string> Accounts::tokensOf(std::string_view userId) const {
     return out;
 }
 
+bool Accounts::loggedIn(std::string_view userId) const {
+    auto of = [&](const auto& kept) { return kept.second.userId == userId; };
+    return std::any_of(tokens_.begin(), tokens_.end(), of) ||
+           std::any_of(restored_.begin(), restored_.end(), of);
+}
+
 std::vector<std::string> Accounts::expire(TimePoint now) {
+    std::erase_if(restored_, [&](const auto& kept) { return kept.second.expires <= now; });
     std::vector<std::string> out;
     for (auto it = tokens_.begin(); it != tokens_.end();) {
         if (it->second.expires <= now) {
@@ -180,12 +196,27 @@ std::vector<std::string> Accounts::expire(TimePoint now) {
 
 std::vector<Accounts::SavedToken> Accounts::savedTokens() const {
     std::vector<SavedToken> out;
-    for (const auto& [t, info] : tokens_) out.push_back({t, info.userId, info.expires});
+    for (const auto& [t, info] : tokens_) out.push_back({tokenHash(t), info.userId, info.expires});
+    for (const auto& [hash, info] : restored_) out.push_back({hash, info.userId, info.expires});
     return out;
 }
 
 void Accounts::restoreToken(const SavedToken& saved) {
-    if (users_.contains(saved.userId)) tokens_[saved.token] = {saved.userId, saved.expires};
+    if (users_.contains(saved.userId)) restored_[saved.tokenHash] = {saved.userId, saved.expires};
+}
+
+std::string Accounts::tokenHash(std::string_view token) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(token.data(), token.size(), digest, &size, EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("SHA-256 failed");
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < size; ++i) {
+        out.push_back(kDigits[digest[i] >> 4]);
+        out.push_back(kDigits[digest[i] & 15]);
+    }
+    return out;
 }
 
 }  // namespace broker

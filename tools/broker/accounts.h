@@ -69,21 +69,25 @@ public:
         std::vector<std::string> revokedTokens;  // the user's sessions elsewhere
     };
     Login login(const boost::json::object& body, TimePoint now);
-    // The user of a live token, or nothing.
+    // The user of a live token, or nothing. A login kept from before a restart is known by its
+    // token's hash until its token is shown again.
     std::optional<std::string> userOfToken(std::string_view token, TimePoint now);
     void logout(std::string_view token);
     std::vector<std::string> tokensOf(std::string_view userId) const;
+    // Whether the user has a login, kept from before a restart or not.
+    bool loggedIn(std::string_view userId) const;
     // Tokens that expired by `now`, removed.
     std::vector<std::string> expire(TimePoint now);
 
-    // The login tokens with their users and expiry, as the saved state keeps them.
+    // The logins as the saved state keeps them: never a token itself, only its hash.
     struct SavedToken {
-        std::string token;
+        std::string tokenHash;
         std::string userId;
         TimePoint expires;
     };
     std::vector<SavedToken> savedTokens() const;
     void restoreToken(const SavedToken& saved);
+    static std::string tokenHash(std::string_view token);
 
     std::chrono::seconds tokenLifetime{12 * 3600};
     std::chrono::seconds captchaLifetime{300};
@@ -95,6 +99,7 @@ private:
         TimePoint expires;
     };
     std::map<std::string, Token, std::less<>> tokens_;
+    std::map<std::string, Token, std::less<>> restored_;  // by the token's hash
     struct PendingCaptcha {
         std::string code;
         TimePoint expires;

@@ -151,10 +151,9 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
     if (!o.statePath.empty()) b.uploadFolder = o.statePath + ".uploads";
     transport_ = std::make_unique<LoopbackBroker>(ioc, b);
     *holder = transport_.get();
-    // The logins kept in the state are still logged in.
-    for (const auto& t :
-         engine_->inspect([](const Engine& e) { return e.accounts().savedTokens(); }))
-        transport_->addToken(t.token);
+    // The logins kept in the state (by their tokens' hashes) are still logged in.
+    transport_->setTokenCheck(
+        [engine = engine_.get()](std::string_view token) { return engine->acceptToken(token); });
     transport_->setConfigList({transport_->selfConfig("演示期货", ""),
                                transport_->selfConfig("演示期货（模拟）", "simulate")});
     Engine* engine = engine_.get();
@@ -168,7 +167,7 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
     transport_->setUploadCheck([engine](const UploadedLog& log) -> std::optional<std::string> {
         const bool loggedIn = engine->inspect([&](const Engine& e) {
             const auto userId = e.userIdOf(log.loginName);
-            return userId && !e.accounts().tokensOf(*userId).empty();
+            return userId && e.accounts().loggedIn(*userId);
         });
         if (loggedIn) return std::nullopt;
         return std::string("登录已失效，请重新登录");
@@ -195,6 +194,7 @@ DemoBroker::~DemoBroker() {
     transport_->setRestHandler({});
     transport_->onOtherTrade({});
     transport_->setUploadCheck({});
+    transport_->setTokenCheck({});
     auto impl = impl_;
     asio::post(impl->ioc, [impl] { impl->timer.cancel(); });
     if (!impl_->options.statePath.empty()) save();

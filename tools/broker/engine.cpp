@@ -175,6 +175,11 @@ void Engine::revoke(const std::vector<std::string>& tokens, std::string message,
     }
 }
 
+bool Engine::acceptToken(std::string_view token) {
+    std::lock_guard lock(mutex_);
+    return accounts_.userOfToken(token, realNow()).has_value();
+}
+
 std::vector<Delivery> Engine::advance(TimePoint t) {
     std::lock_guard lock(mutex_);
     std::vector<Delivery> out;

@@ -88,6 +88,8 @@ public:
     const BackOffice& backOffice() const { return *backOffice_; }
     const Accounts& accounts() const { return accounts_; }
     std::optional<std::string> userIdOf(std::string_view loginName) const;
+    // Whether a token is logged in (a login kept from before a restart is known again by it).
+    bool acceptToken(std::string_view token);
 
     // The saved state: users (hashed passwords), ledgers. Bound SQLite values only.
     bool saveState(const std::string& path, std::string* error = nullptr);

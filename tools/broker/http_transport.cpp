@@ -303,8 +303,22 @@ asio::awaitable<bool> serveHttp(std::shared_ptr<Impl> impl, S& stream, Tracked& 
                 refusal.errorCode = 404;
                 refusal.message = "Not Found";
             } else if (*kind == Stream::trade) {
-                std::lock_guard lock(impl->mutex);
-                if (!impl->tokens.contains(token)) {
+                bool known = false;
+                std::function<bool(std::string_view)> check;
+                {
+                    std::lock_guard lock(impl->mutex);
+                    known = impl->tokens.contains(token);
+                    if (!known) check = impl->tokenCheck;
+                }
+                if (!known && !token.empty() && check) {
+                    std::shared_lock running(impl->handlersRunning);
+                    if (check(token)) {
+                        std::lock_guard lock(impl->mutex);
+                        impl->tokens.insert(token);
+                        known = true;
+                    }
+                }
+                if (!known) {
                     refusal.status = 401;
                     refusal.errorCode = -1;
                     refusal.message = impl->options.loginExpiredMessage;

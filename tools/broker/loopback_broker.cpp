@@ -108,6 +108,12 @@ void LoopbackBroker::addToken(std::string token) {
     impl_->tokens.insert(std::move(token));
 }
 
+void LoopbackBroker::setTokenCheck(std::function<bool(std::string_view)> check) {
+    std::unique_lock replacing(impl_->handlersRunning);
+    std::lock_guard lock(impl_->mutex);
+    impl_->tokenCheck = std::move(check);
+}
+
 void LoopbackBroker::removeToken(std::string_view token) {
     std::lock_guard lock(impl_->mutex);
     if (auto it = impl_->tokens.find(token); it != impl_->tokens.end()) impl_->tokens.erase(it);

@@ -110,9 +110,11 @@ public:
     std::vector<UploadedLog> uploads() const;
     void setUploadCheck(UploadCheck check);
 
-    // Logged-in tokens: the trade socket and the login check accept only these.
+    // Logged-in tokens: the trade socket and the login check accept only these, and a token the
+    // check (when set) accepts, which then joins them.
     void addToken(std::string token);
     void removeToken(std::string_view token);
+    void setTokenCheck(std::function<bool(std::string_view)> check);
 
     // Market socket: codes subscribed on any open connection; quote pushes reach the
     // connections subscribed to the quote's code.

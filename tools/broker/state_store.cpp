@@ -36,7 +36,7 @@ const char* const kSchema =
     "idCard TEXT, bankCard TEXT, bankName TEXT, bankBranch TEXT);"
     "CREATE TABLE IF NOT EXISTS ledgers (userId TEXT PRIMARY KEY, state TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS tokens (token TEXT PRIMARY KEY, userId TEXT NOT NULL, "
+    "CREATE TABLE IF NOT EXISTS logins (tokenHash TEXT PRIMARY KEY, userId TEXT NOT NULL, "
     "expires INTEGER NOT NULL);";
 
 }  // namespace
@@ -47,7 +47,7 @@ bool Engine::saveState(const std::string& path, std::string* error) {
         SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec(kSchema);
         SQLite::Transaction tx(db);
-        db.exec("DELETE FROM users; DELETE FROM ledgers; DELETE FROM tokens;");
+        db.exec("DELETE FROM users; DELETE FROM ledgers; DELETE FROM logins;");
         SQLite::Statement user(db, "INSERT INTO users VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         for (const auto& [id, u] : accounts_.users()) {
             user.bind(1, u.userId);
@@ -77,10 +77,11 @@ bool Engine::saveState(const std::string& path, std::string* error) {
         rest.erase("ledgers");
         meta.bind(1, json::serialize(rest));
         meta.exec();
-        // The logins, so that a client stays logged in across a restart of the broker.
-        SQLite::Statement token(db, "INSERT INTO tokens VALUES (?, ?, ?)");
+        // The logins, so that a client stays logged in across a restart of the broker: the
+        // tokens' hashes only, never a token a client could log in with.
+        SQLite::Statement token(db, "INSERT INTO logins VALUES (?, ?, ?)");
         for (const auto& t : accounts_.savedTokens()) {
-            token.bind(1, t.token);
+            token.bind(1, t.tokenHash);
             token.bind(2, t.userId);
             token.bind(
                 3, static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -136,7 +137,7 @@ bool Engine::loadState(const std::string& path, std::string* error) {
         auto office = std::make_unique<BackOffice>(*reference_, *market_);
         office->restore(saved);
         for (const auto& [id, u] : accounts.users()) office->open(id, u.loginName, u.realName);
-        SQLite::Statement tokens(db, "SELECT token, userId, expires FROM tokens");
+        SQLite::Statement tokens(db, "SELECT tokenHash, userId, expires FROM logins");
         while (tokens.executeStep()) {
             accounts.restoreToken(
                 {tokens.getColumn(0).getString(), tokens.getColumn(1).getString(),

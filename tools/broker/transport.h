@@ -203,6 +203,7 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
     Recording<std::string> receivedMarket{10000, 16 << 20}, receivedTrade{10000, 16 << 20};
     std::deque<UploadedLog> uploads;  // the newest kUploadsKept
     UploadCheck uploadCheck;
+    std::function<bool(std::string_view)> tokenCheck;
     std::map<std::size_t, std::set<std::string>> subscriptions;  // per market connection
     std::map<std::string, std::size_t> subscribers;  // per code: the connections subscribed to it
     std::map<std::size_t, std::weak_ptr<Connection>> connections;
