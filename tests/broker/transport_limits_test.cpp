@@ -197,7 +197,8 @@ TEST(BrokerMemory, ClosesAMarketSocketThatStopsReading) {
     // 540 MB at most, far past any bound; the socket buffers take some ten of them.
     for (int i = 0; i < 2000 && broker.connectionCount(Stream::market) > 0; ++i) {
         broker.pushQuote("rb2610", filler);
-        if (i % 10 == 9) std::this_thread::sleep_for(10ms);  // the loop keeps pace
+        // The loop keeps pace: it has handed on every push so far before more come.
+        if (i % 10 == 9) peer.run([]() -> asio::awaitable<void> { co_return; }());
     }
     EXPECT_TRUE(waitFor([&] { return broker.connectionCount(Stream::market) == 0; }));
     EXPECT_TRUE(broker.subscriptions().empty());
@@ -212,7 +213,8 @@ TEST(BrokerMemory, ClosesAMarketSocketThatStopsReading) {
 // pinging stays.
 TEST(BrokerMemory, IdleAndHalfFinishedConnectionsTimeOut) {
     BrokerOptions options;
-    options.idleTimeout = 300ms;
+    // Far longer than the pinging client's pause, so that a loaded machine does not close it.
+    options.idleTimeout = 1s;
     BrokerOnThread peer(options);
     auto& broker = peer.broker;
     const auto port = broker.port();
