@@ -22,19 +22,9 @@ constexpr ChartSeries BIASLineBody::*kBIASLines[] = {&BIASLineBody::bias1, &BIAS
 
 }  // namespace
 
-#define FC_INDEXED_MEMBER(Type, Result, name, table) \
-    Result& Type::name(std::size_t k) {              \
-        return memberAt(*this, table, k);            \
-    }                                                \
-    const Result& Type::name(std::size_t k) const {  \
-        return memberAt(*this, table, k);            \
-    }
-
 FC_INDEXED_MEMBER(MALineBody, ChartSeries, line, kMALines)
 FC_INDEXED_MEMBER(EXPMALineBody, ChartSeries, line, kEXPMALines)
 FC_INDEXED_MEMBER(PUBULineBody, ChartSeries, line, kPUBULines)
 FC_INDEXED_MEMBER(BIASLineBody, ChartSeries, line, kBIASLines)
-
-#undef FC_INDEXED_MEMBER
 
 }  // namespace fc

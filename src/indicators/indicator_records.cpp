@@ -38,20 +38,10 @@ constexpr std::optional<double> BIASBody::*kBIASFields[] = {&BIASBody::bias1, &B
 
 }  // namespace
 
-#define FC_INDEXED_MEMBER(Type, Result, name, table) \
-    Result& Type::name(std::size_t k) {              \
-        return memberAt(*this, table, k);            \
-    }                                                \
-    const Result& Type::name(std::size_t k) const {  \
-        return memberAt(*this, table, k);            \
-    }
-
 FC_INDEXED_MEMBER(MABody, std::optional<double>, field, kMAFields)
 FC_INDEXED_MEMBER(EXPMABody, std::optional<double>, field, kEXPMAFields)
 FC_INDEXED_MEMBER(PUBUBody, std::optional<double>, field, kPUBUFields)
 FC_INDEXED_MEMBER(BIASBody, std::optional<double>, field, kBIASFields)
-
-#undef FC_INDEXED_MEMBER
 
 #define FC_RECORD_BOUNDS(Type, ...)                           \
     double Type::maxValue() const {                           \

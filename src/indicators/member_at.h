@@ -18,3 +18,12 @@ const Field& memberAt(const Record& r, Field Record::*const (&members)[N], std::
 }
 
 }  // namespace fc
+
+// Defines the numbered accessor `name(k)` of `Type` (both constnesses) over a table of members.
+#define FC_INDEXED_MEMBER(Type, Result, name, table) \
+    Result& Type::name(std::size_t k) {              \
+        return memberAt(*this, table, k);            \
+    }                                                \
+    const Result& Type::name(std::size_t k) const {  \
+        return memberAt(*this, table, k);            \
+    }

@@ -118,6 +118,8 @@ private:
     std::thread thread_;
 };
 
+struct BatchSpy;
+
 class DemoScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -195,6 +197,8 @@ protected:
     }
 
     std::set<std::string> subscribedAtTheBroker() { return broker->transport().subscriptions(); }
+
+    std::pair<std::shared_ptr<HandicapVC>, std::shared_ptr<BatchSpy>> openDealTape();
 
     // The home list at the root of the centre stack, as the drawer holds it.
     std::shared_ptr<DrawerCenterVC> homeInStack() {
@@ -582,20 +586,25 @@ TEST_F(DemoScreensTest, TheMarketDepthPageIsSubscribedOnlyWhileInView) {
     EXPECT_EQ(hub->wantedCodes(), listCodes(*home));
 }
 
-TEST_F(DemoScreensTest, TheDealTapeShowsEachRiseOfTheVolumeWithTheLotsItRose) {
+// The market-depth page of the first contract of the home list on its deal tape, and a spy that
+// sees the same batches as the page.
+std::pair<std::shared_ptr<HandicapVC>, std::shared_ptr<BatchSpy>> DemoScreensTest::openDealTape() {
     auto home = homeInStack();
     loadCodeTables(*home);
     auto row = home->ds().front();
-    const auto code = row->contract->contractCode;
     Env::setCurrentContract(row);
     auto depth = ui::Screen::make<HandicapVC>(*hub, db);
     stack->push(depth, false);
-    // The spy sees the same batches as the page.
     auto spy = std::make_shared<BatchSpy>();
-    hub->subscribe(spy, {code}, true);
+    hub->subscribe(spy, {row->contract->contractCode}, true);
     processUntilIdle();
     depth->switchSection(1);
     processUntilIdle();
+    return {depth, spy};
+}
+
+TEST_F(DemoScreensTest, TheDealTapeShowsEachRiseOfTheVolumeWithTheLotsItRose) {
+    auto [depth, spy] = openDealTape();
     // A frame every half second: the market's volume moves once a second.
     for (int i = 0; i < 8; ++i) {
         const auto seen = spy->all.size();
@@ -625,18 +634,7 @@ TEST_F(DemoScreensTest, TheDealTapeShowsEachRiseOfTheVolumeWithTheLotsItRose) {
 TEST_F(DemoScreensTest, OnAClosedMarketTheDealTapeStaysEmpty) {
     DemoBrokerThread closed(DemoBrokerThread::closedMarket());
     closed.chooseAccount();  // before anything connects
-    auto home = homeInStack();
-    loadCodeTables(*home);
-    auto row = home->ds().front();
-    const auto code = row->contract->contractCode;
-    Env::setCurrentContract(row);
-    auto depth = ui::Screen::make<HandicapVC>(*hub, db);
-    stack->push(depth, false);
-    auto spy = std::make_shared<BatchSpy>();
-    hub->subscribe(spy, {code}, true);
-    processUntilIdle();
-    depth->switchSection(1);
-    processUntilIdle();
+    auto [depth, spy] = openDealTape();
     // A closed market sends the standing quote once.
     closed->advance(1s);
     ASSERT_TRUE(until([&] { return !spy->all.empty(); }));
