@@ -96,7 +96,7 @@ public:
     [[nodiscard]] Connection connect(Handler handler) {
         platform::assertOnMainLoop();
         const auto id = core_->nextId++;
-        core_->slots.push_back(std::make_unique<Slot>(Slot{id, std::move(handler)}));
+        core_->handlers.push_back(std::make_unique<Slot>(Slot{id, std::move(handler)}));
         return Connection(core_, id);
     }
 
@@ -104,10 +104,10 @@ public:
         platform::assertOnMainLoop();
         // Keeps the handlers' list alive should a handler destroy this signal.
         const std::shared_ptr<Core> core = core_;
-        const std::size_t count = core->slots.size();  // those connected from now on wait
+        const std::size_t count = core->handlers.size();  // those connected from now on wait
         const Emitting scope(*core);
         for (std::size_t i = 0; i < count; ++i) {
-            Slot* slot = core->slots[i].get();  // stays put while the list grows
+            Slot* slot = core->handlers[i].get();  // stays put while the list grows
             if (slot->id != 0) slot->handler(args...);
         }
     }
@@ -115,7 +115,7 @@ public:
     // The handlers connected now.
     std::size_t connectionCount() const {
         std::size_t n = 0;
-        for (const auto& slot : core_->slots) n += slot->id != 0 ? 1u : 0u;
+        for (const auto& slot : core_->handlers) n += slot->id != 0 ? 1u : 0u;
         return n;
     }
 
@@ -126,28 +126,28 @@ private:
     };
 
     struct Core final : detail::SignalCore {
-        std::vector<std::unique_ptr<Slot>> slots;
+        std::vector<std::unique_ptr<Slot>> handlers;
         std::uint64_t nextId = 1;
         int emitting = 0;
         bool hasGaps = false;
 
         void disconnect(std::uint64_t id) override {
             platform::assertOnMainLoop();
-            for (std::size_t i = 0; i < slots.size(); ++i) {
-                if (slots[i]->id != id) continue;
+            for (std::size_t i = 0; i < handlers.size(); ++i) {
+                if (handlers[i]->id != id) continue;
                 if (emitting > 0) {
                     // The handler may be running: it goes once the outermost emit ends.
-                    slots[i]->id = 0;
+                    handlers[i]->id = 0;
                     hasGaps = true;
                 } else {
-                    slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(i));
+                    handlers.erase(handlers.begin() + static_cast<std::ptrdiff_t>(i));
                 }
                 return;
             }
         }
 
         void disconnectAll() {
-            for (auto& slot : slots) slot->id = 0;
+            for (auto& slot : handlers) slot->id = 0;
             hasGaps = true;
         }
     };
@@ -159,7 +159,8 @@ private:
         ~Emitting() {
             if (--core.emitting == 0 && core.hasGaps) {
                 core.hasGaps = false;
-                std::erase_if(core.slots, [](const std::unique_ptr<Slot>& s) { return s->id == 0; });
+                std::erase_if(core.handlers,
+                              [](const std::unique_ptr<Slot>& s) { return s->id == 0; });
             }
         }
         Emitting(const Emitting&) = delete;

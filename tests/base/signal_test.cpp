@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fc {
@@ -13,11 +14,13 @@ namespace {
 TEST(SignalTest, CallsHandlersInConnectionOrderWhileTheirConnectionsLive) {
     Signal<const std::string&, int> changed;
     std::vector<std::string> seen;
-    auto a = changed.connect([&](const std::string& s, int n) { seen.push_back("a" + s + std::to_string(n)); });
+    auto a = changed.connect(
+        [&](const std::string& s, int n) { seen.push_back("a" + s + std::to_string(n)); });
     std::vector<Connection> kept;
     {
         auto b = changed.connect([&](const std::string& s, int) { seen.push_back("b" + s); });
-        kept.push_back(changed.connect([&](const std::string& s, int) { seen.push_back("c" + s); }));
+        kept.push_back(
+            changed.connect([&](const std::string& s, int) { seen.push_back("c" + s); }));
         changed.emit("x", 1);
     }
     changed.emit("y", 2);
@@ -35,8 +38,8 @@ TEST(SignalTest, HandlersDisconnectedDuringAnEmitAreSkippedAndGoAfterIt) {
     Connection first, second, third;
     first = changed.connect([&] {
         seen.push_back(1);
-        first.reset();   // itself, while running
-        third.reset();   // one not yet called
+        first.reset();  // itself, while running
+        third.reset();  // one not yet called
     });
     second = changed.connect([&] { seen.push_back(2); });
     third = changed.connect([&] { seen.push_back(3); });
@@ -115,6 +118,17 @@ TEST(SignalTest, AHandlerMayDestroyItsSignalMidEmit) {
     EXPECT_FALSE(first.connected());
     EXPECT_FALSE(second.connected());
 }
+
+#ifndef NDEBUG
+TEST(SignalDeathTest, SignalsAreForTheMainLoopOnly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    platform::MainLoop::shared();  // the test's thread becomes the main thread
+    Signal<> changed;
+    const auto offLoop = [](auto call) { std::thread(call).join(); };
+    EXPECT_DEATH(offLoop([&] { changed.emit(); }), "must run on the main loop");
+    EXPECT_DEATH(offLoop([&] { auto c = changed.connect([] {}); }), "must run on the main loop");
+}
+#endif
 
 }  // namespace
 }  // namespace fc
