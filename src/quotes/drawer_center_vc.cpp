@@ -14,7 +14,6 @@
 #include "net/socket.h"
 #include "quotes/handicap_vc.h"
 #include "quotes/watchlist_change.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/contracts_data_provider.h"
 #include "ui/animation.h"
@@ -32,7 +31,6 @@ namespace fc {
 namespace {
 
 constexpr std::string_view kContractsOverlay = "contracts";
-constexpr std::string_view kContractDetail = "ContractDetailVC";
 
 }  // namespace
 
@@ -316,7 +314,7 @@ void DrawerCenterVC::showWatchlist(std::vector<std::shared_ptr<ContractCellModel
 }
 
 void DrawerCenterVC::showRows(ContractListModel::Rows rows, bool labelsByRuns) {
-    Env::setGroupContracts(rows);
+    ShellEnv::navigation().setGroupContracts(rows);
     commodities_ = productLabels(rows, labelsByRuns);
     model_->setRows(std::move(rows));
     tableView_->scrollToTop();
@@ -409,10 +407,11 @@ void DrawerCenterVC::openContract(int row) {
     auto model = model_->rowAt(row);
     if (!model) return;
     // The detail and its pages read the contract from here when they build.
-    Env::setCurrentContract(model);
+    ShellEnv::navigation().setCurrentContract(model);
+    const Router& router = ShellEnv::router();
     std::shared_ptr<ui::Screen> detail;
-    if (ScreenFactories::shared().named.contains(kContractDetail))
-        detail = makeScreen(kContractDetail);
+    if (router.has<routes::ContractDetail>())
+        detail = router.make(routes::ContractDetail{model, DetailTab::timeLine});
     if (!detail) detail = ui::Screen::make<HandicapVC>(hub_, db_);
     auto nav = ShellEnv::navigationController();
     ui::NavigationController* stack = nav ? nav.get() : navigationController();
@@ -553,7 +552,7 @@ void DrawerCenterVC::contractMenu(ContractMenuType type) {
             auto at = std::find(rows.begin(), rows.end(), row);
             if (at != rows.end()) {
                 screen->model_->removeRow(static_cast<int>(at - rows.begin()));
-                Env::setGroupContracts(screen->model_->rows());
+                ShellEnv::navigation().setGroupContracts(screen->model_->rows());
                 screen->updateVisibleRows();
                 screen->reloadCommodities();
             }

@@ -19,7 +19,6 @@
 #include "platform/notification_center.h"
 #include "quotes/contract_search_vc.h"
 #include "quotes/drawer_center_vc.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
@@ -42,7 +41,7 @@ class LoginStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing::resetNetState();
-        ScreenFactories::reset();
+        ShellEnv::router().clear();
         DeploymentSettings::shared().setAllowPlainLoopback(true);
         demo.chooseAccount();
         Env::setCurrentConfig(Env::account()->config);
@@ -59,7 +58,7 @@ protected:
         testing::settle(20ms);
         ShellEnv::reset();
         ui::HUD::setWindow(nullptr);
-        ScreenFactories::reset();
+        ShellEnv::router().clear();
         testing::resetNetState();
     }
 

@@ -15,7 +15,7 @@
 #include "platform/notification_center.h"
 #include "quotes/drawer_center_vc.h"
 #include "quotes/handicap_vc.h"
-#include "shell/screen_factories.h"
+#include "shell/utils.h"
 #include "store/pref.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
@@ -165,7 +165,7 @@ TEST_F(HomeListTest, EntriesBuildTheirRowsTitlesAndLabels) {
     EXPECT_EQ(screen->commodities().size(), 10u);
     EXPECT_EQ(Driver(window.widget()).byName("bigTitle")->property("text").toString(),
               QString("上期所"));
-    EXPECT_EQ(Env::groupContracts()->size(), 40u);
+    EXPECT_EQ(ShellEnv::navigation().groupContracts()->size(), 40u);
 
     screen->selectExchange(dce);  // no name: titled by its code
     EXPECT_EQ(Driver(window.widget()).byName("bigTitle")->property("text").toString(),
@@ -290,21 +290,28 @@ TEST_F(HomeListTest, ATappedRowOpensItsContract) {
     auto* depth = dynamic_cast<HandicapVC*>(nav->screens().back().get());
     ASSERT_NE(depth, nullptr);
     EXPECT_TRUE(depth->model()->isMainSeriel);
-    EXPECT_EQ(Env::currentContract(), screen->ds()[0]);
+    EXPECT_EQ(ShellEnv::navigation().currentContract(), screen->ds()[0]);
     nav->pop(false);
     processUntilIdle();
 
     std::shared_ptr<ui::Screen> detail;
-    ScreenFactories::shared().named["ContractDetailVC"] = [&] {
+    std::optional<routes::ContractDetail> opened;
+    ShellEnv::router().registerRoute<routes::ContractDetail>([&](const auto& route) {
+        opened = route;
         detail = ui::Screen::make<ui::Screen>();
         return detail;
-    };
+    });
     tapRow(2);
-    ScreenFactories::reset();
+    ShellEnv::router().clear();
     EXPECT_EQ(nav->screens().back(), detail);
-    EXPECT_EQ(Env::currentContract()->contract->contractCode, "au2504");
-    EXPECT_FALSE(Env::currentContract()->isMainSeriel);
+    EXPECT_EQ(ShellEnv::navigation().currentContract()->contract->contractCode, "au2504");
+    EXPECT_FALSE(ShellEnv::navigation().currentContract()->isMainSeriel);
+    // The detail gets the row in its route and opens on the time line.
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->contract, ShellEnv::navigation().currentContract());
+    EXPECT_EQ(opened->tab, DetailTab::timeLine);
     Env::reset();
+    ShellEnv::navigation() = NavigationState{};
 }
 
 TEST_F(HomeListTest, OnlyVisibleRowsAreSubscribedAndScrollingMovesTheCodesExactly) {
@@ -503,6 +510,7 @@ protected:
         ui::HUD::hideAll();
         ui::HUD::setWindow(nullptr);
         Env::reset();
+        ShellEnv::navigation() = NavigationState{};
         HomeListTest::TearDown();
     }
     void longPress(int row) {
