@@ -37,12 +37,6 @@ constexpr int kIconSide = 25;
 // The section of the sign-out row while the list shows the home list's menu.
 constexpr std::size_t kSignOutSection = 3;
 
-void setTextColor(QLabel* label, std::string_view name) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ui::namedQColor(name));
-    label->setPalette(palette);
-}
-
 // The payment page gets the login token in its address: only over TLS, or to this machine.
 bool mayCarryToken(const QUrl& url) {
     if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) return true;
@@ -83,7 +77,7 @@ void RightItemCell::setupUI() {
     iv_->setAlignment(Qt::AlignCenter);
     lbl_ = new QLabel(this);
     lbl_->setFont(ui::qtFont(ui::Font::system(17)));
-    setTextColor(lbl_, "c.main");
+    ui::setTextColor(lbl_, ui::DynamicColor::named("c.main"));
     setBottomLine(false, ui::DynamicColor::named("c.separator"));
     layoutContent();
 }
@@ -237,7 +231,7 @@ void DrawerRightVC::viewWillAppear(bool animated) {
 void DrawerRightVC::viewDidLayoutSubviews() {
     BaseVC::viewDidLayoutSubviews();
     if (!tableView_) return;
-    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + navBarHeight;
+    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + ui::navBarHeight;
     tableView_->setGeometry(0, top, view()->width(), std::max(0, view()->height() - top));
     layoutTable();
 }
