@@ -235,8 +235,9 @@ void DrawerCenterVC::fitBigTitle() {
 
 void DrawerCenterVC::viewWillAppear(bool animated) {
     BaseVC::viewWillAppear(animated);
-    if (leftDrawer.showMainContractsEntry) leftDrawer.showMainContractsEntry();
-    auto chosen = leftDrawer.currentExchange ? leftDrawer.currentExchange() : nullptr;
+    const auto drawer = leftDrawer();
+    if (drawer) drawer->showMainContractsEntry();
+    auto chosen = drawer ? drawer->chosenEntry() : nullptr;
     if (chosen && chosen != currentExchange_)
         selectExchange(chosen);
     else if (currentExchange_ == ExchangeModel::watchlist())
@@ -337,13 +338,14 @@ void DrawerCenterVC::switchExchange(bool next) {
         tableView_->viewport()->update();
         if (menu_) menu_->hide();
     }
-    if (!leftDrawer.entries || !leftDrawer.currentExchange || !leftDrawer.select) return;
-    const auto entries = leftDrawer.entries();
-    auto at = std::find(entries.begin(), entries.end(), leftDrawer.currentExchange());
+    const auto drawer = leftDrawer();
+    if (!drawer) return;
+    const auto entries = drawer->entries();
+    auto at = std::find(entries.begin(), entries.end(), drawer->chosenEntry());
     if (at == entries.end()) return;
     auto index = static_cast<std::size_t>(at - entries.begin());
     index = next ? (index + 1) % entries.size() : (index + entries.size() - 1) % entries.size();
-    leftDrawer.select(entries[index]);
+    drawer->chooseEntry(entries[index]);
 }
 
 void DrawerCenterVC::handleSwipe(ui::SwipeGesture::Direction direction) {

@@ -98,8 +98,8 @@ std::shared_ptr<ui::Screen> Router::make(RouteKind kind) const {
         Log::error("The route " + std::string(routeName(kind)) + " needs its arguments");
         return nullptr;
     }
-    return made(kind, it != entries_.end() && it->second.makePlain ? it->second.makePlain()
-                                                                   : nullptr);
+    return made(kind,
+                it != entries_.end() && it->second.makePlain ? it->second.makePlain() : nullptr);
 }
 
 std::shared_ptr<ui::Screen> Router::make(RouteKind kind, const void* route) const {
@@ -128,8 +128,7 @@ std::shared_ptr<ui::Screen> Router::pushMade(ui::NavigationController* nav,
 }
 
 std::shared_ptr<ui::Screen> Router::presentMade(ui::Screen& from,
-                                                std::shared_ptr<ui::Screen> screen,
-                                                bool animated) {
+                                                std::shared_ptr<ui::Screen> screen, bool animated) {
     if (!screen) return nullptr;
     from.present(screen, animated);
     return screen;

@@ -249,8 +249,8 @@ TEST_F(DrawersTest, TappingAnExchangeShowsItInTheHomeListAndClosesTheDrawer) {
     EXPECT_EQ(DrawerEnv::currentExchange(), left->currentExchange());
     EXPECT_EQ(center->currentExchange(), left->currentExchange());
     // The home list steps through the drawer's entries on a swipe.
-    ASSERT_TRUE(center->leftDrawer.entries);
-    EXPECT_EQ(center->leftDrawer.entries().size(), 5u);
+    ASSERT_TRUE(center->leftDrawer());
+    EXPECT_EQ(center->leftDrawer()->entries().size(), 5u);
     fc::testing::advance(1s, 16ms);
     EXPECT_EQ(container->openSide(), ui::DrawerSide::none);
 

@@ -77,6 +77,21 @@ struct OtherScreen : DataReceiver {};
 
 class HomeListTest : public ::testing::Test {
 protected:
+    // The left drawer over the fixture's entries and choice.
+    struct FakeDrawer : LeftDrawerLink {
+        explicit FakeDrawer(HomeListTest& test) : t(test) {}
+        std::shared_ptr<const ExchangeModel> chosenEntry() const override { return t.drawerChoice; }
+        std::vector<std::shared_ptr<const ExchangeModel>> entries() const override {
+            return t.drawerEntries;
+        }
+        void chooseEntry(const std::shared_ptr<const ExchangeModel>& entry) override {
+            t.drawerChoice = entry;
+            t.screen->selectExchange(entry);
+        }
+        void showMainContractsEntry() override { ++t.mainEntryAsked; }
+        HomeListTest& t;
+    };
+
     void SetUp() override {
         db.createTables(referenceTables());
         std::vector<ContractModel> contracts;
@@ -129,13 +144,8 @@ protected:
     // A left drawer with these entries whose choice is `drawerChoice`.
     void useDrawer(std::vector<std::shared_ptr<const ExchangeModel>> entries) {
         drawerEntries = std::move(entries);
-        screen->leftDrawer.entries = [this] { return drawerEntries; };
-        screen->leftDrawer.currentExchange = [this] { return drawerChoice; };
-        screen->leftDrawer.select = [this](const auto& entry) {
-            drawerChoice = entry;
-            screen->selectExchange(entry);
-        };
-        screen->leftDrawer.showMainContractsEntry = [this] { ++mainEntryAsked; };
+        drawer = std::make_shared<FakeDrawer>(*this);
+        screen->setLeftDrawer(drawer);
     }
     void scrollTo(int y) {
         screen->tableView()->verticalScrollBar()->setValue(y);
@@ -155,6 +165,7 @@ protected:
     std::vector<std::shared_ptr<const ExchangeModel>> drawerEntries;
     std::shared_ptr<const ExchangeModel> drawerChoice;
     int mainEntryAsked = 0;
+    std::shared_ptr<FakeDrawer> drawer;
 };
 
 TEST_F(HomeListTest, EntriesBuildTheirRowsTitlesAndLabels) {

@@ -93,8 +93,9 @@ TEST_F(RouterTest, ARegisteredRouteMakesItsScreenFromTheRouteAndTagsItsKind) {
     EXPECT_EQ(router.make(RouteKind::contractDetail), nullptr);
 
     // Registering again replaces the screen; clearing forgets every route.
-    router.registerRoute<routes::MessageCenter>(
-        [](const routes::MessageCenter&) { return ui::Screen::make<DetailStub>(routes::ContractDetail{}); });
+    router.registerRoute<routes::MessageCenter>([](const routes::MessageCenter&) {
+        return ui::Screen::make<DetailStub>(routes::ContractDetail{});
+    });
     EXPECT_NE(dynamic_cast<DetailStub*>(router.make(routes::MessageCenter{}).get()), nullptr);
     router.clear();
     EXPECT_FALSE(router.has<routes::ContractDetail>());
