@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/env.h"
 #include "shell/utils.h"
 #include "store/store_hooks.h"
@@ -127,10 +127,9 @@ void FloatBanner::paintEvent(QPaintEvent*) {
 
 FloatBannerBehavior::FloatBannerBehavior(QWidget* floatOn, UserMessageProvider& provider)
     : floatOn_(floatOn), provider_(provider) {
-    loginState_ = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kLoginState), [this](const platform::Notification&) {
-            if (!Env::isLoggedIn()) dismissAll();
-        });
+    loginState_ = AppEvents::shared().loginState.connect([this] {
+        if (!Env::isLoggedIn()) dismissAll();
+    });
 }
 
 void FloatBannerBehavior::dismissAll() {
