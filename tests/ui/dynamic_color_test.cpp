@@ -52,8 +52,7 @@ TEST_F(DynamicColorTest, TextColoursFollowTheAppearanceOnEveryKindOfWidget) {
                 EXPECT_EQ(w->palette().color(role), rise)
                     << w->metaObject()->className() << " role " << role << " appearance "
                     << static_cast<int>(a);
-        EXPECT_EQ(field->palette().color(QPalette::PlaceholderText),
-                  namedQColor("c.secondary", a));
+        EXPECT_EQ(field->palette().color(QPalette::PlaceholderText), namedQColor("c.secondary", a));
         EXPECT_EQ(pinned->palette().color(QPalette::WindowText),
                   namedQColor("c.main", Appearance::dark));
         EXPECT_EQ(fixed->palette().color(QPalette::WindowText), QColor(Qt::magenta));
