@@ -41,7 +41,7 @@ void setNavRightAction(TitleNavView& bar, std::function<void()> action) {
 }
 
 int navBarBottom() {
-    return static_cast<int>(std::lround(ui::safeAreaInsets().top)) + BaseVC::navBarHeight;
+    return static_cast<int>(std::lround(ui::safeAreaInsets().top)) + ui::navBarHeight;
 }
 
 QString trimmedBlanks(const QString& text) {
