@@ -518,6 +518,7 @@ protected:
         HomeListTest::SetUp();
     }
     void TearDown() override {
+        ShellEnv::navigation() = NavigationState{};
         HomeListTest::TearDown();
         ui::applyAppearance(ui::Appearance::dark);
     }
@@ -527,7 +528,7 @@ TEST_F(LightStartTest, TitlesOnTheDarkBarsStayReadableThroughThemeSwitches) {
     screen->selectExchange(shfe);
     processUntilIdle();
     // The market-depth page of the first row, in a window of its own.
-    Env::setCurrentContract(screen->ds()[0]);
+    ShellEnv::navigation().setCurrentContract(screen->ds()[0]);
     auto depth = ui::Screen::make<HandicapVC>(*hub, db);
     ui::Window depthWindow;
     depthWindow.setRootScreen(depth);
