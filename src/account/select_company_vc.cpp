@@ -7,6 +7,7 @@
 #include "account/company_list_vc.h"
 #include "account/search_company_vc.h"
 #include "shell/base_nav_view.h"
+#include "ui/appearance.h"
 #include "ui/dynamic_color.h"
 #include "ui/follow_size.h"
 #include "ui/named_image.h"
@@ -20,8 +21,15 @@ class SectionBar : public QWidget {
 public:
     explicit SectionBar(QWidget* parent) : QWidget(parent) {}
     std::function<void()> onResize;
+    // The marked button's fill is mixed from a theme colour: mixed again on a theme switch.
+    std::function<void()> onAppearanceChange;
 
 protected:
+    bool event(QEvent* event) override {
+        if (event->type() == ui::appearanceChangeEvent() && onAppearanceChange)
+            onAppearanceChange();
+        return QWidget::event(event);
+    }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
         if (onResize) onResize();
@@ -103,6 +111,10 @@ void SelectCompanyVC::setupSectionBar() {
     indicatorLine_->setObjectName(QStringLiteral("indicatorLine"));
     ui::setBackground(indicatorLine_, ui::DynamicColor::named("c.indicator"));
     bar->onResize = [this] { placeIndicator(); };
+    bar->onAppearanceChange = [this] {
+        ui::setBackground(currentSection_ == 0 ? section0Button_ : section1Button_,
+                          ui::DynamicColor(selectedColor()));
+    };
     QObject::connect(section0Button_, &QPushButton::clicked, bar, [this] { selectSection(0); });
     QObject::connect(section1Button_, &QPushButton::clicked, bar, [this] { selectSection(1); });
     // Full width under the title bar, 44 high.

@@ -22,6 +22,9 @@ namespace fc {
 namespace {
 
 constexpr int kMargin = static_cast<int>(ui::margin);
+// The text of the current entry: a colour that stands out from the others and stays readable on
+// the grid's background and on the highlight in both themes.
+constexpr std::string_view kCurrentEntryColor = "c.mark.main";
 
 std::shared_ptr<const ExchangeModel>& appCurrentExchange() {
     static std::shared_ptr<const ExchangeModel> current = ExchangeModel::mainContracts();
@@ -217,7 +220,7 @@ void DrawerLeftVC::configure(DrawerLeftCell& cell, std::size_t section, std::siz
         current = currentExchange_->exchangeCode == entry->exchangeCode;
     }
     cell.isCurrent = current;
-    ui::setTextColor(cell.lbl(), ui::DynamicColor::named(current ? "c.light" : "c.main"));
+    ui::setTextColor(cell.lbl(), ui::DynamicColor::named(current ? kCurrentEntryColor : "c.main"));
 }
 
 void DrawerLeftVC::reloadGrid() {
@@ -304,7 +307,7 @@ void DrawerLeftVC::didUnhighlight(std::size_t section, std::size_t item) {
     if (!c) return;
     // By identity only, unlike the cell's configuration.
     const bool current = c->exchange() == currentExchange_;
-    ui::setTextColor(c->lbl(), ui::DynamicColor::named(current ? "c.light" : "c.main"));
+    ui::setTextColor(c->lbl(), ui::DynamicColor::named(current ? kCurrentEntryColor : "c.main"));
     auto* fade = new QVariantAnimation(c);
     const QColor from = ui::namedQColor("c.light");
     QColor to = from;

@@ -18,6 +18,7 @@
 #include "shell/utils.h"
 #include "support/picture.h"
 #include "support/ui_driver.h"
+#include "ui/appearance.h"
 #include "ui/window.h"
 
 namespace fc {
@@ -117,6 +118,11 @@ TEST_F(CompanyPickerTest, SectionsShowTheirBrokersGroupedWithTheUnreadableOnesLa
               picker->sectionView()->width() * 3 / 4);
     EXPECT_TRUE(picker->section1Button()->autoFillBackground());
     EXPECT_FALSE(picker->section0Button()->autoFillBackground());
+    // The marked section's fill is mixed from a theme colour: a theme switch mixes it again.
+    ui::applyAppearance(ui::Appearance::light);
+    EXPECT_EQ(ui::background(picker->section1Button()),
+              ui::DynamicColor(SelectCompanyVC::selectedColor()));
+    ui::applyAppearance(ui::Appearance::dark);
     EXPECT_EQ(rowNames(list(1)->view()), QStringList({"宏源模拟"}));
     EXPECT_EQ(picker->children().front(), list(1));
 

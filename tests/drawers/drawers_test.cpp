@@ -285,7 +285,7 @@ TEST_F(DrawersTest, CurrentEntriesMatchByCodeExceptEntriesWithoutOne) {
         EXPECT_EQ(current, c.current) << c.chosen->exchangeName;
         EXPECT_EQ(left->cell(0, 2)->isCurrent, c.mainSeriesCurrent);
         EXPECT_EQ(left->cell(1, 0)->lbl()->palette().color(QPalette::WindowText),
-                  ui::namedQColor(c.current[0] ? "c.light" : "c.main"));
+                  ui::namedQColor(c.current[0] ? "c.mark.main" : "c.main"));
         container->closeDrawer(false);
         processUntilIdle();
     }

@@ -518,23 +518,39 @@ protected:
         HomeListTest::SetUp();
     }
     void TearDown() override {
+        ShellEnv::navigation() = NavigationState{};
         HomeListTest::TearDown();
         ui::applyAppearance(ui::Appearance::dark);
     }
 };
 
-TEST_F(LightStartTest, BigTitleStaysReadableOnTheBarThroughThemeSwitches) {
+TEST_F(LightStartTest, TitlesOnTheDarkBarsStayReadableThroughThemeSwitches) {
     screen->selectExchange(shfe);
     processUntilIdle();
-    QWidget* title = Driver(window.widget()).byName("bigTitle");
-    ASSERT_NE(title, nullptr);
-    QWidget* bar = screen->btnsNav();
+    // The market-depth page of the first row, in a window of its own.
+    ShellEnv::navigation().setCurrentContract(screen->ds()[0]);
+    auto depth = ui::Screen::make<HandicapVC>(*hub, db);
+    ui::Window depthWindow;
+    depthWindow.setRootScreen(depth);
+    depthWindow.show();
+    processUntilIdle();
+    struct Case {
+        QWidget* title;
+        QWidget* bar;
+    };
+    const Case cases[] = {
+        {Driver(window.widget()).byName("bigTitle"), screen->btnsNav()},
+        {Driver(depthWindow.widget()).byName("handicapSubtitle"), depth->btnsNav()},
+    };
     auto expectReadable = [&](const char* when) {
-        title->ensurePolished();
-        const QColor ink = title->palette().color(QPalette::WindowText);
-        const QColor behind = bar->palette().color(bar->backgroundRole());
-        EXPECT_GE(contrast(ink, behind), 3.0)
-            << when << ": " << ink.name().toStdString() << " on " << behind.name().toStdString();
+        for (const Case& c : cases) {
+            ASSERT_NE(c.title, nullptr);
+            const QColor ink = c.title->palette().color(QPalette::WindowText);
+            const QColor behind = c.bar->palette().color(c.bar->backgroundRole());
+            EXPECT_GE(contrast(ink, behind), 3.0)
+                << c.title->objectName().toStdString() << ", " << when << ": "
+                << ink.name().toStdString() << " on " << behind.name().toStdString();
+        }
     };
     expectReadable("light at load");
     applyTheme(true);
@@ -544,6 +560,8 @@ TEST_F(LightStartTest, BigTitleStaysReadableOnTheBarThroughThemeSwitches) {
     processUntilIdle();
     expectReadable("back to light");
     fc::testing::savePicture("quotes-home-light", window.widget());
+    fc::testing::savePicture("quotes-depth-light", depthWindow.widget());
+    depthWindow.setRootScreen(nullptr);
 }
 
 }  // namespace
