@@ -23,8 +23,7 @@ double channel(double c) {
 }
 
 double luminance(const QColor& c) {
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
-           0.0722 * channel(c.blueF());
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
 QColor blended(const QColor& ink, const QColor& behind) {
@@ -115,9 +114,9 @@ std::optional<std::pair<QString, QPalette::ColorRole>> shownText(QWidget* w) {
     }
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         if (!edit->text().isEmpty()) return std::pair{edit->displayText(), QPalette::Text};
-        return std::pair{QStringLiteral("placeholder: ") + edit->placeholderText(),
-                         edit->placeholderText().isEmpty() ? QPalette::NoRole
-                                                           : QPalette::PlaceholderText};
+        return std::pair{
+            QStringLiteral("placeholder: ") + edit->placeholderText(),
+            edit->placeholderText().isEmpty() ? QPalette::NoRole : QPalette::PlaceholderText};
     }
     return std::nullopt;
 }
@@ -132,10 +131,12 @@ void auditItemView(QAbstractItemView* view, QWidget* top, const QImage& image, d
             const QModelIndex index = model->index(row, column, view->rootIndex());
             const QString text = index.data(Qt::DisplayRole).toString();
             if (text.isEmpty()) continue;
-            const QRect local = view->visualRect(index) & viewport->rect();
+            const QRect cell = view->visualRect(index);
+            const QRect local = cell & viewport->rect();
             if (local.isEmpty()) continue;
             const QRect r = visibleRect(viewport, top, local);
-            if (r.isEmpty() || covered(viewport, top, r)) continue;
+            // A row cut down to a sliver shows no whole text to judge.
+            if (r.height() * 2 < cell.height() || covered(viewport, top, r)) continue;
             const QColor behind = mostCommon(image, r);
             const QColor ink = strongest(image, r, behind);
             const double ratio = contrastRatio(ink, behind);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QtGui/qcolor.h>
 #include <QtCore/qstring.h>
+#include <QtGui/qcolor.h>
 
 #include <string>
 #include <vector>

@@ -1,3 +1,5 @@
+#include "support/theme_audit.h"
+
 #include <QtGui/qstandarditemmodel.h>
 #include <QtWidgets/qlabel.h>
 #include <QtWidgets/qlineedit.h>
@@ -5,7 +7,6 @@
 #include <QtWidgets/qpushbutton.h>
 #include <gtest/gtest.h>
 
-#include "support/theme_audit.h"
 #include "support/ui_driver.h"
 
 namespace fc::testing {
