@@ -9,6 +9,7 @@
 #include <string>
 
 #include "db/db.h"
+#include "model/env.h"
 #include "net/data_dispatcher.h"
 #include "net/socket.h"
 #include "platform/clock.h"
@@ -34,6 +35,8 @@ class BrokerThread;
 // state the screens read is reset before and after each test, in resetGlobals.
 class ScreenFixture : public ::testing::Test {
 protected:
+    static constexpr const char* kNowhere = "ws://127.0.0.1:1/";
+
     ScreenFixture();
     ~ScreenFixture() override;
     void SetUp() override;
@@ -84,8 +87,12 @@ protected:
     fc::testing::FreshAppFolders folders;
     fc::testing::TempDir dir;
     DB db{dir.path() / "db.sqlite3"};
-    Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::market};
-    Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::trade};
+    // The hub's sockets reach nothing, unless the test makes them follow Env's chosen account.
+    bool socketsFollowEnv = false;
+    Socket market{[this] { return socketsFollowEnv ? Env::marketSocketURL() : kNowhere; },
+                  SocketType::market};
+    Socket trade{[this] { return socketsFollowEnv ? Env::tradeSocketURL() : kNowhere; },
+                 SocketType::trade};
     std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
     ui::Window window;
     std::shared_ptr<ui::NavigationController> nav;
