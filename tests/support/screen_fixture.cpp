@@ -76,6 +76,7 @@ void ScreenFixture::resetGlobals() {
 
 void ScreenFixture::SetUp() {
     resetGlobals();
+    if (demoBroker_) useBrokerConfiguration();
     ui::applyAppearance(ui::Appearance::dark);
     ui::HUD::setWindow(window.widget());
     window.show();
@@ -125,12 +126,16 @@ DemoBrokerThread& ScreenFixture::startBroker() {
 DemoBrokerThread& ScreenFixture::startBroker(const broker::DemoOptions& options) {
     if (!demoBroker_) {
         demoBroker_ = std::make_unique<DemoBrokerThread>(options);
-        auto& settings = DeploymentSettings::shared();
-        settings.setConfigUrl(demoBroker_->transport().configUrl());
-        settings.setConfigPassPhrase(kDemoPassPhrase);
-        settings.setAllowPlainLoopback(true);
+        useBrokerConfiguration();
     }
     return *demoBroker_;
+}
+
+void ScreenFixture::useBrokerConfiguration() {
+    auto& settings = DeploymentSettings::shared();
+    settings.setConfigUrl(demoBroker_->transport().configUrl());
+    settings.setConfigPassPhrase(kDemoPassPhrase);
+    settings.setAllowPlainLoopback(true);
 }
 
 BrokerThread& ScreenFixture::startLoopbackBroker() {

@@ -100,6 +100,7 @@ protected:
 private:
     void showRootScreen(std::shared_ptr<ui::Screen> screen);
     void pushScreen(std::shared_ptr<ui::Screen> screen);
+    void useBrokerConfiguration();
 
     std::unique_ptr<DemoBrokerThread> demoBroker_;
     std::unique_ptr<BrokerThread> loopbackBroker_;
