@@ -119,6 +119,10 @@ std::filesystem::path ScreenFixture::savePicture(const std::string& name) const 
     return fc::testing::savePicture(name, window.widget());
 }
 
+std::filesystem::path ScreenFixture::savePicture(const std::string& name, QWidget* widget) {
+    return fc::testing::savePicture(name, widget);
+}
+
 DemoBrokerThread& ScreenFixture::startBroker() {
     return startBroker(DemoBrokerThread::defaults());
 }

@@ -64,6 +64,7 @@ protected:
     Driver driver() const { return Driver(window.widget()); }
     // Writes the window as it is now to the pictures of the run.
     std::filesystem::path savePicture(const std::string& name) const;
+    static std::filesystem::path savePicture(const std::string& name, QWidget* widget);
     static void processUntilIdle() { fc::testing::processUntilIdle(); }
     static void advance(platform::Clock::duration d,
                         platform::Clock::duration step = std::chrono::milliseconds(16)) {
@@ -84,6 +85,12 @@ protected:
     // switch to dark and another back to light. The theme of the test is restored after.
     void expectReadableInBothThemes(const std::function<void()>& showFresh);
 
+private:
+    // The app's shared database belongs to the process's own folders, not to a test's: it is
+    // opened before the fresh folders below take their place.
+    bool sharedDatabaseOpened_ = (DB::shared(), true);
+
+protected:
     fc::testing::FreshAppFolders folders;
     fc::testing::TempDir dir;
     DB db{dir.path() / "db.sqlite3"};
