@@ -92,7 +92,7 @@ TEST_F(ChangePasswordTest, ARefusedChangeKeepsTheUserAndTheTexts) {
 TEST_F(ChangePasswordTest, TheFormIsReadableInBothThemes) {
     expectReadableInBothThemes([&] {
         nav->popToRoot(false);
-        screen = push(ui::Screen::make<ChangePasswordVC>());
+        screen = pushScreen(ui::Screen::make<ChangePasswordVC>());
     });
 }
 

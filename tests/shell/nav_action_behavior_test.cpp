@@ -15,6 +15,7 @@
 #include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/search_data_provider.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/drawer_controller.h"
 #include "ui/hud.h"
@@ -95,10 +96,10 @@ private:
     NavScreenKind kind_;
 };
 
-class NavActionTest : public ::testing::Test {
+class NavActionTest : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
-        ui::HUD::setWindow(window.widget());
+        ScreenFixture::SetUp();
         ScreenFactories::shared().login = [this] {
             ++loginScreens;
             return ui::Screen::make<BaseVC>();
@@ -122,22 +123,13 @@ protected:
     }
     void TearDown() override {
         advance(1s);  // presentations under way finish
-        window.setRootScreen(nullptr);
-        ui::HUD::hideAll();
-        ui::HUD::setWindow(nullptr);
-        ScreenFactories::reset();
-        ShellEnv::reset();
-        NavActionBehavior::hooks() = NavActionBehavior::Hooks::defaults();
-        Env::reset();
+        ScreenFixture::TearDown();
     }
 
     std::shared_ptr<FakeScreen> show(NavScreenKind kind) {
         auto screen = ui::Screen::make<FakeScreen>(kind);
-        auto nav = ui::Screen::make<ui::NavigationController>(screen);
-        ShellEnv::setNavigationController(nav);
-        window.setRootScreen(nav);
-        window.show();
-        processUntilIdle();
+        ShellEnv::setNavigationController(nav = ui::Screen::make<ui::NavigationController>(screen));
+        showRoot(nav);
         return screen;
     }
     void tap(FakeScreen& screen, NavButtonType type) {
@@ -162,7 +154,6 @@ protected:
         return false;
     }
 
-    ui::Window window;
     int loginScreens = 0;
     std::set<std::string> watchlist;
     std::vector<std::string> requests;

@@ -109,7 +109,7 @@ ui::NavigationController& ScreenFixture::showStack(std::shared_ptr<ui::Screen> r
     return *nav;
 }
 
-void ScreenFixture::pushScreen(std::shared_ptr<ui::Screen> screen) {
+void ScreenFixture::pushOnStack(std::shared_ptr<ui::Screen> screen) {
     if (!nav) showStack();
     nav->push(screen, false);
     processUntilIdle();

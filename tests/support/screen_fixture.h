@@ -56,8 +56,8 @@ protected:
     ui::NavigationController& showStack(std::shared_ptr<ui::Screen> root = nullptr);
     // Pushes `screen` without animation on `nav` (made first when there is none).
     template <class S>
-    std::shared_ptr<S> push(std::shared_ptr<S> screen) {
-        pushScreen(screen);
+    std::shared_ptr<S> pushScreen(std::shared_ptr<S> screen) {
+        pushOnStack(screen);
         return screen;
     }
 
@@ -106,7 +106,7 @@ protected:
 
 private:
     void showRootScreen(std::shared_ptr<ui::Screen> screen);
-    void pushScreen(std::shared_ptr<ui::Screen> screen);
+    void pushOnStack(std::shared_ptr<ui::Screen> screen);
     void useBrokerConfiguration();
 
     std::unique_ptr<DemoBrokerThread> demoBroker_;
