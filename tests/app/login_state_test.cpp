@@ -24,6 +24,7 @@
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
 #include "support/picture.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/drawer_controller.h"
 #include "ui/hud.h"
@@ -38,18 +39,14 @@ namespace {
 using testing::DemoBrokerThread;
 using testing::waitUntil;
 
-class LoginStateTest : public ::testing::Test {
+class LoginStateTest : public testing::ScreenFixture {
 protected:
     void SetUp() override {
-        testing::resetNetState();
-        ScreenFactories::reset();
-        DeploymentSettings::shared().setAllowPlainLoopback(true);
+        ScreenFixture::SetUp();
         demo.chooseAccount();
         Env::setCurrentConfig(Env::account()->config);
         installAppServices();
         ShellEnv::setWindow(&window);
-        ui::HUD::setWindow(window.widget());
-        window.show();
         loginStates = platform::NotificationCenter::shared().addObserver(
             std::string(noti::kLoginState), [this](const platform::Notification&) { ++posts; });
     }
@@ -57,10 +54,7 @@ protected:
         Socket::trade().disconnect(true);
         Socket::market().disconnect(true);
         testing::settle(20ms);
-        ShellEnv::reset();
-        ui::HUD::setWindow(nullptr);
-        ScreenFactories::reset();
-        testing::resetNetState();
+        ScreenFixture::TearDown();
     }
 
     std::shared_ptr<const UserInfo> login() {
@@ -75,8 +69,7 @@ protected:
         return codes;
     }
 
-    DemoBrokerThread demo;
-    ui::Window window;
+    DemoBrokerThread& demo = startBroker();
     platform::Observation loginStates;
     int posts = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "drawers/drawer_left_vc.h"
 #include "drawers/drawer_right_vc.h"
+#include "log/log.h"
 #include "login/login_vc.h"
 #include "login/saved_accounts.h"
 #include "model/data_cache.h"
@@ -36,6 +37,12 @@
 namespace fc::testing {
 
 ScreenFixture::ScreenFixture() = default;
+
+bool ScreenFixture::openProcessFiles() {
+    (void)DB::shared();
+    Log::setupOnce();
+    return true;
+}
 
 ScreenFixture::~ScreenFixture() = default;
 

@@ -86,9 +86,10 @@ protected:
     void expectReadableInBothThemes(const std::function<void()>& showFresh);
 
 private:
-    // The app's shared database belongs to the process's own folders, not to a test's: it is
-    // opened before the fresh folders below take their place.
-    bool sharedDatabaseOpened_ = (DB::shared(), true);
+    // The app's shared database and its log belong to the process's own folders, not to a
+    // test's: they are opened before the fresh folders below take their place.
+    static bool openProcessFiles();
+    bool processFilesOpened_ = openProcessFiles();
 
 protected:
     fc::testing::FreshAppFolders folders;
