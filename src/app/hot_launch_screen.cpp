@@ -6,9 +6,9 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include "base/app_events.h"
 #include "base/base64.h"
 #include "base/json_codec.h"
-#include "base/notifications.h"
 #include "db/db.h"
 #include "log/log.h"
 #include "login/saved_accounts.h"
@@ -56,9 +56,7 @@ protected:
 }  // namespace
 
 HotLaunchScreen::HotLaunchScreen() {
-    networkObservation_ = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kNetworkState),
-        [this](const platform::Notification&) { networkReachable(); });
+    networkObservation_ = AppEvents::shared().networkState.connect([this] { networkReachable(); });
 }
 
 HotLaunchScreen::~HotLaunchScreen() = default;
@@ -88,7 +86,7 @@ void HotLaunchScreen::viewDidLoad() {
     font.setPixelSize(18);
     font.setWeight(QFont::Normal);
     lblLoading_->setFont(font);
-    lblLoading_->setStyleSheet("color: white; background: transparent;");
+    ui::setTextColor(lblLoading_, QColor(Qt::white));
     setStatus(kTextInitializing);
 
     // The hub exists before any socket connects; the tables before anything reads them.

@@ -14,6 +14,7 @@
 #include "platform/timer.h"
 #include "shell/utils.h"
 #include "ui/alert_controller.h"
+#include "ui/dynamic_color.h"
 #include "ui/hud.h"
 #include "ui/named_image.h"
 #include "ui/navigation_controller.h"
@@ -95,7 +96,7 @@ void LoginVC::viewDidLoad() {
         btnFingerprint_->setObjectName(QStringLiteral("btnFingerprint"));
         btnFingerprint_->setFlat(true);
         btnFingerprint_->setIcon(ui::namedImage("i.login.fingerprint"));
-        setTextColor(btnFingerprint_, "c.btn.blue");
+        ui::setTextColor(btnFingerprint_, ui::DynamicColor::named("c.btn.blue"));
         QObject::connect(btnFingerprint_, &QPushButton::clicked, btnFingerprint_,
                          [this] { switchToFingerprintLogin(); });
     }
@@ -107,7 +108,7 @@ void LoginVC::viewDidLayoutSubviews() {
     BaseVC::viewDidLayoutSubviews();
     if (!isViewLoaded()) return;
     QWidget* root = view();
-    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + navBarHeight;
+    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + ui::navBarHeight;
     const QRect body(0, top, root->width(), std::max(0, root->height() - top));
     if (passLoginView_) passLoginView_->setGeometry(body);
     if (fingerprintContainer_) {

@@ -6,7 +6,7 @@
 
 #include <boost/json/parse.hpp>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "db/db.h"
 #include "model/contract_cell_model.h"
 #include "model/reference_tables.h"
@@ -70,8 +70,7 @@ protected:
         c->productCode = "au";
         screen->model = std::make_shared<ContractCellModel>(c, true);
         showRoot(screen);
-        reloads = platform::NotificationCenter::shared().addObserver(
-            std::string(noti::kReloadWatchlist), [this](const auto&) { ++reloadPosts; });
+        reloads = AppEvents::shared().reloadWatchlist.connect([this] { ++reloadPosts; });
     }
     void tapStar() {
         fc::testing::Driver(window.widget())
@@ -82,7 +81,7 @@ protected:
     fc::testing::BrokerThread& broker = startLoopbackBroker();
     std::shared_ptr<StarScreen> screen;
     int reloadPosts = 0;
-    platform::Observation reloads;
+    Connection reloads;
 };
 
 TEST_F(NavWatchlistBrokerTest, StarAddsTheMainSeriesAndRemovesItAgain) {
