@@ -19,7 +19,6 @@
 #include "net/time_server.h"
 #include "platform/user_defaults.h"
 #include "quotes/drawer_center_vc.h"
-#include "shell/screen_factories.h"
 #include "shell/theme.h"
 #include "shell/utils.h"
 #include "support/picture.h"

@@ -18,7 +18,6 @@
 #include "net/socket.h"
 #include "quotes/contract_search_vc.h"
 #include "quotes/drawer_center_vc.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"

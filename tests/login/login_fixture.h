@@ -22,7 +22,6 @@
 #include "net/time_server.h"
 #include "platform/owner_authenticator.h"
 #include "platform/secret_store.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/settings_tables.h"
 #include "store/system_setting.h"

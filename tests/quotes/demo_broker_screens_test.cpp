@@ -33,7 +33,7 @@
 #include "shell/layer_rotation.h"
 #include "shell/nav_action_behavior.h"
 #include "shell/nav_view_state_behavior.h"
-#include "shell/screen_factories.h"
+#include "shell/utils.h"
 #include "store/settings_tables.h"
 #include "support/captcha_reader.h"
 #include "support/picture.h"
@@ -129,7 +129,8 @@ protected:
         for (auto* t : settingsTables()) tables.push_back(t);
         db.createTables(tables);
         broker.chooseAccount();
-        ScreenFactories::shared().login = [] { return ui::Screen::make<LoginStub>(); };
+        ShellEnv::router().registerRoute<routes::Login>(
+            [](const auto&) { return ui::Screen::make<LoginStub>(); });
     }
     void TearDown() override {
         window.setRootScreen(nullptr);
@@ -394,7 +395,7 @@ TEST_F(DemoScreensTest, MarketDepthShowsTheBrokersQuoteFieldsDealsAndLevels) {
     loadCodeTables(*home);
     auto row = home->ds().front();  // the main contract of the first product
     const auto code = row->contract->contractCode;
-    Env::setCurrentContract(row);
+    ShellEnv::navigation().setCurrentContract(row);
     auto depth = ui::Screen::make<HandicapVC>(*hub, db);
     window.setRootScreen(depth);
     processUntilIdle();
@@ -444,10 +445,10 @@ TEST_F(DemoScreensTest, BarButtonsActAgainOnceTheRowMenuIsClosedOrUsed) {
     loadCodeTables(*home);
     logIn();
     int searches = 0;
-    NavActionBehavior::hooks().makeContractSearch = [&](auto) {
+    ShellEnv::router().registerRoute<routes::ContractSearch>([&](const auto&) {
         ++searches;
         return ui::Screen::make<Host>();
-    };
+    });
     int trades = 0;
     home->showTrade = [&](const auto&) { ++trades; };
     auto closeSearch = [&] {
@@ -551,7 +552,7 @@ TEST_F(DemoScreensTest, TheMarketDepthPageIsSubscribedOnlyWhileInView) {
     auto row = home->ds().back();  // not on screen in the list
     const auto code = row->contract->contractCode;
     ASSERT_FALSE(listCodes(*home).count(code));
-    Env::setCurrentContract(row);
+    ShellEnv::navigation().setCurrentContract(row);
     auto depth = ui::Screen::make<HandicapVC>(*hub, db);
     stack->push(depth, false);
     processUntilIdle();
@@ -577,7 +578,7 @@ std::pair<std::shared_ptr<HandicapVC>, std::shared_ptr<BatchSpy>> DemoScreensTes
     auto home = homeInStack();
     loadCodeTables(*home);
     auto row = home->ds().front();
-    Env::setCurrentContract(row);
+    ShellEnv::navigation().setCurrentContract(row);
     auto depth = ui::Screen::make<HandicapVC>(*hub, db);
     stack->push(depth, false);
     auto spy = std::make_shared<BatchSpy>();

@@ -12,7 +12,6 @@
 #include "base/app_events.h"
 #include "model/env.h"
 #include "shell/base_vc.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/store_hooks.h"
 #include "store/user_message_provider.h"
@@ -59,10 +58,10 @@ class FloatBannerTest : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        ScreenFactories::shared().named["MessageCenterVC"] = [this] {
+        ShellEnv::router().registerRoute<routes::MessageCenter>([this](const auto&) {
             ++messageCentersMade;
             return ui::Screen::make<MessageCenterVC>();
-        };
+        });
         showStack(ui::Screen::make<BaseVC>());
         ShellEnv::setNavigationController(nav);
         // The store's banner presenter, as the app installs it.

@@ -15,6 +15,7 @@
 #include "net/broker_fixture.h"
 #include "shell/base_vc.h"
 #include "shell/nav_action_behavior.h"
+#include "shell/utils.h"
 #include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/hud.h"
@@ -55,6 +56,7 @@ class NavWatchlistBrokerTest : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
+        ShellEnv::router().provide<WatchlistActions>(serverWatchlist());
         DB::shared().createTables(referenceTables());
         broker.chooseAccount();
         auto user = std::make_shared<UserInfo>();

@@ -20,9 +20,7 @@
 #include "platform/main_loop.h"
 #include "platform/owner_authenticator.h"
 #include "platform/system_services.h"
-#include "shell/nav_action_behavior.h"
 #include "shell/nav_view_background_behavior.h"
-#include "shell/screen_factories.h"
 #include "shell/theme.h"
 #include "shell/utils.h"
 #include "store/order_list_providers.h"
@@ -66,12 +64,11 @@ void ScreenFixture::resetGlobals() {
     sharedStopLossProvider().clear();
     sharedConditionOrdersProvider().clear();
     UserMessageProvider::shared().loggedOut();
-    // The screens' hooks and the shell's state.
-    ScreenFactories::reset();
+    // The routes and services the features registered, and the shell's state.
+    ShellEnv::router().clear();
+    ShellEnv::navigation() = NavigationState{};
     ShellEnv::reset();
-    MainMenuHooks::reset();
     DrawerEnv::reset();
-    NavActionBehavior::hooks() = NavActionBehavior::Hooks::defaults();
     NavViewBackgroundBehavior::marketConnected() = [] { return Socket::market().isConnected(); };
     Utils::setNeedsRelogin(false);
     // The device: its secrets, its owner check and its system services.
