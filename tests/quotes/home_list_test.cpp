@@ -19,7 +19,7 @@
 #include "shell/utils.h"
 #include "store/pref.h"
 #include "support/picture.h"
-#include "support/temp_dir.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/appearance.h"
 #include "ui/hud.h"
@@ -73,7 +73,7 @@ RspQuote quote(const std::string& code, double lp, double pslp) {
 
 struct OtherScreen : DataReceiver {};
 
-class HomeListTest : public ::testing::Test {
+class HomeListTest : public fc::testing::ScreenFixture {
 protected:
     // The left drawer over the fixture's entries and choice.
     struct FakeDrawer : LeftDrawerLink {
@@ -91,6 +91,7 @@ protected:
     };
 
     void SetUp() override {
+        ScreenFixture::SetUp();
         db.createTables(referenceTables());
         std::vector<ContractModel> contracts;
         for (const auto& p : kProducts)
@@ -104,17 +105,20 @@ protected:
         }));
         shfe = ExchangeModel::find("SHFE", db);
         dce = ExchangeModel::find("DCE", db);
+        showScreen();
+    }
+    void TearDown() override {
+        screen.reset();
+        ScreenFixture::TearDown();
+    }
+
+    // A fresh home list as the window's root.
+    void showScreen() {
         screen = ui::Screen::make<DrawerCenterVC>(*hub, db);
         screen->watchlistLoader = [this](WatchlistRowsCompletion completion) {
             pendingWatchlist.push_back(std::move(completion));
         };
-        window.setRootScreen(screen);
-        window.show();
-        processUntilIdle();
-    }
-    void TearDown() override {
-        screen.reset();
-        DataCache::shared().quotes.clear();
+        showRoot(screen);
     }
 
     // The codes of the rows that are on screen now, by their drawn place.
@@ -150,13 +154,6 @@ protected:
         processUntilIdle();
     }
 
-    fc::testing::FreshAppFolders folders;
-    fc::testing::TempDir dir;
-    DB db{dir.path() / "db.sqlite3"};
-    Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::market};
-    Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::trade};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
-    ui::Window window;
     std::shared_ptr<DrawerCenterVC> screen;
     std::shared_ptr<const ExchangeModel> shfe, dce;
     std::vector<WatchlistRowsCompletion> pendingWatchlist;
@@ -466,6 +463,15 @@ TEST_F(HomeListTest, LabelJumpsToItsProductAndALateWatchlistAnswerIsDropped) {
     EXPECT_EQ(hub->wantedCodes(), std::set<std::string>{"au2504"});
 }
 
+TEST_F(HomeListTest, TextsAreReadableInBothThemes) {
+    screen->selectExchange(shfe);
+    processUntilIdle();
+    expectReadableInBothThemes([this] {
+        showScreen();
+        screen->selectExchange(shfe);
+    });
+}
+
 TEST_F(HomeListTest, Pictures) {
     screen->selectExchange(shfe);
     processUntilIdle();
@@ -579,19 +585,11 @@ protected:
         user.token = "T0KEN";
         Env::setUserInfo(std::make_shared<const UserInfo>(user));
         ASSERT_TRUE(WatchlistModel::insert({"1", "au", 1, "u1"}, db));
-        ui::HUD::setWindow(window.widget());
         screen->watchlistCall = [this](const ContractCellModel& row, bool add, auto done) {
             calls.push_back((add ? "add " : "delete ") + row.contract->contractCode +
                             (row.isMainSeriel ? " series" : ""));
             pending.push_back(std::move(done));
         };
-    }
-    void TearDown() override {
-        ui::HUD::hideAll();
-        ui::HUD::setWindow(nullptr);
-        Env::reset();
-        ShellEnv::navigation() = NavigationState{};
-        HomeListTest::TearDown();
     }
     void longPress(int row) {
         QRect r = screen->tableView()->visualRect(screen->listModel()->index(row));
