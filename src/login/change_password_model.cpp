@@ -42,8 +42,8 @@ std::optional<ChangePasswordModel::Notice> ChangePasswordModel::submit(Done done
             if (!answer) {
                 const Error& e = answer.error();
                 // The server's refusal is shown as it words it.
-                return done(Notice{e.domain == kServerErrorDomain ? e.message : e.description(),
-                                   true});
+                return done(
+                    Notice{e.domain == kServerErrorDomain ? e.message : e.description(), true});
             }
             // The remembered password is the old one now: it must not be offered again.
             if (auto account = Env::account()) {

@@ -204,8 +204,8 @@ std::optional<std::string> LoginModel::ownerLogin(const AccountModel& account, L
     return submit(password, false, fields_.remember, std::move(done));
 }
 
-std::optional<std::string> LoginModel::submit(std::string password, bool withCaptcha,
-                                              bool remember, LoginDone done) {
+std::optional<std::string> LoginModel::submit(std::string password, bool withCaptcha, bool remember,
+                                              LoginDone done) {
     Credentials credentials;
     credentials.loginName = trimmedText(fields_.username);
     // The password is sent as typed.
@@ -217,23 +217,23 @@ std::optional<std::string> LoginModel::submit(std::string password, bool withCap
     publish();
     trade_log::logLoginStart(credentials.loginName);
     auto account = account_;
-    operations_->login(credentials, [this, alive = std::weak_ptr<bool>(alive_), account,
-                                     credentials, remember, withCaptcha,
-                                     done = std::move(done)](Result<UserInfo> answer) {
-        auto a = alive.lock();
-        if (!a || !*a) return;
-        if (!answer) {
-            const Error& error = answer.error();
-            if (error.domain == kServerErrorDomain) {
-                if (withCaptcha) requestCaptcha();
-                return done(error.message);
-            }
-            Log::error("[login] " + error.description());
-            return done(std::string(kNetworkError));
-        }
-        startSession(*account, credentials, remember, std::move(*answer));
-        done(std::nullopt);
-    });
+    operations_->login(credentials,
+                       [this, alive = std::weak_ptr<bool>(alive_), account, credentials, remember,
+                        withCaptcha, done = std::move(done)](Result<UserInfo> answer) {
+                           auto a = alive.lock();
+                           if (!a || !*a) return;
+                           if (!answer) {
+                               const Error& error = answer.error();
+                               if (error.domain == kServerErrorDomain) {
+                                   if (withCaptcha) requestCaptcha();
+                                   return done(error.message);
+                               }
+                               Log::error("[login] " + error.description());
+                               return done(std::string(kNetworkError));
+                           }
+                           startSession(*account, credentials, remember, std::move(*answer));
+                           done(std::nullopt);
+                       });
     return std::nullopt;
 }
 
