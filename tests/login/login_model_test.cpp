@@ -1,6 +1,8 @@
 // The login and password-change models without any widget: their checks and texts, and the
 // session operation every login goes through, against the demo broker.
 
+#include "login/login_model.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/json/parse.hpp>
@@ -11,7 +13,6 @@
 
 #include "db/db.h"
 #include "login/change_password_model.h"
-#include "login/login_model.h"
 #include "login/saved_accounts.h"
 #include "model/env.h"
 #include "net/demo_client.h"
@@ -28,7 +29,7 @@ namespace {
 
 using namespace fc::testing;
 
-constexpr const char* kBroker = "演示期货";
+constexpr const char* kDemoBroker = "演示期货";
 
 // Asks the demo broker, and records what was asked; a failure set here answers instead.
 class RecordingOperations : public SessionOperations {
@@ -75,7 +76,7 @@ protected:
         secrets = std::make_unique<platform::SecretStore>(dir.path() / "secret.key");
         SavedAccounts::setSecrets(secrets.get());
         config = *json::decode<AppConfig>(
-            boost::json::value(broker.transport().selfConfig(kBroker)));
+            boost::json::value(broker.transport().selfConfig(kDemoBroker)));
         Env::setCurrentConfig(config);
         demo = broker.engine().demoAccounts()[0];
         operations = std::make_shared<RecordingOperations>();
@@ -99,7 +100,7 @@ protected:
     AccountModel ownerAccount(const std::string& password) const {
         AccountModel a;
         a.config = config;
-        a.company = kBroker;
+        a.company = kDemoBroker;
         a.username = demo.loginName;
         a.password = password;
         return a;
@@ -108,7 +109,7 @@ protected:
     static std::optional<AccountRow> storedRow(const std::string& username) {
         return DB::shared().firstRow<AccountRow>(
             R"(SELECT * FROM "accounts" WHERE "company" = ? AND "username" = ?)",
-            {std::string(kBroker), username});
+            {std::string(kDemoBroker), username});
     }
 
     // Runs a login step and waits for its end: nothing on success, else the text to show.
@@ -170,8 +171,8 @@ TEST_F(LoginModelTest, ChecksStopAtTheFirstMissingFieldAndBlanksOfAnyScriptCount
 
 TEST_F(LoginModelTest, TheFormAndTheOwnerLoginGoThroughOneOperationAndStartTheSameSession) {
     auto form = loadedModel();
-    EXPECT_EQ(form->fields().company, kBroker);
-    EXPECT_EQ(Env::account()->company, kBroker);
+    EXPECT_EQ(form->fields().company, kDemoBroker);
+    EXPECT_EQ(Env::account()->company, kDemoBroker);
     const ImageCaptcha captcha = *form->captcha();
     const std::string code = broker::testing::readCaptcha(captcha.imageCode);
     form->setUsername("  " + demo.loginName + "\u3000");
@@ -192,15 +193,17 @@ TEST_F(LoginModelTest, TheFormAndTheOwnerLoginGoThroughOneOperationAndStartTheSa
     EXPECT_FALSE(Env::account()->password || Env::account()->storedPassword);
     auto row = storedRow(demo.loginName);
     ASSERT_TRUE(row && row->password);
-    EXPECT_EQ(secrets->open(*row->password, SavedAccounts::sealContext(kBroker, demo.loginName)),
-              demo.password);
+    EXPECT_EQ(
+        secrets->open(*row->password, SavedAccounts::sealContext(kDemoBroker, demo.loginName)),
+        demo.password);
 
     // The owner login hands the password to the same operation, never to the form's field.
     Utils::logout();
     (void)DB::shared().execute(R"(DELETE FROM "accounts")");
     LoginModel owner(operations);
-    EXPECT_EQ(finish([&](auto done) { return owner.ownerLogin(ownerAccount(demo.password), done); }),
-              std::nullopt);
+    EXPECT_EQ(
+        finish([&](auto done) { return owner.ownerLogin(ownerAccount(demo.password), done); }),
+        std::nullopt);
     ASSERT_EQ(operations->logins.size(), 2u);
     EXPECT_EQ(operations->logins[1].loginName, demo.loginName);
     EXPECT_EQ(operations->logins[1].password, demo.password);
@@ -236,7 +239,8 @@ TEST_F(LoginModelTest, AFailedLoginGivesTheTextToShowAndStartsNothing) {
         const int captchas = operations->captchas;
         std::optional<std::string> text;
         if (c.owner) {
-            text = finish([&](auto done) { return model->ownerLogin(ownerAccount("Wrong123"), done); });
+            text = finish(
+                [&](auto done) { return model->ownerLogin(ownerAccount("Wrong123"), done); });
         } else {
             model->setUsername(demo.loginName);
             model->setPassword(c.answer ? demo.password : "Wrong123");
