@@ -46,7 +46,7 @@ protected:
         lblR_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         for (QLabel* l : {lblL_.data(), lblR_.data()}) {
             l->setFont(qtFont(ui::Font::system(15)));
-            setTextColor(l, "c.main");
+            ui::setTextColor(l, ui::DynamicColor::named("c.main"));
         }
         auto row = ui::Row(this, {.margins = {16, 0, 16, 0}});
         row.add(lblL_, {.stretch = 1});
@@ -109,7 +109,7 @@ void FingerprintVC::setupUI() {
     btnPassword_->setObjectName(QStringLiteral("btnPasswordLogin"));
     btnPassword_->setFlat(true);
     btnPassword_->setIcon(ui::namedImage("i.login.password"));
-    setTextColor(btnPassword_, "c.btn.blue");
+    ui::setTextColor(btnPassword_, ui::DynamicColor::named("c.btn.blue"));
     QObject::connect(btnPassword_, &QPushButton::clicked, btnPassword_,
                      [this] { switchToPasscodeLogin(); });
     placeAtBottomCentre(btnPassword_, content);
@@ -133,7 +133,7 @@ QWidget* FingerprintVC::makeOwnerCheck() {
                      [this] { fingerprintLogin(); });
     caption_ = new QLabel(QString::fromUtf8("点击进行指纹登录"));
     caption_->setFont(qtFont(ui::Font::system(14)));
-    setTextColor(caption_, "c.secondary");
+    ui::setTextColor(caption_, ui::DynamicColor::named("c.secondary"));
     auto column = ui::Column(group);
     column.add(
         btnFingerprint_,
@@ -156,7 +156,7 @@ QWidget* FingerprintVC::makeAccountPicker() {
     lbl2_ = new QLabel();
     for (QLabel* l : {lbl1_.data(), lbl2_.data()}) {
         l->setFont(qtFont(ui::Font::system(17)));
-        setTextColor(l, "c.main");
+        ui::setTextColor(l, ui::DynamicColor::named("c.main"));
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     arrowImageView_ = new QLabel();
