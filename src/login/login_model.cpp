@@ -49,6 +49,18 @@ bool isBlank(std::string_view text) {
     return trimmedText(text).empty();
 }
 
+// Env's copy of the account: the same servers and names, never a password.
+void publishAccount(const AccountModel* account) {
+    if (!account) {
+        Env::setAccount(nullptr);
+        return;
+    }
+    auto copy = std::make_shared<AccountModel>(*account);
+    copy->password.reset();
+    copy->storedPassword.reset();
+    Env::setAccount(std::move(copy));
+}
+
 }  // namespace
 
 bool ownerLoginEnabled() {
@@ -75,11 +87,7 @@ void startSession(AccountModel& account, const Credentials& credentials, bool re
     account.logTime = referenceSecondsNow();
     auto saved = SavedAccounts::save(account);
     account.storedPassword = saved ? *saved : std::nullopt;
-    // Env's copy of the account never carries a password.
-    auto published = std::make_shared<AccountModel>(account);
-    published->password.reset();
-    published->storedPassword.reset();
-    Env::setAccount(std::move(published));
+    publishAccount(&account);
     Utils::loginSucceeded(std::make_shared<const UserInfo>(std::move(user)));
 }
 
@@ -91,14 +99,7 @@ LoginModel::~LoginModel() {
 }
 
 void LoginModel::publish() const {
-    if (!account_) {
-        Env::setAccount(nullptr);
-        return;
-    }
-    auto copy = std::make_shared<AccountModel>(*account_);
-    copy->password.reset();
-    copy->storedPassword.reset();
-    Env::setAccount(std::move(copy));
+    publishAccount(account_.get());
 }
 
 void LoginModel::setAccount(std::shared_ptr<AccountModel> account) {
