@@ -178,10 +178,14 @@ void LoginModel::requestCaptcha() {
 }
 
 std::optional<std::string> LoginModel::check(bool withCaptcha) const {
+    return check(fields_.password, withCaptcha);
+}
+
+std::optional<std::string> LoginModel::check(std::string_view password, bool withCaptcha) const {
     if (!account_) return std::string(kChooseBroker);
     if (isBlank(fields_.username)) return std::string(kEnterUsername);
     // A password of blanks only counts as empty.
-    if (isBlank(fields_.password)) return std::string(kEnterPassword);
+    if (isBlank(password)) return std::string(kEnterPassword);
     if (withCaptcha && (!captcha_ || isBlank(fields_.captchaCode))) {
         return std::string(kEnterCaptcha);
     }
@@ -199,9 +203,7 @@ std::optional<std::string> LoginModel::ownerLogin(const AccountModel& account, L
     // The password goes straight to the login: the form's field never holds it.
     fields_.password.clear();
     const std::string password = account.password.value_or("");
-    if (!account_) return std::string(kChooseBroker);
-    if (isBlank(fields_.username)) return std::string(kEnterUsername);
-    if (isBlank(password)) return std::string(kEnterPassword);
+    if (auto problem = check(password, false)) return problem;
     return submit(password, false, fields_.remember, std::move(done));
 }
 

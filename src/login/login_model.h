@@ -103,6 +103,7 @@ public:
     std::optional<std::string> ownerLogin(const AccountModel& account, LoginDone done);
 
 private:
+    std::optional<std::string> check(std::string_view password, bool withCaptcha) const;
     std::optional<std::string> submit(std::string password, bool withCaptcha, bool remember,
                                       LoginDone done);
     void publish() const;
