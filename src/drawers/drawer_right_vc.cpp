@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "log/log.h"
 #include "model/env.h"
 #include "net/net_errors.h"
@@ -260,25 +260,20 @@ void DrawerRightVC::setupUI() {
 }
 
 void DrawerRightVC::addObservers() {
-    auto& center = platform::NotificationCenter::shared();
     std::weak_ptr<ui::Screen> weak = weak_from_this();
-    auto on = [weak](void (DrawerRightVC::*f)()) {
-        return [weak, f](const platform::Notification&) {
+    auto on = [this, weak](Signal<>& change, void (DrawerRightVC::*f)()) {
+        observers_.push_back(change.connect([weak, f] {
             if (auto screen = std::static_pointer_cast<DrawerRightVC>(weak.lock()))
                 (screen.get()->*f)();
-        };
+        }));
     };
-    for (auto name : {noti::kConditionChanged, noti::kConditionRecords})
-        observers_.push_back(
-            center.addObserver(std::string(name), on(&DrawerRightVC::updateConditionOrderBadge)));
-    observers_.push_back(center.addObserver(std::string(noti::kUnreadMessages),
-                                            on(&DrawerRightVC::updateUnreadDot)));
-    for (auto name : {noti::kStopLossRecords, noti::kStopLossChanged})
-        observers_.push_back(
-            center.addObserver(std::string(name), on(&DrawerRightVC::updateStopLossDot)));
+    on(conditions_.orderChanged, &DrawerRightVC::updateConditionOrderBadge);
+    on(conditions_.recordsChanged, &DrawerRightVC::updateConditionOrderBadge);
+    on(messages_.unreadChanged, &DrawerRightVC::updateUnreadDot);
+    on(stopLoss_.recordsChanged, &DrawerRightVC::updateStopLossDot);
+    on(stopLoss_.orderChanged, &DrawerRightVC::updateStopLossDot);
     // The sign-in row follows the login state, also after a login started from this menu.
-    observers_.push_back(
-        center.addObserver(std::string(noti::kLoginState), on(&DrawerRightVC::reloadTable)));
+    on(AppEvents::shared().loginState, &DrawerRightVC::reloadTable);
 }
 
 ui::Screen* DrawerRightVC::detailsTab(std::string_view className) const {

@@ -5,12 +5,11 @@
 #include <QtGui/qpainter.h>
 #include <QtWidgets/qlabel.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/contract_cell_model.h"
 #include "model/env.h"
 #include "model/exchange_model.h"
 #include "net/rest_calls.h"
-#include "platform/notification_center.h"
 #include "quotes/watchlist_change.h"
 #include "shell/base_view.h"
 #include "shell/screen_factories.h"
@@ -187,7 +186,7 @@ void ContractSearchListModel::rowChanged(const std::shared_ptr<ContractSearchMod
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i] != model) continue;
         QModelIndex at = index(static_cast<int>(i));
-        emit dataChanged(at, at);
+        Q_EMIT dataChanged(at, at);
     }
 }
 
@@ -270,27 +269,23 @@ void ContractSearchVC::viewDidLoad() {
     tableView_->viewport()->installEventFilter(new SearchTapFilter(*this, tableView_));
 
     // With the keyboard up the list's last rows can still be scrolled above it.
-    auto& center = platform::NotificationCenter::shared();
-    auto keyboardUp = [weak](const platform::Notification& n) {
+    auto& events = AppEvents::shared();
+    auto keyboardUp = [weak](double height) {
         auto screen = weak.lock();
-        const auto* height = n.value<double>(uik::kKeyboardHeight);
-        if (!screen || !height) return;
+        if (!screen) return;
         auto& search = static_cast<ContractSearchVC&>(*screen);
         if (search.tableView_)
-            search.tableView_->setBottomInset(static_cast<int>(std::lround(*height)));
+            search.tableView_->setBottomInset(static_cast<int>(std::lround(height)));
     };
-    observers_.push_back(center.addObserver(std::string(noti::kKeyboardWillShow), keyboardUp));
-    observers_.push_back(
-        center.addObserver(std::string(noti::kKeyboardWillChangeFrame), keyboardUp));
-    observers_.push_back(center.addObserver(
-        std::string(noti::kKeyboardWillHide), [weak](const platform::Notification&) {
-            auto screen = weak.lock();
-            if (!screen) return;
-            auto& search = static_cast<ContractSearchVC&>(*screen);
-            if (search.tableView_)
-                search.tableView_->setBottomInset(
-                    static_cast<int>(std::lround(search.safeBottom_)));
-        }));
+    observers_.push_back(events.keyboardWillShow.connect(keyboardUp));
+    observers_.push_back(events.keyboardWillChangeFrame.connect(keyboardUp));
+    observers_.push_back(events.keyboardWillHide.connect([weak] {
+        auto screen = weak.lock();
+        if (!screen) return;
+        auto& search = static_cast<ContractSearchVC&>(*screen);
+        if (search.tableView_)
+            search.tableView_->setBottomInset(static_cast<int>(std::lround(search.safeBottom_)));
+    }));
 }
 
 void ContractSearchVC::viewDidLayoutSubviews() {
@@ -331,18 +326,18 @@ void ContractSearchVC::toggleState(int row) {
     // reference to the screen: it still updates the row's record, shows its toast and tells the
     // quote list after the screen closed.
     std::weak_ptr<Screen> weak = weak_from_this();
-    watchlistCall(
-        *model, wanted, [weak, model, wanted](bool accepted, std::optional<std::string> message) {
-            if (accepted) {
-                model->state = wanted;
-                if (auto screen = weak.lock()) {
-                    auto& search = static_cast<ContractSearchVC&>(*screen);
-                    if (search.model_) search.model_->rowChanged(model);
-                }
-            }
-            if (message) ui::HUD::toast(*message, ui::ToastPosition::center, 2.0);
-            platform::NotificationCenter::shared().post(std::string(noti::kReloadWatchlist));
-        });
+    watchlistCall(*model, wanted,
+                  [weak, model, wanted](bool accepted, std::optional<std::string> message) {
+                      if (accepted) {
+                          model->state = wanted;
+                          if (auto screen = weak.lock()) {
+                              auto& search = static_cast<ContractSearchVC&>(*screen);
+                              if (search.model_) search.model_->rowChanged(model);
+                          }
+                      }
+                      if (message) ui::HUD::toast(*message, ui::ToastPosition::center, 2.0);
+                      AppEvents::shared().reloadWatchlist.emit();
+                  });
 }
 
 void ContractSearchVC::close() {

@@ -6,7 +6,7 @@
 #include <QtWidgets/qscrollbar.h>
 #include <QtWidgets/qtoolbutton.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "log/log.h"
 #include "model/env.h"
 #include "model/watchlist_model.h"
@@ -188,24 +188,21 @@ void DrawerCenterVC::viewDidLoad() {
         if (auto screen = weak.lock()) screen->refreshVisibleRows();
     });
 
-    auto& center = platform::NotificationCenter::shared();
-    auto reloadWatchlist = [weak](const platform::Notification&) {
+    auto& events = AppEvents::shared();
+    auto reloadWatchlist = [weak] {
         auto screen = weak.lock();
         if (screen && screen->currentExchange_ == ExchangeModel::watchlist())
             screen->selectExchange(screen->currentExchange_);
     };
-    observers_.push_back(center.addObserver(std::string(noti::kReloadWatchlist), reloadWatchlist));
-    observers_.push_back(center.addObserver(std::string(noti::kLoginState), reloadWatchlist));
-    observers_.push_back(center.addObserver(
-        std::string(noti::kSocketState), [weak](const platform::Notification& n) {
-            auto screen = weak.lock();
-            const auto* state = n.value<SocketStateNoti>(uik::kSocketState);
-            if (!screen || !state || state->socket != SocketType::market ||
-                state->state != SocketState::connected)
-                return;
-            // Rows show their own or the cache's quote again; the hub subscribes anew itself.
-            if (screen->isViewLoaded()) screen->model_->reloadAll();
-        }));
+    observers_.push_back(events.reloadWatchlist.connect(reloadWatchlist));
+    observers_.push_back(events.loginState.connect(reloadWatchlist));
+    observers_.push_back(Socket::stateChanges().connect([weak](const SocketStateNoti& state) {
+        auto screen = weak.lock();
+        if (!screen || state.socket != SocketType::market || state.state != SocketState::connected)
+            return;
+        // Rows show their own or the cache's quote again; the hub subscribes anew itself.
+        if (screen->isViewLoaded()) screen->model_->reloadAll();
+    }));
 }
 
 void DrawerCenterVC::viewDidLayoutSubviews() {

@@ -3,10 +3,9 @@
 #include <QtGui/qfontmetrics.h>
 #include <QtGui/qpainter.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/data_cache.h"
 #include "model/env.h"
-#include "platform/notification_center.h"
 #include "store/system_setting.h"
 #include "ui/animation.h"
 #include "ui/dynamic_color.h"
@@ -497,8 +496,7 @@ void HandicapVC::slideToContract(bool next) {
               });
     changeContract(target);
     Env::setCurrentContract(target);
-    if (Env::account())
-        platform::NotificationCenter::shared().post(std::string(noti::kSwitchContract));
+    if (Env::account()) AppEvents::shared().switchContract.emit();
 }
 
 void HandicapVC::handleHorizontalSwipe(ui::SwipeGesture::Direction direction) {

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/env.h"
 #include "shell/screen_class.h"
 #include "shell/screen_factories.h"
@@ -129,10 +129,9 @@ void FloatBanner::paintEvent(QPaintEvent*) {
 
 FloatBannerBehavior::FloatBannerBehavior(QWidget* floatOn, UserMessageProvider& provider)
     : floatOn_(floatOn), provider_(provider) {
-    loginState_ = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kLoginState), [this](const platform::Notification&) {
-            if (!Env::isLoggedIn()) dismissAll();
-        });
+    loginState_ = AppEvents::shared().loginState.connect([this] {
+        if (!Env::isLoggedIn()) dismissAll();
+    });
 }
 
 void FloatBannerBehavior::dismissAll() {

@@ -9,12 +9,10 @@
 #include <cmath>
 #include <set>
 
-#include "base/notifications.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
 #include "model/user_info.h"
 #include "model/watchlist_model.h"
-#include "platform/notification_center.h"
 #include "quotes/drawer_center_vc.h"
 #include "quotes/handicap_vc.h"
 #include "shell/screen_factories.h"
@@ -262,9 +260,7 @@ TEST_F(HomeListTest, MarketReconnectionRedrawsEveryRowAndOtherStatesDoNot) {
                          redrawn += to.row() - from.row() + 1;
                      });
     auto post = [](SocketType socket, SocketState state) {
-        platform::NotificationCenter::shared().post(
-            std::string(noti::kSocketState), nullptr,
-            {{std::string(uik::kSocketState), SocketStateNoti{socket, state}}});
+        Socket::stateChanges().emit(SocketStateNoti{socket, state});
     };
     post(SocketType::trade, SocketState::connected);
     post(SocketType::market, SocketState::disconnected);
