@@ -173,7 +173,7 @@ void LoginModel::requestCaptcha() {
             return;
         }
         captcha_ = std::move(*answer);
-        if (captchaChanged) captchaChanged();
+        captchaChanged.emit();
     });
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/signal.h"
 #include "model/app_config.h"
 #include "model/user_info.h"
 #include "net/session_operations.h"
@@ -58,8 +59,8 @@ public:
     LoginModel(const LoginModel&) = delete;
     LoginModel& operator=(const LoginModel&) = delete;
 
-    // Runs whenever a new captcha arrived.
-    std::function<void()> captchaChanged;
+    // A new captcha arrived.
+    Signal<> captchaChanged;
 
     // Reads the saved accounts and, without a current account, makes one for the launch
     // broker (Env's configuration): the account that logged in last names the user, whatever its

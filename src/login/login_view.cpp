@@ -47,13 +47,11 @@ void centreToast(const std::string& text) {
 
 }  // namespace
 
-LoginView::LoginView(QWidget* parent) : BaseView(parent) {
-    model_.captchaChanged = [this] { showCaptcha(); };
-}
+LoginView::LoginView(QWidget* parent)
+    : BaseView(parent), captchaChanged_(model_.captchaChanged.connect([this] { showCaptcha(); })) {}
 
 LoginView::~LoginView() {
     *alive_ = false;
-    model_.captchaChanged = nullptr;
 }
 
 void LoginView::setAccountModel(std::shared_ptr<AccountModel> account) {

@@ -84,6 +84,7 @@ private:
     void finished(std::optional<std::string> failure);
 
     LoginModel model_;
+    Connection captchaChanged_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     QPointer<LoginTextField> tfCompany_;
