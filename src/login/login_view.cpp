@@ -2,8 +2,8 @@
 
 #include <QtGui/qevent.h>
 
-#include "log/log.h"
-#include "shell/screen_factories.h"
+#include "shell/routes.h"
+#include "shell/utils.h"
 #include "ui/dynamic_color.h"
 #include "ui/hud.h"
 #include "ui/layout_builder.h"
@@ -178,18 +178,14 @@ void LoginView::setAccount(const AccountModel& account) {
 }
 
 void LoginView::selectCompany() {
-    auto& factory = ScreenFactories::shared().selectCompany;
     auto owner = delegate.lock();
     ui::Screen* presenter = owner ? owner->pickerPresenter() : nullptr;
-    if (!factory) {
-        Log::warn("[login] no broker picker is registered");
-        return;
-    }
     if (!presenter) return;
-    auto picker = factory([this, alive = std::weak_ptr<bool>(alive_)](const CompanyModel& c) {
-        if (auto a = alive.lock(); a && *a) companySelected(c);
-    });
-    if (picker) presenter->present(picker, true);
+    ShellEnv::router().present(
+        *presenter,
+        routes::SelectCompany{[this, alive = std::weak_ptr<bool>(alive_)](const CompanyModel& c) {
+            if (auto a = alive.lock(); a && *a) companySelected(c);
+        }});
 }
 
 void LoginView::companySelected(const CompanyModel& company) {
