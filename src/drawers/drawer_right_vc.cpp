@@ -12,7 +12,8 @@
 #include "base/app_events.h"
 #include "log/log.h"
 #include "model/env.h"
-#include "net/http.h"
+#include "net/net_errors.h"
+#include "net/session_operations.h"
 #include "platform/system_services.h"
 #include "shell/utils.h"
 #include "store/global.h"
@@ -559,22 +560,24 @@ void DrawerRightVC::signOut() {
     std::weak_ptr<ui::Screen> weak = weak_from_this();
     // The server is told (the request carries the token as it is now), but the session ends on
     // this device whatever it answers, and at once.
-    Http::requestAPI(API::logout, HttpMethod::post, std::nullopt, ParameterEncoding::json, true,
-                     decodingAnswer<EmptyModel>([weak](Result<ResponseModel<EmptyModel>> answer) {
-                         if (auto screen = std::static_pointer_cast<DrawerRightVC>(weak.lock()))
-                             screen->signOutFinished(answer);
-                     }));
+    SessionOperations().logout([weak](Result<std::string> answer) {
+        if (auto screen = std::static_pointer_cast<DrawerRightVC>(weak.lock()))
+            screen->signOutFinished(answer);
+    });
     Utils::logout();
     reloadTable();
     Utils::presentLogin();
 }
 
-void DrawerRightVC::signOutFinished(const Result<ResponseModel<EmptyModel>>& answer) {
-    if (!answer) {
+void DrawerRightVC::signOutFinished(const Result<std::string>& answer) {
+    // The server's word, accepting or refusing, is shown; a failure to reach it only logged.
+    const bool heard = answer || answer.error().domain == kServerErrorDomain;
+    if (!heard) {
         Log::info("The server was not told of the logout: " + answer.error().description());
         return;
     }
-    if (!answer->message.empty()) ui::HUD::toast(answer->message, ui::ToastPosition::center, 2.0);
+    const std::string& message = answer ? *answer : answer.error().message;
+    if (!message.empty()) ui::HUD::toast(message, ui::ToastPosition::center, 2.0);
 }
 
 void DrawerRightVC::openPayment() {

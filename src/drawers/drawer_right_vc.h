@@ -163,7 +163,7 @@ private:
     void presentLogin(ui::Screen& presenter);
     void askSignOut();
     void signOut();
-    void signOutFinished(const Result<ResponseModel<EmptyModel>>& answer);
+    void signOutFinished(const Result<std::string>& answer);
     void openPayment();
     void clearChartCache(bool kline);
 
