@@ -50,8 +50,8 @@ std::string trimmedBlanks(std::string_view text) {
         if (c < 0 || !isBlank(c)) break;
         end = previous;
     }
-    return std::string(text.substr(static_cast<std::size_t>(begin),
-                                   static_cast<std::size_t>(end - begin)));
+    return std::string(
+        text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
 }
 
 FormReply formReply(const Result<std::string>& answer) {

@@ -73,8 +73,7 @@ public:
 
     // The submission of the texts typed in rows 1 to 5 (blanks at the ends trimmed), or the
     // text shown for the first row left blank: its placeholder.
-    std::variant<BankCardSubmission, std::string> submission(
-        const std::vector<std::string>& typed);
+    std::variant<BankCardSubmission, std::string> submission(const std::vector<std::string>& typed);
 
     // Sends the submission; `done` runs with the reply while the model is there.
     void send(const BankCardSubmission& submission, std::function<void(FormReply)> done);

@@ -102,11 +102,11 @@ std::optional<std::int64_t> integerInText(std::string_view raw) {
     const char* first = s.data();
     const char* last = s.data() + s.size();
     std::int64_t n = 0;
-    if (auto [end, ec] = std::from_chars(first, last, n); ec == std::errc() && end == last) return n;
+    if (auto [end, ec] = std::from_chars(first, last, n); ec == std::errc() && end == last)
+        return n;
     double d = 0;
-    if (auto [end, ec] = std::from_chars(first, last, d); ec == std::errc() && end == last &&
-                                                          std::isfinite(d) &&
-                                                          std::abs(d) < kInt64Bound) {
+    if (auto [end, ec] = std::from_chars(first, last, d);
+        ec == std::errc() && end == last && std::isfinite(d) && std::abs(d) < kInt64Bound) {
         return static_cast<std::int64_t>(d);
     }
     return std::nullopt;
@@ -180,16 +180,16 @@ Result<std::string> formAnswer(const HttpResponse& response) {
 
 void fetchRealNameInfo(OperationCompletion<RealNameInfo> done) {
     postAccountRequest(API::realNameAuthInfo, std::nullopt,
-             [done = std::move(done)](HttpResponse response) {
-                 if (done) done(realNameInfoFromAnswer(response));
-             });
+                       [done = std::move(done)](HttpResponse response) {
+                           if (done) done(realNameInfoFromAnswer(response));
+                       });
 }
 
 void fetchBankCardEligibility(OperationCompletion<BankCardEligibility> done) {
     postAccountRequest(API::realNameAuthInfo, std::nullopt,
-             [done = std::move(done)](HttpResponse response) {
-                 if (done) done(bankCardEligibilityFromAnswer(response));
-             });
+                       [done = std::move(done)](HttpResponse response) {
+                           if (done) done(bankCardEligibilityFromAnswer(response));
+                       });
 }
 
 void submitRealName(const RealNameSubmission& submission, OperationCompletion<std::string> done) {
@@ -197,18 +197,20 @@ void submitRealName(const RealNameSubmission& submission, OperationCompletion<st
                              {"idCard", submission.idCard},
                              {"idCardFrontFile", submission.idCardFrontFile},
                              {"idCardBackFile", submission.idCardBackFile}};
-    postAccountRequest(API::bindIdCard, std::move(body), [done = std::move(done)](HttpResponse response) {
-        if (done) done(formAnswer(response));
-    });
+    postAccountRequest(API::bindIdCard, std::move(body),
+                       [done = std::move(done)](HttpResponse response) {
+                           if (done) done(formAnswer(response));
+                       });
 }
 
 void bindBankCard(const BankCardSubmission& submission, OperationCompletion<std::string> done) {
     boost::json::object body{{"bankCard", submission.bankCard},
                              {"bankName", submission.bankName},
                              {"bankBranch", submission.bankBranch}};
-    postAccountRequest(API::bindBankCard, std::move(body), [done = std::move(done)](HttpResponse response) {
-        if (done) done(formAnswer(response));
-    });
+    postAccountRequest(API::bindBankCard, std::move(body),
+                       [done = std::move(done)](HttpResponse response) {
+                           if (done) done(formAnswer(response));
+                       });
 }
 
 void fetchStatement(const std::string& day,

@@ -88,6 +88,7 @@ Result<std::string> formAnswer(const HttpResponse& response);
 
 // The settlement statement of a day ("yyyy-MM-dd", API::transactionStatements): the statement
 // when the server has one, nothing when it accepted without one; a refusal is an error.
-void fetchStatement(const std::string& day, OperationCompletion<std::optional<RspBalanceBill>> done);
+void fetchStatement(const std::string& day,
+                    OperationCompletion<std::optional<RspBalanceBill>> done);
 
 }  // namespace fc

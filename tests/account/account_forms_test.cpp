@@ -204,6 +204,7 @@ TEST_F(AccountFormsTest, RealNameThenBankCardFromThePersonalInformationPage) {
     auto card = top<BindCardVC>();
     EXPECT_EQ(card->account, "张三");
     EXPECT_EQ(card->cell(0)->inputTF()->text(), "张三");
+    testing::savePicture("account_bank_card_form", window.widget());
 
     driver().tap(card->saveButton());
     EXPECT_TRUE(toastShown("请输入银行卡号"));

@@ -226,8 +226,8 @@ TEST_F(BindResultModelTest, OnlyAnAcceptedRecordChangesTheRowsAndARefusalShowsIt
     load(serverError(401, ""));
     load(kNoAnswer.error());
     EXPECT_EQ(model.rows(), accepted);
-    EXPECT_THAT(shown, ::testing::ElementsAre(std::nullopt, "登录已过期", std::nullopt,
-                                              std::nullopt));
+    EXPECT_THAT(shown,
+                ::testing::ElementsAre(std::nullopt, "登录已过期", std::nullopt, std::nullopt));
 }
 
 TEST_F(BindResultModelTest, TheBankCardFormOpensOnlyForAnApprovedRealName) {
