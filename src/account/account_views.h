@@ -33,12 +33,6 @@ private:
 QToolButton* navRightButton(TitleNavView& bar);
 void setNavRightAction(TitleNavView& bar, std::function<void()> action);
 
-// Draws `widget`'s texts (labels, fields, buttons) in the named colour, whatever background
-// role the widget inherits.
-void setInk(QWidget* widget, std::string_view colorName);
-// The placeholder of a field in the named colour, the field on the "c.bg" background.
-void setPlaceholderInk(QWidget* field, std::string_view colorName);
-
 // An image toast with "i.hud.error" or "i.hud.success".
 void errorToast(std::string_view text);
 void successToast(std::string_view text);

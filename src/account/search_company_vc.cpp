@@ -7,7 +7,6 @@
 #include "account/account_sizes.h"
 #include "account/account_views.h"
 #include "account/select_company_vc.h"
-#include "base/notifications.h"
 #include "store/company_data_provider.h"
 #include "ui/dynamic_color.h"
 #include "ui/layout_builder.h"
@@ -21,8 +20,8 @@ CompanySearchBar::CompanySearchBar(QWidget* parent) : QWidget(parent) {
     searchTextField_ = new QLineEdit(this);
     searchTextField_->setObjectName(QStringLiteral("searchTextField"));
     searchTextField_->setPlaceholderText(QStringLiteral("输入文字或拼音"));
-    setInk(searchTextField_, "c.main");
-    setPlaceholderInk(searchTextField_, "c.secondary");
+    ui::setTextColor(searchTextField_, ui::DynamicColor::named("c.main"));
+    ui::setPlaceholderColor(searchTextField_, ui::DynamicColor::named("c.secondary"));
     searchTextField_->addAction(
         QIcon(ui::templatePixmap("i.tf.search", QSize(16, 16), Qt::gray, 3.0)),
         QLineEdit::LeadingPosition);
@@ -31,9 +30,7 @@ CompanySearchBar::CompanySearchBar(QWidget* parent) : QWidget(parent) {
                      [this] { searchTextField_->clearFocus(); });
     cancelButton_ = new QPushButton(QStringLiteral("取消"), this);
     cancelButton_->setFlat(true);
-    QPalette p = cancelButton_->palette();
-    p.setColor(QPalette::ButtonText, Qt::white);
-    cancelButton_->setPalette(p);
+    ui::setTextColor(cancelButton_, QColor(Qt::white));
     QObject::connect(cancelButton_, &QPushButton::clicked, this, [this] {
         if (cancelAction) {
             auto run = cancelAction;
@@ -57,10 +54,10 @@ void SearchCompanyVC::viewDidLoad() {
     setupNavSearch();
     setupTableView();
     std::weak_ptr<ui::Screen> weak = weak_from_this();
-    observation_ = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kCompaniesUpdate), [weak](const platform::Notification& n) {
+    observation_ = CompanyDataProvider::shared().allCompaniesUpdated.connect(
+        [weak](const std::vector<CompanyModel>& all) {
             if (auto self = std::static_pointer_cast<SearchCompanyVC>(weak.lock())) {
-                self->companyUpdate(n);
+                self->companyUpdate(all);
             }
         });
     // Typing filters at most once each 0.5 s, always on the latest text.
@@ -97,10 +94,8 @@ void SearchCompanyVC::setupTableView() {
     column.add(tableView_, {.stretch = 1});
 }
 
-void SearchCompanyVC::companyUpdate(const platform::Notification& notification) {
-    const auto* all = notification.value<std::vector<CompanyModel>>(uik::kAllCompanies);
-    if (all == nullptr) return;
-    searchBehavior_.searchItems = *all;
+void SearchCompanyVC::companyUpdate(const std::vector<CompanyModel>& all) {
+    searchBehavior_.searchItems = all;
     search(currentText());
 }
 
@@ -125,7 +120,7 @@ void SearchCompanyVC::reloadData() {
         layout->setContentsMargins(15, 0, 0, 0);
         auto* label = new QLabel(QString::fromStdString(companies_[r].name), cell);
         label->setObjectName(QStringLiteral("1000"));
-        setInk(label, "c.main");
+        ui::setTextColor(label, ui::DynamicColor::named("c.main"));
         layout->addWidget(label);
         cell->onTap = [this, r] { selectCompany(static_cast<int>(r)); };
         tableView_->setIndexWidget(model_->index(static_cast<int>(r), 0), cell);

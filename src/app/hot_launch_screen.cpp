@@ -6,7 +6,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "db/db.h"
 #include "log/log.h"
 #include "login/saved_accounts.h"
@@ -51,9 +51,7 @@ protected:
 }  // namespace
 
 HotLaunchScreen::HotLaunchScreen() {
-    networkObservation_ = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kNetworkState),
-        [this](const platform::Notification&) { networkReachable(); });
+    networkObservation_ = AppEvents::shared().networkState.connect([this] { networkReachable(); });
 }
 
 HotLaunchScreen::~HotLaunchScreen() = default;
@@ -83,7 +81,7 @@ void HotLaunchScreen::viewDidLoad() {
     font.setPixelSize(18);
     font.setWeight(QFont::Normal);
     lblLoading_->setFont(font);
-    lblLoading_->setStyleSheet("color: white; background: transparent;");
+    ui::setTextColor(lblLoading_, QColor(Qt::white));
     showStatus();
 
     // The hub exists before any socket connects; the tables before anything reads them.

@@ -12,8 +12,8 @@
 
 #include "app/launch_model.h"
 #include "base/result.h"
+#include "base/signal.h"
 #include "model/app_config.h"
-#include "platform/notification_center.h"
 #include "ui/screen.h"
 
 class QLabel;
@@ -62,7 +62,7 @@ private:
     QPointer<QWidget> hud_;
     QPointer<QLabel> lblLoading_;
     LaunchModel model_;
-    platform::Observation networkObservation_;
+    Connection networkObservation_;
 };
 
 }  // namespace fc

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "log/log.h"
 #include "model/env.h"
 #include "net/http.h"
@@ -38,12 +38,6 @@ constexpr int kMenuMargin = static_cast<int>(ui::margin);
 constexpr int kIconSide = 25;
 // The section of the sign-out row while the list shows the home list's menu.
 constexpr std::size_t kSignOutSection = 3;
-
-void setTextColor(QLabel* label, std::string_view name) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ui::namedQColor(name));
-    label->setPalette(palette);
-}
 
 // The payment page gets the login token in its address: only over TLS, or to this machine.
 bool mayCarryToken(const QUrl& url) {
@@ -94,7 +88,7 @@ void RightItemCell::setupUI() {
     iv_->setAlignment(Qt::AlignCenter);
     lbl_ = new QLabel(this);
     lbl_->setFont(ui::qtFont(ui::Font::system(17)));
-    setTextColor(lbl_, "c.main");
+    ui::setTextColor(lbl_, ui::DynamicColor::named("c.main"));
     setBottomLine(false, ui::DynamicColor::named("c.separator"));
     layoutContent();
 }
@@ -265,25 +259,20 @@ void DrawerRightVC::setupUI() {
 }
 
 void DrawerRightVC::addObservers() {
-    auto& center = platform::NotificationCenter::shared();
     std::weak_ptr<ui::Screen> weak = weak_from_this();
-    auto on = [weak](void (DrawerRightVC::*f)()) {
-        return [weak, f](const platform::Notification&) {
+    auto on = [this, weak](Signal<>& change, void (DrawerRightVC::*f)()) {
+        observers_.push_back(change.connect([weak, f] {
             if (auto screen = std::static_pointer_cast<DrawerRightVC>(weak.lock()))
                 (screen.get()->*f)();
-        };
+        }));
     };
-    for (auto name : {noti::kConditionChanged, noti::kConditionRecords})
-        observers_.push_back(
-            center.addObserver(std::string(name), on(&DrawerRightVC::updateConditionOrderBadge)));
-    observers_.push_back(center.addObserver(std::string(noti::kUnreadMessages),
-                                            on(&DrawerRightVC::updateUnreadDot)));
-    for (auto name : {noti::kStopLossRecords, noti::kStopLossChanged})
-        observers_.push_back(
-            center.addObserver(std::string(name), on(&DrawerRightVC::updateStopLossDot)));
+    on(conditions_.orderChanged, &DrawerRightVC::updateConditionOrderBadge);
+    on(conditions_.recordsChanged, &DrawerRightVC::updateConditionOrderBadge);
+    on(messages_.unreadChanged, &DrawerRightVC::updateUnreadDot);
+    on(stopLoss_.recordsChanged, &DrawerRightVC::updateStopLossDot);
+    on(stopLoss_.orderChanged, &DrawerRightVC::updateStopLossDot);
     // The sign-in row follows the login state, also after a login started from this menu.
-    observers_.push_back(
-        center.addObserver(std::string(noti::kLoginState), on(&DrawerRightVC::reloadTable)));
+    on(AppEvents::shared().loginState, &DrawerRightVC::reloadTable);
 }
 
 ui::Screen* DrawerRightVC::detailsTab(std::string_view className) const {

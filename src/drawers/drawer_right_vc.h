@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/signal.h"
 #include "drawers/main_menu.h"
 #include "model/contract_model.h"
 #include "model/shared_enums.h"
 #include "net/response.h"
-#include "platform/notification_center.h"
 #include "shell/badge_view.h"
 #include "shell/base_table_view.h"
 #include "shell/base_vc.h"
@@ -166,7 +166,7 @@ private:
     QPointer<QWidget> content_;
     std::vector<std::vector<QPointer<RightItemCell>>> cells_;
     std::vector<QPointer<QWidget>> footers_;
-    std::vector<platform::Observation> observers_;
+    std::vector<Connection> observers_;
 };
 
 }  // namespace fc

@@ -5,13 +5,13 @@
 #include <QtGui/qpainter.h>
 #include <QtWidgets/qlabel.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/contract_cell_model.h"
 #include "model/env.h"
 #include "model/exchange_model.h"
 #include "net/rest_calls.h"
-#include "platform/notification_center.h"
 #include "quotes/watchlist_change.h"
+#include "shell/base_view.h"
 #include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "ui/dynamic_color.h"
@@ -62,10 +62,11 @@ CustomNavBar::CustomNavBar(QWidget* parent) : QWidget(parent) {
     QObject::connect(backButton_, &QToolButton::clicked, this, [this] {
         if (backAction) backAction();
     });
-    searchBox_ = new QWidget(this);
-    searchBox_->setObjectName("searchBox");
-    searchBox_->setStyleSheet(QStringLiteral("#searchBox { border: 1px solid %1; }")
-                                  .arg(named("c.tf.border2").name(QColor::HexArgb)));
+    auto* box = new ThemeBordered<QWidget>(this);
+    box->setObjectName("searchBox");
+    box->setTheme_borderColor(ui::DynamicColor::named("c.tf.border2"));
+    box->setLayerBorderWidth(1);
+    searchBox_ = box;
     auto* icon = new QLabel(searchBox_);
     icon->setPixmap(ui::namedPixmap("i.nav.search", QSize(20, 20), devicePixelRatioF()));
     icon->setGeometry(8, 5, 20, 20);
@@ -74,11 +75,9 @@ CustomNavBar::CustomNavBar(QWidget* parent) : QWidget(parent) {
     searchTextField_->setFont(ui::qtFont(ui::Font::system(15)));
     searchTextField_->setPlaceholderText(QStringLiteral("品种/代码/首字母"));
     searchTextField_->setStyleSheet(
-        QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
-            .arg(named("c.main").name(QColor::HexArgb)));
-    QPalette palette = searchTextField_->palette();
-    palette.setColor(QPalette::PlaceholderText, named("c.secondary"));
-    searchTextField_->setPalette(palette);
+        QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    ui::setTextColor(searchTextField_, ui::DynamicColor::named("c.main"));
+    ui::setPlaceholderColor(searchTextField_, ui::DynamicColor::named("c.secondary"));
     // Return only puts the keyboard away; every change already searched.
     QObject::connect(searchTextField_, &QLineEdit::returnPressed, searchTextField_,
                      [this] { searchTextField_->clearFocus(); });
@@ -107,12 +106,30 @@ void CustomNavBar::toggleFilter1() {
 }
 
 void CustomNavBar::updateFilterButton(QPushButton* button, bool on, const char* onColor) {
+    if (on) {
+        button->setStyleSheet(QStringLiteral("QPushButton { border: none; }"));
+        ui::setBackground(button, ui::DynamicColor::named(onColor));
+        // White on the blue fill; the pale fill of the other filter takes the main text colour,
+        // which stays readable on it in both themes.
+        ui::setTextColor(button, std::string_view(onColor) == "c.light"
+                                     ? ui::DynamicColor::named("c.main")
+                                     : ui::DynamicColor(QColor(Qt::white)));
+        return;
+    }
+    // The outline has the text's colour; the style sheet takes it again on a theme switch.
     button->setStyleSheet(
-        on ? QStringLiteral("QPushButton { color: white; background: %1; border: none; }")
-                 .arg(named(onColor).name(QColor::HexArgb))
-           : QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid "
-                            "%1; }")
-                 .arg(named("c.main").name(QColor::HexArgb)));
+        QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; }")
+            .arg(named("c.main").name(QColor::HexArgb)));
+    ui::setBackground(button, std::nullopt);
+    ui::setTextColor(button, ui::DynamicColor::named("c.main"));
+}
+
+bool CustomNavBar::event(QEvent* event) {
+    if (event->type() == ui::appearanceChangeEvent()) {
+        if (!applyFilter0_) updateFilterButton(filter0Button_, false, "");
+        if (!applyFilter1_) updateFilterButton(filter1Button_, false, "");
+    }
+    return QWidget::event(event);
 }
 
 void CustomNavBar::resizeEvent(QResizeEvent* event) {
@@ -169,7 +186,7 @@ void ContractSearchListModel::rowChanged(const std::shared_ptr<ContractSearchMod
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i] != model) continue;
         QModelIndex at = index(static_cast<int>(i));
-        emit dataChanged(at, at);
+        Q_EMIT dataChanged(at, at);
     }
 }
 
@@ -244,35 +261,31 @@ void ContractSearchVC::viewDidLoad() {
     tableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tableView_->setStyleSheet(QStringLiteral("QListView { background: %1; border: none; }")
-                                  .arg(named("c.bg").name(QColor::HexArgb)));
+    ui::setBackground(tableView_, ui::DynamicColor::named("c.bg"));
+    ui::setBackground(tableView_->viewport(), ui::DynamicColor::named("c.bg"));
     model_ = new ContractSearchListModel(*dataProvidor_, db_, tableView_);
     tableView_->setItemDelegate(new ContractSearchCell(tableView_));
     tableView_->setModel(model_);
     tableView_->viewport()->installEventFilter(new SearchTapFilter(*this, tableView_));
 
     // With the keyboard up the list's last rows can still be scrolled above it.
-    auto& center = platform::NotificationCenter::shared();
-    auto keyboardUp = [weak](const platform::Notification& n) {
+    auto& events = AppEvents::shared();
+    auto keyboardUp = [weak](double height) {
         auto screen = weak.lock();
-        const auto* height = n.value<double>(uik::kKeyboardHeight);
-        if (!screen || !height) return;
+        if (!screen) return;
         auto& search = static_cast<ContractSearchVC&>(*screen);
         if (search.tableView_)
-            search.tableView_->setBottomInset(static_cast<int>(std::lround(*height)));
+            search.tableView_->setBottomInset(static_cast<int>(std::lround(height)));
     };
-    observers_.push_back(center.addObserver(std::string(noti::kKeyboardWillShow), keyboardUp));
-    observers_.push_back(
-        center.addObserver(std::string(noti::kKeyboardWillChangeFrame), keyboardUp));
-    observers_.push_back(center.addObserver(
-        std::string(noti::kKeyboardWillHide), [weak](const platform::Notification&) {
-            auto screen = weak.lock();
-            if (!screen) return;
-            auto& search = static_cast<ContractSearchVC&>(*screen);
-            if (search.tableView_)
-                search.tableView_->setBottomInset(
-                    static_cast<int>(std::lround(search.safeBottom_)));
-        }));
+    observers_.push_back(events.keyboardWillShow.connect(keyboardUp));
+    observers_.push_back(events.keyboardWillChangeFrame.connect(keyboardUp));
+    observers_.push_back(events.keyboardWillHide.connect([weak] {
+        auto screen = weak.lock();
+        if (!screen) return;
+        auto& search = static_cast<ContractSearchVC&>(*screen);
+        if (search.tableView_)
+            search.tableView_->setBottomInset(static_cast<int>(std::lround(search.safeBottom_)));
+    }));
 }
 
 void ContractSearchVC::viewDidLayoutSubviews() {
@@ -313,18 +326,18 @@ void ContractSearchVC::toggleState(int row) {
     // reference to the screen: it still updates the row's record, shows its toast and tells the
     // quote list after the screen closed.
     std::weak_ptr<Screen> weak = weak_from_this();
-    watchlistCall(
-        *model, wanted, [weak, model, wanted](bool accepted, std::optional<std::string> message) {
-            if (accepted) {
-                model->state = wanted;
-                if (auto screen = weak.lock()) {
-                    auto& search = static_cast<ContractSearchVC&>(*screen);
-                    if (search.model_) search.model_->rowChanged(model);
-                }
-            }
-            if (message) ui::HUD::toast(*message, ui::ToastPosition::center, 2.0);
-            platform::NotificationCenter::shared().post(std::string(noti::kReloadWatchlist));
-        });
+    watchlistCall(*model, wanted,
+                  [weak, model, wanted](bool accepted, std::optional<std::string> message) {
+                      if (accepted) {
+                          model->state = wanted;
+                          if (auto screen = weak.lock()) {
+                              auto& search = static_cast<ContractSearchVC&>(*screen);
+                              if (search.model_) search.model_->rowChanged(model);
+                          }
+                      }
+                      if (message) ui::HUD::toast(*message, ui::ToastPosition::center, 2.0);
+                      AppEvents::shared().reloadWatchlist.emit();
+                  });
 }
 
 void ContractSearchVC::close() {

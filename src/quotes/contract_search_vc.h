@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "base/signal.h"
 #include "db/db.h"
-#include "platform/notification_center.h"
 #include "store/search_data_provider.h"
 #include "ui/screen.h"
 
@@ -42,6 +42,8 @@ public:
     void toggleFilter1();
 
 protected:
+    // The filters' outlines take the theme's colour again when the appearance switches.
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -145,7 +147,7 @@ private:
     QPointer<SearchTableView> tableView_;
     double safeBottom_ = 0;
     bool laidOut_ = false;
-    std::vector<platform::Observation> observers_;
+    std::vector<Connection> observers_;
     QPointer<ContractSearchListModel> model_;
 };
 

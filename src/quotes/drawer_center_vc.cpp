@@ -6,7 +6,7 @@
 #include <QtWidgets/qscrollbar.h>
 #include <QtWidgets/qtoolbutton.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "log/log.h"
 #include "model/env.h"
 #include "model/watchlist_model.h"
@@ -108,8 +108,8 @@ void DrawerCenterVC::viewDidLoad() {
     bigTitle_->setObjectName("bigTitle");
     QFont big = ui::qtFont(ui::Font::system(22, ui::Font::Weight::semibold));
     bigTitle_->setFont(big);
-    bigTitle_->setStyleSheet(
-        QStringLiteral("color: %1;").arg(ui::toQColor(ui::namedColor("c.main")).name()));
+    // The bar is dark in both themes.
+    ui::setTextColor(bigTitle_, ui::DynamicColor::named("c.main"), ui::Appearance::dark);
     bigTitle_->move(48, 6);
     btnsNav()->rightView()->installEventFilter(new ButtonsWatcher(*this, bigTitle_));
     btnsNav()->btnLeft()->setIcon(ui::namedImage("i.nav.folder"));
@@ -136,9 +136,8 @@ void DrawerCenterVC::viewDidLoad() {
     tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    tableView_->setStyleSheet(
-        QStringLiteral("QListView { background: %1; border: none; }")
-            .arg(ui::toQColor(ui::namedColor("c.bg.main")).name(QColor::HexArgb)));
+    ui::setBackground(tableView_, ui::DynamicColor::named("c.bg.main"));
+    ui::setBackground(tableView_->viewport(), ui::DynamicColor::named("c.bg.main"));
     model_ = new ContractListModel(tableView_);
     cellDelegate_ = new DrawerContractCell(
         [this] {
@@ -189,24 +188,21 @@ void DrawerCenterVC::viewDidLoad() {
         if (auto screen = weak.lock()) screen->refreshVisibleRows();
     });
 
-    auto& center = platform::NotificationCenter::shared();
-    auto reloadWatchlist = [weak](const platform::Notification&) {
+    auto& events = AppEvents::shared();
+    auto reloadWatchlist = [weak] {
         auto screen = weak.lock();
         if (screen && screen->currentExchange_ == ExchangeModel::watchlist())
             screen->selectExchange(screen->currentExchange_);
     };
-    observers_.push_back(center.addObserver(std::string(noti::kReloadWatchlist), reloadWatchlist));
-    observers_.push_back(center.addObserver(std::string(noti::kLoginState), reloadWatchlist));
-    observers_.push_back(center.addObserver(
-        std::string(noti::kSocketState), [weak](const platform::Notification& n) {
-            auto screen = weak.lock();
-            const auto* state = n.value<SocketStateNoti>(uik::kSocketState);
-            if (!screen || !state || state->socket != SocketType::market ||
-                state->state != SocketState::connected)
-                return;
-            // Rows show their own or the cache's quote again; the hub subscribes anew itself.
-            if (screen->isViewLoaded()) screen->model_->reloadAll();
-        }));
+    observers_.push_back(events.reloadWatchlist.connect(reloadWatchlist));
+    observers_.push_back(events.loginState.connect(reloadWatchlist));
+    observers_.push_back(Socket::stateChanges().connect([weak](const SocketStateNoti& state) {
+        auto screen = weak.lock();
+        if (!screen || state.socket != SocketType::market || state.state != SocketState::connected)
+            return;
+        // Rows show their own or the cache's quote again; the hub subscribes anew itself.
+        if (screen->isViewLoaded()) screen->model_->reloadAll();
+    }));
 }
 
 void DrawerCenterVC::viewDidLayoutSubviews() {

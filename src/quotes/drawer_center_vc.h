@@ -11,11 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/signal.h"
 #include "db/db.h"
 #include "model/exchange_model.h"
 #include "net/data_dispatcher.h"
 #include "net/rest_calls.h"
-#include "platform/notification_center.h"
 #include "quotes/commodity_list_view.h"
 #include "quotes/contract_grouping.h"
 #include "quotes/contract_menu.h"
@@ -187,7 +187,7 @@ private:
     std::map<int, std::string> visibleRows_;  // row → code, the rows on screen
     std::map<std::string, int> codeCounts_;   // code → visible rows showing it
     std::uint64_t selection_ = 0;             // counts entry choices, to drop stale answers
-    std::vector<platform::Observation> observers_;
+    std::vector<Connection> observers_;
     QPointer<ContractMenu> menu_;
     std::shared_ptr<NavActionBehavior> navActions_;
     int selectedRow_ = -1;

@@ -3,10 +3,9 @@
 #include <QtGui/qfontmetrics.h>
 #include <QtGui/qpainter.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/data_cache.h"
 #include "model/env.h"
-#include "platform/notification_center.h"
 #include "store/system_setting.h"
 #include "ui/animation.h"
 #include "ui/dynamic_color.h"
@@ -26,15 +25,13 @@ QLabel* makeLabel(QWidget* parent, double size, Qt::Alignment alignment) {
     auto* label = new QLabel(parent);
     label->setFont(ui::qtFont(ui::Font::system(size)));
     label->setAlignment(alignment);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(handicapColor("c.main").name(QColor::HexArgb)));
+    ui::setTextColor(label, ui::DynamicColor::named("c.main"));
     return label;
 }
 
 void setText(QLabel* label, const std::string& text, const std::string& color) {
     label->setText(QString::fromStdString(text));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(handicapColor(color).name(QColor::HexArgb)));
+    ui::setTextColor(label, ui::DynamicColor::named(color));
 }
 
 const char* const kSections[3] = {"盘口", "成交明细", "多档行情"};
@@ -311,7 +308,8 @@ void HandicapVC::viewDidLoad() {
     subtitle_->setObjectName("handicapSubtitle");
     subtitle_->setAlignment(Qt::AlignCenter);
     subtitle_->setFont(ui::qtFont(ui::Font::system(13)));
-    subtitle_->setStyleSheet(QStringLiteral("color: %1;").arg(handicapColor("c.main").name()));
+    // The bar is dark in both themes.
+    ui::setTextColor(subtitle_, ui::DynamicColor::named("c.main"), ui::Appearance::dark);
     btnsNav()->btnLeft()->setVisible(true);
 
     sectionView_ = new QWidget(root);
@@ -320,6 +318,8 @@ void HandicapVC::viewDidLoad() {
         auto* button = new QPushButton(QString::fromUtf8(kSections[i]), sectionView_);
         button->setFont(ui::qtFont(ui::Font::system(15)));
         button->setFlat(true);
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; background: transparent; }"));
         QObject::connect(button, &QPushButton::clicked, button, [this, i] { switchSection(i); });
         buttons_[static_cast<std::size_t>(i)] = button;
     }
@@ -420,10 +420,9 @@ void HandicapVC::switchSection(int section) {
     deals_->setVisible(section == 1);
     levels_->setVisible(section == 2);
     for (std::size_t i = 0; i < 3; ++i)
-        buttons_[i]->setStyleSheet(
-            QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                .arg(handicapColor(static_cast<int>(i) == section ? "c.main" : "c.secondary")
-                         .name()));
+        ui::setTextColor(
+            buttons_[i],
+            ui::DynamicColor::named(static_cast<int>(i) == section ? "c.main" : "c.secondary"));
 }
 
 void HandicapVC::setupContract() {
@@ -497,8 +496,7 @@ void HandicapVC::slideToContract(bool next) {
               });
     changeContract(target);
     Env::setCurrentContract(target);
-    if (Env::account())
-        platform::NotificationCenter::shared().post(std::string(noti::kSwitchContract));
+    if (Env::account()) AppEvents::shared().switchContract.emit();
 }
 
 void HandicapVC::handleHorizontalSwipe(ui::SwipeGesture::Direction direction) {

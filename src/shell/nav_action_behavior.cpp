@@ -1,12 +1,11 @@
 #include "shell/nav_action_behavior.h"
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "log/log.h"
 #include "model/contract_cell_model.h"
 #include "model/env.h"
 #include "model/watchlist_model.h"
 #include "net/rest_calls.h"
-#include "platform/notification_center.h"
 #include "shell/utils.h"
 #include "store/search_data_provider.h"
 #include "ui/drawer_controller.h"
@@ -31,7 +30,7 @@ bool isChart(NavScreenKind kind) {
 }
 
 void postReloadWatchlist() {
-    platform::NotificationCenter::shared().post(std::string(noti::kReloadWatchlist));
+    AppEvents::shared().reloadWatchlist.emit();
 }
 
 }  // namespace
@@ -198,7 +197,7 @@ void NavActionBehavior::switchContract(const ContractSearchModel& picked) {
         actionsOf(screen)->replaceContract(model);
         Env::setCurrentContract(model);
         if (Env::account()) {
-            platform::NotificationCenter::shared().post(std::string(noti::kSwitchContract));
+            AppEvents::shared().switchContract.emit();
         }
         return;
     }

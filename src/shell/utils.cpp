@@ -1,6 +1,6 @@
 #include "shell/utils.h"
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "log/log.h"
 #include "model/contract_cell_model.h"
 #include "model/env.h"
@@ -12,7 +12,6 @@
 #include "net/shell_hooks.h"
 #include "net/socket.h"
 #include "net/trade_log_entries.h"
-#include "platform/notification_center.h"
 #include "shell/screen_factories.h"
 #include "store/account_info_manager.h"
 #include "store/global.h"
@@ -35,7 +34,7 @@ std::optional<std::string> loginName() {
 }
 
 void postLoginState() {
-    platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+    AppEvents::shared().loginState.emit();
 }
 
 // Pushes the screen named `name` on the caller's stack when logged in; otherwise `presenter`

@@ -6,7 +6,7 @@
 
 #include "app/app_services.h"
 #include "app/root_drawer.h"
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "broker_fixture.h"
 #include "broker_peer.h"
 #include "demo_client.h"
@@ -16,7 +16,6 @@
 #include "net/deployment_settings.h"
 #include "net/shell_hooks.h"
 #include "net/socket.h"
-#include "platform/notification_center.h"
 #include "quotes/contract_search_vc.h"
 #include "quotes/drawer_center_vc.h"
 #include "shell/screen_factories.h"
@@ -50,8 +49,7 @@ protected:
         ShellEnv::setWindow(&window);
         ui::HUD::setWindow(window.widget());
         window.show();
-        loginStates = platform::NotificationCenter::shared().addObserver(
-            std::string(noti::kLoginState), [this](const platform::Notification&) { ++posts; });
+        loginStates = AppEvents::shared().loginState.connect([this] { ++posts; });
     }
     void TearDown() override {
         Socket::trade().disconnect(true);
@@ -77,7 +75,7 @@ protected:
 
     DemoBrokerThread demo;
     ui::Window window;
-    platform::Observation loginStates;
+    Connection loginStates;
     int posts = 0;
 };
 

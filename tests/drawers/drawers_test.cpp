@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "drawers/drawer_left_vc.h"
 #include "drawers/drawer_right_vc.h"
 #include "model/env.h"
@@ -379,7 +379,7 @@ TEST_F(DrawersTest, TheSignInRowFollowsTheLoginState) {
     EXPECT_EQ(right->cell(MainMenu::signOut)->lbl()->text(), "登录");
     // A login that succeeds while the menu is built (the login screen's success).
     logInAs("T0KEN-1");
-    platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+    AppEvents::shared().loginState.emit();
     EXPECT_EQ(right->cell(MainMenu::signOut)->lbl()->text(), "退出登录");
 }
 

@@ -4,11 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/data_cache.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
-#include "platform/notification_center.h"
 #include "quotes/handicap_vc.h"
 #include "store/settings_tables.h"
 #include "store/system_setting.h"
@@ -288,8 +287,7 @@ TEST_F(HandicapTest, VerticalSwipesSlideThroughTheGroupAndAnnounceTheSwitchWithA
     auto hc = row("hc2505", "热卷2505", false);
     Env::setGroupContracts(std::vector{series, rb, hc});
     int announced = 0;
-    auto observer = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kSwitchContract), [&](const platform::Notification&) { ++announced; });
+    auto observer = AppEvents::shared().switchContract.connect([&] { ++announced; });
     fc::testing::Driver driver(window.widget());
     QWidget* pad = screen->containerView();
     const QPoint middle = pad->rect().center();

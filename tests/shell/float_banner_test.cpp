@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/env.h"
 #include "shell/base_vc.h"
 #include "shell/screen_factories.h"
@@ -211,13 +211,13 @@ TEST_F(FloatBannerTest, ALogoutTakesTheShownBannerAwayForGood) {
     provider->handle(push("m1", "停牌通知"));
     advance(1s);
     // A login that succeeds leaves it.
-    platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+    AppEvents::shared().loginState.emit();
     advance(300ms);
     EXPECT_EQ(bannersOnWindow(), 1);
 
     Env::setUserInfo(nullptr);
     provider->loggedOut();
-    platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+    AppEvents::shared().loginState.emit();
     advance(300ms);
     EXPECT_EQ(bannersOnWindow(), 0);
     advance(60s);

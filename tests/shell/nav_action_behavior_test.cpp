@@ -7,10 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/contract_cell_model.h"
 #include "model/env.h"
-#include "platform/notification_center.h"
 #include "shell/base_vc.h"
 #include "shell/screen_factories.h"
 #include "shell/utils.h"
@@ -115,10 +114,8 @@ protected:
             requests.push_back("delete " + c.contractCode + (isMain ? " main" : ""));
             pending = [done, this] { done(serverAccepts); };
         };
-        reloads = platform::NotificationCenter::shared().addObserver(
-            std::string(noti::kReloadWatchlist), [this](const auto&) { ++reloadPosts; });
-        switches = platform::NotificationCenter::shared().addObserver(
-            std::string(noti::kSwitchContract), [this](const auto&) { ++switchPosts; });
+        reloads = AppEvents::shared().reloadWatchlist.connect([this] { ++reloadPosts; });
+        switches = AppEvents::shared().switchContract.connect([this] { ++switchPosts; });
     }
     void TearDown() override {
         advance(1s);  // presentations under way finish
@@ -170,8 +167,8 @@ protected:
     bool serverAccepts = true;
     int reloadPosts = 0;
     int switchPosts = 0;
-    platform::Observation reloads;
-    platform::Observation switches;
+    Connection reloads;
+    Connection switches;
 };
 
 TEST_F(NavActionTest, ChartButtonsReloadAndSwitchTheDrawingOfLines) {

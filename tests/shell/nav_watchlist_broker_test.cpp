@@ -6,7 +6,7 @@
 
 #include <boost/json/parse.hpp>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "db/db.h"
 #include "model/contract_cell_model.h"
 #include "model/reference_tables.h"
@@ -73,8 +73,7 @@ protected:
         window.setRootScreen(screen);
         window.show();
         fc::testing::processUntilIdle();
-        reloads = platform::NotificationCenter::shared().addObserver(
-            std::string(noti::kReloadWatchlist), [this](const auto&) { ++reloadPosts; });
+        reloads = AppEvents::shared().reloadWatchlist.connect([this] { ++reloadPosts; });
     }
     void TearDown() override {
         window.setRootScreen(nullptr);
@@ -92,7 +91,7 @@ protected:
     ui::Window window;
     std::shared_ptr<StarScreen> screen;
     int reloadPosts = 0;
-    platform::Observation reloads;
+    Connection reloads;
 };
 
 TEST_F(NavWatchlistBrokerTest, StarAddsTheMainSeriesAndRemovesItAgain) {
