@@ -91,6 +91,8 @@ void BindCardCell::configure() {
     if (!cellInfo->placeholder.empty()) {
         inputTF_->setPlaceholderText(QString::fromStdString(cellInfo->placeholder));
         ui::setPlaceholderColor(inputTF_, ui::DynamicColor::named("c.secondary"));
+        // The field lies on the screen's background.
+        ui::setBackground(inputTF_, ui::DynamicColor::named("c.bg"));
     }
     inputTF_->isStrictInput = cellInfo->isStrictInput;
     inputTF_->setAttribute(Qt::WA_TransparentForMouseEvents, cellInfo->isStrictInput);

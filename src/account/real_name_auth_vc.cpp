@@ -13,6 +13,40 @@
 
 namespace fc {
 
+namespace {
+
+// The header of a section of the form: its title on a "c.bg" strip.
+class RealNameAuthSectionHeader : public QWidget {
+public:
+    static constexpr int headerHeight = 40;
+
+    RealNameAuthSectionHeader() {
+        setFixedHeight(headerHeight);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* bgView = new QWidget(this);
+        ui::setBackground(bgView, ui::DynamicColor::named("c.bg"));
+        layout->addWidget(bgView);
+        auto* inner = new QHBoxLayout(bgView);
+        inner->setContentsMargins(15, 0, 0, 0);
+        titleLabel_ = new QLabel(bgView);
+        titleLabel_->setObjectName(QStringLiteral("titleLabel"));
+        QFont font = titleLabel_->font();
+        font.setPointSizeF(16);
+        titleLabel_->setFont(font);
+        ui::setTextColor(titleLabel_, ui::DynamicColor::named("c.main"));
+        inner->addWidget(titleLabel_, 0, Qt::AlignVCenter);
+        inner->addStretch();
+    }
+
+    QLabel* titleLabel() const { return titleLabel_; }
+
+private:
+    QLabel* titleLabel_;
+};
+
+}  // namespace
+
 void PhotoView::setImage(QImage image) {
     image_ = std::move(image);
     update();
@@ -30,29 +64,6 @@ void PhotoView::paintEvent(QPaintEvent*) {
     painter.drawImage(target, image_);
 }
 
-RealNameAuthSectionHeader::RealNameAuthSectionHeader(QWidget* parent) : QWidget(parent) {
-    setupUI();
-}
-
-void RealNameAuthSectionHeader::setupUI() {
-    setFixedHeight(height);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    bgView_ = new QWidget(this);
-    ui::setBackground(bgView_, ui::DynamicColor::named("c.bg"));
-    layout->addWidget(bgView_);
-    auto* inner = new QHBoxLayout(bgView_);
-    inner->setContentsMargins(15, 0, 0, 0);
-    titleLabel_ = new QLabel(bgView_);
-    titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-    QFont font = titleLabel_->font();
-    font.setPointSizeF(16);
-    titleLabel_->setFont(font);
-    ui::setTextColor(titleLabel_, ui::DynamicColor::named("c.main"));
-    inner->addWidget(titleLabel_, 0, Qt::AlignVCenter);
-    inner->addStretch();
-}
-
 BaseTextField* RealNameAuthCell0::makeTextField(const QString& placeholder) {
     auto* field = makeView<BaseTextField>();
     field->setParent(this);
@@ -65,6 +76,8 @@ BaseTextField* RealNameAuthCell0::makeTextField(const QString& placeholder) {
     ui::setTextColor(field, ui::DynamicColor::named("c.main"));
     field->setPlaceholderText(placeholder);
     ui::setPlaceholderColor(field, ui::DynamicColor::named("c.secondary"));
+    // The field lies on the screen's background.
+    ui::setBackground(field, ui::DynamicColor::named("c.bg"));
     // The return key only ends editing.
     QObject::connect(field, &QLineEdit::returnPressed, field, [field] { field->clearFocus(); });
     return field;

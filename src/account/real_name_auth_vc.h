@@ -37,23 +37,6 @@ private:
     QImage image_;
 };
 
-// The header of a section of the form: its title on a "c.bg" strip.
-class RealNameAuthSectionHeader : public QWidget {
-public:
-    static constexpr int height = 40;
-
-    explicit RealNameAuthSectionHeader(QWidget* parent = nullptr);
-    QLabel* titleLabel() const { return titleLabel_; }
-    QWidget* bgView() const { return bgView_; }
-
-protected:
-    virtual void setupUI();
-
-private:
-    QPointer<QLabel> titleLabel_;
-    QPointer<QWidget> bgView_;
-};
-
 // The legal name and the ID-card number.
 class RealNameAuthCell0 : public BaseTableViewCell {
 public:
