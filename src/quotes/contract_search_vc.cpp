@@ -12,7 +12,6 @@
 #include "net/rest_calls.h"
 #include "quotes/watchlist_change.h"
 #include "shell/base_view.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
@@ -225,9 +224,8 @@ void SearchTableView::setBottomInset(int bottom) {
 
 ContractSearchVC::ContractSearchVC(DB& db) : db_(db) {
     presentLogin = [] {
-        auto nav = ShellEnv::navigationController();
-        auto login = makeLoginScreen();
-        if (nav && login) nav->present(login, true);
+        if (auto nav = ShellEnv::navigationController())
+            ShellEnv::router().present(*nav, routes::Login{});
     };
     watchlistCall = [&db](const ContractSearchModel& model, bool add,
                           std::function<void(bool, std::optional<std::string>)> done) {

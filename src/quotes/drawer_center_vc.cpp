@@ -14,7 +14,6 @@
 #include "net/socket.h"
 #include "quotes/handicap_vc.h"
 #include "quotes/watchlist_change.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/contracts_data_provider.h"
 #include "ui/animation.h"
@@ -32,7 +31,6 @@ namespace fc {
 namespace {
 
 constexpr std::string_view kContractsOverlay = "contracts";
-constexpr std::string_view kContractDetail = "ContractDetailVC";
 
 }  // namespace
 
@@ -234,8 +232,9 @@ void DrawerCenterVC::fitBigTitle() {
 
 void DrawerCenterVC::viewWillAppear(bool animated) {
     BaseVC::viewWillAppear(animated);
-    if (leftDrawer.showMainContractsEntry) leftDrawer.showMainContractsEntry();
-    auto chosen = leftDrawer.currentExchange ? leftDrawer.currentExchange() : nullptr;
+    const auto drawer = leftDrawer();
+    if (drawer) drawer->showMainContractsEntry();
+    auto chosen = drawer ? drawer->chosenEntry() : nullptr;
     if (chosen && chosen != currentExchange_)
         selectExchange(chosen);
     else if (currentExchange_ == ExchangeModel::watchlist())
@@ -312,7 +311,7 @@ void DrawerCenterVC::showWatchlist(std::vector<std::shared_ptr<ContractCellModel
 }
 
 void DrawerCenterVC::showRows(ContractListModel::Rows rows, bool labelsByRuns) {
-    Env::setGroupContracts(rows);
+    ShellEnv::navigation().setGroupContracts(rows);
     commodities_ = productLabels(rows, labelsByRuns);
     model_->setRows(std::move(rows));
     tableView_->scrollToTop();
@@ -336,13 +335,14 @@ void DrawerCenterVC::switchExchange(bool next) {
         tableView_->viewport()->update();
         if (menu_) menu_->hide();
     }
-    if (!leftDrawer.entries || !leftDrawer.currentExchange || !leftDrawer.select) return;
-    const auto entries = leftDrawer.entries();
-    auto at = std::find(entries.begin(), entries.end(), leftDrawer.currentExchange());
+    const auto drawer = leftDrawer();
+    if (!drawer) return;
+    const auto entries = drawer->entries();
+    auto at = std::find(entries.begin(), entries.end(), drawer->chosenEntry());
     if (at == entries.end()) return;
     auto index = static_cast<std::size_t>(at - entries.begin());
     index = next ? (index + 1) % entries.size() : (index + entries.size() - 1) % entries.size();
-    leftDrawer.select(entries[index]);
+    drawer->chooseEntry(entries[index]);
 }
 
 void DrawerCenterVC::handleSwipe(ui::SwipeGesture::Direction direction) {
@@ -405,10 +405,11 @@ void DrawerCenterVC::openContract(int row) {
     auto model = model_->rowAt(row);
     if (!model) return;
     // The detail and its pages read the contract from here when they build.
-    Env::setCurrentContract(model);
+    ShellEnv::navigation().setCurrentContract(model);
+    const Router& router = ShellEnv::router();
     std::shared_ptr<ui::Screen> detail;
-    if (ScreenFactories::shared().named.contains(kContractDetail))
-        detail = makeScreen(kContractDetail);
+    if (router.has<routes::ContractDetail>())
+        detail = router.make(routes::ContractDetail{model, DetailTab::timeLine});
     if (!detail) detail = ui::Screen::make<HandicapVC>(hub_, db_);
     auto nav = ShellEnv::navigationController();
     ui::NavigationController* stack = nav ? nav.get() : navigationController();
@@ -549,7 +550,7 @@ void DrawerCenterVC::contractMenu(ContractMenuType type) {
             auto at = std::find(rows.begin(), rows.end(), row);
             if (at != rows.end()) {
                 screen->model_->removeRow(static_cast<int>(at - rows.begin()));
-                Env::setGroupContracts(screen->model_->rows());
+                ShellEnv::navigation().setGroupContracts(screen->model_->rows());
                 screen->updateVisibleRows();
                 screen->reloadCommodities();
             }

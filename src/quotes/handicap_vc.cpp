@@ -6,6 +6,7 @@
 #include "base/app_events.h"
 #include "model/data_cache.h"
 #include "model/env.h"
+#include "shell/utils.h"
 #include "store/system_setting.h"
 #include "ui/animation.h"
 #include "ui/dynamic_color.h"
@@ -45,7 +46,7 @@ bool sameContract(const ContractCellModel* a, const ContractCellModel* b) {
 }
 
 std::shared_ptr<ContractCellModel> neighbourContract(const ContractCellModel& row, bool next) {
-    auto group = Env::groupContracts();
+    const auto& group = ShellEnv::navigation().groupContracts();
     if (!group || group->empty()) return nullptr;
     const auto& rows = *group;
     auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& candidate) {
@@ -351,7 +352,7 @@ void HandicapVC::viewDidLoad() {
     };
 
     model_.reset();
-    if (auto current = Env::currentContract()) changeContract(current);
+    if (auto current = ShellEnv::navigation().currentContract()) changeContract(current);
 }
 
 void HandicapVC::viewDidLayoutSubviews() {
@@ -401,7 +402,7 @@ void HandicapVC::unsubscribe() {
 }
 
 void HandicapVC::prepareToShow() {
-    auto current = Env::currentContract();
+    auto current = ShellEnv::navigation().currentContract();
     if (current && !sameContract(current.get(), model_.get())) changeContract(current);
     DataCache::shared().handicaps.clear();
     // The deal rows follow the dropped queues at once.
@@ -495,7 +496,7 @@ void HandicapVC::slideToContract(bool next) {
                   if (done) done->deleteLater();
               });
     changeContract(target);
-    Env::setCurrentContract(target);
+    ShellEnv::navigation().setCurrentContract(target);
     if (Env::account()) AppEvents::shared().switchContract.emit();
 }
 

@@ -12,8 +12,6 @@
 
 #include "base/app_events.h"
 #include "model/env.h"
-#include "shell/screen_class.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/store_hooks.h"
 #include "store/user_message_provider.h"
@@ -245,9 +243,8 @@ void FloatBannerBehavior::tapAction(ui::GestureRecognizer& recognizer) {
     const std::optional<RspUserMessage> notice = banner->notice();
     dismiss(banner, ui::SwipeGesture::up);
     if (auto nav = ShellEnv::navigationController()) {
-        if (!isScreenOfClass(nav->top(), "MessageCenterVC")) {
-            if (auto center = makeScreen("MessageCenterVC")) nav->push(center, true);
-        }
+        if (!isRoute(nav->top(), RouteKind::messageCenter))
+            ShellEnv::router().push(nav.get(), routes::MessageCenter{});
     }
     if (notice) provider_.bannerOpened(notice->id);
 }

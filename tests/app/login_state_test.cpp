@@ -18,7 +18,6 @@
 #include "net/socket.h"
 #include "quotes/contract_search_vc.h"
 #include "quotes/drawer_center_vc.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
@@ -41,7 +40,7 @@ class LoginStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing::resetNetState();
-        ScreenFactories::reset();
+        ShellEnv::router().clear();
         DeploymentSettings::shared().setAllowPlainLoopback(true);
         demo.chooseAccount();
         Env::setCurrentConfig(Env::account()->config);
@@ -57,7 +56,7 @@ protected:
         testing::settle(20ms);
         ShellEnv::reset();
         ui::HUD::setWindow(nullptr);
-        ScreenFactories::reset();
+        ShellEnv::router().clear();
         testing::resetNetState();
     }
 

@@ -12,7 +12,6 @@
 #include "base/app_events.h"
 #include "model/env.h"
 #include "shell/base_vc.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/store_hooks.h"
 #include "store/user_message_provider.h"
@@ -57,11 +56,11 @@ std::shared_ptr<const RspTrade> push(const char* id, const char* title, const ch
 class FloatBannerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ScreenFactories::reset();
-        ScreenFactories::shared().named["MessageCenterVC"] = [this] {
+        ShellEnv::router().clear();
+        ShellEnv::router().registerRoute<routes::MessageCenter>([this](const auto&) {
             ++messageCentersMade;
             return ui::Screen::make<MessageCenterVC>();
-        };
+        });
         ShellEnv::setNavigationController(nav);
         window.setRootScreen(nav);
         window.show();
@@ -74,7 +73,7 @@ protected:
     }
     void TearDown() override {
         StoreHooks::reset();
-        ScreenFactories::reset();
+        ShellEnv::router().clear();
         ShellEnv::reset();
     }
 

@@ -15,6 +15,7 @@
 #include "net/broker_fixture.h"
 #include "shell/base_vc.h"
 #include "shell/nav_action_behavior.h"
+#include "shell/utils.h"
 #include "support/ui_driver.h"
 #include "ui/hud.h"
 #include "ui/window.h"
@@ -54,7 +55,8 @@ class NavWatchlistBrokerTest : public fc::testing::NetTest {
 protected:
     void SetUp() override {
         NetTest::SetUp();
-        NavActionBehavior::hooks() = NavActionBehavior::Hooks::defaults();
+        ShellEnv::router().clear();
+        ShellEnv::router().provide<WatchlistActions>(serverWatchlist());
         DB::shared().createTables(referenceTables());
         broker.chooseAccount();
         auto user = std::make_shared<UserInfo>();
@@ -79,6 +81,7 @@ protected:
         window.setRootScreen(nullptr);
         ui::HUD::hideAll();
         ui::HUD::setWindow(nullptr);
+        ShellEnv::router().clear();
         NetTest::TearDown();
     }
     void tapStar() {
