@@ -9,6 +9,7 @@
 #include "model/contract_model.h"
 #include "model/decimal_text.h"
 #include "model/env.h"
+#include "net/account_operations.h"
 #include "net/app_hooks.h"
 #include "net/time_server.h"
 #include "net/trade_log_entries.h"
@@ -143,9 +144,9 @@ void checkSettlementConfirm() {
     if (!day) return;
     const auto& confirmed = RestCallHooks::shared().isStatementConfirmed;
     if (confirmed && confirmed(*day)) return;
-    requestSettlement(*day, [day = *day](Result<ResponseModel<RspBalanceBill>> answer) {
-        if (!answer || !answer->data) return;
-        auto bill = std::move(answer->data);
+    fetchStatement(*day, [day = *day](Result<std::optional<RspBalanceBill>> statement) {
+        if (!statement || !*statement) return;  // a failure or no statement shows nothing
+        auto bill = std::move(*statement);
         auto timer = std::make_shared<platform::AsioTimer>(platform::MainLoop::shared().context());
         timer->expires_after(kBillConfirmDelay);
         timer->async_wait(

@@ -186,6 +186,7 @@ TEST_F(AccountFormsTest, RealNameThenBankCardFromThePersonalInformationPage) {
     auto card = top<BindCardVC>();
     EXPECT_EQ(card->account, "张三");
     EXPECT_EQ(card->cell(0)->inputTF()->text(), "张三");
+    testing::savePicture("account_bank_card_form", window.widget());
 
     driver().tap(card->saveButton());
     EXPECT_TRUE(toastShown("请输入银行卡号"));
@@ -301,16 +302,20 @@ TEST(BindResultRowsTest, RowsFollowTheVerificationRecord) {
          "未绑定银行卡，请绑定"},
     };
     for (const auto& c : cases) {
-        const auto rows = BindResultVC::rowsFor(boost::json::parse(c.data), &user);
+        const auto rows =
+            BindResultModel::rowsFor(RealNameInfo::fromJson(boost::json::parse(c.data)), &user);
         EXPECT_EQ(rows[0].content, "fallback") << c.data;
         EXPECT_EQ(rows[1].content, c.row1) << c.data;
         EXPECT_EQ(rows[1].action, c.action1) << c.data;
         EXPECT_EQ(rows[2].content, c.row2) << c.data;
         EXPECT_EQ(rows[2].action, c.row2.starts_with("未") ? "绑定" : "") << c.data;
     }
-    EXPECT_EQ(BindResultVC::rowsFor(boost::json::parse(R"({"loginName":"own"})"), &user)[0].content,
+    EXPECT_EQ(BindResultModel::rowsFor(
+                  RealNameInfo::fromJson(boost::json::parse(R"({"loginName":"own"})")), &user)[0]
+                  .content,
               "own");
-    EXPECT_EQ(BindResultVC::rowsFor(nullptr, nullptr)[0].content, std::nullopt);
+    EXPECT_EQ(BindResultModel::rowsFor(RealNameInfo::fromJson(nullptr), nullptr)[0].content,
+              std::nullopt);
 }
 
 TEST(PhotoTest, OutsideBytesAreDecodedWithinLimitsAndSentWithoutMetadata) {

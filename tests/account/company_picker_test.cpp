@@ -195,6 +195,7 @@ TEST_F(CompanyPickerTest, SearchFindsBrokersByNameOrReadingAndChoosesOne) {
     driver().type(field, QStringLiteral(" QI HUO "));
     advance(SearchCompanyVC::throttleInterval);
     EXPECT_THAT(names(search->companies()), ElementsAre("华泰期货", "中信期货", "海通期货"));
+    testing::savePicture("account_broker_search", window.widget());
     field->clear();
     driver().type(field, QStringLiteral("hai tong"));
     advance(SearchCompanyVC::throttleInterval);

@@ -8,6 +8,7 @@
 
 #include "app/app_delegate.h"
 #include "app/hot_launch_screen.h"
+#include "app/launch_model.h"
 #include "broker_peer.h"
 #include "demo_client.h"
 #include "login/login_vc.h"
@@ -183,6 +184,52 @@ TEST_F(LaunchTest, AListOfPlainServersIsRefusedWhenTheDeploymentDoesNotAllowThem
     ASSERT_TRUE(runMainLoopUntil([&] { return status() == HotLaunchScreen::kTextInitFailed; }));
     EXPECT_FALSE(Env::currentConfig());
     EXPECT_TRUE(demo.transport().requests("/getServerTime").empty());
+}
+
+// The decisions of the start without a window: which list is taken, when a download is tried
+// again, and the status each step leaves.
+TEST(LaunchModelTest, RetriesAreSpentOnlyWhileReachableAndTheFirstListWithBrokersIsTaken) {
+    LaunchModel model;
+    EXPECT_EQ(model.status(), LaunchModel::kTextInitializing);
+    EXPECT_EQ(model.listArrived(false), LaunchModel::ListUse::retry);
+    EXPECT_FALSE(model.retry(false));  // no network: wait for it, spend nothing
+    EXPECT_EQ(model.reloadTimes(), 0);
+    for (int i = 1; i <= LaunchModel::kMaxRetries; ++i) {
+        EXPECT_TRUE(model.retry(true));
+        EXPECT_EQ(model.reloadTimes(), i);
+    }
+    EXPECT_FALSE(model.retry(true));
+    EXPECT_EQ(model.status(), LaunchModel::kTextInitFailed);
+
+    LaunchModel taken;
+    EXPECT_EQ(taken.listArrived(true), LaunchModel::ListUse::use);
+    EXPECT_EQ(taken.listArrived(true), LaunchModel::ListUse::ignore);
+    EXPECT_FALSE(taken.retry(true));  // a list was taken: nothing more to download
+    EXPECT_TRUE(taken.hasLoadConfig());
+
+    EXPECT_TRUE(LaunchModel::networkReturned(false, true));
+    EXPECT_FALSE(LaunchModel::networkReturned(true, true));
+    EXPECT_FALSE(LaunchModel::networkReturned(false, false));
+}
+
+TEST(LaunchModelTest, EachFailedStepLeavesItsText) {
+    struct Case {
+        bool found;
+        bool loaded;
+        std::string_view status;
+    };
+    for (const auto& c : {Case{false, true, LaunchModel::kTextMatchFailed},
+                          Case{true, false, LaunchModel::kTextInitFailed},
+                          Case{true, true, LaunchModel::kTextInitializing}}) {
+        LaunchModel model;
+        model.startMatching();
+        EXPECT_EQ(model.status(), LaunchModel::kTextMatching);
+        if (model.matchingEnded(c.found)) {
+            model.startInitializing();
+            EXPECT_EQ(model.referenceDataLoaded(c.loaded), c.loaded);
+        }
+        EXPECT_EQ(model.status(), c.status);
+    }
 }
 
 }  // namespace
