@@ -44,15 +44,15 @@ NavActionBehavior::Hooks NavActionBehavior::Hooks::defaults() {
     hooks.addWatchlist = [](const std::string& id, bool isMainSeriel,
                             std::function<void(bool)> done) {
         fc::addWatchlist(id, isMainSeriel,
-                         [done = std::move(done)](Result<ResponseModel<WatchlistModel>> answer) {
+                         [done = std::move(done)](Result<Accepted<WatchlistModel>> answer) {
                              done(answer && answer->data.has_value());
                          });
     };
     hooks.deleteWatchlist = [](const ContractModel& contract, bool isMainSeriel,
                                std::function<void(bool)> done) {
         fc::deleteWatchlist(contract, isMainSeriel,
-                            [done = std::move(done)](Result<ResponseModel<EmptyModel>> answer) {
-                                done(answer && answer->errorCode == 0);
+                            [done = std::move(done)](Result<Accepted<EmptyModel>> answer) {
+                                done(answer.has_value());
                             });
     };
     return hooks;
