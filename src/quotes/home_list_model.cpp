@@ -87,13 +87,15 @@ void HomeListModel::select(std::shared_ptr<const ExchangeModel> entry) {
     });
 }
 
-ContractRows HomeListModel::rowsOfExchange(const std::shared_ptr<const ExchangeModel>& entry) const {
+ContractRows HomeListModel::rowsOfExchange(
+    const std::shared_ptr<const ExchangeModel>& entry) const {
     auto contracts = contracts_->contractsOfExchange(entry);
     ContractRows rows;
     rows.reserve(contracts.size());
     if (entry == ExchangeModel::mainContracts() || entry == ExchangeModel::mainSeries()) {
         const bool series = entry == ExchangeModel::mainSeries();
-        for (const auto& c : contracts) rows.push_back(std::make_shared<ContractCellModel>(c, series));
+        for (const auto& c : contracts)
+            rows.push_back(std::make_shared<ContractCellModel>(c, series));
         return rows;
     }
     auto grouped = groupContracts(contracts, true);

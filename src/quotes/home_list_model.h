@@ -79,8 +79,7 @@ public:
     // labels follow the runs of products left. `done` also gets the text to show, if any.
     using ChangeDone =
         std::function<void(std::optional<int> removedRow, std::optional<std::string> message)>;
-    void changeWatchlist(const std::shared_ptr<ContractCellModel>& row, bool add,
-                         ChangeDone done);
+    void changeWatchlist(const std::shared_ptr<ContractCellModel>& row, bool add, ChangeDone done);
 
     // The subscriptions at the hub that a change of the rows on screen calls for: codes that no
     // visible row shows any more, and codes that came on screen.
@@ -111,7 +110,7 @@ private:
     std::string title_;
     ContractRows rows_;
     Labels labels_;
-    std::uint64_t selection_ = 0;  // counts entry choices, to drop stale answers
+    std::uint64_t selection_ = 0;             // counts entry choices, to drop stale answers
     std::map<int, std::string> visibleRows_;  // row → code, the rows on screen
     std::map<std::string, int> codeCounts_;   // code → visible rows showing it
     std::unordered_map<std::string, RspQuote> quotes_;

@@ -195,7 +195,8 @@ TEST_F(ScreenModelsTest, HomeListWatchlistChangesDropAnAcceptedRemovalAndSayWhat
             done({cell("au2504", true), cell("cu2502"), cell("au2502")});
         };
         std::vector<std::string> calls;
-        home->watchlistCall = [&](const ContractCellModel& row, bool add, WatchlistChangeDone done) {
+        home->watchlistCall = [&](const ContractCellModel& row, bool add,
+                                  WatchlistChangeDone done) {
             calls.push_back((add ? "add " : "delete ") + row.contract->contractCode);
             done(c.answer);
         };
@@ -225,7 +226,8 @@ TEST_F(ScreenModelsTest, SearchStarsFollowTheServersAnswerAndNeedALogin) {
     auto search = std::make_unique<SearchScreenModel>(db);
     std::vector<WatchlistChangeDone> pending;
     std::vector<std::string> calls;
-    search->watchlistCall = [&](const ContractSearchModel& row, bool add, WatchlistChangeDone done) {
+    search->watchlistCall = [&](const ContractSearchModel& row, bool add,
+                                WatchlistChangeDone done) {
         calls.push_back((add ? "add " : "delete ") + row.code());
         pending.push_back(std::move(done));
     };
