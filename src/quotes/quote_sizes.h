@@ -9,6 +9,7 @@ inline constexpr int columnHeaderHeight = 32;  // the column header, between its
 inline constexpr int labelStripHeight = 44;    // the product labels, above the bottom inset
 inline constexpr int bigTitleLeft = 48;  // the entry's name on the bar, after the drawer button
 inline constexpr int bigTitleTop = 6;
+inline constexpr int contractMenuHeight = 44;  // under a long-pressed row, across the window
 
 // The market-depth page.
 inline constexpr int depthSectionHeight = 44;  // "盘口", "成交明细", "多档行情"

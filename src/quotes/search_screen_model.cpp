@@ -24,6 +24,8 @@ void SearchScreenModel::start() {
 
 void SearchScreenModel::search(const std::string& text, bool mainOnly, bool watchlistOnly) {
     query_ = text;
+    mainOnly_ = mainOnly;
+    watchlistOnly_ = watchlistOnly;
     provider_.filter(text, mainOnly, watchlistOnly);
 }
 

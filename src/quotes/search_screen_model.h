@@ -34,6 +34,8 @@ public:
     // main contracts only (`mainOnly`) and the watchlist only (`watchlistOnly`), as asked.
     void search(const std::string& text, bool mainOnly, bool watchlistOnly);
     const std::string& query() const { return query_; }
+    bool mainOnly() const { return mainOnly_; }
+    bool watchlistOnly() const { return watchlistOnly_; }
     const Rows& results() const { return provider_.filteredContracts(); }
     std::shared_ptr<ContractSearchModel> rowAt(int row) const;
     // The name of the row's exchange, its id when the exchange is not stored.
@@ -55,6 +57,8 @@ private:
     SearchDataProvidor provider_;
     std::map<std::string, std::string> exchangeNames_;
     std::string query_;
+    bool mainOnly_ = false;
+    bool watchlistOnly_ = false;
 };
 
 }  // namespace fc

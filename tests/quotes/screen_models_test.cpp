@@ -241,6 +241,7 @@ TEST_F(ScreenModelsTest, SearchStarsFollowTheServersAnswerAndNeedALogin) {
     EXPECT_EQ(search->exchangeName(*search->rowAt(0)), "上期所");
     search->search("au", false, true);  // the watchlist only
     ASSERT_EQ(search->results().size(), 1u);
+    EXPECT_TRUE(search->watchlistOnly());
     search->search("au", false, false);
 
     std::vector<std::pair<std::string, std::optional<std::string>>> seen;  // changed row, text
