@@ -40,23 +40,6 @@ void setNavRightAction(TitleNavView& bar, std::function<void()> action) {
     bar.rightAction = std::move(action);
 }
 
-void setInk(QWidget* widget, std::string_view colorName) {
-    const QColor color = ui::namedQColor(colorName);
-    QPalette p = widget->palette();
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        p.setColor(role, color);
-    }
-    widget->setPalette(p);
-}
-
-void setPlaceholderInk(QWidget* field, std::string_view colorName) {
-    QPalette p = field->palette();
-    p.setColor(QPalette::PlaceholderText, ui::namedQColor(colorName));
-    // The field lies on the screen's background.
-    p.setColor(QPalette::Base, ui::namedQColor("c.bg"));
-    field->setPalette(p);
-}
-
 int navBarBottom() {
     return static_cast<int>(std::lround(ui::safeAreaInsets().top)) + ui::navBarHeight;
 }

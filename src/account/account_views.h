@@ -42,12 +42,6 @@ private:
 QToolButton* navRightButton(TitleNavView& bar);
 void setNavRightAction(TitleNavView& bar, std::function<void()> action);
 
-// Draws `widget`'s texts (labels, fields, buttons) in the named colour, whatever background
-// role the widget inherits.
-void setInk(QWidget* widget, std::string_view colorName);
-// The placeholder of a field in the named colour, the field on the "c.bg" background.
-void setPlaceholderInk(QWidget* field, std::string_view colorName);
-
 // The bottom of a title bar: the stored top safe-area inset plus 44.
 int navBarBottom();
 

@@ -40,7 +40,7 @@ BindCardCell::BindCardCell(QWidget* parent) : QWidget(parent) {
     const QFont font = systemFont(leftTitle_, 16);
     leftTitle_->setFont(font);
     leftTitle_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setInk(leftTitle_, "c.main");
+    ui::setTextColor(leftTitle_, ui::DynamicColor::named("c.main"));
     leftTitle_->setFixedWidth(static_cast<int>(
         std::ceil(QFontMetricsF(font).horizontalAdvance(QStringLiteral("账户名称：")))));
     container_ = new QWidget(this);
@@ -50,7 +50,7 @@ BindCardCell::BindCardCell(QWidget* parent) : QWidget(parent) {
     inputTF_->setParent(container_);
     inputTF_->setObjectName(QStringLiteral("inputTF"));
     inputTF_->setFrame(false);
-    setInk(inputTF_, "c.main");
+    ui::setTextColor(inputTF_, ui::DynamicColor::named("c.main"));
     // The return key only ends editing.
     QObject::connect(inputTF_, &QLineEdit::returnPressed, inputTF_,
                      [tf = inputTF_.data()] { tf->clearFocus(); });
@@ -70,7 +70,7 @@ void BindCardCell::configure() {
                 lblInput_->setObjectName(QStringLiteral("lblInput"));
             }
             lblInput_->setFont(inputTF_->font());
-            setInk(lblInput_, "c.main");
+            ui::setTextColor(lblInput_, ui::DynamicColor::named("c.main"));
             lblInput_->setText(QFontMetrics(inputTF_->font())
                                    .elidedText(inputTF_->text(), Qt::ElideLeft, inputTF_->width()));
             lblInput_->setGeometry(inputTF_->geometry());
@@ -90,7 +90,7 @@ void BindCardCell::configure() {
     }
     if (!cellInfo->placeholder.empty()) {
         inputTF_->setPlaceholderText(QString::fromStdString(cellInfo->placeholder));
-        setPlaceholderInk(inputTF_, "c.secondary");
+        ui::setPlaceholderColor(inputTF_, ui::DynamicColor::named("c.secondary"));
     }
     inputTF_->isStrictInput = cellInfo->isStrictInput;
     inputTF_->setAttribute(Qt::WA_TransparentForMouseEvents, cellInfo->isStrictInput);
@@ -152,7 +152,7 @@ void BindCardVC::viewDidLoad() {
     saveButton_->setFlat(true);
     saveButton_->setFixedHeight(44);
     ui::setBackground(saveButton_, ui::DynamicColor::named("c.btn.gray"));
-    setInk(saveButton_, "c.main");
+    ui::setTextColor(saveButton_, ui::DynamicColor::named("c.main"));
     QObject::connect(saveButton_, &QPushButton::clicked, saveButton_, [weak] {
         if (auto self = std::static_pointer_cast<BindCardVC>(weak.lock())) self->save();
     });

@@ -113,7 +113,7 @@ void BindResultCell::setupUI() {
     QFont font = titleLabel_->font();
     font.setPointSizeF(15);
     titleLabel_->setFont(font);
-    setInk(titleLabel_, "c.main");
+    ui::setTextColor(titleLabel_, ui::DynamicColor::named("c.main"));
     titleLabel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     valueLabel_ = new QLabel(this);
     valueLabel_->setObjectName(QStringLiteral("valueLabel"));
@@ -121,7 +121,7 @@ void BindResultCell::setupUI() {
     valueLabel_->setWordWrap(true);
     valueLabel_->setMaximumHeight(2 * QFontMetrics(font).lineSpacing());
     valueLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setInk(valueLabel_, "c.main");
+    ui::setTextColor(valueLabel_, ui::DynamicColor::named("c.main"));
     actionButton_ = new QPushButton(this);
     actionButton_->setObjectName(QStringLiteral("actionButton"));
     QFont buttonFont = actionButton_->font();
@@ -129,7 +129,7 @@ void BindResultCell::setupUI() {
     actionButton_->setFont(buttonFont);
     actionButton_->setFlat(true);
     ui::setBackground(actionButton_, ui::DynamicColor::named("c.btn.gray"));
-    setInk(actionButton_, "c.main");
+    ui::setTextColor(actionButton_, ui::DynamicColor::named("c.main"));
     const int width = static_cast<int>(std::ceil(
                           QFontMetricsF(buttonFont).horizontalAdvance(QStringLiteral("绑定")))) +
                       16;

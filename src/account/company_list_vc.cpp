@@ -30,7 +30,7 @@ CompanyListVC::CompanySectionHeader::CompanySectionHeader(QWidget* parent) : QWi
     inner->setContentsMargins(8, 0, 0, 0);
     titleLabel_ = new QLabel(bg_);
     titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-    setInk(titleLabel_, "c.main");
+    ui::setTextColor(titleLabel_, ui::DynamicColor::named("c.main"));
     inner->addWidget(titleLabel_, 0, Qt::AlignVCenter);
     inner->addStretch();
 }
@@ -109,7 +109,7 @@ void CompanyListVC::reloadData() {
             cellLayout->setContentsMargins(16, 0, 0, 0);
             auto* label = new QLabel(qText(group.items[r].name), cell);
             label->setObjectName(QStringLiteral("1000"));
-            setInk(label, "c.main");
+            ui::setTextColor(label, ui::DynamicColor::named("c.main"));
             cellLayout->addWidget(label);
             cell->onTap = [this, s, r] { selectCompany(static_cast<int>(s), static_cast<int>(r)); };
             widgets.emplace_back(model_->rowCount() - 1, cell);
@@ -133,7 +133,7 @@ void CompanyListVC::reloadData() {
         QFont font = letter->font();
         font.setPointSizeF(11);
         letter->setFont(font);
-        setInk(letter, "c.main");
+        ui::setTextColor(letter, ui::DynamicColor::named("c.main"));
         entryLayout->addWidget(letter);
         entry->onTap = [this, s] { scrollToSection(static_cast<int>(s)); };
         indexLayout->addWidget(entry);

@@ -53,7 +53,7 @@ void RealNameAuthSectionHeader::setupUI() {
     QFont font = titleLabel_->font();
     font.setPointSizeF(16);
     titleLabel_->setFont(font);
-    setInk(titleLabel_, "c.main");
+    ui::setTextColor(titleLabel_, ui::DynamicColor::named("c.main"));
     inner->addWidget(titleLabel_, 0, Qt::AlignVCenter);
     inner->addStretch();
 }
@@ -67,9 +67,9 @@ BaseTextField* RealNameAuthCell0::makeTextField(const QString& placeholder) {
     field->setFrame(false);
     field->setTextMargins(8, 0, 8, 0);
     field->setFixedHeight(40);
-    setInk(field, "c.main");
+    ui::setTextColor(field, ui::DynamicColor::named("c.main"));
     field->setPlaceholderText(placeholder);
-    setPlaceholderInk(field, "c.secondary");
+    ui::setPlaceholderColor(field, ui::DynamicColor::named("c.secondary"));
     // The return key only ends editing.
     QObject::connect(field, &QLineEdit::returnPressed, field, [field] { field->clearFocus(); });
     return field;
@@ -98,7 +98,7 @@ PhotoView* RealNameAuthCell1::makePhotoBox(const QString& title, QWidget** boxOu
     QFont font = label->font();
     font.setPointSizeF(18);
     label->setFont(font);
-    setInk(label, "c.secondary");
+    ui::setTextColor(label, ui::DynamicColor::named("c.secondary"));
     auto* image = new PhotoView(box);
     auto* stack = new QGridLayout(box);
     stack->setContentsMargins(1, 1, 1, 1);
@@ -129,7 +129,7 @@ void RealNameAuthCell1::setupUI() {
     QFont font = hint->font();
     font.setPointSizeF(12);
     hint->setFont(font);
-    setInk(hint, "c.secondary");
+    ui::setTextColor(hint, ui::DynamicColor::named("c.secondary"));
     layout->addWidget(hint);
     auto* row = new QHBoxLayout;
     QWidget* box0 = nullptr;

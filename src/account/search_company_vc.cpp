@@ -26,8 +26,8 @@ CompanySearchBar::CompanySearchBar(QWidget* parent) : QWidget(parent) {
     searchTextField_ = new QLineEdit(this);
     searchTextField_->setObjectName(QStringLiteral("searchTextField"));
     searchTextField_->setPlaceholderText(QStringLiteral("输入文字或拼音"));
-    setInk(searchTextField_, "c.main");
-    setPlaceholderInk(searchTextField_, "c.secondary");
+    ui::setTextColor(searchTextField_, ui::DynamicColor::named("c.main"));
+    ui::setPlaceholderColor(searchTextField_, ui::DynamicColor::named("c.secondary"));
     searchTextField_->addAction(
         QIcon(ui::templatePixmap("i.tf.search", QSize(16, 16), Qt::gray, 3.0)),
         QLineEdit::LeadingPosition);
@@ -36,9 +36,7 @@ CompanySearchBar::CompanySearchBar(QWidget* parent) : QWidget(parent) {
                      [this] { searchTextField_->clearFocus(); });
     cancelButton_ = new QPushButton(QStringLiteral("取消"), this);
     cancelButton_->setFlat(true);
-    QPalette p = cancelButton_->palette();
-    p.setColor(QPalette::ButtonText, Qt::white);
-    cancelButton_->setPalette(p);
+    ui::setTextColor(cancelButton_, QColor(Qt::white));
     QObject::connect(cancelButton_, &QPushButton::clicked, this, [this] {
         if (cancelAction) {
             auto run = cancelAction;
@@ -145,7 +143,7 @@ void SearchCompanyVC::reloadData() {
         layout->setContentsMargins(15, 0, 0, 0);
         auto* label = new QLabel(QString::fromStdString(companies_[r].name), cell);
         label->setObjectName(QStringLiteral("1000"));
-        setInk(label, "c.main");
+        ui::setTextColor(label, ui::DynamicColor::named("c.main"));
         layout->addWidget(label);
         cell->onTap = [this, r] { selectCompany(static_cast<int>(r)); };
         tableView_->setIndexWidget(model_->index(static_cast<int>(r), 0), cell);

@@ -31,7 +31,7 @@ protected:
 QPushButton* sectionButton(const char* title, QWidget* parent) {
     auto* button = new QPushButton(QString::fromUtf8(title), parent);
     button->setFlat(true);
-    setInk(button, "c.text.inverted");
+    ui::setTextColor(button, ui::DynamicColor::named("c.text.inverted"));
     return button;
 }
 

@@ -88,7 +88,7 @@ void HotLaunchScreen::viewDidLoad() {
     font.setPixelSize(18);
     font.setWeight(QFont::Normal);
     lblLoading_->setFont(font);
-    lblLoading_->setStyleSheet("color: white; background: transparent;");
+    ui::setTextColor(lblLoading_, QColor(Qt::white));
     setStatus(kTextInitializing);
 
     // The hub exists before any socket connects; the tables before anything reads them.

@@ -35,14 +35,6 @@ int mainScreenWidth() {
     return static_cast<int>(ui::Window::phoneSize.width);
 }
 
-void setLabelColor(QLabel* label, std::string_view name) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ui::namedQColor(name));
-    label->setPalette(palette);
-    label->setProperty("fc.colorName",
-                       QString::fromUtf8(name.data(), static_cast<int>(name.size())));
-}
-
 }  // namespace
 
 std::shared_ptr<const ExchangeModel> DrawerEnv::currentExchange() {
@@ -60,7 +52,7 @@ DrawerLeftCell::DrawerLeftCell(QWidget* parent) : BaseCollectionViewCell(parent)
 void DrawerLeftCell::setupUI() {
     lbl_ = new QLabel(this);
     lbl_->setFont(ui::qtFont(ui::Font::system(16)));
-    setLabelColor(lbl_, "c.main");
+    ui::setTextColor(lbl_, ui::DynamicColor::named("c.main"));
     setLayerBorderWidth(ui::onePixel());
     setTheme_borderColor(ui::DynamicColor::named("c.separator"));
     setExchange(exchange_);
@@ -237,7 +229,7 @@ void DrawerLeftVC::configure(DrawerLeftCell& cell, std::size_t section, std::siz
         current = currentExchange_->exchangeCode == entry->exchangeCode;
     }
     cell.isCurrent = current;
-    setLabelColor(cell.lbl(), current ? "c.light" : "c.main");
+    ui::setTextColor(cell.lbl(), ui::DynamicColor::named(current ? "c.light" : "c.main"));
 }
 
 void DrawerLeftVC::reloadGrid() {
@@ -316,7 +308,7 @@ void DrawerLeftVC::didHighlight(std::size_t section, std::size_t item) {
     DrawerLeftCell* c = cell(section, item);
     if (!c) return;
     ui::setBackground(c, ui::DynamicColor::named("c.light"));
-    setLabelColor(c->lbl(), "c.main");
+    ui::setTextColor(c->lbl(), ui::DynamicColor::named("c.main"));
 }
 
 void DrawerLeftVC::didUnhighlight(std::size_t section, std::size_t item) {
@@ -324,7 +316,7 @@ void DrawerLeftVC::didUnhighlight(std::size_t section, std::size_t item) {
     if (!c) return;
     // By identity only, unlike the cell's configuration.
     const bool current = c->exchange() == currentExchange_;
-    setLabelColor(c->lbl(), current ? "c.light" : "c.main");
+    ui::setTextColor(c->lbl(), ui::DynamicColor::named(current ? "c.light" : "c.main"));
     auto* fade = new QVariantAnimation(c);
     const QColor from = ui::namedQColor("c.light");
     QColor to = from;

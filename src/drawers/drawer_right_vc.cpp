@@ -39,12 +39,6 @@ constexpr int kIconSide = 25;
 // The section of the sign-out row while the list shows the home list's menu.
 constexpr std::size_t kSignOutSection = 3;
 
-void setTextColor(QLabel* label, std::string_view name) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ui::namedQColor(name));
-    label->setPalette(palette);
-}
-
 // The payment page gets the login token in its address: only over TLS, or to this machine.
 bool mayCarryToken(const QUrl& url) {
     if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) return true;
@@ -94,7 +88,7 @@ void RightItemCell::setupUI() {
     iv_->setAlignment(Qt::AlignCenter);
     lbl_ = new QLabel(this);
     lbl_->setFont(ui::qtFont(ui::Font::system(17)));
-    setTextColor(lbl_, "c.main");
+    ui::setTextColor(lbl_, ui::DynamicColor::named("c.main"));
     setBottomLine(false, ui::DynamicColor::named("c.separator"));
     layoutContent();
 }

@@ -77,9 +77,7 @@ void ChangePasswordVC::setupNav() {
     submitButton_->setText(QString::fromUtf8("提交"));
     submitButton_->setAutoRaise(true);
     submitButton_->setFont(qtFont(ui::Font::system(16)));
-    QPalette palette = submitButton_->palette();
-    palette.setColor(QPalette::ButtonText, Qt::white);
-    submitButton_->setPalette(palette);
+    ui::setTextColor(submitButton_, QColor(Qt::white));
     submitButton_->show();
     new PinRight(submitButton_);
     QObject::connect(submitButton_, &QToolButton::clicked, submitButton_, [weak] {
@@ -94,8 +92,8 @@ PaddingTextField* ChangePasswordVC::makeInputRow(const char* placeholder) {
     auto* field = new PaddingTextField();
     field->setParent(row);
     field->setPlaceholderText(QString::fromUtf8(placeholder));
-    field->setPlaceholderColor("c.secondary");
-    setTextColor(field, "c.main");
+    ui::setPlaceholderColor(field, ui::DynamicColor::named("c.secondary"));
+    ui::setTextColor(field, ui::DynamicColor::named("c.main"));
     field->setEchoMode(QLineEdit::Password);
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, Qt::transparent);

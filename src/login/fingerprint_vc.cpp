@@ -47,7 +47,7 @@ void LoggedAccountCell::setupUI() {
     lblR_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel* l : {lblL_.data(), lblR_.data()}) {
         l->setFont(qtFont(ui::Font::system(15)));
-        setTextColor(l, "c.main");
+        ui::setTextColor(l, ui::DynamicColor::named("c.main"));
     }
 }
 
@@ -108,12 +108,12 @@ void FingerprintVC::setupUI() {
                      [this] { fingerprintLogin(); });
     caption_ = new QLabel(QString::fromUtf8("点击进行指纹登录"), root);
     caption_->setFont(qtFont(ui::Font::system(14)));
-    setTextColor(caption_, "c.secondary");
+    ui::setTextColor(caption_, ui::DynamicColor::named("c.secondary"));
     btnPassword_ = new QPushButton(QString::fromUtf8(" 使用密码登录"), root);
     btnPassword_->setObjectName(QStringLiteral("btnPasswordLogin"));
     btnPassword_->setFlat(true);
     btnPassword_->setIcon(ui::namedImage("i.login.password"));
-    setTextColor(btnPassword_, "c.btn.blue");
+    ui::setTextColor(btnPassword_, ui::DynamicColor::named("c.btn.blue"));
     QObject::connect(btnPassword_, &QPushButton::clicked, btnPassword_,
                      [this] { switchToPasscodeLogin(); });
 
@@ -126,7 +126,7 @@ void FingerprintVC::setupUI() {
     lbl2_ = new QLabel(topView_);
     for (QLabel* l : {lbl1_.data(), lbl2_.data()}) {
         l->setFont(qtFont(ui::Font::system(17)));
-        setTextColor(l, "c.main");
+        ui::setTextColor(l, ui::DynamicColor::named("c.main"));
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     arrowImageView_ = new QLabel(topView_);

@@ -14,6 +14,7 @@
 #include "platform/timer.h"
 #include "shell/utils.h"
 #include "ui/alert_controller.h"
+#include "ui/dynamic_color.h"
 #include "ui/hud.h"
 #include "ui/named_image.h"
 #include "ui/navigation_controller.h"
@@ -95,7 +96,7 @@ void LoginVC::viewDidLoad() {
         btnFingerprint_->setObjectName(QStringLiteral("btnFingerprint"));
         btnFingerprint_->setFlat(true);
         btnFingerprint_->setIcon(ui::namedImage("i.login.fingerprint"));
-        setTextColor(btnFingerprint_, "c.btn.blue");
+        ui::setTextColor(btnFingerprint_, ui::DynamicColor::named("c.btn.blue"));
         QObject::connect(btnFingerprint_, &QPushButton::clicked, btnFingerprint_,
                          [this] { switchToFingerprintLogin(); });
     }

@@ -44,7 +44,7 @@ QPushButton* linkButton(const QString& title, QWidget* parent) {
     auto* b = new QPushButton(title, parent);
     b->setFlat(true);
     b->setFont(qtFont(ui::Font::system(17)));
-    setTextColor(b, "c.secondary");
+    ui::setTextColor(b, ui::DynamicColor::named("c.secondary"));
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
@@ -126,7 +126,7 @@ void LoginView::setupUI() {
     btnLogin_->setAutoFillBackground(true);
     ui::setBackground(btnLogin_, ui::DynamicColor::named("c.btn.gray"));
     btnLogin_->setFont(qtFont(ui::Font::system(17, ui::Font::Weight::medium)));
-    setTextColor(btnLogin_, "c.main");
+    ui::setTextColor(btnLogin_, ui::DynamicColor::named("c.main"));
     QObject::connect(btnLogin_, &QPushButton::clicked, this, [this] { login(true); });
 
     btnRegister_ = linkButton(QString::fromUtf8("新用户注册"), container_);

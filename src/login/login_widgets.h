@@ -23,14 +23,11 @@ inline std::string str(const QString& text) {
 
 // A Qt font for `font`.
 QFont qtFont(const ui::Font& font);
-// Sets the text colour of `widget` (label, button, line edit) to the named colour.
-void setTextColor(QWidget* widget, std::string_view colorName);
 
 // A text field with insets for its text and placeholder.
 class PaddingTextField : public BaseTextField {
 public:
     PaddingTextField();
-    void setPlaceholderColor(std::string_view colorName);
 };
 
 // The field of the login form: its title in a fixed label at the left, an optional view at the

@@ -11,6 +11,7 @@
 #include "model/exchange_model.h"
 #include "platform/notification_center.h"
 #include "quotes/quote_sizes.h"
+#include "shell/base_view.h"
 #include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "ui/dynamic_color.h"
@@ -62,10 +63,11 @@ CustomNavBar::CustomNavBar(QWidget* parent) : QWidget(parent) {
     QObject::connect(backButton_, &QToolButton::clicked, this, [this] {
         if (backAction) backAction();
     });
-    searchBox_ = new QWidget(this);
-    searchBox_->setObjectName("searchBox");
-    searchBox_->setStyleSheet(QStringLiteral("#searchBox { border: 1px solid %1; }")
-                                  .arg(named("c.tf.border2").name(QColor::HexArgb)));
+    auto* box = new ThemeBordered<QWidget>(this);
+    box->setObjectName("searchBox");
+    box->setTheme_borderColor(ui::DynamicColor::named("c.tf.border2"));
+    box->setLayerBorderWidth(1);
+    searchBox_ = box;
     using namespace quote_sizes;
     auto* icon = new QLabel;
     icon->setPixmap(ui::namedPixmap("i.nav.search", QSize(searchIconSize, searchIconSize),
@@ -75,11 +77,9 @@ CustomNavBar::CustomNavBar(QWidget* parent) : QWidget(parent) {
     searchTextField_->setFont(ui::qtFont(ui::Font::system(15)));
     searchTextField_->setPlaceholderText(QStringLiteral("品种/代码/首字母"));
     searchTextField_->setStyleSheet(
-        QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
-            .arg(named("c.main").name(QColor::HexArgb)));
-    QPalette palette = searchTextField_->palette();
-    palette.setColor(QPalette::PlaceholderText, named("c.secondary"));
-    searchTextField_->setPalette(palette);
+        QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    ui::setTextColor(searchTextField_, ui::DynamicColor::named("c.main"));
+    ui::setPlaceholderColor(searchTextField_, ui::DynamicColor::named("c.secondary"));
     // Return only puts the keyboard away; every change already searched.
     QObject::connect(searchTextField_, &QLineEdit::returnPressed, searchTextField_,
                      [this] { searchTextField_->clearFocus(); });
@@ -93,10 +93,10 @@ CustomNavBar::CustomNavBar(QWidget* parent) : QWidget(parent) {
     QObject::connect(filter1Button_, &QPushButton::clicked, this, [this] { toggleFilter1(); });
 
     // The magnifier and the text in the framed box.
-    auto box = ui::Row(searchBox_, {.margins = {searchIconInset, 0, 0, 0}});
-    box.add(icon, {.width = searchIconSize, .height = searchIconSize});
-    box.addSpacing(searchTextLeft - searchIconInset - searchIconSize);
-    box.add(searchTextField_, {.height = searchBoxHeight, .stretch = 1});
+    auto inBox = ui::Row(searchBox_, {.margins = {searchIconInset, 0, 0, 0}});
+    inBox.add(icon, {.width = searchIconSize, .height = searchIconSize});
+    inBox.addSpacing(searchTextLeft - searchIconInset - searchIconSize);
+    inBox.add(searchTextField_, {.height = searchBoxHeight, .stretch = 1});
     // The bar's row under the top inset: back, the box, "自选", "主力".
     auto column = ui::Column(this);
     column.addStretch();
@@ -125,12 +125,30 @@ void CustomNavBar::toggleFilter1() {
 }
 
 void CustomNavBar::updateFilterButton(QPushButton* button, bool on, const char* onColor) {
+    if (on) {
+        button->setStyleSheet(QStringLiteral("QPushButton { border: none; }"));
+        ui::setBackground(button, ui::DynamicColor::named(onColor));
+        // White on the blue fill; the pale fill of the other filter takes the main text colour,
+        // which stays readable on it in both themes.
+        ui::setTextColor(button, std::string_view(onColor) == "c.light"
+                                     ? ui::DynamicColor::named("c.main")
+                                     : ui::DynamicColor(QColor(Qt::white)));
+        return;
+    }
+    // The outline has the text's colour; the style sheet takes it again on a theme switch.
     button->setStyleSheet(
-        on ? QStringLiteral("QPushButton { color: white; background: %1; border: none; }")
-                 .arg(named(onColor).name(QColor::HexArgb))
-           : QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid "
-                            "%1; }")
-                 .arg(named("c.main").name(QColor::HexArgb)));
+        QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; }")
+            .arg(named("c.main").name(QColor::HexArgb)));
+    ui::setBackground(button, std::nullopt);
+    ui::setTextColor(button, ui::DynamicColor::named("c.main"));
+}
+
+bool CustomNavBar::event(QEvent* event) {
+    if (event->type() == ui::appearanceChangeEvent()) {
+        if (!applyFilter0_) updateFilterButton(filter0Button_, false, "");
+        if (!applyFilter1_) updateFilterButton(filter1Button_, false, "");
+    }
+    return QWidget::event(event);
 }
 
 void CustomNavBar::resizeEvent(QResizeEvent* event) {
@@ -236,8 +254,8 @@ void ContractSearchVC::viewDidLoad() {
     tableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tableView_->setStyleSheet(QStringLiteral("QListView { background: %1; border: none; }")
-                                  .arg(named("c.bg").name(QColor::HexArgb)));
+    ui::setBackground(tableView_, ui::DynamicColor::named("c.bg"));
+    ui::setBackground(tableView_->viewport(), ui::DynamicColor::named("c.bg"));
     model_ = new ContractSearchListModel(*search_, tableView_);
     tableView_->setItemDelegate(new ContractSearchCell(tableView_));
     tableView_->setModel(model_);

@@ -42,6 +42,8 @@ public:
     void toggleFilter1();
 
 protected:
+    // The filters' outlines take the theme's colour again when the appearance switches.
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -90,8 +90,8 @@ void DrawerCenterVC::viewDidLoad() {
     bigTitle_->setObjectName("bigTitle");
     QFont big = ui::qtFont(ui::Font::system(22, ui::Font::Weight::semibold));
     bigTitle_->setFont(big);
-    bigTitle_->setStyleSheet(
-        QStringLiteral("color: %1;").arg(ui::toQColor(ui::namedColor("c.main")).name()));
+    // The bar is dark in both themes.
+    ui::setTextColor(bigTitle_, ui::DynamicColor::named("c.main"), ui::Appearance::dark);
     bigTitle_->move(quote_sizes::bigTitleLeft, quote_sizes::bigTitleTop);
     btnsNav()->rightView()->installEventFilter(new ButtonsWatcher(*this, bigTitle_));
     btnsNav()->btnLeft()->setIcon(ui::namedImage("i.nav.folder"));
@@ -117,9 +117,8 @@ void DrawerCenterVC::viewDidLoad() {
     tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    tableView_->setStyleSheet(
-        QStringLiteral("QListView { background: %1; border: none; }")
-            .arg(ui::toQColor(ui::namedColor("c.bg.main")).name(QColor::HexArgb)));
+    ui::setBackground(tableView_, ui::DynamicColor::named("c.bg.main"));
+    ui::setBackground(tableView_->viewport(), ui::DynamicColor::named("c.bg.main"));
     model_ = new ContractListModel(tableView_);
     cellDelegate_ = new DrawerContractCell(
         [this] {

@@ -29,15 +29,13 @@ QLabel* makeLabel(QWidget* parent, double size, Qt::Alignment alignment) {
     auto* label = new QLabel(parent);
     label->setFont(ui::qtFont(ui::Font::system(size)));
     label->setAlignment(alignment);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(handicapColor("c.main").name(QColor::HexArgb)));
+    ui::setTextColor(label, ui::DynamicColor::named("c.main"));
     return label;
 }
 
 void setText(QLabel* label, const std::string& text, const std::string& color) {
     label->setText(QString::fromStdString(text));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(handicapColor(color).name(QColor::HexArgb)));
+    ui::setTextColor(label, ui::DynamicColor::named(color));
 }
 
 const char* const kSections[3] = {"盘口", "成交明细", "多档行情"};
@@ -314,7 +312,8 @@ void HandicapVC::viewDidLoad() {
     subtitle_->setObjectName("handicapSubtitle");
     subtitle_->setAlignment(Qt::AlignCenter);
     subtitle_->setFont(ui::qtFont(ui::Font::system(13)));
-    subtitle_->setStyleSheet(QStringLiteral("color: %1;").arg(handicapColor("c.main").name()));
+    // The bar is dark in both themes.
+    ui::setTextColor(subtitle_, ui::DynamicColor::named("c.main"), ui::Appearance::dark);
     btnsNav()->btnLeft()->setVisible(true);
     // The two-line title sits in the bar's own row, clear of its buttons on either side.
     QWidget* bar = btnsNav();
@@ -333,6 +332,8 @@ void HandicapVC::viewDidLoad() {
         auto* button = new QPushButton(QString::fromUtf8(kSections[i]));
         button->setFont(ui::qtFont(ui::Font::system(15)));
         button->setFlat(true);
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; background: transparent; }"));
         QObject::connect(button, &QPushButton::clicked, button, [this, i] { switchSection(i); });
         sections.add(button, {.height = quote_sizes::depthSectionHeight, .stretch = 1});
         buttons_[static_cast<std::size_t>(i)] = button;
@@ -426,10 +427,9 @@ void HandicapVC::switchSection(int section) {
     deals_->setVisible(section == 1);
     levels_->setVisible(section == 2);
     for (std::size_t i = 0; i < 3; ++i)
-        buttons_[i]->setStyleSheet(
-            QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                .arg(handicapColor(static_cast<int>(i) == section ? "c.main" : "c.secondary")
-                         .name()));
+        ui::setTextColor(
+            buttons_[i],
+            ui::DynamicColor::named(static_cast<int>(i) == section ? "c.main" : "c.secondary"));
 }
 
 void HandicapVC::setupContract() {

@@ -18,6 +18,7 @@
 #include "store/store_hooks.h"
 #include "store/user_message_provider.h"
 #include "ui/animation.h"
+#include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
@@ -60,18 +61,15 @@ FloatBanner::~FloatBanner() = default;
 
 void FloatBanner::setupUI() {
     setAttribute(Qt::WA_TranslucentBackground);
-    QPalette light = palette();
-    light.setColor(QPalette::WindowText, kLightText);
-    light.setColor(QPalette::Text, kLightText);
-    setPalette(light);
+    ui::setTextColor(this, kLightText);
 
     lblTitle_ = new QLabel(this);
     lblTitle_->setFont(ui::qtFont(titleFont()));
-    lblTitle_->setPalette(light);
+    ui::setTextColor(lblTitle_, kLightText);
 
     lblContent_ = new QLabel(this);
     lblContent_->setFont(ui::qtFont(contentFont()));
-    lblContent_->setPalette(light);
+    ui::setTextColor(lblContent_, kLightText);
     lblContent_->setWordWrap(true);
     lblContent_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setNotice(std::nullopt);

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "base/notifications.h"
@@ -16,10 +18,12 @@
 #include "quotes/drawer_center_vc.h"
 #include "quotes/handicap_vc.h"
 #include "shell/screen_factories.h"
+#include "shell/theme.h"
 #include "store/pref.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
 #include "support/ui_driver.h"
+#include "ui/appearance.h"
 #include "ui/hud.h"
 #include "ui/navigation_controller.h"
 #include "ui/window.h"
@@ -475,6 +479,57 @@ TEST_F(HomeListTest, Pictures) {
     advance(300ms);
     EXPECT_EQ(shown(1), "白银2504 7521.0 -1.04% 20481");
     fc::testing::savePicture("quotes-home-watchlist", window.widget());
+}
+
+// The contrast of two opaque colours as the web's accessibility rules define it: 1 for the same
+// colour, 21 for black on white.
+double contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The app started with the light theme stored: the screen loads in light.
+class LightStartTest : public HomeListTest {
+protected:
+    void SetUp() override {
+        Pref::setTheme(Theme::light);
+        applyStoredTheme();
+        HomeListTest::SetUp();
+    }
+    void TearDown() override {
+        HomeListTest::TearDown();
+        ui::applyAppearance(ui::Appearance::dark);
+    }
+};
+
+TEST_F(LightStartTest, BigTitleStaysReadableOnTheBarThroughThemeSwitches) {
+    screen->selectExchange(shfe);
+    processUntilIdle();
+    QWidget* title = Driver(window.widget()).byName("bigTitle");
+    ASSERT_NE(title, nullptr);
+    QWidget* bar = screen->btnsNav();
+    auto expectReadable = [&](const char* when) {
+        title->ensurePolished();
+        const QColor ink = title->palette().color(QPalette::WindowText);
+        const QColor behind = bar->palette().color(bar->backgroundRole());
+        EXPECT_GE(contrast(ink, behind), 3.0)
+            << when << ": " << ink.name().toStdString() << " on " << behind.name().toStdString();
+    };
+    expectReadable("light at load");
+    applyTheme(true);
+    processUntilIdle();
+    expectReadable("switched to dark");
+    applyTheme(false);
+    processUntilIdle();
+    expectReadable("back to light");
+    fc::testing::savePicture("quotes-home-light", window.widget());
 }
 
 }  // namespace
