@@ -73,10 +73,9 @@ Result<Accepted<T>> acceptedAnswer(Result<ResponseModel<T>> envelope) {
     return Accepted<T>{std::move(envelope->data), std::move(envelope->message)};
 }
 
-// The completions get the answer's envelope, or the transport or decoding error. An envelope
-// whose errorCode is not 0 carries no data: a refused answer hands back no statement, only its
-// errorCode and message.
-using EnvelopeCompletion = std::function<void(Result<ResponseModel<EmptyModel>>)>;
+// The statement's completion gets the answer's envelope, or the transport or decoding error. An
+// envelope whose errorCode is not 0 carries no data: a refused answer hands back no statement,
+// only its errorCode and message.
 using StatementCompletion = std::function<void(Result<ResponseModel<RspBalanceBill>>)>;
 
 // ---- Watchlist
