@@ -5,7 +5,6 @@
 
 #include "account/account_views.h"
 #include "account/select_company_vc.h"
-#include "base/notifications.h"
 #include "ui/dynamic_color.h"
 
 namespace fc {
@@ -39,10 +38,10 @@ void CompanyListVC::viewDidLoad() {
     BaseVC::viewDidLoad();
     setupUI();
     std::weak_ptr<ui::Screen> weak = weak_from_this();
-    observation_ = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kCompaniesUpdate), [weak](const platform::Notification& n) {
+    observation_ = CompanyDataProvider::shared().groupedCompaniesUpdated.connect(
+        [weak](const std::vector<CompanyGroup>& groups, bool insType) {
             if (auto self = std::static_pointer_cast<CompanyListVC>(weak.lock())) {
-                self->companyUpdate(n);
+                self->companyUpdate(groups, insType);
             }
         });
 }
@@ -75,12 +74,9 @@ void CompanyListVC::viewWillAppear(bool animated) {
     CompanyDataProvider::shared().loadCompanies(isSimulate);
 }
 
-void CompanyListVC::companyUpdate(const platform::Notification& notification) {
-    const bool* insType = notification.value<bool>(uik::kInsType);
-    if (insType == nullptr || *insType != isSimulate) return;
-    const auto* groups = notification.value<std::vector<CompanyGroup>>(uik::kGroupingCompanies);
-    if (groups == nullptr) return;
-    ds_ = *groups;
+void CompanyListVC::companyUpdate(const std::vector<CompanyGroup>& groups, bool insType) {
+    if (insType != isSimulate) return;
+    ds_ = groups;
     if (isViewLoaded()) reloadData();
 }
 

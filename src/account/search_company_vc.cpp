@@ -7,7 +7,6 @@
 
 #include "account/account_views.h"
 #include "account/select_company_vc.h"
-#include "base/notifications.h"
 #include "store/company_data_provider.h"
 #include "ui/dynamic_color.h"
 #include "ui/named_image.h"
@@ -61,10 +60,10 @@ void SearchCompanyVC::viewDidLoad() {
     setupNavSearch();
     setupTableView();
     std::weak_ptr<ui::Screen> weak = weak_from_this();
-    observation_ = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kCompaniesUpdate), [weak](const platform::Notification& n) {
+    observation_ = CompanyDataProvider::shared().allCompaniesUpdated.connect(
+        [weak](const std::vector<CompanyModel>& all) {
             if (auto self = std::static_pointer_cast<SearchCompanyVC>(weak.lock())) {
-                self->companyUpdate(n);
+                self->companyUpdate(all);
             }
         });
     // Typing filters at most once each 0.5 s, always on the latest text.
@@ -115,10 +114,8 @@ void SearchCompanyVC::setupTableView() {
     new Pin(this, view());
 }
 
-void SearchCompanyVC::companyUpdate(const platform::Notification& notification) {
-    const auto* all = notification.value<std::vector<CompanyModel>>(uik::kAllCompanies);
-    if (all == nullptr) return;
-    searchBehavior_.searchItems = *all;
+void SearchCompanyVC::companyUpdate(const std::vector<CompanyModel>& all) {
+    searchBehavior_.searchItems = all;
     search(currentText());
 }
 

@@ -2,18 +2,16 @@
 
 #include <QApplication>
 
-#include "account/account_screens.h"
+#include "account/account_feature.h"
 #include "app/root_drawer.h"
-#include "login/register_login_screens.h"
+#include "login/login_feature.h"
 #include "model/data_cache.h"
 #include "net/app_hooks.h"
 #include "net/shell_hooks.h"
 #include "platform/owner_authenticator.h"
 #include "platform/system_services.h"
-#include "quotes/contract_search_vc.h"
 #include "quotes/drawer_center_vc.h"
-#include "shell/nav_action_behavior.h"
-#include "shell/screen_factories.h"
+#include "quotes/quotes_feature.h"
 #include "shell/utils.h"
 #include "store/contracts_data_provider.h"
 #include "store/global.h"
@@ -73,20 +71,11 @@ void installConnectionHooks() {
     ContractsDataProvider::shared().installHook();
 }
 
-void installScreenHooks() {
-    auto& nav = NavActionBehavior::hooks();
-    nav.makeContractSearch =
-        [](std::function<void(const ContractSearchModel&)> pick) -> std::shared_ptr<ui::Screen> {
-        auto search = ui::Screen::make<ContractSearchVC>();
-        search->pickCompletion =
-            [pick = std::move(pick)](const std::shared_ptr<ContractSearchModel>& picked) {
-                if (pick && picked) pick(*picked);
-            };
-        search->presentLogin = [] { Utils::checkLogin(); };
-        return search;
-    };
-    registerAccountScreens(ScreenFactories::shared());
-    registerLoginScreens(ScreenFactories::shared());
+// Every feature registers the routes it builds and the services it offers.
+void registerFeatures(Router& router) {
+    registerLoginFeature(router);
+    registerAccountFeature(router);
+    registerQuotesFeature(router);
 }
 
 void installStoreHooks() {
@@ -134,7 +123,7 @@ void installAppServices() {
     installShellHooks();
     installConnectionHooks();
     installStoreHooks();
-    installScreenHooks();
+    registerFeatures(ShellEnv::router());
     installOwnerCheck();
     // The price warnings are watched from the start, logged in or not.
     PriceWarningProvider::shared();

@@ -6,9 +6,9 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include "base/app_events.h"
 #include "base/base64.h"
 #include "base/json_codec.h"
-#include "base/notifications.h"
 #include "db/db.h"
 #include "log/log.h"
 #include "login/saved_accounts.h"
@@ -56,9 +56,7 @@ protected:
 }  // namespace
 
 HotLaunchScreen::HotLaunchScreen() {
-    networkObservation_ = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kNetworkState),
-        [this](const platform::Notification&) { networkReachable(); });
+    networkObservation_ = AppEvents::shared().networkState.connect([this] { networkReachable(); });
 }
 
 HotLaunchScreen::~HotLaunchScreen() = default;

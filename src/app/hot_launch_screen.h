@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/signal.h"
 #include "model/app_config.h"
 #include "net/http.h"
-#include "platform/notification_center.h"
 #include "ui/screen.h"
 
 class QLabel;
@@ -71,7 +71,7 @@ private:
     QPointer<QLabel> lblLoading_;
     int reloadTimes_ = 0;
     bool hasLoadConfig_ = false;
-    platform::Observation networkObservation_;
+    Connection networkObservation_;
 };
 
 }  // namespace fc

@@ -186,25 +186,13 @@ void DrawerLeftVC::select(std::shared_ptr<const ExchangeModel> exchange) {
 void DrawerLeftVC::linkCenter(DrawerCenterVC& center) {
     // The home list reads the entries and the choice from this drawer, steps through the entries
     // on a horizontal swipe and asks for the main-contracts entry when it appears.
-    std::weak_ptr<DrawerLeftVC> weak = std::static_pointer_cast<DrawerLeftVC>(shared_from_this());
-    center.leftDrawer.currentExchange = [weak]() -> std::shared_ptr<const ExchangeModel> {
-        auto self = weak.lock();
-        return self ? self->currentExchange() : nullptr;
-    };
-    center.leftDrawer.entries = [weak] {
-        std::vector<std::shared_ptr<const ExchangeModel>> all;
-        if (auto self = weak.lock()) {
-            for (const auto& section : self->ds())
-                all.insert(all.end(), section.begin(), section.end());
-        }
-        return all;
-    };
-    center.leftDrawer.select = [weak](const std::shared_ptr<const ExchangeModel>& entry) {
-        if (auto self = weak.lock()) self->select(entry);
-    };
-    center.leftDrawer.showMainContractsEntry = [weak] {
-        if (auto self = weak.lock()) self->showMainContractsEntry();
-    };
+    center.setLeftDrawer(std::static_pointer_cast<DrawerLeftVC>(shared_from_this()));
+}
+
+std::vector<std::shared_ptr<const ExchangeModel>> DrawerLeftVC::entries() const {
+    std::vector<std::shared_ptr<const ExchangeModel>> all;
+    for (const auto& section : ds_) all.insert(all.end(), section.begin(), section.end());
+    return all;
 }
 
 DrawerLeftCell* DrawerLeftVC::cell(std::size_t section, std::size_t item) const {

@@ -12,7 +12,6 @@
 #include "net/response.h"
 #include "net/time_server.h"
 #include "net/trade_log_entries.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/system_setting.h"
 #include "ui/dynamic_color.h"
@@ -183,18 +182,14 @@ void LoginView::setRemember(bool selected) {
 }
 
 void LoginView::selectCompany() {
-    auto& factory = ScreenFactories::shared().selectCompany;
     auto owner = delegate.lock();
     ui::Screen* presenter = owner ? owner->pickerPresenter() : nullptr;
-    if (!factory) {
-        Log::warn("[login] no broker picker is registered");
-        return;
-    }
     if (!presenter) return;
-    auto picker = factory([this, alive = std::weak_ptr<bool>(alive_)](const CompanyModel& c) {
-        if (auto a = alive.lock(); a && *a) companySelected(c);
-    });
-    if (picker) presenter->present(picker, true);
+    ShellEnv::router().present(
+        *presenter,
+        routes::SelectCompany{[this, alive = std::weak_ptr<bool>(alive_)](const CompanyModel& c) {
+            if (auto a = alive.lock(); a && *a) companySelected(c);
+        }});
 }
 
 void LoginView::companySelected(const CompanyModel& company) {

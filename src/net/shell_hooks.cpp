@@ -1,9 +1,8 @@
 #include "net/shell_hooks.h"
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/env.h"
 #include "net/response.h"
-#include "platform/notification_center.h"
 
 namespace fc {
 namespace {
@@ -12,7 +11,7 @@ ShellHooks defaults() {
     ShellHooks h;
     h.logout = [] {
         Env::setUserInfo(nullptr);
-        platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+        AppEvents::shared().loginState.emit();
     };
     h.setupRootDrawer = [] {};
     h.toast = [](const std::string&, int, double) {};

@@ -5,14 +5,12 @@
 #include <QtGui/qpainter.h>
 #include <QtWidgets/qlabel.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/contract_cell_model.h"
 #include "model/env.h"
 #include "model/exchange_model.h"
-#include "platform/notification_center.h"
 #include "quotes/quote_sizes.h"
 #include "shell/base_view.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
@@ -185,7 +183,7 @@ void ContractSearchListModel::rowChanged(const std::shared_ptr<ContractSearchMod
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i] != model) continue;
         QModelIndex at = index(static_cast<int>(i));
-        emit dataChanged(at, at);
+        Q_EMIT dataChanged(at, at);
     }
 }
 
@@ -224,9 +222,8 @@ void SearchTableView::setBottomInset(int bottom) {
 
 ContractSearchVC::ContractSearchVC(DB& db) : search_(std::make_unique<SearchScreenModel>(db)) {
     presentLogin = [] {
-        auto nav = ShellEnv::navigationController();
-        auto login = makeLoginScreen();
-        if (nav && login) nav->present(login, true);
+        if (auto nav = ShellEnv::navigationController())
+            ShellEnv::router().present(*nav, routes::Login{});
     };
 }
 
@@ -268,27 +265,23 @@ void ContractSearchVC::viewDidLoad() {
     column.add(tableView_, {.stretch = 1});
 
     // With the keyboard up the list's last rows can still be scrolled above it.
-    auto& center = platform::NotificationCenter::shared();
-    auto keyboardUp = [weak](const platform::Notification& n) {
+    auto& events = AppEvents::shared();
+    auto keyboardUp = [weak](double height) {
         auto screen = weak.lock();
-        const auto* height = n.value<double>(uik::kKeyboardHeight);
-        if (!screen || !height) return;
+        if (!screen) return;
         auto& search = static_cast<ContractSearchVC&>(*screen);
         if (search.tableView_)
-            search.tableView_->setBottomInset(static_cast<int>(std::lround(*height)));
+            search.tableView_->setBottomInset(static_cast<int>(std::lround(height)));
     };
-    observers_.push_back(center.addObserver(std::string(noti::kKeyboardWillShow), keyboardUp));
-    observers_.push_back(
-        center.addObserver(std::string(noti::kKeyboardWillChangeFrame), keyboardUp));
-    observers_.push_back(center.addObserver(
-        std::string(noti::kKeyboardWillHide), [weak](const platform::Notification&) {
-            auto screen = weak.lock();
-            if (!screen) return;
-            auto& search = static_cast<ContractSearchVC&>(*screen);
-            if (search.tableView_)
-                search.tableView_->setBottomInset(
-                    static_cast<int>(std::lround(search.safeBottom_)));
-        }));
+    observers_.push_back(events.keyboardWillShow.connect(keyboardUp));
+    observers_.push_back(events.keyboardWillChangeFrame.connect(keyboardUp));
+    observers_.push_back(events.keyboardWillHide.connect([weak] {
+        auto screen = weak.lock();
+        if (!screen) return;
+        auto& search = static_cast<ContractSearchVC&>(*screen);
+        if (search.tableView_)
+            search.tableView_->setBottomInset(static_cast<int>(std::lround(search.safeBottom_)));
+    }));
 }
 
 void ContractSearchVC::viewDidLayoutSubviews() {

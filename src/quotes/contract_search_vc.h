@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "base/signal.h"
 #include "db/db.h"
-#include "platform/notification_center.h"
 #include "quotes/search_screen_model.h"
 #include "ui/screen.h"
 
@@ -138,7 +138,7 @@ private:
     QPointer<SearchTableView> tableView_;
     double safeBottom_ = 0;
     bool laidOut_ = false;
-    std::vector<platform::Observation> observers_;
+    std::vector<Connection> observers_;
     QPointer<ContractSearchListModel> model_;
 };
 

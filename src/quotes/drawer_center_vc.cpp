@@ -6,14 +6,13 @@
 #include <QtWidgets/qscrollbar.h>
 #include <QtWidgets/qtoolbutton.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "log/log.h"
 #include "model/env.h"
 #include "model/watchlist_model.h"
 #include "net/socket.h"
 #include "quotes/handicap_vc.h"
 #include "quotes/quote_sizes.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/contracts_data_provider.h"
 #include "ui/animation.h"
@@ -32,7 +31,6 @@ namespace fc {
 namespace {
 
 constexpr std::string_view kContractsOverlay = "contracts";
-constexpr std::string_view kContractDetail = "ContractDetailVC";
 
 }  // namespace
 
@@ -182,24 +180,21 @@ void DrawerCenterVC::viewDidLoad() {
         if (auto screen = weak.lock()) screen->showRows();
     };
 
-    auto& center = platform::NotificationCenter::shared();
-    auto reloadWatchlist = [weak](const platform::Notification&) {
+    auto& events = AppEvents::shared();
+    auto reloadWatchlist = [weak] {
         auto screen = weak.lock();
         if (screen && screen->home_->showsWatchlist())
             screen->selectExchange(screen->currentExchange());
     };
-    observers_.push_back(center.addObserver(std::string(noti::kReloadWatchlist), reloadWatchlist));
-    observers_.push_back(center.addObserver(std::string(noti::kLoginState), reloadWatchlist));
-    observers_.push_back(center.addObserver(
-        std::string(noti::kSocketState), [weak](const platform::Notification& n) {
-            auto screen = weak.lock();
-            const auto* state = n.value<SocketStateNoti>(uik::kSocketState);
-            if (!screen || !state || state->socket != SocketType::market ||
-                state->state != SocketState::connected)
-                return;
-            // Rows show their own or the cache's quote again; the hub subscribes anew itself.
-            if (screen->isViewLoaded()) screen->model_->reloadAll();
-        }));
+    observers_.push_back(events.reloadWatchlist.connect(reloadWatchlist));
+    observers_.push_back(events.loginState.connect(reloadWatchlist));
+    observers_.push_back(Socket::stateChanges().connect([weak](const SocketStateNoti& state) {
+        auto screen = weak.lock();
+        if (!screen || state.socket != SocketType::market || state.state != SocketState::connected)
+            return;
+        // Rows show their own or the cache's quote again; the hub subscribes anew itself.
+        if (screen->isViewLoaded()) screen->model_->reloadAll();
+    }));
 }
 
 int DrawerCenterVC::columnHeaderHeight() {
@@ -229,8 +224,9 @@ void DrawerCenterVC::fitBigTitle() {
 
 void DrawerCenterVC::viewWillAppear(bool animated) {
     BaseVC::viewWillAppear(animated);
-    if (leftDrawer.showMainContractsEntry) leftDrawer.showMainContractsEntry();
-    auto chosen = leftDrawer.currentExchange ? leftDrawer.currentExchange() : nullptr;
+    const auto drawer = leftDrawer();
+    if (drawer) drawer->showMainContractsEntry();
+    auto chosen = drawer ? drawer->chosenEntry() : nullptr;
     if (chosen && chosen != currentExchange())
         selectExchange(chosen);
     else if (home_->showsWatchlist())
@@ -265,6 +261,7 @@ void DrawerCenterVC::selectExchange(const std::shared_ptr<const ExchangeModel>& 
 void DrawerCenterVC::showRows() {
     // Only this screen's codes: a chart or market-depth page open meanwhile keeps its quotes.
     forgetVisibleRows();
+    ShellEnv::navigation().setGroupContracts(home_->rows());
     model_->setRows(home_->rows());
     tableView_->scrollToTop();
     showLabels();
@@ -282,10 +279,10 @@ void DrawerCenterVC::switchExchange(bool next) {
         tableView_->viewport()->update();
         if (menu_) menu_->hide();
     }
-    if (!leftDrawer.entries || !leftDrawer.currentExchange || !leftDrawer.select) return;
-    auto entry =
-        HomeListModel::neighbourEntry(leftDrawer.entries(), leftDrawer.currentExchange(), next);
-    if (entry) leftDrawer.select(entry);
+    const auto drawer = leftDrawer();
+    if (!drawer) return;
+    auto entry = HomeListModel::neighbourEntry(drawer->entries(), drawer->chosenEntry(), next);
+    if (entry) drawer->chooseEntry(entry);
 }
 
 void DrawerCenterVC::handleSwipe(ui::SwipeGesture::Direction direction) {
@@ -349,10 +346,11 @@ void DrawerCenterVC::openContract(int row) {
     auto model = home_->rowAt(row);
     if (!model) return;
     // The detail and its pages read the contract from here when they build.
-    Env::setCurrentContract(model);
+    ShellEnv::navigation().setCurrentContract(model);
+    const Router& router = ShellEnv::router();
     std::shared_ptr<ui::Screen> detail;
-    if (ScreenFactories::shared().named.contains(kContractDetail))
-        detail = makeScreen(kContractDetail);
+    if (router.has<routes::ContractDetail>())
+        detail = router.make(routes::ContractDetail{model, DetailTab::timeLine});
     if (!detail) detail = ui::Screen::make<HandicapVC>(hub_, db_);
     auto nav = ShellEnv::navigationController();
     ui::NavigationController* stack = nav ? nav.get() : navigationController();
@@ -467,6 +465,7 @@ void DrawerCenterVC::contractMenu(ContractMenuType type) {
                                if (!screen) return;
                                if (removed) {
                                    screen->model_->removeRow(*removed);
+                                   ShellEnv::navigation().setGroupContracts(screen->home_->rows());
                                    screen->updateVisibleRows();
                                    screen->showLabels();
                                }

@@ -10,16 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "base/signal.h"
 #include "db/db.h"
 #include "model/exchange_model.h"
 #include "net/data_dispatcher.h"
-#include "platform/notification_center.h"
 #include "quotes/commodity_list_view.h"
 #include "quotes/contract_grouping.h"
 #include "quotes/contract_menu.h"
 #include "quotes/drawer_center_section_view.h"
 #include "quotes/drawer_contract_cell.h"
 #include "quotes/home_list_model.h"
+#include "quotes/left_drawer_link.h"
 #include "quotes/quote_title_switch_behavior.h"
 #include "shell/base_table_view.h"
 #include "shell/base_vc.h"
@@ -29,19 +30,6 @@
 #include "ui/gesture.h"
 
 namespace fc {
-
-// The left drawer as the home list sees it. The drawer is built above this folder and fills
-// these in when it makes the list its centre; an empty slot means there is no drawer.
-struct LeftDrawerLink {
-    // The drawer's chosen entry (none before the first choice).
-    std::function<std::shared_ptr<const ExchangeModel>()> currentExchange;
-    // Every entry of the drawer, in display order (the pseudo-entries first).
-    std::function<std::vector<std::shared_ptr<const ExchangeModel>>()> entries;
-    // Records `entry` as the drawer's and the app's choice and calls selectExchange back.
-    std::function<void(const std::shared_ptr<const ExchangeModel>&)> select;
-    // Puts the "主力合约" entry in the drawer (once).
-    std::function<void()> showMainContractsEntry;
-};
 
 // The home screen: one list of contracts with live quotes for the chosen entry (the watchlist,
 // the main contracts, the main series or an exchange), under a fixed column header whose two
@@ -89,7 +77,9 @@ public:
     // Opens the order placing for a row (the trading screens install it).
     std::function<void(const std::shared_ptr<ContractCellModel>&)> showTrade;
 
-    LeftDrawerLink leftDrawer;
+    // The drawer, held weakly; none while no drawer has linked itself.
+    std::shared_ptr<LeftDrawerLink> leftDrawer() const { return leftDrawer_.lock(); }
+    void setLeftDrawer(std::weak_ptr<LeftDrawerLink> drawer) { leftDrawer_ = std::move(drawer); }
 
     const std::shared_ptr<const ExchangeModel>& currentExchange() const {
         return home_->currentExchange();
@@ -154,6 +144,7 @@ private:
     DataDispatcher& hub_;
     DB& db_;
     std::shared_ptr<HomeListModel> home_;
+    std::weak_ptr<LeftDrawerLink> leftDrawer_;
     QPointer<QLabel> bigTitle_;
     QString fullTitle_;  // the entry's name; the label may show it shortened
     QPointer<DrawerCenterSectionView> sectionView_;
@@ -168,7 +159,7 @@ private:
     QuoteTitleType title2_ = QuoteTitleType::volume;
     bool isTracing_ = false;
     Throttle refresh_;
-    std::vector<platform::Observation> observers_;
+    std::vector<Connection> observers_;
     QPointer<ContractMenu> menu_;
     std::shared_ptr<NavActionBehavior> navActions_;
     int selectedRow_ = -1;

@@ -3,11 +3,11 @@
 #include <QtGui/qfontmetrics.h>
 #include <QtGui/qpainter.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/data_cache.h"
 #include "model/env.h"
-#include "platform/notification_center.h"
 #include "quotes/quote_sizes.h"
+#include "shell/utils.h"
 #include "store/system_setting.h"
 #include "ui/animation.h"
 #include "ui/dynamic_color.h"
@@ -49,7 +49,7 @@ bool sameContract(const ContractCellModel* a, const ContractCellModel* b) {
 }
 
 std::shared_ptr<ContractCellModel> neighbourContract(const ContractCellModel& row, bool next) {
-    auto group = Env::groupContracts();
+    const auto& group = ShellEnv::navigation().groupContracts();
     if (!group || group->empty()) return nullptr;
     const auto& rows = *group;
     auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& candidate) {
@@ -372,7 +372,7 @@ void HandicapVC::viewDidLoad() {
     };
 
     model_.reset();
-    if (auto current = Env::currentContract()) changeContract(current);
+    if (auto current = ShellEnv::navigation().currentContract()) changeContract(current);
 }
 
 void HandicapVC::viewWillAppear(bool animated) {
@@ -408,7 +408,7 @@ void HandicapVC::unsubscribe() {
 }
 
 void HandicapVC::prepareToShow() {
-    auto current = Env::currentContract();
+    auto current = ShellEnv::navigation().currentContract();
     if (current && !sameContract(current.get(), model_.get())) changeContract(current);
     DataCache::shared().handicaps.clear();
     // The deal rows follow the dropped queues at once.
@@ -503,9 +503,8 @@ void HandicapVC::slideToContract(bool next) {
                   if (done) done->deleteLater();
               });
     changeContract(target);
-    Env::setCurrentContract(target);
-    if (Env::account())
-        platform::NotificationCenter::shared().post(std::string(noti::kSwitchContract));
+    ShellEnv::navigation().setCurrentContract(target);
+    if (Env::account()) AppEvents::shared().switchContract.emit();
 }
 
 void HandicapVC::handleHorizontalSwipe(ui::SwipeGesture::Direction direction) {

@@ -108,9 +108,7 @@ ContractRows HomeListModel::rowsOfExchange(
 }
 
 void HomeListModel::setRows(ContractRows rows) {
-    // Only this list's codes: a chart or market-depth page open meanwhile keeps its quotes.
     rows_ = std::move(rows);
-    Env::setGroupContracts(rows_);
     labels_ = productLabels(rows_, false);
     if (rowsReplaced) rowsReplaced();
 }
@@ -137,7 +135,6 @@ void HomeListModel::changeWatchlist(const std::shared_ptr<ContractCellModel>& ro
             if (at != self->rows_.end()) {
                 removed = static_cast<int>(at - self->rows_.begin());
                 self->rows_.erase(at);
-                Env::setGroupContracts(self->rows_);
                 self->labels_ = productLabels(self->rows_, true);
             }
         }

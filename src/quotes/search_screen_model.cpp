@@ -1,10 +1,9 @@
 #include "quotes/search_screen_model.h"
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/contract_cell_model.h"
 #include "model/env.h"
 #include "model/exchange_model.h"
-#include "platform/notification_center.h"
 
 namespace fc {
 
@@ -55,7 +54,7 @@ SearchScreenModel::Star SearchScreenModel::toggleStar(int index, StarDone done) 
         std::optional<std::string> message;
         if (!text.empty()) message = text;
         if (done) done(std::move(changed), std::move(message));
-        platform::NotificationCenter::shared().post(std::string(noti::kReloadWatchlist));
+        AppEvents::shared().reloadWatchlist.emit();
     });
     return Star::asked;
 }

@@ -10,10 +10,8 @@
 
 #include <cmath>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/env.h"
-#include "shell/screen_class.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/store_hooks.h"
 #include "store/user_message_provider.h"
@@ -129,10 +127,9 @@ void FloatBanner::paintEvent(QPaintEvent*) {
 
 FloatBannerBehavior::FloatBannerBehavior(QWidget* floatOn, UserMessageProvider& provider)
     : floatOn_(floatOn), provider_(provider) {
-    loginState_ = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kLoginState), [this](const platform::Notification&) {
-            if (!Env::isLoggedIn()) dismissAll();
-        });
+    loginState_ = AppEvents::shared().loginState.connect([this] {
+        if (!Env::isLoggedIn()) dismissAll();
+    });
 }
 
 void FloatBannerBehavior::dismissAll() {
@@ -246,9 +243,8 @@ void FloatBannerBehavior::tapAction(ui::GestureRecognizer& recognizer) {
     const std::optional<RspUserMessage> notice = banner->notice();
     dismiss(banner, ui::SwipeGesture::up);
     if (auto nav = ShellEnv::navigationController()) {
-        if (!isScreenOfClass(nav->top(), "MessageCenterVC")) {
-            if (auto center = makeScreen("MessageCenterVC")) nav->push(center, true);
-        }
+        if (!isRoute(nav->top(), RouteKind::messageCenter))
+            ShellEnv::router().push(nav.get(), routes::MessageCenter{});
     }
     if (notice) provider_.bannerOpened(notice->id);
 }

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "account/account_screens.h"
+#include "account/account_feature.h"
 #include "account/bind_card_vc.h"
 #include "account/bind_result_vc.h"
 #include "account/company_list_vc.h"
@@ -15,7 +15,7 @@
 #include "account/select_company_vc.h"
 #include "model/env.h"
 #include "shell/base_nav_view.h"
-#include "shell/screen_factories.h"
+#include "shell/utils.h"
 #include "support/picture.h"
 #include "support/ui_driver.h"
 #include "ui/window.h"
@@ -58,20 +58,20 @@ class CompanyPickerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Env::setConfigList(brokers());
-        ScreenFactories::reset();
-        registerAccountScreens(ScreenFactories::shared());
+        ShellEnv::router().clear();
+        registerAccountFeature(ShellEnv::router());
         window.setRootScreen(presenter);
         window.show();
         processUntilIdle();
-        picker = std::static_pointer_cast<SelectCompanyVC>(ScreenFactories::shared().selectCompany(
-            [this](const CompanyModel& c) { chosen.push_back(c.name); }));
+        picker = std::static_pointer_cast<SelectCompanyVC>(ShellEnv::router().make(
+            routes::SelectCompany{[this](const CompanyModel& c) { chosen.push_back(c.name); }}));
         presenter->present(picker, false);
         processUntilIdle();
     }
     void TearDown() override {
         window.setRootScreen(nullptr);
         processUntilIdle();
-        ScreenFactories::reset();
+        ShellEnv::router().clear();
         Env::reset();
     }
 
@@ -220,12 +220,12 @@ TEST_F(CompanyPickerTest, CancellingTheSearchReturnsToThePicker) {
     EXPECT_TRUE(chosen.empty());
 }
 
-TEST(AccountScreensTest, PagesAreRegisteredUnderTheirClassNames) {
-    ScreenFactories factories;
-    registerAccountScreens(factories);
-    EXPECT_TRUE(std::dynamic_pointer_cast<BindResultVC>(factories.named.at("PersonalInfoVC")()));
-    EXPECT_TRUE(std::dynamic_pointer_cast<RealNameAuthVC>(factories.named.at("RealNameAuthVC")()));
-    EXPECT_TRUE(std::dynamic_pointer_cast<BindCardVC>(factories.named.at("BindCardVC")()));
+TEST(AccountScreensTest, PagesAreRegisteredUnderTheirRoutes) {
+    Router router;
+    registerAccountFeature(router);
+    EXPECT_TRUE(std::dynamic_pointer_cast<BindResultVC>(router.make(routes::PersonalInfo{})));
+    EXPECT_TRUE(std::dynamic_pointer_cast<RealNameAuthVC>(router.make(routes::RealNameAuth{})));
+    EXPECT_TRUE(std::dynamic_pointer_cast<BindCardVC>(router.make(routes::BindCard{})));
 }
 
 struct Named {

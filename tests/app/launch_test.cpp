@@ -18,7 +18,6 @@
 #include "net/socket.h"
 #include "net/time_server.h"
 #include "quotes/drawer_center_vc.h"
-#include "shell/screen_factories.h"
 #include "shell/theme.h"
 #include "shell/utils.h"
 #include "support/picture.h"
@@ -40,14 +39,14 @@ class LaunchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing::resetNetState();
-        ScreenFactories::reset();
+        ShellEnv::router().clear();
         auto& settings = DeploymentSettings::shared();
         settings.setConfigUrl(demo.transport().configUrl());
         settings.setConfigPassPhrase(testing::kDemoPassPhrase);
         settings.setAllowPlainLoopback(true);
     }
     void TearDown() override {
-        ScreenFactories::reset();
+        ShellEnv::router().clear();
         testing::resetNetState();
     }
 

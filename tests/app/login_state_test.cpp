@@ -6,7 +6,7 @@
 
 #include "app/app_services.h"
 #include "app/root_drawer.h"
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "broker_fixture.h"
 #include "broker_peer.h"
 #include "demo_client.h"
@@ -16,10 +16,8 @@
 #include "net/deployment_settings.h"
 #include "net/shell_hooks.h"
 #include "net/socket.h"
-#include "platform/notification_center.h"
 #include "quotes/contract_search_vc.h"
 #include "quotes/drawer_center_vc.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
@@ -42,7 +40,7 @@ class LoginStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing::resetNetState();
-        ScreenFactories::reset();
+        ShellEnv::router().clear();
         DeploymentSettings::shared().setAllowPlainLoopback(true);
         demo.chooseAccount();
         Env::setCurrentConfig(Env::account()->config);
@@ -50,8 +48,7 @@ protected:
         ShellEnv::setWindow(&window);
         ui::HUD::setWindow(window.widget());
         window.show();
-        loginStates = platform::NotificationCenter::shared().addObserver(
-            std::string(noti::kLoginState), [this](const platform::Notification&) { ++posts; });
+        loginStates = AppEvents::shared().loginState.connect([this] { ++posts; });
     }
     void TearDown() override {
         Socket::trade().disconnect(true);
@@ -59,7 +56,7 @@ protected:
         testing::settle(20ms);
         ShellEnv::reset();
         ui::HUD::setWindow(nullptr);
-        ScreenFactories::reset();
+        ShellEnv::router().clear();
         testing::resetNetState();
     }
 
@@ -77,7 +74,7 @@ protected:
 
     DemoBrokerThread demo;
     ui::Window window;
-    platform::Observation loginStates;
+    Connection loginStates;
     int posts = 0;
 };
 

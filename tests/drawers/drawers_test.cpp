@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "drawers/drawer_left_vc.h"
 #include "drawers/drawer_right_vc.h"
 #include "model/env.h"
@@ -18,7 +18,6 @@
 #include "net/rest_calls.h"
 #include "platform/system_services.h"
 #include "quotes/drawer_center_vc.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/global.h"
 #include "support/picture.h"
@@ -40,7 +39,7 @@ using fc::testing::Driver;
 using fc::testing::processUntilIdle;
 using ::testing::ElementsAre;
 
-// Stand-ins for the screens of higher folders, told apart by their class names as the app's are.
+// Stand-ins for the screens of higher folders, told apart by the routes they were made for.
 class LoginVC : public BaseVC {
 protected:
     void viewDidLoad() override {
@@ -64,10 +63,21 @@ class KlineVC : public BaseVC {};
 class TimelineVC : public BaseVC {};
 class TradeVC : public BaseVC {};
 
-const char* const kScreens[] = {"SystemSettingsVC", "ContractManagerVC",      "MessageCenterVC",
-                                "StopLossRecordVC", "ConditionOrderRecordVC", "HistoryBillVC",
-                                "ExchangeLogVC",    "PriceWarningListVC",     "AboutVC",
-                                "AnalysisAdminVC"};
+template <RouteKind K>
+void registerOpened(Router& router, const char* name) {
+    router.registerRoute<routes::Plain<K>>(
+        [name](const auto&) { return ui::Screen::make<OpenedScreen>(name); });
+}
+
+// The chart pages' services as a chart feature would provide them; each records its calls.
+struct FakeChartMenu : ChartMenuActions {
+    std::shared_ptr<const ContractModel> contract;
+    std::vector<std::pair<ui::Screen*, DrawLineType>> klineToggles;
+    std::shared_ptr<const ContractModel> chartContract(ui::Screen&) override { return contract; }
+    void toggleKlineDrawing(ui::Screen& chart, DrawLineType type) override {
+        klineToggles.emplace_back(&chart, type);
+    }
+};
 
 std::shared_ptr<const RspTrade> orderPush(const char* code, const char* id, int state) {
     return std::make_shared<const RspTrade>(std::string(R"({"code":")") + code +
@@ -87,22 +97,29 @@ protected:
     void SetUp() override {
         Env::reset();
         ShellEnv::reset();
-        ScreenFactories::reset();
-        MainMenuHooks::reset();
+        ShellEnv::router().clear();
         DrawerEnv::reset();
         db.createTables(referenceTables());
-        auto& factories = ScreenFactories::shared();
-        factories.login = [] { return ui::Screen::make<LoginVC>(); };
-        for (const char* name : kScreens) {
-            factories.named[name] = [name] { return ui::Screen::make<OpenedScreen>(name); };
-        }
+        Router& router = ShellEnv::router();
+        router.registerRoute<routes::Login>(
+            [](const routes::Login&) { return ui::Screen::make<LoginVC>(); });
+        registerOpened<RouteKind::systemSettings>(router, "SystemSettingsVC");
+        registerOpened<RouteKind::contractManager>(router, "ContractManagerVC");
+        registerOpened<RouteKind::messageCenter>(router, "MessageCenterVC");
+        registerOpened<RouteKind::stopLossRecord>(router, "StopLossRecordVC");
+        registerOpened<RouteKind::conditionOrderRecord>(router, "ConditionOrderRecordVC");
+        registerOpened<RouteKind::historyBill>(router, "HistoryBillVC");
+        registerOpened<RouteKind::exchangeLog>(router, "ExchangeLogVC");
+        registerOpened<RouteKind::priceWarningList>(router, "PriceWarningListVC");
+        registerOpened<RouteKind::about>(router, "AboutVC");
+        registerOpened<RouteKind::analysisAdmin>(router, "AnalysisAdminVC");
+        router.provide<ChartMenuActions>(chartMenu);
         ui::HUD::setWindow(window.widget());
     }
     void TearDown() override {
         window.setRootScreen(nullptr);
         ShellEnv::reset();
-        ScreenFactories::reset();
-        MainMenuHooks::reset();
+        ShellEnv::router().clear();
         Env::reset();
         ui::HUD::hideAll();
         processUntilIdle();
@@ -160,11 +177,17 @@ protected:
         return opened ? opened->name : std::string();
     }
 
-    // A detail screen on top of the centre stack showing `tab`.
+    // A detail screen on top of the centre stack showing `tab`, tagged as the contract detail
+    // tags itself and its pages.
     template <class Tab>
     std::shared_ptr<Tab> showDetails() {
         auto details = ui::Screen::make<DetailsTabBarController>();
+        setRouteKind(*details, RouteKind::contractDetail);
         auto tab = ui::Screen::make<Tab>();
+        if constexpr (std::is_same_v<Tab, KlineVC>) setRouteKind(*tab, RouteKind::detailKLinePage);
+        if constexpr (std::is_same_v<Tab, TimelineVC>)
+            setRouteKind(*tab, RouteKind::detailTimeLinePage);
+        if constexpr (std::is_same_v<Tab, TradeVC>) setRouteKind(*tab, RouteKind::detailTradePage);
         details->setScreens({tab, ui::Screen::make<TradeVC>()});
         details->setSelectedIndex(0);
         nav->push(details, false);
@@ -184,6 +207,7 @@ protected:
         ConditionOrdersProvider::create(conditionOrdersConfig(), TradeChannel{});
     std::shared_ptr<UserMessageProvider> messages = UserMessageProvider::create();
     ui::Window window;
+    std::shared_ptr<FakeChartMenu> chartMenu = std::make_shared<FakeChartMenu>();
     std::shared_ptr<DrawerCenterVC> center;
     std::shared_ptr<ui::NavigationController> nav;
     std::shared_ptr<DrawerLeftVC> left;
@@ -225,8 +249,8 @@ TEST_F(DrawersTest, TappingAnExchangeShowsItInTheHomeListAndClosesTheDrawer) {
     EXPECT_EQ(DrawerEnv::currentExchange(), left->currentExchange());
     EXPECT_EQ(center->currentExchange(), left->currentExchange());
     // The home list steps through the drawer's entries on a swipe.
-    ASSERT_TRUE(center->leftDrawer.entries);
-    EXPECT_EQ(center->leftDrawer.entries().size(), 5u);
+    ASSERT_TRUE(center->leftDrawer());
+    EXPECT_EQ(center->leftDrawer()->entries().size(), 5u);
     fc::testing::advance(1s, 16ms);
     EXPECT_EQ(container->openSide(), ui::DrawerSide::none);
 
@@ -379,7 +403,7 @@ TEST_F(DrawersTest, TheSignInRowFollowsTheLoginState) {
     EXPECT_EQ(right->cell(MainMenu::signOut)->lbl()->text(), "登录");
     // A login that succeeds while the menu is built (the login screen's success).
     logInAs("T0KEN-1");
-    platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+    AppEvents::shared().loginState.emit();
     EXPECT_EQ(right->cell(MainMenu::signOut)->lbl()->text(), "退出登录");
 }
 
@@ -554,7 +578,7 @@ TEST_F(DrawersTest, ClearingTheKLineCacheDropsOnlyTheShownContractsEntry) {
     auto contract = std::make_shared<ContractModel>();
     contract->contractCode = "au2506";
     contract->isMain = true;
-    MainMenuHooks::shared().chartContract = [contract](ui::Screen&) { return contract; };
+    chartMenu->contract = contract;
     auto settings = std::make_shared<KLineLocalSettings>();
     settings->kLineMap["au2506_main"]["1m"] = std::vector<TimeLineBody>(2);
     settings->kLineMap["au2506"]["1m"] = std::vector<TimeLineBody>(1);
@@ -576,10 +600,7 @@ TEST_F(DrawersTest, ClearingTheKLineCacheDropsOnlyTheShownContractsEntry) {
 
 TEST_F(DrawersTest, DrawingItemsToggleTheShownChartOnlyWithALogin) {
     build();
-    std::vector<std::pair<ui::Screen*, DrawLineType>> toggled;
-    MainMenuHooks::shared().toggleKlineDrawing = [&](ui::Screen& chart, DrawLineType type) {
-        toggled.emplace_back(&chart, type);
-    };
+    const auto& toggled = chartMenu->klineToggles;
     auto kline = showDetails<KlineVC>();
     open(ui::DrawerSide::right);
     tapMenu("画线止损止盈");

@@ -22,7 +22,6 @@
 #include "net/time_server.h"
 #include "platform/owner_authenticator.h"
 #include "platform/secret_store.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/settings_tables.h"
 #include "store/system_setting.h"
@@ -55,7 +54,7 @@ protected:
     void SetUp() override {
         NetTest::SetUp();
         TimeServer::shared().reset();
-        ScreenFactories::reset();
+        ShellEnv::router().clear();
         Utils::setNeedsRelogin(true);
         deviceClock = [] { return TimeServer::shared().now(); };
         auto& db = DB::shared();
@@ -88,7 +87,7 @@ protected:
         processUntilIdle();
         SavedAccounts::setSecrets(nullptr);
         platform::OwnerAuthenticator::install(nullptr);
-        ScreenFactories::reset();
+        ShellEnv::router().clear();
         deviceClock = [] { return std::chrono::system_clock::now(); };
         NetTest::TearDown();
     }

@@ -165,10 +165,11 @@ TEST_F(LoginScreenTest, TheLastUserIsNamedAfterALogoutAndARestartWhateverTheirBr
     earlier.logTime = 100;
     ASSERT_TRUE(SavedAccounts::save(earlier));
     std::function<void(const CompanyModel&)> choose;
-    ScreenFactories::shared().selectCompany = [&](std::function<void(const CompanyModel&)> done) {
-        choose = std::move(done);
-        return ui::Screen::make<ui::Screen>();
-    };
+    ShellEnv::router().registerRoute<routes::SelectCompany>(
+        [&](const routes::SelectCompany& route) {
+            choose = route.completion;
+            return ui::Screen::make<ui::Screen>();
+        });
 
     auto login = pushLogin();
     LoginView* form = login->passLoginView();
@@ -221,10 +222,11 @@ TEST_F(LoginScreenTest, TheLastUserIsNamedAfterALogoutAndARestartWhateverTheirBr
 
 TEST_F(LoginScreenTest, ChoosingAnotherBrokerDropsThePasswordAndFetchesItsCaptcha) {
     std::function<void(const CompanyModel&)> choose;
-    ScreenFactories::shared().selectCompany = [&](std::function<void(const CompanyModel&)> done) {
-        choose = std::move(done);
-        return ui::Screen::make<ui::Screen>();
-    };
+    ShellEnv::router().registerRoute<routes::SelectCompany>(
+        [&](const routes::SelectCompany& route) {
+            choose = route.completion;
+            return ui::Screen::make<ui::Screen>();
+        });
     saveAccount(demo.password);
     auto login = pushLogin();
     LoginView* form = login->passLoginView();

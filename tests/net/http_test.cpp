@@ -7,11 +7,10 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/json/parse.hpp>
 
+#include "base/app_events.h"
 #include "base/base64.h"
-#include "base/notifications.h"
 #include "broker_peer.h"
 #include "net/response.h"
-#include "platform/notification_center.h"
 
 using namespace std::chrono_literals;
 
@@ -343,8 +342,7 @@ TEST_F(HttpTest, TheLoginCheckLogsOutOnANegativeErrorCode) {
     BrokerPeer peer;
     useBroker(peer);
     int loginNotes = 0;
-    auto observation = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kLoginState), [&](const platform::Notification&) { ++loginNotes; });
+    auto observation = AppEvents::shared().loginState.connect([&] { ++loginNotes; });
     int rootRebuilt = 0;
     ShellHooks::shared().setupRootDrawer = [&] { ++rootRebuilt; };
 

@@ -33,7 +33,7 @@
 #include "shell/layer_rotation.h"
 #include "shell/nav_action_behavior.h"
 #include "shell/nav_view_state_behavior.h"
-#include "shell/screen_factories.h"
+#include "shell/utils.h"
 #include "store/settings_tables.h"
 #include "support/captcha_reader.h"
 #include "support/picture.h"
@@ -129,20 +129,20 @@ protected:
         broker.chooseAccount();
         ui::HUD::setWindow(window.widget());
         window.show();
-        savedNavHooks = NavActionBehavior::hooks();
-        ScreenFactories::shared().login = [] { return ui::Screen::make<LoginStub>(); };
+        ShellEnv::router().registerRoute<routes::Login>(
+            [](const auto&) { return ui::Screen::make<LoginStub>(); });
     }
     void TearDown() override {
         window.setRootScreen(nullptr);
         stack.reset();
-        NavActionBehavior::hooks() = savedNavHooks;
-        ScreenFactories::reset();
+        ShellEnv::router().clear();
         hub.reset();
         ui::HUD::hideAll();
         ui::HUD::setWindow(nullptr);
         DataCache::shared().quotes.clear();
         DataCache::shared().handicaps.clear();
         Env::reset();
+        ShellEnv::navigation() = NavigationState{};
         platform::MainLoop::shared().runFor(20ms);  // closed connections finish
     }
 
@@ -231,7 +231,6 @@ protected:
     DB db{dir.path() / "db.sqlite3"};
     DemoBrokerThread broker;
     std::shared_ptr<ui::NavigationController> stack;
-    NavActionBehavior::Hooks savedNavHooks;
     Socket market{[] { return Env::marketSocketURL(); }, SocketType::market};
     Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
     std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
@@ -409,7 +408,7 @@ TEST_F(DemoScreensTest, MarketDepthShowsTheBrokersQuoteFieldsDealsAndLevels) {
     loadCodeTables(*home);
     auto row = home->ds().front();  // the main contract of the first product
     const auto code = row->contract->contractCode;
-    Env::setCurrentContract(row);
+    ShellEnv::navigation().setCurrentContract(row);
     auto depth = ui::Screen::make<HandicapVC>(*hub, db);
     window.setRootScreen(depth);
     processUntilIdle();
@@ -459,10 +458,10 @@ TEST_F(DemoScreensTest, BarButtonsActAgainOnceTheRowMenuIsClosedOrUsed) {
     loadCodeTables(*home);
     logIn();
     int searches = 0;
-    NavActionBehavior::hooks().makeContractSearch = [&](auto) {
+    ShellEnv::router().registerRoute<routes::ContractSearch>([&](const auto&) {
         ++searches;
         return ui::Screen::make<Host>();
-    };
+    });
     int trades = 0;
     home->showTrade = [&](const auto&) { ++trades; };
     auto closeSearch = [&] {
@@ -566,7 +565,7 @@ TEST_F(DemoScreensTest, TheMarketDepthPageIsSubscribedOnlyWhileInView) {
     auto row = home->ds().back();  // not on screen in the list
     const auto code = row->contract->contractCode;
     ASSERT_FALSE(listCodes(*home).count(code));
-    Env::setCurrentContract(row);
+    ShellEnv::navigation().setCurrentContract(row);
     auto depth = ui::Screen::make<HandicapVC>(*hub, db);
     stack->push(depth, false);
     processUntilIdle();
@@ -592,7 +591,7 @@ std::pair<std::shared_ptr<HandicapVC>, std::shared_ptr<BatchSpy>> DemoScreensTes
     auto home = homeInStack();
     loadCodeTables(*home);
     auto row = home->ds().front();
-    Env::setCurrentContract(row);
+    ShellEnv::navigation().setCurrentContract(row);
     auto depth = ui::Screen::make<HandicapVC>(*hub, db);
     stack->push(depth, false);
     auto spy = std::make_shared<BatchSpy>();

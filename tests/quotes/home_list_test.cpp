@@ -9,16 +9,14 @@
 #include <cmath>
 #include <set>
 
-#include "base/notifications.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
 #include "model/user_info.h"
 #include "model/watchlist_model.h"
-#include "platform/notification_center.h"
 #include "quotes/drawer_center_vc.h"
 #include "quotes/handicap_vc.h"
-#include "shell/screen_factories.h"
 #include "shell/theme.h"
+#include "shell/utils.h"
 #include "store/pref.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
@@ -77,6 +75,21 @@ struct OtherScreen : DataReceiver {};
 
 class HomeListTest : public ::testing::Test {
 protected:
+    // The left drawer over the fixture's entries and choice.
+    struct FakeDrawer : LeftDrawerLink {
+        explicit FakeDrawer(HomeListTest& test) : t(test) {}
+        std::shared_ptr<const ExchangeModel> chosenEntry() const override { return t.drawerChoice; }
+        std::vector<std::shared_ptr<const ExchangeModel>> entries() const override {
+            return t.drawerEntries;
+        }
+        void chooseEntry(const std::shared_ptr<const ExchangeModel>& entry) override {
+            t.drawerChoice = entry;
+            t.screen->selectExchange(entry);
+        }
+        void showMainContractsEntry() override { ++t.mainEntryAsked; }
+        HomeListTest& t;
+    };
+
     void SetUp() override {
         db.createTables(referenceTables());
         std::vector<ContractModel> contracts;
@@ -129,13 +142,8 @@ protected:
     // A left drawer with these entries whose choice is `drawerChoice`.
     void useDrawer(std::vector<std::shared_ptr<const ExchangeModel>> entries) {
         drawerEntries = std::move(entries);
-        screen->leftDrawer.entries = [this] { return drawerEntries; };
-        screen->leftDrawer.currentExchange = [this] { return drawerChoice; };
-        screen->leftDrawer.select = [this](const auto& entry) {
-            drawerChoice = entry;
-            screen->selectExchange(entry);
-        };
-        screen->leftDrawer.showMainContractsEntry = [this] { ++mainEntryAsked; };
+        drawer = std::make_shared<FakeDrawer>(*this);
+        screen->setLeftDrawer(drawer);
     }
     void scrollTo(int y) {
         screen->tableView()->verticalScrollBar()->setValue(y);
@@ -155,6 +163,7 @@ protected:
     std::vector<std::shared_ptr<const ExchangeModel>> drawerEntries;
     std::shared_ptr<const ExchangeModel> drawerChoice;
     int mainEntryAsked = 0;
+    std::shared_ptr<FakeDrawer> drawer;
 };
 
 TEST_F(HomeListTest, EntriesBuildTheirRowsTitlesAndLabels) {
@@ -169,7 +178,7 @@ TEST_F(HomeListTest, EntriesBuildTheirRowsTitlesAndLabels) {
     EXPECT_EQ(screen->commodities().size(), 10u);
     EXPECT_EQ(Driver(window.widget()).byName("bigTitle")->property("text").toString(),
               QString("上期所"));
-    EXPECT_EQ(Env::groupContracts()->size(), 40u);
+    EXPECT_EQ(ShellEnv::navigation().groupContracts()->size(), 40u);
 
     screen->selectExchange(dce);  // no name: titled by its code
     EXPECT_EQ(Driver(window.widget()).byName("bigTitle")->property("text").toString(),
@@ -262,9 +271,7 @@ TEST_F(HomeListTest, MarketReconnectionRedrawsEveryRowAndOtherStatesDoNot) {
                          redrawn += to.row() - from.row() + 1;
                      });
     auto post = [](SocketType socket, SocketState state) {
-        platform::NotificationCenter::shared().post(
-            std::string(noti::kSocketState), nullptr,
-            {{std::string(uik::kSocketState), SocketStateNoti{socket, state}}});
+        Socket::stateChanges().emit(SocketStateNoti{socket, state});
     };
     post(SocketType::trade, SocketState::connected);
     post(SocketType::market, SocketState::disconnected);
@@ -294,21 +301,28 @@ TEST_F(HomeListTest, ATappedRowOpensItsContract) {
     auto* depth = dynamic_cast<HandicapVC*>(nav->screens().back().get());
     ASSERT_NE(depth, nullptr);
     EXPECT_TRUE(depth->model()->isMainSeriel);
-    EXPECT_EQ(Env::currentContract(), screen->ds()[0]);
+    EXPECT_EQ(ShellEnv::navigation().currentContract(), screen->ds()[0]);
     nav->pop(false);
     processUntilIdle();
 
     std::shared_ptr<ui::Screen> detail;
-    ScreenFactories::shared().named["ContractDetailVC"] = [&] {
+    std::optional<routes::ContractDetail> opened;
+    ShellEnv::router().registerRoute<routes::ContractDetail>([&](const auto& route) {
+        opened = route;
         detail = ui::Screen::make<ui::Screen>();
         return detail;
-    };
+    });
     tapRow(2);
-    ScreenFactories::reset();
+    ShellEnv::router().clear();
     EXPECT_EQ(nav->screens().back(), detail);
-    EXPECT_EQ(Env::currentContract()->contract->contractCode, "au2504");
-    EXPECT_FALSE(Env::currentContract()->isMainSeriel);
+    EXPECT_EQ(ShellEnv::navigation().currentContract()->contract->contractCode, "au2504");
+    EXPECT_FALSE(ShellEnv::navigation().currentContract()->isMainSeriel);
+    // The detail gets the row in its route and opens on the time line.
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->contract, ShellEnv::navigation().currentContract());
+    EXPECT_EQ(opened->tab, DetailTab::timeLine);
     Env::reset();
+    ShellEnv::navigation() = NavigationState{};
 }
 
 TEST_F(HomeListTest, OnlyVisibleRowsAreSubscribedAndScrollingMovesTheCodesExactly) {
@@ -558,6 +572,7 @@ protected:
         ui::HUD::hideAll();
         ui::HUD::setWindow(nullptr);
         Env::reset();
+        ShellEnv::navigation() = NavigationState{};
         HomeListTest::TearDown();
     }
     void longPress(int row) {

@@ -4,11 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
 #include "model/user_info.h"
-#include "platform/notification_center.h"
 #include "quotes/home_list_model.h"
 #include "quotes/search_screen_model.h"
 #include "support/temp_dir.h"
@@ -88,7 +87,6 @@ TEST_F(ScreenModelsTest, HomeListEntriesGiveRowsTitleAndLabelsAndALateWatchlistI
     EXPECT_THAT(home->labelNames(), ElementsAre("黄金", "沪铜"));
     EXPECT_EQ(home->firstRowOfLabel(1), 3);
     EXPECT_EQ(home->firstRowOfLabel(2), std::nullopt);
-    EXPECT_EQ(Env::groupContracts()->size(), 6u);  // the neighbours of the market-depth page
     home->select(dce);
     EXPECT_EQ(home->title(), "DCE");  // no name: the code
     home->select(ExchangeModel::mainSeries());
@@ -216,7 +214,6 @@ TEST_F(ScreenModelsTest, HomeListWatchlistChangesDropAnAcceptedRemovalAndSayWhat
         if (c.removed) {
             EXPECT_THAT(codesOf(home->rows()), ElementsAre("au2504*", "au2502"));
             EXPECT_THAT(home->labelNames(), ElementsAre("黄金"));  // one run of gold now
-            EXPECT_EQ(Env::groupContracts()->size(), 2u);
         }
     }
 }
@@ -232,8 +229,7 @@ TEST_F(ScreenModelsTest, SearchStarsFollowTheServersAnswerAndNeedALogin) {
         pending.push_back(std::move(done));
     };
     int reloads = 0;
-    auto watch = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kReloadWatchlist), [&](const auto&) { ++reloads; });
+    auto watch = AppEvents::shared().reloadWatchlist.connect([&] { ++reloads; });
     search->start();
     search->search("au", false, false);
     EXPECT_EQ(search->query(), "au");

@@ -3,13 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/env.h"
 #include "model/exchange_model.h"
 #include "model/reference_tables.h"
 #include "model/user_info.h"
 #include "model/watchlist_model.h"
-#include "platform/notification_center.h"
 #include "quotes/contract_search_vc.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
@@ -154,8 +153,7 @@ TEST_F(SearchTest, TypingMatchesNameCodeAndInitialsInAnyCaseAndFiltersNarrow) {
 
 TEST_F(SearchTest, StarChangesOnlyWhenTheServerAcceptedAndARefusalSaysWhy) {
     int reloads = 0;
-    auto watch = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kReloadWatchlist), [&](const auto&) { ++reloads; });
+    auto watch = AppEvents::shared().reloadWatchlist.connect([&] { ++reloads; });
     EXPECT_TRUE(starred("au2506"));
     tapStar("au2506");
     EXPECT_THAT(calls, ElementsAre("delete au2506"));
@@ -221,11 +219,8 @@ TEST(SearchKeyboard, TheKeyboardKeepsTheLastRowsReachableAndItsLeavingRestoresTh
     auto* list = search->tableView();
     EXPECT_EQ(list->bottomInset(), 34);
 
-    auto keyboard = [](std::string_view name, double height) {
-        platform::NotificationCenter::shared().post(std::string(name), nullptr,
-                                                    {{std::string(uik::kKeyboardHeight), height}});
-    };
-    keyboard(noti::kKeyboardWillShow, 336);
+    auto& events = AppEvents::shared();
+    events.keyboardWillShow.emit(336);
     processUntilIdle();
     EXPECT_EQ(list->bottomInset(), 336);
     // Scrolled to the end, the last row ends above the keyboard.
@@ -233,9 +228,9 @@ TEST(SearchKeyboard, TheKeyboardKeepsTheLastRowsReachableAndItsLeavingRestoresTh
     processUntilIdle();
     QRect last = list->visualRect(search->listModel()->index(39));
     EXPECT_LE(list->viewport()->mapTo(list, last.bottomLeft()).y(), list->height() - 336);
-    keyboard(noti::kKeyboardWillChangeFrame, 290);
+    events.keyboardWillChangeFrame.emit(290);
     EXPECT_EQ(list->bottomInset(), 290);
-    keyboard(noti::kKeyboardWillHide, 0);
+    events.keyboardWillHide.emit();
     EXPECT_EQ(list->bottomInset(), 34);
     ui::setSafeAreaInsets(saved);
 }

@@ -9,10 +9,9 @@
 
 #include <cmath>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/env.h"
 #include "shell/base_vc.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/store_hooks.h"
 #include "store/user_message_provider.h"
@@ -57,11 +56,11 @@ std::shared_ptr<const RspTrade> push(const char* id, const char* title, const ch
 class FloatBannerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ScreenFactories::reset();
-        ScreenFactories::shared().named["MessageCenterVC"] = [this] {
+        ShellEnv::router().clear();
+        ShellEnv::router().registerRoute<routes::MessageCenter>([this](const auto&) {
             ++messageCentersMade;
             return ui::Screen::make<MessageCenterVC>();
-        };
+        });
         ShellEnv::setNavigationController(nav);
         window.setRootScreen(nav);
         window.show();
@@ -74,7 +73,7 @@ protected:
     }
     void TearDown() override {
         StoreHooks::reset();
-        ScreenFactories::reset();
+        ShellEnv::router().clear();
         ShellEnv::reset();
     }
 
@@ -211,13 +210,13 @@ TEST_F(FloatBannerTest, ALogoutTakesTheShownBannerAwayForGood) {
     provider->handle(push("m1", "停牌通知"));
     advance(1s);
     // A login that succeeds leaves it.
-    platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+    AppEvents::shared().loginState.emit();
     advance(300ms);
     EXPECT_EQ(bannersOnWindow(), 1);
 
     Env::setUserInfo(nullptr);
     provider->loggedOut();
-    platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+    AppEvents::shared().loginState.emit();
     advance(300ms);
     EXPECT_EQ(bannersOnWindow(), 0);
     advance(60s);

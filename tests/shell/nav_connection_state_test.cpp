@@ -1,18 +1,16 @@
 // The bars tell the state of the market stream and what waits in the main menu: the tint of the
 // content row, the icon at the settings button's corner and its badges, driven by the sockets'
-// notifications on the app clock and by the providers' lists.
+// state changes on the app clock and by the providers' lists.
 
 #include <QtGui/qimage.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "base/notifications.h"
 #include "net/broker_fixture.h"
 #include "net/response.h"
 #include "net/rsp_trade.h"
 #include "net/socket.h"
-#include "platform/notification_center.h"
 #include "shell/base_vc.h"
 #include "shell/layer_rotation.h"
 #include "shell/nav_view_background_behavior.h"
@@ -37,9 +35,7 @@ void elapse(platform::Clock::duration d) {
 }
 
 void postSocket(SocketType socket, SocketState state) {
-    platform::NotificationCenter::shared().post(
-        std::string(noti::kSocketState), nullptr,
-        {{std::string(uik::kSocketState), SocketStateNoti{socket, state}}});
+    Socket::stateChanges().emit(SocketStateNoti{socket, state});
 }
 
 void postMarket(SocketState state) {
@@ -133,9 +129,6 @@ TEST_F(NavConnectionTest, TintFollowsOnlyTheMarketStream) {
     postMarket(SocketState::connected);
     EXPECT_EQ(tint(), QColor(Qt::transparent).rgba());
     postSocket(SocketType::trade, SocketState::disconnected);
-    EXPECT_EQ(tint(), QColor(Qt::transparent).rgba());
-    // A notification without the socket's state is ignored.
-    platform::NotificationCenter::shared().post(std::string(noti::kSocketState));
     EXPECT_EQ(tint(), QColor(Qt::transparent).rgba());
     postMarket(SocketState::disconnected);
     EXPECT_EQ(tint(), red);

@@ -6,7 +6,7 @@
 
 #include <boost/json/parse.hpp>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "db/db.h"
 #include "model/contract_cell_model.h"
 #include "model/reference_tables.h"
@@ -15,6 +15,7 @@
 #include "net/broker_fixture.h"
 #include "shell/base_vc.h"
 #include "shell/nav_action_behavior.h"
+#include "shell/utils.h"
 #include "support/ui_driver.h"
 #include "ui/hud.h"
 #include "ui/window.h"
@@ -54,7 +55,8 @@ class NavWatchlistBrokerTest : public fc::testing::NetTest {
 protected:
     void SetUp() override {
         NetTest::SetUp();
-        NavActionBehavior::hooks() = NavActionBehavior::Hooks::defaults();
+        ShellEnv::router().clear();
+        ShellEnv::router().provide<WatchlistActions>(serverWatchlist());
         DB::shared().createTables(referenceTables());
         broker.chooseAccount();
         auto user = std::make_shared<UserInfo>();
@@ -73,13 +75,13 @@ protected:
         window.setRootScreen(screen);
         window.show();
         fc::testing::processUntilIdle();
-        reloads = platform::NotificationCenter::shared().addObserver(
-            std::string(noti::kReloadWatchlist), [this](const auto&) { ++reloadPosts; });
+        reloads = AppEvents::shared().reloadWatchlist.connect([this] { ++reloadPosts; });
     }
     void TearDown() override {
         window.setRootScreen(nullptr);
         ui::HUD::hideAll();
         ui::HUD::setWindow(nullptr);
+        ShellEnv::router().clear();
         NetTest::TearDown();
     }
     void tapStar() {
@@ -92,7 +94,7 @@ protected:
     ui::Window window;
     std::shared_ptr<StarScreen> screen;
     int reloadPosts = 0;
-    platform::Observation reloads;
+    Connection reloads;
 };
 
 TEST_F(NavWatchlistBrokerTest, StarAddsTheMainSeriesAndRemovesItAgain) {

@@ -14,6 +14,7 @@
 #include "shell/spin_animation.h"
 #include "shell/swipe_tab_bar_controller.h"
 #include "shell/switch_contract_behavior.h"
+#include "shell/utils.h"
 #include "support/ui_driver.h"
 #include "ui/hud.h"
 #include "ui/progress_overlay.h"
@@ -46,16 +47,18 @@ protected:
         ui::HUD::hideAll();
         ui::HUD::setWindow(nullptr);
         Env::reset();
+        ShellEnv::navigation() = NavigationState{};
     }
     ui::Window window;
 };
 
 TEST_F(SwipeTest, NeighboursWrapAroundTheGroupList) {
     EXPECT_EQ(SwitchContractBehavior::neighbour(*row("a"), true), nullptr);  // never filled
-    Env::setGroupContracts(std::vector<std::shared_ptr<ContractCellModel>>{});
+    ShellEnv::navigation().setGroupContracts(std::vector<std::shared_ptr<ContractCellModel>>{});
     EXPECT_EQ(SwitchContractBehavior::neighbour(*row("a"), false), nullptr);
 
-    Env::setGroupContracts(std::vector{row("a"), row("b"), row("b", true), row("d"), row("e")});
+    ShellEnv::navigation().setGroupContracts(
+        std::vector{row("a"), row("b"), row("b", true), row("d"), row("e")});
     struct Case {
         std::shared_ptr<ContractCellModel> from;
         bool next;
@@ -75,7 +78,7 @@ TEST_F(SwipeTest, NeighboursWrapAroundTheGroupList) {
         EXPECT_EQ(codeOf(SwitchContractBehavior::neighbour(*c.from, c.next)), c.expected)
             << codeOf(c.from) << (c.next ? " next" : " previous");
     }
-    Env::setGroupContracts(std::vector{row("only")});
+    ShellEnv::navigation().setGroupContracts(std::vector{row("only")});
     EXPECT_EQ(codeOf(SwitchContractBehavior::neighbour(*row("only"), true)), "only");
     EXPECT_EQ(codeOf(SwitchContractBehavior::neighbour(*row("only"), false)), "only");
 }
@@ -112,7 +115,8 @@ TEST_F(SwipeTest, VerticalSwipesStepThroughTheListAndBeatTheChartsPan) {
     driver.swipe(&chart, {200, 400}, {200, 100});  // up: nothing while the list is empty
     EXPECT_TRUE(page->shown.empty());
 
-    Env::setGroupContracts(std::vector{row("a"), row("b"), row("c"), row("d"), row("e")});
+    ShellEnv::navigation().setGroupContracts(
+        std::vector{row("a"), row("b"), row("c"), row("d"), row("e")});
     driver.swipe(&chart, {200, 400}, {200, 100});  // up
     driver.swipe(&chart, {200, 400}, {200, 100});
     driver.swipe(&chart, {200, 400}, {200, 100});  // past the end: back to the first
