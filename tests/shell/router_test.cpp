@@ -33,7 +33,7 @@ public:
     routes::ContractDetail route;
 };
 
-std::shared_ptr<ContractCellModel> row(const char* code) {
+std::shared_ptr<ContractCellModel> contractRow(const char* code) {
     auto contract = std::make_shared<ContractModel>();
     contract->contractCode = code;
     return std::make_shared<ContractCellModel>(contract, false);
@@ -68,7 +68,7 @@ TEST_F(RouterTest, ARegisteredRouteMakesItsScreenFromTheRouteAndTagsItsKind) {
     EXPECT_TRUE(router.has<routes::ContractDetail>());
     EXPECT_FALSE(router.has<routes::Login>());
 
-    const auto au = row("au2506");
+    const auto au = contractRow("au2506");
     auto made = router.push(nav.get(), routes::ContractDetail{au, DetailTab::trade}, false);
     processUntilIdle();
     ASSERT_NE(made, nullptr);
@@ -109,7 +109,7 @@ TEST_F(RouterTest, AnUnregisteredRouteOpensNothingAndSaysWhichRouteItWas) {
         std::function<std::shared_ptr<ui::Screen>()> open;
         const char* name;
     } cases[] = {
-        {[&] { return router.push(nav.get(), routes::ContractDetail{row("rb2510")}); },
+        {[&] { return router.push(nav.get(), routes::ContractDetail{contractRow("rb2510")}); },
          "ContractDetail"},
         {[&] { return router.present(*nav, routes::Login{}); }, "Login"},
         {[&] { return router.make(RouteKind::stopLossRecord); }, "StopLossRecord"},
