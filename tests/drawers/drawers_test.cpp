@@ -126,7 +126,7 @@ protected:
     // The root container as the app builds it, shown in the window.
     void build() {
         center = ui::Screen::make<DrawerCenterVC>(*hub, db);
-        center->watchlistLoader = [](WatchlistRowsCompletion done) { done({}); };
+        center->home().watchlistLoader = [](WatchlistRowsCompletion done) { done({}); };
         nav = ui::Screen::make<ui::NavigationController>(center);
         left = ui::Screen::make<DrawerLeftVC>(db);
         right = ui::Screen::make<DrawerRightVC>(*stops, *conditions, *messages);

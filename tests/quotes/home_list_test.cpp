@@ -115,7 +115,7 @@ protected:
     // A fresh home list as the window's root.
     void showScreen() {
         screen = ui::Screen::make<DrawerCenterVC>(*hub, db);
-        screen->watchlistLoader = [this](WatchlistRowsCompletion completion) {
+        screen->home().watchlistLoader = [this](WatchlistRowsCompletion completion) {
             pendingWatchlist.push_back(std::move(completion));
         };
         showRoot(screen);
@@ -281,7 +281,7 @@ TEST_F(HomeListTest, ATappedRowOpensItsContract) {
     // The list as the root of the centre stack.
     window.setRootScreen(nullptr);
     screen = ui::Screen::make<DrawerCenterVC>(*hub, db);
-    screen->watchlistLoader = [](WatchlistRowsCompletion completion) { completion({}); };
+    screen->home().watchlistLoader = [](WatchlistRowsCompletion completion) { completion({}); };
     auto nav = ui::Screen::make<ui::NavigationController>(screen);
     window.setRootScreen(nav);
     processUntilIdle();
@@ -585,7 +585,7 @@ protected:
         user.token = "T0KEN";
         Env::setUserInfo(std::make_shared<const UserInfo>(user));
         ASSERT_TRUE(WatchlistModel::insert({"1", "au", 1, "u1"}, db));
-        screen->watchlistCall = [this](const ContractCellModel& row, bool add, auto done) {
+        screen->home().watchlistCall = [this](const ContractCellModel& row, bool add, auto done) {
             calls.push_back((add ? "add " : "delete ") + row.contract->contractCode +
                             (row.isMainSeriel ? " series" : ""));
             pending.push_back(std::move(done));
@@ -603,7 +603,7 @@ protected:
     }
 
     std::vector<std::string> calls;
-    std::vector<std::function<void(bool, std::optional<std::string>)>> pending;
+    std::vector<WatchlistChangeDone> pending;
 };
 
 TEST_F(MenuTest, LongPressShowsOneMenuUnderTheRowAndAnyScrollClosesIt) {
@@ -643,7 +643,7 @@ TEST_F(MenuTest, LongPressShowsOneMenuUnderTheRowAndAnyScrollClosesIt) {
     Driver(window.widget()).tap(menu->btns()[0]);
     EXPECT_THAT(calls, ElementsAre("delete au2504 series", "add au2504"));
     // A removal accepted while an exchange is shown leaves its list alone.
-    pending[0](true, std::string("删除成功"));
+    pending[0](std::string("删除成功"));
     processUntilIdle();
     EXPECT_EQ(screen->ds().size(), 40u);
     EXPECT_NE(Driver(window.widget()).byText("删除成功"), nullptr);
@@ -663,11 +663,13 @@ TEST_F(MenuTest, RemovalFromTheWatchlistPageDropsTheRowAndItsLabel) {
     longPress(1);
     Driver(window.widget()).tap(screen->menu()->btns()[0]);
     ASSERT_THAT(calls, ElementsAre("add ag2504"));  // not in the local watchlist table
-    pending[0](false, std::string("网络错误"));
+    pending[0](Error("fc.http", 4, "网络错误"));
     processUntilIdle();
     EXPECT_EQ(screen->ds().size(), 3u);
 
-    screen->watchlistCall = [](const ContractCellModel&, bool, auto done) { done(true, {}); };
+    screen->home().watchlistCall = [](const ContractCellModel&, bool, auto done) {
+        done(std::string());
+    };
     ASSERT_TRUE(WatchlistModel::insert({"2", "ag2504", 0, "u1"}, db));
     longPress(1);
     EXPECT_EQ(menuTitles(), (QStringList{"删除自选", "下单"}));

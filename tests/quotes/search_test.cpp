@@ -75,7 +75,8 @@ protected:
     // The search presented on a host screen at the window's root.
     void showSearch() {
         showRoot(host);
-        search->watchlistCall = [this](const ContractSearchModel& model, bool add, auto done) {
+        search->search().watchlistCall = [this](const ContractSearchModel& model, bool add,
+                                                auto done) {
             calls.push_back((add ? "add " : "delete ") + model.contract->contractCode);
             pending.push_back(std::move(done));
         };
@@ -112,7 +113,7 @@ protected:
     std::shared_ptr<SearchHost> host = ui::Screen::make<SearchHost>();
     std::shared_ptr<ContractSearchVC> search = ui::Screen::make<ContractSearchVC>(db);
     std::vector<std::string> calls;
-    std::vector<std::function<void(bool, std::optional<std::string>)>> pending;
+    std::vector<WatchlistChangeDone> pending;
 };
 
 TEST_F(SearchTest, TypingMatchesNameCodeAndInitialsInAnyCaseAndFiltersNarrow) {
@@ -155,14 +156,14 @@ TEST_F(SearchTest, StarChangesOnlyWhenTheServerAcceptedAndARefusalSaysWhy) {
     tapStar("au2506");
     EXPECT_THAT(calls, ElementsAre("delete au2506"));
     EXPECT_TRUE(starred("au2506"));  // not yet accepted
-    pending.back()(true, std::nullopt);
+    pending.back()(std::string());
     processUntilIdle();
     EXPECT_FALSE(starred("au2506"));
     EXPECT_EQ(reloads, 1);
 
     tapStar("rb2505");
     EXPECT_EQ(calls.back(), "add rb2505");
-    pending.back()(false, std::string("自选合约已达上限"));
+    pending.back()(Error("fc.server", 1, "自选合约已达上限"));
     processUntilIdle();
     EXPECT_FALSE(starred("rb2505"));
     EXPECT_EQ(reloads, 2);
