@@ -20,8 +20,8 @@ struct MainMenuRow {
     MainMenu item = MainMenu::sysSetting;
     std::string title;
     std::string_view image;
-    int badge = 0;         // the count on the right; none below 1
-    bool redDot = false;   // the dot beside the title
+    int badge = 0;        // the count on the right; none below 1
+    bool redDot = false;  // the dot beside the title
 };
 
 class MainMenuModel {

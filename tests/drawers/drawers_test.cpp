@@ -231,7 +231,7 @@ TEST_F(DrawersTest, AnEmptyExchangeTableStillListsThePseudoEntriesAndSelectsTheM
     EXPECT_EQ(left->header(0), nullptr);
     ASSERT_NE(left->header(1), nullptr);
     EXPECT_EQ(left->header(1)->height(), DrawerLeftVC::headerHeight);
-    EXPECT_TRUE(left->cell(0, 2)->isCurrent);
+    EXPECT_TRUE(left->isCurrentCell(0, 2));
     for (const char* text : {"选择页面", "自选合约", "主力合约", "主连合约"})
         EXPECT_NE(Driver(left->view()).byText(QString::fromUtf8(text)), nullptr) << text;
 }
@@ -257,8 +257,8 @@ TEST_F(DrawersTest, TappingAnExchangeShowsItInTheHomeListAndClosesTheDrawer) {
 
     // Opened again, the chosen entry is drawn as the current one.
     open(ui::DrawerSide::left);
-    EXPECT_TRUE(left->cell(1, 1)->isCurrent);
-    EXPECT_FALSE(left->cell(0, 2)->isCurrent);
+    EXPECT_TRUE(left->isCurrentCell(1, 1));
+    EXPECT_FALSE(left->isCurrentCell(0, 2));
 }
 
 TEST_F(DrawersTest, CurrentEntriesMatchByCodeExceptEntriesWithoutOne) {
@@ -282,10 +282,10 @@ TEST_F(DrawersTest, CurrentEntriesMatchByCodeExceptEntriesWithoutOne) {
         left->select(c.chosen);
         open(ui::DrawerSide::left);
         std::vector<bool> current;
-        for (std::size_t i = 0; i < 3; ++i) current.push_back(left->cell(1, i)->isCurrent);
+        for (std::size_t i = 0; i < 3; ++i) current.push_back(left->isCurrentCell(1, i));
         EXPECT_EQ(current, c.current) << c.chosen->exchangeName;
-        EXPECT_EQ(left->cell(0, 2)->isCurrent, c.mainSeriesCurrent);
-        EXPECT_EQ(left->cell(1, 0)->lbl()->palette().color(QPalette::WindowText),
+        EXPECT_EQ(left->isCurrentCell(0, 2), c.mainSeriesCurrent);
+        EXPECT_EQ(left->cellLabel(1, 0)->palette().color(QPalette::WindowText),
                   ui::namedQColor(c.current[0] ? "c.light" : "c.main"));
         container->closeDrawer(false);
         processUntilIdle();

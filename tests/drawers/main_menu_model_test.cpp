@@ -1,9 +1,9 @@
 // The main menu's model without a window: what each item does in each state, and the live
 // marks following the order lists and the message count.
 
-#include <gtest/gtest.h>
-
 #include "drawers/main_menu_model.h"
+
+#include <gtest/gtest.h>
 
 namespace fc {
 namespace {
@@ -67,9 +67,8 @@ TEST(MainMenuModelTest, RowsCarryTheMarksOfTheProvidersAndTellWhichRowChanged) {
     MainMenuModel model(*stops, *conditions, *messages);
     model.update({.loggedIn = true});
     std::vector<MainMenu> changed;
-    Connection listening = model.markChanged.connect([&](MainMenu item) {
-        changed.push_back(item);
-    });
+    Connection listening =
+        model.markChanged.connect([&](MainMenu item) { changed.push_back(item); });
 
     for (const char* id : {"c1", "c2"}) conditions->handlePush(*menuOrderPush("3003", id, 0));
     conditions->handlePush(*menuOrderPush("3003", "c3", 1));
@@ -77,10 +76,10 @@ TEST(MainMenuModelTest, RowsCarryTheMarksOfTheProvidersAndTellWhichRowChanged) {
     ResponseModel<std::int64_t> count;
     count.data = 2;
     messages->handleUnreadCount(count);
-    EXPECT_EQ(changed, (std::vector<MainMenu>{MainMenu::conditionalOrder,
-                                              MainMenu::conditionalOrder,
-                                              MainMenu::conditionalOrder, MainMenu::stopLossOrder,
-                                              MainMenu::msgCenter}));
+    EXPECT_EQ(changed,
+              (std::vector<MainMenu>{MainMenu::conditionalOrder, MainMenu::conditionalOrder,
+                                     MainMenu::conditionalOrder, MainMenu::stopLossOrder,
+                                     MainMenu::msgCenter}));
     EXPECT_EQ(model.row(MainMenu::conditionalOrder).badge, 2);
     EXPECT_TRUE(model.row(MainMenu::stopLossOrder).redDot);
     EXPECT_TRUE(model.row(MainMenu::msgCenter).redDot);
