@@ -17,22 +17,31 @@ QString qText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-}  // namespace
+// The header of a group: its letter on a "c.bg" strip.
+class CompanySectionHeader : public QWidget {
+public:
+    CompanySectionHeader() {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* bg = new QWidget(this);
+        ui::setBackground(bg, ui::DynamicColor::named("c.bg"));
+        layout->addWidget(bg);
+        auto* inner = new QHBoxLayout(bg);
+        inner->setContentsMargins(8, 0, 0, 0);
+        titleLabel_ = new QLabel(bg);
+        titleLabel_->setObjectName(QStringLiteral("titleLabel"));
+        ui::setTextColor(titleLabel_, ui::DynamicColor::named("c.main"));
+        inner->addWidget(titleLabel_, 0, Qt::AlignVCenter);
+        inner->addStretch();
+    }
 
-CompanyListVC::CompanySectionHeader::CompanySectionHeader(QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    bg_ = new QWidget(this);
-    ui::setBackground(bg_, ui::DynamicColor::named("c.bg"));
-    layout->addWidget(bg_);
-    auto* inner = new QHBoxLayout(bg_);
-    inner->setContentsMargins(8, 0, 0, 0);
-    titleLabel_ = new QLabel(bg_);
-    titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-    ui::setTextColor(titleLabel_, ui::DynamicColor::named("c.main"));
-    inner->addWidget(titleLabel_, 0, Qt::AlignVCenter);
-    inner->addStretch();
-}
+    QLabel* titleLabel() const { return titleLabel_; }
+
+private:
+    QLabel* titleLabel_;
+};
+
+}  // namespace
 
 void CompanyListVC::viewDidLoad() {
     BaseVC::viewDidLoad();

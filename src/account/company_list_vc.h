@@ -28,18 +28,6 @@ public:
     static constexpr int rowHeight = 44;
     static constexpr int headerHeight = 25;
 
-    // The header of a group: its letter on a "c.bg" strip.
-    class CompanySectionHeader : public QWidget {
-    public:
-        explicit CompanySectionHeader(QWidget* parent = nullptr);
-        QLabel* titleLabel() const { return titleLabel_; }
-        QWidget* bg() const { return bg_; }
-
-    private:
-        QPointer<QLabel> titleLabel_;
-        QPointer<QWidget> bg_;
-    };
-
     CompanyListVC() = default;
 
     bool isSimulate = false;

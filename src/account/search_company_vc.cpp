@@ -1,24 +1,19 @@
 #include "account/search_company_vc.h"
 
-#include <QtGui/qevent.h>
 #include <QtGui/qstandarditemmodel.h>
 #include <QtWidgets/qboxlayout.h>
 #include <QtWidgets/qlabel.h>
 
+#include "account/account_sizes.h"
 #include "account/account_views.h"
 #include "account/select_company_vc.h"
 #include "store/company_data_provider.h"
 #include "ui/dynamic_color.h"
+#include "ui/layout_builder.h"
+#include "ui/layout_constants.h"
 #include "ui/named_image.h"
 
 namespace fc {
-
-namespace {
-
-constexpr int kCancelWidth = 56;
-constexpr int kFieldHeight = 32;
-
-}  // namespace
 
 CompanySearchBar::CompanySearchBar(QWidget* parent) : QWidget(parent) {
     ui::setBackground(this, ui::DynamicColor::named("c.nav2"));
@@ -42,15 +37,14 @@ CompanySearchBar::CompanySearchBar(QWidget* parent) : QWidget(parent) {
             run();
         }
     });
-}
-
-void CompanySearchBar::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // The 44-point row along the bottom edge.
-    const int rowTop = height() - ui::navBarHeight;
-    searchTextField_->setGeometry(12, rowTop + (ui::navBarHeight - kFieldHeight) / 2,
-                                  std::max(0, width() - 12 - kCancelWidth), kFieldHeight);
-    cancelButton_->setGeometry(width() - kCancelWidth, rowTop, kCancelWidth, ui::navBarHeight);
+    // The bar's row along the bottom edge: the field, then the cancel button.
+    auto column = ui::Column(this);
+    column.addStretch();
+    auto row = column.row({.margins = {account_sizes::searchFieldInset, 0, 0, 0}});
+    row.add(
+        searchTextField_,
+        {.height = account_sizes::searchFieldHeight, .stretch = 1, .alignment = Qt::AlignVCenter});
+    row.add(cancelButton_, {.width = account_sizes::searchCancelWidth, .height = ui::navBarHeight});
 }
 
 SearchCompanyVC::SearchCompanyVC() : throttle_(throttleInterval) {}
@@ -78,7 +72,7 @@ void SearchCompanyVC::viewDidLoad() {
 }
 
 void SearchCompanyVC::setupNavSearch() {
-    navSearch_ = new CompanySearchBar(view());
+    navSearch_ = new CompanySearchBar;
     navSearch_->setObjectName(QStringLiteral("navSearch"));
     std::weak_ptr<ui::Screen> weak = weak_from_this();
     navSearch_->cancelAction = [weak] {
@@ -87,31 +81,17 @@ void SearchCompanyVC::setupNavSearch() {
 }
 
 void SearchCompanyVC::setupTableView() {
-    tableView_ = new BaseTableView(view());
+    tableView_ = new BaseTableView;
     tableView_->setObjectName(QStringLiteral("tableView"));
     ui::setBackground(tableView_, std::nullopt);
     ui::setBackground(tableView_->viewport(), std::nullopt);
     tableView_->setSelectionMode(QAbstractItemView::NoSelection);
     model_ = new QStandardItemModel(tableView_);
     tableView_->setModel(model_);
-    // The bar on top, the results below it.
-    struct Pin : QObject {
-        Pin(SearchCompanyVC* vc, QWidget* root) : QObject(root), vc(vc) {
-            root->installEventFilter(this);
-            place(root);
-        }
-        bool eventFilter(QObject* w, QEvent* e) override {
-            if (e->type() == QEvent::Resize) place(static_cast<QWidget*>(w));
-            return false;
-        }
-        void place(QWidget* root) {
-            const int top = navBarBottom();
-            vc->navSearch()->setGeometry(0, 0, root->width(), top);
-            vc->tableView()->setGeometry(0, top, root->width(), std::max(0, root->height() - top));
-        }
-        SearchCompanyVC* vc;
-    };
-    new Pin(this, view());
+    // The search bar on top in place of a title bar, the results below it.
+    auto column = ui::Column(contentView());
+    column.add(navSearch_, {.height = barHeight()});
+    column.add(tableView_, {.stretch = 1});
 }
 
 void SearchCompanyVC::companyUpdate(const std::vector<CompanyModel>& all) {

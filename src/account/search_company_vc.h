@@ -34,9 +34,6 @@ public:
     QPushButton* cancelButton() const { return cancelButton_; }
     std::function<void()> cancelAction;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QPointer<QLineEdit> searchTextField_;
     QPointer<QPushButton> cancelButton_;

@@ -26,6 +26,9 @@ namespace fc {
 namespace {
 
 constexpr int kMargin = static_cast<int>(ui::margin);
+// The text of the current entry: a colour that stands out from the others and stays readable on
+// the grid's background and on the highlight in both themes.
+constexpr std::string_view kCurrentEntryColor = "c.mark.main";
 
 std::shared_ptr<const ExchangeModel>& appCurrentExchange() {
     static std::shared_ptr<const ExchangeModel> current = ExchangeModel::mainContracts();
@@ -39,8 +42,9 @@ int mainScreenWidth() {
     return static_cast<int>(ui::Window::phoneSize.width);
 }
 
-// One entry of the grid: its name, framed by a hairline; "c.light" while it is the current
-// entry, else "c.main". A press highlights it; the release fades the highlight in 0.25 s.
+// One entry of the grid: its name, framed by a hairline; in the current entry's colour while it
+// is the current entry, else "c.main". A press highlights it; the release fades the highlight in
+// 0.25 s.
 class DrawerLeftCell : public BaseCollectionViewCell {
 public:
     static constexpr double unhighlightSeconds = 0.25;
@@ -284,7 +288,7 @@ void DrawerLeftVC::reloadGrid() {
             c->setExchange(ds[s][i]);
             c->isCurrent = model_.isCurrent(s, i);
             ui::setTextColor(c->lbl(),
-                             ui::DynamicColor::named(c->isCurrent ? "c.light" : "c.main"));
+                             ui::DynamicColor::named(c->isCurrent ? kCurrentEntryColor : "c.main"));
             c->show();
             ui_->cells.emplace_back(c);
             ui_->cellPaths.emplace_back(s, i);
@@ -345,7 +349,7 @@ void DrawerLeftVC::didUnhighlight(std::size_t section, std::size_t item) {
     if (!c) return;
     // By identity only, unlike the cell's configuration.
     const bool current = c->exchange() == model_.current();
-    ui::setTextColor(c->lbl(), ui::DynamicColor::named(current ? "c.light" : "c.main"));
+    ui::setTextColor(c->lbl(), ui::DynamicColor::named(current ? kCurrentEntryColor : "c.main"));
     auto* fade = new QVariantAnimation(c);
     const QColor from = ui::namedQColor("c.light");
     QColor to = from;

@@ -16,8 +16,8 @@
 #include "drawers/main_menu_model.h"
 #include "log/log.h"
 #include "model/env.h"
-#include "net/http.h"
-#include "net/response.h"
+#include "net/net_errors.h"
+#include "net/session_operations.h"
 #include "platform/system_services.h"
 #include "shell/badge_view.h"
 #include "shell/base_table_view.h"
@@ -51,6 +51,18 @@ bool mayCarryToken(const QUrl& url) {
     const QString host = url.host();
     return host == QLatin1String("localhost") || host == QLatin1String("::1") ||
            host.startsWith(QLatin1String("127."));
+}
+
+// The server's word on a logout, accepting or refusing, is shown; a failure to reach it is only
+// logged.
+void showSignOutAnswer(const Result<std::string>& answer) {
+    const bool heard = answer || answer.error().domain == kServerErrorDomain;
+    if (!heard) {
+        Log::info("The server was not told of the logout: " + answer.error().description());
+        return;
+    }
+    const std::string& message = answer ? *answer : answer.error().message;
+    if (!message.empty()) ui::HUD::toast(message, ui::ToastPosition::center, 2.0);
 }
 
 // The unread dot: a red disc (a label, as the row's marks are).
@@ -483,16 +495,10 @@ void DrawerRightVC::askSignOut() {
 void DrawerRightVC::signOut() {
     // The server is told (the request carries the token as it is now), but the session ends on
     // this device whatever it answers, and at once.
-    Http::requestAPI(
-        API::logout, HttpMethod::post, std::nullopt, ParameterEncoding::json, true,
-        decodingAnswer<EmptyModel>([](Result<ResponseModel<EmptyModel>> answer) {
-            if (!answer) {
-                Log::info("The server was not told of the logout: " + answer.error().description());
-                return;
-            }
-            if (!answer->message.empty())
-                ui::HUD::toast(answer->message, ui::ToastPosition::center, 2.0);
-        }));
+    std::weak_ptr<ui::Screen> weak = weak_from_this();
+    SessionOperations().logout([weak](Result<std::string> answer) {
+        if (weak.lock()) showSignOutAnswer(answer);
+    });
     Utils::logout();
     reloadTable();
     Utils::presentLogin();

@@ -62,6 +62,17 @@ void LoginTextField::setRightView(QWidget* view) {
     relayout();
 }
 
+void LoginTextField::setRightCover(QWidget* view, int width) {
+    if (rightCover_) delete rightCover_.data();
+    rightCover_ = view;
+    coverWidth_ = view ? width : 0;
+    if (view) {
+        view->setParent(this);
+        view->show();
+    }
+    relayout();
+}
+
 void LoginTextField::resizeEvent(QResizeEvent* event) {
     BaseTextField::resizeEvent(event);
     relayout();
@@ -77,6 +88,10 @@ void LoginTextField::relayout() {
         rightView_->setGeometry(width() - inset - size.width(), (height() - size.height()) / 2,
                                 size.width(), size.height());
         right += size.width() + 6;
+    }
+    if (rightCover_) {
+        rightCover_->setGeometry(width() - coverWidth_, 0, coverWidth_, height());
+        right = coverWidth_ + 6;
     }
     setTextMargins(inset + labelWidth + 12, 0, right, 0);
 }

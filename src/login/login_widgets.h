@@ -41,6 +41,9 @@ public:
     // Puts `view` at the right end, always shown; the field owns it.
     void setRightView(QWidget* view);
     QWidget* rightView() const { return rightView_; }
+    // Puts `view` over the right end of the field, `width` wide and as tall as the field; the
+    // text keeps clear of it. The field owns it.
+    void setRightCover(QWidget* view, int width);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -50,6 +53,8 @@ private:
 
     QPointer<QLabel> leftLabel_;
     QPointer<QWidget> rightView_;
+    QPointer<QWidget> rightCover_;
+    int coverWidth_ = 0;
 };
 
 }  // namespace fc

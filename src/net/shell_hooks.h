@@ -19,8 +19,8 @@ using TradingCalendar = std::map<std::string, std::vector<CalendarBody>>;
 // What the connection layer asks of the app shell, which installs its own handlers
 // at launch. Until then the defaults below apply. Main loop only.
 struct ShellHooks {
-    // Utils.logout: by default clears the user record (Env::setUserInfo) and posts
-    // "noti.login.state" without object.
+    // Utils.logout: by default clears the user record (Env::setUserInfo) and emits
+    // AppEvents::loginState.
     std::function<void()> logout;
     // Utils.setupRootDrawer: rebuilds the root with the login screen; by default nothing.
     std::function<void()> setupRootDrawer;

@@ -1,5 +1,6 @@
 #include "quotes/contract_menu.h"
 
+#include "quotes/quote_sizes.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/named_color.h"
@@ -77,7 +78,7 @@ void ContractMenu::show(QWidget* window, bool inWatchlist, int top) {
               ContractMenuType::order});
     if (!window) return;
     if (parentWidget() != window) setParent(window);
-    setGeometry(0, top, window->width(), 44);
+    setGeometry(0, top, window->width(), quote_sizes::contractMenuHeight);
     QWidget::show();
     raise();
 }

@@ -6,11 +6,14 @@
 #include "base/app_events.h"
 #include "model/data_cache.h"
 #include "model/env.h"
+#include "quotes/quote_sizes.h"
 #include "shell/utils.h"
 #include "store/system_setting.h"
 #include "ui/animation.h"
 #include "ui/dynamic_color.h"
+#include "ui/follow_size.h"
 #include "ui/font.h"
+#include "ui/layout_builder.h"
 #include "ui/named_color.h"
 #include "ui/tab_controller.h"
 #include "ui/text_metrics.h"
@@ -312,22 +315,39 @@ void HandicapVC::viewDidLoad() {
     // The bar is dark in both themes.
     ui::setTextColor(subtitle_, ui::DynamicColor::named("c.main"), ui::Appearance::dark);
     btnsNav()->btnLeft()->setVisible(true);
+    // The two-line title sits in the bar's own row, clear of its buttons on either side.
+    QWidget* bar = btnsNav();
+    ui::followContainer(subtitle_, bar, [](QSize size) {
+        using namespace quote_sizes;
+        return QRect(depthSubtitleInset, size.height() - ui::navBarHeight,
+                     size.width() - 2 * depthSubtitleInset, ui::navBarHeight);
+    });
+    subtitle_->raise();
 
-    sectionView_ = new QWidget(root);
+    // The section header over the pages, which lie on top of each other.
+    sectionView_ = new QWidget;
     ui::setBackground(sectionView_, ui::DynamicColor::named("c.main.section"));
+    auto sections = ui::Row(sectionView_);
     for (int i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(QString::fromUtf8(kSections[i]), sectionView_);
+        auto* button = new QPushButton(QString::fromUtf8(kSections[i]));
         button->setFont(ui::qtFont(ui::Font::system(15)));
         button->setFlat(true);
         button->setStyleSheet(
             QStringLiteral("QPushButton { border: none; background: transparent; }"));
         QObject::connect(button, &QPushButton::clicked, button, [this, i] { switchSection(i); });
+        sections.add(button, {.height = quote_sizes::depthSectionHeight, .stretch = 1});
         buttons_[static_cast<std::size_t>(i)] = button;
     }
-    containerView_ = new QWidget(root);
+    containerView_ = new QWidget;
+    auto column = ui::Column(contentView());
+    column.add(sectionView_, {.height = quote_sizes::depthSectionHeight});
+    column.add(containerView_, {.stretch = 1});
     fields_ = new HandicapFieldsVC(containerView_);
     deals_ = new HandicapDealsVC(containerView_);
     levels_ = new HandicapLevelsVC(containerView_);
+    for (QWidget* page : {static_cast<QWidget*>(fields_), static_cast<QWidget*>(deals_),
+                          static_cast<QWidget*>(levels_)})
+        ui::followContainerSize(page, containerView_);
     switchSection(0);
 
     // Swipes anywhere over the pages; the pages themselves take no taps.
@@ -353,20 +373,6 @@ void HandicapVC::viewDidLoad() {
 
     model_.reset();
     if (auto current = ShellEnv::navigation().currentContract()) changeContract(current);
-}
-
-void HandicapVC::viewDidLayoutSubviews() {
-    QWidget* root = view();
-    const int top = btnsNav()->geometry().bottom() + 1;
-    subtitle_->setGeometry(60, btnsNav()->height() - 44, btnsNav()->width() - 120, 44);
-    subtitle_->raise();
-    sectionView_->setGeometry(0, top, root->width(), 44);
-    for (std::size_t i = 0; i < 3; ++i)
-        buttons_[i]->setGeometry(static_cast<int>(i) * root->width() / 3, 0, root->width() / 3, 44);
-    containerView_->setGeometry(0, top + 44, root->width(), root->height() - top - 44);
-    for (QWidget* page : {static_cast<QWidget*>(fields_), static_cast<QWidget*>(deals_),
-                          static_cast<QWidget*>(levels_)})
-        page->setGeometry(containerView_->rect());
 }
 
 void HandicapVC::viewWillAppear(bool animated) {
@@ -476,7 +482,8 @@ void HandicapVC::slideToContract(bool next) {
     if (!target) return;
     QPixmap picture = containerView_->grab();
     if (picture.isNull()) return;
-    auto* snapshot = new QLabel(view());
+    // In the content area, where the pages are.
+    auto* snapshot = new QLabel(containerView_->parentWidget());
     snapshot->setObjectName("contractSnapshot");
     snapshot->setPixmap(picture);
     snapshot->setGeometry(containerView_->geometry());

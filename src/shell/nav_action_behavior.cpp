@@ -44,15 +44,15 @@ public:
     }
     void add(const std::string& id, bool isMainSeriel, std::function<void(bool)> done) override {
         fc::addWatchlist(id, isMainSeriel,
-                         [done = std::move(done)](Result<ResponseModel<WatchlistModel>> answer) {
+                         [done = std::move(done)](Result<Accepted<WatchlistModel>> answer) {
                              done(answer && answer->data.has_value());
                          });
     }
     void remove(const ContractModel& contract, bool isMainSeriel,
                 std::function<void(bool)> done) override {
         fc::deleteWatchlist(contract, isMainSeriel,
-                            [done = std::move(done)](Result<ResponseModel<EmptyModel>> answer) {
-                                done(answer && answer->errorCode == 0);
+                            [done = std::move(done)](Result<Accepted<EmptyModel>> answer) {
+                                done(answer.has_value());
                             });
     }
 };

@@ -6,7 +6,6 @@
 #include "model/env.h"
 #include "net/app_hooks.h"
 #include "net/data_dispatcher.h"
-#include "net/http.h"
 #include "net/order_msg_handler.h"
 #include "net/rest_calls.h"
 #include "net/shell_hooks.h"
@@ -81,8 +80,7 @@ void Utils::loginSucceeded(std::shared_ptr<const UserInfo> user) {
     gNeedsRelogin = false;
 
     if (user && !user->token.empty()) {
-        Http::requestAPI(API::watchlist, HttpMethod::post, {}, ParameterEncoding::json, true,
-                         [](HttpResponse response) { storeWatchlistAnswer(std::move(response)); });
+        fetchWatchlist({});  // the answer replaces the user's rows in the watchlist table
     }
     checkSettlementConfirm();
     Socket::market().tryReconnect();

@@ -62,7 +62,7 @@ struct Utils {
 
     static void loginSucceeded(std::shared_ptr<const UserInfo> user);
     // Ends the session on this device: trade-log entry, trade socket closed, user cleared,
-    // "noti.login.state" posted, providers reset. Sends nothing to the server.
+    // AppEvents::loginState emitted, providers reset. Sends nothing to the server.
     static void logout();
     static void resetProviders();
 

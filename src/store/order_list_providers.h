@@ -35,7 +35,7 @@ public:
     void query();
     void handleFullList(const RspTradeList& parts);
     void handlePush(const RspTrade& message);
-    // Empties the list without notification (logout).
+    // Empties the list without a signal (logout).
     void clear() { orders_.clear(); }
 
     const std::vector<std::shared_ptr<Record>>& orders() const { return orders_; }

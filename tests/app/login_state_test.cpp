@@ -22,6 +22,7 @@
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
 #include "support/picture.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/drawer_controller.h"
 #include "ui/hud.h"
@@ -36,28 +37,21 @@ namespace {
 using testing::DemoBrokerThread;
 using testing::waitUntil;
 
-class LoginStateTest : public ::testing::Test {
+class LoginStateTest : public testing::ScreenFixture {
 protected:
     void SetUp() override {
-        testing::resetNetState();
-        ShellEnv::router().clear();
-        DeploymentSettings::shared().setAllowPlainLoopback(true);
+        ScreenFixture::SetUp();
         demo.chooseAccount();
         Env::setCurrentConfig(Env::account()->config);
         installAppServices();
         ShellEnv::setWindow(&window);
-        ui::HUD::setWindow(window.widget());
-        window.show();
         loginStates = AppEvents::shared().loginState.connect([this] { ++posts; });
     }
     void TearDown() override {
         Socket::trade().disconnect(true);
         Socket::market().disconnect(true);
         testing::settle(20ms);
-        ShellEnv::reset();
-        ui::HUD::setWindow(nullptr);
-        ShellEnv::router().clear();
-        testing::resetNetState();
+        ScreenFixture::TearDown();
     }
 
     std::shared_ptr<const UserInfo> login() {
@@ -72,8 +66,7 @@ protected:
         return codes;
     }
 
-    DemoBrokerThread demo;
-    ui::Window window;
+    DemoBrokerThread& demo = startBroker();
     Connection loginStates;
     int posts = 0;
 };

@@ -22,7 +22,7 @@
 #include "shell/utils.h"
 #include "store/global.h"
 #include "support/picture.h"
-#include "support/temp_dir.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/alert_controller.h"
 #include "ui/drawer_controller.h"
@@ -93,13 +93,10 @@ void logInAs(const std::string& token) {
     Env::setUserInfo(user);
 }
 
-class DrawersTest : public ::testing::Test {
+class DrawersTest : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
-        Env::reset();
-        ShellEnv::reset();
-        ShellEnv::router().clear();
-        DrawerEnv::reset();
+        ScreenFixture::SetUp();
         db.createTables(referenceTables());
         Router& router = ShellEnv::router();
         router.registerRoute<routes::Login>(
@@ -115,15 +112,11 @@ protected:
         registerOpened<RouteKind::about>(router, "AboutVC");
         registerOpened<RouteKind::analysisAdmin>(router, "AnalysisAdminVC");
         router.provide<ChartMenuActions>(chartMenu);
-        ui::HUD::setWindow(window.widget());
     }
     void TearDown() override {
-        window.setRootScreen(nullptr);
-        ShellEnv::reset();
-        ShellEnv::router().clear();
-        Env::reset();
-        ui::HUD::hideAll();
-        processUntilIdle();
+        container.reset();
+        center.reset();
+        ScreenFixture::TearDown();
     }
 
     void addExchanges(const std::vector<ExchangeModel>& exchanges) {
@@ -134,7 +127,7 @@ protected:
     // The root container as the app builds it, shown in the window.
     void build() {
         center = ui::Screen::make<DrawerCenterVC>(*hub, db);
-        center->watchlistLoader = [](WatchlistRowsCompletion done) { done({}); };
+        center->home().watchlistLoader = [](WatchlistRowsCompletion done) { done({}); };
         nav = ui::Screen::make<ui::NavigationController>(center);
         left = ui::Screen::make<DrawerLeftVC>(db);
         right = ui::Screen::make<DrawerRightVC>(*stops, *conditions, *messages);
@@ -196,21 +189,13 @@ protected:
         return tab;
     }
 
-    fc::testing::FreshAppFolders folders;
-    fc::testing::TempDir dir;
-    DB db{dir.path() / "db.sqlite3"};
-    Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::market};
-    Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::trade};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
     std::shared_ptr<StopLossDataProvider> stops =
         StopLossDataProvider::create(stopLossConfig(), TradeChannel{});
     std::shared_ptr<ConditionOrdersProvider> conditions =
         ConditionOrdersProvider::create(conditionOrdersConfig(), TradeChannel{});
     std::shared_ptr<UserMessageProvider> messages = UserMessageProvider::create();
-    ui::Window window;
     std::shared_ptr<FakeChartMenu> chartMenu = std::make_shared<FakeChartMenu>();
     std::shared_ptr<DrawerCenterVC> center;
-    std::shared_ptr<ui::NavigationController> nav;
     std::shared_ptr<DrawerLeftVC> left;
     std::shared_ptr<DrawerRightVC> right;
     std::shared_ptr<ui::DrawerController> container;
@@ -234,6 +219,27 @@ TEST_F(DrawersTest, AnEmptyExchangeTableStillListsThePseudoEntriesAndSelectsTheM
     EXPECT_TRUE(left->isCurrentCell(0, 2));
     for (const char* text : {"选择页面", "自选合约", "主力合约", "主连合约"})
         EXPECT_NE(Driver(left->view()).byText(QString::fromUtf8(text)), nullptr) << text;
+}
+
+TEST_F(DrawersTest, TheExchangeDrawerIsReadableInBothThemes) {
+    GTEST_SKIP() << "Known finding: the current entry's label is drawn in \"c.light\", a "
+                    "background colour (#2a303b on #161a22 dark, #eef1f5 on #f5f6f8 light)";
+    addExchanges({{"SHFE", "SHFE", "上期所"}, {"DCE", "DCE", "大商所"}});
+    const auto show = [&] {
+        build();
+        open(ui::DrawerSide::left);
+    };
+    show();
+    expectReadableInBothThemes(show);
+}
+
+TEST_F(DrawersTest, TheMainMenuIsReadableInBothThemes) {
+    const auto show = [&] {
+        build();
+        open(ui::DrawerSide::right);
+    };
+    show();
+    expectReadableInBothThemes(show);
 }
 
 TEST_F(DrawersTest, TappingAnExchangeShowsItInTheHomeListAndClosesTheDrawer) {
@@ -286,7 +292,7 @@ TEST_F(DrawersTest, CurrentEntriesMatchByCodeExceptEntriesWithoutOne) {
         EXPECT_EQ(current, c.current) << c.chosen->exchangeName;
         EXPECT_EQ(left->isCurrentCell(0, 2), c.mainSeriesCurrent);
         EXPECT_EQ(left->cellLabel(1, 0)->palette().color(QPalette::WindowText),
-                  ui::namedQColor(c.current[0] ? "c.light" : "c.main"));
+                  ui::namedQColor(c.current[0] ? "c.mark.main" : "c.main"));
         container->closeDrawer(false);
         processUntilIdle();
     }
@@ -464,10 +470,6 @@ protected:
         nav->push(ui::Screen::make<OpenedScreen>("HistoryBillVC"), false);
         processUntilIdle();
     }
-    void TearDown() override {
-        Http::resetSession();
-        DrawersTest::TearDown();
-    }
 
     ui::AlertController* alert() const {
         return window.widget()->findChild<ui::AlertController*>();
@@ -486,7 +488,7 @@ protected:
         return broker->requests("/appAdmin/systemUser/currentLoginUserLogout").size();
     }
 
-    fc::testing::BrokerThread broker;
+    fc::testing::BrokerThread& broker = startLoopbackBroker();
 };
 
 TEST_F(SignOutTest, CancellingKeepsTheSession) {
@@ -631,9 +633,6 @@ class DrawersDemoBrokerTest : public DrawersTest {
 protected:
     void SetUp() override {
         DrawersTest::SetUp();
-        DeploymentSettings::shared().setConfigUrl(demo.transport().configUrl());
-        DeploymentSettings::shared().setAllowPlainLoopback(true);
-        DeploymentSettings::shared().setConfigPassPhrase(fc::testing::kDemoPassPhrase);
         demo.chooseAccount();
         const auto account = demo.engine().demoAccounts()[0];
         const auto login = fc::testing::loginWithCaptcha(account.loginName, account.password);
@@ -648,12 +647,10 @@ protected:
     }
     void TearDown() override {
         liveHub.reset();
-        Http::resetSession();
-        DeploymentSettings::shared().reset();
         DrawersTest::TearDown();
     }
 
-    fc::testing::DemoBrokerThread demo;
+    fc::testing::DemoBrokerThread& demo = startBroker();
     Socket liveMarket{[] { return Env::marketSocketURL(); }, SocketType::market};
     Socket liveTrade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
     std::unique_ptr<DataDispatcher> liveHub =

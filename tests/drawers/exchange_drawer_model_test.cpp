@@ -1,10 +1,10 @@
 // The exchange drawer's model without a window: its sections, the first choice, the
 // main-contracts entry arriving later, and which entry is drawn as the chosen one.
 
+#include "drawers/exchange_drawer_model.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "drawers/exchange_drawer_model.h"
 
 namespace fc {
 namespace {

@@ -37,7 +37,7 @@
 #include "store/settings_tables.h"
 #include "support/captcha_reader.h"
 #include "support/picture.h"
-#include "support/temp_dir.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/hud.h"
 #include "ui/navigation_controller.h"
@@ -120,30 +120,22 @@ private:
 
 struct BatchSpy;
 
-class DemoScreensTest : public ::testing::Test {
+class DemoScreensTest : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
+        ScreenFixture::SetUp();
+        socketsFollowEnv = true;
         auto tables = referenceTables();
         for (auto* t : settingsTables()) tables.push_back(t);
         db.createTables(tables);
         broker.chooseAccount();
-        ui::HUD::setWindow(window.widget());
-        window.show();
         ShellEnv::router().registerRoute<routes::Login>(
             [](const auto&) { return ui::Screen::make<LoginStub>(); });
     }
     void TearDown() override {
         window.setRootScreen(nullptr);
         stack.reset();
-        ShellEnv::router().clear();
-        hub.reset();
-        ui::HUD::hideAll();
-        ui::HUD::setWindow(nullptr);
-        DataCache::shared().quotes.clear();
-        DataCache::shared().handicaps.clear();
-        Env::reset();
-        ShellEnv::navigation() = NavigationState{};
-        platform::MainLoop::shared().runFor(20ms);  // closed connections finish
+        ScreenFixture::TearDown();
     }
 
     // Runs the loop in real time, moving the app clock by 50 ms every few milliseconds, until
@@ -226,15 +218,8 @@ protected:
 
     struct LoginStub : ui::Screen {};
 
-    fc::testing::FreshAppFolders folders;
-    fc::testing::TempDir dir;
-    DB db{dir.path() / "db.sqlite3"};
     DemoBrokerThread broker;
     std::shared_ptr<ui::NavigationController> stack;
-    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market};
-    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
-    ui::Window window;
 };
 
 TEST_F(DemoScreensTest, TheReloadButtonLoadsTheTablesBehindABlockingOverlayAndRowsQuoteLive) {
@@ -307,6 +292,8 @@ TEST_F(DemoScreensTest, AnExchangeAndTheWatchlistOfALoggedInUserShowLiveRows) {
     ASSERT_TRUE(until([&] { return home->ds()[0]->quote && home->ds()[1]->quote; }));
     processUntilIdle();
     fc::testing::savePicture("quotes-demo-home-exchange", window.widget());
+    // Live rows in their rise and fall colours stay readable.
+    expectReadable();
 
     // A demo user's watchlist comes from the broker. The entry is made under the contract's
     // record id, the key under which the client finds a watchlist entry's contract.

@@ -13,7 +13,7 @@
 #include "store/settings_tables.h"
 #include "store/system_setting.h"
 #include "support/picture.h"
-#include "support/temp_dir.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/window.h"
 
@@ -171,24 +171,21 @@ TEST(HandicapContent, DealTapeShowsTheNewestDealsOldestFirst) {
     EXPECT_EQ(handicapDealRowCount(100000, 18), 100u);
 }
 
-class HandicapTest : public ::testing::Test {
+class HandicapTest : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
+        ScreenFixture::SetUp();
         auto tables = referenceTables();
         for (auto* t : settingsTables()) tables.push_back(t);
         db.createTables(tables);
         ShellEnv::navigation().setCurrentContract(rb);
-        screen = ui::Screen::make<HandicapVC>(*hub, db);
-        window.setRootScreen(screen);
-        window.show();
-        processUntilIdle();
+        showScreen();
     }
     void TearDown() override {
-        DataCache::shared().quotes.clear();
-        DataCache::shared().handicaps.clear();
-        Env::reset();
-        ShellEnv::navigation() = NavigationState{};
+        screen.reset();
+        ScreenFixture::TearDown();
     }
+    void showScreen() { screen = showRoot(ui::Screen::make<HandicapVC>(*hub, db)); }
     static std::shared_ptr<ContractCellModel> row(const std::string& code, const std::string& name,
                                                   bool series) {
         ContractModel c;
@@ -199,14 +196,7 @@ protected:
                                                    series);
     }
 
-    fc::testing::FreshAppFolders folders;
-    fc::testing::TempDir dir;
-    DB db{dir.path() / "db.sqlite3"};
-    Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::market};
-    Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::trade};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
     std::shared_ptr<ContractCellModel> rb = row("rb2505", "螺纹钢2505", false);
-    ui::Window window;
     std::shared_ptr<HandicapVC> screen;
 };
 
@@ -268,6 +258,24 @@ TEST_F(HandicapTest, BatchesFeedEveryPageAndASwitchStartsTheNewContractClean) {
     ShellEnv::navigation().setCurrentContract(row("rb2505", "螺纹钢2505", true));
     screen->prepareToShow();
     EXPECT_TRUE(screen->model()->isMainSeriel);
+}
+
+// Each of the three pages, with a quote and a deal on them.
+TEST_F(HandicapTest, TextsAreReadableInBothThemes) {
+    for (int section = 0; section < 3; ++section) {
+        SCOPED_TRACE(section);
+        showScreen();
+        const auto fill = [&] {
+            hub->dispatchRealtimeQuotes({deal("rb2505", 1, 2, 2), book("rb2505")});
+            screen->switchSection(section);
+            processUntilIdle();
+        };
+        fill();
+        expectReadableInBothThemes([&] {
+            showScreen();
+            fill();
+        });
+    }
 }
 
 TEST_F(HandicapTest, LevelCountFollowsTheStoredSettingWhenShown) {

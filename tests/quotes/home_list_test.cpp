@@ -19,7 +19,7 @@
 #include "shell/utils.h"
 #include "store/pref.h"
 #include "support/picture.h"
-#include "support/temp_dir.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/appearance.h"
 #include "ui/hud.h"
@@ -73,7 +73,7 @@ RspQuote quote(const std::string& code, double lp, double pslp) {
 
 struct OtherScreen : DataReceiver {};
 
-class HomeListTest : public ::testing::Test {
+class HomeListTest : public fc::testing::ScreenFixture {
 protected:
     // The left drawer over the fixture's entries and choice.
     struct FakeDrawer : LeftDrawerLink {
@@ -91,6 +91,7 @@ protected:
     };
 
     void SetUp() override {
+        ScreenFixture::SetUp();
         db.createTables(referenceTables());
         std::vector<ContractModel> contracts;
         for (const auto& p : kProducts)
@@ -104,17 +105,20 @@ protected:
         }));
         shfe = ExchangeModel::find("SHFE", db);
         dce = ExchangeModel::find("DCE", db);
-        screen = ui::Screen::make<DrawerCenterVC>(*hub, db);
-        screen->watchlistLoader = [this](WatchlistRowsCompletion completion) {
-            pendingWatchlist.push_back(std::move(completion));
-        };
-        window.setRootScreen(screen);
-        window.show();
-        processUntilIdle();
+        showScreen();
     }
     void TearDown() override {
         screen.reset();
-        DataCache::shared().quotes.clear();
+        ScreenFixture::TearDown();
+    }
+
+    // A fresh home list as the window's root.
+    void showScreen() {
+        screen = ui::Screen::make<DrawerCenterVC>(*hub, db);
+        screen->home().watchlistLoader = [this](WatchlistRowsCompletion completion) {
+            pendingWatchlist.push_back(std::move(completion));
+        };
+        showRoot(screen);
     }
 
     // The codes of the rows that are on screen now, by their drawn place.
@@ -150,13 +154,6 @@ protected:
         processUntilIdle();
     }
 
-    fc::testing::FreshAppFolders folders;
-    fc::testing::TempDir dir;
-    DB db{dir.path() / "db.sqlite3"};
-    Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::market};
-    Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::trade};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
-    ui::Window window;
     std::shared_ptr<DrawerCenterVC> screen;
     std::shared_ptr<const ExchangeModel> shfe, dce;
     std::vector<WatchlistRowsCompletion> pendingWatchlist;
@@ -284,7 +281,7 @@ TEST_F(HomeListTest, ATappedRowOpensItsContract) {
     // The list as the root of the centre stack.
     window.setRootScreen(nullptr);
     screen = ui::Screen::make<DrawerCenterVC>(*hub, db);
-    screen->watchlistLoader = [](WatchlistRowsCompletion completion) { completion({}); };
+    screen->home().watchlistLoader = [](WatchlistRowsCompletion completion) { completion({}); };
     auto nav = ui::Screen::make<ui::NavigationController>(screen);
     window.setRootScreen(nav);
     processUntilIdle();
@@ -466,6 +463,15 @@ TEST_F(HomeListTest, LabelJumpsToItsProductAndALateWatchlistAnswerIsDropped) {
     EXPECT_EQ(hub->wantedCodes(), std::set<std::string>{"au2504"});
 }
 
+TEST_F(HomeListTest, TextsAreReadableInBothThemes) {
+    screen->selectExchange(shfe);
+    processUntilIdle();
+    expectReadableInBothThemes([this] {
+        showScreen();
+        screen->selectExchange(shfe);
+    });
+}
+
 TEST_F(HomeListTest, Pictures) {
     screen->selectExchange(shfe);
     processUntilIdle();
@@ -518,23 +524,39 @@ protected:
         HomeListTest::SetUp();
     }
     void TearDown() override {
+        ShellEnv::navigation() = NavigationState{};
         HomeListTest::TearDown();
         ui::applyAppearance(ui::Appearance::dark);
     }
 };
 
-TEST_F(LightStartTest, BigTitleStaysReadableOnTheBarThroughThemeSwitches) {
+TEST_F(LightStartTest, TitlesOnTheDarkBarsStayReadableThroughThemeSwitches) {
     screen->selectExchange(shfe);
     processUntilIdle();
-    QWidget* title = Driver(window.widget()).byName("bigTitle");
-    ASSERT_NE(title, nullptr);
-    QWidget* bar = screen->btnsNav();
+    // The market-depth page of the first row, in a window of its own.
+    ShellEnv::navigation().setCurrentContract(screen->ds()[0]);
+    auto depth = ui::Screen::make<HandicapVC>(*hub, db);
+    ui::Window depthWindow;
+    depthWindow.setRootScreen(depth);
+    depthWindow.show();
+    processUntilIdle();
+    struct Case {
+        QWidget* title;
+        QWidget* bar;
+    };
+    const Case cases[] = {
+        {Driver(window.widget()).byName("bigTitle"), screen->btnsNav()},
+        {Driver(depthWindow.widget()).byName("handicapSubtitle"), depth->btnsNav()},
+    };
     auto expectReadable = [&](const char* when) {
-        title->ensurePolished();
-        const QColor ink = title->palette().color(QPalette::WindowText);
-        const QColor behind = bar->palette().color(bar->backgroundRole());
-        EXPECT_GE(contrast(ink, behind), 3.0)
-            << when << ": " << ink.name().toStdString() << " on " << behind.name().toStdString();
+        for (const Case& c : cases) {
+            ASSERT_NE(c.title, nullptr);
+            const QColor ink = c.title->palette().color(QPalette::WindowText);
+            const QColor behind = c.bar->palette().color(c.bar->backgroundRole());
+            EXPECT_GE(contrast(ink, behind), 3.0)
+                << c.title->objectName().toStdString() << ", " << when << ": "
+                << ink.name().toStdString() << " on " << behind.name().toStdString();
+        }
     };
     expectReadable("light at load");
     applyTheme(true);
@@ -544,6 +566,8 @@ TEST_F(LightStartTest, BigTitleStaysReadableOnTheBarThroughThemeSwitches) {
     processUntilIdle();
     expectReadable("back to light");
     fc::testing::savePicture("quotes-home-light", window.widget());
+    fc::testing::savePicture("quotes-depth-light", depthWindow.widget());
+    depthWindow.setRootScreen(nullptr);
 }
 
 }  // namespace
@@ -561,19 +585,11 @@ protected:
         user.token = "T0KEN";
         Env::setUserInfo(std::make_shared<const UserInfo>(user));
         ASSERT_TRUE(WatchlistModel::insert({"1", "au", 1, "u1"}, db));
-        ui::HUD::setWindow(window.widget());
-        screen->watchlistCall = [this](const ContractCellModel& row, bool add, auto done) {
+        screen->home().watchlistCall = [this](const ContractCellModel& row, bool add, auto done) {
             calls.push_back((add ? "add " : "delete ") + row.contract->contractCode +
                             (row.isMainSeriel ? " series" : ""));
             pending.push_back(std::move(done));
         };
-    }
-    void TearDown() override {
-        ui::HUD::hideAll();
-        ui::HUD::setWindow(nullptr);
-        Env::reset();
-        ShellEnv::navigation() = NavigationState{};
-        HomeListTest::TearDown();
     }
     void longPress(int row) {
         QRect r = screen->tableView()->visualRect(screen->listModel()->index(row));
@@ -587,7 +603,7 @@ protected:
     }
 
     std::vector<std::string> calls;
-    std::vector<std::function<void(bool, std::optional<std::string>)>> pending;
+    std::vector<WatchlistChangeDone> pending;
 };
 
 TEST_F(MenuTest, LongPressShowsOneMenuUnderTheRowAndAnyScrollClosesIt) {
@@ -627,7 +643,7 @@ TEST_F(MenuTest, LongPressShowsOneMenuUnderTheRowAndAnyScrollClosesIt) {
     Driver(window.widget()).tap(menu->btns()[0]);
     EXPECT_THAT(calls, ElementsAre("delete au2504 series", "add au2504"));
     // A removal accepted while an exchange is shown leaves its list alone.
-    pending[0](true, std::string("删除成功"));
+    pending[0](std::string("删除成功"));
     processUntilIdle();
     EXPECT_EQ(screen->ds().size(), 40u);
     EXPECT_NE(Driver(window.widget()).byText("删除成功"), nullptr);
@@ -647,11 +663,13 @@ TEST_F(MenuTest, RemovalFromTheWatchlistPageDropsTheRowAndItsLabel) {
     longPress(1);
     Driver(window.widget()).tap(screen->menu()->btns()[0]);
     ASSERT_THAT(calls, ElementsAre("add ag2504"));  // not in the local watchlist table
-    pending[0](false, std::string("网络错误"));
+    pending[0](Error("fc.http", 4, "网络错误"));
     processUntilIdle();
     EXPECT_EQ(screen->ds().size(), 3u);
 
-    screen->watchlistCall = [](const ContractCellModel&, bool, auto done) { done(true, {}); };
+    screen->home().watchlistCall = [](const ContractCellModel&, bool, auto done) {
+        done(std::string());
+    };
     ASSERT_TRUE(WatchlistModel::insert({"2", "ag2504", 0, "u1"}, db));
     longPress(1);
     EXPECT_EQ(menuTitles(), (QStringList{"删除自选", "下单"}));

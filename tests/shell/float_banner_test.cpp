@@ -16,6 +16,7 @@
 #include "store/store_hooks.h"
 #include "store/user_message_provider.h"
 #include "support/picture.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
@@ -53,28 +54,21 @@ std::shared_ptr<const RspTrade> push(const char* id, const char* title, const ch
                                             R"(","messageContent":")" + content + R"("}})");
 }
 
-class FloatBannerTest : public ::testing::Test {
+class FloatBannerTest : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
-        ShellEnv::router().clear();
+        ScreenFixture::SetUp();
         ShellEnv::router().registerRoute<routes::MessageCenter>([this](const auto&) {
             ++messageCentersMade;
             return ui::Screen::make<MessageCenterVC>();
         });
+        showStack(ui::Screen::make<BaseVC>());
         ShellEnv::setNavigationController(nav);
-        window.setRootScreen(nav);
-        window.show();
-        processUntilIdle();
         // The store's banner presenter, as the app installs it.
         StoreHooks::shared().showBanner = [this](const RspUserMessage& m) {
             ++shown;
             behavior.show(m);
         };
-    }
-    void TearDown() override {
-        StoreHooks::reset();
-        ShellEnv::router().clear();
-        ShellEnv::reset();
     }
 
     FloatBanner* banner() const {
@@ -91,9 +85,6 @@ protected:
         return static_cast<int>(ui::safeAreaInsets().top) + FloatBannerBehavior::sideInset;
     }
 
-    ui::Window window;
-    std::shared_ptr<ui::NavigationController> nav =
-        ui::Screen::make<ui::NavigationController>(ui::Screen::make<BaseVC>());
     std::shared_ptr<UserMessageProvider> provider = UserMessageProvider::create();
     FloatBannerBehavior behavior{window.widget(), *provider};
     int shown = 0;
@@ -124,6 +115,17 @@ TEST_F(FloatBannerTest, ABannerSlidesInStaysFiveSecondsAndComesBackThirtySeconds
     advance(1s);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(bannersOnWindow(), 1);
+}
+
+TEST_F(FloatBannerTest, TheBannerIsReadableInBothThemes) {
+    int messages = 0;
+    const auto showBanner = [&] {
+        const std::string id = "m" + std::to_string(++messages);
+        provider->handle(push(id.c_str(), "停牌通知", "沪铜2502今日停牌一天，明日恢复交易。"));
+        advance(300ms);
+    };
+    showBanner();
+    expectReadableInBothThemes(showBanner);
 }
 
 TEST_F(FloatBannerTest, ANewerMessageReplacesTheShownOneWithoutAReport) {

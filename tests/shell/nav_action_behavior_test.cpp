@@ -13,6 +13,7 @@
 #include "shell/base_vc.h"
 #include "shell/utils.h"
 #include "store/search_data_provider.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/drawer_controller.h"
 #include "ui/hud.h"
@@ -93,7 +94,7 @@ private:
     NavScreenKind kind_;
 };
 
-class NavActionTest : public ::testing::Test {
+class NavActionTest : public fc::testing::ScreenFixture {
 protected:
     // The watchlist as the fixture's set and a server that answers when the test says so.
     struct FakeWatchlist : WatchlistActions {
@@ -113,7 +114,7 @@ protected:
     };
 
     void SetUp() override {
-        ui::HUD::setWindow(window.widget());
+        ScreenFixture::SetUp();
         ShellEnv::router().registerRoute<routes::Login>([this](const auto&) {
             ++loginScreens;
             return ui::Screen::make<BaseVC>();
@@ -124,21 +125,13 @@ protected:
     }
     void TearDown() override {
         advance(1s);  // presentations under way finish
-        window.setRootScreen(nullptr);
-        ui::HUD::hideAll();
-        ui::HUD::setWindow(nullptr);
-        ShellEnv::router().clear();
-        ShellEnv::reset();
-        Env::reset();
+        ScreenFixture::TearDown();
     }
 
     std::shared_ptr<FakeScreen> show(NavScreenKind kind) {
         auto screen = ui::Screen::make<FakeScreen>(kind);
-        auto nav = ui::Screen::make<ui::NavigationController>(screen);
-        ShellEnv::setNavigationController(nav);
-        window.setRootScreen(nav);
-        window.show();
-        processUntilIdle();
+        ShellEnv::setNavigationController(nav = ui::Screen::make<ui::NavigationController>(screen));
+        showRoot(nav);
         return screen;
     }
     void tap(FakeScreen& screen, NavButtonType type) {
@@ -163,7 +156,6 @@ protected:
         return false;
     }
 
-    ui::Window window;
     int loginScreens = 0;
     std::set<std::string> watchlist;
     std::vector<std::string> requests;

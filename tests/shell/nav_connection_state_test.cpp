@@ -19,6 +19,7 @@
 #include "store/order_list_providers.h"
 #include "store/user_message_provider.h"
 #include "support/picture.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/window.h"
 
@@ -64,20 +65,17 @@ void setUnread(std::int64_t n) {
     UserMessageProvider::shared().handleUnreadCount(answer);
 }
 
-class NavConnectionTest : public ::testing::Test {
+class NavConnectionTest : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
+        ScreenFixture::SetUp();
         marketConnected = false;
         NavViewBackgroundBehavior::marketConnected() = [this] { return marketConnected; };
         clearCounts();
     }
     void TearDown() override {
         window.setRootScreen(nullptr);
-        NavViewBackgroundBehavior::marketConnected() = [] {
-            return Socket::market().isConnected();
-        };
-        Utils::setNeedsRelogin(false);
-        clearCounts();
+        ScreenFixture::TearDown();
     }
     static void clearCounts() {
         sharedStopLossProvider().clear();
@@ -109,7 +107,6 @@ protected:
     }
 
     bool marketConnected = false;
-    ui::Window window;
     std::shared_ptr<BaseVC> screen;
 };
 
@@ -343,6 +340,7 @@ TEST_F(NavConnectionTest, Pictures) {
         BtnsNavView* bar = showBar();
         shot.make();
         processUntilIdle();
+        expectReadable(bar, shot.name);
         const auto file = fc::testing::savePicture(shot.name, bar);
         const QImage image(QString::fromStdString(file.string()));
         EXPECT_EQ(image.size(), QSize(390 * 3, bar->height() * 3)) << shot.name;

@@ -16,6 +16,7 @@
 #include "shell/base_vc.h"
 #include "shell/nav_action_behavior.h"
 #include "shell/utils.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/hud.h"
 #include "ui/window.h"
@@ -51,11 +52,10 @@ broker::RestAnswer answer(int errorCode, boost::json::value data = nullptr) {
     return a;
 }
 
-class NavWatchlistBrokerTest : public fc::testing::NetTest {
+class NavWatchlistBrokerTest : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
-        NetTest::SetUp();
-        ShellEnv::router().clear();
+        ScreenFixture::SetUp();
         ShellEnv::router().provide<WatchlistActions>(serverWatchlist());
         DB::shared().createTables(referenceTables());
         broker.chooseAccount();
@@ -65,24 +65,14 @@ protected:
         user->loginName = "trader";
         Env::setUserInfo(user);
         broker->addToken(user->token);
-        ui::HUD::setWindow(window.widget());
         screen = ui::Screen::make<StarScreen>();
         auto c = std::make_shared<ContractModel>();
         c->contractCode = "au2506";
         c->contractId = "au2506";
         c->productCode = "au";
         screen->model = std::make_shared<ContractCellModel>(c, true);
-        window.setRootScreen(screen);
-        window.show();
-        fc::testing::processUntilIdle();
+        showRoot(screen);
         reloads = AppEvents::shared().reloadWatchlist.connect([this] { ++reloadPosts; });
-    }
-    void TearDown() override {
-        window.setRootScreen(nullptr);
-        ui::HUD::hideAll();
-        ui::HUD::setWindow(nullptr);
-        ShellEnv::router().clear();
-        NetTest::TearDown();
     }
     void tapStar() {
         fc::testing::Driver(window.widget())
@@ -90,8 +80,7 @@ protected:
     }
     std::size_t requestCount(API api) { return broker->requests(std::string(path(api))).size(); }
 
-    fc::testing::BrokerThread broker;
-    ui::Window window;
+    fc::testing::BrokerThread& broker = startLoopbackBroker();
     std::shared_ptr<StarScreen> screen;
     int reloadPosts = 0;
     Connection reloads;

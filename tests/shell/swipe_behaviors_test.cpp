@@ -15,6 +15,7 @@
 #include "shell/swipe_tab_bar_controller.h"
 #include "shell/switch_contract_behavior.h"
 #include "shell/utils.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/hud.h"
 #include "ui/progress_overlay.h"
@@ -40,17 +41,7 @@ std::string codeOf(const std::shared_ptr<ContractCellModel>& m) {
     return m ? m->contract->contractCode + (m->isMainSeriel ? "*" : "") : "none";
 }
 
-class SwipeTest : public ::testing::Test {
-protected:
-    void TearDown() override {
-        window.setRootScreen(nullptr);
-        ui::HUD::hideAll();
-        ui::HUD::setWindow(nullptr);
-        Env::reset();
-        ShellEnv::navigation() = NavigationState{};
-    }
-    ui::Window window;
-};
+using SwipeTest = fc::testing::ScreenFixture;
 
 TEST_F(SwipeTest, NeighboursWrapAroundTheGroupList) {
     EXPECT_EQ(SwitchContractBehavior::neighbour(*row("a"), true), nullptr);  // never filled
@@ -144,6 +135,12 @@ public:
 class TabSwipeTest : public SwipeTest {
 protected:
     void SetUp() override {
+        SwipeTest::SetUp();
+        showTabs();
+    }
+    void showTabs() {
+        swipes.clear();
+        pages.clear();
         tabs = ui::Screen::make<DetailTabs>();
         for (int i = 0; i < 4; ++i) pages.push_back(ui::Screen::make<BaseVC>());
         tabs->setScreens({pages.begin(), pages.end()},
@@ -152,10 +149,7 @@ protected:
             swipes.push_back(
                 std::make_unique<HorizontalSwipeBehavior>(page->view(), nullptr, page));
         }
-        window.setRootScreen(tabs);
-        window.show();
-        ui::HUD::setWindow(window.widget());
-        processUntilIdle();
+        showRoot(tabs);
     }
     void TearDown() override {
         swipes.clear();
@@ -219,6 +213,10 @@ TEST_F(TabSwipeTest, SwipesSlideToTheNeighbouringTabWithoutWrapping) {
     EXPECT_EQ(tabs->selectedIndex(), 2);
     EXPECT_EQ(pages[2]->view()->pos(), QPoint(0, 0));
     EXPECT_FALSE(pages[0]->view()->isVisible());
+}
+
+TEST_F(TabSwipeTest, TheTabsAreReadableInBothThemes) {
+    expectReadableInBothThemes([&] { showTabs(); });
 }
 
 TEST_F(TabSwipeTest, TradingTabNeedsALoginAndSwitchedOffSwipesDoNothing) {
