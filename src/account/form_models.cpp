@@ -1,19 +1,13 @@
 #include "account/form_models.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <cstdint>
 #include <utility>
 
+#include "intl/text.h"
 #include "net/net_errors.h"
 
 namespace fc {
 namespace {
-
-bool isBlank(UChar32 c) {
-    return c == u'\t' || u_charType(c) == U_SPACE_SEPARATOR;
-}
 
 // A comma typed inside a part of the branch, as the full-width comma.
 std::string branchPart(std::string_view text) {
@@ -32,26 +26,7 @@ std::string branchPart(std::string_view text) {
 }  // namespace
 
 std::string trimmedBlanks(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    std::int32_t begin = 0;
-    while (begin < length) {
-        std::int32_t next = begin;
-        UChar32 c = 0;
-        U8_NEXT(bytes, next, length, c);
-        if (c < 0 || !isBlank(c)) break;
-        begin = next;
-    }
-    std::int32_t end = length;
-    while (end > begin) {
-        std::int32_t previous = end;
-        UChar32 c = 0;
-        U8_PREV(bytes, begin, previous, c);
-        if (c < 0 || !isBlank(c)) break;
-        end = previous;
-    }
-    return std::string(
-        text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+    return std::string(trimmed(text, TrimSet::blanks));
 }
 
 FormReply formReply(const Result<std::string>& answer) {

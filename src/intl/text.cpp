@@ -3,10 +3,13 @@
 #include <unicode/brkiter.h>
 #include <unicode/regex.h>
 #include <unicode/translit.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace fc {
 namespace {
@@ -167,6 +170,37 @@ bool Regex::matches(std::string_view text) const {
 
 bool matchesRegex(std::string_view text, std::string_view pattern) {
     return Regex(std::string(pattern)).matches(text);
+}
+
+namespace {
+
+bool isTrimmed(UChar32 c, TrimSet set) {
+    if (set == TrimSet::whiteSpace) return u_isUWhiteSpace(c);
+    return c == u'\t' || u_charType(c) == U_SPACE_SEPARATOR;
+}
+
+}  // namespace
+
+std::string_view trimmed(std::string_view text, TrimSet set) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::int32_t begin = 0;
+    while (begin < length) {
+        std::int32_t next = begin;
+        UChar32 c = 0;
+        U8_NEXT(bytes, next, length, c);
+        if (c < 0 || !isTrimmed(c, set)) break;
+        begin = next;
+    }
+    std::int32_t end = length;
+    while (end > begin) {
+        std::int32_t previous = end;
+        UChar32 c = 0;
+        U8_PREV(bytes, begin, previous, c);
+        if (c < 0 || !isTrimmed(c, set)) break;
+        end = previous;
+    }
+    return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
 }
 
 }  // namespace fc

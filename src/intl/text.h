@@ -51,6 +51,14 @@ private:
     std::shared_ptr<const Compiled> compiled_;  // null when the pattern is invalid
 };
 
+// The characters trimming takes off the ends of a text: Unicode's White_Space (line breaks
+// included), or only the blanks of a line (tab and the space separators).
+enum class TrimSet { whiteSpace, blanks };
+
+// The text without the characters of `set` at either end. An invalid UTF-8 sequence stops the
+// trimming where it stands.
+std::string_view trimmed(std::string_view text, TrimSet set = TrimSet::whiteSpace);
+
 // Regex(pattern).matches(text).
 bool matchesRegex(std::string_view text, std::string_view pattern);
 

@@ -1,10 +1,8 @@
 #include "login/login_model.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <chrono>
 
+#include "intl/text.h"
 #include "log/log.h"
 #include "login/saved_accounts.h"
 #include "model/env.h"
@@ -17,33 +15,6 @@
 namespace fc {
 
 namespace {
-
-// The length of the text once the white space at its end is left out, or, with `fromStart`,
-// where the text starts after the white space at its start.
-std::size_t whiteSpaceEdge(std::string_view text, bool fromStart) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    if (fromStart) {
-        std::int32_t i = 0;
-        while (i < length) {
-            std::int32_t next = i;
-            UChar32 c = 0;
-            U8_NEXT(bytes, next, length, c);
-            if (c < 0 || !u_isUWhiteSpace(c)) break;
-            i = next;
-        }
-        return static_cast<std::size_t>(i);
-    }
-    std::int32_t end = length;
-    while (end > 0) {
-        std::int32_t previous = end;
-        UChar32 c = 0;
-        U8_PREV(bytes, 0, previous, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) break;
-        end = previous;
-    }
-    return static_cast<std::size_t>(end);
-}
 
 bool isBlank(std::string_view text) {
     return trimmedText(text).empty();
@@ -75,9 +46,7 @@ double referenceSecondsNow() {
 }
 
 std::string trimmedText(std::string_view text) {
-    const std::size_t end = whiteSpaceEdge(text, false);
-    text = text.substr(0, end);
-    return std::string(text.substr(whiteSpaceEdge(text, true)));
+    return std::string(trimmed(text));
 }
 
 void startSession(AccountModel& account, const Credentials& credentials, bool remember,

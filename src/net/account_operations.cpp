@@ -1,8 +1,5 @@
 #include "net/account_operations.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <boost/json/object.hpp>
 #include <charconv>
 #include <cmath>
@@ -10,6 +7,7 @@
 #include <sstream>
 #include <utility>
 
+#include "intl/text.h"
 #include "net/api.h"
 #include "net/net_errors.h"
 #include "net/response.h"
@@ -68,32 +66,9 @@ std::optional<std::int64_t> optionalInteger(const json::Value& object, std::stri
     return v ? numberValue(*v) : std::nullopt;
 }
 
-// `text` without white space (Unicode's) at either end.
-std::string_view trimmedWhiteSpace(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    std::int32_t begin = 0;
-    while (begin < length) {
-        std::int32_t next = begin;
-        UChar32 c = 0;
-        U8_NEXT(bytes, next, length, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) break;
-        begin = next;
-    }
-    std::int32_t end = length;
-    while (end > begin) {
-        std::int32_t previous = end;
-        UChar32 c = 0;
-        U8_PREV(bytes, begin, previous, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) break;
-        end = previous;
-    }
-    return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
-}
-
 // A text holding a decimal number (a sign allowed, white space around it), as an integer.
 std::optional<std::int64_t> integerInText(std::string_view raw) {
-    std::string_view s = trimmedWhiteSpace(raw);
+    std::string_view s = trimmed(raw);
     if (s.empty()) return std::nullopt;
     if (s.front() == '+') {
         s.remove_prefix(1);

@@ -21,7 +21,7 @@ std::u16string folded(std::string_view text) {
 }
 
 // Trims spaces and tabs (white space other than line breaks) from both ends.
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedSpacesAndTabs(std::string_view text) {
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
@@ -62,7 +62,7 @@ const std::vector<std::shared_ptr<ContractSearchModel>>& SearchDataProvidor::all
 void SearchDataProvidor::filter(const std::optional<std::string>& text, bool mainOnly,
                                 bool watchlistOnly) {
     filtered_ = allContracts();
-    const auto query = text ? trimmed(*text) : std::string_view();
+    const auto query = text ? trimmedSpacesAndTabs(*text) : std::string_view();
     if (!query.empty()) {
         std::vector<std::u16string> words;
         std::size_t start = 0;

@@ -222,8 +222,6 @@ TEST_F(DrawersTest, AnEmptyExchangeTableStillListsThePseudoEntriesAndSelectsTheM
 }
 
 TEST_F(DrawersTest, TheExchangeDrawerIsReadableInBothThemes) {
-    GTEST_SKIP() << "Known finding: the current entry's label is drawn in \"c.light\", a "
-                    "background colour (#2a303b on #161a22 dark, #eef1f5 on #f5f6f8 light)";
     addExchanges({{"SHFE", "SHFE", "上期所"}, {"DCE", "DCE", "大商所"}});
     const auto show = [&] {
         build();

@@ -59,6 +59,26 @@ TEST(TextTest, PinyinFromSeveralThreads) {
     for (const auto& r : results) EXPECT_EQ(r, "SHQHJYS期");
 }
 
+TEST(TextTest, TrimmingTakesOnlyItsSetOffTheEnds) {
+    struct Case {
+        std::string_view text;
+        TrimSet set;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {" \t用户 名\r\n", TrimSet::whiteSpace, "用户 名"},
+        {"\u3000\u00a0甲\u3000", TrimSet::whiteSpace, "甲"},
+        {"\u3000\t甲 \u3000", TrimSet::blanks, "甲"},
+        {"\n甲\n", TrimSet::blanks, "\n甲\n"},
+        {"   ", TrimSet::whiteSpace, ""},
+        {"", TrimSet::blanks, ""},
+        {"\xff 甲 ", TrimSet::whiteSpace, "\xff 甲"},  // a broken sequence stops the trimming
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(trimmed(c.text, c.set), c.expected) << c.text;
+    }
+}
+
 TEST(TextTest, MatchesRegexFindsAnywhere) {
     const char* password = "^(?=.*[a-z])(?=.*[A-Z])(?=.*\\d)[a-zA-Z\\d]{8,}$";
     struct Case {

@@ -43,7 +43,10 @@ TEST(ExampleModelTest, ChecksTheInputSavesOnceAndShowsTheAnswer) {
     const std::vector<Case> cases = {
         {"empty name", "", std::nullopt, {}, "请输入名称"},
         {"saved", "甲", Result<std::string>("已保存"), {"甲"}, "已保存"},
-        {"refused", "甲", Result<std::string>(Error("server", 7, "名称已存在")), {"甲"},
+        {"refused",
+         "甲",
+         Result<std::string>(Error("server", 7, "名称已存在")),
+         {"甲"},
          "名称已存在"},
     };
     for (const auto& c : cases) {

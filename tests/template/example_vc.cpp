@@ -47,8 +47,8 @@ void ExampleVC::viewDidLoad() {
     ui::setTextColor(v.message, ui::DynamicColor::named("c.secondary"));
 
     // The content sits under the bar; Qt places it whenever the screen's size changes.
-    auto column =
-        ui::Column(contentView(), {.margins = {kMargin, kSpacing, kMargin, 0}, .spacing = kSpacing});
+    auto column = ui::Column(contentView(),
+                             {.margins = {kMargin, kSpacing, kMargin, 0}, .spacing = kSpacing});
     column.add(v.name, {.height = kFieldHeight});
     column.add(v.save, {.height = kFieldHeight});
     column.add(v.message);
@@ -69,9 +69,8 @@ void ExampleVC::render() {
 }
 
 void registerExampleFeature(Router& router, std::shared_ptr<ExampleOperations> operations) {
-    router.registerRoute<ExampleRoute>([operations](const ExampleRoute&) {
-        return ui::Screen::make<ExampleVC>(operations);
-    });
+    router.registerRoute<ExampleRoute>(
+        [operations](const ExampleRoute&) { return ui::Screen::make<ExampleVC>(operations); });
 }
 
 }  // namespace fc::example
