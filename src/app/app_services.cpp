@@ -7,6 +7,7 @@
 #include "login/login_feature.h"
 #include "model/data_cache.h"
 #include "net/app_hooks.h"
+#include "net/response.h"
 #include "net/shell_hooks.h"
 #include "platform/owner_authenticator.h"
 #include "platform/system_services.h"

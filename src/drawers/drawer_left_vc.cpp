@@ -1,16 +1,20 @@
 #include "drawers/drawer_left_vc.h"
 
+#include <QtCore/qpointer.h>
 #include <QtCore/qvariantanimation.h>
 #include <QtGui/qevent.h>
 #include <QtWidgets/qlabel.h>
+#include <QtWidgets/qscrollarea.h>
 
 #include <cmath>
 
 #include "quotes/drawer_center_vc.h"
+#include "shell/base_view.h"
 #include "shell/utils.h"
 #include "ui/drawer_controller.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
+#include "ui/layout_builder.h"
 #include "ui/layout_constants.h"
 #include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
@@ -37,6 +41,51 @@ int mainScreenWidth() {
         return window->widget()->width();
     return static_cast<int>(ui::Window::phoneSize.width);
 }
+
+// One entry of the grid: its name, framed by a hairline; in the current entry's colour while it
+// is the current entry, else "c.main". A press highlights it; the release fades the highlight in
+// 0.25 s.
+class DrawerLeftCell : public BaseCollectionViewCell {
+public:
+    static constexpr double unhighlightSeconds = 0.25;
+
+    explicit DrawerLeftCell(QWidget* parent = nullptr);
+
+    QLabel* lbl() const { return lbl_; }
+    const std::shared_ptr<const ExchangeModel>& exchange() const { return exchange_; }
+    // Shows the entry's name (no text without an entry).
+    void setExchange(std::shared_ptr<const ExchangeModel> exchange);
+    bool isCurrent = false;
+
+    // The grid's highlight, selection and unhighlight of this cell, on press and release.
+    std::function<void()> onHighlight;
+    std::function<void()> onUnhighlight;
+    std::function<void()> onSelect;
+
+protected:
+    void setupUI() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QPointer<QLabel> lbl_;
+    std::shared_ptr<const ExchangeModel> exchange_;
+    bool pressed_ = false;
+};
+
+// The grid's content: as wide as the grid, as tall as its rows; it places the cells whenever
+// its size changes.
+class GridContent : public QWidget {
+public:
+    std::function<void()> onResize;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (onResize) onResize();
+    }
+};
 
 }  // namespace
 
@@ -97,7 +146,22 @@ void DrawerLeftCell::mouseReleaseEvent(QMouseEvent* event) {
     if (inside && onSelect) onSelect();
 }
 
-DrawerLeftVC::DrawerLeftVC(DB& db) : db_(db) {}
+struct DrawerLeftVC::Widgets {
+    QPointer<QScrollArea> collectionView;
+    QPointer<GridContent> content;
+    std::vector<QPointer<DrawerLeftCell>> cells;
+    std::vector<QPointer<QWidget>> headers;
+    std::vector<std::pair<std::size_t, std::size_t>> cellPaths;
+
+    DrawerLeftCell* cell(std::size_t section, std::size_t item) const {
+        for (std::size_t i = 0; i < cellPaths.size(); ++i) {
+            if (cellPaths[i] == std::pair{section, item}) return cells[i];
+        }
+        return nullptr;
+    }
+};
+
+DrawerLeftVC::DrawerLeftVC(DB& db) : db_(db), ui_(std::make_unique<Widgets>()) {}
 
 DrawerLeftVC::~DrawerLeftVC() = default;
 
@@ -105,7 +169,21 @@ void DrawerLeftVC::viewDidLoad() {
     BaseVC::viewDidLoad();
     setupNavView("选择页面");
     navView()->btnLeft()->hide();
-    setupUI();
+
+    auto* grid = new BaseScrollView;
+    grid->setWidgetResizable(true);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui::setBackground(grid, ui::DynamicColor::named("c.bg.table"));
+    ui::setBackground(grid->viewport(), ui::DynamicColor::named("c.bg.table"));
+    auto* content = new GridContent;
+    std::weak_ptr<ui::Screen> weak = weak_from_this();
+    content->onResize = [weak] {
+        if (auto screen = std::static_pointer_cast<DrawerLeftVC>(weak.lock())) screen->layoutGrid();
+    };
+    grid->setWidget(content);
+    ui::Column(contentView()).add(grid, {.stretch = 1});
+    ui_->collectionView = grid;
+    ui_->content = content;
     reloadData();
 }
 
@@ -114,24 +192,8 @@ void DrawerLeftVC::viewWillAppear(bool animated) {
     showMainContractsEntry();
 }
 
-void DrawerLeftVC::viewDidLayoutSubviews() {
-    BaseVC::viewDidLayoutSubviews();
-    if (!collectionView_) return;
-    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + ui::navBarHeight;
-    collectionView_->setGeometry(0, top, view()->width(), std::max(0, view()->height() - top));
-    layoutGrid();
-}
-
-void DrawerLeftVC::setupUI() {
-    collectionView_ = new BaseScrollView(view());
-    collectionView_->setWidgetResizable(false);
-    collectionView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ui::setBackground(collectionView_, ui::DynamicColor::named("c.bg.table"));
-    ui::setBackground(collectionView_->viewport(), ui::DynamicColor::named("c.bg.table"));
-    content_ = new QWidget;
-    collectionView_->setWidget(content_);
-    collectionView_->show();
-    viewDidLayoutSubviews();
+QScrollArea* DrawerLeftVC::collectionView() const {
+    return ui_->collectionView;
 }
 
 DrawerCenterVC* DrawerLeftVC::centerVC() const {
@@ -148,36 +210,16 @@ DrawerCenterVC* DrawerLeftVC::centerVC() const {
 }
 
 void DrawerLeftVC::reloadData() {
-    Section pseudo{ExchangeModel::watchlist()};
-    if (showMainContracts) pseudo.push_back(ExchangeModel::mainContracts());
-    const std::size_t k = pseudo.size();
-    pseudo.push_back(ExchangeModel::mainSeries());
-    Section exchanges = ExchangeModel::all(db_);
-    ds_ = {std::move(pseudo), std::move(exchanges)};
-
-    std::shared_ptr<const ExchangeModel> initial;
-    if (k < ds_[0].size()) {
-        initial = ds_[0][k];
-    } else if (!ds_[1].empty()) {
-        initial = ds_[1].front();
-    }
-    select(initial);
+    select(model_.load(ExchangeModel::all(db_)));
 }
 
 void DrawerLeftVC::showMainContractsEntry() {
-    if (!showMainContracts) {
-        showMainContracts = true;
-        if (!ds_.empty()) {
-            auto& pseudo = ds_[0];
-            pseudo.insert(pseudo.begin() + std::min<std::ptrdiff_t>(1, std::ssize(pseudo)),
-                          ExchangeModel::mainContracts());
-        }
-    }
+    model_.showMainContractsEntry();
     reloadGrid();
 }
 
 void DrawerLeftVC::select(std::shared_ptr<const ExchangeModel> exchange) {
-    currentExchange_ = exchange;
+    model_.setCurrent(exchange);
     if (!exchange) return;
     DrawerEnv::setCurrentExchange(exchange);
     DrawerCenterVC* center = centerVC();
@@ -193,53 +235,46 @@ void DrawerLeftVC::linkCenter(DrawerCenterVC& center) {
 }
 
 std::vector<std::shared_ptr<const ExchangeModel>> DrawerLeftVC::entries() const {
-    std::vector<std::shared_ptr<const ExchangeModel>> all;
-    for (const auto& section : ds_) all.insert(all.end(), section.begin(), section.end());
-    return all;
+    return model_.entries();
 }
 
-DrawerLeftCell* DrawerLeftVC::cell(std::size_t section, std::size_t item) const {
-    for (std::size_t i = 0; i < cellPaths_.size(); ++i) {
-        if (cellPaths_[i] == std::pair{section, item}) return cells_[i];
-    }
-    return nullptr;
+QWidget* DrawerLeftVC::cell(std::size_t section, std::size_t item) const {
+    return ui_->cell(section, item);
+}
+
+QLabel* DrawerLeftVC::cellLabel(std::size_t section, std::size_t item) const {
+    DrawerLeftCell* c = ui_->cell(section, item);
+    return c ? c->lbl() : nullptr;
+}
+
+bool DrawerLeftVC::isCurrentCell(std::size_t section, std::size_t item) const {
+    DrawerLeftCell* c = ui_->cell(section, item);
+    return c && c->isCurrent;
 }
 
 QWidget* DrawerLeftVC::header(std::size_t section) const {
-    return section < headers_.size() ? headers_[section].data() : nullptr;
-}
-
-void DrawerLeftVC::configure(DrawerLeftCell& cell, std::size_t section, std::size_t item) const {
-    const auto& entry = ds_[section][item];
-    cell.setExchange(entry);
-    bool current = false;
-    if (entry->exchangeCode.empty()) {
-        // Entries without a code (the pseudo entries) are current only as the very object.
-        current = currentExchange_ && currentExchange_ == entry;
-    } else if (currentExchange_) {
-        current = currentExchange_->exchangeCode == entry->exchangeCode;
-    }
-    cell.isCurrent = current;
-    ui::setTextColor(cell.lbl(), ui::DynamicColor::named(current ? kCurrentEntryColor : "c.main"));
+    return section < ui_->headers.size() ? ui_->headers[section].data() : nullptr;
 }
 
 void DrawerLeftVC::reloadGrid() {
-    if (!content_) return;
-    for (auto& c : cells_) delete c.data();
-    for (auto& h : headers_) delete h.data();
-    cells_.clear();
-    headers_.clear();
-    cellPaths_.clear();
-    for (std::size_t s = 0; s < ds_.size(); ++s) {
+    QWidget* content = ui_->content;
+    if (!content) return;
+    for (auto& c : ui_->cells) delete c.data();
+    for (auto& h : ui_->headers) delete h.data();
+    ui_->cells.clear();
+    ui_->headers.clear();
+    ui_->cellPaths.clear();
+    const auto& ds = model_.sections();
+    for (std::size_t s = 0; s < ds.size(); ++s) {
         QWidget* header = nullptr;
         if (s > 0) {
-            header = new QWidget(content_);
+            header = new QWidget(content);
             ui::setBackground(header, ui::DynamicColor::named("c.left.header"));
             header->show();
         }
-        headers_.emplace_back(header);
-        for (std::size_t i = 0; i < ds_[s].size(); ++i) {
-            auto* c = makeView<DrawerLeftCell>(content_);
+        ui_->headers.emplace_back(header);
+        for (std::size_t i = 0; i < ds[s].size(); ++i) {
+            auto* c = makeView<DrawerLeftCell>(content);
             std::weak_ptr<ui::Screen> weak = weak_from_this();
             auto call = [weak, s, i](void (DrawerLeftVC::*f)(std::size_t, std::size_t)) {
                 return [weak, s, i, f] {
@@ -250,63 +285,70 @@ void DrawerLeftVC::reloadGrid() {
             c->onHighlight = call(&DrawerLeftVC::didHighlight);
             c->onUnhighlight = call(&DrawerLeftVC::didUnhighlight);
             c->onSelect = call(&DrawerLeftVC::didSelect);
-            configure(*c, s, i);
+            c->setExchange(ds[s][i]);
+            c->isCurrent = model_.isCurrent(s, i);
+            ui::setTextColor(c->lbl(),
+                             ui::DynamicColor::named(c->isCurrent ? kCurrentEntryColor : "c.main"));
             c->show();
-            cells_.emplace_back(c);
-            cellPaths_.emplace_back(s, i);
+            ui_->cells.emplace_back(c);
+            ui_->cellPaths.emplace_back(s, i);
         }
     }
     layoutGrid();
 }
 
+// The cells' width follows the app's screen, as the drawer's does; the headers span the grid.
 void DrawerLeftVC::layoutGrid() {
-    if (!content_ || !collectionView_) return;
-    const int width = collectionView_->viewport()->width();
+    QWidget* content = ui_->content;
+    if (!content) return;
+    const auto& ds = model_.sections();
+    const int width = content->width();
     const int itemWidth = (mainScreenWidth() - drawerInset - 3 * kMargin) / 2;
     int y = 0;
     std::size_t next = 0;
-    for (std::size_t s = 0; s < ds_.size(); ++s) {
+    for (std::size_t s = 0; s < ds.size(); ++s) {
         if (QWidget* h = header(s)) {
             h->setGeometry(0, y, width, headerHeight);
             y += headerHeight;
         }
         y += kMargin;
-        const std::size_t count = ds_[s].size();
+        const std::size_t count = ds[s].size();
         for (std::size_t i = 0; i < count; ++i, ++next) {
             const int col = static_cast<int>(i % 2);
             const int row = static_cast<int>(i / 2);
-            if (next < cells_.size() && cells_[next])
-                cells_[next]->setGeometry(kMargin + col * (itemWidth + kMargin),
-                                          y + row * (DrawerLeftCell::cellHeight + kMargin),
-                                          itemWidth, DrawerLeftCell::cellHeight);
+            if (next < ui_->cells.size() && ui_->cells[next])
+                ui_->cells[next]->setGeometry(kMargin + col * (itemWidth + kMargin),
+                                              y + row * (cellHeight + kMargin), itemWidth,
+                                              cellHeight);
         }
         const int rows = static_cast<int>((count + 1) / 2);
-        if (rows > 0) y += rows * DrawerLeftCell::cellHeight + (rows - 1) * kMargin;
+        if (rows > 0) y += rows * cellHeight + (rows - 1) * kMargin;
         y += kMargin;
     }
     const int bottom = static_cast<int>(std::lround(ui::safeAreaInsets().bottom));
-    content_->resize(width, y + bottom);
+    if (content->minimumHeight() != y + bottom) content->setMinimumHeight(y + bottom);
 }
 
 void DrawerLeftVC::didSelect(std::size_t section, std::size_t item) {
-    if (section >= ds_.size() || item >= ds_[section].size()) return;
-    select(ds_[section][item]);
+    auto entry = model_.entry(section, item);
+    if (!entry) return;
+    select(std::move(entry));
     if (auto* container = ui::DrawerController::of(*this))
         container->toggleDrawer(ui::DrawerSide::left, true);
 }
 
 void DrawerLeftVC::didHighlight(std::size_t section, std::size_t item) {
-    DrawerLeftCell* c = cell(section, item);
+    DrawerLeftCell* c = ui_->cell(section, item);
     if (!c) return;
     ui::setBackground(c, ui::DynamicColor::named("c.light"));
     ui::setTextColor(c->lbl(), ui::DynamicColor::named("c.main"));
 }
 
 void DrawerLeftVC::didUnhighlight(std::size_t section, std::size_t item) {
-    DrawerLeftCell* c = cell(section, item);
+    DrawerLeftCell* c = ui_->cell(section, item);
     if (!c) return;
     // By identity only, unlike the cell's configuration.
-    const bool current = c->exchange() == currentExchange_;
+    const bool current = c->exchange() == model_.current();
     ui::setTextColor(c->lbl(), ui::DynamicColor::named(current ? kCurrentEntryColor : "c.main"));
     auto* fade = new QVariantAnimation(c);
     const QColor from = ui::namedQColor("c.light");

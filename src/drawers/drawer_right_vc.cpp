@@ -1,20 +1,27 @@
 #include "drawers/drawer_right_vc.h"
 
+#include <QtCore/qpointer.h>
 #include <QtCore/qurl.h>
 #include <QtCore/qvariantanimation.h>
 #include <QtGui/qevent.h>
 #include <QtGui/qpainter.h>
 #include <QtWidgets/qlabel.h>
+#include <QtWidgets/qscrollarea.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/app_events.h"
+#include "base/result.h"
+#include "drawers/main_menu_model.h"
 #include "log/log.h"
 #include "model/env.h"
 #include "net/net_errors.h"
 #include "net/session_operations.h"
 #include "platform/system_services.h"
+#include "shell/badge_view.h"
+#include "shell/base_table_view.h"
+#include "shell/routes.h"
 #include "shell/utils.h"
 #include "store/global.h"
 #include "ui/alert_controller.h"
@@ -22,6 +29,7 @@
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/hud.h"
+#include "ui/layout_builder.h"
 #include "ui/layout_constants.h"
 #include "ui/named_image.h"
 #include "ui/navigation_controller.h"
@@ -35,8 +43,7 @@ namespace {
 
 constexpr int kMenuMargin = static_cast<int>(ui::margin);
 constexpr int kIconSide = 25;
-// The section of the sign-out row while the list shows the home list's menu.
-constexpr std::size_t kSignOutSection = 3;
+constexpr double kRedDotRadius = 3.5;
 
 // The payment page gets the login token in its address: only over TLS, or to this machine.
 bool mayCarryToken(const QUrl& url) {
@@ -44,6 +51,18 @@ bool mayCarryToken(const QUrl& url) {
     const QString host = url.host();
     return host == QLatin1String("localhost") || host == QLatin1String("::1") ||
            host.startsWith(QLatin1String("127."));
+}
+
+// The server's word on a logout, accepting or refusing, is shown; a failure to reach it is only
+// logged.
+void showSignOutAnswer(const Result<std::string>& answer) {
+    const bool heard = answer || answer.error().domain == kServerErrorDomain;
+    if (!heard) {
+        Log::info("The server was not told of the logout: " + answer.error().description());
+        return;
+    }
+    const std::string& message = answer ? *answer : answer.error().message;
+    if (!message.empty()) ui::HUD::toast(message, ui::ToastPosition::center, 2.0);
 }
 
 // The unread dot: a red disc (a label, as the row's marks are).
@@ -57,12 +76,53 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(232, 79, 60));
-        painter.drawRoundedRect(QRectF(rect()), RightItemCell::redDotRadius,
-                                RightItemCell::redDotRadius);
+        painter.drawRoundedRect(QRectF(rect()), kRedDotRadius, kRedDotRadius);
     }
 };
 
-}  // namespace
+// One menu row: icon, title, and on the right a count badge or a red dot beside the title.
+class RightItemCell : public BaseTableViewCell {
+public:
+    static constexpr int iconWidth = 49;  // 2 × 12 + 25
+    static constexpr int badgeSize = 20;
+    static constexpr int badgeRightInset = 16;
+    static constexpr double redDotRadius = 3.5;
+    static constexpr double unhighlightSeconds = 0.3;
+
+    explicit RightItemCell(QWidget* parent = nullptr);
+    ~RightItemCell() override;
+
+    // Shows the row as `row` reads.
+    void showRow(const MainMenuRow& row);
+    // Shows the row's badge (none below 1) and dot.
+    void setMarks(int badgeNumber, bool redDot);
+
+    QLabel* lbl() const { return lbl_; }
+    BadgeView* badgeView() const { return badge_; }
+    // Whether the badge and the dot are on the row now.
+    bool isBadgeShown() const;
+    bool isRedDotShown() const;
+
+    std::function<void()> onSelect;
+
+protected:
+    void setupUI() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    BadgeView* badge();
+    QLabel* redDot();
+    void setIcon(std::string_view image);
+    void layoutContent();
+
+    QPointer<BadgeView> badge_;
+    QPointer<QLabel> redDot_;
+    QPointer<QLabel> iv_;
+    QPointer<QLabel> lbl_;
+    bool pressed_ = false;
+};
 
 RightItemCell::RightItemCell(QWidget* parent) : BaseTableViewCell(parent) {}
 
@@ -105,40 +165,36 @@ bool RightItemCell::isRedDotShown() const {
     return redDot_ && redDot_->parentWidget() == this;
 }
 
-void RightItemCell::updateBadge() {
+void RightItemCell::setMarks(int badgeNumber, bool showRedDot) {
     if (badgeNumber < 1) {
         if (badge_) badge_->setParent(nullptr);
-        return;
+    } else {
+        BadgeView* b = badge();
+        b->setBadgeNumber(badgeNumber);
+        if (b->parentWidget() != this) b->setParent(this);
+        b->setVisible(true);
     }
-    BadgeView* b = badge();
-    b->setBadgeNumber(badgeNumber);
-    if (b->parentWidget() != this) b->setParent(this);
-    b->show();
+    if (!showRedDot) {
+        if (redDot_) redDot_->setParent(nullptr);
+    } else {
+        QLabel* dot = redDot();
+        if (dot->parentWidget() != this) dot->setParent(this);
+        dot->setVisible(true);
+    }
     layoutContent();
 }
 
-void RightItemCell::updateRedDot() {
-    if (!showRedDot) {
-        if (redDot_) redDot_->setParent(nullptr);
-        return;
-    }
-    QLabel* dot = redDot();
-    if (dot->parentWidget() != this) dot->setParent(this);
-    dot->show();
-    layoutContent();
+void RightItemCell::showRow(const MainMenuRow& row) {
+    setIcon(row.image);
+    lbl_->setText(QString::fromStdString(row.title));
+    setMarks(row.badge, row.redDot);
 }
 
 void RightItemCell::setIcon(std::string_view image) {
-    image_ = std::string(image);
     const qreal scale = devicePixelRatioF();
     QPixmap pixmap = ui::namedPixmap(image, QSize(kIconSide, kIconSide), scale);
     pixmap.setDevicePixelRatio(scale);
     iv_->setPixmap(pixmap);
-}
-
-void RightItemCell::setTitle(const std::string& title) {
-    lbl_->setText(QString::fromStdString(title));
-    layoutContent();
 }
 
 void RightItemCell::resizeEvent(QResizeEvent* event) {
@@ -205,9 +261,27 @@ void RightItemCell::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+}  // namespace
+
+struct DrawerRightVC::Widgets {
+    QPointer<QScrollArea> tableView;
+    std::vector<std::vector<QPointer<RightItemCell>>> cells;
+    std::vector<Connection> observers;
+
+    RightItemCell* cell(std::size_t section, std::size_t row) const {
+        if (section >= cells.size() || row >= cells[section].size()) return nullptr;
+        return cells[section][row];
+    }
+};
+
+DrawerRightVC::DrawerRightVC()
+    : DrawerRightVC(sharedStopLossProvider(), sharedConditionOrdersProvider(),
+                    UserMessageProvider::shared()) {}
+
 DrawerRightVC::DrawerRightVC(StopLossDataProvider& stopLoss, ConditionOrdersProvider& conditions,
                              UserMessageProvider& messages)
-    : stopLoss_(stopLoss), conditions_(conditions), messages_(messages) {}
+    : model_(std::make_unique<MainMenuModel>(stopLoss, conditions, messages)),
+      ui_(std::make_unique<Widgets>()) {}
 
 DrawerRightVC::~DrawerRightVC() = default;
 
@@ -215,54 +289,34 @@ void DrawerRightVC::viewDidLoad() {
     BaseVC::viewDidLoad();
     setupNavView("主菜单");
     navView()->btnLeft()->hide();
-    setupUI();
-    normalMenus_ = {{MainMenu::sysSetting},
-                    {MainMenu::contractManager, MainMenu::msgCenter, MainMenu::stopLossOrder,
-                     MainMenu::conditionalOrder, MainMenu::historyBill, MainMenu::transactionLog,
-                     MainMenu::bfTransfer},
-                    {MainMenu::about, MainMenu::signOut}};
-    addObservers();
+
+    auto* table = new BaseScrollView;
+    table->setWidgetResizable(true);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui::setBackground(table->viewport(), ui::DynamicColor::named("c.bg.table"));
+    ui::Column(contentView()).add(table, {.stretch = 1});
+    ui_->tableView = table;
+
+    std::weak_ptr<ui::Screen> weak = weak_from_this();
+    auto self = [weak] { return std::static_pointer_cast<DrawerRightVC>(weak.lock()); };
+    ui_->observers.push_back(model_->markChanged.connect([self](MainMenu item) {
+        if (auto screen = self()) screen->updateMark(item);
+    }));
+    // The sign-in row follows the login state, also after a login started from this menu.
+    ui_->observers.push_back(AppEvents::shared().loginState.connect([self] {
+        if (auto screen = self()) screen->reloadTable();
+    }));
 }
 
 void DrawerRightVC::viewWillAppear(bool animated) {
     BaseVC::viewWillAppear(animated);
-    rebuild();
-}
-
-void DrawerRightVC::viewDidLayoutSubviews() {
-    BaseVC::viewDidLayoutSubviews();
-    if (!tableView_) return;
-    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + ui::navBarHeight;
-    tableView_->setGeometry(0, top, view()->width(), std::max(0, view()->height() - top));
-    layoutTable();
-}
-
-void DrawerRightVC::setupUI() {
-    tableView_ = new BaseScrollView(view());
-    tableView_->setWidgetResizable(false);
-    tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ui::setBackground(tableView_->viewport(), ui::DynamicColor::named("c.bg.table"));
-    content_ = new QWidget;
-    tableView_->setWidget(content_);
-    tableView_->show();
-    viewDidLayoutSubviews();
-}
-
-void DrawerRightVC::addObservers() {
-    std::weak_ptr<ui::Screen> weak = weak_from_this();
-    auto on = [this, weak](Signal<>& change, void (DrawerRightVC::*f)()) {
-        observers_.push_back(change.connect([weak, f] {
-            if (auto screen = std::static_pointer_cast<DrawerRightVC>(weak.lock()))
-                (screen.get()->*f)();
-        }));
-    };
-    on(conditions_.orderChanged, &DrawerRightVC::updateConditionOrderBadge);
-    on(conditions_.recordsChanged, &DrawerRightVC::updateConditionOrderBadge);
-    on(messages_.unreadChanged, &DrawerRightVC::updateUnreadDot);
-    on(stopLoss_.recordsChanged, &DrawerRightVC::updateStopLossDot);
-    on(stopLoss_.orderChanged, &DrawerRightVC::updateStopLossDot);
-    // The sign-in row follows the login state, also after a login started from this menu.
-    on(AppEvents::shared().loginState, &DrawerRightVC::reloadTable);
+    ui::Screen* kline = klineVC();
+    ui::Screen* timeline = timelineVC();
+    model_->update({.loggedIn = Env::isLoggedIn(),
+                    .showingDetails = isShowingDetails(),
+                    .klineShown = kline != nullptr,
+                    .timelineShown = timeline != nullptr});
+    reloadTable();
 }
 
 ui::Screen* DrawerRightVC::detailsTab(RouteKind page) const {
@@ -294,252 +348,134 @@ bool DrawerRightVC::isShowingDetails() const {
            isRoute(nav->screens().back().get(), RouteKind::contractDetail);
 }
 
-void DrawerRightVC::rebuild() {
-    ds_ = normalMenus_;
-    auto beforeLast = [this](std::vector<MainMenu> section) {
-        ds_.insert(ds_.empty() ? ds_.end() : ds_.end() - 1, std::move(section));
-    };
-    ui::Screen* kline = klineVC();
-    ui::Screen* timeline = timelineVC();
-    if (kline || timeline) {
-        ds_.insert(ds_.begin() + std::min<std::ptrdiff_t>(2, std::ssize(ds_)),
-                   {MainMenu::drawlineAnalysis, MainMenu::drawlineAnalysisAdmin});
-        ds_.insert(ds_.begin() + std::min<std::ptrdiff_t>(3, std::ssize(ds_)),
-                   {MainMenu::drawlineStopLoss, MainMenu::drawlineOrder, MainMenu::drawingDisplay});
-    }
-    if (isShowingDetails()) {
-        beforeLast({MainMenu::setPriceWarning, MainMenu::drawlinePriceWarning});
-    } else {
-        beforeLast({MainMenu::priceWarning});
-    }
-    if (kline) beforeLast({MainMenu::clearKlineCache});
-    if (timeline) beforeLast({MainMenu::clearTimelineCache});
-    reloadTable();
-}
-
+// The list is made afresh: one row per item, a separator strip after each section but the
+// last, and room for the home indicator under the last row.
 void DrawerRightVC::reloadTable() {
-    if (!content_) return;
-    for (auto& section : cells_)
-        for (auto& c : section) delete c.data();
-    for (auto& f : footers_) delete f.data();
-    cells_.clear();
-    footers_.clear();
-    for (std::size_t s = 0; s < ds_.size(); ++s) {
-        std::vector<QPointer<RightItemCell>> row;
-        for (std::size_t r = 0; r < ds_[s].size(); ++r) {
-            auto* c = makeView<RightItemCell>(content_);
-            configure(*c, ds_[s][r]);
-            std::weak_ptr<ui::Screen> weak = weak_from_this();
+    if (!ui_->tableView) return;
+    model_->setLoggedIn(Env::isLoggedIn());
+    ui_->cells.clear();
+    auto* content = new QWidget;
+    auto column = ui::Column(content);
+    const MainMenuSections& sections = model_->sections();
+    std::weak_ptr<ui::Screen> weak = weak_from_this();
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        auto& row = ui_->cells.emplace_back();
+        for (std::size_t r = 0; r < sections[s].size(); ++r) {
+            auto* c = makeView<RightItemCell>();
+            c->showRow(model_->row(sections[s][r]));
             c->onSelect = [weak, s, r] {
                 if (auto screen = std::static_pointer_cast<DrawerRightVC>(weak.lock()))
                     screen->performAction(s, r);
             };
-            c->show();
+            column.add(c, {.height = rowHeight});
             row.emplace_back(c);
         }
-        cells_.push_back(std::move(row));
-        auto* footer = new QWidget(content_);
-        ui::setBackground(footer, ui::DynamicColor::named("c.separator"));
-        footer->setVisible(s + 1 < ds_.size());
-        footers_.emplace_back(footer);
+        if (s + 1 < sections.size()) {
+            auto* footer = new QWidget;
+            ui::setBackground(footer, ui::DynamicColor::named("c.separator"));
+            column.add(footer, {.height = footerHeight});
+        }
     }
-    layoutTable();
+    column.addSpacing(static_cast<int>(std::lround(ui::safeAreaInsets().bottom)));
+    column.addStretch();
+    // The old list goes with its rows.
+    ui_->tableView->setWidget(content);
 }
 
-void DrawerRightVC::layoutTable() {
-    if (!content_ || !tableView_) return;
-    const int width = tableView_->viewport()->width();
-    int y = 0;
-    for (std::size_t s = 0; s < cells_.size(); ++s) {
-        for (auto& c : cells_[s]) {
-            if (c) c->setGeometry(0, y, width, rowHeight);
-            y += rowHeight;
-        }
-        if (s + 1 < cells_.size()) {
-            if (s < footers_.size() && footers_[s])
-                footers_[s]->setGeometry(0, y, width, footerHeight);
-            y += footerHeight;
-        }
+void DrawerRightVC::updateMark(MainMenu item) {
+    if (RightItemCell* c = ui_->cells.empty() ? nullptr : static_cast<RightItemCell*>(cell(item))) {
+        const MainMenuRow row = model_->row(item);
+        c->setMarks(row.badge, row.redDot);
     }
-    const int bottom = static_cast<int>(std::lround(ui::safeAreaInsets().bottom));
-    content_->resize(width, y + bottom);
+}
+
+const MainMenuSections& DrawerRightVC::ds() const {
+    return model_->sections();
 }
 
 std::optional<std::pair<std::size_t, std::size_t>> DrawerRightVC::indexPath(MainMenu item) const {
-    for (std::size_t s = 0; s < ds_.size(); ++s) {
-        for (std::size_t r = 0; r < ds_[s].size(); ++r) {
-            if (ds_[s][r] == item) return std::pair{s, r};
-        }
-    }
-    return std::nullopt;
+    return model_->indexPath(item);
 }
 
-RightItemCell* DrawerRightVC::cell(std::size_t section, std::size_t row) const {
-    if (section >= cells_.size() || row >= cells_[section].size()) return nullptr;
-    return cells_[section][row];
+QWidget* DrawerRightVC::cell(std::size_t section, std::size_t row) const {
+    return ui_->cell(section, row);
 }
 
-RightItemCell* DrawerRightVC::cell(MainMenu item) const {
+QWidget* DrawerRightVC::cell(MainMenu item) const {
     auto path = indexPath(item);
     return path ? cell(path->first, path->second) : nullptr;
 }
 
-int DrawerRightVC::pendingConditionOrders() const {
-    const auto& orders = conditions_.orders();
-    return static_cast<int>(
-        std::count_if(orders.begin(), orders.end(), [](const auto& o) { return o->state == 0; }));
+QLabel* DrawerRightVC::titleLabel(std::size_t section, std::size_t row) const {
+    RightItemCell* c = ui_->cell(section, row);
+    return c ? c->lbl() : nullptr;
 }
 
-bool DrawerRightVC::hasPendingStopLoss() const {
-    const auto& orders = stopLoss_.orders();
-    return std::any_of(orders.begin(), orders.end(), [](const auto& o) { return o->state == 0; });
+QLabel* DrawerRightVC::titleLabel(MainMenu item) const {
+    auto path = indexPath(item);
+    return path ? titleLabel(path->first, path->second) : nullptr;
 }
 
-void DrawerRightVC::configure(RightItemCell& c, MainMenu item) const {
-    c.item = item;
-    const auto [title, image] = titleAndImage(item, Env::isLoggedIn());
-    c.setIcon(image);
-    c.setTitle(title);
-    c.badgeNumber = item == MainMenu::conditionalOrder ? pendingConditionOrders() : 0;
-    c.updateBadge();
-    switch (item) {
-        case MainMenu::msgCenter:
-            c.showRedDot = messages_.unread() > 0;
-            break;
-        case MainMenu::stopLossOrder:
-            c.showRedDot = hasPendingStopLoss();
-            break;
-        default:
-            c.showRedDot = false;
-    }
-    c.updateRedDot();
+bool DrawerRightVC::isBadgeShown(MainMenu item) const {
+    auto* c = static_cast<RightItemCell*>(cell(item));
+    return c && c->isBadgeShown();
 }
 
-void DrawerRightVC::updateConditionOrderBadge() {
-    if (RightItemCell* c = cell(MainMenu::conditionalOrder)) {
-        c->badgeNumber = pendingConditionOrders();
-        c->updateBadge();
-    }
+QString DrawerRightVC::badgeText(MainMenu item) const {
+    auto* c = static_cast<RightItemCell*>(cell(item));
+    return c && c->isBadgeShown() ? c->badgeView()->lblBadge()->text() : QString();
 }
 
-void DrawerRightVC::updateStopLossDot() {
-    if (RightItemCell* c = cell(MainMenu::stopLossOrder)) {
-        c->showRedDot = hasPendingStopLoss();
-        c->updateRedDot();
-    }
+bool DrawerRightVC::isRedDotShown(MainMenu item) const {
+    auto* c = static_cast<RightItemCell*>(cell(item));
+    return c && c->isRedDotShown();
 }
 
-void DrawerRightVC::updateUnreadDot() {
-    if (RightItemCell* c = cell(MainMenu::msgCenter)) {
-        c->showRedDot = messages_.unread() > 0;
-        c->updateRedDot();
-    }
-}
-
-void DrawerRightVC::pushScreen(MainMenu item) {
-    auto nav = ShellEnv::navigationController();
-    if (!nav) return;
-    if (auto screen = ShellEnv::router().make(pushedRoute(item))) nav->push(screen, false);
-}
-
-void DrawerRightVC::presentLogin(ui::Screen& presenter) {
-    ShellEnv::router().present(presenter, routes::Login{});
+QScrollArea* DrawerRightVC::tableView() const {
+    return ui_->tableView;
 }
 
 void DrawerRightVC::performAction(std::size_t section, std::size_t row) {
-    if (section >= ds_.size() || row >= ds_[section].size()) return;
-    const MainMenu item = ds_[section][row];
     auto* container = ui::DrawerController::of(*this);
     if (!container || !container->centerScreen()) return;
-    ui::Screen& center = *container->centerScreen();
-    const bool loggedIn = Env::isLoggedIn();
-
-    switch (item) {
-        case MainMenu::sysSetting:
-        case MainMenu::about:
-            pushScreen(item);
-            break;
-        case MainMenu::contractManager:
-        case MainMenu::realnameAuth:
-        case MainMenu::msgCenter:
-        case MainMenu::stopLossOrder:
-        case MainMenu::conditionalOrder:
-        case MainMenu::historyBill:
-        case MainMenu::transactionLog:
-        case MainMenu::priceWarning:
-            if (loggedIn) {
-                pushScreen(item);
-            } else {
-                presentLogin(center);
-            }
-            break;
-        case MainMenu::bfTransfer:
-            if (loggedIn) {
-                openPayment();
-            } else {
-                presentLogin(center);
-            }
-            break;
-        case MainMenu::drawlineAnalysisAdmin:
-            if (loggedIn) {
-                pushScreen(item);
-            } else {
-                presentLogin(*this);
-            }
-            break;
-        case MainMenu::signOut:
-            if (loggedIn) {
-                askSignOut();
-            } else {
-                presentLogin(*this);
-            }
-            break;
-        case MainMenu::drawlinePriceWarning:
-        case MainMenu::drawlineStopLoss:
-        case MainMenu::drawlineAnalysis:
-        case MainMenu::drawlineOrder: {
-            const DrawLineType type = item == MainMenu::drawlinePriceWarning ? DrawLineType::warning
-                                      : item == MainMenu::drawlineStopLoss ? DrawLineType::stopLoss
-                                      : item == MainMenu::drawlineAnalysis
-                                          ? DrawLineType::analysisLine
-                                          : DrawLineType::conditionOrder;
-            const auto charts = ShellEnv::router().service<ChartMenuActions>();
-            if (ui::Screen* kline = klineVC()) {
-                if (!loggedIn) {
-                    presentLogin(*this);
-                } else if (charts) {
-                    charts->toggleKlineDrawing(*kline, type);
-                }
-            }
-            if (ui::Screen* timeline = timelineVC()) {
-                if (!loggedIn) {
-                    presentLogin(*this);
-                } else if (charts) {
-                    charts->toggleTimelineDrawing(*timeline, type);
-                }
-            }
-            break;
-        }
-        case MainMenu::drawingDisplay: {
-            const auto charts = ShellEnv::router().service<ChartMenuActions>();
-            for (ui::Screen* chart : {klineVC(), timelineVC()}) {
-                if (chart && charts) charts->showDrawingDisplay(*chart);
-            }
-            break;
-        }
-        case MainMenu::setPriceWarning:
-            Utils::showEditPriceWarning(center, *this);
-            break;
-        case MainMenu::clearKlineCache:
-            clearChartCache(true);
-            break;
-        case MainMenu::clearTimelineCache:
-            clearChartCache(false);
-            break;
-        case MainMenu::feedback:
-            break;
-    }
+    model_->setLoggedIn(Env::isLoggedIn());
+    if (section >= model_->sections().size() || row >= model_->sections()[section].size()) return;
+    carryOut(model_->choose(section, row), *container->centerScreen());
     container->closeDrawer(false);
+}
+
+void DrawerRightVC::carryOut(const MainMenuChoice& choice, ui::Screen& center) {
+    namespace c = menu_choice;
+    const auto charts = ShellEnv::router().service<ChartMenuActions>();
+    std::visit(
+        [&](const auto& what) {
+            using T = std::decay_t<decltype(what)>;
+            if constexpr (std::is_same_v<T, c::Open>) {
+                auto nav = ShellEnv::navigationController();
+                if (!nav) return;
+                if (auto screen = ShellEnv::router().make(what.route)) nav->push(screen, false);
+            } else if constexpr (std::is_same_v<T, c::Login>) {
+                ShellEnv::router().present(what.overMenu ? *this : center, routes::Login{});
+            } else if constexpr (std::is_same_v<T, c::Payment>) {
+                openPayment();
+            } else if constexpr (std::is_same_v<T, c::ToggleDrawing>) {
+                if (!charts) return;
+                if (ui::Screen* kline = klineVC()) charts->toggleKlineDrawing(*kline, what.type);
+                if (ui::Screen* timeline = timelineVC())
+                    charts->toggleTimelineDrawing(*timeline, what.type);
+            } else if constexpr (std::is_same_v<T, c::DrawingDisplay>) {
+                for (ui::Screen* chart : {klineVC(), timelineVC()}) {
+                    if (chart && charts) charts->showDrawingDisplay(*chart);
+                }
+            } else if constexpr (std::is_same_v<T, c::EditPriceWarning>) {
+                Utils::showEditPriceWarning(center, *this);
+            } else if constexpr (std::is_same_v<T, c::ClearChartCache>) {
+                clearChartCache(what.kline);
+            } else if constexpr (std::is_same_v<T, c::AskSignOut>) {
+                askSignOut();
+            }
+        },
+        choice);
 }
 
 void DrawerRightVC::askSignOut() {
@@ -557,27 +493,15 @@ void DrawerRightVC::askSignOut() {
 }
 
 void DrawerRightVC::signOut() {
-    std::weak_ptr<ui::Screen> weak = weak_from_this();
     // The server is told (the request carries the token as it is now), but the session ends on
     // this device whatever it answers, and at once.
+    std::weak_ptr<ui::Screen> weak = weak_from_this();
     SessionOperations().logout([weak](Result<std::string> answer) {
-        if (auto screen = std::static_pointer_cast<DrawerRightVC>(weak.lock()))
-            screen->signOutFinished(answer);
+        if (weak.lock()) showSignOutAnswer(answer);
     });
     Utils::logout();
     reloadTable();
     Utils::presentLogin();
-}
-
-void DrawerRightVC::signOutFinished(const Result<std::string>& answer) {
-    // The server's word, accepting or refusing, is shown; a failure to reach it only logged.
-    const bool heard = answer || answer.error().domain == kServerErrorDomain;
-    if (!heard) {
-        Log::info("The server was not told of the logout: " + answer.error().description());
-        return;
-    }
-    const std::string& message = answer ? *answer : answer.error().message;
-    if (!message.empty()) ui::HUD::toast(message, ui::ToastPosition::center, 2.0);
 }
 
 void DrawerRightVC::openPayment() {

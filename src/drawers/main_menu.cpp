@@ -96,4 +96,82 @@ RouteKind pushedRoute(MainMenu item) {
     }
 }
 
+MainMenuSections mainMenuSections(const MainMenuContext& context) {
+    MainMenuSections ds{{MainMenu::sysSetting},
+                        {MainMenu::contractManager, MainMenu::msgCenter, MainMenu::stopLossOrder,
+                         MainMenu::conditionalOrder, MainMenu::historyBill,
+                         MainMenu::transactionLog, MainMenu::bfTransfer},
+                        {MainMenu::about, MainMenu::signOut}};
+    auto beforeLast = [&ds](std::vector<MainMenu> section) {
+        ds.insert(ds.end() - 1, std::move(section));
+    };
+    if (context.klineShown || context.timelineShown) {
+        ds.insert(ds.begin() + 2, {MainMenu::drawlineAnalysis, MainMenu::drawlineAnalysisAdmin});
+        ds.insert(ds.begin() + 3,
+                  {MainMenu::drawlineStopLoss, MainMenu::drawlineOrder, MainMenu::drawingDisplay});
+    }
+    if (context.showingDetails) {
+        beforeLast({MainMenu::setPriceWarning, MainMenu::drawlinePriceWarning});
+    } else {
+        beforeLast({MainMenu::priceWarning});
+    }
+    if (context.klineShown) beforeLast({MainMenu::clearKlineCache});
+    if (context.timelineShown) beforeLast({MainMenu::clearTimelineCache});
+    return ds;
+}
+
+MainMenuChoice chooseMenuItem(MainMenu item, const MainMenuContext& context) {
+    namespace c = menu_choice;
+    const bool loggedIn = context.loggedIn;
+    switch (item) {
+        case MainMenu::sysSetting:
+        case MainMenu::about:
+            return c::Open{pushedRoute(item)};
+        case MainMenu::contractManager:
+        case MainMenu::realnameAuth:
+        case MainMenu::msgCenter:
+        case MainMenu::stopLossOrder:
+        case MainMenu::conditionalOrder:
+        case MainMenu::historyBill:
+        case MainMenu::transactionLog:
+        case MainMenu::priceWarning:
+            if (!loggedIn) return c::Login{};
+            return c::Open{pushedRoute(item)};
+        case MainMenu::bfTransfer:
+            if (!loggedIn) return c::Login{};
+            return c::Payment{};
+        case MainMenu::drawlineAnalysisAdmin:
+            if (!loggedIn) return c::Login{.overMenu = true};
+            return c::Open{pushedRoute(item)};
+        case MainMenu::signOut:
+            if (!loggedIn) return c::Login{.overMenu = true};
+            return c::AskSignOut{};
+        case MainMenu::drawlinePriceWarning:
+        case MainMenu::drawlineStopLoss:
+        case MainMenu::drawlineAnalysis:
+        case MainMenu::drawlineOrder: {
+            // Only over a chart page.
+            if (!context.klineShown && !context.timelineShown) return c::Nothing{};
+            if (!loggedIn) return c::Login{.overMenu = true};
+            const DrawLineType type = item == MainMenu::drawlinePriceWarning ? DrawLineType::warning
+                                      : item == MainMenu::drawlineStopLoss ? DrawLineType::stopLoss
+                                      : item == MainMenu::drawlineAnalysis
+                                          ? DrawLineType::analysisLine
+                                          : DrawLineType::conditionOrder;
+            return c::ToggleDrawing{type};
+        }
+        case MainMenu::drawingDisplay:
+            return c::DrawingDisplay{};
+        case MainMenu::setPriceWarning:
+            return c::EditPriceWarning{};
+        case MainMenu::clearKlineCache:
+            return c::ClearChartCache{.kline = true};
+        case MainMenu::clearTimelineCache:
+            return c::ClearChartCache{.kline = false};
+        case MainMenu::feedback:
+            break;
+    }
+    return c::Nothing{};
+}
+
 }  // namespace fc

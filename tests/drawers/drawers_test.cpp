@@ -10,6 +10,7 @@
 #include "base/app_events.h"
 #include "drawers/drawer_left_vc.h"
 #include "drawers/drawer_right_vc.h"
+#include "drawers/main_menu_model.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
 #include "net/broker_fixture.h"
@@ -152,7 +153,7 @@ protected:
         for (std::size_t s = 0; s < right->ds().size(); ++s) {
             out.emplace_back();
             for (std::size_t r = 0; r < right->ds()[s].size(); ++r)
-                out.back().push_back(right->cell(s, r)->lbl()->text().toStdString());
+                out.back().push_back(right->titleLabel(s, r)->text().toStdString());
         }
         return out;
     }
@@ -215,7 +216,7 @@ TEST_F(DrawersTest, AnEmptyExchangeTableStillListsThePseudoEntriesAndSelectsTheM
     EXPECT_EQ(left->header(0), nullptr);
     ASSERT_NE(left->header(1), nullptr);
     EXPECT_EQ(left->header(1)->height(), DrawerLeftVC::headerHeight);
-    EXPECT_TRUE(left->cell(0, 2)->isCurrent);
+    EXPECT_TRUE(left->isCurrentCell(0, 2));
     for (const char* text : {"选择页面", "自选合约", "主力合约", "主连合约"})
         EXPECT_NE(Driver(left->view()).byText(QString::fromUtf8(text)), nullptr) << text;
 }
@@ -260,8 +261,8 @@ TEST_F(DrawersTest, TappingAnExchangeShowsItInTheHomeListAndClosesTheDrawer) {
 
     // Opened again, the chosen entry is drawn as the current one.
     open(ui::DrawerSide::left);
-    EXPECT_TRUE(left->cell(1, 1)->isCurrent);
-    EXPECT_FALSE(left->cell(0, 2)->isCurrent);
+    EXPECT_TRUE(left->isCurrentCell(1, 1));
+    EXPECT_FALSE(left->isCurrentCell(0, 2));
 }
 
 TEST_F(DrawersTest, CurrentEntriesMatchByCodeExceptEntriesWithoutOne) {
@@ -285,10 +286,10 @@ TEST_F(DrawersTest, CurrentEntriesMatchByCodeExceptEntriesWithoutOne) {
         left->select(c.chosen);
         open(ui::DrawerSide::left);
         std::vector<bool> current;
-        for (std::size_t i = 0; i < 3; ++i) current.push_back(left->cell(1, i)->isCurrent);
+        for (std::size_t i = 0; i < 3; ++i) current.push_back(left->isCurrentCell(1, i));
         EXPECT_EQ(current, c.current) << c.chosen->exchangeName;
-        EXPECT_EQ(left->cell(0, 2)->isCurrent, c.mainSeriesCurrent);
-        EXPECT_EQ(left->cell(1, 0)->lbl()->palette().color(QPalette::WindowText),
+        EXPECT_EQ(left->isCurrentCell(0, 2), c.mainSeriesCurrent);
+        EXPECT_EQ(left->cellLabel(1, 0)->palette().color(QPalette::WindowText),
                   ui::namedQColor(c.current[0] ? "c.mark.main" : "c.main"));
         container->closeDrawer(false);
         processUntilIdle();
@@ -404,11 +405,11 @@ TEST_F(DrawersTest, ItemsOpenTheirScreensOrTheLoginFirstAndAlwaysCloseTheDrawer)
 TEST_F(DrawersTest, TheSignInRowFollowsTheLoginState) {
     build();
     open(ui::DrawerSide::right);
-    EXPECT_EQ(right->cell(MainMenu::signOut)->lbl()->text(), "登录");
+    EXPECT_EQ(right->titleLabel(MainMenu::signOut)->text(), "登录");
     // A login that succeeds while the menu is built (the login screen's success).
     logInAs("T0KEN-1");
     AppEvents::shared().loginState.emit();
-    EXPECT_EQ(right->cell(MainMenu::signOut)->lbl()->text(), "退出登录");
+    EXPECT_EQ(right->titleLabel(MainMenu::signOut)->text(), "退出登录");
 }
 
 TEST_F(DrawersTest, BadgesAndDotsFollowTheProvidersWhileTheMenuIsOpen) {
@@ -416,34 +417,33 @@ TEST_F(DrawersTest, BadgesAndDotsFollowTheProvidersWhileTheMenuIsOpen) {
     for (const char* id : {"c1", "c2", "c3"}) conditions->handlePush(*orderPush("3003", id, 0));
     for (const char* id : {"c4", "c5"}) conditions->handlePush(*orderPush("3003", id, 1));
     open(ui::DrawerSide::right);
-    RightItemCell* conditionRow = right->cell(MainMenu::conditionalOrder);
-    ASSERT_TRUE(conditionRow->isBadgeShown());
-    EXPECT_EQ(conditionRow->badge()->lblBadge()->text(), "3");
-    EXPECT_FALSE(right->cell(MainMenu::stopLossOrder)->isRedDotShown());
-    EXPECT_FALSE(right->cell(MainMenu::msgCenter)->isRedDotShown());
+    ASSERT_TRUE(right->isBadgeShown(MainMenu::conditionalOrder));
+    EXPECT_EQ(right->badgeText(MainMenu::conditionalOrder), "3");
+    EXPECT_FALSE(right->isRedDotShown(MainMenu::stopLossOrder));
+    EXPECT_FALSE(right->isRedDotShown(MainMenu::msgCenter));
 
     // Pushes while the drawer is open change the marks in place.
     conditions->handlePush(*orderPush("3003", "c1", 2));
-    EXPECT_EQ(conditionRow->badge()->lblBadge()->text(), "2");
+    EXPECT_EQ(right->badgeText(MainMenu::conditionalOrder), "2");
     stops->handlePush(*orderPush("3004", "s1", 0));
-    EXPECT_TRUE(right->cell(MainMenu::stopLossOrder)->isRedDotShown());
+    EXPECT_TRUE(right->isRedDotShown(MainMenu::stopLossOrder));
     ResponseModel<std::int64_t> count;
     count.data = 4;
     messages->handleUnreadCount(count);
-    EXPECT_TRUE(right->cell(MainMenu::msgCenter)->isRedDotShown());
+    EXPECT_TRUE(right->isRedDotShown(MainMenu::msgCenter));
     processUntilIdle();
     fc::testing::savePicture("drawer-right-marks", window.widget());
 
     for (const char* id : {"c2", "c3"}) conditions->handlePush(*orderPush("3003", id, 3));
-    EXPECT_FALSE(conditionRow->isBadgeShown());
+    EXPECT_FALSE(right->isBadgeShown(MainMenu::conditionalOrder));
     stops->handlePush(*orderPush("3004", "s1", 1));
-    EXPECT_FALSE(right->cell(MainMenu::stopLossOrder)->isRedDotShown());
+    EXPECT_FALSE(right->isRedDotShown(MainMenu::stopLossOrder));
     count.data = 0;
     messages->handleUnreadCount(count);
-    EXPECT_FALSE(right->cell(MainMenu::msgCenter)->isRedDotShown());
+    EXPECT_FALSE(right->isRedDotShown(MainMenu::msgCenter));
     // Other rows never carry a mark.
-    EXPECT_FALSE(right->cell(MainMenu::historyBill)->isBadgeShown());
-    EXPECT_FALSE(right->cell(MainMenu::historyBill)->isRedDotShown());
+    EXPECT_FALSE(right->isBadgeShown(MainMenu::historyBill));
+    EXPECT_FALSE(right->isRedDotShown(MainMenu::historyBill));
 }
 
 broker::RestAnswer answer(int errorCode, const char* message) {
@@ -516,7 +516,7 @@ TEST_F(SignOutTest, SigningOutEndsTheSessionHereWhateverTheServerAnswers) {
         // Logged out on the device before any answer, the row reads "登录" again.
         EXPECT_FALSE(Env::isLoggedIn());
         open(ui::DrawerSide::right);
-        EXPECT_EQ(right->cell(MainMenu::signOut)->lbl()->text(), "登录");
+        EXPECT_EQ(right->titleLabel(MainMenu::signOut)->text(), "登录");
         container->closeDrawer(false);
 
         // The server was told, with the token the session had.
@@ -662,13 +662,13 @@ TEST_F(DrawersDemoBrokerTest, TheMessageAndStopLossMarksLightUpForAFreshDemoAcco
     ASSERT_TRUE(fc::testing::waitUntil([&] { return messages->unread() > 0; }));
     build();
     open(ui::DrawerSide::right);
-    EXPECT_TRUE(right->cell(MainMenu::msgCenter)->isRedDotShown());
+    EXPECT_TRUE(right->isRedDotShown(MainMenu::msgCenter));
 
     // A message the back office sends while the menu is open raises the count.
     const auto before = messages->unread();
     demo->addMessage(*demo.engine().userIdOf("demo1"), "测试", "内容");
     ASSERT_TRUE(fc::testing::waitUntil([&] { return messages->unread() == before + 1; }));
-    EXPECT_TRUE(right->cell(MainMenu::msgCenter)->isRedDotShown());
+    EXPECT_TRUE(right->isRedDotShown(MainMenu::msgCenter));
 
     // A stop-loss order made through the client's call reaches the client's list.
     const auto* rb = demo.engine().reference().contract("rb2702");
@@ -680,7 +680,7 @@ TEST_F(DrawersDemoBrokerTest, TheMessageAndStopLossMarksLightUpForAFreshDemoAcco
     ASSERT_TRUE(fc::testing::waitUntil([&] { return stops->orders().size() == 1; }));
     processUntilIdle();
     // It waits for its price, so the menu marks it.
-    EXPECT_TRUE(right->cell(MainMenu::stopLossOrder)->isRedDotShown());
+    EXPECT_TRUE(right->isRedDotShown(MainMenu::stopLossOrder));
     fc::testing::savePicture("drawer-right-demo-broker", window.widget());
 }
 
