@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/data_cache.h"
 #include "net/data_dispatcher.h"
 #include "net/socket.h"
 #include "quote_frames.h"
@@ -28,7 +29,7 @@ void BM_DispatchQuoteFrames(benchmark::State& state) {
     const int receiversPerCode = static_cast<int>(state.range(1));
     fc::Socket market([] { return std::string(); }, fc::SocketType::market);
     fc::Socket trade([] { return std::string(); }, fc::SocketType::trade);
-    fc::DataDispatcher hub(market, trade);
+    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
 
     std::vector<std::string> frames;
     std::vector<std::shared_ptr<Screen>> screens;
@@ -62,7 +63,7 @@ void BM_DispatchDecodedQuotes(benchmark::State& state) {
     const int receiversPerCode = static_cast<int>(state.range(1));
     fc::Socket market([] { return std::string(); }, fc::SocketType::market);
     fc::Socket trade([] { return std::string(); }, fc::SocketType::trade);
-    fc::DataDispatcher hub(market, trade);
+    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
 
     std::vector<fc::RspMessage> decoded;
     std::vector<std::shared_ptr<Screen>> screens;

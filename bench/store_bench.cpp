@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "broker/loopback_broker.h"
+#include "model/data_cache.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
 #include "net/data_dispatcher.h"
@@ -34,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 void BM_WarningCheckPass(benchmark::State& state) {
     fc::Socket market{[] { return std::string(); }, fc::SocketType::market};
     fc::Socket trade{[] { return std::string(); }, fc::SocketType::trade};
-    fc::DataDispatcher hub(market, trade);
+    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
     // A database that did not open: the saves are dropped without a word, so the pass is timed
     // without disk writes.
     fc::DB noTable(std::filesystem::path("/nonexistent") / "db.sqlite3");

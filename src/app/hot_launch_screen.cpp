@@ -15,7 +15,6 @@
 #include "model/env.h"
 #include "model/reference_tables.h"
 #include "net/api.h"
-#include "net/app_hooks.h"
 #include "net/config_decryption.h"
 #include "net/data_dispatcher.h"
 #include "net/deployment_settings.h"
@@ -23,7 +22,7 @@
 #include "net/network_monitor.h"
 #include "net/response.h"
 #include "net/server_time_probe.h"
-#include "net/shell_hooks.h"
+#include "net/service_links.h"
 #include "platform/main_loop.h"
 #include "store/contracts_data_provider.h"
 #include "store/settings_tables.h"
@@ -221,7 +220,7 @@ void HotLaunchScreen::didUpdateReferenceData(Result<void> result) {
         return;
     }
     // Replaces this screen as the root; it may be gone after this line.
-    callHook(ShellHooks::shared().setupRootDrawer);
+    sessionEvents().setupRootDrawer();
     Http::requestDataAPI(DataAPI::calendar, HttpMethod::get, std::nullopt, ParameterEncoding::url,
                          false, &storeCalendarAnswer);
 }

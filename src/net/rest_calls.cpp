@@ -9,7 +9,7 @@
 #include "model/contract_model.h"
 #include "model/decimal_text.h"
 #include "model/env.h"
-#include "net/app_hooks.h"
+#include "net/service_links.h"
 #include "net/time_server.h"
 #include "net/trade_log_entries.h"
 #include "platform/asio_timer.h"
@@ -41,14 +41,11 @@ std::optional<std::string> dayBefore(TimePoint now) {
 
 }  // namespace
 
-RestCallHooks& RestCallHooks::shared() {
-    static auto* hooks = new RestCallHooks();  // lives for the whole process
-    return *hooks;
+bool StatementConfirmations::isConfirmed(const std::string&) {
+    return false;
 }
 
-void RestCallHooks::reset() {
-    shared() = RestCallHooks{};
-}
+void StatementConfirmations::presentConfirmation(const std::string&, const RspBalanceBill&) {}
 
 // ---- Watchlist
 
@@ -141,8 +138,7 @@ void checkSettlementConfirm() {
     if (!Env::isLoggedIn()) return;
     auto day = dayBefore(TimeServer::shared().now());
     if (!day) return;
-    const auto& confirmed = RestCallHooks::shared().isStatementConfirmed;
-    if (confirmed && confirmed(*day)) return;
+    if (statementConfirmations().isConfirmed(*day)) return;
     requestSettlement(*day, [day = *day](Result<ResponseModel<RspBalanceBill>> answer) {
         if (!answer || !answer->data) return;
         auto bill = std::move(answer->data);
@@ -151,7 +147,7 @@ void checkSettlementConfirm() {
         timer->async_wait(
             [timer, day, bill = std::move(*bill)](const boost::system::error_code& ec) {
                 if (ec) return;
-                callHook(RestCallHooks::shared().presentBillConfirm, day, bill);
+                statementConfirmations().presentConfirmation(day, bill);
             });
     });
 }
@@ -186,7 +182,7 @@ void createStopLoss(const std::string& contractId, Direction direction,
     parameters["volume"] = volume;
     if (floatLoss) parameters["floatLoss"] = *floatLoss;
 
-    callHook(appHooks().showLoading, std::string(), std::string());
+    presenter().showLoading(std::string(), std::string());
     trade_log::logCreateStopLoss(contractId, direction, timeCondition, triggerLossPrice,
                                  triggerProfitPrice, volume, floatLoss);
     postJSON(API::addStopLoss, std::move(parameters), &toastAnswerMessageOrHideHUD);

@@ -11,7 +11,7 @@
 // without judging its errorCode: their callers do. Nothing here retries a POST.
 //
 // The statement check uses two services of the layers above (the statements table and the
-// statement confirmation screen), which they install in RestCallHooks at start-up.
+// statement confirmation screen): StatementConfirmations, installed by the app context.
 
 #include <boost/asio/awaitable.hpp>
 #include <cstdint>
@@ -36,17 +36,15 @@ namespace fc {
 class ContractCellModel;
 struct ContractModel;
 
-struct RestCallHooks {
-    // ConfirmStatementModel.find: whether the logged-in user has confirmed the statement of the
-    // day ("yyyy-MM-dd"). Not installed: never confirmed.
-    std::function<bool(const std::string& day)> isStatementConfirmed;
-    // Presents the statement confirmation screen (BillConfirmVC) full screen, without animation,
-    // for the day and its statement. Not installed: nothing is shown.
-    std::function<void(const std::string& day, const RspBalanceBill& bill)> presentBillConfirm;
-
-    static RestCallHooks& shared();
-    // Back to nothing installed (tests).
-    static void reset();
+class StatementConfirmations {
+public:
+    virtual ~StatementConfirmations() = default;
+    // Whether the logged-in user has confirmed the statement of the day ("yyyy-MM-dd"). By
+    // default never.
+    virtual bool isConfirmed(const std::string& day);
+    // Presents the statement confirmation screen full screen, without animation, for the day and
+    // its statement. By default nothing is shown.
+    virtual void presentConfirmation(const std::string& day, const RspBalanceBill& bill);
 };
 
 // The decoders of the answers below.

@@ -6,10 +6,10 @@
 #include "base/notifications.h"
 #include "log/log.h"
 #include "model/env.h"
-#include "net/app_hooks.h"
 #include "net/data_dispatcher.h"
 #include "net/network_monitor.h"
 #include "net/response.h"
+#include "net/service_links.h"
 #include "net/web_socket_client.h"
 #include "platform/notification_center.h"
 
@@ -276,7 +276,7 @@ void Socket::handleEvent(const WebSocketEvent& event) {
             postState(SocketState::connected);
             startPing();
             if (delegate_) delegate_->socketDidConnect(*this);
-            if (type_ == SocketType::trade) callHook(appHooks().sendInitialTradeQueries);
+            if (type_ == SocketType::trade) sessionEvents().sendInitialTradeQueries();
             break;
         case Kind::disconnected:
             log(" disconnected: " + std::string(event.text) +

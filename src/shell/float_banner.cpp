@@ -15,7 +15,6 @@
 #include "shell/screen_class.h"
 #include "shell/screen_factories.h"
 #include "shell/utils.h"
-#include "store/store_hooks.h"
 #include "store/user_message_provider.h"
 #include "ui/animation.h"
 #include "ui/font.h"
@@ -262,16 +261,6 @@ void FloatBannerBehavior::swipeAction(ui::GestureRecognizer& recognizer) {
     const bool shown = banner->parentWidget() && !banner->property("fc.dismissing").toBool();
     dismiss(banner, swipe->direction());
     if (shown) reportClosed(*banner);
-}
-
-FloatBannerBehavior& installFloatBanners(QWidget* window) {
-    static std::unique_ptr<FloatBannerBehavior> behavior;
-    behavior = std::make_unique<FloatBannerBehavior>(window, UserMessageProvider::shared());
-    FloatBannerBehavior* installed = behavior.get();
-    StoreHooks::shared().showBanner = [installed](const RspUserMessage& message) {
-        installed->show(message);
-    };
-    return *installed;
 }
 
 }  // namespace fc

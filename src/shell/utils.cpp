@@ -4,12 +4,11 @@
 #include "log/log.h"
 #include "model/contract_cell_model.h"
 #include "model/env.h"
-#include "net/app_hooks.h"
 #include "net/data_dispatcher.h"
 #include "net/http.h"
 #include "net/order_msg_handler.h"
 #include "net/rest_calls.h"
-#include "net/shell_hooks.h"
+#include "net/service_links.h"
 #include "net/socket.h"
 #include "net/trade_log_entries.h"
 #include "platform/notification_center.h"
@@ -112,7 +111,7 @@ void Utils::resetProviders() {
     UserMessageProvider::shared().loggedOut();
     // The price warnings belong to the user who left, and so do the banners on screen.
     PriceWarningProvider::shared().reset();
-    callHook(ShellHooks::shared().hideAllHUD);
+    presenter().hideAll();
 }
 
 void Utils::addResponseHandler(const std::vector<TradeCode>& codes,

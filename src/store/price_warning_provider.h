@@ -9,9 +9,9 @@
 #include "db/db.h"
 #include "model/quote.h"
 #include "net/data_dispatcher.h"
+#include "net/presenter.h"
 #include "platform/notification_center.h"
 #include "store/price_warning_model.h"
-#include "store/store_hooks.h"
 #include "store/throttle.h"
 
 namespace fc {

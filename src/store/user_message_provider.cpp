@@ -6,7 +6,7 @@
 #include "log/log.h"
 #include "net/api.h"
 #include "net/http.h"
-#include "store/store_hooks.h"
+#include "net/service_links.h"
 #include "store/store_notify.h"
 
 namespace fc {
@@ -108,8 +108,7 @@ std::optional<int> UserMessageProvider::showings(const std::string& id) const {
 }
 
 void UserMessageProvider::showBanner(const RspUserMessage& message) {
-    const auto& hook = StoreHooks::shared().showBanner;
-    if (hook) hook(message);
+    presenter().showBanner(message);
 }
 
 ExchangeRateProvider& ExchangeRateProvider::shared() {

@@ -18,6 +18,7 @@
 #include "account/real_name_auth_vc.h"
 #include "base/base64.h"
 #include "net/demo_client.h"
+#include "net/service_links.h"
 #include "support/picture.h"
 #include "support/ui_driver.h"
 #include "ui/hud.h"
@@ -60,7 +61,7 @@ void resetNet() {
     Http::resetSession();
     Env::reset();
     DeploymentSettings::shared().reset();
-    ShellHooks::reset();
+    installServiceLinks({});
 }
 
 boost::json::object lastBody(broker::LoopbackBroker& transport, std::string_view path) {

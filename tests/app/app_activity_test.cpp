@@ -12,6 +12,7 @@
 
 #include "app/app_activity_watcher.h"
 #include "broker_peer.h"
+#include "model/data_cache.h"
 #include "net/data_dispatcher.h"
 #include "net/data_dispatcher_behavior.h"
 #include "net/socket.h"
@@ -43,7 +44,7 @@ protected:
 
     Socket market{[] { return std::string(); }, SocketType::market};
     Socket trade{[] { return std::string(); }, SocketType::trade};
-    DataDispatcher hub{market, trade};
+    DataDispatcher hub{market, trade, platform::MainLoop::shared(), DataCache::shared()};
     QWidget window;
     AppActivityWatcher watcher{&window};
     std::vector<platform::Observation> observations;

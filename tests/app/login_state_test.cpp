@@ -14,11 +14,12 @@
 #include "login/login_vc.h"
 #include "model/env.h"
 #include "net/deployment_settings.h"
-#include "net/shell_hooks.h"
+#include "net/session_events.h"
 #include "net/socket.h"
 #include "platform/notification_center.h"
 #include "quotes/contract_search_vc.h"
 #include "quotes/drawer_center_vc.h"
+#include "shell/app_context.h"
 #include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/order_list_providers.h"
@@ -46,7 +47,8 @@ protected:
         DeploymentSettings::shared().setAllowPlainLoopback(true);
         demo.chooseAccount();
         Env::setCurrentConfig(Env::account()->config);
-        installAppServices();
+        context = makeAppContext(window.widget());
+        installAppServices(*context);
         ShellEnv::setWindow(&window);
         ui::HUD::setWindow(window.widget());
         window.show();
@@ -60,6 +62,7 @@ protected:
         ShellEnv::reset();
         ui::HUD::setWindow(nullptr);
         ScreenFactories::reset();
+        context.reset();
         testing::resetNetState();
     }
 
@@ -77,6 +80,7 @@ protected:
 
     DemoBrokerThread demo;
     ui::Window window;
+    std::unique_ptr<AppContext> context;
     platform::Observation loginStates;
     int posts = 0;
 };

@@ -10,6 +10,7 @@
 #include "base/notifications.h"
 #include "drawers/drawer_left_vc.h"
 #include "drawers/drawer_right_vc.h"
+#include "model/data_cache.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
 #include "net/broker_fixture.h"
@@ -177,7 +178,8 @@ protected:
     DB db{dir.path() / "db.sqlite3"};
     Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::market};
     Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::trade};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
+    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
+        market, trade, platform::MainLoop::shared(), DataCache::shared());
     std::shared_ptr<StopLossDataProvider> stops =
         StopLossDataProvider::create(stopLossConfig(), TradeChannel{});
     std::shared_ptr<ConditionOrdersProvider> conditions =
@@ -635,8 +637,8 @@ protected:
     fc::testing::DemoBrokerThread demo;
     Socket liveMarket{[] { return Env::marketSocketURL(); }, SocketType::market};
     Socket liveTrade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
-    std::unique_ptr<DataDispatcher> liveHub =
-        std::make_unique<DataDispatcher>(liveMarket, liveTrade);
+    std::unique_ptr<DataDispatcher> liveHub = std::make_unique<DataDispatcher>(
+        liveMarket, liveTrade, platform::MainLoop::shared(), DataCache::shared());
 };
 
 TEST_F(DrawersDemoBrokerTest, TheMessageAndStopLossMarksLightUpForAFreshDemoAccount) {

@@ -22,10 +22,9 @@
 #include "base/notifications.h"
 #include "broker/loopback_broker.h"
 #include "model/env.h"
-#include "net/app_hooks.h"
 #include "net/deployment_settings.h"
 #include "net/network_monitor.h"
-#include "net/shell_hooks.h"
+#include "net/service_links.h"
 #include "net/socket.h"
 #include "platform/main_loop.h"
 #include "platform/notification_center.h"
@@ -173,8 +172,7 @@ protected:
 
     static void resetAll() {
         Env::reset();
-        appHooks() = AppHooks{};
-        ShellHooks::reset();
+        installServiceLinks({});
         NetworkMonitor::shared().reset();
         DeploymentSettings::shared().reset();
     }

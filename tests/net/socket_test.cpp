@@ -11,6 +11,8 @@
 #include "log/base_log_file_manager.h"
 #include "log/log.h"
 #include "net/response.h"
+#include "net/service_links.h"
+#include "support/recording_services.h"
 
 namespace fc {
 namespace {
@@ -232,7 +234,9 @@ TEST_F(SocketTest, AnInvalidURLEndsTheAttemptAndEveryConnectTakesTheCurrentURL) 
 
 TEST_F(SocketTest, NoStatesArePostedWhileAReloginIsPending) {
     BrokerThread broker;
-    appHooks().needsRelogin = [] { return true; };
+    testing::RecordingSession session;
+    session.relogin = true;
+    ServiceLinksScope links({.session = &session});
     Socket socket([&] { return broker.marketURL(); }, SocketType::market);
     socket.connect();
     ASSERT_TRUE(waitUntil([&] { return socket.isConnected(); }));
@@ -270,8 +274,9 @@ protected:
 };
 
 TEST_F(TradeSocketTest, ConnectsOnlyWithALoginAndAsksForTheInitialQueriesOnConnect) {
-    int initialQueries = 0;
-    appHooks().sendInitialTradeQueries = [&] { ++initialQueries; };
+    testing::RecordingSession session;
+    ServiceLinksScope links({.session = &session});
+    const int& initialQueries = session.initialQueries;
 
     socket.connectIfNeeded();
     socket.tryReconnect();

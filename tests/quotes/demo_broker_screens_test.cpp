@@ -234,7 +234,8 @@ protected:
     NavActionBehavior::Hooks savedNavHooks;
     Socket market{[] { return Env::marketSocketURL(); }, SocketType::market};
     Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
+    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
+        market, trade, platform::MainLoop::shared(), DataCache::shared());
     ui::Window window;
 };
 

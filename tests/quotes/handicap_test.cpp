@@ -203,7 +203,8 @@ protected:
     DB db{dir.path() / "db.sqlite3"};
     Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::market};
     Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::trade};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
+    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
+        market, trade, platform::MainLoop::shared(), DataCache::shared());
     std::shared_ptr<ContractCellModel> rb = row("rb2505", "螺纹钢2505", false);
     ui::Window window;
     std::shared_ptr<HandicapVC> screen;

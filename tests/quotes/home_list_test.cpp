@@ -8,6 +8,7 @@
 #include <set>
 
 #include "base/notifications.h"
+#include "model/data_cache.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
 #include "model/user_info.h"
@@ -143,7 +144,8 @@ protected:
     DB db{dir.path() / "db.sqlite3"};
     Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::market};
     Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::trade};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
+    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
+        market, trade, platform::MainLoop::shared(), DataCache::shared());
     ui::Window window;
     std::shared_ptr<DrawerCenterVC> screen;
     std::shared_ptr<const ExchangeModel> shfe, dce;

@@ -11,10 +11,11 @@
 
 #include "base/notifications.h"
 #include "model/env.h"
+#include "net/service_links.h"
 #include "shell/base_vc.h"
 #include "shell/screen_factories.h"
+#include "shell/screen_presenter.h"
 #include "shell/utils.h"
-#include "store/store_hooks.h"
 #include "store/user_message_provider.h"
 #include "support/picture.h"
 #include "support/ui_driver.h"
@@ -66,14 +67,11 @@ protected:
         window.setRootScreen(nav);
         window.show();
         processUntilIdle();
-        // The store's banner presenter, as the app installs it.
-        StoreHooks::shared().showBanner = [this](const RspUserMessage& m) {
-            ++shown;
-            behavior.show(m);
-        };
+        // The window's presenter, as the app's context installs it.
+        links.emplace(ServiceLinks{.presenter = &presenter});
     }
     void TearDown() override {
-        StoreHooks::reset();
+        links.reset();
         ScreenFactories::reset();
         ShellEnv::reset();
     }
@@ -96,8 +94,18 @@ protected:
     std::shared_ptr<ui::NavigationController> nav =
         ui::Screen::make<ui::NavigationController>(ui::Screen::make<BaseVC>());
     std::shared_ptr<UserMessageProvider> provider = UserMessageProvider::create();
-    FloatBannerBehavior behavior{window.widget(), *provider};
-    int shown = 0;
+    // Counts the banners the store asks for.
+    struct CountingPresenter : ScreenPresenter {
+        using ScreenPresenter::ScreenPresenter;
+        void showBanner(const RspUserMessage& message) override {
+            ++shown;
+            ScreenPresenter::showBanner(message);
+        }
+        int shown = 0;
+    } presenter{window.widget(), *provider};
+    FloatBannerBehavior& behavior = *presenter.banners();
+    const int& shown = presenter.shown;
+    std::optional<ServiceLinksScope> links;
     int messageCentersMade = 0;
 };
 

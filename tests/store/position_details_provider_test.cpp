@@ -62,7 +62,7 @@ protected:
         provider = PositionDetailsProvider::create(TradeChannel{hub.get(), &trade});
     }
     void TearDown() override {
-        StoreHooks::reset();
+        screens.uninstall();
         HubTest::TearDown();
     }
     // The broker answers each list query with these records.
@@ -236,9 +236,7 @@ TEST_F(PositionProviderTest, ARefreshWithAnimationEndsOnceEveryQuerySentIsAnswer
     std::vector<std::string> order;
     auto obs = platform::NotificationCenter::shared().addObserver(
         "noti.deals", [&](const platform::Notification&) { order.push_back("deals"); });
-    ShellHooks::shared().toast = [&](const std::string& text, int, double) {
-        order.push_back(text);
-    };
+    screens.onToast = [&](const std::string& text) { order.push_back(text); };
     provider->refresh(animation);
     provider->refresh(animation);  // still waiting: nothing sent, no second animation
     EXPECT_EQ(started, 2);

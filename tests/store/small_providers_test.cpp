@@ -82,7 +82,7 @@ RspUserMessage message(const char* id, const char* title) {
 class UserMessageTest : public ::testing::Test {
 protected:
     void SetUp() override { screens.install(); }
-    void TearDown() override { StoreHooks::reset(); }
+    void TearDown() override { screens.uninstall(); }
     ScreenRecorder screens;
     NotificationLog notes{{"noti.msg.unread", "noti.rates"}};
     std::shared_ptr<UserMessageProvider> provider = UserMessageProvider::create();
