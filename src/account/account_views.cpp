@@ -58,7 +58,7 @@ void setPlaceholderInk(QWidget* field, std::string_view colorName) {
 }
 
 int navBarBottom() {
-    return static_cast<int>(std::lround(ui::safeAreaInsets().top)) + BaseVC::navBarHeight;
+    return static_cast<int>(std::lround(ui::safeAreaInsets().top)) + ui::navBarHeight;
 }
 
 QString trimmedBlanks(const QString& text) {

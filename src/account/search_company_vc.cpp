@@ -50,10 +50,10 @@ CompanySearchBar::CompanySearchBar(QWidget* parent) : QWidget(parent) {
 void CompanySearchBar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The 44-point row along the bottom edge.
-    const int rowTop = height() - BaseVC::navBarHeight;
-    searchTextField_->setGeometry(12, rowTop + (BaseVC::navBarHeight - kFieldHeight) / 2,
+    const int rowTop = height() - ui::navBarHeight;
+    searchTextField_->setGeometry(12, rowTop + (ui::navBarHeight - kFieldHeight) / 2,
                                   std::max(0, width() - 12 - kCancelWidth), kFieldHeight);
-    cancelButton_->setGeometry(width() - kCancelWidth, rowTop, kCancelWidth, BaseVC::navBarHeight);
+    cancelButton_->setGeometry(width() - kCancelWidth, rowTop, kCancelWidth, ui::navBarHeight);
 }
 
 SearchCompanyVC::SearchCompanyVC() : throttle_(throttleInterval) {}

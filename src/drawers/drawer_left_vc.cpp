@@ -122,7 +122,7 @@ void DrawerLeftVC::viewWillAppear(bool animated) {
 void DrawerLeftVC::viewDidLayoutSubviews() {
     BaseVC::viewDidLayoutSubviews();
     if (!collectionView_) return;
-    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + navBarHeight;
+    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + ui::navBarHeight;
     collectionView_->setGeometry(0, top, view()->width(), std::max(0, view()->height() - top));
     layoutGrid();
 }

@@ -248,7 +248,7 @@ void DrawerRightVC::viewWillAppear(bool animated) {
 void DrawerRightVC::viewDidLayoutSubviews() {
     BaseVC::viewDidLayoutSubviews();
     if (!tableView_) return;
-    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + navBarHeight;
+    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + ui::navBarHeight;
     tableView_->setGeometry(0, top, view()->width(), std::max(0, view()->height() - top));
     layoutTable();
 }

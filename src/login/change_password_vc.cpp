@@ -123,7 +123,7 @@ void ChangePasswordVC::viewDidLayoutSubviews() {
     BaseVC::viewDidLayoutSubviews();
     if (!scroll_) return;
     QWidget* root = view();
-    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + navBarHeight;
+    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + ui::navBarHeight;
     scroll_->setGeometry(0, top, root->width(), std::max(0, root->height() - top));
     const int w = root->width();
     const int bottomInset = static_cast<int>(std::lround(ui::safeAreaInsets().bottom));

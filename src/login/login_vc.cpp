@@ -107,7 +107,7 @@ void LoginVC::viewDidLayoutSubviews() {
     BaseVC::viewDidLayoutSubviews();
     if (!isViewLoaded()) return;
     QWidget* root = view();
-    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + navBarHeight;
+    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + ui::navBarHeight;
     const QRect body(0, top, root->width(), std::max(0, root->height() - top));
     if (passLoginView_) passLoginView_->setGeometry(body);
     if (fingerprintContainer_) {

@@ -3,6 +3,7 @@
 #include <QtCore/qobject.h>
 #include <QtGui/qevent.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/dynamic_color.h"
@@ -35,18 +36,55 @@ BtnsNavView* BaseVC::btnsNav() {
     return btnsNav_;
 }
 
+namespace {
+
+// The bar's height: the top inset stored at launch and the bar itself.
+int barHeight() {
+    return static_cast<int>(std::lround(ui::safeAreaInsets().top)) + ui::navBarHeight;
+}
+
+}  // namespace
+
 void BaseVC::addBarOnce(QWidget* bar) {
     if (bar->parentWidget() != nullptr) return;
     QWidget* root = view();
     bar->setParent(root);
-    // The inset stored at launch: the height is fixed when the bar is added.
-    const int height = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + navBarHeight;
+    const int height = barHeight();
     // The bar stays on the top edge, full width, at its height.
     ui::followContainer(bar, root, [bar, height](QSize size) {
         bar->raise();
         return QRect(0, 0, size.width(), height);
     });
     bar->show();
+    placeContent();
+}
+
+int BaseVC::contentTop() const {
+    const bool hasBar = (navView_ && navView_->parentWidget() != nullptr) ||
+                        (btnsNav_ && btnsNav_->parentWidget() != nullptr);
+    return hasBar ? barHeight() : 0;
+}
+
+QWidget* BaseVC::contentView() {
+    if (content_ == nullptr) {
+        QWidget* root = view();
+        content_ = new QWidget(root);
+        content_->setObjectName(QStringLiteral("content"));
+        ui::followContainer(content_, root, [this](QSize size) {
+            const int top = contentTop();
+            return QRect(0, top, size.width(), std::max(0, size.height() - top));
+        });
+        content_->lower();
+        content_->show();
+    }
+    return content_;
+}
+
+void BaseVC::placeContent() {
+    if (content_ == nullptr) return;
+    const int top = contentTop();
+    const QSize size = view()->size();
+    content_->setGeometry(0, top, size.width(), std::max(0, size.height() - top));
 }
 
 void BaseVC::setupNavView(std::optional<std::string> title) {

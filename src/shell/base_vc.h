@@ -9,17 +9,17 @@
 #include "model/shared_enums.h"
 #include "shell/btns_nav_view.h"
 #include "shell/title_nav_view.h"
+#include "ui/layout_constants.h"
 #include "ui/screen.h"
 
 namespace fc {
 
 // The base of the app's screens: the root view's background is "c.bg", and the screen draws
 // its own bar at its top, a title bar or a button bar, each made on first use and owned by the
-// screen.
+// screen. Below the bar lies the content area, where a screen lays out its own views (with the
+// builder of ui/layout_builder.h); it fills the root view when the screen has no bar.
 class BaseVC : public ui::Screen {
 public:
-    static constexpr int navBarHeight = 44;
-
     BaseVC();
     ~BaseVC() override;
 
@@ -33,12 +33,20 @@ public:
     // The same for the button bar with these buttons; its back action only ever pops.
     virtual void setupBtnsNav(const std::vector<NavButtonType>& buttons);
 
+    // The area under the bar, made on first use (loads the view). It follows the root view's size
+    // and moves down when a bar is put on the screen later.
+    QWidget* contentView();
+    // The top of the content area in the root view: the bar's bottom, or 0 without a bar.
+    int contentTop() const;
+
 protected:
     void viewDidLoad() override;
 
 private:
     void addBarOnce(QWidget* bar);
+    void placeContent();
 
+    QPointer<QWidget> content_;
     QPointer<TitleNavView> navView_;
     QPointer<BtnsNavView> btnsNav_;
 };

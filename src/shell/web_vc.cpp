@@ -7,7 +7,7 @@
 
 #include "log/log.h"
 #include "platform/app_folders.h"
-#include "ui/safe_area.h"
+#include "ui/layout_builder.h"
 
 namespace fc {
 
@@ -76,17 +76,9 @@ WebVC::WebVC(std::optional<QUrl> url) : url_(std::move(url)) {}
 void WebVC::viewDidLoad() {
     BaseVC::viewDidLoad();
     setupNavView(title.value_or(std::string()));
-    webView_ = new LocalPageView(view());
-    webView_->show();
-    viewDidLayoutSubviews();
+    webView_ = new LocalPageView;
+    ui::Column(contentView()).add(webView_);
     if (url_) webView_->load(*url_);
-}
-
-void WebVC::viewDidLayoutSubviews() {
-    BaseVC::viewDidLayoutSubviews();
-    if (!webView_) return;
-    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + navBarHeight;
-    webView_->setGeometry(0, top, view()->width(), std::max(0, view()->height() - top));
 }
 
 }  // namespace fc

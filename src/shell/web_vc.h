@@ -45,7 +45,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
 
 private:
     std::optional<QUrl> url_;

@@ -6,7 +6,7 @@
 
 namespace ui {
 
-inline constexpr double navBarHeight = 44.0;    // navigation bar, below the top safe-area inset
+inline constexpr int navBarHeight = 44;         // navigation bar, below the top safe-area inset
 inline constexpr double tabBarHeight = 49.0;    // item background of the contract detail tab bar
 inline constexpr double margin = 12.0;          // edge insets, spacing between items
 inline constexpr double borderWidth = 1.0;      // borders of framed controls, one-point separators

@@ -12,6 +12,7 @@
 #include "support/picture.h"
 #include "support/ui_driver.h"
 #include "ui/appearance.h"
+#include "ui/layout_builder.h"
 #include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
 #include "ui/window.h"
@@ -72,6 +73,65 @@ TEST_F(BaseVCTest, BarHeightIsTheStoredTopInsetPlusTheRow) {
         screen->view()->resize(320, 600);
         EXPECT_EQ(screen->navView()->geometry(), QRect(0, 0, 320, height)) << top;
     }
+}
+
+// A form laid out in the content area: a fixed-height field under the bar with its margins,
+// and a row of two buttons sharing the width.
+struct FormScreen : BaseVC {
+    QLineEdit* field = nullptr;
+    QWidget* cancel = nullptr;
+    QWidget* confirm = nullptr;
+    bool withBar = true;
+
+    void viewDidLoad() override {
+        BaseVC::viewDidLoad();
+        if (withBar) setupNavView("表单");
+        field = new QLineEdit;
+        cancel = new QWidget;
+        confirm = new QWidget;
+        auto column = ui::Column(contentView(), {.margins = {12, 20, 12, 0}, .spacing = 10});
+        column.add(field, {.height = 40});
+        auto buttons = column.row({.spacing = 12});
+        buttons.add(cancel, {.height = 44, .stretch = 1});
+        buttons.add(confirm, {.height = 44, .stretch = 1});
+        column.addStretch();
+    }
+};
+
+TEST_F(BaseVCTest, ContentIsLaidOutUnderTheBarAndFollowsTheScreensSize) {
+    ui::setSafeAreaInsets({47, 0, 34, 0});
+    auto screen = ui::Screen::make<FormScreen>();
+    window.setRootScreen(screen);
+    processUntilIdle();
+    const int top = 47 + 44;
+    EXPECT_EQ(screen->contentTop(), top);
+    const auto inRoot = [&](QWidget* w) {
+        return QRect(w->mapTo(screen->view(), QPoint(0, 0)), w->size());
+    };
+    EXPECT_EQ(inRoot(screen->field), QRect(12, top + 20, 390 - 24, 40));
+    EXPECT_EQ(inRoot(screen->cancel), QRect(12, top + 70, (390 - 24 - 12) / 2, 44));
+    EXPECT_EQ(inRoot(screen->confirm).right(), 390 - 12 - 1);
+
+    screen->view()->resize(320, 600);
+    processUntilIdle();
+    EXPECT_EQ(inRoot(screen->field), QRect(12, top + 20, 320 - 24, 40));
+    EXPECT_EQ(screen->contentView()->geometry(), QRect(0, top, 320, 600 - top));
+}
+
+TEST_F(BaseVCTest, ContentMovesDownWhenABarArrivesLater) {
+    auto screen = ui::Screen::make<FormScreen>();
+    screen->withBar = false;
+    window.setRootScreen(screen);
+    processUntilIdle();
+    EXPECT_EQ(screen->contentTop(), 0);
+    EXPECT_EQ(screen->contentView()->geometry().top(), 0);
+
+    screen->setupBtnsNav({NavButtonType::search});
+    processUntilIdle();
+    const int top = screen->btnsNav()->height();
+    EXPECT_GT(top, 0);
+    EXPECT_EQ(screen->contentView()->geometry(), QRect(0, top, 390, 844 - top));
+    EXPECT_EQ(screen->field->mapTo(screen->view(), QPoint(0, 0)).y(), top + 20);
 }
 
 TEST_F(BaseVCTest, TitleBarBackPopsInAStackAndDismissesWhenPresented) {

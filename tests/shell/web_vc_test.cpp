@@ -45,8 +45,10 @@ TEST_F(WebVCTest, WithoutAPageTheBarShowsOverAnEmptyTransparentView) {
     EXPECT_EQ(screen->navView()->titleLabel()->text(), "");
     EXPECT_TRUE(screen->webView()->toPlainText().isEmpty());
     EXPECT_EQ(screen->webView()->palette().color(QPalette::Base).alpha(), 0);
-    EXPECT_EQ(screen->webView()->geometry().top(), screen->navView()->geometry().bottom() + 1);
-    EXPECT_EQ(screen->webView()->geometry().bottom(), screen->view()->rect().bottom());
+    const QRect page(screen->webView()->mapTo(screen->view(), QPoint(0, 0)),
+                     screen->webView()->size());
+    EXPECT_EQ(page.top(), screen->navView()->geometry().bottom() + 1);
+    EXPECT_EQ(page.bottom(), screen->view()->rect().bottom());
 }
 
 TEST_F(WebVCTest, LoadsTheAppsOwnPageWithItsTitle) {
