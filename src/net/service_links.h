@@ -32,8 +32,7 @@ ServiceLinks installServiceLinks(const ServiceLinks& links);
 // Installs links for the life of the object, then puts the earlier ones back.
 class ServiceLinksScope {
 public:
-    explicit ServiceLinksScope(const ServiceLinks& links)
-        : previous_(installServiceLinks(links)) {}
+    explicit ServiceLinksScope(const ServiceLinks& links) : previous_(installServiceLinks(links)) {}
     ~ServiceLinksScope() { installServiceLinks(previous_); }
     ServiceLinksScope(const ServiceLinksScope&) = delete;
     ServiceLinksScope& operator=(const ServiceLinksScope&) = delete;

@@ -17,8 +17,7 @@ QString qtText(const std::string& s) {
 
 }  // namespace
 
-ScreenPresenter::ScreenPresenter(QWidget* window, UserMessageProvider& messages)
-    : window_(window) {
+ScreenPresenter::ScreenPresenter(QWidget* window, UserMessageProvider& messages) : window_(window) {
     if (window) banners_ = std::make_unique<FloatBannerBehavior>(window, messages);
 }
 
@@ -61,8 +60,8 @@ std::optional<AlertId> ScreenPresenter::presentAlert(const std::string& title,
         qtText(title), message ? std::optional(qtText(*message)) : std::nullopt,
         ui::AlertStyle::alert);
     for (auto& action : actions) {
-        alert->addAction({qtText(action.title), ui::AlertActionStyle::defaultStyle,
-                          std::move(action.handler)});
+        alert->addAction(
+            {qtText(action.title), ui::AlertActionStyle::defaultStyle, std::move(action.handler)});
     }
     const AlertId id = ++lastAlert_;
     alerts_[id] = ui::AlertController::present(std::move(alert), front);

@@ -32,7 +32,7 @@ public:
     std::vector<std::string> toasts;
     std::vector<std::pair<std::string, std::string>> imageToasts;  // text, image
     int hideAlls = 0;
-    std::vector<std::string> loading;  // "show KEY 'TEXT'", "update KEY TEXT", "hide KEY"
+    std::vector<std::string> loading;       // "show KEY 'TEXT'", "update KEY TEXT", "hide KEY"
     std::vector<std::string> loadingShown;  // the keys whose overlay is up
     std::vector<std::string> loadingTexts;  // the texts of the overlays shown
     std::vector<Alert> alerts;
