@@ -27,8 +27,10 @@ struct Screen : fc::DataReceiver {
 void BM_DispatchQuoteFrames(benchmark::State& state) {
     const int codes = static_cast<int>(state.range(0));
     const int receiversPerCode = static_cast<int>(state.range(1));
-    fc::Socket market([] { return std::string(); }, fc::SocketType::market);
-    fc::Socket trade([] { return std::string(); }, fc::SocketType::trade);
+    fc::Socket market([] { return std::string(); }, fc::SocketType::market,
+                      platform::MainLoop::shared());
+    fc::Socket trade([] { return std::string(); }, fc::SocketType::trade,
+                     platform::MainLoop::shared());
     fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
 
     std::vector<std::string> frames;
@@ -61,8 +63,10 @@ BENCHMARK(BM_DispatchQuoteFrames)->Args({1, 1})->Args({10, 10})->Args({50, 100})
 void BM_DispatchDecodedQuotes(benchmark::State& state) {
     const int codes = static_cast<int>(state.range(0));
     const int receiversPerCode = static_cast<int>(state.range(1));
-    fc::Socket market([] { return std::string(); }, fc::SocketType::market);
-    fc::Socket trade([] { return std::string(); }, fc::SocketType::trade);
+    fc::Socket market([] { return std::string(); }, fc::SocketType::market,
+                      platform::MainLoop::shared());
+    fc::Socket trade([] { return std::string(); }, fc::SocketType::trade,
+                     platform::MainLoop::shared());
     fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
 
     std::vector<fc::RspMessage> decoded;

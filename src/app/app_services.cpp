@@ -34,8 +34,13 @@ namespace {
 // What the connection layer raises about the session, answered by the shell and the screens.
 class AppSessionEvents : public SessionEvents {
 public:
+    // The context whose screens a new root shows; set once the context is made.
+    AppContext* context = nullptr;
+
     void logout() override { Utils::logout(); }
-    void setupRootDrawer() override { fc::setupRootDrawer(); }
+    void setupRootDrawer() override {
+        if (context) fc::setupRootDrawer(*context);
+    }
     void sendInitialTradeQueries() override { Utils::sendInitialTradeQueries(); }
     bool needsRelogin() const override { return Utils::needsRelogin(); }
     void storeTradingCalendar(const Result<ResponseModel<TradingCalendar>>& answer) override {
@@ -69,11 +74,13 @@ private:
     DB& db_;
 };
 
-void installScreenHooks() {
+void installScreenHooks(AppContext& context) {
     auto& nav = NavActionBehavior::hooks();
+    // The search reads the context's database, which outlives every screen.
     nav.makeContractSearch =
-        [](std::function<void(const ContractSearchModel&)> pick) -> std::shared_ptr<ui::Screen> {
-        auto search = ui::Screen::make<ContractSearchVC>();
+        [db = &context.db()](
+            std::function<void(const ContractSearchModel&)> pick) -> std::shared_ptr<ui::Screen> {
+        auto search = ui::Screen::make<ContractSearchVC>(*db);
         search->pickCompletion =
             [pick = std::move(pick)](const std::shared_ptr<ContractSearchModel>& picked) {
                 if (pick && picked) pick(*picked);
@@ -123,12 +130,14 @@ std::unique_ptr<AppContext> makeAppContext(QWidget* window) {
         .session = session.get(),
         .statements = statements.get(),
     };
-    return std::make_unique<AppContext>(
+    auto context = std::make_unique<AppContext>(
         services, std::vector<std::shared_ptr<void>>{presenter, session, statements});
+    session->context = context.get();
+    return context;
 }
 
-void installAppServices(AppContext&) {
-    installScreenHooks();
+void installAppServices(AppContext& context) {
+    installScreenHooks(context);
     installOwnerCheck();
 }
 

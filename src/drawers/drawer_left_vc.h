@@ -69,7 +69,7 @@ public:
     static constexpr int drawerInset = 70;  // the drawer is the screen's width less this
     static constexpr int headerHeight = 6;  // the strip above the exchanges
 
-    explicit DrawerLeftVC(DB& db = DB::shared());
+    explicit DrawerLeftVC(DB& db);
     ~DrawerLeftVC() override;
 
     // The home list at the root of this drawer's container's centre stack, when its root is one.

@@ -104,9 +104,8 @@ public:
     static constexpr int rowHeight = 48;
     static constexpr int footerHeight = 6;
 
-    explicit DrawerRightVC(StopLossDataProvider& stopLoss = sharedStopLossProvider(),
-                           ConditionOrdersProvider& conditions = sharedConditionOrdersProvider(),
-                           UserMessageProvider& messages = UserMessageProvider::shared());
+    explicit DrawerRightVC(StopLossDataProvider& stopLoss, ConditionOrdersProvider& conditions,
+                           UserMessageProvider& messages);
     ~DrawerRightVC() override;
 
     // The K-line (time-line) tab when the detail screen on top of the centre stack shows it.

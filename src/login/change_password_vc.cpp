@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "db/db.h"
 #include "intl/text.h"
 #include "log/log.h"
 #include "login/saved_accounts.h"
@@ -181,7 +182,7 @@ void ChangePasswordVC::showChangedAlert() {
     ui::HUD::hideAll();
     // The remembered password is the old one now: it must not be offered again.
     if (auto account = Env::account()) {
-        (void)SavedAccounts::forgetPassword(account->company, account->username);
+        (void)SavedAccounts::forgetPassword(account->company, account->username, DB::shared());
     }
     auto weak = weak_from_this();
     auto alert =

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "db/db.h"
 #include "log/log.h"
 #include "login/saved_accounts.h"
 #include "model/env.h"
@@ -11,6 +12,7 @@
 #include "net/http.h"
 #include "net/response.h"
 #include "net/time_server.h"
+#include "net/trade_log.h"
 #include "net/trade_log_entries.h"
 #include "shell/screen_factories.h"
 #include "shell/utils.h"
@@ -52,7 +54,7 @@ QPushButton* linkButton(const QString& title, QWidget* parent) {
 }  // namespace
 
 bool ownerLoginEnabled() {
-    return SystemSetting::switchStateOf(SettingTitle::fingerprint).value_or(0) == 1;
+    return SystemSetting::switchStateOf(SettingTitle::fingerprint, DB::shared()).value_or(0) == 1;
 }
 
 double referenceSecondsNow() {
@@ -138,7 +140,7 @@ void LoginView::setupUI() {
         if (auto owner = delegate.lock()) owner->showForgotPassword();
     });
 
-    accounts_ = SavedAccounts::all();
+    accounts_ = SavedAccounts::all(DB::shared());
 
     if (!accountModel_) {
         if (auto config = Env::currentConfig()) {
@@ -208,7 +210,7 @@ void LoginView::companySelected(const CompanyModel& company) {
             // One broker's password never goes to another broker's server.
             accountModel_->password.reset();
             accountModel_->storedPassword.reset();
-            if (auto saved = SavedAccounts::latestOf(name)) {
+            if (auto saved = SavedAccounts::latestOf(name, DB::shared())) {
                 accountModel_->username = saved->username;
                 accountModel_->storedPassword = saved->storedPassword;
             }
@@ -218,7 +220,7 @@ void LoginView::companySelected(const CompanyModel& company) {
         auto account = std::make_shared<AccountModel>();
         account->config = company.config;
         account->company = name;
-        if (auto saved = SavedAccounts::latestOf(name)) {
+        if (auto saved = SavedAccounts::latestOf(name, DB::shared())) {
             account->username = saved->username;
             account->storedPassword = saved->storedPassword;
         }
@@ -271,7 +273,7 @@ void LoginView::login(bool fromLoginButton) {
     }
     publish(accountModel_);
     const bool remember = btnRemember_->property("selected").toBool();
-    trade_log::logLoginStart(username);
+    trade_log::logLoginStart(username, TradeLog::shared());
     ui::HUD::showLoading("", "");
 
     auto account = accountModel_;
@@ -297,7 +299,7 @@ void LoginView::login(bool fromLoginButton) {
                          account->password =
                              remember ? std::optional<std::string>(password) : std::nullopt;
                          account->logTime = referenceSecondsNow();
-                         auto saved = SavedAccounts::save(*account);
+                         auto saved = SavedAccounts::save(*account, DB::shared());
                          account->storedPassword = saved ? *saved : std::nullopt;
                          publish(account);
                          std::shared_ptr<const UserInfo> user;

@@ -11,6 +11,7 @@
 #include "model/env.h"
 #include "net/service_links.h"
 #include "net/time_server.h"
+#include "net/trade_log.h"
 #include "net/trade_log_entries.h"
 #include "platform/asio_timer.h"
 #include "platform/main_loop.h"
@@ -184,7 +185,7 @@ void createStopLoss(const std::string& contractId, Direction direction,
 
     presenter().showLoading(std::string(), std::string());
     trade_log::logCreateStopLoss(contractId, direction, timeCondition, triggerLossPrice,
-                                 triggerProfitPrice, volume, floatLoss);
+                                 triggerProfitPrice, volume, floatLoss, TradeLog::shared());
     postJSON(API::addStopLoss, std::move(parameters), &toastAnswerMessageOrHideHUD);
 }
 
@@ -207,7 +208,7 @@ boost::asio::awaitable<Result<Envelope>> createStopLossAsync(std::string contrac
 
     trade_log::logCreateStopLoss(contractId, direction, settings.timeCondition,
                                  settings.stopLossPrice, settings.takeProfitPrice, settings.volume,
-                                 floatLoss);
+                                 floatLoss, TradeLog::shared());
     Result<Envelope> result =
         co_await requestAPIAsync(API::addStopLoss, std::move(parameters), true);
     co_return result;
@@ -226,21 +227,21 @@ boost::json::object payloadParameters(const ConditionOrderPayload& payload) {
 
 // The entry is written when the coroutine runs, before the request goes out.
 boost::asio::awaitable<Result<Envelope>> createConditionOrderAsync(ConditionOrderPayload payload) {
-    trade_log::logCreateConditionOrder(payload);
+    trade_log::logCreateConditionOrder(payload, TradeLog::shared());
     Result<Envelope> r =
         co_await requestAPIAsync(API::addConditionOrder, payloadParameters(payload), true);
     co_return r;
 }
 
 boost::asio::awaitable<Result<Envelope>> modifyConditionOrderAsync(ConditionOrderPayload payload) {
-    trade_log::logModifyConditionOrder(payload);
+    trade_log::logModifyConditionOrder(payload, TradeLog::shared());
     Result<Envelope> r =
         co_await requestAPIAsync(API::modifyConditionOrder, payloadParameters(payload), true);
     co_return r;
 }
 
 boost::asio::awaitable<Result<Envelope>> deleteConditionOrderAsync(std::string orderId) {
-    trade_log::logDeleteConditionOrder(orderId);
+    trade_log::logDeleteConditionOrder(orderId, TradeLog::shared());
     boost::json::object parameters;
     parameters["orderId"] = orderId;
     Result<Envelope> result =

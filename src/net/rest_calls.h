@@ -79,20 +79,19 @@ using StatementCompletion = std::function<void(Result<ResponseModel<RspBalanceBi
 // On success (errorCode 0) the entry the server returns is stored in the table as it is and
 // handed to the completion; a failing answer stores nothing and gives no entry.
 void addWatchlist(const std::string& contractId, bool isMainConnection,
-                  WatchlistEntryCompletion completion, DB& db = DB::shared());
+                  WatchlistEntryCompletion completion, DB& db);
 
 // Removes the contract (or its main series) from the watchlist; the local row goes only when
 // the answer's errorCode is 0. Every envelope reaches the completion.
 void deleteWatchlist(const ContractModel& contract, bool isMainSeriel,
-                     EnvelopeCompletion completion, DB& db = DB::shared());
-void deleteWatchlistContract(const ContractCellModel& cell, EnvelopeCompletion completion,
-                             DB& db = DB::shared());
+                     EnvelopeCompletion completion, DB& db);
+void deleteWatchlistContract(const ContractCellModel& cell, EnvelopeCompletion completion, DB& db);
 
 // The answer of the watchlist query of the contract list: the entries replace the user's rows,
 // and each entry whose contract is in the contracts table becomes a row, in the server's
 // order. Without an envelope or entries: no rows, the table untouched.
 void handleWatchlistResponse(const Result<ResponseModel<std::vector<WatchlistModel>>>& response,
-                             const WatchlistRowsCompletion& completion, DB& db = DB::shared());
+                             const WatchlistRowsCompletion& completion, DB& db);
 
 // The answer handler of the watchlist query at login success: the entries replace the
 // logged-in user's rows in one transaction.

@@ -43,13 +43,15 @@ std::string_view rawValue(SocketType type) {
 }
 
 Socket& Socket::market() {
-    static Socket* socket = new Socket([] { return Env::marketSocketURL(); }, SocketType::market);
+    static Socket* socket = new Socket([] { return Env::marketSocketURL(); }, SocketType::market,
+                                       platform::MainLoop::shared());
     return *socket;
 }
 
 Socket& Socket::trade() {
     static Socket* socket = [] {
-        auto* s = new Socket([] { return Env::tradeSocketURL(); }, SocketType::trade);
+        auto* s = new Socket([] { return Env::tradeSocketURL(); }, SocketType::trade,
+                             platform::MainLoop::shared());
         sharedTradeSocket = s;
         return s;
     }();

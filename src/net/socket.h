@@ -60,8 +60,7 @@ public:
     static Socket& market();
     static Socket& trade();
 
-    Socket(UrlProvider urlProvider, SocketType type,
-           platform::MainLoop& loop = platform::MainLoop::shared());
+    Socket(UrlProvider urlProvider, SocketType type, platform::MainLoop& loop);
     ~Socket();
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;

@@ -113,7 +113,7 @@ public:
         std::function<void(const ContractSearchModel& model, bool add,
                            std::function<void(bool, std::optional<std::string>)> done)>;
 
-    explicit ContractSearchVC(DB& db = DB::shared());
+    explicit ContractSearchVC(DB& db);
 
     std::function<void(const std::shared_ptr<ContractSearchModel>&)> pickCompletion;
     // Shows the login screen (a star tapped while logged out): by default a new login screen

@@ -12,6 +12,7 @@
 #include "model/watchlist_model.h"
 #include "net/http.h"
 #include "net/socket.h"
+#include "platform/main_loop.h"
 #include "quotes/handicap_vc.h"
 #include "quotes/watchlist_change.h"
 #include "shell/screen_factories.h"
@@ -63,7 +64,10 @@ private:
 };
 
 DrawerCenterVC::DrawerCenterVC(DataDispatcher& hub, DB& db)
-    : hub_(hub), db_(db), contracts_(ContractsDataProvider::create(db)), refresh_(refreshInterval) {
+    : hub_(hub),
+      db_(db),
+      contracts_(ContractsDataProvider::create(db, platform::MainLoop::shared())),
+      refresh_(refreshInterval) {
     watchlistCall = [&db](const ContractCellModel& row, bool add,
                           std::function<void(bool, std::optional<std::string>)> done) {
         changeWatchlist(row, add, std::move(done), db);

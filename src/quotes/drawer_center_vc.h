@@ -60,7 +60,7 @@ public:
     // Loads the watchlist's rows and hands them to the completion on the main loop.
     using WatchlistLoader = std::function<void(WatchlistRowsCompletion)>;
 
-    explicit DrawerCenterVC(DataDispatcher& hub = DataDispatcher::shared(), DB& db = DB::shared());
+    explicit DrawerCenterVC(DataDispatcher& hub, DB& db);
     ~DrawerCenterVC() override;
 
     static constexpr auto refreshInterval = std::chrono::milliseconds(250);

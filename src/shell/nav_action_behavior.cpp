@@ -1,6 +1,7 @@
 #include "shell/nav_action_behavior.h"
 
 #include "base/notifications.h"
+#include "db/db.h"
 #include "log/log.h"
 #include "model/contract_cell_model.h"
 #include "model/env.h"
@@ -39,21 +40,25 @@ void postReloadWatchlist() {
 NavActionBehavior::Hooks NavActionBehavior::Hooks::defaults() {
     Hooks hooks;
     hooks.isInWatchlist = [](const ContractModel& contract, bool isMainSeriel) {
-        return WatchlistModel::count(contract, isMainSeriel);
+        return WatchlistModel::count(contract, isMainSeriel, DB::shared());
     };
     hooks.addWatchlist = [](const std::string& id, bool isMainSeriel,
                             std::function<void(bool)> done) {
-        fc::addWatchlist(id, isMainSeriel,
-                         [done = std::move(done)](Result<ResponseModel<WatchlistModel>> answer) {
-                             done(answer && answer->data.has_value());
-                         });
+        fc::addWatchlist(
+            id, isMainSeriel,
+            [done = std::move(done)](Result<ResponseModel<WatchlistModel>> answer) {
+                done(answer && answer->data.has_value());
+            },
+            DB::shared());
     };
     hooks.deleteWatchlist = [](const ContractModel& contract, bool isMainSeriel,
                                std::function<void(bool)> done) {
-        fc::deleteWatchlist(contract, isMainSeriel,
-                            [done = std::move(done)](Result<ResponseModel<EmptyModel>> answer) {
-                                done(answer && answer->errorCode == 0);
-                            });
+        fc::deleteWatchlist(
+            contract, isMainSeriel,
+            [done = std::move(done)](Result<ResponseModel<EmptyModel>> answer) {
+                done(answer && answer->errorCode == 0);
+            },
+            DB::shared());
     };
     return hooks;
 }

@@ -10,6 +10,7 @@
 #include "net/rest_calls.h"
 #include "net/service_links.h"
 #include "net/socket.h"
+#include "net/trade_log.h"
 #include "net/trade_log_entries.h"
 #include "platform/notification_center.h"
 #include "shell/screen_factories.h"
@@ -77,7 +78,7 @@ void Utils::presentLogin() {
 
 void Utils::loginSucceeded(std::shared_ptr<const UserInfo> user) {
     Log::info("登录成功");
-    trade_log::logLoginSuccess(user ? user->loginName : std::string{});
+    trade_log::logLoginSuccess(user ? user->loginName : std::string{}, TradeLog::shared());
     Env::setUserInfo(user);
     postLoginState();
     gNeedsRelogin = false;
@@ -89,14 +90,14 @@ void Utils::loginSucceeded(std::shared_ptr<const UserInfo> user) {
     checkSettlementConfirm();
     Socket::market().tryReconnect();
     Socket::trade().tryReconnect();
-    OrderMsgHandler::shared()->once();
+    OrderMsgHandler::shared()->once(DataDispatcher::shared());
     UserMessageProvider::shared().loginSucceeded();
     PriceWarningProvider::shared().reload();
     Global::loadLineSettings();
 }
 
 void Utils::logout() {
-    trade_log::logLogout(loginName());
+    trade_log::logLogout(loginName(), TradeLog::shared());
     Socket::trade().disconnect(true);
     Env::setUserInfo(nullptr);
     postLoginState();

@@ -104,7 +104,7 @@ void RiskAlert::thresholdChanged() {
 }
 
 AccountInfoManager& AccountInfoManager::shared() {
-    static const auto instance = create(TradeChannel::shared());
+    static const auto instance = create(TradeChannel::shared(), nullptr, DB::shared());
     return *instance;
 }
 

@@ -43,7 +43,7 @@ std::optional<Error> envelopeFailure(const std::optional<std::string>& code, std
 }
 
 ContractsDataProvider& ContractsDataProvider::shared() {
-    static const auto instance = create();
+    static const auto instance = create(DB::shared(), platform::MainLoop::shared());
     return *instance;
 }
 

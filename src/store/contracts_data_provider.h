@@ -32,8 +32,7 @@ class ContractsDataProvider : public ContractsUpdater,
                               public std::enable_shared_from_this<ContractsDataProvider> {
 public:
     static ContractsDataProvider& shared();
-    static std::shared_ptr<ContractsDataProvider> create(
-        DB& db = DB::shared(), platform::MainLoop& loop = platform::MainLoop::shared());
+    static std::shared_ptr<ContractsDataProvider> create(DB& db, platform::MainLoop& loop);
 
     // Runs an update; `progress` gets each step's text, `completion` runs once on the main loop.
     // Unless silent, success is shown with the toast "码表更新完成".

@@ -41,7 +41,8 @@ std::optional<PriceWarningProvider::UpdateType> PriceWarningProvider::updateType
 }
 
 PriceWarningProvider& PriceWarningProvider::shared() {
-    static const std::shared_ptr<PriceWarningProvider> instance = create(DataDispatcher::shared());
+    static const std::shared_ptr<PriceWarningProvider> instance =
+        create(DataDispatcher::shared(), DB::shared());
     return *instance;
 }
 

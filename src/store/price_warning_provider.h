@@ -33,7 +33,7 @@ public:
 
     // The app's monitor on the shared hub and database, created on first use and never released.
     static PriceWarningProvider& shared();
-    static std::shared_ptr<PriceWarningProvider> create(DataDispatcher& hub, DB& db = DB::shared());
+    static std::shared_ptr<PriceWarningProvider> create(DataDispatcher& hub, DB& db);
 
     // Replaces the list by the logged-in user's untriggered warnings and subscribes their codes;
     // logged out: empties the list (and every subscription, and the quotes not yet checked).

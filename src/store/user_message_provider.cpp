@@ -12,7 +12,7 @@
 namespace fc {
 
 UserMessageProvider& UserMessageProvider::shared() {
-    static const auto instance = create();
+    static const auto instance = create(platform::MainLoop::shared());
     return *instance;
 }
 

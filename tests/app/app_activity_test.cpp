@@ -42,8 +42,8 @@ protected:
 
     bool working() { return hub.rectifier().shouldWorking(); }
 
-    Socket market{[] { return std::string(); }, SocketType::market};
-    Socket trade{[] { return std::string(); }, SocketType::trade};
+    Socket market{[] { return std::string(); }, SocketType::market, platform::MainLoop::shared()};
+    Socket trade{[] { return std::string(); }, SocketType::trade, platform::MainLoop::shared()};
     DataDispatcher hub{market, trade, platform::MainLoop::shared(), DataCache::shared()};
     QWidget window;
     AppActivityWatcher watcher{&window};

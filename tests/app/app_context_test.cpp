@@ -28,15 +28,15 @@ using testing::RecordingSession;
 
 // A context of fresh instances, with recording presenter and session events.
 std::unique_ptr<AppContext> freshContext(const std::filesystem::path& folder,
-                                         RecordingPresenter& presenter,
-                                         RecordingSession& session) {
+                                         RecordingPresenter& presenter, RecordingSession& session) {
     const auto nowhere = [] { return std::string("ws://127.0.0.1:1/"); };
     auto db = std::make_shared<DB>(folder / "db.sqlite3");
     auto cache = std::make_shared<DataCache>();
-    auto market = std::make_shared<Socket>(nowhere, SocketType::market);
-    auto trade = std::make_shared<Socket>(nowhere, SocketType::trade);
-    auto hub = std::make_shared<DataDispatcher>(*market, *trade, platform::MainLoop::shared(),
-                                                *cache);
+    auto market =
+        std::make_shared<Socket>(nowhere, SocketType::market, platform::MainLoop::shared());
+    auto trade = std::make_shared<Socket>(nowhere, SocketType::trade, platform::MainLoop::shared());
+    auto hub =
+        std::make_shared<DataDispatcher>(*market, *trade, platform::MainLoop::shared(), *cache);
     auto stops = StopLossDataProvider::create(stopLossConfig(), TradeChannel{});
     auto conditions = ConditionOrdersProvider::create(conditionOrdersConfig(), TradeChannel{});
     auto messages = UserMessageProvider::create(platform::MainLoop::shared());

@@ -140,7 +140,7 @@ TEST_F(LoginStateTest, ALogoutEndsTheSessionOnTheDeviceWithoutAskingTheServer) {
 }
 
 TEST_F(LoginStateTest, AForcedLogoutRebuildsTheRootWithAFreshLoginScreen) {
-    setupRootDrawer();
+    setupRootDrawer(*context);
     auto firstRoot = window.rootScreen();
     auto firstStack = ShellEnv::navigationController();
     ASSERT_EQ(firstStack->screens().size(), 2u);
@@ -164,7 +164,7 @@ TEST_F(LoginStateTest, AForcedLogoutRebuildsTheRootWithAFreshLoginScreen) {
 }
 
 TEST_F(LoginStateTest, TheLoginGatePresentsTheLoginScreenOnlyWithoutALogin) {
-    setupRootDrawer();
+    setupRootDrawer(*context);
     auto stack = ShellEnv::navigationController();
     stack->pop(false);
     auto* center = stack->screens()[0].get();
@@ -192,7 +192,7 @@ TEST_F(LoginStateTest, TheLoginGatePresentsTheLoginScreenOnlyWithoutALogin) {
 }
 
 TEST_F(LoginStateTest, TheDrawersOpenFromCodeOnlyAndATapOnTheCentreClosesThem) {
-    setupRootDrawer();
+    setupRootDrawer(*context);
     auto* drawer = dynamic_cast<ui::DrawerController*>(window.rootScreen().get());
     ASSERT_TRUE(drawer);
     fc::testing::processUntilIdle();
@@ -224,7 +224,7 @@ namespace fc {
 namespace {
 
 TEST_F(LoginStateTest, TheHomeListsBarOpensTheMenuAndTheSearch) {
-    setupRootDrawer();
+    setupRootDrawer(*context);
     auto stack = ShellEnv::navigationController();
     stack->pop(false);
     fc::testing::processUntilIdle();

@@ -176,15 +176,18 @@ protected:
     fc::testing::FreshAppFolders folders;
     fc::testing::TempDir dir;
     DB db{dir.path() / "db.sqlite3"};
-    Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::market};
-    Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::trade};
+    Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::market,
+                  platform::MainLoop::shared()};
+    Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::trade,
+                 platform::MainLoop::shared()};
     std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
         market, trade, platform::MainLoop::shared(), DataCache::shared());
     std::shared_ptr<StopLossDataProvider> stops =
         StopLossDataProvider::create(stopLossConfig(), TradeChannel{});
     std::shared_ptr<ConditionOrdersProvider> conditions =
         ConditionOrdersProvider::create(conditionOrdersConfig(), TradeChannel{});
-    std::shared_ptr<UserMessageProvider> messages = UserMessageProvider::create();
+    std::shared_ptr<UserMessageProvider> messages =
+        UserMessageProvider::create(platform::MainLoop::shared());
     ui::Window window;
     std::shared_ptr<DrawerCenterVC> center;
     std::shared_ptr<ui::NavigationController> nav;
@@ -622,7 +625,7 @@ protected:
         const TradeChannel channel{liveHub.get(), &liveTrade};
         stops = StopLossDataProvider::create(stopLossConfig(), channel);
         conditions = ConditionOrdersProvider::create(conditionOrdersConfig(), channel);
-        messages = UserMessageProvider::create();
+        messages = UserMessageProvider::create(platform::MainLoop::shared());
         liveHub->addResponseHandler(TradeCode::userMessages, messages);
         liveTrade.connectIfNeeded();
         ASSERT_TRUE(fc::testing::waitUntil([&] { return liveTrade.isConnected(); }));
@@ -635,8 +638,10 @@ protected:
     }
 
     fc::testing::DemoBrokerThread demo;
-    Socket liveMarket{[] { return Env::marketSocketURL(); }, SocketType::market};
-    Socket liveTrade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
+    Socket liveMarket{[] { return Env::marketSocketURL(); }, SocketType::market,
+                      platform::MainLoop::shared()};
+    Socket liveTrade{[] { return Env::tradeSocketURL(); }, SocketType::trade,
+                     platform::MainLoop::shared()};
     std::unique_ptr<DataDispatcher> liveHub = std::make_unique<DataDispatcher>(
         liveMarket, liveTrade, platform::MainLoop::shared(), DataCache::shared());
 };

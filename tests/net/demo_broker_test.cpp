@@ -115,8 +115,10 @@ protected:
     }
 
     DemoBrokerThread broker;
-    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market};
-    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
+    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market,
+                  platform::MainLoop::shared()};
+    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade,
+                 platform::MainLoop::shared()};
     std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
         market, trade, platform::MainLoop::shared(), DataCache::shared());
     std::shared_ptr<TradeSink> orders = std::make_shared<TradeSink>();
@@ -405,8 +407,10 @@ protected:
 
     TempDir dir;
     DemoBrokerThread broker{withState(dir)};
-    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market};
-    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
+    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market,
+                  platform::MainLoop::shared()};
+    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade,
+                 platform::MainLoop::shared()};
     std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
         market, trade, platform::MainLoop::shared(), DataCache::shared());
     std::shared_ptr<TradeSink> records = std::make_shared<TradeSink>();

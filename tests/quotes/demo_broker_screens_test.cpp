@@ -232,8 +232,10 @@ protected:
     DemoBrokerThread broker;
     std::shared_ptr<ui::NavigationController> stack;
     NavActionBehavior::Hooks savedNavHooks;
-    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market};
-    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
+    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market,
+                  platform::MainLoop::shared()};
+    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade,
+                 platform::MainLoop::shared()};
     std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
         market, trade, platform::MainLoop::shared(), DataCache::shared());
     ui::Window window;
@@ -271,7 +273,8 @@ TEST_F(DemoScreensTest, TheReloadButtonLoadsTheTablesBehindABlockingOverlayAndRo
 
     marketMoves();
     ASSERT_TRUE(until([&] { return home->ds()[0]->quote.has_value(); }));
-    auto content = contractRowContent(*home->ds()[0], home->title1(), home->title2());
+    auto content =
+        contractRowContent(*home->ds()[0], home->title1(), home->title2(), DataCache::shared());
     EXPECT_NE(content.texts[1], "--");
     EXPECT_THAT(content.colors[1], ::testing::AnyOf("c.rise", "c.fall", "c.flat"));
     // A row further down has no quote until it is scrolled on screen.

@@ -201,8 +201,10 @@ protected:
     fc::testing::FreshAppFolders folders;
     fc::testing::TempDir dir;
     DB db{dir.path() / "db.sqlite3"};
-    Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::market};
-    Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::trade};
+    Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::market,
+                  platform::MainLoop::shared()};
+    Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::trade,
+                 platform::MainLoop::shared()};
     std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
         market, trade, platform::MainLoop::shared(), DataCache::shared());
     std::shared_ptr<ContractCellModel> rb = row("rb2505", "螺纹钢2505", false);

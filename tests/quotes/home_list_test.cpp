@@ -119,7 +119,8 @@ protected:
     }
     std::string shown(std::size_t row) const {
         const auto& model = *screen->ds().at(row);
-        auto content = contractRowContent(model, screen->title1(), screen->title2());
+        auto content =
+            contractRowContent(model, screen->title1(), screen->title2(), DataCache::shared());
         return content.texts[0] + " " + content.texts[1] + " " + content.texts[2] + " " +
                content.texts[3];
     }
@@ -142,8 +143,10 @@ protected:
     fc::testing::FreshAppFolders folders;
     fc::testing::TempDir dir;
     DB db{dir.path() / "db.sqlite3"};
-    Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::market};
-    Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::trade};
+    Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::market,
+                  platform::MainLoop::shared()};
+    Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::trade,
+                 platform::MainLoop::shared()};
     std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
         market, trade, platform::MainLoop::shared(), DataCache::shared());
     ui::Window window;
@@ -160,7 +163,9 @@ TEST_F(HomeListTest, EntriesBuildTheirRowsTitlesAndLabels) {
     processUntilIdle();
     ASSERT_EQ(screen->ds().size(), 40u);
     EXPECT_EQ(shown(0), "黄金主连 -- -- --");
-    EXPECT_EQ(contractRowContent(*screen->ds()[2], screen->title1(), screen->title2()).showMark,
+    EXPECT_EQ(contractRowContent(*screen->ds()[2], screen->title1(), screen->title2(),
+                                 DataCache::shared())
+                  .showMark,
               true);
     EXPECT_EQ(shown(1), "黄金2502 -- -- --");
     EXPECT_EQ(shown(4), "白银主连 -- -- --");
@@ -377,7 +382,9 @@ TEST_F(HomeListTest, QuotesRepaintVisibleRowsAtMostFourTimesASecondAndNeverWhile
     screen->setTracing(false);  // at rest: shown without a new quote
     advance(300ms);
     EXPECT_EQ(shown(2), "黄金2504 590.0 -1.67% 20481");
-    EXPECT_EQ(contractRowContent(*screen->ds()[2], screen->title1(), screen->title2()).colors[1],
+    EXPECT_EQ(contractRowContent(*screen->ds()[2], screen->title1(), screen->title2(),
+                                 DataCache::shared())
+                  .colors[1],
               "c.fall");
 
     // A quote of a row off screen is parked and shown once the row is visible again.

@@ -93,7 +93,8 @@ protected:
     ui::Window window;
     std::shared_ptr<ui::NavigationController> nav =
         ui::Screen::make<ui::NavigationController>(ui::Screen::make<BaseVC>());
-    std::shared_ptr<UserMessageProvider> provider = UserMessageProvider::create();
+    std::shared_ptr<UserMessageProvider> provider =
+        UserMessageProvider::create(platform::MainLoop::shared());
     // Counts the banners the store asks for.
     struct CountingPresenter : ScreenPresenter {
         using ScreenPresenter::ScreenPresenter;

@@ -63,8 +63,10 @@ protected:
     }
 
     DemoBrokerThread broker;
-    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market};
-    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
+    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market,
+                  platform::MainLoop::shared()};
+    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade,
+                 platform::MainLoop::shared()};
     std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
         market, trade, platform::MainLoop::shared(), DataCache::shared());
     std::shared_ptr<TradeSink> sink = std::make_shared<TradeSink>();

@@ -58,7 +58,7 @@ protected:
             oldContract.exchangeId = "OLD";
             return ContractModel::replaceRows(c, {oldContract});
         }));
-        provider = ContractsDataProvider::create(db);
+        provider = ContractsDataProvider::create(db, platform::MainLoop::shared());
         broker->setAnswer(kExchanges,
                           answer(Arr{Obj{{"exchangeId", "SHFE"}}, Obj{{"exchangeId", "DCE"}}}));
         broker->setAnswer(kCommodities, answer(Arr{Obj{{"productId", "au"}}}));

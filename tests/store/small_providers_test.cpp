@@ -85,7 +85,8 @@ protected:
     void TearDown() override { screens.uninstall(); }
     ScreenRecorder screens;
     NotificationLog notes{{"noti.msg.unread", "noti.rates"}};
-    std::shared_ptr<UserMessageProvider> provider = UserMessageProvider::create();
+    std::shared_ptr<UserMessageProvider> provider =
+        UserMessageProvider::create(platform::MainLoop::shared());
 };
 
 TEST_F(UserMessageTest, TheImportantNoticeComesOncePerLogin) {
@@ -100,7 +101,7 @@ TEST_F(UserMessageTest, TheImportantNoticeComesOncePerLogin) {
     EXPECT_EQ(notes.posted.size(), 2u);  // no data: nothing
 
     // A first answer of at least one shows the notice, once, and it never comes back.
-    auto fresh = UserMessageProvider::create();
+    auto fresh = UserMessageProvider::create(platform::MainLoop::shared());
     fresh->handleUnreadCount(count(2));
     fresh->handleUnreadCount(count(3));
     EXPECT_THAT(screens.banners, ElementsAre("重要消息提示"));
