@@ -228,6 +228,11 @@ int runClients(int argc, char** argv) {
         shared.lags.clear();
     }
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    // On a machine too busy to show any quote or fill in that time, wait (a minute at most)
+    // until the load has shown both: the run tells whether it works, never how fast it is.
+    const auto shown = steady_clock::now() + 60s;
+    while ((shared.frames == 0 || shared.ordersFilled == 0) && steady_clock::now() < shown)
+        std::this_thread::sleep_for(10ms);
     Figures f;
     f.frames = shared.frames - framesStart;
     f.orders = shared.ordersAnswered - ordersStart;

@@ -167,11 +167,15 @@ struct TimeLine {
         q.pslp = 3490;
         return q;
     }
-    fc::TimeLineSources sources() {
+    // The trading calendar: this one day.
+    struct Sources : fc::TimeLineSources {
+        explicit Sources(std::vector<fc::CalendarBody>& days) : days(days) {}
+        const std::vector<fc::CalendarBody>* calendar(const std::string&) override { return &days; }
+        std::vector<fc::CalendarBody>& days;
+    };
+    std::shared_ptr<fc::TimeLineSources> sources() {
         days = {fc::CalendarBody{periods(), "2026-05-13", {}, {}}};
-        fc::TimeLineSources s;
-        s.calendar = [this](const std::string&) { return &days; };
-        return s;
+        return std::make_shared<Sources>(days);
     }
 };
 

@@ -4,14 +4,14 @@
 #include <QtWidgets/qboxlayout.h>
 #include <QtWidgets/qscrollarea.h>
 
-#include <boost/json/object.hpp>
 #include <cmath>
+#include <variant>
 
+#include "account/account_sizes.h"
 #include "account/account_views.h"
-#include "net/http.h"
-#include "net/response.h"
 #include "ui/dynamic_color.h"
 #include "ui/hud.h"
+#include "ui/layout_builder.h"
 #include "ui/navigation_controller.h"
 
 namespace fc {
@@ -40,7 +40,7 @@ BindCardCell::BindCardCell(QWidget* parent) : QWidget(parent) {
     const QFont font = systemFont(leftTitle_, 16);
     leftTitle_->setFont(font);
     leftTitle_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setInk(leftTitle_, "c.main");
+    ui::setTextColor(leftTitle_, ui::DynamicColor::named("c.main"));
     leftTitle_->setFixedWidth(static_cast<int>(
         std::ceil(QFontMetricsF(font).horizontalAdvance(QStringLiteral("账户名称：")))));
     container_ = new QWidget(this);
@@ -50,7 +50,7 @@ BindCardCell::BindCardCell(QWidget* parent) : QWidget(parent) {
     inputTF_->setParent(container_);
     inputTF_->setObjectName(QStringLiteral("inputTF"));
     inputTF_->setFrame(false);
-    setInk(inputTF_, "c.main");
+    ui::setTextColor(inputTF_, ui::DynamicColor::named("c.main"));
     // The return key only ends editing.
     QObject::connect(inputTF_, &QLineEdit::returnPressed, inputTF_,
                      [tf = inputTF_.data()] { tf->clearFocus(); });
@@ -70,7 +70,7 @@ void BindCardCell::configure() {
                 lblInput_->setObjectName(QStringLiteral("lblInput"));
             }
             lblInput_->setFont(inputTF_->font());
-            setInk(lblInput_, "c.main");
+            ui::setTextColor(lblInput_, ui::DynamicColor::named("c.main"));
             lblInput_->setText(QFontMetrics(inputTF_->font())
                                    .elidedText(inputTF_->text(), Qt::ElideLeft, inputTF_->width()));
             lblInput_->setGeometry(inputTF_->geometry());
@@ -90,25 +90,12 @@ void BindCardCell::configure() {
     }
     if (!cellInfo->placeholder.empty()) {
         inputTF_->setPlaceholderText(QString::fromStdString(cellInfo->placeholder));
-        setPlaceholderInk(inputTF_, "c.secondary");
+        ui::setPlaceholderColor(inputTF_, ui::DynamicColor::named("c.secondary"));
+        // The field lies on the screen's background.
+        ui::setBackground(inputTF_, ui::DynamicColor::named("c.bg"));
     }
     inputTF_->isStrictInput = cellInfo->isStrictInput;
     inputTF_->setAttribute(Qt::WA_TransparentForMouseEvents, cellInfo->isStrictInput);
-}
-
-const std::vector<std::shared_ptr<BindCellModel>>& BindCardVC::ds() {
-    if (ds_.empty()) {
-        auto row = [](const char* title, const char* placeholder) {
-            return std::make_shared<BindCellModel>(BindCellModel{title, placeholder, {}, false});
-        };
-        ds_ = {row("账户名称：", "--"),
-               row("银行卡号：", "请输入银行卡号"),
-               row("所属银行：", "请输入所属银行"),
-               row("省份：", "请输入省份"),
-               row("市/县：", "请输入所属县市"),
-               row("支行名称：", "请输入开户支行名称")};
-    }
-    return ds_;
 }
 
 BindCardCell* BindCardVC::cell(int row) const {
@@ -124,80 +111,69 @@ void BindCardVC::viewDidLoad() {
         auto self = weak.lock();
         if (auto* nav = self ? self->navigationController() : nullptr) nav->pop(true);
     };
-    auto* area = new BaseScrollView(view());
+    auto* area = new BaseScrollView;
     area->setObjectName(QStringLiteral("tableView"));
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    ds()[0]->value = account;
-    for (std::size_t r = 0; r < ds().size(); ++r) {
-        auto* cell = new BindCardCell(content);
+    auto column = ui::Column(content);
+    model_.account = account;
+    const auto& rows = model_.rows();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        auto* cell = new BindCardCell;
         cell->setObjectName(QStringLiteral("cell%1").arg(r));
-        cell->cellInfo = ds()[r];
+        cell->cellInfo = rows[r];
         cell->configure();
+        column.add(cell);
         cells_[static_cast<int>(r)] = cell;
-        column->addWidget(cell);
     }
-    // The footer: the save button, 44 high, at the bottom of a 70-point strip.
-    auto* footer = new QWidget(content);
-    footer->setFixedHeight(70);
-    auto* footerLayout = new QVBoxLayout(footer);
-    footerLayout->setContentsMargins(15, 0, 15, 0);
-    footerLayout->addStretch();
-    saveButton_ = new QPushButton(QStringLiteral("保存"), footer);
+    // The footer: the save button at the bottom of its strip.
+    auto* footer = new QWidget;
+    column.add(footer, {.height = account_sizes::formFooterHeight});
+    saveButton_ = new QPushButton(QStringLiteral("保存"));
     saveButton_->setObjectName(QStringLiteral("saveButton"));
     saveButton_->setFlat(true);
-    saveButton_->setFixedHeight(44);
     ui::setBackground(saveButton_, ui::DynamicColor::named("c.btn.gray"));
-    setInk(saveButton_, "c.main");
+    ui::setTextColor(saveButton_, ui::DynamicColor::named("c.main"));
     QObject::connect(saveButton_, &QPushButton::clicked, saveButton_, [weak] {
         if (auto self = std::static_pointer_cast<BindCardVC>(weak.lock())) self->save();
     });
-    footerLayout->addWidget(saveButton_);
-    column->addWidget(footer);
-    column->addStretch();
+    auto footerColumn = ui::Column(footer, {.margins = {account_sizes::formFooterInset, 0,
+                                                        account_sizes::formFooterInset, 0}});
+    footerColumn.addStretch();
+    footerColumn.add(saveButton_, {.height = account_sizes::formButtonHeight});
+    column.addStretch();
     area->setWidget(content);
     tableView_ = area;
-    auto* layout = new QVBoxLayout(view());
-    layout->setContentsMargins(0, navBarBottom(), 0, 0);
-    layout->addWidget(area);
-}
-
-std::string BindCardVC::bankBranch(const std::string& province, const std::string& city,
-                                   const std::string& branch) {
-    auto part = [](const std::string& text) {
-        QString q = QString::fromStdString(text);
-        q.replace(u',', QChar(0xFF0C));
-        return q.toStdString();
-    };
-    return part(province) + "," + part(city) + "," + part(branch);
+    ui::Column(contentView()).add(area, {.stretch = 1});
 }
 
 void BindCardVC::save() {
-    std::vector<std::string> texts;
-    for (int r = 1; r <= 5; ++r) {
+    std::vector<std::string> typed;
+    for (int r = 1; r <= static_cast<int>(BindCardModel::kTypedRows); ++r) {
         BindCardCell* c = cell(r);
-        const QString text = c ? trimmedBlanks(c->inputTF()->text()) : QString();
-        if (text.isEmpty()) {
-            errorToast(ds()[static_cast<std::size_t>(r)]->placeholder);
+        typed.push_back(c ? c->inputTF()->text().toStdString() : std::string());
+    }
+    auto checked = model_.submission(typed);
+    if (const auto* problem = std::get_if<std::string>(&checked)) {
+        errorToast(*problem);
+        return;
+    }
+    ui::HUD::showLoading("", "");
+    std::weak_ptr<ui::Screen> weak = weak_from_this();
+    model_.send(std::get<BankCardSubmission>(checked), [weak](FormReply reply) {
+        auto self = std::static_pointer_cast<BindCardVC>(weak.lock());
+        if (!self) return;
+        if (!reply.accepted) {
+            errorToast(reply.text);
             return;
         }
-        texts.push_back(text.toStdString());
-    }
-    boost::json::object body{{"bankCard", texts[0]},
-                             {"bankName", texts[1]},
-                             {"bankBranch", bankBranch(texts[2], texts[3], texts[4])}};
-    submitForm(API::bindBankCard, std::move(body), weak_from_this(), [](ui::Screen& screen) {
-        auto& form = static_cast<BindCardVC&>(screen);
-        std::weak_ptr<ui::Screen> again = form.weak_from_this();
-        form.returnTimer_.start(successDelay, [again] {
+        successToast(reply.text);
+        self->returnTimer_.start(successDelay, [weak] {
             ui::HUD::hideAll();
-            auto self = std::static_pointer_cast<BindCardVC>(again.lock());
-            if (self && self->navView()->backAction) {
-                auto back = self->navView()->backAction;
+            auto form = std::static_pointer_cast<BindCardVC>(weak.lock());
+            if (form && form->navView()->backAction) {
+                auto back = form->navView()->backAction;
                 back();
             }
         });

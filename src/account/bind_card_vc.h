@@ -7,10 +7,9 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
+#include "account/form_models.h"
 #include "platform/timer.h"
 #include "shell/base_vc.h"
 #include "shell/base_view.h"
@@ -18,14 +17,6 @@
 class QScrollArea;
 
 namespace fc {
-
-// One row of the bank-card form, shared by the form and its cell.
-struct BindCellModel {
-    std::string title;
-    std::string placeholder;
-    std::optional<std::string> value;  // the text the field starts with
-    bool isStrictInput = false;        // when on, the field takes no touches
-};
 
 // The field of a bank-card row: no edit menu; `isStrictInput` is kept for the rows that set it.
 class BindCardTextField : public BaseTextField {
@@ -67,22 +58,19 @@ public:
     // The holder's name shown in the first row; set before the form is shown.
     std::string account = "--";
 
-    const std::vector<std::shared_ptr<BindCellModel>>& ds();
+    BindCardModel& model() { return model_; }
     BindCardCell* cell(int row) const;
     QPushButton* saveButton() const { return saveButton_; }
 
-    // "bankBranch": the three parts joined by ","; a comma typed inside a part is sent as the
-    // full-width "，", so the parts cannot shift.
-    static std::string bankBranch(const std::string& province, const std::string& city,
-                                  const std::string& branch);
-
+    // Checks the typed rows (the first blank one is named in a toast) and sends them; on success
+    // the form returns to the page.
     virtual void save();
 
 protected:
     void viewDidLoad() override;
 
 private:
-    std::vector<std::shared_ptr<BindCellModel>> ds_;
+    BindCardModel model_;
     std::map<int, QPointer<BindCardCell>> cells_;
     QPointer<QScrollArea> tableView_;
     QPointer<QPushButton> saveButton_;

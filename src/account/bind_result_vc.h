@@ -6,11 +6,9 @@
 #include <QtWidgets/qwidget.h>
 
 #include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
-#include "base/json_codec.h"
+#include "account/bind_result_model.h"
 #include "shell/base_table_view.h"
 #include "shell/base_vc.h"
 
@@ -18,7 +16,6 @@ class QStandardItemModel;
 
 namespace fc {
 
-struct UserInfo;
 class BindResultCell;
 
 class BindResultCellDelegate {
@@ -50,34 +47,23 @@ private:
     QPointer<QPushButton> actionButton_;
 };
 
-// One row of the page: its caption, the text beside it (none: nothing shown) and the caption of
-// its button (empty: no button).
-struct BindResultRow {
-    std::string title;
-    std::optional<std::string> content;
-    std::string action;
-
-    friend bool operator==(const BindResultRow&, const BindResultRow&) = default;
-};
-
 // The personal-information page: the account name, the state of the real-name authentication
 // (the ID-card number once approved) and the bound bank card. It asks the server each time it
 // comes on screen; its rows open the real-name form and, once the real name is approved, the
 // bank-card form.
 class BindResultVC : public BaseVC, public BindResultCellDelegate {
 public:
-    BindResultVC();
+    BindResultVC() = default;
 
-    const json::Value& authInfo() const { return authInfo_; }
-    const std::vector<BindResultRow>& ds() const { return ds_; }
+    const BindResultModel& model() const { return model_; }
+    const std::vector<BindResultRow>& ds() const { return model_.rows(); }
     BaseTableView* tableView() const { return tableView_; }
     BindResultCell* cell(int row) const;
 
-    // The rows as they stand after an answer whose "data" is `authInfo`; `user` is the
-    // logged-in user (for the account name when the answer has none).
-    static std::vector<BindResultRow> rowsFor(const json::Value& authInfo, const UserInfo* user);
-
+    // Asks the model for the record; an accepted answer reloads the rows, a refusal shows the
+    // server's message.
     virtual void loadAuthInfo();
+    // Shows the model's rows.
     virtual void reloadRows();
     void didTapAction(BindResultCell& cell) override;
 
@@ -90,10 +76,9 @@ private:
     void openBindCard();
 
     QPointer<BaseTableView> tableView_;
-    QPointer<QStandardItemModel> model_;
+    QPointer<QStandardItemModel> items_;
     std::vector<QPointer<BindResultCell>> cells_;
-    json::Value authInfo_;
-    std::vector<BindResultRow> ds_;
+    BindResultModel model_;
 };
 
 }  // namespace fc

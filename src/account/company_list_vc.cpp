@@ -5,7 +5,6 @@
 
 #include "account/account_views.h"
 #include "account/select_company_vc.h"
-#include "base/notifications.h"
 #include "ui/dynamic_color.h"
 
 namespace fc {
@@ -18,31 +17,40 @@ QString qText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-}  // namespace
+// The header of a group: its letter on a "c.bg" strip.
+class CompanySectionHeader : public QWidget {
+public:
+    CompanySectionHeader() {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* bg = new QWidget(this);
+        ui::setBackground(bg, ui::DynamicColor::named("c.bg"));
+        layout->addWidget(bg);
+        auto* inner = new QHBoxLayout(bg);
+        inner->setContentsMargins(8, 0, 0, 0);
+        titleLabel_ = new QLabel(bg);
+        titleLabel_->setObjectName(QStringLiteral("titleLabel"));
+        ui::setTextColor(titleLabel_, ui::DynamicColor::named("c.main"));
+        inner->addWidget(titleLabel_, 0, Qt::AlignVCenter);
+        inner->addStretch();
+    }
 
-CompanyListVC::CompanySectionHeader::CompanySectionHeader(QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    bg_ = new QWidget(this);
-    ui::setBackground(bg_, ui::DynamicColor::named("c.bg"));
-    layout->addWidget(bg_);
-    auto* inner = new QHBoxLayout(bg_);
-    inner->setContentsMargins(8, 0, 0, 0);
-    titleLabel_ = new QLabel(bg_);
-    titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-    setInk(titleLabel_, "c.main");
-    inner->addWidget(titleLabel_, 0, Qt::AlignVCenter);
-    inner->addStretch();
-}
+    QLabel* titleLabel() const { return titleLabel_; }
+
+private:
+    QLabel* titleLabel_;
+};
+
+}  // namespace
 
 void CompanyListVC::viewDidLoad() {
     BaseVC::viewDidLoad();
     setupUI();
     std::weak_ptr<ui::Screen> weak = weak_from_this();
-    observation_ = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kCompaniesUpdate), [weak](const platform::Notification& n) {
+    observation_ = CompanyDataProvider::shared().groupedCompaniesUpdated.connect(
+        [weak](const std::vector<CompanyGroup>& groups, bool insType) {
             if (auto self = std::static_pointer_cast<CompanyListVC>(weak.lock())) {
-                self->companyUpdate(n);
+                self->companyUpdate(groups, insType);
             }
         });
 }
@@ -75,12 +83,9 @@ void CompanyListVC::viewWillAppear(bool animated) {
     CompanyDataProvider::shared().loadCompanies(isSimulate);
 }
 
-void CompanyListVC::companyUpdate(const platform::Notification& notification) {
-    const bool* insType = notification.value<bool>(uik::kInsType);
-    if (insType == nullptr || *insType != isSimulate) return;
-    const auto* groups = notification.value<std::vector<CompanyGroup>>(uik::kGroupingCompanies);
-    if (groups == nullptr) return;
-    ds_ = *groups;
+void CompanyListVC::companyUpdate(const std::vector<CompanyGroup>& groups, bool insType) {
+    if (insType != isSimulate) return;
+    ds_ = groups;
     if (isViewLoaded()) reloadData();
 }
 
@@ -109,7 +114,7 @@ void CompanyListVC::reloadData() {
             cellLayout->setContentsMargins(16, 0, 0, 0);
             auto* label = new QLabel(qText(group.items[r].name), cell);
             label->setObjectName(QStringLiteral("1000"));
-            setInk(label, "c.main");
+            ui::setTextColor(label, ui::DynamicColor::named("c.main"));
             cellLayout->addWidget(label);
             cell->onTap = [this, s, r] { selectCompany(static_cast<int>(s), static_cast<int>(r)); };
             widgets.emplace_back(model_->rowCount() - 1, cell);
@@ -133,7 +138,7 @@ void CompanyListVC::reloadData() {
         QFont font = letter->font();
         font.setPointSizeF(11);
         letter->setFont(font);
-        setInk(letter, "c.main");
+        ui::setTextColor(letter, ui::DynamicColor::named("c.main"));
         entryLayout->addWidget(letter);
         entry->onTap = [this, s] { scrollToSection(static_cast<int>(s)); };
         indexLayout->addWidget(entry);

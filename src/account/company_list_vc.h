@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/notification_center.h"
+#include "base/signal.h"
 #include "shell/base_table_view.h"
 #include "shell/base_vc.h"
 #include "store/company_data_provider.h"
@@ -28,18 +28,6 @@ public:
     static constexpr int rowHeight = 44;
     static constexpr int headerHeight = 25;
 
-    // The header of a group: its letter on a "c.bg" strip.
-    class CompanySectionHeader : public QWidget {
-    public:
-        explicit CompanySectionHeader(QWidget* parent = nullptr);
-        QLabel* titleLabel() const { return titleLabel_; }
-        QWidget* bg() const { return bg_; }
-
-    private:
-        QPointer<QLabel> titleLabel_;
-        QPointer<QWidget> bg_;
-    };
-
     CompanyListVC() = default;
 
     bool isSimulate = false;
@@ -58,7 +46,8 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    virtual void companyUpdate(const platform::Notification& notification);
+    // The brokers of one mode, grouped by initial (insType true: the test brokers).
+    virtual void companyUpdate(const std::vector<CompanyGroup>& groups, bool insType);
     virtual void setupUI();
 
 private:
@@ -69,7 +58,7 @@ private:
     QPointer<QStandardItemModel> model_;
     QPointer<QWidget> indexBar_;
     std::vector<int> sectionRows_;  // the model row of each group's header
-    platform::Observation observation_;
+    Connection observation_;
 };
 
 }  // namespace fc

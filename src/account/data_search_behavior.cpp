@@ -2,13 +2,13 @@
 
 #include <QtCore/qstring.h>
 
-#include "account/account_views.h"
+#include "account/form_models.h"
 
 namespace fc {
 
 std::optional<std::vector<std::string>> searchKeywords(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
-    const QString trimmed = trimmedBlanks(QString::fromStdString(*text));
+    const QString trimmed = QString::fromStdString(trimmedBlanks(*text));
     if (trimmed.isEmpty()) return std::nullopt;
     std::vector<std::string> keywords;
     for (const QString& piece : trimmed.split(u' ', Qt::SkipEmptyParts)) {

@@ -5,18 +5,47 @@
 #include <QtWidgets/qboxlayout.h>
 #include <QtWidgets/qscrollarea.h>
 
-#include <boost/json/object.hpp>
-
 #include "account/account_views.h"
 #include "account/photo_picker.h"
-#include "net/http.h"
-#include "net/response.h"
 #include "ui/dynamic_color.h"
 #include "ui/hud.h"
+#include "ui/layout_builder.h"
 
 namespace fc {
 
-namespace {}  // namespace
+namespace {
+
+// The header of a section of the form: its title on a "c.bg" strip.
+class RealNameAuthSectionHeader : public QWidget {
+public:
+    static constexpr int headerHeight = 40;
+
+    RealNameAuthSectionHeader() {
+        setFixedHeight(headerHeight);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* bgView = new QWidget(this);
+        ui::setBackground(bgView, ui::DynamicColor::named("c.bg"));
+        layout->addWidget(bgView);
+        auto* inner = new QHBoxLayout(bgView);
+        inner->setContentsMargins(15, 0, 0, 0);
+        titleLabel_ = new QLabel(bgView);
+        titleLabel_->setObjectName(QStringLiteral("titleLabel"));
+        QFont font = titleLabel_->font();
+        font.setPointSizeF(16);
+        titleLabel_->setFont(font);
+        ui::setTextColor(titleLabel_, ui::DynamicColor::named("c.main"));
+        inner->addWidget(titleLabel_, 0, Qt::AlignVCenter);
+        inner->addStretch();
+    }
+
+    QLabel* titleLabel() const { return titleLabel_; }
+
+private:
+    QLabel* titleLabel_;
+};
+
+}  // namespace
 
 void PhotoView::setImage(QImage image) {
     image_ = std::move(image);
@@ -35,29 +64,6 @@ void PhotoView::paintEvent(QPaintEvent*) {
     painter.drawImage(target, image_);
 }
 
-RealNameAuthSectionHeader::RealNameAuthSectionHeader(QWidget* parent) : QWidget(parent) {
-    setupUI();
-}
-
-void RealNameAuthSectionHeader::setupUI() {
-    setFixedHeight(height);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    bgView_ = new QWidget(this);
-    ui::setBackground(bgView_, ui::DynamicColor::named("c.bg"));
-    layout->addWidget(bgView_);
-    auto* inner = new QHBoxLayout(bgView_);
-    inner->setContentsMargins(15, 0, 0, 0);
-    titleLabel_ = new QLabel(bgView_);
-    titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-    QFont font = titleLabel_->font();
-    font.setPointSizeF(16);
-    titleLabel_->setFont(font);
-    setInk(titleLabel_, "c.main");
-    inner->addWidget(titleLabel_, 0, Qt::AlignVCenter);
-    inner->addStretch();
-}
-
 BaseTextField* RealNameAuthCell0::makeTextField(const QString& placeholder) {
     auto* field = makeView<BaseTextField>();
     field->setParent(this);
@@ -67,9 +73,11 @@ BaseTextField* RealNameAuthCell0::makeTextField(const QString& placeholder) {
     field->setFrame(false);
     field->setTextMargins(8, 0, 8, 0);
     field->setFixedHeight(40);
-    setInk(field, "c.main");
+    ui::setTextColor(field, ui::DynamicColor::named("c.main"));
     field->setPlaceholderText(placeholder);
-    setPlaceholderInk(field, "c.secondary");
+    ui::setPlaceholderColor(field, ui::DynamicColor::named("c.secondary"));
+    // The field lies on the screen's background.
+    ui::setBackground(field, ui::DynamicColor::named("c.bg"));
     // The return key only ends editing.
     QObject::connect(field, &QLineEdit::returnPressed, field, [field] { field->clearFocus(); });
     return field;
@@ -98,7 +106,7 @@ PhotoView* RealNameAuthCell1::makePhotoBox(const QString& title, QWidget** boxOu
     QFont font = label->font();
     font.setPointSizeF(18);
     label->setFont(font);
-    setInk(label, "c.secondary");
+    ui::setTextColor(label, ui::DynamicColor::named("c.secondary"));
     auto* image = new PhotoView(box);
     auto* stack = new QGridLayout(box);
     stack->setContentsMargins(1, 1, 1, 1);
@@ -129,7 +137,7 @@ void RealNameAuthCell1::setupUI() {
     QFont font = hint->font();
     font.setPointSizeF(12);
     hint->setFont(font);
-    setInk(hint, "c.secondary");
+    ui::setTextColor(hint, ui::DynamicColor::named("c.secondary"));
     layout->addWidget(hint);
     auto* row = new QHBoxLayout;
     QWidget* box0 = nullptr;
@@ -158,7 +166,7 @@ void RealNameAuthCell1::presentPicker(int type) {
     });
 }
 
-RealNameAuthVC::RealNameAuthVC() : sectionTitles_{"身份信息（必填）", "身份证信息照片（必填）"} {}
+RealNameAuthVC::RealNameAuthVC() = default;
 
 void RealNameAuthVC::viewDidLayoutSubviews() {
     BaseVC::viewDidLayoutSubviews();
@@ -182,54 +190,35 @@ void RealNameAuthVC::setupNav() {
 }
 
 void RealNameAuthVC::setupTableView() {
-    auto* area = new BaseScrollView(view());
+    auto* area = new BaseScrollView;
     area->setObjectName(QStringLiteral("tableView"));
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     ui::setBackground(content, std::nullopt);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto column = ui::Column(content);
     auto self = std::static_pointer_cast<RealNameAuthVC>(shared_from_this());
-    for (std::size_t s = 0; s < sectionTitles_.size(); ++s) {
-        auto* header = new RealNameAuthSectionHeader(content);
-        header->titleLabel()->setText(QString::fromStdString(sectionTitles_[s]));
-        column->addWidget(header);
+    const auto& titles = model_.sectionTitles();
+    for (std::size_t s = 0; s < titles.size(); ++s) {
+        auto* header = new RealNameAuthSectionHeader;
+        header->titleLabel()->setText(QString::fromStdString(titles[s]));
+        column.add(header);
         if (s == 0) {
             cell0_ = new RealNameAuthCell0(content);
             cell0_->delegate = self;
             cell0_->runSetup();
-            column->addWidget(cell0_);
+            column.add(cell0_);
         } else {
             cell1_ = new RealNameAuthCell1(content);
             cell1_->delegate = self;
             cell1_->runSetup();
-            column->addWidget(cell1_);
+            column.add(cell1_);
         }
     }
-    column->addStretch();
+    column.addStretch();
     area->setWidget(content);
-    area->setGeometry(0, navBarBottom(), view()->width(),
-                      std::max(0, view()->height() - navBarBottom()));
-    area->show();
+    ui::Column(contentView()).add(area, {.stretch = 1});
     tableView_ = area;
-    // The form follows the screen's size.
-    struct Pin : QObject {
-        explicit Pin(QWidget* a, QWidget* root) : QObject(a), area(a) {
-            root->installEventFilter(this);
-        }
-        bool eventFilter(QObject* w, QEvent* e) override {
-            if (e->type() == QEvent::Resize) {
-                auto* root = static_cast<QWidget*>(w);
-                area->setGeometry(0, navBarBottom(), root->width(),
-                                  std::max(0, root->height() - navBarBottom()));
-            }
-            return false;
-        }
-        QWidget* area;
-    };
-    new Pin(area, view());
 }
 
 void RealNameAuthVC::didPickPhotos(const std::vector<QImage>& photos) {
@@ -240,35 +229,34 @@ void RealNameAuthVC::didPickPhotos(const std::vector<QImage>& photos) {
 }
 
 void RealNameAuthVC::save() {
-    constexpr std::string_view missingIdentity = "请输入真实姓名和身份证号";
-    if (!cell0_ || cell0_->realNameTF()->text().isEmpty() ||
-        cell0_->identityTF()->text().isEmpty()) {
-        ui::HUD::toast(missingIdentity, ui::ToastPosition::center, 2.0);
+    const std::string realName = cell0_ ? cell0_->realNameTF()->text().toStdString() : "";
+    const std::string idCard = cell0_ ? cell0_->identityTF()->text().toStdString() : "";
+    if (auto problem = RealNameAuthModel::identityProblem(realName, idCard)) {
+        ui::HUD::toast(*problem, ui::ToastPosition::center, 2.0);
         return;
     }
     ui::HUD::showLoading("", "");
     std::optional<std::string> front;
-    if (cell1_) front = photoDataUri(cell1_->iv0()->image());
-    if (!front) {
-        ui::HUD::toast("请选取身份证正面照", ui::ToastPosition::center, 2.0);
+    std::optional<std::string> back;
+    if (cell1_) {
+        front = photoDataUri(cell1_->iv0()->image());
+        if (front) back = photoDataUri(cell1_->iv1()->image());
+    }
+    if (auto problem = RealNameAuthModel::photoProblem(front, back)) {
+        ui::HUD::toast(*problem, ui::ToastPosition::center, 2.0);
         return;
     }
-    std::optional<std::string> back = photoDataUri(cell1_->iv1()->image());
-    if (!back) {
-        ui::HUD::toast("请选取手持身份证正面照", ui::ToastPosition::center, 2.0);
-        return;
-    }
-    send(std::move(*front), std::move(*back));
-}
-
-void RealNameAuthVC::send(std::string front, std::string back) {
-    boost::json::object body{{"realName", cell0_->realNameTF()->text().toStdString()},
-                             {"idCard", cell0_->identityTF()->text().toStdString()},
-                             {"idCardFrontFile", std::move(front)},
-                             {"idCardBackFile", std::move(back)}};
-    submitForm(API::bindIdCard, std::move(body), weak_from_this(), [](ui::Screen& screen) {
-        auto& form = static_cast<RealNameAuthVC&>(screen);
-        if (auto back = form.navView()->backAction) back();
+    ui::HUD::showLoading("", "");
+    std::weak_ptr<ui::Screen> weak = weak_from_this();
+    model_.send({realName, idCard, std::move(*front), std::move(*back)}, [weak](FormReply reply) {
+        auto self = std::static_pointer_cast<RealNameAuthVC>(weak.lock());
+        if (!self) return;
+        if (!reply.accepted) {
+            errorToast(reply.text);
+            return;
+        }
+        successToast(reply.text);
+        if (auto back = self->navView()->backAction) back();
     });
 }
 

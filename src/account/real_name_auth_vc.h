@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "account/account_views.h"
+#include "account/form_models.h"
 #include "shell/base_table_view.h"
 #include "shell/base_vc.h"
 #include "shell/base_view.h"
@@ -34,23 +35,6 @@ protected:
 
 private:
     QImage image_;
-};
-
-// The header of a section of the form: its title on a "c.bg" strip.
-class RealNameAuthSectionHeader : public QWidget {
-public:
-    static constexpr int height = 40;
-
-    explicit RealNameAuthSectionHeader(QWidget* parent = nullptr);
-    QLabel* titleLabel() const { return titleLabel_; }
-    QWidget* bgView() const { return bgView_; }
-
-protected:
-    virtual void setupUI();
-
-private:
-    QPointer<QLabel> titleLabel_;
-    QPointer<QWidget> bgView_;
 };
 
 // The legal name and the ID-card number.
@@ -99,7 +83,7 @@ class RealNameAuthVC : public BaseVC {
 public:
     RealNameAuthVC();
 
-    const std::vector<std::string>& sectionTitles() const { return sectionTitles_; }
+    const std::vector<std::string>& sectionTitles() const { return model_.sectionTitles(); }
     RealNameAuthCell0* cell0() const { return cell0_; }
     RealNameAuthCell1* cell1() const { return cell1_; }
     QScrollArea* tableView() const { return tableView_; }
@@ -115,10 +99,8 @@ protected:
     virtual void setupTableView();
 
 private:
-    void send(std::string front, std::string back);
-
     QPointer<QScrollArea> tableView_;
-    std::vector<std::string> sectionTitles_;
+    RealNameAuthModel model_;
     QPointer<RealNameAuthCell0> cell0_;
     QPointer<RealNameAuthCell1> cell1_;
 };

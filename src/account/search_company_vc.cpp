@@ -1,33 +1,27 @@
 #include "account/search_company_vc.h"
 
-#include <QtGui/qevent.h>
 #include <QtGui/qstandarditemmodel.h>
 #include <QtWidgets/qboxlayout.h>
 #include <QtWidgets/qlabel.h>
 
+#include "account/account_sizes.h"
 #include "account/account_views.h"
 #include "account/select_company_vc.h"
-#include "base/notifications.h"
 #include "store/company_data_provider.h"
 #include "ui/dynamic_color.h"
+#include "ui/layout_builder.h"
+#include "ui/layout_constants.h"
 #include "ui/named_image.h"
 
 namespace fc {
-
-namespace {
-
-constexpr int kCancelWidth = 56;
-constexpr int kFieldHeight = 32;
-
-}  // namespace
 
 CompanySearchBar::CompanySearchBar(QWidget* parent) : QWidget(parent) {
     ui::setBackground(this, ui::DynamicColor::named("c.nav2"));
     searchTextField_ = new QLineEdit(this);
     searchTextField_->setObjectName(QStringLiteral("searchTextField"));
     searchTextField_->setPlaceholderText(QStringLiteral("输入文字或拼音"));
-    setInk(searchTextField_, "c.main");
-    setPlaceholderInk(searchTextField_, "c.secondary");
+    ui::setTextColor(searchTextField_, ui::DynamicColor::named("c.main"));
+    ui::setPlaceholderColor(searchTextField_, ui::DynamicColor::named("c.secondary"));
     searchTextField_->addAction(
         QIcon(ui::templatePixmap("i.tf.search", QSize(16, 16), Qt::gray, 3.0)),
         QLineEdit::LeadingPosition);
@@ -36,24 +30,21 @@ CompanySearchBar::CompanySearchBar(QWidget* parent) : QWidget(parent) {
                      [this] { searchTextField_->clearFocus(); });
     cancelButton_ = new QPushButton(QStringLiteral("取消"), this);
     cancelButton_->setFlat(true);
-    QPalette p = cancelButton_->palette();
-    p.setColor(QPalette::ButtonText, Qt::white);
-    cancelButton_->setPalette(p);
+    ui::setTextColor(cancelButton_, QColor(Qt::white));
     QObject::connect(cancelButton_, &QPushButton::clicked, this, [this] {
         if (cancelAction) {
             auto run = cancelAction;
             run();
         }
     });
-}
-
-void CompanySearchBar::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // The 44-point row along the bottom edge.
-    const int rowTop = height() - ui::navBarHeight;
-    searchTextField_->setGeometry(12, rowTop + (ui::navBarHeight - kFieldHeight) / 2,
-                                  std::max(0, width() - 12 - kCancelWidth), kFieldHeight);
-    cancelButton_->setGeometry(width() - kCancelWidth, rowTop, kCancelWidth, ui::navBarHeight);
+    // The bar's row along the bottom edge: the field, then the cancel button.
+    auto column = ui::Column(this);
+    column.addStretch();
+    auto row = column.row({.margins = {account_sizes::searchFieldInset, 0, 0, 0}});
+    row.add(
+        searchTextField_,
+        {.height = account_sizes::searchFieldHeight, .stretch = 1, .alignment = Qt::AlignVCenter});
+    row.add(cancelButton_, {.width = account_sizes::searchCancelWidth, .height = ui::navBarHeight});
 }
 
 SearchCompanyVC::SearchCompanyVC() : throttle_(throttleInterval) {}
@@ -63,10 +54,10 @@ void SearchCompanyVC::viewDidLoad() {
     setupNavSearch();
     setupTableView();
     std::weak_ptr<ui::Screen> weak = weak_from_this();
-    observation_ = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kCompaniesUpdate), [weak](const platform::Notification& n) {
+    observation_ = CompanyDataProvider::shared().allCompaniesUpdated.connect(
+        [weak](const std::vector<CompanyModel>& all) {
             if (auto self = std::static_pointer_cast<SearchCompanyVC>(weak.lock())) {
-                self->companyUpdate(n);
+                self->companyUpdate(all);
             }
         });
     // Typing filters at most once each 0.5 s, always on the latest text.
@@ -81,7 +72,7 @@ void SearchCompanyVC::viewDidLoad() {
 }
 
 void SearchCompanyVC::setupNavSearch() {
-    navSearch_ = new CompanySearchBar(view());
+    navSearch_ = new CompanySearchBar;
     navSearch_->setObjectName(QStringLiteral("navSearch"));
     std::weak_ptr<ui::Screen> weak = weak_from_this();
     navSearch_->cancelAction = [weak] {
@@ -90,37 +81,21 @@ void SearchCompanyVC::setupNavSearch() {
 }
 
 void SearchCompanyVC::setupTableView() {
-    tableView_ = new BaseTableView(view());
+    tableView_ = new BaseTableView;
     tableView_->setObjectName(QStringLiteral("tableView"));
     ui::setBackground(tableView_, std::nullopt);
     ui::setBackground(tableView_->viewport(), std::nullopt);
     tableView_->setSelectionMode(QAbstractItemView::NoSelection);
     model_ = new QStandardItemModel(tableView_);
     tableView_->setModel(model_);
-    // The bar on top, the results below it.
-    struct Pin : QObject {
-        Pin(SearchCompanyVC* vc, QWidget* root) : QObject(root), vc(vc) {
-            root->installEventFilter(this);
-            place(root);
-        }
-        bool eventFilter(QObject* w, QEvent* e) override {
-            if (e->type() == QEvent::Resize) place(static_cast<QWidget*>(w));
-            return false;
-        }
-        void place(QWidget* root) {
-            const int top = navBarBottom();
-            vc->navSearch()->setGeometry(0, 0, root->width(), top);
-            vc->tableView()->setGeometry(0, top, root->width(), std::max(0, root->height() - top));
-        }
-        SearchCompanyVC* vc;
-    };
-    new Pin(this, view());
+    // The search bar on top in place of a title bar, the results below it.
+    auto column = ui::Column(contentView());
+    column.add(navSearch_, {.height = barHeight()});
+    column.add(tableView_, {.stretch = 1});
 }
 
-void SearchCompanyVC::companyUpdate(const platform::Notification& notification) {
-    const auto* all = notification.value<std::vector<CompanyModel>>(uik::kAllCompanies);
-    if (all == nullptr) return;
-    searchBehavior_.searchItems = *all;
+void SearchCompanyVC::companyUpdate(const std::vector<CompanyModel>& all) {
+    searchBehavior_.searchItems = all;
     search(currentText());
 }
 
@@ -145,7 +120,7 @@ void SearchCompanyVC::reloadData() {
         layout->setContentsMargins(15, 0, 0, 0);
         auto* label = new QLabel(QString::fromStdString(companies_[r].name), cell);
         label->setObjectName(QStringLiteral("1000"));
-        setInk(label, "c.main");
+        ui::setTextColor(label, ui::DynamicColor::named("c.main"));
         layout->addWidget(label);
         cell->onTap = [this, r] { selectCompany(static_cast<int>(r)); };
         tableView_->setIndexWidget(model_->index(static_cast<int>(r), 0), cell);

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "account/data_search_behavior.h"
+#include "base/signal.h"
 #include "model/app_config.h"
-#include "platform/notification_center.h"
 #include "shell/base_table_view.h"
 #include "shell/base_vc.h"
 #include "store/throttle.h"
@@ -33,9 +33,6 @@ public:
     QLineEdit* searchTextField() const { return searchTextField_; }
     QPushButton* cancelButton() const { return cancelButton_; }
     std::function<void()> cancelAction;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QPointer<QLineEdit> searchTextField_;
@@ -64,7 +61,8 @@ public:
 
 protected:
     void viewDidLoad() override;
-    virtual void companyUpdate(const platform::Notification& notification);
+    // Every broker, to search in.
+    virtual void companyUpdate(const std::vector<CompanyModel>& all);
     virtual void setupNavSearch();
     virtual void setupTableView();
 
@@ -78,7 +76,7 @@ private:
     std::vector<CompanyModel> companies_;
     DataSearchBehavior<CompanyModel> searchBehavior_;
     Throttle throttle_;
-    platform::Observation observation_;
+    Connection observation_;
 };
 
 }  // namespace fc

@@ -3,12 +3,15 @@
 #include <QtCore/qobject.h>
 #include <QtGui/qevent.h>
 
+#include "account/account_sizes.h"
 #include "account/account_views.h"
 #include "account/company_list_vc.h"
 #include "account/search_company_vc.h"
 #include "shell/base_nav_view.h"
+#include "ui/appearance.h"
 #include "ui/dynamic_color.h"
 #include "ui/follow_size.h"
+#include "ui/layout_builder.h"
 #include "ui/named_image.h"
 
 namespace fc {
@@ -20,8 +23,15 @@ class SectionBar : public QWidget {
 public:
     explicit SectionBar(QWidget* parent) : QWidget(parent) {}
     std::function<void()> onResize;
+    // The marked button's fill is mixed from a theme colour: mixed again on a theme switch.
+    std::function<void()> onAppearanceChange;
 
 protected:
+    bool event(QEvent* event) override {
+        if (event->type() == ui::appearanceChangeEvent() && onAppearanceChange)
+            onAppearanceChange();
+        return QWidget::event(event);
+    }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
         if (onResize) onResize();
@@ -31,7 +41,7 @@ protected:
 QPushButton* sectionButton(const char* title, QWidget* parent) {
     auto* button = new QPushButton(QString::fromUtf8(title), parent);
     button->setFlat(true);
-    setInk(button, "c.text.inverted");
+    ui::setTextColor(button, ui::DynamicColor::named("c.text.inverted"));
     return button;
 }
 
@@ -74,12 +84,12 @@ void SelectCompanyVC::setupNav() {
 
 void SelectCompanyVC::setupUI() {
     setupSectionBar();
-    auto* container = new QWidget(view());
+    auto* container = new QWidget;
     container->setObjectName(QStringLiteral("containerView"));
-    const int top = navBarBottom() + sectionBarHeight;
-    ui::followContainer(container, view(), [top](QSize size) {
-        return QRect(0, top, size.width(), std::max(0, size.height() - top));
-    });
+    // The section bar under the title bar, the list of the marked section below it.
+    auto column = ui::Column(contentView());
+    column.add(sectionView_, {.height = sectionBarHeight});
+    column.add(container, {.stretch = 1});
     setContainerView(container);
     viewControllerCreator = [this](int index) -> std::shared_ptr<ui::Screen> {
         return childForSection(index);
@@ -92,7 +102,7 @@ void SelectCompanyVC::setupUI() {
 }
 
 void SelectCompanyVC::setupSectionBar() {
-    auto* bar = new SectionBar(view());
+    auto* bar = new SectionBar(contentView());
     bar->setObjectName(QStringLiteral("sectionView"));
     sectionView_ = bar;
     ui::setBackground(bar, ui::DynamicColor::named("c.bg"));
@@ -103,24 +113,12 @@ void SelectCompanyVC::setupSectionBar() {
     indicatorLine_->setObjectName(QStringLiteral("indicatorLine"));
     ui::setBackground(indicatorLine_, ui::DynamicColor::named("c.indicator"));
     bar->onResize = [this] { placeIndicator(); };
+    bar->onAppearanceChange = [this] {
+        ui::setBackground(currentSection_ == 0 ? section0Button_ : section1Button_,
+                          ui::DynamicColor(selectedColor()));
+    };
     QObject::connect(section0Button_, &QPushButton::clicked, bar, [this] { selectSection(0); });
     QObject::connect(section1Button_, &QPushButton::clicked, bar, [this] { selectSection(1); });
-    // Full width under the title bar, 44 high.
-    struct Pin : QObject {
-        Pin(QWidget* b, QWidget* root, int top) : QObject(b), bar(b), top(top) {
-            root->installEventFilter(this);
-            bar->setGeometry(0, top, root->width(), sectionBarHeight);
-        }
-        bool eventFilter(QObject* w, QEvent* e) override {
-            if (e->type() == QEvent::Resize) {
-                bar->setGeometry(0, top, static_cast<QWidget*>(w)->width(), sectionBarHeight);
-            }
-            return false;
-        }
-        QWidget* bar;
-        int top;
-    };
-    new Pin(bar, view(), navBarBottom());
 }
 
 void SelectCompanyVC::placeIndicator() {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "account/account_sizes.h"
 #include "model/app_config.h"
 #include "shell/multi_section_container_vc.h"
 
@@ -20,7 +21,7 @@ class CompanyListVC;
 // to `selectCompletion`, then the picker closes; the back button closes it without a choice.
 class SelectCompanyVC : public MultiSectionContainerVC {
 public:
-    static constexpr int sectionBarHeight = 44;
+    static constexpr int sectionBarHeight = account_sizes::sectionBarHeight;
 
     SelectCompanyVC() = default;
 

@@ -3,10 +3,7 @@
 #include <QtCore/qcoreevent.h>
 #include <QtWidgets/qwidget.h>
 
-#include <string>
-
-#include "net/data_dispatcher_behavior.h"
-#include "platform/notification_center.h"
+#include "base/app_events.h"
 
 namespace fc {
 
@@ -41,8 +38,8 @@ bool AppActivityWatcher::eventFilter(QObject* watched, QEvent* event) {
 void AppActivityWatcher::setActive(bool active) {
     if (active == active_) return;
     active_ = active;
-    platform::NotificationCenter::shared().post(
-        std::string(active ? kAppDidBecomeActive : kAppWillResignActive));
+    auto& events = AppEvents::shared();
+    (active ? events.appDidBecomeActive : events.appWillResignActive).emit();
 }
 
 }  // namespace fc

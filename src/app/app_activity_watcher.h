@@ -10,10 +10,10 @@ class QWidget;
 
 namespace fc {
 
-// Watches the app's window and posts the application's lifecycle notifications
-// (kAppWillResignActive, kAppDidBecomeActive): minimising or hiding the window resigns active,
+// Watches the app's window and announces the application's lifecycle (AppEvents'
+// appWillResignActive, appDidBecomeActive): minimising or hiding the window resigns active,
 // showing it again (restored, not minimised) becomes active. Focus moving to another window
-// changes nothing. The app starts active, so only changes are posted. Main loop only.
+// changes nothing. The app starts active, so only changes are announced. Main loop only.
 class AppActivityWatcher : public QObject {
 public:
     explicit AppActivityWatcher(QWidget* window);

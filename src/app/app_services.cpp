@@ -1,8 +1,10 @@
 #include "app/app_services.h"
 
-#include "account/account_screens.h"
+#include "account/account_feature.h"
 #include "app/root_drawer.h"
-#include "login/register_login_screens.h"
+#include "base/app_events.h"
+#include "log/log.h"
+#include "login/login_feature.h"
 #include "model/data_cache.h"
 #include "net/data_dispatcher.h"
 #include "net/rest_calls.h"
@@ -10,11 +12,9 @@
 #include "platform/main_loop.h"
 #include "platform/owner_authenticator.h"
 #include "platform/user_defaults.h"
-#include "quotes/contract_search_vc.h"
 #include "quotes/drawer_center_vc.h"
+#include "quotes/quotes_feature.h"
 #include "shell/app_context.h"
-#include "shell/nav_action_behavior.h"
-#include "shell/screen_factories.h"
 #include "shell/screen_presenter.h"
 #include "shell/utils.h"
 #include "store/account_info_manager.h"
@@ -61,35 +61,19 @@ public:
         return ConfirmStatementModel::find(day, db_);
     }
     void presentConfirmation(const std::string&, const RspBalanceBill&) override {
-        // The confirmation screen is not built yet: this writes the log line of a screen
-        // without a factory.
-        auto screen = makeScreen("BillConfirmVC");
-        auto* window = ShellEnv::window();
-        if (!screen || !window || !window->rootScreen()) return;
-        screen->presentationStyle = ui::PresentationStyle::fullScreen;
-        window->rootScreen()->present(screen, false);
+        // The confirmation screen is not built yet: no route opens it.
+        Log::info("No screen to open yet: BillConfirmVC");
     }
 
 private:
     DB& db_;
 };
 
-void installScreenHooks(AppContext& context) {
-    auto& nav = NavActionBehavior::hooks();
-    // The search reads the context's database, which outlives every screen.
-    nav.makeContractSearch =
-        [db = &context.db()](
-            std::function<void(const ContractSearchModel&)> pick) -> std::shared_ptr<ui::Screen> {
-        auto search = ui::Screen::make<ContractSearchVC>(*db);
-        search->pickCompletion =
-            [pick = std::move(pick)](const std::shared_ptr<ContractSearchModel>& picked) {
-                if (pick && picked) pick(*picked);
-            };
-        search->presentLogin = [] { Utils::checkLogin(); };
-        return search;
-    };
-    registerAccountScreens(ScreenFactories::shared());
-    registerLoginScreens(ScreenFactories::shared());
+// Every feature registers the routes it builds and the services it offers.
+void registerFeatures(AppContext& context) {
+    registerLoginFeature(context.router());
+    registerAccountFeature(context.router());
+    registerQuotesFeature(context.router(), context.db());
 }
 
 void installOwnerCheck() {
@@ -116,6 +100,8 @@ std::unique_ptr<AppContext> makeAppContext(QWidget* window) {
         .tradeSocket = &Socket::trade(),
         .hub = &DataDispatcher::shared(),
         .defaults = &platform::UserDefaults::standard(),
+        .router = &ShellEnv::router(),
+        .events = &AppEvents::shared(),
         .positions = &PositionDetailsProvider::shared(),
         .account = &AccountInfoManager::shared(),
         .stopLosses = &sharedStopLossProvider(),
@@ -137,7 +123,7 @@ std::unique_ptr<AppContext> makeAppContext(QWidget* window) {
 }
 
 void installAppServices(AppContext& context) {
-    installScreenHooks(context);
+    registerFeatures(context);
     installOwnerCheck();
 }
 

@@ -6,21 +6,16 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 
-#include "base/base64.h"
-#include "base/json_codec.h"
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "db/db.h"
 #include "log/log.h"
 #include "login/saved_accounts.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
-#include "net/api.h"
-#include "net/config_decryption.h"
 #include "net/data_dispatcher.h"
 #include "net/deployment_settings.h"
-#include "net/launch_configuration.h"
+#include "net/launch_operations.h"
 #include "net/network_monitor.h"
-#include "net/response.h"
 #include "net/server_time_probe.h"
 #include "net/service_links.h"
 #include "platform/main_loop.h"
@@ -55,9 +50,7 @@ protected:
 }  // namespace
 
 HotLaunchScreen::HotLaunchScreen() {
-    networkObservation_ = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kNetworkState),
-        [this](const platform::Notification&) { networkReachable(); });
+    networkObservation_ = AppEvents::shared().networkState.connect([this] { networkReachable(); });
 }
 
 HotLaunchScreen::~HotLaunchScreen() = default;
@@ -66,9 +59,9 @@ std::string HotLaunchScreen::status() const {
     return lblLoading_ ? lblLoading_->text().toStdString() : std::string{};
 }
 
-void HotLaunchScreen::setStatus(std::string_view text) {
+void HotLaunchScreen::showStatus() {
     if (!lblLoading_) return;
-    lblLoading_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    lblLoading_->setText(QString::fromStdString(model_.status()));
     viewDidLayoutSubviews();
 }
 
@@ -87,8 +80,8 @@ void HotLaunchScreen::viewDidLoad() {
     font.setPixelSize(18);
     font.setWeight(QFont::Normal);
     lblLoading_->setFont(font);
-    lblLoading_->setStyleSheet("color: white; background: transparent;");
-    setStatus(kTextInitializing);
+    ui::setTextColor(lblLoading_, QColor(Qt::white));
+    showStatus();
 
     // The hub exists before any socket connects; the tables before anything reads them.
     DataDispatcher::shared();
@@ -117,7 +110,7 @@ void HotLaunchScreen::viewDidLayoutSubviews() {
 
 void HotLaunchScreen::startDownload() {
     std::weak_ptr<Screen> weak = weak_from_this();
-    fetchConfigList(DeploymentSettings::shared().configUrl(), HttpMethod::get, std::nullopt, false,
+    fetchConfigList(DeploymentSettings::shared().configUrl(),
                     DeploymentSettings::shared().configPassPhrase(),
                     [weak](Result<std::vector<AppConfig>> list) {
                         auto self = std::static_pointer_cast<HotLaunchScreen>(weak.lock());
@@ -125,54 +118,34 @@ void HotLaunchScreen::startDownload() {
                     });
 }
 
-void HotLaunchScreen::fetchConfigList(std::string url, HttpMethod method, Parameters parameters,
-                                      bool withToken, std::string passPhrase,
-                                      ConfigListCompletion completion) {
-    Http::requestByMethod(std::move(url), method, std::move(parameters), withToken,
-                          [passPhrase = std::move(passPhrase),
-                           completion = std::move(completion)](HttpResponse response) {
-                              if (!response) {
-                                  completion(response.error());
-                                  return;
-                              }
-                              auto list = decodeConfigurationFile(response->body, passPhrase);
-                              if (!list) {
-                                  completion(list.error());
-                                  return;
-                              }
-                              completion(acceptedConfigurations(std::move(*list)));
-                          });
-}
-
 void HotLaunchScreen::handleConfigList(Result<std::vector<AppConfig>> list) {
-    if (list && !list->empty()) {
-        if (hasLoadConfig_) return;
-        hasLoadConfig_ = true;
-        Env::setConfigList(std::move(*list));
-        matchLine();
-        return;
+    switch (model_.listArrived(list && !list->empty())) {
+        case LaunchModel::ListUse::use:
+            Env::setConfigList(std::move(*list));
+            matchLine();
+            break;
+        case LaunchModel::ListUse::ignore:
+            break;
+        case LaunchModel::ListUse::retry:
+            loadConfig();
+            break;
     }
-    loadConfig();
 }
 
 void HotLaunchScreen::loadConfig() {
-    if (hasLoadConfig_) return;
-    if (!NetworkMonitor::shared().isReachable()) return;
-    if (reloadTimes_ >= kMaxRetries) {
-        setStatus(kTextInitFailed);
-        return;
-    }
-    ++reloadTimes_;
-    startDownload();
+    const bool again = model_.retry(NetworkMonitor::shared().isReachable());
+    showStatus();
+    if (again) startDownload();
 }
 
 void HotLaunchScreen::networkReachable() {
     const auto& monitor = NetworkMonitor::shared();
-    if (!monitor.oldReachable() && monitor.isReachable()) loadConfig();
+    if (LaunchModel::networkReturned(monitor.oldReachable(), monitor.isReachable())) loadConfig();
 }
 
 void HotLaunchScreen::matchLine() {
-    setStatus(kTextMatching);
+    model_.startMatching();
+    showStatus();
     std::weak_ptr<Screen> weak = weak_from_this();
     auto walk = []() -> boost::asio::awaitable<void> {
         for (const auto& config : Env::configList()) {
@@ -198,15 +171,16 @@ void HotLaunchScreen::matchLine() {
 }
 
 void HotLaunchScreen::finishMatching() {
-    if (Env::currentConfig()) {
+    if (model_.matchingEnded(Env::currentConfig().has_value())) {
         initData();
     } else {
-        setStatus(kTextMatchFailed);
+        showStatus();
     }
 }
 
 void HotLaunchScreen::initData() {
-    setStatus(kTextInitializing);
+    model_.startInitializing();
+    showStatus();
     std::weak_ptr<Screen> weak = weak_from_this();
     ContractsDataProvider::shared().updateAll({}, true, [weak](Result<void> result) {
         auto self = std::static_pointer_cast<HotLaunchScreen>(weak.lock());
@@ -215,14 +189,13 @@ void HotLaunchScreen::initData() {
 }
 
 void HotLaunchScreen::didUpdateReferenceData(Result<void> result) {
-    if (!result) {
-        setStatus(kTextInitFailed);
+    if (!model_.referenceDataLoaded(result.has_value())) {
+        showStatus();
         return;
     }
     // Replaces this screen as the root; it may be gone after this line.
     sessionEvents().setupRootDrawer();
-    Http::requestDataAPI(DataAPI::calendar, HttpMethod::get, std::nullopt, ParameterEncoding::url,
-                         false, &storeCalendarAnswer);
+    requestTradingCalendar();
 }
 
 }  // namespace fc

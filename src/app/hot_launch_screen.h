@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/launch_model.h"
 #include "base/result.h"
+#include "base/signal.h"
 #include "model/app_config.h"
-#include "net/http.h"
-#include "platform/notification_center.h"
 #include "ui/screen.h"
 
 class QLabel;
@@ -22,19 +22,18 @@ namespace fc {
 
 class HotLaunchScreen : public ui::Screen {
 public:
-    static constexpr std::string_view kTextInitializing = "正在初始化数据，请稍等...";
-    static constexpr std::string_view kTextMatching = "正在匹配最优线路...";
-    static constexpr std::string_view kTextInitFailed = "初始化失败，请检查网络";
-    static constexpr std::string_view kTextMatchFailed = "线路匹配失败，请检查网络";
-    // Retries of the configuration download after the first one.
-    static constexpr int kMaxRetries = 3;
+    static constexpr std::string_view kTextInitializing = LaunchModel::kTextInitializing;
+    static constexpr std::string_view kTextMatching = LaunchModel::kTextMatching;
+    static constexpr std::string_view kTextInitFailed = LaunchModel::kTextInitFailed;
+    static constexpr std::string_view kTextMatchFailed = LaunchModel::kTextMatchFailed;
+    static constexpr int kMaxRetries = LaunchModel::kMaxRetries;
 
     HotLaunchScreen();
     ~HotLaunchScreen() override;
 
     std::string status() const;
-    int reloadTimes() const { return reloadTimes_; }
-    bool hasLoadConfig() const { return hasLoadConfig_; }
+    int reloadTimes() const { return model_.reloadTimes(); }
+    bool hasLoadConfig() const { return model_.hasLoadConfig(); }
     QLabel* lblLoading() const { return lblLoading_; }
     QWidget* hud() const { return hud_; }
 
@@ -48,19 +47,12 @@ public:
     // The network monitor's change: a return of the network retries the download.
     void networkReachable();
 
-    using ConfigListCompletion = std::function<void(Result<std::vector<AppConfig>>)>;
-    // Downloads and decodes the broker list: undoes Base64, decrypts with the pass phrase (when
-    // there is one) and decodes the JSON list; the completion runs on the main loop.
-    static void fetchConfigList(std::string url, HttpMethod method, Parameters parameters,
-                                bool withToken, std::string passPhrase,
-                                ConfigListCompletion completion);
-
 protected:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
 
 private:
-    void setStatus(std::string_view text);
+    void showStatus();
     void startDownload();
     void handleConfigList(Result<std::vector<AppConfig>> list);
     void finishMatching();
@@ -69,9 +61,8 @@ private:
     QPointer<QLabel> iv_;
     QPointer<QWidget> hud_;
     QPointer<QLabel> lblLoading_;
-    int reloadTimes_ = 0;
-    bool hasLoadConfig_ = false;
-    platform::Observation networkObservation_;
+    LaunchModel model_;
+    Connection networkObservation_;
 };
 
 }  // namespace fc

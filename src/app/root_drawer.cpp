@@ -4,7 +4,6 @@
 #include "drawers/drawer_right_vc.h"
 #include "quotes/drawer_center_vc.h"
 #include "shell/app_context.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "ui/drawer_controller.h"
 #include "ui/navigation_controller.h"
@@ -44,7 +43,7 @@ void setupRootDrawer(AppContext& context) {
     // under it loads (and subscribes its rows) only once it comes into view, when the login
     // screen has chosen the broker whose servers the market stream uses.
     if (auto stack = ShellEnv::navigationController()) {
-        if (auto login = makeLoginScreen()) stack->push(login, false);
+        ShellEnv::router().push(stack.get(), routes::Login{}, false);
     }
     if (window) window->setRootScreen(drawer);
 }

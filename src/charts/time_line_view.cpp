@@ -76,16 +76,14 @@ double secondsOf(const std::optional<std::string>& text) {
 }  // namespace
 
 TimeLineView::TimeLineView(std::optional<RspQuote> quote, std::weak_ptr<ChartsDelegate> delegate,
-                           TimeLineSources sources, QWidget* parent)
+                           std::shared_ptr<TimeLineSources> sources, QWidget* parent)
     : QWidget(parent),
       quote_(std::move(quote)),
       delegate_(std::move(delegate)),
       sources_(std::move(sources)),
       price_(std::make_shared<CombinedChart>()),
       index_(std::make_shared<CombinedChart>()) {
-    if (sources_.savedIntradayType) {
-        intradayType_ = sources_.savedIntradayType().value_or(IntradayType::CJL);
-    }
+    if (sources_) intradayType_ = sources_->savedIntradayType().value_or(IntradayType::CJL);
     setUpChart(*price_, 7, {20, 0.5, 0.5, 0.5}, false);
     setUpChart(*index_, 4, {10, 0.5, 0, 0.5}, true);
     indexWidget_ = new ui::chart::ChartWidget(index_, this);
@@ -291,7 +289,7 @@ void TimeLineView::layoutTimeLabels() {
     auto day = days_.find(0);
     if (day == days_.end() || !day->second.tradeDate || day->second.tradeDate->empty()) return;
     const std::vector<CalendarBody>* calendar =
-        sources_.calendar ? sources_.calendar(model->contract->productCode) : nullptr;
+        sources_ ? sources_->calendar(model->contract->productCode) : nullptr;
     if (!calendar) return;
     const std::vector<FrameListBody>* periods = nullptr;
     for (const CalendarBody& body : *calendar) {
@@ -383,8 +381,8 @@ void TimeLineView::updateLatestPriceMarker() {
 
 std::vector<int> TimeLineView::waveParams(IndicatorType type) const {
     std::vector<int> params;
-    if (sources_.waveParams) {
-        if (auto stored = sources_.waveParams(type)) {
+    if (sources_) {
+        if (auto stored = sources_->waveParams(type)) {
             for (int v : *stored) {
                 if (v != 0) params.push_back(v);
             }
@@ -536,7 +534,7 @@ void TimeLineView::handleTap(QPointF at) {
     calculateIndex();
     reloadIndexChart();
     updateIndexLegend();
-    if (sources_.saveIntradayType) sources_.saveIntradayType(intradayType_);
+    if (sources_) sources_->saveIntradayType(intradayType_);
 }
 
 void TimeLineView::handlePinch(ui::GestureState state, double velocity) {

@@ -35,16 +35,24 @@ public:
     virtual void changeDayBack(bool zoomOut) = 0;
 };
 
-// What the time line reads of the shared chart settings and keeps in them; the screen wires it.
-// A hook left empty counts as "nothing stored".
-struct TimeLineSources {
+// What the time line reads of the shared chart settings and keeps in them; the screen hands its
+// view one. Without one, or for an operation left as it is, nothing is stored.
+class TimeLineSources {
+public:
+    virtual ~TimeLineSources() = default;
     // The trading days of a product in the trading calendar; null while the calendar is unknown.
-    std::function<const std::vector<CalendarBody>*(const std::string& productCode)> calendar;
+    virtual const std::vector<CalendarBody>* calendar(const std::string& productCode) {
+        (void)productCode;
+        return nullptr;
+    }
     // The stored parameter values of the first setting of `type` (MACD or RSI) in the wave group.
-    std::function<std::optional<std::vector<int>>(IndicatorType type)> waveParams;
+    virtual std::optional<std::vector<int>> waveParams(IndicatorType type) {
+        (void)type;
+        return std::nullopt;
+    }
     // The sub-chart indicator kept from the last time line, and keeping a new choice.
-    std::function<std::optional<IntradayType>()> savedIntradayType;
-    std::function<void(IntradayType)> saveIntradayType;
+    virtual std::optional<IntradayType> savedIntradayType() { return std::nullopt; }
+    virtual void saveIntradayType(IntradayType type) { (void)type; }
 };
 
 // The intraday time line of one contract: the price chart (a price and an average line for each
@@ -60,7 +68,8 @@ struct TimeLineSources {
 class TimeLineView : public QWidget {
 public:
     explicit TimeLineView(std::optional<RspQuote> quote = std::nullopt,
-                          std::weak_ptr<ChartsDelegate> delegate = {}, TimeLineSources sources = {},
+                          std::weak_ptr<ChartsDelegate> delegate = {},
+                          std::shared_ptr<TimeLineSources> sources = nullptr,
                           QWidget* parent = nullptr);
     ~TimeLineView() override;
 
@@ -137,7 +146,7 @@ private:
 
     std::optional<RspQuote> quote_;
     std::weak_ptr<ChartsDelegate> delegate_;
-    TimeLineSources sources_;
+    std::shared_ptr<TimeLineSources> sources_;
     IntradayType intradayType_ = IntradayType::CJL;
     std::map<int, AllTimeLineModel> days_;
     int dayBack_ = 0;

@@ -22,6 +22,9 @@ namespace fc {
 namespace {
 
 constexpr int kMargin = static_cast<int>(ui::margin);
+// The text of the current entry: a colour that stands out from the others and stays readable on
+// the grid's background and on the highlight in both themes.
+constexpr std::string_view kCurrentEntryColor = "c.mark.main";
 
 std::shared_ptr<const ExchangeModel>& appCurrentExchange() {
     static std::shared_ptr<const ExchangeModel> current = ExchangeModel::mainContracts();
@@ -33,14 +36,6 @@ int mainScreenWidth() {
     if (ui::Window* window = ShellEnv::window(); window && window->widget())
         return window->widget()->width();
     return static_cast<int>(ui::Window::phoneSize.width);
-}
-
-void setLabelColor(QLabel* label, std::string_view name) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ui::namedQColor(name));
-    label->setPalette(palette);
-    label->setProperty("fc.colorName",
-                       QString::fromUtf8(name.data(), static_cast<int>(name.size())));
 }
 
 }  // namespace
@@ -60,7 +55,7 @@ DrawerLeftCell::DrawerLeftCell(QWidget* parent) : BaseCollectionViewCell(parent)
 void DrawerLeftCell::setupUI() {
     lbl_ = new QLabel(this);
     lbl_->setFont(ui::qtFont(ui::Font::system(16)));
-    setLabelColor(lbl_, "c.main");
+    ui::setTextColor(lbl_, ui::DynamicColor::named("c.main"));
     setLayerBorderWidth(ui::onePixel());
     setTheme_borderColor(ui::DynamicColor::named("c.separator"));
     setExchange(exchange_);
@@ -194,25 +189,13 @@ void DrawerLeftVC::select(std::shared_ptr<const ExchangeModel> exchange) {
 void DrawerLeftVC::linkCenter(DrawerCenterVC& center) {
     // The home list reads the entries and the choice from this drawer, steps through the entries
     // on a horizontal swipe and asks for the main-contracts entry when it appears.
-    std::weak_ptr<DrawerLeftVC> weak = std::static_pointer_cast<DrawerLeftVC>(shared_from_this());
-    center.leftDrawer.currentExchange = [weak]() -> std::shared_ptr<const ExchangeModel> {
-        auto self = weak.lock();
-        return self ? self->currentExchange() : nullptr;
-    };
-    center.leftDrawer.entries = [weak] {
-        std::vector<std::shared_ptr<const ExchangeModel>> all;
-        if (auto self = weak.lock()) {
-            for (const auto& section : self->ds())
-                all.insert(all.end(), section.begin(), section.end());
-        }
-        return all;
-    };
-    center.leftDrawer.select = [weak](const std::shared_ptr<const ExchangeModel>& entry) {
-        if (auto self = weak.lock()) self->select(entry);
-    };
-    center.leftDrawer.showMainContractsEntry = [weak] {
-        if (auto self = weak.lock()) self->showMainContractsEntry();
-    };
+    center.setLeftDrawer(std::static_pointer_cast<DrawerLeftVC>(shared_from_this()));
+}
+
+std::vector<std::shared_ptr<const ExchangeModel>> DrawerLeftVC::entries() const {
+    std::vector<std::shared_ptr<const ExchangeModel>> all;
+    for (const auto& section : ds_) all.insert(all.end(), section.begin(), section.end());
+    return all;
 }
 
 DrawerLeftCell* DrawerLeftVC::cell(std::size_t section, std::size_t item) const {
@@ -237,7 +220,7 @@ void DrawerLeftVC::configure(DrawerLeftCell& cell, std::size_t section, std::siz
         current = currentExchange_->exchangeCode == entry->exchangeCode;
     }
     cell.isCurrent = current;
-    setLabelColor(cell.lbl(), current ? "c.light" : "c.main");
+    ui::setTextColor(cell.lbl(), ui::DynamicColor::named(current ? kCurrentEntryColor : "c.main"));
 }
 
 void DrawerLeftVC::reloadGrid() {
@@ -316,7 +299,7 @@ void DrawerLeftVC::didHighlight(std::size_t section, std::size_t item) {
     DrawerLeftCell* c = cell(section, item);
     if (!c) return;
     ui::setBackground(c, ui::DynamicColor::named("c.light"));
-    setLabelColor(c->lbl(), "c.main");
+    ui::setTextColor(c->lbl(), ui::DynamicColor::named("c.main"));
 }
 
 void DrawerLeftVC::didUnhighlight(std::size_t section, std::size_t item) {
@@ -324,7 +307,7 @@ void DrawerLeftVC::didUnhighlight(std::size_t section, std::size_t item) {
     if (!c) return;
     // By identity only, unlike the cell's configuration.
     const bool current = c->exchange() == currentExchange_;
-    setLabelColor(c->lbl(), current ? "c.light" : "c.main");
+    ui::setTextColor(c->lbl(), ui::DynamicColor::named(current ? kCurrentEntryColor : "c.main"));
     auto* fade = new QVariantAnimation(c);
     const QColor from = ui::namedQColor("c.light");
     QColor to = from;

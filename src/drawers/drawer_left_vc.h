@@ -13,6 +13,7 @@
 
 #include "db/db.h"
 #include "model/exchange_model.h"
+#include "quotes/left_drawer_link.h"
 #include "shell/base_vc.h"
 #include "shell/base_view.h"
 
@@ -64,7 +65,7 @@ private:
     bool pressed_ = false;
 };
 
-class DrawerLeftVC : public BaseVC {
+class DrawerLeftVC : public BaseVC, public LeftDrawerLink {
 public:
     static constexpr int drawerInset = 70;  // the drawer is the screen's width less this
     static constexpr int headerHeight = 6;  // the strip above the exchanges
@@ -77,13 +78,18 @@ public:
     // Builds the two sections afresh and selects the main series (or the first exchange).
     virtual void reloadData();
     // Makes sure the main-contracts entry is listed and redraws the grid.
-    virtual void showMainContractsEntry();
+    void showMainContractsEntry() override;
 
     // Makes `exchange` the current entry; when there is one it becomes the app's current entry
     // and the home list shows it (once its view has loaded).
     void select(std::shared_ptr<const ExchangeModel> exchange);
     // Gives the home list its link to this drawer (entries, choice, selection).
     void linkCenter(DrawerCenterVC& center);
+
+    // LeftDrawerLink: the home list's view of this drawer.
+    std::shared_ptr<const ExchangeModel> chosenEntry() const override { return currentExchange_; }
+    std::vector<std::shared_ptr<const ExchangeModel>> entries() const override;
+    void chooseEntry(const std::shared_ptr<const ExchangeModel>& entry) override { select(entry); }
 
     using Section = std::vector<std::shared_ptr<const ExchangeModel>>;
     const std::vector<Section>& ds() const { return ds_; }

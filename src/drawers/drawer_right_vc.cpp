@@ -9,13 +9,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "log/log.h"
 #include "model/env.h"
-#include "net/http.h"
+#include "net/net_errors.h"
+#include "net/session_operations.h"
 #include "platform/system_services.h"
-#include "shell/screen_class.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/global.h"
 #include "ui/alert_controller.h"
@@ -38,12 +37,6 @@ constexpr int kMenuMargin = static_cast<int>(ui::margin);
 constexpr int kIconSide = 25;
 // The section of the sign-out row while the list shows the home list's menu.
 constexpr std::size_t kSignOutSection = 3;
-
-void setTextColor(QLabel* label, std::string_view name) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ui::namedQColor(name));
-    label->setPalette(palette);
-}
 
 // The payment page gets the login token in its address: only over TLS, or to this machine.
 bool mayCarryToken(const QUrl& url) {
@@ -71,15 +64,6 @@ protected:
 
 }  // namespace
 
-MainMenuHooks& MainMenuHooks::shared() {
-    static MainMenuHooks hooks;
-    return hooks;
-}
-
-void MainMenuHooks::reset() {
-    shared() = MainMenuHooks{};
-}
-
 RightItemCell::RightItemCell(QWidget* parent) : BaseTableViewCell(parent) {}
 
 RightItemCell::~RightItemCell() {
@@ -94,7 +78,7 @@ void RightItemCell::setupUI() {
     iv_->setAlignment(Qt::AlignCenter);
     lbl_ = new QLabel(this);
     lbl_->setFont(ui::qtFont(ui::Font::system(17)));
-    setTextColor(lbl_, "c.main");
+    ui::setTextColor(lbl_, ui::DynamicColor::named("c.main"));
     setBottomLine(false, ui::DynamicColor::named("c.separator"));
     layoutContent();
 }
@@ -265,46 +249,41 @@ void DrawerRightVC::setupUI() {
 }
 
 void DrawerRightVC::addObservers() {
-    auto& center = platform::NotificationCenter::shared();
     std::weak_ptr<ui::Screen> weak = weak_from_this();
-    auto on = [weak](void (DrawerRightVC::*f)()) {
-        return [weak, f](const platform::Notification&) {
+    auto on = [this, weak](Signal<>& change, void (DrawerRightVC::*f)()) {
+        observers_.push_back(change.connect([weak, f] {
             if (auto screen = std::static_pointer_cast<DrawerRightVC>(weak.lock()))
                 (screen.get()->*f)();
-        };
+        }));
     };
-    for (auto name : {noti::kConditionChanged, noti::kConditionRecords})
-        observers_.push_back(
-            center.addObserver(std::string(name), on(&DrawerRightVC::updateConditionOrderBadge)));
-    observers_.push_back(center.addObserver(std::string(noti::kUnreadMessages),
-                                            on(&DrawerRightVC::updateUnreadDot)));
-    for (auto name : {noti::kStopLossRecords, noti::kStopLossChanged})
-        observers_.push_back(
-            center.addObserver(std::string(name), on(&DrawerRightVC::updateStopLossDot)));
+    on(conditions_.orderChanged, &DrawerRightVC::updateConditionOrderBadge);
+    on(conditions_.recordsChanged, &DrawerRightVC::updateConditionOrderBadge);
+    on(messages_.unreadChanged, &DrawerRightVC::updateUnreadDot);
+    on(stopLoss_.recordsChanged, &DrawerRightVC::updateStopLossDot);
+    on(stopLoss_.orderChanged, &DrawerRightVC::updateStopLossDot);
     // The sign-in row follows the login state, also after a login started from this menu.
-    observers_.push_back(
-        center.addObserver(std::string(noti::kLoginState), on(&DrawerRightVC::reloadTable)));
+    on(AppEvents::shared().loginState, &DrawerRightVC::reloadTable);
 }
 
-ui::Screen* DrawerRightVC::detailsTab(std::string_view className) const {
+ui::Screen* DrawerRightVC::detailsTab(RouteKind page) const {
     auto* container = ui::DrawerController::of(*this);
     if (!container) return nullptr;
     auto* nav = dynamic_cast<ui::NavigationController*>(container->centerScreen().get());
     if (!nav || nav->screens().empty()) return nullptr;
     ui::Screen* top = nav->screens().back().get();
-    if (!isScreenOfClass(top, "DetailsTabBarController")) return nullptr;
+    if (!isRoute(top, RouteKind::contractDetail)) return nullptr;
     auto* tabs = dynamic_cast<ui::TabController*>(top);
     if (!tabs) return nullptr;
     ui::Screen* selected = tabs->selectedScreen();
-    return isScreenOfClass(selected, className) ? selected : nullptr;
+    return isRoute(selected, page) ? selected : nullptr;
 }
 
 ui::Screen* DrawerRightVC::klineVC() const {
-    return detailsTab("KlineVC");
+    return detailsTab(RouteKind::detailKLinePage);
 }
 
 ui::Screen* DrawerRightVC::timelineVC() const {
-    return detailsTab("TimelineVC");
+    return detailsTab(RouteKind::detailTimeLinePage);
 }
 
 bool DrawerRightVC::isShowingDetails() const {
@@ -312,7 +291,7 @@ bool DrawerRightVC::isShowingDetails() const {
     if (!container) return false;
     auto* nav = dynamic_cast<ui::NavigationController*>(container->centerScreen().get());
     return nav && !nav->screens().empty() &&
-           isScreenOfClass(nav->screens().back().get(), "DetailsTabBarController");
+           isRoute(nav->screens().back().get(), RouteKind::contractDetail);
 }
 
 void DrawerRightVC::rebuild() {
@@ -460,11 +439,11 @@ void DrawerRightVC::updateUnreadDot() {
 void DrawerRightVC::pushScreen(MainMenu item) {
     auto nav = ShellEnv::navigationController();
     if (!nav) return;
-    if (auto screen = makeScreen(pushedScreen(item))) nav->push(screen, false);
+    if (auto screen = ShellEnv::router().make(pushedRoute(item))) nav->push(screen, false);
 }
 
 void DrawerRightVC::presentLogin(ui::Screen& presenter) {
-    if (auto login = makeLoginScreen()) presenter.present(login, true);
+    ShellEnv::router().present(presenter, routes::Login{});
 }
 
 void DrawerRightVC::performAction(std::size_t section, std::size_t row) {
@@ -524,27 +503,27 @@ void DrawerRightVC::performAction(std::size_t section, std::size_t row) {
                                       : item == MainMenu::drawlineAnalysis
                                           ? DrawLineType::analysisLine
                                           : DrawLineType::conditionOrder;
-            const auto& hooks = MainMenuHooks::shared();
+            const auto charts = ShellEnv::router().service<ChartMenuActions>();
             if (ui::Screen* kline = klineVC()) {
                 if (!loggedIn) {
                     presentLogin(*this);
-                } else if (hooks.toggleKlineDrawing) {
-                    hooks.toggleKlineDrawing(*kline, type);
+                } else if (charts) {
+                    charts->toggleKlineDrawing(*kline, type);
                 }
             }
             if (ui::Screen* timeline = timelineVC()) {
                 if (!loggedIn) {
                     presentLogin(*this);
-                } else if (hooks.toggleTimelineDrawing) {
-                    hooks.toggleTimelineDrawing(*timeline, type);
+                } else if (charts) {
+                    charts->toggleTimelineDrawing(*timeline, type);
                 }
             }
             break;
         }
         case MainMenu::drawingDisplay: {
-            const auto& hooks = MainMenuHooks::shared();
+            const auto charts = ShellEnv::router().service<ChartMenuActions>();
             for (ui::Screen* chart : {klineVC(), timelineVC()}) {
-                if (chart && hooks.showDrawingDisplay) hooks.showDrawingDisplay(*chart);
+                if (chart && charts) charts->showDrawingDisplay(*chart);
             }
             break;
         }
@@ -581,22 +560,24 @@ void DrawerRightVC::signOut() {
     std::weak_ptr<ui::Screen> weak = weak_from_this();
     // The server is told (the request carries the token as it is now), but the session ends on
     // this device whatever it answers, and at once.
-    Http::requestAPI(API::logout, HttpMethod::post, std::nullopt, ParameterEncoding::json, true,
-                     decodingAnswer<EmptyModel>([weak](Result<ResponseModel<EmptyModel>> answer) {
-                         if (auto screen = std::static_pointer_cast<DrawerRightVC>(weak.lock()))
-                             screen->signOutFinished(answer);
-                     }));
+    SessionOperations().logout([weak](Result<std::string> answer) {
+        if (auto screen = std::static_pointer_cast<DrawerRightVC>(weak.lock()))
+            screen->signOutFinished(answer);
+    });
     Utils::logout();
     reloadTable();
     Utils::presentLogin();
 }
 
-void DrawerRightVC::signOutFinished(const Result<ResponseModel<EmptyModel>>& answer) {
-    if (!answer) {
+void DrawerRightVC::signOutFinished(const Result<std::string>& answer) {
+    // The server's word, accepting or refusing, is shown; a failure to reach it only logged.
+    const bool heard = answer || answer.error().domain == kServerErrorDomain;
+    if (!heard) {
         Log::info("The server was not told of the logout: " + answer.error().description());
         return;
     }
-    if (!answer->message.empty()) ui::HUD::toast(answer->message, ui::ToastPosition::center, 2.0);
+    const std::string& message = answer ? *answer : answer.error().message;
+    if (!message.empty()) ui::HUD::toast(message, ui::ToastPosition::center, 2.0);
 }
 
 void DrawerRightVC::openPayment() {
@@ -616,9 +597,9 @@ void DrawerRightVC::openPayment() {
 
 void DrawerRightVC::clearChartCache(bool kline) {
     ui::Screen* chart = kline ? klineVC() : timelineVC();
-    const auto& hooks = MainMenuHooks::shared();
-    if (!chart || !hooks.chartContract) return;
-    auto contract = hooks.chartContract(*chart);
+    const auto charts = ShellEnv::router().service<ChartMenuActions>();
+    if (!chart || !charts) return;
+    auto contract = charts->chartContract(*chart);
     if (!contract || contract->contractCode.empty()) return;
     const std::string key = contract->contractCode + (contract->isMain ? "_main" : "");
     if (auto& settings = Global::lineSettings()) {

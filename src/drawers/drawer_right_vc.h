@@ -18,14 +18,15 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/signal.h"
 #include "drawers/main_menu.h"
 #include "model/contract_model.h"
 #include "model/shared_enums.h"
 #include "net/response.h"
-#include "platform/notification_center.h"
 #include "shell/badge_view.h"
 #include "shell/base_table_view.h"
 #include "shell/base_vc.h"
+#include "shell/routes.h"
 #include "store/order_list_providers.h"
 #include "store/user_message_provider.h"
 
@@ -33,20 +34,29 @@ class QLabel;
 
 namespace fc {
 
-// What the menu needs of the contract detail screen's chart tabs, which live in folders above
-// this one; the chart screens install it at start-up. An empty slot does nothing.
-struct MainMenuHooks {
-    // The contract a K-line or time-line screen shows, if any.
-    std::function<std::shared_ptr<const ContractModel>(ui::Screen& chart)> chartContract;
+// What the menu needs of the contract detail's chart pages, which live in folders above this
+// one; the feature of the chart pages provides it through the router. Without it, or for an
+// operation it leaves as it is, the menu's item does nothing.
+class ChartMenuActions {
+public:
+    virtual ~ChartMenuActions() = default;
+    // The contract a K-line or time-line page shows, if any.
+    virtual std::shared_ptr<const ContractModel> chartContract(ui::Screen& chart) {
+        (void)chart;
+        return nullptr;
+    }
     // Switches the chart's drawing of `type` on (when its drawing layer does not take touches)
     // or off; called only with a login.
-    std::function<void(ui::Screen& chart, DrawLineType type)> toggleKlineDrawing;
-    std::function<void(ui::Screen& chart, DrawLineType type)> toggleTimelineDrawing;
+    virtual void toggleKlineDrawing(ui::Screen& chart, DrawLineType type) {
+        (void)chart;
+        (void)type;
+    }
+    virtual void toggleTimelineDrawing(ui::Screen& chart, DrawLineType type) {
+        (void)chart;
+        (void)type;
+    }
     // Lays the temporary drawing-display panel over the chart's tab controller.
-    std::function<void(ui::Screen& chart)> showDrawingDisplay;
-
-    static MainMenuHooks& shared();
-    static void reset();
+    virtual void showDrawingDisplay(ui::Screen& chart) { (void)chart; }
 };
 
 // One menu row: icon, title, and on the right a count badge or a red dot beside the title.
@@ -146,13 +156,13 @@ private:
     void configure(RightItemCell& cell, MainMenu item) const;
     int pendingConditionOrders() const;
     bool hasPendingStopLoss() const;
-    // The tab of the detail screen on top, when it is a screen of that class.
-    ui::Screen* detailsTab(std::string_view className) const;
+    // The page of the detail screen on top, when it is the page of that kind.
+    ui::Screen* detailsTab(RouteKind page) const;
     void pushScreen(MainMenu item);
     void presentLogin(ui::Screen& presenter);
     void askSignOut();
     void signOut();
-    void signOutFinished(const Result<ResponseModel<EmptyModel>>& answer);
+    void signOutFinished(const Result<std::string>& answer);
     void openPayment();
     void clearChartCache(bool kline);
 
@@ -165,7 +175,7 @@ private:
     QPointer<QWidget> content_;
     std::vector<std::vector<QPointer<RightItemCell>>> cells_;
     std::vector<QPointer<QWidget>> footers_;
-    std::vector<platform::Observation> observers_;
+    std::vector<Connection> observers_;
 };
 
 }  // namespace fc

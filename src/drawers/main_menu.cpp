@@ -67,32 +67,32 @@ bool needsLogin(MainMenu item) {
     }
 }
 
-std::string_view pushedScreen(MainMenu item) {
+RouteKind pushedRoute(MainMenu item) {
     switch (item) {
         case MainMenu::sysSetting:
-            return "SystemSettingsVC";
+            return RouteKind::systemSettings;
         case MainMenu::contractManager:
-            return "ContractManagerVC";
+            return RouteKind::contractManager;
         case MainMenu::realnameAuth:
-            return "BindResultVC";
+            return RouteKind::personalInfo;
         case MainMenu::msgCenter:
-            return "MessageCenterVC";
+            return RouteKind::messageCenter;
         case MainMenu::stopLossOrder:
-            return "StopLossRecordVC";
+            return RouteKind::stopLossRecord;
         case MainMenu::conditionalOrder:
-            return "ConditionOrderRecordVC";
+            return RouteKind::conditionOrderRecord;
         case MainMenu::historyBill:
-            return "HistoryBillVC";
+            return RouteKind::historyBill;
         case MainMenu::transactionLog:
-            return "ExchangeLogVC";
+            return RouteKind::exchangeLog;
         case MainMenu::priceWarning:
-            return "PriceWarningListVC";
+            return RouteKind::priceWarningList;
         case MainMenu::about:
-            return "AboutVC";
+            return RouteKind::about;
         case MainMenu::drawlineAnalysisAdmin:
-            return "AnalysisAdminVC";
+            return RouteKind::analysisAdmin;
         default:
-            return {};
+            return RouteKind::none;
     }
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/routes.h"
+
 namespace fc {
 
 enum class MainMenu : std::uint8_t {
@@ -43,7 +45,7 @@ struct MainMenuTitleAndImage {
 MainMenuTitleAndImage titleAndImage(MainMenu item, bool loggedIn);
 // Whether the item's action asks for a login first.
 bool needsLogin(MainMenu item);
-// The class of the screen the item pushes; empty for items that push nothing.
-std::string_view pushedScreen(MainMenu item);
+// The route of the screen the item pushes; none for items that push nothing.
+RouteKind pushedRoute(MainMenu item);
 
 }  // namespace fc

@@ -5,18 +5,11 @@
 
 #include <cmath>
 
-#include "db/db.h"
-#include "intl/text.h"
-#include "log/log.h"
-#include "login/saved_accounts.h"
-#include "model/env.h"
-#include "net/api.h"
-#include "net/http.h"
-#include "net/response.h"
 #include "shell/utils.h"
 #include "ui/alert_controller.h"
 #include "ui/dynamic_color.h"
 #include "ui/hud.h"
+#include "ui/layout_builder.h"
 #include "ui/named_image.h"
 #include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
@@ -24,7 +17,14 @@
 namespace fc {
 
 namespace {
-constexpr int kRowHeight = 50;
+
+// The form's frame, in points.
+constexpr int kInputHeight = 50;   // a password row
+constexpr int kInputSpacing = 30;  // between two rows
+constexpr int kInputSide = 15;     // left and right of the rows
+constexpr int kInputTop = 20;      // above the first row
+// The form scrolls once the screen is lower than this, plus the bottom safe-area inset.
+constexpr int kFormMinimumHeight = 180 + kInputHeight;
 
 // Keeps a button at the right end of the bar's row whenever the row changes size.
 class PinRight : public QObject {
@@ -47,16 +47,15 @@ private:
     QWidget* button_;
 };
 
-void errorToast(const std::string& text) {
-    ui::HUD::imageToast(text, ui::namedImage("i.hud.error"));
+void showNotice(const ChangePasswordModel::Notice& notice) {
+    if (notice.isError) {
+        ui::HUD::imageToast(notice.text, ui::namedImage("i.hud.error"));
+    } else {
+        ui::HUD::toast(notice.text, ui::ToastPosition::center, 2.0);
+    }
 }
-}  // namespace
 
-bool passwordFollowsRule(std::string_view password) {
-    // Letters are ASCII only; ICU's \d admits any Unicode decimal digit.
-    static const Regex rule(R"(^(?=.*[a-z])(?=.*[A-Z])(?=.*\d)[a-zA-Z\d]{8,}$)");
-    return rule.matches(password);
-}
+}  // namespace
 
 ChangePasswordVC::ChangePasswordVC() = default;
 ChangePasswordVC::~ChangePasswordVC() = default;
@@ -78,9 +77,7 @@ void ChangePasswordVC::setupNav() {
     submitButton_->setText(QString::fromUtf8("提交"));
     submitButton_->setAutoRaise(true);
     submitButton_->setFont(qtFont(ui::Font::system(16)));
-    QPalette palette = submitButton_->palette();
-    palette.setColor(QPalette::ButtonText, Qt::white);
-    submitButton_->setPalette(palette);
+    ui::setTextColor(submitButton_, QColor(Qt::white));
     submitButton_->show();
     new PinRight(submitButton_);
     QObject::connect(submitButton_, &QToolButton::clicked, submitButton_, [weak] {
@@ -88,54 +85,46 @@ void ChangePasswordVC::setupNav() {
     });
 }
 
-PaddingTextField* ChangePasswordVC::makeInputRow(const char* placeholder) {
-    auto* row = makeView<BaseView>(content_.data());
+PaddingTextField* ChangePasswordVC::makeInputRow(
+    const char* placeholder, void (ChangePasswordModel::*forward)(std::string)) {
+    auto* row = makeView<BaseView>();
     row->setLayerBorderWidth(1);
     row->setTheme_borderColor(ui::DynamicColor::named("c.tf.border"));
     auto* field = new PaddingTextField();
-    field->setParent(row);
     field->setPlaceholderText(QString::fromUtf8(placeholder));
-    field->setPlaceholderColor("c.secondary");
-    setTextColor(field, "c.main");
+    ui::setPlaceholderColor(field, ui::DynamicColor::named("c.secondary"));
+    ui::setTextColor(field, ui::DynamicColor::named("c.main"));
     field->setEchoMode(QLineEdit::Password);
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     field->setPalette(palette);
+    ui::Column(row).add(field);
+    QObject::connect(field, &QLineEdit::textChanged, field,
+                     [this, forward](const QString& text) { (model_.*forward)(str(text)); });
     return field;
 }
 
 void ChangePasswordVC::setupUI() {
-    auto* scroll = new BaseScrollView(view());
-    scroll_ = scroll;
-    content_ = new QWidget();
-    scroll->setWidget(content_);
-    scroll->setWidgetResizable(false);
-    tfPassword0_ = makeInputRow("原密码");
-    tfPassword0_->setObjectName(QStringLiteral("tfPassword0"));
-    tfPassword1_ = makeInputRow("新密码");
-    tfPassword1_->setObjectName(QStringLiteral("tfPassword1"));
-    tfPassword2_ = makeInputRow("确认新密码");
-    tfPassword2_->setObjectName(QStringLiteral("tfPassword2"));
-    scroll->show();
-    viewDidLayoutSubviews();
-}
+    auto* scroll = new BaseScrollView();
+    auto* content = new QWidget();
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    content->setMinimumHeight(kFormMinimumHeight +
+                              static_cast<int>(std::lround(ui::safeAreaInsets().bottom)));
+    ui::Column(contentView()).add(scroll, {.stretch = 1});
 
-void ChangePasswordVC::viewDidLayoutSubviews() {
-    BaseVC::viewDidLayoutSubviews();
-    if (!scroll_) return;
-    QWidget* root = view();
-    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + ui::navBarHeight;
-    scroll_->setGeometry(0, top, root->width(), std::max(0, root->height() - top));
-    const int w = root->width();
-    const int bottomInset = static_cast<int>(std::lround(ui::safeAreaInsets().bottom));
-    content_->resize(w, std::max(scroll_->height(), 180 + kRowHeight + bottomInset));
-    int y = 20;
+    tfPassword0_ = makeInputRow("原密码", &ChangePasswordModel::setOldPassword);
+    tfPassword0_->setObjectName(QStringLiteral("tfPassword0"));
+    tfPassword1_ = makeInputRow("新密码", &ChangePasswordModel::setNewPassword);
+    tfPassword1_->setObjectName(QStringLiteral("tfPassword1"));
+    tfPassword2_ = makeInputRow("确认新密码", &ChangePasswordModel::setRepeated);
+    tfPassword2_->setObjectName(QStringLiteral("tfPassword2"));
+    auto column = ui::Column(
+        content, {.margins = {kInputSide, kInputTop, kInputSide, 0}, .spacing = kInputSpacing});
     for (auto* field : {tfPassword0_.data(), tfPassword1_.data(), tfPassword2_.data()}) {
-        QWidget* row = field->parentWidget();
-        row->setGeometry(15, y, w - 30, kRowHeight);
-        field->setGeometry(0, 0, row->width(), kRowHeight);
-        y += 80;
+        column.add(field->parentWidget(), {.height = kInputHeight});
     }
+    column.addStretch();
 }
 
 void ChangePasswordVC::back() {
@@ -147,53 +136,27 @@ void ChangePasswordVC::back() {
 }
 
 void ChangePasswordVC::submit() {
-    auto toast = [](const char* text) { ui::HUD::toast(text, ui::ToastPosition::center, 2.0); };
-    // Passwords are taken exactly as typed.
-    const std::string oldPassword = str(tfPassword0_->text());
-    const std::string newPassword = str(tfPassword1_->text());
-    const std::string repeated = str(tfPassword2_->text());
-    if (oldPassword.empty()) return toast("请输入原密码");
-    if (newPassword.empty()) return toast("请输入新密码");
-    if (!passwordFollowsRule(newPassword)) {
-        return errorToast("密码格式错误，应包含大小写字母及数字，长度不得小于8位！");
-    }
-    if (repeated.empty()) return toast("请再次输入新密码");
-    if (repeated != newPassword) return errorToast("两次输入密码不一致");
-
-    boost::json::object body{{"oldPassword", oldPassword}, {"password", newPassword}};
-    ui::HUD::showLoading("", "");
     auto weak = weak_from_this();
-    Http::requestAPI(API::changePwd, HttpMethod::post, std::move(body), ParameterEncoding::json,
-                     true, [weak](HttpResponse response) {
-                         auto self = std::static_pointer_cast<ChangePasswordVC>(weak.lock());
-                         if (!self) return;
-                         auto envelope = decodeResponse<EmptyModel>(response);
-                         if (!envelope) {
-                             errorToast(envelope.error().description());
-                         } else if (envelope->errorCode != 0) {
-                             errorToast(envelope->message);
-                         } else {
-                             self->showChangedAlert();
-                         }
-                     });
+    auto problem = model_.submit([weak](std::optional<ChangePasswordModel::Notice> failure) {
+        auto self = std::static_pointer_cast<ChangePasswordVC>(weak.lock());
+        if (!self) return;
+        if (failure) return showNotice(*failure);
+        self->showChangedAlert();
+    });
+    if (problem) return showNotice(*problem);
+    ui::HUD::showLoading("", "");
 }
 
 void ChangePasswordVC::showChangedAlert() {
     ui::HUD::hideAll();
-    // The remembered password is the old one now: it must not be offered again.
-    if (auto account = Env::account()) {
-        (void)SavedAccounts::forgetPassword(account->company, account->username, DB::shared());
-    }
     auto weak = weak_from_this();
-    auto alert =
-        ui::AlertController::confirm(QString::fromUtf8("安全提醒"),
-                                     QString::fromUtf8("你的账号已修改成功，建议退出程序重新登录"),
-                                     QString::fromUtf8("确定"), false, [weak] {
-                                         if (!weak.lock()) return;
-                                         Utils::setNeedsRelogin(true);
-                                         Utils::logout();
-                                         Utils::presentLogin();
-                                     });
+    auto alert = ui::AlertController::confirm(qs(ChangePasswordModel::kChangedTitle),
+                                              qs(ChangePasswordModel::kChangedMessage),
+                                              QString::fromUtf8("确定"), false, [weak] {
+                                                  if (!weak.lock()) return;
+                                                  ChangePasswordModel::endSession();
+                                                  Utils::presentLogin();
+                                              });
     ui::AlertController::present(std::move(alert), view());
 }
 

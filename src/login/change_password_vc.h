@@ -6,8 +6,7 @@
 #include <QtCore/qpointer.h>
 #include <QtWidgets/qtoolbutton.h>
 
-#include <string_view>
-
+#include "login/change_password_model.h"
 #include "login/login_widgets.h"
 #include "shell/base_vc.h"
 
@@ -28,24 +27,19 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
     virtual void setupNav();
     virtual void showChangedAlert();
     virtual void setupUI();
 
 private:
-    PaddingTextField* makeInputRow(const char* placeholder);
+    PaddingTextField* makeInputRow(const char* placeholder,
+                                   void (ChangePasswordModel::*forward)(std::string));
 
-    QPointer<QWidget> scroll_;
-    QPointer<QWidget> content_;
+    ChangePasswordModel model_;
     QPointer<PaddingTextField> tfPassword0_;
     QPointer<PaddingTextField> tfPassword1_;
     QPointer<PaddingTextField> tfPassword2_;
     QPointer<QToolButton> submitButton_;
 };
-
-// The password rule: at least 8 characters, only ASCII letters and decimal digits (any script's,
-// as ICU reads \d), with at least one small letter, one capital and one digit.
-bool passwordFollowsRule(std::string_view password);
 
 }  // namespace fc

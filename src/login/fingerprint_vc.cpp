@@ -4,22 +4,61 @@
 #include <QtWidgets/qboxlayout.h>
 #include <QtWidgets/qlineedit.h>
 
-#include <cmath>
-
 #include "login/login_vc.h"
 #include "login/login_widgets.h"
 #include "login/saved_accounts.h"
 #include "shell/utils.h"
 #include "ui/alert_controller.h"
 #include "ui/dynamic_color.h"
+#include "ui/follow_size.h"
+#include "ui/layout_builder.h"
 #include "ui/named_image.h"
-#include "ui/safe_area.h"
 
 namespace fc {
 
 namespace {
-constexpr int kAccountRowHeight = 44;
-}
+
+// The screen's frame, in points.
+constexpr int kPickerSide = 25;        // left and right of the account bar
+constexpr int kPickerTop = 70;         // above the account bar
+constexpr int kBarHeight = 64;         // the account bar
+constexpr int kAccountRowHeight = 44;  // a row of the open list
+constexpr int kFingerprintSide = 80;   // the owner-check button, its top at half the height
+constexpr int kCaptionSpacing = 5;     // between the button and its caption
+
+// A row of the account list: broker name at the left, user name at the right.
+class LoggedAccountCell : public BaseView {
+public:
+    explicit LoggedAccountCell(QWidget* parent = nullptr) : BaseView(parent) {}
+
+    void setModel(const AccountModel& model) {
+        runSetup();
+        lblL_->setText(qs(model.company));
+        lblR_->setText(qs(model.username));
+    }
+
+protected:
+    void setupUI() override {
+        BaseView::setupUI();
+        ui::setBackground(this, ui::DynamicColor::named("c.bg.right"));
+        lblL_ = new QLabel();
+        lblR_ = new QLabel();
+        lblR_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        for (QLabel* l : {lblL_.data(), lblR_.data()}) {
+            l->setFont(qtFont(ui::Font::system(15)));
+            ui::setTextColor(l, ui::DynamicColor::named("c.main"));
+        }
+        auto row = ui::Row(this, {.margins = {16, 0, 16, 0}});
+        row.add(lblL_, {.stretch = 1});
+        row.add(lblR_, {.stretch = 1});
+    }
+
+private:
+    QPointer<QLabel> lblL_;
+    QPointer<QLabel> lblR_;
+};
+
+}  // namespace
 
 // Runs the screen's tap action when a press on the account bar ends there.
 class FingerprintVC::TapFilter : public QObject {
@@ -36,34 +75,6 @@ public:
 private:
     FingerprintVC& screen_;
 };
-
-LoggedAccountCell::LoggedAccountCell(QWidget* parent) : BaseView(parent) {}
-
-void LoggedAccountCell::setupUI() {
-    BaseView::setupUI();
-    ui::setBackground(this, ui::DynamicColor::named("c.bg.right"));
-    lblL_ = new QLabel(this);
-    lblR_ = new QLabel(this);
-    lblR_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (QLabel* l : {lblL_.data(), lblR_.data()}) {
-        l->setFont(qtFont(ui::Font::system(15)));
-        setTextColor(l, "c.main");
-    }
-}
-
-void LoggedAccountCell::setModel(std::optional<AccountModel> model) {
-    runSetup();
-    model_ = std::move(model);
-    lblL_->setText(model_ ? qs(model_->company) : QString());
-    lblR_->setText(model_ ? qs(model_->username) : QString());
-}
-
-void LoggedAccountCell::resizeEvent(QResizeEvent* event) {
-    BaseView::resizeEvent(event);
-    if (!lblL_) return;
-    lblL_->setGeometry(16, 0, width() / 2 - 16, height());
-    lblR_->setGeometry(width() / 2, 0, width() / 2 - 16, height());
-}
 
 FingerprintVC::FingerprintVC(std::optional<AccountModel> account) {
     if (account) accounts_.push_back(std::move(*account));
@@ -87,87 +98,105 @@ void FingerprintVC::viewDidLoad() {
 }
 
 void FingerprintVC::setupUI() {
-    QWidget* root = view();
-    tableView_ = new QWidget(root);
-    tableView_->setObjectName(QStringLiteral("accountList"));
-    for (std::size_t i = 0; i < accounts_.size(); ++i) {
-        auto* cell = makeView<LoggedAccountCell>(tableView_);
-        cell->setModel(accounts_[i]);
-        ui::setBackground(
-            cell, ui::DynamicColor::named(static_cast<int>(i) == selectedIndex_ ? "c.light"
-                                                                                : "c.bg.right"));
-        cells_.emplace_back(cell);
-    }
-
-    btnFingerprint_ = new QPushButton(root);
-    btnFingerprint_->setObjectName(QStringLiteral("btnFingerprintLogin"));
-    btnFingerprint_->setFlat(true);
-    btnFingerprint_->setIcon(ui::namedImage("i.fingerprint"));
-    btnFingerprint_->setIconSize(QSize(80, 80));
-    QObject::connect(btnFingerprint_, &QPushButton::clicked, btnFingerprint_,
-                     [this] { fingerprintLogin(); });
-    caption_ = new QLabel(QString::fromUtf8("点击进行指纹登录"), root);
-    caption_->setFont(qtFont(ui::Font::system(14)));
-    setTextColor(caption_, "c.secondary");
-    btnPassword_ = new QPushButton(QString::fromUtf8(" 使用密码登录"), root);
+    QWidget* content = contentView();
+    // The owner-check button and its caption, from half the height down.
+    QWidget* ownerCheck = makeOwnerCheck();
+    ownerCheck->setParent(content);
+    ui::followContainer(ownerCheck, content, [ownerCheck](QSize area) {
+        return QRect(0, area.height() / 2, area.width(), ownerCheck->sizeHint().height());
+    });
+    btnPassword_ = new QPushButton(QString::fromUtf8(" 使用密码登录"), content);
     btnPassword_->setObjectName(QStringLiteral("btnPasswordLogin"));
     btnPassword_->setFlat(true);
     btnPassword_->setIcon(ui::namedImage("i.login.password"));
-    setTextColor(btnPassword_, "c.btn.blue");
+    ui::setTextColor(btnPassword_, ui::DynamicColor::named("c.btn.blue"));
     QObject::connect(btnPassword_, &QPushButton::clicked, btnPassword_,
                      [this] { switchToPasscodeLogin(); });
+    placeAtBottomCentre(btnPassword_, content);
 
-    topView_ = new QWidget(root);
+    // The account bar with its list, in front: the open list covers the buttons.
+    picker_ = makeAccountPicker();
+    picker_->setParent(content);
+    ui::followContainer(picker_, content, [this](QSize area) { return pickerFrame(area); });
+    picker_->raise();
+    for (QWidget* w : {ownerCheck, static_cast<QWidget*>(btnPassword_), picker_.data()}) w->show();
+}
+
+QWidget* FingerprintVC::makeOwnerCheck() {
+    auto* group = new QWidget();
+    btnFingerprint_ = new QPushButton();
+    btnFingerprint_->setObjectName(QStringLiteral("btnFingerprintLogin"));
+    btnFingerprint_->setFlat(true);
+    btnFingerprint_->setIcon(ui::namedImage("i.fingerprint"));
+    btnFingerprint_->setIconSize(QSize(kFingerprintSide, kFingerprintSide));
+    QObject::connect(btnFingerprint_, &QPushButton::clicked, btnFingerprint_,
+                     [this] { fingerprintLogin(); });
+    caption_ = new QLabel(QString::fromUtf8("点击进行指纹登录"));
+    caption_->setFont(qtFont(ui::Font::system(14)));
+    ui::setTextColor(caption_, ui::DynamicColor::named("c.secondary"));
+    auto column = ui::Column(group);
+    column.add(
+        btnFingerprint_,
+        {.width = kFingerprintSide, .height = kFingerprintSide, .alignment = Qt::AlignHCenter});
+    column.addSpacing(kCaptionSpacing);
+    column.add(caption_, {.alignment = Qt::AlignHCenter});
+    return group;
+}
+
+QWidget* FingerprintVC::makeAccountPicker() {
+    auto* picker = new QWidget();
+    picker->setObjectName(QStringLiteral("accountPicker"));
+
+    topView_ = new QWidget();
     topView_->setObjectName(QStringLiteral("accountBar"));
     topView_->setAutoFillBackground(true);
     ui::setBackground(topView_, ui::DynamicColor::named("c.bg.left"));
     topView_->installEventFilter(new TapFilter(topView_, *this));
-    lbl1_ = new QLabel(topView_);
-    lbl2_ = new QLabel(topView_);
+    lbl1_ = new QLabel();
+    lbl2_ = new QLabel();
     for (QLabel* l : {lbl1_.data(), lbl2_.data()}) {
         l->setFont(qtFont(ui::Font::system(17)));
-        setTextColor(l, "c.main");
+        ui::setTextColor(l, ui::DynamicColor::named("c.main"));
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    arrowImageView_ = new QLabel(topView_);
+    arrowImageView_ = new QLabel();
     arrowImageView_->setAlignment(Qt::AlignCenter);
     arrowImageView_->setAttribute(Qt::WA_TransparentForMouseEvents);
     arrowImageView_->setPixmap(ui::namedPixmap("i.arrow.down", QSize(16, 16), 3.0));
     arrowImageView_->setProperty("imageName", QStringLiteral("i.arrow.down"));
+    auto bar = ui::Row(topView_);
+    auto names = bar.column({.margins = {10, 8, 1, 0}, .spacing = 5}, 1);
+    names.add(lbl1_, {.height = 22});
+    names.add(lbl2_, {.height = 22});
+    names.addStretch();
+    bar.add(arrowImageView_, {.width = kBarHeight, .height = kBarHeight});
 
-    // The open list covers the buttons; the bar stays in front of the list.
-    tableView_->raise();
-    topView_->raise();
+    tableView_ = new QWidget();
+    tableView_->setObjectName(QStringLiteral("accountList"));
+    auto rows = ui::Column(tableView_);
+    for (std::size_t i = 0; i < accounts_.size(); ++i) {
+        auto* cell = makeView<LoggedAccountCell>(tableView_.data());
+        cell->setModel(accounts_[i]);
+        ui::setBackground(
+            cell, ui::DynamicColor::named(static_cast<int>(i) == selectedIndex_ ? "c.light"
+                                                                                : "c.bg.right"));
+        rows.add(cell, {.height = kAccountRowHeight});
+    }
+    // An empty list is still one row high.
+    tableView_->setFixedHeight(kAccountRowHeight *
+                               std::max<int>(1, static_cast<int>(accounts_.size())));
     tableView_->hide();
-    viewDidLayoutSubviews();
+
+    auto column = ui::Column(picker);
+    column.add(topView_, {.height = kBarHeight});
+    column.add(tableView_);
+    column.addStretch();
+    return picker;
 }
 
-void FingerprintVC::viewDidLayoutSubviews() {
-    BaseVC::viewDidLayoutSubviews();
-    if (!topView_) return;
-    QWidget* root = view();
-    const int w = root->width();
-    topView_->setGeometry(25, 70, std::max(0, w - 50), 64);
-    lbl1_->setGeometry(10, 8, std::max(0, topView_->width() - 75), 22);
-    lbl2_->setGeometry(10, 35, std::max(0, topView_->width() - 75), 22);
-    arrowImageView_->setGeometry(topView_->width() - 64, 0, 64, 64);
-    const int rows = std::max<int>(1, static_cast<int>(accounts_.size()));
-    const int listTop = showAllAccounts_ ? topView_->geometry().bottom() + 1 : topView_->y();
-    tableView_->setGeometry(topView_->x(), listTop, topView_->width(),
-                            showAllAccounts_ ? kAccountRowHeight * rows : 0);
-    for (std::size_t i = 0; i < cells_.size(); ++i) {
-        cells_[i]->setGeometry(0, static_cast<int>(i) * kAccountRowHeight, tableView_->width(),
-                               kAccountRowHeight);
-    }
-    const int centerY = root->height() / 2;
-    btnFingerprint_->setGeometry((w - 80) / 2, centerY, 80, 80);
-    const QSize caption = caption_->sizeHint();
-    caption_->setGeometry((w - caption.width()) / 2, centerY + 85, caption.width(),
-                          caption.height());
-    const QSize pw = btnPassword_->sizeHint();
-    const int bottom =
-        root->height() - 50 - static_cast<int>(std::lround(ui::safeAreaInsets().bottom));
-    btnPassword_->setGeometry((w - pw.width()) / 2, bottom - pw.height(), pw.width(), pw.height());
+QRect FingerprintVC::pickerFrame(QSize area) const {
+    const int height = kBarHeight + (showAllAccounts_ ? tableView_->height() : 0);
+    return QRect(kPickerSide, kPickerTop, std::max(0, area.width() - 2 * kPickerSide), height);
 }
 
 void FingerprintVC::updateAccountLabels() {
@@ -188,7 +217,7 @@ void FingerprintVC::updateAccountList() {
     arrowImageView_->setPixmap(ui::namedPixmap(arrow, QSize(16, 16), 3.0));
     arrowImageView_->setProperty("imageName", QString::fromUtf8(arrow));
     tableView_->setVisible(showAllAccounts_);
-    viewDidLayoutSubviews();
+    picker_->setGeometry(pickerFrame(contentView()->size()));
 }
 
 void FingerprintVC::viewDidAppear(bool animated) {

@@ -12,33 +12,12 @@
 
 #include "model/user_info.h"
 #include "shell/base_vc.h"
-#include "shell/base_view.h"
 
 namespace ui {
 class AlertController;
 }
 
 namespace fc {
-
-// A row of the account list: broker name at the left, user name at the right.
-class LoggedAccountCell : public BaseView {
-public:
-    explicit LoggedAccountCell(QWidget* parent = nullptr);
-
-    const std::optional<AccountModel>& model() const { return model_; }
-    void setModel(std::optional<AccountModel> model);
-    QLabel* lblL() const { return lblL_; }
-    QLabel* lblR() const { return lblR_; }
-
-protected:
-    void setupUI() override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    std::optional<AccountModel> model_;
-    QPointer<QLabel> lblL_;
-    QPointer<QLabel> lblR_;
-};
 
 class FingerprintVC : public BaseVC {
 public:
@@ -68,11 +47,13 @@ public:
 protected:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
-    void viewDidLayoutSubviews() override;
 
 private:
     class TapFilter;
-    virtual void setupUI();
+    void setupUI();
+    QWidget* makeAccountPicker();
+    QWidget* makeOwnerCheck();
+    QRect pickerFrame(QSize area) const;
     void updateAccountLabels();
     void updateAccountList();
     void loginWith(const AccountModel& account);
@@ -83,6 +64,7 @@ private:
     bool showAllAccounts_ = false;
     bool appearOnce_ = false;
 
+    QPointer<QWidget> picker_;
     QPointer<QWidget> topView_;
     QPointer<QLabel> arrowImageView_;
     QPointer<QWidget> tableView_;
@@ -92,7 +74,6 @@ private:
     QPointer<QLabel> caption_;
     QPointer<QPushButton> btnPassword_;
     QPointer<ui::AlertController> alert_;
-    std::vector<QPointer<LoggedAccountCell>> cells_;
 };
 
 }  // namespace fc

@@ -42,10 +42,10 @@ std::string captchaBase64Part(std::string_view imageCode) {
     return out;
 }
 
-std::optional<QImage> ImageCaptcha::image() const {
-    if (imageCode.empty()) return std::nullopt;
-    const std::string text = captchaBase64Part(imageCode);
-    if (text.size() > (kMaxBytes + 2) / 3 * 4) return std::nullopt;
+std::optional<QImage> captchaPicture(const ImageCaptcha& captcha) {
+    if (captcha.imageCode.empty()) return std::nullopt;
+    const std::string text = captchaBase64Part(captcha.imageCode);
+    if (text.size() > (kCaptchaMaxBytes + 2) / 3 * 4) return std::nullopt;
     auto bytes = base64DecodeToString(text);
     if (!bytes || bytes->empty()) return std::nullopt;
     QByteArray data(bytes->data(), static_cast<qsizetype>(bytes->size()));
@@ -53,7 +53,8 @@ std::optional<QImage> ImageCaptcha::image() const {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide) return std::nullopt;
+    if (!size.isValid() || size.width() > kCaptchaMaxSide || size.height() > kCaptchaMaxSide)
+        return std::nullopt;
     QImage picture = reader.read();
     if (picture.isNull()) return std::nullopt;
     return picture;

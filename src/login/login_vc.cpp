@@ -14,7 +14,10 @@
 #include "platform/timer.h"
 #include "shell/utils.h"
 #include "ui/alert_controller.h"
+#include "ui/dynamic_color.h"
+#include "ui/follow_size.h"
 #include "ui/hud.h"
+#include "ui/layout_builder.h"
 #include "ui/named_image.h"
 #include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
@@ -43,6 +46,17 @@ void after(double delaySeconds, std::function<void()> work) {
 
 }  // namespace
 
+void placeAtBottomCentre(QWidget* button, QWidget* container) {
+    ui::followContainer(button, container, [button](QSize area) {
+        const QSize size = button->sizeHint();
+        const int bottom = area.height() - kSwitchButtonBottom -
+                           static_cast<int>(std::lround(ui::safeAreaInsets().bottom));
+        return QRect((area.width() - size.width()) / 2, bottom - size.height(), size.width(),
+                     size.height());
+    });
+    button->raise();
+}
+
 bool clocksDisagree(TimePoint device, TimePoint server) {
     const auto difference = device > server ? device - server : server - device;
     return difference > std::chrono::seconds(60);
@@ -61,9 +75,11 @@ LoginView* LoginVC::passLoginView() {
 
 QWidget* LoginVC::fingerprintContainer() {
     if (!fingerprintContainer_) {
-        fingerprintContainer_ = new QWidget(view());
+        // Over the form, in the whole content area.
+        QWidget* content = contentView();
+        fingerprintContainer_ = new QWidget(content);
         fingerprintContainer_->setObjectName(QStringLiteral("fingerprintContainer"));
-        viewDidLayoutSubviews();
+        ui::followContainerSize(fingerprintContainer_, content);
         fingerprintContainer_->show();
     }
     return fingerprintContainer_;
@@ -85,45 +101,21 @@ void LoginVC::viewDidLoad() {
 
     LoginView* form = passLoginView();
     form->delegate = std::static_pointer_cast<LoginVC>(shared_from_this());
-    form->setParent(view());
     form->runSetup();
-    form->show();
+    ui::Column(contentView()).add(form, {.stretch = 1});
 
     const bool ownerLogin = ownerLoginEnabled();
     if (ownerLogin) {
-        btnFingerprint_ = new QPushButton(QString::fromUtf8(" 使用指纹登录"), view());
+        btnFingerprint_ = new QPushButton(QString::fromUtf8(" 使用指纹登录"), contentView());
         btnFingerprint_->setObjectName(QStringLiteral("btnFingerprint"));
         btnFingerprint_->setFlat(true);
         btnFingerprint_->setIcon(ui::namedImage("i.login.fingerprint"));
-        setTextColor(btnFingerprint_, "c.btn.blue");
+        ui::setTextColor(btnFingerprint_, ui::DynamicColor::named("c.btn.blue"));
         QObject::connect(btnFingerprint_, &QPushButton::clicked, btnFingerprint_,
                          [this] { switchToFingerprintLogin(); });
+        placeAtBottomCentre(btnFingerprint_, contentView());
     }
-    viewDidLayoutSubviews();
     setLoginMode(ownerLogin ? LoginMode::fingerprint : LoginMode::password);
-}
-
-void LoginVC::viewDidLayoutSubviews() {
-    BaseVC::viewDidLayoutSubviews();
-    if (!isViewLoaded()) return;
-    QWidget* root = view();
-    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top)) + ui::navBarHeight;
-    const QRect body(0, top, root->width(), std::max(0, root->height() - top));
-    if (passLoginView_) passLoginView_->setGeometry(body);
-    if (fingerprintContainer_) {
-        fingerprintContainer_->setGeometry(body);
-        for (QWidget* child :
-             fingerprintContainer_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            child->setGeometry(fingerprintContainer_->rect());
-    }
-    if (btnFingerprint_) {
-        const QSize size = btnFingerprint_->sizeHint();
-        const int bottom =
-            root->height() - 50 - static_cast<int>(std::lround(ui::safeAreaInsets().bottom));
-        btnFingerprint_->setGeometry((root->width() - size.width()) / 2, bottom - size.height(),
-                                     size.width(), size.height());
-        btnFingerprint_->raise();
-    }
 }
 
 void LoginVC::setLoginMode(LoginMode mode) {
@@ -155,7 +147,7 @@ void LoginVC::applyMode(LoginMode previous) {
     addChild(child);
     QWidget* childView = child->view();
     childView->setParent(container);
-    childView->setGeometry(container->rect());
+    ui::followContainerSize(childView, container);
     childView->show();
     child->didMoveToParent(this);
     if (btnFingerprint_) btnFingerprint_->raise();
@@ -184,12 +176,7 @@ void LoginVC::checkClock(double delaySeconds) {
 }
 
 void LoginVC::login(const AccountModel& account) {
-    LoginView* form = passLoginView();
-    auto current = std::make_shared<AccountModel>(account);
-    form->setAccountModel(current);
-    form->setAccount(*current);
-    form->tfPassword()->setText(qs(account.password.value_or("")));
-    form->login(false);
+    passLoginView()->ownerLogin(account);
 }
 
 void LoginVC::openRegister() {

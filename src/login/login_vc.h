@@ -56,7 +56,6 @@ public:
 protected:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
-    void viewDidLayoutSubviews() override;
 
 private:
     void applyMode(LoginMode previous);
@@ -67,6 +66,14 @@ private:
     QPointer<QPushButton> btnFingerprint_;
     std::shared_ptr<FingerprintVC> fingerprintVC_;
 };
+
+// The switch between the password and the device-owner login sits this far above the bottom
+// safe-area inset, in points.
+inline constexpr int kSwitchButtonBottom = 50;
+
+// Keeps `button` (a child of `container`) at its natural size, centred, kSwitchButtonBottom
+// above the bottom of `container` and its safe-area inset, in front of its siblings.
+void placeAtBottomCentre(QWidget* button, QWidget* container);
 
 // True when two readings of now, the device's and the server's, are more than 60 s apart.
 bool clocksDisagree(TimePoint device, TimePoint server);

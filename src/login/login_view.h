@@ -1,7 +1,7 @@
 #pragma once
 
 // The password login form: broker, user name, password with its remember mark, the image
-// captcha, and the login request.
+// captcha, and the login button. It shows a LoginModel and hands it what is typed and tapped.
 
 #include <QtCore/qpointer.h>
 #include <QtWidgets/qlabel.h>
@@ -10,13 +10,10 @@
 
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
-#include "login/image_captcha.h"
+#include "login/login_model.h"
 #include "login/login_widgets.h"
-#include "model/app_config.h"
-#include "model/user_info.h"
 #include "shell/base_view.h"
 
 namespace ui {
@@ -44,24 +41,28 @@ public:
 
     std::weak_ptr<LoginViewDelegate> delegate;
 
+    LoginModel& model() { return model_; }
+
     // The current account; every change is published as Env's account.
-    const std::shared_ptr<AccountModel>& accountModel() const { return accountModel_; }
+    const std::shared_ptr<AccountModel>& accountModel() const { return model_.account(); }
     void setAccountModel(std::shared_ptr<AccountModel> account);
 
     // Fills the fields from `account`.
-    virtual void setAccount(const AccountModel& account);
+    void setAccount(const AccountModel& account);
     // Presents the broker picker.
-    virtual void selectCompany();
+    void selectCompany();
     // The picker's answer.
     void companySelected(const CompanyModel& company);
     // Asks the current broker for a new captcha.
-    virtual void requestCaptcha();
+    void requestCaptcha() { model_.requestCaptcha(); }
     // Checks the fields and sends the login. Only a login from the login button needs and sends
     // the captcha.
-    virtual void login(bool fromLoginButton);
+    void login(bool fromLoginButton);
+    // The device-owner login of `account`, with its password in clear.
+    void ownerLogin(const AccountModel& account);
 
-    const std::vector<AccountModel>& accounts() const { return accounts_; }
-    const std::optional<ImageCaptcha>& imageCaptcha() const { return imageCaptcha_; }
+    const std::vector<AccountModel>& accounts() const { return model_.savedAccounts(); }
+    const std::optional<ImageCaptcha>& imageCaptcha() const { return model_.captcha(); }
 
     LoginTextField* tfCompany() const { return tfCompany_; }
     LoginTextField* tfUsername() const { return tfUsername_; }
@@ -73,21 +74,19 @@ public:
 
 protected:
     void setupUI() override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void captchaReceived(std::optional<ImageCaptcha> captcha);
-    void setRemember(bool selected);
-    void relayout();
+    void showFields();
+    void showCaptcha();
+    void showRemember();
+    void finished(std::optional<std::string> failure);
 
-    std::shared_ptr<AccountModel> accountModel_;
-    std::vector<AccountModel> accounts_;
-    std::optional<ImageCaptcha> imageCaptcha_;
+    LoginModel model_;
+    Connection captchaChanged_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
-    QPointer<QWidget> container_;
     QPointer<LoginTextField> tfCompany_;
     QPointer<LoginTextField> tfUsername_;
     QPointer<LoginTextField> tfPassword_;
@@ -99,11 +98,5 @@ private:
     QPointer<QPushButton> btnRegister_;
     QPointer<QPushButton> btnForgot_;
 };
-
-// True when biometric (device-owner) login is switched on in the system settings.
-bool ownerLoginEnabled();
-
-// Seconds since 2001-01-01 00:00:00 UTC of the server-corrected now.
-double referenceSecondsNow();
 
 }  // namespace fc

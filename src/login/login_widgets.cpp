@@ -26,25 +26,10 @@ QFont qtFont(const ui::Font& font) {
     return f;
 }
 
-void setTextColor(QWidget* widget, std::string_view colorName) {
-    const QColor color = ui::DynamicColor::named(colorName).resolved();
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
-}
-
 PaddingTextField::PaddingTextField() {
     setFrame(false);
     setTextMargins(10, 0, 10, 0);
     setAttribute(Qt::WA_MacShowFocusRect, false);
-}
-
-void PaddingTextField::setPlaceholderColor(std::string_view colorName) {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::PlaceholderText, ui::DynamicColor::named(colorName).resolved());
-    setPalette(palette);
 }
 
 LoginTextField::LoginTextField() {
@@ -54,8 +39,8 @@ LoginTextField::LoginTextField() {
     setFont(qtFont(ui::Font::system(16)));
     leftLabel_ = new QLabel(this);
     leftLabel_->setFont(qtFont(ui::Font::system(16)));
-    setTextColor(leftLabel_, "c.main");
-    setTextColor(this, "c.main");
+    ui::setTextColor(leftLabel_, ui::DynamicColor::named("c.main"));
+    ui::setTextColor(this, ui::DynamicColor::named("c.main"));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     setPalette(palette);
@@ -70,6 +55,17 @@ void LoginTextField::setLeftText(const QString& text) {
 void LoginTextField::setRightView(QWidget* view) {
     if (rightView_) delete rightView_.data();
     rightView_ = view;
+    if (view) {
+        view->setParent(this);
+        view->show();
+    }
+    relayout();
+}
+
+void LoginTextField::setRightCover(QWidget* view, int width) {
+    if (rightCover_) delete rightCover_.data();
+    rightCover_ = view;
+    coverWidth_ = view ? width : 0;
     if (view) {
         view->setParent(this);
         view->show();
@@ -92,6 +88,10 @@ void LoginTextField::relayout() {
         rightView_->setGeometry(width() - inset - size.width(), (height() - size.height()) / 2,
                                 size.width(), size.height());
         right += size.width() + 6;
+    }
+    if (rightCover_) {
+        rightCover_->setGeometry(width() - coverWidth_, 0, coverWidth_, height());
+        right = coverWidth_ + 6;
     }
     setTextMargins(inset + labelWidth + 12, 0, right, 0);
 }

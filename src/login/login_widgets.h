@@ -23,14 +23,11 @@ inline std::string str(const QString& text) {
 
 // A Qt font for `font`.
 QFont qtFont(const ui::Font& font);
-// Sets the text colour of `widget` (label, button, line edit) to the named colour.
-void setTextColor(QWidget* widget, std::string_view colorName);
 
 // A text field with insets for its text and placeholder.
 class PaddingTextField : public BaseTextField {
 public:
     PaddingTextField();
-    void setPlaceholderColor(std::string_view colorName);
 };
 
 // The field of the login form: its title in a fixed label at the left, an optional view at the
@@ -44,6 +41,9 @@ public:
     // Puts `view` at the right end, always shown; the field owns it.
     void setRightView(QWidget* view);
     QWidget* rightView() const { return rightView_; }
+    // Puts `view` over the right end of the field, `width` wide and as tall as the field; the
+    // text keeps clear of it. The field owns it.
+    void setRightCover(QWidget* view, int width);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -53,6 +53,8 @@ private:
 
     QPointer<QLabel> leftLabel_;
     QPointer<QWidget> rightView_;
+    QPointer<QWidget> rightCover_;
+    int coverWidth_ = 0;
 };
 
 }  // namespace fc

@@ -64,7 +64,6 @@ struct RspConditionOrder {
     std::string updateTime;
     std::string userId;
     std::string createTime;
-    bool isPlaceholderForMenu = false;
 
     // The order carries a stop-loss or a take-profit for after the fill (a trigger price that is
     // a number, neither NaN nor 0).
@@ -75,7 +74,6 @@ struct RspConditionOrder {
 
     static constexpr auto jsonFields() {
         using namespace json;
-        using F = CommonDefault::False;
         using C = RspConditionOrder;
         return fields(
             flex("exchangeId", &C::exchangeId), flex("exchangeName", &C::exchangeName),
@@ -111,8 +109,7 @@ struct RspConditionOrder {
             flex("triggerConditionTypeName", &C::triggerConditionTypeName),
             flex("triggerPrice", &C::triggerPrice), flex("triggerTime", &C::triggerTime),
             flex("updateTime", &C::updateTime), flex("userId", &C::userId),
-            flex("createTime", &C::createTime),
-            flex<F>("isPlaceholderForMenu", &C::isPlaceholderForMenu));
+            flex("createTime", &C::createTime));
     }
 };
 

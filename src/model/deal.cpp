@@ -4,9 +4,8 @@
 
 namespace fc {
 
-RspDeal RspDeal::totalRow(std::span<const RspDeal> deals) {
+ListRow<RspDeal> RspDeal::totalRow(std::span<const RspDeal> deals) {
     RspDeal total;
-    total.isPlaceholderForTotal = true;
     Decimal profit;
     Decimal fee;
     for (const auto& d : deals) {
@@ -16,7 +15,7 @@ RspDeal RspDeal::totalRow(std::span<const RspDeal> deals) {
     }
     total.closeProfit = totalText(profit);
     total.systemFee = totalText(fee);
-    return total;
+    return ListRow<RspDeal>::total(std::move(total));
 }
 
 }  // namespace fc

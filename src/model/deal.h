@@ -6,16 +6,13 @@
 #include <string>
 
 #include "base/json_codec.h"
+#include "model/list_row.h"
 #include "model/trade_enums.h"
 
 namespace fc {
 
 // One deal (fill) of the logged-in account (trade code 3002 and the statements). Every field is
 // lenient. A value record: lists hold copies.
-//
-// Placeholder rows of the trading, stop-loss and condition-order lists are default-made records
-// with one flag set: `isPlaceholderForMenu` for the action row below a tapped record,
-// `isPlaceholderForTotal` for the totals row after the last one (positions and deals).
 struct RspDeal {
     std::string exchangeId;
     std::string productId;
@@ -42,19 +39,16 @@ struct RspDeal {
     std::string realName;
     std::string loginName;
     std::string mainUserId;
-    bool isPlaceholderForMenu = false;
-    bool isPlaceholderForTotal = false;
     std::optional<double> lastPrice;
     std::string openPrice;
 
     // The totals row of a deal list: the summed `volume`, and `closeProfit` and `systemFee`
     // summed as decimals (a text that is not a number counts as 0), rounded half away from zero
     // to 8 places and written without trailing zeros.
-    static RspDeal totalRow(std::span<const RspDeal> deals);
+    static ListRow<RspDeal> totalRow(std::span<const RspDeal> deals);
 
     static constexpr auto jsonFields() {
         using namespace json;
-        using F = CommonDefault::False;
         return fields(
             flex("exchangeId", &RspDeal::exchangeId), flex("productId", &RspDeal::productId),
             flex("contractCode", &RspDeal::contractCode),
@@ -71,10 +65,8 @@ struct RspDeal {
             flex("tradeCode", &RspDeal::tradeCode), flex("delegateCode", &RspDeal::delegateCode),
             flex("delegateId", &RspDeal::delegateId), flex("userId", &RspDeal::userId),
             flex("realName", &RspDeal::realName), flex("loginName", &RspDeal::loginName),
-            flex("mainUserId", &RspDeal::mainUserId),
-            flex<F>("isPlaceholderForMenu", &RspDeal::isPlaceholderForMenu),
-            flex<F>("isPlaceholderForTotal", &RspDeal::isPlaceholderForTotal),
-            flexNull("lastPrice", &RspDeal::lastPrice), flex("openPrice", &RspDeal::openPrice));
+            flex("mainUserId", &RspDeal::mainUserId), flexNull("lastPrice", &RspDeal::lastPrice),
+            flex("openPrice", &RspDeal::openPrice));
     }
 };
 

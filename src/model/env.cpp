@@ -2,8 +2,6 @@
 
 #include <mutex>
 
-#include "model/contract_cell_model.h"
-
 namespace fc {
 namespace {
 
@@ -13,8 +11,6 @@ struct State {
     std::shared_ptr<const AccountModel> account;
     std::shared_ptr<const UserInfo> userInfo;
     std::optional<std::string> logoutReason;
-    std::shared_ptr<ContractCellModel> currentContract;
-    std::optional<std::vector<std::shared_ptr<ContractCellModel>>> groupContracts;
 };
 
 std::mutex mutex;
@@ -87,26 +83,6 @@ std::optional<std::string> Env::logoutReason() {
 void Env::setLogoutReason(std::optional<std::string> reason) {
     locked([&](State& s) {
         s.logoutReason = std::move(reason);
-        return 0;
-    });
-}
-
-std::shared_ptr<ContractCellModel> Env::currentContract() {
-    return locked([](State& s) { return s.currentContract; });
-}
-void Env::setCurrentContract(std::shared_ptr<ContractCellModel> contract) {
-    locked([&](State& s) {
-        s.currentContract = std::move(contract);
-        return 0;
-    });
-}
-
-std::optional<std::vector<std::shared_ptr<ContractCellModel>>> Env::groupContracts() {
-    return locked([](State& s) { return s.groupContracts; });
-}
-void Env::setGroupContracts(std::optional<std::vector<std::shared_ptr<ContractCellModel>>> list) {
-    locked([&](State& s) {
-        s.groupContracts = std::move(list);
         return 0;
     });
 }

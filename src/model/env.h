@@ -14,8 +14,6 @@
 
 namespace fc {
 
-class ContractCellModel;
-
 // The client kind sent in both WebSocket URLs and in the login request.
 inline constexpr std::string_view clientType = "APP";
 
@@ -39,15 +37,6 @@ public:
 
     static std::optional<std::string> logoutReason();
     static void setLogoutReason(std::optional<std::string> reason);
-
-    // The contract the detail, chart and trade screens show.
-    static std::shared_ptr<ContractCellModel> currentContract();
-    static void setCurrentContract(std::shared_ptr<ContractCellModel> contract);
-
-    // The list in which swiping moves to the previous or next contract.
-    static std::optional<std::vector<std::shared_ptr<ContractCellModel>>> groupContracts();
-    static void setGroupContracts(
-        std::optional<std::vector<std::shared_ptr<ContractCellModel>>> list);
 
     static const icu::TimeZone& timeZone() { return marketTimeZone(); }
     static const icu::Locale& locale() { return marketLocale(); }

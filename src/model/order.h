@@ -48,14 +48,11 @@ struct RspOrder {
     std::string mainUserId;
     std::string operatorId;
     std::string operatorLoginName;
-    bool isPlaceholderForMenu = false;
-    bool isPlaceholderForTotal = false;
     std::optional<double> lastPrice;
 
     static constexpr auto jsonFields() {
         using namespace json;
         using Z = CommonDefault::Zero;
-        using F = CommonDefault::False;
         return fields(
             flex<Z>("basePositionGainLoss", &RspOrder::basePositionGainLoss),
             flex("delegateCode", &RspOrder::delegateCode),
@@ -79,8 +76,6 @@ struct RspOrder {
             flex("realName", &RspOrder::realName), flex("loginName", &RspOrder::loginName),
             flex("mainUserId", &RspOrder::mainUserId), flex("operatorId", &RspOrder::operatorId),
             flex("operatorLoginName", &RspOrder::operatorLoginName),
-            flex<F>("isPlaceholderForMenu", &RspOrder::isPlaceholderForMenu),
-            flex<F>("isPlaceholderForTotal", &RspOrder::isPlaceholderForTotal),
             flexNull("lastPrice", &RspOrder::lastPrice));
     }
 };

@@ -10,9 +10,9 @@ bool RspPosition::contractNotFount(
     return *contractNotFount_;
 }
 
-RspPosition RspPosition::totalRow(std::span<const std::shared_ptr<RspPosition>> positions) {
+ListRow<RspPosition> RspPosition::totalRow(
+    std::span<const std::shared_ptr<RspPosition>> positions) {
     RspPosition total;
-    total.isPlaceholderForTotal = true;
     Decimal margin;
     Decimal gainLoss;
     for (const auto& p : positions) {
@@ -23,7 +23,7 @@ RspPosition RspPosition::totalRow(std::span<const std::shared_ptr<RspPosition>> 
     }
     total.systemMargin = totalText(margin);
     total.basePositionGainLoss = totalText(gainLoss);
-    return total;
+    return ListRow<RspPosition>::total(std::move(total));
 }
 
 }  // namespace fc

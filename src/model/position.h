@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/json_codec.h"
+#include "model/list_row.h"
 #include "model/trade_enums.h"
 
 namespace fc {
@@ -17,9 +18,6 @@ namespace fc {
 // and the statements). Every field is lenient: no single field fails the record; only a value
 // that is not an object does. The providers and the screens share positions through
 // std::shared_ptr; the screens set `lastPrice`.
-//
-// A default-made record is also a placeholder row of the position list: the action row below
-// a tapped position (`isPlaceholderForMenu`) or the totals row at the end (`totalRow`).
 struct RspPosition {
     std::string exchangeId;
     std::string exchangeName;
@@ -56,8 +54,6 @@ struct RspPosition {
     std::string mainUserId;
     std::string realName;
     std::vector<std::string> mergedIds;
-    bool isPlaceholderForMenu = false;
-    bool isPlaceholderForTotal = false;
     std::optional<double> lastPrice;
     std::string settlementPrice;
 
@@ -70,12 +66,11 @@ struct RspPosition {
     // The totals row of a position list: the summed `volume`, and `systemMargin` and
     // `basePositionGainLoss` summed as decimals (a text that is not a number counts as 0),
     // rounded half away from zero to 8 places and written without trailing zeros.
-    static RspPosition totalRow(std::span<const std::shared_ptr<RspPosition>> positions);
+    static ListRow<RspPosition> totalRow(std::span<const std::shared_ptr<RspPosition>> positions);
 
     static constexpr auto jsonFields() {
         using namespace json;
         using Z = CommonDefault::Zero;
-        using F = CommonDefault::False;
         return fields(
             flex("exchangeId", &RspPosition::exchangeId),
             flex("exchangeName", &RspPosition::exchangeName),
@@ -110,8 +105,6 @@ struct RspPosition {
             flex("loginName", &RspPosition::loginName),
             flex("mainUserId", &RspPosition::mainUserId), flex("realName", &RspPosition::realName),
             flex("mergedIds", &RspPosition::mergedIds),
-            flex<F>("isPlaceholderForMenu", &RspPosition::isPlaceholderForMenu),
-            flex<F>("isPlaceholderForTotal", &RspPosition::isPlaceholderForTotal),
             flexNull("lastPrice", &RspPosition::lastPrice),
             flex("settlementPrice", &RspPosition::settlementPrice));
     }

@@ -8,12 +8,11 @@ bool RspStopLoss::hasBothTriggers() const {
     return isSetPrice(triggerLossPrice) && isSetPrice(triggerProfitPrice);
 }
 
-RspStopLoss RspStopLoss::menuPlaceholder(const RspStopLoss& tapped) {
+ListRow<RspStopLoss> RspStopLoss::menuPlaceholder(const RspStopLoss& tapped) {
     RspStopLoss row;
-    row.isPlaceholderForMenu = true;
     row.triggerLossPrice = tapped.triggerLossPrice;
     row.triggerProfitPrice = tapped.triggerProfitPrice;
-    return row;
+    return ListRow<RspStopLoss>::menu(std::move(row));
 }
 
 }  // namespace fc

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/json_codec.h"
+#include "model/list_row.h"
 #include "model/trade_enums.h"
 
 namespace fc {
@@ -52,18 +53,16 @@ struct RspStopLoss {
     std::string triggerTime;
     std::optional<TriggerType> triggerType;
     std::string triggerTypeName;
-    bool isPlaceholderForMenu = false;
 
     // Both the stop-loss and the take-profit trigger prices are set (numbers, neither NaN nor 0).
     bool hasBothTriggers() const;
 
-    // The action row shown below `tapped`: a default record with the menu flag and the tapped
-    // order's two trigger prices.
-    static RspStopLoss menuPlaceholder(const RspStopLoss& tapped);
+    // The action row shown below `tapped`: a menu row whose record is a default record with the
+    // tapped order's two trigger prices.
+    static ListRow<RspStopLoss> menuPlaceholder(const RspStopLoss& tapped);
 
     static constexpr auto jsonFields() {
         using namespace json;
-        using F = CommonDefault::False;
         return fields(
             flex("exchangeId", &RspStopLoss::exchangeId),
             flex("exchangeName", &RspStopLoss::exchangeName),
@@ -97,8 +96,7 @@ struct RspStopLoss {
             flex("triggerProfitPrice", &RspStopLoss::triggerProfitPrice),
             flex("triggerTime", &RspStopLoss::triggerTime),
             flexNull("triggerType", &RspStopLoss::triggerType),
-            flex("triggerTypeName", &RspStopLoss::triggerTypeName),
-            flex<F>("isPlaceholderForMenu", &RspStopLoss::isPlaceholderForMenu));
+            flex("triggerTypeName", &RspStopLoss::triggerTypeName));
     }
 };
 

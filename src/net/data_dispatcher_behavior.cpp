@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "log/log.h"
 #include "model/env.h"
 #include "net/data_dispatcher.h"
@@ -19,18 +19,10 @@ DataDispatcherBehavior::DataDispatcherBehavior(Socket& market, Socket& trade,
 DataDispatcherBehavior::~DataDispatcherBehavior() = default;
 
 void DataDispatcherBehavior::registerObservers() {
-    auto& center = platform::NotificationCenter::shared();
-    resignObserver_ =
-        center.addObserver(std::string(kAppWillResignActive),
-                           [this](const platform::Notification&) { willResignActive(); });
-    activeObserver_ =
-        center.addObserver(std::string(kAppDidBecomeActive),
-                           [this](const platform::Notification&) { didBecomeActive(); });
-    networkObserver_ = center.addObserver(std::string(noti::kNetworkState),
-                                          [this](const platform::Notification& n) {
-                                              if (n.object != &NetworkMonitor::shared()) return;
-                                              networkReachable();
-                                          });
+    auto& events = AppEvents::shared();
+    resignObserver_ = events.appWillResignActive.connect([this] { willResignActive(); });
+    activeObserver_ = events.appDidBecomeActive.connect([this] { didBecomeActive(); });
+    networkObserver_ = events.networkState.connect([this] { networkReachable(); });
 }
 
 void DataDispatcherBehavior::willResignActive() {

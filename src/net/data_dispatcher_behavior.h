@@ -4,19 +4,14 @@
 #include <memory>
 #include <string_view>
 
+#include "base/signal.h"
 #include "platform/main_loop.h"
-#include "platform/notification_center.h"
 #include "platform/timer.h"
 
 namespace fc {
 
 class DataDispatcher;
 class Socket;
-
-// The application's lifecycle notifications, as the platform posts them.
-inline constexpr std::string_view kAppWillResignActive =
-    "UIApplicationWillResignActiveNotification";
-inline constexpr std::string_view kAppDidBecomeActive = "UIApplicationDidBecomeActiveNotification";
 
 // Decides when the live connections run: stops the batcher and closes both sockets 10 s after
 // the app resigns active, or at once when the network is lost; starts them again when the app
@@ -31,7 +26,7 @@ public:
     // The hub whose batcher it stops and starts; it owns the behaviour.
     void setDispatcher(DataDispatcher* dispatcher) { dispatcher_ = dispatcher; }
 
-    // Observes the lifecycle and "noti.network.state"; called once by the hub.
+    // Follows the app's lifecycle and the network state (AppEvents); called once by the hub.
     void registerObservers();
 
     void willResignActive();
@@ -51,9 +46,9 @@ private:
     DataDispatcher* dispatcher_ = nullptr;
     platform::Timer delayItem_;
     bool isAppActive_ = true;
-    platform::Observation resignObserver_;
-    platform::Observation activeObserver_;
-    platform::Observation networkObserver_;
+    Connection resignObserver_;
+    Connection activeObserver_;
+    Connection networkObserver_;
 };
 
 }  // namespace fc

@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "log/log.h"
-#include "platform/notification_center.h"
 
 namespace fc {
 
@@ -41,7 +40,7 @@ void NetworkMonitor::report(platform::ReachabilityStatus status) {
     }
     oldReachable_.store(isReachable(), std::memory_order_release);
     isReachable_.store(reachable, std::memory_order_release);
-    platform::NotificationCenter::shared().post(std::string(noti::kNetworkState), this);
+    AppEvents::shared().networkState.emit();
 }
 
 void NetworkMonitor::reset() {

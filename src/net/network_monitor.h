@@ -6,9 +6,9 @@
 
 namespace fc {
 
-// Watches whether the network is reachable and posts "noti.network.state" with the
-// monitor as object on every report of reachable or not reachable, also when nothing changed.
-// Both flags start true. Reports arrive on the main loop; the flags may be read from any thread.
+// Watches whether the network is reachable and emits AppEvents::networkState on every report of
+// reachable or not reachable, also when nothing changed. Both flags start true. Reports arrive on
+// the main loop; the flags may be read from any thread.
 class NetworkMonitor {
 public:
     static NetworkMonitor& shared();

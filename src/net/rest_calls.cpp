@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "intl/date_text.h"
-#include "model/contract_cell_model.h"
 #include "model/contract_model.h"
 #include "model/decimal_text.h"
 #include "model/env.h"
+#include "net/account_operations.h"
 #include "net/service_links.h"
 #include "net/time_server.h"
 #include "net/trade_log.h"
@@ -51,73 +51,52 @@ void StatementConfirmations::presentConfirmation(const std::string&, const RspBa
 // ---- Watchlist
 
 void addWatchlist(const std::string& contractId, bool isMainConnection,
-                  WatchlistEntryCompletion completion, DB& db) {
+                  WatchlistAddCompletion completion, DB& db) {
     boost::json::object parameters;
     parameters["contractId"] = contractId;
     parameters["isMainConnection"] = isMainConnection ? 1 : 0;
     postJSON(API::addWatchlist, std::move(parameters),
              [completion = std::move(completion), &db](HttpResponse response) {
-                 decodeWatchlistEntryResponse(
-                     response, [&](Result<ResponseModel<WatchlistModel>> result) {
-                         // A refused add must leave no row behind: the entry is kept only on
-                         // success.
-                         if (result && !result->isSuccess()) result->data.reset();
-                         if (result && result->data) {
-                             (void)WatchlistModel::insert(*result->data, db);  // logged
-                         }
-                         if (completion) completion(std::move(result));
-                     });
+                 auto result = acceptedAnswer(decodeResponse<WatchlistModel>(response));
+                 if (result && result->data) {
+                     (void)WatchlistModel::insert(*result->data, db);  // logged
+                 }
+                 if (completion) completion(std::move(result));
              });
 }
 
 void deleteWatchlist(const ContractModel& contract, bool isMainSeriel,
-                     EnvelopeCompletion completion, DB& db) {
+                     WatchlistDeleteCompletion completion, DB& db) {
     boost::json::object parameters;
     parameters["contractId"] = WatchlistModel::key(contract, isMainSeriel);
     postJSON(
         API::deleteWatchlist, std::move(parameters),
         [contract, isMainSeriel, completion = std::move(completion), &db](HttpResponse response) {
-            decodeEmptyResponse(response, [&](Result<Envelope> result) {
-                if (result && result->isSuccess()) {
-                    WatchlistModel::remove(contract, isMainSeriel, db);  // a failure is logged
-                }
-                if (completion) completion(std::move(result));
-            });
+            auto result = acceptedAnswer(decodeResponse<EmptyModel>(response));
+            if (result) WatchlistModel::remove(contract, isMainSeriel, db);  // a failure is logged
+            if (completion) completion(std::move(result));
         });
 }
 
-void deleteWatchlistContract(const ContractCellModel& cell, EnvelopeCompletion completion, DB& db) {
-    deleteWatchlist(*cell.contract, cell.isMainSeriel, std::move(completion), db);
-}
-
-void handleWatchlistResponse(const Result<ResponseModel<std::vector<WatchlistModel>>>& response,
-                             const WatchlistRowsCompletion& completion, DB& db) {
-    std::vector<std::shared_ptr<ContractCellModel>> rows;
-    if (!response || !response->data) {
-        if (completion) completion(std::move(rows));
-        return;
-    }
-    const auto& entries = *response->data;
-    WatchlistModel::replaceAll(entries, db);
-    for (const auto& entry : entries) {
-        auto contract = ContractModel::findForWatchlist(entry, db);
-        if (!contract) continue;
-        rows.push_back(
-            std::make_shared<ContractCellModel>(std::move(contract), entry.isMainConnection == 1));
-    }
-    if (completion) completion(std::move(rows));
-}
-
-void storeWatchlistAnswer(HttpResponse response) {
-    storeWatchlistAnswer(response, DB::shared());
-}
-
-void storeWatchlistAnswer(const HttpResponse& response, DB& db) {
-    if (!response) return;
-    auto envelope = decodeResponse<std::vector<WatchlistModel>>(response);
-    if (!envelope || !envelope->data) return;
-    // Only for a logged-in user and an open database; a failure is logged and keeps the rows.
-    WatchlistModel::replaceAll(*envelope->data, db);
+void fetchWatchlist(WatchlistFetchCompletion completion, DB& db) {
+    // The query has no body.
+    Http::requestAPI(API::watchlist, HttpMethod::post, std::nullopt, ParameterEncoding::json, true,
+                     [completion = std::move(completion), &db](HttpResponse response) {
+                         auto result =
+                             acceptedAnswer(decodeResponse<std::vector<WatchlistModel>>(response));
+                         if (!result) {
+                             if (completion) completion(result.error());
+                             return;
+                         }
+                         std::vector<WatchlistModel> entries;
+                         if (result->data) {
+                             entries = std::move(*result->data);
+                             // Only for a logged-in user and an open database; a failure is logged
+                             // and keeps the rows.
+                             WatchlistModel::replaceAll(entries, db);
+                         }
+                         if (completion) completion(std::move(entries));
+                     });
 }
 
 // ---- Settlement statement
@@ -140,9 +119,9 @@ void checkSettlementConfirm() {
     auto day = dayBefore(TimeServer::shared().now());
     if (!day) return;
     if (statementConfirmations().isConfirmed(*day)) return;
-    requestSettlement(*day, [day = *day](Result<ResponseModel<RspBalanceBill>> answer) {
-        if (!answer || !answer->data) return;
-        auto bill = std::move(answer->data);
+    fetchStatement(*day, [day = *day](Result<std::optional<RspBalanceBill>> statement) {
+        if (!statement || !*statement) return;  // a failure or no statement shows nothing
+        auto bill = std::move(*statement);
         auto timer = std::make_shared<platform::AsioTimer>(platform::MainLoop::shared().context());
         timer->expires_after(kBillConfirmDelay);
         timer->async_wait(

@@ -1,9 +1,9 @@
 #pragma once
 
 // The REST calls that belong to the connection layer rather than to one screen: the watchlist
-// with the local watchlist table kept in step, the settlement statement and the daily statement
-// check after login, marking a message read, creating a stop-loss / take-profit order, and the
-// awaitable stop-loss and condition-order calls.
+// operations with the local watchlist table kept in step, the settlement statement and the daily
+// statement check after login, marking a message read, creating a stop-loss / take-profit order,
+// and the awaitable stop-loss and condition-order calls.
 //
 // The callback forms are started on the main loop and complete there (the table steps run
 // there too). The awaitable forms are coroutines on the main loop; they write their trade-log
@@ -29,11 +29,11 @@
 #include "model/trade_enums.h"
 #include "model/watchlist_model.h"
 #include "net/http.h"
+#include "net/net_errors.h"
 #include "net/response.h"
 
 namespace fc {
 
-class ContractCellModel;
 struct ContractModel;
 
 class StatementConfirmations {
@@ -47,56 +47,58 @@ public:
     virtual void presentConfirmation(const std::string& day, const RspBalanceBill& bill);
 };
 
-// The decoders of the answers below.
-inline void decodeWatchlistEntryResponse(
-    const HttpResponse& response,
-    const std::function<void(Result<ResponseModel<WatchlistModel>>)>& completion) {
-    decodeAnswer<WatchlistModel>(response, completion);
-}
-inline void decodeWatchlistResponse(
-    const HttpResponse& response,
-    const std::function<void(Result<ResponseModel<std::vector<WatchlistModel>>>)>& completion) {
-    decodeAnswer<std::vector<WatchlistModel>>(response, completion);
-}
+// The decoder of the statement's answer.
 inline void decodeStatementResponse(
     const HttpResponse& response,
     const std::function<void(Result<ResponseModel<RspBalanceBill>>)>& completion) {
     decodeAnswer<RspBalanceBill>(response, completion);
 }
 
-// The completions get the answer's envelope, or the transport or decoding error. An envelope
-// whose errorCode is not 0 carries no data: a refused answer hands back no entry or statement,
+// An answer the server accepted (errorCode 0): its data, when it sent any, and its message.
+template <class T>
+struct Accepted {
+    std::optional<T> data;
+    std::string message;
+};
+
+// The envelope judged: errorCode 0 gives its data and message; any other errorCode becomes a
+// server error (kServerErrorDomain) with the server's code and message; the transport's or the
+// decoder's error stays as it is.
+template <class T>
+Result<Accepted<T>> acceptedAnswer(Result<ResponseModel<T>> envelope) {
+    if (!envelope) return envelope.error();
+    if (!envelope->isSuccess()) return serverError(envelope->errorCode, envelope->message);
+    return Accepted<T>{std::move(envelope->data), std::move(envelope->message)};
+}
+
+// The statement's completion gets the answer's envelope, or the transport or decoding error. An
+// envelope whose errorCode is not 0 carries no data: a refused answer hands back no statement,
 // only its errorCode and message.
-using WatchlistEntryCompletion = std::function<void(Result<ResponseModel<WatchlistModel>>)>;
-using EnvelopeCompletion = std::function<void(Result<ResponseModel<EmptyModel>>)>;
-using WatchlistRowsCompletion =
-    std::function<void(std::vector<std::shared_ptr<ContractCellModel>> rows)>;
 using StatementCompletion = std::function<void(Result<ResponseModel<RspBalanceBill>>)>;
 
 // ---- Watchlist
+//
+// Each operation completes once, on the main loop, with the accepted answer or the error; a
+// refusal is a server error carrying the server's message.
+
+using WatchlistAddCompletion = std::function<void(Result<Accepted<WatchlistModel>>)>;
+using WatchlistDeleteCompletion = std::function<void(Result<Accepted<EmptyModel>>)>;
+using WatchlistFetchCompletion = std::function<void(Result<std::vector<WatchlistModel>>)>;
 
 // Adds the key (a contract code, or a product code for a main series) to the user's watchlist.
-// On success (errorCode 0) the entry the server returns is stored in the table as it is and
-// handed to the completion; a failing answer stores nothing and gives no entry.
+// The entry an accepted answer carries is stored in the table as it is; a refusal stores nothing.
 void addWatchlist(const std::string& contractId, bool isMainConnection,
-                  WatchlistEntryCompletion completion, DB& db);
+                  WatchlistAddCompletion completion, DB& db);
 
 // Removes the contract (or its main series) from the watchlist; the local row goes only when
-// the answer's errorCode is 0. Every envelope reaches the completion.
+// the server accepted.
 void deleteWatchlist(const ContractModel& contract, bool isMainSeriel,
-                     EnvelopeCompletion completion, DB& db);
-void deleteWatchlistContract(const ContractCellModel& cell, EnvelopeCompletion completion, DB& db);
+                     WatchlistDeleteCompletion completion, DB& db);
 
-// The answer of the watchlist query of the contract list: the entries replace the user's rows,
-// and each entry whose contract is in the contracts table becomes a row, in the server's
-// order. Without an envelope or entries: no rows, the table untouched.
-void handleWatchlistResponse(const Result<ResponseModel<std::vector<WatchlistModel>>>& response,
-                             const WatchlistRowsCompletion& completion, DB& db);
-
-// The answer handler of the watchlist query at login success: the entries replace the
-// logged-in user's rows in one transaction.
-void storeWatchlistAnswer(HttpResponse response);
-void storeWatchlistAnswer(const HttpResponse& response, DB& db);
+// The logged-in user's watchlist, in the server's order. An accepted answer's entries replace
+// the user's rows in one transaction; one without entries hands back none and leaves the rows
+// as they are, and so does a failure.
+void fetchWatchlist(WatchlistFetchCompletion completion, DB& db);
 
 // ---- Settlement statement
 

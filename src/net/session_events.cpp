@@ -1,15 +1,14 @@
 #include "net/session_events.h"
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/env.h"
 #include "net/service_links.h"
-#include "platform/notification_center.h"
 
 namespace fc {
 
 void SessionEvents::logout() {
     Env::setUserInfo(nullptr);
-    platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+    AppEvents::shared().loginState.emit();
 }
 
 void forceLogout(const std::string& reason) {

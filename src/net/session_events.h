@@ -26,7 +26,7 @@ public:
     virtual ~SessionEvents() = default;
 
     // Ends the session on this device. By default clears the user record (Env::setUserInfo) and
-    // posts "noti.login.state" without object.
+    // emits AppEvents::loginState.
     virtual void logout();
     // Rebuilds the root with the login screen; by default nothing.
     virtual void setupRootDrawer() {}

@@ -3,7 +3,6 @@
 #include <array>
 #include <chrono>
 
-#include "base/notifications.h"
 #include "log/log.h"
 #include "model/env.h"
 #include "net/data_dispatcher.h"
@@ -11,7 +10,6 @@
 #include "net/response.h"
 #include "net/service_links.h"
 #include "net/web_socket_client.h"
-#include "platform/notification_center.h"
 
 namespace fc {
 namespace {
@@ -237,6 +235,11 @@ void Socket::scheduleRetry() {
     }
 }
 
+Signal<const SocketStateNoti&>& Socket::stateChanges() {
+    static auto* changes = new Signal<const SocketStateNoti&>();
+    return *changes;
+}
+
 void Socket::retry() {
     ++retryTimes_;
     log(" 第" + std::to_string(retryTimes_) + "次重连");
@@ -246,10 +249,7 @@ void Socket::retry() {
 
 void Socket::postState(SocketState state) {
     if (needsRelogin()) return;
-    platform::UserInfo info;
-    info.emplace(std::string(uik::kSocketState), SocketStateNoti{type_, state});
-    platform::NotificationCenter::shared().post(std::string(noti::kSocketState), nullptr,
-                                                std::move(info));
+    stateChanges().emit(SocketStateNoti{type_, state});
 }
 
 void Socket::sendMessage(MsgType type, std::string codes) {

@@ -8,6 +8,7 @@
 
 #include "base/json_codec.h"
 #include "base/json_reader.h"
+#include "base/signal.h"
 #include "model/quote.h"
 #include "net/req_message.h"
 #include "net/req_trade.h"
@@ -27,7 +28,7 @@ std::string_view rawValue(SocketType type);
 
 enum class SocketState { connecting, connected, disconnected };
 
-// The user info of "noti.socket.state" under "uik.socket.state".
+// A socket's new state, as Socket::stateChanges tells it.
 struct SocketStateNoti {
     SocketType socket = SocketType::market;
     SocketState state = SocketState::disconnected;
@@ -47,7 +48,7 @@ public:
 };
 
 // One WebSocket connection to the broker, kept alive: connects when asked, tells its state by
-// "noti.socket.state", pings every 10 s, and after a failure reconnects at most three times
+// Socket::stateChanges, pings every 10 s, and after a failure reconnects at most three times
 // (after 1, 5 and 10 s). Every connect builds its client from the URL of that moment; wss trusts
 // the system's certificate authorities and those of DeploymentSettings. Received frames are
 // Base64 text: a market frame goes to the delegate as an RspMessage, a trade message to the
@@ -59,6 +60,10 @@ public:
     // The shared sockets, on Env::marketSocketURL and Env::tradeSocketURL.
     static Socket& market();
     static Socket& trade();
+
+    // "noti.socket.state": every socket's state changes, whichever socket it is (the market
+    // and the trade socket, and those tests make); none while a relogin is needed.
+    static Signal<const SocketStateNoti&>& stateChanges();
 
     Socket(UrlProvider urlProvider, SocketType type, platform::MainLoop& loop);
     ~Socket();

@@ -40,7 +40,7 @@ CommodityListView::CommodityListView(QWidget* parent) : QWidget(parent) {
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("background: transparent;"));
+    ui::setBackground(scroll_->viewport(), QColor(Qt::transparent));
     content_ = new QWidget;
     scroll_->setWidget(content_);
     scroll_->setWidgetResizable(false);
@@ -69,6 +69,7 @@ void CommodityListView::setLabels(const std::vector<std::string>& names) {
         auto* label = new QLabel(text, content_);
         label->setAlignment(Qt::AlignCenter);
         label->setFont(ui::qtFont(ui::Font::system(16)));
+        ui::setTextColor(label, ui::DynamicColor::named("c.main"));
         label->installEventFilter(this);
         label->setProperty("labelIndex", static_cast<int>(i));
         label->show();
@@ -127,20 +128,9 @@ QColor CommodityListView::labelFill(int index) const {
     return fills_[static_cast<std::size_t>(index)];
 }
 
-bool CommodityListView::event(QEvent* event) {
-    if (event->type() == ui::appearanceChangeEvent()) {
-        for (std::size_t i = 0; i < labels_.size() && i < fills_.size(); ++i) {
-            if (labels_[i]) paintLabel(i, fills_[i]);
-        }
-    }
-    return QWidget::event(event);
-}
-
 void CommodityListView::paintLabel(std::size_t index, const QColor& fill) {
     fills_[index] = fill;
-    labels_[index]->setStyleSheet(
-        QStringLiteral("color: %1; background: %2;")
-            .arg(ui::toQColor(ui::namedColor("c.main")).name(), fill.name(QColor::HexArgb)));
+    ui::setBackground(labels_[index], fill);
 }
 
 void CommodityListView::fadeLabel(std::size_t index, const QColor& from, const QColor& to, int ms) {

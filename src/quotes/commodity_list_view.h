@@ -68,8 +68,6 @@ public:
     void updateArrows();
 
 protected:
-    // The labels take the theme's text colour again when the appearance switches.
-    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

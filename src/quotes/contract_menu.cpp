@@ -1,5 +1,6 @@
 #include "quotes/contract_menu.h"
 
+#include "quotes/quote_sizes.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/named_color.h"
@@ -52,10 +53,9 @@ ContractMenu::ContractMenu(QWidget* parent) : QWidget(parent) {
     for (std::size_t i = 0; i < types_.size(); ++i) {
         auto* button = new QPushButton(this);
         button->setFont(ui::qtFont(ui::Font::system(15)));
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; background: %2; border: none; }")
-                .arg(ui::toQColor(ui::namedColor("c.main")).name(QColor::HexArgb),
-                     ui::toQColor(ui::namedColor("c.menu")).name(QColor::HexArgb)));
+        button->setStyleSheet(QStringLiteral("QPushButton { border: none; }"));
+        ui::setTextColor(button, ui::DynamicColor::named("c.main"));
+        ui::setBackground(button, ui::DynamicColor::named("c.menu"));
         QObject::connect(button, &QPushButton::clicked, this, [this, i] {
             if (delegate && i < types_.size()) delegate(types_[i]);
         });
@@ -78,7 +78,7 @@ void ContractMenu::show(QWidget* window, bool inWatchlist, int top) {
               ContractMenuType::order});
     if (!window) return;
     if (parentWidget() != window) setParent(window);
-    setGeometry(0, top, window->width(), 44);
+    setGeometry(0, top, window->width(), quote_sizes::contractMenuHeight);
     QWidget::show();
     raise();
 }

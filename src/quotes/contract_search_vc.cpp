@@ -5,18 +5,17 @@
 #include <QtGui/qpainter.h>
 #include <QtWidgets/qlabel.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/contract_cell_model.h"
 #include "model/env.h"
 #include "model/exchange_model.h"
-#include "net/rest_calls.h"
-#include "platform/notification_center.h"
-#include "quotes/watchlist_change.h"
-#include "shell/screen_factories.h"
+#include "quotes/quote_sizes.h"
+#include "shell/base_view.h"
 #include "shell/utils.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/hud.h"
+#include "ui/layout_builder.h"
 #include "ui/named_color.h"
 #include "ui/named_image.h"
 #include "ui/navigation_controller.h"
@@ -62,34 +61,51 @@ CustomNavBar::CustomNavBar(QWidget* parent) : QWidget(parent) {
     QObject::connect(backButton_, &QToolButton::clicked, this, [this] {
         if (backAction) backAction();
     });
-    searchBox_ = new QWidget(this);
-    searchBox_->setObjectName("searchBox");
-    searchBox_->setStyleSheet(QStringLiteral("#searchBox { border: 1px solid %1; }")
-                                  .arg(named("c.tf.border2").name(QColor::HexArgb)));
-    auto* icon = new QLabel(searchBox_);
-    icon->setPixmap(ui::namedPixmap("i.nav.search", QSize(20, 20), devicePixelRatioF()));
-    icon->setGeometry(8, 5, 20, 20);
-    searchTextField_ = new QLineEdit(searchBox_);
+    auto* box = new ThemeBordered<QWidget>(this);
+    box->setObjectName("searchBox");
+    box->setTheme_borderColor(ui::DynamicColor::named("c.tf.border2"));
+    box->setLayerBorderWidth(1);
+    searchBox_ = box;
+    using namespace quote_sizes;
+    auto* icon = new QLabel;
+    icon->setPixmap(ui::namedPixmap("i.nav.search", QSize(searchIconSize, searchIconSize),
+                                    devicePixelRatioF()));
+    searchTextField_ = new QLineEdit;
     searchTextField_->setFrame(false);
     searchTextField_->setFont(ui::qtFont(ui::Font::system(15)));
     searchTextField_->setPlaceholderText(QStringLiteral("品种/代码/首字母"));
     searchTextField_->setStyleSheet(
-        QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
-            .arg(named("c.main").name(QColor::HexArgb)));
-    QPalette palette = searchTextField_->palette();
-    palette.setColor(QPalette::PlaceholderText, named("c.secondary"));
-    searchTextField_->setPalette(palette);
+        QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    ui::setTextColor(searchTextField_, ui::DynamicColor::named("c.main"));
+    ui::setPlaceholderColor(searchTextField_, ui::DynamicColor::named("c.secondary"));
     // Return only puts the keyboard away; every change already searched.
     QObject::connect(searchTextField_, &QLineEdit::returnPressed, searchTextField_,
                      [this] { searchTextField_->clearFocus(); });
-    filter0Button_ = new QPushButton(QStringLiteral("主力"), this);
-    filter1Button_ = new QPushButton(QStringLiteral("自选"), this);
+    filter0Button_ = new QPushButton(QStringLiteral("主力"));
+    filter1Button_ = new QPushButton(QStringLiteral("自选"));
     for (auto* button : {filter0Button_.data(), filter1Button_.data()}) {
         button->setFont(ui::qtFont(ui::Font::system(12)));
         updateFilterButton(button, false, "");
     }
     QObject::connect(filter0Button_, &QPushButton::clicked, this, [this] { toggleFilter0(); });
     QObject::connect(filter1Button_, &QPushButton::clicked, this, [this] { toggleFilter1(); });
+
+    // The magnifier and the text in the framed box.
+    auto inBox = ui::Row(searchBox_, {.margins = {searchIconInset, 0, 0, 0}});
+    inBox.add(icon, {.width = searchIconSize, .height = searchIconSize});
+    inBox.addSpacing(searchTextLeft - searchIconInset - searchIconSize);
+    inBox.add(searchTextField_, {.height = searchBoxHeight, .stretch = 1});
+    // The bar's row under the top inset: back, the box, "自选", "主力".
+    auto column = ui::Column(this);
+    column.addStretch();
+    auto row = column.row({.margins = {0, 0, searchFilterGap, 0}});
+    row.add(backButton_, {.width = searchBackWidth, .height = searchBarHeight});
+    row.addSpacing(searchFieldGap);
+    row.add(searchBox_, {.height = searchBoxHeight, .stretch = 1});
+    row.addSpacing(searchFilterGap);
+    row.add(filter1Button_, {.width = searchFilterWidth, .height = searchFilterHeight});
+    row.addSpacing(searchFilterGap);
+    row.add(filter0Button_, {.width = searchFilterWidth, .height = searchFilterHeight});
     bottomLine_ = new QWidget(this);
     ui::setBackground(bottomLine_, ui::DynamicColor::named("c.nav.line"));
 }
@@ -107,56 +123,54 @@ void CustomNavBar::toggleFilter1() {
 }
 
 void CustomNavBar::updateFilterButton(QPushButton* button, bool on, const char* onColor) {
+    if (on) {
+        button->setStyleSheet(QStringLiteral("QPushButton { border: none; }"));
+        ui::setBackground(button, ui::DynamicColor::named(onColor));
+        // White on the blue fill; the pale fill of the other filter takes the main text colour,
+        // which stays readable on it in both themes.
+        ui::setTextColor(button, std::string_view(onColor) == "c.light"
+                                     ? ui::DynamicColor::named("c.main")
+                                     : ui::DynamicColor(QColor(Qt::white)));
+        return;
+    }
+    // The outline has the text's colour; the style sheet takes it again on a theme switch.
     button->setStyleSheet(
-        on ? QStringLiteral("QPushButton { color: white; background: %1; border: none; }")
-                 .arg(named(onColor).name(QColor::HexArgb))
-           : QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid "
-                            "%1; }")
-                 .arg(named("c.main").name(QColor::HexArgb)));
+        QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; }")
+            .arg(named("c.main").name(QColor::HexArgb)));
+    ui::setBackground(button, std::nullopt);
+    ui::setTextColor(button, ui::DynamicColor::named("c.main"));
+}
+
+bool CustomNavBar::event(QEvent* event) {
+    if (event->type() == ui::appearanceChangeEvent()) {
+        if (!applyFilter0_) updateFilterButton(filter0Button_, false, "");
+        if (!applyFilter1_) updateFilterButton(filter1Button_, false, "");
+    }
+    return QWidget::event(event);
 }
 
 void CustomNavBar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const int top = height() - 44;
-    backButton_->setGeometry(0, top, 44, 44);
-    filter0Button_->setGeometry(width() - 12 - 35, top + 10, 35, 24);
-    filter1Button_->setGeometry(filter0Button_->x() - 12 - 35, top + 10, 35, 24);
-    const int left = backButton_->geometry().right() + 1 + 8;
-    searchBox_->setGeometry(left, top + 7, filter1Button_->x() - 12 - left, 30);
-    searchTextField_->setGeometry(36, 0, searchBox_->width() - 36, 30);
+    // The hairline lies over the bottom edge of the row.
     const int line = std::max(1, static_cast<int>(std::lround(1.0 / devicePixelRatioF())));
     bottomLine_->setGeometry(0, height() - line, width(), line);
+    bottomLine_->raise();
 }
 
-ContractSearchListModel::ContractSearchListModel(SearchDataProvidor& provider, DB& db,
-                                                 QObject* parent)
-    : QAbstractListModel(parent), provider_(provider) {
-    for (const auto& exchange : ExchangeModel::all(db))
-        exchangeNames_.emplace(exchange->exchangeId, exchange->exchangeName);
-}
+ContractSearchListModel::ContractSearchListModel(SearchScreenModel& search, QObject* parent)
+    : QAbstractListModel(parent), search_(search) {}
 
 int ContractSearchListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(provider_.filteredContracts().size());
-}
-
-std::shared_ptr<ContractSearchModel> ContractSearchListModel::rowAt(int row) const {
-    const auto& rows = provider_.filteredContracts();
-    if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return nullptr;
-    return rows[static_cast<std::size_t>(row)];
+    return parent.isValid() ? 0 : static_cast<int>(search_.results().size());
 }
 
 QVariant ContractSearchListModel::data(const QModelIndex& index, int role) const {
     auto row = rowAt(index.row());
     if (!row) return {};
     if (role == Qt::DisplayRole) return QString::fromStdString(row->name());
-    if (role == Qt::UserRole) return QString::fromStdString(exchangeName(*row));
+    if (role == Qt::UserRole) return QString::fromStdString(search_.exchangeName(*row));
     if (role == Qt::CheckStateRole) return row->state ? Qt::Checked : Qt::Unchecked;
     return {};
-}
-
-std::string ContractSearchListModel::exchangeName(const ContractSearchModel& model) const {
-    auto found = exchangeNames_.find(model.contract->exchangeId);
-    return found == exchangeNames_.end() ? model.contract->exchangeId : found->second;
 }
 
 void ContractSearchListModel::reload() {
@@ -165,11 +179,11 @@ void ContractSearchListModel::reload() {
 }
 
 void ContractSearchListModel::rowChanged(const std::shared_ptr<ContractSearchModel>& model) {
-    const auto& rows = provider_.filteredContracts();
+    const auto& rows = search_.results();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i] != model) continue;
         QModelIndex at = index(static_cast<int>(i));
-        emit dataChanged(at, at);
+        Q_EMIT dataChanged(at, at);
     }
 }
 
@@ -206,26 +220,19 @@ void SearchTableView::setBottomInset(int bottom) {
     setViewportMargins(0, 0, 0, bottom);
 }
 
-ContractSearchVC::ContractSearchVC(DB& db) : db_(db) {
+ContractSearchVC::ContractSearchVC(DB& db) : search_(std::make_unique<SearchScreenModel>(db)) {
     presentLogin = [] {
-        auto nav = ShellEnv::navigationController();
-        auto login = makeLoginScreen();
-        if (nav && login) nav->present(login, true);
-    };
-    watchlistCall = [&db](const ContractSearchModel& model, bool add,
-                          std::function<void(bool, std::optional<std::string>)> done) {
-        changeWatchlist(ContractCellModel(model.contract, model.isMainSeriel), add, std::move(done),
-                        db);
+        if (auto nav = ShellEnv::navigationController())
+            ShellEnv::router().present(*nav, routes::Login{});
     };
 }
 
 void ContractSearchVC::viewDidLoad() {
     QWidget* root = view();
     ui::setBackground(root, ui::DynamicColor::named("c.bg"));
-    dataProvidor_ = std::make_unique<SearchDataProvidor>(db_);
-    dataProvidor_->filter(std::nullopt, false, false);
+    search_->start();
 
-    navView_ = new CustomNavBar(root);
+    navView_ = new CustomNavBar;
     std::weak_ptr<Screen> weak = weak_from_this();
     navView_->backAction = [weak] {
         if (auto screen = weak.lock()) static_cast<ContractSearchVC&>(*screen).close();
@@ -237,59 +244,57 @@ void ContractSearchVC::viewDidLoad() {
     QObject::connect(navView_->searchTextField(), &QLineEdit::textChanged, navView_,
                      [this] { searchTextDidChange(); });
 
-    tableView_ = new SearchTableView(root);
+    tableView_ = new SearchTableView;
     tableView_->setObjectName("searchList");
     tableView_->setFrameShape(QFrame::NoFrame);
     tableView_->setUniformItemSizes(true);
     tableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tableView_->setStyleSheet(QStringLiteral("QListView { background: %1; border: none; }")
-                                  .arg(named("c.bg").name(QColor::HexArgb)));
-    model_ = new ContractSearchListModel(*dataProvidor_, db_, tableView_);
+    ui::setBackground(tableView_, ui::DynamicColor::named("c.bg"));
+    ui::setBackground(tableView_->viewport(), ui::DynamicColor::named("c.bg"));
+    model_ = new ContractSearchListModel(*search_, tableView_);
     tableView_->setItemDelegate(new ContractSearchCell(tableView_));
     tableView_->setModel(model_);
     tableView_->viewport()->installEventFilter(new SearchTapFilter(*this, tableView_));
 
+    // The bar under the top inset, the list below it.
+    auto column = ui::Column(root);
+    column.add(navView_, {.height = static_cast<int>(std::lround(ui::safeAreaInsets().top)) +
+                                    quote_sizes::searchBarHeight});
+    column.add(tableView_, {.stretch = 1});
+
     // With the keyboard up the list's last rows can still be scrolled above it.
-    auto& center = platform::NotificationCenter::shared();
-    auto keyboardUp = [weak](const platform::Notification& n) {
+    auto& events = AppEvents::shared();
+    auto keyboardUp = [weak](double height) {
         auto screen = weak.lock();
-        const auto* height = n.value<double>(uik::kKeyboardHeight);
-        if (!screen || !height) return;
+        if (!screen) return;
         auto& search = static_cast<ContractSearchVC&>(*screen);
         if (search.tableView_)
-            search.tableView_->setBottomInset(static_cast<int>(std::lround(*height)));
+            search.tableView_->setBottomInset(static_cast<int>(std::lround(height)));
     };
-    observers_.push_back(center.addObserver(std::string(noti::kKeyboardWillShow), keyboardUp));
-    observers_.push_back(
-        center.addObserver(std::string(noti::kKeyboardWillChangeFrame), keyboardUp));
-    observers_.push_back(center.addObserver(
-        std::string(noti::kKeyboardWillHide), [weak](const platform::Notification&) {
-            auto screen = weak.lock();
-            if (!screen) return;
-            auto& search = static_cast<ContractSearchVC&>(*screen);
-            if (search.tableView_)
-                search.tableView_->setBottomInset(
-                    static_cast<int>(std::lround(search.safeBottom_)));
-        }));
+    observers_.push_back(events.keyboardWillShow.connect(keyboardUp));
+    observers_.push_back(events.keyboardWillChangeFrame.connect(keyboardUp));
+    observers_.push_back(events.keyboardWillHide.connect([weak] {
+        auto screen = weak.lock();
+        if (!screen) return;
+        auto& search = static_cast<ContractSearchVC&>(*screen);
+        if (search.tableView_)
+            search.tableView_->setBottomInset(static_cast<int>(std::lround(search.safeBottom_)));
+    }));
 }
 
 void ContractSearchVC::viewDidLayoutSubviews() {
-    QWidget* root = view();
-    const int top = static_cast<int>(std::lround(ui::safeAreaInsets().top));
     if (!laidOut_) {
         laidOut_ = true;
         safeBottom_ = ui::safeAreaInsets().bottom;
         tableView_->setBottomInset(static_cast<int>(std::lround(safeBottom_)));
     }
-    navView_->setGeometry(0, 0, root->width(), top + 44);
-    tableView_->setGeometry(0, top + 44, root->width(), root->height() - top - 44);
 }
 
 void ContractSearchVC::searchTextDidChange() {
-    std::string text = navView_->searchTextField()->text().toStdString();
-    dataProvidor_->filter(text, navView_->applyFilter0(), navView_->applyFilter1());
+    search_->search(navView_->searchTextField()->text().toStdString(), navView_->applyFilter0(),
+                    navView_->applyFilter1());
     model_->reload();
 }
 
@@ -301,30 +306,20 @@ void ContractSearchVC::pick(int row) {
 }
 
 void ContractSearchVC::toggleState(int row) {
-    auto model = model_->rowAt(row);
-    if (!model) return;
-    if (!Env::isLoggedIn()) {
-        if (presentingScreen()) dismiss(false);
-        if (presentLogin) presentLogin();
-        return;
-    }
-    const bool wanted = !model->state;
-    // The star keeps its state until the server accepted the change. The completion holds no
-    // reference to the screen: it still updates the row's record, shows its toast and tells the
-    // quote list after the screen closed.
+    // The completion holds no reference to the screen: the row's record, the toast and the quote
+    // list still follow the answer after the screen closed.
     std::weak_ptr<Screen> weak = weak_from_this();
-    watchlistCall(
-        *model, wanted, [weak, model, wanted](bool accepted, std::optional<std::string> message) {
-            if (accepted) {
-                model->state = wanted;
-                if (auto screen = weak.lock()) {
-                    auto& search = static_cast<ContractSearchVC&>(*screen);
-                    if (search.model_) search.model_->rowChanged(model);
-                }
-            }
-            if (message) ui::HUD::toast(*message, ui::ToastPosition::center, 2.0);
-            platform::NotificationCenter::shared().post(std::string(noti::kReloadWatchlist));
-        });
+    auto asked = search_->toggleStar(row, [weak](std::shared_ptr<ContractSearchModel> changed,
+                                                 std::optional<std::string> message) {
+        if (auto screen = weak.lock(); screen && changed) {
+            auto& search = static_cast<ContractSearchVC&>(*screen);
+            if (search.model_) search.model_->rowChanged(changed);
+        }
+        if (message) ui::HUD::toast(*message, ui::ToastPosition::center, 2.0);
+    });
+    if (asked != SearchScreenModel::Star::needsLogin) return;
+    if (presentingScreen()) dismiss(false);
+    if (presentLogin) presentLogin();
 }
 
 void ContractSearchVC::close() {

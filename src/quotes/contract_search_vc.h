@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "base/signal.h"
 #include "db/db.h"
-#include "platform/notification_center.h"
-#include "store/search_data_provider.h"
+#include "quotes/search_screen_model.h"
 #include "ui/screen.h"
 
 namespace fc {
@@ -42,6 +42,8 @@ public:
     void toggleFilter1();
 
 protected:
+    // The filters' outlines take the theme's colour again when the appearance switches.
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -60,19 +62,16 @@ private:
 // The rows of the search: the provider's filtered contracts.
 class ContractSearchListModel : public QAbstractListModel {
 public:
-    ContractSearchListModel(SearchDataProvidor& provider, DB& db, QObject* parent = nullptr);
+    explicit ContractSearchListModel(SearchScreenModel& search, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    std::shared_ptr<ContractSearchModel> rowAt(int row) const;
-    // The exchange's name for the row, its id when the exchange is not stored.
-    std::string exchangeName(const ContractSearchModel& model) const;
+    std::shared_ptr<ContractSearchModel> rowAt(int row) const { return search_.rowAt(row); }
     void reload();
     void rowChanged(const std::shared_ptr<ContractSearchModel>& model);
 
 private:
-    SearchDataProvidor& provider_;
-    std::map<std::string, std::string> exchangeNames_;
+    SearchScreenModel& search_;
 };
 
 // Draws a search row: the name, the exchange's name at the right of the text part, a divider
@@ -103,28 +102,23 @@ private:
 // Finds a contract by name, code or pinyin initials, with the filters "主力" (main contracts)
 // and "自选" (watchlist). A tap on a row hands it to `pickCompletion` and closes the screen; a
 // tap on a star adds the contract to the watchlist or removes it: the star changes only once
-// the server accepted the change, and a refusal leaves it and shows why. The text is matched in
-// memory and never reaches a query.
+// the server accepted the change, and a refusal leaves it and shows why. The search itself is
+// its SearchScreenModel.
 class ContractSearchVC : public ui::Screen {
 public:
-    // Asks the server to add (add true) or remove the row; `done` gets whether the server
-    // accepted and the message to show, if any.
-    using WatchlistCall =
-        std::function<void(const ContractSearchModel& model, bool add,
-                           std::function<void(bool, std::optional<std::string>)> done)>;
-
     explicit ContractSearchVC(DB& db);
 
     std::function<void(const std::shared_ptr<ContractSearchModel>&)> pickCompletion;
     // Shows the login screen (a star tapped while logged out): by default a new login screen
     // presented on the centre stack.
     std::function<void()> presentLogin;
-    WatchlistCall watchlistCall;
+    // The query, the results and the watchlist operation.
+    SearchScreenModel& search() const { return *search_; }
 
     CustomNavBar* navView() const { return navView_; }
     SearchTableView* tableView() const { return tableView_; }
     double safeBottom() const { return safeBottom_; }
-    SearchDataProvidor& dataProvidor() { return *dataProvidor_; }
+    SearchDataProvidor& dataProvidor() { return search_->provider(); }
     ContractSearchListModel* listModel() const { return model_; }
 
     void searchTextDidChange();
@@ -139,13 +133,12 @@ protected:
 private:
     void close();
 
-    DB& db_;
-    std::unique_ptr<SearchDataProvidor> dataProvidor_;
+    std::unique_ptr<SearchScreenModel> search_;
     QPointer<CustomNavBar> navView_;
     QPointer<SearchTableView> tableView_;
     double safeBottom_ = 0;
     bool laidOut_ = false;
-    std::vector<platform::Observation> observers_;
+    std::vector<Connection> observers_;
     QPointer<ContractSearchListModel> model_;
 };
 

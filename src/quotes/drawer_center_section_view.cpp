@@ -19,22 +19,6 @@ QColor sectionColor(std::string_view name) {
 
 }  // namespace
 
-void DrawerCenterSectionView::styleTitles() {
-    for (std::size_t i = 0; i < btns_.size(); ++i) {
-        if (!btns_[i]) continue;
-        btns_[i]->setStyleSheet(
-            QStringLiteral("QPushButton { border: none; background: transparent; "
-                           "color: %1; %2 }")
-                .arg(sectionColor("c.main").name(QColor::HexArgb),
-                     i == 0 ? QStringLiteral("text-align: left; padding-left: 10px;") : QString()));
-    }
-}
-
-bool DrawerCenterSectionView::event(QEvent* event) {
-    if (event->type() == ui::appearanceChangeEvent()) styleTitles();
-    return QWidget::event(event);
-}
-
 DrawerCenterSectionView::DrawerCenterSectionView(QWidget* parent) : QWidget(parent) {
     ui::setBackground(this, ui::DynamicColor::named("c.main.section"));
     for (std::size_t i = 0; i < titles.size(); ++i) {
@@ -43,6 +27,10 @@ DrawerCenterSectionView::DrawerCenterSectionView(QWidget* parent) : QWidget(pare
         btn->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         btn->setFlat(true);
         btn->setFont(ui::qtFont(ui::Font::system(16)));
+        btn->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; background: transparent; %1 }")
+                .arg(i == 0 ? QStringLiteral("text-align: left; padding-left: 10px;") : QString()));
+        ui::setTextColor(btn, ui::DynamicColor::named("c.main"));
         if (i < 2) btn->setAttribute(Qt::WA_TransparentForMouseEvents);
         if (i >= 2) {
             auto* icon = new QLabel(btn);
@@ -52,7 +40,6 @@ DrawerCenterSectionView::DrawerCenterSectionView(QWidget* parent) : QWidget(pare
         }
         btns_[i] = btn;
     }
-    styleTitles();
     for (std::size_t i = 0; i < 2; ++i) {
         separators_[i] = new QWidget(this);
         ui::setBackground(separators_[i], ui::DynamicColor::named("c.nav.line"));

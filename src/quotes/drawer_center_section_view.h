@@ -24,14 +24,10 @@ public:
     const std::array<QPointer<QPushButton>, 4>& btns() const { return btns_; }
 
 protected:
-    // The titles take the theme's text colour again when the appearance switches.
-    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void styleTitles();
-
     std::array<QPointer<QPushButton>, 4> btns_;
     std::array<QPointer<QWidget>, 2> separators_;
 };

@@ -6,16 +6,14 @@
 #include <QtWidgets/qscrollbar.h>
 #include <QtWidgets/qtoolbutton.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "log/log.h"
 #include "model/env.h"
 #include "model/watchlist_model.h"
-#include "net/http.h"
 #include "net/socket.h"
 #include "platform/main_loop.h"
 #include "quotes/handicap_vc.h"
-#include "quotes/watchlist_change.h"
-#include "shell/screen_factories.h"
+#include "quotes/quote_sizes.h"
 #include "shell/utils.h"
 #include "store/contracts_data_provider.h"
 #include "ui/animation.h"
@@ -23,6 +21,7 @@
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/hud.h"
+#include "ui/layout_builder.h"
 #include "ui/named_color.h"
 #include "ui/named_image.h"
 #include "ui/navigation_controller.h"
@@ -33,7 +32,6 @@ namespace fc {
 namespace {
 
 constexpr std::string_view kContractsOverlay = "contracts";
-constexpr std::string_view kContractDetail = "ContractDetailVC";
 
 }  // namespace
 
@@ -64,30 +62,10 @@ private:
 };
 
 DrawerCenterVC::DrawerCenterVC(DataDispatcher& hub, DB& db)
-    : hub_(hub),
-      db_(db),
-      contracts_(ContractsDataProvider::create(db, platform::MainLoop::shared())),
-      refresh_(refreshInterval) {
-    watchlistCall = [&db](const ContractCellModel& row, bool add,
-                          std::function<void(bool, std::optional<std::string>)> done) {
-        changeWatchlist(row, add, std::move(done), db);
-    };
-    watchlistLoader = [&db](WatchlistRowsCompletion completion) {
-        if (!Env::isLoggedIn()) {
-            completion({});
-            return;
-        }
-        Http::requestAPI(API::watchlist, HttpMethod::post, std::nullopt, ParameterEncoding::json,
-                         true, [completion, &db](const HttpResponse& response) {
-                             decodeWatchlistResponse(response, [&](auto decoded) {
-                                 handleWatchlistResponse(decoded, completion, db);
-                             });
-                         });
-    };
-}
+    : hub_(hub), db_(db), home_(HomeListModel::make(db)), refresh_(refreshInterval) {}
 
 DrawerCenterVC::~DrawerCenterVC() {
-    if (!codeCounts_.empty()) hub_.unsubscribe(receiver_);
+    if (!home_->subscribedCodes().empty()) hub_.unsubscribe(receiver_);
 }
 
 std::shared_ptr<ContractCellModel> DrawerCenterVC::firstDisplayedContract() const {
@@ -106,15 +84,14 @@ void DrawerCenterVC::viewDidLoad() {
         {NavButtonType::set, NavButtonType::search, NavButtonType::order, NavButtonType::reload});
     navActions_ = NavActionBehavior::make(std::static_pointer_cast<ui::Screen>(self()));
     btnsNav()->delegate = navActions_;
-    QWidget* root = view();
     // The entry's name, big, beside the drawer button.
     bigTitle_ = new QLabel(btnsNav()->contentView());
     bigTitle_->setObjectName("bigTitle");
     QFont big = ui::qtFont(ui::Font::system(22, ui::Font::Weight::semibold));
     bigTitle_->setFont(big);
-    bigTitle_->setStyleSheet(
-        QStringLiteral("color: %1;").arg(ui::toQColor(ui::namedColor("c.main")).name()));
-    bigTitle_->move(48, 6);
+    // The bar is dark in both themes.
+    ui::setTextColor(bigTitle_, ui::DynamicColor::named("c.main"), ui::Appearance::dark);
+    bigTitle_->move(quote_sizes::bigTitleLeft, quote_sizes::bigTitleTop);
     btnsNav()->rightView()->installEventFilter(new ButtonsWatcher(*this, bigTitle_));
     btnsNav()->btnLeft()->setIcon(ui::namedImage("i.nav.folder"));
     btnsNav()->backAction = [this] {
@@ -123,26 +100,24 @@ void DrawerCenterVC::viewDidLoad() {
             drawer->toggleDrawer(ui::DrawerSide::left, true);
     };
 
-    content_ = new QWidget(root);
-    sectionView_ = new DrawerCenterSectionView(content_);
-    bottomView_ = new QWidget(content_);
+    sectionView_ = new DrawerCenterSectionView;
+    bottomView_ = new QWidget;
     ui::setBackground(bottomView_, ui::DynamicColor::named("c.bg.table"));
-    commodityView_ = new CommodityListView(bottomView_);
+    commodityView_ = new CommodityListView;
     std::weak_ptr<DrawerCenterVC> weak = self();
     commodityView_->onSelect = [weak](int index) {
         if (auto screen = weak.lock()) screen->jumpToProduct(index);
     };
 
-    tableView_ = new BaseTableView(content_);
+    tableView_ = new BaseTableView;
     tableView_->setObjectName("quoteList");
     tableView_->setUniformItemSizes(true);
     tableView_->setSeparatorColor(std::nullopt);
     tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    tableView_->setStyleSheet(
-        QStringLiteral("QListView { background: %1; border: none; }")
-            .arg(ui::toQColor(ui::namedColor("c.bg.main")).name(QColor::HexArgb)));
+    ui::setBackground(tableView_, ui::DynamicColor::named("c.bg.main"));
+    ui::setBackground(tableView_->viewport(), ui::DynamicColor::named("c.bg.main"));
     model_ = new ContractListModel(tableView_);
     cellDelegate_ = new DrawerContractCell(
         [this] {
@@ -151,6 +126,16 @@ void DrawerCenterVC::viewDidLoad() {
         tableView_);
     tableView_->setItemDelegate(cellDelegate_);
     tableView_->setModel(model_);
+
+    // The column header, the list, and the label strip above the bottom inset.
+    auto column = ui::Column(contentView());
+    column.add(sectionView_, {.height = columnHeaderHeight()});
+    column.add(tableView_, {.stretch = 1});
+    column.add(bottomView_, {.height = quote_sizes::labelStripHeight +
+                                       static_cast<int>(std::lround(ui::safeAreaInsets().bottom))});
+    auto strip = ui::Column(bottomView_);
+    strip.add(commodityView_, {.height = quote_sizes::labelStripHeight});
+    strip.addStretch();
     tableView_->viewport()->installEventFilter(new ViewportWatcher(*this, tableView_));
     QScrollBar* bar = tableView_->verticalScrollBar();
     QObject::connect(bar, &QScrollBar::valueChanged, tableView_, [this] {
@@ -192,43 +177,41 @@ void DrawerCenterVC::viewDidLoad() {
     refresh_.setAction([weak] {
         if (auto screen = weak.lock()) screen->refreshVisibleRows();
     });
-
-    auto& center = platform::NotificationCenter::shared();
-    auto reloadWatchlist = [weak](const platform::Notification&) {
-        auto screen = weak.lock();
-        if (screen && screen->currentExchange_ == ExchangeModel::watchlist())
-            screen->selectExchange(screen->currentExchange_);
+    home_->rowsReplaced = [weak] {
+        if (auto screen = weak.lock()) screen->showRows();
     };
-    observers_.push_back(center.addObserver(std::string(noti::kReloadWatchlist), reloadWatchlist));
-    observers_.push_back(center.addObserver(std::string(noti::kLoginState), reloadWatchlist));
-    observers_.push_back(center.addObserver(
-        std::string(noti::kSocketState), [weak](const platform::Notification& n) {
-            auto screen = weak.lock();
-            const auto* state = n.value<SocketStateNoti>(uik::kSocketState);
-            if (!screen || !state || state->socket != SocketType::market ||
-                state->state != SocketState::connected)
-                return;
-            // Rows show their own or the cache's quote again; the hub subscribes anew itself.
-            if (screen->isViewLoaded()) screen->model_->reloadAll();
-        }));
+
+    auto& events = AppEvents::shared();
+    auto reloadWatchlist = [weak] {
+        auto screen = weak.lock();
+        if (screen && screen->home_->showsWatchlist())
+            screen->selectExchange(screen->currentExchange());
+    };
+    observers_.push_back(events.reloadWatchlist.connect(reloadWatchlist));
+    observers_.push_back(events.loginState.connect(reloadWatchlist));
+    observers_.push_back(Socket::stateChanges().connect([weak](const SocketStateNoti& state) {
+        auto screen = weak.lock();
+        if (!screen || state.socket != SocketType::market || state.state != SocketState::connected)
+            return;
+        // Rows show their own or the cache's quote again; the hub subscribes anew itself.
+        if (screen->isViewLoaded()) screen->model_->reloadAll();
+    }));
+}
+
+int DrawerCenterVC::columnHeaderHeight() {
+    // The header and its two hairlines, each a whole point at most.
+    const int hairline = static_cast<int>(std::lround(1.0 / view()->devicePixelRatioF()));
+    return quote_sizes::columnHeaderHeight + 2 * hairline;
 }
 
 void DrawerCenterVC::viewDidLayoutSubviews() {
-    QWidget* root = view();
-    const int top = btnsNav() ? btnsNav()->geometry().bottom() + 1 : 0;
-    content_->setGeometry(0, top, root->width(), root->height() - top);
-    const int header = 32 + 2 * static_cast<int>(std::lround(1.0 / root->devicePixelRatioF()));
-    sectionView_->setGeometry(0, 0, content_->width(), header);
-    const int bottom = 44 + static_cast<int>(std::lround(ui::safeAreaInsets().bottom));
-    bottomView_->setGeometry(0, content_->height() - bottom, content_->width(), bottom);
-    commodityView_->setGeometry(0, 0, content_->width(), 44);
-    tableView_->setGeometry(0, header, content_->width(), content_->height() - header - bottom);
+    sectionView_->setFixedHeight(columnHeaderHeight());
     fitBigTitle();
 }
 
 void DrawerCenterVC::fitBigTitle() {
     if (!bigTitle_) return;
-    constexpr int kLeft = 48;
+    constexpr int kLeft = quote_sizes::bigTitleLeft;
     // The buttons keep their place; the name gives way, up to a gap before the first button.
     int right = btnsNav()->contentView()->width();
     if (QWidget* buttons = btnsNav()->rightView(); buttons && buttons->width() > 0)
@@ -236,18 +219,19 @@ void DrawerCenterVC::fitBigTitle() {
     const int available = std::max(0, right - kLeft);
     bigTitle_->setText(bigTitle_->fontMetrics().elidedText(fullTitle_, Qt::ElideRight, available));
     bigTitle_->adjustSize();
-    bigTitle_->move(kLeft, 6);
+    bigTitle_->move(kLeft, quote_sizes::bigTitleTop);
     if (bigTitle_->width() > available) bigTitle_->resize(available, bigTitle_->height());
 }
 
 void DrawerCenterVC::viewWillAppear(bool animated) {
     BaseVC::viewWillAppear(animated);
-    if (leftDrawer.showMainContractsEntry) leftDrawer.showMainContractsEntry();
-    auto chosen = leftDrawer.currentExchange ? leftDrawer.currentExchange() : nullptr;
-    if (chosen && chosen != currentExchange_)
+    const auto drawer = leftDrawer();
+    if (drawer) drawer->showMainContractsEntry();
+    auto chosen = drawer ? drawer->chosenEntry() : nullptr;
+    if (chosen && chosen != currentExchange())
         selectExchange(chosen);
-    else if (currentExchange_ == ExchangeModel::watchlist())
-        selectExchange(currentExchange_);  // the watchlist is asked again on every return
+    else if (home_->showsWatchlist())
+        selectExchange(currentExchange());  // the watchlist is asked again on every return
     titleBehavior1_->refreshTitles();
     titleBehavior2_->refreshTitles();
     tableView_->viewport()->update();
@@ -264,77 +248,29 @@ void DrawerCenterVC::viewDidAppear(bool animated) {
 void DrawerCenterVC::viewWillDisappear(bool animated) {
     BaseVC::viewWillDisappear(animated);
     hub_.unsubscribe(receiver_);
-    visibleRows_.clear();
-    codeCounts_.clear();
+    home_->forgetVisibleRows();
 }
 
 void DrawerCenterVC::selectExchange(const std::shared_ptr<const ExchangeModel>& exchange) {
     view();
-    ++selection_;
-    currentExchange_ = exchange;
+    home_->select(exchange);
     if (!exchange) return;
-    fullTitle_ = QString::fromStdString(exchange->exchangeName.empty() ? exchange->exchangeCode
-                                                                       : exchange->exchangeName);
+    fullTitle_ = QString::fromStdString(home_->title());
     fitBigTitle();
+}
+
+void DrawerCenterVC::showRows() {
     // Only this screen's codes: a chart or market-depth page open meanwhile keeps its quotes.
     forgetVisibleRows();
-    if (exchange == ExchangeModel::watchlist()) {
-        showRows({}, false);
-        loadWatchlist();
-        return;
-    }
-    auto contracts = contracts_->contractsOfExchange(exchange);
-    ContractListModel::Rows rows;
-    rows.reserve(contracts.size());
-    if (exchange == ExchangeModel::mainContracts() || exchange == ExchangeModel::mainSeries()) {
-        bool series = exchange == ExchangeModel::mainSeries();
-        for (const auto& c : contracts)
-            rows.push_back(std::make_shared<ContractCellModel>(c, series));
-    } else {
-        auto grouped = groupContracts(contracts, true);
-        for (const auto& group : grouped.groups) {
-            auto series = grouped.mainSeries.find(group.front()->productCode);
-            if (series != grouped.mainSeries.end()) rows.push_back(series->second);
-            for (const auto& c : group)
-                rows.push_back(std::make_shared<ContractCellModel>(c, false));
-        }
-    }
-    showRows(std::move(rows), false);
-}
-
-void DrawerCenterVC::loadWatchlist() {
-    std::weak_ptr<DrawerCenterVC> weak = self();
-    const auto asked = selection_;
-    watchlistLoader([weak, asked](std::vector<std::shared_ptr<ContractCellModel>> rows) {
-        auto screen = weak.lock();
-        // An answer that comes after the user chose another entry is dropped.
-        if (!screen || screen->selection_ != asked) return;
-        screen->showWatchlist(std::move(rows));
-    });
-}
-
-void DrawerCenterVC::showWatchlist(std::vector<std::shared_ptr<ContractCellModel>> rows) {
-    if (currentExchange_ != ExchangeModel::watchlist()) return;
-    forgetVisibleRows();
-    showRows(std::move(rows), false);
-}
-
-void DrawerCenterVC::showRows(ContractListModel::Rows rows, bool labelsByRuns) {
-    Env::setGroupContracts(rows);
-    commodities_ = productLabels(rows, labelsByRuns);
-    model_->setRows(std::move(rows));
+    ShellEnv::navigation().setGroupContracts(home_->rows());
+    model_->setRows(home_->rows());
     tableView_->scrollToTop();
-    std::vector<std::string> names;
-    for (const auto& [name, code] : commodities_) names.push_back(name);
-    commodityView_->setLabels(names);
+    showLabels();
     updateVisibleRows();
 }
 
-void DrawerCenterVC::reloadCommodities() {
-    commodities_ = productLabels(model_->rows(), true);
-    std::vector<std::string> names;
-    for (const auto& [name, code] : commodities_) names.push_back(name);
-    commodityView_->setLabels(names);
+void DrawerCenterVC::showLabels() {
+    commodityView_->setLabels(home_->labelNames());
 }
 
 void DrawerCenterVC::switchExchange(bool next) {
@@ -344,36 +280,34 @@ void DrawerCenterVC::switchExchange(bool next) {
         tableView_->viewport()->update();
         if (menu_) menu_->hide();
     }
-    if (!leftDrawer.entries || !leftDrawer.currentExchange || !leftDrawer.select) return;
-    const auto entries = leftDrawer.entries();
-    auto at = std::find(entries.begin(), entries.end(), leftDrawer.currentExchange());
-    if (at == entries.end()) return;
-    auto index = static_cast<std::size_t>(at - entries.begin());
-    index = next ? (index + 1) % entries.size() : (index + entries.size() - 1) % entries.size();
-    leftDrawer.select(entries[index]);
+    const auto drawer = leftDrawer();
+    if (!drawer) return;
+    auto entry = HomeListModel::neighbourEntry(drawer->entries(), drawer->chosenEntry(), next);
+    if (entry) drawer->chooseEntry(entry);
 }
 
 void DrawerCenterVC::handleSwipe(ui::SwipeGesture::Direction direction) {
     if (direction != ui::SwipeGesture::left && direction != ui::SwipeGesture::right) return;
-    QPixmap picture = content_->grab();
+    QWidget* content = contentView();
+    QPixmap picture = content->grab();
     if (picture.isNull()) return;
     if (snapshot_) delete snapshot_.data();  // a swipe during the last slide ends it
     auto* snapshot = new QLabel(view());
     snapshot->setObjectName("swipeSnapshot");
     snapshot->setPixmap(picture);
-    snapshot->setGeometry(content_->geometry());
+    snapshot->setGeometry(content->geometry());
     snapshot->show();
     snapshot->raise();
     snapshot_ = snapshot;
     const bool next = direction == ui::SwipeGesture::left;
-    const QPoint home = content_->pos();
-    const int width = content_->width();
+    const QPoint home = content->pos();
+    const int width = content->width();
     // A right swipe brings the previous entry in from the left; a left swipe the next one from
     // the right.
     const QPoint offset(next ? width : -width, 0);
-    content_->move(home + offset);
+    content->move(home + offset);
     QPointer<QLabel> done = snapshot;
-    ui::slide({{snapshot, home, home - offset}, {content_, home + offset, home}}, 0.25, [done] {
+    ui::slide({{snapshot, home, home - offset}, {content, home + offset, home}}, 0.25, [done] {
         if (done) done->deleteLater();
     });
     switchExchange(next);
@@ -392,7 +326,7 @@ void DrawerCenterVC::updateContracts() {
             overlay->setTakesTouches(true);
     });
     std::weak_ptr<DrawerCenterVC> weak = self();
-    contracts_->update(
+    home_->contracts().update(
         true,
         [weak](Result<void> result) {
             ui::HUD::hideLoading(kContractsOverlay);
@@ -404,19 +338,20 @@ void DrawerCenterVC::updateContracts() {
                 ui::HUD::imageToast(result.error().message, ui::namedImage("i.hud.error"));
                 return;
             }
-            if (screen->currentExchange_) screen->selectExchange(screen->currentExchange_);
+            if (screen->currentExchange()) screen->selectExchange(screen->currentExchange());
         },
         [](const std::string& text) { ui::HUD::updateLoading(kContractsOverlay, text); });
 }
 
 void DrawerCenterVC::openContract(int row) {
-    auto model = model_->rowAt(row);
+    auto model = home_->rowAt(row);
     if (!model) return;
     // The detail and its pages read the contract from here when they build.
-    Env::setCurrentContract(model);
+    ShellEnv::navigation().setCurrentContract(model);
+    const Router& router = ShellEnv::router();
     std::shared_ptr<ui::Screen> detail;
-    if (ScreenFactories::shared().named.contains(kContractDetail))
-        detail = makeScreen(kContractDetail);
+    if (router.has<routes::ContractDetail>())
+        detail = router.make(routes::ContractDetail{model, DetailTab::timeLine});
     if (!detail) detail = ui::Screen::make<HandicapVC>(hub_, db_);
     auto nav = ShellEnv::navigationController();
     ui::NavigationController* stack = nav ? nav.get() : navigationController();
@@ -425,17 +360,11 @@ void DrawerCenterVC::openContract(int row) {
 
 void DrawerCenterVC::jumpToProduct(int index) {
     dismissContractMenu();
-    if (index < 0 || static_cast<std::size_t>(index) >= commodities_.size()) return;
-    const auto& code = commodities_[static_cast<std::size_t>(index)].second;
-    const auto& rows = model_->rows();
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        if (rows[row]->contract->productCode != code) continue;
-        tableView_->scrollTo(model_->index(static_cast<int>(row)),
-                             QAbstractItemView::PositionAtTop);
-        flashRow(static_cast<int>(row));
-        commodityView_->centerLabel(index);
-        return;
-    }
+    auto row = home_->firstRowOfLabel(index);
+    if (!row) return;
+    tableView_->scrollTo(model_->index(*row), QAbstractItemView::PositionAtTop);
+    flashRow(*row);
+    commodityView_->centerLabel(index);
 }
 
 void DrawerCenterVC::flashRow(int row) {
@@ -464,9 +393,7 @@ void DrawerCenterVC::flashRow(int row) {
 }
 
 void DrawerCenterVC::forgetVisibleRows() {
-    if (!codeCounts_.empty()) hub_.unsubscribe(receiver_);
-    visibleRows_.clear();
-    codeCounts_.clear();
+    if (home_->forgetVisibleRows()) hub_.unsubscribe(receiver_);
 }
 
 void DrawerCenterVC::updateVisibleRows() {
@@ -483,27 +410,11 @@ void DrawerCenterVC::updateVisibleRows() {
         for (int row = from; row <= to; ++row)
             now.emplace(row, model_->rowAt(row)->contract->contractCode);
     }
-    std::vector<std::string> gone;
-    for (const auto& [row, code] : visibleRows_) {
-        auto still = now.find(row);
-        if (still != now.end() && still->second == code) continue;
-        if (--codeCounts_[code] == 0) {
-            codeCounts_.erase(code);
-            gone.push_back(code);
-            Log::verbose(code + " didEndDisplaying");
-        }
+    auto change = home_->setVisibleRows(std::move(now));
+    if (!change.gone.empty()) hub_.unsubscribe(receiver_, change.gone);
+    if (auto me = receiver_.lock()) {
+        for (const auto& code : change.added) hub_.subscribe(me, {code}, false);
     }
-    if (!gone.empty()) hub_.unsubscribe(receiver_, gone);
-    auto me = receiver_.lock();
-    for (const auto& [row, code] : now) {
-        auto was = visibleRows_.find(row);
-        if (was != visibleRows_.end() && was->second == code) continue;
-        if (codeCounts_[code]++ == 0) {
-            if (me) hub_.subscribe(me, {code}, false);
-            Log::verbose(code + " willDisplay");
-        }
-    }
-    visibleRows_ = std::move(now);
 }
 
 void DrawerCenterVC::showContractMenu(int row) {
@@ -549,25 +460,23 @@ void DrawerCenterVC::contractMenu(ContractMenuType type) {
     }
     const bool add = type == ContractMenuType::addWatchlsit;
     std::weak_ptr<DrawerCenterVC> weak = self();
-    watchlistCall(*row, add, [weak, row, add](bool accepted, std::optional<std::string> message) {
-        auto screen = weak.lock();
-        if (!screen) return;
-        if (accepted && !add && screen->currentExchange_ == ExchangeModel::watchlist()) {
-            const auto& rows = screen->model_->rows();
-            auto at = std::find(rows.begin(), rows.end(), row);
-            if (at != rows.end()) {
-                screen->model_->removeRow(static_cast<int>(at - rows.begin()));
-                Env::setGroupContracts(screen->model_->rows());
-                screen->updateVisibleRows();
-                screen->reloadCommodities();
-            }
-        }
-        if (message) ui::HUD::toast(*message, ui::ToastPosition::center, 2.0);
-    });
+    home_->changeWatchlist(row, add,
+                           [weak](std::optional<int> removed, std::optional<std::string> message) {
+                               auto screen = weak.lock();
+                               if (!screen) return;
+                               if (removed) {
+                                   screen->model_->removeRow(*removed);
+                                   ShellEnv::navigation().setGroupContracts(screen->home_->rows());
+                                   screen->updateVisibleRows();
+                                   screen->showLabels();
+                               }
+                               if (message)
+                                   ui::HUD::toast(*message, ui::ToastPosition::center, 2.0);
+                           });
 }
 
 void DrawerCenterVC::didReceiveQuote(const RspQuote& quote) {
-    quotes_.insert_or_assign(quote.cd, quote);
+    home_->parkQuote(quote);
     refresh_.signal();
 }
 
@@ -582,17 +491,8 @@ void DrawerCenterVC::requestRefresh() {
 }
 
 void DrawerCenterVC::refreshVisibleRows() {
-    if (isTracing_ || quotes_.empty()) return;
-    for (const auto& [row, code] : visibleRows_) {
-        auto found = quotes_.find(code);
-        if (found == quotes_.end()) continue;
-        auto model = model_->rowAt(row);
-        if (!model) continue;
-        model->quote = found->second;
-        model_->rowChanged(row);
-        // A main-series row leaves the quote for its main contract's row further down.
-        if (!model->isMainSeriel) quotes_.erase(found);
-    }
+    if (isTracing_) return;
+    for (int row : home_->applyParkedQuotes()) model_->rowChanged(row);
 }
 
 void DrawerCenterVC::quoteTitleDidChange(QuoteTitleSwitchBehavior& behavior,

@@ -8,19 +8,19 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "base/signal.h"
 #include "db/db.h"
 #include "model/exchange_model.h"
 #include "net/data_dispatcher.h"
-#include "net/rest_calls.h"
-#include "platform/notification_center.h"
 #include "quotes/commodity_list_view.h"
 #include "quotes/contract_grouping.h"
 #include "quotes/contract_menu.h"
 #include "quotes/drawer_center_section_view.h"
 #include "quotes/drawer_contract_cell.h"
+#include "quotes/home_list_model.h"
+#include "quotes/left_drawer_link.h"
 #include "quotes/quote_title_switch_behavior.h"
 #include "shell/base_table_view.h"
 #include "shell/base_vc.h"
@@ -31,35 +31,18 @@
 
 namespace fc {
 
-class ContractsDataProvider;
-
-// The left drawer as the home list sees it. The drawer is built above this folder and fills
-// these in when it makes the list its centre; an empty slot means there is no drawer.
-struct LeftDrawerLink {
-    // The drawer's chosen entry (none before the first choice).
-    std::function<std::shared_ptr<const ExchangeModel>()> currentExchange;
-    // Every entry of the drawer, in display order (the pseudo-entries first).
-    std::function<std::vector<std::shared_ptr<const ExchangeModel>>()> entries;
-    // Records `entry` as the drawer's and the app's choice and calls selectExchange back.
-    std::function<void(const std::shared_ptr<const ExchangeModel>&)> select;
-    // Puts the "主力合约" entry in the drawer (once).
-    std::function<void()> showMainContractsEntry;
-};
-
 // The home screen: one list of contracts with live quotes for the chosen entry (the watchlist,
 // the main contracts, the main series or an exchange), under a fixed column header whose two
 // right-hand columns switch, above a strip of product labels that jumps to a product's first
 // row. Only the rows on screen are subscribed at the hub, one subscription per code however many
 // visible rows show it; quotes are parked per code and the visible rows are repainted through
-// the model at most every 0.25 s, never while the list is being dragged.
+// the model at most every 0.25 s, never while the list is being dragged. What the list holds
+// lives in its HomeListModel; this screen shows it and passes on what the person does.
 class DrawerCenterVC : public BaseVC,
                        public DataReceiver,
                        public QuoteTitleSwitchBehaviorDelegate,
                        public NavActionScreen {
 public:
-    // Loads the watchlist's rows and hands them to the completion on the main loop.
-    using WatchlistLoader = std::function<void(WatchlistRowsCompletion)>;
-
     explicit DrawerCenterVC(DataDispatcher& hub, DB& db);
     ~DrawerCenterVC() override;
 
@@ -67,18 +50,13 @@ public:
 
     // Shows `exchange` (a pseudo-entry or an exchange): title, rows, labels.
     void selectExchange(const std::shared_ptr<const ExchangeModel>& exchange);
-    // Makes `rows` the shown watchlist, unless the user chose another entry since it was asked.
-    void showWatchlist(std::vector<std::shared_ptr<ContractCellModel>> rows);
     // Selects the drawer's entry after (next) or before its current one, wrapping around.
     void switchExchange(bool next);
     // A sideways swipe over the list: the old list slides out, the neighbouring entry in.
     void handleSwipe(ui::SwipeGesture::Direction direction);
-    // The reload button: reconnects the sockets when needed and reloads the code tables behind
-    // a loading overlay that blocks the screen, then shows the current entry again.
     // Opens the contract of `row`: the contract detail when one is registered, else its
     // market-depth page on its own.
     void openContract(int row);
-    void reloadCommodities();
     // Scrolls the first row of the product of label `index` to the top.
     void jumpToProduct(int index);
     // Asks for a repaint of the visible rows with the parked quotes (throttled).
@@ -94,23 +72,20 @@ public:
     ContractMenu* menu() const { return menu_; }
     int selectedRow() const { return selectedRow_; }
 
-    // Asks the server to add (add true) or remove the row; `done` gets whether it accepted and
-    // the message to show, if any.
-    using WatchlistCall =
-        std::function<void(const ContractCellModel& row, bool add,
-                           std::function<void(bool, std::optional<std::string>)> done)>;
-    WatchlistCall watchlistCall;
+    // The list's state and its watchlist operations.
+    HomeListModel& home() const { return *home_; }
     // Opens the order placing for a row (the trading screens install it).
     std::function<void(const std::shared_ptr<ContractCellModel>&)> showTrade;
 
-    LeftDrawerLink leftDrawer;
-    WatchlistLoader watchlistLoader;
+    // The drawer, held weakly; none while no drawer has linked itself.
+    std::shared_ptr<LeftDrawerLink> leftDrawer() const { return leftDrawer_.lock(); }
+    void setLeftDrawer(std::weak_ptr<LeftDrawerLink> drawer) { leftDrawer_ = std::move(drawer); }
 
-    const std::shared_ptr<const ExchangeModel>& currentExchange() const { return currentExchange_; }
-    const ContractListModel::Rows& ds() const { return model_->rows(); }
-    const std::vector<std::pair<std::string, std::string>>& commodities() const {
-        return commodities_;
+    const std::shared_ptr<const ExchangeModel>& currentExchange() const {
+        return home_->currentExchange();
     }
+    const ContractListModel::Rows& ds() const { return model_->rows(); }
+    const HomeListModel::Labels& commodities() const { return home_->labels(); }
     QuoteTitleType title1() const { return title1_; }
     QuoteTitleType title2() const { return title2_; }
     BaseTableView* tableView() const { return tableView_; }
@@ -120,8 +95,8 @@ public:
     QuoteTitleSwitchBehavior* titleBehavior1() const { return titleBehavior1_.get(); }
     QuoteTitleSwitchBehavior* titleBehavior2() const { return titleBehavior2_.get(); }
     // The codes this screen has subscribed, with the number of visible rows showing each.
-    const std::map<std::string, int>& subscribedCodes() const { return codeCounts_; }
-    std::size_t parkedQuotes() const { return quotes_.size(); }
+    const std::map<std::string, int>& subscribedCodes() const { return home_->subscribedCodes(); }
+    std::size_t parkedQuotes() const { return home_->parkedQuotes(); }
 
     // NavActionScreen: the bar's shared button actions (search, trading, reload, the menu).
     NavScreenKind navScreenKind() const override { return NavScreenKind::quoteList; }
@@ -151,8 +126,11 @@ private:
     class ViewportWatcher;
     class ButtonsWatcher;
 
-    void showRows(ContractListModel::Rows rows, bool labelsByRuns);
-    void loadWatchlist();
+    // Shows the model's rows anew, from the top.
+    void showRows();
+    void showLabels();
+    // The column header's height: 32 points and its two hairlines.
+    int columnHeaderHeight();
     // Subscribes the rows that came on screen and unsubscribes those that left.
     void updateVisibleRows();
     void forgetVisibleRows();
@@ -165,8 +143,8 @@ private:
 
     DataDispatcher& hub_;
     DB& db_;
-    std::shared_ptr<ContractsDataProvider> contracts_;
-    QPointer<QWidget> content_;
+    std::shared_ptr<HomeListModel> home_;
+    std::weak_ptr<LeftDrawerLink> leftDrawer_;
     QPointer<QLabel> bigTitle_;
     QString fullTitle_;  // the entry's name; the label may show it shortened
     QPointer<DrawerCenterSectionView> sectionView_;
@@ -179,15 +157,9 @@ private:
     std::unique_ptr<QuoteTitleSwitchBehavior> titleBehavior2_;
     QuoteTitleType title1_ = QuoteTitleType::upsAndDowns;
     QuoteTitleType title2_ = QuoteTitleType::volume;
-    std::shared_ptr<const ExchangeModel> currentExchange_;
-    std::vector<std::pair<std::string, std::string>> commodities_;
-    std::unordered_map<std::string, RspQuote> quotes_;
     bool isTracing_ = false;
     Throttle refresh_;
-    std::map<int, std::string> visibleRows_;  // row → code, the rows on screen
-    std::map<std::string, int> codeCounts_;   // code → visible rows showing it
-    std::uint64_t selection_ = 0;             // counts entry choices, to drop stale answers
-    std::vector<platform::Observation> observers_;
+    std::vector<Connection> observers_;
     QPointer<ContractMenu> menu_;
     std::shared_ptr<NavActionBehavior> navActions_;
     int selectedRow_ = -1;

@@ -77,12 +77,12 @@ void ContractListModel::removeRow(int row) {
 
 void ContractListModel::rowChanged(int row) {
     QModelIndex at = index(row);
-    emit dataChanged(at, at);
+    Q_EMIT dataChanged(at, at);
 }
 
 void ContractListModel::reloadAll() {
     if (rows_.empty()) return;
-    emit dataChanged(index(0), index(rowCount() - 1));
+    Q_EMIT dataChanged(index(0), index(rowCount() - 1));
 }
 
 std::shared_ptr<ContractCellModel> ContractListModel::rowAt(int row) const {

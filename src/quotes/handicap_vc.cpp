@@ -3,14 +3,17 @@
 #include <QtGui/qfontmetrics.h>
 #include <QtGui/qpainter.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/data_cache.h"
 #include "model/env.h"
-#include "platform/notification_center.h"
+#include "quotes/quote_sizes.h"
+#include "shell/utils.h"
 #include "store/system_setting.h"
 #include "ui/animation.h"
 #include "ui/dynamic_color.h"
+#include "ui/follow_size.h"
 #include "ui/font.h"
+#include "ui/layout_builder.h"
 #include "ui/named_color.h"
 #include "ui/tab_controller.h"
 #include "ui/text_metrics.h"
@@ -26,15 +29,13 @@ QLabel* makeLabel(QWidget* parent, double size, Qt::Alignment alignment) {
     auto* label = new QLabel(parent);
     label->setFont(ui::qtFont(ui::Font::system(size)));
     label->setAlignment(alignment);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(handicapColor("c.main").name(QColor::HexArgb)));
+    ui::setTextColor(label, ui::DynamicColor::named("c.main"));
     return label;
 }
 
 void setText(QLabel* label, const std::string& text, const std::string& color) {
     label->setText(QString::fromStdString(text));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(handicapColor(color).name(QColor::HexArgb)));
+    ui::setTextColor(label, ui::DynamicColor::named(color));
 }
 
 const char* const kSections[3] = {"盘口", "成交明细", "多档行情"};
@@ -48,7 +49,7 @@ bool sameContract(const ContractCellModel* a, const ContractCellModel* b) {
 }
 
 std::shared_ptr<ContractCellModel> neighbourContract(const ContractCellModel& row, bool next) {
-    auto group = Env::groupContracts();
+    const auto& group = ShellEnv::navigation().groupContracts();
     if (!group || group->empty()) return nullptr;
     const auto& rows = *group;
     auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& candidate) {
@@ -311,22 +312,42 @@ void HandicapVC::viewDidLoad() {
     subtitle_->setObjectName("handicapSubtitle");
     subtitle_->setAlignment(Qt::AlignCenter);
     subtitle_->setFont(ui::qtFont(ui::Font::system(13)));
-    subtitle_->setStyleSheet(QStringLiteral("color: %1;").arg(handicapColor("c.main").name()));
+    // The bar is dark in both themes.
+    ui::setTextColor(subtitle_, ui::DynamicColor::named("c.main"), ui::Appearance::dark);
     btnsNav()->btnLeft()->setVisible(true);
+    // The two-line title sits in the bar's own row, clear of its buttons on either side.
+    QWidget* bar = btnsNav();
+    ui::followContainer(subtitle_, bar, [](QSize size) {
+        using namespace quote_sizes;
+        return QRect(depthSubtitleInset, size.height() - ui::navBarHeight,
+                     size.width() - 2 * depthSubtitleInset, ui::navBarHeight);
+    });
+    subtitle_->raise();
 
-    sectionView_ = new QWidget(root);
+    // The section header over the pages, which lie on top of each other.
+    sectionView_ = new QWidget;
     ui::setBackground(sectionView_, ui::DynamicColor::named("c.main.section"));
+    auto sections = ui::Row(sectionView_);
     for (int i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(QString::fromUtf8(kSections[i]), sectionView_);
+        auto* button = new QPushButton(QString::fromUtf8(kSections[i]));
         button->setFont(ui::qtFont(ui::Font::system(15)));
         button->setFlat(true);
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; background: transparent; }"));
         QObject::connect(button, &QPushButton::clicked, button, [this, i] { switchSection(i); });
+        sections.add(button, {.height = quote_sizes::depthSectionHeight, .stretch = 1});
         buttons_[static_cast<std::size_t>(i)] = button;
     }
-    containerView_ = new QWidget(root);
+    containerView_ = new QWidget;
+    auto column = ui::Column(contentView());
+    column.add(sectionView_, {.height = quote_sizes::depthSectionHeight});
+    column.add(containerView_, {.stretch = 1});
     fields_ = new HandicapFieldsVC(containerView_);
     deals_ = new HandicapDealsVC(containerView_);
     levels_ = new HandicapLevelsVC(containerView_);
+    for (QWidget* page : {static_cast<QWidget*>(fields_), static_cast<QWidget*>(deals_),
+                          static_cast<QWidget*>(levels_)})
+        ui::followContainerSize(page, containerView_);
     switchSection(0);
 
     // Swipes anywhere over the pages; the pages themselves take no taps.
@@ -351,21 +372,7 @@ void HandicapVC::viewDidLoad() {
     };
 
     model_.reset();
-    if (auto current = Env::currentContract()) changeContract(current);
-}
-
-void HandicapVC::viewDidLayoutSubviews() {
-    QWidget* root = view();
-    const int top = btnsNav()->geometry().bottom() + 1;
-    subtitle_->setGeometry(60, btnsNav()->height() - 44, btnsNav()->width() - 120, 44);
-    subtitle_->raise();
-    sectionView_->setGeometry(0, top, root->width(), 44);
-    for (std::size_t i = 0; i < 3; ++i)
-        buttons_[i]->setGeometry(static_cast<int>(i) * root->width() / 3, 0, root->width() / 3, 44);
-    containerView_->setGeometry(0, top + 44, root->width(), root->height() - top - 44);
-    for (QWidget* page : {static_cast<QWidget*>(fields_), static_cast<QWidget*>(deals_),
-                          static_cast<QWidget*>(levels_)})
-        page->setGeometry(containerView_->rect());
+    if (auto current = ShellEnv::navigation().currentContract()) changeContract(current);
 }
 
 void HandicapVC::viewWillAppear(bool animated) {
@@ -401,7 +408,7 @@ void HandicapVC::unsubscribe() {
 }
 
 void HandicapVC::prepareToShow() {
-    auto current = Env::currentContract();
+    auto current = ShellEnv::navigation().currentContract();
     if (current && !sameContract(current.get(), model_.get())) changeContract(current);
     DataCache::shared().handicaps.clear();
     // The deal rows follow the dropped queues at once.
@@ -420,10 +427,9 @@ void HandicapVC::switchSection(int section) {
     deals_->setVisible(section == 1);
     levels_->setVisible(section == 2);
     for (std::size_t i = 0; i < 3; ++i)
-        buttons_[i]->setStyleSheet(
-            QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                .arg(handicapColor(static_cast<int>(i) == section ? "c.main" : "c.secondary")
-                         .name()));
+        ui::setTextColor(
+            buttons_[i],
+            ui::DynamicColor::named(static_cast<int>(i) == section ? "c.main" : "c.secondary"));
 }
 
 void HandicapVC::setupContract() {
@@ -476,7 +482,8 @@ void HandicapVC::slideToContract(bool next) {
     if (!target) return;
     QPixmap picture = containerView_->grab();
     if (picture.isNull()) return;
-    auto* snapshot = new QLabel(view());
+    // In the content area, where the pages are.
+    auto* snapshot = new QLabel(containerView_->parentWidget());
     snapshot->setObjectName("contractSnapshot");
     snapshot->setPixmap(picture);
     snapshot->setGeometry(containerView_->geometry());
@@ -496,9 +503,8 @@ void HandicapVC::slideToContract(bool next) {
                   if (done) done->deleteLater();
               });
     changeContract(target);
-    Env::setCurrentContract(target);
-    if (Env::account())
-        platform::NotificationCenter::shared().post(std::string(noti::kSwitchContract));
+    ShellEnv::navigation().setCurrentContract(target);
+    if (Env::account()) AppEvents::shared().switchContract.emit();
 }
 
 void HandicapVC::handleHorizontalSwipe(ui::SwipeGesture::Direction direction) {

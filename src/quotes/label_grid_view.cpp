@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "shell/base_view.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/named_color.h"
@@ -17,7 +18,7 @@ LabelGridView::LabelGridView(QWidget* parent) : QWidget(parent) {
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("background: transparent;"));
+    ui::setBackground(scroll_->viewport(), QColor(Qt::transparent));
     scroll_->setWidgetResizable(false);
     content_ = new QWidget;
     scroll_->setWidget(content_);
@@ -37,13 +38,14 @@ void LabelGridView::setLabels(const std::vector<std::string>& names) {
     for (auto& label : labels_) delete label.data();
     labels_.clear();
     names_ = names;
-    const QString color = ui::toQColor(ui::namedColor("c.main")).name();
-    const QString border = ui::toQColor(ui::namedColor("c.separator")).name();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        auto* label = new QLabel(QString::fromStdString(names[i]), content_);
+        auto* label = new BaseLabel(content_);
+        label->setText(QString::fromStdString(names[i]));
         label->setAlignment(Qt::AlignCenter);
         label->setFont(ui::qtFont(ui::Font::system(16)));
-        label->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %2;").arg(color, border));
+        ui::setTextColor(label, ui::DynamicColor::named("c.main"));
+        label->setTheme_borderColor(ui::DynamicColor::named("c.separator"));
+        label->setLayerBorderWidth(1);
         label->setProperty("labelIndex", static_cast<int>(i));
         label->installEventFilter(this);
         label->show();

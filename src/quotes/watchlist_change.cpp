@@ -5,21 +5,19 @@
 namespace fc {
 
 void changeWatchlist(const ContractCellModel& row, bool add, WatchlistChangeDone done, DB& db) {
-    auto finish = [done = std::move(done)](const auto& answer) {
+    auto finish = [done = std::move(done)](auto answer) {
         if (!answer) {
-            done(false, answer.error().message);
+            done(answer.error());
             return;
         }
-        std::optional<std::string> message;
-        if (!answer->message.empty()) message = answer->message;
-        done(answer->isSuccess(), message);
+        done(std::move(answer->message));
     };
+    const auto& c = *row.contract;
     if (add) {
-        const auto& c = *row.contract;
         addWatchlist(row.isMainSeriel ? c.productCode : c.contractCode, row.isMainSeriel,
                      std::move(finish), db);
     } else {
-        deleteWatchlistContract(row, std::move(finish), db);
+        deleteWatchlist(c, row.isMainSeriel, std::move(finish), db);
     }
 }
 

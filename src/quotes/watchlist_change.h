@@ -1,16 +1,17 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 
+#include "base/result.h"
 #include "db/db.h"
 #include "model/contract_cell_model.h"
 
 namespace fc {
 
-// Whether the server accepted, and its message (or the transport's) when it has one.
-using WatchlistChangeDone = std::function<void(bool accepted, std::optional<std::string> message)>;
+// The server's word on a watchlist change: accepted, with its message (perhaps empty), or the
+// refusal or the transport's failure, whose message is the text to show.
+using WatchlistChangeDone = std::function<void(Result<std::string>)>;
 
 // Adds the row's contract (or its main series) to the watchlist, or removes it, at the server;
 // the local watchlist follows only an accepted change.

@@ -1,9 +1,9 @@
 #pragma once
 
 // The app's long-lived services in one object: the main loop, the database, the quote cache,
-// the sockets and the hub, the stored settings, the providers of live data and the presenters.
-// The app makes one at start-up and hands it to each feature when it registers; a test makes its
-// own from fresh instances or fakes, with only the services it uses.
+// the sockets and the hub, the stored settings, the router, the app-wide signals, the providers of
+// live data and the presenters. The app makes one at start-up and hands it to each feature when it
+// registers; a test makes its own from fresh instances or fakes, with only the services it uses.
 //
 // While it lives, the context's presenter, session events, code-table updater and statement
 // confirmations are the ones the lower layers reach (net/service_links.h); the links installed
@@ -29,6 +29,7 @@ class UserDefaults;
 namespace fc {
 
 class AccountInfoManager;
+class AppEvents;
 class CompanyDataProvider;
 class ContractsDataProvider;
 class DataCache;
@@ -37,6 +38,7 @@ class DB;
 class ExchangeRateProvider;
 class PositionDetailsProvider;
 class PriceWarningProvider;
+class Router;
 class Socket;
 class StatementConfirmations;
 class UserMessageProvider;
@@ -53,6 +55,8 @@ public:
         Socket* tradeSocket = nullptr;
         DataDispatcher* hub = nullptr;
         platform::UserDefaults* defaults = nullptr;  // the stored settings (Pref)
+        Router* router = nullptr;     // the routes and services the features register
+        AppEvents* events = nullptr;  // the app-wide signals
 
         PositionDetailsProvider* positions = nullptr;
         AccountInfoManager* account = nullptr;
@@ -83,6 +87,8 @@ public:
     Socket& tradeSocket() const { return need(services_.tradeSocket, "trade socket"); }
     DataDispatcher& hub() const { return need(services_.hub, "hub"); }
     platform::UserDefaults& defaults() const { return need(services_.defaults, "settings"); }
+    Router& router() const { return need(services_.router, "router"); }
+    AppEvents& events() const { return need(services_.events, "app events"); }
 
     PositionDetailsProvider& positions() const { return need(services_.positions, "positions"); }
     AccountInfoManager& account() const { return need(services_.account, "account"); }

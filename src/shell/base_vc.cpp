@@ -36,14 +36,9 @@ BtnsNavView* BaseVC::btnsNav() {
     return btnsNav_;
 }
 
-namespace {
-
-// The bar's height: the top inset stored at launch and the bar itself.
-int barHeight() {
+int BaseVC::barHeight() {
     return static_cast<int>(std::lround(ui::safeAreaInsets().top)) + ui::navBarHeight;
 }
-
-}  // namespace
 
 void BaseVC::addBarOnce(QWidget* bar) {
     if (bar->parentWidget() != nullptr) return;

@@ -38,6 +38,9 @@ public:
     QWidget* contentView();
     // The top of the content area in the root view: the bar's bottom, or 0 without a bar.
     int contentTop() const;
+    // The height of a bar on the top edge: the top safe-area inset stored at launch and the bar's
+    // row (ui::navBarHeight). For the screens that draw a bar of their own.
+    static int barHeight();
 
 protected:
     void viewDidLoad() override;

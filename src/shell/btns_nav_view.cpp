@@ -20,7 +20,7 @@ const QString kReloadSpinKey = QStringLiteral("reload.spin");
 
 // Made hidden; shown once placed.
 QLabel* makeLabel(QWidget* parent, const char* name, double size, QFont::Weight weight,
-                  const QColor& colour) {
+                  const ui::DynamicColor& colour) {
     auto* label = new QLabel(parent);
     label->hide();
     label->setObjectName(QString::fromUtf8(name));
@@ -28,9 +28,8 @@ QLabel* makeLabel(QWidget* parent, const char* name, double size, QFont::Weight 
     font.setPointSizeF(size);
     font.setWeight(weight);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    // The bar is dark in both themes.
+    ui::setTextColor(label, colour, ui::Appearance::dark);
     return label;
 }
 
@@ -80,7 +79,8 @@ void BtnsNavView::setupUI() {
 QLabel* BtnsNavView::lblBigTitle() {
     runSetup();
     if (lblBigTitle_ == nullptr) {
-        lblBigTitle_ = makeLabel(contentView(), "lblBigTitle", 20, QFont::Medium, Qt::white);
+        lblBigTitle_ =
+            makeLabel(contentView(), "lblBigTitle", 20, QFont::Medium, QColor(Qt::white));
         lblBigTitle_->setAlignment(Qt::AlignCenter);
     }
     return lblBigTitle_;
@@ -89,7 +89,8 @@ QLabel* BtnsNavView::lblBigTitle() {
 QLabel* BtnsNavView::lblSubtitle1() {
     runSetup();
     if (lblSubtitle1_ == nullptr) {
-        lblSubtitle1_ = makeLabel(contentView(), "lblSubtitle1", 12, QFont::Normal, Qt::white);
+        lblSubtitle1_ =
+            makeLabel(contentView(), "lblSubtitle1", 12, QFont::Normal, QColor(Qt::white));
         lblSubtitle1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
     return lblSubtitle1_;
@@ -99,7 +100,7 @@ QLabel* BtnsNavView::lblSubtitle2() {
     runSetup();
     if (lblSubtitle2_ == nullptr) {
         lblSubtitle2_ = makeLabel(contentView(), "lblSubtitle2", 12, QFont::Normal,
-                                  ui::namedQColor("c.text.yellow"));
+                                  ui::DynamicColor::named("c.text.yellow"));
         lblSubtitle2_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
     return lblSubtitle2_;

@@ -10,13 +10,12 @@
 
 #include <cmath>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/env.h"
-#include "shell/screen_class.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/user_message_provider.h"
 #include "ui/animation.h"
+#include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
@@ -59,18 +58,15 @@ FloatBanner::~FloatBanner() = default;
 
 void FloatBanner::setupUI() {
     setAttribute(Qt::WA_TranslucentBackground);
-    QPalette light = palette();
-    light.setColor(QPalette::WindowText, kLightText);
-    light.setColor(QPalette::Text, kLightText);
-    setPalette(light);
+    ui::setTextColor(this, kLightText);
 
     lblTitle_ = new QLabel(this);
     lblTitle_->setFont(ui::qtFont(titleFont()));
-    lblTitle_->setPalette(light);
+    ui::setTextColor(lblTitle_, kLightText);
 
     lblContent_ = new QLabel(this);
     lblContent_->setFont(ui::qtFont(contentFont()));
-    lblContent_->setPalette(light);
+    ui::setTextColor(lblContent_, kLightText);
     lblContent_->setWordWrap(true);
     lblContent_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setNotice(std::nullopt);
@@ -130,10 +126,9 @@ void FloatBanner::paintEvent(QPaintEvent*) {
 
 FloatBannerBehavior::FloatBannerBehavior(QWidget* floatOn, UserMessageProvider& provider)
     : floatOn_(floatOn), provider_(provider) {
-    loginState_ = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kLoginState), [this](const platform::Notification&) {
-            if (!Env::isLoggedIn()) dismissAll();
-        });
+    loginState_ = AppEvents::shared().loginState.connect([this] {
+        if (!Env::isLoggedIn()) dismissAll();
+    });
 }
 
 void FloatBannerBehavior::dismissAll() {
@@ -247,9 +242,8 @@ void FloatBannerBehavior::tapAction(ui::GestureRecognizer& recognizer) {
     const std::optional<RspUserMessage> notice = banner->notice();
     dismiss(banner, ui::SwipeGesture::up);
     if (auto nav = ShellEnv::navigationController()) {
-        if (!isScreenOfClass(nav->top(), "MessageCenterVC")) {
-            if (auto center = makeScreen("MessageCenterVC")) nav->push(center, true);
-        }
+        if (!isRoute(nav->top(), RouteKind::messageCenter))
+            ShellEnv::router().push(nav.get(), routes::MessageCenter{});
     }
     if (notice) provider_.bannerOpened(notice->id);
 }

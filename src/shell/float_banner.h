@@ -15,8 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/signal.h"
 #include "model/user_message.h"
-#include "platform/notification_center.h"
 #include "ui/gesture.h"
 
 class QLabel;
@@ -110,7 +110,7 @@ private:
     std::vector<QPointer<FloatBanner>> banners_;
     QPointer<QWidget> floatOn_;
     UserMessageProvider& provider_;
-    platform::Observation loginState_;
+    Connection loginState_;
 };
 
 }  // namespace fc

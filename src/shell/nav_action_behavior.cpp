@@ -1,13 +1,12 @@
 #include "shell/nav_action_behavior.h"
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "db/db.h"
 #include "log/log.h"
 #include "model/contract_cell_model.h"
 #include "model/env.h"
 #include "model/watchlist_model.h"
 #include "net/rest_calls.h"
-#include "platform/notification_center.h"
 #include "shell/utils.h"
 #include "store/search_data_provider.h"
 #include "ui/drawer_controller.h"
@@ -32,40 +31,51 @@ bool isChart(NavScreenKind kind) {
 }
 
 void postReloadWatchlist() {
-    platform::NotificationCenter::shared().post(std::string(noti::kReloadWatchlist));
+    AppEvents::shared().reloadWatchlist.emit();
 }
 
 }  // namespace
 
-NavActionBehavior::Hooks NavActionBehavior::Hooks::defaults() {
-    Hooks hooks;
-    hooks.isInWatchlist = [](const ContractModel& contract, bool isMainSeriel) {
-        return WatchlistModel::count(contract, isMainSeriel, DB::shared());
-    };
-    hooks.addWatchlist = [](const std::string& id, bool isMainSeriel,
-                            std::function<void(bool)> done) {
+namespace {
+
+class ServerWatchlist : public WatchlistActions {
+public:
+    explicit ServerWatchlist(DB& db) : db_(db) {}
+
+    bool contains(const ContractModel& contract, bool isMainSeriel) override {
+        return WatchlistModel::count(contract, isMainSeriel, db_);
+    }
+    void add(const std::string& id, bool isMainSeriel, std::function<void(bool)> done) override {
         fc::addWatchlist(
             id, isMainSeriel,
-            [done = std::move(done)](Result<ResponseModel<WatchlistModel>> answer) {
+            [done = std::move(done)](Result<Accepted<WatchlistModel>> answer) {
                 done(answer && answer->data.has_value());
             },
-            DB::shared());
-    };
-    hooks.deleteWatchlist = [](const ContractModel& contract, bool isMainSeriel,
-                               std::function<void(bool)> done) {
+            db_);
+    }
+    void remove(const ContractModel& contract, bool isMainSeriel,
+                std::function<void(bool)> done) override {
         fc::deleteWatchlist(
             contract, isMainSeriel,
-            [done = std::move(done)](Result<ResponseModel<EmptyModel>> answer) {
-                done(answer && answer->errorCode == 0);
+            [done = std::move(done)](Result<Accepted<EmptyModel>> answer) {
+                done(answer.has_value());
             },
-            DB::shared());
-    };
-    return hooks;
+            db_);
+    }
+
+private:
+    DB& db_;
+};
+
+}  // namespace
+
+std::shared_ptr<WatchlistActions> serverWatchlist(DB& db) {
+    return std::make_shared<ServerWatchlist>(db);
 }
 
-NavActionBehavior::Hooks& NavActionBehavior::hooks() {
-    static Hooks installed = Hooks::defaults();
-    return installed;
+std::shared_ptr<WatchlistActions> NavActionBehavior::watchlist() {
+    if (auto provided = ShellEnv::router().service<WatchlistActions>()) return provided;
+    return serverWatchlist(DB::shared());
 }
 
 std::shared_ptr<NavActionBehavior> NavActionBehavior::make(std::weak_ptr<ui::Screen> screen) {
@@ -145,16 +155,11 @@ void NavActionBehavior::didTapNavButton(NavButton& button) {
 void NavActionBehavior::presentSearch() {
     const auto screen = this->screen();
     if (!screen) return;
-    const auto& make = hooks().makeContractSearch;
-    auto search = make ? make([self = shared_from_this()](const ContractSearchModel& picked) {
-        self->switchContract(picked);
-    })
-                       : nullptr;
-    if (!search) {
-        Log::info("No screen to open yet: ContractSearchVC");
-        return;
-    }
-    screen->present(search, true);
+    ShellEnv::router().present(
+        *screen,
+        routes::ContractSearch{[self = shared_from_this()](const ContractSearchModel& picked) {
+            self->switchContract(picked);
+        }});
 }
 
 void NavActionBehavior::switchLines(bool needsLogin, DrawLineType kind) {
@@ -175,21 +180,19 @@ void NavActionBehavior::leaveDrawing(NavButtonType type, DrawLineType kind) {
 
 void NavActionBehavior::toggleWatchlist(const std::shared_ptr<ContractCellModel>& model) {
     if (!model || !model->contract) return;
-    const Hooks& h = hooks();
+    const auto list = watchlist();
     const ContractModel& contract = *model->contract;
     const bool isMain = model->isMainSeriel;
     // The pending answer keeps this behaviour alive; it toasts and posts even if the screen went.
     auto self = shared_from_this();
-    if (h.isInWatchlist && h.isInWatchlist(contract, isMain)) {
-        if (!h.deleteWatchlist) return;
-        h.deleteWatchlist(contract, isMain, [self](bool removed) {
+    if (list->contains(contract, isMain)) {
+        list->remove(contract, isMain, [self](bool removed) {
             if (removed) ui::HUD::toast("取消自选成功", ui::ToastPosition::bottom, 2.0);
             postReloadWatchlist();
         });
     } else {
-        if (!h.addWatchlist) return;
         const std::string& id = isMain ? contract.productCode : contract.contractCode;
-        h.addWatchlist(id, isMain, [self](bool added) {
+        list->add(id, isMain, [self](bool added) {
             if (added) ui::HUD::toast("添加自选成功", ui::ToastPosition::bottom, 2.0);
             postReloadWatchlist();
         });
@@ -201,21 +204,15 @@ void NavActionBehavior::switchContract(const ContractSearchModel& picked) {
     const auto screen = this->screen();
     if (isChart(kindOf(screen))) {
         actionsOf(screen)->replaceContract(model);
-        Env::setCurrentContract(model);
+        ShellEnv::navigation().setCurrentContract(model);
         if (Env::account()) {
-            platform::NotificationCenter::shared().post(std::string(noti::kSwitchContract));
+            AppEvents::shared().switchContract.emit();
         }
         return;
     }
     auto nav = ShellEnv::navigationController();
     if (!nav) return;
-    const auto& make = hooks().makeContractDetail;
-    auto detail = make ? make(model, 1) : nullptr;
-    if (!detail) {
-        Log::info("No screen to open yet: DetailsTabBarController");
-        return;
-    }
-    nav->push(detail, true);
+    ShellEnv::router().push(nav.get(), routes::ContractDetail{model, DetailTab::timeLine});
 }
 
 }  // namespace fc

@@ -1,6 +1,5 @@
 #include "shell/nav_view_background_behavior.h"
 
-#include "base/notifications.h"
 #include "net/socket.h"
 #include "shell/utils.h"
 #include "ui/dynamic_color.h"
@@ -41,9 +40,8 @@ NavViewBackgroundBehavior::NavViewBackgroundBehavior(QWidget* bg)
         const auto& connected = marketConnected();
         setMaskColor(connected && connected() ? networkNormalColor : networkDisconnectColor);
     }
-    observers_.push_back(platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kSocketState),
-        [this](const platform::Notification& note) { appSocketStateDidChange(note); }));
+    observers_.push_back(Socket::stateChanges().connect(
+        [this](const SocketStateNoti& state) { appSocketStateDidChange(state); }));
 }
 
 NavViewBackgroundBehavior::~NavViewBackgroundBehavior() = default;
@@ -59,10 +57,9 @@ void NavViewBackgroundBehavior::setMaskColor(const QColor& colour) {
     ui::setBackground(maskView_, ui::DynamicColor(colour));
 }
 
-void NavViewBackgroundBehavior::appSocketStateDidChange(const platform::Notification& note) {
-    const auto* state = note.value<SocketStateNoti>(uik::kSocketState);
-    if (state == nullptr || state->socket != SocketType::market) return;
-    switch (state->state) {
+void NavViewBackgroundBehavior::appSocketStateDidChange(const SocketStateNoti& state) {
+    if (state.socket != SocketType::market) return;
+    switch (state.state) {
         case SocketState::connecting:
             setMaskColor(networkPoorColor);
             break;

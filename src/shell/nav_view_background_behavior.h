@@ -7,9 +7,11 @@
 #include <functional>
 #include <vector>
 
-#include "platform/notification_center.h"
+#include "base/signal.h"
 
 namespace fc {
+
+struct SocketStateNoti;
 
 // Tints a bar's content row by the state of the market stream: clear while it is connected,
 // translucent yellow while it connects, translucent red while it is down. The tint is an overlay
@@ -35,12 +37,12 @@ public:
     QColor maskColor() const;
 
 private:
-    void appSocketStateDidChange(const platform::Notification& note);
+    void appSocketStateDidChange(const SocketStateNoti& state);
     void setMaskColor(const QColor& colour);
 
     QPointer<QWidget> backgroundView_;
     QPointer<QWidget> maskView_;
-    std::vector<platform::Observation> observers_;
+    std::vector<Connection> observers_;
 };
 
 }  // namespace fc

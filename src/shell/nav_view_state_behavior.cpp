@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <numbers>
 
-#include "base/notifications.h"
 #include "net/socket.h"
 #include "shell/layer_rotation.h"
 #include "store/order_list_providers.h"
@@ -71,10 +70,15 @@ void NavStateImageView::paintEvent(QPaintEvent*) {
 }
 
 NavBadgeCounts NavBadgeCounts::fromProviders() {
+    auto& messages = UserMessageProvider::shared();
+    auto& stopLoss = sharedStopLossProvider();
+    auto& conditions = sharedConditionOrdersProvider();
     return {
         [] { return UserMessageProvider::shared().unread(); },
         [] { return stateZeroCount(sharedStopLossProvider()); },
         [] { return stateZeroCount(sharedConditionOrdersProvider()); },
+        {&messages.unreadChanged, &conditions.orderChanged, &conditions.recordsChanged,
+         &stopLoss.recordsChanged, &stopLoss.orderChanged},
     };
 }
 
@@ -103,25 +107,20 @@ void NavViewStateBehavior::detach() {
 }
 
 void NavViewStateBehavior::addObservers() {
-    auto& centre = platform::NotificationCenter::shared();
     std::weak_ptr<NavViewStateBehavior> weak = weak_from_this();
-    observers_.push_back(centre.addObserver(std::string(noti::kSocketState),
-                                            [weak](const platform::Notification& note) {
-                                                if (auto self = weak.lock())
-                                                    self->appSocketStateDidChange(note);
-                                            }));
-    for (auto name : {noti::kUnreadMessages, noti::kConditionChanged, noti::kConditionRecords,
-                      noti::kStopLossRecords, noti::kStopLossChanged}) {
-        observers_.push_back(centre.addObserver(std::string(name), [weak](const auto&) {
+    observers_.push_back(Socket::stateChanges().connect([weak](const SocketStateNoti& state) {
+        if (auto self = weak.lock()) self->appSocketStateDidChange(state);
+    }));
+    for (Signal<>* change : counts_.changes) {
+        observers_.push_back(change->connect([weak] {
             if (auto self = weak.lock()) self->refresh();
         }));
     }
 }
 
-void NavViewStateBehavior::appSocketStateDidChange(const platform::Notification& note) {
-    const auto* state = note.value<SocketStateNoti>(uik::kSocketState);
-    if (state == nullptr || state->socket != SocketType::market) return;
-    switch (state->state) {
+void NavViewStateBehavior::appSocketStateDidChange(const SocketStateNoti& state) {
+    if (state.socket != SocketType::market) return;
+    switch (state.state) {
         case SocketState::connecting:
             socketState_ = NavBadgeState::connecting;
             break;

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/notification_center.h"
+#include "base/signal.h"
 #include "shell/badge_view.h"
 
 namespace fc {
+
+struct SocketStateNoti;
 
 enum class NavBadgeState { normal, disconnect, connecting, connected, redDot, number };
 
@@ -39,6 +41,8 @@ struct NavBadgeCounts {
     std::function<std::int64_t()> unread;
     std::function<std::int64_t()> stopLossInStateZero;
     std::function<std::int64_t()> conditionOrdersInStateZero;
+    // The changes after which the counts are read again; each outlives the behaviour.
+    std::vector<Signal<>*> changes;
 
     // The shared message, stop-loss and condition-order providers.
     static NavBadgeCounts fromProviders();
@@ -82,7 +86,7 @@ public:
 private:
     NavViewStateBehavior(QAbstractButton* button, NavBadgeCounts counts);
     void addObservers();
-    void appSocketStateDidChange(const platform::Notification& note);
+    void appSocketStateDidChange(const SocketStateNoti& state);
     void placeCornerViews();
 
     NavBadgeState socketState_ = NavBadgeState::normal;
@@ -90,7 +94,7 @@ private:
     QPointer<QAbstractButton> rightSettingButton_;
     QPointer<BadgeView> badge_;
     NavBadgeCounts counts_;
-    std::vector<platform::Observation> observers_;
+    std::vector<Connection> observers_;
     std::unique_ptr<QObject> buttonWatcher_;
     bool detached_ = false;
 };

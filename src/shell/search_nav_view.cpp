@@ -37,7 +37,6 @@ void SearchNavView::setupUI() {
     contentView_ = new QWidget(this);
     contentView_->setObjectName(QStringLiteral("contentView"));
 
-    const QColor mainText = ui::namedQColor("c.main");
     cancelButton_ = new QPushButton(QStringLiteral("取消"), contentView_);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     cancelButton_->setFlat(true);
@@ -46,9 +45,7 @@ void SearchNavView::setupUI() {
     cancelFont.setPointSizeF(16);
     cancelFont.setWeight(QFont::Normal);
     cancelButton_->setFont(cancelFont);
-    QPalette cancelPalette = cancelButton_->palette();
-    cancelPalette.setColor(QPalette::ButtonText, mainText);
-    cancelButton_->setPalette(cancelPalette);
+    ui::setTextColor(cancelButton_, ui::DynamicColor::named("c.main"));
     QObject::connect(cancelButton_, &QPushButton::clicked, cancelButton_, [this] {
         if (cancelAction) {
             auto action = cancelAction;
@@ -73,9 +70,9 @@ void SearchNavView::setupUI() {
     fieldFont.setWeight(QFont::Normal);
     searchTextField_->setFont(fieldFont);
     searchTextField_->setPlaceholderText(QStringLiteral("输入文字或拼音"));
+    ui::setTextColor(searchTextField_, ui::DynamicColor::named("c.main"));
+    ui::setPlaceholderColor(searchTextField_, ui::DynamicColor::named("c.main"));
     QPalette fieldPalette = searchTextField_->palette();
-    fieldPalette.setColor(QPalette::Text, mainText);
-    fieldPalette.setColor(QPalette::PlaceholderText, mainText);
     fieldPalette.setColor(QPalette::Base, Qt::transparent);
     searchTextField_->setPalette(fieldPalette);
     QObject::connect(searchTextField_, &QLineEdit::returnPressed, searchTextField_,

@@ -7,6 +7,7 @@ namespace {
 struct Values {
     std::shared_ptr<ui::NavigationController> navigationController;
     ui::Window* window = nullptr;
+    NavigationState navigation;
 };
 
 Values& values() {
@@ -15,6 +16,15 @@ Values& values() {
 }
 
 }  // namespace
+
+Router& ShellEnv::router() {
+    static Router router;
+    return router;
+}
+
+NavigationState& ShellEnv::navigation() {
+    return values().navigation;
+}
 
 std::shared_ptr<ui::NavigationController> ShellEnv::navigationController() {
     return values().navigationController;

@@ -1,7 +1,7 @@
 #include "shell/switch_contract_behavior.h"
 
 #include "model/contract_cell_model.h"
-#include "model/env.h"
+#include "shell/utils.h"
 
 namespace fc {
 
@@ -24,7 +24,7 @@ void SwitchContractBehavior::handleSwipe(SwipeDirection direction) {
 
 std::shared_ptr<ContractCellModel> SwitchContractBehavior::neighbour(const ContractCellModel& model,
                                                                      bool next) {
-    const auto group = Env::groupContracts();
+    const auto& group = ShellEnv::navigation().groupContracts();
     if (!group || group->empty()) return nullptr;
     const auto& list = *group;
     const std::size_t count = list.size();

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "base/notifications.h"
-#include "platform/notification_center.h"
+#include "base/app_events.h"
 #include "platform/user_defaults.h"
 #include "store/pref.h"
 #include "ui/appearance.h"
@@ -28,26 +27,25 @@ void storeTheme(Theme theme, platform::UserDefaults& defaults) {
     Pref::setTheme(theme, defaults);
 }
 
-void applyTheme(bool isDark, platform::UserDefaults& defaults,
-                platform::NotificationCenter& center) {
+void applyTheme(bool isDark, platform::UserDefaults& defaults, AppEvents& events) {
     gStatusBarStyle = isDark ? StatusBarStyle::lightContent : StatusBarStyle::darkContent;
     ui::applyAppearance(isDark ? ui::Appearance::dark : ui::Appearance::light);
     Theme requested = isDark ? Theme::dark : Theme::light;
     if (storedTheme(defaults) == requested) return;
     storeTheme(requested, defaults);
-    center.post(std::string(noti::kThemeChange));
+    events.themeChange.emit();
 }
 
 void applyTheme(bool isDark) {
-    applyTheme(isDark, platform::UserDefaults::standard(), platform::NotificationCenter::shared());
+    applyTheme(isDark, platform::UserDefaults::standard(), AppEvents::shared());
 }
 
-void applyStoredTheme(platform::UserDefaults& defaults, platform::NotificationCenter& center) {
-    applyTheme(storedTheme(defaults) == Theme::dark, defaults, center);
+void applyStoredTheme(platform::UserDefaults& defaults, AppEvents& events) {
+    applyTheme(storedTheme(defaults) == Theme::dark, defaults, events);
 }
 
 void applyStoredTheme() {
-    applyStoredTheme(platform::UserDefaults::standard(), platform::NotificationCenter::shared());
+    applyStoredTheme(platform::UserDefaults::standard(), AppEvents::shared());
 }
 
 StatusBarStyle statusBarStyle() {

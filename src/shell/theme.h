@@ -11,10 +11,11 @@
 
 namespace platform {
 class UserDefaults;
-class NotificationCenter;
 }  // namespace platform
 
 namespace fc {
+
+struct AppEvents;
 
 // Where the choice is kept: the preferences key "Theme" (Pref), as JSON data ({"dark":{}}).
 inline constexpr std::string_view kThemeKey = "Theme";
@@ -28,13 +29,12 @@ Theme storedTheme();
 void storeTheme(Theme theme, platform::UserDefaults& defaults);
 
 // Switches the status bar and the window's appearance to the theme (every call), then stores the
-// choice and posts noti::kThemeChange (base/notifications.h) when it differs from the stored one.
-void applyTheme(bool isDark, platform::UserDefaults& defaults,
-                platform::NotificationCenter& center);
+// choice and emits events.themeChange when it differs from the stored one.
+void applyTheme(bool isDark, platform::UserDefaults& defaults, AppEvents& events);
 void applyTheme(bool isDark);
 
 // At start-up: applies the stored choice, so a light theme chosen earlier stays light.
-void applyStoredTheme(platform::UserDefaults& defaults, platform::NotificationCenter& center);
+void applyStoredTheme(platform::UserDefaults& defaults, AppEvents& events);
 void applyStoredTheme();
 
 // The status bar style that the last applyTheme set (light content before any).

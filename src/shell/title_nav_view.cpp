@@ -15,9 +15,7 @@ void TitleNavView::setupUI() {
     QFont font = titleLabel_->font();
     font.setPointSizeF(20);
     titleLabel_->setFont(font);
-    QPalette palette = titleLabel_->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    titleLabel_->setPalette(palette);
+    ui::setTextColor(titleLabel_, QColor(Qt::white));
     if (title_) titleLabel_->setText(QString::fromStdString(*title_));
 
     rightButton_ = new QToolButton(contentView());
@@ -25,9 +23,7 @@ void TitleNavView::setupUI() {
     rightButton_->setAutoRaise(true);
     rightButton_->hide();
     // Drawn as on a dark bar: its title takes the dark variant of the main text colour.
-    QPalette buttonPalette = rightButton_->palette();
-    buttonPalette.setColor(QPalette::ButtonText, ui::namedQColor("c.main", ui::Appearance::dark));
-    rightButton_->setPalette(buttonPalette);
+    ui::setTextColor(rightButton_, ui::DynamicColor::named("c.main"), ui::Appearance::dark);
     QObject::connect(rightButton_, &QToolButton::clicked, rightButton_,
                      [this] { rightButtonAction(); });
     placeControls();
@@ -45,9 +41,8 @@ void TitleNavView::applyTransparentStyle() {
     btnLeft()->hide();
     ui::setBackground(this, std::nullopt);
     setAutoFillBackground(false);
-    QPalette palette = titleLabel_->palette();
-    palette.setColor(QPalette::WindowText, ui::namedQColor("c.main"));
-    titleLabel_->setPalette(palette);
+    // Without the bar the title lies on the screen's background and follows the theme.
+    ui::setTextColor(titleLabel_, ui::DynamicColor::named("c.main"));
     bottomLine()->setColor(ui::DynamicColor(ui::namedQColor("c.nav.line2", ui::Appearance::dark)));
 }
 

@@ -1,19 +1,16 @@
 #include "shell/utils.h"
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "log/log.h"
 #include "model/contract_cell_model.h"
 #include "model/env.h"
 #include "net/data_dispatcher.h"
-#include "net/http.h"
 #include "net/order_msg_handler.h"
 #include "net/rest_calls.h"
 #include "net/service_links.h"
 #include "net/socket.h"
 #include "net/trade_log.h"
 #include "net/trade_log_entries.h"
-#include "platform/notification_center.h"
-#include "shell/screen_factories.h"
 #include "store/account_info_manager.h"
 #include "store/global.h"
 #include "store/order_list_providers.h"
@@ -35,16 +32,17 @@ std::optional<std::string> loginName() {
 }
 
 void postLoginState() {
-    platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+    AppEvents::shared().loginState.emit();
 }
 
-// Pushes the screen named `name` on the caller's stack when logged in; otherwise `presenter`
+// Pushes the route's screen on the caller's stack when logged in; otherwise `presenter`
 // presents the login screen.
-void pushIfLoggedIn(ui::Screen& presenter, ui::Screen& caller, std::string_view name) {
+template <class R>
+void pushIfLoggedIn(ui::Screen& presenter, ui::Screen& caller, const R& route) {
     if (!Utils::checkLogin(&presenter)) return;
     auto* nav = caller.navigationController();
     if (!nav) return;
-    if (auto screen = makeScreen(name)) nav->push(screen, true);
+    ShellEnv::router().push(nav, route);
 }
 
 }  // namespace
@@ -60,9 +58,7 @@ bool Utils::checkLogin(ui::Screen* presenter) {
     if (!Env::isLoggedIn()) {
         auto nav = ShellEnv::navigationController();
         ui::Screen* from = presenter ? presenter : nav.get();
-        if (from) {
-            if (auto login = makeLoginScreen()) from->present(login, true);
-        }
+        if (from) ShellEnv::router().present(*from, routes::Login{});
     }
     return Env::isLoggedIn();
 }
@@ -70,7 +66,7 @@ bool Utils::checkLogin(ui::Screen* presenter) {
 void Utils::presentLogin() {
     auto nav = ShellEnv::navigationController();
     if (!nav) return;
-    auto login = makeLoginScreen();
+    auto login = ShellEnv::router().make(routes::Login{});
     nav->popToRoot(false);
     if (nav->screens().empty() || !login) return;
     nav->screens().front()->present(login, true);
@@ -84,8 +80,8 @@ void Utils::loginSucceeded(std::shared_ptr<const UserInfo> user) {
     gNeedsRelogin = false;
 
     if (user && !user->token.empty()) {
-        Http::requestAPI(API::watchlist, HttpMethod::post, {}, ParameterEncoding::json, true,
-                         [](HttpResponse response) { storeWatchlistAnswer(std::move(response)); });
+        // The answer replaces the user's rows in the watchlist table.
+        fetchWatchlist({}, DB::shared());
     }
     checkSettlementConfirm();
     Socket::market().tryReconnect();
@@ -143,17 +139,18 @@ void Utils::sendInitialTradeQueries() {
 }
 
 void Utils::showExchangeRate(ui::Screen& presenter, ui::Screen& caller) {
-    pushIfLoggedIn(presenter, caller, "ExchangeRateVC");
+    pushIfLoggedIn(presenter, caller, routes::ExchangeRate{});
 }
 
 void Utils::showChangePassword(ui::Screen& presenter, ui::Screen& caller) {
-    pushIfLoggedIn(presenter, caller, "ChangePasswordVC");
+    pushIfLoggedIn(presenter, caller, routes::ChangePassword{});
 }
 
 void Utils::showEditPriceWarning(ui::Screen& presenter, ui::Screen& caller) {
     if (!checkLogin(&presenter)) return;
-    if (!Env::currentContract()) return;
-    auto screen = makeScreen("EditPriceWarningVC");
+    auto contract = ShellEnv::navigation().currentContract();
+    if (!contract) return;
+    auto screen = ShellEnv::router().make(routes::EditPriceWarning{std::move(contract)});
     if (!screen) return;
     screen->presentationStyle = ui::PresentationStyle::overCurrentContext;
     if (auto* drawer = ui::DrawerController::of(caller)) {
@@ -167,8 +164,8 @@ void Utils::showTrade(ui::Screen& presenter, const std::shared_ptr<ContractCellM
     if (!checkLogin(&presenter)) return;
     auto nav = ShellEnv::navigationController();
     if (!nav || !row) return;
-    Env::setCurrentContract(row);
-    if (auto screen = makeScreen("DetailsTabBarController.trade")) nav->push(screen, true);
+    ShellEnv::navigation().setCurrentContract(row);
+    ShellEnv::router().push(nav.get(), routes::ContractDetail{row, DetailTab::trade});
 }
 
 }  // namespace fc

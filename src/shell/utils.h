@@ -14,6 +14,8 @@
 
 #include "model/user_info.h"
 #include "net/trade_code.h"
+#include "shell/navigation_state.h"
+#include "shell/router.h"
 
 namespace ui {
 class NavigationController;
@@ -34,6 +36,10 @@ enum class Direction;
 // The UI values every screen reaches: the app's window and the centre navigation stack of the
 // latest drawer container (every screen of the client is pushed there).
 struct ShellEnv {
+    // The routes and services the features registered (see shell/router.h).
+    static Router& router();
+    // The current contract and its list (see shell/navigation_state.h).
+    static NavigationState& navigation();
     static std::shared_ptr<ui::NavigationController> navigationController();
     static void setNavigationController(std::shared_ptr<ui::NavigationController> controller);
     // The first screen of the centre stack (the quote list), if any.
@@ -42,7 +48,8 @@ struct ShellEnv {
     static ui::Window* window();
     static void setWindow(ui::Window* window);
 
-    // Back to nothing (tests).
+    // Back to nothing: no stack, no window, no current contract (tests). The routes stay;
+    // `router().clear()` forgets them.
     static void reset();
 };
 
@@ -55,7 +62,7 @@ struct Utils {
 
     static void loginSucceeded(std::shared_ptr<const UserInfo> user);
     // Ends the session on this device: trade-log entry, trade socket closed, user cleared,
-    // "noti.login.state" posted, providers reset. Sends nothing to the server.
+    // AppEvents::loginState emitted, providers reset. Sends nothing to the server.
     static void logout();
     static void resetProviders();
 

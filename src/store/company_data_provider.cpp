@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "base/notifications.h"
 #include "model/env.h"
-#include "store/store_notify.h"
 
 namespace fc {
 
@@ -32,15 +30,12 @@ void CompanyDataProvider::loadCompanies(std::optional<bool> isSimulate) {
     test_.clear();
     for (const auto& company : all_) (company.isSimulate ? test_ : production_).push_back(company);
 
-    platform::UserInfo info;
     if (!isSimulate) {
-        info[std::string(uik::kAllCompanies)] = all_;
+        allCompaniesUpdated.emit(all_);
     } else {
-        info[std::string(uik::kGroupingCompanies)] =
-            groupByInitial(*isSimulate ? test_ : production_);
-        info[std::string(uik::kInsType)] = *isSimulate;
+        groupedCompaniesUpdated.emit(groupByInitial(*isSimulate ? test_ : production_),
+                                     *isSimulate);
     }
-    postStoreNotification(noti::kCompaniesUpdate, std::move(info));
 }
 
 std::vector<CompanyGroup> CompanyDataProvider::groupByInitial(

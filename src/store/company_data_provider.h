@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/signal.h"
 #include "model/app_config.h"
 
 namespace fc {
@@ -16,17 +17,23 @@ struct CompanyGroup {
 };
 
 // The broker lists of the broker selection screens, built from the remote configuration
-// (Env::configList) and handed over by "noti-companies-update". Main loop only.
+// (Env::configList) and handed over by its signals. Main loop only.
 class CompanyDataProvider {
 public:
     static constexpr std::string_view kUnletteredInitial = "#";
 
     static CompanyDataProvider& shared();
 
-    // Rebuilds the lists and posts the notification: every broker (no mode) under
-    // "uik.allCompanies", or the production (false) or test (true) brokers grouped by initial
-    // under "uik.groupingCompanies" with the flag under "uik.insType".
+    // Rebuilds the lists and announces them: every broker (no mode) by allCompaniesUpdated, or
+    // the production (false) or test (true) brokers grouped by initial by
+    // groupedCompaniesUpdated.
     void loadCompanies(std::optional<bool> isSimulate);
+
+    // "noti-companies-update" with "uik.allCompanies": every broker.
+    Signal<const std::vector<CompanyModel>&> allCompaniesUpdated;
+    // "noti-companies-update" with "uik.groupingCompanies" and "uik.insType": the brokers of one
+    // mode grouped by initial, and the mode (true: test brokers).
+    Signal<const std::vector<CompanyGroup>&, bool> groupedCompaniesUpdated;
     // Brokers with a pinyin, sorted stably by its first character (code-point order) and cut
     // into runs of equal first character; then the brokers without one, in their order, under
     // "#".

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "base/notifications.h"
-#include "store/store_notify.h"
-
 namespace fc {
 
 template <class Record>
@@ -46,7 +43,7 @@ void OrderListProvider<Record>::handleFullList(const RspTradeList& parts) {
         });
     }
     orders_ = std::move(records);
-    postStoreNotification(config_.fullListNote);
+    recordsChanged.emit();
 }
 
 template <class Record>
@@ -64,18 +61,18 @@ void OrderListProvider<Record>::handlePush(const RspTrade& message) {
     } else {
         *it = std::make_shared<Record>(std::move(*record));
     }
-    postStoreNotification(config_.pushNote);
+    orderChanged.emit();
 }
 
 template class OrderListProvider<RspStopLoss>;
 template class OrderListProvider<RspConditionOrder>;
 
 StopLossDataProvider::Config stopLossConfig() {
-    return {TradeCode::stopLossOrders, true, noti::kStopLossRecords, noti::kStopLossChanged};
+    return {TradeCode::stopLossOrders, true};
 }
 
 ConditionOrdersProvider::Config conditionOrdersConfig() {
-    return {TradeCode::conditionOrders, false, noti::kConditionRecords, noti::kConditionChanged};
+    return {TradeCode::conditionOrders, false};
 }
 
 StopLossDataProvider& sharedStopLossProvider() {

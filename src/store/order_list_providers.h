@@ -1,9 +1,9 @@
 #pragma once
 
 #include <memory>
-#include <string_view>
 #include <vector>
 
+#include "base/signal.h"
 #include "model/condition_order.h"
 #include "model/stop_loss.h"
 #include "net/trade_data_handler.h"
@@ -14,8 +14,7 @@ namespace fc {
 // A list of the user's stop-loss / take-profit orders or condition orders, which reach the
 // client only over the trade socket: a full list answers the provider's query, and each later
 // change of one order is pushed alone. Orders are told apart by `orderId`; a pushed order in
-// state 3 has been removed. Every change is announced by the provider's notifications. Main loop
-// only.
+// state 3 has been removed. Every change is announced by the provider's signals. Main loop only.
 template <class Record>
 class OrderListProvider : public ResponseHandler,
                           public std::enable_shared_from_this<OrderListProvider<Record>> {
@@ -23,8 +22,6 @@ public:
     struct Config {
         TradeCode code;
         bool sortNewestFirst;  // full lists by creation time, larger first (stable)
-        std::string_view fullListNote;
-        std::string_view pushNote;
     };
 
     static std::shared_ptr<OrderListProvider> create(Config config, TradeChannel channel);
@@ -38,10 +35,16 @@ public:
     void query();
     void handleFullList(const RspTradeList& parts);
     void handlePush(const RspTrade& message);
-    // Empties the list without notification (logout).
+    // Empties the list without a signal (logout).
     void clear() { orders_.clear(); }
 
     const std::vector<std::shared_ptr<Record>>& orders() const { return orders_; }
+
+    // The list was replaced by a full list: "noti.stoploss.records" (stop-loss orders),
+    // "noti.condition.records" (condition orders).
+    Signal<> recordsChanged;
+    // A push changed, added or removed one order: "noti.stoploss.chg", "noti.condition.chg".
+    Signal<> orderChanged;
 
     OrderListProvider(Config config, TradeChannel channel);
 

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "base/notifications.h"
 #include "net/service_links.h"
 #include "store/position_merge.h"
-#include "store/store_notify.h"
 
 namespace fc {
 
@@ -130,7 +128,7 @@ void PositionDetailsProvider::handleFullList(TradeCode code, const std::string& 
                 if (isPendingState(o->state)) pending.push_back(o);
             }
             pendingOrders_.assign(std::move(pending));
-            postStoreNotification(noti::kOrders);
+            ordersChanged.emit();
             break;
         }
         case TradeCode::positions: {
@@ -142,7 +140,7 @@ void PositionDetailsProvider::handleFullList(TradeCode code, const std::string& 
             }
             originalPositions_.assign(std::move(rows));
             mergePositions();
-            postStoreNotification(noti::kPositions);
+            positionsChanged.emit();
             break;
         }
         case TradeCode::dealsInfo: {
@@ -152,7 +150,7 @@ void PositionDetailsProvider::handleFullList(TradeCode code, const std::string& 
             }
             originalDeals_.assign(std::move(rows));
             mergeDeals();
-            postStoreNotification(noti::kDeals);
+            dealsChanged.emit();
             break;
         }
         default:
@@ -183,13 +181,13 @@ void PositionDetailsProvider::handlePush(TradeCode code, const RspTrade& message
 void PositionDetailsProvider::pushOrder(std::shared_ptr<RspOrder> order) {
     if (isPendingState(order->state)) {
         pendingOrders_.upsert(order);
-        postStoreNotification(noti::kPendingChanged);
+        pendingChanged.emit();
     } else if (auto at = pendingOrders_.find(order->delegateId)) {
         pendingOrders_.removeAt(*at);
-        postStoreNotification(noti::kPendingChanged);
+        pendingChanged.emit();
     }
     entrustOrders_.upsert(std::move(order));
-    postStoreNotification(noti::kEntrustChanged);
+    entrustChanged.emit();
 }
 
 void PositionDetailsProvider::pushPosition(std::shared_ptr<RspPosition> position) {
@@ -207,7 +205,7 @@ void PositionDetailsProvider::pushPosition(std::shared_ptr<RspPosition> position
         originalPositions_.upsert(std::move(position));
     }
     remergePositions(samples);
-    postStoreNotification(noti::kPositionChanged);
+    positionChanged.emit();
 }
 
 void PositionDetailsProvider::pushDeal(RspDeal deal) {
@@ -217,7 +215,7 @@ void PositionDetailsProvider::pushDeal(RspDeal deal) {
     }
     originalDeals_.upsert(std::move(deal));
     remergeDeals(keys);
-    postStoreNotification(noti::kDealChanged);
+    dealChanged.emit();
 }
 
 void PositionDetailsProvider::mergePositions() {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/signal.h"
 #include "model/deal.h"
 #include "model/order.h"
 #include "model/position.h"
@@ -23,7 +24,7 @@ namespace fc {
 // to the queries "3000" (orders), "3001" (positions) and "3002" (deals) and from the pushes of
 // single records. Every list of server rows is newest first (creation time text, larger first,
 // stable); positions and deals are also kept as summary rows per contract and side. Each change
-// is announced by its notification (noti::kOrders ... noti::kDealChanged). Main loop only.
+// is announced by its signal. Main loop only.
 class PositionDetailsProvider : public ResponseHandler,
                                 public std::enable_shared_from_this<PositionDetailsProvider> {
 public:
@@ -74,6 +75,18 @@ public:
     const std::vector<RspDeal>& originalDeals() const { return originalDeals_.rows(); }
     bool isAnimating() const { return static_cast<bool>(removeAnimation_); }
     const std::map<std::string, bool>& serialInfo() const { return serialInfo_; }
+
+    // Full lists arrived: "noti.orders" (answer to "3000"), "noti.positions" ("3001"),
+    // "noti.deals" ("3002").
+    Signal<> ordersChanged;
+    Signal<> positionsChanged;
+    Signal<> dealsChanged;
+    // Single pushes: "noti.pending.chg" (the pending orders changed; also for an order that
+    // left them), "noti.entrust.chg" (every pushed order), "noti.position.chg", "noti.deal.chg".
+    Signal<> pendingChanged;
+    Signal<> entrustChanged;
+    Signal<> positionChanged;
+    Signal<> dealChanged;
 
     // The states of an order that can still be acted on: 1, 2, 4, 9 and 10.
     static bool isPendingState(std::int64_t state);

@@ -4,14 +4,13 @@
 #include <cmath>
 
 #include "base/app_clock.h"
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "intl/date_text.h"
 #include "intl/number_text.h"
 #include "log/log.h"
 #include "model/env.h"
 #include "net/service_links.h"
 #include "store/reminder_item_setting.h"
-#include "store/store_notify.h"
 
 namespace fc {
 
@@ -52,10 +51,9 @@ std::shared_ptr<PriceWarningProvider> PriceWarningProvider::create(DataDispatche
     provider->throttle_.setAction([weak] {
         if (auto self = weak.lock()) self->checkAll();
     });
-    provider->loginObservation_ = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kLoginState), [weak](const platform::Notification&) {
-            if (auto self = weak.lock()) self->reload();
-        });
+    provider->loginObservation_ = AppEvents::shared().loginState.connect([weak] {
+        if (auto self = weak.lock()) self->reload();
+    });
     provider->reload();
     return provider;
 }
@@ -115,8 +113,7 @@ bool PriceWarningProvider::hasCode(const std::string& code) const {
 
 void PriceWarningProvider::post(UpdateType type,
                                 const std::shared_ptr<PriceWarningModel>& warning) {
-    postStoreNotification(noti::kPriceWarningUpdate,
-                          {{std::string(uik::kType), type}, {std::string(uik::kModel), warning}});
+    updated.emit(type, warning);
 }
 
 void PriceWarningProvider::add(const std::shared_ptr<PriceWarningModel>& warning) {

@@ -6,11 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/signal.h"
 #include "db/db.h"
 #include "model/quote.h"
 #include "net/data_dispatcher.h"
 #include "net/presenter.h"
-#include "platform/notification_center.h"
 #include "store/price_warning_model.h"
 #include "store/throttle.h"
 
@@ -19,7 +19,7 @@ namespace fc {
 // Keeps the logged-in user's live price warnings, subscribes to the latest quotes of their
 // contracts and checks the newest quote of each at most twice a second. A warning that fires
 // is stored as triggered (table "price_warnings"), leaves the list, and is announced
-// ("price.warning.update"), shown in one alert with every line since the user last answered it,
+// (`updated`), shown in one alert with every line since the user last answered it,
 // and sounded and vibrated as the priceTrigger reminder setting asks. The list follows the login:
 // it is reloaded on login and emptied on logout. Database failures are logged by the table; the
 // monitor goes on as if a write had worked.
@@ -65,6 +65,10 @@ public:
     const std::string& alertMessage() const { return alertMessage_; }
     std::size_t pendingQuotes() const { return quotes_.size(); }
 
+    // "price.warning.update": a warning was added, changed, triggered or deleted (the kind of
+    // update and the warning).
+    Signal<UpdateType, const std::shared_ptr<PriceWarningModel>&> updated;
+
     // The limit rounded half up to a multiple of the tick (as it stands for a tick of 0).
     static double roundedToTick(double limit, double tickSize);
 
@@ -102,7 +106,7 @@ private:
     std::string alertMessage_;
     std::unordered_map<std::string, RspQuote> quotes_;
     Throttle throttle_{kCheckInterval};
-    platform::Observation loginObservation_;
+    Connection loginObservation_;
 };
 
 }  // namespace fc

@@ -1,13 +1,11 @@
 #include "store/user_message_provider.h"
 
 #include "base/app_clock.h"
-#include "base/notifications.h"
 #include "intl/date_text.h"
 #include "log/log.h"
 #include "net/api.h"
 #include "net/http.h"
 #include "net/service_links.h"
-#include "store/store_notify.h"
 
 namespace fc {
 
@@ -56,7 +54,7 @@ void UserMessageProvider::fetchUnreadCount() {
 void UserMessageProvider::handleUnreadCount(const Result<ResponseModel<std::int64_t>>& answer) {
     if (!answer || !answer->data) return;
     unread_ = *answer->data;
-    postStoreNotification(noti::kUnreadMessages);
+    unreadChanged.emit();
     if (hasCheckedImportantNewsAfterLogin_) return;
     hasCheckedImportantNewsAfterLogin_ = true;
     if (*answer->data >= 1) {
@@ -73,7 +71,7 @@ void UserMessageProvider::receiveMessage(const RspUserMessage& message) {
     importantNews_[message.id] = {message, 1};
     repeats_.erase(message.id);
     showBanner(message);
-    postStoreNotification(noti::kUnreadMessages);
+    unreadChanged.emit();
 }
 
 void UserMessageProvider::bannerClosed(const RspUserMessage& message) {
@@ -132,7 +130,7 @@ void ExchangeRateProvider::handleRates(
     lastUpdate_ = secondsSince1970(appNow()) - kSince1970Of2001;
     rates_ = *answer->data;
     updateBasicCurrency();
-    postStoreNotification(noti::kRates);
+    ratesChanged.emit();
 }
 
 void ExchangeRateProvider::clear() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/signal.h"
 #include "model/exchange_rate.h"
 #include "model/user_message.h"
 #include "net/response.h"
@@ -52,6 +53,8 @@ public:
     void bannerOpened(const std::string& id);
 
     std::int64_t unread() const { return unread_; }
+    // "noti.msg.unread": the unread count changed; read unread().
+    Signal<> unreadChanged;
     // Showings so far of a message whose banner may come back.
     std::optional<int> showings(const std::string& id) const;
 
@@ -74,8 +77,8 @@ class ExchangeRateProvider {
 public:
     static ExchangeRateProvider& shared();
 
-    // The answer of the exchange-rate request: with data, replaces the rates and posts
-    // "noti.rates"; otherwise nothing.
+    // The answer of the exchange-rate request: with data, replaces the rates and emits
+    // ratesChanged; otherwise nothing.
     void handleRates(const Result<ResponseModel<std::vector<ExchangeRateModel>>>& answer);
     // POSTs the request (with the token); the answer goes to handleRates.
     void requestRates();
@@ -85,6 +88,8 @@ public:
     const std::vector<ExchangeRateModel>& rates() const { return rates_; }
     const std::optional<ExchangeRateModel>& basicCurrency() const { return basicCurrency_; }
     double lastUpdate() const { return lastUpdate_; }
+    // "noti.rates": new rates arrived; read rates().
+    Signal<> ratesChanged;
 
 private:
     void updateBasicCurrency();

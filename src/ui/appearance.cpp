@@ -41,7 +41,7 @@ void applyAppearance(Appearance appearance) {
     if (qApp == nullptr) return;
     QApplication::setPalette(paletteFor(appearance));
     for (QWidget* w : QApplication::allWidgets()) {
-        refreshBackground(w);
+        refreshColors(w);
         QEvent changed(appearanceChangeEvent());
         QCoreApplication::sendEvent(w, &changed);
         w->update();

@@ -10,9 +10,10 @@
 namespace ui {
 
 // Switches the appearance: the named colours resolve to the new variant, the application's
-// palette is rebuilt from them, every background given through setBackground takes its new
-// colour, every widget receives appearanceChangeEvent() (where views with colours of their own,
-// such as themed borders, resolve them again) and every widget is repainted.
+// palette is rebuilt from them, every background and text colour given through setBackground,
+// setTextColor and setPlaceholderColor takes its new colour, every widget receives
+// appearanceChangeEvent() (where views with colours of their own, such as themed borders, resolve
+// them again) and every widget is repainted.
 void applyAppearance(Appearance appearance);
 
 // The type of the event that applyAppearance sends to every widget.

@@ -11,26 +11,82 @@ namespace ui {
 
 namespace {
 
-// A widget's background: the colour's name, or a fixed colour.
-constexpr const char* kBackgroundName = "fc.background.name";
-constexpr const char* kBackgroundFixed = "fc.background.fixed";
+// A colour kept with a widget under three properties: the colour's name or the fixed colour, and
+// the appearance it is pinned to, if any.
+struct Kept {
+    const char* name;
+    const char* fixed;
+    const char* pinned;
+};
+constexpr Kept kBackground{"fc.background.name", "fc.background.fixed", "fc.background.pinned"};
+constexpr Kept kText{"fc.text.name", "fc.text.fixed", "fc.text.pinned"};
+constexpr Kept kPlaceholder{"fc.placeholder.name", "fc.placeholder.fixed", "fc.placeholder.pinned"};
 
 int channel(double component) {
     return static_cast<int>(std::lround(std::clamp(component, 0.0, 1.0) * 255.0));
 }
 
-void applyBackground(QWidget* widget, const DynamicColor& color) {
-    const QColor c = color.resolved();
-    if (c.alpha() == 0) {
+void keep(QWidget* widget, const Kept& kept, const std::optional<DynamicColor>& color,
+          std::optional<Appearance> pinned) {
+    widget->setProperty(kept.name, QVariant());
+    widget->setProperty(kept.fixed, QVariant());
+    widget->setProperty(kept.pinned, QVariant());
+    if (!color) return;
+    if (color->isNamed()) {
+        widget->setProperty(kept.name, QByteArray::fromStdString(color->name()));
+    } else {
+        widget->setProperty(kept.fixed, color->resolved());
+    }
+    if (pinned) widget->setProperty(kept.pinned, static_cast<int>(*pinned));
+}
+
+std::optional<DynamicColor> keptColor(const QWidget* widget, const Kept& kept) {
+    const QVariant name = widget->property(kept.name);
+    if (name.isValid()) return DynamicColor::named(name.toByteArray().toStdString());
+    const QVariant fixed = widget->property(kept.fixed);
+    if (fixed.isValid()) return DynamicColor(fixed.value<QColor>());
+    return std::nullopt;
+}
+
+// The kept colour as it shows now: in its pinned appearance, or else in the current one.
+std::optional<QColor> keptResolved(const QWidget* widget, const Kept& kept) {
+    const std::optional<DynamicColor> color = keptColor(widget, kept);
+    if (!color) return std::nullopt;
+    const QVariant pinned = widget->property(kept.pinned);
+    return pinned.isValid() ? color->resolved(static_cast<Appearance>(pinned.toInt()))
+                            : color->resolved();
+}
+
+void applyBackground(QWidget* widget) {
+    const std::optional<QColor> c = keptResolved(widget, kBackground);
+    if (!c) return;
+    if (c->alpha() == 0) {
         widget->setAutoFillBackground(false);
         widget->setAttribute(Qt::WA_NoSystemBackground, true);
         return;
     }
     widget->setAttribute(Qt::WA_NoSystemBackground, false);
     QPalette palette = widget->palette();
-    palette.setColor(widget->backgroundRole(), c);
+    palette.setColor(widget->backgroundRole(), *c);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+void applyTextColor(QWidget* widget) {
+    const std::optional<QColor> c = keptResolved(widget, kText);
+    if (!c) return;
+    QPalette palette = widget->palette();
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, *c);
+    widget->setPalette(palette);
+}
+
+void applyPlaceholderColor(QWidget* widget) {
+    const std::optional<QColor> c = keptResolved(widget, kPlaceholder);
+    if (!c) return;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::PlaceholderText, *c);
+    widget->setPalette(palette);
 }
 
 }  // namespace
@@ -90,32 +146,40 @@ QColor namedQColor(std::string_view name, Appearance appearance) {
     return DynamicColor::named(name).resolved(appearance);
 }
 
-void setBackground(QWidget* widget, const std::optional<DynamicColor>& color) {
-    widget->setProperty(kBackgroundName, QVariant());
-    widget->setProperty(kBackgroundFixed, QVariant());
+void setBackground(QWidget* widget, const std::optional<DynamicColor>& color,
+                   std::optional<Appearance> pinned) {
+    keep(widget, kBackground, color, pinned);
     if (!color) {
         widget->setAutoFillBackground(false);
         widget->setAttribute(Qt::WA_NoSystemBackground, false);
         return;
     }
-    if (color->isNamed()) {
-        widget->setProperty(kBackgroundName, QByteArray::fromStdString(color->name()));
-    } else {
-        widget->setProperty(kBackgroundFixed, color->resolved());
-    }
-    applyBackground(widget, *color);
+    applyBackground(widget);
 }
 
 std::optional<DynamicColor> background(const QWidget* widget) {
-    const QVariant name = widget->property(kBackgroundName);
-    if (name.isValid()) return DynamicColor::named(name.toByteArray().toStdString());
-    const QVariant fixed = widget->property(kBackgroundFixed);
-    if (fixed.isValid()) return DynamicColor(fixed.value<QColor>());
-    return std::nullopt;
+    return keptColor(widget, kBackground);
 }
 
 void refreshBackground(QWidget* widget) {
-    if (std::optional<DynamicColor> color = background(widget)) applyBackground(widget, *color);
+    applyBackground(widget);
+}
+
+void setTextColor(QWidget* widget, const DynamicColor& color, std::optional<Appearance> pinned) {
+    keep(widget, kText, color, pinned);
+    applyTextColor(widget);
+}
+
+void setPlaceholderColor(QWidget* widget, const DynamicColor& color,
+                         std::optional<Appearance> pinned) {
+    keep(widget, kPlaceholder, color, pinned);
+    applyPlaceholderColor(widget);
+}
+
+void refreshColors(QWidget* widget) {
+    applyBackground(widget);
+    applyTextColor(widget);
+    applyPlaceholderColor(widget);
 }
 
 }  // namespace ui

@@ -54,13 +54,29 @@ QColor resolveToQColor(const std::optional<DynamicColor>& color);
 QColor namedQColor(std::string_view name);
 QColor namedQColor(std::string_view name, Appearance appearance);
 
-// Gives `widget` a background that follows the appearance (kept with the widget, resolved now
-// and again by every ui::applyAppearance). No colour, a transparent one or a name the app does
-// not define leaves the widget without a background of its own.
-void setBackground(QWidget* widget, const std::optional<DynamicColor>& color);
+// The colours below are kept with the widget and resolved now and again by every
+// ui::applyAppearance. A `pinned` appearance resolves a named colour as that appearance always
+// shows it, whichever is current: for views that look the same in both themes, such as the bars
+// that stay dark.
+
+// Gives `widget` a background that follows the appearance. No colour, a transparent one or a name
+// the app does not define leaves the widget without a background of its own.
+void setBackground(QWidget* widget, const std::optional<DynamicColor>& color,
+                   std::optional<Appearance> pinned = {});
 // The background given through setBackground; nothing when there is none.
 std::optional<DynamicColor> background(const QWidget* widget);
 // Resolves `widget`'s background again, if it was given one.
 void refreshBackground(QWidget* widget);
+
+// Gives `widget`'s text a colour that follows the appearance: the palette's WindowText (labels),
+// Text (line edits, text views) and ButtonText (buttons), which its children without a text
+// colour of their own inherit.
+void setTextColor(QWidget* widget, const DynamicColor& color,
+                  std::optional<Appearance> pinned = {});
+// The same for the text a line edit shows while it is empty.
+void setPlaceholderColor(QWidget* widget, const DynamicColor& color,
+                         std::optional<Appearance> pinned = {});
+// Resolves every colour given through the calls above again.
+void refreshColors(QWidget* widget);
 
 }  // namespace ui

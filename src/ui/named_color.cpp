@@ -14,7 +14,8 @@ struct NamedValue {
     std::uint32_t dark;
 };
 
-// Sorted by name.
+// Sorted by name. The colours of texts keep a contrast of at least 3:1 against the backgrounds
+// they are drawn on, in both appearances.
 constexpr std::array kColors{
     NamedValue{"c.bar", 0xFFFFFF, 0x20252E},
     NamedValue{"c.bd.editing", 0x2F7CF6, 0x4C8DFF},
@@ -56,11 +57,11 @@ constexpr std::array kColors{
     NamedValue{"c.dialog.header", 0xF0F2F5, 0x2A303B},
     NamedValue{"c.ex.top", 0xF5F6F8, 0x232833},
     NamedValue{"c.ex.top.title", 0x1F2329, 0xE6E6E6},
-    NamedValue{"c.fall", 0x16A05A, 0x1EB464},
-    NamedValue{"c.flat", 0x8C8C8C, 0x9A9A9A},
+    NamedValue{"c.fall", 0x15995A, 0x1EB464},
+    NamedValue{"c.flat", 0x858585, 0x9A9A9A},
     NamedValue{"c.handicap.line", 0xE3E6EB, 0x2E3440},
     NamedValue{"c.header.title", 0x5C6370, 0x9AA0AA},
-    NamedValue{"c.hint", 0xA0A6B0, 0x6B7280},
+    NamedValue{"c.hint", 0x80868F, 0x6B7280},
     NamedValue{"c.icon.tint", 0x5C6370, 0x9AA0AA},
     NamedValue{"c.indicator", 0x2F7CF6, 0x4C8DFF},
     NamedValue{"c.kb.bg", 0xD5D9E0, 0x161A22},
@@ -69,7 +70,7 @@ constexpr std::array kColors{
     NamedValue{"c.kb.light", 0xF0F2F5, 0x3A404C},
     NamedValue{"c.kb.num", 0xFFFFFF, 0x2F3542},
     NamedValue{"c.kb.top", 0xF5F6F8, 0x232833},
-    NamedValue{"c.kb.top.prompt", 0x8C8C8C, 0x7B818C},
+    NamedValue{"c.kb.top.prompt", 0x858585, 0x7B818C},
     NamedValue{"c.left.header", 0xF0F2F5, 0x232833},
     NamedValue{"c.light", 0xEEF1F5, 0x2A303B},
     NamedValue{"c.line.avg", 0xD48806, 0xF5C242},
@@ -115,10 +116,10 @@ constexpr std::array kColors{
     NamedValue{"c.switch.title0", 0x5C6370, 0x9AA0AA},
     NamedValue{"c.switch.title1", 0xFFFFFF, 0xFFFFFF},
     NamedValue{"c.tab.bg", 0xFFFFFF, 0x20252E},
-    NamedValue{"c.tab.normal", 0x8C8C8C, 0x7B818C},
+    NamedValue{"c.tab.normal", 0x858585, 0x7B818C},
     NamedValue{"c.tab.select", 0x2F7CF6, 0x4C8DFF},
     NamedValue{"c.text.inverted", 0x333840, 0xD9DCE1},
-    NamedValue{"c.text.yellow", 0xD48806, 0xF5C242},
+    NamedValue{"c.text.yellow", 0xB87700, 0xF5C242},
     NamedValue{"c.tf.border", 0xD5D9E0, 0x3A404C},
     NamedValue{"c.tf.border2", 0xE3E6EB, 0x2E3440},
     NamedValue{"c.tf.border3", 0xC4C8CF, 0x4A505C},

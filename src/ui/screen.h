@@ -62,6 +62,9 @@ public:
     Screen* presentingScreen() const { return presenting_; }
     const std::shared_ptr<Screen>& presentedScreen() const { return presented_; }
     PresentationStyle presentationStyle = PresentationStyle::fullScreen;
+    // The kind of route the app's navigation made this screen for (0: made directly). This layer
+    // only keeps it; the router above gives the numbers their meaning.
+    int routeKind = 0;
 
     // True between didAppear and willDisappear.
     bool isAppeared() const { return appearance_ == Appearance::appeared; }

@@ -20,6 +20,7 @@
 #include "net/demo_client.h"
 #include "net/service_links.h"
 #include "support/picture.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/hud.h"
 #include "ui/navigation_controller.h"
@@ -56,14 +57,6 @@ void advanceUi(platform::Clock::duration d) {
 }
 
 // The shared state of the connection layer, fresh for each test.
-void resetNet() {
-    platform::MainLoop::shared().poll();
-    Http::resetSession();
-    Env::reset();
-    DeploymentSettings::shared().reset();
-    installServiceLinks({});
-}
-
 boost::json::object lastBody(broker::LoopbackBroker& transport, std::string_view path) {
     auto requests = transport.requests(path);
     if (requests.empty()) return {};
@@ -75,30 +68,22 @@ std::string member(const boost::json::object& o, std::string_view key) {
     return v && v->is_string() ? std::string(v->get_string()) : std::string();
 }
 
-class AccountFormsTest : public ::testing::Test {
+class AccountFormsTest : public testing::ScreenFixture {
 protected:
     void SetUp() override {
-        resetNet();
+        ScreenFixture::SetUp();
         broker.chooseAccount();
         const auto demo = broker.engine().demoAccounts()[0];
         auto login = testing::loginWithCaptcha(demo.loginName, demo.password);
         ASSERT_TRUE(login && login->errorCode == 0);
         PhotoPicker::setShared(picker);
-        window.setRootScreen(nav);
-        window.show();
-        ui::HUD::setWindow(window.widget());
-        processUntilIdle();
+        showStack(page);
     }
     void TearDown() override {
-        ui::HUD::hideAll();
-        window.setRootScreen(nullptr);
-        ui::HUD::setWindow(nullptr);
+        ScreenFixture::TearDown();
         PhotoPicker::setShared(nullptr);
-        processUntilIdle();
-        resetNet();
     }
 
-    Driver driver() const { return Driver(window.widget()); }
     // True once a toast (or overlay) on the window shows `text`.
     bool toastShown(std::string_view text) const {
         for (QObject* child : window.widget()->children()) {
@@ -128,12 +113,9 @@ protected:
         processUntilIdle();
     }
 
-    testing::DemoBrokerThread broker;
+    testing::DemoBrokerThread& broker = startBroker();
     std::shared_ptr<StubPicker> picker = std::make_shared<StubPicker>();
     std::shared_ptr<BindResultVC> page = ui::Screen::make<BindResultVC>();
-    std::shared_ptr<ui::NavigationController> nav =
-        ui::Screen::make<ui::NavigationController>(page);
-    ui::Window window;
 };
 
 TEST_F(AccountFormsTest, RealNameThenBankCardFromThePersonalInformationPage) {
@@ -205,6 +187,7 @@ TEST_F(AccountFormsTest, RealNameThenBankCardFromThePersonalInformationPage) {
     auto card = top<BindCardVC>();
     EXPECT_EQ(card->account, "张三");
     EXPECT_EQ(card->cell(0)->inputTF()->text(), "张三");
+    testing::savePicture("account_bank_card_form", window.widget());
 
     driver().tap(card->saveButton());
     EXPECT_TRUE(toastShown("请输入银行卡号"));
@@ -237,6 +220,27 @@ TEST_F(AccountFormsTest, RealNameThenBankCardFromThePersonalInformationPage) {
     EXPECT_FALSE(page->cell(2)->actionButton()->isVisible());
     clearToasts();
     testing::savePicture("account_personal_info", window.widget());
+}
+
+// The personal information page with its rows, and each form as it opens.
+TEST_F(AccountFormsTest, ThePagesAreReadableInBothThemes) {
+    ASSERT_TRUE(testing::waitUntil([&] { return rowText(1) == "未实名认证"; }));
+    expectReadableInBothThemes([&] {
+        page = ui::Screen::make<BindResultVC>();
+        showStack(page);
+        ASSERT_TRUE(testing::waitUntil([&] { return rowText(1) == "未实名认证"; }));
+    });
+    const std::function<std::shared_ptr<ui::Screen>()> forms[] = {
+        [] { return ui::Screen::make<RealNameAuthVC>(); },
+        [] { return ui::Screen::make<BindCardVC>(); }};
+    for (const auto& make : forms) {
+        pushScreen(make());
+        expectReadableInBothThemes([&] {
+            nav->popToRoot(false);
+            pushScreen(make());
+        });
+        nav->popToRoot(false);
+    }
 }
 
 TEST_F(AccountFormsTest, TransportFailuresOfTheFormsTellTheUser) {
@@ -299,16 +303,20 @@ TEST(BindResultRowsTest, RowsFollowTheVerificationRecord) {
          "未绑定银行卡，请绑定"},
     };
     for (const auto& c : cases) {
-        const auto rows = BindResultVC::rowsFor(boost::json::parse(c.data), &user);
+        const auto rows =
+            BindResultModel::rowsFor(RealNameInfo::fromJson(boost::json::parse(c.data)), &user);
         EXPECT_EQ(rows[0].content, "fallback") << c.data;
         EXPECT_EQ(rows[1].content, c.row1) << c.data;
         EXPECT_EQ(rows[1].action, c.action1) << c.data;
         EXPECT_EQ(rows[2].content, c.row2) << c.data;
         EXPECT_EQ(rows[2].action, c.row2.starts_with("未") ? "绑定" : "") << c.data;
     }
-    EXPECT_EQ(BindResultVC::rowsFor(boost::json::parse(R"({"loginName":"own"})"), &user)[0].content,
+    EXPECT_EQ(BindResultModel::rowsFor(
+                  RealNameInfo::fromJson(boost::json::parse(R"({"loginName":"own"})")), &user)[0]
+                  .content,
               "own");
-    EXPECT_EQ(BindResultVC::rowsFor(nullptr, nullptr)[0].content, std::nullopt);
+    EXPECT_EQ(BindResultModel::rowsFor(RealNameInfo::fromJson(nullptr), nullptr)[0].content,
+              std::nullopt);
 }
 
 TEST(PhotoTest, OutsideBytesAreDecodedWithinLimitsAndSentWithoutMetadata) {

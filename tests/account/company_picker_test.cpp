@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "account/account_screens.h"
+#include "account/account_feature.h"
 #include "account/bind_card_vc.h"
 #include "account/bind_result_vc.h"
 #include "account/company_list_vc.h"
@@ -15,9 +15,11 @@
 #include "account/select_company_vc.h"
 #include "model/env.h"
 #include "shell/base_nav_view.h"
-#include "shell/screen_factories.h"
+#include "shell/utils.h"
 #include "support/picture.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
+#include "ui/appearance.h"
 #include "ui/window.h"
 
 namespace fc {
@@ -54,28 +56,21 @@ std::vector<AppConfig> brokers() {
             config("")};
 }
 
-class CompanyPickerTest : public ::testing::Test {
+class CompanyPickerTest : public testing::ScreenFixture {
 protected:
     void SetUp() override {
+        ScreenFixture::SetUp();
         Env::setConfigList(brokers());
-        ScreenFactories::reset();
-        registerAccountScreens(ScreenFactories::shared());
-        window.setRootScreen(presenter);
-        window.show();
-        processUntilIdle();
-        picker = std::static_pointer_cast<SelectCompanyVC>(ScreenFactories::shared().selectCompany(
-            [this](const CompanyModel& c) { chosen.push_back(c.name); }));
+        registerAccountFeature(ShellEnv::router());
+        showPicker();
+    }
+    void showPicker() {
+        presenter = showRoot(ui::Screen::make<BaseVC>());
+        picker = std::static_pointer_cast<SelectCompanyVC>(ShellEnv::router().make(
+            routes::SelectCompany{[this](const CompanyModel& c) { chosen.push_back(c.name); }}));
         presenter->present(picker, false);
         processUntilIdle();
     }
-    void TearDown() override {
-        window.setRootScreen(nullptr);
-        processUntilIdle();
-        ScreenFactories::reset();
-        Env::reset();
-    }
-
-    Driver driver() const { return Driver(window.widget()); }
     std::shared_ptr<CompanyListVC> list(int section) { return picker->childForSection(section); }
     // Labels of the rows shown by a list or the search, top to bottom.
     static QStringList rowNames(QWidget* root) {
@@ -91,8 +86,7 @@ protected:
         return std::dynamic_pointer_cast<SearchCompanyVC>(picker->presentedScreen());
     }
 
-    ui::Window window;
-    std::shared_ptr<BaseVC> presenter = ui::Screen::make<BaseVC>();
+    std::shared_ptr<BaseVC> presenter;
     std::shared_ptr<SelectCompanyVC> picker;
     std::vector<std::string> chosen;
 };
@@ -117,6 +111,11 @@ TEST_F(CompanyPickerTest, SectionsShowTheirBrokersGroupedWithTheUnreadableOnesLa
               picker->sectionView()->width() * 3 / 4);
     EXPECT_TRUE(picker->section1Button()->autoFillBackground());
     EXPECT_FALSE(picker->section0Button()->autoFillBackground());
+    // The marked section's fill is mixed from a theme colour: a theme switch mixes it again.
+    ui::applyAppearance(ui::Appearance::light);
+    EXPECT_EQ(ui::background(picker->section1Button()),
+              ui::DynamicColor(SelectCompanyVC::selectedColor()));
+    ui::applyAppearance(ui::Appearance::dark);
     EXPECT_EQ(rowNames(list(1)->view()), QStringList({"宏源模拟"}));
     EXPECT_EQ(picker->children().front(), list(1));
 
@@ -127,6 +126,20 @@ TEST_F(CompanyPickerTest, SectionsShowTheirBrokersGroupedWithTheUnreadableOnesLa
     EXPECT_EQ(picker->children().size(), 1u);
     EXPECT_EQ(picker->children().front(), real);
     EXPECT_EQ(picker->indicatorLine()->geometry(), leftHalf);
+}
+
+// The picker's lists and its search with a result.
+TEST_F(CompanyPickerTest, ThePickerAndItsSearchAreReadableInBothThemes) {
+    expectReadableInBothThemes([&] { showPicker(); });
+    const auto search = [&] {
+        showPicker();
+        auto screen = openSearch();
+        ASSERT_NE(screen, nullptr);
+        driver().type(screen->navSearch()->searchTextField(), QStringLiteral("qi huo"));
+        advance(SearchCompanyVC::throttleInterval);
+    };
+    search();
+    expectReadableInBothThemes(search);
 }
 
 TEST_F(CompanyPickerTest, AListWithoutBrokersOfItsKindIsEmptyWithoutIndex) {
@@ -182,6 +195,7 @@ TEST_F(CompanyPickerTest, SearchFindsBrokersByNameOrReadingAndChoosesOne) {
     driver().type(field, QStringLiteral(" QI HUO "));
     advance(SearchCompanyVC::throttleInterval);
     EXPECT_THAT(names(search->companies()), ElementsAre("华泰期货", "中信期货", "海通期货"));
+    testing::savePicture("account_broker_search", window.widget());
     field->clear();
     driver().type(field, QStringLiteral("hai tong"));
     advance(SearchCompanyVC::throttleInterval);
@@ -220,12 +234,12 @@ TEST_F(CompanyPickerTest, CancellingTheSearchReturnsToThePicker) {
     EXPECT_TRUE(chosen.empty());
 }
 
-TEST(AccountScreensTest, PagesAreRegisteredUnderTheirClassNames) {
-    ScreenFactories factories;
-    registerAccountScreens(factories);
-    EXPECT_TRUE(std::dynamic_pointer_cast<BindResultVC>(factories.named.at("PersonalInfoVC")()));
-    EXPECT_TRUE(std::dynamic_pointer_cast<RealNameAuthVC>(factories.named.at("RealNameAuthVC")()));
-    EXPECT_TRUE(std::dynamic_pointer_cast<BindCardVC>(factories.named.at("BindCardVC")()));
+TEST(AccountScreensTest, PagesAreRegisteredUnderTheirRoutes) {
+    Router router;
+    registerAccountFeature(router);
+    EXPECT_TRUE(std::dynamic_pointer_cast<BindResultVC>(router.make(routes::PersonalInfo{})));
+    EXPECT_TRUE(std::dynamic_pointer_cast<RealNameAuthVC>(router.make(routes::RealNameAuth{})));
+    EXPECT_TRUE(std::dynamic_pointer_cast<BindCardVC>(router.make(routes::BindCard{})));
 }
 
 struct Named {

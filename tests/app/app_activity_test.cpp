@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/app_activity_watcher.h"
+#include "base/app_events.h"
 #include "broker_peer.h"
 #include "model/data_cache.h"
 #include "net/data_dispatcher.h"
 #include "net/data_dispatcher_behavior.h"
 #include "net/socket.h"
-#include "platform/notification_center.h"
 #include "support/ui_driver.h"
 
 using namespace std::chrono_literals;
@@ -31,12 +31,11 @@ protected:
         window.resize(200, 300);
         window.show();
         testing::processUntilIdle();
-        for (auto name : {kAppWillResignActive, kAppDidBecomeActive}) {
-            observations.push_back(platform::NotificationCenter::shared().addObserver(
-                std::string(name), [this](const platform::Notification& n) {
-                    posted.push_back(n.name == kAppWillResignActive ? "resign" : "active");
-                }));
-        }
+        auto& events = AppEvents::shared();
+        observations.push_back(
+            events.appWillResignActive.connect([this] { posted.push_back("resign"); }));
+        observations.push_back(
+            events.appDidBecomeActive.connect([this] { posted.push_back("active"); }));
     }
     void TearDown() override { testing::resetNetState(); }
 
@@ -47,7 +46,7 @@ protected:
     DataDispatcher hub{market, trade, platform::MainLoop::shared(), DataCache::shared()};
     QWidget window;
     AppActivityWatcher watcher{&window};
-    std::vector<platform::Observation> observations;
+    std::vector<Connection> observations;
     std::vector<std::string> posted;
 };
 

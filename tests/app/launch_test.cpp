@@ -8,6 +8,7 @@
 
 #include "app/app_delegate.h"
 #include "app/hot_launch_screen.h"
+#include "app/launch_model.h"
 #include "broker_peer.h"
 #include "demo_client.h"
 #include "login/login_vc.h"
@@ -17,13 +18,15 @@
 #include "net/server_time_probe.h"
 #include "net/socket.h"
 #include "net/time_server.h"
+#include "platform/user_defaults.h"
 #include "quotes/drawer_center_vc.h"
-#include "shell/screen_factories.h"
 #include "shell/theme.h"
 #include "shell/utils.h"
 #include "support/picture.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/drawer_controller.h"
+#include "ui/named_color.h"
 #include "ui/navigation_controller.h"
 #include "ui/window.h"
 
@@ -36,21 +39,8 @@ using testing::BrokerPeer;
 using testing::DemoBrokerThread;
 using testing::runMainLoopUntil;
 
-class LaunchTest : public ::testing::Test {
+class LaunchTest : public testing::ScreenFixture {
 protected:
-    void SetUp() override {
-        testing::resetNetState();
-        ScreenFactories::reset();
-        auto& settings = DeploymentSettings::shared();
-        settings.setConfigUrl(demo.transport().configUrl());
-        settings.setConfigPassPhrase(testing::kDemoPassPhrase);
-        settings.setAllowPlainLoopback(true);
-    }
-    void TearDown() override {
-        ScreenFactories::reset();
-        testing::resetNetState();
-    }
-
     HotLaunchScreen* launchScreen() const {
         return dynamic_cast<HotLaunchScreen*>(delegate.window()->rootScreen().get());
     }
@@ -62,7 +52,7 @@ protected:
         return screen ? screen->status() : std::string{};
     }
 
-    DemoBrokerThread demo;
+    DemoBrokerThread& demo = startBroker();
     AppDelegate delegate{ui::Window::phoneSize};
 };
 
@@ -85,6 +75,7 @@ TEST_F(LaunchTest, TheFirstServerInTheFilesOrderWithATimeWinsAndTheDrawerFollows
     ASSERT_TRUE(
         runMainLoopUntil([&] { return !stalled.broker.requests("/getServerTime").empty(); }));
     fc::testing::savePicture("launch_matching", delegate.window()->widget());
+    expectReadable(delegate.window()->widget(), "(launch screen)");
     // The second line is asked only once the first has had its 5 s.
     EXPECT_TRUE(timeless.broker.requests("/getServerTime").empty());
     platform::MainLoop::shared().advance(kServerTimeTimeout, 1s);
@@ -104,6 +95,7 @@ TEST_F(LaunchTest, TheFirstServerInTheFilesOrderWithATimeWinsAndTheDrawerFollows
     EXPECT_TRUE(dynamic_cast<LoginVC*>(nav->screens()[1].get()));
     fc::testing::processUntilIdle();
     fc::testing::savePicture("launch_done_login", delegate.window()->widget());
+    expectReadable(delegate.window()->widget(), "(login over the home list)");
     // Behind the login screen: the main series chosen by the exchange drawer.
     nav->pop(false);
     fc::testing::processUntilIdle();
@@ -118,9 +110,11 @@ TEST_F(LaunchTest, TheFirstServerInTheFilesOrderWithATimeWinsAndTheDrawerFollows
     ASSERT_TRUE(runMainLoopUntil([&] { return home->parkedQuotes() > 0; }));
     fc::testing::advance(std::chrono::milliseconds(500));
     fc::testing::savePicture("launch_done_home", delegate.window()->widget());
+    expectReadable(delegate.window()->widget(), "(home list)");
     applyTheme(false);
     fc::testing::processUntilIdle();
     fc::testing::savePicture("launch_done_home_light", delegate.window()->widget());
+    expectReadable(delegate.window()->widget(), "(home list after a switch to light)");
     applyTheme(true);
     Socket::market().disconnect(true);
     EXPECT_EQ(drawer()->openDrawerGestureMask, 0);
@@ -132,6 +126,23 @@ TEST_F(LaunchTest, TheFirstServerInTheFilesOrderWithATimeWinsAndTheDrawerFollows
     ASSERT_TRUE(runMainLoopUntil(
         [&] { return !demo.transport().requests("/futures/base/product/calendar").empty(); }));
     stalled.broker.setStalled(false);
+}
+
+// A light theme chosen earlier holds from the first screen on, and every text stays readable.
+TEST_F(LaunchTest, WithTheLightThemeStoredTheScreensAreReadableFromTheStart) {
+    storeTheme(Theme::light, platform::UserDefaults::standard());
+    delegate.didFinishLaunching();
+    fc::testing::processUntilIdle();
+    EXPECT_EQ(ui::currentAppearance(), ui::Appearance::light);
+    ASSERT_TRUE(launchScreen());
+    expectReadable(delegate.window()->widget(), "(launch screen)");
+    ASSERT_TRUE(runMainLoopUntil([&] { return drawer() != nullptr; }, 20s)) << status();
+    fc::testing::processUntilIdle();
+    expectReadable(delegate.window()->widget(), "(login over the home list)");
+    ShellEnv::navigationController()->pop(false);
+    fc::testing::processUntilIdle();
+    fc::testing::savePicture("launch_light_stored_home", delegate.window()->widget());
+    expectReadable(delegate.window()->widget(), "(home list)");
 }
 
 TEST_F(LaunchTest, AnEmptyListIsRetriedThreeTimesThenTheFailureShows) {
@@ -173,6 +184,52 @@ TEST_F(LaunchTest, AListOfPlainServersIsRefusedWhenTheDeploymentDoesNotAllowThem
     ASSERT_TRUE(runMainLoopUntil([&] { return status() == HotLaunchScreen::kTextInitFailed; }));
     EXPECT_FALSE(Env::currentConfig());
     EXPECT_TRUE(demo.transport().requests("/getServerTime").empty());
+}
+
+// The decisions of the start without a window: which list is taken, when a download is tried
+// again, and the status each step leaves.
+TEST(LaunchModelTest, RetriesAreSpentOnlyWhileReachableAndTheFirstListWithBrokersIsTaken) {
+    LaunchModel model;
+    EXPECT_EQ(model.status(), LaunchModel::kTextInitializing);
+    EXPECT_EQ(model.listArrived(false), LaunchModel::ListUse::retry);
+    EXPECT_FALSE(model.retry(false));  // no network: wait for it, spend nothing
+    EXPECT_EQ(model.reloadTimes(), 0);
+    for (int i = 1; i <= LaunchModel::kMaxRetries; ++i) {
+        EXPECT_TRUE(model.retry(true));
+        EXPECT_EQ(model.reloadTimes(), i);
+    }
+    EXPECT_FALSE(model.retry(true));
+    EXPECT_EQ(model.status(), LaunchModel::kTextInitFailed);
+
+    LaunchModel taken;
+    EXPECT_EQ(taken.listArrived(true), LaunchModel::ListUse::use);
+    EXPECT_EQ(taken.listArrived(true), LaunchModel::ListUse::ignore);
+    EXPECT_FALSE(taken.retry(true));  // a list was taken: nothing more to download
+    EXPECT_TRUE(taken.hasLoadConfig());
+
+    EXPECT_TRUE(LaunchModel::networkReturned(false, true));
+    EXPECT_FALSE(LaunchModel::networkReturned(true, true));
+    EXPECT_FALSE(LaunchModel::networkReturned(false, false));
+}
+
+TEST(LaunchModelTest, EachFailedStepLeavesItsText) {
+    struct Case {
+        bool found;
+        bool loaded;
+        std::string_view status;
+    };
+    for (const auto& c : {Case{false, true, LaunchModel::kTextMatchFailed},
+                          Case{true, false, LaunchModel::kTextInitFailed},
+                          Case{true, true, LaunchModel::kTextInitializing}}) {
+        LaunchModel model;
+        model.startMatching();
+        EXPECT_EQ(model.status(), LaunchModel::kTextMatching);
+        if (model.matchingEnded(c.found)) {
+            model.startInitializing();
+            EXPECT_EQ(model.referenceDataLoaded(c.loaded), c.loaded);
+        }
+        EXPECT_EQ(model.status(), c.status);
+    }
 }
 
 }  // namespace

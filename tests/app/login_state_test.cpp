@@ -6,7 +6,7 @@
 
 #include "app/app_services.h"
 #include "app/root_drawer.h"
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "broker_fixture.h"
 #include "broker_peer.h"
 #include "demo_client.h"
@@ -16,15 +16,14 @@
 #include "net/deployment_settings.h"
 #include "net/session_events.h"
 #include "net/socket.h"
-#include "platform/notification_center.h"
 #include "quotes/contract_search_vc.h"
 #include "quotes/drawer_center_vc.h"
 #include "shell/app_context.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
 #include "support/picture.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/drawer_controller.h"
 #include "ui/hud.h"
@@ -39,31 +38,23 @@ namespace {
 using testing::DemoBrokerThread;
 using testing::waitUntil;
 
-class LoginStateTest : public ::testing::Test {
+class LoginStateTest : public testing::ScreenFixture {
 protected:
     void SetUp() override {
-        testing::resetNetState();
-        ScreenFactories::reset();
-        DeploymentSettings::shared().setAllowPlainLoopback(true);
+        ScreenFixture::SetUp();
         demo.chooseAccount();
         Env::setCurrentConfig(Env::account()->config);
         context = makeAppContext(window.widget());
         installAppServices(*context);
         ShellEnv::setWindow(&window);
-        ui::HUD::setWindow(window.widget());
-        window.show();
-        loginStates = platform::NotificationCenter::shared().addObserver(
-            std::string(noti::kLoginState), [this](const platform::Notification&) { ++posts; });
+        loginStates = AppEvents::shared().loginState.connect([this] { ++posts; });
     }
     void TearDown() override {
         Socket::trade().disconnect(true);
         Socket::market().disconnect(true);
         testing::settle(20ms);
-        ShellEnv::reset();
-        ui::HUD::setWindow(nullptr);
-        ScreenFactories::reset();
         context.reset();
-        testing::resetNetState();
+        ScreenFixture::TearDown();
     }
 
     std::shared_ptr<const UserInfo> login() {
@@ -78,10 +69,9 @@ protected:
         return codes;
     }
 
-    DemoBrokerThread demo;
-    ui::Window window;
+    DemoBrokerThread& demo = startBroker();
     std::unique_ptr<AppContext> context;
-    platform::Observation loginStates;
+    Connection loginStates;
     int posts = 0;
 };
 

@@ -99,20 +99,22 @@ struct TimeLineFixture : ::testing::Test {
     std::vector<IntradayType> saved;
     TimeLineView view{timeLineQuote(3500), delegate, sources()};
 
-    TimeLineSources sources() {
-        TimeLineSources s;
-        s.calendar = [](const std::string& product) -> const std::vector<CalendarBody>* {
-            auto it = calendar.find(product);
-            return it == calendar.end() ? nullptr : &it->second;
-        };
-        s.waveParams = [this](IndicatorType type) -> std::optional<std::vector<int>> {
-            auto it = stored.find(type);
-            if (it == stored.end()) return std::nullopt;
+    // The stored settings as the fixture's calendar, parameters and kept choices.
+    struct Sources : TimeLineSources {
+        explicit Sources(TimeLineFixture& test) : t(test) {}
+        const std::vector<CalendarBody>* calendar(const std::string& product) override {
+            auto it = fc::calendar.find(product);
+            return it == fc::calendar.end() ? nullptr : &it->second;
+        }
+        std::optional<std::vector<int>> waveParams(IndicatorType type) override {
+            auto it = t.stored.find(type);
+            if (it == t.stored.end()) return std::nullopt;
             return it->second;
-        };
-        s.saveIntradayType = [this](IntradayType type) { saved.push_back(type); };
-        return s;
-    }
+        }
+        void saveIntradayType(IntradayType type) override { t.saved.push_back(type); }
+        TimeLineFixture& t;
+    };
+    std::shared_ptr<TimeLineSources> sources() { return std::make_shared<Sources>(*this); }
 
     TimeLineFixture() {
         auto contract = std::make_shared<ContractModel>();

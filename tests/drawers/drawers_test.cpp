@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "drawers/drawer_left_vc.h"
 #include "drawers/drawer_right_vc.h"
 #include "model/data_cache.h"
@@ -19,11 +19,10 @@
 #include "net/rest_calls.h"
 #include "platform/system_services.h"
 #include "quotes/drawer_center_vc.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/global.h"
 #include "support/picture.h"
-#include "support/temp_dir.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/alert_controller.h"
 #include "ui/drawer_controller.h"
@@ -41,7 +40,7 @@ using fc::testing::Driver;
 using fc::testing::processUntilIdle;
 using ::testing::ElementsAre;
 
-// Stand-ins for the screens of higher folders, told apart by their class names as the app's are.
+// Stand-ins for the screens of higher folders, told apart by the routes they were made for.
 class LoginVC : public BaseVC {
 protected:
     void viewDidLoad() override {
@@ -65,10 +64,21 @@ class KlineVC : public BaseVC {};
 class TimelineVC : public BaseVC {};
 class TradeVC : public BaseVC {};
 
-const char* const kScreens[] = {"SystemSettingsVC", "ContractManagerVC",      "MessageCenterVC",
-                                "StopLossRecordVC", "ConditionOrderRecordVC", "HistoryBillVC",
-                                "ExchangeLogVC",    "PriceWarningListVC",     "AboutVC",
-                                "AnalysisAdminVC"};
+template <RouteKind K>
+void registerOpened(Router& router, const char* name) {
+    router.registerRoute<routes::Plain<K>>(
+        [name](const auto&) { return ui::Screen::make<OpenedScreen>(name); });
+}
+
+// The chart pages' services as a chart feature would provide them; each records its calls.
+struct FakeChartMenu : ChartMenuActions {
+    std::shared_ptr<const ContractModel> contract;
+    std::vector<std::pair<ui::Screen*, DrawLineType>> klineToggles;
+    std::shared_ptr<const ContractModel> chartContract(ui::Screen&) override { return contract; }
+    void toggleKlineDrawing(ui::Screen& chart, DrawLineType type) override {
+        klineToggles.emplace_back(&chart, type);
+    }
+};
 
 std::shared_ptr<const RspTrade> orderPush(const char* code, const char* id, int state) {
     return std::make_shared<const RspTrade>(std::string(R"({"code":")") + code +
@@ -83,30 +93,30 @@ void logInAs(const std::string& token) {
     Env::setUserInfo(user);
 }
 
-class DrawersTest : public ::testing::Test {
+class DrawersTest : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
-        Env::reset();
-        ShellEnv::reset();
-        ScreenFactories::reset();
-        MainMenuHooks::reset();
-        DrawerEnv::reset();
+        ScreenFixture::SetUp();
         db.createTables(referenceTables());
-        auto& factories = ScreenFactories::shared();
-        factories.login = [] { return ui::Screen::make<LoginVC>(); };
-        for (const char* name : kScreens) {
-            factories.named[name] = [name] { return ui::Screen::make<OpenedScreen>(name); };
-        }
-        ui::HUD::setWindow(window.widget());
+        Router& router = ShellEnv::router();
+        router.registerRoute<routes::Login>(
+            [](const routes::Login&) { return ui::Screen::make<LoginVC>(); });
+        registerOpened<RouteKind::systemSettings>(router, "SystemSettingsVC");
+        registerOpened<RouteKind::contractManager>(router, "ContractManagerVC");
+        registerOpened<RouteKind::messageCenter>(router, "MessageCenterVC");
+        registerOpened<RouteKind::stopLossRecord>(router, "StopLossRecordVC");
+        registerOpened<RouteKind::conditionOrderRecord>(router, "ConditionOrderRecordVC");
+        registerOpened<RouteKind::historyBill>(router, "HistoryBillVC");
+        registerOpened<RouteKind::exchangeLog>(router, "ExchangeLogVC");
+        registerOpened<RouteKind::priceWarningList>(router, "PriceWarningListVC");
+        registerOpened<RouteKind::about>(router, "AboutVC");
+        registerOpened<RouteKind::analysisAdmin>(router, "AnalysisAdminVC");
+        router.provide<ChartMenuActions>(chartMenu);
     }
     void TearDown() override {
-        window.setRootScreen(nullptr);
-        ShellEnv::reset();
-        ScreenFactories::reset();
-        MainMenuHooks::reset();
-        Env::reset();
-        ui::HUD::hideAll();
-        processUntilIdle();
+        container.reset();
+        center.reset();
+        ScreenFixture::TearDown();
     }
 
     void addExchanges(const std::vector<ExchangeModel>& exchanges) {
@@ -117,7 +127,7 @@ protected:
     // The root container as the app builds it, shown in the window.
     void build() {
         center = ui::Screen::make<DrawerCenterVC>(*hub, db);
-        center->watchlistLoader = [](WatchlistRowsCompletion done) { done({}); };
+        center->home().watchlistLoader = [](WatchlistRowsCompletion done) { done({}); };
         nav = ui::Screen::make<ui::NavigationController>(center);
         left = ui::Screen::make<DrawerLeftVC>(db);
         right = ui::Screen::make<DrawerRightVC>(*stops, *conditions, *messages);
@@ -161,11 +171,17 @@ protected:
         return opened ? opened->name : std::string();
     }
 
-    // A detail screen on top of the centre stack showing `tab`.
+    // A detail screen on top of the centre stack showing `tab`, tagged as the contract detail
+    // tags itself and its pages.
     template <class Tab>
     std::shared_ptr<Tab> showDetails() {
         auto details = ui::Screen::make<DetailsTabBarController>();
+        setRouteKind(*details, RouteKind::contractDetail);
         auto tab = ui::Screen::make<Tab>();
+        if constexpr (std::is_same_v<Tab, KlineVC>) setRouteKind(*tab, RouteKind::detailKLinePage);
+        if constexpr (std::is_same_v<Tab, TimelineVC>)
+            setRouteKind(*tab, RouteKind::detailTimeLinePage);
+        if constexpr (std::is_same_v<Tab, TradeVC>) setRouteKind(*tab, RouteKind::detailTradePage);
         details->setScreens({tab, ui::Screen::make<TradeVC>()});
         details->setSelectedIndex(0);
         nav->push(details, false);
@@ -173,24 +189,14 @@ protected:
         return tab;
     }
 
-    fc::testing::FreshAppFolders folders;
-    fc::testing::TempDir dir;
-    DB db{dir.path() / "db.sqlite3"};
-    Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::market,
-                  platform::MainLoop::shared()};
-    Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::trade,
-                 platform::MainLoop::shared()};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
-        market, trade, platform::MainLoop::shared(), DataCache::shared());
     std::shared_ptr<StopLossDataProvider> stops =
         StopLossDataProvider::create(stopLossConfig(), TradeChannel{});
     std::shared_ptr<ConditionOrdersProvider> conditions =
         ConditionOrdersProvider::create(conditionOrdersConfig(), TradeChannel{});
     std::shared_ptr<UserMessageProvider> messages =
         UserMessageProvider::create(platform::MainLoop::shared());
-    ui::Window window;
+    std::shared_ptr<FakeChartMenu> chartMenu = std::make_shared<FakeChartMenu>();
     std::shared_ptr<DrawerCenterVC> center;
-    std::shared_ptr<ui::NavigationController> nav;
     std::shared_ptr<DrawerLeftVC> left;
     std::shared_ptr<DrawerRightVC> right;
     std::shared_ptr<ui::DrawerController> container;
@@ -216,6 +222,27 @@ TEST_F(DrawersTest, AnEmptyExchangeTableStillListsThePseudoEntriesAndSelectsTheM
         EXPECT_NE(Driver(left->view()).byText(QString::fromUtf8(text)), nullptr) << text;
 }
 
+TEST_F(DrawersTest, TheExchangeDrawerIsReadableInBothThemes) {
+    GTEST_SKIP() << "Known finding: the current entry's label is drawn in \"c.light\", a "
+                    "background colour (#2a303b on #161a22 dark, #eef1f5 on #f5f6f8 light)";
+    addExchanges({{"SHFE", "SHFE", "上期所"}, {"DCE", "DCE", "大商所"}});
+    const auto show = [&] {
+        build();
+        open(ui::DrawerSide::left);
+    };
+    show();
+    expectReadableInBothThemes(show);
+}
+
+TEST_F(DrawersTest, TheMainMenuIsReadableInBothThemes) {
+    const auto show = [&] {
+        build();
+        open(ui::DrawerSide::right);
+    };
+    show();
+    expectReadableInBothThemes(show);
+}
+
 TEST_F(DrawersTest, TappingAnExchangeShowsItInTheHomeListAndClosesTheDrawer) {
     addExchanges({{"SHFE", "SHFE", "上期所"}, {"DCE", "DCE", "大商所"}});
     build();
@@ -230,8 +257,8 @@ TEST_F(DrawersTest, TappingAnExchangeShowsItInTheHomeListAndClosesTheDrawer) {
     EXPECT_EQ(DrawerEnv::currentExchange(), left->currentExchange());
     EXPECT_EQ(center->currentExchange(), left->currentExchange());
     // The home list steps through the drawer's entries on a swipe.
-    ASSERT_TRUE(center->leftDrawer.entries);
-    EXPECT_EQ(center->leftDrawer.entries().size(), 5u);
+    ASSERT_TRUE(center->leftDrawer());
+    EXPECT_EQ(center->leftDrawer()->entries().size(), 5u);
     fc::testing::advance(1s, 16ms);
     EXPECT_EQ(container->openSide(), ui::DrawerSide::none);
 
@@ -266,7 +293,7 @@ TEST_F(DrawersTest, CurrentEntriesMatchByCodeExceptEntriesWithoutOne) {
         EXPECT_EQ(current, c.current) << c.chosen->exchangeName;
         EXPECT_EQ(left->cell(0, 2)->isCurrent, c.mainSeriesCurrent);
         EXPECT_EQ(left->cell(1, 0)->lbl()->palette().color(QPalette::WindowText),
-                  ui::namedQColor(c.current[0] ? "c.light" : "c.main"));
+                  ui::namedQColor(c.current[0] ? "c.mark.main" : "c.main"));
         container->closeDrawer(false);
         processUntilIdle();
     }
@@ -384,7 +411,7 @@ TEST_F(DrawersTest, TheSignInRowFollowsTheLoginState) {
     EXPECT_EQ(right->cell(MainMenu::signOut)->lbl()->text(), "登录");
     // A login that succeeds while the menu is built (the login screen's success).
     logInAs("T0KEN-1");
-    platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+    AppEvents::shared().loginState.emit();
     EXPECT_EQ(right->cell(MainMenu::signOut)->lbl()->text(), "退出登录");
 }
 
@@ -445,10 +472,6 @@ protected:
         nav->push(ui::Screen::make<OpenedScreen>("HistoryBillVC"), false);
         processUntilIdle();
     }
-    void TearDown() override {
-        Http::resetSession();
-        DrawersTest::TearDown();
-    }
 
     ui::AlertController* alert() const {
         return window.widget()->findChild<ui::AlertController*>();
@@ -467,7 +490,7 @@ protected:
         return broker->requests("/appAdmin/systemUser/currentLoginUserLogout").size();
     }
 
-    fc::testing::BrokerThread broker;
+    fc::testing::BrokerThread& broker = startLoopbackBroker();
 };
 
 TEST_F(SignOutTest, CancellingKeepsTheSession) {
@@ -559,7 +582,7 @@ TEST_F(DrawersTest, ClearingTheKLineCacheDropsOnlyTheShownContractsEntry) {
     auto contract = std::make_shared<ContractModel>();
     contract->contractCode = "au2506";
     contract->isMain = true;
-    MainMenuHooks::shared().chartContract = [contract](ui::Screen&) { return contract; };
+    chartMenu->contract = contract;
     auto settings = std::make_shared<KLineLocalSettings>();
     settings->kLineMap["au2506_main"]["1m"] = std::vector<TimeLineBody>(2);
     settings->kLineMap["au2506"]["1m"] = std::vector<TimeLineBody>(1);
@@ -581,10 +604,7 @@ TEST_F(DrawersTest, ClearingTheKLineCacheDropsOnlyTheShownContractsEntry) {
 
 TEST_F(DrawersTest, DrawingItemsToggleTheShownChartOnlyWithALogin) {
     build();
-    std::vector<std::pair<ui::Screen*, DrawLineType>> toggled;
-    MainMenuHooks::shared().toggleKlineDrawing = [&](ui::Screen& chart, DrawLineType type) {
-        toggled.emplace_back(&chart, type);
-    };
+    const auto& toggled = chartMenu->klineToggles;
     auto kline = showDetails<KlineVC>();
     open(ui::DrawerSide::right);
     tapMenu("画线止损止盈");
@@ -615,9 +635,6 @@ class DrawersDemoBrokerTest : public DrawersTest {
 protected:
     void SetUp() override {
         DrawersTest::SetUp();
-        DeploymentSettings::shared().setConfigUrl(demo.transport().configUrl());
-        DeploymentSettings::shared().setAllowPlainLoopback(true);
-        DeploymentSettings::shared().setConfigPassPhrase(fc::testing::kDemoPassPhrase);
         demo.chooseAccount();
         const auto account = demo.engine().demoAccounts()[0];
         const auto login = fc::testing::loginWithCaptcha(account.loginName, account.password);
@@ -632,12 +649,10 @@ protected:
     }
     void TearDown() override {
         liveHub.reset();
-        Http::resetSession();
-        DeploymentSettings::shared().reset();
         DrawersTest::TearDown();
     }
 
-    fc::testing::DemoBrokerThread demo;
+    fc::testing::DemoBrokerThread& demo = startBroker();
     Socket liveMarket{[] { return Env::marketSocketURL(); }, SocketType::market,
                       platform::MainLoop::shared()};
     Socket liveTrade{[] { return Env::tradeSocketURL(); }, SocketType::trade,

@@ -48,7 +48,7 @@ protected:
         typeInto(screen->tfPassword0(), old);
         typeInto(screen->tfPassword1(), fresh);
         typeInto(screen->tfPassword2(), again);
-        Driver(window->widget()).tap(screen->submitButton());
+        Driver(window.widget()).tap(screen->submitButton());
         processUntilIdle();
     }
     std::shared_ptr<ChangePasswordVC> screen;
@@ -89,9 +89,16 @@ TEST_F(ChangePasswordTest, ARefusedChangeKeepsTheUserAndTheTexts) {
     EXPECT_EQ(nav->top(), screen.get());
 }
 
+TEST_F(ChangePasswordTest, TheFormIsReadableInBothThemes) {
+    expectReadableInBothThemes([&] {
+        nav->popToRoot(false);
+        screen = pushScreen(ui::Screen::make<ChangePasswordVC>());
+    });
+}
+
 TEST_F(ChangePasswordTest, ASuccessfulChangeForgetsTheRememberedPasswordAndLogsOut) {
     typeInto(screen->tfPassword0(), QString::fromStdString(demo.password));
-    savePicture("change-password", window->widget());
+    savePicture("change-password", window.widget());
     fill(QString::fromStdString(demo.password), QStringLiteral("Newpass123"),
          QStringLiteral("Newpass123"));
     ASSERT_TRUE(waitUntil([&] { return shows(QString::fromUtf8("安全提醒")); }));
@@ -101,7 +108,7 @@ TEST_F(ChangePasswordTest, ASuccessfulChangeForgetsTheRememberedPasswordAndLogsO
     EXPECT_FALSE(row->password);  // the old password is no use to the owner-check login
     EXPECT_TRUE(Env::isLoggedIn());
 
-    Driver(window->widget()).tap(Driver(window->widget()).byText(QString::fromUtf8("确定")));
+    Driver(window.widget()).tap(Driver(window.widget()).byText(QString::fromUtf8("确定")));
     processUntilIdle();
     EXPECT_FALSE(Env::isLoggedIn());
     EXPECT_TRUE(Utils::needsRelogin());

@@ -22,11 +22,10 @@
 #include "net/time_server.h"
 #include "platform/owner_authenticator.h"
 #include "platform/secret_store.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/settings_tables.h"
 #include "store/system_setting.h"
-#include "support/temp_dir.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/hud.h"
 #include "ui/navigation_controller.h"
@@ -50,14 +49,11 @@ public:
 
 inline constexpr const char* kBroker = "演示期货";
 
-class LoginTest : public NetTest {
+class LoginTest : public ScreenFixture {
 protected:
     void SetUp() override {
-        NetTest::SetUp();
-        TimeServer::shared().reset();
-        ScreenFactories::reset();
+        ScreenFixture::SetUp();
         Utils::setNeedsRelogin(true);
-        deviceClock = [] { return TimeServer::shared().now(); };
         auto& db = DB::shared();
         db.createTables({&SavedAccounts::table()});
         db.createTables(settingsTables());
@@ -70,27 +66,13 @@ protected:
         platform::OwnerAuthenticator::install(std::move(recording));
         Env::setCurrentConfig(config(kBroker));
         demo = broker.engine().demoAccounts()[0];
-
-        window = std::make_unique<ui::Window>();
-        ui::HUD::setWindow(window->widget());
         home = ui::Screen::make<ui::Screen>();
-        nav = ui::Screen::make<ui::NavigationController>(home);
-        window->setRootScreen(nav);
-        window->show();
-        processUntilIdle();
+        showStack(home);
     }
 
     void TearDown() override {
-        nav.reset();
         home.reset();
-        ui::HUD::setWindow(nullptr);
-        window.reset();
-        processUntilIdle();
-        SavedAccounts::setSecrets(nullptr);
-        platform::OwnerAuthenticator::install(nullptr);
-        ScreenFactories::reset();
-        deviceClock = [] { return std::chrono::system_clock::now(); };
-        NetTest::TearDown();
+        ScreenFixture::TearDown();
     }
 
     AppConfig config(const std::string& name) {
@@ -140,11 +122,11 @@ protected:
     // Types into a field, replacing its text.
     void typeInto(QWidget* field, const QString& text) {
         static_cast<QLineEdit*>(field)->clear();
-        Driver(window->widget()).type(field, text);
+        Driver(window.widget()).type(field, text);
     }
 
     bool shows(const QString& text) const {
-        return Driver(window->widget()).shownTexts().contains(text);
+        return Driver(window.widget()).shownTexts().contains(text);
     }
 
     std::size_t requestsTo(std::string_view path) {
@@ -176,14 +158,11 @@ protected:
             {company, username});
     }
 
-    TempDir dir;
-    DemoBrokerThread broker;
+    DemoBrokerThread& broker = startBroker();
     broker::DemoAccount demo;
     std::unique_ptr<platform::SecretStore> secrets;
     RecordingAuthenticator* owner = nullptr;
-    std::unique_ptr<ui::Window> window;
     std::shared_ptr<ui::Screen> home;
-    std::shared_ptr<ui::NavigationController> nav;
     int loginSuccessRuns = 0;
 };
 

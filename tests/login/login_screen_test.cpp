@@ -24,15 +24,15 @@ protected:
         typeInto(form->tfPassword(), QString::fromStdString(password));
         typeInto(form->tfCaptcha(), QString::fromStdString(captchaCode(login)));
         if (form->btnRemember()->property("selected").toBool() != remember)
-            Driver(window->widget()).tap(form->btnRemember());
-        Driver(window->widget()).tap(form->btnLogin());
+            Driver(window.widget()).tap(form->btnRemember());
+        Driver(window.widget()).tap(form->btnLogin());
     }
 };
 
 TEST_F(LoginScreenTest,
        ARefusedLoginShowsTheMessageAndANewCaptchaThenTheAcceptedOneClosesTheScreen) {
     auto login = pushLogin();
-    savePicture("login-screen", window->widget());
+    savePicture("login-screen", window.widget());
     const std::string firstCaptcha = login->passLoginView()->imageCaptcha()->imageId;
     EXPECT_EQ(login->passLoginView()->tfCompany()->text(), QString::fromUtf8(kBroker));
     EXPECT_EQ(Env::account()->company, kBroker);
@@ -100,7 +100,7 @@ TEST_F(LoginScreenTest, ChecksStopAtTheFirstMissingFieldWithoutSendingAnything) 
         typeInto(form->tfUsername(), QString::fromUtf8(c.username));
         typeInto(form->tfPassword(), QString::fromUtf8(c.password));
         if (c.captcha) typeInto(form->tfCaptcha(), QStringLiteral("1234"));
-        Driver(window->widget()).tap(form->btnLogin());
+        Driver(window.widget()).tap(form->btnLogin());
         processUntilIdle();
         EXPECT_TRUE(shows(QString::fromUtf8(c.message)));
         nav->popToRoot(false);
@@ -165,15 +165,16 @@ TEST_F(LoginScreenTest, TheLastUserIsNamedAfterALogoutAndARestartWhateverTheirBr
     earlier.logTime = 100;
     ASSERT_TRUE(SavedAccounts::save(earlier, DB::shared()));
     std::function<void(const CompanyModel&)> choose;
-    ScreenFactories::shared().selectCompany = [&](std::function<void(const CompanyModel&)> done) {
-        choose = std::move(done);
-        return ui::Screen::make<ui::Screen>();
-    };
+    ShellEnv::router().registerRoute<routes::SelectCompany>(
+        [&](const routes::SelectCompany& route) {
+            choose = route.completion;
+            return ui::Screen::make<ui::Screen>();
+        });
 
     auto login = pushLogin();
     LoginView* form = login->passLoginView();
     EXPECT_EQ(form->tfUsername()->text(), QStringLiteral("earlier"));
-    Driver(window->widget()).tap(form->tfCompany()->rightView());
+    Driver(window.widget()).tap(form->tfCompany()->rightView());
     tick(std::chrono::seconds(1));  // the picker slides in
     ASSERT_TRUE(choose);
     const std::string launchCaptcha = form->imageCaptcha()->imageId;
@@ -209,7 +210,7 @@ TEST_F(LoginScreenTest, TheLastUserIsNamedAfterALogoutAndARestartWhateverTheirBr
         }
         auto next = pushLogin();
         LoginView* shown = next->passLoginView();
-        if (&c == &cases[0]) savePicture("login-after-logout", window->widget());
+        if (&c == &cases[0]) savePicture("login-after-logout", window.widget());
         EXPECT_EQ(shown->tfCompany()->text(), QString::fromUtf8(c.launchBroker));
         EXPECT_EQ(shown->tfUsername()->text(), QString::fromStdString(demo.loginName));
         EXPECT_TRUE(shown->tfPassword()->text().isEmpty());
@@ -221,16 +222,17 @@ TEST_F(LoginScreenTest, TheLastUserIsNamedAfterALogoutAndARestartWhateverTheirBr
 
 TEST_F(LoginScreenTest, ChoosingAnotherBrokerDropsThePasswordAndFetchesItsCaptcha) {
     std::function<void(const CompanyModel&)> choose;
-    ScreenFactories::shared().selectCompany = [&](std::function<void(const CompanyModel&)> done) {
-        choose = std::move(done);
-        return ui::Screen::make<ui::Screen>();
-    };
+    ShellEnv::router().registerRoute<routes::SelectCompany>(
+        [&](const routes::SelectCompany& route) {
+            choose = route.completion;
+            return ui::Screen::make<ui::Screen>();
+        });
     saveAccount(demo.password);
     auto login = pushLogin();
     LoginView* form = login->passLoginView();
     EXPECT_TRUE(form->accountModel()->storedPassword);
     EXPECT_TRUE(form->btnRemember()->property("selected").toBool());
-    Driver(window->widget()).tap(form->tfCompany()->rightView());
+    Driver(window.widget()).tap(form->tfCompany()->rightView());
     tick(std::chrono::seconds(1));  // the picker slides in
     ASSERT_TRUE(choose);
     const std::size_t captchas = requestsTo("/getCaptchaImageCode");
@@ -275,7 +277,7 @@ TEST_F(LoginScreenTest, OwnerLoginUsesTheSealedPasswordOnlyAfterTheOwnerCheckAnd
     auto login = pushLogin(false);
     EXPECT_EQ(login->loginMode(), LoginMode::fingerprint);
     EXPECT_TRUE(shows(QString::fromUtf8("指纹登录")));
-    savePicture("login-owner-check", window->widget());
+    savePicture("login-owner-check", window.widget());
     // The check starts by itself on the first appearance; a refusal changes nothing.
     ASSERT_TRUE(waitUntil([&] { return owner->reasons.size() == 1; }));
     EXPECT_EQ(owner->reasons[0], "设备所有者验证");
@@ -284,7 +286,7 @@ TEST_F(LoginScreenTest, OwnerLoginUsesTheSealedPasswordOnlyAfterTheOwnerCheckAnd
     EXPECT_EQ(nav->top(), login.get());
 
     owner->answer.reset();
-    Driver(window->widget()).tap(login->currentFingerprintVC()->fingerprintButton());
+    Driver(window.widget()).tap(login->currentFingerprintVC()->fingerprintButton());
     ASSERT_TRUE(waitUntil([&] { return Env::isLoggedIn(); }));
     const auto body = lastBody("/appLogin");
     EXPECT_FALSE(body.contains("imageId"));
@@ -304,7 +306,7 @@ TEST_F(LoginScreenTest, OwnerLoginWithoutAStoredPasswordAsksForItOnceAndRemember
     EXPECT_EQ(fingerprint->lbl2()->text(), QString::fromStdString(demo.loginName));
 
     auto answer = [&](const QString& text) {
-        Driver(window->widget()).tap(fingerprint->fingerprintButton());
+        Driver(window.widget()).tap(fingerprint->fingerprintButton());
         processUntilIdle();
         ui::AlertController* alert = fingerprint->passwordAlert();
         EXPECT_TRUE(alert);
@@ -312,9 +314,9 @@ TEST_F(LoginScreenTest, OwnerLoginWithoutAStoredPasswordAsksForItOnceAndRemember
         EXPECT_EQ(alert->titleLabel()->text(),
                   QString::fromUtf8(kBroker) + " " + QString::fromStdString(demo.loginName));
         auto* field = alert->findChild<QLineEdit*>(QStringLiteral("alertPassword"));
-        Driver(window->widget()).type(field, text);
-        if (text.trimmed().isEmpty()) savePicture("login-owner-password-alert", window->widget());
-        Driver(window->widget()).tap(alert->button(1));
+        Driver(window.widget()).type(field, text);
+        if (text.trimmed().isEmpty()) savePicture("login-owner-password-alert", window.widget());
+        Driver(window.widget()).tap(alert->button(1));
         processUntilIdle();
     };
     answer(QStringLiteral("  \t "));
@@ -336,7 +338,7 @@ TEST_F(LoginScreenTest, WithoutAWayToCheckTheOwnerNothingHappens) {
     owner->available = false;
     auto login = pushLogin(false);
     processUntilIdle();
-    Driver(window->widget()).tap(login->currentFingerprintVC()->fingerprintButton());
+    Driver(window.widget()).tap(login->currentFingerprintVC()->fingerprintButton());
     processUntilIdle();
     EXPECT_TRUE(owner->reasons.empty());
     EXPECT_EQ(requestsTo("/appLogin"), 0u);
@@ -351,16 +353,16 @@ TEST_F(LoginScreenTest, WithoutAnyAccountTheOwnerLoginShowsAnEmptyListAndDoesNot
     ASSERT_TRUE(fingerprint);
     EXPECT_TRUE(fingerprint->accounts().empty());
     EXPECT_TRUE(fingerprint->lbl1()->text().isEmpty());
-    Driver(window->widget()).tap(fingerprint->topView());
+    Driver(window.widget()).tap(fingerprint->topView());
     processUntilIdle();
     EXPECT_TRUE(fingerprint->showAllAccounts());
     EXPECT_EQ(fingerprint->tableView()->height(), 44);
     EXPECT_EQ(fingerprint->arrowImageView()->property("imageName"), QStringLiteral("i.arrow.up"));
-    Driver(window->widget()).tap(fingerprint->topView());
+    Driver(window.widget()).tap(fingerprint->topView());
     processUntilIdle();
     EXPECT_FALSE(fingerprint->showAllAccounts());
     EXPECT_EQ(fingerprint->arrowImageView()->property("imageName"), QStringLiteral("i.arrow.down"));
-    Driver(window->widget()).tap(fingerprint->fingerprintButton());
+    Driver(window.widget()).tap(fingerprint->fingerprintButton());
     processUntilIdle();
     EXPECT_TRUE(owner->reasons.empty());
     EXPECT_FALSE(fingerprint->passwordAlert());
@@ -372,14 +374,13 @@ TEST_F(LoginScreenTest, SwitchingModesMakesANewOwnerChildAndTheButtonFollowsTheM
     auto first = login->currentFingerprintVC();
     ASSERT_TRUE(first);
     EXPECT_FALSE(login->btnFingerprint()->isVisible());
-    Driver(window->widget())
-        .tap(Driver(window->widget()).byName(QStringLiteral("btnPasswordLogin")));
+    Driver(window.widget()).tap(Driver(window.widget()).byName(QStringLiteral("btnPasswordLogin")));
     processUntilIdle();
     EXPECT_EQ(login->loginMode(), LoginMode::password);
     EXPECT_TRUE(shows(QString::fromUtf8("密码登录")));
     EXPECT_FALSE(login->currentFingerprintVC());
     EXPECT_TRUE(login->btnFingerprint()->isVisible());
-    Driver(window->widget()).tap(login->btnFingerprint());
+    Driver(window.widget()).tap(login->btnFingerprint());
     processUntilIdle();
     EXPECT_EQ(login->loginMode(), LoginMode::fingerprint);
     ASSERT_TRUE(login->currentFingerprintVC());
@@ -439,8 +440,8 @@ TEST_F(LoginScreenTest, TheRegisterButtonOpensOnlyTheBrokersWebAddress) {
         Env::setCurrentConfig(c);
         Env::setAccount(nullptr);
         pushLogin(false);
-        Driver(window->widget())
-            .tap(Driver(window->widget()).byText(QString::fromUtf8("新用户注册")));
+        Driver(window.widget())
+            .tap(Driver(window.widget()).byText(QString::fromUtf8("新用户注册")));
         nav->popToRoot(false);
         processUntilIdle();
     }
@@ -448,9 +449,23 @@ TEST_F(LoginScreenTest, TheRegisterButtonOpensOnlyTheBrokersWebAddress) {
     platform::SystemServices::install(std::make_unique<platform::RecordingSystemServices>());
 }
 
+// The form as it first shows, empty fields with their placeholders, and with owner login on.
+TEST_F(LoginScreenTest, TheFormIsReadableInBothThemes) {
+    const auto show = [&] {
+        nav->popToRoot(false);
+        pushLogin();
+    };
+    show();
+    expectReadableInBothThemes(show);
+    enableOwnerLogin();
+    saveAccount(demo.password);
+    show();
+    expectReadable(nullptr, "(owner login)");
+}
+
 TEST_F(LoginScreenTest, TheForgottenPasswordButtonTellsWhomToAsk) {
     pushLogin(false);
-    Driver(window->widget()).tap(Driver(window->widget()).byText(QString::fromUtf8("忘记密码?")));
+    Driver(window.widget()).tap(Driver(window.widget()).byText(QString::fromUtf8("忘记密码?")));
     processUntilIdle();
     EXPECT_TRUE(shows(QString::fromUtf8("请联系管理员")));
 }

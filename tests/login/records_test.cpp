@@ -51,7 +51,7 @@ TEST(ImageCaptcha, ReadsThePictureWithOrWithoutItsPrefixAndWithinLimits) {
     };
     for (const auto& c : cases) {
         ImageCaptcha captcha{"id", c.code};
-        auto picture = captcha.image();
+        auto picture = captchaPicture(captcha);
         EXPECT_EQ(picture.has_value(), c.picture) << c.code.substr(0, 40);
         if (picture) {
             EXPECT_EQ(picture->size(), QSize(85, 44));

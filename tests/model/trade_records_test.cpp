@@ -60,8 +60,7 @@ TEST(TradeRecordsTest, EmptyRecordsEncodeEveryKeyInOrder) {
               R"("openOffsetName":"","createTime":"","direction":null,"directionName":"",)"
               R"("tradePrice":"","volume":0,"basePositionGainLoss":"","positionGainLoss":"",)"
               R"("frozenVolume":0,"gainLossCalculatePrice":"","userId":"","yesterdayFlag":0,)"
-              R"("loginName":"","mainUserId":"","realName":"","mergedIds":[],)"
-              R"("isPlaceholderForMenu":false,"isPlaceholderForTotal":false,"lastPrice":null,)"
+              R"("loginName":"","mainUserId":"","realName":"","mergedIds":[],"lastPrice":null,)"
               R"("settlementPrice":""})");
     EXPECT_EQ(encodedRecord(RspOrder{}),
               R"({"basePositionGainLoss":0,"delegateCode":"","delegateId":"",)"
@@ -71,16 +70,14 @@ TEST(TradeRecordsTest, EmptyRecordsEncodeEveryKeyInOrder) {
               R"("tradePrice":0,"orderFrom":"","orderFromName":"","ip":"","exchangeId":"",)"
               R"("productId":"","contractCode":"","contractName":"","contractShortCode":"",)"
               R"("contractId":"","userId":"","realName":"","loginName":"","mainUserId":"",)"
-              R"("operatorId":"","operatorLoginName":"","isPlaceholderForMenu":false,)"
-              R"("isPlaceholderForTotal":false,"lastPrice":null})");
+              R"("operatorId":"","operatorLoginName":"","lastPrice":null})");
     EXPECT_EQ(encodedRecord(RspDeal{}),
               R"({"exchangeId":"","productId":"","contractCode":"","contractName":"",)"
               R"("contractShortCode":"","contractId":"","direction":null,"directionName":"",)"
               R"("openOffset":0,"openOffsetName":"","priceType":null,"volume":0,"tradePrice":"",)"
               R"("systemFee":"","contractFee":"","closeProfit":"","createTime":"","tradeId":"",)"
               R"("tradeCode":"","delegateCode":"","delegateId":"","userId":"","realName":"",)"
-              R"("loginName":"","mainUserId":"","isPlaceholderForMenu":false,)"
-              R"("isPlaceholderForTotal":false,"lastPrice":null,"openPrice":""})");
+              R"("loginName":"","mainUserId":"","lastPrice":null,"openPrice":""})");
     EXPECT_EQ(encodedRecord(RspStopLoss{}),
               R"({"exchangeId":"","exchangeName":"","contractId":"","contractCode":"",)"
               R"("contractName":"","contractShortCode":"","agentId":"","ip":"",)"
@@ -91,7 +88,7 @@ TEST(TradeRecordsTest, EmptyRecordsEncodeEveryKeyInOrder) {
               R"("orderType":null,"orderTypeName":"","remark":"","state":0,"stateName":"",)"
               R"("timeConditionType":0,"timeConditionTypeName":"","triggerPrice":"",)"
               R"("triggerLossPrice":"","triggerProfitPrice":"","triggerTime":"",)"
-              R"("triggerType":null,"triggerTypeName":"","isPlaceholderForMenu":false})");
+              R"("triggerType":null,"triggerTypeName":""})");
     EXPECT_EQ(encodedRecord(RspConditionOrder{}),
               R"({"exchangeId":"","exchangeName":"","exchangeCode":"","contractId":"",)"
               R"("contractCode":"","contractName":"","contractShortCode":"","agentId":"",)"
@@ -106,8 +103,31 @@ TEST(TradeRecordsTest, EmptyRecordsEncodeEveryKeyInOrder) {
               R"("remark":"","state":0,"stateName":"","timeConditionType":0,)"
               R"("timeConditionTypeName":"","triggerCondition":1,"triggerConditionName":"",)"
               R"("triggerConditionType":"N","triggerConditionTypeName":"","triggerPrice":"",)"
-              R"("triggerTime":"","updateTime":"","userId":"","createTime":"",)"
-              R"("isPlaceholderForMenu":false})");
+              R"("triggerTime":"","updateTime":"","userId":"","createTime":""})");
+}
+
+// What a list row stands for is the list's own state: a record read from JSON that carries the
+// list's row flags keeps none of them and never writes them back.
+template <class T>
+void expectNoRowFlags() {
+    const auto record =
+        decoded<T>(R"({"isPlaceholderForMenu":true,"isPlaceholderForTotal":true,"volume":2})");
+    const auto text = encodedRecord(record);
+    EXPECT_EQ(text.find("isPlaceholder"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("volume":2)"), std::string::npos) << text;
+}
+
+TEST(TradeRecordsTest, RecordsHoldWhatTheServerSendsAndNoRowFlags) {
+    expectNoRowFlags<RspPosition>();
+    expectNoRowFlags<RspOrder>();
+    expectNoRowFlags<RspDeal>();
+    expectNoRowFlags<RspStopLoss>();
+    expectNoRowFlags<RspConditionOrder>();
+    // The rows a list makes itself are told apart by their kind.
+    const auto menu = ListRow<RspOrder>::menu();
+    EXPECT_TRUE(menu.isMenu());
+    EXPECT_EQ(encodedRecord(menu.record), encodedRecord(RspOrder{}));
+    EXPECT_FALSE(ListRow<RspOrder>::of(RspOrder{}).isMenu());
 }
 
 TEST(TradeRecordsTest, BadFieldsTakeTheirDefaultsAndScalarsConvert) {
@@ -215,11 +235,12 @@ TEST(TradeRecordsTest, StopLossMenuRowCarriesTheTriggerPrices) {
     tapped.triggerLossPrice = "3400";
     tapped.triggerProfitPrice = "3600";
     auto row = RspStopLoss::menuPlaceholder(tapped);
-    EXPECT_TRUE(row.isPlaceholderForMenu);
-    EXPECT_EQ(row.triggerLossPrice, "3400");
-    EXPECT_EQ(row.triggerProfitPrice, "3600");
-    EXPECT_EQ(row.orderId, "");
-    EXPECT_EQ(row.volume, 0);
+    EXPECT_TRUE(row.isMenu());
+    EXPECT_FALSE(row.isTotal());
+    EXPECT_EQ(row.record.triggerLossPrice, "3400");
+    EXPECT_EQ(row.record.triggerProfitPrice, "3600");
+    EXPECT_EQ(row.record.orderId, "");
+    EXPECT_EQ(row.record.volume, 0);
 }
 
 TEST(TradeRecordsTest, ConditionOrderPayloadCopiesEveryFieldButOrderId) {
@@ -263,11 +284,11 @@ TEST(TradeRecordsTest, PositionTotalsRow) {
     };
     for (const auto& c : cases) {
         auto total = RspPosition::totalRow(c.list);
-        EXPECT_TRUE(total.isPlaceholderForTotal);
-        EXPECT_FALSE(total.isPlaceholderForMenu);
-        EXPECT_EQ(total.volume, c.volume);
-        EXPECT_EQ(total.systemMargin, c.margin);
-        EXPECT_EQ(total.basePositionGainLoss, c.gainLoss);
+        EXPECT_TRUE(total.isTotal());
+        EXPECT_FALSE(total.isMenu());
+        EXPECT_EQ(total.record.volume, c.volume);
+        EXPECT_EQ(total.record.systemMargin, c.margin);
+        EXPECT_EQ(total.record.basePositionGainLoss, c.gainLoss);
     }
 }
 
@@ -292,10 +313,10 @@ TEST(TradeRecordsTest, DealTotalsRow) {
     };
     for (const auto& c : cases) {
         auto total = RspDeal::totalRow(c.list);
-        EXPECT_TRUE(total.isPlaceholderForTotal);
-        EXPECT_EQ(total.volume, c.volume);
-        EXPECT_EQ(total.closeProfit, c.profit);
-        EXPECT_EQ(total.systemFee, c.fee);
+        EXPECT_TRUE(total.isTotal());
+        EXPECT_EQ(total.record.volume, c.volume);
+        EXPECT_EQ(total.record.closeProfit, c.profit);
+        EXPECT_EQ(total.record.systemFee, c.fee);
     }
 }
 

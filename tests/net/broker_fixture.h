@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/app_events.h"
 #include "base/json_codec.h"
-#include "base/notifications.h"
 #include "broker/loopback_broker.h"
 #include "model/env.h"
 #include "net/deployment_settings.h"
@@ -27,7 +27,6 @@
 #include "net/service_links.h"
 #include "net/socket.h"
 #include "platform/main_loop.h"
-#include "platform/notification_center.h"
 
 namespace fc::testing {
 
@@ -125,12 +124,9 @@ public:
     };
 
     StateRecorder()
-        : observation_(platform::NotificationCenter::shared().addObserver(
-              std::string(noti::kSocketState), [this](const platform::Notification& n) {
-                  if (const auto* s = n.value<SocketStateNoti>(uik::kSocketState)) {
-                      entries_.push_back({*s, platform::Clock::now()});
-                  }
-              })) {}
+        : observation_(Socket::stateChanges().connect([this](const SocketStateNoti& s) {
+              entries_.push_back({s, platform::Clock::now()});
+          })) {}
 
     std::vector<SocketState> of(SocketType type) const {
         std::vector<SocketState> out;
@@ -152,7 +148,7 @@ public:
 
 private:
     std::vector<Entry> entries_;
-    platform::Observation observation_;
+    Connection observation_;
 };
 
 // Moves the app clock to `t` (nothing when it is already there).

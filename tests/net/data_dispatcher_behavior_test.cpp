@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/app_events.h"
 #include "hub_fixture.h"
 
 namespace fc {
@@ -9,8 +10,11 @@ namespace {
 
 using namespace fc::testing;
 
-void post(std::string_view name) {
-    platform::NotificationCenter::shared().post(std::string(name));
+void resignActive() {
+    AppEvents::shared().appWillResignActive.emit();
+}
+void becomeActive() {
+    AppEvents::shared().appDidBecomeActive.emit();
 }
 
 void reportNetwork(bool reachable) {
@@ -40,7 +44,7 @@ protected:
 
 TEST_F(DispatcherBehaviorTest, StopsTenSecondsAfterTheAppResignsActiveAndStartsOnReturn) {
     const auto resignedAt = platform::Clock::now();
-    post(kAppWillResignActive);
+    resignActive();
     advanceTo(resignedAt + 9500ms);
     EXPECT_TRUE(bothConnected());
     EXPECT_TRUE(hub->rectifier().shouldWorking());
@@ -49,15 +53,15 @@ TEST_F(DispatcherBehaviorTest, StopsTenSecondsAfterTheAppResignsActiveAndStartsO
     EXPECT_FALSE(hub->rectifier().shouldWorking());
     EXPECT_TRUE(waitUntil([&] { return broker->connectionCount(broker::Stream::market) == 0; }));
 
-    post(kAppDidBecomeActive);
+    becomeActive();
     EXPECT_TRUE(hub->rectifier().shouldWorking());
     EXPECT_TRUE(waitUntil([&] { return bothConnected(); }));
 }
 
 TEST_F(DispatcherBehaviorTest, ReturningWithinTenSecondsKeepsTheConnections) {
-    post(kAppWillResignActive);
+    resignActive();
     advanceClock(5s);
-    post(kAppDidBecomeActive);
+    becomeActive();
     EXPECT_FALSE(hub->behavior().isStopPending());
     advanceClock(10s);
     settle();
@@ -71,13 +75,13 @@ TEST_F(DispatcherBehaviorTest, ALostNetworkStopsAtOnceAndItsReturnWaitsForTheFor
     EXPECT_TRUE(noneConnected());
     EXPECT_FALSE(hub->rectifier().shouldWorking());
 
-    post(kAppWillResignActive);
+    resignActive();
     reportNetwork(true);  // in the background: nothing yet
     reportNetwork(true);
     settle();
     EXPECT_TRUE(noneConnected());
 
-    post(kAppDidBecomeActive);
+    becomeActive();
     EXPECT_TRUE(waitUntil([&] { return bothConnected(); }));
 }
 

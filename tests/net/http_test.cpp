@@ -7,12 +7,11 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/json/parse.hpp>
 
+#include "base/app_events.h"
 #include "base/base64.h"
-#include "base/notifications.h"
 #include "broker_peer.h"
 #include "net/response.h"
 #include "net/service_links.h"
-#include "platform/notification_center.h"
 #include "support/recording_services.h"
 
 using namespace std::chrono_literals;
@@ -345,8 +344,7 @@ TEST_F(HttpTest, TheLoginCheckLogsOutOnANegativeErrorCode) {
     BrokerPeer peer;
     useBroker(peer);
     int loginNotes = 0;
-    auto observation = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kLoginState), [&](const platform::Notification&) { ++loginNotes; });
+    auto observation = AppEvents::shared().loginState.connect([&] { ++loginNotes; });
     testing::RecordingSession session;
     ServiceLinksScope links({.session = &session});
     const int& rootRebuilt = session.rootRebuilds;

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "platform/main_loop.h"
-#include "platform/notification_center.h"
 
 namespace fc {
 namespace {
@@ -16,11 +15,8 @@ class NetworkMonitorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         NetworkMonitor::shared().reset();
-        observation_ = platform::NotificationCenter::shared().addObserver(
-            std::string(noti::kNetworkState), [this](const platform::Notification& n) {
-                objects_.push_back(n.object);
-                states_.push_back(NetworkMonitor::shared().isReachable());
-            });
+        observation_ = AppEvents::shared().networkState.connect(
+            [this] { states_.push_back(NetworkMonitor::shared().isReachable()); });
     }
     void TearDown() override {
         NetworkMonitor::shared().stopListening();
@@ -29,12 +25,11 @@ protected:
         NetworkMonitor::shared().reset();
     }
 
-    platform::Observation observation_;
-    std::vector<const void*> objects_;
+    Connection observation_;
     std::vector<bool> states_;
 };
 
-TEST_F(NetworkMonitorTest, SwitchingReachabilityPostsTheMonitor) {
+TEST_F(NetworkMonitorTest, SwitchingReachabilityIsAnnounced) {
     auto& monitor = NetworkMonitor::shared();
     auto& loop = platform::MainLoop::shared();
     Reachability::shared().setOverride(ReachabilityStatus::notReachable);
@@ -42,7 +37,6 @@ TEST_F(NetworkMonitorTest, SwitchingReachabilityPostsTheMonitor) {
     loop.poll();
     // The first report says not reachable: old is the initial true.
     ASSERT_EQ(states_, std::vector<bool>{false});
-    EXPECT_EQ(objects_[0], &monitor);
     EXPECT_TRUE(monitor.oldReachable());
     EXPECT_FALSE(monitor.isReachable());
 

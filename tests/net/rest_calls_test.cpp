@@ -136,10 +136,9 @@ protected:
 
 TEST_F(RestCallsTest, AddingStoresTheServersEntryOnlyWhenTheServerAccepts) {
     const auto add = [&](const std::string& key, bool mainSeries) {
-        std::optional<Result<ResponseModel<WatchlistModel>>> out;
+        std::optional<Result<Accepted<WatchlistModel>>> out;
         addWatchlist(
-            key, mainSeries, [&](Result<ResponseModel<WatchlistModel>> r) { out = std::move(r); },
-            db_);
+            key, mainSeries, [&](Result<Accepted<WatchlistModel>> r) { out = std::move(r); }, db_);
         waitUntil([&] { return out.has_value(); });
         return out;
     };
@@ -154,16 +153,15 @@ TEST_F(RestCallsTest, AddingStoresTheServersEntryOnlyWhenTheServerAccepts) {
     EXPECT_EQ((*added)->data, stored);
     EXPECT_EQ((*added)->message, "添加成功");
 
-    // A refusal that still carries an entry stores nothing and hands back no entry.
+    // A refusal that still carries an entry stores nothing: it is the server's error.
     answer(API::addWatchlist,
            reply(1, "自选已满",
                  parse(R"({"id":"89","contractId":"al2405","isMainConnection":0,"userId":"u1"})")));
     auto refused = add("al2405", false);
     EXPECT_EQ(body(API::addWatchlist, 2), parse(R"({"contractId":"al2405","isMainConnection":0})"));
-    ASSERT_TRUE(refused && *refused);
-    EXPECT_EQ((*refused)->data, std::nullopt);
-    EXPECT_EQ((*refused)->errorCode, 1);
-    EXPECT_EQ((*refused)->message, "自选已满");
+    ASSERT_TRUE(refused);
+    ASSERT_FALSE(*refused);
+    EXPECT_EQ(refused->error(), serverError(1, "自选已满"));
 
     answer(API::addWatchlist, dropped());
     auto lost = add("zn2405", false);
@@ -180,22 +178,20 @@ TEST_F(RestCallsTest, DeletingRemovesTheRowOnlyWhenTheServerAccepts) {
     ASSERT_TRUE(WatchlistModel::insert({"1", "cu", 1, "u1"}, db_));
     ASSERT_TRUE(WatchlistModel::insert({"2", "cu2406", 0, "u1"}, db_));
 
-    std::optional<Result<Envelope>> out;
-    const auto done = [&](Result<Envelope> r) { out = std::move(r); };
+    std::optional<Result<Accepted<EmptyModel>>> out;
+    const auto done = [&](Result<Accepted<EmptyModel>> r) { out = std::move(r); };
 
     answer(API::deleteWatchlist, reply(1, "删除失败"));
     deleteWatchlist(main, true, done, db_);
     ASSERT_TRUE(waitUntil([&] { return out.has_value(); }));
     EXPECT_EQ(body(API::deleteWatchlist), parse(R"({"contractId":"cu"})"));
-    ASSERT_TRUE(*out);
-    EXPECT_EQ((*out)->errorCode, 1);
-    EXPECT_EQ((*out)->message, "删除失败");
+    ASSERT_FALSE(*out);
+    EXPECT_EQ(out->error(), serverError(1, "删除失败"));
     EXPECT_EQ(WatchlistModel::list(db_).size(), 2u);
 
     answer(API::deleteWatchlist, reply(0, "删除成功"));
     out.reset();
-    deleteWatchlistContract(ContractCellModel(std::make_shared<ContractModel>(main), false), done,
-                            db_);
+    deleteWatchlist(main, false, done, db_);
     ASSERT_TRUE(waitUntil([&] { return out.has_value(); }));
     EXPECT_EQ(body(API::deleteWatchlist, 2), parse(R"({"contractId":"cu2406"})"));
     ASSERT_TRUE(*out);
@@ -203,54 +199,43 @@ TEST_F(RestCallsTest, DeletingRemovesTheRowOnlyWhenTheServerAccepts) {
     EXPECT_THAT(WatchlistModel::list(db_), ElementsAre(WatchlistModel{"1", "cu", 1, "u1"}));
 }
 
-TEST_F(RestCallsTest, WatchlistAnswersReplaceTheRowsAndListKnownContracts) {
-    storeContracts({contract("1", "cu2405", "p-cu", "cu", false),
-                    contract("3", "cu2406", "p-cu", "cu", true)});
+TEST_F(RestCallsTest, TheWatchlistQueryReplacesTheRowsOnlyWithAnAcceptedAnswer) {
     ASSERT_TRUE(WatchlistModel::insert({"0", "old", 0, "u1"}, db_));
+    const auto fetch = [&] {
+        std::optional<Result<std::vector<WatchlistModel>>> out;
+        fetchWatchlist([&](Result<std::vector<WatchlistModel>> r) { out = std::move(r); }, db_);
+        waitUntil([&] { return out.has_value(); });
+        return out;
+    };
     answer(API::watchlist, reply(0, "", parse(R"([
         {"id":"7","contractId":"zz9999","isMainConnection":0,"userId":"u1"},
-        {"id":"8","contractId":"p-cu","isMainConnection":1,"userId":"u1"},
-        {"id":"9","contractId":"1","isMainConnection":0,"userId":"u1"}])")));
-    const std::vector<WatchlistModel> entries{
-        {"7", "zz9999", 0, "u1"}, {"8", "p-cu", 1, "u1"}, {"9", "1", 0, "u1"}};
-
-    // The contract list's query.
-    std::optional<std::vector<std::shared_ptr<ContractCellModel>>> rows;
-    Http::requestAPI(API::watchlist, HttpMethod::post, std::nullopt, ParameterEncoding::json, true,
-                     [&](HttpResponse r) {
-                         decodeWatchlistResponse(r, [&](auto envelope) {
-                             handleWatchlistResponse(
-                                 envelope, [&](auto list) { rows = list; }, db_);
-                         });
-                     });
-    ASSERT_TRUE(waitUntil([&] { return rows.has_value(); }));
-    ASSERT_EQ(rows->size(), 2u);  // the unknown contract has no row
-    EXPECT_EQ((*rows)[0]->contract->contractCode, "cu2406");
-    EXPECT_TRUE((*rows)[0]->isMainSeriel);
-    EXPECT_EQ((*rows)[1]->contract->contractCode, "cu2405");
-    EXPECT_FALSE((*rows)[1]->isMainSeriel);
+        {"id":"8","contractId":"p-cu","isMainConnection":1,"userId":"u1"}])")));
+    const std::vector<WatchlistModel> entries{{"7", "zz9999", 0, "u1"}, {"8", "p-cu", 1, "u1"}};
+    auto fetched = fetch();
+    ASSERT_TRUE(fetched && *fetched);
+    EXPECT_EQ(**fetched, entries);  // in the server's order
     EXPECT_EQ(WatchlistModel::list(db_), entries);
+    const auto sent = requests(API::watchlist);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].header("token"), kToken);
+    EXPECT_EQ(sent[0].body, "");
 
-    // No answer: no rows, the table as it was.
-    rows.reset();
-    handleWatchlistResponse(
-        makeError(HttpErrorCode::timedOut), [&](auto list) { rows = list; }, db_);
-    ASSERT_TRUE(rows);
-    EXPECT_TRUE(rows->empty());
-    EXPECT_EQ(WatchlistModel::list(db_), entries);
-
-    // The query at login success.
+    // A refusal, an answer without entries and no answer leave the rows as they are.
     answer(API::watchlist,
-           reply(0, "",
-                 parse(R"([{"id":"5","contractId":"ag","isMainConnection":1,"userId":"u1"}])")));
-    bool stored = false;
-    Http::requestAPI(API::watchlist, HttpMethod::post, std::nullopt, ParameterEncoding::json, true,
-                     [&](HttpResponse r) {
-                         storeWatchlistAnswer(r, db_);
-                         stored = true;
-                     });
-    ASSERT_TRUE(waitUntil([&] { return stored; }));
-    EXPECT_THAT(WatchlistModel::list(db_), ElementsAre(WatchlistModel{"5", "ag", 1, "u1"}));
+           reply(5, "请重新登录", parse(R"([{"id":"9","contractId":"x","userId":"u1"}])")));
+    auto refused = fetch();
+    ASSERT_TRUE(refused);
+    ASSERT_FALSE(*refused);
+    EXPECT_EQ(refused->error(), serverError(5, "请重新登录"));
+    answer(API::watchlist, reply(0, ""));
+    auto empty = fetch();
+    ASSERT_TRUE(empty && *empty);
+    EXPECT_TRUE((*empty)->empty());
+    answer(API::watchlist, dropped());
+    auto lost = fetch();
+    ASSERT_TRUE(lost);
+    EXPECT_FALSE(*lost);
+    EXPECT_EQ(WatchlistModel::list(db_), entries);
 }
 
 TEST_F(RestCallsTest, TheStatementOfTheDayBeforeIsPresentedUnlessConfirmed) {

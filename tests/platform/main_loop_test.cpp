@@ -5,7 +5,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/notification_center.h"
 #include "platform/timer.h"
 
 using namespace std::chrono_literals;
@@ -125,8 +124,6 @@ TEST(MainLoopDeathTest, MainLoopOnlyCallsFromAnotherThreadAbort) {
     assertOnMainLoop();  // passes here
     const auto offLoop = [](auto call) { std::thread(call).join(); };
     EXPECT_DEATH(offLoop([] { assertOnMainLoop(); }), "must run on the main loop");
-    EXPECT_DEATH(offLoop([] { NotificationCenter::shared().post("noti.test"); }),
-                 "must run on the main loop");
 }
 #endif
 

@@ -33,11 +33,11 @@
 #include "shell/layer_rotation.h"
 #include "shell/nav_action_behavior.h"
 #include "shell/nav_view_state_behavior.h"
-#include "shell/screen_factories.h"
+#include "shell/utils.h"
 #include "store/settings_tables.h"
 #include "support/captcha_reader.h"
 #include "support/picture.h"
-#include "support/temp_dir.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/hud.h"
 #include "ui/navigation_controller.h"
@@ -120,30 +120,22 @@ private:
 
 struct BatchSpy;
 
-class DemoScreensTest : public ::testing::Test {
+class DemoScreensTest : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
+        ScreenFixture::SetUp();
+        socketsFollowEnv = true;
         auto tables = referenceTables();
         for (auto* t : settingsTables()) tables.push_back(t);
         db.createTables(tables);
         broker.chooseAccount();
-        ui::HUD::setWindow(window.widget());
-        window.show();
-        savedNavHooks = NavActionBehavior::hooks();
-        ScreenFactories::shared().login = [] { return ui::Screen::make<LoginStub>(); };
+        ShellEnv::router().registerRoute<routes::Login>(
+            [](const auto&) { return ui::Screen::make<LoginStub>(); });
     }
     void TearDown() override {
         window.setRootScreen(nullptr);
         stack.reset();
-        NavActionBehavior::hooks() = savedNavHooks;
-        ScreenFactories::reset();
-        hub.reset();
-        ui::HUD::hideAll();
-        ui::HUD::setWindow(nullptr);
-        DataCache::shared().quotes.clear();
-        DataCache::shared().handicaps.clear();
-        Env::reset();
-        platform::MainLoop::shared().runFor(20ms);  // closed connections finish
+        ScreenFixture::TearDown();
     }
 
     // Runs the loop in real time, moving the app clock by 50 ms every few milliseconds, until
@@ -226,19 +218,8 @@ protected:
 
     struct LoginStub : ui::Screen {};
 
-    fc::testing::FreshAppFolders folders;
-    fc::testing::TempDir dir;
-    DB db{dir.path() / "db.sqlite3"};
     DemoBrokerThread broker;
     std::shared_ptr<ui::NavigationController> stack;
-    NavActionBehavior::Hooks savedNavHooks;
-    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market,
-                  platform::MainLoop::shared()};
-    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade,
-                 platform::MainLoop::shared()};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
-        market, trade, platform::MainLoop::shared(), DataCache::shared());
-    ui::Window window;
 };
 
 TEST_F(DemoScreensTest, TheReloadButtonLoadsTheTablesBehindABlockingOverlayAndRowsQuoteLive) {
@@ -312,6 +293,8 @@ TEST_F(DemoScreensTest, AnExchangeAndTheWatchlistOfALoggedInUserShowLiveRows) {
     ASSERT_TRUE(until([&] { return home->ds()[0]->quote && home->ds()[1]->quote; }));
     processUntilIdle();
     fc::testing::savePicture("quotes-demo-home-exchange", window.widget());
+    // Live rows in their rise and fall colours stay readable.
+    expectReadable();
 
     // A demo user's watchlist comes from the broker. The entry is made under the contract's
     // record id, the key under which the client finds a watchlist entry's contract.
@@ -413,7 +396,7 @@ TEST_F(DemoScreensTest, MarketDepthShowsTheBrokersQuoteFieldsDealsAndLevels) {
     loadCodeTables(*home);
     auto row = home->ds().front();  // the main contract of the first product
     const auto code = row->contract->contractCode;
-    Env::setCurrentContract(row);
+    ShellEnv::navigation().setCurrentContract(row);
     auto depth = ui::Screen::make<HandicapVC>(*hub, db);
     window.setRootScreen(depth);
     processUntilIdle();
@@ -463,10 +446,10 @@ TEST_F(DemoScreensTest, BarButtonsActAgainOnceTheRowMenuIsClosedOrUsed) {
     loadCodeTables(*home);
     logIn();
     int searches = 0;
-    NavActionBehavior::hooks().makeContractSearch = [&](auto) {
+    ShellEnv::router().registerRoute<routes::ContractSearch>([&](const auto&) {
         ++searches;
         return ui::Screen::make<Host>();
-    };
+    });
     int trades = 0;
     home->showTrade = [&](const auto&) { ++trades; };
     auto closeSearch = [&] {
@@ -570,7 +553,7 @@ TEST_F(DemoScreensTest, TheMarketDepthPageIsSubscribedOnlyWhileInView) {
     auto row = home->ds().back();  // not on screen in the list
     const auto code = row->contract->contractCode;
     ASSERT_FALSE(listCodes(*home).count(code));
-    Env::setCurrentContract(row);
+    ShellEnv::navigation().setCurrentContract(row);
     auto depth = ui::Screen::make<HandicapVC>(*hub, db);
     stack->push(depth, false);
     processUntilIdle();
@@ -596,7 +579,7 @@ std::pair<std::shared_ptr<HandicapVC>, std::shared_ptr<BatchSpy>> DemoScreensTes
     auto home = homeInStack();
     loadCodeTables(*home);
     auto row = home->ds().front();
-    Env::setCurrentContract(row);
+    ShellEnv::navigation().setCurrentContract(row);
     auto depth = ui::Screen::make<HandicapVC>(*hub, db);
     stack->push(depth, false);
     auto spy = std::make_shared<BatchSpy>();

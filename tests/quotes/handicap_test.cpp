@@ -4,16 +4,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/data_cache.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
-#include "platform/notification_center.h"
 #include "quotes/handicap_vc.h"
+#include "shell/utils.h"
 #include "store/settings_tables.h"
 #include "store/system_setting.h"
 #include "support/picture.h"
-#include "support/temp_dir.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/window.h"
 
@@ -171,23 +171,21 @@ TEST(HandicapContent, DealTapeShowsTheNewestDealsOldestFirst) {
     EXPECT_EQ(handicapDealRowCount(100000, 18), 100u);
 }
 
-class HandicapTest : public ::testing::Test {
+class HandicapTest : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
+        ScreenFixture::SetUp();
         auto tables = referenceTables();
         for (auto* t : settingsTables()) tables.push_back(t);
         db.createTables(tables);
-        Env::setCurrentContract(rb);
-        screen = ui::Screen::make<HandicapVC>(*hub, db);
-        window.setRootScreen(screen);
-        window.show();
-        processUntilIdle();
+        ShellEnv::navigation().setCurrentContract(rb);
+        showScreen();
     }
     void TearDown() override {
-        DataCache::shared().quotes.clear();
-        DataCache::shared().handicaps.clear();
-        Env::reset();
+        screen.reset();
+        ScreenFixture::TearDown();
     }
+    void showScreen() { screen = showRoot(ui::Screen::make<HandicapVC>(*hub, db)); }
     static std::shared_ptr<ContractCellModel> row(const std::string& code, const std::string& name,
                                                   bool series) {
         ContractModel c;
@@ -198,17 +196,7 @@ protected:
                                                    series);
     }
 
-    fc::testing::FreshAppFolders folders;
-    fc::testing::TempDir dir;
-    DB db{dir.path() / "db.sqlite3"};
-    Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::market,
-                  platform::MainLoop::shared()};
-    Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::trade,
-                 platform::MainLoop::shared()};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
-        market, trade, platform::MainLoop::shared(), DataCache::shared());
     std::shared_ptr<ContractCellModel> rb = row("rb2505", "螺纹钢2505", false);
-    ui::Window window;
     std::shared_ptr<HandicapVC> screen;
 };
 
@@ -267,9 +255,27 @@ TEST_F(HandicapTest, BatchesFeedEveryPageAndASwitchStartsTheNewContractClean) {
     for (const auto& r : screen->deals()->rowTexts()) EXPECT_TRUE(r[0].isEmpty());
     // The current contract changed elsewhere to the main series of the same code: the page
     // follows, since the flag differs.
-    Env::setCurrentContract(row("rb2505", "螺纹钢2505", true));
+    ShellEnv::navigation().setCurrentContract(row("rb2505", "螺纹钢2505", true));
     screen->prepareToShow();
     EXPECT_TRUE(screen->model()->isMainSeriel);
+}
+
+// Each of the three pages, with a quote and a deal on them.
+TEST_F(HandicapTest, TextsAreReadableInBothThemes) {
+    for (int section = 0; section < 3; ++section) {
+        SCOPED_TRACE(section);
+        showScreen();
+        const auto fill = [&] {
+            hub->dispatchRealtimeQuotes({deal("rb2505", 1, 2, 2), book("rb2505")});
+            screen->switchSection(section);
+            processUntilIdle();
+        };
+        fill();
+        expectReadableInBothThemes([&] {
+            showScreen();
+            fill();
+        });
+    }
 }
 
 TEST_F(HandicapTest, LevelCountFollowsTheStoredSettingWhenShown) {
@@ -289,10 +295,9 @@ TEST_F(HandicapTest, LevelCountFollowsTheStoredSettingWhenShown) {
 TEST_F(HandicapTest, VerticalSwipesSlideThroughTheGroupAndAnnounceTheSwitchWithAnAccount) {
     auto series = row("rb2505", "螺纹钢2505", true);
     auto hc = row("hc2505", "热卷2505", false);
-    Env::setGroupContracts(std::vector{series, rb, hc});
+    ShellEnv::navigation().setGroupContracts(std::vector{series, rb, hc});
     int announced = 0;
-    auto observer = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kSwitchContract), [&](const platform::Notification&) { ++announced; });
+    auto observer = AppEvents::shared().switchContract.connect([&] { ++announced; });
     fc::testing::Driver driver(window.widget());
     QWidget* pad = screen->containerView();
     const QPoint middle = pad->rect().center();
@@ -304,7 +309,7 @@ TEST_F(HandicapTest, VerticalSwipesSlideThroughTheGroupAndAnnounceTheSwitchWithA
     DataCache::shared().quotes["hc2505"] = book("hc2505");
     swipe(-150);  // up: the next row
     EXPECT_EQ(screen->model(), hc);
-    EXPECT_EQ(Env::currentContract(), hc);
+    EXPECT_EQ(ShellEnv::navigation().currentContract(), hc);
     EXPECT_EQ(hub->wantedCodes(), std::set<std::string>{"hc2505"});
     EXPECT_EQ(screen->fields()->cells()[4].value, "3512.35");
     EXPECT_EQ(announced, 0);  // no account chosen
@@ -331,7 +336,7 @@ TEST_F(HandicapTest, VerticalSwipesSlideThroughTheGroupAndAnnounceTheSwitchWithA
     EXPECT_EQ(screen->model(), hc);
     EXPECT_EQ(announced, 2);
 
-    Env::setGroupContracts(std::vector<std::shared_ptr<ContractCellModel>>{});
+    ShellEnv::navigation().setGroupContracts(std::vector<std::shared_ptr<ContractCellModel>>{});
     swipeAndSettle(150);  // no group: nothing changes
     EXPECT_EQ(screen->model(), hc);
     EXPECT_EQ(announced, 2);
@@ -345,12 +350,13 @@ TEST(NeighbourContract, MatchesCodeAndSeriesFlagAndStartsOverWhenTheRowIsNotList
                                                    series);
     };
     auto a = make("a1", true), b = make("a1", false), c = make("c1", false);
-    Env::setGroupContracts(std::vector{a, b, c});
+    ShellEnv::navigation().setGroupContracts(std::vector{a, b, c});
     EXPECT_EQ(neighbourContract(*make("a1", false), true), c);
     EXPECT_EQ(neighbourContract(*make("a1", true), true), b);
     EXPECT_EQ(neighbourContract(*make("a1", true), false), c);
     EXPECT_EQ(neighbourContract(*make("zz", false), false), a);
     Env::reset();
+    ShellEnv::navigation() = NavigationState{};
     EXPECT_EQ(neighbourContract(*a, true), nullptr);
 }
 

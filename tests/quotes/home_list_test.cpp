@@ -5,22 +5,24 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
-#include "base/notifications.h"
 #include "model/data_cache.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
 #include "model/user_info.h"
 #include "model/watchlist_model.h"
-#include "platform/notification_center.h"
 #include "quotes/drawer_center_vc.h"
 #include "quotes/handicap_vc.h"
-#include "shell/screen_factories.h"
+#include "shell/theme.h"
+#include "shell/utils.h"
 #include "store/pref.h"
 #include "support/picture.h"
-#include "support/temp_dir.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
+#include "ui/appearance.h"
 #include "ui/hud.h"
 #include "ui/navigation_controller.h"
 #include "ui/window.h"
@@ -72,9 +74,25 @@ RspQuote quote(const std::string& code, double lp, double pslp) {
 
 struct OtherScreen : DataReceiver {};
 
-class HomeListTest : public ::testing::Test {
+class HomeListTest : public fc::testing::ScreenFixture {
 protected:
+    // The left drawer over the fixture's entries and choice.
+    struct FakeDrawer : LeftDrawerLink {
+        explicit FakeDrawer(HomeListTest& test) : t(test) {}
+        std::shared_ptr<const ExchangeModel> chosenEntry() const override { return t.drawerChoice; }
+        std::vector<std::shared_ptr<const ExchangeModel>> entries() const override {
+            return t.drawerEntries;
+        }
+        void chooseEntry(const std::shared_ptr<const ExchangeModel>& entry) override {
+            t.drawerChoice = entry;
+            t.screen->selectExchange(entry);
+        }
+        void showMainContractsEntry() override { ++t.mainEntryAsked; }
+        HomeListTest& t;
+    };
+
     void SetUp() override {
+        ScreenFixture::SetUp();
         db.createTables(referenceTables());
         std::vector<ContractModel> contracts;
         for (const auto& p : kProducts)
@@ -88,17 +106,20 @@ protected:
         }));
         shfe = ExchangeModel::find("SHFE", db);
         dce = ExchangeModel::find("DCE", db);
-        screen = ui::Screen::make<DrawerCenterVC>(*hub, db);
-        screen->watchlistLoader = [this](WatchlistRowsCompletion completion) {
-            pendingWatchlist.push_back(std::move(completion));
-        };
-        window.setRootScreen(screen);
-        window.show();
-        processUntilIdle();
+        showScreen();
     }
     void TearDown() override {
         screen.reset();
-        DataCache::shared().quotes.clear();
+        ScreenFixture::TearDown();
+    }
+
+    // A fresh home list as the window's root.
+    void showScreen() {
+        screen = ui::Screen::make<DrawerCenterVC>(*hub, db);
+        screen->home().watchlistLoader = [this](WatchlistRowsCompletion completion) {
+            pendingWatchlist.push_back(std::move(completion));
+        };
+        showRoot(screen);
     }
 
     // The codes of the rows that are on screen now, by their drawn place.
@@ -127,35 +148,21 @@ protected:
     // A left drawer with these entries whose choice is `drawerChoice`.
     void useDrawer(std::vector<std::shared_ptr<const ExchangeModel>> entries) {
         drawerEntries = std::move(entries);
-        screen->leftDrawer.entries = [this] { return drawerEntries; };
-        screen->leftDrawer.currentExchange = [this] { return drawerChoice; };
-        screen->leftDrawer.select = [this](const auto& entry) {
-            drawerChoice = entry;
-            screen->selectExchange(entry);
-        };
-        screen->leftDrawer.showMainContractsEntry = [this] { ++mainEntryAsked; };
+        drawer = std::make_shared<FakeDrawer>(*this);
+        screen->setLeftDrawer(drawer);
     }
     void scrollTo(int y) {
         screen->tableView()->verticalScrollBar()->setValue(y);
         processUntilIdle();
     }
 
-    fc::testing::FreshAppFolders folders;
-    fc::testing::TempDir dir;
-    DB db{dir.path() / "db.sqlite3"};
-    Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::market,
-                  platform::MainLoop::shared()};
-    Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, SocketType::trade,
-                 platform::MainLoop::shared()};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
-        market, trade, platform::MainLoop::shared(), DataCache::shared());
-    ui::Window window;
     std::shared_ptr<DrawerCenterVC> screen;
     std::shared_ptr<const ExchangeModel> shfe, dce;
     std::vector<WatchlistRowsCompletion> pendingWatchlist;
     std::vector<std::shared_ptr<const ExchangeModel>> drawerEntries;
     std::shared_ptr<const ExchangeModel> drawerChoice;
     int mainEntryAsked = 0;
+    std::shared_ptr<FakeDrawer> drawer;
 };
 
 TEST_F(HomeListTest, EntriesBuildTheirRowsTitlesAndLabels) {
@@ -172,7 +179,7 @@ TEST_F(HomeListTest, EntriesBuildTheirRowsTitlesAndLabels) {
     EXPECT_EQ(screen->commodities().size(), 10u);
     EXPECT_EQ(Driver(window.widget()).byName("bigTitle")->property("text").toString(),
               QString("上期所"));
-    EXPECT_EQ(Env::groupContracts()->size(), 40u);
+    EXPECT_EQ(ShellEnv::navigation().groupContracts()->size(), 40u);
 
     screen->selectExchange(dce);  // no name: titled by its code
     EXPECT_EQ(Driver(window.widget()).byName("bigTitle")->property("text").toString(),
@@ -265,9 +272,7 @@ TEST_F(HomeListTest, MarketReconnectionRedrawsEveryRowAndOtherStatesDoNot) {
                          redrawn += to.row() - from.row() + 1;
                      });
     auto post = [](SocketType socket, SocketState state) {
-        platform::NotificationCenter::shared().post(
-            std::string(noti::kSocketState), nullptr,
-            {{std::string(uik::kSocketState), SocketStateNoti{socket, state}}});
+        Socket::stateChanges().emit(SocketStateNoti{socket, state});
     };
     post(SocketType::trade, SocketState::connected);
     post(SocketType::market, SocketState::disconnected);
@@ -280,7 +285,7 @@ TEST_F(HomeListTest, ATappedRowOpensItsContract) {
     // The list as the root of the centre stack.
     window.setRootScreen(nullptr);
     screen = ui::Screen::make<DrawerCenterVC>(*hub, db);
-    screen->watchlistLoader = [](WatchlistRowsCompletion completion) { completion({}); };
+    screen->home().watchlistLoader = [](WatchlistRowsCompletion completion) { completion({}); };
     auto nav = ui::Screen::make<ui::NavigationController>(screen);
     window.setRootScreen(nav);
     processUntilIdle();
@@ -297,21 +302,28 @@ TEST_F(HomeListTest, ATappedRowOpensItsContract) {
     auto* depth = dynamic_cast<HandicapVC*>(nav->screens().back().get());
     ASSERT_NE(depth, nullptr);
     EXPECT_TRUE(depth->model()->isMainSeriel);
-    EXPECT_EQ(Env::currentContract(), screen->ds()[0]);
+    EXPECT_EQ(ShellEnv::navigation().currentContract(), screen->ds()[0]);
     nav->pop(false);
     processUntilIdle();
 
     std::shared_ptr<ui::Screen> detail;
-    ScreenFactories::shared().named["ContractDetailVC"] = [&] {
+    std::optional<routes::ContractDetail> opened;
+    ShellEnv::router().registerRoute<routes::ContractDetail>([&](const auto& route) {
+        opened = route;
         detail = ui::Screen::make<ui::Screen>();
         return detail;
-    };
+    });
     tapRow(2);
-    ScreenFactories::reset();
+    ShellEnv::router().clear();
     EXPECT_EQ(nav->screens().back(), detail);
-    EXPECT_EQ(Env::currentContract()->contract->contractCode, "au2504");
-    EXPECT_FALSE(Env::currentContract()->isMainSeriel);
+    EXPECT_EQ(ShellEnv::navigation().currentContract()->contract->contractCode, "au2504");
+    EXPECT_FALSE(ShellEnv::navigation().currentContract()->isMainSeriel);
+    // The detail gets the row in its route and opens on the time line.
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->contract, ShellEnv::navigation().currentContract());
+    EXPECT_EQ(opened->tab, DetailTab::timeLine);
     Env::reset();
+    ShellEnv::navigation() = NavigationState{};
 }
 
 TEST_F(HomeListTest, OnlyVisibleRowsAreSubscribedAndScrollingMovesTheCodesExactly) {
@@ -457,6 +469,15 @@ TEST_F(HomeListTest, LabelJumpsToItsProductAndALateWatchlistAnswerIsDropped) {
     EXPECT_EQ(hub->wantedCodes(), std::set<std::string>{"au2504"});
 }
 
+TEST_F(HomeListTest, TextsAreReadableInBothThemes) {
+    screen->selectExchange(shfe);
+    processUntilIdle();
+    expectReadableInBothThemes([this] {
+        showScreen();
+        screen->selectExchange(shfe);
+    });
+}
+
 TEST_F(HomeListTest, Pictures) {
     screen->selectExchange(shfe);
     processUntilIdle();
@@ -486,6 +507,75 @@ TEST_F(HomeListTest, Pictures) {
     fc::testing::savePicture("quotes-home-watchlist", window.widget());
 }
 
+// The contrast of two opaque colours as the web's accessibility rules define it: 1 for the same
+// colour, 21 for black on white.
+double contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The app started with the light theme stored: the screen loads in light.
+class LightStartTest : public HomeListTest {
+protected:
+    void SetUp() override {
+        Pref::setTheme(Theme::light);
+        applyStoredTheme();
+        HomeListTest::SetUp();
+    }
+    void TearDown() override {
+        ShellEnv::navigation() = NavigationState{};
+        HomeListTest::TearDown();
+        ui::applyAppearance(ui::Appearance::dark);
+    }
+};
+
+TEST_F(LightStartTest, TitlesOnTheDarkBarsStayReadableThroughThemeSwitches) {
+    screen->selectExchange(shfe);
+    processUntilIdle();
+    // The market-depth page of the first row, in a window of its own.
+    ShellEnv::navigation().setCurrentContract(screen->ds()[0]);
+    auto depth = ui::Screen::make<HandicapVC>(*hub, db);
+    ui::Window depthWindow;
+    depthWindow.setRootScreen(depth);
+    depthWindow.show();
+    processUntilIdle();
+    struct Case {
+        QWidget* title;
+        QWidget* bar;
+    };
+    const Case cases[] = {
+        {Driver(window.widget()).byName("bigTitle"), screen->btnsNav()},
+        {Driver(depthWindow.widget()).byName("handicapSubtitle"), depth->btnsNav()},
+    };
+    auto expectReadable = [&](const char* when) {
+        for (const Case& c : cases) {
+            ASSERT_NE(c.title, nullptr);
+            const QColor ink = c.title->palette().color(QPalette::WindowText);
+            const QColor behind = c.bar->palette().color(c.bar->backgroundRole());
+            EXPECT_GE(contrast(ink, behind), 3.0)
+                << c.title->objectName().toStdString() << ", " << when << ": "
+                << ink.name().toStdString() << " on " << behind.name().toStdString();
+        }
+    };
+    expectReadable("light at load");
+    applyTheme(true);
+    processUntilIdle();
+    expectReadable("switched to dark");
+    applyTheme(false);
+    processUntilIdle();
+    expectReadable("back to light");
+    fc::testing::savePicture("quotes-home-light", window.widget());
+    fc::testing::savePicture("quotes-depth-light", depthWindow.widget());
+    depthWindow.setRootScreen(nullptr);
+}
+
 }  // namespace
 }  // namespace fc
 
@@ -501,18 +591,11 @@ protected:
         user.token = "T0KEN";
         Env::setUserInfo(std::make_shared<const UserInfo>(user));
         ASSERT_TRUE(WatchlistModel::insert({"1", "au", 1, "u1"}, db));
-        ui::HUD::setWindow(window.widget());
-        screen->watchlistCall = [this](const ContractCellModel& row, bool add, auto done) {
+        screen->home().watchlistCall = [this](const ContractCellModel& row, bool add, auto done) {
             calls.push_back((add ? "add " : "delete ") + row.contract->contractCode +
                             (row.isMainSeriel ? " series" : ""));
             pending.push_back(std::move(done));
         };
-    }
-    void TearDown() override {
-        ui::HUD::hideAll();
-        ui::HUD::setWindow(nullptr);
-        Env::reset();
-        HomeListTest::TearDown();
     }
     void longPress(int row) {
         QRect r = screen->tableView()->visualRect(screen->listModel()->index(row));
@@ -526,7 +609,7 @@ protected:
     }
 
     std::vector<std::string> calls;
-    std::vector<std::function<void(bool, std::optional<std::string>)>> pending;
+    std::vector<WatchlistChangeDone> pending;
 };
 
 TEST_F(MenuTest, LongPressShowsOneMenuUnderTheRowAndAnyScrollClosesIt) {
@@ -566,7 +649,7 @@ TEST_F(MenuTest, LongPressShowsOneMenuUnderTheRowAndAnyScrollClosesIt) {
     Driver(window.widget()).tap(menu->btns()[0]);
     EXPECT_THAT(calls, ElementsAre("delete au2504 series", "add au2504"));
     // A removal accepted while an exchange is shown leaves its list alone.
-    pending[0](true, std::string("删除成功"));
+    pending[0](std::string("删除成功"));
     processUntilIdle();
     EXPECT_EQ(screen->ds().size(), 40u);
     EXPECT_NE(Driver(window.widget()).byText("删除成功"), nullptr);
@@ -586,11 +669,13 @@ TEST_F(MenuTest, RemovalFromTheWatchlistPageDropsTheRowAndItsLabel) {
     longPress(1);
     Driver(window.widget()).tap(screen->menu()->btns()[0]);
     ASSERT_THAT(calls, ElementsAre("add ag2504"));  // not in the local watchlist table
-    pending[0](false, std::string("网络错误"));
+    pending[0](Error("fc.http", 4, "网络错误"));
     processUntilIdle();
     EXPECT_EQ(screen->ds().size(), 3u);
 
-    screen->watchlistCall = [](const ContractCellModel&, bool, auto done) { done(true, {}); };
+    screen->home().watchlistCall = [](const ContractCellModel&, bool, auto done) {
+        done(std::string());
+    };
     ASSERT_TRUE(WatchlistModel::insert({"2", "ag2504", 0, "u1"}, db));
     longPress(1);
     EXPECT_EQ(menuTitles(), (QStringList{"删除自选", "下单"}));

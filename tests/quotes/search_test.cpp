@@ -3,16 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/env.h"
 #include "model/exchange_model.h"
 #include "model/reference_tables.h"
 #include "model/user_info.h"
 #include "model/watchlist_model.h"
-#include "platform/notification_center.h"
 #include "quotes/contract_search_vc.h"
 #include "support/picture.h"
-#include "support/temp_dir.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/hud.h"
 #include "ui/safe_area.h"
@@ -44,9 +43,10 @@ ContractModel row(std::string code, std::string name, std::string product, std::
 
 struct SearchHost : ui::Screen {};
 
-class SearchTest : public ::testing::Test {
+class SearchTest : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
+        ScreenFixture::SetUp();
         db.createTables(referenceTables());
         std::vector<ExchangeModel> exchanges{{"SHFE", "SHFE", "上期所"}, {"DCE", "DCE", "大商所"}};
         std::vector<ContractModel> contracts{row("rb2505", "螺纹钢2505", "rb", "SHFE", true),
@@ -65,21 +65,23 @@ protected:
         Env::setUserInfo(std::make_shared<const UserInfo>(user));
         ASSERT_TRUE(WatchlistModel::insert({"1", "au2506", 0, "u1"}, db));
         ASSERT_TRUE(WatchlistModel::insert({"2", "cu2505", 0, "u1"}, db));
+        showSearch();
+    }
+    void TearDown() override {
+        search.reset();
+        ScreenFixture::TearDown();
+    }
 
-        window.setRootScreen(host);
-        window.show();
-        ui::HUD::setWindow(window.widget());
-        search->watchlistCall = [this](const ContractSearchModel& model, bool add, auto done) {
+    // The search presented on a host screen at the window's root.
+    void showSearch() {
+        showRoot(host);
+        search->search().watchlistCall = [this](const ContractSearchModel& model, bool add,
+                                                auto done) {
             calls.push_back((add ? "add " : "delete ") + model.contract->contractCode);
             pending.push_back(std::move(done));
         };
         host->present(search, false);
         processUntilIdle();
-    }
-    void TearDown() override {
-        ui::HUD::hideAll();
-        ui::HUD::setWindow(nullptr);
-        Env::reset();
     }
 
     std::vector<std::string> codes() const {
@@ -108,14 +110,10 @@ protected:
                Qt::Checked;
     }
 
-    fc::testing::FreshAppFolders folders;
-    fc::testing::TempDir dir;
-    DB db{dir.path() / "db.sqlite3"};
-    ui::Window window;
     std::shared_ptr<SearchHost> host = ui::Screen::make<SearchHost>();
     std::shared_ptr<ContractSearchVC> search = ui::Screen::make<ContractSearchVC>(db);
     std::vector<std::string> calls;
-    std::vector<std::function<void(bool, std::optional<std::string>)>> pending;
+    std::vector<WatchlistChangeDone> pending;
 };
 
 TEST_F(SearchTest, TypingMatchesNameCodeAndInitialsInAnyCaseAndFiltersNarrow) {
@@ -153,20 +151,19 @@ TEST_F(SearchTest, TypingMatchesNameCodeAndInitialsInAnyCaseAndFiltersNarrow) {
 
 TEST_F(SearchTest, StarChangesOnlyWhenTheServerAcceptedAndARefusalSaysWhy) {
     int reloads = 0;
-    auto watch = platform::NotificationCenter::shared().addObserver(
-        std::string(noti::kReloadWatchlist), [&](const auto&) { ++reloads; });
+    auto watch = AppEvents::shared().reloadWatchlist.connect([&] { ++reloads; });
     EXPECT_TRUE(starred("au2506"));
     tapStar("au2506");
     EXPECT_THAT(calls, ElementsAre("delete au2506"));
     EXPECT_TRUE(starred("au2506"));  // not yet accepted
-    pending.back()(true, std::nullopt);
+    pending.back()(std::string());
     processUntilIdle();
     EXPECT_FALSE(starred("au2506"));
     EXPECT_EQ(reloads, 1);
 
     tapStar("rb2505");
     EXPECT_EQ(calls.back(), "add rb2505");
-    pending.back()(false, std::string("自选合约已达上限"));
+    pending.back()(Error("fc.server", 1, "自选合约已达上限"));
     processUntilIdle();
     EXPECT_FALSE(starred("rb2505"));
     EXPECT_EQ(reloads, 2);
@@ -199,10 +196,19 @@ TEST_F(SearchTest, StarWhileLoggedOutOpensTheLoginAndPickHandsTheRowBackOnce) {
     EXPECT_EQ(host->presentedScreen(), nullptr);
 }
 
-TEST(SearchKeyboard, TheKeyboardKeepsTheLastRowsReachableAndItsLeavingRestoresTheSafeArea) {
-    fc::testing::FreshAppFolders folders;
-    fc::testing::TempDir dir;
-    DB db{dir.path() / "db.sqlite3"};
+TEST_F(SearchTest, TextsAreReadableInBothThemes) {
+    type(QStringLiteral("rb"));
+    expectReadableInBothThemes([this] {
+        host = ui::Screen::make<SearchHost>();
+        search = ui::Screen::make<ContractSearchVC>(db);
+        showSearch();
+        type(QStringLiteral("rb"));
+    });
+}
+
+using SearchKeyboard = fc::testing::ScreenFixture;
+
+TEST_F(SearchKeyboard, TheKeyboardKeepsTheLastRowsReachableAndItsLeavingRestoresTheSafeArea) {
     db.createTables(referenceTables());
     std::vector<ContractModel> contracts;
     for (int i = 0; i < 40; ++i)
@@ -210,21 +216,12 @@ TEST(SearchKeyboard, TheKeyboardKeepsTheLastRowsReachableAndItsLeavingRestoresTh
             row("c" + std::to_string(i), "合约" + std::to_string(i), "c", "SHFE", false));
     ASSERT_TRUE(db.transaction(
         [&](db::Connection& c) { return ContractModel::replaceRows(c, contracts); }));
-    const auto saved = ui::safeAreaInsets();
-    ui::setSafeAreaInsets({47, 0, 34, 0});
-    ui::Window window;
-    auto search = ui::Screen::make<ContractSearchVC>(db);
-    window.setRootScreen(search);
-    window.show();
-    processUntilIdle();
+    auto search = showRoot(ui::Screen::make<ContractSearchVC>(db));
     auto* list = search->tableView();
     EXPECT_EQ(list->bottomInset(), 34);
 
-    auto keyboard = [](std::string_view name, double height) {
-        platform::NotificationCenter::shared().post(std::string(name), nullptr,
-                                                    {{std::string(uik::kKeyboardHeight), height}});
-    };
-    keyboard(noti::kKeyboardWillShow, 336);
+    auto& events = AppEvents::shared();
+    events.keyboardWillShow.emit(336);
     processUntilIdle();
     EXPECT_EQ(list->bottomInset(), 336);
     // Scrolled to the end, the last row ends above the keyboard.
@@ -232,11 +229,10 @@ TEST(SearchKeyboard, TheKeyboardKeepsTheLastRowsReachableAndItsLeavingRestoresTh
     processUntilIdle();
     QRect last = list->visualRect(search->listModel()->index(39));
     EXPECT_LE(list->viewport()->mapTo(list, last.bottomLeft()).y(), list->height() - 336);
-    keyboard(noti::kKeyboardWillChangeFrame, 290);
+    events.keyboardWillChangeFrame.emit(290);
     EXPECT_EQ(list->bottomInset(), 290);
-    keyboard(noti::kKeyboardWillHide, 0);
+    events.keyboardWillHide.emit();
     EXPECT_EQ(list->bottomInset(), 34);
-    ui::setSafeAreaInsets(saved);
 }
 
 }  // namespace

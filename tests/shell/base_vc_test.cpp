@@ -10,6 +10,7 @@
 #include "shell/base_table_view.h"
 #include "shell/base_view.h"
 #include "support/picture.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/appearance.h"
 #include "ui/layout_builder.h"
@@ -33,13 +34,7 @@ struct TitledScreen : BaseVC {
     }
 };
 
-class BaseVCTest : public ::testing::Test {
-protected:
-    void SetUp() override { window.show(); }
-    void TearDown() override { ui::setSafeAreaInsets(fc::testing::phoneSafeArea); }
-
-    ui::Window window;
-};
+using BaseVCTest = fc::testing::ScreenFixture;
 
 TEST_F(BaseVCTest, SecondSetUpOnlyChangesTheTitleAndKeepsTheFirstBackAction) {
     auto screen = ui::Screen::make<TitledScreen>();

@@ -9,15 +9,15 @@
 
 #include <cmath>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/env.h"
 #include "net/service_links.h"
 #include "shell/base_vc.h"
-#include "shell/screen_factories.h"
 #include "shell/screen_presenter.h"
 #include "shell/utils.h"
 #include "store/user_message_provider.h"
 #include "support/picture.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
@@ -55,25 +55,22 @@ std::shared_ptr<const RspTrade> push(const char* id, const char* title, const ch
                                             R"(","messageContent":")" + content + R"("}})");
 }
 
-class FloatBannerTest : public ::testing::Test {
+class FloatBannerTest : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
-        ScreenFactories::reset();
-        ScreenFactories::shared().named["MessageCenterVC"] = [this] {
+        ScreenFixture::SetUp();
+        ShellEnv::router().registerRoute<routes::MessageCenter>([this](const auto&) {
             ++messageCentersMade;
             return ui::Screen::make<MessageCenterVC>();
-        };
+        });
+        showStack(ui::Screen::make<BaseVC>());
         ShellEnv::setNavigationController(nav);
-        window.setRootScreen(nav);
-        window.show();
-        processUntilIdle();
         // The window's presenter, as the app's context installs it.
         links.emplace(ServiceLinks{.presenter = &presenter});
     }
     void TearDown() override {
         links.reset();
-        ScreenFactories::reset();
-        ShellEnv::reset();
+        ScreenFixture::TearDown();
     }
 
     FloatBanner* banner() const {
@@ -90,9 +87,6 @@ protected:
         return static_cast<int>(ui::safeAreaInsets().top) + FloatBannerBehavior::sideInset;
     }
 
-    ui::Window window;
-    std::shared_ptr<ui::NavigationController> nav =
-        ui::Screen::make<ui::NavigationController>(ui::Screen::make<BaseVC>());
     std::shared_ptr<UserMessageProvider> provider =
         UserMessageProvider::create(platform::MainLoop::shared());
     // Counts the banners the store asks for.
@@ -134,6 +128,17 @@ TEST_F(FloatBannerTest, ABannerSlidesInStaysFiveSecondsAndComesBackThirtySeconds
     advance(1s);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(bannersOnWindow(), 1);
+}
+
+TEST_F(FloatBannerTest, TheBannerIsReadableInBothThemes) {
+    int messages = 0;
+    const auto showBanner = [&] {
+        const std::string id = "m" + std::to_string(++messages);
+        provider->handle(push(id.c_str(), "停牌通知", "沪铜2502今日停牌一天，明日恢复交易。"));
+        advance(300ms);
+    };
+    showBanner();
+    expectReadableInBothThemes(showBanner);
 }
 
 TEST_F(FloatBannerTest, ANewerMessageReplacesTheShownOneWithoutAReport) {
@@ -220,13 +225,13 @@ TEST_F(FloatBannerTest, ALogoutTakesTheShownBannerAwayForGood) {
     provider->handle(push("m1", "停牌通知"));
     advance(1s);
     // A login that succeeds leaves it.
-    platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+    AppEvents::shared().loginState.emit();
     advance(300ms);
     EXPECT_EQ(bannersOnWindow(), 1);
 
     Env::setUserInfo(nullptr);
     provider->loggedOut();
-    platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+    AppEvents::shared().loginState.emit();
     advance(300ms);
     EXPECT_EQ(bannersOnWindow(), 0);
     advance(60s);

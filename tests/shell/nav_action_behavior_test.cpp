@@ -7,14 +7,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/contract_cell_model.h"
 #include "model/env.h"
-#include "platform/notification_center.h"
 #include "shell/base_vc.h"
-#include "shell/screen_factories.h"
 #include "shell/utils.h"
 #include "store/search_data_provider.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/drawer_controller.h"
 #include "ui/hud.h"
@@ -95,49 +94,44 @@ private:
     NavScreenKind kind_;
 };
 
-class NavActionTest : public ::testing::Test {
+class NavActionTest : public fc::testing::ScreenFixture {
 protected:
+    // The watchlist as the fixture's set and a server that answers when the test says so.
+    struct FakeWatchlist : WatchlistActions {
+        explicit FakeWatchlist(NavActionTest& test) : t(test) {}
+        bool contains(const ContractModel& c, bool isMain) override {
+            return t.watchlist.count(c.contractCode + (isMain ? "*" : "")) > 0;
+        }
+        void add(const std::string& id, bool isMain, std::function<void(bool)> done) override {
+            t.requests.push_back("add " + id + (isMain ? " main" : ""));
+            t.pending = [done, this] { done(t.serverAccepts); };
+        }
+        void remove(const ContractModel& c, bool isMain, std::function<void(bool)> done) override {
+            t.requests.push_back("delete " + c.contractCode + (isMain ? " main" : ""));
+            t.pending = [done, this] { done(t.serverAccepts); };
+        }
+        NavActionTest& t;
+    };
+
     void SetUp() override {
-        ui::HUD::setWindow(window.widget());
-        ScreenFactories::shared().login = [this] {
+        ScreenFixture::SetUp();
+        ShellEnv::router().registerRoute<routes::Login>([this](const auto&) {
             ++loginScreens;
             return ui::Screen::make<BaseVC>();
-        };
-        auto& hooks = NavActionBehavior::hooks();
-        hooks.isInWatchlist = [this](const ContractModel& c, bool isMain) {
-            return watchlist.count(c.contractCode + (isMain ? "*" : "")) > 0;
-        };
-        hooks.addWatchlist = [this](const std::string& id, bool isMain, auto done) {
-            requests.push_back("add " + id + (isMain ? " main" : ""));
-            pending = [done, this] { done(serverAccepts); };
-        };
-        hooks.deleteWatchlist = [this](const ContractModel& c, bool isMain, auto done) {
-            requests.push_back("delete " + c.contractCode + (isMain ? " main" : ""));
-            pending = [done, this] { done(serverAccepts); };
-        };
-        reloads = platform::NotificationCenter::shared().addObserver(
-            std::string(noti::kReloadWatchlist), [this](const auto&) { ++reloadPosts; });
-        switches = platform::NotificationCenter::shared().addObserver(
-            std::string(noti::kSwitchContract), [this](const auto&) { ++switchPosts; });
+        });
+        ShellEnv::router().provide<WatchlistActions>(std::make_shared<FakeWatchlist>(*this));
+        reloads = AppEvents::shared().reloadWatchlist.connect([this] { ++reloadPosts; });
+        switches = AppEvents::shared().switchContract.connect([this] { ++switchPosts; });
     }
     void TearDown() override {
         advance(1s);  // presentations under way finish
-        window.setRootScreen(nullptr);
-        ui::HUD::hideAll();
-        ui::HUD::setWindow(nullptr);
-        ScreenFactories::reset();
-        ShellEnv::reset();
-        NavActionBehavior::hooks() = NavActionBehavior::Hooks::defaults();
-        Env::reset();
+        ScreenFixture::TearDown();
     }
 
     std::shared_ptr<FakeScreen> show(NavScreenKind kind) {
         auto screen = ui::Screen::make<FakeScreen>(kind);
-        auto nav = ui::Screen::make<ui::NavigationController>(screen);
-        ShellEnv::setNavigationController(nav);
-        window.setRootScreen(nav);
-        window.show();
-        processUntilIdle();
+        ShellEnv::setNavigationController(nav = ui::Screen::make<ui::NavigationController>(screen));
+        showRoot(nav);
         return screen;
     }
     void tap(FakeScreen& screen, NavButtonType type) {
@@ -162,7 +156,6 @@ protected:
         return false;
     }
 
-    ui::Window window;
     int loginScreens = 0;
     std::set<std::string> watchlist;
     std::vector<std::string> requests;
@@ -170,8 +163,8 @@ protected:
     bool serverAccepts = true;
     int reloadPosts = 0;
     int switchPosts = 0;
-    platform::Observation reloads;
-    platform::Observation switches;
+    Connection reloads;
+    Connection switches;
 };
 
 TEST_F(NavActionTest, ChartButtonsReloadAndSwitchTheDrawingOfLines) {
@@ -299,15 +292,17 @@ TEST_F(NavActionTest, SettingsButtonOpensAndClosesTheMainMenuDrawer) {
 
 TEST_F(NavActionTest, PickedContractReplacesTheChartsOrOpensTheDetailFromTheList) {
     std::function<void(const ContractSearchModel&)> pick;
-    NavActionBehavior::hooks().makeContractSearch = [&](auto completion) {
-        pick = std::move(completion);
+    ShellEnv::router().registerRoute<routes::ContractSearch>([&](const auto& route) {
+        pick = route.pick;
         return ui::Screen::make<BaseVC>();
-    };
+    });
     std::vector<std::pair<std::string, int>> details;
-    NavActionBehavior::hooks().makeContractDetail = [&](auto model, int tab) {
-        details.emplace_back(model->contract->contractCode + (model->isMainSeriel ? "*" : ""), tab);
+    ShellEnv::router().registerRoute<routes::ContractDetail>([&](const auto& route) {
+        const auto& model = route.contract;
+        details.emplace_back(model->contract->contractCode + (model->isMainSeriel ? "*" : ""),
+                             static_cast<int>(route.tab));
         return ui::Screen::make<BaseVC>();
-    };
+    });
     ContractSearchModel picked;
     picked.contract = contract("rb2510", "rb");
     picked.isMainSeriel = true;
@@ -318,8 +313,8 @@ TEST_F(NavActionTest, PickedContractReplacesTheChartsOrOpensTheDetailFromTheList
     ASSERT_TRUE(pick);
     pick(picked);
     EXPECT_THAT(kline->calls, ElementsAre("replaceContract rb2510"));
-    EXPECT_EQ(Env::currentContract(), kline->model);
-    EXPECT_TRUE(Env::currentContract()->isMainSeriel);
+    EXPECT_EQ(ShellEnv::navigation().currentContract(), kline->model);
+    EXPECT_TRUE(ShellEnv::navigation().currentContract()->isMainSeriel);
     EXPECT_EQ(switchPosts, 0);  // no account chosen
     Env::setAccount(std::make_shared<AccountModel>());
     pick(picked);

@@ -10,6 +10,7 @@
 #include "shell/base_vc.h"
 #include "shell/layer_rotation.h"
 #include "shell/search_nav_view.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/window.h"
 
@@ -31,14 +32,12 @@ struct TapLog : BtnsNavViewDelegate {
     }
 };
 
-class NavBarTest : public ::testing::Test {
+class NavBarTest : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
-        window.setRootScreen(screen);
-        window.show();
-        processUntilIdle();
+        ScreenFixture::SetUp();
+        showRoot(screen);
     }
-    void TearDown() override { window.setRootScreen(nullptr); }
 
     BtnsNavView* bar() { return screen->btnsNav(); }
     // A button's frame in the content row's points.
@@ -46,7 +45,6 @@ protected:
         return QRect(w->mapTo(bar()->contentView(), QPoint(0, 0)), w->size());
     }
 
-    ui::Window window;
     std::shared_ptr<BaseVC> screen = ui::Screen::make<BaseVC>();
 };
 
@@ -126,6 +124,24 @@ TEST_F(NavBarTest, BigTitleIsSqueezedBeforeAnyButtonMoves) {
 
     bar()->setBigTitle(std::nullopt);  // no title leaves the old text
     EXPECT_TRUE(title->text().endsWith(QChar(0x2026)));
+}
+
+// The button bar with its big title and subtitles, and the title bar.
+TEST_F(NavBarTest, BarsAreReadableInBothThemes) {
+    const auto buttonBar = [&] {
+        screen = showRoot(ui::Screen::make<BaseVC>());
+        screen->setupBtnsNav({NavButtonType::set, NavButtonType::reload, NavButtonType::search});
+        bar()->setBigTitle("主力合约");
+        bar()->setSubtitles(std::pair{std::string("黄金2412"), std::string("au2412")});
+    };
+    buttonBar();
+    expectReadableInBothThemes(buttonBar);
+    const auto titleBar = [&] {
+        screen = showRoot(ui::Screen::make<BaseVC>());
+        screen->setupNavView("系统设置");
+    };
+    titleBar();
+    expectReadableInBothThemes(titleBar);
 }
 
 TEST_F(NavBarTest, SubtitlesStackOnTheCentreLineAndFixWhereALaterTitleStarts) {

@@ -1,18 +1,16 @@
 // The bars tell the state of the market stream and what waits in the main menu: the tint of the
 // content row, the icon at the settings button's corner and its badges, driven by the sockets'
-// notifications on the app clock and by the providers' lists.
+// state changes on the app clock and by the providers' lists.
 
 #include <QtGui/qimage.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "base/notifications.h"
 #include "net/broker_fixture.h"
 #include "net/response.h"
 #include "net/rsp_trade.h"
 #include "net/socket.h"
-#include "platform/notification_center.h"
 #include "shell/base_vc.h"
 #include "shell/layer_rotation.h"
 #include "shell/nav_view_background_behavior.h"
@@ -21,6 +19,7 @@
 #include "store/order_list_providers.h"
 #include "store/user_message_provider.h"
 #include "support/picture.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/window.h"
 
@@ -37,9 +36,7 @@ void elapse(platform::Clock::duration d) {
 }
 
 void postSocket(SocketType socket, SocketState state) {
-    platform::NotificationCenter::shared().post(
-        std::string(noti::kSocketState), nullptr,
-        {{std::string(uik::kSocketState), SocketStateNoti{socket, state}}});
+    Socket::stateChanges().emit(SocketStateNoti{socket, state});
 }
 
 void postMarket(SocketState state) {
@@ -68,20 +65,17 @@ void setUnread(std::int64_t n) {
     UserMessageProvider::shared().handleUnreadCount(answer);
 }
 
-class NavConnectionTest : public ::testing::Test {
+class NavConnectionTest : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
+        ScreenFixture::SetUp();
         marketConnected = false;
         NavViewBackgroundBehavior::marketConnected() = [this] { return marketConnected; };
         clearCounts();
     }
     void TearDown() override {
         window.setRootScreen(nullptr);
-        NavViewBackgroundBehavior::marketConnected() = [] {
-            return Socket::market().isConnected();
-        };
-        Utils::setNeedsRelogin(false);
-        clearCounts();
+        ScreenFixture::TearDown();
     }
     static void clearCounts() {
         sharedStopLossProvider().clear();
@@ -113,7 +107,6 @@ protected:
     }
 
     bool marketConnected = false;
-    ui::Window window;
     std::shared_ptr<BaseVC> screen;
 };
 
@@ -133,9 +126,6 @@ TEST_F(NavConnectionTest, TintFollowsOnlyTheMarketStream) {
     postMarket(SocketState::connected);
     EXPECT_EQ(tint(), QColor(Qt::transparent).rgba());
     postSocket(SocketType::trade, SocketState::disconnected);
-    EXPECT_EQ(tint(), QColor(Qt::transparent).rgba());
-    // A notification without the socket's state is ignored.
-    platform::NotificationCenter::shared().post(std::string(noti::kSocketState));
     EXPECT_EQ(tint(), QColor(Qt::transparent).rgba());
     postMarket(SocketState::disconnected);
     EXPECT_EQ(tint(), red);
@@ -351,6 +341,7 @@ TEST_F(NavConnectionTest, Pictures) {
         BtnsNavView* bar = showBar();
         shot.make();
         processUntilIdle();
+        expectReadable(bar, shot.name);
         const auto file = fc::testing::savePicture(shot.name, bar);
         const QImage image(QString::fromStdString(file.string()));
         EXPECT_EQ(image.size(), QSize(390 * 3, bar->height() * 3)) << shot.name;

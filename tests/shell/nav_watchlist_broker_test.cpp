@@ -6,7 +6,7 @@
 
 #include <boost/json/parse.hpp>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "db/db.h"
 #include "model/contract_cell_model.h"
 #include "model/reference_tables.h"
@@ -15,6 +15,8 @@
 #include "net/broker_fixture.h"
 #include "shell/base_vc.h"
 #include "shell/nav_action_behavior.h"
+#include "shell/utils.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/hud.h"
 #include "ui/window.h"
@@ -50,11 +52,11 @@ broker::RestAnswer answer(int errorCode, boost::json::value data = nullptr) {
     return a;
 }
 
-class NavWatchlistBrokerTest : public fc::testing::NetTest {
+class NavWatchlistBrokerTest : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
-        NetTest::SetUp();
-        NavActionBehavior::hooks() = NavActionBehavior::Hooks::defaults();
+        ScreenFixture::SetUp();
+        ShellEnv::router().provide<WatchlistActions>(serverWatchlist(DB::shared()));
         DB::shared().createTables(referenceTables());
         broker.chooseAccount();
         auto user = std::make_shared<UserInfo>();
@@ -63,24 +65,14 @@ protected:
         user->loginName = "trader";
         Env::setUserInfo(user);
         broker->addToken(user->token);
-        ui::HUD::setWindow(window.widget());
         screen = ui::Screen::make<StarScreen>();
         auto c = std::make_shared<ContractModel>();
         c->contractCode = "au2506";
         c->contractId = "au2506";
         c->productCode = "au";
         screen->model = std::make_shared<ContractCellModel>(c, true);
-        window.setRootScreen(screen);
-        window.show();
-        fc::testing::processUntilIdle();
-        reloads = platform::NotificationCenter::shared().addObserver(
-            std::string(noti::kReloadWatchlist), [this](const auto&) { ++reloadPosts; });
-    }
-    void TearDown() override {
-        window.setRootScreen(nullptr);
-        ui::HUD::hideAll();
-        ui::HUD::setWindow(nullptr);
-        NetTest::TearDown();
+        showRoot(screen);
+        reloads = AppEvents::shared().reloadWatchlist.connect([this] { ++reloadPosts; });
     }
     void tapStar() {
         fc::testing::Driver(window.widget())
@@ -88,11 +80,10 @@ protected:
     }
     std::size_t requestCount(API api) { return broker->requests(std::string(path(api))).size(); }
 
-    fc::testing::BrokerThread broker;
-    ui::Window window;
+    fc::testing::BrokerThread& broker = startLoopbackBroker();
     std::shared_ptr<StarScreen> screen;
     int reloadPosts = 0;
-    platform::Observation reloads;
+    Connection reloads;
 };
 
 TEST_F(NavWatchlistBrokerTest, StarAddsTheMainSeriesAndRemovesItAgain) {

@@ -14,6 +14,8 @@
 #include "shell/spin_animation.h"
 #include "shell/swipe_tab_bar_controller.h"
 #include "shell/switch_contract_behavior.h"
+#include "shell/utils.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/hud.h"
 #include "ui/progress_overlay.h"
@@ -39,23 +41,15 @@ std::string codeOf(const std::shared_ptr<ContractCellModel>& m) {
     return m ? m->contract->contractCode + (m->isMainSeriel ? "*" : "") : "none";
 }
 
-class SwipeTest : public ::testing::Test {
-protected:
-    void TearDown() override {
-        window.setRootScreen(nullptr);
-        ui::HUD::hideAll();
-        ui::HUD::setWindow(nullptr);
-        Env::reset();
-    }
-    ui::Window window;
-};
+using SwipeTest = fc::testing::ScreenFixture;
 
 TEST_F(SwipeTest, NeighboursWrapAroundTheGroupList) {
     EXPECT_EQ(SwitchContractBehavior::neighbour(*row("a"), true), nullptr);  // never filled
-    Env::setGroupContracts(std::vector<std::shared_ptr<ContractCellModel>>{});
+    ShellEnv::navigation().setGroupContracts(std::vector<std::shared_ptr<ContractCellModel>>{});
     EXPECT_EQ(SwitchContractBehavior::neighbour(*row("a"), false), nullptr);
 
-    Env::setGroupContracts(std::vector{row("a"), row("b"), row("b", true), row("d"), row("e")});
+    ShellEnv::navigation().setGroupContracts(
+        std::vector{row("a"), row("b"), row("b", true), row("d"), row("e")});
     struct Case {
         std::shared_ptr<ContractCellModel> from;
         bool next;
@@ -75,7 +69,7 @@ TEST_F(SwipeTest, NeighboursWrapAroundTheGroupList) {
         EXPECT_EQ(codeOf(SwitchContractBehavior::neighbour(*c.from, c.next)), c.expected)
             << codeOf(c.from) << (c.next ? " next" : " previous");
     }
-    Env::setGroupContracts(std::vector{row("only")});
+    ShellEnv::navigation().setGroupContracts(std::vector{row("only")});
     EXPECT_EQ(codeOf(SwitchContractBehavior::neighbour(*row("only"), true)), "only");
     EXPECT_EQ(codeOf(SwitchContractBehavior::neighbour(*row("only"), false)), "only");
 }
@@ -112,7 +106,8 @@ TEST_F(SwipeTest, VerticalSwipesStepThroughTheListAndBeatTheChartsPan) {
     driver.swipe(&chart, {200, 400}, {200, 100});  // up: nothing while the list is empty
     EXPECT_TRUE(page->shown.empty());
 
-    Env::setGroupContracts(std::vector{row("a"), row("b"), row("c"), row("d"), row("e")});
+    ShellEnv::navigation().setGroupContracts(
+        std::vector{row("a"), row("b"), row("c"), row("d"), row("e")});
     driver.swipe(&chart, {200, 400}, {200, 100});  // up
     driver.swipe(&chart, {200, 400}, {200, 100});
     driver.swipe(&chart, {200, 400}, {200, 100});  // past the end: back to the first
@@ -140,6 +135,12 @@ public:
 class TabSwipeTest : public SwipeTest {
 protected:
     void SetUp() override {
+        SwipeTest::SetUp();
+        showTabs();
+    }
+    void showTabs() {
+        swipes.clear();
+        pages.clear();
         tabs = ui::Screen::make<DetailTabs>();
         for (int i = 0; i < 4; ++i) pages.push_back(ui::Screen::make<BaseVC>());
         tabs->setScreens({pages.begin(), pages.end()},
@@ -148,10 +149,7 @@ protected:
             swipes.push_back(
                 std::make_unique<HorizontalSwipeBehavior>(page->view(), nullptr, page));
         }
-        window.setRootScreen(tabs);
-        window.show();
-        ui::HUD::setWindow(window.widget());
-        processUntilIdle();
+        showRoot(tabs);
     }
     void TearDown() override {
         swipes.clear();
@@ -215,6 +213,10 @@ TEST_F(TabSwipeTest, SwipesSlideToTheNeighbouringTabWithoutWrapping) {
     EXPECT_EQ(tabs->selectedIndex(), 2);
     EXPECT_EQ(pages[2]->view()->pos(), QPoint(0, 0));
     EXPECT_FALSE(pages[0]->view()->isVisible());
+}
+
+TEST_F(TabSwipeTest, TheTabsAreReadableInBothThemes) {
+    expectReadableInBothThemes([&] { showTabs(); });
 }
 
 TEST_F(TabSwipeTest, TradingTabNeedsALoginAndSwitchedOffSwipesDoNothing) {

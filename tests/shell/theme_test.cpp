@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/notifications.h"
-#include "platform/notification_center.h"
+#include "base/app_events.h"
 #include "platform/user_defaults.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
@@ -19,8 +18,7 @@ namespace {
 class ThemeTest : public ::testing::Test {
 protected:
     ThemeTest() : defaults_(dir_.path() / "defaults.json") {
-        observation_ = center_.addObserver(std::string(noti::kThemeChange),
-                                           [this](const platform::Notification&) { ++posted_; });
+        observation_ = events_.themeChange.connect([this] { ++posted_; });
     }
     ~ThemeTest() override { ui::applyAppearance(ui::Appearance::dark); }
 
@@ -34,8 +32,8 @@ protected:
 
     testing::TempDir dir_;
     platform::UserDefaults defaults_;
-    platform::NotificationCenter center_;
-    platform::Observation observation_;
+    AppEvents events_;
+    Connection observation_;
     int posted_ = 0;
 };
 
@@ -66,33 +64,33 @@ TEST_F(ThemeTest, AnythingButOneKnownKeyReadsAsDark) {
 }
 
 TEST_F(ThemeTest, OnlyAChangeOfTheStoredChoiceIsAnnounced) {
-    applyTheme(true, defaults_, center_);  // nothing stored reads as dark
+    applyTheme(true, defaults_, events_);  // nothing stored reads as dark
     EXPECT_EQ(posted_, 0);
     EXPECT_EQ(storedText(), "<none>");
     EXPECT_EQ(statusBarStyle(), StatusBarStyle::lightContent);
     EXPECT_EQ(ui::currentAppearance(), ui::Appearance::dark);
 
-    applyTheme(false, defaults_, center_);
-    applyTheme(false, defaults_, center_);
+    applyTheme(false, defaults_, events_);
+    applyTheme(false, defaults_, events_);
     EXPECT_EQ(posted_, 1);
     EXPECT_EQ(storedText(), R"({"light":{}})");
     EXPECT_EQ(statusBarStyle(), StatusBarStyle::darkContent);
     EXPECT_EQ(ui::currentAppearance(), ui::Appearance::light);
 
-    applyTheme(true, defaults_, center_);
+    applyTheme(true, defaults_, events_);
     EXPECT_EQ(posted_, 2);
     EXPECT_EQ(storedText(), R"({"dark":{}})");
 }
 
 TEST_F(ThemeTest, StartAppliesTheStoredChoice) {
     storeTheme(Theme::light, defaults_);
-    applyStoredTheme(defaults_, center_);
+    applyStoredTheme(defaults_, events_);
     EXPECT_EQ(ui::currentAppearance(), ui::Appearance::light);
     EXPECT_EQ(storedTheme(defaults_), Theme::light);  // not overwritten by dark
     EXPECT_EQ(posted_, 0);
 
     defaults_.remove(kThemeKey);
-    applyStoredTheme(defaults_, center_);
+    applyStoredTheme(defaults_, events_);
     EXPECT_EQ(ui::currentAppearance(), ui::Appearance::dark);
     EXPECT_EQ(posted_, 0);
 }
@@ -106,7 +104,7 @@ TEST_F(ThemeTest, SwitchRedrawsWithLightAndDarkColours) {
     ui::setBackground(panel, ui::DynamicColor::named("c.bg.main"));
 
     for (bool dark : {false, true, false}) {
-        applyTheme(dark, defaults_, center_);
+        applyTheme(dark, defaults_, events_);
         ui::Appearance a = dark ? ui::Appearance::dark : ui::Appearance::light;
         QImage shot = screen.grab().toImage();
         EXPECT_EQ(shot.pixelColor(10, 10), ui::namedQColor("c.bg", a)) << dark;

@@ -9,7 +9,7 @@
 
 #include "platform/app_folders.h"
 #include "support/picture.h"
-#include "support/temp_dir.h"
+#include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/window.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 using fc::testing::processUntilIdle;
 
-class WebVCTest : public ::testing::Test {
+class WebVCTest : public fc::testing::ScreenFixture {
 protected:
     // A page file under `folder` with `body` as its HTML body.
     static QUrl page(const std::filesystem::path& folder, const std::string& name,
@@ -30,14 +30,8 @@ protected:
     std::shared_ptr<WebVC> show(std::optional<QUrl> url, std::optional<std::string> title) {
         auto screen = ui::Screen::make<WebVC>(std::move(url));
         screen->title = std::move(title);
-        window.setRootScreen(screen);
-        window.show();
-        processUntilIdle();
-        return screen;
+        return showRoot(screen);
     }
-
-    fc::testing::FreshAppFolders folders;
-    ui::Window window;
 };
 
 TEST_F(WebVCTest, WithoutAPageTheBarShowsOverAnEmptyTransparentView) {
@@ -58,6 +52,7 @@ TEST_F(WebVCTest, LoadsTheAppsOwnPageWithItsTitle) {
     EXPECT_EQ(screen->navView()->titleLabel()->text(), "风险提示书");
     EXPECT_TRUE(screen->webView()->toPlainText().contains("期货交易有风险"));
     fc::testing::savePicture("web-page", window.widget());
+    expectReadableInBothThemes([&] { show(url, "风险提示书"); });
 }
 
 TEST_F(WebVCTest, PagesFromOutsideTheAppAreNeverLoaded) {

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "base/notifications.h"
 #include "net/hub_fixture.h"
 #include "store/store_fixture.h"
 
@@ -27,9 +26,14 @@ std::vector<std::string> ids(const P& provider) {
 
 class OrderListTest : public HubTest {
 protected:
-    NotificationLog notes{{std::string(noti::kStopLossRecords), std::string(noti::kStopLossChanged),
-                           std::string(noti::kConditionRecords),
-                           std::string(noti::kConditionChanged)}};
+    // Watches both lists' signals under the names the app gives them.
+    void watch(StopLossDataProvider& stops, ConditionOrdersProvider& conditions) {
+        notes.watch(stops.recordsChanged, "noti.stoploss.records");
+        notes.watch(stops.orderChanged, "noti.stoploss.chg");
+        notes.watch(conditions.recordsChanged, "noti.condition.records");
+        notes.watch(conditions.orderChanged, "noti.condition.chg");
+    }
+    NotificationLog notes;
 };
 
 TEST_F(OrderListTest, FullListsAndPushesThroughTheHub) {
@@ -37,6 +41,7 @@ TEST_F(OrderListTest, FullListsAndPushesThroughTheHub) {
     auto stops = StopLossDataProvider::create(stopLossConfig(), TradeChannel{hub.get(), &trade});
     auto conditions =
         ConditionOrdersProvider::create(conditionOrdersConfig(), TradeChannel{hub.get(), &trade});
+    watch(*stops, *conditions);
     const std::vector<Obj> rows{stopLoss("a", 1, "2026-12-11 09:00:00"),
                                 stopLoss("b", 1, "2026-12-11 10:00:00"),
                                 stopLoss("c", 1, "2026-12-11 09:00:00")};

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "base/notifications.h"
 #include "net/hub_fixture.h"
 #include "store/store_fixture.h"
 
@@ -48,18 +47,20 @@ std::vector<std::string> idsOf(const List& list) {
     return out;
 }
 
-const std::vector<std::string> kListNotes{
-    std::string(noti::kOrders),         std::string(noti::kPositions),
-    std::string(noti::kDeals),          std::string(noti::kPendingChanged),
-    std::string(noti::kEntrustChanged), std::string(noti::kPositionChanged),
-    std::string(noti::kDealChanged)};
-
 class PositionProviderTest : public HubTest {
 protected:
     void SetUp() override {
         HubTest::SetUp();
         screens.install();
         provider = PositionDetailsProvider::create(TradeChannel{hub.get(), &trade});
+        // Every signal of the provider, under the name the app gives it.
+        notes.watch(provider->ordersChanged, "noti.orders");
+        notes.watch(provider->positionsChanged, "noti.positions");
+        notes.watch(provider->dealsChanged, "noti.deals");
+        notes.watch(provider->pendingChanged, "noti.pending.chg");
+        notes.watch(provider->entrustChanged, "noti.entrust.chg");
+        notes.watch(provider->positionChanged, "noti.position.chg");
+        notes.watch(provider->dealChanged, "noti.deal.chg");
     }
     void TearDown() override {
         screens.uninstall();
@@ -79,7 +80,7 @@ protected:
     }
 
     ScreenRecorder screens;
-    NotificationLog notes{kListNotes};
+    NotificationLog notes;
     std::shared_ptr<PositionDetailsProvider> provider;
 };
 
@@ -234,8 +235,7 @@ TEST_F(PositionProviderTest, ARefreshWithAnimationEndsOnceEveryQuerySentIsAnswer
     ASSERT_NO_FATAL_FAILURE(connectTrade());
     // The toast comes once, on the third answer, before that answer's list notification.
     std::vector<std::string> order;
-    auto obs = platform::NotificationCenter::shared().addObserver(
-        "noti.deals", [&](const platform::Notification&) { order.push_back("deals"); });
+    auto obs = provider->dealsChanged.connect([&] { order.push_back("deals"); });
     screens.onToast = [&](const std::string& text) { order.push_back(text); };
     provider->refresh(animation);
     provider->refresh(animation);  // still waiting: nothing sent, no second animation

@@ -79,6 +79,8 @@ TEST_F(PriceWarningModelTest, RowsReadBackAsSavedAndASecondSaveReplacesTheRow) {
 }
 
 TEST_F(PriceWarningModelTest, ListsAreTheLoggedInUsersWarningsOfOneKind) {
+    // Only what this test writes to the process's log counts.
+    const std::size_t logBefore = testing::logText().size();
     auto a = save("u1", "cu2409", false);
     save("u2", "cu2409", false);
     auto c = save("u1", "al2409", true);
@@ -99,7 +101,7 @@ TEST_F(PriceWarningModelTest, ListsAreTheLoggedInUsersWarningsOfOneKind) {
     PriceWarningModel::remove("no such id", db_);
     EXPECT_EQ(PriceWarningModel::listForUser(false, db_).size(), 1u);
     EXPECT_EQ(count("price_warnings"), 3);
-    EXPECT_EQ(testing::logText().find("[DB ERROR]"), std::string::npos);
+    EXPECT_EQ(testing::logText().find("[DB ERROR]", logBefore), std::string::npos);
 }
 
 }  // namespace

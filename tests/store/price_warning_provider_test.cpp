@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "base/notifications.h"
+#include "base/app_events.h"
 #include "model/env.h"
 #include "net/hub_fixture.h"
 #include "store/pref.h"
@@ -47,7 +47,7 @@ void logInAsUser(const char* userId) {
     user->userId = userId;
     user->token = "T";
     Env::setUserInfo(user);
-    platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+    AppEvents::shared().loginState.emit();
 }
 
 class PriceWarningTest : public HubTest {
@@ -66,7 +66,15 @@ protected:
         screens.uninstall();
         HubTest::TearDown();
     }
-    void start() { provider = PriceWarningProvider::create(*hub, db); }
+    void start() { use(PriceWarningProvider::create(*hub, db)); }
+    // Tests this provider, recording the kinds of update it announces.
+    void use(std::shared_ptr<PriceWarningProvider> p) {
+        provider = std::move(p);
+        updatesSeen =
+            provider->updated.connect([this](Type type, const std::shared_ptr<PriceWarningModel>&) {
+                updates.push_back(type);
+            });
+    }
     void store(std::initializer_list<std::shared_ptr<PriceWarningModel>> rows) {
         for (const auto& w : rows) ASSERT_TRUE(PriceWarningModel::save(*w, db));
     }
@@ -83,17 +91,14 @@ protected:
         for (const auto& q : quotes) provider->didReceiveQuote(q);
         advanceClock(600ms);
     }
-    std::vector<Type> types() const {
-        std::vector<Type> out;
-        for (const auto& n : notes.notes) out.push_back(*n.value<Type>(uik::kType));
-        return out;
-    }
+    const std::vector<Type>& types() const { return updates; }
 
     FreshAppFolders folders;
     DB db{folders.root() / "warnings.sqlite3"};
     ScreenRecorder screens;
-    NotificationLog notes{{std::string(noti::kPriceWarningUpdate)}};
+    std::vector<Type> updates;
     std::shared_ptr<PriceWarningProvider> provider;
+    Connection updatesSeen;
 };
 
 TEST(PriceWarningRounding, LimitsRoundHalfUpToTheTick) {
@@ -198,7 +203,7 @@ TEST_F(PriceWarningTest, ListChangesAndLinesKeepSubscriptionsInStep) {
 
     // Lines: a new line above the price is an upper limit; removing the upper line of a
     // warning that keeps a lower price stores it again; removing its only limit deletes it.
-    notes.clear();
+    updates.clear();
     provider->saveLineWarning(std::nullopt, quote("CU", 70000), 71000.0, std::nullopt, "铜", 10);
     ASSERT_EQ(provider->priceWarnings().size(), 1u);
     auto line = provider->priceWarnings()[0];
@@ -225,7 +230,7 @@ TEST_F(PriceWarningTest, ListChangesAndLinesKeepSubscriptionsInStep) {
 TEST_F(PriceWarningTest, WithoutADatabaseTheListStillFollowsTheScreens) {
     DB closed(folders.root() / "missing" / "db.sqlite3");
     logInAsUser("u1");
-    provider = PriceWarningProvider::create(*hub, closed);
+    use(PriceWarningProvider::create(*hub, closed));
     EXPECT_TRUE(provider->priceWarnings().empty());
     provider->add(warning("a", "AU", 3500, 0));
     ASSERT_EQ(provider->priceWarnings().size(), 1u);
@@ -242,7 +247,7 @@ TEST_F(PriceWarningTest, ThePreviousUsersWarningsNeverFireAfterLogout) {
     start();
     provider->didReceiveQuote(quote("AU", 3400));
     Env::setUserInfo(nullptr);
-    platform::NotificationCenter::shared().post(std::string(noti::kLoginState));
+    AppEvents::shared().loginState.emit();
     EXPECT_TRUE(provider->priceWarnings().empty());
     EXPECT_TRUE(hub->wantedCodes().empty());
     feed({quote("AU", 3600)});

@@ -36,32 +36,47 @@ std::vector<std::string> names(const std::vector<CompanyModel>& list) {
 TEST(CompanyDataProviderTest, ListsAndGroupsByInitial) {
     Env::setConfigList({config("中信期货"), config("Alpha"), config("浙商期货", "simulate"),
                         config("招商期货"), config("Test", "Simulate"), config("")});
-    NotificationLog notes{{"noti-companies-update"}};
     auto& provider = CompanyDataProvider::shared();
+    // What each load announced, in order: every broker, or the groups of one mode.
+    struct Update {
+        std::optional<std::vector<CompanyModel>> all;
+        std::vector<CompanyGroup> groups;
+        bool insType = false;
+    };
+    std::vector<Update> updates;
+    auto allSeen = provider.allCompaniesUpdated.connect([&](const std::vector<CompanyModel>& all) {
+        updates.push_back({all, {}, false});
+    });
+    auto groupsSeen = provider.groupedCompaniesUpdated.connect(
+        [&](const std::vector<CompanyGroup>& groups, bool insType) {
+            updates.push_back({std::nullopt, groups, insType});
+        });
 
     provider.loadCompanies(std::nullopt);
-    ASSERT_EQ(notes.notes.size(), 1u);
-    const auto* all = notes.notes[0].value<std::vector<CompanyModel>>("uik.allCompanies");
-    ASSERT_TRUE(all);
-    EXPECT_EQ(all->size(), 6u);
+    ASSERT_EQ(updates.size(), 1u);
+    ASSERT_TRUE(updates[0].all);
+    EXPECT_EQ(updates[0].all->size(), 6u);
     EXPECT_THAT(names(provider.companiesOfTest()), ElementsAre("浙商期货"));
 
     provider.loadCompanies(false);
-    const auto* groups = notes.notes[1].value<std::vector<CompanyGroup>>("uik.groupingCompanies");
-    ASSERT_TRUE(groups);
-    EXPECT_EQ(*notes.notes[1].value<bool>("uik.insType"), false);
+    ASSERT_EQ(updates.size(), 2u);
+    ASSERT_FALSE(updates[1].all);
+    const auto& groups = updates[1].groups;
+    EXPECT_EQ(updates[1].insType, false);
     std::vector<std::string> initials;
-    for (const auto& g : *groups) initials.push_back(g.initial);
+    for (const auto& g : groups) initials.push_back(g.initial);
     // Upper case before lower case; "Simulate" with a capital is a production broker; a name
     // without pinyin comes last, under "#".
     EXPECT_THAT(initials, ElementsAre("A", "T", "z", "#"));
-    EXPECT_THAT(names((*groups)[2].items), ElementsAre("中信期货", "招商期货"));
-    EXPECT_THAT(names(groups->back().items), ElementsAre(""));
+    EXPECT_THAT(names(groups[2].items), ElementsAre("中信期货", "招商期货"));
+    EXPECT_THAT(names(groups.back().items), ElementsAre(""));
 
     Env::setConfigList({config("中信期货")});
     provider.loadCompanies(true);
-    EXPECT_TRUE(notes.notes[2].value<std::vector<CompanyGroup>>("uik.groupingCompanies")->empty());
-    EXPECT_TRUE(*notes.notes[2].value<bool>("uik.insType"));
+    ASSERT_EQ(updates.size(), 3u);
+    EXPECT_FALSE(updates[2].all);
+    EXPECT_TRUE(updates[2].groups.empty());
+    EXPECT_TRUE(updates[2].insType);
     Env::reset();
 }
 
@@ -81,10 +96,14 @@ RspUserMessage message(const char* id, const char* title) {
 
 class UserMessageTest : public ::testing::Test {
 protected:
-    void SetUp() override { screens.install(); }
+    void SetUp() override {
+        screens.install();
+        notes.watch(provider->unreadChanged, "noti.msg.unread");
+        notes.watch(ExchangeRateProvider::shared().ratesChanged, "noti.rates");
+    }
     void TearDown() override { screens.uninstall(); }
     ScreenRecorder screens;
-    NotificationLog notes{{"noti.msg.unread", "noti.rates"}};
+    NotificationLog notes;
     std::shared_ptr<UserMessageProvider> provider =
         UserMessageProvider::create(platform::MainLoop::shared());
 };

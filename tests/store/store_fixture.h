@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared pieces of the provider tests: a recorder of the store's notifications and of the
-// screens' services (toasts, alerts, banners, sounds), installed as the presenter.
+// Shared pieces of the provider tests: a recorder of the providers' signals and of the screens'
+// services (toasts, alerts, banners, sounds), installed as the presenter.
 
 #include <gtest/gtest.h>
 
@@ -10,35 +10,28 @@
 #include <vector>
 
 #include "base/app_clock.h"
+#include "base/signal.h"
 #include "intl/date_text.h"
 #include "model/user_message.h"
 #include "net/service_links.h"
-#include "platform/notification_center.h"
 #include "support/recording_services.h"
 
 namespace fc::testing {
 
-// Records the names of the given notifications in the order they are posted.
+// Records, in the order they come, the names of the watched signals' emits (the names the app
+// gives these changes).
 class NotificationLog {
 public:
-    explicit NotificationLog(std::vector<std::string> names) {
-        for (auto& name : names) {
-            observations_.push_back(platform::NotificationCenter::shared().addObserver(
-                name, [this](const platform::Notification& n) {
-                    posted.push_back(n.name);
-                    notes.push_back(n);
-                }));
-        }
+    template <class... Args>
+    void watch(Signal<Args...>& signal, std::string name) {
+        connections_.push_back(
+            signal.connect([this, name](const Args&...) { posted.push_back(name); }));
     }
     std::vector<std::string> posted;
-    std::vector<platform::Notification> notes;
-    void clear() {
-        posted.clear();
-        notes.clear();
-    }
+    void clear() { posted.clear(); }
 
 private:
-    std::vector<platform::Observation> observations_;
+    std::vector<Connection> connections_;
 };
 
 // What the providers asked of the screens, and the answers a test gives; installed as the

@@ -42,8 +42,10 @@ using namespace std::chrono_literals;
 using Response = http::response<http::string_body>;
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
-// Every wait of a test is bounded by this.
-inline constexpr auto kLimit = 5s;
+// Every wait of a test is bounded by this. It only stops a hung test: a passing test never waits
+// that long, and a busy machine (sanitizers, parallel tests) may need many seconds for a big
+// upload.
+inline constexpr auto kLimit = 60s;
 
 tcp::endpoint loopback(unsigned short port);
 

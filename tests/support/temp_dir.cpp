@@ -26,13 +26,14 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-FreshAppFolders::FreshAppFolders() {
+FreshAppFolders::FreshAppFolders() : previousRoot_(platform::AppFolders::root()) {
     platform::AppFolders::setRoot(dir_.path());
     platform::UserDefaults::resetStandard();
 }
 
 FreshAppFolders::~FreshAppFolders() {
     platform::UserDefaults::resetStandard();
+    platform::AppFolders::setRoot(previousRoot_);
 }
 
 }  // namespace fc::testing

@@ -19,7 +19,8 @@ private:
 };
 
 // Points the app's folders at a fresh temporary root for the life of the object and drops the
-// standard user defaults, so each test starts from an empty app.
+// standard user defaults, so each test starts from an empty app; the previous root comes back
+// with the object's end.
 class FreshAppFolders {
 public:
     FreshAppFolders();
@@ -27,6 +28,7 @@ public:
     const std::filesystem::path& root() const { return dir_.path(); }
 
 private:
+    std::filesystem::path previousRoot_;
     TempDir dir_;
 };
 

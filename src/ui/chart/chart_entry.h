@@ -1,20 +1,17 @@
 #pragma once
 
 #include <algorithm>
-#include <any>
 #include <span>
-#include <utility>
 
 namespace ui::chart {
 
-// A point of a chart: x and y, and whatever the caller wants to keep with it.
+// A point of a chart. What it stands for is found by its x (the index of the caller's record).
 struct ChartEntry {
     double x = 0.0;
     double y = 0.0;
-    std::any data;
 
     ChartEntry() = default;
-    ChartEntry(double x, double y, std::any data = {}) : x(x), y(y), data(std::move(data)) {}
+    ChartEntry(double x, double y) : x(x), y(y) {}
 };
 
 // A point drawn as a bar from the value 0 to y.
@@ -29,11 +26,10 @@ struct CandleEntry {
     double low = 0.0;
     double open = 0.0;
     double close = 0.0;
-    std::any data;
 
     CandleEntry() = default;
-    CandleEntry(double x, double high, double low, double open, double close, std::any data = {})
-        : x(x), high(high), low(low), open(open), close(close), data(std::move(data)) {}
+    CandleEntry(double x, double high, double low, double open, double close)
+        : x(x), high(high), low(low), open(open), close(close) {}
 };
 
 // The smallest and largest value that an entry stands for on its value axis.

@@ -1,4 +1,4 @@
-#include "login/register_login_screens.h"
+#include "login/login_feature.h"
 
 #include <QtWidgets/qboxlayout.h>
 #include <QtWidgets/qlineedit.h>
@@ -8,16 +8,18 @@
 #include "login/change_password_vc.h"
 #include "login/login_vc.h"
 #include "platform/owner_authenticator.h"
-#include "shell/screen_factories.h"
+#include "shell/router.h"
 #include "shell/utils.h"
 #include "ui/alert_controller.h"
 #include "ui/window.h"
 
 namespace fc {
 
-void registerLoginScreens(ScreenFactories& factories) {
-    factories.login = [] { return ui::Screen::make<LoginVC>(); };
-    factories.named["ChangePasswordVC"] = [] { return ui::Screen::make<ChangePasswordVC>(); };
+void registerLoginFeature(Router& router) {
+    router.registerRoute<routes::Login>(
+        [](const routes::Login&) { return ui::Screen::make<LoginVC>(); });
+    router.registerRoute<routes::ChangePassword>(
+        [](const routes::ChangePassword&) { return ui::Screen::make<ChangePasswordVC>(); });
 }
 
 void installOwnerCheckPrompt(platform::PamOwnerAuthenticator& authenticator) {

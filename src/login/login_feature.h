@@ -6,10 +6,11 @@ class PamOwnerAuthenticator;
 
 namespace fc {
 
-struct ScreenFactories;
+class Router;
 
-// Puts the login screens into the table: the login screen (LoginVC) and "ChangePasswordVC".
-void registerLoginScreens(ScreenFactories& factories);
+// The login's part of the app: the login screen (routes::Login) and the password change
+// (routes::ChangePassword).
+void registerLoginFeature(Router& router);
 
 // Lets the system's device-owner check ask its questions (the user's password) in an alert over
 // the app's window.

@@ -1,0 +1,245 @@
+#include "login/login_model.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <chrono>
+
+#include "db/db.h"
+#include "log/log.h"
+#include "login/saved_accounts.h"
+#include "model/env.h"
+#include "net/net_errors.h"
+#include "net/time_server.h"
+#include "net/trade_log.h"
+#include "net/trade_log_entries.h"
+#include "shell/utils.h"
+#include "store/system_setting.h"
+
+namespace fc {
+
+namespace {
+
+// The length of the text once the white space at its end is left out, or, with `fromStart`,
+// where the text starts after the white space at its start.
+std::size_t whiteSpaceEdge(std::string_view text, bool fromStart) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    if (fromStart) {
+        std::int32_t i = 0;
+        while (i < length) {
+            std::int32_t next = i;
+            UChar32 c = 0;
+            U8_NEXT(bytes, next, length, c);
+            if (c < 0 || !u_isUWhiteSpace(c)) break;
+            i = next;
+        }
+        return static_cast<std::size_t>(i);
+    }
+    std::int32_t end = length;
+    while (end > 0) {
+        std::int32_t previous = end;
+        UChar32 c = 0;
+        U8_PREV(bytes, 0, previous, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        end = previous;
+    }
+    return static_cast<std::size_t>(end);
+}
+
+bool isBlank(std::string_view text) {
+    return trimmedText(text).empty();
+}
+
+// Env's copy of the account: the same servers and names, never a password.
+void publishAccount(const AccountModel* account) {
+    if (!account) {
+        Env::setAccount(nullptr);
+        return;
+    }
+    auto copy = std::make_shared<AccountModel>(*account);
+    copy->password.reset();
+    copy->storedPassword.reset();
+    Env::setAccount(std::move(copy));
+}
+
+}  // namespace
+
+bool ownerLoginEnabled() {
+    return SystemSetting::switchStateOf(SettingTitle::fingerprint, DB::shared()).value_or(0) == 1;
+}
+
+double referenceSecondsNow() {
+    using namespace std::chrono;
+    constexpr double kReferenceEpoch = 978307200.0;  // 2001-01-01 00:00:00 UTC
+    const auto since1970 = duration<double>(TimeServer::shared().now().time_since_epoch());
+    return since1970.count() - kReferenceEpoch;
+}
+
+std::string trimmedText(std::string_view text) {
+    const std::size_t end = whiteSpaceEdge(text, false);
+    text = text.substr(0, end);
+    return std::string(text.substr(whiteSpaceEdge(text, true)));
+}
+
+void startSession(AccountModel& account, const Credentials& credentials, bool remember,
+                  UserInfo user) {
+    account.username = credentials.loginName;
+    account.password = remember ? std::optional<std::string>(credentials.password) : std::nullopt;
+    account.logTime = referenceSecondsNow();
+    auto saved = SavedAccounts::save(account, DB::shared());
+    account.storedPassword = saved ? *saved : std::nullopt;
+    publishAccount(&account);
+    Utils::loginSucceeded(std::make_shared<const UserInfo>(std::move(user)));
+}
+
+LoginModel::LoginModel(std::shared_ptr<SessionOperations> operations)
+    : operations_(std::move(operations)) {}
+
+LoginModel::~LoginModel() {
+    *alive_ = false;
+}
+
+void LoginModel::publish() const {
+    publishAccount(account_.get());
+}
+
+void LoginModel::setAccount(std::shared_ptr<AccountModel> account) {
+    account_ = std::move(account);
+    publish();
+}
+
+void LoginModel::load() {
+    savedAccounts_ = SavedAccounts::all(DB::shared());
+    if (account_) return;
+    auto config = Env::currentConfig();
+    if (!config) return;
+    auto account = std::make_shared<AccountModel>();
+    account->config = *config;
+    account->company = config->app.name;
+    // One broker's password never goes to another broker's server.
+    if (!savedAccounts_.empty()) {
+        const AccountModel& newest = savedAccounts_.front();
+        account->username = newest.username;
+        if (newest.company == account->company) account->storedPassword = newest.storedPassword;
+    }
+    setAccount(account);
+    showAccount(*account);
+}
+
+void LoginModel::showAccount(const AccountModel& account) {
+    fields_.company = account.company;
+    fields_.username = account.username;
+    fields_.password = ownerLoginEnabled() ? std::string() : account.password.value_or("");
+    fields_.remember =
+        (account.password && !account.password->empty()) || account.storedPassword.has_value();
+}
+
+void LoginModel::chooseBroker(const CompanyModel& company) {
+    const std::string& name = company.config.app.name;
+    if (account_) {
+        const bool sameBroker = account_->company == name && account_->config &&
+                                account_->config->app.restful == company.config.app.restful;
+        account_->config = company.config;
+        account_->company = name;
+        if (!sameBroker) {
+            // One broker's password never goes to another broker's server.
+            account_->password.reset();
+            account_->storedPassword.reset();
+            if (auto saved = SavedAccounts::latestOf(name, DB::shared())) {
+                account_->username = saved->username;
+                account_->storedPassword = saved->storedPassword;
+            }
+        }
+        publish();
+    } else {
+        auto account = std::make_shared<AccountModel>();
+        account->config = company.config;
+        account->company = name;
+        if (auto saved = SavedAccounts::latestOf(name, DB::shared())) {
+            account->username = saved->username;
+            account->storedPassword = saved->storedPassword;
+        }
+        setAccount(account);
+    }
+    showAccount(*account_);
+    requestCaptcha();
+}
+
+void LoginModel::requestCaptcha() {
+    operations_->captcha([this, alive = std::weak_ptr<bool>(alive_)](Result<ImageCaptcha> answer) {
+        auto a = alive.lock();
+        if (!a || !*a) return;
+        if (!answer) {
+            Log::info("[login] no captcha: " + answer.error().description());
+            return;
+        }
+        captcha_ = std::move(*answer);
+        captchaChanged.emit();
+    });
+}
+
+std::optional<std::string> LoginModel::check(bool withCaptcha) const {
+    return check(fields_.password, withCaptcha);
+}
+
+std::optional<std::string> LoginModel::check(std::string_view password, bool withCaptcha) const {
+    if (!account_) return std::string(kChooseBroker);
+    if (isBlank(fields_.username)) return std::string(kEnterUsername);
+    // A password of blanks only counts as empty.
+    if (isBlank(password)) return std::string(kEnterPassword);
+    if (withCaptcha && (!captcha_ || isBlank(fields_.captchaCode))) {
+        return std::string(kEnterCaptcha);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> LoginModel::login(bool withCaptcha, LoginDone done) {
+    if (auto problem = check(withCaptcha)) return problem;
+    return submit(fields_.password, withCaptcha, fields_.remember, std::move(done));
+}
+
+std::optional<std::string> LoginModel::ownerLogin(const AccountModel& account, LoginDone done) {
+    setAccount(std::make_shared<AccountModel>(account));
+    showAccount(account);
+    // The password goes straight to the login: the form's field never holds it.
+    fields_.password.clear();
+    const std::string password = account.password.value_or("");
+    if (auto problem = check(password, false)) return problem;
+    return submit(password, false, fields_.remember, std::move(done));
+}
+
+std::optional<std::string> LoginModel::submit(std::string password, bool withCaptcha, bool remember,
+                                              LoginDone done) {
+    Credentials credentials;
+    credentials.loginName = trimmedText(fields_.username);
+    // The password is sent as typed.
+    credentials.password = std::move(password);
+    if (withCaptcha) {
+        credentials.captcha =
+            Credentials::CaptchaAnswer{captcha_->imageId, trimmedText(fields_.captchaCode)};
+    }
+    publish();
+    trade_log::logLoginStart(credentials.loginName, TradeLog::shared());
+    auto account = account_;
+    operations_->login(credentials,
+                       [this, alive = std::weak_ptr<bool>(alive_), account, credentials, remember,
+                        withCaptcha, done = std::move(done)](Result<UserInfo> answer) {
+                           auto a = alive.lock();
+                           if (!a || !*a) return;
+                           if (!answer) {
+                               const Error& error = answer.error();
+                               if (error.domain == kServerErrorDomain) {
+                                   if (withCaptcha) requestCaptcha();
+                                   return done(error.message);
+                               }
+                               Log::error("[login] " + error.description());
+                               return done(std::string(kNetworkError));
+                           }
+                           startSession(*account, credentials, remember, std::move(*answer));
+                           done(std::nullopt);
+                       });
+    return std::nullopt;
+}
+
+}  // namespace fc

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "db/db.h"
+#include "model/data_cache.h"
+#include "model/env.h"
+#include "net/data_dispatcher.h"
+#include "net/socket.h"
+#include "platform/clock.h"
+#include "platform/main_loop.h"
+#include "support/temp_dir.h"
+#include "support/theme_audit.h"
+#include "support/ui_driver.h"
+#include "ui/navigation_controller.h"
+#include "ui/window.h"
+
+namespace broker {
+struct DemoOptions;
+}
+
+namespace fc::testing {
+
+class DemoBrokerThread;
+class BrokerThread;
+
+// The world of a screen test: a phone window (the HUD's too), a navigation stack to push on,
+// fresh app folders with a database, a hub on sockets that reach nothing, and on request an
+// in-process broker. The app clock is frozen and the device's clock reads the same time as the
+// app's, so the clock check stays quiet unless a test moves one of them. Every process-wide
+// state the screens read is reset before and after each test, in resetGlobals.
+class ScreenFixture : public ::testing::Test {
+protected:
+    static constexpr const char* kNowhere = "ws://127.0.0.1:1/";
+
+    ScreenFixture();
+    ~ScreenFixture() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    // Every process-wide state the screens read, back to how a fresh process has it.
+    static void resetGlobals();
+
+    // Shows `screen` as the window's root and runs the loop until idle.
+    template <class S>
+    std::shared_ptr<S> showRoot(std::shared_ptr<S> screen) {
+        showRootScreen(screen);
+        return screen;
+    }
+    // Shows a navigation stack as the window's root, `root` (a plain screen when none) at its
+    // bottom; `nav` is that stack.
+    ui::NavigationController& showStack(std::shared_ptr<ui::Screen> root = nullptr);
+    // Pushes `screen` without animation on `nav` (made first when there is none).
+    template <class S>
+    std::shared_ptr<S> pushScreen(std::shared_ptr<S> screen) {
+        pushOnStack(screen);
+        return screen;
+    }
+
+    Driver driver() const { return Driver(window.widget()); }
+    // Writes the window as it is now to the pictures of the run.
+    std::filesystem::path savePicture(const std::string& name) const;
+    static std::filesystem::path savePicture(const std::string& name, QWidget* widget);
+    static void processUntilIdle() { fc::testing::processUntilIdle(); }
+    static void advance(platform::Clock::duration d,
+                        platform::Clock::duration step = std::chrono::milliseconds(16)) {
+        fc::testing::advance(d, step);
+    }
+
+    // The demo broker on a thread of its own, made the deployment's configuration source (plain
+    // loopback allowed). Once per test; later calls give the same broker.
+    DemoBrokerThread& startBroker();
+    DemoBrokerThread& startBroker(const broker::DemoOptions& options);
+    // The plain loopback broker, for tests that script its answers.
+    BrokerThread& startLoopbackBroker();
+
+    // Fails the test with every text under `root` (the window when none) that is hard to read.
+    void expectReadable(QWidget* root = nullptr, const std::string& when = {}) const;
+    // The theme audit of a screen: first the window as the test shows it, then with the light
+    // theme stored before a fresh screen loads (`showFresh` makes and shows one), then after a
+    // switch to dark and another back to light. The theme of the test is restored after.
+    void expectReadableInBothThemes(const std::function<void()>& showFresh);
+
+private:
+    // The app's shared database and its log belong to the process's own folders, not to a
+    // test's: they are opened before the fresh folders below take their place.
+    static bool openProcessFiles();
+    bool processFilesOpened_ = openProcessFiles();
+
+protected:
+    fc::testing::FreshAppFolders folders;
+    fc::testing::TempDir dir;
+    DB db{dir.path() / "db.sqlite3"};
+    // The hub's sockets reach nothing, unless the test makes them follow Env's chosen account.
+    bool socketsFollowEnv = false;
+    Socket market{[this] { return socketsFollowEnv ? Env::marketSocketURL() : kNowhere; },
+                  SocketType::market, platform::MainLoop::shared()};
+    Socket trade{[this] { return socketsFollowEnv ? Env::tradeSocketURL() : kNowhere; },
+                 SocketType::trade, platform::MainLoop::shared()};
+    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
+        market, trade, platform::MainLoop::shared(), DataCache::shared());
+    ui::Window window;
+    std::shared_ptr<ui::NavigationController> nav;
+
+private:
+    void showRootScreen(std::shared_ptr<ui::Screen> screen);
+    void pushOnStack(std::shared_ptr<ui::Screen> screen);
+    void useBrokerConfiguration();
+
+    std::unique_ptr<DemoBrokerThread> demoBroker_;
+    std::unique_ptr<BrokerThread> loopbackBroker_;
+};
+
+}  // namespace fc::testing
