@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/data_cache.h"
 #include "net/data_dispatcher.h"
 #include "net/socket.h"
 #include "quote_frames.h"
@@ -26,9 +27,11 @@ struct Screen : fc::DataReceiver {
 void BM_DispatchQuoteFrames(benchmark::State& state) {
     const int codes = static_cast<int>(state.range(0));
     const int receiversPerCode = static_cast<int>(state.range(1));
-    fc::Socket market([] { return std::string(); }, fc::SocketType::market);
-    fc::Socket trade([] { return std::string(); }, fc::SocketType::trade);
-    fc::DataDispatcher hub(market, trade);
+    fc::Socket market([] { return std::string(); }, fc::SocketType::market,
+                      platform::MainLoop::shared());
+    fc::Socket trade([] { return std::string(); }, fc::SocketType::trade,
+                     platform::MainLoop::shared());
+    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
 
     std::vector<std::string> frames;
     std::vector<std::shared_ptr<Screen>> screens;
@@ -60,9 +63,11 @@ BENCHMARK(BM_DispatchQuoteFrames)->Args({1, 1})->Args({10, 10})->Args({50, 100})
 void BM_DispatchDecodedQuotes(benchmark::State& state) {
     const int codes = static_cast<int>(state.range(0));
     const int receiversPerCode = static_cast<int>(state.range(1));
-    fc::Socket market([] { return std::string(); }, fc::SocketType::market);
-    fc::Socket trade([] { return std::string(); }, fc::SocketType::trade);
-    fc::DataDispatcher hub(market, trade);
+    fc::Socket market([] { return std::string(); }, fc::SocketType::market,
+                      platform::MainLoop::shared());
+    fc::Socket trade([] { return std::string(); }, fc::SocketType::trade,
+                     platform::MainLoop::shared());
+    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
 
     std::vector<fc::RspMessage> decoded;
     std::vector<std::shared_ptr<Screen>> screens;

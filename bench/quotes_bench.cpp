@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "model/contract_model.h"
+#include "model/data_cache.h"
 #include "model/exchange_model.h"
 #include "model/reference_tables.h"
 #include "platform/main_loop.h"
@@ -56,9 +57,11 @@ void fill(fc::DB& db, int count) {
 void BM_HomeListBatch(benchmark::State& state) {
     fc::DB db(scratch("home.sqlite3"));
     fill(db, 500);
-    fc::Socket market([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market);
-    fc::Socket trade([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade);
-    fc::DataDispatcher hub(market, trade);
+    fc::Socket market([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
+                      platform::MainLoop::shared());
+    fc::Socket trade([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade,
+                     platform::MainLoop::shared());
+    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
     ui::Window window;
     auto screen = ui::Screen::make<fc::DrawerCenterVC>(hub, db);
     window.setRootScreen(screen);

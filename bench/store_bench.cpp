@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "broker/loopback_broker.h"
+#include "model/data_cache.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
 #include "net/data_dispatcher.h"
@@ -32,9 +33,11 @@ using Clock = std::chrono::steady_clock;
 // ---- Price warnings: 1,000 warnings on 500 contracts against a batch of 500 quotes.
 
 void BM_WarningCheckPass(benchmark::State& state) {
-    fc::Socket market{[] { return std::string(); }, fc::SocketType::market};
-    fc::Socket trade{[] { return std::string(); }, fc::SocketType::trade};
-    fc::DataDispatcher hub(market, trade);
+    fc::Socket market{[] { return std::string(); }, fc::SocketType::market,
+                      platform::MainLoop::shared()};
+    fc::Socket trade{[] { return std::string(); }, fc::SocketType::trade,
+                     platform::MainLoop::shared()};
+    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
     // A database that did not open: the saves are dropped without a word, so the pass is timed
     // without disk writes.
     fc::DB noTable(std::filesystem::path("/nonexistent") / "db.sqlite3");
@@ -222,7 +225,7 @@ void BM_ReferenceUpdate(benchmark::State& state) {
         });
 
     TempDB temp;
-    auto provider = fc::ContractsDataProvider::create(temp.db);
+    auto provider = fc::ContractsDataProvider::create(temp.db, platform::MainLoop::shared());
     auto& loop = platform::MainLoop::shared();
     double longestStall = 0;
     double total = 0;

@@ -7,7 +7,7 @@
 #include "net/network_monitor.h"
 #include "net/trade_log.h"
 #include "platform/user_defaults.h"
-#include "shell/float_banner.h"
+#include "shell/app_context.h"
 #include "shell/theme.h"
 #include "shell/utils.h"
 #include "store/global.h"
@@ -31,6 +31,7 @@ AppDelegate::~AppDelegate() {
     ShellEnv::reset();
     ui::HUD::setWindow(nullptr);
     activity_.reset();  // closing the window is no trip to the background
+    context_.reset();
     window_.reset();
 }
 
@@ -44,12 +45,12 @@ bool AppDelegate::didFinishLaunching() {
     window_->widget()->setWindowTitle(QString::fromUtf8("期货通"));
     ShellEnv::setWindow(window_.get());
     ui::HUD::setWindow(window_->widget());
-    installFloatBanners(window_->widget());
+    context_ = makeAppContext(window_->widget());
     window_->show();
     activity_ = std::make_unique<AppActivityWatcher>(window_->widget());
 
     Log::setupOnce();
-    installAppServices();
+    installAppServices(*context_);
     applyStoredTheme();
     NetworkMonitor::shared().startListening();
     window_->setRootScreen(ui::Screen::make<HotLaunchScreen>());

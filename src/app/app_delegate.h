@@ -14,6 +14,7 @@ class Window;
 namespace fc {
 
 class AppActivityWatcher;
+class AppContext;
 
 class AppDelegate {
 public:
@@ -32,10 +33,13 @@ public:
     void willTerminate();
 
     ui::Window* window() const { return window_.get(); }
+    // The app's services, once launched.
+    AppContext* context() const { return context_.get(); }
 
 private:
     ui::Size windowSize_;
     std::unique_ptr<ui::Window> window_;
+    std::unique_ptr<AppContext> context_;
     std::unique_ptr<AppActivityWatcher> activity_;  // posts the app's trips to the background
 };
 

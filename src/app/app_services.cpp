@@ -1,116 +1,81 @@
 #include "app/app_services.h"
 
-#include <QApplication>
-
 #include "account/account_feature.h"
 #include "app/root_drawer.h"
+#include "base/app_events.h"
+#include "log/log.h"
 #include "login/login_feature.h"
 #include "model/data_cache.h"
-#include "net/app_hooks.h"
+#include "net/data_dispatcher.h"
 #include "net/response.h"
-#include "net/shell_hooks.h"
+#include "net/rest_calls.h"
+#include "net/socket.h"
+#include "platform/main_loop.h"
 #include "platform/owner_authenticator.h"
-#include "platform/system_services.h"
+#include "platform/user_defaults.h"
 #include "quotes/drawer_center_vc.h"
 #include "quotes/quotes_feature.h"
+#include "shell/app_context.h"
+#include "shell/screen_presenter.h"
 #include "shell/utils.h"
+#include "store/account_info_manager.h"
+#include "store/company_data_provider.h"
+#include "store/confirm_statement_model.h"
 #include "store/contracts_data_provider.h"
 #include "store/global.h"
+#include "store/position_details_provider.h"
 #include "store/price_warning_provider.h"
-#include "store/store_hooks.h"
-#include "ui/alert_controller.h"
-#include "ui/hud.h"
-#include "ui/named_image.h"
+#include "store/user_message_provider.h"
+#include "ui/screen.h"
 #include "ui/window.h"
 
 namespace fc {
 namespace {
 
-QString text(const std::string& s) {
-    return QString::fromStdString(s);
-}
+// What the connection layer raises about the session, answered by the shell and the screens.
+class AppSessionEvents : public SessionEvents {
+public:
+    // The context whose screens a new root shows; set once the context is made.
+    AppContext* context = nullptr;
 
-// The screen alerts are shown over: the window's root.
-QWidget* frontView() {
-    if (auto* window = ShellEnv::window()) return window->widget();
-    return QApplication::activeWindow();
-}
-
-void installShellHooks() {
-    auto& shell = ShellHooks::shared();
-    shell.logout = [] { Utils::logout(); };
-    shell.setupRootDrawer = [] { setupRootDrawer(); };
-    shell.toast = [](const std::string& message, int position, double duration) {
-        ui::HUD::toast(message, static_cast<ui::ToastPosition>(position), duration);
-    };
-    shell.hideAllHUD = [] { ui::HUD::hideAll(); };
-    shell.storeTradingCalendar = &storeTradingCalendar;
-}
-
-void installConnectionHooks() {
-    auto& app = appHooks();
-    app.sendInitialTradeQueries = [] { Utils::sendInitialTradeQueries(); };
-    app.needsRelogin = [] { return Utils::needsRelogin(); };
-    app.cacheQuote = [](const RspQuote& quote) { DataCache::shared().quotes[quote.cd] = quote; };
-    app.reloadCurrentExchange = [] {
+    void logout() override { Utils::logout(); }
+    void setupRootDrawer() override {
+        if (context) fc::setupRootDrawer(*context);
+    }
+    void sendInitialTradeQueries() override { Utils::sendInitialTradeQueries(); }
+    bool needsRelogin() const override { return Utils::needsRelogin(); }
+    void storeTradingCalendar(const Result<ResponseModel<TradingCalendar>>& answer) override {
+        fc::storeTradingCalendar(answer);
+    }
+    void reloadCurrentExchange() override {
         auto* center = dynamic_cast<DrawerCenterVC*>(ShellEnv::centerScreen());
         if (center && center->currentExchange()) center->selectExchange(center->currentExchange());
-    };
-    app.isLoadingShown = [](const std::string& key) {
-        return ui::HUD::shared().loadingOverlay(key) != nullptr;
-    };
-    app.showLoading = [](const std::string& message, const std::string& key) {
-        ui::HUD::showLoading(message, key);
-    };
-    app.updateLoading = [](const std::string& message, const std::string& key) {
-        ui::HUD::updateLoading(key, message);
-    };
-    app.hideLoading = [](const std::string& key) { ui::HUD::hideLoading(key); };
-    app.imageToast = [](const std::string& message, const std::string& image) {
-        ui::HUD::imageToast(message, ui::namedImage(image));
-    };
-    ContractsDataProvider::shared().installHook();
-}
+    }
+};
+
+// The statements confirmed on this device, and the confirmation screen over the window's root.
+class AppStatementConfirmations : public StatementConfirmations {
+public:
+    explicit AppStatementConfirmations(DB& db) : db_(db) {}
+
+    bool isConfirmed(const std::string& day) override {
+        return ConfirmStatementModel::find(day, db_);
+    }
+    void presentConfirmation(const std::string&, const RspBalanceBill&) override {
+        // The confirmation screen is not built yet: no route opens it.
+        Log::info("No screen to open yet: BillConfirmVC");
+    }
+
+private:
+    DB& db_;
+};
 
 // Every feature registers the routes it builds and the services it offers.
-void registerFeatures(Router& router) {
-    registerLoginFeature(router);
-    registerAccountFeature(router);
-    registerQuotesFeature(router);
+void registerFeatures(AppContext& context) {
+    registerLoginFeature(context.router());
+    registerAccountFeature(context.router());
+    registerQuotesFeature(context.router(), context.db());
 }
-
-void installStoreHooks() {
-    auto& store = StoreHooks::shared();
-    // The alerts on screen, by number, until they close.
-    auto shown = std::make_shared<std::map<AlertId, QPointer<ui::AlertController>>>();
-    auto next = std::make_shared<AlertId>(0);
-    store.presentAlert = [shown, next](const std::string& title,
-                                       const std::optional<std::string>& message,
-                                       std::vector<AlertAction> actions) -> std::optional<AlertId> {
-        QWidget* front = frontView();
-        if (!front) return std::nullopt;
-        auto alert = std::make_unique<ui::AlertController>(
-            text(title), message ? std::optional(text(*message)) : std::nullopt,
-            ui::AlertStyle::alert);
-        for (auto& action : actions) {
-            alert->addAction({text(action.title), ui::AlertActionStyle::defaultStyle,
-                              std::move(action.handler)});
-        }
-        const AlertId id = ++*next;
-        (*shown)[id] = ui::AlertController::present(std::move(alert), front);
-        return id;
-    };
-    store.dismissAlert = [shown](AlertId id, bool) {
-        auto it = shown->find(id);
-        if (it == shown->end()) return;
-        if (it->second) it->second->close();
-        shown->erase(it);
-    };
-    store.playNoticeSound = [] { platform::SystemServices::shared().playAlertSound(); };
-    store.vibrate = [] { platform::SystemServices::shared().vibrate(); };
-}
-
-}  // namespace
 
 void installOwnerCheck() {
     // The device-owner check asks the system (PAM) to confirm the logged-in user, with the
@@ -120,14 +85,47 @@ void installOwnerCheck() {
     platform::OwnerAuthenticator::install(std::move(pam));
 }
 
-void installAppServices() {
-    installShellHooks();
-    installConnectionHooks();
-    installStoreHooks();
-    registerFeatures(ShellEnv::router());
+}  // namespace
+
+std::unique_ptr<AppContext> makeAppContext(QWidget* window) {
+    // The services the lower layers still reach through their shared accessors: the context
+    // refers to those very instances.
+    auto presenter = std::make_shared<ScreenPresenter>(window, UserMessageProvider::shared());
+    auto session = std::make_shared<AppSessionEvents>();
+    auto statements = std::make_shared<AppStatementConfirmations>(DB::shared());
+    AppContext::Services services{
+        .loop = &platform::MainLoop::shared(),
+        .db = &DB::shared(),
+        .quoteCache = &DataCache::shared(),
+        .marketSocket = &Socket::market(),
+        .tradeSocket = &Socket::trade(),
+        .hub = &DataDispatcher::shared(),
+        .defaults = &platform::UserDefaults::standard(),
+        .router = &ShellEnv::router(),
+        .events = &AppEvents::shared(),
+        .positions = &PositionDetailsProvider::shared(),
+        .account = &AccountInfoManager::shared(),
+        .stopLosses = &sharedStopLossProvider(),
+        .conditionOrders = &sharedConditionOrdersProvider(),
+        .messages = &UserMessageProvider::shared(),
+        // The price warnings are watched from the start, logged in or not.
+        .priceWarnings = &PriceWarningProvider::shared(),
+        .rates = &ExchangeRateProvider::shared(),
+        .brokers = &CompanyDataProvider::shared(),
+        .contracts = &ContractsDataProvider::shared(),
+        .presenter = presenter.get(),
+        .session = session.get(),
+        .statements = statements.get(),
+    };
+    auto context = std::make_unique<AppContext>(
+        services, std::vector<std::shared_ptr<void>>{presenter, session, statements});
+    session->context = context.get();
+    return context;
+}
+
+void installAppServices(AppContext& context) {
+    registerFeatures(context);
     installOwnerCheck();
-    // The price warnings are watched from the start, logged in or not.
-    PriceWarningProvider::shared();
 }
 
 }  // namespace fc

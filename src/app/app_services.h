@@ -1,11 +1,21 @@
 #pragma once
 
-// Connects the layers at start-up: the hooks through which the connection layer, the store and
-// the lower screens reach the shell, the HUD, the alerts and the system services, the shared
-// providers that must exist from the start, and the table of screen factories.
+// Connects the layers at start-up: the app's context (the shared services, the window's
+// presenter, the session events the connection layer raises, the statement confirmations), the
+// features' registrations and the services installed once (the device-owner check).
+
+#include <memory>
+
+class QWidget;
 
 namespace fc {
 
-void installAppServices();
+class AppContext;
+
+// The context of the running app, with its presenter on `window`.
+std::unique_ptr<AppContext> makeAppContext(QWidget* window);
+
+// Registers every feature's screens and services with `context`.
+void installAppServices(AppContext& context);
 
 }  // namespace fc

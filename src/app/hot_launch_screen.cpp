@@ -12,13 +12,12 @@
 #include "login/saved_accounts.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
-#include "net/app_hooks.h"
 #include "net/data_dispatcher.h"
 #include "net/deployment_settings.h"
 #include "net/launch_operations.h"
 #include "net/network_monitor.h"
 #include "net/server_time_probe.h"
-#include "net/shell_hooks.h"
+#include "net/service_links.h"
 #include "platform/main_loop.h"
 #include "store/contracts_data_provider.h"
 #include "store/settings_tables.h"
@@ -195,7 +194,7 @@ void HotLaunchScreen::didUpdateReferenceData(Result<void> result) {
         return;
     }
     // Replaces this screen as the root; it may be gone after this line.
-    callHook(ShellHooks::shared().setupRootDrawer);
+    sessionEvents().setupRootDrawer();
     requestTradingCalendar();
 }
 

@@ -3,6 +3,7 @@
 #include "drawers/drawer_left_vc.h"
 #include "drawers/drawer_right_vc.h"
 #include "quotes/drawer_center_vc.h"
+#include "shell/app_context.h"
 #include "shell/utils.h"
 #include "ui/drawer_controller.h"
 #include "ui/navigation_controller.h"
@@ -10,14 +11,15 @@
 
 namespace fc {
 
-void setupRootDrawer() {
-    auto left = ui::Screen::make<DrawerLeftVC>();
-    auto center = ui::Screen::make<DrawerCenterVC>();
+void setupRootDrawer(AppContext& context) {
+    auto left = ui::Screen::make<DrawerLeftVC>(context.db());
+    auto center = ui::Screen::make<DrawerCenterVC>(context.hub(), context.db());
     center->showTrade = [weak = std::weak_ptr<DrawerCenterVC>(center)](
                             const std::shared_ptr<ContractCellModel>& row) {
         if (auto self = weak.lock()) Utils::showTrade(*self, row);
     };
-    auto right = ui::Screen::make<DrawerRightVC>();
+    auto right = ui::Screen::make<DrawerRightVC>(context.stopLosses(), context.conditionOrders(),
+                                                 context.messages());
     // The home list follows the exchange drawer, which chooses the main series at start.
     left->linkCenter(*center);
     left->view();

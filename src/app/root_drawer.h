@@ -6,8 +6,11 @@
 
 namespace fc {
 
+class AppContext;
+
 // Builds and installs the container as the window's root (ShellEnv::window()), replacing the
 // previous root with all its screens; ShellEnv::navigationController() becomes its centre stack.
-void setupRootDrawer();
+// Its screens take their services from `context`.
+void setupRootDrawer(AppContext& context);
 
 }  // namespace fc

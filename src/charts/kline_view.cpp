@@ -13,6 +13,7 @@
 #include "charts/kline_minute_type_manager.h"
 #include "chartstyle/chart_colors.h"
 #include "chartstyle/chart_setup.h"
+#include "db/db.h"
 #include "indicator_charts/bbi_chart.h"
 #include "indicator_charts/bias_chart.h"
 #include "indicator_charts/boll_chart.h"
@@ -360,7 +361,9 @@ KLineView::KLineView(std::optional<RspQuote> quote, std::weak_ptr<ChartsDelegate
     timeLabel_->setAutoFillBackground(true);
     colorTimeLabel();
     menuDelegate_ = std::make_shared<MenuDelegate>(this);
-    indicatorGroup = [](IndicatorGroup group) { return IndicatorModel::loadGroup(group); };
+    indicatorGroup = [](IndicatorGroup group) {
+        return IndicatorModel::loadGroup(group, DB::shared());
+    };
     ui::setBackground(this, ui::DynamicColor::named("c.bg.main"));
     longPress_ = std::make_unique<ui::LongPressGesture>(this);
     longPress_->action = [this](ui::GestureRecognizer&) { longPressed(); };

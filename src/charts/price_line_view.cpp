@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/decimal.h"
+#include "db/db.h"
 #include "intl/number_text.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
@@ -61,7 +62,7 @@ std::string PriceLineView::priceText(double price, std::optional<double> tickSiz
 
 std::shared_ptr<const ContractModel> PriceLineView::contract() const {
     if (!quote) return nullptr;
-    return lookup_ ? lookup_(quote->cd) : ContractModel::find(quote->cd);
+    return lookup_ ? lookup_(quote->cd) : ContractModel::find(quote->cd, DB::shared());
 }
 
 void PriceLineView::update(std::shared_ptr<DrawLineBody> model) {

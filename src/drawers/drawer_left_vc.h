@@ -35,7 +35,7 @@ public:
     static constexpr int headerHeight = 6;  // the strip above the exchanges
     static constexpr int cellHeight = 38;
 
-    explicit DrawerLeftVC(DB& db = DB::shared());
+    explicit DrawerLeftVC(DB& db);
     ~DrawerLeftVC() override;
 
     // The home list at the root of this drawer's container's centre stack, when its root is one.

@@ -274,10 +274,6 @@ struct DrawerRightVC::Widgets {
     }
 };
 
-DrawerRightVC::DrawerRightVC()
-    : DrawerRightVC(sharedStopLossProvider(), sharedConditionOrdersProvider(),
-                    UserMessageProvider::shared()) {}
-
 DrawerRightVC::DrawerRightVC(StopLossDataProvider& stopLoss, ConditionOrdersProvider& conditions,
                              UserMessageProvider& messages)
     : model_(std::make_unique<MainMenuModel>(stopLoss, conditions, messages)),

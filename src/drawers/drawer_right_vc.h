@@ -37,10 +37,8 @@ public:
     static constexpr int rowHeight = 48;
     static constexpr int footerHeight = 6;
 
-    // Over the app's own order lists and messages.
-    DrawerRightVC();
-    DrawerRightVC(StopLossDataProvider& stopLoss, ConditionOrdersProvider& conditions,
-                  UserMessageProvider& messages);
+    explicit DrawerRightVC(StopLossDataProvider& stopLoss, ConditionOrdersProvider& conditions,
+                           UserMessageProvider& messages);
     ~DrawerRightVC() override;
 
     // The K-line (time-line) tab when the detail screen on top of the centre stack shows it.

@@ -1,5 +1,6 @@
 #include "login/change_password_model.h"
 
+#include "db/db.h"
 #include "intl/text.h"
 #include "login/saved_accounts.h"
 #include "model/env.h"
@@ -47,7 +48,8 @@ std::optional<ChangePasswordModel::Notice> ChangePasswordModel::submit(Done done
             }
             // The remembered password is the old one now: it must not be offered again.
             if (auto account = Env::account()) {
-                (void)SavedAccounts::forgetPassword(account->company, account->username);
+                (void)SavedAccounts::forgetPassword(account->company, account->username,
+                                                    DB::shared());
             }
             done(std::nullopt);
         });

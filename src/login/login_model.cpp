@@ -2,12 +2,14 @@
 
 #include <chrono>
 
+#include "db/db.h"
 #include "intl/text.h"
 #include "log/log.h"
 #include "login/saved_accounts.h"
 #include "model/env.h"
 #include "net/net_errors.h"
 #include "net/time_server.h"
+#include "net/trade_log.h"
 #include "net/trade_log_entries.h"
 #include "shell/utils.h"
 #include "store/system_setting.h"
@@ -35,7 +37,7 @@ void publishAccount(const AccountModel* account) {
 }  // namespace
 
 bool ownerLoginEnabled() {
-    return SystemSetting::switchStateOf(SettingTitle::fingerprint).value_or(0) == 1;
+    return SystemSetting::switchStateOf(SettingTitle::fingerprint, DB::shared()).value_or(0) == 1;
 }
 
 double referenceSecondsNow() {
@@ -54,7 +56,7 @@ void startSession(AccountModel& account, const Credentials& credentials, bool re
     account.username = credentials.loginName;
     account.password = remember ? std::optional<std::string>(credentials.password) : std::nullopt;
     account.logTime = referenceSecondsNow();
-    auto saved = SavedAccounts::save(account);
+    auto saved = SavedAccounts::save(account, DB::shared());
     account.storedPassword = saved ? *saved : std::nullopt;
     publishAccount(&account);
     Utils::loginSucceeded(std::make_shared<const UserInfo>(std::move(user)));
@@ -77,7 +79,7 @@ void LoginModel::setAccount(std::shared_ptr<AccountModel> account) {
 }
 
 void LoginModel::load() {
-    savedAccounts_ = SavedAccounts::all();
+    savedAccounts_ = SavedAccounts::all(DB::shared());
     if (account_) return;
     auto config = Env::currentConfig();
     if (!config) return;
@@ -113,7 +115,7 @@ void LoginModel::chooseBroker(const CompanyModel& company) {
             // One broker's password never goes to another broker's server.
             account_->password.reset();
             account_->storedPassword.reset();
-            if (auto saved = SavedAccounts::latestOf(name)) {
+            if (auto saved = SavedAccounts::latestOf(name, DB::shared())) {
                 account_->username = saved->username;
                 account_->storedPassword = saved->storedPassword;
             }
@@ -123,7 +125,7 @@ void LoginModel::chooseBroker(const CompanyModel& company) {
         auto account = std::make_shared<AccountModel>();
         account->config = company.config;
         account->company = name;
-        if (auto saved = SavedAccounts::latestOf(name)) {
+        if (auto saved = SavedAccounts::latestOf(name, DB::shared())) {
             account->username = saved->username;
             account->storedPassword = saved->storedPassword;
         }
@@ -187,7 +189,7 @@ std::optional<std::string> LoginModel::submit(std::string password, bool withCap
             Credentials::CaptchaAnswer{captcha_->imageId, trimmedText(fields_.captchaCode)};
     }
     publish();
-    trade_log::logLoginStart(credentials.loginName);
+    trade_log::logLoginStart(credentials.loginName, TradeLog::shared());
     auto account = account_;
     operations_->login(credentials,
                        [this, alive = std::weak_ptr<bool>(alive_), account, credentials, remember,

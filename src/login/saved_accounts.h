@@ -58,15 +58,13 @@ struct SavedAccounts {
 
     // Writes `account` over its broker and user name's row. The row's sealed password, or
     // nothing, is returned so the caller's account can carry it.
-    static Result<std::optional<std::string>> save(const AccountModel& account,
-                                                   DB& db = DB::shared());
+    static Result<std::optional<std::string>> save(const AccountModel& account, DB& db);
     // Every saved account, the latest login first; empty when the database cannot tell.
-    static std::vector<AccountModel> all(DB& db = DB::shared());
+    static std::vector<AccountModel> all(DB& db);
     // The latest saved account of the broker named `company`.
-    static std::optional<AccountModel> latestOf(std::string_view company, DB& db = DB::shared());
+    static std::optional<AccountModel> latestOf(std::string_view company, DB& db);
     // Forgets the remembered password of one account (after the password was changed).
-    static Result<void> forgetPassword(std::string_view company, std::string_view username,
-                                       DB& db = DB::shared());
+    static Result<void> forgetPassword(std::string_view company, std::string_view username, DB& db);
 
     // The remembered password of `account` in clear; only to be called once the device owner was
     // confirmed. Nothing when there is none or it does not open.

@@ -57,11 +57,10 @@ struct CommodityModel {
 
     // The commodity with both values, or null.
     static std::shared_ptr<const CommodityModel> find(std::string_view productId,
-                                                      std::string_view exchangeId,
-                                                      DB& db = DB::shared());
+                                                      std::string_view exchangeId, DB& db);
     // The commodities of an exchange id, or every commodity without one; in table order.
     static std::vector<std::shared_ptr<const CommodityModel>> listOfExchange(
-        std::optional<std::string_view> exchangeId, DB& db = DB::shared());
+        std::optional<std::string_view> exchangeId, DB& db);
 };
 
 }  // namespace fc

@@ -26,7 +26,7 @@ public:
 
     // The contract's commodity (by its productId and exchangeId), looked up on first use and
     // kept; null when the table has none.
-    std::shared_ptr<const CommodityModel> commodity(DB& db = DB::shared());
+    std::shared_ptr<const CommodityModel> commodity(DB& db);
 
     // The row's text in a quote-list column, from its quote: "--" without a quote, for a quote
     // whose latest price is 0, and for the name and latest columns (the lists write those

@@ -86,21 +86,20 @@ struct ContractModel {
     static Result<void> replaceRows(db::Connection& conn, const std::vector<ContractModel>& list);
 
     // The contract with this id, or null.
-    static std::shared_ptr<const ContractModel> find(std::string_view contractId,
-                                                     DB& db = DB::shared());
+    static std::shared_ptr<const ContractModel> find(std::string_view contractId, DB& db);
     // The contract a watchlist entry stands for: for a main-series entry (`isMainConnection` 1)
     // the first main contract whose "productId" is the entry's `contractId`, else the contract
     // whose "contractId" is the entry's `contractId`; null when there is none.
     static std::shared_ptr<const ContractModel> findForWatchlist(const WatchlistModel& entry,
-                                                                 DB& db = DB::shared());
+                                                                 DB& db);
     // The contracts of a commodity (its exchangeId and productId), in table order.
     static std::vector<std::shared_ptr<const ContractModel>> listOfCommodity(
-        const CommodityModel& commodity, DB& db = DB::shared());
+        const CommodityModel& commodity, DB& db);
     // The contracts that pass the filter (columns equal to values), or every contract without
     // one; in table order. For example db::Filter("isMain", true), or
     // db::Filter("exchangeId", id).
     static std::vector<std::shared_ptr<const ContractModel>> query(
-        const std::optional<db::Filter>& filter = std::nullopt, DB& db = DB::shared());
+        const std::optional<db::Filter>& filter, DB& db);
 };
 
 }  // namespace fc

@@ -46,10 +46,9 @@ struct ExchangeModel {
     static Result<void> replaceRows(db::Connection& conn, const std::vector<ExchangeModel>& list);
 
     // Every row, in table order (the server's order of the last replacement).
-    static std::vector<std::shared_ptr<const ExchangeModel>> all(DB& db = DB::shared());
+    static std::vector<std::shared_ptr<const ExchangeModel>> all(DB& db);
     // The row with this id, or null.
-    static std::shared_ptr<const ExchangeModel> find(std::string_view exchangeId,
-                                                     DB& db = DB::shared());
+    static std::shared_ptr<const ExchangeModel> find(std::string_view exchangeId, DB& db);
 };
 
 }  // namespace fc

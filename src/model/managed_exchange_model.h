@@ -34,12 +34,11 @@ public:
 // it is the main contract, then the contract itself; each marked from the logged-in user's
 // watchlist.
 std::vector<std::shared_ptr<ManagedContractModel>> makeManagedContracts(
-    const CommodityModel& commodity, DB& db = DB::shared());
+    const CommodityModel& commodity, DB& db);
 
 class ManagedCommodityModel {
 public:
-    explicit ManagedCommodityModel(std::shared_ptr<const CommodityModel> commodity,
-                                   DB& db = DB::shared());
+    explicit ManagedCommodityModel(std::shared_ptr<const CommodityModel> commodity, DB& db);
     virtual ~ManagedCommodityModel() = default;
 
     std::shared_ptr<const CommodityModel> commodity;  // null for the "全部" node
@@ -63,7 +62,7 @@ private:
 class ManagedAllCommodityModel : public ManagedCommodityModel {
 public:
     explicit ManagedAllCommodityModel(
-        std::vector<std::shared_ptr<ManagedCommodityModel>> commodities, DB& db = DB::shared());
+        std::vector<std::shared_ptr<ManagedCommodityModel>> commodities, DB& db);
 
     std::vector<std::shared_ptr<ManagedCommodityModel>> commodities;
 
@@ -75,11 +74,10 @@ private:
 
 class ManagedExchangeModel {
 public:
-    explicit ManagedExchangeModel(std::shared_ptr<const ExchangeModel> exchange,
-                                  DB& db = DB::shared());
+    explicit ManagedExchangeModel(std::shared_ptr<const ExchangeModel> exchange, DB& db);
 
     // One folded node per stored exchange, in table order: the management screen's list.
-    static std::vector<std::shared_ptr<ManagedExchangeModel>> loadAll(DB& db = DB::shared());
+    static std::vector<std::shared_ptr<ManagedExchangeModel>> loadAll(DB& db);
 
     std::shared_ptr<const ExchangeModel> exchange;
     bool isOpen = false;  // unfolded on the screen

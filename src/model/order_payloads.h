@@ -71,7 +71,6 @@ struct CloseSpecifiedPositionPayload {
 // The price a market order carries: the last price of the contract's latest cached quote,
 // rounded half away from zero to the quote's decimals and written with exactly that many
 // ("3501", "3500.00"); "0" when the cache holds no quote of the contract.
-std::string marketPriceText(const std::string& contractCode,
-                            const DataCache& cache = DataCache::shared());
+std::string marketPriceText(const std::string& contractCode, const DataCache& cache);
 
 }  // namespace fc

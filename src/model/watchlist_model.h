@@ -51,23 +51,23 @@ struct WatchlistModel {
 
     // Makes the logged-in user's rows the list, in one transaction; true when they were
     // replaced. A failure is logged and leaves the previous rows.
-    static bool replaceAll(const std::vector<WatchlistModel>& list, DB& db = DB::shared());
+    static bool replaceAll(const std::vector<WatchlistModel>& list, DB& db);
     // The body `replaceAll` runs: the rows of `userId` deleted, then each entry inserted in list
     // order under its own id, key, flag and user (a repeated id or user and key keeps the later
     // entry). The first failing statement ends it with its error.
     static Result<void> replaceRows(std::string_view userId, db::Connection& conn,
                                     const std::vector<WatchlistModel>& list);
     // INSERT OR REPLACE of one entry as it is (whoever is logged in); a failure is logged.
-    static Result<void> insert(const WatchlistModel& entry, DB& db = DB::shared());
+    static Result<void> insert(const WatchlistModel& entry, DB& db);
 
     // Whether the user has a row with this key.
-    static bool exists(std::string_view contractId, DB& db = DB::shared());
+    static bool exists(std::string_view contractId, DB& db);
     // Whether the user has a row with the key of the contract (see `key`).
-    static bool count(const ContractModel& contract, bool isMainSeriel, DB& db = DB::shared());
+    static bool count(const ContractModel& contract, bool isMainSeriel, DB& db);
     // The user's rows in table order.
-    static std::vector<WatchlistModel> list(DB& db = DB::shared());
+    static std::vector<WatchlistModel> list(DB& db);
     // Removes the user's row with the key of the contract.
-    static void remove(const ContractModel& contract, bool isMainSeriel, DB& db = DB::shared());
+    static void remove(const ContractModel& contract, bool isMainSeriel, DB& db);
 };
 
 }  // namespace fc

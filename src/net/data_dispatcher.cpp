@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "log/log.h"
+#include "model/data_cache.h"
 #include "net/data_dispatcher_behavior.h"
 #include "net/rsp_trade.h"
 #include "platform/main_loop.h"
@@ -36,14 +37,16 @@ std::string joined(const Codes& codes) {
 }  // namespace
 
 DataDispatcher& DataDispatcher::shared() {
-    static DataDispatcher* hub = new DataDispatcher(Socket::market(), Socket::trade());
+    static DataDispatcher* hub = new DataDispatcher(
+        Socket::market(), Socket::trade(), platform::MainLoop::shared(), DataCache::shared());
     return *hub;
 }
 
-DataDispatcher::DataDispatcher(Socket& market, Socket& trade, platform::MainLoop& loop)
+DataDispatcher::DataDispatcher(Socket& market, Socket& trade, platform::MainLoop& loop,
+                               DataCache& cache)
     : client_(market),
       trade_(trade),
-      rectifier_(loop),
+      rectifier_(loop, cache),
       behavior_(std::make_unique<DataDispatcherBehavior>(market, trade, loop)) {
     client_.setDelegate(this);
     trade_.setTradeDispatcher(this);

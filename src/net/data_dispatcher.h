@@ -15,6 +15,7 @@
 
 namespace fc {
 
+class DataCache;
 class DataDispatcherBehavior;
 class RspTrade;
 
@@ -70,9 +71,8 @@ public:
     static DataDispatcher& shared();
 
     // A hub on `market` (whose delegate it becomes) that also starts and stops `trade`; it
-    // receives the messages of `trade`.
-    DataDispatcher(Socket& market, Socket& trade,
-                   platform::MainLoop& loop = platform::MainLoop::shared());
+    // receives the messages of `trade` and writes every pushed quote into `cache`.
+    DataDispatcher(Socket& market, Socket& trade, platform::MainLoop& loop, DataCache& cache);
     ~DataDispatcher() override;
     DataDispatcher(const DataDispatcher&) = delete;
     DataDispatcher& operator=(const DataDispatcher&) = delete;

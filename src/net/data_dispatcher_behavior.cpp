@@ -5,9 +5,9 @@
 #include "base/app_events.h"
 #include "log/log.h"
 #include "model/env.h"
-#include "net/app_hooks.h"
 #include "net/data_dispatcher.h"
 #include "net/network_monitor.h"
+#include "net/session_events.h"
 #include "net/socket.h"
 
 namespace fc {

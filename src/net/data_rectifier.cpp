@@ -2,17 +2,18 @@
 
 #include <chrono>
 
-#include "net/app_hooks.h"
+#include "model/data_cache.h"
 
 namespace fc {
 
-DataRectifier::DataRectifier(platform::MainLoop& loop) : timer_(loop) {}
+DataRectifier::DataRectifier(platform::MainLoop& loop, DataCache& cache)
+    : cache_(cache), timer_(loop) {}
 
 DataRectifier::~DataRectifier() = default;
 
 void DataRectifier::receive(RspQuote quote) {
     if (!shouldWorking_) return;
-    callHook(appHooks().cacheQuote, quote);
+    cache_.quotes[quote.cd] = quote;
     auto it = pending_.find(quote.cd);
     if (it == pending_.end()) it = pending_.emplace(quote.cd, Pending{}).first;
     Pending& p = it->second;

@@ -11,6 +11,8 @@
 
 namespace fc {
 
+class DataCache;
+
 // The owner of a batcher: gets the latest quote of each code and the list of all its quotes.
 class DataRectifierDelegate {
 public:
@@ -21,13 +23,13 @@ public:
     virtual void didFlushQuotes(const std::vector<RspQuote>& quotes) = 0;
 };
 
-// Batches pushed quotes: caches each at once (AppHooks::cacheQuote), collects them per contract
+// Batches pushed quotes: writes each at once into the quote cache, collects them per contract
 // code and hands them on at most every `interval` seconds. The timer runs only while quotes come
 // and stops itself after `maxIdle` seconds worth of empty ticks; the first quote after a pause is
 // handed on at once. Main loop only.
 class DataRectifier {
 public:
-    explicit DataRectifier(platform::MainLoop& loop = platform::MainLoop::shared());
+    DataRectifier(platform::MainLoop& loop, DataCache& cache);
     ~DataRectifier();
     DataRectifier(const DataRectifier&) = delete;
     DataRectifier& operator=(const DataRectifier&) = delete;
@@ -62,6 +64,7 @@ private:
     void tick();
 
     DataRectifierDelegate* delegate_ = nullptr;
+    DataCache& cache_;
     platform::Timer timer_;
     double idleInterval_ = 0.0;
     bool shouldWorking_ = true;

@@ -1,8 +1,8 @@
 #include "net/order_msg_handler.h"
 
 #include "log/log.h"
-#include "net/app_hooks.h"
 #include "net/rsp_trade.h"
+#include "net/service_links.h"
 #include "net/trade_log.h"
 #include "net/trade_log_entries.h"
 
@@ -29,7 +29,7 @@ void OrderMsgHandler::once(DataDispatcher& hub) {
 void OrderMsgHandler::handle(const std::shared_ptr<const RspTrade>& message) {
     if (message->errorCode() == 0) return;
     const std::string& text = message->message();
-    callHook(appHooks().imageToast, text, std::string("i.hud.error"));
+    presenter().imageToast(text, "i.hud.error");
     trade_log::writeEntry(text, tradeLog_);  // the server's text, escaped onto one line
 }
 

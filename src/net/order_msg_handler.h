@@ -19,7 +19,7 @@ public:
 
     // Registers this handler with `hub` for 2500, 2501 and 2502, the first time only (login
     // success calls it at every login). The handler must be owned by a shared_ptr.
-    void once(DataDispatcher& hub = DataDispatcher::shared());
+    void once(DataDispatcher& hub);
 
     void handle(const std::shared_ptr<const RspTrade>& message) override;
 

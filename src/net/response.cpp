@@ -1,7 +1,7 @@
 #include "net/response.h"
 
 #include "intl/text.h"
-#include "net/shell_hooks.h"
+#include "net/service_links.h"
 
 namespace fc {
 
@@ -52,18 +52,16 @@ void completeWithResult(const Result<ResponseModel<EmptyModel>>& result,
 void toastAnswerMessage(HttpResponse response) {
     auto envelope = decodeResponse<EmptyModel>(response);
     if (!envelope) return;
-    auto& hooks = ShellHooks::shared();
-    if (hooks.toast) hooks.toast(envelope->message, 0, 2.0);
+    presenter().toast(envelope->message, 2.0);
 }
 
 void toastAnswerMessageOrHideHUD(HttpResponse response) {
     auto envelope = decodeResponse<EmptyModel>(response);
-    auto& hooks = ShellHooks::shared();
     if (!envelope) {
-        if (hooks.hideAllHUD) hooks.hideAllHUD();
+        presenter().hideAll();
         return;
     }
-    if (hooks.toast) hooks.toast(envelope->message, 0, 2.0);
+    presenter().toast(envelope->message, 2.0);
 }
 
 void checkTokenAnswer(HttpResponse response) {
@@ -78,8 +76,7 @@ void storeCalendarAnswer(HttpResponse response) {
         return;
     }
     auto envelope = decodeResponse<TradingCalendar>(response);
-    auto& hooks = ShellHooks::shared();
-    if (hooks.storeTradingCalendar) hooks.storeTradingCalendar(envelope);
+    sessionEvents().storeTradingCalendar(envelope);
 }
 
 void sendLoginCheck() {

@@ -20,7 +20,7 @@
 #include "log/log.h"
 #include "net/api.h"
 #include "net/http.h"
-#include "net/shell_hooks.h"
+#include "net/session_events.h"
 
 namespace fc {
 
@@ -130,7 +130,7 @@ void toastAnswerMessageOrHideHUD(HttpResponse response);
 // else changes nothing.
 void checkTokenAnswer(HttpResponse response);
 // with a body, the calendar envelope (or the decoding error) goes to the launch screen
-// (ShellHooks::storeTradingCalendar); without one, the client error is logged at error level.
+// (SessionEvents::storeTradingCalendar); without one, the client error is logged at error level.
 void storeCalendarAnswer(HttpResponse response);
 
 // The login check after an error of the trade socket: POST API::messageCount with

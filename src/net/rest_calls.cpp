@@ -9,8 +9,9 @@
 #include "model/decimal_text.h"
 #include "model/env.h"
 #include "net/account_operations.h"
-#include "net/app_hooks.h"
+#include "net/service_links.h"
 #include "net/time_server.h"
+#include "net/trade_log.h"
 #include "net/trade_log_entries.h"
 #include "platform/asio_timer.h"
 #include "platform/main_loop.h"
@@ -41,14 +42,11 @@ std::optional<std::string> dayBefore(TimePoint now) {
 
 }  // namespace
 
-RestCallHooks& RestCallHooks::shared() {
-    static auto* hooks = new RestCallHooks();  // lives for the whole process
-    return *hooks;
+bool StatementConfirmations::isConfirmed(const std::string&) {
+    return false;
 }
 
-void RestCallHooks::reset() {
-    shared() = RestCallHooks{};
-}
+void StatementConfirmations::presentConfirmation(const std::string&, const RspBalanceBill&) {}
 
 // ---- Watchlist
 
@@ -120,8 +118,7 @@ void checkSettlementConfirm() {
     if (!Env::isLoggedIn()) return;
     auto day = dayBefore(TimeServer::shared().now());
     if (!day) return;
-    const auto& confirmed = RestCallHooks::shared().isStatementConfirmed;
-    if (confirmed && confirmed(*day)) return;
+    if (statementConfirmations().isConfirmed(*day)) return;
     fetchStatement(*day, [day = *day](Result<std::optional<RspBalanceBill>> statement) {
         if (!statement || !*statement) return;  // a failure or no statement shows nothing
         auto bill = std::move(*statement);
@@ -130,7 +127,7 @@ void checkSettlementConfirm() {
         timer->async_wait(
             [timer, day, bill = std::move(*bill)](const boost::system::error_code& ec) {
                 if (ec) return;
-                callHook(RestCallHooks::shared().presentBillConfirm, day, bill);
+                statementConfirmations().presentConfirmation(day, bill);
             });
     });
 }
@@ -165,9 +162,9 @@ void createStopLoss(const std::string& contractId, Direction direction,
     parameters["volume"] = volume;
     if (floatLoss) parameters["floatLoss"] = *floatLoss;
 
-    callHook(appHooks().showLoading, std::string(), std::string());
+    presenter().showLoading(std::string(), std::string());
     trade_log::logCreateStopLoss(contractId, direction, timeCondition, triggerLossPrice,
-                                 triggerProfitPrice, volume, floatLoss);
+                                 triggerProfitPrice, volume, floatLoss, TradeLog::shared());
     postJSON(API::addStopLoss, std::move(parameters), &toastAnswerMessageOrHideHUD);
 }
 
@@ -190,7 +187,7 @@ boost::asio::awaitable<Result<Envelope>> createStopLossAsync(std::string contrac
 
     trade_log::logCreateStopLoss(contractId, direction, settings.timeCondition,
                                  settings.stopLossPrice, settings.takeProfitPrice, settings.volume,
-                                 floatLoss);
+                                 floatLoss, TradeLog::shared());
     Result<Envelope> result =
         co_await requestAPIAsync(API::addStopLoss, std::move(parameters), true);
     co_return result;
@@ -209,21 +206,21 @@ boost::json::object payloadParameters(const ConditionOrderPayload& payload) {
 
 // The entry is written when the coroutine runs, before the request goes out.
 boost::asio::awaitable<Result<Envelope>> createConditionOrderAsync(ConditionOrderPayload payload) {
-    trade_log::logCreateConditionOrder(payload);
+    trade_log::logCreateConditionOrder(payload, TradeLog::shared());
     Result<Envelope> r =
         co_await requestAPIAsync(API::addConditionOrder, payloadParameters(payload), true);
     co_return r;
 }
 
 boost::asio::awaitable<Result<Envelope>> modifyConditionOrderAsync(ConditionOrderPayload payload) {
-    trade_log::logModifyConditionOrder(payload);
+    trade_log::logModifyConditionOrder(payload, TradeLog::shared());
     Result<Envelope> r =
         co_await requestAPIAsync(API::modifyConditionOrder, payloadParameters(payload), true);
     co_return r;
 }
 
 boost::asio::awaitable<Result<Envelope>> deleteConditionOrderAsync(std::string orderId) {
-    trade_log::logDeleteConditionOrder(orderId);
+    trade_log::logDeleteConditionOrder(orderId, TradeLog::shared());
     boost::json::object parameters;
     parameters["orderId"] = orderId;
     Result<Envelope> result =

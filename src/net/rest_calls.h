@@ -11,7 +11,7 @@
 // without judging its errorCode: their callers do. Nothing here retries a POST.
 //
 // The statement check uses two services of the layers above (the statements table and the
-// statement confirmation screen), which they install in RestCallHooks at start-up.
+// statement confirmation screen): StatementConfirmations, installed by the app context.
 
 #include <boost/asio/awaitable.hpp>
 #include <cstdint>
@@ -36,17 +36,15 @@ namespace fc {
 
 struct ContractModel;
 
-struct RestCallHooks {
-    // ConfirmStatementModel.find: whether the logged-in user has confirmed the statement of the
-    // day ("yyyy-MM-dd"). Not installed: never confirmed.
-    std::function<bool(const std::string& day)> isStatementConfirmed;
-    // Presents the statement confirmation screen (BillConfirmVC) full screen, without animation,
-    // for the day and its statement. Not installed: nothing is shown.
-    std::function<void(const std::string& day, const RspBalanceBill& bill)> presentBillConfirm;
-
-    static RestCallHooks& shared();
-    // Back to nothing installed (tests).
-    static void reset();
+class StatementConfirmations {
+public:
+    virtual ~StatementConfirmations() = default;
+    // Whether the logged-in user has confirmed the statement of the day ("yyyy-MM-dd"). By
+    // default never.
+    virtual bool isConfirmed(const std::string& day);
+    // Presents the statement confirmation screen full screen, without animation, for the day and
+    // its statement. By default nothing is shown.
+    virtual void presentConfirmation(const std::string& day, const RspBalanceBill& bill);
 };
 
 // The decoder of the statement's answer.
@@ -90,17 +88,17 @@ using WatchlistFetchCompletion = std::function<void(Result<std::vector<Watchlist
 // Adds the key (a contract code, or a product code for a main series) to the user's watchlist.
 // The entry an accepted answer carries is stored in the table as it is; a refusal stores nothing.
 void addWatchlist(const std::string& contractId, bool isMainConnection,
-                  WatchlistAddCompletion completion, DB& db = DB::shared());
+                  WatchlistAddCompletion completion, DB& db);
 
 // Removes the contract (or its main series) from the watchlist; the local row goes only when
 // the server accepted.
 void deleteWatchlist(const ContractModel& contract, bool isMainSeriel,
-                     WatchlistDeleteCompletion completion, DB& db = DB::shared());
+                     WatchlistDeleteCompletion completion, DB& db);
 
 // The logged-in user's watchlist, in the server's order. An accepted answer's entries replace
 // the user's rows in one transaction; one without entries hands back none and leaves the rows
 // as they are, and so does a failure.
-void fetchWatchlist(WatchlistFetchCompletion completion, DB& db = DB::shared());
+void fetchWatchlist(WatchlistFetchCompletion completion, DB& db);
 
 // ---- Settlement statement
 

@@ -5,10 +5,10 @@
 
 #include "log/log.h"
 #include "model/env.h"
-#include "net/app_hooks.h"
 #include "net/data_dispatcher.h"
 #include "net/network_monitor.h"
 #include "net/response.h"
+#include "net/service_links.h"
 #include "net/web_socket_client.h"
 
 namespace fc {
@@ -41,13 +41,15 @@ std::string_view rawValue(SocketType type) {
 }
 
 Socket& Socket::market() {
-    static Socket* socket = new Socket([] { return Env::marketSocketURL(); }, SocketType::market);
+    static Socket* socket = new Socket([] { return Env::marketSocketURL(); }, SocketType::market,
+                                       platform::MainLoop::shared());
     return *socket;
 }
 
 Socket& Socket::trade() {
     static Socket* socket = [] {
-        auto* s = new Socket([] { return Env::tradeSocketURL(); }, SocketType::trade);
+        auto* s = new Socket([] { return Env::tradeSocketURL(); }, SocketType::trade,
+                             platform::MainLoop::shared());
         sharedTradeSocket = s;
         return s;
     }();
@@ -276,7 +278,7 @@ void Socket::handleEvent(const WebSocketEvent& event) {
             postState(SocketState::connected);
             startPing();
             if (delegate_) delegate_->socketDidConnect(*this);
-            if (type_ == SocketType::trade) callHook(appHooks().sendInitialTradeQueries);
+            if (type_ == SocketType::trade) sessionEvents().sendInitialTradeQueries();
             break;
         case Kind::disconnected:
             log(" disconnected: " + std::string(event.text) +

@@ -65,8 +65,7 @@ public:
     // and the trade socket, and those tests make); none while a relogin is needed.
     static Signal<const SocketStateNoti&>& stateChanges();
 
-    Socket(UrlProvider urlProvider, SocketType type,
-           platform::MainLoop& loop = platform::MainLoop::shared());
+    Socket(UrlProvider urlProvider, SocketType type, platform::MainLoop& loop);
     ~Socket();
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;

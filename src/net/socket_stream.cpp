@@ -6,10 +6,9 @@
 #include "base/base64.h"
 #include "intl/text.h"
 #include "log/log.h"
-#include "net/app_hooks.h"
 #include "net/data_dispatcher.h"
 #include "net/rsp_trade.h"
-#include "net/shell_hooks.h"
+#include "net/service_links.h"
 #include "net/socket.h"
 
 namespace fc {
@@ -57,8 +56,7 @@ void Socket::handleTradeMessage(std::string text) {
         log(" " + std::string(title(*code)));
     }
     if (code == TradeCode::updateContracts) {
-        const auto& shown = appHooks().isLoadingShown;
-        if (contractsReloading_ || (shown && shown(std::string(kUpdateContractsKey)))) {
+        if (contractsReloading_ || presenter().isLoadingShown(std::string(kUpdateContractsKey))) {
             return;  // a reload is running: this push goes to nobody
         }
         reloadContracts();
@@ -72,17 +70,19 @@ void Socket::handleTradeMessage(std::string text) {
 
 void Socket::reloadContracts() {
     const std::string key(kUpdateContractsKey);
-    const auto& update = appHooks().updateAllContracts;
-    if (!update) return;
+    auto* updater = contractsUpdater();
+    if (!updater) return;
     contractsReloading_ = true;
-    callHook(appHooks().showLoading, std::string(), key);
+    presenter().showLoading(std::string(), key);
     std::weak_ptr<Lifeline> weak = lifeline_;
-    update([key](const std::string& step) { callHook(appHooks().updateLoading, step, key); }, true,
-           [weak, key](Result<void> done) {
-               if (auto lifeline = weak.lock()) lifeline->socket->contractsReloading_ = false;
-               callHook(appHooks().hideLoading, key);
-               if (done) callHook(appHooks().reloadCurrentExchange);
-           });
+    updater->updateAll([key](const std::string& step) { presenter().updateLoading(step, key); },
+                       true,
+                       [weak, key](Result<void> done) {
+                           if (auto lifeline = weak.lock())
+                               lifeline->socket->contractsReloading_ = false;
+                           presenter().hideLoading(key);
+                           if (done) sessionEvents().reloadCurrentExchange();
+                       });
 }
 
 }  // namespace fc

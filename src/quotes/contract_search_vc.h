@@ -106,7 +106,7 @@ private:
 // its SearchScreenModel.
 class ContractSearchVC : public ui::Screen {
 public:
-    explicit ContractSearchVC(DB& db = DB::shared());
+    explicit ContractSearchVC(DB& db);
 
     std::function<void(const std::shared_ptr<ContractSearchModel>&)> pickCompletion;
     // Shows the login screen (a star tapped while logged out): by default a new login screen

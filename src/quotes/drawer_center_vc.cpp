@@ -11,6 +11,7 @@
 #include "model/env.h"
 #include "model/watchlist_model.h"
 #include "net/socket.h"
+#include "platform/main_loop.h"
 #include "quotes/handicap_vc.h"
 #include "quotes/quote_sizes.h"
 #include "shell/utils.h"

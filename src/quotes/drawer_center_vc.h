@@ -43,7 +43,7 @@ class DrawerCenterVC : public BaseVC,
                        public QuoteTitleSwitchBehaviorDelegate,
                        public NavActionScreen {
 public:
-    explicit DrawerCenterVC(DataDispatcher& hub = DataDispatcher::shared(), DB& db = DB::shared());
+    explicit DrawerCenterVC(DataDispatcher& hub, DB& db);
     ~DrawerCenterVC() override;
 
     static constexpr auto refreshInterval = std::chrono::milliseconds(250);

@@ -2,6 +2,7 @@
 
 #include <QtGui/qpainter.h>
 
+#include "model/data_cache.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/named_color.h"
@@ -114,7 +115,7 @@ void DrawerContractCell::paint(QPainter* painter, const QStyleOptionViewItem& op
     auto row = model ? model->rowAt(index.row()) : nullptr;
     if (!row) return;
     auto [title1, title2] = titles_();
-    ContractRowContent content = contractRowContent(*row, title1, title2);
+    ContractRowContent content = contractRowContent(*row, title1, title2, DataCache::shared());
 
     painter->save();
     const QRect r = option.rect;

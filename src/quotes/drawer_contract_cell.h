@@ -29,8 +29,7 @@ struct ContractRowContent {
 // The row of `model` with the third column showing `title1` and the fourth `title2`; the quote
 // is the row's own or, without one, the cache's entry of its code.
 ContractRowContent contractRowContent(const ContractCellModel& model, QuoteTitleType title1,
-                                      QuoteTitleType title2,
-                                      const DataCache& cache = DataCache::shared());
+                                      QuoteTitleType title2, const DataCache& cache);
 
 // The rows of the quote list, in display order. A row changed in place is announced with
 // rowChanged, so the view repaints that row alone.

@@ -101,7 +101,7 @@ private:
 // tape. Leaving the view ends its subscription.
 class HandicapVC : public BaseVC, public DataReceiver {
 public:
-    explicit HandicapVC(DataDispatcher& hub = DataDispatcher::shared(), DB& db = DB::shared());
+    explicit HandicapVC(DataDispatcher& hub, DB& db);
 
     const std::shared_ptr<ContractCellModel>& model() const { return model_; }
     void changeContract(const std::shared_ptr<ContractCellModel>& model);

@@ -5,6 +5,7 @@
 #include "log/log.h"
 #include "model/env.h"
 #include "net/rest_calls.h"
+#include "platform/main_loop.h"
 #include "quotes/contract_grouping.h"
 #include "store/contracts_data_provider.h"
 
@@ -25,7 +26,8 @@ std::shared_ptr<HomeListModel> HomeListModel::make(DB& db) {
     return std::make_shared<HomeListModel>(db);
 }
 
-HomeListModel::HomeListModel(DB& db) : db_(db), contracts_(ContractsDataProvider::create(db)) {
+HomeListModel::HomeListModel(DB& db)
+    : db_(db), contracts_(ContractsDataProvider::create(db, platform::MainLoop::shared())) {
     watchlistLoader = [&db](WatchlistRowsCompletion completion) {
         if (!Env::isLoggedIn()) {
             completion({});

@@ -8,9 +8,9 @@
 
 namespace fc {
 
-void registerQuotesFeature(Router& router) {
-    router.registerRoute<routes::ContractSearch>([](const routes::ContractSearch& route) {
-        auto search = ui::Screen::make<ContractSearchVC>();
+void registerQuotesFeature(Router& router, DB& db) {
+    router.registerRoute<routes::ContractSearch>([&db](const routes::ContractSearch& route) {
+        auto search = ui::Screen::make<ContractSearchVC>(db);
         search->pickCompletion =
             [pick = route.pick](const std::shared_ptr<ContractSearchModel>& picked) {
                 if (pick && picked) pick(*picked);
@@ -18,7 +18,7 @@ void registerQuotesFeature(Router& router) {
         search->presentLogin = [] { Utils::checkLogin(); };
         return search;
     });
-    router.provide<WatchlistActions>(serverWatchlist());
+    router.provide<WatchlistActions>(serverWatchlist(db));
 }
 
 }  // namespace fc

@@ -13,7 +13,6 @@
 #include "base/app_events.h"
 #include "model/env.h"
 #include "shell/utils.h"
-#include "store/store_hooks.h"
 #include "store/user_message_provider.h"
 #include "ui/animation.h"
 #include "ui/dynamic_color.h"
@@ -256,16 +255,6 @@ void FloatBannerBehavior::swipeAction(ui::GestureRecognizer& recognizer) {
     const bool shown = banner->parentWidget() && !banner->property("fc.dismissing").toBool();
     dismiss(banner, swipe->direction());
     if (shown) reportClosed(*banner);
-}
-
-FloatBannerBehavior& installFloatBanners(QWidget* window) {
-    static std::unique_ptr<FloatBannerBehavior> behavior;
-    behavior = std::make_unique<FloatBannerBehavior>(window, UserMessageProvider::shared());
-    FloatBannerBehavior* installed = behavior.get();
-    StoreHooks::shared().showBanner = [installed](const RspUserMessage& message) {
-        installed->show(message);
-    };
-    return *installed;
 }
 
 }  // namespace fc

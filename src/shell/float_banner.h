@@ -113,9 +113,4 @@ private:
     Connection loginState_;
 };
 
-// Makes the app's banner behaviour on `window` (replacing an earlier one) and installs it as
-// the store's banner presenter (StoreHooks::showBanner), reporting to the shared user-message
-// provider. The behaviour lives until the next install.
-FloatBannerBehavior& installFloatBanners(QWidget* window);
-
 }  // namespace fc

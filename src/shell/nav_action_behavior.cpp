@@ -1,6 +1,7 @@
 #include "shell/nav_action_behavior.h"
 
 #include "base/app_events.h"
+#include "db/db.h"
 #include "log/log.h"
 #include "model/contract_cell_model.h"
 #include "model/env.h"
@@ -39,33 +40,42 @@ namespace {
 
 class ServerWatchlist : public WatchlistActions {
 public:
+    explicit ServerWatchlist(DB& db) : db_(db) {}
+
     bool contains(const ContractModel& contract, bool isMainSeriel) override {
-        return WatchlistModel::count(contract, isMainSeriel);
+        return WatchlistModel::count(contract, isMainSeriel, db_);
     }
     void add(const std::string& id, bool isMainSeriel, std::function<void(bool)> done) override {
-        fc::addWatchlist(id, isMainSeriel,
-                         [done = std::move(done)](Result<Accepted<WatchlistModel>> answer) {
-                             done(answer && answer->data.has_value());
-                         });
+        fc::addWatchlist(
+            id, isMainSeriel,
+            [done = std::move(done)](Result<Accepted<WatchlistModel>> answer) {
+                done(answer && answer->data.has_value());
+            },
+            db_);
     }
     void remove(const ContractModel& contract, bool isMainSeriel,
                 std::function<void(bool)> done) override {
-        fc::deleteWatchlist(contract, isMainSeriel,
-                            [done = std::move(done)](Result<Accepted<EmptyModel>> answer) {
-                                done(answer.has_value());
-                            });
+        fc::deleteWatchlist(
+            contract, isMainSeriel,
+            [done = std::move(done)](Result<Accepted<EmptyModel>> answer) {
+                done(answer.has_value());
+            },
+            db_);
     }
+
+private:
+    DB& db_;
 };
 
 }  // namespace
 
-std::shared_ptr<WatchlistActions> serverWatchlist() {
-    return std::make_shared<ServerWatchlist>();
+std::shared_ptr<WatchlistActions> serverWatchlist(DB& db) {
+    return std::make_shared<ServerWatchlist>(db);
 }
 
 std::shared_ptr<WatchlistActions> NavActionBehavior::watchlist() {
     if (auto provided = ShellEnv::router().service<WatchlistActions>()) return provided;
-    return serverWatchlist();
+    return serverWatchlist(DB::shared());
 }
 
 std::shared_ptr<NavActionBehavior> NavActionBehavior::make(std::weak_ptr<ui::Screen> screen) {

@@ -13,11 +13,12 @@ class Screen;
 
 namespace fc {
 
+class DB;
 struct ContractModel;
 struct ContractSearchModel;
 
 // The watchlist as the star button sees it. The quotes feature provides it through the router;
-// without one the star uses the watchlist table and the server's calls (`serverWatchlist()`).
+// without one the star uses the watchlist table and the server's calls (`serverWatchlist`).
 class WatchlistActions {
 public:
     virtual ~WatchlistActions() = default;
@@ -32,8 +33,8 @@ public:
                         std::function<void(bool removed)> done) = 0;
 };
 
-// The watchlist table and the REST calls.
-std::shared_ptr<WatchlistActions> serverWatchlist();
+// The watchlist table of `db` (which outlives the actions) and the REST calls.
+std::shared_ptr<WatchlistActions> serverWatchlist(DB& db);
 
 // The actions of the bar's buttons, the same on every screen that shows them: the settings
 // button opens the main menu, the star adds or removes the contract from the watchlist, the

@@ -4,12 +4,12 @@
 #include "log/log.h"
 #include "model/contract_cell_model.h"
 #include "model/env.h"
-#include "net/app_hooks.h"
 #include "net/data_dispatcher.h"
 #include "net/order_msg_handler.h"
 #include "net/rest_calls.h"
-#include "net/shell_hooks.h"
+#include "net/service_links.h"
 #include "net/socket.h"
+#include "net/trade_log.h"
 #include "net/trade_log_entries.h"
 #include "store/account_info_manager.h"
 #include "store/global.h"
@@ -74,25 +74,26 @@ void Utils::presentLogin() {
 
 void Utils::loginSucceeded(std::shared_ptr<const UserInfo> user) {
     Log::info("登录成功");
-    trade_log::logLoginSuccess(user ? user->loginName : std::string{});
+    trade_log::logLoginSuccess(user ? user->loginName : std::string{}, TradeLog::shared());
     Env::setUserInfo(user);
     postLoginState();
     gNeedsRelogin = false;
 
     if (user && !user->token.empty()) {
-        fetchWatchlist({});  // the answer replaces the user's rows in the watchlist table
+        // The answer replaces the user's rows in the watchlist table.
+        fetchWatchlist({}, DB::shared());
     }
     checkSettlementConfirm();
     Socket::market().tryReconnect();
     Socket::trade().tryReconnect();
-    OrderMsgHandler::shared()->once();
+    OrderMsgHandler::shared()->once(DataDispatcher::shared());
     UserMessageProvider::shared().loginSucceeded();
     PriceWarningProvider::shared().reload();
     Global::loadLineSettings();
 }
 
 void Utils::logout() {
-    trade_log::logLogout(loginName());
+    trade_log::logLogout(loginName(), TradeLog::shared());
     Socket::trade().disconnect(true);
     Env::setUserInfo(nullptr);
     postLoginState();
@@ -107,7 +108,7 @@ void Utils::resetProviders() {
     UserMessageProvider::shared().loggedOut();
     // The price warnings belong to the user who left, and so do the banners on screen.
     PriceWarningProvider::shared().reset();
-    callHook(ShellHooks::shared().hideAllHUD);
+    presenter().hideAll();
 }
 
 void Utils::addResponseHandler(const std::vector<TradeCode>& codes,

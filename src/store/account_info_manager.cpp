@@ -6,8 +6,8 @@
 #include "intl/date_text.h"
 #include "model/env.h"
 #include "model/user_info.h"
+#include "net/service_links.h"
 #include "store/pref.h"
-#include "store/store_hooks.h"
 #include "store/system_setting.h"
 
 namespace fc {
@@ -74,8 +74,7 @@ void RiskAlert::check(const RspAccount& account) {
              if (auto self = weak.lock()) self->acknowledge();
          }},
     };
-    const auto& present = StoreHooks::shared().presentAlert;
-    const auto shown = present ? present(title, std::nullopt, std::move(actions)) : std::nullopt;
+    const auto shown = presenter().presentAlert(title, std::nullopt, std::move(actions));
     // Without a screen to show it on nobody can answer it: the state stays as it was, so a
     // later check can still warn.
     if (!shown) return;
@@ -105,7 +104,7 @@ void RiskAlert::thresholdChanged() {
 }
 
 AccountInfoManager& AccountInfoManager::shared() {
-    static const auto instance = create(TradeChannel::shared());
+    static const auto instance = create(TradeChannel::shared(), nullptr, DB::shared());
     return *instance;
 }
 

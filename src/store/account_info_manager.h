@@ -23,7 +23,7 @@ public:
     // The silenced days live in the preference Pref::kRiskRemindDays (login name -> "yyyyMMdd")
     // of the given user defaults (the standard ones when none); the threshold in the system
     // settings of the given database.
-    explicit RiskAlert(platform::UserDefaults* defaults = nullptr, DB& db = DB::shared());
+    RiskAlert(platform::UserDefaults* defaults, DB& db);
 
     // Checks an account and shows the warning when it is due.
     void check(const RspAccount& account);
@@ -59,8 +59,7 @@ class AccountInfoManager : public ResponseHandler,
 public:
     static AccountInfoManager& shared();
     static std::shared_ptr<AccountInfoManager> create(TradeChannel channel,
-                                                      platform::UserDefaults* defaults = nullptr,
-                                                      DB& db = DB::shared());
+                                                      platform::UserDefaults* defaults, DB& db);
 
     void handle(const std::shared_ptr<const RspTrade>& message) override {
         handler_->handle(message);

@@ -58,26 +58,26 @@ struct CommoditySetting {
     static const db::TableSchema& table();
 
     // INSERT OR REPLACE of the seven stored columns; true when it ran.
-    static Result<void> save(const CommoditySetting& setting, DB& db = DB::shared());
+    static Result<void> save(const CommoditySetting& setting, DB& db);
     // The stored setting of a commodity, or nothing.
     static std::optional<CommoditySetting> find(std::string_view commodityNo,
-                                                std::string_view exchangeNo, DB& db = DB::shared());
+                                                std::string_view exchangeNo, DB& db);
     // The setting the orders of a contract use: the stored one of its commodity, else the
     // defaults.
-    static CommoditySetting settingOf(const ContractModel& contract, DB& db = DB::shared());
+    static CommoditySetting settingOf(const ContractModel& contract, DB& db);
     // One record per commodity of the exchange, in table order: the stored setting or fresh
     // defaults (not saved), with the commodity's name and tick size filled in.
     static std::vector<std::shared_ptr<CommoditySetting>> settingsOfExchange(
-        std::string_view exchangeId, DB& db = DB::shared());
+        std::string_view exchangeId, DB& db);
 };
 
 // One exchange in the left-hand list of the per-commodity settings screens.
 class PriceSettingModel {
 public:
-    explicit PriceSettingModel(const ExchangeModel& exchange, DB& db = DB::shared());
+    explicit PriceSettingModel(const ExchangeModel& exchange, DB& db);
 
     // One per exchange of the exchanges table, in table order.
-    static std::vector<std::shared_ptr<PriceSettingModel>> all(DB& db = DB::shared());
+    static std::vector<std::shared_ptr<PriceSettingModel>> all(DB& db);
 
     std::string exchangeId;  // the key its commodities are listed by
     std::string exchangeCode;

@@ -30,10 +30,10 @@ struct ConfirmStatementModel {
     static const db::TableSchema& table();
 
     // INSERT OR REPLACE of the record; true when it ran.
-    static Result<void> save(const ConfirmStatementModel& record, DB& db = DB::shared());
+    static Result<void> save(const ConfirmStatementModel& record, DB& db);
     // Whether the logged-in user confirmed the day; false while nobody is logged in, without a
     // row, or when the database cannot tell.
-    static bool find(std::string_view day, DB& db = DB::shared());
+    static bool find(std::string_view day, DB& db);
 };
 
 }  // namespace fc

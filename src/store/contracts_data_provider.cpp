@@ -3,9 +3,9 @@
 #include <charconv>
 
 #include "log/log.h"
-#include "net/app_hooks.h"
 #include "net/net_errors.h"
 #include "net/response.h"
+#include "net/service_links.h"
 
 namespace fc {
 
@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view kDefaultLoadingKey = "";
 
 void imageToast(const std::string& text, const std::string& image) {
-    callHook(appHooks().imageToast, text, image);
+    presenter().imageToast(text, image);
 }
 
 // The lenient envelope reads a "data" it cannot decode as none; for the code table that is a
@@ -43,7 +43,7 @@ std::optional<Error> envelopeFailure(const std::optional<std::string>& code, std
 }
 
 ContractsDataProvider& ContractsDataProvider::shared() {
-    static const auto instance = create();
+    static const auto instance = create(DB::shared(), platform::MainLoop::shared());
     return *instance;
 }
 
@@ -55,18 +55,8 @@ std::shared_ptr<ContractsDataProvider> ContractsDataProvider::create(DB& db,
 ContractsDataProvider::ContractsDataProvider(DB& db, platform::MainLoop& loop)
     : db_(db), loop_(loop) {}
 
-void ContractsDataProvider::installHook() {
-    std::weak_ptr<ContractsDataProvider> weak = weak_from_this();
-    appHooks().updateAllContracts = [weak](AppHooks::ContractsProgress progress, bool quiet,
-                                           AppHooks::ContractsCompletion completion) {
-        if (auto self = weak.lock()) {
-            self->updateAll(std::move(progress), quiet, std::move(completion));
-        }
-    };
-}
-
 void ContractsDataProvider::update(bool silent, Completion completion, Progress progress) {
-    if (!silent) callHook(appHooks().showLoading, std::string(), std::string(kDefaultLoadingKey));
+    if (!silent) presenter().showLoading(std::string(), std::string(kDefaultLoadingKey));
     updateAll(std::move(progress), silent, std::move(completion));
 }
 

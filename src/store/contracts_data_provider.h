@@ -12,6 +12,7 @@
 #include "model/contract_model.h"
 #include "model/exchange_model.h"
 #include "net/http.h"
+#include "net/session_events.h"
 #include "platform/main_loop.h"
 #include "store/background_worker.h"
 
@@ -27,18 +28,15 @@ namespace fc {
 // with a non-zero code or errorCode, a failed write — leaves every table as it was, is shown
 // once in an error toast and reaches the completion; "码表更新完成" is shown only for success.
 // One update runs at a time: a call while one runs waits for it and gets its result.
-class ContractsDataProvider : public std::enable_shared_from_this<ContractsDataProvider> {
+class ContractsDataProvider : public ContractsUpdater,
+                              public std::enable_shared_from_this<ContractsDataProvider> {
 public:
-    using Progress = std::function<void(const std::string&)>;
-    using Completion = std::function<void(Result<void>)>;
-
     static ContractsDataProvider& shared();
-    static std::shared_ptr<ContractsDataProvider> create(
-        DB& db = DB::shared(), platform::MainLoop& loop = platform::MainLoop::shared());
+    static std::shared_ptr<ContractsDataProvider> create(DB& db, platform::MainLoop& loop);
 
     // Runs an update; `progress` gets each step's text, `completion` runs once on the main loop.
     // Unless silent, success is shown with the toast "码表更新完成".
-    void updateAll(Progress progress, bool silent, Completion completion);
+    void updateAll(Progress progress, bool silent, Completion completion) override;
     // The same behind the loading overlay (unless silent), as the settings row starts it.
     void update(bool silent, Completion completion, Progress progress = {});
     bool isUpdating() const { return running_.has_value(); }
@@ -48,9 +46,6 @@ public:
     // table order.
     std::vector<std::shared_ptr<const ContractModel>> contractsOfExchange(
         const std::shared_ptr<const ExchangeModel>& entry) const;
-
-    // The installer of AppHooks::updateAllContracts (the trade stream's reload).
-    void installHook();
 
     ContractsDataProvider(DB& db, platform::MainLoop& loop);
 

@@ -84,12 +84,11 @@ public:
 
     // INSERT OR REPLACE of the line's row; true when it ran. A line without an id (none or "")
     // first gets a fresh UUID, so lines without ids never replace one another.
-    static Result<void> save(DrawLineAnalysisBody& line, DB& db = DB::shared());
+    static Result<void> save(DrawLineAnalysisBody& line, DB& db);
     // Every line, or those whose rows match the filter, in storage order.
-    static std::vector<DrawLineAnalysisBody> query(
-        const std::optional<db::Filter>& filter = std::nullopt, DB& db = DB::shared());
+    static std::vector<DrawLineAnalysisBody> query(const std::optional<db::Filter>& filter, DB& db);
     // Deletes the line with this id, if any.
-    static void remove(std::string_view lineId, DB& db = DB::shared());
+    static void remove(std::string_view lineId, DB& db);
 };
 
 }  // namespace fc

@@ -12,7 +12,7 @@
 
 #include "base/result.h"
 #include "model/quote.h"
-#include "net/shell_hooks.h"
+#include "net/session_events.h"
 #include "store/k_line_local_settings.h"
 
 namespace fc {
@@ -48,8 +48,8 @@ public:
 
 // The launch screen's handling of the trading-calendar answer: an envelope with errorCode 0
 // replaces Global::tradingCalendar by its data; another errorCode is ignored; a failed request
-// or an undecodable body is logged at error level and changes nothing. Installed as
-// ShellHooks::storeTradingCalendar.
+// or an undecodable body is logged at error level and changes nothing. The app's
+// SessionEvents::storeTradingCalendar.
 void storeTradingCalendar(const Result<ResponseModel<TradingCalendar>>& answer);
 
 }  // namespace fc

@@ -84,15 +84,14 @@ struct IndicatorModel {
     static const db::TableSchema& table();
 
     // INSERT OR REPLACE of the model's row; true when it ran.
-    static Result<void> save(const IndicatorModel& model, DB& db = DB::shared());
+    static Result<void> save(const IndicatorModel& model, DB& db);
     // Stores the model's flag: only the flag of a stored row, else the whole model.
-    static void updateEnable(const IndicatorModel& model, DB& db = DB::shared());
+    static void updateEnable(const IndicatorModel& model, DB& db);
     // One model per indicator of the group (every indicator when none is given), in the group's
     // order: the stored setting, else the defaults (enabled); each with the group asked for.
     // Stored parameters that do not decode, or whose count differs from the indicator's defaults,
     // are replaced by the defaults, so a calculator always finds every parameter it reads.
-    static std::vector<IndicatorModel> loadGroup(std::optional<IndicatorGroup> group,
-                                                 DB& db = DB::shared());
+    static std::vector<IndicatorModel> loadGroup(std::optional<IndicatorGroup> group, DB& db);
 
     // The parameters a calculator can use: the model's own when their count is the count of the
     // indicator's defaults, else the defaults.

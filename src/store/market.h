@@ -5,7 +5,7 @@
 
 #include "base/app_clock.h"
 #include "model/calendar_body.h"
-#include "net/shell_hooks.h"
+#include "net/session_events.h"
 
 namespace fc {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "net/shell_hooks.h"
+#include "net/service_links.h"
 #include "store/position_merge.h"
 
 namespace fc {
@@ -96,8 +96,7 @@ void PositionDetailsProvider::stopAnimation(bool toast) {
     removeAnimation_ = nullptr;
     if (stop) stop();
     if (toast) {
-        const auto& hook = ShellHooks::shared().toast;
-        if (hook) hook("刷新完成", 0, 1.0);
+        presenter().toast("刷新完成", 1.0);
     }
 }
 

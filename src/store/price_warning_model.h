@@ -71,15 +71,14 @@ struct PriceWarningModel {
     static const db::TableSchema& table();
 
     // Sets updateTime to now, then INSERT OR REPLACE of the fifteen columns; true when it ran.
-    static Result<void> save(PriceWarningModel& warning, DB& db = DB::shared());
+    static Result<void> save(PriceWarningModel& warning, DB& db);
     // Every row, or the rows matching the filter, in storage order.
     static std::vector<std::shared_ptr<PriceWarningModel>> query(
-        const std::optional<db::Filter>& filter = std::nullopt, DB& db = DB::shared());
+        const std::optional<db::Filter>& filter, DB& db);
     // The logged-in user's warnings that have (not) fired; empty while nobody is logged in.
-    static std::vector<std::shared_ptr<PriceWarningModel>> listForUser(bool isTrigger,
-                                                                       DB& db = DB::shared());
+    static std::vector<std::shared_ptr<PriceWarningModel>> listForUser(bool isTrigger, DB& db);
     // Deletes the row with this id, if any.
-    static void remove(std::string_view id, DB& db = DB::shared());
+    static void remove(std::string_view id, DB& db);
 };
 
 }  // namespace fc

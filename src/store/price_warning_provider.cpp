@@ -9,6 +9,7 @@
 #include "intl/number_text.h"
 #include "log/log.h"
 #include "model/env.h"
+#include "net/service_links.h"
 #include "store/reminder_item_setting.h"
 
 namespace fc {
@@ -39,7 +40,8 @@ std::optional<PriceWarningProvider::UpdateType> PriceWarningProvider::updateType
 }
 
 PriceWarningProvider& PriceWarningProvider::shared() {
-    static const std::shared_ptr<PriceWarningProvider> instance = create(DataDispatcher::shared());
+    static const std::shared_ptr<PriceWarningProvider> instance =
+        create(DataDispatcher::shared(), DB::shared());
     return *instance;
 }
 
@@ -284,12 +286,12 @@ void PriceWarningProvider::trigger(const std::shared_ptr<PriceWarningModel>& war
 }
 
 void PriceWarningProvider::showAlert(const std::string& text) {
-    auto& hooks = StoreHooks::shared();
+    auto& screen = presenter();
     const auto reminder = reminderAnnouncement(ReminderType::priceTrigger);
-    if (reminder.sound && hooks.playNoticeSound) hooks.playNoticeSound();
-    if (reminder.vibration && hooks.vibrate) hooks.vibrate();
+    if (reminder.sound) screen.playNoticeSound();
+    if (reminder.vibration) screen.vibrate();
     if (alert_) {
-        if (hooks.dismissAlert) hooks.dismissAlert(*alert_, false);
+        screen.dismissAlert(*alert_, false);
         alert_.reset();
     }
     if (alertMessage_.empty()) {
@@ -298,19 +300,17 @@ void PriceWarningProvider::showAlert(const std::string& text) {
         alertMessage_ += '\n';
         alertMessage_ += text;
     }
-    if (!hooks.presentAlert) return;
     std::weak_ptr<PriceWarningProvider> weak = weak_from_this();
-    alert_ = hooks.presentAlert("价格预警触发", alertMessage_,
-                                {AlertAction{"确定", [weak] {
-                                                 if (auto self = weak.lock()) self->confirmAlert();
-                                             }}});
+    alert_ = screen.presentAlert("价格预警触发", alertMessage_,
+                                 {AlertAction{"确定", [weak] {
+                                                  if (auto self = weak.lock()) self->confirmAlert();
+                                              }}});
 }
 
 void PriceWarningProvider::confirmAlert() {
     alertMessage_.clear();
     if (alert_) {
-        auto& hooks = StoreHooks::shared();
-        if (hooks.dismissAlert) hooks.dismissAlert(*alert_, true);
+        presenter().dismissAlert(*alert_, true);
         alert_.reset();
     }
 }

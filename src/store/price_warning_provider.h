@@ -10,8 +10,8 @@
 #include "db/db.h"
 #include "model/quote.h"
 #include "net/data_dispatcher.h"
+#include "net/presenter.h"
 #include "store/price_warning_model.h"
-#include "store/store_hooks.h"
 #include "store/throttle.h"
 
 namespace fc {
@@ -33,7 +33,7 @@ public:
 
     // The app's monitor on the shared hub and database, created on first use and never released.
     static PriceWarningProvider& shared();
-    static std::shared_ptr<PriceWarningProvider> create(DataDispatcher& hub, DB& db = DB::shared());
+    static std::shared_ptr<PriceWarningProvider> create(DataDispatcher& hub, DB& db);
 
     // Replaces the list by the logged-in user's untriggered warnings and subscribes their codes;
     // logged out: empties the list (and every subscription, and the quotes not yet checked).

@@ -35,7 +35,7 @@ private:
 // text and the screen's two switches.
 class SearchDataProvidor {
 public:
-    explicit SearchDataProvidor(DB& db = DB::shared()) : db_(db) {}
+    explicit SearchDataProvidor(DB& db) : db_(db) {}
 
     const std::vector<std::shared_ptr<ContractSearchModel>>& allContracts();
     // Words of the text (split at spaces, empty ones ignored) must each be found, without

@@ -97,31 +97,30 @@ struct SystemSetting {
 
     // INSERT OR REPLACE of the row; the lists as compact JSON arrays of texts, NULL when absent.
     // True when it ran.
-    static Result<void> save(const SystemSetting& setting, DB& db = DB::shared());
+    static Result<void> save(const SystemSetting& setting, DB& db);
 
     // The stored switch state / value of a setting; nothing without a row or with NULL there.
-    static std::optional<std::int64_t> switchStateOf(SettingTitle name, DB& db = DB::shared());
-    static std::optional<std::string> valueOf(SettingTitle name, DB& db = DB::shared());
+    static std::optional<std::int64_t> switchStateOf(SettingTitle name, DB& db);
+    static std::optional<std::string> valueOf(SettingTitle name, DB& db);
     // The stored row of a setting, when there is one and it maps.
-    static std::optional<SystemSetting> find(SettingTitle name, DB& db = DB::shared());
+    static std::optional<SystemSetting> find(SettingTitle name, DB& db);
     // Every stored row that maps, by setting.
-    static std::map<SettingTitle, SystemSetting> storedSettings(DB& db = DB::shared());
+    static std::map<SettingTitle, SystemSetting> storedSettings(DB& db);
 
     // The list the settings screen shows: the four groups in order with their rows, each switch
     // or value row taking its stored state or value where the rules allow, else its default.
     // Nothing is written.
     using Group = std::pair<SettingGroup, std::vector<std::shared_ptr<SystemSetting>>>;
-    static std::vector<Group> groupedSettings(DB& db = DB::shared());
+    static std::vector<Group> groupedSettings(DB& db);
 
     // The readers' view of one setting, with the list's defaults applied:
     // the state of a switch row (stored state, else its default; nothing for other rows);
-    static std::optional<std::int64_t> effectiveSwitchState(SettingTitle name,
-                                                            DB& db = DB::shared());
+    static std::optional<std::int64_t> effectiveSwitchState(SettingTitle name, DB& db);
     // the risk alert threshold (the stored text read as an integer, else 80);
-    static std::int64_t riskAlertLevel(DB& db = DB::shared());
+    static std::int64_t riskAlertLevel(DB& db);
     // the price term of new orders (defaultOrderPrice) or reverse-position orders
     // (defaultBackhandPrice): the stored text when it is one of the four terms, else market price.
-    static PlaceOrderPriceTerm orderPriceTerm(SettingTitle name, DB& db = DB::shared());
+    static PlaceOrderPriceTerm orderPriceTerm(SettingTitle name, DB& db);
 };
 
 // A stored row as the table holds it.

@@ -5,12 +5,12 @@
 #include "log/log.h"
 #include "net/api.h"
 #include "net/http.h"
-#include "store/store_hooks.h"
+#include "net/service_links.h"
 
 namespace fc {
 
 UserMessageProvider& UserMessageProvider::shared() {
-    static const auto instance = create();
+    static const auto instance = create(platform::MainLoop::shared());
     return *instance;
 }
 
@@ -106,8 +106,7 @@ std::optional<int> UserMessageProvider::showings(const std::string& id) const {
 }
 
 void UserMessageProvider::showBanner(const RspUserMessage& message) {
-    const auto& hook = StoreHooks::shared().showBanner;
-    if (hook) hook(message);
+    presenter().showBanner(message);
 }
 
 ExchangeRateProvider& ExchangeRateProvider::shared() {

@@ -30,8 +30,7 @@ public:
     static constexpr int kMaxShowings = 3;
 
     static UserMessageProvider& shared();
-    static std::shared_ptr<UserMessageProvider> create(
-        platform::MainLoop& loop = platform::MainLoop::shared());
+    static std::shared_ptr<UserMessageProvider> create(platform::MainLoop& loop);
 
     void handle(const std::shared_ptr<const RspTrade>& message) override {
         handler_->handle(message);

@@ -18,6 +18,7 @@
 #include "account/real_name_auth_vc.h"
 #include "base/base64.h"
 #include "net/demo_client.h"
+#include "net/service_links.h"
 #include "support/picture.h"
 #include "support/screen_fixture.h"
 #include "support/ui_driver.h"

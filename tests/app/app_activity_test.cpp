@@ -13,6 +13,7 @@
 #include "app/app_activity_watcher.h"
 #include "base/app_events.h"
 #include "broker_peer.h"
+#include "model/data_cache.h"
 #include "net/data_dispatcher.h"
 #include "net/data_dispatcher_behavior.h"
 #include "net/socket.h"
@@ -40,9 +41,9 @@ protected:
 
     bool working() { return hub.rectifier().shouldWorking(); }
 
-    Socket market{[] { return std::string(); }, SocketType::market};
-    Socket trade{[] { return std::string(); }, SocketType::trade};
-    DataDispatcher hub{market, trade};
+    Socket market{[] { return std::string(); }, SocketType::market, platform::MainLoop::shared()};
+    Socket trade{[] { return std::string(); }, SocketType::trade, platform::MainLoop::shared()};
+    DataDispatcher hub{market, trade, platform::MainLoop::shared(), DataCache::shared()};
     QWidget window;
     AppActivityWatcher watcher{&window};
     std::vector<Connection> observations;

@@ -14,10 +14,11 @@
 #include "login/login_vc.h"
 #include "model/env.h"
 #include "net/deployment_settings.h"
-#include "net/shell_hooks.h"
+#include "net/session_events.h"
 #include "net/socket.h"
 #include "quotes/contract_search_vc.h"
 #include "quotes/drawer_center_vc.h"
+#include "shell/app_context.h"
 #include "shell/utils.h"
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
@@ -43,7 +44,8 @@ protected:
         ScreenFixture::SetUp();
         demo.chooseAccount();
         Env::setCurrentConfig(Env::account()->config);
-        installAppServices();
+        context = makeAppContext(window.widget());
+        installAppServices(*context);
         ShellEnv::setWindow(&window);
         loginStates = AppEvents::shared().loginState.connect([this] { ++posts; });
     }
@@ -51,6 +53,7 @@ protected:
         Socket::trade().disconnect(true);
         Socket::market().disconnect(true);
         testing::settle(20ms);
+        context.reset();
         ScreenFixture::TearDown();
     }
 
@@ -67,6 +70,7 @@ protected:
     }
 
     DemoBrokerThread& demo = startBroker();
+    std::unique_ptr<AppContext> context;
     Connection loginStates;
     int posts = 0;
 };
@@ -126,7 +130,7 @@ TEST_F(LoginStateTest, ALogoutEndsTheSessionOnTheDeviceWithoutAskingTheServer) {
 }
 
 TEST_F(LoginStateTest, AForcedLogoutRebuildsTheRootWithAFreshLoginScreen) {
-    setupRootDrawer();
+    setupRootDrawer(*context);
     auto firstRoot = window.rootScreen();
     auto firstStack = ShellEnv::navigationController();
     ASSERT_EQ(firstStack->screens().size(), 2u);
@@ -150,7 +154,7 @@ TEST_F(LoginStateTest, AForcedLogoutRebuildsTheRootWithAFreshLoginScreen) {
 }
 
 TEST_F(LoginStateTest, TheLoginGatePresentsTheLoginScreenOnlyWithoutALogin) {
-    setupRootDrawer();
+    setupRootDrawer(*context);
     auto stack = ShellEnv::navigationController();
     stack->pop(false);
     auto* center = stack->screens()[0].get();
@@ -178,7 +182,7 @@ TEST_F(LoginStateTest, TheLoginGatePresentsTheLoginScreenOnlyWithoutALogin) {
 }
 
 TEST_F(LoginStateTest, TheDrawersOpenFromCodeOnlyAndATapOnTheCentreClosesThem) {
-    setupRootDrawer();
+    setupRootDrawer(*context);
     auto* drawer = dynamic_cast<ui::DrawerController*>(window.rootScreen().get());
     ASSERT_TRUE(drawer);
     fc::testing::processUntilIdle();
@@ -210,7 +214,7 @@ namespace fc {
 namespace {
 
 TEST_F(LoginStateTest, TheHomeListsBarOpensTheMenuAndTheSearch) {
-    setupRootDrawer();
+    setupRootDrawer(*context);
     auto stack = ShellEnv::navigationController();
     stack->pop(false);
     fc::testing::processUntilIdle();

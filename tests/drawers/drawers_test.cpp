@@ -11,6 +11,7 @@
 #include "drawers/drawer_left_vc.h"
 #include "drawers/drawer_right_vc.h"
 #include "drawers/main_menu_model.h"
+#include "model/data_cache.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
 #include "net/broker_fixture.h"
@@ -193,7 +194,8 @@ protected:
         StopLossDataProvider::create(stopLossConfig(), TradeChannel{});
     std::shared_ptr<ConditionOrdersProvider> conditions =
         ConditionOrdersProvider::create(conditionOrdersConfig(), TradeChannel{});
-    std::shared_ptr<UserMessageProvider> messages = UserMessageProvider::create();
+    std::shared_ptr<UserMessageProvider> messages =
+        UserMessageProvider::create(platform::MainLoop::shared());
     std::shared_ptr<FakeChartMenu> chartMenu = std::make_shared<FakeChartMenu>();
     std::shared_ptr<DrawerCenterVC> center;
     std::shared_ptr<DrawerLeftVC> left;
@@ -638,7 +640,7 @@ protected:
         const TradeChannel channel{liveHub.get(), &liveTrade};
         stops = StopLossDataProvider::create(stopLossConfig(), channel);
         conditions = ConditionOrdersProvider::create(conditionOrdersConfig(), channel);
-        messages = UserMessageProvider::create();
+        messages = UserMessageProvider::create(platform::MainLoop::shared());
         liveHub->addResponseHandler(TradeCode::userMessages, messages);
         liveTrade.connectIfNeeded();
         ASSERT_TRUE(fc::testing::waitUntil([&] { return liveTrade.isConnected(); }));
@@ -649,10 +651,12 @@ protected:
     }
 
     fc::testing::DemoBrokerThread& demo = startBroker();
-    Socket liveMarket{[] { return Env::marketSocketURL(); }, SocketType::market};
-    Socket liveTrade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
-    std::unique_ptr<DataDispatcher> liveHub =
-        std::make_unique<DataDispatcher>(liveMarket, liveTrade);
+    Socket liveMarket{[] { return Env::marketSocketURL(); }, SocketType::market,
+                      platform::MainLoop::shared()};
+    Socket liveTrade{[] { return Env::tradeSocketURL(); }, SocketType::trade,
+                     platform::MainLoop::shared()};
+    std::unique_ptr<DataDispatcher> liveHub = std::make_unique<DataDispatcher>(
+        liveMarket, liveTrade, platform::MainLoop::shared(), DataCache::shared());
 };
 
 TEST_F(DrawersDemoBrokerTest, TheMessageAndStopLossMarksLightUpForAFreshDemoAccount) {

@@ -80,8 +80,10 @@ protected:
     }
 
     void enableOwnerLogin() {
-        ASSERT_TRUE(SystemSetting::save(SystemSetting::switchSetting(
-            SettingGroup::exchange, SettingTitle::fingerprint, 1, {"关", "开"})));
+        ASSERT_TRUE(SystemSetting::save(
+            SystemSetting::switchSetting(SettingGroup::exchange, SettingTitle::fingerprint, 1,
+                                         {"关", "开"}),
+            DB::shared()));
     }
 
     // A saved account of the demo user at the demo broker.
@@ -92,7 +94,7 @@ protected:
         a.username = demo.loginName;
         a.password = std::move(password);
         a.logTime = logTime;
-        ASSERT_TRUE(SavedAccounts::save(a));
+        ASSERT_TRUE(SavedAccounts::save(a, DB::shared()));
     }
 
     // Pushes a fresh login screen and waits for its first captcha.

@@ -262,7 +262,7 @@ TEST_F(LoginModelTest, AFailedLoginGivesTheTextToShowAndStartsNothing) {
 
 TEST_F(LoginModelTest, APasswordChangeIsCheckedThenGivesTheServersWordsOrForgetsTheOldPassword) {
     auto account = std::make_shared<AccountModel>(ownerAccount(demo.password));
-    ASSERT_TRUE(SavedAccounts::save(*account));
+    ASSERT_TRUE(SavedAccounts::save(*account, DB::shared()));
     Env::setAccount(account);
     ChangePasswordModel model(operations);
     auto submit = [&] {

@@ -146,7 +146,7 @@ TEST_F(LoginScreenTest, AnotherBrokersNewestAccountNamesTheUserButBringsNoPasswo
     other.username = "elsewhere";
     other.password = "Secret123";
     other.logTime = 500;
-    ASSERT_TRUE(SavedAccounts::save(other));
+    ASSERT_TRUE(SavedAccounts::save(other, DB::shared()));
     auto login = pushLogin();
     EXPECT_EQ(login->passLoginView()->tfCompany()->text(), QString::fromUtf8(kBroker));
     EXPECT_EQ(login->passLoginView()->tfUsername()->text(), QStringLiteral("elsewhere"));
@@ -163,7 +163,7 @@ TEST_F(LoginScreenTest, TheLastUserIsNamedAfterALogoutAndARestartWhateverTheirBr
     earlier.company = kBroker;
     earlier.username = "earlier";
     earlier.logTime = 100;
-    ASSERT_TRUE(SavedAccounts::save(earlier));
+    ASSERT_TRUE(SavedAccounts::save(earlier, DB::shared()));
     std::function<void(const CompanyModel&)> choose;
     ShellEnv::router().registerRoute<routes::SelectCompany>(
         [&](const routes::SelectCompany& route) {

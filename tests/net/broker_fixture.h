@@ -22,10 +22,9 @@
 #include "base/json_codec.h"
 #include "broker/loopback_broker.h"
 #include "model/env.h"
-#include "net/app_hooks.h"
 #include "net/deployment_settings.h"
 #include "net/network_monitor.h"
-#include "net/shell_hooks.h"
+#include "net/service_links.h"
 #include "net/socket.h"
 #include "platform/main_loop.h"
 
@@ -169,8 +168,7 @@ protected:
 
     static void resetAll() {
         Env::reset();
-        appHooks() = AppHooks{};
-        ShellHooks::reset();
+        installServiceLinks({});
         NetworkMonitor::shared().reset();
         DeploymentSettings::shared().reset();
     }

@@ -15,7 +15,7 @@
 #include "net/deployment_settings.h"
 #include "net/http.h"
 #include "net/network_monitor.h"
-#include "net/shell_hooks.h"
+#include "net/service_links.h"
 #include "net/time_server.h"
 #include "platform/main_loop.h"
 
@@ -70,7 +70,7 @@ inline void resetNetState() {
     Http::resetSession();
     Env::reset();
     DeploymentSettings::shared().reset();
-    ShellHooks::reset();
+    installServiceLinks({});
     TimeServer::shared().reset();
     NetworkMonitor::shared().reset();
 }

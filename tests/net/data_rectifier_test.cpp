@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "net/app_hooks.h"
+#include "model/data_cache.h"
 #include "platform/main_loop.h"
 
 namespace fc {
@@ -42,19 +42,19 @@ struct Recorder : DataRectifierDelegate {
 
 class DataRectifierTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        appHooks() = AppHooks{};
-        appHooks().cacheQuote = [this](const RspQuote& q) { cache[q.cd] = q.lp; };
-        rectifier.setDelegate(&recorder);
-    }
-    void TearDown() override { appHooks() = AppHooks{}; }
+    void SetUp() override { rectifier.setDelegate(&recorder); }
 
     void advanceClock(platform::Clock::duration d) { loop.advance(d, 100ms); }
 
     platform::MainLoop loop;
-    DataRectifier rectifier{loop};
+    DataCache quoteCache;
+    DataRectifier rectifier{loop, quoteCache};
     Recorder recorder;
-    std::map<std::string, double> cache;
+    // The cached price of each code.
+    struct Prices {
+        DataCache& quotes;
+        double operator[](const std::string& code) const { return quotes.quotes.at(code).lp; }
+    } cache{quoteCache};
 };
 
 TEST_F(DataRectifierTest, FirstQuoteGoesOutAtOnceThenABatchGivesTheLatestAndTheWholeList) {

@@ -16,6 +16,7 @@
 #include "model/calendar_body.h"
 #include "model/commodity_model.h"
 #include "model/contract_model.h"
+#include "model/data_cache.h"
 #include "model/exchange_model.h"
 #include "model/order.h"
 #include "model/order_payloads.h"
@@ -114,9 +115,12 @@ protected:
     }
 
     DemoBrokerThread broker;
-    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market};
-    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
+    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market,
+                  platform::MainLoop::shared()};
+    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade,
+                 platform::MainLoop::shared()};
+    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
+        market, trade, platform::MainLoop::shared(), DataCache::shared());
     std::shared_ptr<TradeSink> orders = std::make_shared<TradeSink>();
     std::shared_ptr<TradeSink> records = std::make_shared<TradeSink>();
     std::shared_ptr<QuoteSink> quotes = std::make_shared<QuoteSink>();
@@ -403,9 +407,12 @@ protected:
 
     TempDir dir;
     DemoBrokerThread broker{withState(dir)};
-    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market};
-    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
+    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market,
+                  platform::MainLoop::shared()};
+    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade,
+                 platform::MainLoop::shared()};
+    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
+        market, trade, platform::MainLoop::shared(), DataCache::shared());
     std::shared_ptr<TradeSink> records = std::make_shared<TradeSink>();
 };
 

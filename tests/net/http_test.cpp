@@ -11,6 +11,8 @@
 #include "base/base64.h"
 #include "broker_peer.h"
 #include "net/response.h"
+#include "net/service_links.h"
+#include "support/recording_services.h"
 
 using namespace std::chrono_literals;
 
@@ -343,8 +345,9 @@ TEST_F(HttpTest, TheLoginCheckLogsOutOnANegativeErrorCode) {
     useBroker(peer);
     int loginNotes = 0;
     auto observation = AppEvents::shared().loginState.connect([&] { ++loginNotes; });
-    int rootRebuilt = 0;
-    ShellHooks::shared().setupRootDrawer = [&] { ++rootRebuilt; };
+    testing::RecordingSession session;
+    ServiceLinksScope links({.session = &session});
+    const int& rootRebuilt = session.rootRebuilds;
 
     // A valid token: nothing happens.
     peer.broker.addToken("T-ok");
@@ -370,10 +373,10 @@ TEST_F(HttpTest, TheLoginCheckLogsOutOnANegativeErrorCode) {
 }
 
 TEST_F(HttpTest, ToastHandlersShowTheMessageOrHideTheHUD) {
-    std::vector<std::string> toasts;
-    int hidden = 0;
-    ShellHooks::shared().toast = [&](const std::string& t, int, double) { toasts.push_back(t); };
-    ShellHooks::shared().hideAllHUD = [&] { ++hidden; };
+    testing::RecordingPresenter screen;
+    ServiceLinksScope links({.presenter = &screen});
+    const auto& toasts = screen.toasts;
+    const int& hidden = screen.hideAlls;
     HttpResponse ok = HttpAnswer{200, R"({"errorCode":5,"message":"失败了"})"};
     HttpResponse lost = makeError(HttpErrorCode::networkConnectionLost);
     toastAnswerMessage(ok);
@@ -393,8 +396,9 @@ TEST_F(HttpTest, TheCalendarAnswerGoesToTheLaunchScreen) {
         R"("endDateTime":"2024-05-07 05:00:00"}]}]})");
     peer.broker.setAnswer(std::string(path(DataAPI::calendar)), calendar);
     std::optional<Result<ResponseModel<TradingCalendar>>> stored;
-    ShellHooks::shared().storeTradingCalendar =
-        [&](const Result<ResponseModel<TradingCalendar>>& r) { stored = r; };
+    testing::RecordingSession session;
+    session.onCalendar = [&](const Result<ResponseModel<TradingCalendar>>& r) { stored = r; };
+    ServiceLinksScope links({.session = &session});
     Http::requestDataAPI(DataAPI::calendar, HttpMethod::get, std::nullopt, ParameterEncoding::url,
                          false, &storeCalendarAnswer);
     ASSERT_TRUE(runMainLoopUntil([&] { return stored.has_value(); }));

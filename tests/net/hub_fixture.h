@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "broker_fixture.h"
+#include "model/data_cache.h"
 #include "net/data_dispatcher.h"
 #include "net/rsp_trade.h"
 
@@ -76,9 +77,12 @@ protected:
     }
 
     BrokerThread broker;
-    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market};
-    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
+    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market,
+                  platform::MainLoop::shared()};
+    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade,
+                 platform::MainLoop::shared()};
+    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
+        market, trade, platform::MainLoop::shared(), DataCache::shared());
 };
 
 }  // namespace fc::testing

@@ -11,8 +11,10 @@
 #include "model/contract_cell_model.h"
 #include "model/contract_model.h"
 #include "model/reference_tables.h"
+#include "net/service_links.h"
 #include "net/time_server.h"
 #include "net/trade_log.h"
+#include "support/recording_services.h"
 #include "support/temp_dir.h"
 
 namespace fc {
@@ -81,13 +83,11 @@ protected:
 
     void SetUp() override {
         NetTest::SetUp();
-        RestCallHooks::reset();
         TimeServer::shared().reset();
         broker_.chooseAccount();
         logIn(kToken);
     }
     void TearDown() override {
-        RestCallHooks::reset();
         TimeServer::shared().reset();
         NetTest::TearDown();
     }
@@ -243,14 +243,22 @@ TEST_F(RestCallsTest, TheStatementOfTheDayBeforeIsPresentedUnlessConfirmed) {
     std::vector<std::string> asked;
     bool confirmed = false;
     std::vector<std::pair<std::string, std::string>> presented;  // day, statement's login name
-    auto& hooks = RestCallHooks::shared();
-    hooks.isStatementConfirmed = [&](const std::string& day) {
-        asked.push_back(day);
-        return confirmed;
-    };
-    hooks.presentBillConfirm = [&](const std::string& day, const RspBalanceBill& bill) {
-        presented.emplace_back(day, bill.userLoginName);
-    };
+    struct Statements : StatementConfirmations {
+        std::vector<std::string>& asked;
+        bool& confirmed;
+        std::vector<std::pair<std::string, std::string>>& presented;
+        Statements(std::vector<std::string>& a, bool& c,
+                   std::vector<std::pair<std::string, std::string>>& p)
+            : asked(a), confirmed(c), presented(p) {}
+        bool isConfirmed(const std::string& day) override {
+            asked.push_back(day);
+            return confirmed;
+        }
+        void presentConfirmation(const std::string& day, const RspBalanceBill& bill) override {
+            presented.emplace_back(day, bill.userLoginName);
+        }
+    } statements(asked, confirmed, presented);
+    ServiceLinksScope links({.statements = &statements});
     answer(API::transactionStatements,
            reply(0, "", parse(R"({"userLoginName":"trader","settleTime":"2024-02-29"})")));
 
@@ -292,15 +300,11 @@ TEST_F(RestCallsTest, ReadingAMessageCompletesOnlyOnSuccess) {
 }
 
 TEST_F(RestCallsTest, CreatingAStopLossShowsTheAnswerAndLogsTheOrder) {
-    std::vector<std::string> loading, toasts;
-    int hidden = 0;
-    appHooks().showLoading = [&](const std::string& text, const std::string&) {
-        loading.push_back(text);
-    };
-    ShellHooks::shared().toast = [&](const std::string& text, int, double) {
-        toasts.push_back(text);
-    };
-    ShellHooks::shared().hideAllHUD = [&] { ++hidden; };
+    testing::RecordingPresenter screen;
+    ServiceLinksScope links({.presenter = &screen});
+    const auto& loading = screen.loadingTexts;
+    const auto& toasts = screen.toasts;
+    const int& hidden = screen.hideAlls;
 
     answer(API::addStopLoss, reply(0, "设置成功"));
     createStopLoss("rb2410", Direction::sell, "3650.5", TradeTimeCondition::perpetual, "3700", "",

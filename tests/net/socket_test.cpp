@@ -11,6 +11,8 @@
 #include "log/base_log_file_manager.h"
 #include "log/log.h"
 #include "net/response.h"
+#include "net/service_links.h"
+#include "support/recording_services.h"
 
 namespace fc {
 namespace {
@@ -31,7 +33,8 @@ protected:
 
 TEST_F(SocketTest, ConnectsOncePingsEveryTenSecondsAndTellsItsStates) {
     BrokerThread broker;
-    Socket socket([&] { return broker.marketURL(); }, SocketType::market);
+    Socket socket([&] { return broker.marketURL(); }, SocketType::market,
+                  platform::MainLoop::shared());
     socket.connect();
     socket.connect();  // already on its way
     ASSERT_TRUE(waitUntil([&] { return socket.isConnected(); }));
@@ -60,7 +63,7 @@ TEST_F(SocketTest, ConnectsOncePingsEveryTenSecondsAndTellsItsStates) {
 TEST_F(SocketTest, RetriesAfterOneFiveAndTenSecondsThenGivesUp) {
     const std::string url =
         "ws://127.0.0.1:" + std::to_string(closedPort()) + "/socket/futures?clientType=APP";
-    Socket socket([&] { return url; }, SocketType::market);
+    Socket socket([&] { return url; }, SocketType::market, platform::MainLoop::shared());
     auto attempts = [&] { return states.count(SocketType::market, SocketState::connecting); };
     auto failed = [&] { return !socket.isConnecting() && !socket.isConnected(); };
 
@@ -95,7 +98,7 @@ TEST_F(SocketTest, RetriesAfterOneFiveAndTenSecondsThenGivesUp) {
 
 TEST_F(SocketTest, DisconnectCancelsThePendingRetryAndResetsTheCount) {
     const std::string url = "ws://127.0.0.1:" + std::to_string(closedPort()) + "/socket/futures";
-    Socket socket([&] { return url; }, SocketType::market);
+    Socket socket([&] { return url; }, SocketType::market, platform::MainLoop::shared());
     socket.connect();
     ASSERT_TRUE(waitUntil([&] { return !socket.isConnecting(); }));
     advanceClock(1100ms);  // attempt 1
@@ -112,7 +115,8 @@ TEST_F(SocketTest, DisconnectCancelsThePendingRetryAndResetsTheCount) {
 
 TEST_F(SocketTest, ClosedOrReplacedConnectionsScheduleNothingAndStopTheirPing) {
     BrokerThread broker;
-    Socket socket([&] { return broker.marketURL(); }, SocketType::market);
+    Socket socket([&] { return broker.marketURL(); }, SocketType::market,
+                  platform::MainLoop::shared());
     const auto marketConnections = [&] { return broker->connectionCount(broker::Stream::market); };
 
     for (bool force : {false, true}) {
@@ -172,7 +176,8 @@ TEST_F(SocketTest, EveryEndOfAConnectionLeavesOneConsistentState) {
         BrokerThread broker;
         StateRecorder recorded;
         RecordingDelegate delegate;
-        Socket socket([&] { return broker.marketURL(); }, SocketType::market);
+        Socket socket([&] { return broker.marketURL(); }, SocketType::market,
+                      platform::MainLoop::shared());
         socket.setDelegate(&delegate);
         socket.connect();
         ASSERT_TRUE(waitUntil([&] { return socket.isConnected(); }));
@@ -207,7 +212,7 @@ TEST_F(SocketTest, EveryEndOfAConnectionLeavesOneConsistentState) {
 TEST_F(SocketTest, AnInvalidURLEndsTheAttemptAndEveryConnectTakesTheCurrentURL) {
     BrokerThread first, second;
     std::string url;  // no broker chosen yet
-    Socket socket([&] { return url; }, SocketType::market);
+    Socket socket([&] { return url; }, SocketType::market, platform::MainLoop::shared());
     socket.connect();
     ASSERT_TRUE(waitUntil([&] { return !socket.isConnecting(); }));
     EXPECT_THAT(states.of(SocketType::market),
@@ -232,8 +237,11 @@ TEST_F(SocketTest, AnInvalidURLEndsTheAttemptAndEveryConnectTakesTheCurrentURL) 
 
 TEST_F(SocketTest, NoStatesArePostedWhileAReloginIsPending) {
     BrokerThread broker;
-    appHooks().needsRelogin = [] { return true; };
-    Socket socket([&] { return broker.marketURL(); }, SocketType::market);
+    testing::RecordingSession session;
+    session.relogin = true;
+    ServiceLinksScope links({.session = &session});
+    Socket socket([&] { return broker.marketURL(); }, SocketType::market,
+                  platform::MainLoop::shared());
     socket.connect();
     ASSERT_TRUE(waitUntil([&] { return socket.isConnected(); }));
     ASSERT_TRUE(waitUntil([&] { return broker->connectionCount(broker::Stream::market) == 1; }));
@@ -246,7 +254,8 @@ TEST_F(SocketTest, NoStatesArePostedWhileAReloginIsPending) {
 TEST_F(SocketTest, WssTrustsTheBrokersCertificateOnlyThroughTheSetting) {
     BrokerThread broker({.passPhrase = {}, .tls = true});
     ASSERT_EQ(broker.marketURL().rfind("wss://", 0), 0u);
-    Socket socket([&] { return broker.marketURL(); }, SocketType::market);
+    Socket socket([&] { return broker.marketURL(); }, SocketType::market,
+                  platform::MainLoop::shared());
 
     socket.connect();  // a self-signed certificate nobody trusts
     ASSERT_TRUE(waitUntil([&] { return !socket.isConnecting(); }));
@@ -266,12 +275,14 @@ protected:
     }
 
     BrokerThread broker;
-    Socket socket{[] { return Env::tradeSocketURL(); }, SocketType::trade};
+    Socket socket{[] { return Env::tradeSocketURL(); }, SocketType::trade,
+                  platform::MainLoop::shared()};
 };
 
 TEST_F(TradeSocketTest, ConnectsOnlyWithALoginAndAsksForTheInitialQueriesOnConnect) {
-    int initialQueries = 0;
-    appHooks().sendInitialTradeQueries = [&] { ++initialQueries; };
+    testing::RecordingSession session;
+    ServiceLinksScope links({.session = &session});
+    const int& initialQueries = session.initialQueries;
 
     socket.connectIfNeeded();
     socket.tryReconnect();

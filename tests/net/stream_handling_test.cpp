@@ -6,25 +6,31 @@
 
 #include "base/base64.h"
 #include "hub_fixture.h"
+#include "net/service_links.h"
+#include "support/recording_services.h"
 
 namespace fc {
 namespace {
 
 using namespace fc::testing;
+using testing::RecordingPresenter;
+using testing::RecordingSession;
 
 class StreamHandlingTest : public HubTest {
 protected:
     void SetUp() override {
         HubTest::SetUp();
-        ShellHooks::shared().logout = [this] {
-            ++logouts;
-            Env::setUserInfo(nullptr);
-        };
-        ShellHooks::shared().setupRootDrawer = [this] { ++rootRebuilds; };
+        session.onLogout = [] { Env::setUserInfo(nullptr); };
+        links.emplace(ServiceLinks{.presenter = &screen, .session = &session});
+    }
+    void TearDown() override {
+        links.reset();
+        HubTest::TearDown();
     }
 
-    int logouts = 0;
-    int rootRebuilds = 0;
+    RecordingPresenter screen;
+    RecordingSession session;
+    std::optional<ServiceLinksScope> links;
 };
 
 TEST_F(StreamHandlingTest, MarketFramesThatDoNotDecodeAreDroppedAndTheConnectionStays) {
@@ -55,8 +61,8 @@ TEST_F(StreamHandlingTest, ANegativeErrorCodeLogsOutWhateverTheCode) {
         logIn(broker);
         broker->pushTrade(broker::tradePush(code, boost::json::object(), -1, "账号已在别处登录"));
         ++expected;
-        ASSERT_TRUE(waitUntil([&] { return logouts == expected; })) << code;
-        EXPECT_EQ(rootRebuilds, expected);
+        ASSERT_TRUE(waitUntil([&] { return session.logouts == expected; })) << code;
+        EXPECT_EQ(session.rootRebuilds, expected);
         EXPECT_EQ(Env::logoutReason(), "账号已在别处登录");
         Env::setLogoutReason(std::nullopt);
     }
@@ -65,31 +71,24 @@ TEST_F(StreamHandlingTest, ANegativeErrorCodeLogsOutWhateverTheCode) {
     // A non-negative errorCode is routed as usual.
     broker->pushTrade(broker::tradePush("3001", boost::json::object(), 1, "失败"));
     ASSERT_TRUE(waitUntil([&] { return listener->messages.size() == 1; }));
-    EXPECT_EQ(logouts, expected);
+    EXPECT_EQ(session.logouts, expected);
 }
 
 TEST_F(StreamHandlingTest, AContractPushReloadsTheTablesOnceAtATime) {
     struct Reload {
         bool quiet = false;
-        AppHooks::ContractsCompletion completion;
+        ContractsUpdater::Completion completion;
     };
-    std::vector<Reload> reloads;
-    std::vector<std::string> overlay;  // what the keyed loading overlay went through
-    int exchangeReloads = 0;
-    auto& hooks = appHooks();
-    hooks.updateAllContracts = [&](AppHooks::ContractsProgress progress, bool quiet,
-                                   AppHooks::ContractsCompletion completion) {
-        progress("正在加载交易所列表");
-        reloads.push_back({quiet, std::move(completion)});
-    };
-    hooks.showLoading = [&](const std::string& text, const std::string& key) {
-        overlay.push_back("show " + key + " '" + text + "'");
-    };
-    hooks.updateLoading = [&](const std::string& text, const std::string& key) {
-        overlay.push_back("update " + key + " " + text);
-    };
-    hooks.hideLoading = [&](const std::string& key) { overlay.push_back("hide " + key); };
-    hooks.reloadCurrentExchange = [&] { ++exchangeReloads; };
+    struct Updater : ContractsUpdater {
+        std::vector<Reload> reloads;
+        void updateAll(Progress progress, bool quiet, Completion completion) override {
+            progress("正在加载交易所列表");
+            reloads.push_back({quiet, std::move(completion)});
+        }
+    } updater;
+    auto& reloads = updater.reloads;
+    ServiceLinksScope withUpdater(
+        {.presenter = &screen, .session = &session, .contracts = &updater});
 
     ASSERT_NO_FATAL_FAILURE(connectTrade());
     auto listener = std::make_shared<TradeSink>();
@@ -107,21 +106,21 @@ TEST_F(StreamHandlingTest, AContractPushReloadsTheTablesOnceAtATime) {
     EXPECT_EQ(listener->messages.size(), 1u);
 
     reloads[0].completion(Result<void>());
-    EXPECT_EQ(exchangeReloads, 1);
+    EXPECT_EQ(session.exchangeReloads, 1);
     broker->pushTrade(broker::tradePush("7000"));
     ASSERT_TRUE(waitUntil([&] { return listener->messages.size() == 2; }));
     ASSERT_EQ(reloads.size(), 2u);
     reloads[1].completion(Error("net", 1, "failed"));
-    EXPECT_EQ(exchangeReloads, 1);  // a failed reload leaves the list as it is
-    EXPECT_THAT(overlay, ::testing::ElementsAre("show need.update.contracts ''",
-                                                "update need.update.contracts 正在加载交易所列表",
-                                                "hide need.update.contracts",
-                                                "show need.update.contracts ''",
-                                                "update need.update.contracts 正在加载交易所列表",
-                                                "hide need.update.contracts"));
+    EXPECT_EQ(session.exchangeReloads, 1);  // a failed reload leaves the list as it is
+    EXPECT_THAT(
+        screen.loading,
+        ::testing::ElementsAre(
+            "show need.update.contracts ''", "update need.update.contracts 正在加载交易所列表",
+            "hide need.update.contracts", "show need.update.contracts ''",
+            "update need.update.contracts 正在加载交易所列表", "hide need.update.contracts"));
 
     // The overlay shown by anyone under the key also holds the push back.
-    hooks.isLoadingShown = [](const std::string& key) { return key == "need.update.contracts"; };
+    screen.loadingShown = {"need.update.contracts"};
     broker->pushTrade(broker::tradePush("7000"));
     settle(300ms);
     EXPECT_EQ(reloads.size(), 2u);
@@ -137,7 +136,7 @@ TEST_F(StreamHandlingTest, AnErrorOfTheTradeSocketChecksTheLogin) {
     broker->drop(broker::Stream::trade);
     ASSERT_TRUE(waitUntil([&] { return checks() == 1; }));
     settle(300ms);
-    EXPECT_EQ(logouts, 0);
+    EXPECT_EQ(session.logouts, 0);
     advanceClock(1100ms);  // the retry reconnects
     ASSERT_TRUE(waitUntil([&] { return trade.isConnected(); }));
     ASSERT_TRUE(waitUntil([&] { return broker->connectionCount(broker::Stream::trade) == 1; }));
@@ -145,9 +144,9 @@ TEST_F(StreamHandlingTest, AnErrorOfTheTradeSocketChecksTheLogin) {
     // The server has forgotten the token: the check logs out with the server's message.
     broker->removeToken("T0KEN-1");
     broker->drop(broker::Stream::trade);
-    ASSERT_TRUE(waitUntil([&] { return logouts == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return session.logouts == 1; }));
     EXPECT_EQ(checks(), 2u);
-    EXPECT_EQ(rootRebuilds, 1);
+    EXPECT_EQ(session.rootRebuilds, 1);
     EXPECT_EQ(Env::logoutReason(), "登录已失效，请重新登录");
 }
 

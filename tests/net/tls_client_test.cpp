@@ -108,7 +108,8 @@ TEST_F(TlsClientTest, HttpsAndWssShareOneContextUntilTheTrustChanges) {
     probe.method = HttpMethod::post;
     auto answer = sendAndWait(probe);
     ASSERT_TRUE(answer && *answer) << (answer ? answer->error().description() : "");
-    Socket socket([&] { return broker.marketURL(); }, SocketType::market);
+    Socket socket([&] { return broker.marketURL(); }, SocketType::market,
+                  platform::MainLoop::shared());
     socket.connect();
     ASSERT_TRUE(waitUntil([&] { return socket.isConnected(); }));
     EXPECT_EQ(TlsClient::context(), context);

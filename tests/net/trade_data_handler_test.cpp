@@ -8,7 +8,9 @@
 #include "hub_fixture.h"
 #include "net/order_msg_handler.h"
 #include "net/response.h"
+#include "net/service_links.h"
 #include "net/trade_log.h"
+#include "support/recording_services.h"
 #include "support/temp_dir.h"
 
 namespace fc {
@@ -142,10 +144,9 @@ TEST_F(HubTest, FailedOrdersAreToastedAndWrittenToTheTradeLogOnce) {
     auto orders = std::make_shared<OrderMsgHandler>(tradeLog);
     orders->once(*hub);
     orders->once(*hub);  // a second login registers nothing more
-    std::vector<std::pair<std::string, std::string>> toasts;
-    appHooks().imageToast = [&](const std::string& text, const std::string& image) {
-        toasts.emplace_back(text, image);
-    };
+    testing::RecordingPresenter screen;
+    ServiceLinksScope links({.presenter = &screen});
+    const auto& toasts = screen.imageToasts;
     auto others = std::make_shared<TradeSink>();
     hub->addResponseHandler(TradeCode::cancelOrder, others);
 

@@ -254,7 +254,8 @@ TEST_F(DemoScreensTest, TheReloadButtonLoadsTheTablesBehindABlockingOverlayAndRo
 
     marketMoves();
     ASSERT_TRUE(until([&] { return home->ds()[0]->quote.has_value(); }));
-    auto content = contractRowContent(*home->ds()[0], home->title1(), home->title2());
+    auto content =
+        contractRowContent(*home->ds()[0], home->title1(), home->title2(), DataCache::shared());
     EXPECT_NE(content.texts[1], "--");
     EXPECT_THAT(content.colors[1], ::testing::AnyOf("c.rise", "c.fall", "c.flat"));
     // A row further down has no quote until it is scrolled on screen.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <set>
 
+#include "model/data_cache.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
 #include "model/user_info.h"
@@ -139,7 +140,8 @@ protected:
     }
     std::string shown(std::size_t row) const {
         const auto& model = *screen->ds().at(row);
-        auto content = contractRowContent(model, screen->title1(), screen->title2());
+        auto content =
+            contractRowContent(model, screen->title1(), screen->title2(), DataCache::shared());
         return content.texts[0] + " " + content.texts[1] + " " + content.texts[2] + " " +
                content.texts[3];
     }
@@ -168,7 +170,9 @@ TEST_F(HomeListTest, EntriesBuildTheirRowsTitlesAndLabels) {
     processUntilIdle();
     ASSERT_EQ(screen->ds().size(), 40u);
     EXPECT_EQ(shown(0), "黄金主连 -- -- --");
-    EXPECT_EQ(contractRowContent(*screen->ds()[2], screen->title1(), screen->title2()).showMark,
+    EXPECT_EQ(contractRowContent(*screen->ds()[2], screen->title1(), screen->title2(),
+                                 DataCache::shared())
+                  .showMark,
               true);
     EXPECT_EQ(shown(1), "黄金2502 -- -- --");
     EXPECT_EQ(shown(4), "白银主连 -- -- --");
@@ -390,7 +394,9 @@ TEST_F(HomeListTest, QuotesRepaintVisibleRowsAtMostFourTimesASecondAndNeverWhile
     screen->setTracing(false);  // at rest: shown without a new quote
     advance(300ms);
     EXPECT_EQ(shown(2), "黄金2504 590.0 -1.67% 20481");
-    EXPECT_EQ(contractRowContent(*screen->ds()[2], screen->title1(), screen->title2()).colors[1],
+    EXPECT_EQ(contractRowContent(*screen->ds()[2], screen->title1(), screen->title2(),
+                                 DataCache::shared())
+                  .colors[1],
               "c.fall");
 
     // A quote of a row off screen is parked and shown once the row is visible again.

@@ -11,9 +11,10 @@
 
 #include "base/app_events.h"
 #include "model/env.h"
+#include "net/service_links.h"
 #include "shell/base_vc.h"
+#include "shell/screen_presenter.h"
 #include "shell/utils.h"
-#include "store/store_hooks.h"
 #include "store/user_message_provider.h"
 #include "support/picture.h"
 #include "support/screen_fixture.h"
@@ -64,11 +65,12 @@ protected:
         });
         showStack(ui::Screen::make<BaseVC>());
         ShellEnv::setNavigationController(nav);
-        // The store's banner presenter, as the app installs it.
-        StoreHooks::shared().showBanner = [this](const RspUserMessage& m) {
-            ++shown;
-            behavior.show(m);
-        };
+        // The window's presenter, as the app's context installs it.
+        links.emplace(ServiceLinks{.presenter = &presenter});
+    }
+    void TearDown() override {
+        links.reset();
+        ScreenFixture::TearDown();
     }
 
     FloatBanner* banner() const {
@@ -85,9 +87,20 @@ protected:
         return static_cast<int>(ui::safeAreaInsets().top) + FloatBannerBehavior::sideInset;
     }
 
-    std::shared_ptr<UserMessageProvider> provider = UserMessageProvider::create();
-    FloatBannerBehavior behavior{window.widget(), *provider};
-    int shown = 0;
+    std::shared_ptr<UserMessageProvider> provider =
+        UserMessageProvider::create(platform::MainLoop::shared());
+    // Counts the banners the store asks for.
+    struct CountingPresenter : ScreenPresenter {
+        using ScreenPresenter::ScreenPresenter;
+        void showBanner(const RspUserMessage& message) override {
+            ++shown;
+            ScreenPresenter::showBanner(message);
+        }
+        int shown = 0;
+    } presenter{window.widget(), *provider};
+    FloatBannerBehavior& behavior = *presenter.banners();
+    const int& shown = presenter.shown;
+    std::optional<ServiceLinksScope> links;
     int messageCentersMade = 0;
 };
 

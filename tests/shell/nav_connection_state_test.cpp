@@ -266,7 +266,8 @@ TEST_F(NavConnectionTest, IconSitsOnTheSettingsButtonsCornerAndOnlyThere) {
 
 TEST_F(NavConnectionTest, BarFollowsARealMarketSocketThroughADropAndItsReconnection) {
     fc::testing::BrokerThread broker;
-    Socket market([&] { return broker.marketURL(); }, SocketType::market);
+    Socket market([&] { return broker.marketURL(); }, SocketType::market,
+                  platform::MainLoop::shared());
     showBar();
     const QRgb red = screen->btnsNav()->backgroundBehavior()->networkDisconnectColor.rgba();
     const QRgb yellow = screen->btnsNav()->backgroundBehavior()->networkPoorColor.rgba();

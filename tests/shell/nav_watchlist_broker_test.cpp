@@ -56,7 +56,7 @@ class NavWatchlistBrokerTest : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        ShellEnv::router().provide<WatchlistActions>(serverWatchlist());
+        ShellEnv::router().provide<WatchlistActions>(serverWatchlist(DB::shared()));
         DB::shared().createTables(referenceTables());
         broker.chooseAccount();
         auto user = std::make_shared<UserInfo>();
@@ -98,17 +98,17 @@ TEST_F(NavWatchlistBrokerTest, StarAddsTheMainSeriesAndRemovesItAgain) {
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(boost::json::parse(added[0].body).as_object().at("contractId"), "au");
     EXPECT_EQ(boost::json::parse(added[0].body).as_object().at("isMainConnection"), 1);
-    EXPECT_TRUE(WatchlistModel::count(*screen->model->contract, true));
+    EXPECT_TRUE(WatchlistModel::count(*screen->model->contract, true, DB::shared()));
 
     // Now in the list: the same star removes it; a refusal keeps the row and toasts nothing.
     broker->setAnswer(std::string(path(API::deleteWatchlist)), answer(1));
     tapStar();
     ASSERT_TRUE(waitUntil([&] { return reloadPosts == 2; }));
-    EXPECT_TRUE(WatchlistModel::count(*screen->model->contract, true));
+    EXPECT_TRUE(WatchlistModel::count(*screen->model->contract, true, DB::shared()));
     broker->setAnswer(std::string(path(API::deleteWatchlist)), answer(0));
     tapStar();
     ASSERT_TRUE(waitUntil([&] { return reloadPosts == 3; }));
-    EXPECT_FALSE(WatchlistModel::count(*screen->model->contract, true));
+    EXPECT_FALSE(WatchlistModel::count(*screen->model->contract, true, DB::shared()));
     EXPECT_EQ(requestCount(API::addWatchlist), 1u);
     EXPECT_EQ(requestCount(API::deleteWatchlist), 2u);
 }

@@ -8,6 +8,7 @@
 
 #include "demo_client.h"
 #include "hub_fixture.h"
+#include "model/data_cache.h"
 #include "model/order.h"
 #include "model/order_payloads.h"
 #include "model/position.h"
@@ -62,9 +63,12 @@ protected:
     }
 
     DemoBrokerThread broker;
-    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market};
-    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
+    Socket market{[] { return Env::marketSocketURL(); }, SocketType::market,
+                  platform::MainLoop::shared()};
+    Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade,
+                 platform::MainLoop::shared()};
+    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
+        market, trade, platform::MainLoop::shared(), DataCache::shared());
     std::shared_ptr<TradeSink> sink = std::make_shared<TradeSink>();
     std::shared_ptr<QuoteSink> quotes = std::make_shared<QuoteSink>();
 };

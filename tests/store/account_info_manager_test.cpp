@@ -41,7 +41,7 @@ protected:
         logInAs("alice");
     }
     void TearDown() override {
-        StoreHooks::reset();
+        screens.uninstall();
         Env::reset();
     }
     // Moves past the one-second throttle and sends an account.

@@ -7,6 +7,8 @@
 
 #include "model/reference_tables.h"
 #include "net/broker_fixture.h"
+#include "net/service_links.h"
+#include "support/recording_services.h"
 #include "support/temp_dir.h"
 
 namespace fc {
@@ -40,9 +42,10 @@ protected:
         NetTest::SetUp();
         broker.chooseAccount();
         db.createTables(referenceTables());
-        appHooks().imageToast = [this](const std::string& text, const std::string& image) {
+        screen.onImageToast = [this](const std::string& text, const std::string& image) {
             toasts.push_back(image + " " + text);
         };
+        links.emplace(ServiceLinks{.presenter = &screen});
         // What the tables held before.
         ASSERT_TRUE(db.transaction([](db::Connection& c) -> Result<void> {
             if (auto r = ExchangeModel::replaceRows(c, {ExchangeModel{"OLD", "OLD", "旧"}}); !r)
@@ -55,7 +58,7 @@ protected:
             oldContract.exchangeId = "OLD";
             return ContractModel::replaceRows(c, {oldContract});
         }));
-        provider = ContractsDataProvider::create(db);
+        provider = ContractsDataProvider::create(db, platform::MainLoop::shared());
         broker->setAnswer(kExchanges,
                           answer(Arr{Obj{{"exchangeId", "SHFE"}}, Obj{{"exchangeId", "DCE"}}}));
         broker->setAnswer(kCommodities, answer(Arr{Obj{{"productId", "au"}}}));
@@ -92,6 +95,8 @@ protected:
     DB db{dir.path() / "db.sqlite3"};
     std::shared_ptr<ContractsDataProvider> provider;
     std::vector<std::string> toasts, steps;
+    testing::RecordingPresenter screen;
+    std::optional<ServiceLinksScope> links;
 };
 
 TEST_F(ContractsUpdateTest, ReplacesTheThreeTablesAndAnswersDrawerEntries) {

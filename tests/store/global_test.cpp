@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "net/response.h"
+#include "net/service_links.h"
 #include "platform/user_defaults.h"
+#include "support/recording_services.h"
 #include "support/temp_dir.h"
 
 namespace fc {
@@ -76,7 +78,6 @@ protected:
     ~GlobalTest() override {
         Global::lineSettings() = nullptr;
         Global::tradingCalendar() = std::nullopt;
-        ShellHooks::reset();
     }
 
     testing::FreshAppFolders folders_;
@@ -269,7 +270,9 @@ TEST_F(GlobalTest, StoredJsonKeepsTheFieldOrderAndTheStoredForms) {
 }
 
 TEST_F(GlobalTest, CalendarAnswerSetsTheTradingCalendar) {
-    ShellHooks::shared().storeTradingCalendar = &storeTradingCalendar;
+    testing::RecordingSession session;
+    session.onCalendar = &storeTradingCalendar;
+    ServiceLinksScope links({.session = &session});
     const std::string calendar =
         R"({"errorCode":0,"data":{"IF":[{"nowDate":"2024-06-03","frameList":)"
         R"([{"startDateTime":"2024-06-03 09:30:00","endDateTime":"2024-06-03 11:30:00"}]}]}})";

@@ -63,7 +63,7 @@ protected:
         notes.watch(provider->dealChanged, "noti.deal.chg");
     }
     void TearDown() override {
-        StoreHooks::reset();
+        screens.uninstall();
         HubTest::TearDown();
     }
     // The broker answers each list query with these records.
@@ -236,9 +236,7 @@ TEST_F(PositionProviderTest, ARefreshWithAnimationEndsOnceEveryQuerySentIsAnswer
     // The toast comes once, on the third answer, before that answer's list notification.
     std::vector<std::string> order;
     auto obs = provider->dealsChanged.connect([&] { order.push_back("deals"); });
-    ShellHooks::shared().toast = [&](const std::string& text, int, double) {
-        order.push_back(text);
-    };
+    screens.onToast = [&](const std::string& text) { order.push_back(text); };
     provider->refresh(animation);
     provider->refresh(animation);  // still waiting: nothing sent, no second animation
     EXPECT_EQ(started, 2);

@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override {
         provider.reset();
-        StoreHooks::reset();
+        screens.uninstall();
         HubTest::TearDown();
     }
     void start() { use(PriceWarningProvider::create(*hub, db)); }

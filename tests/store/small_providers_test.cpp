@@ -101,10 +101,11 @@ protected:
         notes.watch(provider->unreadChanged, "noti.msg.unread");
         notes.watch(ExchangeRateProvider::shared().ratesChanged, "noti.rates");
     }
-    void TearDown() override { StoreHooks::reset(); }
+    void TearDown() override { screens.uninstall(); }
     ScreenRecorder screens;
     NotificationLog notes;
-    std::shared_ptr<UserMessageProvider> provider = UserMessageProvider::create();
+    std::shared_ptr<UserMessageProvider> provider =
+        UserMessageProvider::create(platform::MainLoop::shared());
 };
 
 TEST_F(UserMessageTest, TheImportantNoticeComesOncePerLogin) {
@@ -119,7 +120,7 @@ TEST_F(UserMessageTest, TheImportantNoticeComesOncePerLogin) {
     EXPECT_EQ(notes.posted.size(), 2u);  // no data: nothing
 
     // A first answer of at least one shows the notice, once, and it never comes back.
-    auto fresh = UserMessageProvider::create();
+    auto fresh = UserMessageProvider::create(platform::MainLoop::shared());
     fresh->handleUnreadCount(count(2));
     fresh->handleUnreadCount(count(3));
     EXPECT_THAT(screens.banners, ElementsAre("重要消息提示"));

@@ -9,13 +9,12 @@
 #include "login/saved_accounts.h"
 #include "model/data_cache.h"
 #include "model/env.h"
-#include "net/app_hooks.h"
 #include "net/demo_client.h"
 #include "net/deployment_settings.h"
 #include "net/http.h"
 #include "net/network_monitor.h"
 #include "net/rest_calls.h"
-#include "net/shell_hooks.h"
+#include "net/service_links.h"
 #include "net/time_server.h"
 #include "platform/main_loop.h"
 #include "platform/owner_authenticator.h"
@@ -24,7 +23,6 @@
 #include "shell/theme.h"
 #include "shell/utils.h"
 #include "store/order_list_providers.h"
-#include "store/store_hooks.h"
 #include "store/user_message_provider.h"
 #include "support/picture.h"
 #include "ui/appearance.h"
@@ -49,10 +47,8 @@ void ScreenFixture::resetGlobals() {
     // The account, the session and the connection layer.
     Http::resetSession();
     Env::reset();
-    appHooks() = AppHooks{};
-    ShellHooks::reset();
-    RestCallHooks::reset();
-    StoreHooks::reset();
+    // No presenter, session events, code-table updater or statement confirmations installed.
+    installServiceLinks(ServiceLinks{});
     NetworkMonitor::shared().reset();
     DeploymentSettings::shared().reset();
     TimeServer::shared().reset();

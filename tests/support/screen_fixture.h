@@ -9,10 +9,12 @@
 #include <string>
 
 #include "db/db.h"
+#include "model/data_cache.h"
 #include "model/env.h"
 #include "net/data_dispatcher.h"
 #include "net/socket.h"
 #include "platform/clock.h"
+#include "platform/main_loop.h"
 #include "support/temp_dir.h"
 #include "support/theme_audit.h"
 #include "support/ui_driver.h"
@@ -98,10 +100,11 @@ protected:
     // The hub's sockets reach nothing, unless the test makes them follow Env's chosen account.
     bool socketsFollowEnv = false;
     Socket market{[this] { return socketsFollowEnv ? Env::marketSocketURL() : kNowhere; },
-                  SocketType::market};
+                  SocketType::market, platform::MainLoop::shared()};
     Socket trade{[this] { return socketsFollowEnv ? Env::tradeSocketURL() : kNowhere; },
-                 SocketType::trade};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(market, trade);
+                 SocketType::trade, platform::MainLoop::shared()};
+    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
+        market, trade, platform::MainLoop::shared(), DataCache::shared());
     ui::Window window;
     std::shared_ptr<ui::NavigationController> nav;
 

@@ -1,0 +1,44 @@
+#pragma once
+
+// Where the connection layer and the store find the services of the layers above: the
+// presenter, the session's events, the code-table updater and the statement confirmations. The
+// app context installs its own at start-up and takes them back when it goes; a test installs
+// fakes for its own life with ServiceLinksScope. A link not installed is the base class that
+// does nothing (the updater: none). Main loop only.
+
+#include "net/presenter.h"
+#include "net/session_events.h"
+
+namespace fc {
+
+class StatementConfirmations;
+
+struct ServiceLinks {
+    Presenter* presenter = nullptr;
+    SessionEvents* session = nullptr;
+    ContractsUpdater* contracts = nullptr;
+    StatementConfirmations* statements = nullptr;
+};
+
+// The installed services.
+Presenter& presenter();
+SessionEvents& sessionEvents();
+ContractsUpdater* contractsUpdater();
+StatementConfirmations& statementConfirmations();
+
+// Installs `links` in place of the current ones and returns those.
+ServiceLinks installServiceLinks(const ServiceLinks& links);
+
+// Installs links for the life of the object, then puts the earlier ones back.
+class ServiceLinksScope {
+public:
+    explicit ServiceLinksScope(const ServiceLinks& links) : previous_(installServiceLinks(links)) {}
+    ~ServiceLinksScope() { installServiceLinks(previous_); }
+    ServiceLinksScope(const ServiceLinksScope&) = delete;
+    ServiceLinksScope& operator=(const ServiceLinksScope&) = delete;
+
+private:
+    ServiceLinks previous_;
+};
+
+}  // namespace fc

@@ -1,0 +1,25 @@
+#include "net/session_events.h"
+
+#include "base/app_events.h"
+#include "model/env.h"
+#include "net/service_links.h"
+
+namespace fc {
+
+void SessionEvents::logout() {
+    Env::setUserInfo(nullptr);
+    AppEvents::shared().loginState.emit();
+}
+
+void forceLogout(const std::string& reason) {
+    Env::setLogoutReason(reason);
+    auto& session = sessionEvents();
+    session.logout();
+    session.setupRootDrawer();
+}
+
+bool needsRelogin() {
+    return sessionEvents().needsRelogin();
+}
+
+}  // namespace fc

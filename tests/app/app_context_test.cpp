@@ -1,0 +1,122 @@
+// The app context as a test builds it: fresh services and fakes drive the main menu, and while
+// the context lives its presenter and session events are the ones the lower layers reach.
+
+#include "shell/app_context.h"
+
+#include <gtest/gtest.h>
+
+#include "drawers/drawer_right_vc.h"
+#include "model/data_cache.h"
+#include "model/env.h"
+#include "net/data_dispatcher.h"
+#include "net/rsp_trade.h"
+#include "net/socket.h"
+#include "platform/main_loop.h"
+#include "store/order_list_providers.h"
+#include "store/user_message_provider.h"
+#include "support/picture.h"
+#include "support/recording_services.h"
+#include "support/temp_dir.h"
+#include "support/ui_driver.h"
+#include "ui/window.h"
+
+namespace fc {
+namespace {
+
+using testing::RecordingPresenter;
+using testing::RecordingSession;
+
+// A context of fresh instances, with recording presenter and session events.
+std::unique_ptr<AppContext> freshContext(const std::filesystem::path& folder,
+                                         RecordingPresenter& presenter, RecordingSession& session) {
+    const auto nowhere = [] { return std::string("ws://127.0.0.1:1/"); };
+    auto db = std::make_shared<DB>(folder / "db.sqlite3");
+    auto cache = std::make_shared<DataCache>();
+    auto market =
+        std::make_shared<Socket>(nowhere, SocketType::market, platform::MainLoop::shared());
+    auto trade = std::make_shared<Socket>(nowhere, SocketType::trade, platform::MainLoop::shared());
+    auto hub =
+        std::make_shared<DataDispatcher>(*market, *trade, platform::MainLoop::shared(), *cache);
+    auto stops = StopLossDataProvider::create(stopLossConfig(), TradeChannel{});
+    auto conditions = ConditionOrdersProvider::create(conditionOrdersConfig(), TradeChannel{});
+    auto messages = UserMessageProvider::create(platform::MainLoop::shared());
+    AppContext::Services services{
+        .loop = &platform::MainLoop::shared(),
+        .db = db.get(),
+        .quoteCache = cache.get(),
+        .marketSocket = market.get(),
+        .tradeSocket = trade.get(),
+        .hub = hub.get(),
+        .stopLosses = stops.get(),
+        .conditionOrders = conditions.get(),
+        .messages = messages.get(),
+        .presenter = &presenter,
+        .session = &session,
+    };
+    return std::make_unique<AppContext>(
+        services, std::vector<std::shared_ptr<void>>{db, cache, market, trade, hub, stops,
+                                                     conditions, messages});
+}
+
+std::shared_ptr<const RspTrade> messagePush(const char* id, const char* title) {
+    return std::make_shared<const RspTrade>(std::string(R"({"code":"4000","data":{"id":")") + id +
+                                            R"(","messageTitle":")" + title + R"("}})");
+}
+
+class AppContextTest : public ::testing::Test {
+protected:
+    void TearDown() override { Env::reset(); }
+
+    fc::testing::FreshAppFolders folders;
+    fc::testing::TempDir dir;
+    RecordingPresenter presenter;
+    RecordingSession session;
+};
+
+TEST_F(AppContextTest, FreshServicesDriveTheMainMenuAndTheLayersReachTheContextsFakes) {
+    auto context = freshContext(dir.path(), presenter, session);
+    ui::Window window;
+    auto menu = ui::Screen::make<DrawerRightVC>(context->stopLosses(), context->conditionOrders(),
+                                                context->messages());
+    window.setRootScreen(menu);
+    window.show();
+    fc::testing::processUntilIdle();
+
+    // A message pushed on the trade stream: its banner goes to the context's presenter, and the
+    // menu follows the context's message provider.
+    context->messages().handle(messagePush("m1", "停牌通知"));
+    EXPECT_EQ(presenter.banners, std::vector<std::string>{"停牌通知"});
+    ResponseModel<std::int64_t> count;
+    count.data = 2;
+    context->messages().handleUnreadCount(count);
+    EXPECT_TRUE(menu->cell(MainMenu::msgCenter)->isRedDotShown());
+    fc::testing::savePicture("app-context-main-menu", window.widget());
+
+    // A forced logout reaches the context's session events.
+    session.onLogout = [] { Env::setUserInfo(nullptr); };
+    forceLogout("您的账号已在其他设备登录");
+    EXPECT_EQ(session.logouts, 1);
+    EXPECT_EQ(session.rootRebuilds, 1);
+    EXPECT_EQ(&context->presenter(), &presenter);
+    EXPECT_EQ(&fc::presenter(), &presenter);
+
+    // Once the context is gone the lower layers reach nothing of it.
+    window.setRootScreen(nullptr);
+    menu.reset();
+    context.reset();
+    EXPECT_NE(&fc::presenter(), &presenter);
+    forceLogout("again");
+    EXPECT_EQ(session.logouts, 1);
+}
+
+TEST_F(AppContextTest, AServiceTheTestDidNotGiveIsAnErrorNotANullReference) {
+    AppContext context({.db = nullptr});
+    EXPECT_THROW(context.db(), std::logic_error);
+    EXPECT_THROW(context.positions(), std::logic_error);
+    // The presenter and the session events fall back to ones that do nothing.
+    EXPECT_FALSE(context.presenter().presentAlert("标题", std::nullopt, {}));
+    EXPECT_FALSE(context.session().needsRelogin());
+}
+
+}  // namespace
+}  // namespace fc
