@@ -89,7 +89,7 @@ TEST_F(AppContextTest, FreshServicesDriveTheMainMenuAndTheLayersReachTheContexts
     ResponseModel<std::int64_t> count;
     count.data = 2;
     context->messages().handleUnreadCount(count);
-    EXPECT_TRUE(menu->cell(MainMenu::msgCenter)->isRedDotShown());
+    EXPECT_TRUE(menu->isRedDotShown(MainMenu::msgCenter));
     fc::testing::savePicture("app-context-main-menu", window.widget());
 
     // A forced logout reaches the context's session events.

@@ -63,7 +63,7 @@ std::shared_ptr<const RspTrade> menuOrderPush(const char* code, const char* id, 
 TEST(MainMenuModelTest, RowsCarryTheMarksOfTheProvidersAndTellWhichRowChanged) {
     auto stops = StopLossDataProvider::create(stopLossConfig(), TradeChannel{});
     auto conditions = ConditionOrdersProvider::create(conditionOrdersConfig(), TradeChannel{});
-    auto messages = UserMessageProvider::create();
+    auto messages = UserMessageProvider::create(platform::MainLoop::shared());
     MainMenuModel model(*stops, *conditions, *messages);
     model.update({.loggedIn = true});
     std::vector<MainMenu> changed;
@@ -100,7 +100,7 @@ TEST(MainMenuModelTest, RowsCarryTheMarksOfTheProvidersAndTellWhichRowChanged) {
 TEST(MainMenuModelTest, ChoosingOutsideTheSectionsDoesNothing) {
     auto stops = StopLossDataProvider::create(stopLossConfig(), TradeChannel{});
     auto conditions = ConditionOrdersProvider::create(conditionOrdersConfig(), TradeChannel{});
-    auto messages = UserMessageProvider::create();
+    auto messages = UserMessageProvider::create(platform::MainLoop::shared());
     MainMenuModel model(*stops, *conditions, *messages);
     model.update({.loggedIn = true});
     ASSERT_EQ(model.sections().size(), 4u);
