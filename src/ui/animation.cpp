@@ -18,6 +18,15 @@ QAbstractAnimation* slide(std::vector<Move> moves, double seconds, std::function
         if (done) done();
         return nullptr;
     }
+    // A slide still running when the first view it moves goes ends with it, without its
+    // completion: nothing is left to complete, and nothing is left running at exit.
+    QWidget* owner = nullptr;
+    for (const Move& m : moves) {
+        if (m.view != nullptr) {
+            owner = m.view;
+            break;
+        }
+    }
     auto* group = new QParallelAnimationGroup();
     for (const Move& m : moves) {
         if (m.view == nullptr) continue;
@@ -36,6 +45,12 @@ QAbstractAnimation* slide(std::vector<Move> moves, double seconds, std::function
     };
     QObject::connect(group, &QAbstractAnimation::finished, finish);
     QObject::connect(group, &QObject::destroyed, finish);
+    if (owner != nullptr) {
+        QObject::connect(owner, &QObject::destroyed, group, [group, once] {
+            *once = nullptr;
+            delete group;
+        });
+    }
     group->start(QAbstractAnimation::DeleteWhenStopped);
     return group;
 }
