@@ -2,6 +2,8 @@
 
 #include <QtCore/qobject.h>
 #include <QtGui/qevent.h>
+#include <QtWidgets/qboxlayout.h>
+#include <QtWidgets/qlabel.h>
 
 #include "shell/base_nav_view.h"
 #include "ui/dynamic_color.h"
@@ -40,6 +42,26 @@ void errorToast(std::string_view text) {
 
 void successToast(std::string_view text) {
     ui::HUD::imageToast(text, ui::namedImage("i.hud.success"));
+}
+
+SectionTitleStrip::SectionTitleStrip(int leftInset, std::optional<double> pointSize) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* strip = new QWidget(this);
+    ui::setBackground(strip, ui::DynamicColor::named("c.bg"));
+    layout->addWidget(strip);
+    auto* inner = new QHBoxLayout(strip);
+    inner->setContentsMargins(leftInset, 0, 0, 0);
+    titleLabel_ = new QLabel(strip);
+    titleLabel_->setObjectName(QStringLiteral("titleLabel"));
+    if (pointSize) {
+        QFont font = titleLabel_->font();
+        font.setPointSizeF(*pointSize);
+        titleLabel_->setFont(font);
+    }
+    ui::setTextColor(titleLabel_, ui::DynamicColor::named("c.main"));
+    inner->addWidget(titleLabel_, 0, Qt::AlignVCenter);
+    inner->addStretch();
 }
 
 }  // namespace fc

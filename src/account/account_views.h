@@ -7,7 +7,10 @@
 #include <QtWidgets/qwidget.h>
 
 #include <functional>
+#include <optional>
 #include <string_view>
+
+class QLabel;
 
 namespace fc {
 
@@ -31,6 +34,17 @@ private:
 
 // The title bar's own right button and its action.
 QToolButton* navRightButton(TitleNavView& bar);
+// The title strip of a section (a form's part, a letter of the broker list): the title on a
+// "c.bg" strip, `leftInset` from its left edge, in the label's font or at `pointSize`.
+class SectionTitleStrip : public QWidget {
+public:
+    explicit SectionTitleStrip(int leftInset, std::optional<double> pointSize = std::nullopt);
+    QLabel* titleLabel() const { return titleLabel_; }
+
+private:
+    QLabel* titleLabel_;
+};
+
 void setNavRightAction(TitleNavView& bar, std::function<void()> action);
 
 // An image toast with "i.hud.error" or "i.hud.success".

@@ -17,30 +17,6 @@ QString qText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The header of a group: its letter on a "c.bg" strip.
-class CompanySectionHeader : public QWidget {
-public:
-    CompanySectionHeader() {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* bg = new QWidget(this);
-        ui::setBackground(bg, ui::DynamicColor::named("c.bg"));
-        layout->addWidget(bg);
-        auto* inner = new QHBoxLayout(bg);
-        inner->setContentsMargins(8, 0, 0, 0);
-        titleLabel_ = new QLabel(bg);
-        titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-        ui::setTextColor(titleLabel_, ui::DynamicColor::named("c.main"));
-        inner->addWidget(titleLabel_, 0, Qt::AlignVCenter);
-        inner->addStretch();
-    }
-
-    QLabel* titleLabel() const { return titleLabel_; }
-
-private:
-    QLabel* titleLabel_;
-};
-
 }  // namespace
 
 void CompanyListVC::viewDidLoad() {
@@ -101,7 +77,8 @@ void CompanyListVC::reloadData() {
         headerItem->setFlags(Qt::ItemIsEnabled);
         sectionRows_.push_back(model_->rowCount());
         model_->appendRow(headerItem);
-        auto* header = new CompanySectionHeader;
+        // A group's header: its letter.
+        auto* header = new SectionTitleStrip(8);
         header->titleLabel()->setText(qText(group.initial));
         widgets.emplace_back(model_->rowCount() - 1, header);
         for (std::size_t r = 0; r < group.items.size(); ++r) {

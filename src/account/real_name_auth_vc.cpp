@@ -12,38 +12,12 @@
 #include "ui/layout_builder.h"
 
 namespace fc {
-
 namespace {
 
-// The header of a section of the form: its title on a "c.bg" strip.
-class RealNameAuthSectionHeader : public QWidget {
-public:
-    static constexpr int headerHeight = 40;
-
-    RealNameAuthSectionHeader() {
-        setFixedHeight(headerHeight);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* bgView = new QWidget(this);
-        ui::setBackground(bgView, ui::DynamicColor::named("c.bg"));
-        layout->addWidget(bgView);
-        auto* inner = new QHBoxLayout(bgView);
-        inner->setContentsMargins(15, 0, 0, 0);
-        titleLabel_ = new QLabel(bgView);
-        titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-        QFont font = titleLabel_->font();
-        font.setPointSizeF(16);
-        titleLabel_->setFont(font);
-        ui::setTextColor(titleLabel_, ui::DynamicColor::named("c.main"));
-        inner->addWidget(titleLabel_, 0, Qt::AlignVCenter);
-        inner->addStretch();
-    }
-
-    QLabel* titleLabel() const { return titleLabel_; }
-
-private:
-    QLabel* titleLabel_;
-};
+// A section's title strip.
+constexpr int kSectionHeaderHeight = 40;
+constexpr int kSectionTitleInset = 15;
+constexpr double kSectionTitleSize = 16;
 
 }  // namespace
 
@@ -200,7 +174,8 @@ void RealNameAuthVC::setupTableView() {
     auto self = std::static_pointer_cast<RealNameAuthVC>(shared_from_this());
     const auto& titles = model_.sectionTitles();
     for (std::size_t s = 0; s < titles.size(); ++s) {
-        auto* header = new RealNameAuthSectionHeader;
+        auto* header = new SectionTitleStrip(kSectionTitleInset, kSectionTitleSize);
+        header->setFixedHeight(kSectionHeaderHeight);
         header->titleLabel()->setText(QString::fromStdString(titles[s]));
         column.add(header);
         if (s == 0) {
