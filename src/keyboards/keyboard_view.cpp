@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kKeyImageSize = 24;
 constexpr int kCloseImageSize = 24;
-constexpr int kTitleLeft = 8;
+constexpr int kTitleLeft = 8;  // the title's inset, and the gap before a hint
 
 // The close button of the top bar: the image "i.kb.close" in "c.kb.close", over "c.kb.light"
 // while held.
@@ -31,8 +31,7 @@ public:
         setFocusPolicy(Qt::NoFocus);
     }
     QSize sizeHint() const override {
-        return {static_cast<int>(keyboardCloseButtonWidth),
-                static_cast<int>(keyboardTopBarHeight)};
+        return {static_cast<int>(keyboardCloseButtonWidth), static_cast<int>(keyboardTopBarHeight)};
     }
 
 protected:
@@ -42,10 +41,9 @@ protected:
         const QSize size(kCloseImageSize, kCloseImageSize);
         const QPixmap image = ui::templatePixmap("i.kb.close", size, ui::namedQColor("c.kb.close"),
                                                  devicePixelRatioF());
-        painter.drawPixmap(QRect(QPoint((width() - size.width()) / 2,
-                                        (height() - size.height()) / 2),
-                                 size),
-                           image);
+        painter.drawPixmap(
+            QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size),
+            image);
     }
 };
 
@@ -88,8 +86,7 @@ void KeyView::KeyButton::paintEvent(QPaintEvent*) {
     const QColor main = ui::namedQColor("c.main");
     if (model_.image) {
         const QSize size(kKeyImageSize, kKeyImageSize);
-        const QPixmap image =
-            ui::templatePixmap(*model_.image, size, main, devicePixelRatioF());
+        const QPixmap image = ui::templatePixmap(*model_.image, size, main, devicePixelRatioF());
         painter.drawPixmap(
             QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size),
             image);
@@ -104,9 +101,8 @@ KeyView::KeyView(KeyModel model, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), button_(new KeyButton(model_, this)) {
     if (model_.title) setObjectName(keyObjectName(*model_.title));
     setFocusPolicy(Qt::NoFocus);
-    ui::setBackground(this, ui::DynamicColor::named(model_.type == KeyboardKeyType::number
-                                                        ? "c.kb.num"
-                                                        : "c.kb.func"));
+    ui::setBackground(this, ui::DynamicColor::named(
+                                model_.type == KeyboardKeyType::number ? "c.kb.num" : "c.kb.func"));
     QObject::connect(button_, &QAbstractButton::clicked, this, [this] { clickAction(); });
 }
 
@@ -131,6 +127,8 @@ KeyboardView::KeyboardView(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     ui::setBackground(this, ui::DynamicColor::named("c.kb.top"));
     QObject::connect(closeButton_, &QAbstractButton::clicked, this, [this] { closeAction(); });
+    // A label whose text or visibility changed asks for a new layout of the title container.
+    titleContainer_->installEventFilter(this);
     resize(static_cast<int>(std::lround(screenWidth())), static_cast<int>(keyboardTopBarHeight));
 }
 
@@ -192,6 +190,13 @@ void KeyboardView::setKeyAreaHeight(double keysHeight, double safeBottom) {
 void KeyboardView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutChrome();
+}
+
+bool KeyboardView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == titleContainer_ &&
+        (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
+        layoutTitles();
+    return QWidget::eventFilter(watched, event);
 }
 
 void KeyboardView::layoutChrome() {

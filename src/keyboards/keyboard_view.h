@@ -159,6 +159,7 @@ public:
     void setMinimumChange(Decimal step) { minimumChange_ = step; }
 
     LayoutOrientation currentOrientation() const { return currentOrientation_; }
+    void setCurrentOrientation(LayoutOrientation orientation) { currentOrientation_ = orientation; }
 
     QWidget* topView() const { return topView_; }
     QWidget* titleContainer() const { return titleContainer_; }
@@ -187,7 +188,6 @@ protected:
     // "c.secondary").
     QLabel* makeTitleLabel(const QString& text);
     QLabel* makeHintLabel(const QString& text);
-    void setCurrentOrientation(LayoutOrientation orientation) { currentOrientation_ = orientation; }
     // Sizes the keyboard: the keys' height, the top bar and the bottom inset under the keys.
     void setKeyAreaHeight(double keysHeight, double safeBottom);
     // Places `key` at `frame` (points in the key container), each edge on the pixel inside it.
@@ -198,6 +198,7 @@ protected:
     virtual void layoutTitles();
 
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layoutChrome();

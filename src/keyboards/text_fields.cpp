@@ -55,8 +55,8 @@ bool movesCaret(const QKeyEvent* event) {
         case Qt::Key_Right:
         case Qt::Key_Home:
         case Qt::Key_End:
-            return !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
-                                           Qt::MetaModifier));
+            return !(event->modifiers() &
+                     (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         default:
             return false;
     }
@@ -164,8 +164,8 @@ void NoSelectTextField::updateClearButton() {
     const bool shown = hasFocus() && !clearButtonHidden_;
     const QSize size = rightClearButton_->sizeHint();
     const int right = points(padding().right);
-    rightClearButton_->setGeometry(width() - right - size.width(),
-                                   (height() - size.height()) / 2, size.width(), size.height());
+    rightClearButton_->setGeometry(width() - right - size.width(), (height() - size.height()) / 2,
+                                   size.width(), size.height());
     rightClearButton_->setVisible(shown);
     applyPadding(shown ? size.width() : 0);
 }
@@ -282,9 +282,8 @@ void setFieldText(QLineEdit* field, const std::optional<QString>& text) {
 
 void moveCursorToEnd(QLineEdit* field) {
     if (field == nullptr) return;
-    QTimer::singleShot(0, field, [field] {
-        field->setCursorPosition(static_cast<int>(field->text().size()));
-    });
+    QTimer::singleShot(
+        0, field, [field] { field->setCursorPosition(static_cast<int>(field->text().size())); });
 }
 
 // ---- LoginTextField ----

@@ -2,8 +2,8 @@
 
 #include <QtCore/qabstractanimation.h>
 #include <QtCore/qcoreevent.h>
-#include <QtCore/qvariant.h>
 #include <QtCore/qpointer.h>
+#include <QtCore/qvariant.h>
 #include <QtWidgets/qapplication.h>
 #include <QtWidgets/qwidget.h>
 
@@ -24,15 +24,20 @@ public:
         field->installEventFilter(this);
     }
     ~InputViewLink() override {
-        if (view) delete view.data();
+        // Later, not now: the field may go while one of the view's own keys is being handled.
+        if (view) {
+            view->hide();
+            view->setParent(nullptr);
+            view->deleteLater();
+        }
     }
 
     QPointer<QWidget> view;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == field_ && event->type() == QEvent::MouseButtonPress &&
-            field_->isEnabled() && (field_->focusPolicy() & Qt::ClickFocus) && !field_->hasFocus())
+        if (watched == field_ && event->type() == QEvent::MouseButtonPress && field_->isEnabled() &&
+            (field_->focusPolicy() & Qt::ClickFocus) && !field_->hasFocus())
             field_->setFocus(Qt::MouseFocusReason);
         return false;
     }

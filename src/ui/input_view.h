@@ -15,8 +15,9 @@ namespace ui {
 // How long an input view takes to slide up or down.
 inline constexpr double inputViewSlideSeconds = 0.25;
 
-// Makes `view` the input view of `field`. The field owns it from now on (it is deleted with the
-// field, or when another view replaces it); no view gives the field none.
+// Makes `view` the input view of `field`. The field owns it from now on: it is deleted soon after
+// the field goes (once the events at hand are handled), or at once when another view replaces
+// it; no view gives the field none.
 void setInputView(QWidget* field, QWidget* view);
 // The input view of `field`; nullptr when it has none.
 QWidget* inputView(const QWidget* field);

@@ -105,8 +105,8 @@ TEST_F(KeyboardViewTest, ComputerKeysStandForTheShownKeysAndEscapeCloses) {
     beginEditing(field);
     press(Qt::Key_7, "7");
     press(Qt::Key_Backspace, "\b");
-    press(Qt::Key_8, "8");                               // no such key
-    press(Qt::Key_V, "\x16", Qt::ControlModifier);       // a paste
+    press(Qt::Key_8, "8");                          // no such key
+    press(Qt::Key_V, "\x16", Qt::ControlModifier);  // a paste
     EXPECT_EQ(behavior->keys, (std::vector<std::string>{"7", "⌫"}));
     EXPECT_EQ(field->optionalText(), std::nullopt);
     press(Qt::Key_Escape, {});
