@@ -26,6 +26,7 @@
 #include "store/position_details_provider.h"
 #include "store/price_warning_provider.h"
 #include "store/user_message_provider.h"
+#include "trade/order_noti_hud.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
@@ -75,6 +76,7 @@ void registerFeatures(AppContext& context) {
     registerLoginFeature(context.router());
     registerAccountFeature(context.router());
     registerQuotesFeature(context.router(), context.db());
+    registerOrderNotices(context);
 }
 
 void installOwnerCheck() {

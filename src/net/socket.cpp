@@ -258,13 +258,14 @@ void Socket::sendMessage(MsgType type, std::string codes) {
     sendJson(json::encode(ReqMessage{type, std::move(codes)}));
 }
 
-void Socket::sendJson(const json::Value& value) {
+bool Socket::sendJson(const json::Value& value) {
     platform::assertOnMainLoop();
-    if (!isConnected() || !ws_) return;
+    if (!isConnected() || !ws_) return false;
     auto text = json::serialize(value);
-    if (!text) return;
+    if (!text) return false;
     Log::info(*text);
     ws_->write(std::move(*text));
+    return true;
 }
 
 void Socket::handleEvent(const WebSocketEvent& event) {

@@ -103,10 +103,12 @@ public:
     // Schedules the next automatic reconnection attempt.
     void scheduleRetry();
 
-    // Sends a trade request while connected; dropped otherwise. Never retried.
+    // Sends a trade request while connected; dropped otherwise. Never retried. True when the
+    // frame left (handed to the connection); false when it was dropped (not connected, or the
+    // request did not encode).
     template <class Payload>
-    void sendTradeRequest(const ReqTrade<Payload>& request) {
-        sendJson(json::encode(request));
+    bool sendTradeRequest(const ReqTrade<Payload>& request) {
+        return sendJson(json::encode(request));
     }
     // Sends a subscription message while connected; dropped otherwise.
     void sendMessage(MsgType type, std::string codes);
@@ -115,7 +117,7 @@ public:
     void handleText(std::string_view text);
 
 private:
-    void sendJson(const json::Value& value);
+    bool sendJson(const json::Value& value);
     void handleEvent(const WebSocketEvent& event);
     void handleTradeMessage(std::string text);
     void reloadContracts();

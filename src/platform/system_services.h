@@ -7,9 +7,9 @@
 
 namespace platform {
 
-// What screens ask of the device outside the app: the system browser, the alert sound, the
-// vibration and the clipboard. The app installs the desktop's implementation at start; until
-// then, and in tests, a recording one stands in. Main thread only.
+// What screens ask of the device outside the app: the system browser, the alert sound, sound
+// files, the vibration and the clipboard. The app installs the desktop's implementation at start;
+// until then, and in tests, a recording one stands in. Main thread only.
 class SystemServices {
 public:
     virtual ~SystemServices() = default;
@@ -19,6 +19,10 @@ public:
     virtual bool openUrl(std::string_view url) = 0;
     // The alert sound of a reminder.
     virtual void playAlertSound() = 0;
+    // Plays a sound file once: a path among the app's resources (":/sounds/…") or on disk. A
+    // device without sound output rings the alert sound instead; a file that cannot be played
+    // gives nothing.
+    virtual void playSound(std::string_view path) = 0;
     // The device's vibration; a desktop has none.
     virtual void vibrate() = 0;
     virtual void setClipboardText(std::string_view text) = 0;
@@ -38,12 +42,14 @@ class RecordingSystemServices : public SystemServices {
 public:
     bool openUrl(std::string_view url) override;
     void playAlertSound() override { ++alertSounds; }
+    void playSound(std::string_view path) override { sounds.emplace_back(path); }
     void vibrate() override { ++vibrations; }
     void setClipboardText(std::string_view text) override { clipboard = text; }
     std::string clipboardText() override { return clipboard; }
 
     std::vector<std::string> openedUrls;
     int alertSounds = 0;
+    std::vector<std::string> sounds;  // the paths played, in order
     int vibrations = 0;
     std::string clipboard;
 };

@@ -1,5 +1,6 @@
 #include "qtplatform/desktop_services.h"
 
+#include <QtCore/qdebug.h>
 #include <QtCore/qrandom.h>
 #include <QtGui/qclipboard.h>
 #include <QtGui/qdesktopservices.h>
@@ -7,6 +8,12 @@
 #include <QtWidgets/qapplication.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#if FC_HAVE_QT_MULTIMEDIA
+#include <QtMultimedia/qaudiodevice.h>
+#include <QtMultimedia/qmediadevices.h>
+#include <QtMultimedia/qsoundeffect.h>
+#endif
 
 #include <cerrno>
 #include <optional>
@@ -107,6 +114,7 @@ DesktopServices::DesktopServices(Launcher launcher) : launcher_(std::move(launch
 }
 
 DesktopServices::~DesktopServices() {
+    sounds_.clear();
     for (const auto& page : pages_) {
         std::error_code ec;
         std::filesystem::remove(page.path, ec);
@@ -147,6 +155,28 @@ void DesktopServices::removePage(const std::filesystem::path& path) {
 }
 
 void DesktopServices::playAlertSound() {
+    QApplication::beep();
+}
+
+void DesktopServices::playSound(std::string_view path) {
+    if (path.empty()) return;
+#if FC_HAVE_QT_MULTIMEDIA
+    if (!QMediaDevices::defaultAudioOutput().isNull()) {
+        auto& effect = sounds_[std::string(path)];
+        if (!effect) {
+            const QString name = toQString(path);
+            effect = std::make_unique<QSoundEffect>();
+            effect->setSource(name.startsWith(QLatin1String(":/"))
+                                  ? QUrl(QLatin1String("qrc") + name)
+                                  : QUrl::fromLocalFile(name));
+        }
+        effect->play();  // plays once loaded; a file that does not load stays silent
+        return;
+    }
+    qDebug().noquote() << "No audio output: the bell rings for" << toQString(path);
+#else
+    qDebug().noquote() << "No sound support in this build: the bell rings for" << toQString(path);
+#endif
     QApplication::beep();
 }
 

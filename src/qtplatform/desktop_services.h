@@ -6,17 +6,23 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "platform/system_services.h"
+
+class QSoundEffect;
 
 namespace platform {
 
 class Timer;
 
 // The system services on a Linux desktop through Qt: the browser through the desktop's URL
-// handler (started without a shell), the system bell as the alert sound, the desktop's
-// clipboard; vibration does nothing. Needs the application object.
+// handler (started without a shell), the system bell as the alert sound, sound files through Qt
+// Multimedia on the default audio output (the bell and a debug line where there is none, as on a
+// headless machine, or where the build has no Qt Multimedia), the desktop's clipboard; vibration
+// does nothing. Needs the application object.
 //
 // An address never goes on the browser's command line, where every local user can read it (the
 // payment page's carries the login token): the browser is handed a page in the app's tmp folder,
@@ -36,6 +42,7 @@ public:
 
     bool openUrl(std::string_view url) override;
     void playAlertSound() override;
+    void playSound(std::string_view path) override;
     void vibrate() override {}
     void setClipboardText(std::string_view text) override;
     std::string clipboardText() override;
@@ -50,6 +57,8 @@ private:
 
     Launcher launcher_;
     std::deque<Page> pages_;
+    // One loaded effect per sound file, kept for the next time it plays.
+    std::map<std::string, std::unique_ptr<QSoundEffect>> sounds_;
 };
 
 }  // namespace platform

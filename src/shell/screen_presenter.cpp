@@ -2,8 +2,8 @@
 
 #include <QtWidgets/qapplication.h>
 
-#include "platform/system_services.h"
 #include "shell/float_banner.h"
+#include "shell/sound_player.h"
 #include "ui/alert_controller.h"
 #include "ui/hud.h"
 #include "ui/named_image.h"
@@ -80,11 +80,11 @@ void ScreenPresenter::showBanner(const RspUserMessage& message) {
 }
 
 void ScreenPresenter::playNoticeSound() {
-    platform::SystemServices::shared().playAlertSound();
+    SoundPlayer::playReminder();
 }
 
 void ScreenPresenter::vibrate() {
-    platform::SystemServices::shared().vibrate();
+    SoundPlayer::play(std::nullopt, SoundPlayer::vibrateSystemSound);
 }
 
 }  // namespace fc

@@ -1,8 +1,8 @@
 #pragma once
 
 // The presenter of the app's window: toasts and loading overlays of the HUD, alerts over the
-// window's root, the floating message banners (FloatBannerBehavior) and the device's alert
-// sound and vibration (platform::SystemServices). Main loop only.
+// window's root, the floating message banners (FloatBannerBehavior), the reminder sound and the
+// vibration (SoundPlayer). Main loop only.
 
 #include <QtCore/qpointer.h>
 #include <QtWidgets/qwidget.h>
@@ -47,6 +47,8 @@ public:
 
     // The banners on the window; none without a window.
     FloatBannerBehavior* banners() const { return banners_.get(); }
+    // The window that alerts and banners go on; none when it is gone or was never given.
+    QWidget* window() const { return window_; }
 
 private:
     QPointer<QWidget> window_;

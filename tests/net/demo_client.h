@@ -1,7 +1,8 @@
 #pragma once
 
 // The client side of the end-to-end tests against the demo broker: the broker on a thread of its
-// own with a clock the test moves, and small blocking forms of the client's REST calls. Every
+// own with a clock the test moves (support/demo_broker_thread.h), and small blocking forms of the
+// client's REST calls. Every
 // test goes through these helpers, so a change of the client's call signatures touches only this
 // file.
 
@@ -23,58 +24,9 @@
 #include "net/http.h"
 #include "net/response.h"
 #include "support/captcha_reader.h"
+#include "support/demo_broker_thread.h"
 
 namespace fc::testing {
-
-// Tuesday 15 December 2026, 10:00 in the market's zone: the day session is open.
-inline const broker::TimePoint kDemoStart = broker::marketTime(
-    broker::SysDays(std::chrono::year(2026) / std::chrono::December / 15), 10 * 60);
-inline constexpr const char* kDemoPassPhrase = "demo-pass-phrase";
-
-// The demo broker with a manual clock, serving on an io_context of its own thread.
-class DemoBrokerThread {
-public:
-    explicit DemoBrokerThread(broker::DemoOptions options = defaults())
-        : guard_(boost::asio::make_work_guard(ioc_)),
-          broker_(std::make_unique<broker::DemoBroker>(ioc_, std::move(options))),
-          thread_([this] { ioc_.run(); }) {}
-
-    ~DemoBrokerThread() {
-        broker_.reset();
-        guard_.reset();
-        auto done = std::async(std::launch::async, [this] { thread_.join(); });
-        if (done.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
-            ioc_.stop();
-            done.wait();
-        }
-    }
-
-    static broker::DemoOptions defaults() {
-        broker::DemoOptions o;
-        o.manualClock = true;
-        o.start = kDemoStart;
-        o.seed = 11;
-        o.passPhrase = kDemoPassPhrase;
-        o.passwordIterations = 1000;
-        return o;
-    }
-
-    broker::DemoBroker& operator*() { return *broker_; }
-    broker::DemoBroker* operator->() { return broker_.get(); }
-    broker::LoopbackBroker& transport() { return broker_->transport(); }
-    broker::Engine& engine() { return broker_->engine(); }
-
-    // Env's chosen account on this broker (its real, not simulated, entry).
-    void chooseAccount(const std::string& username = "demo1") {
-        chooseAccountOn(transport(), "演示期货", username);
-    }
-
-private:
-    boost::asio::io_context ioc_;
-    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> guard_;
-    std::unique_ptr<broker::DemoBroker> broker_;
-    std::thread thread_;
-};
 
 // An operation's answer, decoded; nothing when no envelope arrived in time.
 template <class T>

@@ -36,6 +36,7 @@
 #include "shell/utils.h"
 #include "store/settings_tables.h"
 #include "support/captcha_reader.h"
+#include "support/demo_broker_thread.h"
 #include "support/picture.h"
 #include "support/screen_fixture.h"
 #include "support/ui_driver.h"
@@ -48,6 +49,7 @@ using namespace std::chrono_literals;
 namespace fc {
 namespace {
 
+using fc::testing::DemoBrokerThread;
 using fc::testing::Driver;
 using fc::testing::processUntilIdle;
 
@@ -59,63 +61,6 @@ struct CaptchaAnswer {
         return fields(flex("imageId", &CaptchaAnswer::imageId),
                       flex("imageCode", &CaptchaAnswer::imageCode));
     }
-};
-
-// The demo broker with a clock the test moves, on an io_context of its own thread.
-class DemoBrokerThread {
-public:
-    // A Tuesday at 10:00 in the market's zone: the day session is open.
-    static broker::TimePoint openMarket() {
-        return broker::marketTime(
-            broker::SysDays(std::chrono::year(2026) / std::chrono::December / 15), 10 * 60);
-    }
-    // The Saturday after it: the market is closed and its quotes stand still.
-    static broker::TimePoint closedMarket() {
-        return broker::marketTime(
-            broker::SysDays(std::chrono::year(2026) / std::chrono::December / 19), 10 * 60);
-    }
-
-    explicit DemoBrokerThread(broker::TimePoint start = openMarket())
-        : guard_(boost::asio::make_work_guard(ioc_)),
-          broker_(std::make_unique<broker::DemoBroker>(ioc_, options(start))),
-          thread_([this] { ioc_.run(); }) {}
-    ~DemoBrokerThread() {
-        broker_.reset();
-        guard_.reset();
-        auto done = std::async(std::launch::async, [this] { thread_.join(); });
-        if (done.wait_for(3s) != std::future_status::ready) {
-            ioc_.stop();
-            done.wait();
-        }
-    }
-    broker::DemoBroker* operator->() { return broker_.get(); }
-    // The broker goes away: its port refuses every connection from now on.
-    void stop() { broker_.reset(); }
-
-    // Env's account on this broker.
-    void chooseAccount() {
-        auto config = json::decode<AppConfig>(
-            boost::json::value(broker_->transport().selfConfig("演示期货")));
-        auto account = std::make_shared<AccountModel>();
-        account->config = *config;
-        account->username = "demo1";
-        Env::setAccount(account);
-    }
-
-private:
-    static broker::DemoOptions options(broker::TimePoint start) {
-        broker::DemoOptions o;
-        o.manualClock = true;
-        o.start = start;
-        o.seed = 11;
-        o.passwordIterations = 1000;
-        return o;
-    }
-
-    boost::asio::io_context ioc_;
-    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> guard_;
-    std::unique_ptr<broker::DemoBroker> broker_;
-    std::thread thread_;
 };
 
 struct BatchSpy;
@@ -619,7 +564,7 @@ TEST_F(DemoScreensTest, TheDealTapeShowsEachRiseOfTheVolumeWithTheLotsItRose) {
 }
 
 TEST_F(DemoScreensTest, OnAClosedMarketTheDealTapeStaysEmpty) {
-    DemoBrokerThread closed(DemoBrokerThread::closedMarket());
+    DemoBrokerThread closed(DemoBrokerThread::defaults(fc::testing::kDemoClosedMarket));
     closed.chooseAccount();  // before anything connects
     auto [depth, spy] = openDealTape();
     // A closed market sends the standing quote once.

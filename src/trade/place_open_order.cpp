@@ -1,0 +1,117 @@
+#include "trade/place_open_order.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "base/decimal.h"
+#include "model/contract_model.h"
+#include "model/data_cache.h"
+#include "model/order_payloads.h"
+#include "net/presenter.h"
+#include "net/req_trade.h"
+#include "net/service_links.h"
+#include "net/trade_log.h"
+#include "net/trade_log_entries.h"
+#include "store/commodity_setting.h"
+
+namespace fc {
+namespace {
+
+constexpr std::string_view kErrorImage = "i.hud.error";
+
+std::string_view errorText(OpenOrderError code) {
+    switch (code) {
+        case OpenOrderError::invalidPrice:
+            return "价格无效";
+        case OpenOrderError::tradeDisconnected:
+            return "交易连接已断开，委托未发送";
+    }
+    return "";
+}
+
+Error refuse(OpenOrderError code, const OpenOrderServices& services) {
+    auto error = makeError(code);
+    if (services.presenter) services.presenter->imageToast(error.message, std::string(kErrorImage));
+    return error;
+}
+
+bool isPlainDecimalText(std::string_view text) {
+    const auto dots = std::count(text.begin(), text.end(), '.');
+    return !text.empty() && dots <= 1 && text.front() != '.' && text.back() != '.' &&
+           std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+}  // namespace
+
+OpenOrderServices OpenOrderServices::shared() {
+    return OpenOrderServices{TradeChannel::shared(), &DB::shared(), &DataCache::shared(),
+                             &TradeLog::shared(), &fc::presenter()};
+}
+
+Error makeError(OpenOrderError code) {
+    return Error(std::string(kOpenOrderErrorDomain), static_cast<int>(code),
+                 std::string(errorText(code)));
+}
+
+bool isValidLimitPrice(std::string_view price, const ContractModel& contract) {
+    if (!isPlainDecimalText(price)) return false;
+    const auto value = Decimal::parse(price);
+    if (!value || value->isNaN() || !(*value > Decimal())) return false;
+    const auto tick = Decimal::parse(contract.tickSize);
+    if (!tick || tick->isNaN() || !(*tick > Decimal())) return true;
+    const Decimal ticks = *value / *tick;
+    return !ticks.isNaN() && ticks == ticks.rounded(0, RoundingMode::towardZero);
+}
+
+std::optional<std::int64_t> lotsFromText(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+Result<std::string> placeOpenOrder(const ContractModel& contract, Direction direction,
+                                   std::string_view price, std::int64_t volume,
+                                   std::int64_t stopProfitLoss, std::int64_t stopLossPoint,
+                                   std::int64_t stopProfitPoint,
+                                   const std::shared_ptr<ResponseHandler>& handler,
+                                   const OpenOrderServices& services) {
+    const bool market = price == kMarketPriceText;
+    if (!market && !isValidLimitPrice(price, contract)) {
+        return refuse(OpenOrderError::invalidPrice, services);
+    }
+
+    // The commodity's own stop points, when its setting applies them, replace the caller's.
+    const auto setting = services.db ? CommoditySetting::settingOf(contract, *services.db)
+                                     : CommoditySetting::defaultSetting();
+    if (setting.isApply) {
+        if (setting.stopLossPoint > 0) stopLossPoint = setting.stopLossPoint;
+        if (setting.takeProfitPoint > 0) stopProfitPoint = setting.takeProfitPoint;
+        if (setting.stopLossPoint > 0 || setting.takeProfitPoint > 0) stopProfitLoss = 1;
+    }
+
+    std::string priceText(price);
+    if (market) {
+        priceText = services.quotes ? marketPriceText(contract.contractCode, *services.quotes)
+                                    : std::string("0");
+    }
+    auto request = makeTradeRequest(
+        TradeCode::placeOrder,
+        PlaceOrderPayload(contract.contractCode, direction, OpenOffset::open, std::move(priceText),
+                          volume, market ? PriceType::marketPrice : PriceType::limitPrice,
+                          stopProfitLoss, stopLossPoint, stopProfitPoint));
+
+    // Registered before the request leaves, so that no answer comes before its listener.
+    if (services.channel.hub && handler) {
+        services.channel.hub->addResponseHandler(TradeCode::placeOrder, handler);
+    }
+    const bool sent = services.channel.socket && services.channel.socket->sendTradeRequest(request);
+    if (!sent) return refuse(OpenOrderError::tradeDisconnected, services);
+    if (services.tradeLog) trade_log::logOpen(request.data, *services.tradeLog);
+    return request.serialNum;
+}
+
+}  // namespace fc

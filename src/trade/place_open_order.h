@@ -1,0 +1,74 @@
+#pragma once
+
+// The one routine that places an opening order on the trade socket: the trade screen's buy and
+// sell, the opening half of a reverse, the quick-order strip and the open-with-stop-points dialog
+// all go through it. It decides between a limit and a market order from the price text, applies
+// the commodity's stop points when its setting says so, registers the caller for the answers of
+// 2500, sends the request with a fresh serial number and writes the trade log.
+//
+// A refusal never looks like success: a limit price that is no positive number on the contract's
+// tick grid, and a request that could not leave because the trade connection is down, are shown
+// as an error toast, nothing is logged as sent, and the caller gets the error. Main loop only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+#include "model/trade_enums.h"
+#include "store/trade_channel.h"
+
+namespace fc {
+
+struct ContractModel;
+class DataCache;
+class DB;
+class Presenter;
+class TradeLog;
+
+// What the routine works with; the shared instances unless a test gives its own.
+struct OpenOrderServices {
+    TradeChannel channel;  // the hub the handler is registered with, the trade socket
+    DB* db = nullptr;      // the commodity settings
+    DataCache* quotes = nullptr;
+    TradeLog* tradeLog = nullptr;
+    Presenter* presenter = nullptr;  // the error toasts
+
+    static OpenOrderServices shared();
+};
+
+// The refusals, with the texts the toasts show.
+enum class OpenOrderError {
+    invalidPrice = 1,       // "价格无效"
+    tradeDisconnected = 2,  // "交易连接已断开，委托未发送"
+};
+inline constexpr std::string_view kOpenOrderErrorDomain = "OpenOrder";
+Error makeError(OpenOrderError code);
+
+// The price text that asks for a market order.
+inline constexpr std::string_view kMarketPriceText = "市价";
+
+// Places an opening order of `volume` lots; `price` is the price as shown ("市价" for a market
+// order). The stop arguments are 1/0 and the points in ticks (0 where the caller gives none); a
+// commodity setting that applies its stop points replaces them with its own points of 1 or more.
+// The serial number of the request that left, or the refusal.
+Result<std::string> placeOpenOrder(const ContractModel& contract, Direction direction,
+                                   std::string_view price, std::int64_t volume,
+                                   std::int64_t stopProfitLoss, std::int64_t stopLossPoint,
+                                   std::int64_t stopProfitPoint,
+                                   const std::shared_ptr<ResponseHandler>& handler,
+                                   const OpenOrderServices& services = OpenOrderServices::shared());
+
+// Whether a limit price may leave for the contract: a plain decimal text ("3500", "12.5") of a
+// number above 0 that is a whole number of the contract's ticks (any positive number when the
+// contract has no valid tick size).
+bool isValidLimitPrice(std::string_view price, const ContractModel& contract);
+
+// The lots of a lots field: an optional sign and decimal digits filling the text, within the
+// range of a 64-bit integer; nothing for an empty text, any other text, or a number too long to
+// be held. Callers refuse what is below 1.
+std::optional<std::int64_t> lotsFromText(std::string_view text);
+
+}  // namespace fc

@@ -1,0 +1,160 @@
+#pragma once
+
+// The world of the trading tests: the screen fixture with the demo broker, a logged-in user whose
+// trade socket is connected (the broker's clock stands at 10:00 of a trading day: the session is
+// open until 10:15), an app context whose presenter draws on the test's window, a trade log of
+// the test's own, and what the device and the broker were asked.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/app_events.h"
+#include "log/base_log_file_manager.h"
+#include "log/log.h"
+#include "model/contract_model.h"
+#include "model/data_cache.h"
+#include "model/env.h"
+#include "model/exchange_model.h"
+#include "model/reference_tables.h"
+#include "net/demo_client.h"
+#include "net/rsp_trade.h"
+#include "net/trade_log.h"
+#include "platform/main_loop.h"
+#include "platform/system_services.h"
+#include "shell/app_context.h"
+#include "shell/screen_presenter.h"
+#include "shell/utils.h"
+#include "store/settings_tables.h"
+#include "store/user_message_provider.h"
+#include "support/screen_fixture.h"
+#include "trade/place_open_order.h"
+
+namespace fc::testing {
+
+// Keeps every trade message it is handed.
+struct AnswerSink : ResponseHandler {
+    std::vector<std::shared_ptr<const RspTrade>> messages;
+    void handle(const std::shared_ptr<const RspTrade>& message) override {
+        messages.push_back(message);
+    }
+    std::size_t count(const std::string& serialNum) const {
+        return static_cast<std::size_t>(
+            std::count_if(messages.begin(), messages.end(),
+                          [&](const auto& m) { return m->serialNum() == serialNum; }));
+    }
+};
+
+// The fixture's database with the code tables, the watchlist and the settings.
+inline void createAppTables(DB& db) {
+    auto tables = referenceTables();
+    for (auto* t : settingsTables()) tables.push_back(t);
+    db.createTables(tables);
+}
+
+// What the device was asked (the screen fixture installs the recording services).
+inline platform::RecordingSystemServices& recordingDevice() {
+    return static_cast<platform::RecordingSystemServices&>(platform::SystemServices::shared());
+}
+
+class OpenOrderSessionFixture : public ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        createAppTables(db);
+        showStack();
+        presenter =
+            std::make_unique<ScreenPresenter>(window.widget(), UserMessageProvider::shared());
+        context = std::make_unique<AppContext>(AppContext::Services{
+            .loop = &platform::MainLoop::shared(),
+            .db = &db,
+            .quoteCache = &DataCache::shared(),
+            .marketSocket = &market,
+            .tradeSocket = &trade,
+            .hub = hub.get(),
+            .router = &ShellEnv::router(),
+            .events = &AppEvents::shared(),
+            .presenter = presenter.get(),
+        });
+    }
+    void TearDown() override {
+        trade.disconnect(true);
+        settle(std::chrono::milliseconds(20));
+        context.reset();
+        presenter.reset();
+        ScreenFixture::TearDown();
+    }
+
+    // Logs the first demo user in and connects the trade socket.
+    void logInAndTrade() {
+        demo.chooseAccount();
+        Env::setCurrentConfig(Env::account()->config);
+        const auto account = demo.engine().demoAccounts().at(0);
+        auto answer = loginWithCaptcha(account.loginName, account.password);
+        ASSERT_TRUE(answer && answer->errorCode == 0);
+        socketsFollowEnv = true;
+        trade.tryReconnect();
+        ASSERT_TRUE(waitUntil([&] { return trade.isConnected(); }));
+    }
+
+    // The contract of that code from the broker's code table.
+    std::shared_ptr<const ContractModel> contractOf(const std::string& code) {
+        auto exchanges = callAPI<std::vector<ExchangeModel>>(API::exchanges, {}, false);
+        if (!exchanges || !exchanges->data) return nullptr;
+        for (const auto& e : *exchanges->data) {
+            auto list = callAPI<std::vector<ContractModel>>(API::contracts,
+                                                            {{"exchangeId", e.exchangeId}}, false);
+            if (!list || !list->data) continue;
+            for (const auto& c : *list->data) {
+                if (c.contractCode == code) return std::make_shared<ContractModel>(c);
+            }
+        }
+        return nullptr;
+    }
+
+    OpenOrderServices services() {
+        return OpenOrderServices{TradeChannel{hub.get(), &trade}, &db, &DataCache::shared(),
+                                 &tradeLog, presenter.get()};
+    }
+
+    // The lines of the trade log's files (close it first).
+    std::vector<std::string> tradeLogEntries() {
+        std::vector<std::string> lines;
+        for (const auto& file : tradeLog.logFiles()) {
+            std::ifstream in(file.url);
+            for (std::string line; std::getline(in, line);) lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // The application log's lines from their level on: "[I] text".
+    static std::vector<std::string> appLogLines() {
+        Log::flush();
+        std::vector<std::string> lines;
+        for (const auto& path : Log::fileManager()->logFilePaths()) {
+            std::ifstream in(path);
+            for (std::string line; std::getline(in, line);) {
+                const auto level = line.find(" [");
+                if (level != std::string::npos) lines.push_back(line.substr(level + 1));
+            }
+        }
+        return lines;
+    }
+
+    std::vector<broker::RecordedRequest> watchlistAdds() {
+        return demo.transport().requests(
+            "/appAdmin/traderUserSelfSelect/addTraderUserSelfContract");
+    }
+
+    DemoBrokerThread& demo = startBroker();
+    TradeLog tradeLog{dir.path() / "trade", [] { return std::optional<std::string>("demo1"); }};
+    std::unique_ptr<ScreenPresenter> presenter;
+    std::unique_ptr<AppContext> context;
+    std::shared_ptr<AnswerSink> answers = std::make_shared<AnswerSink>();
+};
+
+}  // namespace fc::testing
