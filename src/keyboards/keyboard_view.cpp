@@ -60,6 +60,7 @@ KeyView::KeyButton::KeyButton(const KeyModel& model, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     if (model.title) setText(QString::fromStdString(*model.title));
     setFont(titleFont(model));
+    ui::setTextColor(this, ui::DynamicColor::named("c.main"));
 }
 
 QFont KeyView::KeyButton::titleFont(const KeyModel& model) {
@@ -83,7 +84,7 @@ QFont KeyView::KeyButton::titleFont(const KeyModel& model) {
 void KeyView::KeyButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (isDown()) painter.fillRect(rect(), ui::namedQColor("c.kb.light"));
-    const QColor main = ui::namedQColor("c.main");
+    const QColor main = palette().color(QPalette::ButtonText);
     if (model_.image) {
         const QSize size(kKeyImageSize, kKeyImageSize);
         const QPixmap image = ui::templatePixmap(*model_.image, size, main, devicePixelRatioF());
