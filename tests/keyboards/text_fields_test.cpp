@@ -17,14 +17,15 @@ namespace {
 
 using NoSelectTextFieldTest = KeyboardFixture;
 
-void press(QWidget* widget, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+void sendKeyPress(QWidget* widget, int key, Qt::KeyboardModifiers modifiers,
+                  const QString& text = {}) {
     QKeyEvent override(QEvent::ShortcutOverride, key, modifiers, text);
     QApplication::sendEvent(widget, &override);
     QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(widget, &event);
 }
 
-void commit(QWidget* widget, const QString& text, const QString& preedit = {}) {
+void commitInputMethod(QWidget* widget, const QString& text, const QString& preedit = {}) {
     QInputMethodEvent event(preedit, {});
     event.setCommitString(text);
     QApplication::sendEvent(widget, &event);
@@ -43,21 +44,22 @@ TEST_F(NoSelectTextFieldTest, AStrictFieldRefusesEveryEditButItsKeyboardsAndALoo
         EXPECT_FALSE(field->canPerformAction(action)) << static_cast<int>(action);
     // Shortcuts, the menu, an input method, a middle click: nothing changes the text.
     field->deselect();
-    press(field, Qt::Key_A, Qt::ControlModifier, "\x01");
+    sendKeyPress(field, Qt::Key_A, Qt::ControlModifier, "\x01");
     EXPECT_FALSE(field->hasSelectedText());
-    press(field, Qt::Key_V, Qt::ControlModifier, "\x16");
-    press(field, Qt::Key_Z, Qt::ControlModifier, "\x1a");
-    press(field, Qt::Key_X, Qt::NoModifier, "x");
-    commit(field, QString::fromUtf8("三"));
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+    sendKeyPress(field, Qt::Key_V, Qt::ControlModifier, "\x16");
+    sendKeyPress(field, Qt::Key_Z, Qt::ControlModifier, "\x1a");
+    sendKeyPress(field, Qt::Key_X, Qt::NoModifier, "x");
+    commitInputMethod(field, QString::fromUtf8("三"));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5),
+                           field->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(field, &menu);
     processUntilIdle();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(field->optionalText(), QString("12"));
     EXPECT_TRUE(field->hasFocus());
     // The caret still moves, and the keyboard's keys act there.
-    press(field, Qt::Key_Left, Qt::NoModifier);
-    press(field, Qt::Key_Period, Qt::NoModifier, ".");
+    sendKeyPress(field, Qt::Key_Left, Qt::NoModifier);
+    sendKeyPress(field, Qt::Key_Period, Qt::NoModifier, ".");
     EXPECT_EQ(field->text(), QString("1.2"));
 
     field->setStrictInput(false);
@@ -65,9 +67,9 @@ TEST_F(NoSelectTextFieldTest, AStrictFieldRefusesEveryEditButItsKeyboardsAndALoo
     EXPECT_TRUE(field->canPerformAction(A::copy));
     EXPECT_TRUE(field->canPerformAction(A::paste));
     field->deselect();
-    press(field, Qt::Key_A, Qt::ControlModifier, "\x01");
+    sendKeyPress(field, Qt::Key_A, Qt::ControlModifier, "\x01");
     EXPECT_TRUE(field->hasSelectedText());
-    commit(field, QString::fromUtf8("三"));
+    commitInputMethod(field, QString::fromUtf8("三"));
     EXPECT_EQ(field->text(), QString::fromUtf8("三"));
 }
 
@@ -153,10 +155,10 @@ TEST(TextViewBehaviorTest, CutsToTheMaximumCountsWhatAReaderSeesAndWaitsForTheIn
     view->setPlainText(QString(37, 'a'));
     EXPECT_EQ(counter->text(), QString("37/200"));
     view->moveCursor(QTextCursor::End);
-    commit(view, QString(180, 'c'), QString::fromUtf8("zhong"));
+    commitInputMethod(view, QString(180, 'c'), QString::fromUtf8("zhong"));
     EXPECT_EQ(TextViewBehavior::characterCount(view->toPlainText()), 217);
     EXPECT_EQ(counter->text(), QString("37/200"));
-    commit(view, QString::fromUtf8("中"));
+    commitInputMethod(view, QString::fromUtf8("中"));
     EXPECT_EQ(TextViewBehavior::characterCount(view->toPlainText()), 200);
     EXPECT_EQ(counter->text(), QString("200/200"));
 
