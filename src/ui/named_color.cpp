@@ -52,7 +52,7 @@ constexpr std::array kColors{
     NamedValue{"c.cell.order", 0xFFFFFF, 0x1B1F27},
     NamedValue{"c.cell.select", 0xE6F0FF, 0x2C3A52},
     NamedValue{"c.cell.value", 0x1F2329, 0xE6E6E6},
-    NamedValue{"c.contract.border", 0xE3E6EB, 0x2E3440},
+    NamedValue{"c.contract.border", 0x80868F, 0x8C93A0},
     NamedValue{"c.contract.name", 0x1F2329, 0xE6E6E6},
     NamedValue{"c.dialog.header", 0xF0F2F5, 0x2A303B},
     NamedValue{"c.ex.top", 0xF5F6F8, 0x232833},
