@@ -11,8 +11,8 @@
 #include "shell/base_view.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
-#include "ui/text_metrics.h"
 #include "ui/hairline.h"
+#include "ui/text_metrics.h"
 
 namespace fc {
 
@@ -104,7 +104,8 @@ CommissionKeyboard::CommissionKeyboard()
         auto* row = new Row(tableContent_);
         row->setObjectName(QStringLiteral("commission.row%1").arg(i));
         const int index = static_cast<int>(i);
-        QObject::connect(row, &QAbstractButton::clicked, this, [this, index] { didSelectRow(index); });
+        QObject::connect(row, &QAbstractButton::clicked, this,
+                         [this, index] { didSelectRow(index); });
         rows_.push_back(row);
     }
 }
@@ -117,13 +118,15 @@ CommissionKeyboard* CommissionKeyboard::create(double safeBottom) {
     return keyboard;
 }
 
-QWidget* CommissionKeyboard::tableView() const { return tableView_; }
+QWidget* CommissionKeyboard::tableView() const {
+    return tableView_;
+}
 
 void CommissionKeyboard::reloadData() {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         rows_[i]->fill(ds_[i], i + 1 == rows_.size());
-        const bool blocked = std::find(blockedItems_.begin(), blockedItems_.end(),
-                                       ds_[i].first) != blockedItems_.end();
+        const bool blocked = std::find(blockedItems_.begin(), blockedItems_.end(), ds_[i].first) !=
+                             blockedItems_.end();
         rows_[i]->setVisible(!blocked);
     }
     layoutList();

@@ -26,7 +26,9 @@ constexpr double kContractTitleSize = 14.0;
 constexpr double kContractTitleSmallest = 7.0;
 constexpr int kContractTitleLines = 2;
 
-int roundedPoint(double value) { return static_cast<int>(std::lround(value)); }
+int roundedPoint(double value) {
+    return static_cast<int>(std::lround(value));
+}
 
 }  // namespace
 
@@ -74,7 +76,8 @@ void ContractKeyboardCell::fitTitle() {
         const QRectF needed = metrics.boundingRect(QRectF(0, 0, width(), 1e6),
                                                    Qt::AlignCenter | Qt::TextWordWrap, text);
         if (needed.width() <= width() &&
-            needed.height() <= std::min<double>(height(), kContractTitleLines * metrics.lineSpacing()) + 0.5)
+            needed.height() <=
+                std::min<double>(height(), kContractTitleLines * metrics.lineSpacing()) + 0.5)
             break;
     }
     titleLabel_->setFont(font);
@@ -127,7 +130,9 @@ const ContractKeyboard::Contracts& ContractKeyboard::ds() {
     return *ds_;
 }
 
-void ContractKeyboard::setDs(Contracts contracts) { ds_ = std::move(contracts); }
+void ContractKeyboard::setDs(Contracts contracts) {
+    ds_ = std::move(contracts);
+}
 
 ui::Size ContractKeyboard::itemSize(double screenWidth) {
     return {contractKeyboardKeyWidth(screenWidth), contractKeyboardKeyHeight};
@@ -176,9 +181,9 @@ void ContractKeyboard::layoutGrid() {
     collectionView_->setGeometry(0, top, width(), std::max(height() - top, 0));
     const ui::Size item = itemSize(width());
     const double inner = width() - 2 * contractKeyboardInset;
-    const int columns = std::max(
-        1, static_cast<int>(std::floor((inner + contractKeyboardKeyGap + 1e-9) /
-                                       (item.width + contractKeyboardKeyGap))));
+    const int columns =
+        std::max(1, static_cast<int>(std::floor((inner + contractKeyboardKeyGap + 1e-9) /
+                                                (item.width + contractKeyboardKeyGap))));
     const int rows = (static_cast<int>(cells_.size()) + columns - 1) / columns;
     for (std::size_t i = 0; i < cells_.size(); ++i) {
         const int column = static_cast<int>(i) % columns;

@@ -13,10 +13,10 @@ namespace fc {
 
 struct FluctuationEdit {
     enum class Kind {
-        stop,            // nothing changes and nobody is told
-        setText,         // the whole text becomes `text`, then the owner is told
-        insertAtCaret,   // `text` is typed at the caret (over a selection), then the owner is told
-        priceRules,      // the key is edited as in a price field (digits without a minus, delete)
+        stop,           // nothing changes and nobody is told
+        setText,        // the whole text becomes `text`, then the owner is told
+        insertAtCaret,  // `text` is typed at the caret (over a selection), then the owner is told
+        priceRules,     // the key is edited as in a price field (digits without a minus, delete)
     };
     Kind kind = Kind::stop;
     std::string text;

@@ -16,7 +16,8 @@ KeyModel KeypadKeyboard::keypadKeyModel(const std::string& title) {
 }
 
 void KeypadKeyboard::buildKeys(const KeypadLayout& layout, double safeBottom) {
-    for (const KeypadKey& key : layout.termKeys) placeKey(addKey(keypadKeyModel(key.title)), key.frame);
+    for (const KeypadKey& key : layout.termKeys)
+        placeKey(addKey(keypadKeyModel(key.title)), key.frame);
     for (const KeypadKey& key : layout.keys) {
         ui::Rect frame = key.frame;
         frame.y += layout.keyAreaTop;

@@ -22,11 +22,15 @@ std::vector<KeypadKey> keypadGrid(const std::array<std::string_view, 12>& titles
     return keys;
 }
 
-double keypadGridHeight(double h, double gap) { return 3 * gap + 4 * h; }
+double keypadGridHeight(double h, double gap) {
+    return 3 * gap + 4 * h;
+}
 
 }  // namespace
 
-double keypadKeyWidth(double screenWidth, double gap) { return (screenWidth - 3 * gap) / 4; }
+double keypadKeyWidth(double screenWidth, double gap) {
+    return (screenWidth - 3 * gap) / 4;
+}
 
 double keypadKeyHeight(double screenWidth, double gap) {
     return keypadKeyWidth(screenWidth, gap) / 2;
@@ -36,8 +40,8 @@ KeypadLayout stopLossKeypadLayout(double screenWidth, double gap) {
     const double w = keypadKeyWidth(screenWidth, gap);
     const double h = keypadKeyHeight(screenWidth, gap);
     KeypadLayout layout;
-    layout.keys = keypadGrid({"1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "0", "⌫"}, w, h,
-                             gap);
+    layout.keys =
+        keypadGrid({"1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "0", "⌫"}, w, h, gap);
     const double x = 3 * (w + gap);
     layout.keys.push_back({"+", {x, 0, w, 2 * h + gap}});
     layout.keys.push_back({"-", {x, 2 * (h + gap), w, 2 * h + gap}});
@@ -64,8 +68,8 @@ KeypadLayout fluctuationKeypadLayout(double screenWidth, double gap) {
     const double h = keypadKeyHeight(screenWidth, gap);
     const double gridHeight = keypadGridHeight(h, gap);
     KeypadLayout layout;
-    layout.keys = keypadGrid({"1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "0", "±"}, w, h,
-                             gap);
+    layout.keys =
+        keypadGrid({"1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "0", "±"}, w, h, gap);
     int i = 0;
     for (std::string_view title : {"+", "-", "⌫"}) {
         layout.keys.push_back(

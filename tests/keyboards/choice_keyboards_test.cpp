@@ -14,10 +14,12 @@
 #include "model/contract_cell_model.h"
 #include "model/contract_model.h"
 #include "model/env.h"
+#include "model/reference_tables.h"
 #include "model/user_info.h"
 #include "model/watchlist_model.h"
 #include "shell/theme.h"
 #include "ui/dynamic_color.h"
+#include "ui/named_color.h"
 
 namespace fc::testing {
 namespace {
@@ -25,11 +27,13 @@ namespace {
 class ChoiceKeyboardsTest : public KeyboardFixture {
 protected:
     void saveLightAndDark(const std::string& name) {
-        savePicture(name + "-light");
-        applyTheme(true);
-        processUntilIdle();
-        savePicture(name + "-dark");
-        applyTheme(false);
+        const bool wasDark = ui::currentAppearance() == ui::Appearance::dark;
+        for (bool dark : {false, true}) {
+            applyTheme(dark);
+            processUntilIdle();
+            savePicture(name + (dark ? "-dark" : "-light"));
+        }
+        applyTheme(wasDark);
         processUntilIdle();
     }
     // The window as wide as a phone of `width` points, for keyboards made after.
@@ -81,9 +85,15 @@ TEST_F(ChoiceKeyboardsTest, CommissionRowsHideBlockedChoicesAndAChoiceFillsTheFi
     EXPECT_EQ(chosenLook(1), ui::DynamicColor::named("c.cell.check1"));
     advance(std::chrono::milliseconds(400));
 
-    // Chosen again: still drawn as chosen, the title written again.
+    // Chosen again: still drawn as chosen, the title written again. The chosen row reads in
+    // either theme.
     field->setOptionalText(QStringLiteral("超价"));
     beginEditing(field);
+    for (bool dark : {true, false}) {
+        applyTheme(dark);
+        processUntilIdle();
+        expectReadable(keyboard, dark ? "chosen row, dark" : "chosen row, light");
+    }
     driver().tap(driver().byText("市价"));
     EXPECT_EQ(field->text(), "市价");
     EXPECT_EQ(chosenLook(1), ui::DynamicColor::named("c.cell.check1"));
@@ -126,14 +136,15 @@ class ContractKeyboardTest : public ChoiceKeyboardsTest {
 protected:
     void SetUp() override {
         ChoiceKeyboardsTest::SetUp();
+        db.createTables(referenceTables());
         UserInfo user;
         user.userId = "u1";
         user.token = "t";
         Env::setUserInfo(std::make_shared<const UserInfo>(user));
         std::vector<ContractModel> contracts;
         for (const char* code : {"au2506", "ag2506", "cu2507", "al2507", "zn2508", "ni2508"})
-            contracts.push_back(*watchContract(code, std::string(code).substr(0, 2) + "主力" +
-                                                         std::string(code).substr(2)));
+            contracts.push_back(*watchContract(
+                code, std::string(code).substr(0, 2) + "主力" + std::string(code).substr(2)));
         ASSERT_TRUE(db.transaction(
             [&](db::Connection& c) { return ContractModel::replaceRows(c, contracts); }));
         int id = 0;

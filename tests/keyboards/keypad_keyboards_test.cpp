@@ -15,6 +15,7 @@
 #include "keyboards/price_keyboard_behavior.h"
 #include "keyboards/stop_loss_price_keyboard.h"
 #include "shell/theme.h"
+#include "ui/named_color.h"
 
 namespace fc::testing {
 namespace {
@@ -40,11 +41,13 @@ protected:
     }
     // The window with the keyboard up, in the light and the dark theme.
     void saveLightAndDark(const std::string& name) {
-        savePicture(name + "-light");
-        applyTheme(true);
-        processUntilIdle();
-        savePicture(name + "-dark");
-        applyTheme(false);
+        const bool wasDark = ui::currentAppearance() == ui::Appearance::dark;
+        for (bool dark : {false, true}) {
+            applyTheme(dark);
+            processUntilIdle();
+            savePicture(name + (dark ? "-dark" : "-light"));
+        }
+        applyTheme(wasDark);
         processUntilIdle();
     }
 };
@@ -159,7 +162,7 @@ TEST_F(KeypadKeyboardsTest, FluctuationKeysEditASignedPercentage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.text ? *c.text : "(none)") << " caret " << c.caret
-                                        << "+" << c.selected << " key " << c.key);
+                                          << "+" << c.selected << " key " << c.key);
         field->setOptionalText(c.text ? std::optional(QString::fromUtf8(*c.text)) : std::nullopt);
         const int caret = c.caret == kEnd ? static_cast<int>(field->text().size()) : c.caret;
         if (c.selected > 0)
