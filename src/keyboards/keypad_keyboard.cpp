@@ -15,6 +15,10 @@ KeyModel KeypadKeyboard::keypadKeyModel(const std::string& title) {
     return {KeyboardKeyType::function, title, std::nullopt};
 }
 
+QString KeypadKeyboard::tickPromptText(const Decimal& step) {
+    return QStringLiteral("最小变动价位:") + QString::fromStdString(step.toString());
+}
+
 void KeypadKeyboard::buildKeys(const KeypadLayout& layout, double safeBottom) {
     for (const KeypadKey& key : layout.termKeys)
         placeKey(addKey(keypadKeyModel(key.title)), key.frame);

@@ -24,6 +24,9 @@ public:
 protected:
     explicit KeypadKeyboard(const QString& prompt);
 
+    // The hidden tick label's text: "最小变动价位:" and the step.
+    static QString tickPromptText(const Decimal& step);
+
     // Makes the layout's keys (its term row first) at their frames for the screen's width and
     // sizes the keyboard above `safeBottom`.
     void buildKeys(const KeypadLayout& layout, double safeBottom);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "keyboard_fixture.h"
+#include "keyboards/condition_order_keyboard.h"
 #include "keyboards/fluctuation_keyboard.h"
 #include "keyboards/price_keyboard_behavior.h"
 #include "keyboards/stop_loss_price_keyboard.h"
