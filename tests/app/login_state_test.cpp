@@ -25,6 +25,7 @@
 #include "support/picture.h"
 #include "support/screen_fixture.h"
 #include "support/ui_driver.h"
+#include "trade/order_noti_hud.h"
 #include "ui/drawer_controller.h"
 #include "ui/hud.h"
 #include "ui/navigation_controller.h"
@@ -78,8 +79,13 @@ protected:
 TEST_F(LoginStateTest, ALoginStartsTheSessionAndEveryTradeConnectionSendsTheSixQueries) {
     auto user = login();
     ASSERT_TRUE(user);
+    // The order notices wait for the first login.
+    const auto notices = ShellEnv::router().service<OrderNotiHUD>();
+    ASSERT_TRUE(notices);
+    EXPECT_FALSE(notices->isListening());
     Utils::setNeedsRelogin(true);
     Utils::loginSucceeded(user);
+    EXPECT_TRUE(notices->isListening());
     EXPECT_EQ(posts, 1);
     EXPECT_FALSE(Utils::needsRelogin());
     EXPECT_TRUE(Env::isLoggedIn());
