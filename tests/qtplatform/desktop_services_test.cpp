@@ -21,6 +21,9 @@ TEST(DesktopServicesTest, ClipboardKeepsChineseTextAndOddUrlsAreRefused) {
         EXPECT_FALSE(services.openUrl(url)) << url;
     }
     services.vibrate();  // nothing to do on a desktop
+    // No audio output on a test machine: the bell (silent off screen) instead, and a log line.
+    services.playSound(":/sounds/y1981.wav");
+    services.playSound("");
 }
 
 // The browser's command line is readable by every local user: an address with the login token

@@ -226,6 +226,7 @@ TEST(OpenOrderInputTest, LotsAreAWholeNumberWithinSixtyFourBits) {
     const std::pair<const char*, Lots> cases[] = {
         {"1", 1},
         {"+2", 2},
+        {"+-2", std::nullopt},
         {"0", 0},
         {"-3", -3},
         {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
