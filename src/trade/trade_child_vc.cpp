@@ -125,7 +125,9 @@ void TradeChildVC::viewDidLoad() {
     reload();
 }
 
-void TradeChildVC::setShowStyle(RecordShowStyle style) { model_.setShowStyle(style); }
+void TradeChildVC::setShowStyle(RecordShowStyle style) {
+    model_.setShowStyle(style);
+}
 
 void TradeChildVC::reload() {
     if (!views_) return;
@@ -187,6 +189,7 @@ void TradeChildVC::tapRow(std::size_t row) {
         menu = cell;
     } else {
         auto* cell = makeView<PendingMenuCell>();
+        ui::setBackground(cell, ui::DynamicColor::named("c.cell.menu"));
         cell->onTap = [this](PendingMenuCell::Button b) { menuTapped(int(b)); };
         menu = cell;
     }
@@ -237,8 +240,14 @@ QStringList TradeChildVC::rowTexts(std::size_t row) {
     return out;
 }
 
-double TradeChildVC::horizontalOffset() const { return views_ ? views_->columns.offset : 0; }
-QWidget* TradeChildVC::listView() const { return views_ ? views_->grid : nullptr; }
-QWidget* TradeChildVC::headerView() const { return views_ ? views_->header : nullptr; }
+double TradeChildVC::horizontalOffset() const {
+    return views_ ? views_->columns.offset : 0;
+}
+QWidget* TradeChildVC::listView() const {
+    return views_ ? views_->grid : nullptr;
+}
+QWidget* TradeChildVC::headerView() const {
+    return views_ ? views_->header : nullptr;
+}
 
 }  // namespace fc

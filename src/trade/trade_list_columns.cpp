@@ -31,7 +31,7 @@ std::vector<std::string> tradeListTitles(RecordShowStyle style, TradeListType ty
     switch (type) {
         case TradeListType::position:
             // The ideographic spaces make the price column as wide as a four-character title.
-            return {"合约名称", "多空",     "浮动盈亏", "数量",
+            return {"合约名称",         "多空",     "浮动盈亏", "数量",
                     "\u3000现价\u3000", "开仓均价", "保证金"};
         case TradeListType::pending:
             return {"合约名称", "买卖", "委托价", "委托量", "委托时间"};

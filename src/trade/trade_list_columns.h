@@ -13,8 +13,7 @@ namespace fc {
 
 // The four lists of the trade tab, in the order of its tabs; the title is the tab's.
 enum class TradeListType { position, pending, entrust, deal };
-inline constexpr TradeListType kTradeListTypes[] = {TradeListType::position,
-                                                    TradeListType::pending,
+inline constexpr TradeListType kTradeListTypes[] = {TradeListType::position, TradeListType::pending,
                                                     TradeListType::entrust, TradeListType::deal};
 // "持仓", "挂单", "委托", "成交".
 std::string_view tradeListTitle(TradeListType type);

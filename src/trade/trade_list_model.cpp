@@ -25,8 +25,7 @@ bool sameSide(const RspPosition& a, const RspPosition& b) {
 
 }  // namespace
 
-TradeListModel::TradeListModel(TradeListType type, RecordShowStyle style,
-                               TradeListSources sources)
+TradeListModel::TradeListModel(TradeListType type, RecordShowStyle style, TradeListSources sources)
     : type_(type), style_(style), sources_(sources) {}
 
 void TradeListModel::calculateFloatingProfit(RspPosition& p) {
@@ -60,7 +59,8 @@ void TradeListModel::load() {
             orders_ = provider.entrustOrders();
             break;
         case TradeListType::deal:
-            deals_ = style_ == RecordShowStyle::detail ? provider.originalDeals() : provider.deals();
+            deals_ =
+                style_ == RecordShowStyle::detail ? provider.originalDeals() : provider.deals();
             dealTotal_ = RspDeal::totalRow(deals_).record;
             break;
     }
@@ -69,8 +69,8 @@ void TradeListModel::load() {
 
 void TradeListModel::loadPositions() {
     const auto& provider = sources_.provider;
-    positions_ = style_ == RecordShowStyle::detail ? provider.originalPositions()
-                                                   : provider.positions();
+    positions_ =
+        style_ == RecordShowStyle::detail ? provider.originalPositions() : provider.positions();
     positionTotal_ = RspPosition::totalRow(positions_).record;
     buildGroups();
 
@@ -272,8 +272,8 @@ std::vector<std::size_t> TradeListModel::refreshFloatingProfit() {
         }
         auto& cached = cellCache_[r];
         if (!cached) cached = makeCells(r);
-        (*cached)[kPriceColumn].text = fixedText(Decimal::fromDouble(price->second),
-                                                 p.contractPrecisions);
+        (*cached)[kPriceColumn].text =
+            fixedText(Decimal::fromDouble(price->second), p.contractPrecisions);
         (*cached)[kProfitColumn] = {roundDecimalString(2, p.positionGainLoss),
                                     signColor(p.positionGainLoss)};
         changed.push_back(menu && r >= *menu ? r + 1 : r);
@@ -313,7 +313,8 @@ TradeListModel::MenuChange TradeListModel::tap(std::size_t row) {
         case TradeListType::entrust: {
             auto o = orderAt(row);
             if (!o) return MenuChange::none;
-            if (type_ == TradeListType::entrust && !PositionDetailsProvider::isPendingState(o->state))
+            if (type_ == TradeListType::entrust &&
+                !PositionDetailsProvider::isPendingState(o->state))
                 return MenuChange::none;
             if (host && o->contractCode != currentCode) {
                 if (auto contract = ContractModel::findByCode(o->contractCode, sources_.db)) {
@@ -328,7 +329,9 @@ TradeListModel::MenuChange TradeListModel::tap(std::size_t row) {
     return MenuChange::move;
 }
 
-void TradeListModel::closeMenu() { selected_.reset(); }
+void TradeListModel::closeMenu() {
+    selected_.reset();
+}
 
 void TradeListModel::openMenuBelow(std::size_t row) {
     if (row < rowCount() && rowKind(row) == ListRowKind::record) selected_ = row;

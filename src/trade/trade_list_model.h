@@ -35,8 +35,7 @@ public:
     virtual void selectPosition(std::shared_ptr<const ContractModel> contract,
                                 const std::shared_ptr<RspPosition>& position) = 0;
     // An order of another contract was tapped: the host trades that contract from now on.
-    virtual void setContract(std::shared_ptr<ContractCellModel> contract,
-                             bool refreshPosition) = 0;
+    virtual void setContract(std::shared_ptr<ContractCellModel> contract, bool refreshPosition) = 0;
 };
 
 // Where a list's rows come from.

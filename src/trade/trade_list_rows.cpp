@@ -35,14 +35,18 @@ std::string plain8(std::string_view text) {
     return makeDecimalNumber(text).rounded(8).toString();
 }
 
-std::string plain8(double value) { return Decimal::fromDouble(value).rounded(8).toString(); }
+std::string plain8(double value) {
+    return Decimal::fromDouble(value).rounded(8).toString();
+}
 
 std::string_view signColor(double value) {
     if (std::isnan(value) || value == 0) return kFlat;
     return value > 0 ? kRise : kFall;
 }
 
-std::string_view signColor(std::string_view text) { return signColor(doubleFromText(text)); }
+std::string_view signColor(std::string_view text) {
+    return signColor(doubleFromText(text));
+}
 
 std::string_view directionColor(const std::optional<Direction>& direction) {
     if (!direction) return TradeCell::kMainColor;
@@ -88,10 +92,13 @@ std::string orderPriceText(const RspOrder& o, std::optional<std::int64_t> precis
 }
 
 std::string timeOfDay(std::string_view createTime) {
-    return std::string(createTime.size() <= 8 ? createTime : createTime.substr(createTime.size() - 8));
+    return std::string(createTime.size() <= 8 ? createTime
+                                              : createTime.substr(createTime.size() - 8));
 }
 
-std::string dateOf(std::string_view createTime) { return std::string(createTime.substr(0, 10)); }
+std::string dateOf(std::string_view createTime) {
+    return std::string(createTime.substr(0, 10));
+}
 
 TradeCells pendingCells(const RspOrder& o, std::optional<std::int64_t> precisions) {
     return {{o.contractName},

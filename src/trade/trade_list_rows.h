@@ -55,8 +55,7 @@ std::string_view directionColor(const std::optional<Direction>& direction);
 TradeCells positionCells(const RspPosition& p, std::optional<double> quotePrice,
                          bool contractMissing, bool showInBaseCurrency);
 // The totals row of the positions list: "合计(count)", lots, profit and margin of `total`.
-TradeCells positionTotalCells(const RspPosition& total, std::size_t count,
-                              bool showInBaseCurrency);
+TradeCells positionTotalCells(const RspPosition& total, std::size_t count, bool showInBaseCurrency);
 
 // The price of an order: "市价" for a market order, else with the commodity's decimals when its
 // commodity is known (`precisions`), else plain8.

@@ -30,14 +30,15 @@ void drawGridText(QPainter& painter, const QRectF& rect, const QString& text, in
     QFont font = gridFont();
     const double width = QFontMetricsF(font).horizontalAdvance(text);
     if (width > rect.width() && width > 0) {
-        font.setPointSizeF(
-            std::max(kGridSmallestFontSize, kGridFontSize * rect.width() / width));
+        font.setPointSizeF(std::max(kGridSmallestFontSize, kGridFontSize * rect.width() / width));
     }
     painter.setFont(font);
     painter.drawText(rect, alignment | Qt::AlignVCenter, text);
 }
 
-QColor gridColor(std::string_view name) { return ui::namedQColor(name); }
+QColor gridColor(std::string_view name) {
+    return ui::namedQColor(name);
+}
 
 // The background of a row of the list.
 std::string_view rowBackground(TradeListModel& model, std::size_t row) {
@@ -67,17 +68,16 @@ public:
         if (model.rowKind(row) == ListRowKind::menu) return;
         paintTradeGridRow(*painter, option.rect, model.cells(row), view_->columns(), false);
         const double h = 1.0 / std::max(1.0, view_->devicePixelRatioF());
-        painter->fillRect(QRectF(option.rect.left(), option.rect.bottom() + 1 - h,
-                                 option.rect.width(), h),
-                          gridColor("c.separator2"));
+        painter->fillRect(
+            QRectF(option.rect.left(), option.rect.bottom() + 1 - h, option.rect.width(), h),
+            gridColor("c.separator2"));
     }
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
         TradeListModel& model = view_->listModel();
         const auto row = std::size_t(index.row());
         const bool positionMenu = model.type() == TradeListType::position &&
-                                  row < model.rowCount() &&
-                                  model.rowKind(row) == ListRowKind::menu;
+                                  row < model.rowCount() && model.rowKind(row) == ListRowKind::menu;
         return {view_->viewport()->width(),
                 positionMenu ? kPositionMenuRowHeight : kTradeRowHeight};
     }
@@ -91,8 +91,8 @@ private:
 double TradeGridColumns::maxOffset(double viewWidth) const {
     if (widths.size() < 2) return 0;
     const double line = columnLineWidth();
-    const double right = std::accumulate(widths.begin() + 1, widths.end(), 0.0) +
-                         double(widths.size() - 2) * line;
+    const double right =
+        std::accumulate(widths.begin() + 1, widths.end(), 0.0) + double(widths.size() - 2) * line;
     const double visible = viewWidth - widths[0] - line;
     return std::max(0.0, right - visible);
 }
@@ -148,7 +148,8 @@ int TradeListItemModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant TradeListItemModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || std::size_t(index.row()) >= model_.rowCount())
+    if (role != Qt::DisplayRole || !index.isValid() ||
+        std::size_t(index.row()) >= model_.rowCount())
         return {};
     QStringList texts;
     for (const auto& cell : model_.cells(std::size_t(index.row()))) {

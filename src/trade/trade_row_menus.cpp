@@ -57,8 +57,7 @@ void PendingTradeRowActions::closeAtMarket(ui::Screen&, const std::shared_ptr<Tr
     logPendingRowAction("市价平仓");
 }
 
-void PendingTradeRowActions::closeAtCounterPrice(ui::Screen&,
-                                                 const std::shared_ptr<TradeListHost>&,
+void PendingTradeRowActions::closeAtCounterPrice(ui::Screen&, const std::shared_ptr<TradeListHost>&,
                                                  const std::shared_ptr<RspPosition>&) {
     logPendingRowAction("对价平仓");
 }
@@ -162,7 +161,7 @@ void PendingMenuCell::resizeEvent(QResizeEvent* event) {
     const double right = width() - kPendingMenuMargin;
     placeMenuButton(button(Button::cancel), this, right, menuButtonMaxWidth);
     placeMenuButton(button(Button::modifyPrice), this, right - menuButtonMaxWidth - kMenuButtonGap,
-          menuButtonMaxWidth);
+                    menuButtonMaxWidth);
 }
 
 }  // namespace fc
