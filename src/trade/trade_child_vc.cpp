@@ -1,5 +1,6 @@
 #include "trade/trade_child_vc.h"
 
+#include <QtGui/qregion.h>
 #include <QtWidgets/qscrollbar.h>
 
 #include <cmath>
@@ -156,7 +157,16 @@ void TradeChildVC::didReceiveQuote(const RspQuote& quote) {
 
 void TradeChildVC::refreshFloatingProfit() {
     if (!views_) return;
-    views_->rows->rowsChanged(model_.refreshFloatingProfit());
+    if (model_.refreshFloatingProfit().empty()) return;
+    // Only the price and profit columns change: their strips of the visible rows are repainted.
+    auto& v = *views_;
+    QRegion strips;
+    const int height = v.grid->viewport()->height();
+    for (const auto column : {kProfitColumn, kPriceColumn}) {
+        const auto [x, w] = v.columns.columnSpan(column);
+        strips += QRect(int(std::floor(x)), 0, int(std::ceil(w)) + 1, height);
+    }
+    v.grid->viewport()->update(strips);
 }
 
 void TradeChildVC::setOffset(double offset) {

@@ -97,6 +97,15 @@ double TradeGridColumns::maxOffset(double viewWidth) const {
     return std::max(0.0, right - visible);
 }
 
+std::pair<double, double> TradeGridColumns::columnSpan(std::size_t i) const {
+    if (i >= widths.size()) return {0, 0};
+    if (i == 0) return {0, widths[0]};
+    const double line = columnLineWidth();
+    double x = widths[0] + line - offset;
+    for (std::size_t k = 1; k < i; ++k) x += widths[k] + line;
+    return {x, widths[i]};
+}
+
 void paintTradeGridRow(QPainter& painter, const QRect& rect, const TradeCells& cells,
                        const TradeGridColumns& columns, bool header) {
     if (cells.empty() || columns.widths.empty()) return;
@@ -174,12 +183,6 @@ void TradeListItemModel::insertRow(int row, const std::function<void()>& change)
     beginInsertRows({}, row, row);
     change();
     endInsertRows();
-}
-
-void TradeListItemModel::rowsChanged(const std::vector<std::size_t>& rows) {
-    if (rows.empty()) return;
-    const auto [lo, hi] = std::minmax_element(rows.begin(), rows.end());
-    Q_EMIT dataChanged(index(int(*lo)), index(int(*hi)), {Qt::DisplayRole});
 }
 
 // The header.

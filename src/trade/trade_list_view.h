@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "shell/base_table_view.h"
@@ -34,6 +35,8 @@ struct TradeGridColumns {
     double offset = 0;
     // How far the scrolling columns reach past the visible width `viewWidth`.
     double maxOffset(double viewWidth) const;
+    // Where column `i` lies in a row, at the current offset (the first column never moves).
+    std::pair<double, double> columnSpan(std::size_t i) const;
 };
 
 // Paints one row of the grid (header titles or a row's cells) into `rect`.
@@ -53,7 +56,6 @@ public:
     void reset(const std::function<void()>& change);
     void removeRow(int row, const std::function<void()>& change);
     void insertRow(int row, const std::function<void()>& change);
-    void rowsChanged(const std::vector<std::size_t>& rows);
 
 private:
     TradeListModel& model_;

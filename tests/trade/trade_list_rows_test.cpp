@@ -1,12 +1,13 @@
 // The trade lists' columns and the texts and colours of their rows, without a screen.
 
+#include "trade/trade_list_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
 
 #include "trade/trade_list_columns.h"
 #include "trade/trade_list_model.h"
-#include "trade/trade_list_rows.h"
 #include "trade/trade_row_menus.h"
 
 namespace fc {
@@ -28,8 +29,8 @@ TEST(TradeListColumnsTest, ShortTitlesTakeTheNameWidthAndSpareRoomIsSharedOut) {
     EXPECT_NEAR(std::accumulate(widths.begin(), widths.end(), 0.0) + 4 * line, 430, 1e-6);
 
     // Orders do not fit: the widths stay as measured and the grid is wider than the screen.
-    const auto orders = tradeColumnWidths(
-        tradeListTitles(RecordShowStyle::detail, TradeListType::entrust), 390);
+    const auto orders =
+        tradeColumnWidths(tradeListTitles(RecordShowStyle::detail, TradeListType::entrust), 390);
     ASSERT_EQ(orders.size(), 11u);
     EXPECT_DOUBLE_EQ(orders[1], name);  // "状态"
     EXPECT_DOUBLE_EQ(orders[3], textWidth15("委托价") + padding);
@@ -105,8 +106,11 @@ TEST(TradeListRowsTest, ProfitsTakeTheColourOfTheirSign) {
         std::string_view color;
     };
     const Case cases[] = {
-        {"-120.5", "-120.5", "c.fall"}, {"0", "0", "c.flat"},       {"", "NaN", "c.flat"},
-        {"abc", "NaN", "c.flat"},       {"12.123456789", "12.12345679", "c.rise"},
+        {"-120.5", "-120.5", "c.fall"},
+        {"0", "0", "c.flat"},
+        {"", "NaN", "c.flat"},
+        {"abc", "NaN", "c.flat"},
+        {"12.123456789", "12.12345679", "c.rise"},
     };
     for (const auto& c : cases) {
         auto p = position("3500", 0);
@@ -179,9 +183,8 @@ TEST(TradeListRowsTest, OrdersShowMarketPricesTimesAndFixedColumns) {
     const TradeCells pending{{"豆粕2702"}, {"卖", "c.fall"}, {"3512"}, {"3"}, {"09:30:15"}};
     EXPECT_EQ(pendingCells(o, 0), pending);
     const auto entrust = entrustCells(o, 1);
-    const std::vector<std::string> texts{"豆粕2702", "已报",     "卖",         "3512.0",
-                                         "3",        "1",        "3511.5",     "当日有效",
-                                         "09:30:15", "2024-05-06", "--"};
+    const std::vector<std::string> texts{"豆粕2702", "已报",     "卖",       "3512.0",     "3", "1",
+                                         "3511.5",   "当日有效", "09:30:15", "2024-05-06", "--"};
     ASSERT_EQ(entrust.size(), texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(entrust[i].text, texts[i]) << i;
     EXPECT_EQ(timeOfDay("9:30"), "9:30");

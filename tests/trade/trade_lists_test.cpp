@@ -119,7 +119,10 @@ protected:
 
     double last() {
         const auto* c = demo.engine().reference().contract(kCode);
-        return demo.engine().market().tick(*c, floor<std::chrono::seconds>(demo.engine().now())).last;
+        return demo.engine()
+            .market()
+            .tick(*c, floor<std::chrono::seconds>(demo.engine().now()))
+            .last;
     }
 
     // Sends an order and waits for its answer.
@@ -155,9 +158,8 @@ protected:
 
     std::shared_ptr<TradeChildVC> show(TradeListType type, RecordShowStyle style) {
         host = ui::Screen::make<ListHost>();
-        auto list = ui::Screen::make<TradeChildVC>(type, style,
-                                                   TradeListSources{*provider, DataCache::shared(), db},
-                                                   *hub);
+        auto list = ui::Screen::make<TradeChildVC>(
+            type, style, TradeListSources{*provider, DataCache::shared(), db}, *hub);
         list->setHost(host);
         host->embed(list);
         lists.push_back(list);
@@ -233,7 +235,7 @@ TEST_F(TradeListsTest, TheFourListsFillFromAFillAndAPendingLimitOrder) {
     texts = pending->rowTexts(*row);
     EXPECT_EQ(texts[2], QString::number(limit));  // rebar has no decimals
     EXPECT_EQ(texts[3], "1");
-    EXPECT_EQ(texts[4].size(), 8);  // hh:mm:ss
+    EXPECT_EQ(texts[4].size(), 8);                                             // hh:mm:ss
     EXPECT_EQ(pending->model().rowCount(), provider->pendingOrders().size());  // no totals row
     savePictures("trade-list-pending");
 
@@ -271,9 +273,8 @@ TEST_F(TradeListsTest, FloatingProfitFollowsTheQuotes) {
     const QString before = positions->rowTexts(*row)[kProfitColumn];
 
     // Quotes move the price; the profit follows within a refresh interval.
-    ASSERT_TRUE(marketMovesUntil([&] {
-        return position->lastPrice && positions->rowTexts(*row)[kProfitColumn] != before;
-    }));
+    ASSERT_TRUE(marketMovesUntil(
+        [&] { return position->lastPrice && positions->rowTexts(*row)[kProfitColumn] != before; }));
     const double multiple = std::stod(position->contractMultiple);
     const double open = std::stod(position->tradePrice);
     const double expected = (*position->lastPrice - open) * 2 * multiple;
@@ -331,7 +332,8 @@ TEST_F(TradeListsTest, TappedRowsOpenTheirMenusAndTheHostFollowsTheirContract) {
         [&] { return positions->model().positionAt(*row)->lastPrice.has_value(); }));
     tapRow(*positions, *row);
     ASSERT_EQ(positions->model().menuRow(), *row + 1);
-    for (const char* title : {"反手", "止损止盈", "市价平仓", "对价平仓"}) EXPECT_TRUE(shown(title));
+    for (const char* title : {"反手", "止损止盈", "市价平仓", "对价平仓"})
+        EXPECT_TRUE(shown(title));
     EXPECT_FALSE(shown("账户清仓"));
     // The host had no contract: it gets the row's, found by the row's code.
     ASSERT_EQ(host->selectedContracts.size(), 1u);
