@@ -18,18 +18,28 @@ namespace {
 constexpr double kGridFontSize = 15;
 constexpr double kGridSmallestFontSize = 8;
 constexpr int kFirstColumnInset = 5;
+// The first column of the deals' order and deal numbers.
+constexpr std::size_t kFirstNumberColumn = 8;
 
 const QFont& gridFont() {
     static const QFont font = ui::qtFont(ui::Font::system(kGridFontSize));
     return font;
 }
 
-// Draws `text` in `rect`, its font shrunk as far as needed (down to a smallest size) to fit.
-void drawGridText(QPainter& painter, const QRectF& rect, const QString& text, int alignment) {
+// Draws `text` in `rect`. A text too wide for one line goes on two when `twoLines` allows it
+// and they fit; otherwise its font shrinks as far as needed (down to a smallest size).
+void drawGridText(QPainter& painter, const QRectF& rect, const QString& text, int alignment,
+                  bool twoLines = false) {
     if (text.isEmpty()) return;
     QFont font = gridFont();
-    const double width = QFontMetricsF(font).horizontalAdvance(text);
+    const QFontMetricsF metrics(font);
+    const double width = metrics.horizontalAdvance(text);
     if (width > rect.width() && width > 0) {
+        if (twoLines && width <= 2 * rect.width() && 2 * metrics.lineSpacing() <= rect.height()) {
+            painter.setFont(font);
+            painter.drawText(rect, alignment | Qt::AlignVCenter | Qt::TextWrapAnywhere, text);
+            return;
+        }
         font.setPointSizeF(std::max(kGridSmallestFontSize, kGridFontSize * rect.width() / width));
     }
     painter.setFont(font);
@@ -123,7 +133,7 @@ void paintTradeGridRow(QPainter& painter, const QRect& rect, const TradeCells& c
     } else {
         drawGridText(painter,
                      QRectF(rect.left() + kFirstColumnInset, top, first - 2 * kFirstColumnInset, h),
-                     QString::fromStdString(cells[0].text), Qt::AlignLeft);
+                     QString::fromStdString(cells[0].text), Qt::AlignLeft, true);
     }
     painter.fillRect(QRectF(rect.left() + first, top, line, h), separator);
     // The scrolling columns.
@@ -135,8 +145,9 @@ void paintTradeGridRow(QPainter& painter, const QRect& rect, const TradeCells& c
         const double w = columns.widths[i];
         if (x + w >= left && x <= rect.right()) {
             painter.setPen(gridColor(cells[i].color));
+            // The order and deal numbers of the deals may take two lines.
             drawGridText(painter, QRectF(x, top, w, h), QString::fromStdString(cells[i].text),
-                         Qt::AlignHCenter);
+                         Qt::AlignHCenter, !header && i >= kFirstNumberColumn);
         }
         x += w;
         if (i + 1 < n) {
