@@ -35,7 +35,9 @@ std::filesystem::path scratch(const char* name) {
     return path;
 }
 
-std::string code(int i) { return "c" + std::to_string(i) + "2701"; }
+std::string code(int i) {
+    return "c" + std::to_string(i) + "2701";
+}
 
 void fillContracts(fc::DB& db) {
     db.createTables(fc::referenceTables());
@@ -50,12 +52,12 @@ void fillContracts(fc::DB& db) {
         c.precisions = 1;
         contracts.push_back(std::move(c));
     }
-    (void)db.transaction([&](fc::db::Connection& conn) {
-        return fc::ContractModel::replaceRows(conn, contracts);
-    });
+    (void)db.transaction(
+        [&](fc::db::Connection& conn) { return fc::ContractModel::replaceRows(conn, contracts); });
 }
 
-// The records of the answer to the positions query (its closing part aside): two positions of every contract, one of each side.
+// The records of the answer to the positions query (its closing part aside): two positions of every
+// contract, one of each side.
 fc::RspTradeList positionsAnswer() {
     fc::RspTradeList parts;
     for (int i = 0; i < 2 * kContracts; ++i) {

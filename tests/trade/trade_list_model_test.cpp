@@ -3,8 +3,9 @@
 
 #include "trade/trade_list_model.h"
 
-#include <boost/json/serialize.hpp>
 #include <gtest/gtest.h>
+
+#include <boost/json/serialize.hpp>
 
 #include "model/contract_model.h"
 #include "model/data_cache.h"
@@ -19,7 +20,7 @@ namespace {
 using Obj = boost::json::object;
 
 Obj positionRecord(const char* id, const char* code, const char* dir, std::int64_t volume,
-             const char* price, const char* time) {
+                   const char* price, const char* time) {
     return Obj{{"positionId", id},       {"contractCode", code},     {"contractName", code},
                {"direction", dir},       {"volume", volume},         {"tradePrice", price},
                {"createTime", time},     {"contractMultiple", "10"}, {"tradeExchangeRate", "7"},
@@ -137,9 +138,11 @@ TEST_F(TradeListModelTest, TheMenuRowOpensMovesAndClosesUnderTappedRecords) {
         Change change;
         std::optional<std::size_t> menuAfter;
     };
-    const Step steps[] = {{1, Change::open, 2},  {2, Change::none, 2},  // the menu row itself
+    const Step steps[] = {{1, Change::open, 2},
+                          {2, Change::none, 2},  // the menu row itself
                           {3, Change::move, 3},  // the rb row, below the menu: it moves up
-                          {1, Change::move, 2},  {1, Change::close, std::nullopt}};
+                          {1, Change::move, 2},
+                          {1, Change::close, std::nullopt}};
     for (const auto& s : steps) {
         const auto change = rows.tap(s.tapped);
         EXPECT_EQ(change, s.change) << s.tapped;
