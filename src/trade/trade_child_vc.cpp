@@ -1,5 +1,6 @@
 #include "trade/trade_child_vc.h"
 
+#include <QtCore/qpointer.h>
 #include <QtGui/qregion.h>
 #include <QtWidgets/qscrollbar.h>
 
@@ -17,9 +18,10 @@ namespace fc {
 
 struct TradeChildVC::Views {
     TradeGridColumns columns;
-    TradeListHeader* header = nullptr;
-    TradeListGridView* grid = nullptr;
-    TradeListItemModel* rows = nullptr;
+    // Gone with the screen's view (a host that drops its view takes them along).
+    QPointer<TradeListHeader> header;
+    QPointer<TradeListGridView> grid;
+    QPointer<TradeListItemModel> rows;
     std::unique_ptr<ui::TapGesture> tap;
     std::unique_ptr<ui::PanGesture> rowsPan;
     std::unique_ptr<ui::PanGesture> headerPan;
@@ -130,8 +132,12 @@ void TradeChildVC::setShowStyle(RecordShowStyle style) {
     model_.setShowStyle(style);
 }
 
+bool TradeChildVC::hasViews() const {
+    return views_ && views_->header && views_->grid && views_->rows;
+}
+
 void TradeChildVC::reload() {
-    if (!views_) return;
+    if (!hasViews()) return;
     auto& v = *views_;
     v.rows->reset([this] { model_.load(); });
     v.columns.widths = tradeColumnWidths(model_.titles(), tradeScreenWidth());
@@ -156,7 +162,7 @@ void TradeChildVC::didReceiveQuote(const RspQuote& quote) {
 }
 
 void TradeChildVC::refreshFloatingProfit() {
-    if (!views_) return;
+    if (!hasViews()) return;
     if (model_.refreshFloatingProfit().empty()) return;
     // Only the price and profit columns change: their strips of the visible rows are repainted.
     auto& v = *views_;
@@ -170,6 +176,7 @@ void TradeChildVC::refreshFloatingProfit() {
 }
 
 void TradeChildVC::setOffset(double offset) {
+    if (!hasViews()) return;
     auto& v = *views_;
     const double most = v.columns.maxOffset(v.grid->viewport()->width());
     v.columns.offset = std::clamp(offset, 0.0, most);
@@ -178,7 +185,7 @@ void TradeChildVC::setOffset(double offset) {
 }
 
 void TradeChildVC::tapRow(std::size_t row) {
-    if (!views_) return;
+    if (!hasViews()) return;
     auto& v = *views_;
     const auto change = model_.tap(row);
     if (change == TradeListModel::MenuChange::none) return;

@@ -70,6 +70,7 @@ private:
     struct Views;
 
     std::shared_ptr<TradeChildVC> self();
+    bool hasViews() const;
     void applySubscription();
     void refreshFloatingProfit();
     void setOffset(double offset);

@@ -254,11 +254,17 @@ TEST_F(TradeListsTest, TheFourListsFillFromAFillAndAPendingLimitOrder) {
               QString::fromStdString(provider->originalDeals()[*row].tradePrice));
     EXPECT_TRUE(deals->rowTexts(deals->model().rowCount() - 1)[0].startsWith("合计("));
     savePictures("trade-list-deals-detail");
+
+    // The host switches the shown list's style: the columns and the totals row follow.
+    deals->setShowStyle(RecordShowStyle::merge);
+    deals->reload();
+    processUntilIdle();
+    EXPECT_EQ(deals->titles().size(), 8);
+    EXPECT_EQ(deals->rowTexts(0).size(), 8);
+    EXPECT_EQ(deals->model().rowCount(), provider->deals().size() + 1);
     expectReadableInBothThemes([&] { show(TradeListType::deal, RecordShowStyle::detail); });
 
     deals = show(TradeListType::deal, RecordShowStyle::merge);
-    EXPECT_EQ(deals->titles().size(), 8);
-    EXPECT_EQ(deals->model().rowCount(), provider->deals().size() + 1);
     savePictures("trade-list-deals-merge");
     expectReadableInBothThemes([&] { show(TradeListType::deal, RecordShowStyle::merge); });
 }
