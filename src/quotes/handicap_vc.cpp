@@ -7,6 +7,7 @@
 #include "model/data_cache.h"
 #include "model/env.h"
 #include "quotes/quote_sizes.h"
+#include "shell/swipe_tab_bar_controller.h"
 #include "shell/utils.h"
 #include "store/system_setting.h"
 #include "ui/animation.h"
@@ -514,6 +515,11 @@ void HandicapVC::handleHorizontalSwipe(ui::SwipeGesture::Direction direction) {
     if (!tabs) return;
     const int index = tabs->selectedIndex() + (direction == ui::SwipeGesture::right ? -1 : 1);
     if (index < 0 || index >= static_cast<int>(tabs->screens().size())) return;
+    // The contract detail slides its pages and moves its highlight.
+    if (auto* swipeTabs = dynamic_cast<SwipeTabBarController*>(tabs)) {
+        swipeTabs->selectBySwipe(index);
+        return;
+    }
     tabs->setSelectedIndex(index);
 }
 
