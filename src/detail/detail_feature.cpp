@@ -9,8 +9,8 @@ namespace fc {
 void registerDetailFeature(Router& router, DataDispatcher& hub, DB& db) {
     router.registerRoute<routes::ContractDetail>(
         [&router, &hub, &db](const routes::ContractDetail& route) {
-            return ui::Screen::make<DetailsTabBarController>(route.contract, route.tab, router,
-                                                             hub, db);
+            return ui::Screen::make<DetailsTabBarController>(route.contract, route.tab, router, hub,
+                                                             db);
         });
     router.provide<AnalysisLineProvider>(std::make_shared<AnalysisLineProvider>(db));
 }

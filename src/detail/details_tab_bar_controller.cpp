@@ -28,10 +28,14 @@ constexpr DetailTab kTabs[] = {DetailTab::marketDepth, DetailTab::timeLine, Deta
 
 const char* tabImage(DetailTab tab) {
     switch (tab) {
-        case DetailTab::marketDepth: return "i.tab.handicap";
-        case DetailTab::timeLine: return "i.tab.timeline";
-        case DetailTab::kLine: return "i.tab.kline";
-        case DetailTab::trade: return "i.tab.trade";
+        case DetailTab::marketDepth:
+            return "i.tab.handicap";
+        case DetailTab::timeLine:
+            return "i.tab.timeline";
+        case DetailTab::kLine:
+            return "i.tab.kline";
+        case DetailTab::trade:
+            return "i.tab.trade";
     }
     return "";
 }
@@ -53,10 +57,14 @@ protected:
 
 std::string_view DetailsTabBarController::tabTitle(DetailTab tab) {
     switch (tab) {
-        case DetailTab::marketDepth: return "盘口";
-        case DetailTab::timeLine: return "分时";
-        case DetailTab::kLine: return "K 线";
-        case DetailTab::trade: return "交易";
+        case DetailTab::marketDepth:
+            return "盘口";
+        case DetailTab::timeLine:
+            return "分时";
+        case DetailTab::kLine:
+            return "K 线";
+        case DetailTab::trade:
+            return "交易";
     }
     return "";
 }
@@ -87,10 +95,18 @@ void DetailsTabBarController::viewDidLoad() {
     for (DetailTab tab : kTabs) {
         std::shared_ptr<ui::Screen> page;
         switch (tab) {
-            case DetailTab::marketDepth: page = ui::Screen::make<HandicapVC>(hub_, db_); break;
-            case DetailTab::timeLine: page = router_.make(routes::TimeLinePage{}); break;
-            case DetailTab::kLine: page = router_.make(routes::KLinePage{}); break;
-            case DetailTab::trade: page = router_.make(routes::TradePage{}); break;
+            case DetailTab::marketDepth:
+                page = ui::Screen::make<HandicapVC>(hub_, db_);
+                break;
+            case DetailTab::timeLine:
+                page = router_.make(routes::TimeLinePage{});
+                break;
+            case DetailTab::kLine:
+                page = router_.make(routes::KLinePage{});
+                break;
+            case DetailTab::trade:
+                page = router_.make(routes::TradePage{});
+                break;
         }
         if (!page) page = ui::Screen::make<EmptyDetailPage>();
         setRouteKind(*page, detailPageKind(tab));
@@ -108,6 +124,8 @@ void DetailsTabBarController::viewDidLoad() {
         static_cast<DetailsTabBarController&>(tabs).moveItemBackground(tabs.selectedIndex());
     };
 
+    barFill_ = new QWidget(view());
+    barFill_->setObjectName("tabBarFill");
     itemBg_ = new QWidget(tabBar());
     itemBg_->setObjectName("tabItemBackground");
     itemBg_->lower();
@@ -138,6 +156,12 @@ void DetailsTabBarController::viewDidLoad() {
 void DetailsTabBarController::viewDidLayoutSubviews() {
     SwipeTabBarController::viewDidLayoutSubviews();
     moveItemBackground(selectedIndex());
+    if (barFill_) {
+        const QRect bar = tabBar()->geometry();
+        barFill_->setGeometry(0, bar.bottom() + 1, bar.width(),
+                              view()->height() - bar.bottom() - 1);
+        barFill_->setVisible(tabBar()->isVisibleTo(view()));
+    }
 }
 
 bool DetailsTabBarController::shouldSelectPage(ui::Screen& page) {
@@ -188,6 +212,7 @@ void DetailsTabBarController::setupTabBarAppearance() {
     if (!isViewLoaded()) return;
     constexpr auto dark = ui::Appearance::dark;
     ui::setBackground(tabBar(), ui::DynamicColor::named("c.tab.bg"), dark);
+    ui::setBackground(barFill_, ui::DynamicColor::named("c.tab.bg"), dark);
     ui::setBackground(itemBg_, ui::DynamicColor::named("c.light"), dark);
     for (int i = 0; i < tabCount; ++i) {
         if (auto* button = tabButton(i)) button->setFont(ui::qtFont(ui::smallFont()));
@@ -203,7 +228,8 @@ void DetailsTabBarController::recolourTabs() {
         // The button's own background is what its style paints a checked button with.
         ui::setBackground(button, ui::DynamicColor::named(selected ? "c.light" : "c.tab.bg"),
                           ui::Appearance::dark);
-        ui::setTextColor(button, ui::DynamicColor::named(selected ? "c.tab.select" : "c.tab.normal"),
+        ui::setTextColor(button,
+                         ui::DynamicColor::named(selected ? "c.tab.select" : "c.tab.normal"),
                          ui::Appearance::dark);
     }
 }

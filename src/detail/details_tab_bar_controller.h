@@ -74,6 +74,7 @@ private:
     bool selectChange_ = true;
     std::optional<std::vector<DrawingDisplaySetting>> drawingDisplayTemp_;
     QPointer<QWidget> itemBg_;
+    QPointer<QWidget> barFill_;  // the bar's colour down under the home indicator
     Connection themeChange_;
 };
 

@@ -77,10 +77,11 @@ protected:
     }
 
     // The detail of `contract` pushed on a fresh stack.
-    std::shared_ptr<DetailsTabBarController> open(DetailTab tab,
-                                                  std::shared_ptr<ContractCellModel> contract = row()) {
+    std::shared_ptr<DetailsTabBarController> open(
+        DetailTab tab, std::shared_ptr<ContractCellModel> contract = row()) {
         showStack();
-        auto screen = ShellEnv::router().push(nav.get(), routes::ContractDetail{contract, tab}, false);
+        auto screen =
+            ShellEnv::router().push(nav.get(), routes::ContractDetail{contract, tab}, false);
         processUntilIdle();
         advance(2500ms);  // toasts of pages nobody builds yet are gone
         return std::dynamic_pointer_cast<DetailsTabBarController>(screen);
