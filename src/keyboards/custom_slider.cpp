@@ -210,7 +210,8 @@ void CustomSlider::mousePressEvent(QMouseEvent* event) {
 }
 
 void CustomSlider::mouseMoveEvent(QMouseEvent* event) {
-    if (!isInSliding_ || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+    if (!isInSliding_ || !(event->buttons() & Qt::LeftButton))
+        return QWidget::mouseMoveEvent(event);
     continueTracking(event->position());
 }
 

@@ -72,8 +72,8 @@ void SwitchView::setupSwitch() {
             auto* label = new QLabel(title, layer);
             label->setFont(titleFont_);
             label->setAlignment(Qt::AlignCenter);
-            ui::setTextColor(label, ui::DynamicColor::named(front ? "c.switch.title1"
-                                                                  : "c.switch.title0"));
+            ui::setTextColor(
+                label, ui::DynamicColor::named(front ? "c.switch.title1" : "c.switch.title0"));
             labels.push_back(label);
         }
         lbls_.push_back(std::move(labels));

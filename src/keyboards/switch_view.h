@@ -68,7 +68,7 @@ private:
     std::vector<std::vector<QLabel*>> lbls_;
     int state_ = 0;
     QWidget* backBg_ = nullptr;
-    QWidget* mask_ = nullptr;    // clips the front layer to the selected half
+    QWidget* mask_ = nullptr;   // clips the front layer to the selected half
     QWidget* topBg_ = nullptr;  // the front layer, inside the mask
     QWidget* border_ = nullptr;
     QVariantAnimation slide_;  // 0 to 1 from slideFrom_ to slideTo_

@@ -50,8 +50,8 @@ protected:
     static void mouse(QEvent::Type type, QWidget* widget, QPointF at, Qt::MouseButtons buttons) {
         static quint64 stamp = 1'000'000;
         const QPointF global = widget->mapToGlobal(at);
-        QMouseEvent event(type, at, widget->window()->mapFromGlobal(global), global,
-                          Qt::LeftButton, buttons, Qt::NoModifier);
+        QMouseEvent event(type, at, widget->window()->mapFromGlobal(global), global, Qt::LeftButton,
+                          buttons, Qt::NoModifier);
         event.setTimestamp(++stamp);
         QApplication::sendEvent(widget, &event);
         processUntilIdle();
@@ -80,8 +80,8 @@ TEST_F(ControlsTest, SliderDragMovesTheValueByTheDistanceOverTheTrack) {
         {"134 of 268 points is half the range", 0, 1, 0, 0, 134, 0.5, 0.5, 1},
         {"a reversed range runs the other way", 1, 0, 1, 0, 134, 0.5, 0.5, 1},
         {"an empty range does not move", 0.5, 0.5, 0.5, 0, 134, 0.5, 0.5, 1},
-        {"past the end the value stops, the running value does not", 0, 1, 0.5, 0, 268, 1.0,
-         1.5, 1},
+        {"past the end the value stops, the running value does not", 0, 1, 0.5, 0, 268, 1.0, 1.5,
+         1},
         {"5 points beside a 16-point thumb is still on it", 0, 10, 0, 8 + 5, 67, 2.5, 2.5, 1},
         {"10 points beside it is the track: nothing moves", 0, 10, 0, 8 + 10, 67, 0, 0, 0},
     };
