@@ -306,8 +306,8 @@ void WheelDatePicker::userTurned() {
     const int month = firsts_[1] + wheels_[1]->selectedRow();
     const int day = firsts_[2] + wheels_[2]->selectedRow();
     const QDate first(year, month, 1);
-    const QDate next = held(first.isValid() ? QDate(year, month, std::min(day, first.daysInMonth()))
-                                            : QDate());
+    const QDate next =
+        held(first.isValid() ? QDate(year, month, std::min(day, first.daysInMonth())) : QDate());
     const bool changed = next != date_;
     date_ = next;
     rebuild();
