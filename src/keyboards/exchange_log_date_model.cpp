@@ -17,8 +17,8 @@ std::pair<std::string, std::string> logDayTexts(const DateComponents& day, TimeP
     const std::string today = formatDate(now, "yyyy-MM-dd");
     const bool read = std::sscanf(today.c_str(), "%d-%d-%d", &year, &month, &date) == 3;
     if (read && year == day.year && month == day.month && date == day.day) return {left, "今天"};
-    static constexpr std::array<const char*, 7> names = {
-        "星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
+    static constexpr std::array<const char*, 7> names = {"星期日", "星期一", "星期二", "星期三",
+                                                         "星期四", "星期五", "星期六"};
     const bool known = day.weekday >= 1 && day.weekday <= 7;
     return {left, known ? names[static_cast<std::size_t>(day.weekday - 1)] : ""};
 }

@@ -155,6 +155,13 @@ void WheelView::updateGeometries() {
     verticalScrollBar()->setRange(-pad, last * rowHeight_ - pad);
     verticalScrollBar()->setSingleStep(rowHeight_);
     if (!isMoving()) setOffset(offsetOf(selectedRow() < 0 ? 0 : row_));
+    updateEditorGeometries();
+}
+
+// Row widgets follow the turn wherever the scroll range lets it go (above the first row too).
+void WheelView::scrollContentsBy(int dx, int dy) {
+    QListView::scrollContentsBy(dx, dy);
+    updateEditorGeometries();
 }
 
 void WheelView::resizeEvent(QResizeEvent* event) {
