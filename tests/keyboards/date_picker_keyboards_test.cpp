@@ -114,9 +114,11 @@ TEST_F(DateKeyboardTest, TheFieldFollowsTheWheelsAtOnceAndTheCloseButtonKeepsIt)
     ui::applyAppearance(ui::Appearance::light);
     processUntilIdle();
     savePicture("keyboards-date-light");
+    expectReadable();
     ui::applyAppearance(ui::Appearance::dark);
     processUntilIdle();
     savePicture("keyboards-date-dark");
+    expectReadable();
     ui::applyAppearance(ui::Appearance::light);
 
     driver().tap(keyboard->dateCloseButton());
