@@ -125,7 +125,8 @@ void DateKeyboard::layoutTitles() {
     if (title_ == nullptr || prompt_ == nullptr) return;
     const int h = titleContainer()->height();
     const QSize t = title_->sizeHint();
-    const int titleWidth = std::min(t.width(), std::max(titleContainer()->width() - kDateTitleLeft, 0));
+    const int titleWidth =
+        std::min(t.width(), std::max(titleContainer()->width() - kDateTitleLeft, 0));
     title_->setGeometry(kDateTitleLeft, (h - t.height()) / 2, titleWidth, t.height());
     const QSize p = prompt_->sizeHint();
     const int left = kDateTitleLeft + titleWidth;
@@ -171,7 +172,8 @@ bool DateKeyboardBehavior::textFieldShouldBeginEditing() {
 }
 
 void DateKeyboardBehavior::keyboardViewSelectDate(KeyboardView&, TimePoint date) {
-    if (QLineEdit* field = textField()) field->setText(QString::fromStdString(formatDate(date, "yyyy-MM-dd")));
+    if (QLineEdit* field = textField())
+        field->setText(QString::fromStdString(formatDate(date, "yyyy-MM-dd")));
 }
 
 }  // namespace fc

@@ -64,8 +64,7 @@ private:
 // written into the field as "yyyy-MM-dd" at once; the close button ends editing.
 class DateKeyboardBehavior : public KeyboardBehavior {
 public:
-    static std::shared_ptr<DateKeyboardBehavior> make(QLineEdit* textField,
-                                                      KeyboardView* keyboard);
+    static std::shared_ptr<DateKeyboardBehavior> make(QLineEdit* textField, KeyboardView* keyboard);
     DateKeyboardBehavior() = default;
 
     // Before the field starts editing; always lets it.

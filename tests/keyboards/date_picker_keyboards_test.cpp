@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "intl/date_text.h"
+#include "keyboard_fixture.h"
 #include "keyboards/date_keyboard.h"
 #include "keyboards/exchange_log_date_picker_keyboard.h"
 #include "keyboards/picker_view_keyboard.h"
@@ -17,7 +18,6 @@
 #include "platform/clock.h"
 #include "ui/appearance.h"
 #include "ui/safe_area.h"
-#include "keyboard_fixture.h"
 
 namespace fc::testing {
 namespace {
@@ -224,9 +224,9 @@ TEST_F(PickerKeyboardTest, LogDaysReadTodayOrTheirWeekdayAndReportEveryTap) {
     // Tuesday 2024-12-31, 00:30 in Shanghai (Monday on a UTC device).
     ASSERT_TRUE(TimeServer::shared().update("2024-12-31 00:30:00:000"));
     auto* keyboard = ExchangeLogDatePickerKeyboardView::create(ui::safeAreaInsets().bottom);
-    for (DateComponents day : {DateComponents{2024, 12, 31, 0, 0, 5, 3},
-                               DateComponents{2024, 12, 30, 23, 59, 0, 2},
-                               DateComponents{2024, 12, 25, 8, 0, 0, 4}}) {
+    for (DateComponents day :
+         {DateComponents{2024, 12, 31, 0, 0, 5, 3}, DateComponents{2024, 12, 30, 23, 59, 0, 2},
+          DateComponents{2024, 12, 25, 8, 0, 0, 4}}) {
         keyboard->ds.push_back(std::make_shared<ExchangeLogDateModel>(day, std::nullopt));
     }
     keyboard->reloadData();
@@ -235,7 +235,8 @@ TEST_F(PickerKeyboardTest, LogDaysReadTodayOrTheirWeekdayAndReportEveryTap) {
     beginEditing(screen->field(0));
 
     std::vector<std::pair<QString, QString>> rows;
-    for (auto* cell : keyboard->cells()) rows.emplace_back(cell->lblL()->text(), cell->lblR()->text());
+    for (auto* cell : keyboard->cells())
+        rows.emplace_back(cell->lblL()->text(), cell->lblR()->text());
     EXPECT_EQ(rows, (std::vector<std::pair<QString, QString>>{
                         {"12月31日", "今天"}, {"12月30日", "星期一"}, {"12月25日", "星期三"}}));
     EXPECT_EQ(keyboard->cells()[1]->geometry().height(), 50);
