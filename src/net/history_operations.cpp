@@ -26,8 +26,8 @@ Result<TimeLineRsp> judgedHistory(Result<ResponseModel<TimeLineRsp>> envelope) {
 void getHistory(DataAPI api, boost::json::object parameters,
                 HistoryOperations::Completion<TimeLineRsp> done) {
     Log::debug(boost::json::serialize(parameters));
-    Http::requestDataAPI(api, HttpMethod::get, std::move(parameters), ParameterEncoding::url,
-                         false, [done = std::move(done)](HttpResponse response) {
+    Http::requestDataAPI(api, HttpMethod::get, std::move(parameters), ParameterEncoding::url, false,
+                         [done = std::move(done)](HttpResponse response) {
                              if (done) done(judgedHistory(decodeResponse<TimeLineRsp>(response)));
                          });
 }
