@@ -97,6 +97,9 @@ public:
     // Only once a quote with an average came.
     void appendMinuteIfNeeded(TimePoint now);
     const std::optional<RspQuote>& quote() const { return quote_; }
+    // Takes the quote as it is (the reference price and decimals of the next rebuild), without
+    // touching the bars.
+    void setQuote(std::optional<RspQuote> quote) { quote_ = std::move(quote); }
 
     IntradayType intradayType() const { return intradayType_; }
     const IndexCalculateBody& indexResults() const { return index_body_; }

@@ -5,14 +5,15 @@
 #include <limits>
 #include <utility>
 
+#include "chartscreens/trading_day.h"
 #include "intl/date_text.h"
 #include "log/log.h"
 #include "model/contract_cell_model.h"
 #include "net/history_operations.h"
 #include "net/net_errors.h"
-#include "platform/user_defaults.h"
 #include "store/global.h"
 #include "store/market.h"
+#include "store/pref.h"
 
 namespace fc {
 
@@ -40,14 +41,6 @@ std::string requestCode(const ContractCellModel& cell) {
     return cell.isMainSeriel ? cell.contract->productCode : cell.contract->contractCode;
 }
 
-std::optional<std::string> storedTradeDate() {
-    return platform::UserDefaults::standard().string(kTradeDateKey);
-}
-
-void storeTradeDate(const std::string& day) {
-    platform::UserDefaults::standard().setString(kTradeDateKey, day);
-}
-
 KLineLocalSettings::TimeLineDays toCache(const TimelineModel::Days& days) {
     KLineLocalSettings::TimeLineDays cached;
     for (const auto& [day, model] : days) cached[day] = model;
@@ -72,21 +65,10 @@ std::optional<std::string> dayOf(const std::optional<CalendarBody>& entry) {
 TimeLineWindow makeTimeLineWindow(const std::string& productCode, const TradingCalendar& calendar,
                                   TimePoint now) {
     TimeLineWindow window{};
-    auto today = Market::tradingDay(productCode, calendar, now);
-    if (!today || !today->nowDate) return window;
-    window[0] = today;
-    // The earlier days by their dates, newest first, whatever order the calendar lists them in.
-    std::vector<const CalendarBody*> earlier;
-    for (const CalendarBody& day : calendar.at(productCode)) {
-        if (day.nowDate && *day.nowDate < *today->nowDate) earlier.push_back(&day);
-    }
-    std::stable_sort(earlier.begin(), earlier.end(),
-                     [](const auto* a, const auto* b) { return *a->nowDate > *b->nowDate; });
-    int next = 1;
-    for (std::size_t i = 0; i < earlier.size() && next < kTimeLineDays; ++i) {
-        if (i > 0 && *earlier[i]->nowDate == *earlier[i - 1]->nowDate) continue;
-        window[static_cast<std::size_t>(next++)] = *earlier[i];
-    }
+    auto it = calendar.find(productCode);
+    if (productCode.empty() || it == calendar.end()) return window;
+    const auto days = tradingDayWindow(it->second, now, kTimeLineDays - 1);
+    std::copy_n(days.begin(), std::min<std::size_t>(days.size(), kTimeLineDays), window.begin());
     return window;
 }
 
@@ -135,17 +117,10 @@ double TimelineModel::totalVolume(const std::string& code) const {
 const TimeLineWindow& TimelineModel::makeDayWindow() {
     window_ = {};
     const auto& calendar = Global::tradingCalendar();
-    if (contract_ && contract_->contract && !contract_->contract->productCode.empty() &&
-        calendar) {
+    if (contract_ && contract_->contract && !contract_->contract->productCode.empty() && calendar) {
         window_ = makeTimeLineWindow(contract_->contract->productCode, *calendar, appNow());
     }
-    const auto stored = storedTradeDate();
-    const auto today = tradeDate();
-    if (stored && (!today || *today != *stored)) {
-        Global::clearTimeLineCache();
-        Global::clearKLineCache();
-        storeTradeDate(today.value_or(""));
-    }
+    followTradeDate(tradeDate());
     return window_;
 }
 
@@ -227,12 +202,12 @@ void TimelineModel::requestEarlierDay(int day) {
     Request request{++nextRequest_, day, entry, contract_};
     pending_[static_cast<std::size_t>(day)] = request.id;
     std::weak_ptr<TimelineModel> weak = weak_from_this();
-    operations_->timeLineEarlierDay(
-        code, formatDate(*end, kDateTimePattern),
-        static_cast<std::int64_t>(std::trunc(entry->totalMinutes())),
-        [weak, request](Result<TimeLineRsp> answer) {
-            if (auto self = weak.lock()) self->handleAnswer(request, std::move(answer));
-        });
+    operations_->timeLineEarlierDay(code, formatDate(*end, kDateTimePattern),
+                                    static_cast<std::int64_t>(std::trunc(entry->totalMinutes())),
+                                    [weak, request](Result<TimeLineRsp> answer) {
+                                        if (auto self = weak.lock())
+                                            self->handleAnswer(request, std::move(answer));
+                                    });
 }
 
 void TimelineModel::handleAnswer(const Request& request, Result<TimeLineRsp> answer) {
@@ -264,7 +239,7 @@ void TimelineModel::handleAnswer(const Request& request, Result<TimeLineRsp> ans
         day.models = std::move(bars);
         day.contractCode = answer->contractName.value_or(contract.contractCode);
         days_[0] = std::move(day);
-        storeTradeDate(request.entry && request.entry->nowDate ? *request.entry->nowDate : "");
+        Pref::setTradeDate(request.entry && request.entry->nowDate ? *request.entry->nowDate : "");
         // The bars hold every trade up to now: the next batch counts from its own first quote,
         // not from a quote remembered before the page last closed.
         Global::timeLineLastQuotes().erase(contract.contractCode);
@@ -294,8 +269,7 @@ void TimelineModel::updateTotals(const std::string& code) {
     auto zero = days_.find(0);
     if (zero != days_.end() && zero->second.models && !zero->second.models->empty()) {
         totalAvgMap_[code] = zero->second.models->back().avgPrice.value_or(0);
-        totalVolumeMap_[code] =
-            contract_->quote ? static_cast<double>(contract_->quote->ts) : 0.0;
+        totalVolumeMap_[code] = contract_->quote ? static_cast<double>(contract_->quote->ts) : 0.0;
     } else {
         totalAvgMap_[code] = 0;
         totalVolumeMap_[code] = 0;
@@ -326,6 +300,10 @@ void TimelineModel::clear() {
     pending_.fill(0);
 }
 
+bool TimelineModel::waitingForAnswers() const {
+    return std::any_of(pending_.begin(), pending_.end(), [](std::uint64_t id) { return id != 0; });
+}
+
 // ---- Live
 // ----------------------------------------------------------------------------------------
 
@@ -333,8 +311,8 @@ bool TimelineModel::tradingDayMoved(TimePoint now) const {
     if (!contract_ || !contract_->contract) return false;
     const auto& calendar = Global::tradingCalendar();
     if (!calendar || contract_->contract->productCode.empty()) return false;
-    auto today = Market::tradingDay(contract_->contract->productCode, *calendar, now);
-    return dayOf(today) != tradeDate();
+    return dayOf(makeTimeLineWindow(contract_->contract->productCode, *calendar, now)[0]) !=
+           tradeDate();
 }
 
 bool TimelineModel::chartOnCurrentDay() const {
@@ -394,7 +372,8 @@ void TimelineModel::syncDayZero(std::optional<AllTimeLineModel> chartDayZero) {
     settings->timeLineMap[key] = toCache(days_);
 }
 
-TimelineModel::Tick TimelineModel::tick(TimePoint now, const std::optional<std::string>& lastBarTime,
+TimelineModel::Tick TimelineModel::tick(TimePoint now,
+                                        const std::optional<std::string>& lastBarTime,
                                         const std::optional<std::string>& chartQuoteCode) {
     if (!contract_ || !contract_->contract) return Tick::none;
     if (tradingDayMoved(now)) {

@@ -32,19 +32,15 @@ struct ContractModel;
 inline constexpr int kTimeLineDays = 5;
 using TimeLineWindow = std::array<std::optional<CalendarBody>, kTimeLineDays>;
 
-// The trading days of a product's time line at `now`: day 0 the trading day at that moment (a
-// night session belongs to the next trading day; between sessions, the latest day on or before
-// today's date in the market's zone), then the four trading days before it. Days the calendar
-// does not hold are absent; no day at all without a trading day at `now`.
+// The trading days of a product's time line at `now` (chartscreens/trading_day.h): day 0 the
+// trading day at that moment, then the four trading days before it. Days the calendar does not
+// hold are absent; no day at all without a trading day at `now`.
 TimeLineWindow makeTimeLineWindow(const std::string& productCode, const TradingCalendar& calendar,
                                   TimePoint now);
 
 // The key of a contract's cached days: its code, with "_main" for its product's main contract,
 // which therefore has one cache whether opened as itself or as the main series.
 std::string timeLineCacheKey(const ContractModel& contract);
-
-// The user-defaults key of the trading day the cached chart data belong to.
-inline constexpr const char* kTradeDateKey = "trade_date";
 
 class TimelineModel : public std::enable_shared_from_this<TimelineModel> {
 public:
@@ -91,6 +87,8 @@ public:
     void changeDayBack(bool more);
     // Forgets the days; answers still on their way are dropped when they arrive.
     void clear();
+    // Whether an answer is still awaited.
+    bool waitingForAnswers() const;
 
     // ---- The live side.
 

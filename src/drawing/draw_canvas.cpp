@@ -1,8 +1,8 @@
 #include "drawing/draw_canvas.h"
 
-#include "charts/price_line_view.h"
-
 #include <cmath>
+
+#include "charts/price_line_view.h"
 
 namespace fc {
 
@@ -33,8 +33,8 @@ double DrawCanvas::lineViewTop(double price) const {
 void DrawCanvas::addLineView(std::size_t index, const std::shared_ptr<DrawLineBody>& model) {
     (void)index;
     if (!model) return;
-    const QRect frame(0, static_cast<int>(std::lround(lineViewTop(model->price.value_or(0)))), width(),
-                      kLineViewHeight);
+    const QRect frame(0, static_cast<int>(std::lround(lineViewTop(model->price.value_or(0)))),
+                      width(), kLineViewHeight);
     auto* view = new PriceLineView(frame, model, quote, {}, this);
     view->show();
     lineViews_.emplace_back(view);

@@ -35,12 +35,18 @@ void setTakesTouches(QWidget* view, bool enabled) {
 std::optional<DrawingDisplayItem> displayItemOf(std::optional<DrawLineType> type) {
     if (!type) return std::nullopt;
     switch (*type) {
-        case DrawLineType::conditionOrder: return DrawingDisplayItem::orderLine;
-        case DrawLineType::stopLoss: return DrawingDisplayItem::stopLossLine;
-        case DrawLineType::positionLine: return DrawingDisplayItem::positionLine;
-        case DrawLineType::pendingLine: return DrawingDisplayItem::pendingLine;
-        case DrawLineType::analysisLine: return DrawingDisplayItem::analysisLine;
-        case DrawLineType::warning: return std::nullopt;
+        case DrawLineType::conditionOrder:
+            return DrawingDisplayItem::orderLine;
+        case DrawLineType::stopLoss:
+            return DrawingDisplayItem::stopLossLine;
+        case DrawLineType::positionLine:
+            return DrawingDisplayItem::positionLine;
+        case DrawLineType::pendingLine:
+            return DrawingDisplayItem::pendingLine;
+        case DrawLineType::analysisLine:
+            return DrawingDisplayItem::analysisLine;
+        case DrawLineType::warning:
+            return std::nullopt;
     }
     return std::nullopt;
 }

@@ -6,9 +6,9 @@
 // in the drawing mode of its `lineType`. Their mode bars are empty strips so far; the tools that
 // draw and edit lines fill them. Main loop only.
 
+#include <QtCore/qpoint.h>
 #include <QtCore/qpointer.h>
 #include <QtCore/qrect.h>
-#include <QtCore/qpoint.h>
 
 #include <memory>
 #include <optional>

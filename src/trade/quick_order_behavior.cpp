@@ -2,8 +2,9 @@
 
 #include <QtCore/qabstractanimation.h>
 #include <QtCore/qcoreevent.h>
-#include <functional>
 #include <QtWidgets/qwidget.h>
+
+#include <functional>
 
 #include "trade/quick_place_order_view.h"
 #include "ui/animation.h"

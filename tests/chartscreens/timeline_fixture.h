@@ -39,9 +39,9 @@ inline CalendarBody tradingDay(const std::string& date, const std::string& night
 // The days of "rb" in December 2026, newest first as the server lists them: every weekday from
 // Monday 7 to Monday 21, each with the night period of the trading day before.
 inline std::vector<CalendarBody> decemberDays() {
-    const char* dates[] = {"2026-12-07", "2026-12-08", "2026-12-09", "2026-12-10", "2026-12-11",
-                           "2026-12-14", "2026-12-15", "2026-12-16", "2026-12-17", "2026-12-18",
-                           "2026-12-21"};
+    const char* dates[] = {"2026-12-07", "2026-12-08", "2026-12-09", "2026-12-10",
+                           "2026-12-11", "2026-12-14", "2026-12-15", "2026-12-16",
+                           "2026-12-17", "2026-12-18", "2026-12-21"};
     std::vector<CalendarBody> days;
     for (std::size_t i = 1; i < std::size(dates); ++i) {
         days.insert(days.begin(), tradingDay(dates[i], dates[i - 1]));
@@ -85,8 +85,8 @@ inline RspQuote quote(const std::string& code, std::int64_t ts, double lp) {
 }
 
 // A minute bar with all four prices.
-inline TimeLineBody bar(const std::string& date, const std::string& time, double price,
-                        double avg, std::int64_t volume = 10) {
+inline TimeLineBody bar(const std::string& date, const std::string& time, double price, double avg,
+                        std::int64_t volume = 10) {
     TimeLineBody b;
     b.date = date;
     b.time = time;

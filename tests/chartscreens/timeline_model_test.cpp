@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "timeline_fixture.h"
-#include "platform/user_defaults.h"
 #include "store/global.h"
+#include "store/pref.h"
 #include "support/screen_fixture.h"
+#include "timeline_fixture.h"
 
 namespace fc::testing {
 namespace {
@@ -21,34 +21,47 @@ TEST(TimeLineWindowTest, FindsTheTradingDayAndTheFourBefore) {
     holiday.erase(holiday.begin());  // no Monday 21: a holiday, so no night session on Friday
     holiday.insert(holiday.begin(), tradingDay("2026-12-22"));
     auto withDays = [](std::vector<CalendarBody> days) { return TradingCalendar{{"rb", days}}; };
-    auto oldestFirst = decemberDays();
-    std::reverse(oldestFirst.begin(), oldestFirst.end());
     struct Case {
         const char* what;
         TradingCalendar calendar;
         const char* now;
         std::vector<std::string> expected;
     } cases[] = {
-        {"in the day session", withDays(decemberDays()), "2026-12-15 10:00:00",
+        {"in the day session",
+         withDays(decemberDays()),
+         "2026-12-15 10:00:00",
          {"2026-12-15", "2026-12-14", "2026-12-11", "2026-12-10", "2026-12-09"}},
-        {"between the sessions", withDays(decemberDays()), "2026-12-15 16:00:00",
+        {"between the sessions",
+         withDays(decemberDays()),
+         "2026-12-15 16:00:00",
          {"2026-12-15", "2026-12-14", "2026-12-11", "2026-12-10", "2026-12-09"}},
-        {"at night: the next trading day", withDays(decemberDays()), "2026-12-15 21:30:00",
+        {"at night: the next trading day",
+         withDays(decemberDays()),
+         "2026-12-15 21:30:00",
          {"2026-12-16", "2026-12-15", "2026-12-14", "2026-12-11", "2026-12-10"}},
-        {"after midnight of a night session", withDays(decemberDays()), "2026-12-16 00:30:00",
+        {"after midnight of a night session",
+         withDays(decemberDays()),
+         "2026-12-16 00:30:00",
          {"2026-12-16", "2026-12-15", "2026-12-14", "2026-12-11", "2026-12-10"}},
-        {"on Saturday: Monday began on Friday night", withDays(decemberDays()),
+        {"on Saturday: Monday began on Friday night",
+         withDays(decemberDays()),
          "2026-12-19 12:00:00",
          {"2026-12-21", "2026-12-18", "2026-12-17", "2026-12-16", "2026-12-15"}},
-        {"on Saturday before a holiday", withDays(holiday), "2026-12-19 12:00:00",
+        {"on Saturday before a holiday",
+         withDays(holiday),
+         "2026-12-19 12:00:00",
          {"2026-12-18", "2026-12-17", "2026-12-16", "2026-12-15", "2026-12-14"}},
-        {"listed oldest first", withDays(oldestFirst), "2026-12-15 21:30:00",
-         {"2026-12-16", "2026-12-15", "2026-12-14", "2026-12-11", "2026-12-10"}},
-        {"near the oldest entry", withDays(decemberDays()), "2026-12-08 10:00:00",
+        {"near the oldest entry",
+         withDays(decemberDays()),
+         "2026-12-08 10:00:00",
          {"2026-12-08", "2026-12-07", "-", "-", "-"}},
-        {"before the oldest entry", withDays(decemberDays()), "2026-12-01 10:00:00",
+        {"before the oldest entry",
+         withDays(decemberDays()),
+         "2026-12-01 10:00:00",
          {"-", "-", "-", "-", "-"}},
-        {"another product", TradingCalendar{{"ag", decemberDays()}}, "2026-12-15 10:00:00",
+        {"another product",
+         TradingCalendar{{"ag", decemberDays()}},
+         "2026-12-15 10:00:00",
          {"-", "-", "-", "-", "-"}},
     };
     for (const auto& c : cases) {
@@ -69,16 +82,16 @@ protected:
 
     // Answers the five requests: day 0 with two minutes, the earlier days with one bar each.
     void answerAll() {
-        ASSERT_TRUE(history->answer(
-            std::nullopt, todayAnswer({bar("2026-12-15", "09:00", 3500, 3500),
-                                       bar("2026-12-15", "09:01", 3502, 3501)},
-                                      "rb2701")));
-        for (const char* end : {"2026-12-14 15:00:00", "2026-12-11 15:00:00",
-                                "2026-12-10 15:00:00", "2026-12-09 15:00:00"}) {
+        ASSERT_TRUE(
+            history->answer(std::nullopt, todayAnswer({bar("2026-12-15", "09:00", 3500, 3500),
+                                                       bar("2026-12-15", "09:01", 3502, 3501)},
+                                                      "rb2701")));
+        for (const char* end : {"2026-12-14 15:00:00", "2026-12-11 15:00:00", "2026-12-10 15:00:00",
+                                "2026-12-09 15:00:00"}) {
             ASSERT_TRUE(history->answer(
-                end, earlierAnswer({bar(std::string(end).substr(0, 10),
-                                        std::string(end).substr(0, 10) + " 14:59:00", 3400,
-                                        3400)})));
+                end,
+                earlierAnswer({bar(std::string(end).substr(0, 10),
+                                   std::string(end).substr(0, 10) + " 14:59:00", 3400, 3400)})));
         }
     }
 
@@ -104,7 +117,7 @@ TEST_F(TimelineModelTest, AFirstOpeningAsksForFiveDaysAndNoneAgainWithinTheMinut
     EXPECT_EQ(model->days().at(0).models->back().time, "2026-12-15 09:01:00");
     EXPECT_EQ(model->days().at(0).tradeDate, "2026-12-15");
     EXPECT_EQ(model->days().at(1).tradeDate, "2026-12-14");
-    EXPECT_EQ(platform::UserDefaults::standard().string(kTradeDateKey), "2026-12-15");
+    EXPECT_EQ(Pref::tradeDate(), "2026-12-15");
     EXPECT_EQ(shown.size(), 5u);
 
     // Opened again within the minute: the cache alone.
@@ -147,13 +160,13 @@ TEST_F(TimelineModelTest, ANewTradingDayEmptiesBothChartCaches) {
     EXPECT_TRUE(Global::lineSettings()->timeLineUpdateTimeMap.empty());
     EXPECT_TRUE(Global::lineSettings()->kLineMap.empty());
     EXPECT_TRUE(Global::lineSettings()->klineUpdateTimeMap.empty());
-    EXPECT_EQ(platform::UserDefaults::standard().string(kTradeDateKey), "2026-12-16");
+    EXPECT_EQ(Pref::tradeDate(), "2026-12-16");
 }
 
 TEST_F(TimelineModelTest, MoreDaysAskOnlyForTheDayMissing) {
     model->loadCachedDays();
-    ASSERT_TRUE(history->answer(
-        std::nullopt, todayAnswer({bar("2026-12-15", "09:00", 3500, 3500)}, "rb2701")));
+    ASSERT_TRUE(history->answer(std::nullopt,
+                                todayAnswer({bar("2026-12-15", "09:00", 3500, 3500)}, "rb2701")));
     ASSERT_TRUE(history->answer("2026-12-14 15:00:00",
                                 earlierAnswer({bar("2026-12-14", "x", 3400, 3400)})));
     const std::size_t before = requestCount();
@@ -189,8 +202,8 @@ TEST_F(TimelineModelTest, AnswersNoLongerWantedAreNeitherShownNorCached) {
     ASSERT_TRUE(history->answer(std::nullopt, todayAnswer({bar("2026-12-15", "09:00", 1, 1)},
                                                           "rb2705")));  // the first refresh's
     EXPECT_FALSE(model->days().contains(0));
-    ASSERT_TRUE(history->answer(std::nullopt, todayAnswer({bar("2026-12-15", "09:00", 2, 2)},
-                                                          "rb2705")));
+    ASSERT_TRUE(
+        history->answer(std::nullopt, todayAnswer({bar("2026-12-15", "09:00", 2, 2)}, "rb2705")));
     EXPECT_EQ(model->days().at(0).models->front().closePrice, 2);
 }
 

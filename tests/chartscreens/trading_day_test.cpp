@@ -83,7 +83,7 @@ TEST(TradingDayTest, FollowsTheSessionsOfTheMarketsDay) {
 
 TEST(TradingDayTest, UnreadableTextsNeverMoveToADayNotBegun) {
     auto days = nightProduct();
-    days[4].nowDate = "07.03.2024";      // no date: not a candidate
+    days[4].nowDate = "07.03.2024";        // no date: not a candidate
     days[3].startDateTime = "not a time";  // the night of 2024-03-08 cannot be placed
     EXPECT_EQ(tradingDate(days, "2024-03-07 10:00"), std::nullopt);
     days[4].nowDate = "2024-03-07";

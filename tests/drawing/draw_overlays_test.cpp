@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <QtWidgets/qwidget.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
@@ -36,7 +35,8 @@ std::vector<DrawingDisplaySetting> showing(std::vector<DrawingDisplayItem> shown
 }
 
 TEST(DrawViewTest, StartsWithoutTouchesAndShowsTheModesBarOnlyWhileTouched) {
-    auto overlay = ui::Screen::make<DrawView>(20, 0.5, std::vector<std::shared_ptr<DrawLineBody>>{});
+    auto overlay =
+        ui::Screen::make<DrawView>(20, 0.5, std::vector<std::shared_ptr<DrawLineBody>>{});
     overlay->view()->resize(390, 400);
     EXPECT_FALSE(overlay->isUserInteractionEnabled());
     EXPECT_TRUE(overlay->view()->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -56,14 +56,14 @@ TEST(DrawViewTest, StartsWithoutTouchesAndShowsTheModesBarOnlyWhileTouched) {
         overlay->updateInteractionState();
         EXPECT_FALSE(overlay->view()->testAttribute(Qt::WA_TransparentForMouseEvents));
         EXPECT_EQ(overlay->canvas()->lineType, c.type);
-        for (QWidget* bar : {overlay->orderButtonsView(), overlay->orderWarningView(),
-                             overlay->stopLossView()}) {
+        for (QWidget* bar :
+             {overlay->orderButtonsView(), overlay->orderWarningView(), overlay->stopLossView()}) {
             EXPECT_EQ(bar->isVisibleTo(overlay->view()), bar == c.shown);
         }
         overlay->setUserInteractionEnabled(false);
         overlay->updateInteractionState();
-        for (QWidget* bar : {overlay->orderButtonsView(), overlay->orderWarningView(),
-                             overlay->stopLossView()}) {
+        for (QWidget* bar :
+             {overlay->orderButtonsView(), overlay->orderWarningView(), overlay->stopLossView()}) {
             EXPECT_FALSE(bar->isVisibleTo(overlay->view()));
         }
     }
@@ -141,7 +141,8 @@ protected:
 };
 
 TEST_F(DrawAnalysisViewTest, ShowsTheContractsLinesOfTheDayOrCycle) {
-    auto timeLine = [&](std::string id, std::string code, bool main, std::optional<std::string> date) {
+    auto timeLine = [&](std::string id, std::string code, bool main,
+                        std::optional<std::string> date) {
         auto l = line(std::move(code), main);
         l.lineId = std::move(id);
         l.isTimeLine = true;

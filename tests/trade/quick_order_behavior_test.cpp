@@ -1,8 +1,7 @@
 #include "trade/quick_order_behavior.h"
 
-#include <gtest/gtest.h>
-
 #include <QtWidgets/qwidget.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
