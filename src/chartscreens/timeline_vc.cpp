@@ -172,9 +172,9 @@ void TimelineVC::viewDidLoad() {
         auto page = weak.lock();
         if (!page) return;
         if (page->drawView_) {
-            for (QWidget* bar : {page->drawView_->orderButtonsView(),
-                                 page->drawView_->orderWarningView(),
-                                 page->drawView_->stopLossView()}) {
+            for (QWidget* bar :
+                 {page->drawView_->orderButtonsView(), page->drawView_->orderWarningView(),
+                  page->drawView_->stopLossView()}) {
                 if (bar) bar->hide();
             }
         }
@@ -252,9 +252,9 @@ void TimelineVC::setupUI() {
     views_->timeLine = timeLine;
     views_->stockInfo = stockInfo;
 
-    drawAnalysisView_ = ui::Screen::make<DrawAnalysisView>(
-        true, std::nullopt, overlaySafeTop, overlaySafeBottom,
-        static_cast<DrawLineAnalysisDelegate*>(this));
+    drawAnalysisView_ =
+        ui::Screen::make<DrawAnalysisView>(true, std::nullopt, overlaySafeTop, overlaySafeBottom,
+                                           static_cast<DrawLineAnalysisDelegate*>(this));
     drawAnalysisView_->lineProvider = analysisLines_;
     drawView_ = ui::Screen::make<DrawView>(overlaySafeTop, overlaySafeBottom,
                                            std::vector<std::shared_ptr<DrawLineBody>>{});
@@ -283,7 +283,8 @@ void TimelineVC::placeOverlays() {
     TimeLineView* timeLine = views_->timeLine;
     if (!timeLine) return;
     QWidget& price = timeLine->priceWidget();
-    if (auto* canvas = drawView_->canvas()) canvas->setGeometry(0, 0, price.width(), price.height());
+    if (auto* canvas = drawView_->canvas())
+        canvas->setGeometry(0, 0, price.width(), price.height());
     const QPoint origin = price.mapTo(contentView(), QPoint(0, 0));
     drawAnalysisView_->updateFrame(QRect(origin, price.size()));
 }
@@ -313,8 +314,8 @@ void TimelineVC::setModel(std::shared_ptr<ContractCellModel> model) {
 void TimelineVC::setup() {
     updateOptionalButton();
     if (model_) {
-        btnsNav()->setSubtitles(std::pair<std::string, std::string>{timeline_texts::subtitle,
-                                                                    contractTitle(*model_)});
+        btnsNav()->setSubtitles(
+            std::pair<std::string, std::string>{timeline_texts::subtitle, contractTitle(*model_)});
         const std::string& code = model_->contract->contractCode;
         auto receiver = std::static_pointer_cast<DataReceiver>(self());
         receiver_ = receiver;
@@ -540,8 +541,8 @@ void TimelineVC::fire() {
 }
 
 void TimelineVC::drawingDisplayChanged() {
-    auto settings = drawingDisplaySource ? drawingDisplaySource()
-                                         : std::vector<DrawingDisplaySetting>{};
+    auto settings =
+        drawingDisplaySource ? drawingDisplaySource() : std::vector<DrawingDisplaySetting>{};
     if (drawView_) {
         drawView_->drawingDisplayTemp = settings;
         drawView_->reloadLines(false);

@@ -114,16 +114,18 @@ public:
         calls.push_back({code, endDate, pageSize, std::move(done)});
     }
 
-    // The pending call for the current day (endDate none) or the earlier day ending `endDate`.
-    Call* find(const std::optional<std::string>& endDate) {
+    // The oldest pending call for the current day (endDate none) or the earlier day ending
+    // `endDate`, of `code` when one is given.
+    Call* find(const std::optional<std::string>& endDate, const std::string& code = {}) {
         for (auto& c : calls) {
-            if (c.endDate == endDate && c.done) return &c;
+            if (c.endDate == endDate && c.done && (code.empty() || c.code == code)) return &c;
         }
         return nullptr;
     }
-    // Answers the oldest pending call of that day.
-    bool answer(const std::optional<std::string>& endDate, Result<TimeLineRsp> answer) {
-        Call* c = find(endDate);
+    // Answers that call.
+    bool answer(const std::optional<std::string>& endDate, Result<TimeLineRsp> answer,
+                const std::string& code = {}) {
+        Call* c = find(endDate, code);
         if (!c) return false;
         auto done = std::move(c->done);
         c->done = nullptr;
