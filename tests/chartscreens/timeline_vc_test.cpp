@@ -148,8 +148,7 @@ TEST_F(TimelinePageTest, ShowsTheCurrentContractWithItsDaysAndTheirCount) {
     EXPECT_EQ(chart->dayBack(), 0);
     EXPECT_TRUE(TimeLineDotterTimer::shared().isRunning());
     advance(300ms);  // the overlays take the chart's price range
-    EXPECT_EQ(page->drawView()->canvas()->maxPrice,
-              chart->priceChart().leftAxis().axisMaximum());
+    EXPECT_EQ(page->drawView()->canvas()->maxPrice, chart->priceChart().leftAxis().axisMaximum());
     EXPECT_EQ(page->drawView()->canvas()->width(), chart->priceWidget().width());
     savePictures("chartscreens-timeline-one-day");
     expectReadable();
@@ -200,7 +199,8 @@ TEST_F(TimelinePageTest, SwipesMoveThroughTheListAndTheSubscriptionWithIt) {
     EXPECT_EQ(hub->wantedCodes(), std::set<std::string>{"rb2703"});
     EXPECT_EQ(subtitle(2), "螺纹钢2703");
     EXPECT_EQ(announced, 1);
-    EXPECT_TRUE(page->timeLineView()->models().empty()) << page->timeLineView()->models().size() << " " << page->data().days().size();
+    EXPECT_TRUE(page->timeLineView()->models().empty())
+        << page->timeLineView()->models().size() << " " << page->data().days().size();
     advance(300ms);  // the slide ends
     EXPECT_EQ(driver().byName("contractSnapshot"), nullptr);
 
@@ -293,9 +293,9 @@ TEST_F(TimelinePageTest, DrawingModesAreRefusedWithTheReasonOrShowTheirBar) {
     open(rb2701);
     answerDays("rb2701");
     using T = DrawLineType;
-    const std::vector<NavButtonType> defaults = {
-        NavButtonType::set,    NavButtonType::reload,    NavButtonType::lighting,
-        NavButtonType::search, NavButtonType::lineOrder, NavButtonType::optional};
+    const std::vector<NavButtonType> defaults = {NavButtonType::set,       NavButtonType::reload,
+                                                 NavButtonType::lighting,  NavButtonType::search,
+                                                 NavButtonType::lineOrder, NavButtonType::optional};
     EXPECT_EQ(page->navButtonTypes(), defaults);
 
     auto hiddenWorkingCopy = Pref::copyDrawingDisplaySettings();
