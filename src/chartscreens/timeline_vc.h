@@ -11,6 +11,7 @@
 #include "charts/dotter_timer.h"
 #include "charts/kline_view.h"
 #include "chartscreens/chart_menu_page.h"
+#include "drawing/draw_canvas.h"
 #include "drawing/draw_view.h"
 #include "net/data_dispatcher.h"
 #include "shell/btns_nav_view.h"

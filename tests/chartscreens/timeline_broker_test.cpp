@@ -53,9 +53,8 @@ protected:
     bool loadCalendar() {
         std::optional<Result<ResponseModel<TradingCalendar>>> answer;
         Http::requestDataAPI(DataAPI::calendar, HttpMethod::get, std::nullopt,
-                             ParameterEncoding::url, false, [&](HttpResponse r) {
-                                 answer = decodeResponse<TradingCalendar>(r);
-                             });
+                             ParameterEncoding::url, false,
+                             [&](HttpResponse r) { answer = decodeResponse<TradingCalendar>(r); });
         if (!until([&] { return answer.has_value(); }) || !*answer || !(*answer)->data)
             return false;
         Global::tradingCalendar() = (*answer)->data;
@@ -70,8 +69,8 @@ TEST_F(TimelineBrokerTest, ShowsTheBrokersDaysAndMovesWithItsQuotes) {
     auto row = contractCell("rb2702", false, true);
     ShellEnv::navigation().setCurrentContract(row);
     showStack();
-    page = pushScreen(
-        ui::Screen::make<TimelineVC>(*hub, db, std::make_shared<HistoryOperations>()));
+    page =
+        pushScreen(ui::Screen::make<TimelineVC>(*hub, db, std::make_shared<HistoryOperations>()));
     TimelineModel& data = page->data();
     ASSERT_TRUE(until([&] { return data.days().size() == 5 && !data.waitingForAnswers(); }));
     EXPECT_EQ(data.days().at(0).tradeDate, "2026-12-15");
@@ -83,7 +82,8 @@ TEST_F(TimelineBrokerTest, ShowsTheBrokersDaysAndMovesWithItsQuotes) {
     EXPECT_EQ(data.days().at(4).models->back().date, "2026-12-09");
 
     // The market moves: the quote box and the last minute follow the broker's last price.
-    ASSERT_TRUE(until([&] { return startBroker().transport().subscriptions().contains("rb2702"); }));
+    ASSERT_TRUE(
+        until([&] { return startBroker().transport().subscriptions().contains("rb2702"); }));
     const std::size_t bars = page->timeLineView()->models().size();
     for (int i = 0; i < 3; ++i) {
         startBroker()->advance(1s);
