@@ -1,6 +1,7 @@
-// The time-line page under live quotes: one batch of three quotes from the hub to the repainted
-// page (five days shown, each a full day with a night session: 1,725 minutes), drawn at a phone's
-// pixel size. The budget is 8 ms.
+// The time-line page under live quotes: one batch of three quotes from the hub through the page
+// (quote box, overlays, live minute, cache) to the repainted time-line chart (five days shown,
+// each a full day with a night session: 1,725 minutes), drawn at a phone's pixel size. The
+// budget is 8 ms.
 
 #include <QtCore/qcoreapplication.h>
 #include <QtGui/qimage.h>
@@ -47,8 +48,8 @@ fc::TimePoint& benchNow() {
 }
 
 // Trading days from 2026-05-07 to 2026-05-13, each opening at 21:00 the evening before.
-const char* kDates[] = {"2026-05-13", "2026-05-12", "2026-05-11", "2026-05-08", "2026-05-07",
-                        "2026-05-06"};
+const char* kDates[] = {"2026-05-13", "2026-05-12", "2026-05-11",
+                        "2026-05-08", "2026-05-07", "2026-05-06"};
 
 fc::CalendarBody tradingDay(int i) {
     const std::string day = kDates[i], eve = kDates[i + 1];
@@ -154,7 +155,7 @@ void BM_TimeLineQuoteBatch(benchmark::State& state) {
         }
         hub.dispatchRealtimeQuotes(batch);
         image.fill(Qt::white);
-        page->view()->render(&image);
+        page->timeLineView()->render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["bars"] = static_cast<double>(page->timeLineView()->models().size());

@@ -187,19 +187,19 @@ void TimelineVC::viewDidLoad() {
     setupBehaviors();
     if (model_) quickOrder_ = std::make_unique<QuickOrderBehavior>(*this, model_->contract);
 
+    // The open quick-order strip moves with the keyboard.
     AppEvents& events = AppEvents::shared();
-    connections_.push_back(events.keyboardWillShow.connect([weak](double height) {
+    auto followKeyboard = [weak, &events](double height, bool willHide) {
         if (auto page = weak.lock(); page && page->quickOrder_)
-            page->quickOrder_->animateFollowKeyboard({height, 0.25}, false);
-    }));
-    connections_.push_back(events.keyboardWillChangeFrame.connect([weak](double height) {
-        if (auto page = weak.lock(); page && page->quickOrder_)
-            page->quickOrder_->animateFollowKeyboard({height, 0.25}, false);
-    }));
-    connections_.push_back(events.keyboardWillHide.connect([weak] {
-        if (auto page = weak.lock(); page && page->quickOrder_)
-            page->quickOrder_->animateFollowKeyboard({0.0, 0.25}, true);
-    }));
+            page->quickOrder_->animateFollowKeyboard({height, events.keyboardAnimationDuration},
+                                                     willHide);
+    };
+    connections_.push_back(events.keyboardWillShow.connect(
+        [followKeyboard](double height) { followKeyboard(height, false); }));
+    connections_.push_back(events.keyboardWillChangeFrame.connect(
+        [followKeyboard](double height) { followKeyboard(height, false); }));
+    connections_.push_back(
+        events.keyboardWillHide.connect([followKeyboard] { followKeyboard(0.0, true); }));
     connections_.push_back(events.reloadWatchlist.connect([weak] {
         if (auto page = weak.lock()) page->updateOptionalButton();
     }));
@@ -339,6 +339,8 @@ void TimelineVC::setup() {
 
 void TimelineVC::viewWillAppear(bool animated) {
     MultiSectionContainerVC::viewWillAppear(animated);
+    // The page shown is the one the ticker drives.
+    TimeLineDotterTimer::shared().delegate = std::static_pointer_cast<DotterTimerDelegate>(self());
     const auto& current = ShellEnv::navigation().currentContract();
     if (!current || (model_ && *model_ == *current)) {
         drawingDisplayChanged();
@@ -496,13 +498,8 @@ void TimelineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     if (!merge) return;
     const RspQuote& last = merge->last;
     if (views_->stockInfo) views_->stockInfo->updateQuote(last);
-    if (drawView_) {
-        drawView_->setQuote(last);
-        if (DrawCanvas* canvas = drawView_->canvas()) {
-            canvas->quote = last;
-            canvas->updateQuote();
-        }
-    }
+    // The overlays hand the quote on to their canvases, which redraw their price lines.
+    if (drawView_) drawView_->setQuote(last);
     if (drawAnalysisView_) drawAnalysisView_->setQuote(last);
     TimeLineView* timeLine = views_->timeLine;
     if (!timeLine) return;
