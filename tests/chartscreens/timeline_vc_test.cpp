@@ -154,7 +154,11 @@ TEST_F(TimelinePageTest, ShowsTheCurrentContractWithItsDaysAndTheirCount) {
     expectReadable();
 
     // Fingers together on the chart: one earlier day more, already in memory.
-    for (int i = 0; i < 4; ++i) page->changeDayBack(true);
+    QWidget& price = chart->priceWidget();
+    driver().pinch(&price, price.rect().center(), 200, 60);
+    advance(100ms);
+    EXPECT_EQ(chart->dayBack(), 1);
+    for (int i = 0; i < 3; ++i) page->changeDayBack(true);
     processUntilIdle();
     EXPECT_EQ(chart->dayBack(), 4);
     EXPECT_EQ(chart->models().size(), kTodayBars + 4 * 30);
