@@ -37,7 +37,7 @@ std::int64_t addVolume(std::int64_t a, std::int64_t b) {
 }
 
 // The code the history server knows an entry by: the product's for a main series.
-std::string requestCode(const ContractCellModel& cell) {
+std::string historyCode(const ContractCellModel& cell) {
     return cell.isMainSeriel ? cell.contract->productCode : cell.contract->contractCode;
 }
 
@@ -185,7 +185,7 @@ void TimelineModel::requestDayZero() {
     Request request{++nextRequest_, 0, window_[0], contract_};
     pending_[0] = request.id;
     std::weak_ptr<TimelineModel> weak = weak_from_this();
-    operations_->timeLineToday(requestCode(*contract_),
+    operations_->timeLineToday(historyCode(*contract_),
                                [weak, request](Result<TimeLineRsp> answer) {
                                    if (auto self = weak.lock())
                                        self->handleAnswer(request, std::move(answer));
@@ -194,7 +194,7 @@ void TimelineModel::requestDayZero() {
 
 void TimelineModel::requestEarlierDay(int day) {
     if (!contract_ || !contract_->contract) return;
-    const std::string code = requestCode(*contract_);
+    const std::string code = historyCode(*contract_);
     const auto& entry = window_[static_cast<std::size_t>(day)];
     if (code.empty() || !entry || !entry->endDateTime) return;
     const auto end = dateFromString(kDateTimePattern, *entry->endDateTime);

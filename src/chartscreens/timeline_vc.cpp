@@ -692,10 +692,6 @@ void TimelineVC::suspendTabSwipe(const void* behavior) {
 // ---- The main menu
 // -------------------------------------------------------------------------------
 
-std::shared_ptr<const ContractModel> TimelineVC::chartContract() {
-    return model_ ? model_->contract : nullptr;
-}
-
 void TimelineVC::toggleDrawing(DrawLineType type) {
     startDrawing(!drawViewTakesTouches(), type);
 }

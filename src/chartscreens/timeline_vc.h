@@ -10,7 +10,6 @@
 
 #include "charts/dotter_timer.h"
 #include "charts/kline_view.h"
-#include "chartscreens/chart_menu_page.h"
 #include "drawing/draw_canvas.h"
 #include "drawing/draw_view.h"
 #include "net/data_dispatcher.h"
@@ -64,8 +63,7 @@ class TimelineVC : public MultiSectionContainerVC,
                    public BtnsNavViewDelegate,
                    public DotterTimerDelegate,
                    public DrawLineAnalysisDelegate,
-                   public NavActionScreen,
-                   public ChartMenuPage {
+                   public NavActionScreen {
 public:
     TimelineVC(DataDispatcher& hub, DB& db, std::shared_ptr<HistoryOperations> operations);
     ~TimelineVC() override;
@@ -140,9 +138,9 @@ public:
         switchContract(model, false);
     }
 
-    // ChartMenuPage.
-    std::shared_ptr<const ContractModel> chartContract() override;
-    void toggleDrawing(DrawLineType type) override;
+    // The main menu's drawing item of `type`: its mode on while the trading-line overlay takes
+    // no touches, else off.
+    void toggleDrawing(DrawLineType type);
 
 protected:
     void viewDidLoad() override;
