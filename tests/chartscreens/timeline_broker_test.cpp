@@ -98,3 +98,23 @@ TEST_F(TimelineBrokerTest, ShowsTheBrokersDaysAndMovesWithItsQuotes) {
 
 }  // namespace
 }  // namespace fc::testing
+
+namespace fc::testing {
+namespace {
+
+TEST_F(TimelineBrokerTest, ARefusedHistoryRequestIsTheServersError) {
+    std::optional<Result<TimeLineRsp>> today, earlier;
+    HistoryOperations history;
+    history.timeLineToday("zz9999", [&](Result<TimeLineRsp> r) { today = std::move(r); });
+    history.timeLineEarlierDay("rb2702", "not a time", 10,
+                               [&](Result<TimeLineRsp> r) { earlier = std::move(r); });
+    ASSERT_TRUE(until([&] { return today && earlier; }));
+    for (const auto* answer : {&*today, &*earlier}) {
+        ASSERT_FALSE(*answer);
+        EXPECT_EQ(answer->error().domain, kServerErrorDomain);
+    }
+    EXPECT_EQ(today->error().message, "合约不存在");
+}
+
+}  // namespace
+}  // namespace fc::testing
