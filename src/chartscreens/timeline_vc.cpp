@@ -18,7 +18,9 @@
 #include "model/data_cache.h"
 #include "model/env.h"
 #include "model/watchlist_model.h"
+#include "net/history_operations.h"
 #include "platform/timer.h"
+#include "shell/app_context.h"
 #include "shell/horizontal_swipe_behavior.h"
 #include "shell/nav_action_behavior.h"
 #include "shell/utils.h"
@@ -604,9 +606,10 @@ void TimelineVC::startDrawing(bool on, DrawLineType type) {
             break;
         }
         case DrawLineType::stopLoss: {
-            if (model_ && filterPositionsByContract(PositionDetailsProvider::shared().positions(),
-                                                    model_->contract->contractCode)
-                              .empty())
+            const auto positions =
+                positionsSource ? positionsSource() : PositionDetailsProvider::shared().positions();
+            if (model_ &&
+                filterPositionsByContract(positions, model_->contract->contractCode).empty())
                 return toast(noPosition);
             const auto* shown = findSetting(stored, DrawingDisplayItem::stopLossLine);
             if (shown && shown->state == 0) return toast(stopLossHidden);
@@ -694,6 +697,13 @@ void TimelineVC::suspendTabSwipe(const void* behavior) {
 
 void TimelineVC::toggleDrawing(DrawLineType type) {
     startDrawing(!drawViewTakesTouches(), type);
+}
+
+std::shared_ptr<TimelineVC> makeTimelinePage(AppContext& context) {
+    auto page = ui::Screen::make<TimelineVC>(context.hub(), context.db(),
+                                             std::make_shared<HistoryOperations>());
+    page->positionsSource = [&positions = context.positions()] { return positions.positions(); };
+    return page;
 }
 
 }  // namespace fc

@@ -22,6 +22,7 @@
 namespace fc {
 
 class AnalysisLineProvider;
+class AppContext;
 class ContractCellModel;
 class DB;
 class HistoryOperations;
@@ -71,6 +72,9 @@ public:
     // The working copy of the drawing-display settings of the detail that hosts the page; the
     // page alone uses an empty list.
     std::function<std::vector<DrawingDisplaySetting>()> drawingDisplaySource;
+    // The logged-in user's open positions (the stop-loss mode needs one of the contract); the
+    // shared provider's when none is given.
+    std::function<std::vector<std::shared_ptr<RspPosition>>()> positionsSource;
 
     const std::shared_ptr<ContractCellModel>& model() const { return model_; }
     // Takes the contract: the old one's quotes are no longer received, the new one's are; the
@@ -179,5 +183,9 @@ private:
     std::shared_ptr<DrawAnalysisView> drawAnalysisView_;
     std::vector<Connection> connections_;
 };
+
+// The time-line page of a contract detail, on the app's hub, database, positions and history
+// server.
+std::shared_ptr<TimelineVC> makeTimelinePage(AppContext& context);
 
 }  // namespace fc

@@ -362,6 +362,15 @@ TEST_F(TimelinePageTest, DrawingModesAreRefusedWithTheReasonOrShowTheirBar) {
     processUntilIdle();
     EXPECT_EQ(page->navButtonTypes(), defaults);
     EXPECT_FALSE(page->drawView()->isUserInteractionEnabled());
+
+    // With a position of the contract the stop-loss mode is entered.
+    auto position = std::make_shared<RspPosition>();
+    position->contractCode = "rb2701";
+    page->positionsSource = [position] { return std::vector{position}; };
+    page->startDrawing(true, T::stopLoss);
+    EXPECT_EQ(page->navButtonTypes().at(1), NavButtonType::stopLossOpenSelect);
+    EXPECT_TRUE(page->drawView()->isUserInteractionEnabled());
+    EXPECT_EQ(page->drawView()->lineType, T::stopLoss);
 }
 
 TEST_F(TimelinePageTest, TheQuickOrderStripNeedsALoginAndHoldsTheTabSwipe) {
