@@ -58,6 +58,8 @@ protected:
     // A tap at `at` (the switch's points).
     virtual void handleTap(QPointF at);
     void resizeEvent(QResizeEvent* event) override;
+    // How long the highlight takes to slide (slideMilliseconds unless a kind of switch changes it).
+    void setSlideMilliseconds(int milliseconds) { slide_.setDuration(milliseconds); }
 
 private:
     void setMaskFrame(const QRect& frame);
