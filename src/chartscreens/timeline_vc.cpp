@@ -257,6 +257,8 @@ void TimelineVC::setupUI() {
     drawAnalysisView_ =
         ui::Screen::make<DrawAnalysisView>(true, std::nullopt, overlaySafeTop, overlaySafeBottom,
                                            static_cast<DrawLineAnalysisDelegate*>(this));
+    // The user's analysis lines are the detail's, shared with the K-line page, when it offers them.
+    if (auto shared = ShellEnv::router().service<AnalysisLineProvider>()) analysisLines_ = shared;
     drawAnalysisView_->lineProvider = analysisLines_;
     drawView_ = ui::Screen::make<DrawView>(overlaySafeTop, overlaySafeBottom,
                                            std::vector<std::shared_ptr<DrawLineBody>>{});
@@ -343,6 +345,13 @@ void TimelineVC::viewWillAppear(bool animated) {
     MultiSectionContainerVC::viewWillAppear(animated);
     // The page shown is the one the ticker drives.
     TimeLineDotterTimer::shared().delegate = std::static_pointer_cast<DotterTimerDelegate>(self());
+    // The detail's temporary drawing display reaches both overlays.
+    if (auto* detail = DetailContainer::of(*this); detail && !displayChanged_) {
+        std::weak_ptr<TimelineVC> weak = self();
+        displayChanged_ = detail->drawingDisplayChanged.connect([weak] {
+            if (auto page = weak.lock()) page->drawingDisplayChanged();
+        });
+    }
     const auto& current = ShellEnv::navigation().currentContract();
     if (!current || (model_ && *model_ == *current)) {
         drawingDisplayChanged();

@@ -14,6 +14,7 @@
 #include "drawing/draw_view.h"
 #include "net/data_dispatcher.h"
 #include "shell/btns_nav_view.h"
+#include "shell/detail_page.h"
 #include "shell/multi_section_container_vc.h"
 #include "shell/nav_action_screen.h"
 #include "shell/switch_contract_behavior.h"
@@ -64,13 +65,14 @@ class TimelineVC : public MultiSectionContainerVC,
                    public BtnsNavViewDelegate,
                    public DotterTimerDelegate,
                    public DrawLineAnalysisDelegate,
-                   public NavActionScreen {
+                   public NavActionScreen,
+                   public DetailPage {
 public:
     TimelineVC(DataDispatcher& hub, DB& db, std::shared_ptr<HistoryOperations> operations);
     ~TimelineVC() override;
 
-    // The working copy of the drawing-display settings of the detail that hosts the page; the
-    // page alone uses an empty list.
+    // The working copy of the drawing-display settings: the hosting detail's (DetailContainer),
+    // else this source's, else an empty list.
     std::function<std::vector<DrawingDisplaySetting>()> drawingDisplaySource;
     // The logged-in user's open positions (the stop-loss mode needs one of the contract); the
     // shared provider's when none is given.
@@ -182,6 +184,7 @@ private:
     std::shared_ptr<DrawView> drawView_;
     std::shared_ptr<DrawAnalysisView> drawAnalysisView_;
     std::vector<Connection> connections_;
+    Connection displayChanged_;
 };
 
 // The time-line page of a contract detail, on the app's hub, database, positions and history
