@@ -145,6 +145,10 @@ public:
     // A live quote: the newest bar follows the latest price and gains `volume` (traded since the
     // previous quote); the indicators are computed again.
     void updateQuote(const RspQuote& quote, std::optional<std::int64_t> volume);
+    // The latest quote, kept without touching the bars (while the host's history request is under
+    // way); the next refresh draws its marker.
+    void setQuote(std::optional<RspQuote> quote) { quote_ = std::move(quote); }
+    const std::optional<RspQuote>& quote() const { return quote_; }
     // Appends a flat bar at the latest price when `now` has passed the end of the newest bar; the
     // bar starts on the cycle's grid.
     void appendBarIfNeeded(TimePoint now);

@@ -46,6 +46,8 @@ enum class RouteKind : int {
     priceWarningList,
     about,
     analysisAdmin,
+    commonIndicator,
+    klineCycleSetting,
     // The pages of the contract detail are not opened by a route of their own; the detail
     // tags each with the kind of its tab, so the main menu can tell which chart is shown.
     detailMarketDepthPage,
@@ -120,6 +122,9 @@ using ExchangeLog = Plain<RouteKind::exchangeLog>;
 using PriceWarningList = Plain<RouteKind::priceWarningList>;
 using About = Plain<RouteKind::about>;
 using AnalysisAdmin = Plain<RouteKind::analysisAdmin>;
+// The chart settings the K-line chart's menus open: the common indicators and the K-line cycles.
+using CommonIndicator = Plain<RouteKind::commonIndicator>;
+using KlineCycleSetting = Plain<RouteKind::klineCycleSetting>;
 
 }  // namespace routes
 }  // namespace fc
