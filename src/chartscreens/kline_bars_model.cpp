@@ -184,8 +184,8 @@ bool KLineBarsModel::openFromCache() {
     if (age < 0 || age > static_cast<double>(KLineMinuteTypeManager::seconds(cycle_))) return false;
     if (row_ && row_->contract && Global::tradingCalendar()) {
         const auto& product = row_->contract->productCode;
-        auto then = Market::tradingDay(product, *Global::tradingCalendar(),
-                                       timeFromSeconds(stamp->second));
+        auto then =
+            Market::tradingDay(product, *Global::tradingCalendar(), timeFromSeconds(stamp->second));
         auto today = Market::tradingDay(product, *Global::tradingCalendar(), now);
         if (!then || !today || then->nowDate != today->nowDate) return false;
     }

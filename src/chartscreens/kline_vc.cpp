@@ -37,7 +37,7 @@ namespace fc {
 namespace {
 
 const std::vector<NavButtonType> kDefaultButtons = {
-    NavButtonType::set,    NavButtonType::reload,    NavButtonType::lineSwitch,
+    NavButtonType::set,      NavButtonType::reload, NavButtonType::lineSwitch,
     NavButtonType::lighting, NavButtonType::search, NavButtonType::lineOrder,
     NavButtonType::optional};
 
@@ -86,8 +86,7 @@ StockInfoView* KlineVC::stockInfoView() const {
 
 std::string KlineVC::contractName() const {
     if (!row_ || !row_->contract) return "--";
-    return row_->isMainSeriel ? row_->contract->productName + "主连"
-                              : row_->contract->contractName;
+    return row_->isMainSeriel ? row_->contract->productName + "主连" : row_->contract->contractName;
 }
 
 // ---- Loading -----------------------------------------------------------------------------------
@@ -106,11 +105,10 @@ void KlineVC::viewDidLoad() {
     timer.interval = 1;
     timer.delegate = self<DotterTimerDelegate>();
 
-    connections_.push_back(bars_->pageReady.connect([this](const KLineBarsModel::Page& page) {
-        showBars(page);
-    }));
-    connections_.push_back(bars_->notice.connect(
-        [](const std::string& text, KLineBarsModel::NoticePlace place) {
+    connections_.push_back(
+        bars_->pageReady.connect([this](const KLineBarsModel::Page& page) { showBars(page); }));
+    connections_.push_back(
+        bars_->notice.connect([](const std::string& text, KLineBarsModel::NoticePlace place) {
             ui::HUD::toast(text,
                            place == KLineBarsModel::NoticePlace::bottom ? ui::ToastPosition::bottom
                                                                         : ui::ToastPosition::center,

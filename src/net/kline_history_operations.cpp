@@ -59,7 +59,8 @@ boost::json::object klineHistoryParameters(const KLinePageRequest& request) {
 }
 
 std::vector<TimeLineBody> klinePageBars(const KlineCycleModel& cycle, TimeLineRsp answer) {
-    if (!isDayOrLonger(cycle)) return std::move(answer.dataList).value_or(std::vector<TimeLineBody>{});
+    if (!isDayOrLonger(cycle))
+        return std::move(answer.dataList).value_or(std::vector<TimeLineBody>{});
     auto bars = std::move(answer.result).value_or(std::vector<TimeLineBody>{});
     for (auto& bar : bars) bar.time = bar.time.value_or("") + " 00:00:00";
     return bars;

@@ -22,6 +22,7 @@
 #include "shell/nav_view_background_behavior.h"
 #include "shell/theme.h"
 #include "shell/utils.h"
+#include "store/global.h"
 #include "store/order_list_providers.h"
 #include "store/user_message_provider.h"
 #include "support/picture.h"
@@ -56,6 +57,11 @@ void ScreenFixture::resetGlobals() {
     deviceClock = [] { return TimeServer::shared().now(); };
     DataCache::shared().quotes.clear();
     DataCache::shared().handicaps.clear();
+    // The charts' shared settings and caches, the trading calendar and the remembered quotes.
+    Global::lineSettings() = nullptr;
+    Global::tradingCalendar().reset();
+    Global::kLineLastQuotes().clear();
+    Global::timeLineLastQuotes().clear();
     // The shared providers' counts that the bars and the menu show.
     sharedStopLossProvider().clear();
     sharedConditionOrdersProvider().clear();
