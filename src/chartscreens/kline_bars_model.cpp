@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "charts/kline_minute_type_manager.h"
+#include "chartscreens/trading_day.h"
 #include "intl/date_text.h"
 #include "log/log.h"
 #include "model/contract_cell_model.h"
 #include "net/net_errors.h"
 #include "store/global.h"
-#include "store/market.h"
 #include "store/pref.h"
 
 namespace fc {
@@ -61,7 +61,7 @@ std::string KLineBarsModel::updateTimeKey() const {
 
 std::optional<CalendarBody> KLineBarsModel::tradingDay() const {
     if (!row_ || !row_->contract || row_->contract->productCode.empty()) return std::nullopt;
-    return Market::tradingDay(row_->contract->productCode);
+    return currentTradingDay(row_->contract->productCode);
 }
 
 TimePoint KLineBarsModel::firstPageEnd() const {
@@ -183,11 +183,12 @@ bool KLineBarsModel::openFromCache() {
     const double age = secondsSince1970(now) - stamp->second;
     if (age < 0 || age > static_cast<double>(KLineMinuteTypeManager::seconds(cycle_))) return false;
     if (row_ && row_->contract && Global::tradingCalendar()) {
-        const auto& product = row_->contract->productCode;
-        auto then =
-            Market::tradingDay(product, *Global::tradingCalendar(), timeFromSeconds(stamp->second));
-        auto today = Market::tradingDay(product, *Global::tradingCalendar(), now);
-        if (!then || !today || then->nowDate != today->nowDate) return false;
+        const auto days = Global::tradingCalendar()->find(row_->contract->productCode);
+        if (days != Global::tradingCalendar()->end()) {
+            auto then = tradingDayIndex(days->second, timeFromSeconds(stamp->second));
+            auto today = tradingDayIndex(days->second, now);
+            if (!then || !today || *then != *today) return false;
+        }
     }
     currentTime_ = timeFromSeconds(settings->endTime);
     allModel_ = entry->second;

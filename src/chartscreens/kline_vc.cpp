@@ -11,6 +11,8 @@
 #include "charts/stock_info_view.h"
 #include "chartscreens/kline_cycle_behavior.h"
 #include "chartscreens/quote_volume.h"
+#include "chartscreens/trading_day.h"
+#include "drawing/draw_canvas.h"
 #include "intl/date_text.h"
 #include "log/log.h"
 #include "model/contract_cell_model.h"
@@ -26,8 +28,10 @@
 #include "shell/utils.h"
 #include "store/global.h"
 #include "store/market.h"
+#include "store/position_details_provider.h"
 #include "store/pref.h"
 #include "store/system_setting.h"
+#include "trade/quick_order_behavior.h"
 #include "ui/hud.h"
 #include "ui/layout_builder.h"
 #include "ui/navigation_controller.h"
@@ -35,6 +39,9 @@
 namespace fc {
 
 namespace {
+
+// The keyboard's slide, which the app's keyboard signals do not carry.
+constexpr double kKeyboardSeconds = 0.25;
 
 const std::vector<NavButtonType> kDefaultButtons = {
     NavButtonType::set,      NavButtonType::reload, NavButtonType::lineSwitch,
@@ -99,7 +106,18 @@ void KlineVC::viewDidLoad() {
     btnsNav()->delegate = self<BtnsNavViewDelegate>();
     setupUI();
     setupBehaviors();
+    if (row_ && row_->contract)
+        quickOrder_ = std::make_unique<QuickOrderBehavior>(*this, row_->contract);
     cycleBehavior_ = std::make_unique<KLineCycleBehavior>(shared_from_this(), bars_->cycle());
+    auto& events = AppEvents::shared();
+    auto follow = [this](std::optional<double> height, bool willHide) {
+        if (quickOrder_) quickOrder_->animateFollowKeyboard({height, kKeyboardSeconds}, willHide);
+    };
+    connections_.push_back(
+        events.keyboardWillShow.connect([follow](double h) { follow(h, false); }));
+    connections_.push_back(
+        events.keyboardWillChangeFrame.connect([follow](double h) { follow(h, false); }));
+    connections_.push_back(events.keyboardWillHide.connect([follow] { follow(0.0, true); }));
 
     auto& timer = DotterTimer::shared();
     timer.interval = 1;
@@ -139,6 +157,121 @@ void KlineVC::setupUI() {
     column.add(views_->kline, {.stretch = 1});
     column.add(views_->stockInfo, {.height = kStockInfoHeight});
     views_->kline->cycleModel = bars_->cycle();
+
+    // The analysis overlay, then the trading-line overlay above it, over the content.
+    for (ui::Screen* overlay :
+         {static_cast<ui::Screen*>(&drawAnalysisView()), static_cast<ui::Screen*>(&drawView())}) {
+        overlay->view()->setParent(view());
+        overlay->view()->setGeometry(container->geometry());
+        overlay->view()->show();
+    }
+    addChild(drawAnalysisView_);
+    addChild(drawView_);
+    drawAnalysisView_->setQuote(quote);
+    drawAnalysisView_->model = row_;
+    drawView_->setQuote(quote);
+    drawView_->model = row_;
+    std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(kOverlayFramingMilliseconds, views_->kline, [this, alive] {
+        if (alive.expired()) return;
+        layoutDrawingOverlays();
+        drawAnalysisView_->reloadLines(false);
+    });
+    views_->kline->scrolling = [this, alive] {
+        if (!alive.expired()) rebuildDrawnLines(false);
+    };
+}
+
+DrawView& KlineVC::drawView() {
+    if (!drawView_) {
+        drawView_ = ui::Screen::make<DrawView>(kOverlaySafeTop, kOverlaySafeBottom,
+                                               std::vector<std::shared_ptr<DrawLineBody>>{});
+    }
+    return *drawView_;
+}
+
+DrawAnalysisView& KlineVC::drawAnalysisView() {
+    if (!drawAnalysisView_) {
+        drawAnalysisView_ = ui::Screen::make<DrawAnalysisView>(
+            false, bars_->cycle(), kOverlaySafeTop, kOverlaySafeBottom, this);
+    }
+    return *drawAnalysisView_;
+}
+
+void KlineVC::viewDidLayoutSubviews() {
+    MultiSectionContainerVC::viewDidLayoutSubviews();
+    layoutDrawingOverlays();
+}
+
+void KlineVC::layoutDrawingOverlays() {
+    if (!views_->kline || !drawView_ || !drawAnalysisView_) return;
+    for (ui::Screen* overlay : {static_cast<ui::Screen*>(drawAnalysisView_.get()),
+                                static_cast<ui::Screen*>(drawView_.get())}) {
+        overlay->view()->setGeometry(views_->container->geometry());
+        overlay->view()->raise();
+    }
+    const QRect chart = views_->kline->mainWidget().geometry();
+    if (auto* canvas = drawView_->canvas())
+        canvas->setGeometry(0, 0, chart.width(), chart.height());
+    drawAnalysisView_->updateFrame(chart);
+}
+
+void KlineVC::rebuildDrawnLines(bool reset) {
+    if (!views_->kline || !drawView_ || !drawAnalysisView_) return;
+    const auto& axis = views_->kline->mainChart().leftAxis();
+    const double low = axis.axisMinimum(), high = axis.axisMaximum();
+    const auto& quote = views_->kline->quote();
+    const double lp = quote ? quote->lp : 0;
+    if (auto* canvas = drawView_->canvas()) {
+        canvas->minPrice = low;
+        canvas->maxPrice = high;
+        canvas->centerPrice = lp;
+        canvas->removeLineViews();
+        for (std::size_t i = 0; i < canvas->models.size(); ++i)
+            canvas->addLineView(i, canvas->models[i]);
+    }
+    drawView_->reloadLines(reset);
+    if (auto* canvas = drawAnalysisView_->canvas()) {
+        canvas->minPrice = low;
+        canvas->maxPrice = high;
+        canvas->centerPrice = lp;
+        canvas->removeAllLines();
+        for (const auto& line : canvas->models) canvas->addLayer(line);
+        if (reset) canvas->removePointViews();
+    }
+    drawAnalysisView_->reloadLines(reset);
+}
+
+void KlineVC::legendHeightChanged(double height) {
+    for (double* top : {&drawView().safeTop, &drawAnalysisView().safeTop}) *top = height;
+    if (auto* canvas = drawView_->canvas()) canvas->safeTop = height;
+    if (auto* canvas = drawAnalysisView_->canvas()) canvas->safeTop = height;
+    rebuildDrawnLines(false);
+}
+
+void KlineVC::drawingDisplayChanged() {
+    auto settings =
+        drawingDisplaySource ? drawingDisplaySource() : std::vector<DrawingDisplaySetting>{};
+    drawView().drawingDisplayTemp = settings;
+    drawView_->reloadLines(true);
+    drawAnalysisView().drawingDisplayTemp = std::move(settings);
+    drawAnalysisView_->refreshCurrentLine();
+}
+
+std::optional<AnalysisPoint> KlineVC::touchPointGetModel(double x, double y, double price) {
+    if (!views_->kline) return std::nullopt;
+    auto bar = views_->kline->valueForPoint(QPointF(x, y));
+    if (!bar) return std::nullopt;
+    AnalysisPoint point;
+    point.x = 0;
+    point.y = price;
+    point.date = bar->time;
+    return point;
+}
+
+QPointF KlineVC::getPixelForValues(const std::optional<std::string>& date, double price) {
+    if (!views_->kline) return {};
+    return views_->kline->lastCandlePoint(date, price).value_or(QPointF());
 }
 
 void KlineVC::setupBehaviors() {
@@ -178,6 +311,15 @@ void KlineVC::setupContract() {
         updateSubtitles();
         subscribe();
     }
+    const std::optional<RspQuote> quote = row_ ? row_->quote : std::nullopt;
+    if (drawView_) {
+        drawView_->setQuote(quote);
+        drawView_->model = row_;
+    }
+    if (drawAnalysisView_) {
+        drawAnalysisView_->setQuote(quote);
+        drawAnalysisView_->model = row_;
+    }
 }
 
 void KlineVC::updateSubtitles() {
@@ -188,6 +330,9 @@ void KlineVC::updateSubtitles() {
 
 void KlineVC::clearChart() {
     bars_->clearBars();
+    if (drawView_ && drawView_->canvas()) drawView_->canvas()->removeLineViews();
+    if (drawAnalysisView_ && drawAnalysisView_->canvas())
+        drawAnalysisView_->canvas()->removeAllLines();
     if (views_->stockInfo) views_->stockInfo->reloadItems();
     if (views_->kline) {
         views_->kline->reloadModels({}, false);
@@ -219,6 +364,10 @@ void KlineVC::refreshOnAppear() {
         replaceContract(current);
         return;
     }
+    auto settings =
+        drawingDisplaySource ? drawingDisplaySource() : std::vector<DrawingDisplaySetting>{};
+    drawView().drawingDisplayTemp = settings;
+    drawAnalysisView().drawingDisplayTemp = std::move(settings);
     loadFromCacheOrRequest();
 }
 
@@ -266,6 +415,8 @@ void KlineVC::loadFromCacheOrRequest() {
 
 void KlineVC::applyCycle(const KlineCycleModel& cycle) {
     bars_->setCycle(cycle);
+    drawAnalysisView().cycleModel = cycle;
+    if (drawAnalysisView_->tempLine) drawAnalysisView_->tempLine->cycleModel = cycle;
     if (views_->kline) views_->kline->cycleModel = cycle;
     updateSubtitles();
     if (auto& settings = Global::lineSettings()) settings->cycle = cycle;
@@ -329,6 +480,7 @@ void KlineVC::showBars(const KLineBarsModel::Page& page) {
 void KlineVC::afterBarsShown() {
     DotterTimer::shared().delegate = self<DotterTimerDelegate>();
     DotterTimer::shared().start();
+    rebuildDrawnLines(true);
 }
 
 void KlineVC::loadMore(double maxX) {
@@ -352,6 +504,8 @@ void KlineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     const std::int64_t volume =
         batchVolume(quotes, Global::kLineLastQuotes(), row_->contract->productCode);
     if (views_->stockInfo) views_->stockInfo->updateQuote(last);
+    drawView().setQuote(last);
+    drawAnalysisView().setQuote(last);
     if (views_->kline) {
         if (bars_->inFlight()) {
             views_->kline->setQuote(last);
@@ -377,13 +531,16 @@ void KlineVC::fire() {
     if (isDayOrLonger(*cycle)) {
         // Days and longer roll with the trading day (a night session opens the next day's bar),
         // not at midnight.
-        auto day = Market::tradingDay(product);
+        auto day = currentTradingDay(product);
         if (!day || !day->nowDate) return;
         auto dayStart = dateFromString("yyyy-MM-dd", *day->nowDate);
         if (!dayStart) return;
         const std::size_t count = models.size();
         view.appendBarIfNeeded(*dayStart);
-        if (view.models().size() != count) saveCache();
+        if (view.models().size() != count) {
+            saveCache();
+            drawAnalysisView().reloadLines(true);
+        }
         view.setTimeLabelText("");
         return;
     }
@@ -395,6 +552,7 @@ void KlineVC::fire() {
         view.setTimeLabelText("");
         view.appendBarIfNeeded(now);
         saveCache();
+        drawAnalysisView().reloadLines(true);
         return;
     }
     view.setTimeLabelText(*text);
@@ -427,13 +585,31 @@ void KlineVC::enableSwipes() {
     if (horizontalSwipe_) horizontalSwipe_->setEnable(true);
 }
 
-void KlineVC::panelDidShow() {
-    // The tab swipes rest while a panel is open; the contract swipes go on.
+void KlineVC::panelDidShow(bool keepQuickOrder) {
+    // The tab swipes rest while a panel of this page is open; the contract swipes go on.
     if (horizontalSwipe_) horizontalSwipe_->setEnable(false);
+    if (keepQuickOrder) return;
+    if (quickOrder_) quickOrder_->deactivate();
+    if (horizontalSwipe_) horizontalSwipe_->setEnable(true);
 }
 
 void KlineVC::didTapNavButton(NavButton& button) {
     switch (button.type()) {
+        case NavButtonType::lighting: {
+            if (!Utils::checkLogin(this)) return;
+            const bool wasOpen = quickOrder_ && quickOrder_->isActive();
+            enableSwipes();
+            if (!quickOrder_) return;
+            if (wasOpen) {
+                quickOrder_->deactivate();
+                return;
+            }
+            if (cycleBehavior_) cycleBehavior_->deactivate();
+            quickOrder_->activate();
+            enableSwipes();
+            panelDidShow(true);
+            return;
+        }
         case NavButtonType::lineSwitch: {
             const bool wasOpen = cycleBehavior_ && cycleBehavior_->isActive();
             enableSwipes();
@@ -442,9 +618,10 @@ void KlineVC::didTapNavButton(NavButton& button) {
                 cycleBehavior_->deactivate();
                 return;
             }
+            if (quickOrder_) quickOrder_->deactivate();
             cycleBehavior_->activate(bars_->cycle());
             enableSwipes();
-            panelDidShow();
+            panelDidShow(true);
             return;
         }
         case NavButtonType::lineOrder:
@@ -457,8 +634,101 @@ void KlineVC::didTapNavButton(NavButton& button) {
         enableSwipes();
         cycleBehavior_->deactivate();
         enableSwipes();
+        if (quickOrder_) quickOrder_->deactivate();
     }
     if (navActionBehavior_) navActionBehavior_->didTapNavButton(button);
+}
+
+// ---- Drawing modes -----------------------------------------------------------------------------
+
+namespace {
+
+// The bar a line kind asks for.
+NavButtonType buttonOf(DrawLineType kind) {
+    switch (kind) {
+        case DrawLineType::warning:
+            return NavButtonType::priceWarning;
+        case DrawLineType::conditionOrder:
+            return NavButtonType::lineOrder;
+        case DrawLineType::stopLoss:
+            return NavButtonType::stopLossOpen;
+        case DrawLineType::analysisLine:
+            return NavButtonType::analysis;
+        case DrawLineType::positionLine:
+        case DrawLineType::pendingLine:
+            break;
+    }
+    return NavButtonType::stopLossOpenSelect;
+}
+
+// Whether the stored settings hide `item` (a missing item hides nothing).
+bool storedHides(DrawingDisplayItem item) {
+    for (const auto& setting : Pref::drawingDisplaySettings()) {
+        if (setting.item == item) return setting.state == 0;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool KlineVC::drawViewTakesTouches() const {
+    return drawView_ && drawView_->isUserInteractionEnabled();
+}
+
+void KlineVC::startDrawing(bool on, DrawLineType kind) {
+    auto refuse = [](const char* text, ui::ToastPosition where) {
+        ui::HUD::toast(text, where, 2.0);
+    };
+    if (kind == DrawLineType::analysisLine &&
+        !isDrawingShown(drawAnalysisView().drawingDisplayTemp, DrawingDisplayItem::analysisLine)) {
+        return refuse("请现在设置里选择显示画线分析", ui::ToastPosition::bottom);
+    }
+    if (kind == DrawLineType::stopLoss) {
+        if (row_ && row_->contract) {
+            const auto positions =
+                positionsSource ? positionsSource() : std::vector<std::shared_ptr<RspPosition>>{};
+            if (filterPositionsByContract(positions, row_->contract->contractCode).empty())
+                return refuse("该合约暂无持仓", ui::ToastPosition::center);
+        }
+        if (storedHides(DrawingDisplayItem::stopLossLine))
+            return refuse("请现在设置里选择显示止损止盈线", ui::ToastPosition::center);
+    }
+    if (kind == DrawLineType::conditionOrder && storedHides(DrawingDisplayItem::orderLine))
+        return refuse("请现在设置里选择显示画线下单", ui::ToastPosition::center);
+
+    DrawView& lines = drawView();
+    DrawAnalysisView& analysis = drawAnalysisView();
+    const bool isAnalysis = kind == DrawLineType::analysisLine;
+    if (kind == lines.lineType) {
+        // The same mode again: `on` decides for the overlay of the mode.
+        lines.setUserInteractionEnabled(isAnalysis ? false : on);
+        analysis.setUserInteractionEnabled(isAnalysis ? on : false);
+    } else {
+        lines.setUserInteractionEnabled(!isAnalysis);
+        analysis.setUserInteractionEnabled(isAnalysis);
+    }
+    lines.lineType = kind;
+    lines.updateInteractionState();
+    analysis.lineType = kind;
+    analysis.updateInteractionState();
+    if (lines.isUserInteractionEnabled()) lines.updateButtons(kind);
+    updateNavButtons(buttonOf(kind));
+}
+
+void KlineVC::setDrawingMode(bool on, DrawLineType kind) {
+    DrawView& lines = drawView();
+    DrawAnalysisView& analysis = drawAnalysisView();
+    if (kind == DrawLineType::analysisLine) {
+        analysis.setUserInteractionEnabled(on);
+        lines.setUserInteractionEnabled(false);
+    } else {
+        lines.setUserInteractionEnabled(on);
+        analysis.setUserInteractionEnabled(false);
+    }
+    analysis.lineType = kind;
+    analysis.updateInteractionState();
+    lines.lineType = kind;
+    lines.updateInteractionState();
 }
 
 // ---- Chart callbacks ---------------------------------------------------------------------------
@@ -467,6 +737,7 @@ void KlineVC::menuWillShow() {
     enableSwipes();
     if (cycleBehavior_) cycleBehavior_->deactivate();
     enableSwipes();
+    if (quickOrder_) quickOrder_->deactivate();
 }
 
 void KlineVC::openSettings(int type) {

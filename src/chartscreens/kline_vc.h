@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,11 +12,15 @@
 #include "charts/kline_cycle_view.h"
 #include "charts/kline_view.h"
 #include "chartscreens/kline_bars_model.h"
+#include "drawing/draw_canvas.h"
+#include "drawing/draw_view.h"
 #include "net/data_dispatcher.h"
 #include "shell/btns_nav_view.h"
 #include "shell/multi_section_container_vc.h"
 #include "shell/nav_action_screen.h"
 #include "shell/switch_contract_behavior.h"
+#include "store/drawing_display.h"
+#include "trade/quick_place_order_view.h"
 
 namespace fc {
 
@@ -25,6 +30,7 @@ class KLineCycleBehavior;
 class NavActionBehavior;
 class StockInfoView;
 class HorizontalSwipeBehavior;
+class QuickOrderBehavior;
 
 // The K-line page of the contract detail: the candles of the current contract in one cycle with
 // the volume and indicator charts (KLineView), the quote header under them, the button bar with
@@ -40,12 +46,18 @@ class KlineVC : public MultiSectionContainerVC,
                 public SwitchContractBehaviorDelegate,
                 public KLineCycleDelegate,
                 public DotterTimerDelegate,
-                public BtnsNavViewDelegate {
+                public BtnsNavViewDelegate,
+                public DrawLineAnalysisDelegate,
+                public QuickPlaceOrderViewDelegate {
 public:
     static constexpr int kStockInfoHeight = 80;
     // After bars were handed to the chart: the ticker restarts and the next request may go.
     static constexpr int kAfterBarsMilliseconds = 250;
     static constexpr int kSlideMilliseconds = 250;
+    // After the content is built: the drawing overlays take the chart's frame.
+    static constexpr int kOverlayFramingMilliseconds = 200;
+    static constexpr double kOverlaySafeTop = 20;
+    static constexpr double kOverlaySafeBottom = 0.5;
 
     KlineVC(DataDispatcher& hub, DB& db,
             std::shared_ptr<KLineHistoryOperations> history =
@@ -72,6 +84,17 @@ public:
     StockInfoView* stockInfoView() const;
     KLineBarsModel& bars() { return *bars_; }
     KLineCycleBehavior* cycleBehavior() const { return cycleBehavior_.get(); }
+    QuickOrderBehavior* quickOrderBehavior() const { return quickOrder_.get(); }
+    // The drawing overlays over the main chart, made on first use.
+    DrawView& drawView();
+    DrawAnalysisView& drawAnalysisView();
+    // The detail's working copy of the drawing-display settings; none outside a detail.
+    std::function<std::vector<DrawingDisplaySetting>()> drawingDisplaySource;
+    // The open positions of the account (the stop-loss mode needs one in the contract); none
+    // when not given.
+    std::function<std::vector<std::shared_ptr<RspPosition>>()> positionsSource;
+    // The working copy changed (the temporary drawing-display panel): both overlays take it.
+    void drawingDisplayChanged();
     const std::vector<NavButtonType>& navButtonTypes() const { return navButtonTypes_; }
     const std::optional<KlineCycleModel>& cycleModel() const { return bars_->cycle(); }
     SwitchContractBehavior* contractBehavior() const { return contractBehavior_.get(); }
@@ -89,11 +112,17 @@ public:
     NavScreenKind navScreenKind() const override { return NavScreenKind::kLine; }
     std::shared_ptr<ContractCellModel> currentContractModel() const override { return row_; }
     void reloadChartData() override;
+    bool drawViewTakesTouches() const override;
+    // Enters (or, for the mode on, leaves) a drawing mode after its checks; a refusal only
+    // toasts.
+    void startDrawing(bool on, DrawLineType kind) override;
+    void setDrawingMode(bool on, DrawLineType kind) override;
     void updateNavButtons(NavButtonType type) override;
     void replaceContract(const std::shared_ptr<ContractCellModel>& model) override;
 
     // ---- ChartsDelegate ------------------------------------------------------------------------
     void loadMore(double maxX) override;
+    void legendHeightChanged(double height) override;
     void menuWillShow() override;
     void selectCycle(const std::optional<KlineCycleModel>& cycle) override;
     void openSettings(int type) override;
@@ -106,11 +135,14 @@ public:
     void showNextContract() override { slideContract(true); }
     void showPreviousContract() override { slideContract(false); }
     void didSelectCycle(const KlineCycleModel& cycle) override;
+    std::optional<AnalysisPoint> touchPointGetModel(double x, double y, double price) override;
+    QPointF getPixelForValues(const std::optional<std::string>& date, double price) override;
 
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
 private:
     struct Views;
@@ -127,7 +159,10 @@ private:
     void slideContract(bool next);
     void stopTicker();
     void saveCache();
-    void panelDidShow();
+    void panelDidShow(bool keepQuickOrder);
+    void layoutDrawingOverlays();
+    // The overlays over the chart's price range now; `reset` drops their selected lines.
+    void rebuildDrawnLines(bool reset);
     void subscribe();
     void unsubscribe();
     template <class T>
@@ -147,6 +182,9 @@ private:
     std::unique_ptr<SwitchContractBehavior> contractBehavior_;
     std::unique_ptr<HorizontalSwipeBehavior> horizontalSwipe_;
     std::unique_ptr<KLineCycleBehavior> cycleBehavior_;
+    std::unique_ptr<QuickOrderBehavior> quickOrder_;
+    std::shared_ptr<DrawView> drawView_;
+    std::shared_ptr<DrawAnalysisView> drawAnalysisView_;
     std::vector<Connection> connections_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

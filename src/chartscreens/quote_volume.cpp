@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
+#include "chartscreens/trading_day.h"
 #include "intl/date_text.h"
 #include "store/global.h"
-#include "store/market.h"
 
 namespace fc {
 
@@ -19,9 +19,11 @@ std::optional<std::string> quoteTradingDay(const RspQuote& quote, const std::str
     static const DateFormatter format("yyyy-MM-dd HH:mm:ss");
     auto at = format.parse(std::string_view(quote.time).substr(0, 19));
     if (!at) return std::nullopt;
-    auto day = Market::tradingDay(productCode, *calendar, *at);
-    if (!day || !day->nowDate) return std::nullopt;
-    return day->nowDate;
+    const auto days = calendar->find(productCode);
+    if (days == calendar->end()) return std::nullopt;
+    const auto index = tradingDayIndex(days->second, *at);
+    if (!index) return std::nullopt;
+    return days->second[*index].nowDate;
 }
 
 // Two times of one date, both before or both after the evening, lie in one session's trading

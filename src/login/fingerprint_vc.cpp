@@ -76,7 +76,8 @@ private:
     FingerprintVC& screen_;
 };
 
-FingerprintVC::FingerprintVC(std::optional<AccountModel> account) {
+FingerprintVC::FingerprintVC(std::optional<AccountModel> account, FingerprintActions actions)
+    : actions_(std::move(actions)) {
     if (account) accounts_.push_back(std::move(*account));
 }
 
@@ -254,7 +255,7 @@ void FingerprintVC::fingerprintLogin() {
 }
 
 void FingerprintVC::loginWith(const AccountModel& account) {
-    if (auto* login = dynamic_cast<LoginVC*>(parent())) login->login(account);
+    if (actions_.login) actions_.login(account);
 }
 
 void FingerprintVC::askPassword(const AccountModel& account) {
@@ -286,7 +287,7 @@ void FingerprintVC::askPassword(const AccountModel& account) {
 }
 
 void FingerprintVC::switchToPasscodeLogin() {
-    if (auto* login = dynamic_cast<LoginVC*>(parent())) login->setLoginMode(LoginMode::password);
+    if (actions_.usePassword) actions_.usePassword();
 }
 
 }  // namespace fc

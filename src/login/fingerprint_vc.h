@@ -7,6 +7,7 @@
 #include <QtWidgets/qlabel.h>
 #include <QtWidgets/qpushbutton.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,9 +20,16 @@ class AlertController;
 
 namespace fc {
 
+// The device-owner login, shown inside the login screen. It hands the account to log in with, or
+// the wish to type a password instead, to the screen that shows it.
+struct FingerprintActions {
+    std::function<void(const AccountModel&)> login;
+    std::function<void()> usePassword;
+};
+
 class FingerprintVC : public BaseVC {
 public:
-    explicit FingerprintVC(std::optional<AccountModel> account);
+    FingerprintVC(std::optional<AccountModel> account, FingerprintActions actions);
     ~FingerprintVC() override;
 
     const std::vector<AccountModel>& accounts() const { return accounts_; }
@@ -57,6 +65,7 @@ private:
     void updateAccountLabels();
     void updateAccountList();
     void loginWith(const AccountModel& account);
+    FingerprintActions actions_;
     void askPassword(const AccountModel& account);
 
     std::vector<AccountModel> accounts_;

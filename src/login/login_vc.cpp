@@ -89,7 +89,19 @@ std::shared_ptr<FingerprintVC> LoginVC::fingerprintVC() {
     if (!fingerprintVC_) {
         std::optional<AccountModel> account;
         if (auto current = passLoginView()->accountModel()) account = *current;
-        fingerprintVC_ = ui::Screen::make<FingerprintVC>(std::move(account));
+        auto weak = std::weak_ptr<ui::Screen>(shared_from_this());
+        auto self = [weak] { return std::static_pointer_cast<LoginVC>(weak.lock()); };
+        fingerprintVC_ = ui::Screen::make<FingerprintVC>(
+            std::move(account),
+            FingerprintActions{.login =
+                                   [self](const AccountModel& picked) {
+                                       if (auto login = self()) login->login(picked);
+                                   },
+                               .usePassword =
+                                   [self] {
+                                       if (auto login = self())
+                                           login->setLoginMode(LoginMode::password);
+                                   }});
     }
     return fingerprintVC_;
 }

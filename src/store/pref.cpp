@@ -146,4 +146,11 @@ void Pref::setQuoteTitleSettings2(const std::vector<QuoteTitleSetting>& settings
     saveEncoded(settings, kQuoteTitleSettings2);
 }
 
+std::optional<std::string> Pref::tradeDate() {
+    return defaults().string(kTradeDate);
+}
+void Pref::setTradeDate(std::string_view day) {
+    defaults().setString(kTradeDate, day);
+}
+
 }  // namespace fc

@@ -8,6 +8,7 @@
 // Defaults are new values on every call: changing what a get returned changes nothing else.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,7 @@ public:
     static constexpr std::string_view kTheme = "Theme";
     static constexpr std::string_view kQuoteTitleSettings1 = "quote.title.setting1";
     static constexpr std::string_view kQuoteTitleSettings2 = "quote.title.setting2";
+    static constexpr std::string_view kTradeDate = "trade_date";
 
     // The default reminders; an empty stored list stays empty (nothing is announced).
     static std::vector<ReminderItemSetting> reminderSettings();
@@ -82,6 +84,11 @@ public:
     static void setQuoteTitleSettings1(const std::vector<QuoteTitleSetting>& settings);
     static std::vector<QuoteTitleSetting> quoteTitleSettings2();
     static void setQuoteTitleSettings2(const std::vector<QuoteTitleSetting>& settings);
+
+    // The trading day ("yyyy-MM-dd") the cached chart data belongs to, as plain text; none
+    // until the first is stored, or when the value is not a text.
+    static std::optional<std::string> tradeDate();
+    static void setTradeDate(std::string_view day);
 };
 
 // Every drawing kind in order, each shown; each call gives a new list.

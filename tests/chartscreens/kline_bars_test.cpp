@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chartscreens/kline_bars_model.h"
+#include "chartscreens/kline_fakes.h"
 #include "chartscreens/quote_volume.h"
 #include "intl/date_text.h"
 #include "model/contract_cell_model.h"
@@ -19,7 +20,6 @@
 #include "net/net_errors.h"
 #include "net/time_server.h"
 #include "store/global.h"
-#include "chartscreens/kline_fakes.h"
 #include "support/screen_fixture.h"
 
 namespace fc {
@@ -123,8 +123,8 @@ TEST_F(KLineBarsModelTest, StaleAnswersAreNeitherShownNorCachedAndThePageAsksFor
     const std::vector<Case> cases = {
         {"another cycle", [](KLineBarsModel& m) { m.setCycle(cycle(5, KlineCycleUnit::minute)); },
          "rb2705", 5, "rb2705_main"},
-        {"another contract", [](KLineBarsModel& m) { m.setContract(makeRow("hc2705")); },
-         "hc2705", 1, "hc2705"},
+        {"another contract", [](KLineBarsModel& m) { m.setContract(makeRow("hc2705")); }, "hc2705",
+         1, "hc2705"},
         {"the main series of the same contract",
          [](KLineBarsModel& m) { m.setContract(makeRow("rb2705", true, true)); }, "rb", 1,
          "rb_series"},
@@ -208,9 +208,13 @@ TEST_F(KLineBarsModelTest, AnOlderPagePrependsAndAnEmptyOrFailedOneLetsTheChartA
         std::vector<std::pair<std::string, KLineBarsModel::NoticePlace>> notices;
     };
     const std::vector<Case> cases = {
-        {"empty", std::vector<TimeLineBody>{}, {{kAllBarsLoaded, KLineBarsModel::NoticePlace::bottom}}},
+        {"empty",
+         std::vector<TimeLineBody>{},
+         {{kAllBarsLoaded, KLineBarsModel::NoticePlace::bottom}}},
         {"lost connection", Error("fc.http", 1, "timed out"), {}},
-        {"refused", serverError(7, "系统繁忙"), {{"系统繁忙", KLineBarsModel::NoticePlace::middle}}},
+        {"refused",
+         serverError(7, "系统繁忙"),
+         {{"系统繁忙", KLineBarsModel::NoticePlace::middle}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -24,7 +24,7 @@ inline KlineCycleModel cycle(std::int64_t number, KlineCycleUnit unit) {
 }
 
 inline std::shared_ptr<ContractCellModel> makeRow(const std::string& code, bool isMain = false,
-                                           bool series = false) {
+                                                  bool series = false) {
     ContractModel c;
     c.contractCode = code;
     c.contractName = code == "rb2705" ? "螺纹钢2705" : code;

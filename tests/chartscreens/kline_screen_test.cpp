@@ -15,13 +15,18 @@
 #include "chartscreens/kline_cycle_behavior.h"
 #include "chartscreens/kline_fakes.h"
 #include "chartscreens/kline_vc.h"
+#include "model/env.h"
+#include "model/user_info.h"
 #include "shell/horizontal_swipe_behavior.h"
 #include "shell/navigation_state.h"
 #include "shell/router.h"
 #include "shell/routes.h"
 #include "shell/utils.h"
 #include "store/global.h"
+#include "store/pref.h"
 #include "support/screen_fixture.h"
+#include "trade/quick_order_behavior.h"
+#include "ui/hud.h"
 #include "ui/navigation_controller.h"
 
 namespace fc {
@@ -53,6 +58,7 @@ protected:
         ShellEnv::navigation().setCurrentContract(rb);
     }
     void TearDown() override {
+        advance(1s);  // slides and pushes end while the hub is still there
         DotterTimer::shared().stop();
         ScreenFixture::TearDown();
     }
@@ -113,8 +119,8 @@ TEST_F(KlineScreenTest, LiveQuotesMergeIntoTheNewestBarAndTheTickCountsDownAndOp
     hub->dispatchRealtimeQuotes({quote(100, 3600, "2026-12-15 10:00:35.100")});
     EXPECT_EQ(newest(*vc).closePrice, 3600);
     EXPECT_EQ(newest(*vc).volume, volume);
-    hub->dispatchRealtimeQuotes({quote(105, 3601, "2026-12-15 10:00:35.200"),
-                                 quote(112, 3599, "2026-12-15 10:00:35.300")});
+    hub->dispatchRealtimeQuotes(
+        {quote(105, 3601, "2026-12-15 10:00:35.200"), quote(112, 3599, "2026-12-15 10:00:35.300")});
     EXPECT_EQ(newest(*vc).closePrice, 3599);
     EXPECT_EQ(newest(*vc).highPrice, 3600);  // the batch's last price widens the bar
     EXPECT_EQ(newest(*vc).volume, volume + 12);
@@ -271,33 +277,178 @@ TEST_F(KlineScreenTest, TheSettingsOfTheChartMenuOpenByTheirRoutes) {
     ShellEnv::router().registerRoute<routes::KlineCycleSetting>(
         [](const routes::KlineCycleSetting&) { return ui::Screen::make<BaseVC>(); });
     vc->openSettings(2);
-    processUntilIdle();
+    advance(1s);
     ASSERT_EQ(nav->screens().size(), depth + 1);
     EXPECT_TRUE(isRoute(nav->screens().back().get(), RouteKind::klineCycleSetting));
 }
 
 TEST_F(KlineScreenTest, TheBarShowsTheModesButtonsAndTheWatchlistStar) {
     auto vc = openWithBars();
-    const std::vector<NavButtonType> normal = {
-        NavButtonType::set,      NavButtonType::reload, NavButtonType::lineSwitch,
-        NavButtonType::lighting, NavButtonType::search, NavButtonType::lineOrder,
-        NavButtonType::optional};
+    const std::vector<NavButtonType> normal = {NavButtonType::set,        NavButtonType::reload,
+                                               NavButtonType::lineSwitch, NavButtonType::lighting,
+                                               NavButtonType::search,     NavButtonType::lineOrder,
+                                               NavButtonType::optional};
     EXPECT_EQ(vc->navButtonTypes(), normal);
     struct Case {
         NavButtonType asked;
         NavButtonType selected;
     };
-    for (auto [asked, selected] : std::vector<Case>{
-             {NavButtonType::stopLossOpen, NavButtonType::stopLossOpenSelect},
-             {NavButtonType::analysis, NavButtonType::analysisSelect},
-             {NavButtonType::lineOrder, NavButtonType::lineOrderSelect},
-             {NavButtonType::priceWarning, NavButtonType::priceWarningSelect}}) {
+    for (auto [asked, selected] :
+         std::vector<Case>{{NavButtonType::stopLossOpen, NavButtonType::stopLossOpenSelect},
+                           {NavButtonType::analysis, NavButtonType::analysisSelect},
+                           {NavButtonType::lineOrder, NavButtonType::lineOrderSelect},
+                           {NavButtonType::priceWarning, NavButtonType::priceWarningSelect}}) {
         vc->updateNavButtons(asked);
         EXPECT_EQ(vc->navButtonTypes(), (std::vector<NavButtonType>{NavButtonType::reload, selected,
-                                                                     NavButtonType::optional}));
+                                                                    NavButtonType::optional}));
     }
     vc->updateNavButtons(NavButtonType::stopLossOpenSelect);
     EXPECT_EQ(vc->navButtonTypes(), normal);
+}
+
+void logInAs(const std::string& token) {
+    auto user = std::make_shared<UserInfo>();
+    user->token = token;
+    user->loginName = "trader";
+    Env::setUserInfo(user);
+}
+
+std::vector<DrawingDisplaySetting> display(std::vector<DrawingDisplaySetting> settings) {
+    return settings;
+}
+
+TEST_F(KlineScreenTest, ADrawingModeIsRefusedWhenItsLinesCannotShow) {
+    using Item = DrawingDisplayItem;
+    struct Case {
+        const char* what;
+        DrawLineType kind;
+        bool hasPosition;
+        std::vector<DrawingDisplaySetting> stored;
+        std::vector<DrawingDisplaySetting> workingCopy;
+        const char* toast;
+    };
+    const std::vector<Case> cases = {
+        {"stop-loss without a position", DrawLineType::stopLoss, false, {}, {}, "该合约暂无持仓"},
+        {"stop-loss lines hidden",
+         DrawLineType::stopLoss,
+         true,
+         {{Item::stopLossLine, 0}},
+         {},
+         "请现在设置里选择显示止损止盈线"},
+        {"order lines hidden",
+         DrawLineType::conditionOrder,
+         true,
+         {{Item::orderLine, 0}},
+         {},
+         "请现在设置里选择显示画线下单"},
+        // The analysis check reads the detail's working copy, not the stored settings.
+        {"analysis hidden in the working copy",
+         DrawLineType::analysisLine,
+         true,
+         {{Item::analysisLine, 1}},
+         {{Item::analysisLine, 0}},
+         "请现在设置里选择显示画线分析"},
+    };
+    auto vc = openWithBars();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::HUD::hideAll();
+        processUntilIdle();
+        Pref::setDrawingDisplaySettings(c.stored);
+        vc->positionsSource = [&c] {
+            std::vector<std::shared_ptr<RspPosition>> list;
+            if (c.hasPosition) {
+                list.push_back(std::make_shared<RspPosition>());
+                list.back()->contractCode = "rb2705";
+            }
+            return list;
+        };
+        vc->drawingDisplaySource = [&c] { return c.workingCopy; };
+        vc->prepareForAppear();
+        vc->startDrawing(true, c.kind);
+        processUntilIdle();
+        EXPECT_TRUE(driver().shownTexts().contains(c.toast));
+        EXPECT_EQ(vc->navButtonTypes().size(), 7u);
+        EXPECT_FALSE(vc->drawView().isUserInteractionEnabled());
+        EXPECT_FALSE(vc->drawAnalysisView().isUserInteractionEnabled());
+        EXPECT_EQ(vc->drawView().lineType, DrawLineType::conditionOrder);
+    }
+}
+
+TEST_F(KlineScreenTest, DrawingModesTakeOneOverlayAndTheBarShowsTheMode) {
+    auto vc = openWithBars();
+    logInAs("T0KEN-1");
+    vc->positionsSource = [] {
+        auto p = std::make_shared<RspPosition>();
+        p->contractCode = "rb2705";
+        return std::vector<std::shared_ptr<RspPosition>>{p};
+    };
+    vc->drawingDisplaySource = [] { return display({{DrawingDisplayItem::analysisLine, 1}}); };
+    vc->prepareForAppear();
+    auto bar = [&] { return vc->navButtonTypes(); };
+    using B = NavButtonType;
+
+    // The bar's order button enters the condition-order mode; its selected form leaves it.
+    driver().tap(vc->btnsNav()->btns().at(B::lineOrder));
+    EXPECT_EQ(bar(), (std::vector<B>{B::reload, B::lineOrderSelect, B::optional}));
+    EXPECT_TRUE(vc->drawView().isUserInteractionEnabled());
+    EXPECT_FALSE(vc->drawAnalysisView().isUserInteractionEnabled());
+    savePicture("kline-drawing-mode");
+    driver().tap(vc->btnsNav()->btns().at(B::lineOrderSelect));
+    EXPECT_EQ(bar().size(), 7u);
+    EXPECT_FALSE(vc->drawView().isUserInteractionEnabled());
+
+    // The menu's stop-loss item: entered with a position; chosen again it switches the overlay
+    // off and leaves the mode's buttons.
+    vc->startDrawing(!vc->drawViewTakesTouches(), DrawLineType::stopLoss);
+    EXPECT_EQ(bar(), (std::vector<B>{B::reload, B::stopLossOpenSelect, B::optional}));
+    EXPECT_TRUE(vc->drawView().isUserInteractionEnabled());
+    vc->startDrawing(!vc->drawViewTakesTouches(), DrawLineType::stopLoss);
+    EXPECT_FALSE(vc->drawView().isUserInteractionEnabled());
+    EXPECT_EQ(bar(), (std::vector<B>{B::reload, B::stopLossOpenSelect, B::optional}));
+
+    // Straight from one mode to another.
+    vc->startDrawing(!vc->drawViewTakesTouches(), DrawLineType::conditionOrder);
+    EXPECT_TRUE(vc->drawView().isUserInteractionEnabled());
+    EXPECT_EQ(vc->drawView().lineType, DrawLineType::conditionOrder);
+
+    // The analysis mode takes the analysis overlay, and keeps it when chosen again (the enable
+    // value is the trading overlay's, which is off).
+    vc->startDrawing(!vc->drawViewTakesTouches(), DrawLineType::analysisLine);
+    vc->startDrawing(!vc->drawViewTakesTouches(), DrawLineType::analysisLine);
+    EXPECT_TRUE(vc->drawAnalysisView().isUserInteractionEnabled());
+    EXPECT_FALSE(vc->drawView().isUserInteractionEnabled());
+    EXPECT_EQ(bar(), (std::vector<B>{B::reload, B::analysisSelect, B::optional}));
+    driver().tap(vc->btnsNav()->btns().at(B::analysisSelect));
+    EXPECT_FALSE(vc->drawAnalysisView().isUserInteractionEnabled());
+    EXPECT_EQ(bar().size(), 7u);
+}
+
+TEST_F(KlineScreenTest, TheQuickOrderAndCyclePanelsAreNeverOpenTogether) {
+    auto vc = openWithBars();
+    auto tap = [&](NavButtonType type) {
+        driver().tap(vc->btnsNav()->btns().at(type));
+        advance(400ms);
+    };
+    ASSERT_TRUE(vc->quickOrderBehavior());
+    tap(NavButtonType::lighting);  // needs a login
+    EXPECT_FALSE(vc->quickOrderBehavior()->isActive());
+
+    logInAs("T0KEN-1");
+    tap(NavButtonType::lighting);
+    EXPECT_TRUE(vc->quickOrderBehavior()->isActive());
+    EXPECT_FALSE(vc->horizontalSwipeBehavior()->enable());
+    tap(NavButtonType::lineSwitch);
+    EXPECT_FALSE(vc->quickOrderBehavior()->isActive());
+    EXPECT_TRUE(vc->cycleBehavior()->isActive());
+    tap(NavButtonType::lighting);
+    EXPECT_TRUE(vc->quickOrderBehavior()->isActive());
+    EXPECT_FALSE(vc->cycleBehavior()->isActive());
+    // The circular menu closes both.
+    vc->menuWillShow();
+    advance(400ms);
+    EXPECT_FALSE(vc->quickOrderBehavior()->isActive());
+    EXPECT_TRUE(vc->horizontalSwipeBehavior()->enable());
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#include "chartscreens/trading_day.h"
+
+#include <cctype>
+
+#include "intl/date_text.h"
+#include "store/global.h"
+#include "store/pref.h"
+
+namespace fc {
+
+namespace {
+
+bool isCalendarDate(const std::optional<std::string>& text) {
+    if (!text || text->size() != 10 || (*text)[4] != '-' || (*text)[7] != '-') return false;
+    for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+        if (!std::isdigit(static_cast<unsigned char>((*text)[i]))) return false;
+    }
+    return true;
+}
+
+const DateFormatter& calendarTimeFormatter() {
+    static const DateFormatter formatter("yyyy-MM-dd HH:mm:ss");
+    return formatter;
+}
+
+std::optional<TimePoint> calendarTime(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return calendarTimeFormatter().parse(*text);
+}
+
+const std::vector<CalendarBody>* productDays(const std::string& productCode) {
+    if (productCode.empty()) return nullptr;
+    const auto& calendar = Global::tradingCalendar();
+    if (!calendar) return nullptr;
+    auto it = calendar->find(productCode);
+    if (it == calendar->end() || it->second.empty()) return nullptr;
+    return &it->second;
+}
+
+}  // namespace
+
+std::optional<std::size_t> tradingDayIndex(const std::vector<CalendarBody>& days, TimePoint now) {
+    const std::string today = formatDate(now, "yyyy-MM-dd");
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        const auto& date = days[i].nowDate;
+        if (!isCalendarDate(date) || *date > today) continue;
+        if (!found || *date > *days[*found].nowDate) found = i;
+    }
+    if (!found || *found == 0) return found;
+
+    const auto end = calendarTime(days[*found].endDateTime);
+    if (end && *end >= now) return found;
+    const auto nextStart = calendarTime(days[*found - 1].startDateTime);
+    if (nextStart && *nextStart <= now) return *found - 1;
+    return found;
+}
+
+std::vector<std::optional<CalendarBody>> tradingDayWindow(const std::vector<CalendarBody>& days,
+                                                          TimePoint now, std::size_t earlier) {
+    std::vector<std::optional<CalendarBody>> window(earlier + 1);
+    const auto first = tradingDayIndex(days, now);
+    if (!first) return window;
+    for (std::size_t i = 0; i < window.size() && *first + i < days.size(); ++i) {
+        window[i] = days[*first + i];
+    }
+    return window;
+}
+
+std::optional<CalendarBody> currentTradingDay(const std::string& productCode) {
+    const auto* days = productDays(productCode);
+    if (!days) return std::nullopt;
+    const auto index = tradingDayIndex(*days, appNow());
+    if (!index) return std::nullopt;
+    return (*days)[*index];
+}
+
+std::vector<std::optional<CalendarBody>> currentTradingDayWindow(const std::string& productCode,
+                                                                 std::size_t earlier) {
+    const auto* days = productDays(productCode);
+    if (!days) return std::vector<std::optional<CalendarBody>>(earlier + 1);
+    return tradingDayWindow(*days, appNow(), earlier);
+}
+
+bool followTradeDate(const std::optional<std::string>& nowDate) {
+    const auto stored = Pref::tradeDate();
+    if (!stored) return false;
+    const std::string shown = nowDate.value_or("");
+    if (*stored == shown) return false;
+    Global::clearTimeLineCache();
+    Global::clearKLineCache();
+    Pref::setTradeDate(shown);
+    return true;
+}
+
+}  // namespace fc

@@ -1,0 +1,71 @@
+#pragma once
+
+// Parks the quick-order strip of a chart page just below the bottom edge of the page's tab
+// controller (or of the page itself outside one) and slides it in and out on the app clock.
+// Main loop only.
+
+#include <QtCore/qpointer.h>
+
+#include <memory>
+#include <optional>
+
+#include "model/contract_model.h"
+
+class QAbstractAnimation;
+class QObject;
+class QWidget;
+
+namespace ui {
+class Screen;
+}
+
+namespace fc {
+
+class QuickPlaceOrderView;
+
+// What the strip needs of a keyboard that shows, moves or hides: its height and how long its
+// move takes (seconds); a change that lacks either is ignored.
+struct KeyboardFrameChange {
+    std::optional<double> height;
+    std::optional<double> duration;
+};
+
+class QuickOrderBehavior {
+public:
+    static constexpr double slideSeconds = 0.3;
+
+    // Builds the strip for `contract` on `host`'s tab controller view (the host's own view when
+    // it is in none), parked and hidden; the host becomes the strip's delegate when it is a
+    // QuickPlaceOrderViewDelegate.
+    QuickOrderBehavior(ui::Screen& host, std::shared_ptr<const ContractModel> contract);
+    ~QuickOrderBehavior();
+    QuickOrderBehavior(const QuickOrderBehavior&) = delete;
+    QuickOrderBehavior& operator=(const QuickOrderBehavior&) = delete;
+
+    bool isActive() const { return active_; }
+    // Slides the strip up to the bottom edge, above the window's bottom safe area; nothing when
+    // it is shown.
+    void activate();
+    // Slides it back below the edge, ending any typing in it; nothing when it is hidden.
+    void deactivate();
+    // Keeps a shown strip just above the keyboard, or back above the safe area when the keyboard
+    // hides.
+    void animateFollowKeyboard(const KeyboardFrameChange& change, bool willHide);
+
+    QuickPlaceOrderView* quickOrderView() const { return panel_; }
+    QWidget* tabView() const { return tabView_; }
+
+private:
+    // The strip's top edge for a bottom raised by `lift` points (none: parked).
+    int topFor(std::optional<double> lift) const;
+    void moveTo(std::optional<double> lift, double seconds);
+
+    bool active_ = false;
+    std::optional<double> lift_;  // how far the shown strip's bottom is raised
+    QPointer<QWidget> tabView_;
+    QPointer<QuickPlaceOrderView> panel_;
+    QPointer<QAbstractAnimation> animation_;
+    QPointer<QObject> resizeWatcher_;
+};
+
+}  // namespace fc
