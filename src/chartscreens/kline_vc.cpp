@@ -19,6 +19,7 @@
 #include "model/data_cache.h"
 #include "model/env.h"
 #include "model/watchlist_model.h"
+#include "shell/app_context.h"
 #include "shell/horizontal_swipe_behavior.h"
 #include "shell/nav_action_behavior.h"
 #include "shell/navigation_state.h"
@@ -778,6 +779,12 @@ void KlineVC::slideContract(bool next) {
     replaceContract(neighbour);
     ShellEnv::navigation().setCurrentContract(neighbour);
     if (Env::account()) AppEvents::shared().switchContract.emit();
+}
+
+std::shared_ptr<KlineVC> makeKlinePage(AppContext& context) {
+    auto page = ui::Screen::make<KlineVC>(context.hub(), context.db());
+    page->positionsSource = [&positions = context.positions()] { return positions.positions(); };
+    return page;
 }
 
 }  // namespace fc

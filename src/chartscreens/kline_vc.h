@@ -24,6 +24,7 @@
 
 namespace fc {
 
+class AppContext;
 class ContractCellModel;
 class DB;
 class KLineCycleBehavior;
@@ -188,5 +189,8 @@ private:
     std::vector<Connection> connections_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+// The K-line page of a contract detail, on the app's hub, database and positions.
+std::shared_ptr<KlineVC> makeKlinePage(AppContext& context);
 
 }  // namespace fc

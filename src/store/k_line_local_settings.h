@@ -64,4 +64,16 @@ inline std::string kLineBarCacheKey(const ContractModel& contract, bool isMainSe
     return contract.contractCode + (contract.isMain ? "_main" : "");
 }
 
+// Forgets the K-line bars of one series and the update times of each of its cycles (kept as the
+// series' key, "/" and the cycle's title).
+inline void clearKLineCacheOf(KLineLocalSettings& settings, const std::string& key) {
+    settings.kLineMap[key] = {};
+    settings.klineUpdateTimeMap[key] = 0;
+    const std::string cycles = key + "/";
+    for (auto it = settings.klineUpdateTimeMap.lower_bound(cycles);
+         it != settings.klineUpdateTimeMap.end() && it->first.starts_with(cycles);) {
+        it = settings.klineUpdateTimeMap.erase(it);
+    }
+}
+
 }  // namespace fc

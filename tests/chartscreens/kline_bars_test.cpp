@@ -306,6 +306,25 @@ TEST_F(KLineBarsModelTest, AContractSwitchEmptiesEveryCycleSoNoBarsLandUnderAnot
     EXPECT_EQ(settings().kLineMap["rb2705"].size(), 2u);
 }
 
+TEST_F(KLineBarsModelTest, AMainSeriesKeepsItsBarsApartAndItsCacheResetsAlone) {
+    model.setCycle(cycle(1, KlineCycleUnit::minute));
+    for (bool series : {false, true}) {
+        model.setContract(makeRow("rb2705", true, series));
+        model.reloadFirstPage();
+        history->answer(barsFrom("2026-12-15 09:00:00", series ? 3 : 5, 60));
+        model.barsShown();
+    }
+    ASSERT_EQ(history->sent[1].code, "rb");
+    EXPECT_EQ(settings().kLineMap["rb2705_main"]["1分钟"]->size(), 5u);
+    EXPECT_EQ(settings().kLineMap["rb_series"]["1分钟"]->size(), 3u);
+
+    clearKLineCacheOf(settings(), "rb_series");
+    EXPECT_TRUE(settings().kLineMap["rb_series"].empty());
+    EXPECT_FALSE(settings().klineUpdateTimeMap.contains("rb_series/1分钟"));
+    EXPECT_TRUE(settings().klineUpdateTimeMap.contains("rb2705_main/1分钟"));
+    EXPECT_EQ(settings().kLineMap["rb2705_main"].size(), 1u);
+}
+
 TEST_F(KLineBarsModelTest, ABatchAddsTheGrowthOfTheDaysVolumeAndNeverLess) {
     auto quote = [](std::int64_t ts, const char* time, const char* code = "rb2705") {
         RspQuote q;

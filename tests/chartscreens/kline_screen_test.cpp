@@ -12,6 +12,7 @@
 
 #include "charts/dotter_timer.h"
 #include "charts/stock_info_view.h"
+#include "chartscreens/chart_menu_actions.h"
 #include "chartscreens/kline_cycle_behavior.h"
 #include "chartscreens/kline_fakes.h"
 #include "chartscreens/kline_vc.h"
@@ -21,6 +22,7 @@
 #include "shell/navigation_state.h"
 #include "shell/router.h"
 #include "shell/routes.h"
+#include "shell/theme.h"
 #include "shell/utils.h"
 #include "store/global.h"
 #include "store/pref.h"
@@ -80,6 +82,15 @@ protected:
         return vc.btnsNav()->subtitles().value_or(std::pair<std::string, std::string>{});
     }
     static const TimeLineBody& newest(KlineVC& vc) { return vc.kLineView()->models().back(); }
+    // The window in the dark theme and in the light one.
+    void savePictures(const std::string& name) {
+        savePicture(name);
+        applyTheme(false);
+        processUntilIdle();
+        savePicture(name + "-light");
+        applyTheme(true);
+        processUntilIdle();
+    }
 };
 
 TEST_F(KlineScreenTest, OpensOnTheFirstEnabledCycleAndReopensFromTheCacheAtOnce) {
@@ -97,7 +108,7 @@ TEST_F(KlineScreenTest, OpensOnTheFirstEnabledCycleAndReopensFromTheCacheAtOnce)
     advance(300ms);
     EXPECT_TRUE(DotterTimer::shared().isRunning());
     EXPECT_FALSE(vc->bars().inFlight());
-    savePicture("kline-tab");
+    savePictures("kline-tab");
 
     // Half a minute later another page opens the same contract: the stored bars, no request.
     nav->pop(false);
@@ -196,7 +207,7 @@ TEST_F(KlineScreenTest, TheCyclePanelSlidesUpAndItsPickAsksForThatCycle) {
     EXPECT_EQ(panel->cycleView()->geometry().bottom() + 1, panel->tabView()->height());
     EXPECT_FALSE(vc->horizontalSwipeBehavior()->enable());  // no tab swipes while it is open
     EXPECT_TRUE(vc->contractBehavior()->swipeBehavior()->isEnabled());
-    savePicture("kline-cycle-panel");
+    savePictures("kline-cycle-panel");
 
     CycleCell* five = nullptr;
     for (auto* cell : panel->cycleView()->cells()) {
@@ -393,7 +404,7 @@ TEST_F(KlineScreenTest, DrawingModesTakeOneOverlayAndTheBarShowsTheMode) {
     EXPECT_EQ(bar(), (std::vector<B>{B::reload, B::lineOrderSelect, B::optional}));
     EXPECT_TRUE(vc->drawView().isUserInteractionEnabled());
     EXPECT_FALSE(vc->drawAnalysisView().isUserInteractionEnabled());
-    savePicture("kline-drawing-mode");
+    savePictures("kline-drawing-mode");
     driver().tap(vc->btnsNav()->btns().at(B::lineOrderSelect));
     EXPECT_EQ(bar().size(), 7u);
     EXPECT_FALSE(vc->drawView().isUserInteractionEnabled());
@@ -422,6 +433,21 @@ TEST_F(KlineScreenTest, DrawingModesTakeOneOverlayAndTheBarShowsTheMode) {
     driver().tap(vc->btnsNav()->btns().at(B::analysisSelect));
     EXPECT_FALSE(vc->drawAnalysisView().isUserInteractionEnabled());
     EXPECT_EQ(bar().size(), 7u);
+}
+
+TEST_F(KlineScreenTest, TheMainMenuReadsThePagesSeriesAndSwitchesItsDrawing) {
+    auto vc = openWithBars();
+    ChartPagesMenuActions actions;
+    EXPECT_EQ(actions.chartContract(*vc), rb->contract);
+    EXPECT_FALSE(actions.chartShowsMainSeries(*vc));
+    actions.toggleKlineDrawing(*vc, DrawLineType::warning);
+    EXPECT_TRUE(vc->drawView().isUserInteractionEnabled());
+    EXPECT_EQ(vc->navButtonTypes()[1], NavButtonType::priceWarningSelect);
+    actions.toggleKlineDrawing(*vc, DrawLineType::warning);
+    EXPECT_FALSE(vc->drawView().isUserInteractionEnabled());
+
+    vc->replaceContract(makeRow("rb2705", true, true));
+    EXPECT_TRUE(actions.chartShowsMainSeries(*vc));
 }
 
 TEST_F(KlineScreenTest, TheQuickOrderAndCyclePanelsAreNeverOpenTogether) {
