@@ -18,6 +18,8 @@
 #include "chartscreens/kline_vc.h"
 #include "model/env.h"
 #include "model/user_info.h"
+#include "net/broker_fixture.h"
+#include "net/demo_client.h"
 #include "shell/horizontal_swipe_behavior.h"
 #include "shell/navigation_state.h"
 #include "shell/router.h"
@@ -433,6 +435,38 @@ TEST_F(KlineScreenTest, DrawingModesTakeOneOverlayAndTheBarShowsTheMode) {
     driver().tap(vc->btnsNav()->btns().at(B::analysisSelect));
     EXPECT_FALSE(vc->drawAnalysisView().isUserInteractionEnabled());
     EXPECT_EQ(bar().size(), 7u);
+}
+
+TEST_F(KlineScreenTest, TheDemoBrokersPagesFillTheChartForMinutesAndDays) {
+    auto& demo = startBroker();
+    demo.chooseAccount();
+    setNow("2026-12-15 10:00:00");
+    ShellEnv::navigation().setCurrentContract(makeRow("rb2702"));
+    showStack();
+    auto vc = pushScreen(ui::Screen::make<KlineVC>(*hub, db));
+    auto shown = [&] { return vc->kLineView()->models().size(); };
+    ASSERT_TRUE(fc::testing::waitUntil([&] { return shown() > 0; }));
+    EXPECT_EQ(shown(), 250u);
+    EXPECT_LE(vc->kLineView()->models().back().time, "2026-12-15 10:00:00");
+    advance(300ms);
+
+    // An older page goes before, without a gap or a repeat at the seam.
+    const auto oldest = *vc->kLineView()->models().front().time;
+    vc->loadMore(0);
+    ASSERT_TRUE(fc::testing::waitUntil([&] { return shown() > 250; }));
+    const auto& bars = vc->kLineView()->models();
+    EXPECT_EQ(bars[250].time, oldest);
+    EXPECT_LT(bars[249].time, oldest);
+    advance(300ms);
+
+    // Days come dated at midnight, ending with the trading day.
+    vc->selectCycle(std::optional(KlineCycleModel{1, KlineCycleUnit::day, true}));
+    ASSERT_TRUE(fc::testing::waitUntil([&] {
+        const auto& b = vc->kLineView()->models();
+        return !b.empty() && b.back().time->ends_with(" 00:00:00");
+    }));
+    EXPECT_EQ(*vc->kLineView()->models().back().time, "2026-12-15 00:00:00");
+    advance(300ms);
 }
 
 TEST_F(KlineScreenTest, TheMainMenuReadsThePagesSeriesAndSwitchesItsDrawing) {
