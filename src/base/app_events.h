@@ -27,6 +27,9 @@ struct AppEvents {
     Signal<double> keyboardWillChangeFrame;
     // "keyboard.will.hide": the on-screen keyboard is about to go away.
     Signal<> keyboardWillHide;
+    // The seconds the keyboard takes to come up, change or go away, as the three signals above
+    // announce it: set before each of them goes out (0 when it moves at once).
+    double keyboardAnimationDuration = 0.0;
 
     // "UIApplicationWillResignActiveNotification": the app goes to the background (its window
     // minimised or hidden).

@@ -7,6 +7,7 @@
 #include <QtWidgets/qapplication.h>
 #include <QtWidgets/qlabel.h>
 #include <QtWidgets/qlineedit.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 
@@ -98,6 +99,15 @@ void Driver::tap(QWidget* widget, QPoint at) {
     sendMouse(QEvent::MouseButtonPress, w, p, Qt::LeftButton);
     sendMouse(QEvent::MouseButtonRelease, w, p, Qt::NoButton);
     processUntilIdle();
+}
+
+void Driver::tapKey(const QString& title) {
+    QWidget* key = byName(QStringLiteral("key:") + title);
+    if (key == nullptr) {
+        ADD_FAILURE() << "no key " << title.toStdString() << " shows";
+        return;
+    }
+    tap(key);
 }
 
 void Driver::longPress(QWidget* widget, std::chrono::milliseconds hold, QPoint at) {

@@ -41,6 +41,9 @@ public:
 
     // A press and a release at `at` (default: the centre), delivered to the widget under it.
     void tap(QWidget* widget, QPoint at = QPoint(-1, -1));
+    // Taps the key titled `title` ("7", "对手", "⌫") of the keyboard shown; fails the test when
+    // no such key shows.
+    void tapKey(const QString& title);
     // A press held for `hold` on the app clock, then released.
     void longPress(QWidget* widget, std::chrono::milliseconds hold = std::chrono::milliseconds(600),
                    QPoint at = QPoint(-1, -1));

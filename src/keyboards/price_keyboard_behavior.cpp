@@ -1,0 +1,166 @@
+#include "keyboards/price_keyboard_behavior.h"
+
+#include <QtWidgets/qlineedit.h>
+
+#include <algorithm>
+
+#include "intl/number_text.h"
+#include "keyboards/text_fields.h"
+#include "ui/input_view.h"
+
+namespace fc {
+
+namespace {
+
+// True when every character of `text` is one of `allowed`.
+bool onlyCharacters(const QString& text, std::u16string_view allowed) {
+    return std::all_of(text.begin(), text.end(), [&](QChar c) {
+        return allowed.find(c.unicode()) != std::u16string_view::npos;
+    });
+}
+
+bool isPriceTerm(const QString& text) {
+    const std::string t = text.toStdString();
+    return std::find(PriceKeyboardBehavior::priceTerms.begin(),
+                     PriceKeyboardBehavior::priceTerms.end(),
+                     t) != PriceKeyboardBehavior::priceTerms.end();
+}
+
+}  // namespace
+
+void PriceKeyboardBehavior::setDelegate(std::weak_ptr<PriceKeyboardBehaviorDelegate> delegate) {
+    sharedDelegate_ = std::move(delegate);
+    rawDelegate_ = nullptr;
+    delegateObject_ = nullptr;
+    delegateWatched_ = false;
+}
+
+void PriceKeyboardBehavior::setDelegate(PriceKeyboardBehaviorDelegate* delegate) {
+    sharedDelegate_.reset();
+    rawDelegate_ = delegate;
+    delegateObject_ = dynamic_cast<QObject*>(delegate);
+    delegateWatched_ = delegateObject_ != nullptr;
+}
+
+std::shared_ptr<PriceKeyboardBehaviorDelegate> PriceKeyboardBehavior::delegate() const {
+    if (rawDelegate_ == nullptr) return sharedDelegate_.lock();
+    if (delegateWatched_ && !delegateObject_) return nullptr;
+    // Not owned: the owner outlives this behaviour.
+    return std::shared_ptr<PriceKeyboardBehaviorDelegate>(std::shared_ptr<void>(), rawDelegate_);
+}
+
+void PriceKeyboardBehavior::keyboardViewClose(KeyboardView& keyboard) {
+    KeyboardBehavior::keyboardViewClose(keyboard);
+    if (auto d = delegate()) d->keyboardDidClose(keyboard);
+}
+
+void PriceKeyboardBehavior::keyboardViewClickAt(KeyboardView&, const KeyModel& key) {
+    // The behaviour stays while it handles the key, whatever its delegate does meanwhile.
+    auto keepAlive = shared_from_this();
+    if (auto d = delegate(); d && !d->shouldHandleKey(key)) return;
+    Outcome outcome = Outcome::notify;
+    if (key.title) {
+        switch (key.type) {
+            case KeyboardKeyType::other:
+                break;
+            case KeyboardKeyType::number:
+                outcome = numberKey(*key.title);
+                break;
+            case KeyboardKeyType::function:
+                outcome = stepKey(*key.title);
+                break;
+            case KeyboardKeyType::delete_:
+                outcome = deleteKey();
+                break;
+        }
+    }
+    if (outcome == Outcome::notify) notify();
+}
+
+PriceKeyboardBehavior::Outcome PriceKeyboardBehavior::numberKey(const std::string& title) {
+    QLineEdit* field = textField();
+    const QString t = QString::fromStdString(title);
+    const std::optional<QString> text = fieldText(field);
+    const QString fresh = t == "." ? QStringLiteral("0.") : t;
+    if (!text) {
+        setFieldText(field, fresh);
+        return Outcome::notify;
+    }
+    if (!onlyCharacters(*text, u".0123456789")) {  // a term word
+        setFieldText(field, fresh);
+        return Outcome::notify;
+    }
+    if (t == "." && text->contains('.')) return Outcome::stop;
+    if (field != nullptr) field->insert(t);
+    return Outcome::notify;
+}
+
+PriceKeyboardBehavior::Outcome PriceKeyboardBehavior::stepKey(const std::string& title) {
+    QLineEdit* field = textField();
+    const bool plusMinus = !title.empty() && std::string_view("+-").find(title) != std::string::npos;
+    if (!plusMinus) {
+        // A price-term key: its word, with "价" unless it ends so already.
+        QString word = QString::fromStdString(title);
+        if (!word.endsWith(QString::fromUtf8("价"))) word += QString::fromUtf8("价");
+        setFieldText(field, word);
+        return Outcome::notify;
+    }
+    const bool plus = title == "+";
+    const std::optional<QString> text = fieldText(field);
+    KeyboardView* board = keyboard();
+    if (text && isPriceTerm(*text)) {
+        const auto d = delegate();
+        const std::optional<Decimal> price =
+            d ? d->priceForTerm(text->toStdString()) : std::optional<Decimal>();
+        if (!(price && price->isNaN()) && board != nullptr) {
+            if (!price) {
+                setFieldText(field, QString());
+                return Outcome::notify;
+            }
+            const Decimal step = board->minimumChange();
+            const Decimal result = plus ? *price + step : *price - step;
+            setFieldText(field, steppedText(result, marketDot));
+            return Outcome::notify;
+        }
+        // Otherwise on as for a number, which a term word is not.
+    }
+    const Decimal value = makeDecimalNumber(text.value_or(QString()).toStdString());
+    if (value.isNaN()) return Outcome::stop;
+    if (board == nullptr) return Outcome::notify;
+    const Decimal step = board->minimumChange();
+    if (step.isNaN()) return Outcome::stop;
+    const Decimal result = plus ? value + step : value - step;
+    if (result.toDouble() <= 0) {
+        setFieldText(field, QStringLiteral("0"));
+        return Outcome::notify;
+    }
+    setFieldText(field, steppedText(result, marketDot));
+    return Outcome::notify;
+}
+
+PriceKeyboardBehavior::Outcome PriceKeyboardBehavior::deleteKey() {
+    QLineEdit* field = textField();
+    const std::optional<QString> text = fieldText(field);
+    if (field == nullptr || !text) return Outcome::notify;
+    if (!onlyCharacters(*text, u"-.0123456789")) {  // a term word
+        setFieldText(field, QString());
+        return Outcome::notify;
+    }
+    field->backspace();
+    if (field->text().startsWith('.')) field->insert(QStringLiteral("0"));
+    return Outcome::notify;
+}
+
+void PriceKeyboardBehavior::notify() {
+    if (auto d = delegate()) d->textDidChange(fieldText(textField()));
+    if (auto d = delegate()) d->textFieldDidChangeText(textField(), fieldText(textField()));
+}
+
+QString PriceKeyboardBehavior::steppedText(const Decimal& value, std::optional<int> marketDot) {
+    if (!marketDot) return QString::fromStdString(value.toString());
+    const Decimal rounded = value.rounded(*marketDot, RoundingMode::halfAwayFromZero);
+    if (rounded.isNaN()) return {};
+    return QString::fromStdString(formatNumber(rounded, *marketDot, *marketDot));
+}
+
+}  // namespace fc

@@ -1,0 +1,110 @@
+#pragma once
+
+// The behaviour that edits a numeric field from its keyboard: digits and "." at the caret,
+// delete, price-term keys that put a term word ("对手价", "市价", ...) into the field, and "+" and
+// "-" that step the number (or the term's current price) by the keyboard's `minimumChange`,
+// rounded to `marketDot` decimals. Every handled key is reported to the delegate.
+
+#include <QtCore/qpointer.h>
+#include <QtCore/qstring.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/decimal.h"
+#include "keyboards/keyboard_view.h"
+
+class QLineEdit;
+
+namespace fc {
+
+// What the owner of a numeric field hears from its behaviour; every requirement has a default.
+class PriceKeyboardBehaviorDelegate {
+public:
+    // The current price for a term word (the field's text), or nothing. Default: zero.
+    virtual std::optional<Decimal> priceForTerm(const std::string& term) {
+        (void)term;
+        return Decimal();
+    }
+    // The field's text after a key was handled (nothing when the field or its text is gone).
+    virtual void textDidChange(const std::optional<QString>& text) { (void)text; }
+    // The same with the field (nullptr when gone).
+    virtual void textFieldDidChangeText(QLineEdit* textField, const std::optional<QString>& text) {
+        (void)textField;
+        (void)text;
+    }
+    // False keeps the behaviour from handling the key at all. Default: true.
+    virtual bool shouldHandleKey(const KeyModel& key) {
+        (void)key;
+        return true;
+    }
+    // The keyboard's close button was tapped (the field has already ended editing).
+    virtual void keyboardDidClose(KeyboardView& keyboard) { (void)keyboard; }
+
+protected:
+    ~PriceKeyboardBehaviorDelegate() = default;
+};
+
+class PriceKeyboardBehavior : public KeyboardBehavior {
+public:
+    // The words a price field may hold instead of a number; "+" and "-" step their price.
+    static constexpr std::array<std::string_view, 8> priceTerms = {
+        "对手价", "卖一价", "买一价", "超价", "市价", "最新价", "快速价", "触发价"};
+
+    // Binds `textField` to `keyboard` (see KeyboardBehavior).
+    static std::shared_ptr<PriceKeyboardBehavior> create(QLineEdit* textField,
+                                                         KeyboardView* keyboard) {
+        return make<PriceKeyboardBehavior>(textField, keyboard);
+    }
+    PriceKeyboardBehavior() = default;
+
+    // The delegate, held weakly: a shared owner, or an owner that keeps this behaviour (and so
+    // outlives it) given by pointer; a QObject owner given by pointer is also watched, so one
+    // that goes first is forgotten.
+    void setDelegate(std::weak_ptr<PriceKeyboardBehaviorDelegate> delegate);
+    void setDelegate(PriceKeyboardBehaviorDelegate* delegate);
+    std::shared_ptr<PriceKeyboardBehaviorDelegate> delegate() const;
+
+    // The decimals of stepped results; nothing writes them unrounded.
+    std::optional<int> marketDot;
+
+    void keyboardViewClose(KeyboardView& keyboard) override;
+    void keyboardViewClickAt(KeyboardView& keyboard, const KeyModel& key) override;
+
+    // The text a stepped value is written as: its plain form without `marketDot`, otherwise
+    // rounded half away from zero to that many decimals and written with exactly as many.
+    static QString steppedText(const Decimal& value, std::optional<int> marketDot);
+
+private:
+    enum class Outcome { notify, stop };
+    Outcome numberKey(const std::string& title);
+    Outcome stepKey(const std::string& title);
+    Outcome deleteKey();
+    void notify();
+
+    std::weak_ptr<PriceKeyboardBehaviorDelegate> sharedDelegate_;
+    PriceKeyboardBehaviorDelegate* rawDelegate_ = nullptr;
+    QPointer<QObject> delegateObject_;
+    bool delegateWatched_ = false;
+};
+
+// The lots keyboard's behaviour and the stop-loss price keyboard's: the price behaviour itself.
+class NumberKeyboardBehavior : public PriceKeyboardBehavior {
+public:
+    static std::shared_ptr<NumberKeyboardBehavior> create(QLineEdit* textField,
+                                                          KeyboardView* keyboard) {
+        return make<NumberKeyboardBehavior>(textField, keyboard);
+    }
+};
+class StopLossPriceKeyboardBehavior : public PriceKeyboardBehavior {
+public:
+    static std::shared_ptr<StopLossPriceKeyboardBehavior> create(QLineEdit* textField,
+                                                                 KeyboardView* keyboard) {
+        return make<StopLossPriceKeyboardBehavior>(textField, keyboard);
+    }
+};
+
+}  // namespace fc

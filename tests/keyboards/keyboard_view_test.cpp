@@ -1,0 +1,131 @@
+// The framework: a field with a keyboard brings it up over the screen when it takes the focus and
+// puts it away when it loses it, keys reach the bound behaviour, the computer's keys stand for
+// the shown keys, and a keyboard without its behaviour does nothing.
+
+#include <QtGui/qevent.h>
+#include <QtWidgets/qapplication.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/app_events.h"
+#include "keyboard_fixture.h"
+
+namespace fc::testing {
+namespace {
+
+// A small keyboard: three keys in a row under the top bar.
+class TrialKeyboard : public KeyboardView {
+public:
+    TrialKeyboard() {
+        addKey({.type = KeyboardKeyType::number, .title = "7", .image = {}});
+        addKey({.type = KeyboardKeyType::function, .title = "对手", .image = {}});
+        addKey({.type = KeyboardKeyType::delete_, .title = "⌫", .image = "i.kb.delete"});
+        const double w = (screenWidth() - 2 * hairline()) / 3;
+        for (std::size_t i = 0; i < keys().size(); ++i)
+            placeKey(keys()[i], {static_cast<double>(i) * (w + hairline()), 0, w, 50});
+        setKeyAreaHeight(50, 34);
+    }
+};
+
+// Writes down what the keyboard reports.
+struct RecordingBehavior : KeyboardBehavior {
+    std::vector<std::string> keys;
+    int closes = 0;
+    void keyboardViewClickAt(KeyboardView&, const KeyModel& key) override {
+        keys.push_back(key.title.value_or("(none)"));
+    }
+    void keyboardViewClose(KeyboardView& keyboard) override {
+        ++closes;
+        KeyboardBehavior::keyboardViewClose(keyboard);
+    }
+};
+
+using KeyboardViewTest = KeyboardFixture;
+
+TEST_F(KeyboardViewTest, AFocusedFieldSlidesItsKeyboardUpAndTheCloseKeyPutsItAway) {
+    auto* field = screen->field(0);
+    auto* keyboard = new TrialKeyboard();
+    auto behavior = KeyboardBehavior::make<RecordingBehavior>(field, keyboard);
+    ASSERT_EQ(ui::inputView(field), keyboard);
+    EXPECT_FALSE(keyboard->isVisible());
+
+    auto& events = AppEvents::shared();
+    std::vector<std::pair<double, double>> shows;
+    int hides = 0;
+    auto c1 = events.keyboardWillShow.connect(
+        [&](double h) { shows.emplace_back(h, events.keyboardAnimationDuration); });
+    auto c2 = events.keyboardWillHide.connect([&] { ++hides; });
+
+    driver().tap(field);
+    ASSERT_TRUE(field->hasFocus());
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_EQ(shows[0], std::make_pair(124.0, ui::inputViewSlideSeconds));  // 50 + 40 + 34
+    EXPECT_EQ(ui::shownInputView(field), keyboard);
+    const int bottom = window.widget()->height();
+    EXPECT_GT(keyboard->y(), bottom - keyboard->height());  // on its way up
+    advance(std::chrono::milliseconds(400));
+    EXPECT_EQ(keyboard->geometry(), QRect(0, bottom - 124, 390, 124));
+    savePicture("keyboard_framework");
+
+    driver().tapKey("7");
+    driver().tapKey("对手");
+    driver().tapKey("⌫");
+    EXPECT_EQ(behavior->keys, (std::vector<std::string>{"7", "对手", "⌫"}));
+
+    driver().tap(driver().byName("keyboard.close"));
+    EXPECT_EQ(behavior->closes, 1);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(hides, 1);
+    EXPECT_EQ(ui::shownInputView(field), nullptr);
+    advance(std::chrono::milliseconds(400));
+    EXPECT_FALSE(keyboard->isVisible());
+
+    // Focus moving to another field without a keyboard puts it away too; back again brings it.
+    beginEditing(field);
+    EXPECT_EQ(shows.size(), 2u);
+    screen->field(1)->setFocus();
+    processUntilIdle();
+    EXPECT_EQ(hides, 2);
+    advance(std::chrono::milliseconds(400));
+    EXPECT_FALSE(keyboard->isVisible());
+}
+
+TEST_F(KeyboardViewTest, ComputerKeysStandForTheShownKeysAndEscapeCloses) {
+    auto* field = screen->field(0);
+    auto* keyboard = new TrialKeyboard();
+    auto behavior = KeyboardBehavior::make<RecordingBehavior>(field, keyboard);
+    auto press = [&](int key, const QString& text, Qt::KeyboardModifiers modifiers = {}) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(field, &event);
+    };
+    press(Qt::Key_7, "7");  // no keyboard up yet: nothing
+    EXPECT_TRUE(behavior->keys.empty());
+    beginEditing(field);
+    press(Qt::Key_7, "7");
+    press(Qt::Key_Backspace, "\b");
+    press(Qt::Key_8, "8");                          // no such key
+    press(Qt::Key_V, "\x16", Qt::ControlModifier);  // a paste
+    EXPECT_EQ(behavior->keys, (std::vector<std::string>{"7", "⌫"}));
+    EXPECT_EQ(field->optionalText(), std::nullopt);
+    press(Qt::Key_Escape, {});
+    EXPECT_EQ(behavior->closes, 1);
+    EXPECT_FALSE(field->hasFocus());
+}
+
+TEST_F(KeyboardViewTest, AKeyboardWhoseBehaviourIsGoneDoesNothing) {
+    auto* field = screen->field(0);
+    auto* keyboard = new TrialKeyboard();
+    auto behavior = KeyboardBehavior::make<RecordingBehavior>(field, keyboard);
+    behavior.reset();
+    beginEditing(field);
+    ASSERT_EQ(ui::shownInputView(field), keyboard);  // still installed
+    driver().tapKey("7");
+    driver().tap(driver().byName("keyboard.close"));
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->optionalText(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace fc::testing
