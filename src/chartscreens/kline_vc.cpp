@@ -41,9 +41,6 @@ namespace fc {
 
 namespace {
 
-// The keyboard's slide, which the app's keyboard signals do not carry.
-constexpr double kKeyboardSeconds = 0.25;
-
 const std::vector<NavButtonType> kDefaultButtons = {
     NavButtonType::set,      NavButtonType::reload, NavButtonType::lineSwitch,
     NavButtonType::lighting, NavButtonType::search, NavButtonType::lineOrder,
@@ -111,8 +108,11 @@ void KlineVC::viewDidLoad() {
         quickOrder_ = std::make_unique<QuickOrderBehavior>(*this, row_->contract);
     cycleBehavior_ = std::make_unique<KLineCycleBehavior>(shared_from_this(), bars_->cycle());
     auto& events = AppEvents::shared();
-    auto follow = [this](std::optional<double> height, bool willHide) {
-        if (quickOrder_) quickOrder_->animateFollowKeyboard({height, kKeyboardSeconds}, willHide);
+    auto follow = [this, &events](std::optional<double> height, bool willHide) {
+        if (quickOrder_) {
+            quickOrder_->animateFollowKeyboard({height, events.keyboardAnimationDuration},
+                                               willHide);
+        }
     };
     connections_.push_back(
         events.keyboardWillShow.connect([follow](double h) { follow(h, false); }));

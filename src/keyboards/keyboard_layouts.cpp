@@ -23,9 +23,8 @@ PriceKeyboardLayout priceKeyboardLayout(double screenWidth, double scale, double
     for (int i = 0; i < 16; ++i) {
         const int column = i % 4;
         const int row = i / 4;
-        l.gridKeys[static_cast<std::size_t>(i)] = {(l.keyWidth + h) * (column + 1),
-                                                   (l.keyHeight + h) * row, l.keyWidth,
-                                                   l.keyHeight};
+        l.gridKeys[static_cast<std::size_t>(i)] = {
+            (l.keyWidth + h) * (column + 1), (l.keyHeight + h) * row, l.keyWidth, l.keyHeight};
     }
     return l;
 }

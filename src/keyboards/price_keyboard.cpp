@@ -32,8 +32,8 @@ PriceKeyboard::PriceKeyboard()
     toplbl2_->hide();
     for (const char* title : {"对手", "卖一", "买一", "超价", "市价"})
         keys1_.push_back(addKey({KeyboardKeyType::function, std::string(title), {}}));
-    for (const char* title : {"1", "2", "3", "最新", "4", "5", "6", "快速", "7", "8", "9", "+", ".",
-                              "0", "⌫", "-"})
+    for (const char* title :
+         {"1", "2", "3", "最新", "4", "5", "6", "快速", "7", "8", "9", "+", ".", "0", "⌫", "-"})
         keys2_.push_back(addKey(priceGridKey(title)));
 }
 

@@ -11,8 +11,8 @@ namespace fc {
 // The keyboard of an order price: the price-term keys in a column at the left ("对手", "卖一",
 // "买一", "超价", "市价"), then digits, ".", delete, "+" and "-" and the terms "最新" and "快速"
 // in a grid. A PriceKeyboardBehavior does the editing. The screen owns the header: the title
-// (`toplbl`, "价格输入") and three hints, hidden (`toplbl0` "涨停:--", `toplbl1` "跌停:--", `toplbl2`
-// "最小变动:" and the step); the keyboard never changes them after it is built.
+// (`toplbl`, "价格输入") and three hints, hidden (`toplbl0` "涨停:--", `toplbl1` "跌停:--",
+// `toplbl2` "最小变动:" and the step); the keyboard never changes them after it is built.
 class PriceKeyboard : public KeyboardView {
 public:
     // A keyboard as wide as the screen with `safeBottom` under its keys, in portrait. Unowned

@@ -97,7 +97,8 @@ PriceKeyboardBehavior::Outcome PriceKeyboardBehavior::numberKey(const std::strin
 
 PriceKeyboardBehavior::Outcome PriceKeyboardBehavior::stepKey(const std::string& title) {
     QLineEdit* field = textField();
-    const bool plusMinus = !title.empty() && std::string_view("+-").find(title) != std::string::npos;
+    const bool plusMinus =
+        !title.empty() && std::string_view("+-").find(title) != std::string::npos;
     if (!plusMinus) {
         // A price-term key: its word, with "价" unless it ends so already.
         QString word = QString::fromStdString(title);

@@ -2,9 +2,9 @@
 
 #include <QtCore/qtextboundaryfinder.h>
 #include <QtGui/qtextcursor.h>
-#include <QtGui/qtextobject.h>
 #include <QtGui/qtextdocument.h>
 #include <QtGui/qtextlayout.h>
+#include <QtGui/qtextobject.h>
 
 namespace fc {
 
@@ -67,8 +67,7 @@ void TextViewBehavior::textDidChange() {
         tv_->setPlainText(text);
         tv_->moveCursor(QTextCursor::End);
     }
-    if (countLabel_)
-        countLabel_->setText(QStringLiteral("%1/%2").arg(count).arg(maxCount_));
+    if (countLabel_) countLabel_->setText(QStringLiteral("%1/%2").arg(count).arg(maxCount_));
 }
 
 }  // namespace fc

@@ -158,6 +158,33 @@ TEST_F(KLineBarsModelTest, StaleAnswersAreNeitherShownNorCachedAndThePageAsksFor
     }
 }
 
+TEST_F(KLineBarsModelTest, AFirstPageOfDaysEndsWithTheTradingDayOfNow) {
+    struct Case {
+        const char* now;
+        KlineCycleModel cycle;
+        const char* endDate;
+    };
+    const std::vector<Case> cases = {
+        {"2026-12-15 10:00:00", cycle(1, KlineCycleUnit::day), "2026-12-15"},
+        // The night session already trades for the next day.
+        {"2026-12-15 21:05:00", cycle(1, KlineCycleUnit::day), "2026-12-16"},
+        {"2026-12-15 21:05:00", cycle(1, KlineCycleUnit::week), "2026-12-16"},
+        {"2026-12-15 21:05:00", cycle(5, KlineCycleUnit::minute), "2026-12-15 21:05:00"},
+    };
+    model.setContract(makeRow("rb2705"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.now) + " " + c.cycle.description());
+        history->sent.clear();
+        setNow(c.now);
+        model.setCycle(c.cycle);
+        model.reloadFirstPage();
+        ASSERT_EQ(history->sent.size(), 1u);
+        EXPECT_EQ(history->endDate(0), c.endDate);
+        history->answer(std::vector<TimeLineBody>{});
+        model.barsShown();
+    }
+}
+
 TEST_F(KLineBarsModelTest, OlderPagesEndBeforeTheOldestBarWhateverTheCycle) {
     struct Case {
         KlineCycleModel cycle;

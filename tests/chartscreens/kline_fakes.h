@@ -54,23 +54,24 @@ inline std::vector<TimeLineBody> barsFrom(const std::string& first, int count, i
 }
 
 // The trading days of "rb" around Tuesday 15 December 2026: each starts with the night session
-// of the evening before.
+// of the evening before, which runs past midnight.
 inline TradingCalendar rbCalendar() {
-    auto day = [](const char* date, const char* eve, const char* d) {
+    // A day: its night session from 21:00 on `eve` to 01:00 on `next`, then the day session.
+    auto day = [](const char* date, const char* eve, const char* next, const char* d) {
         CalendarBody b;
         b.nowDate = date;
         b.startDateTime = std::string(eve) + " 21:00:00";
         b.endDateTime = std::string(d) + " 15:00:00";
         b.frameList = std::vector<FrameListBody>{
-            {std::string(eve) + " 21:00:00", std::string(eve) + " 23:00:00"},
+            {std::string(eve) + " 21:00:00", std::string(next) + " 01:00:00"},
             {std::string(d) + " 09:00:00", std::string(d) + " 11:30:00"},
             {std::string(d) + " 13:30:00", std::string(d) + " 15:00:00"}};
         return b;
     };
     return {{"rb",
-             {day("2026-12-16", "2026-12-15", "2026-12-16"),
-              day("2026-12-15", "2026-12-14", "2026-12-15"),
-              day("2026-12-14", "2026-12-11", "2026-12-14")}}};
+             {day("2026-12-16", "2026-12-15", "2026-12-16", "2026-12-16"),
+              day("2026-12-15", "2026-12-14", "2026-12-15", "2026-12-15"),
+              day("2026-12-14", "2026-12-11", "2026-12-12", "2026-12-14")}}};
 }
 
 inline void setNow(const std::string& time) {

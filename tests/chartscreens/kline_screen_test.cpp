@@ -27,6 +27,7 @@
 #include "shell/theme.h"
 #include "shell/utils.h"
 #include "store/global.h"
+#include "store/market.h"
 #include "store/pref.h"
 #include "support/screen_fixture.h"
 #include "trade/quick_order_behavior.h"
@@ -172,6 +173,47 @@ TEST_F(KlineScreenTest, OutsideTradingHoursTheTickDoesNothing) {
     vc->fire();
     EXPECT_EQ(vc->kLineView()->models().size(), 60u);
     EXPECT_EQ(vc->kLineView()->timeLabel().text().toStdString(), "");
+}
+
+TEST_F(KlineScreenTest, DayBarsRollWhenTheNightSessionOpensTheNextTradingDay) {
+    Global::loadLineSettings();
+    Global::lineSettings()->cycle = KlineCycleModel{1, KlineCycleUnit::day, true};
+    setNow("2026-12-15 14:30:00");
+    auto vc = open();
+    ASSERT_EQ(history->sent.size(), 1u);
+    history->answer(barsFrom("2026-12-06 00:00:00", 10, 86400));
+    advance(300ms);
+    ASSERT_EQ(newest(*vc).time, "2026-12-15 00:00:00");
+    hub->dispatchRealtimeQuotes({quote(100, 3600, "2026-12-15 14:30:00.000")});
+
+    // Before the night session nothing opens; its first tick opens the next trading day's bar,
+    // and midnight within the session opens none.
+    setNow("2026-12-15 20:59:59");
+    vc->fire();
+    EXPECT_EQ(vc->kLineView()->models().size(), 10u);
+    setNow("2026-12-15 21:00:01");
+    vc->fire();
+    ASSERT_EQ(vc->kLineView()->models().size(), 11u);
+    EXPECT_EQ(newest(*vc).time, "2026-12-16 00:00:00");
+    EXPECT_EQ(newest(*vc).openPrice, 3600);
+    setNow("2026-12-16 00:00:01");
+    ASSERT_TRUE(Market::isTrading("rb"));
+    vc->fire();
+    EXPECT_EQ(vc->kLineView()->models().size(), 11u);
+    EXPECT_EQ(vc->kLineView()->timeLabel().text().toStdString(), "");
+}
+
+TEST_F(KlineScreenTest, AHiddenQuoteHeaderGivesTheChartThePage) {
+    auto vc = openWithBars();
+    EXPECT_EQ(vc->stockInfoView()->height(), KlineVC::kStockInfoHeight);
+    Pref::setKlineQuoteContentType(KlineQuoteContentType::hidden);
+    vc->prepareForAppear();
+    processUntilIdle();
+    EXPECT_EQ(vc->stockInfoView()->height(), 0);
+    Pref::setKlineQuoteContentType(KlineQuoteContentType::askBidPosiiton);
+    vc->prepareForAppear();
+    processUntilIdle();
+    EXPECT_EQ(vc->stockInfoView()->height(), KlineVC::kStockInfoHeight);
 }
 
 TEST_F(KlineScreenTest, OlderPagesKeepTheViewAndTheLastOneEndsWithAHint) {

@@ -2,6 +2,8 @@
 // key, the step and decimals, what the owner answers, and what the field then holds and whether
 // the owner heard of it.
 
+#include "keyboards/price_keyboard_behavior.h"
+
 #include <QtCore/qpointer.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 
 #include "keyboards/number_keyboard.h"
 #include "keyboards/price_keyboard.h"
-#include "keyboards/price_keyboard_behavior.h"
 #include "keyboards/text_fields.h"
 #include "support/ui_driver.h"
 
