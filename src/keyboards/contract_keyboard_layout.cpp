@@ -13,4 +13,8 @@ double contractKeyboardKeyWidth(double screenWidth) {
     return inner;
 }
 
+double contractKeyboardHeight(double screenWidth, double safeBottom) {
+    return 0.55 * screenWidth + safeBottom;
+}
+
 }  // namespace fc

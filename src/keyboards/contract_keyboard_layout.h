@@ -12,4 +12,7 @@ inline constexpr double contractKeyboardKeyHeight = 40.0;
 // as still leave each at least 70 wide, otherwise one key a row.
 double contractKeyboardKeyWidth(double screenWidth);
 
+// The keyboard's height, header included, above a safe-area inset `safeBottom`: 0.55 of the width.
+double contractKeyboardHeight(double screenWidth, double safeBottom);
+
 }  // namespace fc

@@ -18,15 +18,15 @@ namespace fc {
 
 namespace {
 
-constexpr int kKeyImageSize = 24;
-constexpr int kCloseImageSize = 24;
-constexpr int kTitleLeft = 8;  // the title's inset, and the gap before a hint
+constexpr int kKeyFaceImageSize = 24;
+constexpr int kKeyboardCloseImageSize = 24;
+constexpr int kKeyboardTitleInset = 8;  // the title's inset, and the gap before a hint
 
 // The close button of the top bar: the image "i.kb.close" in "c.kb.close", over "c.kb.light"
 // while held.
-class CloseButton : public QAbstractButton {
+class KeyboardCloseButton : public QAbstractButton {
 public:
-    explicit CloseButton(QWidget* parent) : QAbstractButton(parent) {
+    explicit KeyboardCloseButton(QWidget* parent) : QAbstractButton(parent) {
         setObjectName(QStringLiteral("keyboard.close"));
         setFocusPolicy(Qt::NoFocus);
     }
@@ -38,7 +38,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         if (isDown()) painter.fillRect(rect(), ui::namedQColor("c.kb.light"));
-        const QSize size(kCloseImageSize, kCloseImageSize);
+        const QSize size(kKeyboardCloseImageSize, kKeyboardCloseImageSize);
         const QPixmap image = ui::templatePixmap("i.kb.close", size, ui::namedQColor("c.kb.close"),
                                                  devicePixelRatioF());
         painter.drawPixmap(
@@ -60,6 +60,7 @@ KeyView::KeyButton::KeyButton(const KeyModel& model, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     if (model.title) setText(QString::fromStdString(*model.title));
     setFont(titleFont(model));
+    ui::setTextColor(this, ui::DynamicColor::named("c.main"));
 }
 
 QFont KeyView::KeyButton::titleFont(const KeyModel& model) {
@@ -83,9 +84,9 @@ QFont KeyView::KeyButton::titleFont(const KeyModel& model) {
 void KeyView::KeyButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (isDown()) painter.fillRect(rect(), ui::namedQColor("c.kb.light"));
-    const QColor main = ui::namedQColor("c.main");
+    const QColor main = palette().color(QPalette::ButtonText);
     if (model_.image) {
-        const QSize size(kKeyImageSize, kKeyImageSize);
+        const QSize size(kKeyFaceImageSize, kKeyFaceImageSize);
         const QPixmap image = ui::templatePixmap(*model_.image, size, main, devicePixelRatioF());
         painter.drawPixmap(
             QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size),
@@ -122,7 +123,7 @@ KeyboardView::KeyboardView(QWidget* parent)
       minimumChange_(*Decimal::parse("0.1")),
       topView_(new QWidget(this)),
       titleContainer_(new QWidget(topView_)),
-      closeButton_(new CloseButton(topView_)),
+      closeButton_(new KeyboardCloseButton(topView_)),
       keyContainer_(new QWidget(this)) {
     setFocusPolicy(Qt::NoFocus);
     ui::setBackground(this, ui::DynamicColor::named("c.kb.top"));
@@ -212,13 +213,13 @@ void KeyboardView::layoutChrome() {
 
 void KeyboardView::layoutTitles() {
     // The first label is the title: 8 from the left, centred; hints follow it 8 to the right.
-    int x = kTitleLeft;
+    int x = kKeyboardTitleInset;
     for (QLabel* label : titleContainer_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
         if (label->isHidden()) continue;
         const QSize size = label->sizeHint();
         label->setGeometry(x, (titleContainer_->height() - size.height()) / 2, size.width(),
                            size.height());
-        x += size.width() + kTitleLeft;
+        x += size.width() + kKeyboardTitleInset;
     }
 }
 

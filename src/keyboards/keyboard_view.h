@@ -90,8 +90,7 @@ public:
         (void)row;
     }
 
-protected:
-    ~KeyboardViewDelegate() = default;
+    virtual ~KeyboardViewDelegate() = default;
 };
 
 // The object name of the key titled `title`: "key:" + title ("key:7", "key:对手", "key:⌫").

@@ -13,7 +13,7 @@ namespace fc {
 namespace {
 
 // True when every character of `text` is one of `allowed`.
-bool onlyCharacters(const QString& text, std::u16string_view allowed) {
+bool holdsOnlyCharacters(const QString& text, std::u16string_view allowed) {
     return std::all_of(text.begin(), text.end(), [&](QChar c) {
         return allowed.find(c.unicode()) != std::u16string_view::npos;
     });
@@ -86,7 +86,7 @@ PriceKeyboardBehavior::Outcome PriceKeyboardBehavior::numberKey(const std::strin
         setFieldText(field, fresh);
         return Outcome::notify;
     }
-    if (!onlyCharacters(*text, u".0123456789")) {  // a term word
+    if (!holdsOnlyCharacters(*text, u".0123456789")) {  // a term word
         setFieldText(field, fresh);
         return Outcome::notify;
     }
@@ -143,7 +143,7 @@ PriceKeyboardBehavior::Outcome PriceKeyboardBehavior::deleteKey() {
     QLineEdit* field = textField();
     const std::optional<QString> text = fieldText(field);
     if (field == nullptr || !text) return Outcome::notify;
-    if (!onlyCharacters(*text, u"-.0123456789")) {  // a term word
+    if (!holdsOnlyCharacters(*text, u"-.0123456789")) {  // a term word
         setFieldText(field, QString());
         return Outcome::notify;
     }

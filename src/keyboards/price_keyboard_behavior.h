@@ -44,8 +44,7 @@ public:
     // The keyboard's close button was tapped (the field has already ended editing).
     virtual void keyboardDidClose(KeyboardView& keyboard) { (void)keyboard; }
 
-protected:
-    ~PriceKeyboardBehaviorDelegate() = default;
+    virtual ~PriceKeyboardBehaviorDelegate() = default;
 };
 
 class PriceKeyboardBehavior : public KeyboardBehavior {

@@ -19,14 +19,14 @@ namespace fc {
 
 namespace {
 
-int points(double value) {
+int roundedPoints(double value) {
     return static_cast<int>(std::lround(value));
 }
 
 // The clear button: its image drawn as a template in "c.main".
-class ClearButton : public QAbstractButton {
+class FieldClearButton : public QAbstractButton {
 public:
-    ClearButton(std::optional<std::string> image, QSize size, QWidget* parent)
+    FieldClearButton(std::optional<std::string> image, QSize size, QWidget* parent)
         : QAbstractButton(parent), image_(std::move(image)), size_(size) {
         setObjectName(QStringLiteral("textField.clear"));
         setFocusPolicy(Qt::NoFocus);
@@ -49,7 +49,7 @@ private:
 };
 
 // Keys that only move the caret or the selection; they never change the text.
-bool movesCaret(const QKeyEvent* event) {
+bool onlyMovesCaret(const QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Left:
         case Qt::Key_Right:
@@ -74,8 +74,8 @@ PaddingTextField::PaddingTextField() {
 
 void PaddingTextField::applyPadding(int rightViewWidth) {
     const ui::EdgeInsets p = padding();
-    setTextMargins(points(p.left), points(p.top), points(p.right) + rightViewWidth,
-                   points(p.bottom));
+    setTextMargins(roundedPoints(p.left), roundedPoints(p.top),
+                   roundedPoints(p.right) + rightViewWidth, roundedPoints(p.bottom));
 }
 
 // ---- NoSelectTextField ----
@@ -138,7 +138,7 @@ void NoSelectTextField::setOptionalText(const std::optional<QString>& text) {
 
 void NoSelectTextField::setRightClearButton(const std::optional<std::string>& image, QSize size) {
     if (rightClearButton_) delete rightClearButton_.data();
-    rightClearButton_ = new ClearButton(image, size, this);
+    rightClearButton_ = new FieldClearButton(image, size, this);
     QObject::connect(rightClearButton_.data(), &QAbstractButton::clicked, this,
                      [this] { clearAction(); });
     clearButtonHidden_ = false;
@@ -163,7 +163,7 @@ void NoSelectTextField::updateClearButton() {
     // Shown while editing only, unless hidden.
     const bool shown = hasFocus() && !clearButtonHidden_;
     const QSize size = rightClearButton_->sizeHint();
-    const int right = points(padding().right);
+    const int right = roundedPoints(padding().right);
     rightClearButton_->setGeometry(width() - right - size.width(), (height() - size.height()) / 2,
                                    size.width(), size.height());
     rightClearButton_->setVisible(shown);
@@ -183,7 +183,7 @@ bool NoSelectTextField::event(QEvent* event) {
         // The keys this field answers are its own, not the window's shortcuts; edit shortcuts
         // (copy, paste, select all, undo) are nobody's.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!keyTitleFor(key).empty() || key->key() == Qt::Key_Escape || movesCaret(key) ||
+        if (!keyTitleFor(key).empty() || key->key() == Qt::Key_Escape || onlyMovesCaret(key) ||
             key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
             key->matches(QKeySequence::Paste) || key->matches(QKeySequence::SelectAll) ||
             key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
@@ -199,7 +199,7 @@ void NoSelectTextField::keyPressEvent(QKeyEvent* event) {
         PaddingTextField::keyPressEvent(event);
         return;
     }
-    if (movesCaret(event)) {
+    if (onlyMovesCaret(event)) {
         PaddingTextField::keyPressEvent(event);
         return;
     }

@@ -11,14 +11,14 @@ namespace fc {
 namespace {
 
 // Whether an input method is composing in `view` (its pre-edit text is not empty).
-bool isComposing(const QPlainTextEdit* view) {
+bool inputMethodComposes(const QPlainTextEdit* view) {
     const QTextBlock block = view->textCursor().block();
     return block.isValid() && block.layout() != nullptr &&
            !block.layout()->preeditAreaText().isEmpty();
 }
 
 // The end of the first `count` reader's characters of `text`.
-qsizetype endOfCharacters(const QString& text, std::int64_t count) {
+qsizetype endOfReaderCharacters(const QString& text, std::int64_t count) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     std::int64_t seen = 0;
     qsizetype end = 0;
@@ -57,10 +57,10 @@ void TextViewBehavior::textDidChange() {
     if (!tv_) return;
     QString text = tv_->toPlainText();
     if (placeHolder_) placeHolder_->setVisible(text.isEmpty());
-    if (isComposing(tv_)) return;
+    if (inputMethodComposes(tv_)) return;
     std::int64_t count = characterCount(text);
     if (count > maxCount_) {
-        text.truncate(endOfCharacters(text, maxCount_));
+        text.truncate(endOfReaderCharacters(text, maxCount_));
         count = maxCount_;
         // Setting the text calls this again, with nothing more to cut.
         const QSignalBlocker blocker(tv_.data());

@@ -2,6 +2,7 @@
 // puts it away when it loses it, keys reach the bound behaviour, the computer's keys stand for
 // the shown keys, and a keyboard without its behaviour does nothing.
 
+#include <QtCore/qpointer.h>
 #include <QtGui/qevent.h>
 #include <QtWidgets/qapplication.h>
 #include <gtest/gtest.h>
@@ -125,6 +126,44 @@ TEST_F(KeyboardViewTest, AKeyboardWhoseBehaviourIsGoneDoesNothing) {
     driver().tap(driver().byName("keyboard.close"));
     EXPECT_TRUE(field->hasFocus());
     EXPECT_EQ(field->optionalText(), std::nullopt);
+}
+
+TEST_F(KeyboardViewTest, AFieldThatGoesWhileEditingTakesItsKeyboardDown) {
+    auto* field = screen->field(0);
+    QPointer<KeyboardView> keyboard(new TrialKeyboard());
+    auto behavior = KeyboardBehavior::make<RecordingBehavior>(field, keyboard);
+    beginEditing(field);
+    int hides = 0;
+    auto hidden = AppEvents::shared().keyboardWillHide.connect([&] { ++hides; });
+    delete field;
+    advance(std::chrono::milliseconds(400));
+    EXPECT_EQ(hides, 1);
+    EXPECT_FALSE(keyboard);
+    EXPECT_EQ(ui::shownInputView(window.widget()), nullptr);
+}
+
+TEST(KeyViewTest, TitlesTakeTheFontOfTheirKeyType) {
+    struct Case {
+        KeyboardKeyType type;
+        std::optional<std::string> title;
+        double size;
+        int weight;
+    };
+    for (const Case& c : {
+             Case{KeyboardKeyType::number, "7", 28, QFont::Bold},
+             Case{KeyboardKeyType::function, "+", 30, QFont::Medium},
+             Case{KeyboardKeyType::function, "-", 30, QFont::Medium},
+             Case{KeyboardKeyType::function, "+-", 30, QFont::Medium},
+             Case{KeyboardKeyType::function, "对手", 19, QFont::Medium},
+             Case{KeyboardKeyType::function, "", 19, QFont::Medium},
+             Case{KeyboardKeyType::function, std::nullopt, 19, QFont::Medium},
+             Case{KeyboardKeyType::delete_, "⌫", 18, QFont::Normal},
+             Case{KeyboardKeyType::other, "A", 19, QFont::Medium},
+         }) {
+        const QFont font = KeyView::KeyButton::titleFont({c.type, c.title, {}});
+        EXPECT_EQ(font.pointSizeF(), c.size) << c.title.value_or("(none)");
+        EXPECT_EQ(font.weight(), c.weight) << c.title.value_or("(none)");
+    }
 }
 
 }  // namespace

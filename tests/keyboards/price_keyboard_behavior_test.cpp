@@ -22,14 +22,14 @@ namespace {
 
 // The owner of the field: answers the term price and the key veto as told, writes down what it
 // hears.
-struct Owner : PriceKeyboardBehaviorDelegate {
+struct PriceFieldOwner : PriceKeyboardBehaviorDelegate {
     enum class Price { unanswered, value, none, nan };
     Price price = Price::unanswered;
     std::string priceValue;
     std::string vetoed;
     std::vector<std::optional<QString>> texts;
     std::vector<QLineEdit*> fields;
-    virtual ~Owner() = default;
+    virtual ~PriceFieldOwner() = default;
 
     std::optional<Decimal> priceForTerm(const std::string& term) override {
         switch (price) {
@@ -52,7 +52,7 @@ struct Owner : PriceKeyboardBehaviorDelegate {
 };
 
 TEST(PriceKeyboardBehaviorTest, KeysEditTheFieldAsTheTableSays) {
-    using P = Owner::Price;
+    using P = PriceFieldOwner::Price;
     struct Case {
         std::optional<const char*> text;  // nothing: the field has no text
         int caret;                        // -1: at the end
@@ -126,7 +126,7 @@ TEST(PriceKeyboardBehaviorTest, KeysEditTheFieldAsTheTableSays) {
         KeyboardView* keyboard = c.lots ? static_cast<KeyboardView*>(NumberKeybaoad::create(34))
                                         : PriceKeyboard::create(34);
         auto behavior = PriceKeyboardBehavior::create(&field, keyboard);
-        auto owner = std::make_shared<Owner>();
+        auto owner = std::make_shared<PriceFieldOwner>();
         owner->price = c.price;
         owner->priceValue = "3901";
         owner->vetoed = c.vetoed;
@@ -162,10 +162,10 @@ TEST(PriceKeyboardBehaviorTest, KeysEditTheFieldAsTheTableSays) {
 
 TEST(PriceKeyboardBehaviorTest, AFieldGoneWhileAKeyIsHandledLeavesOnlyNotices) {
     // The owner closes the field's screen on the first notice of a key.
-    struct ClosingOwner : Owner {
+    struct ClosingOwner : PriceFieldOwner {
         std::unique_ptr<NoSelectTextField> field = std::make_unique<NoSelectTextField>();
         void textDidChange(const std::optional<QString>& text) override {
-            Owner::textDidChange(text);
+            PriceFieldOwner::textDidChange(text);
             field.reset();
         }
     };
@@ -189,7 +189,7 @@ TEST(PriceKeyboardBehaviorTest, AFieldGoneWhileAKeyIsHandledLeavesOnlyNotices) {
 TEST(PriceKeyboardBehaviorTest, AnOwnerThatGoesFirstIsNoLongerTold) {
     NoSelectTextField field;
     auto behavior = PriceKeyboardBehavior::create(&field, PriceKeyboard::create(34));
-    struct WidgetOwner : QObject, Owner {};
+    struct WidgetOwner : QObject, PriceFieldOwner {};
     auto owner = std::make_unique<WidgetOwner>();
     behavior->setDelegate(static_cast<PriceKeyboardBehaviorDelegate*>(owner.get()));
     behavior->keyboard()->key("1")->button()->click();

@@ -1,0 +1,212 @@
+// The stop-loss price, condition-order and fluctuation keypads bound to a field on a screen: their
+// keys reach the field through its behaviour, and the fluctuation field's own edits.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "keyboard_fixture.h"
+#include "keyboards/condition_order_keyboard.h"
+#include "keyboards/fluctuation_keyboard.h"
+#include "keyboards/price_keyboard_behavior.h"
+#include "keyboards/stop_loss_price_keyboard.h"
+#include "shell/theme.h"
+#include "ui/named_color.h"
+
+namespace fc::testing {
+namespace {
+
+// The owner of a field: counts what it is told and answers term prices.
+struct RecordingOwner final : PriceKeyboardBehaviorDelegate {
+    std::map<std::string, Decimal> prices;
+    bool handleKeys = true;
+    int told = 0;
+
+    std::optional<Decimal> priceForTerm(const std::string& term) override {
+        auto it = prices.find(term);
+        return it == prices.end() ? Decimal() : it->second;
+    }
+    void textDidChange(const std::optional<QString>&) override { ++told; }
+    bool shouldHandleKey(const KeyModel&) override { return handleKeys; }
+};
+
+class KeypadKeyboardsTest : public KeyboardFixture {
+protected:
+    void tapKeys(std::initializer_list<const char*> titles) {
+        for (const char* title : titles) driver().tapKey(QString::fromUtf8(title));
+    }
+    // The window with the keyboard up, in the light and the dark theme.
+    void saveLightAndDark(const std::string& name) {
+        const bool wasDark = ui::currentAppearance() == ui::Appearance::dark;
+        for (bool dark : {false, true}) {
+            applyTheme(dark);
+            processUntilIdle();
+            savePicture(name + (dark ? "-dark" : "-light"));
+        }
+        applyTheme(wasDark);
+        processUntilIdle();
+    }
+};
+
+TEST_F(KeypadKeyboardsTest, StopLossKeysReachTheirFieldAndTheCloseKeyEndsEditing) {
+    RecordingOwner owner;
+    auto* field = screen->field(0);
+    auto* keyboard = StopLossPriceKeyboard::create(34);
+    auto behavior = StopLossPriceKeyboardBehavior::create(field, keyboard);
+    behavior->setDelegate(&owner);
+    EXPECT_EQ(keyboard->height(),
+              std::lround(stopLossKeypadLayout(390, KeyboardView::hairline()).height + 34));
+    EXPECT_EQ(keyboard->topLabel0()->text(), "价格");
+    EXPECT_EQ(keyboard->topLabel1()->text(), "最小变动价位:1");
+    EXPECT_TRUE(keyboard->topLabel1()->isHidden());
+
+    beginEditing(field);
+    tapKeys({"1", "2", ".", "5"});
+    EXPECT_EQ(field->text(), "12.5");
+    tapKeys({"+"});  // steps by 1 until the screen sets the tick
+    EXPECT_EQ(field->text(), "13.5");
+    tapKeys({"-", "-", "⌫"});
+    EXPECT_EQ(field->text(), "11.");
+    EXPECT_EQ(owner.told, 8);
+    saveLightAndDark("keyboard_stop_loss");
+
+    driver().tap(driver().byName("keyboard.close"));
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(ui::shownInputView(field), nullptr);
+}
+
+TEST_F(KeypadKeyboardsTest, ConditionTermsFillTheirRowAndStepFromTheOwnersPrice) {
+    RecordingOwner owner;
+    owner.prices["触发价"] = Decimal::fromInt(3900);
+    auto* field = screen->field(0);
+    auto* keyboard = ConditionOrderKeyboard::create(34);
+    auto behavior = PriceKeyboardBehavior::create(field, keyboard);
+    behavior->setDelegate(&owner);
+    beginEditing(field);
+
+    // The three terms and their two hairline gaps span the width; the grid starts below them.
+    const QRect trigger = keyboard->key("触发价")->geometry();
+    const QRect over = keyboard->key("超价")->geometry();
+    EXPECT_EQ(trigger.left(), 0);
+    EXPECT_EQ(over.x() + over.width(), 390);
+    EXPECT_EQ(trigger.top(), keyboard->key("市价")->geometry().top());
+    EXPECT_GT(keyboard->key("1")->geometry().top(), trigger.bottom());
+
+    tapKeys({"触发价"});
+    EXPECT_EQ(field->text(), "触发价");
+    tapKeys({"+"});
+    EXPECT_EQ(field->text(), "3901");
+    tapKeys({"市价"});
+    EXPECT_EQ(field->text(), "市价");
+    tapKeys({"7"});
+    EXPECT_EQ(field->text(), "7");
+    EXPECT_EQ(owner.told, 4);
+    saveLightAndDark("keyboard_condition_order");
+}
+
+TEST_F(KeypadKeyboardsTest, FluctuationKeysEditASignedPercentage) {
+    RecordingOwner owner;
+    auto* field = screen->field(0);
+    auto* keyboard = FluctuationKeyboard::create(34);
+    auto behavior = FluctuationKeyboardBehavior::create(field, keyboard);
+    behavior->setDelegate(&owner);
+    EXPECT_EQ(keyboard->titleLabel()->text(), "设置涨幅(%)");
+    EXPECT_EQ(keyboard->minimumChange(), Decimal::fromInt(1));
+    beginEditing(field);
+
+    constexpr int kEnd = -1;
+    struct Case {
+        std::optional<const char*> text;  // none: the field has no text
+        int caret;                        // kEnd: after the last character
+        int selected;                     // characters selected from the caret on
+        const char* key;
+        const char* step;
+        std::optional<const char*> expected;
+        bool told;
+    };
+    const Case cases[] = {
+        // "±" negates a number and leaves anything else alone.
+        {"1.5", kEnd, 0, "±", "1", "-1.5", true},
+        {"-2", kEnd, 0, "±", "1", "2", true},
+        {"0", kEnd, 0, "±", "1", "0", true},
+        {std::nullopt, kEnd, 0, "±", "1", std::nullopt, false},
+        {"", kEnd, 0, "±", "1", "", false},
+        {"-", kEnd, 0, "±", "1", "-", false},  // what deleting the digits leaves
+        // "+" and "-" step without a floor at zero and without rounding.
+        {"0.01", kEnd, 0, "-", "0.01", "0", true},
+        {"0", kEnd, 0, "-", "0.01", "-0.01", true},
+        {"-0.5", kEnd, 0, "+", "0.25", "-0.25", true},
+        {"2", kEnd, 0, "+", "0.125", "2.125", true},
+        {"", kEnd, 0, "+", "1", "", false},
+        {"-", kEnd, 0, "-", "1", "-", false},
+        {"12", kEnd, 0, "+", "NaN", "12", false},
+        // Nothing is typed in front of a minus sign.
+        {"-12", 0, 0, "5", "1", "5", true},
+        {"-12", 0, 2, "5", "1", "5", true},  // a selection from the start
+        {"-12", kEnd, 0, "5", "1", "-125", true},
+        {"-12", 1, 2, "7", "1", "-7", true},  // over the selected digits
+        {"-12", kEnd, 0, ".", "1", "-12.", true},
+        {"-1.2", kEnd, 0, ".", "1", "-1.2", false},  // one decimal point, signed or not
+        {"-1.2", 1, 0, ".", "1", "-1.2", false},
+        // Without a minus sign the price rules apply.
+        {"12", kEnd, 0, ".", "1", "12.", true},
+        {"1.2", kEnd, 0, ".", "1", "1.2", false},
+        {std::nullopt, kEnd, 0, ".", "1", "0.", true},
+        {"12", kEnd, 0, "⌫", "1", "1", true},
+        {"-1", kEnd, 0, "⌫", "1", "-", true},
+        {"5.3", 1, 0, "⌫", "1", "0.3", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.text ? *c.text : "(none)") << " caret " << c.caret
+                                          << "+" << c.selected << " key " << c.key);
+        field->setOptionalText(c.text ? std::optional(QString::fromUtf8(*c.text)) : std::nullopt);
+        const int caret = c.caret == kEnd ? static_cast<int>(field->text().size()) : c.caret;
+        if (c.selected > 0)
+            field->setSelection(caret, c.selected);
+        else
+            field->setCursorPosition(caret);
+        keyboard->setMinimumChange(*Decimal::parse(c.step));
+        owner.told = 0;
+        driver().tapKey(QString::fromUtf8(c.key));
+        const std::optional<QString> expected =
+            c.expected ? std::optional(QString::fromUtf8(*c.expected)) : std::nullopt;
+        EXPECT_EQ(field->optionalText(), expected);
+        EXPECT_EQ(owner.told, c.told ? 1 : 0);
+    }
+
+    // An owner that refuses a key keeps it from the field.
+    owner.handleKeys = false;
+    owner.told = 0;
+    field->setOptionalText(QStringLiteral("3"));
+    tapKeys({"±", "+", "5"});
+    EXPECT_EQ(field->text(), "3");
+    EXPECT_EQ(owner.told, 0);
+
+    owner.handleKeys = true;
+    keyboard->titleLabel()->setText(QStringLiteral("涨幅上限(%)"));
+    saveLightAndDark("keyboard_fluctuation");
+}
+
+TEST_F(KeypadKeyboardsTest, TheKeypadsReadInBothThemes) {
+    std::shared_ptr<PriceKeyboardBehavior> behavior;
+    const std::vector<std::function<KeyboardView*()>> keypads = {
+        [] { return StopLossPriceKeyboard::create(34); },
+        [] { return ConditionOrderKeyboard::create(34); },
+        [] { return FluctuationKeyboard::create(34); },
+    };
+    for (const auto& makeKeypad : keypads) {
+        expectReadableInBothThemes([&] {
+            auto fresh = showRoot(ui::Screen::make<FieldsVC>());
+            behavior = PriceKeyboardBehavior::create(fresh->field(0), makeKeypad());
+            beginEditing(fresh->field(0));
+        });
+    }
+}
+
+}  // namespace
+}  // namespace fc::testing
