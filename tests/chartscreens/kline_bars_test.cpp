@@ -35,25 +35,25 @@ TEST(KLineHistoryTest, EachCycleUnitAsksItsOwnOperationWithItsParameters) {
     };
     const TimePoint end = *dateFromString("yyyy-MM-dd HH:mm:ss", "2026-12-15 10:00:00");
     const std::vector<Case> cases = {
-        {cycle(30, KlineCycleUnit::second), "/futures/historyData/dailySecondKlines",
+        {klineCycle(30, KlineCycleUnit::second), "/futures/historyData/dailySecondKlines",
          R"({"code":"rb2705","endDate":"2026-12-15 10:00:00","minSize":30,"pageSize":"250"})"},
-        {cycle(5, KlineCycleUnit::minute), "/futures/historyData/dailyMinuteKlines",
+        {klineCycle(5, KlineCycleUnit::minute), "/futures/historyData/dailyMinuteKlines",
          R"({"code":"rb2705","endDate":"2026-12-15 10:00:00","minSize":5,"pageSize":"250"})"},
-        {cycle(2, KlineCycleUnit::hour), "/futures/historyData/dailyMinuteKlines",
+        {klineCycle(2, KlineCycleUnit::hour), "/futures/historyData/dailyMinuteKlines",
          R"({"code":"rb2705","endDate":"2026-12-15 10:00:00","minSize":120,"pageSize":"250"})"},
-        {cycle(1, KlineCycleUnit::day), "/futures/historyData/days",
+        {klineCycle(1, KlineCycleUnit::day), "/futures/historyData/days",
          R"({"endDate":"2026-12-15","pageSize":"250","systemName":"rb2705"})"},
-        {cycle(3, KlineCycleUnit::day), "/futures/historyData/otherDays",
+        {klineCycle(3, KlineCycleUnit::day), "/futures/historyData/otherDays",
          R"({"daySize":3,"endDate":"2026-12-15","pageSize":"250","systemName":"rb2705"})"},
-        {cycle(1, KlineCycleUnit::week), "/futures/historyData/weeks",
+        {klineCycle(1, KlineCycleUnit::week), "/futures/historyData/weeks",
          R"({"endDate":"2026-12-15","pageSize":"250","systemName":"rb2705"})"},
-        {cycle(1, KlineCycleUnit::month), "/futures/historyData/months",
+        {klineCycle(1, KlineCycleUnit::month), "/futures/historyData/months",
          R"({"endDate":"2026-12-15","pageSize":"250","systemName":"rb2705"})"},
-        {cycle(2, KlineCycleUnit::month), "/futures/historyData/otherMonths",
+        {klineCycle(2, KlineCycleUnit::month), "/futures/historyData/otherMonths",
          R"({"endDate":"2026-12-15","monthSize":2,"pageSize":"250","systemName":"rb2705"})"},
-        {cycle(1, KlineCycleUnit::season), "/futures/historyData/seasons",
+        {klineCycle(1, KlineCycleUnit::season), "/futures/historyData/seasons",
          R"({"endDate":"2026-12-15","pageSize":"250","systemName":"rb2705"})"},
-        {cycle(1, KlineCycleUnit::year), "/futures/historyData/years",
+        {klineCycle(1, KlineCycleUnit::year), "/futures/historyData/years",
          R"({"endDate":"2026-12-15","pageSize":"250","systemName":"rb2705"})"},
     };
     for (const auto& c : cases) {
@@ -75,21 +75,21 @@ TEST(KLineHistoryTest, DayBarsAreDatedAtMidnightAndIntradayBarsComeAsTheyAre) {
     days.result = std::vector<TimeLineBody>(2);
     days.result->at(0).time = "2026-12-14";
     days.dataList = std::vector<TimeLineBody>(5);
-    auto bars = klinePageBars(cycle(1, KlineCycleUnit::day), days);
+    auto bars = klinePageBars(klineCycle(1, KlineCycleUnit::day), days);
     ASSERT_EQ(bars.size(), 2u);
     EXPECT_EQ(bars[0].time, "2026-12-14 00:00:00");
     EXPECT_EQ(bars[1].time, " 00:00:00");
 
     TimeLineRsp minutes;
-    minutes.dataList = barsFrom("2026-12-15 09:00:00", 3, 60);
+    minutes.dataList = klineBars("2026-12-15 09:00:00", 3, 60);
     minutes.result = std::vector<TimeLineBody>(7);
-    EXPECT_EQ(klinePageBars(cycle(1, KlineCycleUnit::minute), minutes), *minutes.dataList);
-    EXPECT_TRUE(klinePageBars(cycle(1, KlineCycleUnit::minute), TimeLineRsp{}).empty());
+    EXPECT_EQ(klinePageBars(klineCycle(1, KlineCycleUnit::minute), minutes), *minutes.dataList);
+    EXPECT_TRUE(klinePageBars(klineCycle(1, KlineCycleUnit::minute), TimeLineRsp{}).empty());
 }
 
 class KLineBarsModelTest : public fc::testing::ScreenFixture {
 protected:
-    std::shared_ptr<FakeHistory> history = std::make_shared<FakeHistory>();
+    std::shared_ptr<FakeKLineHistory> history = std::make_shared<FakeKLineHistory>();
     KLineBarsModel model{history};
     std::vector<KLineBarsModel::Page> pages;
     std::vector<std::pair<std::string, KLineBarsModel::NoticePlace>> notices;
@@ -99,8 +99,8 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         Global::loadLineSettings();
-        Global::tradingCalendar() = rbCalendar();
-        setNow("2026-12-15 10:00:35");
+        Global::tradingCalendar() = klineCalendar();
+        setKlineNow("2026-12-15 10:00:35");
         connections.push_back(
             model.pageReady.connect([this](const KLineBarsModel::Page& p) { pages.push_back(p); }));
         connections.push_back(model.notice.connect(
@@ -121,12 +121,13 @@ TEST_F(KLineBarsModelTest, StaleAnswersAreNeitherShownNorCachedAndThePageAsksFor
         std::string cachedKey;
     };
     const std::vector<Case> cases = {
-        {"another cycle", [](KLineBarsModel& m) { m.setCycle(cycle(5, KlineCycleUnit::minute)); },
-         "rb2705", 5, "rb2705_main"},
-        {"another contract", [](KLineBarsModel& m) { m.setContract(makeRow("hc2705")); }, "hc2705",
+        {"another cycle",
+         [](KLineBarsModel& m) { m.setCycle(klineCycle(5, KlineCycleUnit::minute)); }, "rb2705", 5,
+         "rb2705_main"},
+        {"another contract", [](KLineBarsModel& m) { m.setContract(klineRow("hc2705")); }, "hc2705",
          1, "hc2705"},
         {"the main series of the same contract",
-         [](KLineBarsModel& m) { m.setContract(makeRow("rb2705", true, true)); }, "rb", 1,
+         [](KLineBarsModel& m) { m.setContract(klineRow("rb2705", true, true)); }, "rb", 1,
          "rb_series"},
     };
     for (const auto& c : cases) {
@@ -134,22 +135,22 @@ TEST_F(KLineBarsModelTest, StaleAnswersAreNeitherShownNorCachedAndThePageAsksFor
         settings().kLineMap.clear();
         history->sent.clear();
         pages.clear();
-        model.setContract(makeRow("rb2705", true));
-        model.setCycle(cycle(1, KlineCycleUnit::minute));
+        model.setContract(klineRow("rb2705", true));
+        model.setCycle(klineCycle(1, KlineCycleUnit::minute));
         model.reloadFirstPage();
         ASSERT_EQ(history->sent.size(), 1u);
         c.change(model);
         model.reloadFirstPage();  // under way: nothing more is sent yet
         ASSERT_EQ(history->sent.size(), 1u);
 
-        history->answer(barsFrom("2026-12-15 09:00:00", 60, 60));
+        history->answer(klineBars("2026-12-15 09:00:00", 60, 60));
         EXPECT_TRUE(pages.empty());
         EXPECT_TRUE(settings().kLineMap.empty());
         ASSERT_EQ(history->sent.size(), 2u);
         EXPECT_EQ(history->sent[1].code, c.askedCode);
         EXPECT_EQ(history->sent[1].cycle.number, c.askedMinutes);
 
-        history->answer(barsFrom("2026-12-15 09:00:00", 12, 300));
+        history->answer(klineBars("2026-12-15 09:00:00", 12, 300));
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_EQ(model.bars().size(), 12u);
         EXPECT_EQ(settings().kLineMap.size(), 1u);
@@ -165,17 +166,17 @@ TEST_F(KLineBarsModelTest, AFirstPageOfDaysEndsWithTheTradingDayOfNow) {
         const char* endDate;
     };
     const std::vector<Case> cases = {
-        {"2026-12-15 10:00:00", cycle(1, KlineCycleUnit::day), "2026-12-15"},
+        {"2026-12-15 10:00:00", klineCycle(1, KlineCycleUnit::day), "2026-12-15"},
         // The night session already trades for the next day.
-        {"2026-12-15 21:05:00", cycle(1, KlineCycleUnit::day), "2026-12-16"},
-        {"2026-12-15 21:05:00", cycle(1, KlineCycleUnit::week), "2026-12-16"},
-        {"2026-12-15 21:05:00", cycle(5, KlineCycleUnit::minute), "2026-12-15 21:05:00"},
+        {"2026-12-15 21:05:00", klineCycle(1, KlineCycleUnit::day), "2026-12-16"},
+        {"2026-12-15 21:05:00", klineCycle(1, KlineCycleUnit::week), "2026-12-16"},
+        {"2026-12-15 21:05:00", klineCycle(5, KlineCycleUnit::minute), "2026-12-15 21:05:00"},
     };
-    model.setContract(makeRow("rb2705"));
+    model.setContract(klineRow("rb2705"));
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.now) + " " + c.cycle.description());
         history->sent.clear();
-        setNow(c.now);
+        setKlineNow(c.now);
         model.setCycle(c.cycle);
         model.reloadFirstPage();
         ASSERT_EQ(history->sent.size(), 1u);
@@ -193,18 +194,18 @@ TEST_F(KLineBarsModelTest, OlderPagesEndBeforeTheOldestBarWhateverTheCycle) {
     };
     const std::vector<Case> cases = {
         // A month is not 30 days: February is not skipped.
-        {cycle(1, KlineCycleUnit::month), "2026-03-01 00:00:00", "2026-02-28"},
-        {cycle(1, KlineCycleUnit::day), "2026-12-14 00:00:00", "2026-12-13"},
-        {cycle(1, KlineCycleUnit::week), "2026-12-14 00:00:00", "2026-12-13"},
-        {cycle(5, KlineCycleUnit::minute), "2026-12-15 09:00:00", "2026-12-15 08:59:59"},
+        {klineCycle(1, KlineCycleUnit::month), "2026-03-01 00:00:00", "2026-02-28"},
+        {klineCycle(1, KlineCycleUnit::day), "2026-12-14 00:00:00", "2026-12-13"},
+        {klineCycle(1, KlineCycleUnit::week), "2026-12-14 00:00:00", "2026-12-13"},
+        {klineCycle(5, KlineCycleUnit::minute), "2026-12-15 09:00:00", "2026-12-15 08:59:59"},
     };
-    model.setContract(makeRow("rb2705"));
+    model.setContract(klineRow("rb2705"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cycle.description());
         history->sent.clear();
         model.setCycle(c.cycle);
         model.reloadFirstPage();
-        history->answer(barsFrom(c.oldest, 3, 60));
+        history->answer(klineBars(c.oldest, 3, 60));
         model.barsShown();
         model.loadMore(0);
         ASSERT_EQ(history->sent.size(), 2u);
@@ -214,14 +215,14 @@ TEST_F(KLineBarsModelTest, OlderPagesEndBeforeTheOldestBarWhateverTheCycle) {
 }
 
 TEST_F(KLineBarsModelTest, AnOlderPagePrependsAndAnEmptyOrFailedOneLetsTheChartAskAgain) {
-    model.setContract(makeRow("rb2705"));
-    model.setCycle(cycle(1, KlineCycleUnit::minute));
+    model.setContract(klineRow("rb2705"));
+    model.setCycle(klineCycle(1, KlineCycleUnit::minute));
     model.reloadFirstPage();
-    history->answer(barsFrom("2026-12-15 09:00:00", 60, 60));
+    history->answer(klineBars("2026-12-15 09:00:00", 60, 60));
     model.barsShown();
 
     model.loadMore(42);
-    history->answer(barsFrom("2026-12-14 14:00:00", 60, 60));
+    history->answer(klineBars("2026-12-14 14:00:00", 60, 60));
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_TRUE(pages[1].older);
     EXPECT_EQ(pages[1].position, 42);
@@ -267,9 +268,9 @@ TEST_F(KLineBarsModelTest, CachedBarsAreFreshPerSeriesAndCycleWithinOneCycleOfTh
         bool openedSeries;
         bool cached;
     };
-    const auto m5 = cycle(5, KlineCycleUnit::minute);
-    const auto m15 = cycle(15, KlineCycleUnit::minute);
-    const auto d1 = cycle(1, KlineCycleUnit::day);
+    const auto m5 = klineCycle(5, KlineCycleUnit::minute);
+    const auto m15 = klineCycle(15, KlineCycleUnit::minute);
+    const auto d1 = klineCycle(1, KlineCycleUnit::day);
     const std::vector<Case> cases = {
         {"3 minutes later", "2026-12-15 10:00:00", m5, false, "2026-12-15 10:03:00", m5, false,
          true},
@@ -287,24 +288,24 @@ TEST_F(KLineBarsModelTest, CachedBarsAreFreshPerSeriesAndCycleWithinOneCycleOfTh
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Global::loadLineSettings();
-        model.setContract(makeRow("rb2705", false, c.storedSeries));
+        model.setContract(klineRow("rb2705", false, c.storedSeries));
         // The cycle opened was stored an hour before, under the same contract.
-        setNow("2026-12-15 09:00:00");
+        setKlineNow("2026-12-15 09:00:00");
         model.setCycle(c.openedCycle);
         model.reloadFirstPage();
-        history->answer(barsFrom("2026-12-15 08:00:00", 12, 60));
+        history->answer(klineBars("2026-12-15 08:00:00", 12, 60));
         model.barsShown();
-        setNow(c.storedAt);
+        setKlineNow(c.storedAt);
         model.setCycle(c.storedCycle);
         model.reloadFirstPage();
-        history->answer(barsFrom("2026-12-15 09:00:00", 12, 60));
+        history->answer(klineBars("2026-12-15 09:00:00", 12, 60));
         model.barsShown();
         // Another contract between, so the bars come from the cache alone.
-        model.setContract(makeRow("hc2705"));
+        model.setContract(klineRow("hc2705"));
         settings().cycle = c.openedCycle;
-        setNow(c.openedAt);
+        setKlineNow(c.openedAt);
         pages.clear();
-        model.setContract(makeRow("rb2705", false, c.openedSeries));
+        model.setContract(klineRow("rb2705", false, c.openedSeries));
         EXPECT_EQ(model.openFromCache(), c.cached);
         EXPECT_EQ(model.cycle(), c.openedCycle);
         EXPECT_EQ(pages.size(), c.cached ? 1u : 0u);
@@ -316,29 +317,29 @@ TEST_F(KLineBarsModelTest, CachedBarsAreFreshPerSeriesAndCycleWithinOneCycleOfTh
 }
 
 TEST_F(KLineBarsModelTest, AContractSwitchEmptiesEveryCycleSoNoBarsLandUnderAnotherKey) {
-    model.setContract(makeRow("rb2705"));
-    for (auto c : {cycle(1, KlineCycleUnit::minute), cycle(1, KlineCycleUnit::day)}) {
+    model.setContract(klineRow("rb2705"));
+    for (auto c : {klineCycle(1, KlineCycleUnit::minute), klineCycle(1, KlineCycleUnit::day)}) {
         model.setCycle(c);
         model.reloadFirstPage();
-        history->answer(barsFrom("2026-12-14 00:00:00", 5, 86400));
+        history->answer(klineBars("2026-12-14 00:00:00", 5, 86400));
         model.barsShown();
     }
     EXPECT_EQ(settings().kLineMap["rb2705"].size(), 2u);
 
-    model.setContract(makeRow("hc2705"));
+    model.setContract(klineRow("hc2705"));
     EXPECT_TRUE(model.bars().empty());
-    model.saveCache(barsFrom("2026-12-15 09:00:00", 2, 86400));
+    model.saveCache(klineBars("2026-12-15 09:00:00", 2, 86400));
     ASSERT_EQ(settings().kLineMap["hc2705"].size(), 1u);
     EXPECT_TRUE(settings().kLineMap["hc2705"].contains("1日"));
     EXPECT_EQ(settings().kLineMap["rb2705"].size(), 2u);
 }
 
 TEST_F(KLineBarsModelTest, AMainSeriesKeepsItsBarsApartAndItsCacheResetsAlone) {
-    model.setCycle(cycle(1, KlineCycleUnit::minute));
+    model.setCycle(klineCycle(1, KlineCycleUnit::minute));
     for (bool series : {false, true}) {
-        model.setContract(makeRow("rb2705", true, series));
+        model.setContract(klineRow("rb2705", true, series));
         model.reloadFirstPage();
-        history->answer(barsFrom("2026-12-15 09:00:00", series ? 3 : 5, 60));
+        history->answer(klineBars("2026-12-15 09:00:00", series ? 3 : 5, 60));
         model.barsShown();
     }
     ASSERT_EQ(history->sent[1].code, "rb");

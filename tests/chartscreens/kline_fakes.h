@@ -19,12 +19,12 @@
 
 namespace fc {
 
-inline KlineCycleModel cycle(std::int64_t number, KlineCycleUnit unit) {
+inline KlineCycleModel klineCycle(std::int64_t number, KlineCycleUnit unit) {
     return {number, unit, true};
 }
 
-inline std::shared_ptr<ContractCellModel> makeRow(const std::string& code, bool isMain = false,
-                                                  bool series = false) {
+inline std::shared_ptr<ContractCellModel> klineRow(const std::string& code, bool isMain = false,
+                                                   bool series = false) {
     ContractModel c;
     c.contractCode = code;
     c.contractName = code == "rb2705" ? "螺纹钢2705" : code;
@@ -35,7 +35,7 @@ inline std::shared_ptr<ContractCellModel> makeRow(const std::string& code, bool 
 }
 
 // Bars `step` apart from `first`, prices rising by one a bar.
-inline std::vector<TimeLineBody> barsFrom(const std::string& first, int count, int stepSeconds) {
+inline std::vector<TimeLineBody> klineBars(const std::string& first, int count, int stepSeconds) {
     std::vector<TimeLineBody> bars;
     const TimePoint start = *dateFromString("yyyy-MM-dd HH:mm:ss", first);
     for (int i = 0; i < count; ++i) {
@@ -55,7 +55,7 @@ inline std::vector<TimeLineBody> barsFrom(const std::string& first, int count, i
 
 // The trading days of "rb" around Tuesday 15 December 2026: each starts with the night session
 // of the evening before, which runs past midnight.
-inline TradingCalendar rbCalendar() {
+inline TradingCalendar klineCalendar() {
     // A day: its night session from 21:00 on `eve` to 01:00 on `next`, then the day session.
     auto day = [](const char* date, const char* eve, const char* next, const char* d) {
         CalendarBody b;
@@ -74,12 +74,12 @@ inline TradingCalendar rbCalendar() {
               day("2026-12-14", "2026-12-11", "2026-12-12", "2026-12-14")}}};
 }
 
-inline void setNow(const std::string& time) {
+inline void setKlineNow(const std::string& time) {
     ASSERT_TRUE(TimeServer::shared().update(time + ":000"));
 }
 
 // Answers each page when the test says so.
-struct FakeHistory : KLineHistoryOperations {
+struct FakeKLineHistory : KLineHistoryOperations {
     std::vector<KLinePageRequest> sent;
     std::deque<Completion<std::vector<TimeLineBody>>> pending;
 

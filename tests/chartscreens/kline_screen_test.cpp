@@ -39,7 +39,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-RspQuote quote(std::int64_t ts, double lp, const char* time, const char* code = "rb2705") {
+RspQuote klineQuote(std::int64_t ts, double lp, const char* time, const char* code = "rb2705") {
     RspQuote q;
     q.cd = code;
     q.ts = ts;
@@ -52,14 +52,14 @@ RspQuote quote(std::int64_t ts, double lp, const char* time, const char* code = 
 
 class KlineScreenTest : public fc::testing::ScreenFixture {
 protected:
-    std::shared_ptr<FakeHistory> history = std::make_shared<FakeHistory>();
-    std::shared_ptr<ContractCellModel> rb = makeRow("rb2705");
+    std::shared_ptr<FakeKLineHistory> history = std::make_shared<FakeKLineHistory>();
+    std::shared_ptr<ContractCellModel> rb = klineRow("rb2705");
 
     void SetUp() override {
         ScreenFixture::SetUp();
         Global::loadLineSettings();
-        Global::tradingCalendar() = rbCalendar();
-        setNow("2026-12-15 10:00:35");
+        Global::tradingCalendar() = klineCalendar();
+        setKlineNow("2026-12-15 10:00:35");
         ShellEnv::navigation().setCurrentContract(rb);
     }
     void TearDown() override {
@@ -77,7 +77,7 @@ protected:
     std::shared_ptr<KlineVC> openWithBars(int count = 60) {
         auto vc = open();
         EXPECT_EQ(history->pending.size(), 1u);
-        history->answer(barsFrom("2026-12-15 09:01:00", count, 60));
+        history->answer(klineBars("2026-12-15 09:01:00", count, 60));
         advance(300ms);
         return vc;
     }
@@ -104,7 +104,7 @@ TEST_F(KlineScreenTest, OpensOnTheFirstEnabledCycleAndReopensFromTheCacheAtOnce)
     EXPECT_EQ(history->endDate(0), "2026-12-15 10:00:35");
     EXPECT_EQ(subtitles(*vc), (std::pair<std::string, std::string>{"1分钟", "螺纹钢2705"}));
 
-    history->answer(barsFrom("2026-12-15 09:01:00", 60, 60));
+    history->answer(klineBars("2026-12-15 09:01:00", 60, 60));
     processUntilIdle();
     EXPECT_EQ(vc->kLineView()->models().size(), 60u);
     EXPECT_FALSE(DotterTimer::shared().isRunning());  // until the bars have settled
@@ -130,11 +130,11 @@ TEST_F(KlineScreenTest, LiveQuotesMergeIntoTheNewestBarAndTheTickCountsDownAndOp
     const auto volume = *newest(*vc).volume;
 
     // The first batch only remembers the day's volume; the next adds its growth.
-    hub->dispatchRealtimeQuotes({quote(100, 3600, "2026-12-15 10:00:35.100")});
+    hub->dispatchRealtimeQuotes({klineQuote(100, 3600, "2026-12-15 10:00:35.100")});
     EXPECT_EQ(newest(*vc).closePrice, 3600);
     EXPECT_EQ(newest(*vc).volume, volume);
-    hub->dispatchRealtimeQuotes(
-        {quote(105, 3601, "2026-12-15 10:00:35.200"), quote(112, 3599, "2026-12-15 10:00:35.300")});
+    hub->dispatchRealtimeQuotes({klineQuote(105, 3601, "2026-12-15 10:00:35.200"),
+                                 klineQuote(112, 3599, "2026-12-15 10:00:35.300")});
     EXPECT_EQ(newest(*vc).closePrice, 3599);
     EXPECT_EQ(newest(*vc).highPrice, 3600);  // the batch's last price widens the bar
     EXPECT_EQ(newest(*vc).volume, volume + 12);
@@ -144,7 +144,7 @@ TEST_F(KlineScreenTest, LiveQuotesMergeIntoTheNewestBarAndTheTickCountsDownAndOp
     EXPECT_EQ(cached.back().closePrice, 3599);
 
     // A batch whose last quote is another contract's changes nothing.
-    vc->didReceiveQuotes({quote(200, 4000, "2026-12-15 10:00:35.400", "hc2705")});
+    vc->didReceiveQuotes({klineQuote(200, 4000, "2026-12-15 10:00:35.400", "hc2705")});
     EXPECT_EQ(newest(*vc).closePrice, 3599);
 
     // 10:00:35.3 on a one-minute bar of 10:00: 24.7 s left, shown counted up.
@@ -162,14 +162,14 @@ TEST_F(KlineScreenTest, LiveQuotesMergeIntoTheNewestBarAndTheTickCountsDownAndOp
     // While a request is under way the bars and the cache stay; the header follows.
     vc->reloadKLine();
     ASSERT_TRUE(vc->bars().inFlight());
-    hub->dispatchRealtimeQuotes({quote(130, 3650, "2026-12-15 10:01:01.000")});
+    hub->dispatchRealtimeQuotes({klineQuote(130, 3650, "2026-12-15 10:01:01.000")});
     EXPECT_EQ(newest(*vc).closePrice, 3599);
     EXPECT_EQ(vc->stockInfoView()->quote()->lp, 3650);
 }
 
 TEST_F(KlineScreenTest, OutsideTradingHoursTheTickDoesNothing) {
     auto vc = openWithBars();
-    setNow("2026-12-15 12:00:35");
+    setKlineNow("2026-12-15 12:00:35");
     vc->fire();
     EXPECT_EQ(vc->kLineView()->models().size(), 60u);
     EXPECT_EQ(vc->kLineView()->timeLabel().text().toStdString(), "");
@@ -178,25 +178,25 @@ TEST_F(KlineScreenTest, OutsideTradingHoursTheTickDoesNothing) {
 TEST_F(KlineScreenTest, DayBarsRollWhenTheNightSessionOpensTheNextTradingDay) {
     Global::loadLineSettings();
     Global::lineSettings()->cycle = KlineCycleModel{1, KlineCycleUnit::day, true};
-    setNow("2026-12-15 14:30:00");
+    setKlineNow("2026-12-15 14:30:00");
     auto vc = open();
     ASSERT_EQ(history->sent.size(), 1u);
-    history->answer(barsFrom("2026-12-06 00:00:00", 10, 86400));
+    history->answer(klineBars("2026-12-06 00:00:00", 10, 86400));
     advance(300ms);
     ASSERT_EQ(newest(*vc).time, "2026-12-15 00:00:00");
-    hub->dispatchRealtimeQuotes({quote(100, 3600, "2026-12-15 14:30:00.000")});
+    hub->dispatchRealtimeQuotes({klineQuote(100, 3600, "2026-12-15 14:30:00.000")});
 
     // Before the night session nothing opens; its first tick opens the next trading day's bar,
     // and midnight within the session opens none.
-    setNow("2026-12-15 20:59:59");
+    setKlineNow("2026-12-15 20:59:59");
     vc->fire();
     EXPECT_EQ(vc->kLineView()->models().size(), 10u);
-    setNow("2026-12-15 21:00:01");
+    setKlineNow("2026-12-15 21:00:01");
     vc->fire();
     ASSERT_EQ(vc->kLineView()->models().size(), 11u);
     EXPECT_EQ(newest(*vc).time, "2026-12-16 00:00:00");
     EXPECT_EQ(newest(*vc).openPrice, 3600);
-    setNow("2026-12-16 00:00:01");
+    setKlineNow("2026-12-16 00:00:01");
     ASSERT_TRUE(Market::isTrading("rb"));
     vc->fire();
     EXPECT_EQ(vc->kLineView()->models().size(), 11u);
@@ -224,7 +224,7 @@ TEST_F(KlineScreenTest, OlderPagesKeepTheViewAndTheLastOneEndsWithAHint) {
     vc->loadMore(0);
     ASSERT_EQ(history->sent.size(), 2u);
     EXPECT_EQ(history->endDate(1), "2026-12-15 09:00:59");
-    history->answer(barsFrom("2026-12-14 21:00:00", 250, 60));
+    history->answer(klineBars("2026-12-14 21:00:00", 250, 60));
     advance(300ms);
     EXPECT_EQ(vc->kLineView()->models().size(), 500u);
     EXPECT_NEAR(chart.lowestVisibleX(), low + 250, 1.0);
@@ -280,7 +280,7 @@ TEST_F(KlineScreenTest, ASecondTabTapStepsTheCycleUnlessARequestIsUnderWay) {
     vc->selectCycle(true);  // the first page is still under way
     EXPECT_EQ(vc->cycleModel()->description(), "1分钟");
     EXPECT_EQ(history->sent.size(), 1u);
-    history->answer(barsFrom("2026-12-15 09:01:00", 60, 60));
+    history->answer(klineBars("2026-12-15 09:01:00", 60, 60));
     advance(300ms);
     vc->selectCycle(true);
     EXPECT_EQ(vc->cycleModel()->description(), "3分钟");
@@ -288,8 +288,8 @@ TEST_F(KlineScreenTest, ASecondTabTapStepsTheCycleUnlessARequestIsUnderWay) {
 }
 
 TEST_F(KlineScreenTest, AContractSlideMovesTheSubscriptionExactly) {
-    auto hc = makeRow("hc2705");
-    auto i = makeRow("i2705");
+    auto hc = klineRow("hc2705");
+    auto i = klineRow("i2705");
     ShellEnv::navigation().setGroupContracts(NavigationState::Rows{rb, hc, i});
     auto vc = openWithBars();
     EXPECT_EQ(hub->wantedCodes(), (std::set<std::string>{"rb2705"}));
@@ -304,7 +304,7 @@ TEST_F(KlineScreenTest, AContractSlideMovesTheSubscriptionExactly) {
     EXPECT_EQ(history->sent[1].code, "hc2705");
 
     // Down from the first of the group wraps to the last.
-    history->answer(barsFrom("2026-12-15 09:01:00", 60, 60));
+    history->answer(klineBars("2026-12-15 09:01:00", 60, 60));
     advance(300ms);
     ShellEnv::navigation().setCurrentContract(rb);
     vc->prepareForAppear();
@@ -314,7 +314,7 @@ TEST_F(KlineScreenTest, AContractSlideMovesTheSubscriptionExactly) {
 
     // The main series of the same contract is another series: the page switches to it, and
     // still subscribes the contract's code.
-    auto series = makeRow("i2705", false, true);
+    auto series = klineRow("i2705", false, true);
     ShellEnv::navigation().setCurrentContract(series);
     vc->prepareForAppear();
     EXPECT_EQ(vc->model(), series);
@@ -361,14 +361,14 @@ TEST_F(KlineScreenTest, TheBarShowsTheModesButtonsAndTheWatchlistStar) {
     EXPECT_EQ(vc->navButtonTypes(), normal);
 }
 
-void logInAs(const std::string& token) {
+void klineLogInAs(const std::string& token) {
     auto user = std::make_shared<UserInfo>();
     user->token = token;
     user->loginName = "trader";
     Env::setUserInfo(user);
 }
 
-std::vector<DrawingDisplaySetting> display(std::vector<DrawingDisplaySetting> settings) {
+std::vector<DrawingDisplaySetting> klineDisplay(std::vector<DrawingDisplaySetting> settings) {
     return settings;
 }
 
@@ -432,13 +432,13 @@ TEST_F(KlineScreenTest, ADrawingModeIsRefusedWhenItsLinesCannotShow) {
 
 TEST_F(KlineScreenTest, DrawingModesTakeOneOverlayAndTheBarShowsTheMode) {
     auto vc = openWithBars();
-    logInAs("T0KEN-1");
+    klineLogInAs("T0KEN-1");
     vc->positionsSource = [] {
         auto p = std::make_shared<RspPosition>();
         p->contractCode = "rb2705";
         return std::vector<std::shared_ptr<RspPosition>>{p};
     };
-    vc->drawingDisplaySource = [] { return display({{DrawingDisplayItem::analysisLine, 1}}); };
+    vc->drawingDisplaySource = [] { return klineDisplay({{DrawingDisplayItem::analysisLine, 1}}); };
     vc->prepareForAppear();
     auto bar = [&] { return vc->navButtonTypes(); };
     using B = NavButtonType;
@@ -482,8 +482,8 @@ TEST_F(KlineScreenTest, DrawingModesTakeOneOverlayAndTheBarShowsTheMode) {
 TEST_F(KlineScreenTest, TheDemoBrokersPagesFillTheChartForMinutesAndDays) {
     auto& demo = startBroker();
     demo.chooseAccount();
-    setNow("2026-12-15 10:00:00");
-    ShellEnv::navigation().setCurrentContract(makeRow("rb2702"));
+    setKlineNow("2026-12-15 10:00:00");
+    ShellEnv::navigation().setCurrentContract(klineRow("rb2702"));
     showStack();
     auto vc = pushScreen(ui::Screen::make<KlineVC>(*hub, db));
     auto shown = [&] { return vc->kLineView()->models().size(); };
@@ -522,7 +522,7 @@ TEST_F(KlineScreenTest, TheMainMenuReadsThePagesSeriesAndSwitchesItsDrawing) {
     actions.toggleKlineDrawing(*vc, DrawLineType::warning);
     EXPECT_FALSE(vc->drawView().isUserInteractionEnabled());
 
-    vc->replaceContract(makeRow("rb2705", true, true));
+    vc->replaceContract(klineRow("rb2705", true, true));
     EXPECT_TRUE(actions.chartShowsMainSeries(*vc));
 }
 
@@ -536,7 +536,7 @@ TEST_F(KlineScreenTest, TheQuickOrderAndCyclePanelsAreNeverOpenTogether) {
     tap(NavButtonType::lighting);  // needs a login
     EXPECT_FALSE(vc->quickOrderBehavior()->isActive());
 
-    logInAs("T0KEN-1");
+    klineLogInAs("T0KEN-1");
     tap(NavButtonType::lighting);
     EXPECT_TRUE(vc->quickOrderBehavior()->isActive());
     EXPECT_FALSE(vc->horizontalSwipeBehavior()->enable());
