@@ -12,6 +12,7 @@
 #include "chartscreens/kline_cycle_behavior.h"
 #include "chartscreens/quote_volume.h"
 #include "chartscreens/trading_day.h"
+#include "drawing/analysis_line_provider.h"
 #include "drawing/draw_canvas.h"
 #include "intl/date_text.h"
 #include "log/log.h"
@@ -195,6 +196,8 @@ DrawAnalysisView& KlineVC::drawAnalysisView() {
     if (!drawAnalysisView_) {
         drawAnalysisView_ = ui::Screen::make<DrawAnalysisView>(
             false, bars_->cycle(), kOverlaySafeTop, kOverlaySafeBottom, this);
+        // The user's stored lines, when the app offers them.
+        drawAnalysisView_->lineProvider = ShellEnv::router().service<AnalysisLineProvider>();
     }
     return *drawAnalysisView_;
 }
