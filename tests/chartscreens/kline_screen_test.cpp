@@ -111,6 +111,16 @@ TEST_F(KlineScreenTest, OpensOnTheFirstEnabledCycleAndReopensFromTheCacheAtOnce)
     advance(300ms);
     EXPECT_TRUE(DotterTimer::shared().isRunning());
     EXPECT_FALSE(vc->bars().inFlight());
+    // The drawing overlays lie over the main chart and span its price range.
+    const auto& axis = vc->kLineView()->mainChart().leftAxis();
+    ASSERT_TRUE(vc->drawView().canvas());
+    EXPECT_EQ(vc->drawView().canvas()->size(), vc->kLineView()->mainWidget().size());
+    EXPECT_EQ(vc->drawView().canvas()->minPrice, axis.axisMinimum());
+    EXPECT_EQ(vc->drawView().canvas()->maxPrice, axis.axisMaximum());
+    EXPECT_EQ(vc->drawAnalysisView().canvas()->maxPrice, axis.axisMaximum());
+    vc->legendHeightChanged(33);
+    EXPECT_EQ(vc->drawView().canvas()->safeTop, 33);
+    EXPECT_EQ(vc->drawAnalysisView().safeTop, 33);
     savePictures("kline-tab");
 
     // Half a minute later another page opens the same contract: the stored bars, no request.
