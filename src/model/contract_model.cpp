@@ -25,6 +25,12 @@ std::shared_ptr<const ContractModel> ContractModel::find(std::string_view contra
         R"(SELECT * FROM "contracts" WHERE "contractId" = ?)", {contractId}));
 }
 
+std::shared_ptr<const ContractModel> ContractModel::findByCode(std::string_view contractCode,
+                                                               DB& db) {
+    return sharedRow(db.firstRow<ContractModel>(
+        R"(SELECT * FROM "contracts" WHERE "contractCode" = ? ORDER BY rowid)", {contractCode}));
+}
+
 std::shared_ptr<const ContractModel> ContractModel::findForWatchlist(const WatchlistModel& entry,
                                                                      DB& db) {
     if (entry.isMainConnection == 1) {

@@ -87,6 +87,8 @@ struct ContractModel {
 
     // The contract with this id, or null.
     static std::shared_ptr<const ContractModel> find(std::string_view contractId, DB& db);
+    // The contract whose quote code is `contractCode` (what the trade records carry), or null.
+    static std::shared_ptr<const ContractModel> findByCode(std::string_view contractCode, DB& db);
     // The contract a watchlist entry stands for: for a main-series entry (`isMainConnection` 1)
     // the first main contract whose "productId" is the entry's `contractId`, else the contract
     // whose "contractId" is the entry's `contractId`; null when there is none.

@@ -20,6 +20,7 @@ namespace fc {
 class ContractCellModel;
 struct CompanyModel;
 struct ContractSearchModel;
+struct RspPosition;
 
 // The pages of the contract detail, in the order of its tabs.
 enum class DetailTab : std::uint8_t { marketDepth = 0, timeLine = 1, kLine = 2, trade = 3 };
@@ -54,6 +55,8 @@ enum class RouteKind : int {
     detailTimeLinePage,
     detailKLinePage,
     detailTradePage,
+    // The stop-loss / take-profit screen of one position.
+    stopLoss,
 };
 
 // The route's name as the log writes it ("ContractDetail").
@@ -104,6 +107,12 @@ struct ContractSearch {
 struct EditPriceWarning {
     static constexpr RouteKind kind = RouteKind::editPriceWarning;
     std::shared_ptr<ContractCellModel> contract;
+};
+
+// The stop-loss / take-profit screen of `position`, presented over the current screen.
+struct StopLoss {
+    static constexpr RouteKind kind = RouteKind::stopLoss;
+    std::shared_ptr<RspPosition> position;
 };
 
 using ChangePassword = Plain<RouteKind::changePassword>;

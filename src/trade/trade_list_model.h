@@ -1,0 +1,149 @@
+#pragma once
+
+// The state of one trade list (positions, pending orders, orders or deals), free of Qt: the rows
+// it mirrors from the position provider, the inline menu row under a tapped record, the totals
+// row, the texts of every row and the floating profit of the positions, which follows the
+// latest prices. Main loop only.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/contract_cell_model.h"
+#include "model/contract_model.h"
+#include "model/list_row.h"
+#include "trade/trade_list_columns.h"
+#include "trade/trade_list_rows.h"
+
+namespace fc {
+
+class DataCache;
+class DB;
+class PositionDetailsProvider;
+
+// What a list asks of the screen that hosts it (the trade tab).
+class TradeListHost {
+public:
+    virtual ~TradeListHost() = default;
+    // The contract the host trades (with its latest quote), or none.
+    virtual std::shared_ptr<ContractCellModel> currentContract() const = 0;
+    // A position row was tapped; `contract` is its contract when it is not the current one.
+    virtual void selectPosition(std::shared_ptr<const ContractModel> contract,
+                                const std::shared_ptr<RspPosition>& position) = 0;
+    // An order of another contract was tapped: the host trades that contract from now on.
+    virtual void setContract(std::shared_ptr<ContractCellModel> contract, bool refreshPosition) = 0;
+};
+
+// Where a list's rows come from.
+struct TradeListSources {
+    PositionDetailsProvider& provider;
+    DataCache& quotes;
+    DB& db;
+};
+
+class TradeListModel {
+public:
+    TradeListModel(TradeListType type, RecordShowStyle style, TradeListSources sources);
+
+    TradeListType type() const { return type_; }
+    RecordShowStyle showStyle() const { return style_; }
+    // Takes effect with the next load.
+    void setShowStyle(RecordShowStyle style) { style_ = style; }
+    std::size_t columnCount() const { return titles().size(); }
+    std::vector<std::string> titles() const { return tradeListTitles(style_, type_); }
+
+    std::weak_ptr<TradeListHost> host;
+
+    // Reloads the rows from the provider (the list of this type in the current style), closes
+    // the menu and builds the totals row. For positions, the quote codes the list now needs and
+    // those it no longer needs are in `subscription()`.
+    void load();
+    struct CodeChange {
+        std::vector<std::string> added;
+        std::vector<std::string> removed;
+    };
+    const CodeChange& subscription() const { return codeChange_; }
+
+    // The rows: records, at most one menu row (under the selected record) and the totals row
+    // last (positions and deals).
+    std::size_t rowCount() const;
+    ListRowKind rowKind(std::size_t row) const;
+    std::optional<std::size_t> selectedRow() const { return selected_; }
+    std::optional<std::size_t> menuRow() const;
+    // The texts of a record or totals row (none for a menu row).
+    const TradeCells& cells(std::size_t row);
+
+    // The record of a row (null when the row holds none of that kind). A menu row's record is
+    // the one above it.
+    std::shared_ptr<RspPosition> positionAt(std::size_t row) const;
+    std::shared_ptr<RspOrder> orderAt(std::size_t row) const;
+    const RspDeal* dealAt(std::size_t row) const;
+    // The position records (no menu or totals row), as the host searches them.
+    const std::vector<std::shared_ptr<RspPosition>>& positions() const { return positions_; }
+    std::size_t recordCount() const;
+
+    // A latest price of a contract. True when it is new for the code and the list has rows: the
+    // floating profit wants a refresh.
+    bool takePrice(const std::string& code, double lastPrice);
+    // True while prices wait for the next refresh (also right after a load, when the fresh rows
+    // take the newest prices known).
+    bool hasPendingPrices() const { return !pendingPrices_.empty(); }
+    // Writes the prices taken since the last refresh into the positions (and, for summary rows,
+    // into the provider's single records of that contract and side), recomputes their floating
+    // profit and the total. The rows whose texts changed (the totals row among them).
+    std::vector<std::size_t> refreshFloatingProfit();
+
+    // A tap on a row: the host follows the tapped record; the answer says how the menu moves.
+    enum class MenuChange { none, open, close, move };
+    MenuChange tap(std::size_t row);
+    // The menu row goes away / opens under `row`.
+    void closeMenu();
+    void openMenuBelow(std::size_t row);
+
+    // The floating profit of one position at its `lastPrice` (nothing without one): in the
+    // contract's currency and, at the record's exchange rate, in the base currency.
+    static void calculateFloatingProfit(RspPosition& position);
+
+private:
+    std::optional<std::size_t> recordIndex(std::size_t row) const;
+    bool contractMissing(const std::string& code);
+    std::optional<std::int64_t> commodityPrecisions(const std::string& productId,
+                                                    const std::string& exchangeId);
+    void loadPositions();
+    void buildGroups();
+    TradeCells makeCells(std::size_t record);
+    TradeCells totalCells();
+
+    TradeListType type_;
+    RecordShowStyle style_;
+    TradeListSources sources_;
+
+    std::vector<std::shared_ptr<RspPosition>> positions_;
+    std::vector<std::shared_ptr<RspOrder>> orders_;
+    std::vector<RspDeal> deals_;
+    RspPosition positionTotal_;
+    RspDeal dealTotal_;
+    std::optional<std::size_t> selected_;
+
+    std::vector<std::optional<TradeCells>> cellCache_;
+    std::optional<TradeCells> totalCache_;
+
+    // Looked up once per load.
+    std::unordered_map<std::string, bool> missing_;
+    std::unordered_map<std::string, std::optional<std::int64_t>> precisions_;
+    // Summary rows: the provider's single records of the same contract and side.
+    std::vector<std::vector<std::shared_ptr<RspPosition>>> groups_;
+
+    std::set<std::string> heldCodes_;
+    CodeChange codeChange_;
+    // The newest price of every held code, the prices not yet written into the rows, and the
+    // price last taken per code (an unchanged price is taken once).
+    std::unordered_map<std::string, double> knownPrices_;
+    std::unordered_map<std::string, double> pendingPrices_;
+};
+
+}  // namespace fc

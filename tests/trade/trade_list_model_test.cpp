@@ -1,0 +1,167 @@
+// The state of a trade list without a screen: what it shows of the provider's lists, how the
+// floating profit follows the prices, the totals, the menu row and the quote codes it wants.
+
+#include "trade/trade_list_model.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/json/serialize.hpp>
+
+#include "model/contract_model.h"
+#include "model/data_cache.h"
+#include "model/reference_tables.h"
+#include "net/rsp_trade.h"
+#include "store/position_details_provider.h"
+#include "support/temp_dir.h"
+
+namespace fc {
+namespace {
+
+using Obj = boost::json::object;
+
+Obj positionRecord(const char* id, const char* code, const char* dir, std::int64_t volume,
+                   const char* price, const char* time) {
+    return Obj{{"positionId", id},       {"contractCode", code},     {"contractName", code},
+               {"direction", dir},       {"volume", volume},         {"tradePrice", price},
+               {"createTime", time},     {"contractMultiple", "10"}, {"tradeExchangeRate", "7"},
+               {"systemMargin", "100"},  {"contractMargin", "100"},  {"basePositionGainLoss", "1"},
+               {"positionGainLoss", "1"}};
+}
+
+class TradeListModelTest : public ::testing::Test {
+protected:
+    TradeListModelTest() {
+        db.createTables(referenceTables());
+        // "gone" is held but no longer in the code table.
+        std::vector<ContractModel> contracts;
+        for (const char* code : {"rb2701", "m2701"}) {
+            ContractModel c;
+            c.contractId = std::string("id-") + code;
+            c.contractCode = code;
+            contracts.push_back(c);
+        }
+        EXPECT_TRUE(db.transaction(
+            [&](db::Connection& c) { return ContractModel::replaceRows(c, contracts); }));
+    }
+
+    void positions(const std::vector<Obj>& records) {
+        RspTradeList parts;
+        for (const auto& r : records) {
+            parts.push_back(std::make_shared<const RspTrade>(
+                boost::json::serialize(Obj{{"code", "3001"}, {"data", r}})));
+        }
+        provider->handleFullList(TradeCode::positions, "", parts);
+    }
+
+    TradeListModel list(RecordShowStyle style) {
+        return TradeListModel(TradeListType::position, style, {*provider, cache, db});
+    }
+
+    fc::testing::TempDir dir;
+    DB db{dir.path() / "db.sqlite3"};
+    DataCache cache;
+    std::shared_ptr<PositionDetailsProvider> provider = PositionDetailsProvider::create({});
+};
+
+TEST_F(TradeListModelTest, SummaryRowsTakeTheProfitsOfTheirRecordsAtTheNewPrice) {
+    positions({positionRecord("p1", "rb2701", "B", 1, "100", "2026-12-15 09:00:00"),
+               positionRecord("p2", "rb2701", "B", 1, "102", "2026-12-15 09:01:00"),
+               positionRecord("p3", "m2701", "S", 2, "100", "2026-12-15 09:02:00"),
+               positionRecord("p4", "gone", "B", 1, "100", "2026-12-15 09:03:00")});
+    auto merged = list(RecordShowStyle::merge);
+    merged.load();
+    ASSERT_EQ(merged.rowCount(), 4u);  // three summaries and the totals row
+    EXPECT_EQ(merged.cells(3)[0].text, "合计(3)");
+    EXPECT_EQ(merged.cells(3)[kProfitColumn].text, "4");  // the stored sums until a refresh
+
+    EXPECT_TRUE(merged.takePrice("rb2701", 103));
+    EXPECT_FALSE(merged.takePrice("rb2701", 103));  // an unchanged price is taken once
+    EXPECT_TRUE(merged.takePrice("m2701", 103));
+    EXPECT_FALSE(merged.takePrice("cu2701", 1));  // a code no row holds
+    EXPECT_TRUE(merged.takePrice("gone", 200));
+    merged.refreshFloatingProfit();
+
+    const auto rb = merged.positionAt(2);  // newest first: gone, m, rb
+    ASSERT_EQ(rb->contractCode, "rb2701");
+    EXPECT_EQ(rb->positionGainLoss, "40");
+    EXPECT_EQ(rb->basePositionGainLoss, "280");
+    EXPECT_EQ(merged.cells(2)[kProfitColumn], (TradeCell{"40", "c.rise"}));
+    EXPECT_EQ(merged.cells(2)[kPriceColumn].text, "103");
+    // The provider's single records carry their own profits.
+    for (const auto& p : provider->originalPositions()) {
+        if (p->positionId == "p1") {
+            EXPECT_EQ(p->positionGainLoss, "30");
+        } else if (p->positionId == "p2") {
+            EXPECT_EQ(p->positionGainLoss, "10");
+        }
+    }
+    // A short position gains when the price falls; an unknown contract shows neither price nor
+    // profit and stays out of the total (280 - 420 + nothing).
+    EXPECT_EQ(merged.positionAt(1)->positionGainLoss, "-60");
+    EXPECT_EQ(merged.cells(0)[kPriceColumn].text, "-");
+    EXPECT_EQ(merged.cells(0)[kProfitColumn], (TradeCell{"-", "c.flat"}));
+    EXPECT_EQ(merged.cells(3)[kProfitColumn], (TradeCell{"-140", "c.fall"}));
+}
+
+TEST_F(TradeListModelTest, AReloadWantsOnlyTheCodesStillHeldAndReappliesTheirPrices) {
+    positions({positionRecord("p1", "rb2701", "B", 1, "100", "2026-12-15 09:00:00"),
+               positionRecord("p2", "m2701", "S", 1, "100", "2026-12-15 09:01:00")});
+    auto detail = list(RecordShowStyle::detail);
+    detail.load();
+    EXPECT_EQ(detail.subscription().added, (std::vector<std::string>{"m2701", "rb2701"}));
+    EXPECT_TRUE(detail.subscription().removed.empty());
+    detail.takePrice("rb2701", 105);
+    detail.refreshFloatingProfit();
+
+    positions({positionRecord("p1", "rb2701", "B", 1, "100", "2026-12-15 09:00:00")});
+    detail.load();
+    EXPECT_TRUE(detail.subscription().added.empty());
+    EXPECT_EQ(detail.subscription().removed, (std::vector<std::string>{"m2701"}));
+    // The fresh record takes the newest known price at the next refresh.
+    EXPECT_TRUE(detail.hasPendingPrices());
+    detail.refreshFloatingProfit();
+    EXPECT_EQ(detail.cells(0)[kProfitColumn].text, "50");
+}
+
+TEST_F(TradeListModelTest, TheMenuRowOpensMovesAndClosesUnderTappedRecords) {
+    positions({positionRecord("p1", "rb2701", "B", 1, "100", "2026-12-15 09:00:00"),
+               positionRecord("p2", "m2701", "S", 1, "100", "2026-12-15 09:01:00"),
+               positionRecord("p3", "gone", "B", 1, "100", "2026-12-15 09:02:00")});
+    auto rows = list(RecordShowStyle::detail);
+    rows.load();
+    using Change = TradeListModel::MenuChange;
+    // Rows: gone, m, rb, totals. An unknown contract and the totals row open nothing.
+    EXPECT_EQ(rows.tap(0), Change::none);
+    EXPECT_EQ(rows.tap(3), Change::none);
+    struct Step {
+        std::size_t tapped;
+        Change change;
+        std::optional<std::size_t> menuAfter;
+    };
+    const Step steps[] = {{1, Change::open, 2},
+                          {2, Change::none, 2},  // the menu row itself
+                          {3, Change::move, 3},  // the rb row, below the menu: it moves up
+                          {1, Change::move, 2},
+                          {1, Change::close, std::nullopt}};
+    for (const auto& s : steps) {
+        const auto change = rows.tap(s.tapped);
+        EXPECT_EQ(change, s.change) << s.tapped;
+        auto row = s.tapped;
+        if (change == Change::close || change == Change::move) {
+            const auto selected = *rows.selectedRow();
+            rows.closeMenu();
+            if (change == Change::move && selected < row) --row;
+        }
+        if (change == Change::open || change == Change::move) rows.openMenuBelow(row);
+        EXPECT_EQ(rows.menuRow(), s.menuAfter) << s.tapped;
+        if (rows.menuRow()) {
+            EXPECT_EQ(rows.rowKind(*rows.menuRow()), ListRowKind::menu);
+            // The menu's record is the one above it.
+            EXPECT_EQ(rows.positionAt(*rows.menuRow()), rows.positionAt(*rows.menuRow() - 1));
+        }
+    }
+    EXPECT_EQ(rows.rowCount(), 4u);
+}
+
+}  // namespace
+}  // namespace fc
