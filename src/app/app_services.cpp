@@ -3,6 +3,7 @@
 #include "account/account_feature.h"
 #include "app/root_drawer.h"
 #include "base/app_events.h"
+#include "detail/detail_feature.h"
 #include "log/log.h"
 #include "login/login_feature.h"
 #include "model/data_cache.h"
@@ -75,6 +76,7 @@ void registerFeatures(AppContext& context) {
     registerLoginFeature(context.router());
     registerAccountFeature(context.router());
     registerQuotesFeature(context.router(), context.db());
+    registerDetailFeature(context.router(), context.hub(), context.db());
 }
 
 void installOwnerCheck() {

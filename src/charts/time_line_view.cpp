@@ -543,9 +543,7 @@ void TimeLineView::handlePinch(ui::GestureState state, double velocity) {
         return;
     }
     if (state != ui::GestureState::ended && state != ui::GestureState::cancelled) return;
-    if (auto d = std::dynamic_pointer_cast<TimeLineDelegate>(delegate_.lock())) {
-        d->changeDayBack(velocity <= 0);
-    }
+    if (auto d = delegate_.lock()) d->changeDayBack(velocity <= 0);
 }
 
 // ---- Live quotes

@@ -26,15 +26,6 @@
 
 namespace fc {
 
-// What the time line asks of its screen besides the requests every chart view makes.
-class TimeLineDelegate {
-public:
-    virtual ~TimeLineDelegate() = default;
-    // A pinch ended: one earlier day more (`zoomOut`, the fingers moved together or stopped) or
-    // one less. The screen answers with a new reloadChart.
-    virtual void changeDayBack(bool zoomOut) = 0;
-};
-
 // What the time line reads of the shared chart settings and keeps in them; the screen hands its
 // view one. Without one, or for an operation left as it is, nothing is stored.
 class TimeLineSources {
@@ -64,7 +55,8 @@ public:
 //
 // A long press shows the cross-hair at the bar under the finger (it stays when the finger
 // lifts); a tap hides it or, on the sub chart, switches to the next indicator; a pinch hides it
-// or asks the screen for one earlier day more or less.
+// or, when it ends, asks the screen for one earlier day more (the fingers moved together or
+// stopped) or one fewer (ChartsDelegate::changeDayBack); the screen answers with reloadChart.
 class TimeLineView : public QWidget {
 public:
     explicit TimeLineView(std::optional<RspQuote> quote = std::nullopt,
@@ -105,6 +97,9 @@ public:
     // Only once a quote with an average came.
     void appendMinuteIfNeeded(TimePoint now);
     const std::optional<RspQuote>& quote() const { return quote_; }
+    // Takes the quote as it is (the reference price and decimals of the next rebuild), without
+    // touching the bars.
+    void setQuote(std::optional<RspQuote> quote) { quote_ = std::move(quote); }
 
     IntradayType intradayType() const { return intradayType_; }
     const IndexCalculateBody& indexResults() const { return index_body_; }

@@ -16,8 +16,11 @@
 namespace fc {
 
 void registerLoginFeature(Router& router) {
-    router.registerRoute<routes::Login>(
-        [](const routes::Login&) { return ui::Screen::make<LoginVC>(); });
+    router.registerRoute<routes::Login>([](const routes::Login& route) {
+        auto login = ui::Screen::make<LoginVC>();
+        login->loginSuccess = route.loginSuccess;
+        return login;
+    });
     router.registerRoute<routes::ChangePassword>(
         [](const routes::ChangePassword&) { return ui::Screen::make<ChangePasswordVC>(); });
 }

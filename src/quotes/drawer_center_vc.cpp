@@ -12,7 +12,6 @@
 #include "model/watchlist_model.h"
 #include "net/socket.h"
 #include "platform/main_loop.h"
-#include "quotes/handicap_vc.h"
 #include "quotes/quote_sizes.h"
 #include "shell/utils.h"
 #include "store/contracts_data_provider.h"
@@ -348,14 +347,9 @@ void DrawerCenterVC::openContract(int row) {
     if (!model) return;
     // The detail and its pages read the contract from here when they build.
     ShellEnv::navigation().setCurrentContract(model);
-    const Router& router = ShellEnv::router();
-    std::shared_ptr<ui::Screen> detail;
-    if (router.has<routes::ContractDetail>())
-        detail = router.make(routes::ContractDetail{model, DetailTab::timeLine});
-    if (!detail) detail = ui::Screen::make<HandicapVC>(hub_, db_);
     auto nav = ShellEnv::navigationController();
     ui::NavigationController* stack = nav ? nav.get() : navigationController();
-    if (stack) stack->push(detail, true);
+    ShellEnv::router().push(stack, routes::ContractDetail{model, DetailTab::timeLine});
 }
 
 void DrawerCenterVC::jumpToProduct(int index) {

@@ -7,6 +7,7 @@
 #include "model/data_cache.h"
 #include "model/env.h"
 #include "quotes/quote_sizes.h"
+#include "shell/swipe_tab_bar_controller.h"
 #include "shell/utils.h"
 #include "store/system_setting.h"
 #include "ui/animation.h"
@@ -325,23 +326,14 @@ void HandicapVC::viewDidLoad() {
     subtitle_->raise();
 
     // The section header over the pages, which lie on top of each other.
-    sectionView_ = new QWidget;
-    ui::setBackground(sectionView_, ui::DynamicColor::named("c.main.section"));
-    auto sections = ui::Row(sectionView_);
-    for (int i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(QString::fromUtf8(kSections[i]));
-        button->setFont(ui::qtFont(ui::Font::system(15)));
-        button->setFlat(true);
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { border: none; background: transparent; }"));
-        QObject::connect(button, &QPushButton::clicked, button, [this, i] { switchSection(i); });
-        sections.add(button, {.height = quote_sizes::depthSectionHeight, .stretch = 1});
-        buttons_[static_cast<std::size_t>(i)] = button;
-    }
+    sectionView_ = new MultiSectionView;
     containerView_ = new QWidget;
     auto column = ui::Column(contentView());
     column.add(sectionView_, {.height = quote_sizes::depthSectionHeight});
     column.add(containerView_, {.stretch = 1});
+    sectionView_->setItems({QString::fromUtf8(kSections[0]), QString::fromUtf8(kSections[1]),
+                            QString::fromUtf8(kSections[2])});
+    sectionView_->delegate = std::static_pointer_cast<HandicapVC>(shared_from_this());
     fields_ = new HandicapFieldsVC(containerView_);
     deals_ = new HandicapDealsVC(containerView_);
     levels_ = new HandicapLevelsVC(containerView_);
@@ -426,10 +418,7 @@ void HandicapVC::switchSection(int section) {
     fields_->setVisible(section == 0);
     deals_->setVisible(section == 1);
     levels_->setVisible(section == 2);
-    for (std::size_t i = 0; i < 3; ++i)
-        ui::setTextColor(
-            buttons_[i],
-            ui::DynamicColor::named(static_cast<int>(i) == section ? "c.main" : "c.secondary"));
+    if (sectionView_->currentSection() != section) sectionView_->selectSection(section);
 }
 
 void HandicapVC::setupContract() {
@@ -514,6 +503,11 @@ void HandicapVC::handleHorizontalSwipe(ui::SwipeGesture::Direction direction) {
     if (!tabs) return;
     const int index = tabs->selectedIndex() + (direction == ui::SwipeGesture::right ? -1 : 1);
     if (index < 0 || index >= static_cast<int>(tabs->screens().size())) return;
+    // The contract detail slides its pages and moves its highlight.
+    if (auto* swipeTabs = dynamic_cast<SwipeTabBarController*>(tabs)) {
+        swipeTabs->selectBySwipe(index);
+        return;
+    }
     tabs->setSelectedIndex(index);
 }
 

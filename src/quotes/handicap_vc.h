@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "db/db.h"
+#include "keyboards/multi_section_view.h"
 #include "model/contract_cell_model.h"
 #include "net/data_dispatcher.h"
 #include "quotes/handicap_content.h"
@@ -99,18 +100,19 @@ private:
 // "多档行情") over the three pages. While it is in view it subscribes its one code in batch mode
 // and hands every batch on: the last quote to the fields and levels, the whole batch to the deal
 // tape. Leaving the view ends its subscription.
-class HandicapVC : public BaseVC, public DataReceiver {
+class HandicapVC : public BaseVC, public DataReceiver, public MultiSectionViewDelegate {
 public:
     explicit HandicapVC(DataDispatcher& hub, DB& db);
 
     const std::shared_ptr<ContractCellModel>& model() const { return model_; }
     void changeContract(const std::shared_ptr<ContractCellModel>& model);
-    void switchSection(int section);
+    // Shows page `section` and marks its title (a tap on a title comes here too).
+    void switchSection(int section) override;
     int currentSection() const { return currentSection_; }
     HandicapFieldsVC* fields() const { return fields_; }
     HandicapDealsVC* deals() const { return deals_; }
     HandicapLevelsVC* levels() const { return levels_; }
-    const std::array<QPointer<QPushButton>, 3>& sectionButtons() const { return buttons_; }
+    const std::vector<QPushButton*>& sectionButtons() const { return sectionView_->sections(); }
 
     // Before the page shows: follows the current contract when it changed elsewhere, drops every
     // deal queue and reads the level count from the settings.
@@ -147,9 +149,8 @@ private:
     bool inView_ = false;
     std::optional<std::string> subscribed_;  // the code subscribed at the hub
     int currentSection_ = 0;
-    QPointer<QWidget> sectionView_;
+    QPointer<MultiSectionView> sectionView_;
     QPointer<QLabel> subtitle_;
-    std::array<QPointer<QPushButton>, 3> buttons_;
     QPointer<QWidget> containerView_;
     QPointer<HandicapFieldsVC> fields_;
     QPointer<HandicapDealsVC> deals_;

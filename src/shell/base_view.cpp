@@ -2,6 +2,7 @@
 
 #include <QtGui/qpainter.h>
 #include <QtWidgets/qlistview.h>
+#include <QtWidgets/qpushbutton.h>
 
 namespace fc {
 
@@ -21,6 +22,7 @@ template class ThemeBordered<QWidget>;
 template class ThemeBordered<QLabel>;
 template class ThemeBordered<QLineEdit>;
 template class ThemeBordered<QListView>;
+template class ThemeBordered<QPushButton>;
 
 BaseView::BaseView(QWidget* parent) : SetupHooked<ThemeBordered<QWidget>>(parent) {
     ui::setBackground(this, ui::DynamicColor::named("c.bg"));

@@ -44,11 +44,7 @@ void HorizontalSwipeBehavior::handleSwipe(SwipeDirection direction) {
     } else {
         return;
     }
-    auto keep = tabs->shared_from_this();  // the selection may run the page's own code
-    tabs->swipeEnabled = true;
-    tabs->selectAnimated(target);
-    tabs->moveItemBackground(target);
-    tabs->swipeEnabled = false;
+    tabs->selectBySwipe(target);
 }
 
 }  // namespace fc

@@ -49,8 +49,9 @@ enum class RouteKind : int {
     analysisAdmin,
     commonIndicator,
     klineCycleSetting,
-    // The pages of the contract detail are not opened by a route of their own; the detail
-    // tags each with the kind of its tab, so the main menu can tell which chart is shown.
+    // The pages of the contract detail are never pushed or presented on their own: the detail
+    // makes them (routes::TimeLinePage and its kin) and each carries the kind of its tab, so the
+    // main menu can tell which chart is shown.
     detailMarketDepthPage,
     detailTimeLinePage,
     detailKLinePage,
@@ -80,8 +81,11 @@ struct Plain {
     static constexpr RouteKind kind = K;
 };
 
-// The login screen.
-using Login = Plain<RouteKind::login>;
+// The login screen; `loginSuccess`, when set, runs after a successful login through it.
+struct Login {
+    static constexpr RouteKind kind = RouteKind::login;
+    std::function<void()> loginSuccess;
+};
 
 // The broker picker; `completion` receives the chosen broker, after which the picker closes.
 struct SelectCompany {
@@ -134,6 +138,13 @@ using AnalysisAdmin = Plain<RouteKind::analysisAdmin>;
 // The chart settings the K-line chart's menus open: the common indicators and the K-line cycles.
 using CommonIndicator = Plain<RouteKind::commonIndicator>;
 using KlineCycleSetting = Plain<RouteKind::klineCycleSetting>;
+
+// The pages of the contract detail, registered by the features that build them; the detail
+// makes each when it loads (reading the contract from NavigationState) and shows an empty page
+// for one nobody registered.
+using TimeLinePage = Plain<RouteKind::detailTimeLinePage>;
+using KLinePage = Plain<RouteKind::detailKLinePage>;
+using TradePage = Plain<RouteKind::detailTradePage>;
 
 }  // namespace routes
 }  // namespace fc

@@ -15,4 +15,12 @@ SwipeTabBarController::SwipeTabBarController() {
     };
 }
 
+void SwipeTabBarController::selectBySwipe(int index) {
+    auto keep = shared_from_this();  // the selection may run the page's own code
+    swipeEnabled = true;
+    selectAnimated(index);
+    moveItemBackground(index);
+    swipeEnabled = false;
+}
+
 }  // namespace fc

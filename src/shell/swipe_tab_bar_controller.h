@@ -14,6 +14,9 @@ public:
     // True only while a swipe selects a page.
     bool swipeEnabled = false;
 
+    // Selects the page at `index` as a swipe does: with the slide, the highlight moved, and
+    // without asking `shouldSelect` or telling `didSelect`.
+    void selectBySwipe(int index);
     // Moves the tab bar's highlight to the tab at `index`.
     virtual void moveItemBackground(int index) { (void)index; }
     // Whether the page at `index` is the trading page, which needs a login.

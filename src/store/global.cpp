@@ -16,8 +16,8 @@ std::optional<TradingCalendar>& Global::tradingCalendar() {
     return calendar;
 }
 
-std::unordered_map<std::string, RspQuote>& Global::timeLineLastQuotes() {
-    static std::unordered_map<std::string, RspQuote> quotes;
+std::unordered_map<std::string, RememberedQuote>& Global::timeLineLastQuotes() {
+    static std::unordered_map<std::string, RememberedQuote> quotes;
     return quotes;
 }
 

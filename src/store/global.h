@@ -17,6 +17,13 @@
 
 namespace fc {
 
+// The last quote a chart screen merged for a contract, with the trading day it belonged to: a
+// quote of another trading day is no base for the volume traded since.
+struct RememberedQuote {
+    RspQuote quote;
+    std::string tradingDay;  // "yyyy-MM-dd"; empty when unknown
+};
+
 class Global {
 public:
     Global() = delete;
@@ -29,7 +36,7 @@ public:
     // Product code to its trading days; none until the launch screen's request answers.
     static std::optional<TradingCalendar>& tradingCalendar();
     // Contract code to the last quote the time-line (K-line) screen merged.
-    static std::unordered_map<std::string, RspQuote>& timeLineLastQuotes();
+    static std::unordered_map<std::string, RememberedQuote>& timeLineLastQuotes();
     static std::unordered_map<std::string, RspQuote>& kLineLastQuotes();
 
     // Takes the stored settings; without an entry, or with one that does not decode, the

@@ -96,7 +96,7 @@ private:
         const QPointF global = e->globalPosition();
         switch (e->type()) {
             case QEvent::MouseButtonPress:
-                if (e->button() != Qt::LeftButton) return;
+                if (e->button() != Qt::LeftButton || gesturesBlocked(target)) return;
                 forEach([&](GestureRecognizer* r) {
                     if (covers(r, target)) r->handle({GestureRecognizer::Input::press, global, {}});
                 });
@@ -122,6 +122,7 @@ private:
     }
 
     bool touch(QWidget* target, QTouchEvent* e) {
+        if (gesturesBlocked(target)) return false;
         std::vector<QPointF> points;
         if (e->type() != QEvent::TouchEnd && e->type() != QEvent::TouchCancel) {
             for (const QEventPoint& p : e->points()) {
@@ -178,6 +179,21 @@ GestureRecognizer::~GestureRecognizer() {
         auto& list = waiter->mustFail_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
+}
+
+namespace {
+constexpr const char* kGesturesBlocked = "ui.gesturesBlocked";
+}  // namespace
+
+void setGesturesBlocked(QWidget* view, bool blocked) {
+    if (view != nullptr) view->setProperty(kGesturesBlocked, blocked);
+}
+
+bool gesturesBlocked(const QWidget* widget) {
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (w->property(kGesturesBlocked).toBool()) return true;
+    }
+    return false;
 }
 
 std::vector<GestureRecognizer*> recognizersOn(const QWidget* view) {

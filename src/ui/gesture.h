@@ -80,6 +80,13 @@ private:
     std::vector<GestureRecognizer*> waitingOnMe_;
 };
 
+// Keeps every gesture recognizer (on the view, inside it or around it) from starting with a
+// press or touch on `view` or anything inside it, as a control does that tracks its own drags;
+// the view still gets its events. `blocked` false lifts it again.
+void setGesturesBlocked(QWidget* view, bool blocked = true);
+// True when a press on `widget` starts no recognizer: it or one of its ancestors is blocked.
+bool gesturesBlocked(const QWidget* widget);
+
 // The recognizers on `view` itself (not those of the widgets inside it), oldest first.
 std::vector<GestureRecognizer*> recognizersOn(const QWidget* view);
 

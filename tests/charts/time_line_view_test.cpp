@@ -67,7 +67,7 @@ RspQuote timeLineQuote(double lp) {
     return q;
 }
 
-struct Delegate : ChartsDelegate, TimeLineDelegate {
+struct Delegate : ChartsDelegate {
     void loadMore(double) override {}
     void changeDayBack(bool zoomOut) override { asked.push_back(zoomOut); }
     std::vector<bool> asked;

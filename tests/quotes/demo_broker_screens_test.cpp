@@ -528,7 +528,9 @@ TEST_F(DemoScreensTest, TheHomeListQuotesLiveAgainAfterTheMarketDepthPageAndALog
     };
     ASSERT_TRUE(rowsMove());
 
-    // A round trip to the market-depth page of the first row.
+    // A round trip to the market-depth page of the first row (the detail's first tab).
+    ShellEnv::router().registerRoute<routes::ContractDetail>(
+        [this](const auto&) { return ui::Screen::make<HandicapVC>(*hub, db); });
     QRect r = home->tableView()->visualRect(home->listModel()->index(0));
     Driver(window.widget()).tap(home->tableView()->viewport(), r.center());
     fc::testing::advance(1s);

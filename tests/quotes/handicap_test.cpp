@@ -15,6 +15,7 @@
 #include "support/picture.h"
 #include "support/screen_fixture.h"
 #include "support/ui_driver.h"
+#include "ui/dynamic_color.h"
 #include "ui/window.h"
 
 namespace fc {
@@ -276,6 +277,19 @@ TEST_F(HandicapTest, TextsAreReadableInBothThemes) {
             fill();
         });
     }
+}
+
+TEST_F(HandicapTest, TappedSectionTitleShowsItsPageAndCodeKeepsTheHeaderInStep) {
+    fc::testing::Driver driver(window.widget());
+    driver.tap(driver.byText("成交明细"));
+    EXPECT_EQ(screen->currentSection(), 1);
+    EXPECT_TRUE(screen->deals()->isVisible());
+    EXPECT_FALSE(screen->fields()->isVisible());
+    screen->switchSection(2);
+    const auto& titles = screen->sectionButtons();
+    ASSERT_EQ(titles.size(), 3u);
+    EXPECT_EQ(ui::background(titles[2]), ui::DynamicColor::named("c.section.light"));
+    EXPECT_EQ(ui::background(titles[1]), std::nullopt);
 }
 
 TEST_F(HandicapTest, LevelCountFollowsTheStoredSettingWhenShown) {

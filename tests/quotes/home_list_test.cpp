@@ -297,14 +297,10 @@ TEST_F(HomeListTest, ATappedRowOpensItsContract) {
         driver.tap(screen->tableView()->viewport(), r.center());
         advance(500ms);
     };
-    tapRow(0);  // without a contract detail: its market-depth page on its own
-    ASSERT_EQ(nav->screens().size(), 2u);
-    auto* depth = dynamic_cast<HandicapVC*>(nav->screens().back().get());
-    ASSERT_NE(depth, nullptr);
-    EXPECT_TRUE(depth->model()->isMainSeriel);
+    tapRow(0);  // without a contract detail nothing opens, but the row becomes current
+    EXPECT_EQ(nav->screens().size(), 1u);
+    EXPECT_TRUE(ShellEnv::navigation().currentContract()->isMainSeriel);
     EXPECT_EQ(ShellEnv::navigation().currentContract(), screen->ds()[0]);
-    nav->pop(false);
-    processUntilIdle();
 
     std::shared_ptr<ui::Screen> detail;
     std::optional<routes::ContractDetail> opened;

@@ -57,11 +57,11 @@ void ScreenFixture::resetGlobals() {
     deviceClock = [] { return TimeServer::shared().now(); };
     DataCache::shared().quotes.clear();
     DataCache::shared().handicaps.clear();
-    // The charts' shared settings and caches, the trading calendar and the remembered quotes.
+    // The chart settings and caches, the trading calendar and the chart pages' last quotes.
     Global::lineSettings() = nullptr;
     Global::tradingCalendar().reset();
-    Global::kLineLastQuotes().clear();
     Global::timeLineLastQuotes().clear();
+    Global::kLineLastQuotes().clear();
     // The shared providers' counts that the bars and the menu show.
     sharedStopLossProvider().clear();
     sharedConditionOrdersProvider().clear();

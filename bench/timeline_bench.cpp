@@ -1,0 +1,179 @@
+// The time-line page under live quotes: one batch of three quotes from the hub through the page
+// (quote box, overlays, live minute, cache) to the repainted time-line chart (five days shown,
+// each a full day with a night session: 1,725 minutes), drawn at a phone's pixel size. The
+// budget is 8 ms.
+
+#include <QtCore/qcoreapplication.h>
+#include <QtGui/qimage.h>
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "charts/time_line_view.h"
+#include "chartscreens/timeline_model.h"
+#include "chartscreens/timeline_vc.h"
+#include "intl/date_text.h"
+#include "model/data_cache.h"
+#include "model/reference_tables.h"
+#include "net/history_operations.h"
+#include "platform/main_loop.h"
+#include "qtplatform/ui_runtime.h"
+#include "shell/utils.h"
+#include "store/global.h"
+#include "store/settings_tables.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr int kWidth = 390, kHeight = 844, kScale = 3;
+constexpr const char* kPattern = "yyyy-MM-dd HH:mm:ss";
+
+std::filesystem::path scratch() {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("fc_timeline_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+fc::TimePoint at(const std::string& text) {
+    return *fc::dateFromString(kPattern, text);
+}
+
+fc::TimePoint& benchNow() {
+    static fc::TimePoint now;
+    return now;
+}
+
+// Trading days from 2026-05-07 to 2026-05-13, each opening at 21:00 the evening before.
+const char* kDates[] = {"2026-05-13", "2026-05-12", "2026-05-11",
+                        "2026-05-08", "2026-05-07", "2026-05-06"};
+
+fc::CalendarBody tradingDay(int i) {
+    const std::string day = kDates[i], eve = kDates[i + 1];
+    fc::CalendarBody body;
+    body.nowDate = day;
+    body.frameList = std::vector<fc::FrameListBody>{{eve + " 21:00:00", eve + " 23:00:00"},
+                                                    {day + " 09:00:00", day + " 10:15:00"},
+                                                    {day + " 10:30:00", day + " 11:30:00"},
+                                                    {day + " 13:30:00", day + " 15:00:00"}};
+    body.startDateTime = eve + " 21:00:00";
+    body.endDateTime = day + " 15:00:00";
+    return body;
+}
+
+// The minutes of a day's periods as bars of a random walk.
+std::vector<fc::TimeLineBody> dayBars(const fc::CalendarBody& day, bool minuteOnly) {
+    std::vector<fc::TimeLineBody> bars;
+    double price = 3500;
+    std::uint32_t seed = 7;
+    for (const auto& period : *day.frameList) {
+        const double end = fc::secondsSince1970(at(*period.endDateTime));
+        for (double t = fc::secondsSince1970(at(*period.startDateTime)); t < end; t += 60) {
+            seed = seed * 1664525u + 1013904223u;
+            price += (static_cast<double>(seed >> 8) / 16777216.0 - 0.5) * 6;
+            fc::TimeLineBody b;
+            b.openPrice = b.highPrice = b.lowPrice = b.closePrice = price;
+            b.avgPrice = 3500;
+            b.volume = 100 + (seed >> 20) % 900;
+            const std::string full = fc::formatDate(fc::timeFromSeconds(t), kPattern);
+            b.date = *day.nowDate;
+            b.time = minuteOnly ? full.substr(11, 5) : full;
+            bars.push_back(std::move(b));
+        }
+    }
+    return bars;
+}
+
+// Every history request answered at once from the calendar.
+class InstantHistory : public fc::HistoryOperations {
+public:
+    void timeLineToday(const std::string&, Completion<fc::TimeLineRsp> done) override {
+        fc::TimeLineRsp r;
+        r.result = dayBars(tradingDay(0), true);
+        r.contractName = "ag2606";
+        done(r);
+    }
+    void timeLineEarlierDay(const std::string&, const std::string& endDate, std::int64_t,
+                            Completion<fc::TimeLineRsp> done) override {
+        fc::TimeLineRsp r;
+        for (int i = 1; i < 5; ++i) {
+            if (*tradingDay(i).endDateTime == endDate) r.dataList = dayBars(tradingDay(i), false);
+        }
+        done(r);
+    }
+};
+
+void BM_TimeLineQuoteBatch(benchmark::State& state) {
+    benchNow() = at("2026-05-13 10:00:00");
+    fc::installAppNowSource([] { return benchNow(); });
+    fc::DB db(scratch() / "timeline.sqlite3");
+    auto tables = fc::referenceTables();
+    for (auto* t : fc::settingsTables()) tables.push_back(t);
+    db.createTables(tables);
+    fc::Global::loadLineSettings();
+    fc::TradingCalendar calendar;
+    for (int i = 0; i < 5; ++i) calendar["ag"].push_back(tradingDay(i));
+    fc::Global::tradingCalendar() = calendar;
+
+    fc::Socket market([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
+                      platform::MainLoop::shared());
+    fc::Socket trade([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade,
+                     platform::MainLoop::shared());
+    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
+    auto contract = std::make_shared<fc::ContractModel>();
+    contract->contractCode = contract->contractId = "ag2606";
+    contract->productCode = contract->productId = "ag";
+    contract->contractName = "白银2606";
+    fc::ShellEnv::navigation().setCurrentContract(
+        std::make_shared<fc::ContractCellModel>(contract, false));
+    ui::Window window;
+    auto page = ui::Screen::make<fc::TimelineVC>(hub, db, std::make_shared<InstantHistory>());
+    window.setRootScreen(page);
+    window.show();
+    platform::MainLoop::shared().poll();
+    for (int i = 0; i < 4; ++i) page->changeDayBack(true);
+    platform::MainLoop::shared().poll();
+
+    QImage image(kWidth * kScale, kHeight * kScale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(kScale);
+    fc::RspQuote q;
+    q.cd = "ag2606";
+    q.pslp = 3490;
+    q.lp = 3500;
+    q.ts = 100000;
+    double step = 0.5;
+    for (auto _ : state) {
+        std::vector<fc::RspQuote> batch;
+        for (int n = 0; n < 3; ++n) {
+            q.lp += step;
+            if (q.lp > 3600 || q.lp < 3400) step = -step;
+            q.ts += 3;
+            batch.push_back(q);
+        }
+        hub.dispatchRealtimeQuotes(batch);
+        image.fill(Qt::white);
+        page->timeLineView()->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["bars"] = static_cast<double>(page->timeLineView()->models().size());
+    window.setRootScreen(nullptr);
+    page.reset();
+    fc::installAppNowSource(nullptr);
+}
+BENCHMARK(BM_TimeLineQuoteBatch)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The app's folders (preferences, line settings) go to a scratch folder.
+    ::setenv("FC_HOME", scratch().c_str(), 1);
+    platform::UiRuntime runtime(argc, argv, {.platform = "offscreen", .desktopServices = false});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(scratch());
+    return 0;
+}

@@ -1,0 +1,397 @@
+#include "chartscreens/timeline_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "chartscreens/trading_day.h"
+#include "intl/date_text.h"
+#include "log/log.h"
+#include "model/contract_cell_model.h"
+#include "net/history_operations.h"
+#include "net/net_errors.h"
+#include "store/global.h"
+#include "store/market.h"
+#include "store/pref.h"
+
+namespace fc {
+
+namespace {
+
+constexpr const char* kDateTimePattern = "yyyy-MM-dd HH:mm:ss";
+
+// The bars that carry all four prices, in their order.
+std::vector<TimeLineBody> pricedBars(std::vector<TimeLineBody> bars) {
+    std::erase_if(bars, [](const TimeLineBody& b) {
+        return !b.closePrice || !b.highPrice || !b.lowPrice || !b.openPrice;
+    });
+    return bars;
+}
+
+// a + b for the volumes of a batch: held at the largest value instead of wrapping.
+std::int64_t addVolume(std::int64_t a, std::int64_t b) {
+    std::int64_t sum;
+    if (__builtin_add_overflow(a, b, &sum)) return std::numeric_limits<std::int64_t>::max();
+    return sum;
+}
+
+// The code the history server knows an entry by: the product's for a main series.
+std::string historyCode(const ContractCellModel& cell) {
+    return cell.isMainSeriel ? cell.contract->productCode : cell.contract->contractCode;
+}
+
+KLineLocalSettings::TimeLineDays toCache(const TimelineModel::Days& days) {
+    KLineLocalSettings::TimeLineDays cached;
+    for (const auto& [day, model] : days) cached[day] = model;
+    return cached;
+}
+
+TimelineModel::Days fromCache(const KLineLocalSettings::TimeLineDays& cached) {
+    TimelineModel::Days days;
+    for (const auto& [day, model] : cached) {
+        if (model && day >= 0 && day < kTimeLineDays) days[static_cast<int>(day)] = *model;
+    }
+    return days;
+}
+
+std::optional<std::string> dayOf(const std::optional<CalendarBody>& entry) {
+    if (!entry) return std::nullopt;
+    return entry->nowDate;
+}
+
+}  // namespace
+
+TimeLineWindow makeTimeLineWindow(const std::string& productCode, const TradingCalendar& calendar,
+                                  TimePoint now) {
+    TimeLineWindow window{};
+    auto it = calendar.find(productCode);
+    if (productCode.empty() || it == calendar.end()) return window;
+    const auto days = tradingDayWindow(it->second, now, kTimeLineDays - 1);
+    std::copy_n(days.begin(), std::min<std::size_t>(days.size(), kTimeLineDays), window.begin());
+    return window;
+}
+
+std::string timeLineCacheKey(const ContractModel& contract) {
+    return contract.contractCode + (contract.isMain ? "_main" : "");
+}
+
+struct TimelineModel::Request {
+    std::uint64_t id;
+    int day;
+    std::optional<CalendarBody> entry;
+    std::shared_ptr<ContractCellModel> cell;
+};
+
+TimelineModel::TimelineModel(std::shared_ptr<HistoryOperations> operations)
+    : operations_(std::move(operations)) {}
+
+TimelineModel::~TimelineModel() = default;
+
+void TimelineModel::setContract(std::shared_ptr<ContractCellModel> contract) {
+    contract_ = std::move(contract);
+}
+
+std::string TimelineModel::cacheKey() const {
+    if (!contract_ || !contract_->contract) return {};
+    return timeLineCacheKey(*contract_->contract);
+}
+
+std::optional<std::string> TimelineModel::tradeDate() const {
+    return dayOf(window_[0]);
+}
+
+double TimelineModel::totalAverage(const std::string& code) const {
+    auto it = totalAvgMap_.find(code);
+    return it == totalAvgMap_.end() ? 0 : it->second;
+}
+
+double TimelineModel::totalVolume(const std::string& code) const {
+    auto it = totalVolumeMap_.find(code);
+    return it == totalVolumeMap_.end() ? 0 : it->second;
+}
+
+// ---- History
+// -------------------------------------------------------------------------------------
+
+const TimeLineWindow& TimelineModel::makeDayWindow() {
+    window_ = {};
+    const auto& calendar = Global::tradingCalendar();
+    if (contract_ && contract_->contract && !contract_->contract->productCode.empty() && calendar) {
+        window_ = makeTimeLineWindow(contract_->contract->productCode, *calendar, appNow());
+    }
+    followTradeDate(tradeDate());
+    return window_;
+}
+
+void TimelineModel::loadCachedDays() {
+    const std::string key = cacheKey();
+    if (key.empty()) return;
+    makeDayWindow();
+    double last = 0;
+    KLineLocalSettings::TimeLineDays cached;
+    const auto& settings = Global::lineSettings();
+    if (settings) {
+        if (auto it = settings->timeLineUpdateTimeMap.find(key);
+            it != settings->timeLineUpdateTimeMap.end())
+            last = it->second;
+        if (auto it = settings->timeLineMap.find(key); it != settings->timeLineMap.end())
+            cached = it->second;
+    }
+    dayBack_ = settings ? static_cast<int>(std::clamp<std::int64_t>(settings->timeLineDayBack, 0,
+                                                                    kTimeLineDays - 1))
+                        : 0;
+    dayBackChanged.emit();
+    Days days = fromCache(cached);
+    if (last != 0 && !days.empty()) {
+        days_ = std::move(days);
+        showDays(false, dayBack_);
+        // Fresh only within the minute of the last answer, for the trading day now current.
+        const double now = secondsSince1970(appNow());
+        const bool sameMinute = std::floor(last / 60) == std::floor(now / 60);
+        auto zero = days_.find(0);
+        const bool sameDay = !window_[0] || (zero != days_.end() && zero->second.tradeDate &&
+                                             zero->second.tradeDate == window_[0]->nowDate);
+        if (!(sameMinute && sameDay)) refreshData();
+        return;
+    }
+    days_.clear();
+    refreshData();
+}
+
+void TimelineModel::refreshData() {
+    makeDayWindow();
+    for (int day = 0; day < kTimeLineDays; ++day) loadDay(day, true);
+}
+
+void TimelineModel::loadDay(int day, bool force) {
+    if (day < 0 || day >= kTimeLineDays) return;
+    if (!force) {
+        auto it = days_.find(day);
+        if (it != days_.end() && it->second.models && !it->second.models->empty()) {
+            showDays(false, day);
+            return;
+        }
+    }
+    if (day == 0) {
+        requestDayZero();
+    } else {
+        requestEarlierDay(day);
+    }
+}
+
+void TimelineModel::requestDayZero() {
+    if (!contract_ || !contract_->contract) return;
+    Request request{++nextRequest_, 0, window_[0], contract_};
+    pending_[0] = request.id;
+    std::weak_ptr<TimelineModel> weak = weak_from_this();
+    operations_->timeLineToday(historyCode(*contract_),
+                               [weak, request](Result<TimeLineRsp> answer) {
+                                   if (auto self = weak.lock())
+                                       self->handleAnswer(request, std::move(answer));
+                               });
+}
+
+void TimelineModel::requestEarlierDay(int day) {
+    if (!contract_ || !contract_->contract) return;
+    const std::string code = historyCode(*contract_);
+    const auto& entry = window_[static_cast<std::size_t>(day)];
+    if (code.empty() || !entry || !entry->endDateTime) return;
+    const auto end = dateFromString(kDateTimePattern, *entry->endDateTime);
+    if (!end) return;
+    Request request{++nextRequest_, day, entry, contract_};
+    pending_[static_cast<std::size_t>(day)] = request.id;
+    std::weak_ptr<TimelineModel> weak = weak_from_this();
+    operations_->timeLineEarlierDay(code, formatDate(*end, kDateTimePattern),
+                                    static_cast<std::int64_t>(std::trunc(entry->totalMinutes())),
+                                    [weak, request](Result<TimeLineRsp> answer) {
+                                        if (auto self = weak.lock())
+                                            self->handleAnswer(request, std::move(answer));
+                                    });
+}
+
+void TimelineModel::handleAnswer(const Request& request, Result<TimeLineRsp> answer) {
+    answered.emit();
+    // An answer for another contract or trading day than the one now asked for: the page has
+    // moved on, and its bars belong to nobody's cache.
+    if (pending_[static_cast<std::size_t>(request.day)] != request.id) {
+        Log::debug("a time-line answer no longer wanted is dropped");
+        return;
+    }
+    pending_[static_cast<std::size_t>(request.day)] = 0;
+    if (!answer) {
+        if (answer.error().domain == kServerErrorDomain) {
+            refused.emit(answer.error().message);
+        } else {
+            Log::error(answer.error().description());
+        }
+        return;
+    }
+    const ContractModel& contract = *request.cell->contract;
+    AllTimeLineModel day;
+    if (request.entry) {
+        day.timeList = request.entry->frameList;
+        day.tradeDate = request.entry->nowDate;
+    }
+    if (request.day == 0) {
+        auto bars = pricedBars(answer->result.value_or(std::vector<TimeLineBody>{}));
+        for (TimeLineBody& bar : bars) setFullMinuteTime(bar);
+        day.models = std::move(bars);
+        day.contractCode = answer->contractName.value_or(contract.contractCode);
+        days_[0] = std::move(day);
+        Pref::setTradeDate(request.entry && request.entry->nowDate ? *request.entry->nowDate : "");
+        // The bars hold every trade up to now: the next batch counts from its own first quote,
+        // not from a quote remembered before the page last closed.
+        Global::timeLineLastQuotes().erase(contract.contractCode);
+        showDays(true, dayBack_);
+    } else {
+        if (answer->dataList) day.models = pricedBars(std::move(*answer->dataList));
+        day.contractCode = contract.contractCode;
+        days_[request.day] = std::move(day);
+        showDays(true, request.day);
+    }
+}
+
+void TimelineModel::showDays(bool save, int day) {
+    const std::string key = cacheKey();
+    if (key.empty()) return;
+    if (save) {
+        if (const auto& settings = Global::lineSettings()) {
+            settings->timeLineUpdateTimeMap[key] = secondsSince1970(appNow());
+            settings->timeLineMap[key] = toCache(days_);
+        }
+    }
+    if (day == 0) updateTotals(contract_->contract->contractCode);
+    daysShown.emit(day);
+}
+
+void TimelineModel::updateTotals(const std::string& code) {
+    auto zero = days_.find(0);
+    if (zero != days_.end() && zero->second.models && !zero->second.models->empty()) {
+        totalAvgMap_[code] = zero->second.models->back().avgPrice.value_or(0);
+        totalVolumeMap_[code] = contract_->quote ? static_cast<double>(contract_->quote->ts) : 0.0;
+    } else {
+        totalAvgMap_[code] = 0;
+        totalVolumeMap_[code] = 0;
+    }
+}
+
+void TimelineModel::changeDayBack(bool more) {
+    if (more) {
+        if (dayBack_ >= kTimeLineDays - 1) {
+            dayBack_ = kTimeLineDays - 1;
+            return;
+        }
+        ++dayBack_;
+    } else {
+        if (dayBack_ <= 0) {
+            dayBack_ = 0;
+            return;
+        }
+        --dayBack_;
+    }
+    dayBackChanged.emit();
+    if (const auto& settings = Global::lineSettings()) settings->timeLineDayBack = dayBack_;
+    loadDay(dayBack_, false);
+}
+
+void TimelineModel::clear() {
+    days_.clear();
+    pending_.fill(0);
+}
+
+bool TimelineModel::waitingForAnswers() const {
+    return std::any_of(pending_.begin(), pending_.end(), [](std::uint64_t id) { return id != 0; });
+}
+
+// ---- Live
+// ----------------------------------------------------------------------------------------
+
+bool TimelineModel::tradingDayMoved(TimePoint now) const {
+    if (!contract_ || !contract_->contract) return false;
+    const auto& calendar = Global::tradingCalendar();
+    if (!calendar || contract_->contract->productCode.empty()) return false;
+    return dayOf(makeTimeLineWindow(contract_->contract->productCode, *calendar, now)[0]) !=
+           tradeDate();
+}
+
+bool TimelineModel::chartOnCurrentDay() const {
+    if (!window_[0]) return true;  // no calendar: nothing to tell the days apart by
+    auto zero = days_.find(0);
+    return zero != days_.end() && zero->second.tradeDate == window_[0]->nowDate;
+}
+
+std::optional<TimelineModel::Merge> TimelineModel::mergeQuotes(
+    const std::vector<RspQuote>& quotes) {
+    if (quotes.empty() || !contract_ || !contract_->contract) return std::nullopt;
+    if (tradingDayMoved(appNow())) refreshData();
+    const std::string& code = contract_->contract->contractCode;
+    const std::string today = tradeDate().value_or("");
+    auto& remembered = Global::timeLineLastQuotes();
+    // The quote remembered before this batch, when it can be a base for the volume since.
+    std::optional<RspQuote> before;
+    if (auto it = remembered.find(code); it != remembered.end() && it->second.tradingDay == today)
+        before = it->second.quote;
+
+    Merge merge;
+    merge.last = quotes.back();
+    for (const RspQuote& q : quotes) {
+        auto it = remembered.find(q.cd);
+        // Counted from the quote before, of the same trading day; a smaller total than that one
+        // means the count started again: this quote is the new base.
+        if (it != remembered.end() && it->second.tradingDay == today && q.ts >= it->second.quote.ts)
+            merge.volume = addVolume(merge.volume, q.ts - it->second.quote.ts);
+        remembered[q.cd] = RememberedQuote{q, today};
+    }
+    const RspQuote& last = merge.last;
+
+    if (totalAverage(code) != 0 && before && before->ts != 0 && before->cd == code &&
+        last.ts >= before->ts && totalVolumeMap_.contains(code)) {
+        const double v = totalVolumeMap_[code];
+        const double a = totalAvgMap_[code];
+        const double d = static_cast<double>(last.ts - before->ts);
+        const double average = (v * a + d * last.lp) / (v + d);
+        if (!std::isnan(average)) merge.average = average;
+    }
+    if (merge.average) totalAvgMap_[last.cd] = *merge.average;
+    totalVolumeMap_[last.cd] = static_cast<double>(last.ts);
+    contract_->quote = last;
+    merge.joinsDayZero = chartOnCurrentDay();
+    return merge;
+}
+
+void TimelineModel::syncDayZero(std::optional<AllTimeLineModel> chartDayZero) {
+    const std::string key = cacheKey();
+    const auto& settings = Global::lineSettings();
+    if (key.empty() || !settings) return;
+    if (chartDayZero) {
+        days_[0] = std::move(*chartDayZero);
+    } else {
+        days_.erase(0);
+    }
+    settings->timeLineMap[key] = toCache(days_);
+}
+
+TimelineModel::Tick TimelineModel::tick(TimePoint now,
+                                        const std::optional<std::string>& lastBarTime,
+                                        const std::optional<std::string>& chartQuoteCode) {
+    if (!contract_ || !contract_->contract) return Tick::none;
+    if (tradingDayMoved(now)) {
+        refreshData();
+        return Tick::reloaded;
+    }
+    const auto& calendar = Global::tradingCalendar();
+    if (!calendar || !Market::isTrading(contract_->contract->productCode, *calendar, now))
+        return Tick::none;
+    auto zero = days_.find(0);
+    if (zero == days_.end()) return Tick::none;
+    if (zero->second.contractCode != chartQuoteCode) return Tick::none;
+    if (zero->second.totalMinutes() == 0 || !chartOnCurrentDay()) return Tick::none;
+    if (!lastBarTime) return Tick::none;
+    const auto last = dateFromString(kDateTimePattern, *lastBarTime);
+    if (!last || secondsSince1970(*last) == 0) return Tick::none;
+    if (Time::isSameHourMinute(secondsSince1970(*last), secondsSince1970(now))) return Tick::none;
+    return Tick::appendMinute;
+}
+
+}  // namespace fc

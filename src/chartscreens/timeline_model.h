@@ -1,0 +1,147 @@
+#pragma once
+
+// The data of the time-line page, free of Qt: the five trading days it may show, the cache of
+// them in the chart settings, the history requests, the number of earlier days shown and the
+// live side (each batch's volume, the running average price, the minute tick). The page
+// (TimelineVC) shows what this holds on its chart view and forwards the chart's requests here.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/app_clock.h"
+#include "base/result.h"
+#include "base/signal.h"
+#include "model/calendar_body.h"
+#include "model/quote.h"
+#include "model/time_line.h"
+#include "net/session_events.h"
+
+namespace fc {
+
+class ContractCellModel;
+class HistoryOperations;
+struct ContractModel;
+
+// Day 0 is the current trading day, days 1 to 4 the earlier ones, 1 the most recent.
+inline constexpr int kTimeLineDays = 5;
+using TimeLineWindow = std::array<std::optional<CalendarBody>, kTimeLineDays>;
+
+// The trading days of a product's time line at `now` (chartscreens/trading_day.h): day 0 the
+// trading day at that moment, then the four trading days before it. Days the calendar does not
+// hold are absent; no day at all without a trading day at `now`.
+TimeLineWindow makeTimeLineWindow(const std::string& productCode, const TradingCalendar& calendar,
+                                  TimePoint now);
+
+// The key of a contract's cached days: its code, with "_main" for its product's main contract,
+// which therefore has one cache whether opened as itself or as the main series.
+std::string timeLineCacheKey(const ContractModel& contract);
+
+class TimelineModel : public std::enable_shared_from_this<TimelineModel> {
+public:
+    using Days = std::map<int, AllTimeLineModel>;
+
+    explicit TimelineModel(std::shared_ptr<HistoryOperations> operations);
+    ~TimelineModel();
+
+    // Days were stored or taken from memory; the argument is the day just stored (the current
+    // number of earlier days for a current-day answer or a cached opening). The page hands
+    // days() and dayBack() to its chart.
+    Signal<int> daysShown;
+    // A history request ended, whatever its answer: the reload button stops turning.
+    Signal<> answered;
+    // The server refused a request; the page shows its message.
+    Signal<const std::string&> refused;
+    // The number of earlier days shown changed (analysis lines exist on day 0 alone).
+    Signal<> dayBackChanged;
+
+    const std::shared_ptr<ContractCellModel>& contract() const { return contract_; }
+    // Takes the contract; loads nothing and drops nothing (clear does).
+    void setContract(std::shared_ptr<ContractCellModel> contract);
+    // The cache key of the contract; empty without one.
+    std::string cacheKey() const;
+
+    const Days& days() const { return days_; }
+    int dayBack() const { return dayBack_; }
+    const TimeLineWindow& window() const { return window_; }
+    // The trading day the page shows: the window's day 0, none without one.
+    std::optional<std::string> tradeDate() const;
+
+    // Computes the window for now and keeps it. When the stored trading day ("trade_date") is
+    // set and differs from day 0's, both chart caches are emptied and day 0's is stored.
+    const TimeLineWindow& makeDayWindow();
+    // Cache first: shows the cached days of the contract and asks for all five again unless
+    // they were fetched within this very minute for the trading day now current.
+    void loadCachedDays();
+    // A new window, then all five days asked for again (the cached ones stay shown meanwhile).
+    void refreshData();
+    // Shows day `day` from memory (unless `force`) or asks for it.
+    void loadDay(int day, bool force);
+    // One earlier day more or fewer (0 to 4), kept in the chart settings; the day that comes
+    // into view is shown from memory or asked for.
+    void changeDayBack(bool more);
+    // Forgets the days; answers still on their way are dropped when they arrive.
+    void clear();
+    // Whether an answer is still awaited.
+    bool waitingForAnswers() const;
+
+    // ---- The live side.
+
+    // What a quote batch gives the chart.
+    struct Merge {
+        RspQuote last;
+        // Volume traded in the batch; never below 0.
+        std::int64_t volume = 0;
+        // The new running average price; none when it cannot be formed.
+        std::optional<double> average;
+        // Whether the chart's day 0 is the current trading day, so the batch joins its last
+        // minute; false while a new trading day's days are on their way.
+        bool joinsDayZero = true;
+    };
+    // Takes a batch of quotes (oldest first): remembers each as the last quote of its code and
+    // keeps the running totals; the contract keeps the last quote. None for an empty batch or
+    // without a contract. A new trading day found here reloads the window first.
+    std::optional<Merge> mergeQuotes(const std::vector<RspQuote>& quotes);
+    // Takes the chart's live day 0 back into the days and the cache (the update time stays).
+    void syncDayZero(std::optional<AllTimeLineModel> chartDayZero);
+
+    enum class Tick { none, appendMinute, reloaded };
+    // The once-a-second tick: a new trading day reloads the window; while the market trades and
+    // the chart shows this contract's day 0, a new minute since the chart's last bar
+    // (`lastBarTime`, "yyyy-MM-dd HH:mm:ss") asks for a flat minute bar.
+    Tick tick(TimePoint now, const std::optional<std::string>& lastBarTime,
+              const std::optional<std::string>& chartQuoteCode);
+
+    // The running totals of a code: average price and the volume behind it; 0 when unknown.
+    double totalAverage(const std::string& code) const;
+    double totalVolume(const std::string& code) const;
+
+private:
+    struct Request;
+
+    void showDays(bool save, int day);
+    void updateTotals(const std::string& code);
+    void requestDayZero();
+    void requestEarlierDay(int day);
+    void handleAnswer(const Request& request, Result<TimeLineRsp> answer);
+    bool tradingDayMoved(TimePoint now) const;
+    bool chartOnCurrentDay() const;
+
+    std::shared_ptr<HistoryOperations> operations_;
+    std::shared_ptr<ContractCellModel> contract_;
+    Days days_;
+    int dayBack_ = 0;
+    TimeLineWindow window_{};
+    // The request each day waits for; an answer to another one is dropped.
+    std::array<std::uint64_t, kTimeLineDays> pending_{};
+    std::uint64_t nextRequest_ = 0;
+    std::unordered_map<std::string, double> totalAvgMap_;
+    std::unordered_map<std::string, double> totalVolumeMap_;
+};
+
+}  // namespace fc

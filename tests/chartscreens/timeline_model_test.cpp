@@ -1,0 +1,331 @@
+#include "chartscreens/timeline_model.h"
+
+#include <gtest/gtest.h>
+
+#include "store/global.h"
+#include "store/pref.h"
+#include "support/screen_fixture.h"
+#include "timeline_fixture.h"
+
+namespace fc::testing {
+namespace {
+
+std::vector<std::string> windowDates(const TimeLineWindow& window) {
+    std::vector<std::string> dates;
+    for (const auto& day : window) dates.push_back(day && day->nowDate ? *day->nowDate : "-");
+    return dates;
+}
+
+TEST(TimeLineWindowTest, FindsTheTradingDayAndTheFourBefore) {
+    auto holiday = decemberDays();
+    holiday.erase(holiday.begin());  // no Monday 21: a holiday, so no night session on Friday
+    holiday.insert(holiday.begin(), tradingDay("2026-12-22"));
+    auto withDays = [](std::vector<CalendarBody> days) { return TradingCalendar{{"rb", days}}; };
+    struct Case {
+        const char* what;
+        TradingCalendar calendar;
+        const char* now;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"in the day session",
+         withDays(decemberDays()),
+         "2026-12-15 10:00:00",
+         {"2026-12-15", "2026-12-14", "2026-12-11", "2026-12-10", "2026-12-09"}},
+        {"between the sessions",
+         withDays(decemberDays()),
+         "2026-12-15 16:00:00",
+         {"2026-12-15", "2026-12-14", "2026-12-11", "2026-12-10", "2026-12-09"}},
+        {"at night: the next trading day",
+         withDays(decemberDays()),
+         "2026-12-15 21:30:00",
+         {"2026-12-16", "2026-12-15", "2026-12-14", "2026-12-11", "2026-12-10"}},
+        {"after midnight of a night session",
+         withDays(decemberDays()),
+         "2026-12-16 00:30:00",
+         {"2026-12-16", "2026-12-15", "2026-12-14", "2026-12-11", "2026-12-10"}},
+        {"on Saturday: Monday began on Friday night",
+         withDays(decemberDays()),
+         "2026-12-19 12:00:00",
+         {"2026-12-21", "2026-12-18", "2026-12-17", "2026-12-16", "2026-12-15"}},
+        {"on Saturday before a holiday",
+         withDays(holiday),
+         "2026-12-19 12:00:00",
+         {"2026-12-18", "2026-12-17", "2026-12-16", "2026-12-15", "2026-12-14"}},
+        {"near the oldest entry",
+         withDays(decemberDays()),
+         "2026-12-08 10:00:00",
+         {"2026-12-08", "2026-12-07", "-", "-", "-"}},
+        {"before the oldest entry",
+         withDays(decemberDays()),
+         "2026-12-01 10:00:00",
+         {"-", "-", "-", "-", "-"}},
+        {"another product",
+         TradingCalendar{{"ag", decemberDays()}},
+         "2026-12-15 10:00:00",
+         {"-", "-", "-", "-", "-"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(windowDates(makeTimeLineWindow("rb", c.calendar, marketTime(c.now))), c.expected)
+            << c.what;
+    }
+}
+
+class TimelineModelTest : public ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        Global::loadLineSettings();
+        Global::tradingCalendar() = TradingCalendar{{"rb", decemberDays()}};
+        setServerTime("2026-12-15 10:15:10");
+        model->setContract(cell);
+    }
+
+    // Answers the five requests: day 0 with two minutes, the earlier days with one bar each.
+    void answerAll() {
+        ASSERT_TRUE(
+            history->answer(std::nullopt, todayAnswer({bar("2026-12-15", "09:00", 3500, 3500),
+                                                       bar("2026-12-15", "09:01", 3502, 3501)},
+                                                      "rb2701")));
+        for (const char* end : {"2026-12-14 15:00:00", "2026-12-11 15:00:00", "2026-12-10 15:00:00",
+                                "2026-12-09 15:00:00"}) {
+            ASSERT_TRUE(history->answer(
+                end,
+                earlierAnswer({bar(std::string(end).substr(0, 10),
+                                   std::string(end).substr(0, 10) + " 14:59:00", 3400, 3400)})));
+        }
+    }
+
+    std::size_t requestCount() const { return history->calls.size(); }
+
+    std::shared_ptr<FakeHistory> history = std::make_shared<FakeHistory>();
+    std::shared_ptr<TimelineModel> model = std::make_shared<TimelineModel>(history);
+    std::shared_ptr<ContractCellModel> cell = contractCell("rb2701");
+};
+
+TEST_F(TimelineModelTest, AFirstOpeningAsksForFiveDaysAndNoneAgainWithinTheMinute) {
+    std::vector<int> shown;
+    auto c = model->daysShown.connect([&](int day) { shown.push_back(day); });
+    model->loadCachedDays();
+    ASSERT_EQ(requestCount(), 5u);
+    EXPECT_EQ(history->calls[0].code, "rb2701");
+    // Each earlier day up to the end of its last period, as many minutes as its periods hold.
+    EXPECT_EQ(history->calls[1].endDate, "2026-12-14 15:00:00");
+    EXPECT_EQ(history->calls[1].pageSize, 345);
+    EXPECT_EQ(history->calls[4].endDate, "2026-12-09 15:00:00");
+    answerAll();
+    EXPECT_EQ(model->days().size(), 5u);
+    EXPECT_EQ(model->days().at(0).models->back().time, "2026-12-15 09:01:00");
+    EXPECT_EQ(model->days().at(0).tradeDate, "2026-12-15");
+    EXPECT_EQ(model->days().at(1).tradeDate, "2026-12-14");
+    EXPECT_EQ(Pref::tradeDate(), "2026-12-15");
+    EXPECT_EQ(shown.size(), 5u);
+
+    // Opened again within the minute: the cache alone.
+    auto again = std::make_shared<TimelineModel>(history);
+    again->setContract(cell);
+    setServerTime("2026-12-15 10:15:50");
+    again->loadCachedDays();
+    EXPECT_EQ(requestCount(), 5u);
+    EXPECT_EQ(again->days().size(), 5u);
+
+    // The next minute: the cache is shown and all five are asked for again.
+    auto later = std::make_shared<TimelineModel>(history);
+    later->setContract(cell);
+    setServerTime("2026-12-15 10:16:00");
+    later->loadCachedDays();
+    EXPECT_EQ(later->days().size(), 5u);
+    EXPECT_EQ(requestCount(), 10u);
+}
+
+TEST_F(TimelineModelTest, TheSameClockMinuteOfAnotherDayIsNotFresh) {
+    model->loadCachedDays();
+    answerAll();
+    // A day later at the same minute: the cache belongs to another trading day.
+    setServerTime("2026-12-16 10:15:20");
+    auto next = std::make_shared<TimelineModel>(history);
+    next->setContract(cell);
+    next->loadCachedDays();
+    EXPECT_EQ(requestCount(), 10u);
+    EXPECT_EQ(next->tradeDate(), "2026-12-16");
+}
+
+TEST_F(TimelineModelTest, ANewTradingDayEmptiesBothChartCaches) {
+    model->loadCachedDays();
+    answerAll();
+    Global::lineSettings()->kLineMap["rb2701"]["1分钟"] = std::vector<TimeLineBody>{};
+    Global::lineSettings()->klineUpdateTimeMap["rb2701"] = 1;
+    setServerTime("2026-12-15 21:05:00");  // the night session of the 16th has begun
+    model->makeDayWindow();
+    EXPECT_TRUE(Global::lineSettings()->timeLineMap.empty());
+    EXPECT_TRUE(Global::lineSettings()->timeLineUpdateTimeMap.empty());
+    EXPECT_TRUE(Global::lineSettings()->kLineMap.empty());
+    EXPECT_TRUE(Global::lineSettings()->klineUpdateTimeMap.empty());
+    EXPECT_EQ(Pref::tradeDate(), "2026-12-16");
+}
+
+TEST_F(TimelineModelTest, MoreDaysAskOnlyForTheDayMissing) {
+    model->loadCachedDays();
+    ASSERT_TRUE(history->answer(std::nullopt,
+                                todayAnswer({bar("2026-12-15", "09:00", 3500, 3500)}, "rb2701")));
+    ASSERT_TRUE(history->answer("2026-12-14 15:00:00",
+                                earlierAnswer({bar("2026-12-14", "x", 3400, 3400)})));
+    const std::size_t before = requestCount();
+    model->changeDayBack(true);  // day 1 is in memory
+    EXPECT_EQ(model->dayBack(), 1);
+    EXPECT_EQ(requestCount(), before);
+    history->answer("2026-12-11 15:00:00", earlierAnswer({}));  // an empty day is no day
+    model->changeDayBack(true);
+    EXPECT_EQ(requestCount(), before + 1);
+    EXPECT_EQ(history->calls.back().endDate, "2026-12-11 15:00:00");
+    EXPECT_EQ(Global::lineSettings()->timeLineDayBack, 2);
+    for (int i = 0; i < 5; ++i) model->changeDayBack(false);
+    EXPECT_EQ(model->dayBack(), 0);
+    EXPECT_EQ(requestCount(), before + 1);
+}
+
+TEST_F(TimelineModelTest, AnswersNoLongerWantedAreNeitherShownNorCached) {
+    model->loadCachedDays();
+    // The page moves to another contract while the first contract's answers are on their way.
+    model->clear();
+    model->setContract(contractCell("rb2705"));
+    std::vector<int> shown;
+    auto c = model->daysShown.connect([&](int day) { shown.push_back(day); });
+    answerAll();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(model->days().empty());
+    EXPECT_FALSE(Global::lineSettings()->timeLineMap.contains("rb2701"));
+    EXPECT_FALSE(Global::lineSettings()->timeLineMap.contains("rb2705"));
+
+    // Two refreshes of one day: the answer to the first, arriving last, is dropped too.
+    model->refreshData();
+    model->refreshData();
+    ASSERT_TRUE(history->answer(std::nullopt, todayAnswer({bar("2026-12-15", "09:00", 1, 1)},
+                                                          "rb2705")));  // the first refresh's
+    EXPECT_FALSE(model->days().contains(0));
+    ASSERT_TRUE(
+        history->answer(std::nullopt, todayAnswer({bar("2026-12-15", "09:00", 2, 2)}, "rb2705")));
+    EXPECT_EQ(model->days().at(0).models->front().closePrice, 2);
+}
+
+TEST_F(TimelineModelTest, ARefusalIsToldAndAMissingDayStaysEmpty) {
+    std::vector<std::string> toasts;
+    int answers = 0;
+    auto c1 = model->refused.connect([&](const std::string& m) { toasts.push_back(m); });
+    auto c2 = model->answered.connect([&] { ++answers; });
+    model->loadCachedDays();
+    history->answer(std::nullopt, serverError(1, "合约不存在"));
+    history->answer("2026-12-14 15:00:00", makeError(HttpErrorCode::timedOut, "timed out"));
+    history->answer("2026-12-11 15:00:00", TimeLineRsp{});  // accepted, without data
+    EXPECT_EQ(toasts, std::vector<std::string>{"合约不存在"});
+    EXPECT_EQ(answers, 3);
+    EXPECT_FALSE(model->days().contains(0));
+    EXPECT_FALSE(model->days().contains(1));
+    EXPECT_FALSE(model->days().at(2).models.has_value());
+}
+
+TEST_F(TimelineModelTest, AMainSeriesAsksByItsProductAndSharesTheMainContractsCache) {
+    model->setContract(contractCell("rb2701", true, true));
+    EXPECT_EQ(model->cacheKey(), "rb2701_main");
+    model->loadCachedDays();
+    EXPECT_EQ(history->calls[0].code, "rb");
+    EXPECT_EQ(history->calls[1].code, "rb");
+}
+
+class TimelineLiveTest : public TimelineModelTest {
+protected:
+    void SetUp() override {
+        TimelineModelTest::SetUp();
+        cell->quote = quote("rb2701", 90, 35);
+        model->loadCachedDays();
+        ASSERT_TRUE(history->answer(std::nullopt,
+                                    todayAnswer({bar("2026-12-15", "10:14", 35, 35)}, "rb2701")));
+    }
+};
+
+TEST_F(TimelineLiveTest, ABatchAddsTheVolumeSinceTheLastQuoteAndWeighsTheAverage) {
+    // The volume behind the average comes from the contract's quote when day 0 arrived.
+    EXPECT_EQ(model->totalVolume("rb2701"), 90);
+    EXPECT_EQ(model->totalAverage("rb2701"), 35);
+    // Fresh history: the first batch counts from its own first quote and forms no average.
+    auto first = model->mergeQuotes({quote("rb2701", 90, 35)});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->volume, 0);
+    EXPECT_FALSE(first->average);
+
+    auto merge = model->mergeQuotes(
+        {quote("rb2701", 100, 36), quote("rb2701", 104, 36), quote("rb2701", 110, 36)});
+    ASSERT_TRUE(merge);
+    EXPECT_EQ(merge->volume, 20);
+    ASSERT_TRUE(merge->average);
+    EXPECT_NEAR(*merge->average, (90 * 35.0 + 20 * 36.0) / 110, 1e-9);
+    EXPECT_EQ(model->totalVolume("rb2701"), 110);
+    EXPECT_EQ(cell->quote->ts, 110);
+    EXPECT_TRUE(merge->joinsDayZero);
+}
+
+TEST_F(TimelineLiveTest, ACountThatStartedAgainNeverGivesANegativeVolume) {
+    model->mergeQuotes({quote("rb2701", 5000, 35)});
+    // A smaller total (the server's count restarted): that quote is the new base.
+    auto merge = model->mergeQuotes({quote("rb2701", 40, 35), quote("rb2701", 45, 35)});
+    EXPECT_EQ(merge->volume, 5);
+    EXPECT_FALSE(merge->average);
+    // A quote remembered on another trading day is no base either.
+    Global::timeLineLastQuotes()["rb2701"] = RememberedQuote{quote("rb2701", 10, 35), "2026-12-14"};
+    merge = model->mergeQuotes({quote("rb2701", 60, 35)});
+    EXPECT_EQ(merge->volume, 0);
+    // Totals near the top of 64 bits are held there rather than wrapping.
+    Global::timeLineLastQuotes()["rb2701"] = RememberedQuote{quote("rb2701", 0, 35), "2026-12-15"};
+    merge = model->mergeQuotes({quote("rb2701", INT64_MAX, 35), quote("rb2701", INT64_MAX, 35)});
+    EXPECT_EQ(merge->volume, INT64_MAX);
+}
+
+TEST_F(TimelineLiveTest, ANewTradingDayReloadsTheWindowAndKeepsTheNightOffYesterday) {
+    const std::size_t before = requestCount();
+    setServerTime("2026-12-15 21:00:30");
+    auto merge = model->mergeQuotes({quote("rb2701", 3, 37)});
+    ASSERT_TRUE(merge);
+    EXPECT_FALSE(merge->joinsDayZero);  // the chart still shows the 15th
+    EXPECT_EQ(model->tradeDate(), "2026-12-16");
+    EXPECT_EQ(requestCount(), before + 5);
+    // Until the new day arrives the tick appends no minute to the old one either.
+    EXPECT_EQ(model->tick(appNow(), "2026-12-15 14:59:00", "rb2701"), TimelineModel::Tick::none);
+    ASSERT_TRUE(history->answer(std::nullopt, todayAnswer({}, "rb2701")));
+    EXPECT_EQ(model->days().at(0).tradeDate, "2026-12-16");
+}
+
+TEST_F(TimelineLiveTest, TheTickAppendsAMinuteOnlyWhenTheMinuteChanged) {
+    using Tick = TimelineModel::Tick;
+    struct Case {
+        const char* now;
+        const char* lastBar;
+        std::optional<std::string> quoteCode;
+        Tick expected;
+    } cases[] = {
+        {"2026-12-15 10:05:30", "2026-12-15 10:05:00", "rb2701", Tick::none},
+        {"2026-12-15 10:06:00", "2026-12-15 10:05:00", "rb2701", Tick::appendMinute},
+        {"2026-12-15 10:06:00", "2026-12-15 10:05:00", "rb2705", Tick::none},  // another contract
+        {"2026-12-15 10:20:00", "2026-12-15 10:05:00", "rb2701", Tick::none},  // in the break
+        {"2026-12-15 10:06:00", "not a time", "rb2701", Tick::none},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(model->tick(marketTime(c.now), c.lastBar, c.quoteCode), c.expected) << c.now;
+    }
+    const std::size_t before = requestCount();
+    EXPECT_EQ(model->tick(marketTime("2026-12-15 21:00:01"), "2026-12-15 14:59:00", "rb2701"),
+              Tick::reloaded);
+    EXPECT_EQ(requestCount(), before + 5);
+}
+
+TEST_F(TimelineLiveTest, TheChartsLiveDayZeroGoesBackIntoTheCacheWithoutANewUpdateTime) {
+    const double updated = Global::lineSettings()->timeLineUpdateTimeMap.at("rb2701");
+    AllTimeLineModel live = model->days().at(0);
+    live.models->push_back(bar("2026-12-15", "2026-12-15 10:15:00", 36, 35.5));
+    setServerTime("2026-12-15 10:15:40");
+    model->syncDayZero(live);
+    EXPECT_EQ(model->days().at(0).models->size(), 2u);
+    EXPECT_EQ(Global::lineSettings()->timeLineMap.at("rb2701").at(0)->models->size(), 2u);
+    EXPECT_EQ(Global::lineSettings()->timeLineUpdateTimeMap.at("rb2701"), updated);
+}
+
+}  // namespace
+}  // namespace fc::testing

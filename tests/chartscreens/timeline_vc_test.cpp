@@ -1,0 +1,409 @@
+// The time-line page on a navigation stack, driven as a person would: its history comes from
+// answers the test gives (FakeHistory), its quotes through the hub, its clock is the app's.
+
+#include "chartscreens/timeline_vc.h"
+
+#include <QtWidgets/qlabel.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "base/app_events.h"
+#include "charts/chart_label.h"
+#include "charts/stock_info_view.h"
+#include "charts/time_line_view.h"
+#include "chartscreens/timeline_model.h"
+#include "drawing/draw_canvas.h"
+#include "model/data_cache.h"
+#include "model/env.h"
+#include "model/reference_tables.h"
+#include "model/user_info.h"
+#include "shell/horizontal_swipe_behavior.h"
+#include "shell/router.h"
+#include "shell/theme.h"
+#include "shell/utils.h"
+#include "store/global.h"
+#include "store/pref.h"
+#include "store/search_data_provider.h"
+#include "store/settings_tables.h"
+#include "support/screen_fixture.h"
+#include "timeline_fixture.h"
+#include "trade/quick_order_behavior.h"
+#include "trade/quick_place_order_view.h"
+#include "ui/hud.h"
+#include "ui/progress_overlay.h"
+
+using namespace std::chrono_literals;
+
+namespace fc::testing {
+namespace {
+
+class TimelinePageTest : public ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        auto tables = referenceTables();
+        for (auto* t : settingsTables()) tables.push_back(t);
+        db.createTables(tables);
+        Global::loadLineSettings();
+        Global::tradingCalendar() = TradingCalendar{{"rb", decemberDays()}};
+        setServerTime("2026-12-15 10:05:10");
+        ShellEnv::router().registerRoute<routes::Login>([this](const auto&) {
+            ++loginScreens;
+            return ui::Screen::make<ui::Screen>();
+        });
+        switches = AppEvents::shared().switchContract.connect([this] { ++announced; });
+        ShellEnv::navigation().setGroupContracts(NavigationState::Rows{rb2701, rb2702, rb2703});
+    }
+    void TearDown() override {
+        advance(1s);  // presentations and slides end, and let go of the page
+        page.reset();
+        window.setRootScreen(nullptr);
+        ScreenFixture::TearDown();
+    }
+
+    // The page of `contract`, pushed over a plain screen.
+    void open(const std::shared_ptr<ContractCellModel>& contract) {
+        ShellEnv::navigation().setCurrentContract(contract);
+        showStack();
+        page = pushScreen(ui::Screen::make<TimelineVC>(*hub, db, history));
+        processUntilIdle();
+    }
+
+    // Day 0 with minutes from 09:00 to 10:05 around `price` and earlier days of 30 minutes.
+    static constexpr std::size_t kTodayBars = 66;
+    void answerDays(const std::string& code, double price = 3500) {
+        std::vector<TimeLineBody> today;
+        for (int m = 0; m < static_cast<int>(kTodayBars); ++m) {
+            char minute[6];
+            std::snprintf(minute, sizeof minute, "%02d:%02d", 9 + m / 60, m % 60);
+            today.push_back(bar("2026-12-15", minute, price + 3 * std::sin(m / 6.0) + m / 20.0,
+                                price + std::sin(m / 12.0), 10 + m % 9 * 4));
+        }
+        history->answer(std::nullopt, todayAnswer(today, code), code);
+        for (const char* day : {"2026-12-14", "2026-12-11", "2026-12-10", "2026-12-09"}) {
+            std::vector<TimeLineBody> bars;
+            for (int m = 0; m < 30; ++m) {
+                bars.push_back(bar(day, std::string(day) + " 14:" + std::to_string(30 + m) + ":00",
+                                   price - 20 + 2 * std::cos(m / 4.0), price - 20, 5 + m % 4));
+            }
+            history->answer(std::string(day) + " 15:00:00", earlierAnswer(bars), code);
+        }
+        processUntilIdle();
+    }
+
+    std::string subtitle(int line) const {
+        const auto& s = page->btnsNav()->subtitles();
+        return s ? (line == 1 ? s->first : s->second) : std::string();
+    }
+
+    // The toast on the window, if one shows.
+    std::optional<std::string> toast() {
+        processUntilIdle();
+        for (QObject* child : window.widget()->children()) {
+            auto* overlay = dynamic_cast<ui::ProgressOverlay*>(child);
+            if (overlay != nullptr && overlay->isVisible())
+                return overlay->labelText().toStdString();
+        }
+        return std::nullopt;
+    }
+    void noToasts() { advance(3s, 100ms); }
+
+    void logIn() {
+        auto user = std::make_shared<UserInfo>();
+        user->token = "T0KEN";
+        Env::setUserInfo(user);
+    }
+    void chooseAccount() { Env::setAccount(std::make_shared<AccountModel>()); }
+
+    void savePictures(const std::string& name) {
+        const bool dark = Pref::theme() == Theme::dark;
+        savePicture(name + (dark ? "-dark" : "-light"));
+        applyTheme(!dark);
+        processUntilIdle();
+        savePicture(name + (dark ? "-light" : "-dark"));
+        applyTheme(dark);
+        processUntilIdle();
+    }
+
+    std::shared_ptr<FakeHistory> history = std::make_shared<FakeHistory>();
+    std::shared_ptr<ContractCellModel> rb2701 = contractCell("rb2701");
+    std::shared_ptr<ContractCellModel> rb2702 = contractCell("rb2702", false, true);
+    std::shared_ptr<ContractCellModel> rb2703 = contractCell("rb2703");
+    std::shared_ptr<TimelineVC> page;
+    int loginScreens = 0;
+    int announced = 0;
+    Connection switches;
+};
+
+TEST_F(TimelinePageTest, ShowsTheCurrentContractWithItsDaysAndTheirCount) {
+    open(rb2701);
+    EXPECT_EQ(subtitle(1), "分时图");
+    EXPECT_EQ(subtitle(2), "螺纹钢2701");
+    EXPECT_EQ(hub->wantedCodes(), std::set<std::string>{"rb2701"});
+    ASSERT_EQ(history->calls.size(), 5u);
+    answerDays("rb2701");
+    TimeLineView* chart = page->timeLineView();
+    EXPECT_EQ(chart->models().size(), kTodayBars);
+    EXPECT_EQ(chart->dayBack(), 0);
+    EXPECT_TRUE(TimeLineDotterTimer::shared().isRunning());
+    advance(300ms);  // the overlays take the chart's price range
+    EXPECT_EQ(page->drawView()->canvas()->maxPrice, chart->priceChart().leftAxis().axisMaximum());
+    EXPECT_EQ(page->drawView()->canvas()->width(), chart->priceWidget().width());
+    savePictures("chartscreens-timeline-one-day");
+    expectReadable();
+
+    // Fingers together on the chart: one earlier day more, already in memory.
+    QWidget& price = chart->priceWidget();
+    driver().pinch(&price, price.rect().center(), 200, 60);
+    advance(100ms);
+    EXPECT_EQ(chart->dayBack(), 1);
+    for (int i = 0; i < 3; ++i) page->changeDayBack(true);
+    processUntilIdle();
+    EXPECT_EQ(chart->dayBack(), 4);
+    EXPECT_EQ(chart->models().size(), kTodayBars + 4 * 30);
+    EXPECT_EQ(history->calls.size(), 5u);
+    savePictures("chartscreens-timeline-five-days");
+
+    // The page again, within the same minute: the cache alone, with the day count kept.
+    page->navigationController()->pop(false);
+    page.reset();
+    processUntilIdle();
+    EXPECT_TRUE(hub->wantedCodes().empty());
+    open(rb2701);
+    EXPECT_EQ(history->calls.size(), 5u);
+    EXPECT_EQ(page->timeLineView()->dayBack(), 4);
+}
+
+TEST_F(TimelinePageTest, AMainSeriesIsTitledByItsProduct) {
+    open(contractCell("rb2702", true, true));
+    EXPECT_EQ(subtitle(2), "螺纹钢主连");
+    EXPECT_EQ(history->calls.at(0).code, "rb");
+    EXPECT_EQ(hub->wantedCodes(), std::set<std::string>{"rb2702"});
+}
+
+TEST_F(TimelinePageTest, EveryScreenOfThePageReadsInBothThemes) {
+    expectReadableInBothThemes([&] {
+        open(rb2701);
+        answerDays("rb2701");
+    });
+}
+
+TEST_F(TimelinePageTest, SwipesMoveThroughTheListAndTheSubscriptionWithIt) {
+    chooseAccount();
+    open(rb2702);
+    answerDays("rb2702");
+    QWidget* container = page->containerView();
+    const QPoint middle = container->rect().center();
+    // Up: the next contract slides in; its answers are awaited, the old ones dropped.
+    driver().swipe(container, middle + QPoint(0, 150), middle - QPoint(0, 150));
+    processUntilIdle();
+    EXPECT_EQ(page->model(), rb2703);
+    EXPECT_EQ(ShellEnv::navigation().currentContract(), rb2703);
+    EXPECT_EQ(hub->wantedCodes(), std::set<std::string>{"rb2703"});
+    EXPECT_EQ(subtitle(2), "螺纹钢2703");
+    EXPECT_EQ(announced, 1);
+    EXPECT_TRUE(page->timeLineView()->models().empty())
+        << page->timeLineView()->models().size() << " " << page->data().days().size();
+    advance(300ms);  // the slide ends
+    EXPECT_EQ(driver().byName("contractSnapshot"), nullptr);
+
+    // Down twice, with no account now: back over rb2702 to rb2701, nothing announced.
+    Env::setAccount(nullptr);
+    driver().swipe(container, middle - QPoint(0, 150), middle + QPoint(0, 150));
+    advance(300ms);
+    driver().swipe(container, middle - QPoint(0, 150), middle + QPoint(0, 150));
+    advance(300ms);
+    EXPECT_EQ(page->model(), rb2701);
+    EXPECT_EQ(hub->wantedCodes(), std::set<std::string>{"rb2701"});
+    EXPECT_EQ(announced, 1);
+
+    // Back on rb2702 within the minute its cache was shown; rb2703's answers arrive late:
+    // neither shown nor cached.
+    answerDays("rb2703");
+    EXPECT_TRUE(page->timeLineView()->models().empty());
+    EXPECT_FALSE(Global::lineSettings()->timeLineMap.contains("rb2703"));
+    answerDays("rb2701");
+    EXPECT_EQ(page->timeLineView()->models().size(), kTodayBars);
+}
+
+TEST_F(TimelinePageTest, APickedContractReplacesTheShownOne) {
+    std::function<void(const ContractSearchModel&)> pick;
+    ShellEnv::router().registerRoute<routes::ContractSearch>([&](const routes::ContractSearch& r) {
+        pick = r.pick;
+        return ui::Screen::make<ui::Screen>();
+    });
+    chooseAccount();
+    open(rb2701);
+    page->btnsNav()->handleTap(*page->btnsNav()->btns().at(NavButtonType::search));
+    advance(1s);
+    ASSERT_TRUE(pick);
+    ContractSearchModel picked;
+    picked.contract = rb2703->contract;
+    pick(picked);
+    processUntilIdle();
+    EXPECT_EQ(page->model()->contract->contractCode, "rb2703");
+    EXPECT_EQ(ShellEnv::navigation().currentContract()->contract->contractCode, "rb2703");
+    EXPECT_EQ(hub->wantedCodes(), std::set<std::string>{"rb2703"});
+    EXPECT_EQ(announced, 1);
+}
+
+TEST_F(TimelinePageTest, AnotherCurrentContractIsTakenOnAppearingWithoutAnnouncing) {
+    chooseAccount();
+    open(rb2702);
+    // The main series of the same contract code is another row.
+    auto series = contractCell("rb2702", true, true);
+    ShellEnv::navigation().setCurrentContract(series);
+    nav->push(ui::Screen::make<ui::Screen>(), false);
+    nav->pop(false);
+    processUntilIdle();
+    EXPECT_EQ(page->model(), series);
+    EXPECT_EQ(subtitle(2), "螺纹钢主连");
+    EXPECT_EQ(history->calls.back().code, "rb");
+    EXPECT_EQ(announced, 0);
+}
+
+TEST_F(TimelinePageTest, QuoteBatchesMoveTheLastMinuteAndTheTickAddsTheNext) {
+    open(rb2701);
+    answerDays("rb2701");
+    TimeLineView* chart = page->timeLineView();
+    const std::int64_t volume = *chart->models().back().volume;
+    // The first batch after fresh history only sets the base; the next adds what traded since.
+    hub->dispatchRealtimeQuotes({quote("rb2701", 1000, 3501)});
+    hub->dispatchRealtimeQuotes({quote("rb2701", 1004, 3502), quote("rb2701", 1010, 3503)});
+    processUntilIdle();
+    EXPECT_EQ(chart->models().back().closePrice, 3503);
+    EXPECT_EQ(chart->models().back().volume, volume + 10);
+    EXPECT_EQ(page->stockInfoView()->latestPriceLabel().text(), "3503");
+    EXPECT_EQ(page->model()->quote->ts, 1010);
+    // The live minute is in the cache too.
+    EXPECT_EQ(Global::lineSettings()->timeLineMap.at("rb2701").at(0)->models->back().closePrice,
+              3503);
+
+    // The ticker: the next minute gets a bar of its own.
+    advance(50s, 1s);
+    ASSERT_EQ(chart->models().size(), kTodayBars + 1);
+    EXPECT_EQ(chart->models().back().time, "2026-12-15 10:06:00");
+    EXPECT_EQ(chart->models().back().volume, 0);
+
+    // A smaller count (the server's restarted) is a new base instead of a negative volume.
+    hub->dispatchRealtimeQuotes({quote("rb2701", 7, 3504)});
+    processUntilIdle();
+    EXPECT_EQ(chart->models().back().volume, 0);
+    EXPECT_EQ(chart->models().back().closePrice, 3504);
+}
+
+TEST_F(TimelinePageTest, DrawingModesAreRefusedWithTheReasonOrShowTheirBar) {
+    open(rb2701);
+    answerDays("rb2701");
+    using T = DrawLineType;
+    const std::vector<NavButtonType> defaults = {NavButtonType::set,       NavButtonType::reload,
+                                                 NavButtonType::lighting,  NavButtonType::search,
+                                                 NavButtonType::lineOrder, NavButtonType::optional};
+    EXPECT_EQ(page->navButtonTypes(), defaults);
+
+    auto hiddenWorkingCopy = Pref::copyDrawingDisplaySettings();
+    for (auto& s : hiddenWorkingCopy) s.state = 0;
+    auto hiddenStored = Pref::drawingDisplaySettings();
+    for (auto& s : hiddenStored) s.state = 0;
+    struct Refusal {
+        const char* what;
+        T type;
+        std::function<void()> prepare;
+        const char* toast;
+    } refusals[] = {
+        {"analysis over earlier days", T::analysisLine, [&] { page->changeDayBack(true); },
+         "仅显示当日分时才能画线"},
+        {"analysis hidden in the detail", T::analysisLine,
+         [&] {
+             page->changeDayBack(false);
+             page->drawingDisplaySource = [&] { return hiddenWorkingCopy; };
+             page->drawingDisplayChanged();
+         },
+         "请现在设置里选择显示画线分析"},
+        {"stop-loss without a position, even when hidden", T::stopLoss,
+         [&] { Pref::setDrawingDisplaySettings(hiddenStored); }, "该合约暂无持仓"},
+        {"order lines hidden", T::conditionOrder, [] {}, "请现在设置里选择显示画线下单"},
+    };
+    for (const auto& r : refusals) {
+        r.prepare();
+        noToasts();
+        page->startDrawing(true, r.type);
+        EXPECT_EQ(toast(), r.toast) << r.what;
+        EXPECT_EQ(page->navButtonTypes(), defaults) << r.what;
+        EXPECT_FALSE(page->drawView()->isUserInteractionEnabled()) << r.what;
+        EXPECT_FALSE(page->drawAnalysisView()->isUserInteractionEnabled()) << r.what;
+    }
+
+    // Order lines shown again and a login: the order button enters the mode.
+    for (auto& s : hiddenStored) s.state = 1;
+    Pref::setDrawingDisplaySettings(hiddenStored);
+    logIn();
+    noToasts();
+    page->btnsNav()->handleTap(*page->btnsNav()->btns().at(NavButtonType::lineOrder));
+    processUntilIdle();
+    EXPECT_EQ(page->navButtonTypes(),
+              (std::vector{NavButtonType::reload, NavButtonType::lineOrderSelect,
+                           NavButtonType::optional}));
+    EXPECT_TRUE(page->drawView()->isUserInteractionEnabled());
+    EXPECT_EQ(page->drawView()->lineType, T::conditionOrder);
+    EXPECT_EQ(page->drawAnalysisView()->lineType, T::conditionOrder);
+    savePictures("chartscreens-timeline-order-mode");
+
+    // The main menu's price-warning item switches straight to that mode.
+    page->toggleDrawing(T::warning);
+    EXPECT_EQ(page->drawView()->lineType, T::warning);
+    EXPECT_TRUE(page->drawView()->isUserInteractionEnabled());
+    // Chosen again: the overlay lets go, the mode's bar stays until its button is tapped.
+    page->toggleDrawing(T::warning);
+    EXPECT_FALSE(page->drawView()->isUserInteractionEnabled());
+    EXPECT_EQ(page->navButtonTypes().at(1), NavButtonType::priceWarningSelect);
+    page->btnsNav()->handleTap(*page->btnsNav()->btns().at(NavButtonType::priceWarningSelect));
+    processUntilIdle();
+    EXPECT_EQ(page->navButtonTypes(), defaults);
+    EXPECT_FALSE(page->drawView()->isUserInteractionEnabled());
+
+    // With a position of the contract the stop-loss mode is entered.
+    auto position = std::make_shared<RspPosition>();
+    position->contractCode = "rb2701";
+    page->positionsSource = [position] { return std::vector{position}; };
+    page->startDrawing(true, T::stopLoss);
+    EXPECT_EQ(page->navButtonTypes().at(1), NavButtonType::stopLossOpenSelect);
+    EXPECT_TRUE(page->drawView()->isUserInteractionEnabled());
+    EXPECT_EQ(page->drawView()->lineType, T::stopLoss);
+}
+
+TEST_F(TimelinePageTest, TheQuickOrderStripNeedsALoginAndHoldsTheTabSwipe) {
+    open(rb2701);
+    auto tap = [&](NavButtonType type) {
+        page->btnsNav()->handleTap(*page->btnsNav()->btns().at(type));
+        processUntilIdle();
+    };
+    tap(NavButtonType::lighting);
+    tap(NavButtonType::lineOrder);
+    EXPECT_EQ(loginScreens, 2);
+    EXPECT_FALSE(page->quickOrderBehavior()->isActive());
+    EXPECT_FALSE(page->drawView()->isUserInteractionEnabled());
+
+    logIn();
+    tap(NavButtonType::lighting);
+    EXPECT_TRUE(page->quickOrderBehavior()->isActive());
+    EXPECT_FALSE(page->horizontalSwipeBehavior()->enable());
+    EXPECT_TRUE(page->contractBehavior()->swipeBehavior()->isEnabled());
+    tap(NavButtonType::lighting);
+    EXPECT_FALSE(page->quickOrderBehavior()->isActive());
+    EXPECT_TRUE(page->horizontalSwipeBehavior()->enable());
+}
+
+TEST_F(TimelinePageTest, TheQuoteBoxFollowsTheQuoteContentSetting) {
+    open(rb2701);
+    EXPECT_EQ(page->stockInfoView()->height(), 80);
+    Pref::setKlineQuoteContentType(KlineQuoteContentType::hidden);
+    nav->push(ui::Screen::make<ui::Screen>(), false);
+    nav->pop(false);
+    processUntilIdle();
+    EXPECT_EQ(page->stockInfoView()->height(), 0);
+}
+
+}  // namespace
+}  // namespace fc::testing
