@@ -9,6 +9,7 @@
 #include "base/app_events.h"
 #include "charts/kline_minute_type_manager.h"
 #include "charts/stock_info_view.h"
+#include "chartscreens/chart_menu_actions.h"
 #include "chartscreens/kline_cycle_behavior.h"
 #include "chartscreens/quote_volume.h"
 #include "chartscreens/trading_day.h"
@@ -377,6 +378,12 @@ void KlineVC::refreshOnAppear() {
 
 void KlineVC::prepareForAppear() {
     (void)view();
+    if (!displayConnection_) {
+        if (auto* detail = DetailContainer::of(*this)) {
+            displayConnection_ =
+                detail->drawingDisplayChanged.connect([this] { drawingDisplayChanged(); });
+        }
+    }
     views_->stockInfo->setFixedHeight(
         Pref::klineQuoteContentType() == KlineQuoteContentType::hidden ? 0 : kStockInfoHeight);
     refreshOnAppear();
@@ -787,7 +794,21 @@ void KlineVC::slideContract(bool next) {
 std::shared_ptr<KlineVC> makeKlinePage(AppContext& context) {
     auto page = ui::Screen::make<KlineVC>(context.hub(), context.db());
     page->positionsSource = [&positions = context.positions()] { return positions.positions(); };
+    std::weak_ptr<KlineVC> weak = page;
+    page->drawingDisplaySource = [weak] {
+        auto self = weak.lock();
+        auto* detail = self ? DetailContainer::of(*self) : nullptr;
+        return detail ? detail->drawingDisplayTemp() : std::vector<DrawingDisplaySetting>{};
+    };
     return page;
+}
+
+void registerKLinePage(Router& router, AppContext& context) {
+    router.registerRoute<routes::KLinePage>(
+        [&context](const routes::KLinePage&) -> std::shared_ptr<ui::Screen> {
+            return makeKlinePage(context);
+        });
+    provideChartMenuActions(router);
 }
 
 }  // namespace fc

@@ -16,6 +16,7 @@
 #include "drawing/draw_view.h"
 #include "net/data_dispatcher.h"
 #include "shell/btns_nav_view.h"
+#include "shell/detail_page.h"
 #include "shell/multi_section_container_vc.h"
 #include "shell/nav_action_screen.h"
 #include "shell/switch_contract_behavior.h"
@@ -25,6 +26,7 @@
 namespace fc {
 
 class AppContext;
+class Router;
 class ContractCellModel;
 class DB;
 class KLineCycleBehavior;
@@ -49,7 +51,8 @@ class KlineVC : public MultiSectionContainerVC,
                 public DotterTimerDelegate,
                 public BtnsNavViewDelegate,
                 public DrawLineAnalysisDelegate,
-                public QuickPlaceOrderViewDelegate {
+                public QuickPlaceOrderViewDelegate,
+                public DetailPage {
 public:
     static constexpr int kStockInfoHeight = 80;
     // After bars were handed to the chart: the ticker restarts and the next request may go.
@@ -66,10 +69,10 @@ public:
     ~KlineVC() override;
 
     // What the detail calls: before the page is first shown, and on a second tap of its tab.
-    void prepareForAppear();
+    void prepareForAppear() override;
     // Applies the current cycle (advance: the next enabled one) and asks for its bars; nothing
     // while a request is under way.
-    void selectCycle(bool advance);
+    void selectCycle(bool advance) override;
 
     // ---- Contract ------------------------------------------------------------------------------
     // The row shown: moves the quote subscription to its code and names it in the bar.
@@ -187,10 +190,14 @@ private:
     std::shared_ptr<DrawView> drawView_;
     std::shared_ptr<DrawAnalysisView> drawAnalysisView_;
     std::vector<Connection> connections_;
+    Connection displayConnection_;  // the hosting detail's drawing-display changes
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// The K-line page of a contract detail, on the app's hub, database and positions.
+// The K-line page of a contract detail, on the app's hub, database and positions; its drawing
+// display is the detail's working copy.
 std::shared_ptr<KlineVC> makeKlinePage(AppContext& context);
+// Registers the page for the detail (routes::KLinePage) and the main menu's chart actions.
+void registerKLinePage(Router& router, AppContext& context);
 
 }  // namespace fc
