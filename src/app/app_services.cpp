@@ -3,6 +3,7 @@
 #include "account/account_feature.h"
 #include "app/root_drawer.h"
 #include "base/app_events.h"
+#include "chartscreens/kline_vc.h"
 #include "detail/detail_feature.h"
 #include "log/log.h"
 #include "login/login_feature.h"
@@ -77,6 +78,7 @@ void registerFeatures(AppContext& context) {
     registerAccountFeature(context.router());
     registerQuotesFeature(context.router(), context.db());
     registerDetailFeature(context.router(), context.hub(), context.db());
+    registerKLinePage(context.router(), context);
 }
 
 void installOwnerCheck() {
