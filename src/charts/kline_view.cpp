@@ -114,9 +114,6 @@ int firstParamOr(const std::vector<int>& params, int fallback) {
     return params.empty() ? fallback : params.front();
 }
 
-constexpr double kReadOutWidth = 80;
-constexpr int kReadOutRows = 14;
-
 }  // namespace
 
 IndicatorChoice IndicatorChoice::from(const IndicatorModel& model) {
@@ -203,32 +200,6 @@ const char* timeLabelPattern(const std::optional<KlineCycleModel>& cycle) {
     return "HH:mm";
 }
 
-// The strip under the charts that writes the time labels.
-class KLineView::TimeStrip : public QWidget {
-public:
-    TimeStrip(KLineView* view) : QWidget(view), view_(view) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setFont(ui::qtFont(ui::Font::system(10)));
-        painter.setPen(ui::toQColor(ChartColors::candleRise()));
-        const auto& labels = view_->timeLabels();
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-            if (!labels[i]) continue;
-            const double x = width() * static_cast<double>(i) / 4.0;
-            const int flags = i == 0                   ? Qt::AlignLeft
-                              : i + 1 == labels.size() ? Qt::AlignRight
-                                                       : Qt::AlignHCenter;
-            QRectF box(i == 0 ? x : i + 1 == labels.size() ? x - 80 : x - 40, 0, 80, height());
-            painter.drawText(box, flags | Qt::AlignVCenter, QString::fromStdString(*labels[i]));
-        }
-    }
-
-private:
-    KLineView* view_;
-};
-
 class KLineView::Delegate : public ui::chart::ChartViewDelegate {
 public:
     explicit Delegate(KLineView* view) : view_(view) {}
@@ -254,90 +225,6 @@ private:
     KLineView* view_;
 };
 
-// Over the charts: the latest-price marker and, while the cross-hair is shown, the read-out
-// panel. It takes no touches.
-class KLineView::Overlay : public QWidget {
-public:
-    explicit Overlay(KLineView* view) : QWidget(view), view_(view) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        if (auto top = view_->latestPriceMarkerTop()) {
-            // A small triangle at the right edge pointing left at the latest price.
-            const double right = width(), y = *top;
-            QPolygonF triangle{QPointF(right, y), QPointF(right, y + 6),
-                               QPointF(right - 12, y + 3)};
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(ui::namedQColor("c.text.yellow"));
-            painter.drawPolygon(triangle);
-        }
-        // The hairlines along the bottoms of the volume and the wave chart.
-        QPen line(ui::toQColor(ChartColors::grid()));
-        line.setWidthF(0.5);
-        painter.setPen(line);
-        for (auto* chart : {view_->volumeWidget_, view_->waveWidget_}) {
-            const double y = chart->geometry().top() + chart->height() - 0.25;
-            painter.drawLine(QPointF(0, y), QPointF(width(), y));
-        }
-        if (auto frame = view_->readOutFrame()) drawReadOut(painter, *frame);
-    }
-
-private:
-    void drawReadOut(QPainter& painter, const QRectF& frame) {
-        const KLineAlertView& r = view_->readOut();
-        using Row = KLineAlertView::Row;
-        const Row rows[kReadOutRows] = {r.price,
-                                        r.time,
-                                        {"开盘", "c.secondary"},
-                                        r.latestPrice,
-                                        {"最高", "c.secondary"},
-                                        r.avg,
-                                        {"最低", "c.secondary"},
-                                        r.label1,
-                                        {"收盘", "c.secondary"},
-                                        r.label2,
-                                        r.chg,
-                                        r.gain,
-                                        {"成交量", "c.secondary"},
-                                        r.volume};
-        painter.fillRect(frame, ui::namedQColor("c.bg.main"));
-        QPen border(ui::namedQColor("c.main"));
-        border.setWidthF(1);
-        painter.setPen(border);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));
-        const QFont font = ui::qtFont(ui::Font::system(12));
-        painter.setFont(font);
-        const double rowHeight = (frame.height() - 2) / kReadOutRows - 2;
-        double y = frame.top() + 2;
-        for (const Row& row : rows) {
-            painter.setPen(ui::namedQColor(row.color));
-            QRectF box(frame.left() + 2, y, frame.width() - 4, rowHeight);
-            QString text = QString::fromStdString(row.text);
-            // The time shrinks to fit the width.
-            QFontMetricsF metrics(font);
-            if (metrics.horizontalAdvance(text) > box.width()) {
-                QFont smaller = font;
-                smaller.setPointSizeF(font.pointSizeF() * box.width() /
-                                      metrics.horizontalAdvance(text));
-                painter.setFont(smaller);
-                painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
-                painter.setFont(font);
-            } else {
-                painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
-            }
-            y += rowHeight + 2;
-        }
-    }
-
-    KLineView* view_;
-};
-
 KLineView::KLineView(std::optional<RspQuote> quote, std::weak_ptr<ChartsDelegate> delegate,
                      QWidget* parent)
     : QWidget(parent),
@@ -353,8 +240,12 @@ KLineView::KLineView(std::optional<RspQuote> quote, std::weak_ptr<ChartsDelegate
     mainWidget_ = new ui::chart::ChartWidget(main_, this);
     volumeWidget_ = new ui::chart::ChartWidget(volume_, this);
     waveWidget_ = new ui::chart::ChartWidget(wave_, this);
-    timeStrip_ = new TimeStrip(this);
-    overlay_ = new Overlay(this);
+    // The hairlines along the bottoms of the volume and the wave chart.
+    for (QWidget** line : {&volumeLine_, &waveLine_}) {
+        *line = new QWidget(this);
+        ui::setBackground(*line, ui::DynamicColor::fixed(ChartColors::grid()));
+    }
+    xyView_ = new KLineXYView(true, this);
     timeLabel_ = new QLabel(this);
     timeLabel_->setAlignment(Qt::AlignCenter);
     timeLabel_->setFont(ui::qtFont(ui::Font::system(13)));
@@ -475,11 +366,12 @@ void KLineView::resizeEvent(QResizeEvent*) {
     const int waveTop = std::max(0, h - 20 - 130);
     const int volumeTop = std::max(0, waveTop - 80);
     waveWidget_->setGeometry(0, waveTop, w, 130);
-    timeStrip_->setGeometry(0, waveTop + 130, w, 20);
+    volumeLine_->setGeometry(0, volumeTop + 80 - 1, w, 1);
+    waveLine_->setGeometry(0, waveTop + 130 - 1, w, 1);
     volumeWidget_->setGeometry(0, volumeTop, w, 80);
     mainWidget_->setGeometry(0, 0, w, volumeTop);
-    overlay_->setGeometry(0, 0, w, h);
-    overlay_->raise();
+    xyView_->setGeometry(0, 0, w, h);
+    xyView_->raise();
     placeTimeLabel();
     for (auto* chart : {main_.get(), volume_.get(), wave_.get()}) chart->setFrameSize(w, 0);
     main_->setFrameSize(w, volumeTop);
@@ -749,7 +641,7 @@ void KLineView::updateTimeLabels() {
         if (auto t = dateFromString(kTimePattern, *bar.time))
             timeLabels_[i] = formatDate(*t, pattern);
     }
-    timeStrip_->update();
+    xyView_->updateDrawLabels(*main_, notEmpty_, cycleModel, legendHeight());
 }
 
 void KLineView::updateLegends() {
@@ -830,8 +722,9 @@ void KLineView::updateReadOut(double price, bool keepPrice) {
     if (notEmpty_.empty()) return;
     const std::size_t i = std::min(currentSelectIndex_, notEmpty_.size() - 1);
     const TimeLineBody& previous = notEmpty_[i == 0 ? 0 : i - 1];
-    readOut_.updateKLine(notEmpty_[i], previous, price, keepPrice, quote_,
-                         cycleModel.value_or(KlineCycleModel{1, KlineCycleUnit::day, true}));
+    xyView_->alertView().updateKLine(
+        notEmpty_[i], previous, price, keepPrice, quote_,
+        cycleModel.value_or(KlineCycleModel{1, KlineCycleUnit::day, true}));
 }
 
 void KLineView::appendBarIfNeeded(TimePoint now) {
@@ -892,9 +785,18 @@ void KLineView::showCrossHairAt(double x, CombinedChart& chart, double value) {
     }
     for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->setPanEnabled(false);
     updateReadOut(std::isfinite(value) ? value : 0, false);
-    recomputeReadOutPlace(main_->pixelForValues(bx, 0, AxisDependency::right).x);
+    // The overlay's lines through the bar and the finger, its panel under the main legend.
+    const double crossX = main_->pixelForValues(bx, 0, AxisDependency::right).x;
+    ui::chart::ChartWidget* widget = &chart == volume_.get() ? volumeWidget_
+                                     : &chart == wave_.get() ? waveWidget_
+                                                             : mainWidget_;
+    const double crossY =
+        std::isfinite(value)
+            ? chart.pixelForValues(bx, value, AxisDependency::left).y + widget->geometry().top()
+            : NAN;
+    xyView_->showCrosshair(crossX, std::isfinite(crossY) ? crossY : legendHeight(), legendHeight());
+    xyView_->setAlertShown(true);
     updateLegends();
-    overlay_->update();
     for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->update();
 }
 
@@ -906,7 +808,7 @@ void KLineView::hideCrossHair() {
             static_cast<std::size_t>(std::max(0.0, std::floor(main_->highestVisibleX())));
     }
     refresh(false);
-    overlay_->update();
+    xyView_->hideCrosshair();
 }
 
 void KLineView::clearCharts() {
@@ -915,7 +817,7 @@ void KLineView::clearCharts() {
     }
     refresh(true);
     markerTop_.reset();
-    overlay_->update();
+    xyView_->hideLatestPrice();
 }
 
 void KLineView::loadIndicatorSettings() {
@@ -1100,6 +1002,7 @@ std::optional<QPointF> KLineView::lastCandlePoint(const std::optional<std::strin
 
 void KLineView::updateLatestPriceMarker() {
     markerTop_.reset();
+    xyView_->hideLatestPrice();
     if (!main_->data() || !main_->data()->candleData) return;
     auto set = main_->data()->candleData->dataSetByLabel(kCandleLabel);
     if (!set) return;
@@ -1110,24 +1013,13 @@ void KLineView::updateLatestPriceMarker() {
     // From the main chart into the overlay, which starts at the view's top as the chart does.
     const double y = p.y + mainWidget_->geometry().top();
     markerTop_ = std::max(0.0, y - 3);
-    overlay_->update();
-}
-
-void KLineView::recomputeReadOutPlace(double crossHairX) {
-    const double w = width();
-    if (readOutX_ < 0) readOutX_ = w - kReadOutWidth;
-    if (crossHairX > w - kReadOutWidth) {
-        readOutX_ = 0;
-    } else if (crossHairX < kReadOutWidth) {
-        readOutX_ = w - kReadOutWidth;
-    }
+    xyView_->showLatestPrice(p.x, y);
 }
 
 std::optional<QRectF> KLineView::readOutFrame() const {
     if (!crossHairShown()) return std::nullopt;
-    const double x = readOutX_ < 0 ? width() - kReadOutWidth : readOutX_;
-    const double rowHeight = QFontMetricsF(ui::qtFont(ui::Font::system(12))).height();
-    return QRectF(x, legendHeight(), kReadOutWidth, 2 + kReadOutRows * (rowHeight + 2));
+    return QRectF(xyView_->alertLeft(), xyView_->crosshairTop(), KLineXYView::kPanelWidth,
+                  KLineXYView::kPanelHeight);
 }
 
 }  // namespace fc

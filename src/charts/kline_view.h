@@ -15,6 +15,7 @@
 #include "base/app_clock.h"
 #include "charts/circle_menu_view.h"
 #include "charts/kline_alert_view.h"
+#include "charts/kline_xy_view.h"
 #include "indicator_charts/index_calculate_body.h"
 #include "model/indicator_type.h"
 #include "model/kline_cycle_model.h"
@@ -145,6 +146,10 @@ public:
     // A live quote: the newest bar follows the latest price and gains `volume` (traded since the
     // previous quote); the indicators are computed again.
     void updateQuote(const RspQuote& quote, std::optional<std::int64_t> volume);
+    // The latest quote, kept without touching the bars (while the host's history request is under
+    // way); the next refresh draws its marker.
+    void setQuote(std::optional<RspQuote> quote) { quote_ = std::move(quote); }
+    const std::optional<RspQuote>& quote() const { return quote_; }
     // Appends a flat bar at the latest price when `now` has passed the end of the newest bar; the
     // bar starts on the cycle's grid.
     void appendBarIfNeeded(TimePoint now);
@@ -166,7 +171,10 @@ public:
     void hideCrossHair();
     bool crossHairShown() const { return main_->highlighted.has_value(); }
     // The read-out of the selected bar while the cross-hair is shown.
-    const KLineAlertView& readOut() const { return readOut_; }
+    const KLineAlertView& readOut() const { return xyView_->alertView(); }
+    // The layer over the charts: the time axis, the latest-price marker and the cross-hair with
+    // its read-out.
+    KLineXYView& xyView() const { return *xyView_; }
 
     bool isRefresh = true;  // a request for older bars is outstanding
     // Called after every pan or zoom of any of the charts.
@@ -197,7 +205,6 @@ private:
     void showCrossHairAt(double x, ui::chart::CombinedChart& chart, double value);
     void placeTimeLabel();
     void colorTimeLabel();
-    void recomputeReadOutPlace(double crossHairX);
     void updateReadOut(double price, bool keepPrice);
     void chartMoved(ui::chart::CombinedChart& chart);
     void moveAllToEnd();
@@ -212,17 +219,14 @@ private:
     IndexLiangCangCalculateBody lc_;
     IndexMinorCalculateBody minor_;
     std::size_t currentSelectIndex_ = 0;
-    KLineAlertView readOut_{true};
     std::vector<std::optional<std::string>> timeLabels_;
     std::unique_ptr<ui::LongPressGesture> longPress_;
     std::unique_ptr<ui::TapGesture> tap_;
-    class TimeStrip;
-    QWidget* timeStrip_ = nullptr;
-    class Overlay;
-    QWidget* overlay_ = nullptr;
+    KLineXYView* xyView_ = nullptr;
+    QWidget* volumeLine_ = nullptr;
+    QWidget* waveLine_ = nullptr;
     QLabel* timeLabel_ = nullptr;
     std::optional<double> markerTop_;
-    double readOutX_ = -1;  // the panel's left edge; below 0: at the right edge
     QPointer<CircleMenuView> menuView_;
     class MenuDelegate;
     std::shared_ptr<MenuDelegate> menuDelegate_;

@@ -122,6 +122,12 @@ void KLineXYView::showLatestPrice(double, double y) {
     update();
 }
 
+void KLineXYView::hideLatestPrice() {
+    if (!latestShown_) return;
+    latestShown_ = false;
+    update();
+}
+
 void KLineXYView::updateDays(int dayBack, const std::map<int, AllTimeLineModel>& dayModels,
                              double axisMaximum) {
     std::vector<double> starts;

@@ -27,6 +27,8 @@ public:
     // The fractions of the width where the K-line grid lines stand.
     static constexpr std::array<double, 5> kGridPositions{0, 0.25, 0.5, 0.75, 1.0};
     static constexpr double kPanelWidth = 80;
+    // Fourteen rows of 15 points and 4 of padding.
+    static constexpr double kPanelHeight = 14 * 15 + 4;
 
     explicit KLineXYView(bool isKLine, QWidget* parent = nullptr);
 
@@ -58,6 +60,8 @@ public:
     // the top. A y that is not a finite number leaves it where it was.
     void showLatestPrice(double x, double y);
     bool latestPriceShown() const { return latestShown_; }
+    // Takes the marker away (no bars to point at).
+    void hideLatestPrice();
     double latestPriceTop() const { return latestTop_; }
 
     // ---- Time line -----------------------------------------------------------------------------

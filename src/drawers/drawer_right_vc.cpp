@@ -524,8 +524,8 @@ void DrawerRightVC::clearChartCache(bool kline) {
     const std::string key = contract->contractCode + (contract->isMain ? "_main" : "");
     if (auto& settings = Global::lineSettings()) {
         if (kline) {
-            settings->kLineMap[key] = {};
-            settings->klineUpdateTimeMap[key] = 0;
+            clearKLineCacheOf(*settings,
+                              kLineBarCacheKey(*contract, charts->chartShowsMainSeries(*chart)));
         } else {
             settings->timeLineMap[key] = {};
             settings->timeLineUpdateTimeMap[key] = 0;

@@ -129,6 +129,12 @@ public:
         (void)chart;
         return nullptr;
     }
+    // Whether the chart shows the main series of its contract's product rather than the
+    // contract itself (their K-line bars are kept apart).
+    virtual bool chartShowsMainSeries(ui::Screen& chart) {
+        (void)chart;
+        return false;
+    }
     // Switches the chart's drawing of `type` on (when its drawing layer does not take touches)
     // or off; called only with a login.
     virtual void toggleKlineDrawing(ui::Screen& chart, DrawLineType type) {

@@ -53,6 +53,10 @@ std::string_view routeName(RouteKind kind) {
             return "About";
         case RouteKind::analysisAdmin:
             return "AnalysisAdmin";
+        case RouteKind::commonIndicator:
+            return "CommonIndicator";
+        case RouteKind::klineCycleSetting:
+            return "KlineCycleSetting";
         case RouteKind::detailMarketDepthPage:
             return "ContractDetail.marketDepth";
         case RouteKind::detailTimeLinePage:

@@ -47,6 +47,8 @@ enum class RouteKind : int {
     priceWarningList,
     about,
     analysisAdmin,
+    commonIndicator,
+    klineCycleSetting,
     // The pages of the contract detail are never pushed or presented on their own: the detail
     // makes them (routes::TimeLinePage and its kin) and each carries the kind of its tab, so the
     // main menu can tell which chart is shown.
@@ -133,6 +135,9 @@ using ExchangeLog = Plain<RouteKind::exchangeLog>;
 using PriceWarningList = Plain<RouteKind::priceWarningList>;
 using About = Plain<RouteKind::about>;
 using AnalysisAdmin = Plain<RouteKind::analysisAdmin>;
+// The chart settings the K-line chart's menus open: the common indicators and the K-line cycles.
+using CommonIndicator = Plain<RouteKind::commonIndicator>;
+using KlineCycleSetting = Plain<RouteKind::klineCycleSetting>;
 
 // The pages of the contract detail, registered by the features that build them; the detail
 // makes each when it loads (reading the contract from NavigationState) and shows an empty page

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/json_codec.h"
+#include "model/contract_model.h"
 #include "model/intraday_type.h"
 #include "model/kline_cycle_model.h"
 #include "model/time_line.h"
@@ -53,5 +54,26 @@ struct KLineLocalSettings {
             required("kLineMap", &S::kLineMap));
     }
 };
+
+// The key of a series' K-line bars in `kLineMap` (and of its update times): the contract code,
+// followed by "_main" for a main contract; a main-series row (the product's continuous series,
+// asked for by its product code) keeps its own bars apart under the product code followed by
+// "_series".
+inline std::string kLineBarCacheKey(const ContractModel& contract, bool isMainSeriel) {
+    if (isMainSeriel) return contract.productCode + "_series";
+    return contract.contractCode + (contract.isMain ? "_main" : "");
+}
+
+// Forgets the K-line bars of one series and the update times of each of its cycles (kept as the
+// series' key, "/" and the cycle's title).
+inline void clearKLineCacheOf(KLineLocalSettings& settings, const std::string& key) {
+    settings.kLineMap[key] = {};
+    settings.klineUpdateTimeMap[key] = 0;
+    const std::string cycles = key + "/";
+    for (auto it = settings.klineUpdateTimeMap.lower_bound(cycles);
+         it != settings.klineUpdateTimeMap.end() && it->first.starts_with(cycles);) {
+        it = settings.klineUpdateTimeMap.erase(it);
+    }
+}
 
 }  // namespace fc

@@ -336,10 +336,11 @@ TEST_F(KLineMenuFixture, MarkerReadOutAndPriceLabelsAreDrawnWhereTheyBelong) {
     auto pixel = [&](double px, double py) {
         return image.pixelColor(static_cast<int>(px * scale), static_cast<int>(py * scale));
     };
-    // The marker at the right edge, the panel's border and background.
+    // The marker at the right edge and the panel's background, drawn by the axis overlay.
+    EXPECT_TRUE(view->xyView().latestPriceShown());
     EXPECT_TRUE(
-        near(pixel(389, *view->latestPriceMarkerTop() + 3), ui::namedQColor("c.text.yellow")));
-    EXPECT_TRUE(near(pixel(frame->left() + 0.5, frame->center().y()), ui::namedQColor("c.main")));
+        near(pixel(388, *view->latestPriceMarkerTop() + 3), ui::namedQColor("c.line.common.4")));
+    EXPECT_TRUE(near(pixel(frame->left() + 1, frame->top() + 1), ui::namedQColor("c.bg.main")));
     // A cross-hair on the left sends it to the right edge; hidden, it is not drawn.
     view->showCrossHair(chart.pixelForValues(75, 0, AxisDependency::right).x);
     EXPECT_TRUE(view->readOutFrame());  // in the middle it stays where it was

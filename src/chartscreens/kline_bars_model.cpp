@@ -1,0 +1,223 @@
+#include "chartscreens/kline_bars_model.h"
+
+#include <cmath>
+#include <utility>
+
+#include "charts/kline_minute_type_manager.h"
+#include "chartscreens/trading_day.h"
+#include "intl/date_text.h"
+#include "log/log.h"
+#include "model/contract_cell_model.h"
+#include "net/net_errors.h"
+#include "store/global.h"
+#include "store/pref.h"
+
+namespace fc {
+
+namespace {
+
+constexpr const char* kBarTimePattern = "yyyy-MM-dd HH:mm:ss";
+
+std::optional<TimePoint> barTime(const TimeLineBody& bar) {
+    if (!bar.time) return std::nullopt;
+    auto t = dateFromString(kBarTimePattern, *bar.time);
+    if (!t || secondsSince1970(*t) == 0) return std::nullopt;
+    return t;
+}
+
+}  // namespace
+
+KLineBarsModel::KLineBarsModel(std::shared_ptr<KLineHistoryOperations> operations)
+    : operations_(std::move(operations)), currentTime_(appNow()) {}
+
+KLineBarsModel::~KLineBarsModel() {
+    *alive_ = false;
+}
+
+void KLineBarsModel::setContract(std::shared_ptr<ContractCellModel> row) {
+    if (!sameKLineRow(row.get(), row_.get())) clearBars();
+    row_ = std::move(row);
+}
+
+void KLineBarsModel::clearBars() {
+    allModel_.clear();
+    bars_.clear();
+}
+
+std::string KLineBarsModel::barCacheKey() const {
+    if (!row_ || !row_->contract) return {};
+    return kLineBarCacheKey(*row_->contract, row_->isMainSeriel);
+}
+
+std::string KLineBarsModel::requestCode() const {
+    if (!row_ || !row_->contract) return {};
+    return row_->isMainSeriel ? row_->contract->productCode : row_->contract->contractCode;
+}
+
+std::string KLineBarsModel::updateTimeKey() const {
+    if (!cycle_) return barCacheKey();
+    return barCacheKey() + "/" + cycleKey(*cycle_);
+}
+
+std::optional<CalendarBody> KLineBarsModel::tradingDay() const {
+    if (!row_ || !row_->contract || row_->contract->productCode.empty()) return std::nullopt;
+    return currentTradingDay(row_->contract->productCode);
+}
+
+TimePoint KLineBarsModel::firstPageEnd() const {
+    const TimePoint now = appNow();
+    if (!cycle_ || !isDayOrLonger(*cycle_)) return now;
+    if (auto day = tradingDay(); day && day->endDateTime) {
+        if (auto end = dateFromString(kBarTimePattern, *day->endDateTime)) return *end;
+    }
+    return now;
+}
+
+KLineBarsModel::Shown KLineBarsModel::shownNow() const {
+    Shown shown{barCacheKey(), cycle_ ? cycleKey(*cycle_) : std::string(), {}};
+    // A page of days ends with the trading day it was asked on.
+    if (cycle_ && isDayOrLonger(*cycle_)) {
+        if (auto day = tradingDay()) shown.day = day->nowDate.value_or("");
+    }
+    return shown;
+}
+
+void KLineBarsModel::reloadFirstPage() {
+    if (inFlight_) return;
+    currentTime_ = firstPageEnd();
+    request(true, false, 0);
+}
+
+void KLineBarsModel::loadMore(double position) {
+    if (!row_ || barCacheKey().empty() || !cycle_ || bars_.empty()) return;
+    auto oldest = barTime(bars_.front());
+    if (!oldest) return;
+    // The second before the oldest bar: its own page holds it, and no bar between is skipped,
+    // whatever the length of a month or a break in trading. For days and longer the date-only
+    // end is then the day before.
+    currentTime_ = *oldest - std::chrono::seconds(1);
+    if (!request(false, true, position)) pagingEnded.emit();
+}
+
+bool KLineBarsModel::request(bool first, bool older, double position) {
+    if (!row_ || !row_->contract || inFlight_ || !cycle_) return false;
+    inFlight_ = true;
+    KLinePageRequest page{*cycle_, requestCode(), currentTime_};
+    std::weak_ptr<bool> alive = alive_;
+    operations_->page(page, [this, alive, asked = shownNow(), first, older,
+                             position](Result<std::vector<TimeLineBody>> answer) {
+        if (alive.expired()) return;  // the page went
+        handle(std::move(answer), asked, first, older, position);
+    });
+    return true;
+}
+
+void KLineBarsModel::handle(Result<std::vector<TimeLineBody>> answer, const Shown& asked,
+                            bool first, bool older, double position) {
+    answered.emit();
+    if (!(shownNow() == asked)) {
+        // The contract, cycle or trading day changed meanwhile: these bars belong to none of
+        // what is shown. Ask for what is.
+        Log::info("A K-line page for " + asked.barKey + " " + asked.cycleKey + " came too late");
+        inFlight_ = false;
+        if (older) pagingEnded.emit();
+        reloadFirstPage();
+        return;
+    }
+    if (!answer) {
+        inFlight_ = false;
+        if (answer.error().domain == kServerErrorDomain) {
+            notice.emit(answer.error().message, NoticePlace::middle);
+        } else {
+            Log::error(answer.error().description());
+        }
+        if (older) pagingEnded.emit();
+        return;
+    }
+    auto page = std::move(*answer);
+    if (older) {
+        if (page.empty()) {
+            notice.emit(kAllBarsLoaded, NoticePlace::bottom);
+            inFlight_ = false;
+            pagingEnded.emit();
+            return;
+        }
+        bars_.insert(bars_.begin(), page.begin(), page.end());
+    } else {
+        bars_ = page;
+    }
+    allModel_[cycleKey(*cycle_)] = bars_;
+    if (auto& settings = Global::lineSettings()) {
+        settings->cycle = cycle_;
+        settings->klineUpdateTimeMap[updateTimeKey()] = secondsSince1970(appNow());
+        settings->kLineMap[barCacheKey()] = allModel_;
+        settings->endTime = secondsSince1970(currentTime_);
+    }
+    pageReady.emit(Page{std::move(page), first, older, position, true});
+}
+
+bool KLineBarsModel::openFromCache() {
+    const auto& settings = Global::lineSettings();
+    const std::string key = barCacheKey();
+    if (!settings || key.empty()) return false;
+    const auto enabled = Pref::enabledKlineCycles();
+    bool found = false;
+    if (settings->cycle) {
+        for (const auto& c : enabled) found = found || c == *settings->cycle;
+    }
+    std::optional<KlineCycleModel> chosen =
+        found ? settings->cycle
+              : (enabled.empty() ? std::nullopt : std::optional<KlineCycleModel>(enabled.front()));
+    if (found) chosen->enable = true;
+    cycle_ = chosen;
+    if (!found) return false;
+
+    const auto entry = settings->kLineMap.find(key);
+    if (entry == settings->kLineMap.end()) return false;
+    const auto list = entry->second.find(cycleKey(*cycle_));
+    if (list == entry->second.end() || !list->second || list->second->empty()) return false;
+    // Fresh: stored less than one cycle ago, on the trading day of now.
+    const auto stamp = settings->klineUpdateTimeMap.find(updateTimeKey());
+    if (stamp == settings->klineUpdateTimeMap.end()) return false;
+    const TimePoint now = appNow();
+    const double age = secondsSince1970(now) - stamp->second;
+    if (age < 0 || age > static_cast<double>(KLineMinuteTypeManager::seconds(cycle_))) return false;
+    if (row_ && row_->contract && Global::tradingCalendar()) {
+        const auto days = Global::tradingCalendar()->find(row_->contract->productCode);
+        if (days != Global::tradingCalendar()->end()) {
+            auto then = tradingDayIndex(days->second, timeFromSeconds(stamp->second));
+            auto today = tradingDayIndex(days->second, now);
+            if (!then || !today || *then != *today) return false;
+        }
+    }
+    currentTime_ = timeFromSeconds(settings->endTime);
+    allModel_ = entry->second;
+    bars_ = *list->second;
+    pageReady.emit(Page{bars_, true, false, 0, false});
+    return true;
+}
+
+void KLineBarsModel::saveCache(const std::vector<TimeLineBody>& shown) {
+    const auto& settings = Global::lineSettings();
+    const std::string key = barCacheKey();
+    if (!settings || key.empty() || !cycle_) return;
+    allModel_[cycleKey(*cycle_)] = shown;
+    settings->kLineMap[key] = allModel_;
+}
+
+bool sameKLineRow(const ContractCellModel* a, const ContractCellModel* b) {
+    if (!a || !b) return a == b;
+    return *a == *b;
+}
+
+std::optional<std::string> klineCountdownText(std::int64_t cycleSeconds, TimePoint barStart,
+                                              TimePoint now, bool shown) {
+    const double left =
+        static_cast<double>(cycleSeconds) + secondsSince1970(barStart) - secondsSince1970(now);
+    if (left < 0) return std::nullopt;
+    if (!shown || cycleSeconds > 300) return std::string();
+    const auto s = static_cast<std::int64_t>(std::ceil(left + 1));
+    return " " + Time::durationText(s) + " ";
+}
+
+}  // namespace fc

@@ -1,0 +1,130 @@
+#pragma once
+
+// The K-line page's bars, free of widgets: the pages of history it asks for, one at a time, the
+// bars of each cycle of the contract on show, and the bar cache in the shared chart settings.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/app_clock.h"
+#include "base/signal.h"
+#include "model/calendar_body.h"
+#include "model/kline_cycle_model.h"
+#include "model/time_line.h"
+#include "net/kline_history_operations.h"
+
+namespace fc {
+
+class ContractCellModel;
+
+// The texts the page shows about its history.
+inline constexpr const char* kAllBarsLoaded = "数据已经全部加载";
+
+class KLineBarsModel {
+public:
+    // Bars to hand to the chart: `bars` is the page that came (or the cached bars); the chart
+    // shows all of `bars()`.
+    struct Page {
+        std::vector<TimeLineBody> bars;
+        bool scrollToEnd = false;
+        bool older = false;  // prepended before the bars shown
+        double position = 0;
+        bool fromServer = true;
+    };
+    enum class NoticePlace { middle, bottom };
+
+    explicit KLineBarsModel(std::shared_ptr<KLineHistoryOperations> operations);
+    ~KLineBarsModel();
+    KLineBarsModel(const KLineBarsModel&) = delete;
+    KLineBarsModel& operator=(const KLineBarsModel&) = delete;
+
+    // The row shown. Another row (by code and main-series flag) empties the bars of every cycle,
+    // so no contract's bars are ever kept under another's key.
+    void setContract(std::shared_ptr<ContractCellModel> row);
+    const std::shared_ptr<ContractCellModel>& contract() const { return row_; }
+    void setCycle(std::optional<KlineCycleModel> cycle) { cycle_ = std::move(cycle); }
+    const std::optional<KlineCycleModel>& cycle() const { return cycle_; }
+
+    // The bars of the current cycle, oldest first.
+    const std::vector<TimeLineBody>& bars() const { return bars_; }
+    // Empties the bars of every cycle.
+    void clearBars();
+    // A history request is under way (or its bars are being shown): no other one is sent.
+    bool inFlight() const { return inFlight_; }
+
+    // The keys: the bar cache key of the row (kLineBarCacheKey; empty without a row), the code
+    // the server is asked with (the product code for a main series), and the key of the update
+    // time of one cycle's bars.
+    std::string barCacheKey() const;
+    std::string requestCode() const;
+    static std::string cycleKey(const KlineCycleModel& cycle) { return cycle.description(); }
+    std::string updateTimeKey() const;
+
+    // The contract's trading day now: a night session belongs to the next day. Found again at
+    // every call; none without a row or calendar entry.
+    std::optional<CalendarBody> tradingDay() const;
+    // Where a first page ends: now for seconds, minutes and hours; for days and longer the end
+    // of the trading day (now when there is none).
+    TimePoint firstPageEnd() const;
+    // The end of the next request.
+    TimePoint currentTime() const { return currentTime_; }
+
+    // Asks for the newest page of the current cycle. Nothing without a row or cycle, or while a
+    // request is under way.
+    void reloadFirstPage();
+    // Asks for the page before the oldest bar: for a day or longer cycle it ends the day before
+    // that bar's day, for a shorter one the second before its start.
+    void loadMore(double position);
+    // Opens the contract: the cycle of the shared settings when it is enabled (else the first
+    // enabled one) becomes current; when its bars were stored for this contract less than one
+    // cycle ago, on the same trading day, they are handed over at once (`pageReady`, not from
+    // the server) and true is returned. False: the caller applies the cycle and asks.
+    bool openFromCache();
+    // The bars were shown: the next request may go.
+    void barsShown() { inFlight_ = false; }
+    // Stores the chart's bars of the current cycle in the cache (the update time stays).
+    void saveCache(const std::vector<TimeLineBody>& shown);
+
+    // A page to show.
+    Signal<const Page&> pageReady;
+    // A refusal or hint for the user.
+    Signal<const std::string&, NoticePlace> notice;
+    // Each answer, shown or not (the reload button stops turning).
+    Signal<> answered;
+    // An older page that brought nothing (failed or empty): the chart may ask again.
+    Signal<> pagingEnded;
+
+private:
+    struct Shown {
+        std::string barKey, cycleKey, day;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    Shown shownNow() const;
+    bool request(bool first, bool older, double position);
+    void handle(Result<std::vector<TimeLineBody>> answer, const Shown& asked, bool first,
+                bool older, double position);
+
+    std::shared_ptr<KLineHistoryOperations> operations_;
+    std::shared_ptr<ContractCellModel> row_;
+    std::optional<KlineCycleModel> cycle_;
+    std::map<std::string, std::optional<std::vector<TimeLineBody>>> allModel_;
+    std::vector<TimeLineBody> bars_;
+    TimePoint currentTime_;
+    bool inFlight_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Whether two rows stand for the same series: the contract code and the main-series flag.
+bool sameKLineRow(const ContractCellModel* a, const ContractCellModel* b);
+
+// The countdown to the end of the bar that started at `barStart` for a cycle of `cycleSeconds`
+// at `now`: nothing when the bar's period is over; else " 26秒 " (the seconds left, counted up,
+// between two spaces) for cycles up to 5 minutes while `shown`, and an empty text otherwise.
+std::optional<std::string> klineCountdownText(std::int64_t cycleSeconds, TimePoint barStart,
+                                              TimePoint now, bool shown);
+
+}  // namespace fc

@@ -1,0 +1,806 @@
+#include "chartscreens/kline_vc.h"
+
+#include <QtCore/qpropertyanimation.h>
+#include <QtCore/qtimer.h>
+#include <QtWidgets/qlabel.h>
+
+#include <utility>
+
+#include "base/app_events.h"
+#include "charts/kline_minute_type_manager.h"
+#include "charts/stock_info_view.h"
+#include "chartscreens/chart_menu_actions.h"
+#include "chartscreens/kline_cycle_behavior.h"
+#include "chartscreens/quote_volume.h"
+#include "chartscreens/trading_day.h"
+#include "drawing/analysis_line_provider.h"
+#include "drawing/draw_canvas.h"
+#include "intl/date_text.h"
+#include "log/log.h"
+#include "model/contract_cell_model.h"
+#include "model/data_cache.h"
+#include "model/env.h"
+#include "model/watchlist_model.h"
+#include "shell/app_context.h"
+#include "shell/horizontal_swipe_behavior.h"
+#include "shell/nav_action_behavior.h"
+#include "shell/navigation_state.h"
+#include "shell/router.h"
+#include "shell/routes.h"
+#include "shell/swipe_behavior.h"
+#include "shell/utils.h"
+#include "store/global.h"
+#include "store/market.h"
+#include "store/position_details_provider.h"
+#include "store/pref.h"
+#include "store/system_setting.h"
+#include "trade/quick_order_behavior.h"
+#include "ui/hud.h"
+#include "ui/layout_builder.h"
+#include "ui/navigation_controller.h"
+
+namespace fc {
+
+namespace {
+
+const std::vector<NavButtonType> kDefaultButtons = {
+    NavButtonType::set,      NavButtonType::reload, NavButtonType::lineSwitch,
+    NavButtonType::lighting, NavButtonType::search, NavButtonType::lineOrder,
+    NavButtonType::optional};
+
+std::optional<NavButtonType> selectedForm(NavButtonType type) {
+    switch (type) {
+        case NavButtonType::stopLossOpen:
+            return NavButtonType::stopLossOpenSelect;
+        case NavButtonType::analysis:
+            return NavButtonType::analysisSelect;
+        case NavButtonType::lineOrder:
+            return NavButtonType::lineOrderSelect;
+        case NavButtonType::priceWarning:
+            return NavButtonType::priceWarningSelect;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+struct KlineVC::Views {
+    QWidget* container = nullptr;
+    KLineView* kline = nullptr;
+    StockInfoView* stockInfo = nullptr;
+};
+
+KlineVC::KlineVC(DataDispatcher& hub, DB& db, std::shared_ptr<KLineHistoryOperations> history)
+    : hub_(hub),
+      db_(db),
+      bars_(std::make_unique<KLineBarsModel>(std::move(history))),
+      views_(std::make_unique<Views>()) {}
+
+KlineVC::~KlineVC() {
+    *alive_ = false;
+    if (subscribed_) hub_.unsubscribe(receiver_);
+    Log::debug("KlineVC deinit");
+}
+
+KLineView* KlineVC::kLineView() const {
+    return views_->kline;
+}
+
+StockInfoView* KlineVC::stockInfoView() const {
+    return views_->stockInfo;
+}
+
+std::string KlineVC::contractName() const {
+    if (!row_ || !row_->contract) return "--";
+    return row_->isMainSeriel ? row_->contract->productName + "主连" : row_->contract->contractName;
+}
+
+// ---- Loading -----------------------------------------------------------------------------------
+
+void KlineVC::viewDidLoad() {
+    MultiSectionContainerVC::viewDidLoad();
+    ui::setBackground(view(), ui::DynamicColor::named("c.bg.main"));
+    updateNavButtons(NavButtonType::set);
+    navActionBehavior_ = NavActionBehavior::make(weak_from_this());
+    btnsNav()->delegate = self<BtnsNavViewDelegate>();
+    setupUI();
+    setupBehaviors();
+    if (row_ && row_->contract)
+        quickOrder_ = std::make_unique<QuickOrderBehavior>(*this, row_->contract);
+    cycleBehavior_ = std::make_unique<KLineCycleBehavior>(shared_from_this(), bars_->cycle());
+    auto& events = AppEvents::shared();
+    auto follow = [this, &events](std::optional<double> height, bool willHide) {
+        if (quickOrder_) {
+            quickOrder_->animateFollowKeyboard({height, events.keyboardAnimationDuration},
+                                               willHide);
+        }
+    };
+    connections_.push_back(
+        events.keyboardWillShow.connect([follow](double h) { follow(h, false); }));
+    connections_.push_back(
+        events.keyboardWillChangeFrame.connect([follow](double h) { follow(h, false); }));
+    connections_.push_back(events.keyboardWillHide.connect([follow] { follow(0.0, true); }));
+
+    auto& timer = DotterTimer::shared();
+    timer.interval = 1;
+    timer.delegate = self<DotterTimerDelegate>();
+
+    connections_.push_back(
+        bars_->pageReady.connect([this](const KLineBarsModel::Page& page) { showBars(page); }));
+    connections_.push_back(
+        bars_->notice.connect([](const std::string& text, KLineBarsModel::NoticePlace place) {
+            ui::HUD::toast(text,
+                           place == KLineBarsModel::NoticePlace::bottom ? ui::ToastPosition::bottom
+                                                                        : ui::ToastPosition::center,
+                           2.0);
+        }));
+    connections_.push_back(bars_->answered.connect([this] { btnsNav()->stopReloadButton(); }));
+    connections_.push_back(bars_->pagingEnded.connect([this] {
+        if (views_->kline) views_->kline->isRefresh = false;
+    }));
+    connections_.push_back(
+        AppEvents::shared().reloadWatchlist.connect([this] { updateOptionalButton(); }));
+    connections_.push_back(
+        AppEvents::shared().appDidBecomeActive.connect([this] { refreshOnAppear(); }));
+}
+
+void KlineVC::setupUI() {
+    QWidget* container = contentView();
+    setContainerView(container);
+    views_->container = container;
+    const RspQuote* cached = nullptr;
+    setModel(ShellEnv::navigation().currentContract());
+    if (row_ && row_->contract) cached = DataCache::shared().quote(row_->contract->contractCode);
+    std::optional<RspQuote> quote = cached ? std::optional<RspQuote>(*cached) : std::nullopt;
+
+    views_->kline = new KLineView(quote, self<ChartsDelegate>(), container);
+    views_->stockInfo = new StockInfoView(quote, container);
+    auto column = ui::Column(container, {});
+    column.add(views_->kline, {.stretch = 1});
+    column.add(views_->stockInfo, {.height = kStockInfoHeight});
+    views_->kline->cycleModel = bars_->cycle();
+
+    // The analysis overlay, then the trading-line overlay above it, over the content.
+    for (ui::Screen* overlay :
+         {static_cast<ui::Screen*>(&drawAnalysisView()), static_cast<ui::Screen*>(&drawView())}) {
+        overlay->view()->setParent(view());
+        overlay->view()->setGeometry(container->geometry());
+        overlay->view()->show();
+    }
+    addChild(drawAnalysisView_);
+    addChild(drawView_);
+    drawAnalysisView_->setQuote(quote);
+    drawAnalysisView_->model = row_;
+    drawView_->setQuote(quote);
+    drawView_->model = row_;
+    std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(kOverlayFramingMilliseconds, views_->kline, [this, alive] {
+        if (alive.expired()) return;
+        layoutDrawingOverlays();
+        drawAnalysisView_->reloadLines(false);
+    });
+    views_->kline->scrolling = [this, alive] {
+        if (!alive.expired()) rebuildDrawnLines(false);
+    };
+}
+
+DrawView& KlineVC::drawView() {
+    if (!drawView_) {
+        drawView_ = ui::Screen::make<DrawView>(kOverlaySafeTop, kOverlaySafeBottom,
+                                               std::vector<std::shared_ptr<DrawLineBody>>{});
+    }
+    return *drawView_;
+}
+
+DrawAnalysisView& KlineVC::drawAnalysisView() {
+    if (!drawAnalysisView_) {
+        drawAnalysisView_ = ui::Screen::make<DrawAnalysisView>(
+            false, bars_->cycle(), kOverlaySafeTop, kOverlaySafeBottom, this);
+        // The user's stored lines, when the app offers them.
+        drawAnalysisView_->lineProvider = ShellEnv::router().service<AnalysisLineProvider>();
+    }
+    return *drawAnalysisView_;
+}
+
+void KlineVC::viewDidLayoutSubviews() {
+    MultiSectionContainerVC::viewDidLayoutSubviews();
+    layoutDrawingOverlays();
+}
+
+void KlineVC::layoutDrawingOverlays() {
+    if (!views_->kline || !drawView_ || !drawAnalysisView_) return;
+    for (ui::Screen* overlay : {static_cast<ui::Screen*>(drawAnalysisView_.get()),
+                                static_cast<ui::Screen*>(drawView_.get())}) {
+        overlay->view()->setGeometry(views_->container->geometry());
+        overlay->view()->raise();
+    }
+    const QRect chart = views_->kline->mainWidget().geometry();
+    if (auto* canvas = drawView_->canvas())
+        canvas->setGeometry(0, 0, chart.width(), chart.height());
+    drawAnalysisView_->updateFrame(chart);
+}
+
+void KlineVC::rebuildDrawnLines(bool reset) {
+    if (!views_->kline || !drawView_ || !drawAnalysisView_) return;
+    const auto& axis = views_->kline->mainChart().leftAxis();
+    const double low = axis.axisMinimum(), high = axis.axisMaximum();
+    const auto& quote = views_->kline->quote();
+    const double lp = quote ? quote->lp : 0;
+    if (auto* canvas = drawView_->canvas()) {
+        canvas->minPrice = low;
+        canvas->maxPrice = high;
+        canvas->centerPrice = lp;
+        canvas->removeLineViews();
+        for (std::size_t i = 0; i < canvas->models.size(); ++i)
+            canvas->addLineView(i, canvas->models[i]);
+    }
+    drawView_->reloadLines(reset);
+    if (auto* canvas = drawAnalysisView_->canvas()) {
+        canvas->minPrice = low;
+        canvas->maxPrice = high;
+        canvas->centerPrice = lp;
+        canvas->removeAllLines();
+        for (const auto& line : canvas->models) canvas->addLayer(line);
+        if (reset) canvas->removePointViews();
+    }
+    drawAnalysisView_->reloadLines(reset);
+}
+
+void KlineVC::legendHeightChanged(double height) {
+    for (double* top : {&drawView().safeTop, &drawAnalysisView().safeTop}) *top = height;
+    if (auto* canvas = drawView_->canvas()) canvas->safeTop = height;
+    if (auto* canvas = drawAnalysisView_->canvas()) canvas->safeTop = height;
+    rebuildDrawnLines(false);
+}
+
+void KlineVC::drawingDisplayChanged() {
+    auto settings =
+        drawingDisplaySource ? drawingDisplaySource() : std::vector<DrawingDisplaySetting>{};
+    drawView().drawingDisplayTemp = settings;
+    drawView_->reloadLines(true);
+    drawAnalysisView().drawingDisplayTemp = std::move(settings);
+    drawAnalysisView_->refreshCurrentLine();
+}
+
+std::optional<AnalysisPoint> KlineVC::touchPointGetModel(double x, double y, double price) {
+    if (!views_->kline) return std::nullopt;
+    auto bar = views_->kline->valueForPoint(QPointF(x, y));
+    if (!bar) return std::nullopt;
+    AnalysisPoint point;
+    point.x = 0;
+    point.y = price;
+    point.date = bar->time;
+    return point;
+}
+
+QPointF KlineVC::getPixelForValues(const std::optional<std::string>& date, double price) {
+    if (!views_->kline) return {};
+    return views_->kline->lastCandlePoint(date, price).value_or(QPointF());
+}
+
+void KlineVC::setupBehaviors() {
+    contractBehavior_ = std::make_unique<SwitchContractBehavior>(views_->container);
+    contractBehavior_->delegate = self<SwitchContractBehaviorDelegate>();
+    horizontalSwipe_ =
+        std::make_unique<HorizontalSwipeBehavior>(views_->stockInfo, nullptr, weak_from_this());
+}
+
+// ---- Contract ----------------------------------------------------------------------------------
+
+void KlineVC::subscribe() {
+    if (!row_ || !row_->contract) return;
+    const std::string& code = row_->contract->contractCode;
+    auto receiver = self<DataReceiver>();
+    hub_.subscribe(receiver, {code}, true);
+    receiver_ = receiver;
+    subscribed_ = code;
+}
+
+void KlineVC::unsubscribe() {
+    if (!subscribed_) return;
+    hub_.unsubscribe(receiver_, std::vector<std::string>{*subscribed_});
+    subscribed_.reset();
+}
+
+void KlineVC::setModel(std::shared_ptr<ContractCellModel> row) {
+    unsubscribe();
+    row_ = std::move(row);
+    bars_->setContract(row_);
+    setupContract();
+}
+
+void KlineVC::setupContract() {
+    updateOptionalButton();
+    if (row_) {
+        updateSubtitles();
+        subscribe();
+    }
+    const std::optional<RspQuote> quote = row_ ? row_->quote : std::nullopt;
+    if (drawView_) {
+        drawView_->setQuote(quote);
+        drawView_->model = row_;
+    }
+    if (drawAnalysisView_) {
+        drawAnalysisView_->setQuote(quote);
+        drawAnalysisView_->model = row_;
+    }
+}
+
+void KlineVC::updateSubtitles() {
+    std::string title = KLineMinuteTypeManager::title(bars_->cycle());
+    if (title.empty()) title = "--";
+    btnsNav()->setSubtitles(std::pair{title, contractName()});
+}
+
+void KlineVC::clearChart() {
+    bars_->clearBars();
+    if (drawView_ && drawView_->canvas()) drawView_->canvas()->removeLineViews();
+    if (drawAnalysisView_ && drawAnalysisView_->canvas())
+        drawAnalysisView_->canvas()->removeAllLines();
+    if (views_->stockInfo) views_->stockInfo->reloadItems();
+    if (views_->kline) {
+        views_->kline->reloadModels({}, false);
+        views_->kline->clearCharts();
+    }
+}
+
+void KlineVC::reloadContract() {
+    if (row_ && row_->contract) {
+        if (const RspQuote* q = DataCache::shared().quote(row_->contract->contractCode)) {
+            views_->kline->setQuote(*q);
+            views_->stockInfo->updateQuote(*q);
+        }
+    }
+    loadFromCacheOrRequest();
+}
+
+void KlineVC::replaceContract(const std::shared_ptr<ContractCellModel>& model) {
+    if (views_->kline) views_->kline->clearCharts();
+    stopTicker();
+    clearChart();
+    setModel(model);
+    reloadContract();
+}
+
+void KlineVC::refreshOnAppear() {
+    auto current = ShellEnv::navigation().currentContract();
+    if (current && !sameKLineRow(current.get(), row_.get())) {
+        replaceContract(current);
+        return;
+    }
+    auto settings =
+        drawingDisplaySource ? drawingDisplaySource() : std::vector<DrawingDisplaySetting>{};
+    drawView().drawingDisplayTemp = settings;
+    drawAnalysisView().drawingDisplayTemp = std::move(settings);
+    loadFromCacheOrRequest();
+}
+
+void KlineVC::prepareForAppear() {
+    (void)view();
+    if (!displayConnection_) {
+        if (auto* detail = DetailContainer::of(*this)) {
+            displayConnection_ =
+                detail->drawingDisplayChanged.connect([this] { drawingDisplayChanged(); });
+        }
+    }
+    views_->stockInfo->setFixedHeight(
+        Pref::klineQuoteContentType() == KlineQuoteContentType::hidden ? 0 : kStockInfoHeight);
+    refreshOnAppear();
+    if (const auto& quote = views_->stockInfo->quote()) {
+        views_->stockInfo->updateQuote(*quote);
+    } else {
+        views_->stockInfo->reloadItems();
+    }
+    views_->kline->reloadIndicatorSettings();
+}
+
+void KlineVC::viewWillAppear(bool animated) {
+    MultiSectionContainerVC::viewWillAppear(animated);
+    prepareForAppear();
+}
+
+void KlineVC::viewWillDisappear(bool animated) {
+    MultiSectionContainerVC::viewWillDisappear(animated);
+    stopTicker();
+}
+
+// ---- Cycle and bars ----------------------------------------------------------------------------
+
+void KlineVC::loadFromCacheOrRequest() {
+    if (!row_ || !row_->contract || row_->contract->contractCode.empty()) return;
+    if (!Global::lineSettings()) {
+        selectCycle(true);
+        return;
+    }
+    if (bars_->inFlight()) return;
+    views_->kline->isRefresh = true;
+    const bool cached = bars_->openFromCache();
+    views_->kline->cycleModel = bars_->cycle();
+    if (cached) {
+        updateSubtitles();
+        return;
+    }
+    selectCycle(!bars_->cycle().has_value());
+}
+
+void KlineVC::applyCycle(const KlineCycleModel& cycle) {
+    bars_->setCycle(cycle);
+    drawAnalysisView().cycleModel = cycle;
+    if (drawAnalysisView_->tempLine) drawAnalysisView_->tempLine->cycleModel = cycle;
+    if (views_->kline) views_->kline->cycleModel = cycle;
+    updateSubtitles();
+    if (auto& settings = Global::lineSettings()) settings->cycle = cycle;
+}
+
+void KlineVC::selectCycle(bool advance) {
+    if (!views_->kline || bars_->inFlight()) return;
+    std::optional<KlineCycleModel> cycle = bars_->cycle();
+    if (advance || !cycle) cycle = KLineMinuteTypeManager::nextEnabledCycle(cycle);
+    if (!cycle) return;
+    applyCycle(*cycle);
+    reloadKLine();
+}
+
+void KlineVC::didSelectCycle(const KlineCycleModel& cycle) {
+    enableSwipes();
+    if (cycleBehavior_) cycleBehavior_->deactivate();
+    applyCycle(cycle);
+    reloadKLine();
+}
+
+void KlineVC::selectCycle(const std::optional<KlineCycleModel>& cycle) {
+    if (!cycle) return;
+    applyCycle(*cycle);
+    reloadKLine();
+}
+
+void KlineVC::reloadKLine() {
+    bars_->reloadFirstPage();
+}
+
+void KlineVC::reloadChartData() {
+    reloadKLine();
+    // A reload that could not start has nothing to end the turning.
+    if (!bars_->inFlight()) btnsNav()->stopReloadButton();
+}
+
+void KlineVC::showBars(const KLineBarsModel::Page& page) {
+    if (page.fromServer && row_) row_->quote.reset();
+    KLineView& view = *views_->kline;
+    const double low = view.mainChart().lowestVisibleX();
+    view.reloadModels(bars_->bars(), page.scrollToEnd);
+    if (page.older) {
+        // The bars on screen stay where they were, the older ones before them.
+        const double x = low + static_cast<double>(page.bars.size());
+        for (auto* chart : {&view.mainChart(), &view.volumeChart(), &view.waveChart()})
+            chart->moveViewToX(x);
+        view.refresh(false);
+    }
+    if (!page.fromServer) {
+        bars_->barsShown();
+        afterBarsShown();
+        return;
+    }
+    QTimer::singleShot(kAfterBarsMilliseconds, views_->kline, [this] {
+        bars_->barsShown();
+        afterBarsShown();
+    });
+}
+
+void KlineVC::afterBarsShown() {
+    DotterTimer::shared().delegate = self<DotterTimerDelegate>();
+    DotterTimer::shared().start();
+    rebuildDrawnLines(true);
+}
+
+void KlineVC::loadMore(double maxX) {
+    bars_->loadMore(maxX);
+}
+
+void KlineVC::saveCache() {
+    if (views_->kline) bars_->saveCache(views_->kline->models());
+}
+
+void KlineVC::stopTicker() {
+    DotterTimer::shared().stop();
+}
+
+// ---- Live data ---------------------------------------------------------------------------------
+
+void KlineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
+    if (quotes.empty() || !row_ || !row_->contract) return;
+    const RspQuote& last = quotes.back();
+    if (last.cd != row_->contract->contractCode) return;
+    const std::int64_t volume =
+        batchVolume(quotes, Global::kLineLastQuotes(), row_->contract->productCode);
+    if (views_->stockInfo) views_->stockInfo->updateQuote(last);
+    drawView().setQuote(last);
+    drawAnalysisView().setQuote(last);
+    if (views_->kline) {
+        if (bars_->inFlight()) {
+            views_->kline->setQuote(last);
+        } else {
+            views_->kline->updateQuote(last, volume);
+            saveCache();
+        }
+    }
+    row_->quote = last;
+}
+
+void KlineVC::fire() {
+    if (!row_ || !row_->contract || !views_->kline) return;
+    const std::string& product = row_->contract->productCode;
+    if (!Market::isTrading(product)) return;
+    const auto& cycle = bars_->cycle();
+    if (!cycle) return;
+    const auto& models = views_->kline->models();
+    if (models.empty() || !models.back().time) return;
+    auto start = dateFromString("yyyy-MM-dd HH:mm:ss", *models.back().time);
+    if (!start || secondsSince1970(*start) == 0) return;
+    KLineView& view = *views_->kline;
+    if (isDayOrLonger(*cycle)) {
+        // Days and longer roll with the trading day (a night session opens the next day's bar),
+        // not at midnight.
+        auto day = currentTradingDay(product);
+        if (!day || !day->nowDate) return;
+        auto dayStart = dateFromString("yyyy-MM-dd", *day->nowDate);
+        if (!dayStart) return;
+        const std::size_t count = models.size();
+        view.appendBarIfNeeded(*dayStart);
+        if (view.models().size() != count) {
+            saveCache();
+            drawAnalysisView().reloadLines(true);
+        }
+        view.setTimeLabelText("");
+        return;
+    }
+    const auto countdown = SystemSetting::switchStateOf(SettingTitle::klineCycleCountdown, db_);
+    const bool shown = !countdown || *countdown == 1;
+    const TimePoint now = appNow();
+    auto text = klineCountdownText(KLineMinuteTypeManager::seconds(cycle), *start, now, shown);
+    if (!text) {
+        view.setTimeLabelText("");
+        view.appendBarIfNeeded(now);
+        saveCache();
+        drawAnalysisView().reloadLines(true);
+        return;
+    }
+    view.setTimeLabelText(*text);
+}
+
+// ---- The bar's buttons -------------------------------------------------------------------------
+
+void KlineVC::updateNavButtons(NavButtonType type) {
+    if (auto selected = selectedForm(type)) {
+        navButtonTypes_ = {NavButtonType::reload, *selected, NavButtonType::optional};
+    } else {
+        navButtonTypes_ = kDefaultButtons;
+    }
+    updateOptionalButton();
+}
+
+void KlineVC::updateOptionalButton() {
+    if (navButtonTypes_.empty()) navButtonTypes_ = kDefaultButtons;
+    const bool inWatchlist =
+        row_ && row_->contract && WatchlistModel::count(*row_->contract, row_->isMainSeriel, db_);
+    navButtonTypes_.back() = inWatchlist ? NavButtonType::optionalSelect : NavButtonType::optional;
+    setupBtnsNav(navButtonTypes_);
+}
+
+void KlineVC::enableSwipes() {
+    if (contractBehavior_) {
+        contractBehavior_->gestureActionEnable = true;
+        contractBehavior_->swipeBehavior()->setEnabled(true);
+    }
+    if (horizontalSwipe_) horizontalSwipe_->setEnable(true);
+}
+
+void KlineVC::panelDidShow(bool keepQuickOrder) {
+    // The tab swipes rest while a panel of this page is open; the contract swipes go on.
+    if (horizontalSwipe_) horizontalSwipe_->setEnable(false);
+    if (keepQuickOrder) return;
+    if (quickOrder_) quickOrder_->deactivate();
+    if (horizontalSwipe_) horizontalSwipe_->setEnable(true);
+}
+
+void KlineVC::didTapNavButton(NavButton& button) {
+    switch (button.type()) {
+        case NavButtonType::lighting: {
+            if (!Utils::checkLogin(this)) return;
+            const bool wasOpen = quickOrder_ && quickOrder_->isActive();
+            enableSwipes();
+            if (!quickOrder_) return;
+            if (wasOpen) {
+                quickOrder_->deactivate();
+                return;
+            }
+            if (cycleBehavior_) cycleBehavior_->deactivate();
+            quickOrder_->activate();
+            enableSwipes();
+            panelDidShow(true);
+            return;
+        }
+        case NavButtonType::lineSwitch: {
+            const bool wasOpen = cycleBehavior_ && cycleBehavior_->isActive();
+            enableSwipes();
+            if (!cycleBehavior_) return;
+            if (wasOpen) {
+                cycleBehavior_->deactivate();
+                return;
+            }
+            if (quickOrder_) quickOrder_->deactivate();
+            cycleBehavior_->activate(bars_->cycle());
+            enableSwipes();
+            panelDidShow(true);
+            return;
+        }
+        case NavButtonType::lineOrder:
+            if (!Utils::checkLogin(this)) return;
+            break;
+        default:
+            break;
+    }
+    if (cycleBehavior_ && cycleBehavior_->isActive()) {
+        enableSwipes();
+        cycleBehavior_->deactivate();
+        enableSwipes();
+        if (quickOrder_) quickOrder_->deactivate();
+    }
+    if (navActionBehavior_) navActionBehavior_->didTapNavButton(button);
+}
+
+// ---- Drawing modes -----------------------------------------------------------------------------
+
+namespace {
+
+// The bar a line kind asks for.
+NavButtonType buttonOf(DrawLineType kind) {
+    switch (kind) {
+        case DrawLineType::warning:
+            return NavButtonType::priceWarning;
+        case DrawLineType::conditionOrder:
+            return NavButtonType::lineOrder;
+        case DrawLineType::stopLoss:
+            return NavButtonType::stopLossOpen;
+        case DrawLineType::analysisLine:
+            return NavButtonType::analysis;
+        case DrawLineType::positionLine:
+        case DrawLineType::pendingLine:
+            break;
+    }
+    return NavButtonType::stopLossOpenSelect;
+}
+
+// Whether the stored settings hide `item` (a missing item hides nothing).
+bool storedHides(DrawingDisplayItem item) {
+    for (const auto& setting : Pref::drawingDisplaySettings()) {
+        if (setting.item == item) return setting.state == 0;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool KlineVC::drawViewTakesTouches() const {
+    return drawView_ && drawView_->isUserInteractionEnabled();
+}
+
+void KlineVC::startDrawing(bool on, DrawLineType kind) {
+    auto refuse = [](const char* text, ui::ToastPosition where) {
+        ui::HUD::toast(text, where, 2.0);
+    };
+    if (kind == DrawLineType::analysisLine &&
+        !isDrawingShown(drawAnalysisView().drawingDisplayTemp, DrawingDisplayItem::analysisLine)) {
+        return refuse("请现在设置里选择显示画线分析", ui::ToastPosition::bottom);
+    }
+    if (kind == DrawLineType::stopLoss) {
+        if (row_ && row_->contract) {
+            const auto positions =
+                positionsSource ? positionsSource() : std::vector<std::shared_ptr<RspPosition>>{};
+            if (filterPositionsByContract(positions, row_->contract->contractCode).empty())
+                return refuse("该合约暂无持仓", ui::ToastPosition::center);
+        }
+        if (storedHides(DrawingDisplayItem::stopLossLine))
+            return refuse("请现在设置里选择显示止损止盈线", ui::ToastPosition::center);
+    }
+    if (kind == DrawLineType::conditionOrder && storedHides(DrawingDisplayItem::orderLine))
+        return refuse("请现在设置里选择显示画线下单", ui::ToastPosition::center);
+
+    DrawView& lines = drawView();
+    DrawAnalysisView& analysis = drawAnalysisView();
+    const bool isAnalysis = kind == DrawLineType::analysisLine;
+    if (kind == lines.lineType) {
+        // The same mode again: `on` decides for the overlay of the mode.
+        lines.setUserInteractionEnabled(isAnalysis ? false : on);
+        analysis.setUserInteractionEnabled(isAnalysis ? on : false);
+    } else {
+        lines.setUserInteractionEnabled(!isAnalysis);
+        analysis.setUserInteractionEnabled(isAnalysis);
+    }
+    lines.lineType = kind;
+    lines.updateInteractionState();
+    analysis.lineType = kind;
+    analysis.updateInteractionState();
+    if (lines.isUserInteractionEnabled()) lines.updateButtons(kind);
+    updateNavButtons(buttonOf(kind));
+}
+
+void KlineVC::setDrawingMode(bool on, DrawLineType kind) {
+    DrawView& lines = drawView();
+    DrawAnalysisView& analysis = drawAnalysisView();
+    if (kind == DrawLineType::analysisLine) {
+        analysis.setUserInteractionEnabled(on);
+        lines.setUserInteractionEnabled(false);
+    } else {
+        lines.setUserInteractionEnabled(on);
+        analysis.setUserInteractionEnabled(false);
+    }
+    analysis.lineType = kind;
+    analysis.updateInteractionState();
+    lines.lineType = kind;
+    lines.updateInteractionState();
+}
+
+// ---- Chart callbacks ---------------------------------------------------------------------------
+
+void KlineVC::menuWillShow() {
+    enableSwipes();
+    if (cycleBehavior_) cycleBehavior_->deactivate();
+    enableSwipes();
+    if (quickOrder_) quickOrder_->deactivate();
+}
+
+void KlineVC::openSettings(int type) {
+    auto* nav = navigationController();
+    if (!nav) return;
+    if (type == 1) ShellEnv::router().push(nav, routes::CommonIndicator{});
+    if (type == 2) ShellEnv::router().push(nav, routes::KlineCycleSetting{});
+}
+
+// ---- Contract slide ----------------------------------------------------------------------------
+
+void KlineVC::slideContract(bool next) {
+    if (!row_) return;
+    auto neighbour = SwitchContractBehavior::neighbour(*row_, next);
+    if (!neighbour) return;
+    QWidget* container = views_->container;
+    if (!container || !container->isVisible()) return;
+    // The old picture slides away in a snapshot while the new contract loads underneath.
+    auto* snapshot = new QLabel(view());
+    snapshot->setPixmap(container->grab());
+    snapshot->setGeometry(container->geometry());
+    snapshot->show();
+    snapshot->raise();
+    const int h = container->height();
+    const QPoint home = container->pos();
+    auto* out = new QPropertyAnimation(snapshot, "pos", snapshot);
+    out->setDuration(kSlideMilliseconds);
+    out->setStartValue(home);
+    out->setEndValue(home + QPoint(0, next ? -h : h));
+    QObject::connect(out, &QPropertyAnimation::finished, snapshot, &QObject::deleteLater);
+    out->start(QAbstractAnimation::DeleteWhenStopped);
+    auto* in = new QPropertyAnimation(container, "pos", container);
+    in->setDuration(kSlideMilliseconds);
+    in->setStartValue(home + QPoint(0, next ? h : -h));
+    in->setEndValue(home);
+    in->start(QAbstractAnimation::DeleteWhenStopped);
+
+    replaceContract(neighbour);
+    ShellEnv::navigation().setCurrentContract(neighbour);
+    if (Env::account()) AppEvents::shared().switchContract.emit();
+}
+
+std::shared_ptr<KlineVC> makeKlinePage(AppContext& context) {
+    auto page = ui::Screen::make<KlineVC>(context.hub(), context.db());
+    page->positionsSource = [&positions = context.positions()] { return positions.positions(); };
+    std::weak_ptr<KlineVC> weak = page;
+    page->drawingDisplaySource = [weak] {
+        auto self = weak.lock();
+        auto* detail = self ? DetailContainer::of(*self) : nullptr;
+        return detail ? detail->drawingDisplayTemp() : std::vector<DrawingDisplaySetting>{};
+    };
+    return page;
+}
+
+}  // namespace fc

@@ -1,0 +1,65 @@
+#include "chartscreens/quote_volume.h"
+
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include "chartscreens/trading_day.h"
+#include "intl/date_text.h"
+#include "store/global.h"
+
+namespace fc {
+
+namespace {
+
+// The trading day a quote was made on; none without a readable time or calendar entry.
+std::optional<std::string> quoteTradingDay(const RspQuote& quote, const std::string& productCode) {
+    const auto& calendar = Global::tradingCalendar();
+    if (!calendar || quote.time.size() < 19) return std::nullopt;
+    static const DateFormatter format("yyyy-MM-dd HH:mm:ss");
+    auto at = format.parse(std::string_view(quote.time).substr(0, 19));
+    if (!at) return std::nullopt;
+    const auto days = calendar->find(productCode);
+    if (days == calendar->end()) return std::nullopt;
+    const auto index = tradingDayIndex(days->second, *at);
+    if (!index) return std::nullopt;
+    return days->second[*index].nowDate;
+}
+
+// Two times of one date, both before or both after the evening, lie in one session's trading
+// day; any other pair is looked up in the calendar.
+bool obviouslySameDay(std::string_view a, std::string_view b) {
+    if (a.size() < 13 || b.size() < 13 || a.substr(0, 10) != b.substr(0, 10)) return false;
+    return (a.substr(11, 2) < "18") == (b.substr(11, 2) < "18");
+}
+
+std::int64_t addHeld(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return std::numeric_limits<std::int64_t>::max();
+    return sum;
+}
+
+}  // namespace
+
+std::int64_t batchVolume(std::span<const RspQuote> batch,
+                         std::unordered_map<std::string, RspQuote>& last,
+                         const std::string& productCode) {
+    std::int64_t volume = 0;
+    for (const RspQuote& quote : batch) {
+        auto it = last.find(quote.cd);
+        if (it == last.end()) {
+            last.emplace(quote.cd, quote);
+            continue;
+        }
+        const RspQuote& before = it->second;
+        bool sameRun = before.ts <= quote.ts;
+        if (sameRun && !obviouslySameDay(before.time, quote.time)) {
+            sameRun = quoteTradingDay(before, productCode) == quoteTradingDay(quote, productCode);
+        }
+        if (sameRun) volume = addHeld(volume, quote.ts - before.ts);
+        it->second = quote;
+    }
+    return volume;
+}
+
+}  // namespace fc

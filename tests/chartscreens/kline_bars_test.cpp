@@ -1,0 +1,430 @@
+// The K-line page's data half: the history requests of each cycle, the pages and their order,
+// the bar cache and its freshness, the traded volume of a quote batch and the bar countdown.
+
+#include <gtest/gtest.h>
+
+#include <boost/json/serialize.hpp>
+#include <boost/json/value_to.hpp>
+#include <deque>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chartscreens/kline_bars_model.h"
+#include "chartscreens/kline_fakes.h"
+#include "chartscreens/quote_volume.h"
+#include "intl/date_text.h"
+#include "model/contract_cell_model.h"
+#include "net/api.h"
+#include "net/net_errors.h"
+#include "net/time_server.h"
+#include "store/global.h"
+#include "support/screen_fixture.h"
+
+namespace fc {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(KLineHistoryTest, EachCycleUnitAsksItsOwnOperationWithItsParameters) {
+    struct Case {
+        KlineCycleModel cycle;
+        const char* path;
+        const char* parameters;
+    };
+    const TimePoint end = *dateFromString("yyyy-MM-dd HH:mm:ss", "2026-12-15 10:00:00");
+    const std::vector<Case> cases = {
+        {klineCycle(30, KlineCycleUnit::second), "/futures/historyData/dailySecondKlines",
+         R"({"code":"rb2705","endDate":"2026-12-15 10:00:00","minSize":30,"pageSize":"250"})"},
+        {klineCycle(5, KlineCycleUnit::minute), "/futures/historyData/dailyMinuteKlines",
+         R"({"code":"rb2705","endDate":"2026-12-15 10:00:00","minSize":5,"pageSize":"250"})"},
+        {klineCycle(2, KlineCycleUnit::hour), "/futures/historyData/dailyMinuteKlines",
+         R"({"code":"rb2705","endDate":"2026-12-15 10:00:00","minSize":120,"pageSize":"250"})"},
+        {klineCycle(1, KlineCycleUnit::day), "/futures/historyData/days",
+         R"({"endDate":"2026-12-15","pageSize":"250","systemName":"rb2705"})"},
+        {klineCycle(3, KlineCycleUnit::day), "/futures/historyData/otherDays",
+         R"({"daySize":3,"endDate":"2026-12-15","pageSize":"250","systemName":"rb2705"})"},
+        {klineCycle(1, KlineCycleUnit::week), "/futures/historyData/weeks",
+         R"({"endDate":"2026-12-15","pageSize":"250","systemName":"rb2705"})"},
+        {klineCycle(1, KlineCycleUnit::month), "/futures/historyData/months",
+         R"({"endDate":"2026-12-15","pageSize":"250","systemName":"rb2705"})"},
+        {klineCycle(2, KlineCycleUnit::month), "/futures/historyData/otherMonths",
+         R"({"endDate":"2026-12-15","monthSize":2,"pageSize":"250","systemName":"rb2705"})"},
+        {klineCycle(1, KlineCycleUnit::season), "/futures/historyData/seasons",
+         R"({"endDate":"2026-12-15","pageSize":"250","systemName":"rb2705"})"},
+        {klineCycle(1, KlineCycleUnit::year), "/futures/historyData/years",
+         R"({"endDate":"2026-12-15","pageSize":"250","systemName":"rb2705"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cycle.description());
+        EXPECT_EQ(path(klineHistoryAPI(c.cycle)), c.path);
+        auto parameters = klineHistoryParameters({c.cycle, "rb2705", end});
+        // Compared as sorted JSON text.
+        boost::json::object sorted;
+        std::vector<std::string> keys;
+        for (const auto& [k, v] : parameters) keys.emplace_back(k);
+        std::sort(keys.begin(), keys.end());
+        for (const auto& k : keys) sorted[k] = parameters[k];
+        EXPECT_EQ(boost::json::serialize(sorted), c.parameters);
+    }
+}
+
+TEST(KLineHistoryTest, DayBarsAreDatedAtMidnightAndIntradayBarsComeAsTheyAre) {
+    TimeLineRsp days;
+    days.result = std::vector<TimeLineBody>(2);
+    days.result->at(0).time = "2026-12-14";
+    days.dataList = std::vector<TimeLineBody>(5);
+    auto bars = klinePageBars(klineCycle(1, KlineCycleUnit::day), days);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0].time, "2026-12-14 00:00:00");
+    EXPECT_EQ(bars[1].time, " 00:00:00");
+
+    TimeLineRsp minutes;
+    minutes.dataList = klineBars("2026-12-15 09:00:00", 3, 60);
+    minutes.result = std::vector<TimeLineBody>(7);
+    EXPECT_EQ(klinePageBars(klineCycle(1, KlineCycleUnit::minute), minutes), *minutes.dataList);
+    EXPECT_TRUE(klinePageBars(klineCycle(1, KlineCycleUnit::minute), TimeLineRsp{}).empty());
+}
+
+class KLineBarsModelTest : public fc::testing::ScreenFixture {
+protected:
+    std::shared_ptr<FakeKLineHistory> history = std::make_shared<FakeKLineHistory>();
+    KLineBarsModel model{history};
+    std::vector<KLineBarsModel::Page> pages;
+    std::vector<std::pair<std::string, KLineBarsModel::NoticePlace>> notices;
+    int pagingEnded = 0;
+    std::vector<Connection> connections;
+
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        Global::loadLineSettings();
+        Global::tradingCalendar() = klineCalendar();
+        setKlineNow("2026-12-15 10:00:35");
+        connections.push_back(
+            model.pageReady.connect([this](const KLineBarsModel::Page& p) { pages.push_back(p); }));
+        connections.push_back(model.notice.connect(
+            [this](const std::string& text, KLineBarsModel::NoticePlace place) {
+                notices.emplace_back(text, place);
+            }));
+        connections.push_back(model.pagingEnded.connect([this] { ++pagingEnded; }));
+    }
+    KLineLocalSettings& settings() { return *Global::lineSettings(); }
+};
+
+TEST_F(KLineBarsModelTest, StaleAnswersAreNeitherShownNorCachedAndThePageAsksForWhatItShows) {
+    struct Case {
+        const char* what;
+        std::function<void(KLineBarsModel&)> change;
+        std::string askedCode;
+        std::int64_t askedMinutes;
+        std::string cachedKey;
+    };
+    const std::vector<Case> cases = {
+        {"another cycle",
+         [](KLineBarsModel& m) { m.setCycle(klineCycle(5, KlineCycleUnit::minute)); }, "rb2705", 5,
+         "rb2705_main"},
+        {"another contract", [](KLineBarsModel& m) { m.setContract(klineRow("hc2705")); }, "hc2705",
+         1, "hc2705"},
+        {"the main series of the same contract",
+         [](KLineBarsModel& m) { m.setContract(klineRow("rb2705", true, true)); }, "rb", 1,
+         "rb_series"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings().kLineMap.clear();
+        history->sent.clear();
+        pages.clear();
+        model.setContract(klineRow("rb2705", true));
+        model.setCycle(klineCycle(1, KlineCycleUnit::minute));
+        model.reloadFirstPage();
+        ASSERT_EQ(history->sent.size(), 1u);
+        c.change(model);
+        model.reloadFirstPage();  // under way: nothing more is sent yet
+        ASSERT_EQ(history->sent.size(), 1u);
+
+        history->answer(klineBars("2026-12-15 09:00:00", 60, 60));
+        EXPECT_TRUE(pages.empty());
+        EXPECT_TRUE(settings().kLineMap.empty());
+        ASSERT_EQ(history->sent.size(), 2u);
+        EXPECT_EQ(history->sent[1].code, c.askedCode);
+        EXPECT_EQ(history->sent[1].cycle.number, c.askedMinutes);
+
+        history->answer(klineBars("2026-12-15 09:00:00", 12, 300));
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(model.bars().size(), 12u);
+        EXPECT_EQ(settings().kLineMap.size(), 1u);
+        EXPECT_TRUE(settings().kLineMap.contains(c.cachedKey));
+        model.barsShown();
+    }
+}
+
+TEST_F(KLineBarsModelTest, AFirstPageOfDaysEndsWithTheTradingDayOfNow) {
+    struct Case {
+        const char* now;
+        KlineCycleModel cycle;
+        const char* endDate;
+    };
+    const std::vector<Case> cases = {
+        {"2026-12-15 10:00:00", klineCycle(1, KlineCycleUnit::day), "2026-12-15"},
+        // The night session already trades for the next day.
+        {"2026-12-15 21:05:00", klineCycle(1, KlineCycleUnit::day), "2026-12-16"},
+        {"2026-12-15 21:05:00", klineCycle(1, KlineCycleUnit::week), "2026-12-16"},
+        {"2026-12-15 21:05:00", klineCycle(5, KlineCycleUnit::minute), "2026-12-15 21:05:00"},
+    };
+    model.setContract(klineRow("rb2705"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.now) + " " + c.cycle.description());
+        history->sent.clear();
+        setKlineNow(c.now);
+        model.setCycle(c.cycle);
+        model.reloadFirstPage();
+        ASSERT_EQ(history->sent.size(), 1u);
+        EXPECT_EQ(history->endDate(0), c.endDate);
+        history->answer(std::vector<TimeLineBody>{});
+        model.barsShown();
+    }
+}
+
+TEST_F(KLineBarsModelTest, OlderPagesEndBeforeTheOldestBarWhateverTheCycle) {
+    struct Case {
+        KlineCycleModel cycle;
+        std::string oldest;
+        std::string endDate;
+    };
+    const std::vector<Case> cases = {
+        // A month is not 30 days: February is not skipped.
+        {klineCycle(1, KlineCycleUnit::month), "2026-03-01 00:00:00", "2026-02-28"},
+        {klineCycle(1, KlineCycleUnit::day), "2026-12-14 00:00:00", "2026-12-13"},
+        {klineCycle(1, KlineCycleUnit::week), "2026-12-14 00:00:00", "2026-12-13"},
+        {klineCycle(5, KlineCycleUnit::minute), "2026-12-15 09:00:00", "2026-12-15 08:59:59"},
+    };
+    model.setContract(klineRow("rb2705"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cycle.description());
+        history->sent.clear();
+        model.setCycle(c.cycle);
+        model.reloadFirstPage();
+        history->answer(klineBars(c.oldest, 3, 60));
+        model.barsShown();
+        model.loadMore(0);
+        ASSERT_EQ(history->sent.size(), 2u);
+        EXPECT_EQ(history->endDate(1), c.endDate);
+        history->answer(std::vector<TimeLineBody>{});
+    }
+}
+
+TEST_F(KLineBarsModelTest, AnOlderPagePrependsAndAnEmptyOrFailedOneLetsTheChartAskAgain) {
+    model.setContract(klineRow("rb2705"));
+    model.setCycle(klineCycle(1, KlineCycleUnit::minute));
+    model.reloadFirstPage();
+    history->answer(klineBars("2026-12-15 09:00:00", 60, 60));
+    model.barsShown();
+
+    model.loadMore(42);
+    history->answer(klineBars("2026-12-14 14:00:00", 60, 60));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[1].older);
+    EXPECT_EQ(pages[1].position, 42);
+    EXPECT_EQ(model.bars().size(), 120u);
+    EXPECT_EQ(model.bars().front().time, "2026-12-14 14:00:00");
+    model.barsShown();
+
+    struct Case {
+        const char* what;
+        Result<std::vector<TimeLineBody>> answer;
+        std::vector<std::pair<std::string, KLineBarsModel::NoticePlace>> notices;
+    };
+    const std::vector<Case> cases = {
+        {"empty",
+         std::vector<TimeLineBody>{},
+         {{kAllBarsLoaded, KLineBarsModel::NoticePlace::bottom}}},
+        {"lost connection", Error("fc.http", 1, "timed out"), {}},
+        {"refused",
+         serverError(7, "系统繁忙"),
+         {{"系统繁忙", KLineBarsModel::NoticePlace::middle}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        notices.clear();
+        pagingEnded = 0;
+        model.loadMore(0);
+        history->answer(c.answer);
+        EXPECT_EQ(notices, c.notices);
+        EXPECT_EQ(pagingEnded, 1);
+        EXPECT_FALSE(model.inFlight());
+        EXPECT_EQ(model.bars().size(), 120u);
+    }
+}
+
+TEST_F(KLineBarsModelTest, CachedBarsAreFreshPerSeriesAndCycleWithinOneCycleOfTheTradingDay) {
+    struct Case {
+        const char* what;
+        std::string storedAt;
+        KlineCycleModel storedCycle;
+        bool storedSeries;
+        std::string openedAt;
+        KlineCycleModel openedCycle;
+        bool openedSeries;
+        bool cached;
+    };
+    const auto m5 = klineCycle(5, KlineCycleUnit::minute);
+    const auto m15 = klineCycle(15, KlineCycleUnit::minute);
+    const auto d1 = klineCycle(1, KlineCycleUnit::day);
+    const std::vector<Case> cases = {
+        {"3 minutes later", "2026-12-15 10:00:00", m5, false, "2026-12-15 10:03:00", m5, false,
+         true},
+        {"6 minutes later", "2026-12-15 10:00:00", m5, false, "2026-12-15 10:06:00", m5, false,
+         false},
+        {"only another cycle was stored lately", "2026-12-15 10:00:00", m15, false,
+         "2026-12-15 10:03:00", m5, false, false},
+        {"the main series of the same contract", "2026-12-15 10:00:00", m5, false,
+         "2026-12-15 10:03:00", m5, true, false},
+        {"day bars of the ended trading day", "2026-12-15 14:59:00", d1, false,
+         "2026-12-15 21:05:00", d1, false, false},
+        {"day bars of this trading day", "2026-12-15 09:30:00", d1, false, "2026-12-15 14:30:00",
+         d1, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Global::loadLineSettings();
+        model.setContract(klineRow("rb2705", false, c.storedSeries));
+        // The cycle opened was stored an hour before, under the same contract.
+        setKlineNow("2026-12-15 09:00:00");
+        model.setCycle(c.openedCycle);
+        model.reloadFirstPage();
+        history->answer(klineBars("2026-12-15 08:00:00", 12, 60));
+        model.barsShown();
+        setKlineNow(c.storedAt);
+        model.setCycle(c.storedCycle);
+        model.reloadFirstPage();
+        history->answer(klineBars("2026-12-15 09:00:00", 12, 60));
+        model.barsShown();
+        // Another contract between, so the bars come from the cache alone.
+        model.setContract(klineRow("hc2705"));
+        settings().cycle = c.openedCycle;
+        setKlineNow(c.openedAt);
+        pages.clear();
+        model.setContract(klineRow("rb2705", false, c.openedSeries));
+        EXPECT_EQ(model.openFromCache(), c.cached);
+        EXPECT_EQ(model.cycle(), c.openedCycle);
+        EXPECT_EQ(pages.size(), c.cached ? 1u : 0u);
+        if (c.cached) {
+            EXPECT_FALSE(pages[0].fromServer);
+            EXPECT_EQ(model.bars().size(), 12u);
+        }
+    }
+}
+
+TEST_F(KLineBarsModelTest, AContractSwitchEmptiesEveryCycleSoNoBarsLandUnderAnotherKey) {
+    model.setContract(klineRow("rb2705"));
+    for (auto c : {klineCycle(1, KlineCycleUnit::minute), klineCycle(1, KlineCycleUnit::day)}) {
+        model.setCycle(c);
+        model.reloadFirstPage();
+        history->answer(klineBars("2026-12-14 00:00:00", 5, 86400));
+        model.barsShown();
+    }
+    EXPECT_EQ(settings().kLineMap["rb2705"].size(), 2u);
+
+    model.setContract(klineRow("hc2705"));
+    EXPECT_TRUE(model.bars().empty());
+    model.saveCache(klineBars("2026-12-15 09:00:00", 2, 86400));
+    ASSERT_EQ(settings().kLineMap["hc2705"].size(), 1u);
+    EXPECT_TRUE(settings().kLineMap["hc2705"].contains("1日"));
+    EXPECT_EQ(settings().kLineMap["rb2705"].size(), 2u);
+}
+
+TEST_F(KLineBarsModelTest, AMainSeriesKeepsItsBarsApartAndItsCacheResetsAlone) {
+    model.setCycle(klineCycle(1, KlineCycleUnit::minute));
+    for (bool series : {false, true}) {
+        model.setContract(klineRow("rb2705", true, series));
+        model.reloadFirstPage();
+        history->answer(klineBars("2026-12-15 09:00:00", series ? 3 : 5, 60));
+        model.barsShown();
+    }
+    ASSERT_EQ(history->sent[1].code, "rb");
+    EXPECT_EQ(settings().kLineMap["rb2705_main"]["1分钟"]->size(), 5u);
+    EXPECT_EQ(settings().kLineMap["rb_series"]["1分钟"]->size(), 3u);
+
+    clearKLineCacheOf(settings(), "rb_series");
+    EXPECT_TRUE(settings().kLineMap["rb_series"].empty());
+    EXPECT_FALSE(settings().klineUpdateTimeMap.contains("rb_series/1分钟"));
+    EXPECT_TRUE(settings().klineUpdateTimeMap.contains("rb2705_main/1分钟"));
+    EXPECT_EQ(settings().kLineMap["rb2705_main"].size(), 1u);
+}
+
+TEST_F(KLineBarsModelTest, ABatchAddsTheGrowthOfTheDaysVolumeAndNeverLess) {
+    auto quote = [](std::int64_t ts, const char* time, const char* code = "rb2705") {
+        RspQuote q;
+        q.cd = code;
+        q.ts = ts;
+        q.time = time;
+        return q;
+    };
+    struct Case {
+        const char* what;
+        std::vector<RspQuote> remembered;
+        std::vector<RspQuote> batch;
+        std::int64_t volume;
+    };
+    const std::int64_t big = std::numeric_limits<std::int64_t>::max() - 5;
+    const std::vector<Case> cases = {
+        {"nothing remembered yet", {}, {quote(100, "2026-12-15 10:00:01.000")}, 0},
+        {"growth over the batch",
+         {quote(100, "2026-12-15 10:00:00.000")},
+         {quote(105, "2026-12-15 10:00:01.000"), quote(112, "2026-12-15 10:00:02.000")},
+         12},
+        {"a larger remembered volume restarts the count",
+         {quote(900, "2026-12-15 10:00:00.000")},
+         {quote(5, "2026-12-15 10:00:01.000"), quote(8, "2026-12-15 10:00:02.000")},
+         3},
+        {"a quote of the ended trading day restarts the count",
+         {quote(50, "2026-12-15 14:59:59.000")},
+         {quote(60, "2026-12-15 21:00:01.000")},
+         0},
+        {"the night session and the morning are one trading day",
+         {quote(50, "2026-12-14 22:59:00.000")},
+         {quote(60, "2026-12-15 09:00:01.000")},
+         10},
+        {"another contract's quote counts for that contract",
+         {quote(50, "2026-12-15 10:00:00.000", "hc2705")},
+         {quote(70, "2026-12-15 10:00:01.000", "hc2705")},
+         20},
+        {"sums held within 64 bits",
+         {quote(0, "2026-12-15 10:00:00.000"), quote(0, "2026-12-15 10:00:00.000", "hc2705")},
+         {quote(big, "2026-12-15 10:00:01.000"), quote(big, "2026-12-15 10:00:01.000", "hc2705")},
+         std::numeric_limits<std::int64_t>::max()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unordered_map<std::string, RspQuote> last;
+        for (const auto& q : c.remembered) last[q.cd] = q;
+        EXPECT_EQ(batchVolume(c.batch, last, "rb"), c.volume);
+        EXPECT_EQ(last.at(c.batch.back().cd).ts, c.batch.back().ts);
+    }
+}
+
+TEST(KLineCountdownTest, ShowsTheSecondsLeftOfShortCyclesOnly) {
+    struct Case {
+        std::int64_t cycleSeconds;
+        const char* now;
+        bool shown;
+        std::optional<std::string> text;
+    };
+    const std::vector<Case> cases = {
+        {60, "2026-12-15 10:00:35.000", true, " 26秒 "},
+        {300, "2026-12-15 10:02:56.000", true, " 2分5秒 "},
+        {300, "2026-12-15 10:02:56.000", false, ""},
+        {900, "2026-12-15 10:02:56.000", true, ""},
+        {60, "2026-12-15 10:01:00.500", true, std::nullopt},  // over: the next bar opens
+    };
+    const TimePoint start = *dateFromString("yyyy-MM-dd HH:mm:ss", "2026-12-15 10:00:00");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.now);
+        const TimePoint now = *dateFromString("yyyy-MM-dd HH:mm:ss.SSS", c.now);
+        EXPECT_EQ(klineCountdownText(c.cycleSeconds, start, now, c.shown), c.text);
+    }
+}
+
+}  // namespace
+}  // namespace fc

@@ -1,0 +1,567 @@
+// The K-line page on its own navigation stack, driven as a person would: its first page and the
+// cache, the live merge and the countdown on the app clock, paging, the cycle panel, the contract
+// slide and the bar's buttons.
+
+#include <QtWidgets/qlabel.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "charts/dotter_timer.h"
+#include "charts/stock_info_view.h"
+#include "chartscreens/chart_menu_actions.h"
+#include "chartscreens/kline_cycle_behavior.h"
+#include "chartscreens/kline_fakes.h"
+#include "chartscreens/kline_vc.h"
+#include "model/env.h"
+#include "model/user_info.h"
+#include "net/broker_fixture.h"
+#include "net/demo_client.h"
+#include "shell/horizontal_swipe_behavior.h"
+#include "shell/navigation_state.h"
+#include "shell/router.h"
+#include "shell/routes.h"
+#include "shell/theme.h"
+#include "shell/utils.h"
+#include "store/global.h"
+#include "store/market.h"
+#include "store/pref.h"
+#include "support/screen_fixture.h"
+#include "trade/quick_order_behavior.h"
+#include "ui/hud.h"
+#include "ui/navigation_controller.h"
+
+namespace fc {
+namespace {
+
+using namespace std::chrono_literals;
+
+RspQuote klineQuote(std::int64_t ts, double lp, const char* time, const char* code = "rb2705") {
+    RspQuote q;
+    q.cd = code;
+    q.ts = ts;
+    q.lp = lp;
+    q.py = 0;
+    q.pslp = 3500;
+    q.time = time;
+    return q;
+}
+
+class KlineScreenTest : public fc::testing::ScreenFixture {
+protected:
+    std::shared_ptr<FakeKLineHistory> history = std::make_shared<FakeKLineHistory>();
+    std::shared_ptr<ContractCellModel> rb = klineRow("rb2705");
+
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        Global::loadLineSettings();
+        Global::tradingCalendar() = klineCalendar();
+        setKlineNow("2026-12-15 10:00:35");
+        ShellEnv::navigation().setCurrentContract(rb);
+    }
+    void TearDown() override {
+        advance(1s);  // slides and pushes end while the hub is still there
+        DotterTimer::shared().stop();
+        ScreenFixture::TearDown();
+    }
+    std::shared_ptr<KlineVC> open() {
+        if (!nav) showStack();
+        auto vc = pushScreen(ui::Screen::make<KlineVC>(*hub, db, history));
+        processUntilIdle();
+        return vc;
+    }
+    // The first page answered with 60 one-minute bars up to 10:00, and shown.
+    std::shared_ptr<KlineVC> openWithBars(int count = 60) {
+        auto vc = open();
+        EXPECT_EQ(history->pending.size(), 1u);
+        history->answer(klineBars("2026-12-15 09:01:00", count, 60));
+        advance(300ms);
+        return vc;
+    }
+    static std::pair<std::string, std::string> subtitles(KlineVC& vc) {
+        return vc.btnsNav()->subtitles().value_or(std::pair<std::string, std::string>{});
+    }
+    static const TimeLineBody& newest(KlineVC& vc) { return vc.kLineView()->models().back(); }
+    // The window in the dark theme and in the light one.
+    void savePictures(const std::string& name) {
+        savePicture(name);
+        applyTheme(false);
+        processUntilIdle();
+        savePicture(name + "-light");
+        applyTheme(true);
+        processUntilIdle();
+    }
+};
+
+TEST_F(KlineScreenTest, OpensOnTheFirstEnabledCycleAndReopensFromTheCacheAtOnce) {
+    auto vc = open();
+    ASSERT_EQ(history->sent.size(), 1u);
+    EXPECT_EQ(history->sent[0].code, "rb2705");
+    EXPECT_EQ(history->sent[0].cycle.description(), "1分钟");
+    EXPECT_EQ(history->endDate(0), "2026-12-15 10:00:35");
+    EXPECT_EQ(subtitles(*vc), (std::pair<std::string, std::string>{"1分钟", "螺纹钢2705"}));
+
+    history->answer(klineBars("2026-12-15 09:01:00", 60, 60));
+    processUntilIdle();
+    EXPECT_EQ(vc->kLineView()->models().size(), 60u);
+    EXPECT_FALSE(DotterTimer::shared().isRunning());  // until the bars have settled
+    advance(300ms);
+    EXPECT_TRUE(DotterTimer::shared().isRunning());
+    EXPECT_FALSE(vc->bars().inFlight());
+    // The drawing overlays lie over the main chart and span its price range.
+    const auto& axis = vc->kLineView()->mainChart().leftAxis();
+    ASSERT_TRUE(vc->drawView().canvas());
+    EXPECT_EQ(vc->drawView().canvas()->size(), vc->kLineView()->mainWidget().size());
+    EXPECT_EQ(vc->drawView().canvas()->minPrice, axis.axisMinimum());
+    EXPECT_EQ(vc->drawView().canvas()->maxPrice, axis.axisMaximum());
+    EXPECT_EQ(vc->drawAnalysisView().canvas()->maxPrice, axis.axisMaximum());
+    vc->legendHeightChanged(33);
+    EXPECT_EQ(vc->drawView().canvas()->safeTop, 33);
+    EXPECT_EQ(vc->drawAnalysisView().safeTop, 33);
+    savePictures("kline-tab");
+
+    // Half a minute later another page opens the same contract: the stored bars, no request.
+    nav->pop(false);
+    advance(30s);
+    auto again = open();
+    EXPECT_EQ(history->sent.size(), 1u);
+    EXPECT_EQ(again->kLineView()->models().size(), 60u);
+    EXPECT_EQ(subtitles(*again).first, "1分钟");
+
+    expectReadableInBothThemes([&] { open(); });
+}
+
+TEST_F(KlineScreenTest, LiveQuotesMergeIntoTheNewestBarAndTheTickCountsDownAndOpensTheNext) {
+    auto vc = openWithBars();
+    ASSERT_EQ(newest(*vc).time, "2026-12-15 10:00:00");
+    const auto volume = *newest(*vc).volume;
+
+    // The first batch only remembers the day's volume; the next adds its growth.
+    hub->dispatchRealtimeQuotes({klineQuote(100, 3600, "2026-12-15 10:00:35.100")});
+    EXPECT_EQ(newest(*vc).closePrice, 3600);
+    EXPECT_EQ(newest(*vc).volume, volume);
+    hub->dispatchRealtimeQuotes({klineQuote(105, 3601, "2026-12-15 10:00:35.200"),
+                                 klineQuote(112, 3599, "2026-12-15 10:00:35.300")});
+    EXPECT_EQ(newest(*vc).closePrice, 3599);
+    EXPECT_EQ(newest(*vc).highPrice, 3600);  // the batch's last price widens the bar
+    EXPECT_EQ(newest(*vc).volume, volume + 12);
+    EXPECT_EQ(vc->stockInfoView()->quote()->lp, 3599);
+    // The cache follows the chart.
+    const auto& cached = *Global::lineSettings()->kLineMap.at("rb2705").at("1分钟");
+    EXPECT_EQ(cached.back().closePrice, 3599);
+
+    // A batch whose last quote is another contract's changes nothing.
+    vc->didReceiveQuotes({klineQuote(200, 4000, "2026-12-15 10:00:35.400", "hc2705")});
+    EXPECT_EQ(newest(*vc).closePrice, 3599);
+
+    // 10:00:35.3 on a one-minute bar of 10:00: 24.7 s left, shown counted up.
+    vc->fire();
+    EXPECT_EQ(vc->kLineView()->timeLabel().text().toStdString(), " 26秒 ");
+
+    // Past 10:01 the ticker's own tick opens the next bar at the latest price and clears the
+    // countdown.
+    advance(25200ms, 100ms);
+    EXPECT_EQ(vc->kLineView()->models().size(), 61u);
+    EXPECT_EQ(newest(*vc).time, "2026-12-15 10:01:00");
+    EXPECT_EQ(newest(*vc).openPrice, 3599);
+    EXPECT_EQ(vc->kLineView()->timeLabel().text().toStdString(), "");
+
+    // While a request is under way the bars and the cache stay; the header follows.
+    vc->reloadKLine();
+    ASSERT_TRUE(vc->bars().inFlight());
+    hub->dispatchRealtimeQuotes({klineQuote(130, 3650, "2026-12-15 10:01:01.000")});
+    EXPECT_EQ(newest(*vc).closePrice, 3599);
+    EXPECT_EQ(vc->stockInfoView()->quote()->lp, 3650);
+}
+
+TEST_F(KlineScreenTest, OutsideTradingHoursTheTickDoesNothing) {
+    auto vc = openWithBars();
+    setKlineNow("2026-12-15 12:00:35");
+    vc->fire();
+    EXPECT_EQ(vc->kLineView()->models().size(), 60u);
+    EXPECT_EQ(vc->kLineView()->timeLabel().text().toStdString(), "");
+}
+
+TEST_F(KlineScreenTest, DayBarsRollWhenTheNightSessionOpensTheNextTradingDay) {
+    Global::loadLineSettings();
+    Global::lineSettings()->cycle = KlineCycleModel{1, KlineCycleUnit::day, true};
+    setKlineNow("2026-12-15 14:30:00");
+    auto vc = open();
+    ASSERT_EQ(history->sent.size(), 1u);
+    history->answer(klineBars("2026-12-06 00:00:00", 10, 86400));
+    advance(300ms);
+    ASSERT_EQ(newest(*vc).time, "2026-12-15 00:00:00");
+    hub->dispatchRealtimeQuotes({klineQuote(100, 3600, "2026-12-15 14:30:00.000")});
+
+    // Before the night session nothing opens; its first tick opens the next trading day's bar,
+    // and midnight within the session opens none.
+    setKlineNow("2026-12-15 20:59:59");
+    vc->fire();
+    EXPECT_EQ(vc->kLineView()->models().size(), 10u);
+    setKlineNow("2026-12-15 21:00:01");
+    vc->fire();
+    ASSERT_EQ(vc->kLineView()->models().size(), 11u);
+    EXPECT_EQ(newest(*vc).time, "2026-12-16 00:00:00");
+    EXPECT_EQ(newest(*vc).openPrice, 3600);
+    setKlineNow("2026-12-16 00:00:01");
+    ASSERT_TRUE(Market::isTrading("rb"));
+    vc->fire();
+    EXPECT_EQ(vc->kLineView()->models().size(), 11u);
+    EXPECT_EQ(vc->kLineView()->timeLabel().text().toStdString(), "");
+}
+
+TEST_F(KlineScreenTest, AHiddenQuoteHeaderGivesTheChartThePage) {
+    auto vc = openWithBars();
+    EXPECT_EQ(vc->stockInfoView()->height(), KlineVC::kStockInfoHeight);
+    Pref::setKlineQuoteContentType(KlineQuoteContentType::hidden);
+    vc->prepareForAppear();
+    processUntilIdle();
+    EXPECT_EQ(vc->stockInfoView()->height(), 0);
+    Pref::setKlineQuoteContentType(KlineQuoteContentType::askBidPosiiton);
+    vc->prepareForAppear();
+    processUntilIdle();
+    EXPECT_EQ(vc->stockInfoView()->height(), KlineVC::kStockInfoHeight);
+}
+
+TEST_F(KlineScreenTest, OlderPagesKeepTheViewAndTheLastOneEndsWithAHint) {
+    auto vc = openWithBars(250);
+    auto& chart = vc->kLineView()->mainChart();
+    const double low = chart.lowestVisibleX();
+
+    vc->loadMore(0);
+    ASSERT_EQ(history->sent.size(), 2u);
+    EXPECT_EQ(history->endDate(1), "2026-12-15 09:00:59");
+    history->answer(klineBars("2026-12-14 21:00:00", 250, 60));
+    advance(300ms);
+    EXPECT_EQ(vc->kLineView()->models().size(), 500u);
+    EXPECT_NEAR(chart.lowestVisibleX(), low + 250, 1.0);
+
+    vc->kLineView()->isRefresh = true;  // as the view sets it when it asks
+    vc->loadMore(0);
+    history->answer(std::vector<TimeLineBody>{});
+    processUntilIdle();
+    EXPECT_TRUE(driver().shownTexts().contains("数据已经全部加载"));
+    EXPECT_FALSE(vc->kLineView()->isRefresh);
+    EXPECT_EQ(vc->kLineView()->models().size(), 500u);
+}
+
+TEST_F(KlineScreenTest, TheCyclePanelSlidesUpAndItsPickAsksForThatCycle) {
+    auto vc = openWithBars();
+    auto* panel = vc->cycleBehavior();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->isActive());
+    EXPECT_EQ(panel->cycleView()->geometry().top(), panel->tabView()->height());
+
+    driver().tap(vc->btnsNav()->btns().at(NavButtonType::lineSwitch));
+    advance(300ms);
+    ASSERT_TRUE(panel->isActive());
+    EXPECT_EQ(panel->cycleView()->geometry().bottom() + 1, panel->tabView()->height());
+    EXPECT_FALSE(vc->horizontalSwipeBehavior()->enable());  // no tab swipes while it is open
+    EXPECT_TRUE(vc->contractBehavior()->swipeBehavior()->isEnabled());
+    savePictures("kline-cycle-panel");
+
+    CycleCell* five = nullptr;
+    for (auto* cell : panel->cycleView()->cells()) {
+        if (cell->text() == "5分钟") five = cell;
+    }
+    ASSERT_TRUE(five);
+    driver().tap(five);
+    advance(300ms);
+    EXPECT_FALSE(panel->isActive());
+    EXPECT_TRUE(vc->horizontalSwipeBehavior()->enable());
+    EXPECT_EQ(subtitles(*vc).first, "5分钟");
+    EXPECT_EQ(Global::lineSettings()->cycle, vc->cycleModel());
+    ASSERT_EQ(history->sent.size(), 2u);
+    EXPECT_EQ(history->sent[1].cycle.description(), "5分钟");
+
+    // Open and close again with the same button.
+    driver().tap(vc->btnsNav()->btns().at(NavButtonType::lineSwitch));
+    driver().tap(vc->btnsNav()->btns().at(NavButtonType::lineSwitch));
+    advance(300ms);
+    EXPECT_FALSE(panel->isActive());
+    EXPECT_EQ(panel->cycleView()->geometry().top(), panel->tabView()->height());
+}
+
+TEST_F(KlineScreenTest, ASecondTabTapStepsTheCycleUnlessARequestIsUnderWay) {
+    auto vc = open();
+    vc->selectCycle(true);  // the first page is still under way
+    EXPECT_EQ(vc->cycleModel()->description(), "1分钟");
+    EXPECT_EQ(history->sent.size(), 1u);
+    history->answer(klineBars("2026-12-15 09:01:00", 60, 60));
+    advance(300ms);
+    vc->selectCycle(true);
+    EXPECT_EQ(vc->cycleModel()->description(), "3分钟");
+    EXPECT_EQ(history->sent.back().cycle.description(), "3分钟");
+}
+
+TEST_F(KlineScreenTest, AContractSlideMovesTheSubscriptionExactly) {
+    auto hc = klineRow("hc2705");
+    auto i = klineRow("i2705");
+    ShellEnv::navigation().setGroupContracts(NavigationState::Rows{rb, hc, i});
+    auto vc = openWithBars();
+    EXPECT_EQ(hub->wantedCodes(), (std::set<std::string>{"rb2705"}));
+
+    vc->showNextContract();
+    advance(300ms);
+    EXPECT_EQ(hub->wantedCodes(), (std::set<std::string>{"hc2705"}));
+    EXPECT_EQ(ShellEnv::navigation().currentContract(), hc);
+    EXPECT_EQ(subtitles(*vc).second, "hc2705");
+    EXPECT_TRUE(vc->kLineView()->models().empty());
+    ASSERT_EQ(history->sent.size(), 2u);
+    EXPECT_EQ(history->sent[1].code, "hc2705");
+
+    // Down from the first of the group wraps to the last.
+    history->answer(klineBars("2026-12-15 09:01:00", 60, 60));
+    advance(300ms);
+    ShellEnv::navigation().setCurrentContract(rb);
+    vc->prepareForAppear();
+    vc->showPreviousContract();
+    advance(300ms);
+    EXPECT_EQ(hub->wantedCodes(), (std::set<std::string>{"i2705"}));
+
+    // The main series of the same contract is another series: the page switches to it, and
+    // still subscribes the contract's code.
+    auto series = klineRow("i2705", false, true);
+    ShellEnv::navigation().setCurrentContract(series);
+    vc->prepareForAppear();
+    EXPECT_EQ(vc->model(), series);
+    EXPECT_EQ(subtitles(*vc).second, "i2主连");
+    EXPECT_EQ(hub->wantedCodes(), (std::set<std::string>{"i2705"}));
+}
+
+TEST_F(KlineScreenTest, TheSettingsOfTheChartMenuOpenByTheirRoutes) {
+    auto vc = openWithBars();
+    const auto depth = nav->screens().size();
+    vc->openSettings(3);
+    vc->openSettings(1);  // nobody registered it yet: nothing opens
+    EXPECT_EQ(nav->screens().size(), depth);
+
+    ShellEnv::router().registerRoute<routes::KlineCycleSetting>(
+        [](const routes::KlineCycleSetting&) { return ui::Screen::make<BaseVC>(); });
+    vc->openSettings(2);
+    advance(1s);
+    ASSERT_EQ(nav->screens().size(), depth + 1);
+    EXPECT_TRUE(isRoute(nav->screens().back().get(), RouteKind::klineCycleSetting));
+}
+
+TEST_F(KlineScreenTest, TheBarShowsTheModesButtonsAndTheWatchlistStar) {
+    auto vc = openWithBars();
+    const std::vector<NavButtonType> normal = {NavButtonType::set,        NavButtonType::reload,
+                                               NavButtonType::lineSwitch, NavButtonType::lighting,
+                                               NavButtonType::search,     NavButtonType::lineOrder,
+                                               NavButtonType::optional};
+    EXPECT_EQ(vc->navButtonTypes(), normal);
+    struct Case {
+        NavButtonType asked;
+        NavButtonType selected;
+    };
+    for (auto [asked, selected] :
+         std::vector<Case>{{NavButtonType::stopLossOpen, NavButtonType::stopLossOpenSelect},
+                           {NavButtonType::analysis, NavButtonType::analysisSelect},
+                           {NavButtonType::lineOrder, NavButtonType::lineOrderSelect},
+                           {NavButtonType::priceWarning, NavButtonType::priceWarningSelect}}) {
+        vc->updateNavButtons(asked);
+        EXPECT_EQ(vc->navButtonTypes(), (std::vector<NavButtonType>{NavButtonType::reload, selected,
+                                                                    NavButtonType::optional}));
+    }
+    vc->updateNavButtons(NavButtonType::stopLossOpenSelect);
+    EXPECT_EQ(vc->navButtonTypes(), normal);
+}
+
+void klineLogInAs(const std::string& token) {
+    auto user = std::make_shared<UserInfo>();
+    user->token = token;
+    user->loginName = "trader";
+    Env::setUserInfo(user);
+}
+
+std::vector<DrawingDisplaySetting> klineDisplay(std::vector<DrawingDisplaySetting> settings) {
+    return settings;
+}
+
+TEST_F(KlineScreenTest, ADrawingModeIsRefusedWhenItsLinesCannotShow) {
+    using Item = DrawingDisplayItem;
+    struct Case {
+        const char* what;
+        DrawLineType kind;
+        bool hasPosition;
+        std::vector<DrawingDisplaySetting> stored;
+        std::vector<DrawingDisplaySetting> workingCopy;
+        const char* toast;
+    };
+    const std::vector<Case> cases = {
+        {"stop-loss without a position", DrawLineType::stopLoss, false, {}, {}, "该合约暂无持仓"},
+        {"stop-loss lines hidden",
+         DrawLineType::stopLoss,
+         true,
+         {{Item::stopLossLine, 0}},
+         {},
+         "请现在设置里选择显示止损止盈线"},
+        {"order lines hidden",
+         DrawLineType::conditionOrder,
+         true,
+         {{Item::orderLine, 0}},
+         {},
+         "请现在设置里选择显示画线下单"},
+        // The analysis check reads the detail's working copy, not the stored settings.
+        {"analysis hidden in the working copy",
+         DrawLineType::analysisLine,
+         true,
+         {{Item::analysisLine, 1}},
+         {{Item::analysisLine, 0}},
+         "请现在设置里选择显示画线分析"},
+    };
+    auto vc = openWithBars();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::HUD::hideAll();
+        processUntilIdle();
+        Pref::setDrawingDisplaySettings(c.stored);
+        vc->positionsSource = [&c] {
+            std::vector<std::shared_ptr<RspPosition>> list;
+            if (c.hasPosition) {
+                list.push_back(std::make_shared<RspPosition>());
+                list.back()->contractCode = "rb2705";
+            }
+            return list;
+        };
+        vc->drawingDisplaySource = [&c] { return c.workingCopy; };
+        vc->prepareForAppear();
+        vc->startDrawing(true, c.kind);
+        processUntilIdle();
+        EXPECT_TRUE(driver().shownTexts().contains(c.toast));
+        EXPECT_EQ(vc->navButtonTypes().size(), 7u);
+        EXPECT_FALSE(vc->drawView().isUserInteractionEnabled());
+        EXPECT_FALSE(vc->drawAnalysisView().isUserInteractionEnabled());
+        EXPECT_EQ(vc->drawView().lineType, DrawLineType::conditionOrder);
+    }
+}
+
+TEST_F(KlineScreenTest, DrawingModesTakeOneOverlayAndTheBarShowsTheMode) {
+    auto vc = openWithBars();
+    klineLogInAs("T0KEN-1");
+    vc->positionsSource = [] {
+        auto p = std::make_shared<RspPosition>();
+        p->contractCode = "rb2705";
+        return std::vector<std::shared_ptr<RspPosition>>{p};
+    };
+    vc->drawingDisplaySource = [] { return klineDisplay({{DrawingDisplayItem::analysisLine, 1}}); };
+    vc->prepareForAppear();
+    auto bar = [&] { return vc->navButtonTypes(); };
+    using B = NavButtonType;
+
+    // The bar's order button enters the condition-order mode; its selected form leaves it.
+    driver().tap(vc->btnsNav()->btns().at(B::lineOrder));
+    EXPECT_EQ(bar(), (std::vector<B>{B::reload, B::lineOrderSelect, B::optional}));
+    EXPECT_TRUE(vc->drawView().isUserInteractionEnabled());
+    EXPECT_FALSE(vc->drawAnalysisView().isUserInteractionEnabled());
+    savePictures("kline-drawing-mode");
+    driver().tap(vc->btnsNav()->btns().at(B::lineOrderSelect));
+    EXPECT_EQ(bar().size(), 7u);
+    EXPECT_FALSE(vc->drawView().isUserInteractionEnabled());
+
+    // The menu's stop-loss item: entered with a position; chosen again it switches the overlay
+    // off and leaves the mode's buttons.
+    vc->startDrawing(!vc->drawViewTakesTouches(), DrawLineType::stopLoss);
+    EXPECT_EQ(bar(), (std::vector<B>{B::reload, B::stopLossOpenSelect, B::optional}));
+    EXPECT_TRUE(vc->drawView().isUserInteractionEnabled());
+    vc->startDrawing(!vc->drawViewTakesTouches(), DrawLineType::stopLoss);
+    EXPECT_FALSE(vc->drawView().isUserInteractionEnabled());
+    EXPECT_EQ(bar(), (std::vector<B>{B::reload, B::stopLossOpenSelect, B::optional}));
+
+    // Straight from one mode to another.
+    vc->startDrawing(!vc->drawViewTakesTouches(), DrawLineType::conditionOrder);
+    EXPECT_TRUE(vc->drawView().isUserInteractionEnabled());
+    EXPECT_EQ(vc->drawView().lineType, DrawLineType::conditionOrder);
+
+    // The analysis mode takes the analysis overlay, and keeps it when chosen again (the enable
+    // value is the trading overlay's, which is off).
+    vc->startDrawing(!vc->drawViewTakesTouches(), DrawLineType::analysisLine);
+    vc->startDrawing(!vc->drawViewTakesTouches(), DrawLineType::analysisLine);
+    EXPECT_TRUE(vc->drawAnalysisView().isUserInteractionEnabled());
+    EXPECT_FALSE(vc->drawView().isUserInteractionEnabled());
+    EXPECT_EQ(bar(), (std::vector<B>{B::reload, B::analysisSelect, B::optional}));
+    driver().tap(vc->btnsNav()->btns().at(B::analysisSelect));
+    EXPECT_FALSE(vc->drawAnalysisView().isUserInteractionEnabled());
+    EXPECT_EQ(bar().size(), 7u);
+}
+
+TEST_F(KlineScreenTest, TheDemoBrokersPagesFillTheChartForMinutesAndDays) {
+    auto& demo = startBroker();
+    demo.chooseAccount();
+    setKlineNow("2026-12-15 10:00:00");
+    ShellEnv::navigation().setCurrentContract(klineRow("rb2702"));
+    showStack();
+    auto vc = pushScreen(ui::Screen::make<KlineVC>(*hub, db));
+    auto shown = [&] { return vc->kLineView()->models().size(); };
+    ASSERT_TRUE(fc::testing::waitUntil([&] { return shown() > 0; }));
+    EXPECT_EQ(shown(), 250u);
+    EXPECT_LE(vc->kLineView()->models().back().time, "2026-12-15 10:00:00");
+    advance(300ms);
+
+    // An older page goes before, without a gap or a repeat at the seam.
+    const auto oldest = *vc->kLineView()->models().front().time;
+    vc->loadMore(0);
+    ASSERT_TRUE(fc::testing::waitUntil([&] { return shown() > 250; }));
+    const auto& bars = vc->kLineView()->models();
+    EXPECT_EQ(bars[250].time, oldest);
+    EXPECT_LT(bars[249].time, oldest);
+    advance(300ms);
+
+    // Days come dated at midnight, ending with the trading day.
+    vc->selectCycle(std::optional(KlineCycleModel{1, KlineCycleUnit::day, true}));
+    ASSERT_TRUE(fc::testing::waitUntil([&] {
+        const auto& b = vc->kLineView()->models();
+        return !b.empty() && b.back().time->ends_with(" 00:00:00");
+    }));
+    EXPECT_EQ(*vc->kLineView()->models().back().time, "2026-12-15 00:00:00");
+    advance(300ms);
+}
+
+TEST_F(KlineScreenTest, TheMainMenuReadsThePagesSeriesAndSwitchesItsDrawing) {
+    auto vc = openWithBars();
+    ChartPagesMenuActions actions;
+    EXPECT_EQ(actions.chartContract(*vc), rb->contract);
+    EXPECT_FALSE(actions.chartShowsMainSeries(*vc));
+    actions.toggleKlineDrawing(*vc, DrawLineType::warning);
+    EXPECT_TRUE(vc->drawView().isUserInteractionEnabled());
+    EXPECT_EQ(vc->navButtonTypes()[1], NavButtonType::priceWarningSelect);
+    actions.toggleKlineDrawing(*vc, DrawLineType::warning);
+    EXPECT_FALSE(vc->drawView().isUserInteractionEnabled());
+
+    vc->replaceContract(klineRow("rb2705", true, true));
+    EXPECT_TRUE(actions.chartShowsMainSeries(*vc));
+}
+
+TEST_F(KlineScreenTest, TheQuickOrderAndCyclePanelsAreNeverOpenTogether) {
+    auto vc = openWithBars();
+    auto tap = [&](NavButtonType type) {
+        driver().tap(vc->btnsNav()->btns().at(type));
+        advance(400ms);
+    };
+    ASSERT_TRUE(vc->quickOrderBehavior());
+    tap(NavButtonType::lighting);  // needs a login
+    EXPECT_FALSE(vc->quickOrderBehavior()->isActive());
+
+    klineLogInAs("T0KEN-1");
+    tap(NavButtonType::lighting);
+    EXPECT_TRUE(vc->quickOrderBehavior()->isActive());
+    EXPECT_FALSE(vc->horizontalSwipeBehavior()->enable());
+    tap(NavButtonType::lineSwitch);
+    EXPECT_FALSE(vc->quickOrderBehavior()->isActive());
+    EXPECT_TRUE(vc->cycleBehavior()->isActive());
+    tap(NavButtonType::lighting);
+    EXPECT_TRUE(vc->quickOrderBehavior()->isActive());
+    EXPECT_FALSE(vc->cycleBehavior()->isActive());
+    // The circular menu closes both.
+    vc->menuWillShow();
+    advance(400ms);
+    EXPECT_FALSE(vc->quickOrderBehavior()->isActive());
+    EXPECT_TRUE(vc->horizontalSwipeBehavior()->enable());
+}
+
+}  // namespace
+}  // namespace fc
