@@ -10,6 +10,7 @@
 #include "charts/kline_minute_type_manager.h"
 #include "charts/stock_info_view.h"
 #include "chartscreens/chart_menu_actions.h"
+#include "chartscreens/drawing_mode.h"
 #include "chartscreens/kline_cycle_behavior.h"
 #include "chartscreens/quote_volume.h"
 #include "chartscreens/trading_day.h"
@@ -227,21 +228,10 @@ void KlineVC::rebuildDrawnLines(bool reset) {
     const double low = axis.axisMinimum(), high = axis.axisMaximum();
     const auto& quote = views_->kline->quote();
     const double lp = quote ? quote->lp : 0;
-    if (auto* canvas = drawView_->canvas()) {
-        canvas->minPrice = low;
-        canvas->maxPrice = high;
-        canvas->centerPrice = lp;
-        canvas->removeLineViews();
-        for (std::size_t i = 0; i < canvas->models.size(); ++i)
-            canvas->addLineView(i, canvas->models[i]);
-    }
+    if (auto* canvas = drawView_->canvas()) canvas->setPriceRange(low, high, lp);
     drawView_->reloadLines(reset);
     if (auto* canvas = drawAnalysisView_->canvas()) {
-        canvas->minPrice = low;
-        canvas->maxPrice = high;
-        canvas->centerPrice = lp;
-        canvas->removeAllLines();
-        for (const auto& line : canvas->models) canvas->addLayer(line);
+        canvas->setPriceRange(low, high, lp);
         if (reset) canvas->removePointViews();
     }
     drawAnalysisView_->reloadLines(reset);
@@ -654,24 +644,6 @@ void KlineVC::didTapNavButton(NavButton& button) {
 
 namespace {
 
-// The bar a line kind asks for.
-NavButtonType buttonOf(DrawLineType kind) {
-    switch (kind) {
-        case DrawLineType::warning:
-            return NavButtonType::priceWarning;
-        case DrawLineType::conditionOrder:
-            return NavButtonType::lineOrder;
-        case DrawLineType::stopLoss:
-            return NavButtonType::stopLossOpen;
-        case DrawLineType::analysisLine:
-            return NavButtonType::analysis;
-        case DrawLineType::positionLine:
-        case DrawLineType::pendingLine:
-            break;
-    }
-    return NavButtonType::stopLossOpenSelect;
-}
-
 // Whether the stored settings hide `item` (a missing item hides nothing).
 bool storedHides(DrawingDisplayItem item) {
     for (const auto& setting : Pref::drawingDisplaySettings()) {
@@ -723,7 +695,7 @@ void KlineVC::startDrawing(bool on, DrawLineType kind) {
     analysis.lineType = kind;
     analysis.updateInteractionState();
     if (lines.isUserInteractionEnabled()) lines.updateButtons(kind);
-    updateNavButtons(buttonOf(kind));
+    updateNavButtons(drawingModeButton(kind));
 }
 
 void KlineVC::setDrawingMode(bool on, DrawLineType kind) {

@@ -9,6 +9,7 @@
 #include "base/app_events.h"
 #include "charts/stock_info_view.h"
 #include "charts/time_line_view.h"
+#include "chartscreens/drawing_mode.h"
 #include "chartscreens/timeline_model.h"
 #include "db/db.h"
 #include "drawing/analysis_line_provider.h"
@@ -83,24 +84,6 @@ private:
 // name.
 std::string contractTitle(const ContractCellModel& cell) {
     return cell.isMainSeriel ? cell.contract->productName + "主连" : cell.contract->contractName;
-}
-
-// The button that shows a drawing mode's bar.
-NavButtonType modeButton(DrawLineType type) {
-    switch (type) {
-        case DrawLineType::warning:
-            return NavButtonType::priceWarning;
-        case DrawLineType::conditionOrder:
-            return NavButtonType::lineOrder;
-        case DrawLineType::stopLoss:
-            return NavButtonType::stopLossOpen;
-        case DrawLineType::analysisLine:
-            return NavButtonType::analysis;
-        case DrawLineType::positionLine:
-        case DrawLineType::pendingLine:
-            break;
-    }
-    return NavButtonType::stopLossOpenSelect;  // which gives the default set
 }
 
 // The first setting of `item` in `settings`, if any.
@@ -481,21 +464,11 @@ void TimelineVC::refreshOverlayRange() {
     const double minimum = axis.axisMinimum();
     const double maximum = axis.axisMaximum();
     const double reference = timeLine->quote() ? timeLine->quote()->pslp : 0;
-    if (DrawCanvas* canvas = drawView_->canvas()) {
-        canvas->minPrice = minimum;
-        canvas->maxPrice = maximum;
-        canvas->centerPrice = reference;
-        canvas->removeLineViews();
-        for (std::size_t i = 0; i < canvas->models.size(); ++i)
-            canvas->addLineView(i, canvas->models[i]);
-    }
+    if (DrawCanvas* canvas = drawView_->canvas())
+        canvas->setPriceRange(minimum, maximum, reference);
     drawView_->reloadLines(false);
     if (DrawAnalysisCanvas* canvas = drawAnalysisView_->canvas()) {
-        canvas->minPrice = minimum;
-        canvas->maxPrice = maximum;
-        canvas->centerPrice = reference;
-        canvas->removeAllLines();
-        for (const auto& line : canvas->models) canvas->addLayer(line);
+        canvas->setPriceRange(minimum, maximum, reference);
         canvas->removePointViews();
     }
     applyAnalysisVisibility();
@@ -645,7 +618,7 @@ void TimelineVC::startDrawing(bool on, DrawLineType type) {
     drawAnalysisView_->lineType = type;
     drawAnalysisView_->updateInteractionState();
     if (drawView_->isUserInteractionEnabled()) drawView_->updateButtons(type);
-    updateNavButtons(modeButton(type));
+    updateNavButtons(drawingModeButton(type));
 }
 
 void TimelineVC::setDrawingMode(bool on, DrawLineType type) {

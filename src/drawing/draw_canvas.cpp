@@ -85,4 +85,20 @@ void DrawAnalysisCanvas::removeAllLines() {
     update();
 }
 
+void DrawCanvas::setPriceRange(double minimum, double maximum, double centre) {
+    minPrice = minimum;
+    maxPrice = maximum;
+    centerPrice = centre;
+    removeLineViews();
+    for (std::size_t i = 0; i < models.size(); ++i) addLineView(i, models[i]);
+}
+
+void DrawAnalysisCanvas::setPriceRange(double minimum, double maximum, double centre) {
+    minPrice = minimum;
+    maxPrice = maximum;
+    centerPrice = centre;
+    removeAllLines();
+    for (const auto& line : models) addLayer(line);
+}
+
 }  // namespace fc

@@ -46,6 +46,8 @@ public:
     std::vector<PriceLineView*> lineViews() const;
     // Hands `quote` to every line view and redraws them.
     void updateQuote();
+    // Takes the chart's price range and centre and rebuilds every line view on it.
+    void setPriceRange(double minimum, double maximum, double centre);
 
     // The top edge of the 20-point view of a line at `price`.
     double lineViewTop(double price) const;
@@ -77,6 +79,8 @@ public:
     void removePointViews();
     // Removes every line layer, point handle and child view.
     void removeAllLines();
+    // Takes the chart's price range and centre and rebuilds every line layer on it.
+    void setPriceRange(double minimum, double maximum, double centre);
 
     // The lines that have a layer, in the order they were added.
     const std::vector<std::shared_ptr<DrawLineAnalysisBody>>& layers() const { return layers_; }
