@@ -23,8 +23,10 @@ Result<TimeLineRsp> judgedHistory(Result<ResponseModel<TimeLineRsp>> envelope) {
     return std::move(*envelope->data);
 }
 
-void getHistory(DataAPI api, boost::json::object parameters,
-                HistoryOperations::Completion<TimeLineRsp> done) {
+}  // namespace
+
+void requestHistory(DataAPI api, boost::json::object parameters,
+                    std::function<void(Result<TimeLineRsp>)> done) {
     Log::debug(boost::json::serialize(parameters));
     Http::requestDataAPI(api, HttpMethod::get, std::move(parameters), ParameterEncoding::url, false,
                          [done = std::move(done)](HttpResponse response) {
@@ -32,20 +34,18 @@ void getHistory(DataAPI api, boost::json::object parameters,
                          });
 }
 
-}  // namespace
-
 void HistoryOperations::timeLineToday(const std::string& code, Completion<TimeLineRsp> done) {
-    getHistory(DataAPI::timeLine, {{"dayBack", 0}, {"systemName", code}}, std::move(done));
+    requestHistory(DataAPI::timeLine, {{"dayBack", 0}, {"systemName", code}}, std::move(done));
 }
 
 void HistoryOperations::timeLineEarlierDay(const std::string& code, const std::string& endDate,
                                            std::int64_t pageSize, Completion<TimeLineRsp> done) {
-    getHistory(DataAPI::kMinuteLine,
-               {{"minSize", 1},
-                {"code", code},
-                {"endDate", endDate},
-                {"pageSize", std::to_string(pageSize)}},
-               std::move(done));
+    requestHistory(DataAPI::kMinuteLine,
+                   {{"minSize", 1},
+                    {"code", code},
+                    {"endDate", endDate},
+                    {"pageSize", std::to_string(pageSize)}},
+                   std::move(done));
 }
 
 }  // namespace fc

@@ -9,14 +9,20 @@
 //
 // The calls are virtual so that a page can be tested with answers of the test's own.
 
+#include <boost/json/object.hpp>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "base/result.h"
 #include "model/time_line.h"
+#include "net/api.h"
 
 namespace fc {
+
+// One history request of either chart page: `api` with `parameters`, judged as above.
+void requestHistory(DataAPI api, boost::json::object parameters,
+                    std::function<void(Result<TimeLineRsp>)> done);
 
 class HistoryOperations {
 public:

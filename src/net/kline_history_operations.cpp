@@ -1,13 +1,9 @@
 #include "net/kline_history_operations.h"
 
-#include <boost/json/serialize.hpp>
 #include <utility>
 
 #include "intl/date_text.h"
-#include "log/log.h"
-#include "net/http.h"
-#include "net/net_errors.h"
-#include "net/response.h"
+#include "net/history_operations.h"
 
 namespace fc {
 
@@ -68,18 +64,11 @@ std::vector<TimeLineBody> klinePageBars(const KlineCycleModel& cycle, TimeLineRs
 
 void KLineHistoryOperations::page(const KLinePageRequest& request,
                                   Completion<std::vector<TimeLineBody>> completion) {
-    auto parameters = klineHistoryParameters(request);
-    Log::debug(boost::json::serialize(parameters));
-    Http::requestDataAPI(
-        klineHistoryAPI(request.cycle), HttpMethod::get, std::move(parameters),
-        ParameterEncoding::url, false,
-        [cycle = request.cycle, completion = std::move(completion)](HttpResponse response) {
-            auto envelope = decodeResponse<TimeLineRsp>(response);
-            if (!envelope) return completion(envelope.error());
-            if (envelope->errorCode != 0) {
-                return completion(serverError(envelope->errorCode, std::move(envelope->message)));
-            }
-            completion(klinePageBars(cycle, std::move(envelope->data).value_or(TimeLineRsp{})));
+    requestHistory(
+        klineHistoryAPI(request.cycle), klineHistoryParameters(request),
+        [cycle = request.cycle, completion = std::move(completion)](Result<TimeLineRsp> answer) {
+            if (!answer) return completion(answer.error());
+            completion(klinePageBars(cycle, std::move(*answer)));
         });
 }
 
