@@ -10,90 +10,104 @@ namespace {
 
 constexpr ui::Color kWhite{1, 1, 1};
 
-ui::Color lazyChartColor(const char* name) {
-    return ui::namedColor(name).value_or(kWhite);
-}
+// A chart colour in the appearance shown now, resolved once per appearance on first use.
+class ChartColor {
+public:
+    explicit ChartColor(const char* name, double alpha = 1) : name_(name), alpha_(alpha) {}
+
+    const ui::Color& now() {
+        const ui::Appearance appearance = ui::currentAppearance();
+        auto& slot = appearance == ui::Appearance::light ? light_ : dark_;
+        if (!slot) {
+            slot = ui::namedColor(name_, appearance).value_or(kWhite);
+            if (alpha_ != 1) slot->alpha = alpha_;
+        }
+        return *slot;
+    }
+
+private:
+    const char* name_;
+    double alpha_;
+    std::optional<ui::Color> light_;
+    std::optional<ui::Color> dark_;
+};
 
 }  // namespace
 
-// Each colour is made on first use, once (function-local statics).
+// Each colour follows the appearance shown when it is asked for: a chart set up after a theme
+// switch takes the new theme's colours.
 const ui::Color& ChartColors::lineMain() {
-    static const ui::Color c = lazyChartColor("c.line.main");
-    return c;
+    static ChartColor c("c.line.main");
+    return c.now();
 }
 const ui::Color& ChartColors::lineAvg() {
-    static const ui::Color c = lazyChartColor("c.line.avg");
-    return c;
+    static ChartColor c("c.line.avg");
+    return c.now();
 }
 const ui::Color& ChartColors::reticle() {
-    static const ui::Color c = lazyChartColor("c.line.reticle");
-    return c;
+    static ChartColor c("c.line.reticle");
+    return c.now();
 }
 const ui::Color& ChartColors::candleRise() {
-    static const ui::Color c = lazyChartColor("c.line.candle.rise");
-    return c;
+    static ChartColor c("c.line.candle.rise");
+    return c.now();
 }
 const ui::Color& ChartColors::candleFall() {
-    static const ui::Color c = lazyChartColor("c.line.candle.fall");
-    return c;
+    static ChartColor c("c.line.candle.fall");
+    return c.now();
 }
 const ui::Color& ChartColors::lineFall() {
-    static const ui::Color c = lazyChartColor("c.line.fall");
-    return c;
+    static ChartColor c("c.line.fall");
+    return c.now();
 }
 const ui::Color& ChartColors::candleFlat() {
-    static const ui::Color c = lazyChartColor("c.line.candle.flat");
-    return c;
+    static ChartColor c("c.line.candle.flat");
+    return c.now();
 }
 const ui::Color& ChartColors::main() {
-    static const ui::Color c = lazyChartColor("c.main");
-    return c;
+    static ChartColor c("c.main");
+    return c.now();
 }
 const ui::Color& ChartColors::common1() {
-    static const ui::Color c = lazyChartColor("c.line.common.1");
-    return c;
+    static ChartColor c("c.line.common.1");
+    return c.now();
 }
 const ui::Color& ChartColors::common2() {
-    static const ui::Color c = lazyChartColor("c.line.common.2");
-    return c;
+    static ChartColor c("c.line.common.2");
+    return c.now();
 }
 const ui::Color& ChartColors::common3() {
-    static const ui::Color c = lazyChartColor("c.line.common.3");
-    return c;
+    static ChartColor c("c.line.common.3");
+    return c.now();
 }
 const ui::Color& ChartColors::common4() {
-    static const ui::Color c = lazyChartColor("c.line.common.4");
-    return c;
+    static ChartColor c("c.line.common.4");
+    return c.now();
 }
 const ui::Color& ChartColors::common5() {
-    static const ui::Color c = lazyChartColor("c.line.common.5");
-    return c;
+    static ChartColor c("c.line.common.5");
+    return c.now();
 }
 const ui::Color& ChartColors::common6() {
-    static const ui::Color c = lazyChartColor("c.line.common.6");
-    return c;
+    static ChartColor c("c.line.common.6");
+    return c.now();
 }
 const ui::Color& ChartColors::common7() {
-    static const ui::Color c = lazyChartColor("c.line.common.7");
-    return c;
+    static ChartColor c("c.line.common.7");
+    return c.now();
 }
 const ui::Color& ChartColors::common8() {
-    static const ui::Color c = lazyChartColor("c.line.common.8");
-    return c;
+    static ChartColor c("c.line.common.8");
+    return c.now();
 }
 const ui::Color& ChartColors::common9() {
-    static const ui::Color c = lazyChartColor("c.line.common.9");
-    return c;
+    static ChartColor c("c.line.common.9");
+    return c.now();
 }
 
 const ui::Color& ChartColors::grid() {
-    static const ui::Color c = [] {
-        std::optional<ui::Color> rise = ui::namedColor("c.rise");
-        if (!rise) return kWhite;
-        rise->alpha = 0.4;
-        return *rise;
-    }();
-    return c;
+    static ChartColor c("c.rise", 0.4);
+    return c.now();
 }
 
 const ui::Color& ChartColors::common(int k) {

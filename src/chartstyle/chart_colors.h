@@ -4,8 +4,8 @@
 
 namespace fc {
 
-// The colours of every chart, each taken once from the app's named colours and kept for the
-// life of the process; white where the app has no such colour.
+// The colours of every chart from the app's named colours, in the appearance shown when asked
+// (each resolved once per appearance); white where the app has no such colour. Main loop only.
 struct ChartColors {
     static const ui::Color& lineMain();    // "c.line.main": price line, DIFF, OBV
     static const ui::Color& grid();        // "c.rise" at alpha 0.4: grid, limit lines, borders
