@@ -17,6 +17,9 @@ trap cleanup EXIT
 # Starts the broker in $dir with the pass phrase $1 (empty: none given) and waits until it has
 # printed its settings and accounts to $dir/out.
 run_broker() {
+    # Emptied here first: the loop below must not read the previous run's output before the
+    # new broker's shell has truncated the file.
+    : >"$dir/out"
     (cd "$dir" && FC_CONFIG_PASSPHRASE="$1" exec "$broker") >"$dir/out" 2>&1 &
     pid=$!
     until grep -q '^demo account' "$dir/out"; do
