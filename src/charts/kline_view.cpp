@@ -290,8 +290,26 @@ void KLineView::colorTimeLabel() {
 }
 
 bool KLineView::event(QEvent* event) {
-    if (event->type() == ui::appearanceChangeEvent()) colorTimeLabel();
+    if (event->type() == ui::appearanceChangeEvent()) {
+        colorTimeLabel();
+        applyColors();
+    }
     return QWidget::event(event);
+}
+
+void KLineView::applyColors() {
+    for (auto* chart : {main_.get(), volume_.get(), wave_.get()}) applyFrameColors(*chart);
+    for (QWidget* line : {volumeLine_, waveLine_}) {
+        ui::setBackground(line, ui::DynamicColor::fixed(ChartColors::grid()));
+    }
+    if (!notEmpty_.empty() && main_->data() && main_->data()->candleData) {
+        // The data sets and legends take their colours when they are made: made again.
+        reloadMainChartData();
+        reloadVolumeChartData();
+        reloadWaveChartData();
+        refresh(false);
+    }
+    for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->update();
 }
 
 void KLineView::setTimeLabelText(const std::string& text) {

@@ -185,6 +185,10 @@ public:
     // Empties the three charts (the bars and indicator choices stay) and refreshes.
     void clearCharts();
 
+    // Takes the colours of the appearance shown now: the frames and axes, the candles, the
+    // indicator lines and the legends. Run on every switch of the appearance.
+    void applyColors();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
