@@ -55,19 +55,19 @@ Result<std::string> closePosition(const RspPosition& position, std::string_view 
     std::string serial;
     bool sent = false;
     if (single) {
-        auto request = makeTradeRequest(
-            TradeCode::closeSpecifiedPosition,
-            CloseSpecifiedPositionPayload{position.positionId, std::move(priceText), priceType,
-                                          volume});
+        auto request =
+            makeTradeRequest(TradeCode::closeSpecifiedPosition,
+                             CloseSpecifiedPositionPayload{
+                                 position.positionId, std::move(priceText), priceType, volume});
         serial = request.serialNum;
         sent = registerAndSend(request, handler, services);
     } else {
         const auto opposite =
             *position.direction == Direction::buy ? Direction::sell : Direction::buy;
-        auto request = makeTradeRequest(
-            TradeCode::placeOrder, PlaceOrderPayload(position.contractCode, opposite,
-                                                     OpenOffset::close, std::move(priceText),
-                                                     volume, priceType, 0, 0, 0));
+        auto request =
+            makeTradeRequest(TradeCode::placeOrder,
+                             PlaceOrderPayload(position.contractCode, opposite, OpenOffset::close,
+                                               std::move(priceText), volume, priceType, 0, 0, 0));
         serial = request.serialNum;
         sent = registerAndSend(request, handler, services);
     }
@@ -79,8 +79,7 @@ Result<std::string> closePosition(const RspPosition& position, std::string_view 
 Result<std::string> sendCancelOrder(const RspOrder& order,
                                     const std::shared_ptr<ResponseHandler>& handler,
                                     const OpenOrderServices& services) {
-    auto request =
-        makeTradeRequest(TradeCode::cancelOrder, CancelOrderPayload{{order.delegateId}});
+    auto request = makeTradeRequest(TradeCode::cancelOrder, CancelOrderPayload{{order.delegateId}});
     if (!registerAndSend(request, handler, services)) {
         return refuseOrder(OpenOrderError::tradeDisconnected, services);
     }

@@ -35,8 +35,8 @@ Result<std::string> closePosition(const RspPosition& position, std::string_view 
 
 // Cancels `order` (2501, its `delegateId` alone in the list). The serial number, or the refusal
 // when the trade connection is down.
-Result<std::string> sendCancelOrder(const RspOrder& order,
-                                    const std::shared_ptr<ResponseHandler>& handler,
-                                    const OpenOrderServices& services = OpenOrderServices::shared());
+Result<std::string> sendCancelOrder(
+    const RspOrder& order, const std::shared_ptr<ResponseHandler>& handler,
+    const OpenOrderServices& services = OpenOrderServices::shared());
 
 }  // namespace fc

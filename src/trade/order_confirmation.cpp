@@ -34,7 +34,7 @@ std::function<void()> presentOrderConfirmation(QWidget* screen, const OrderConfi
                                                std::function<void()> onConfirm) {
     QPointer<ui::AlertController> alert = ui::AlertController::present(
         ui::AlertController::confirm(order.title, order.message, order.confirmTitle, true,
-                                 std::move(onConfirm)),
+                                     std::move(onConfirm)),
         screen);
     return [alert, currentPrice = std::move(currentPrice)] {
         if (!alert || !alert->isVisible() || !currentPrice) return;

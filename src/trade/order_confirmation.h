@@ -36,7 +36,7 @@ private:
 // The order in one line, parts joined by ", ": the contract's name, the price, the side and the
 // lots ("螺纹2405, 3851.0, 买, 2手"); the dialog rewrites the second part as the price moves.
 struct OrderConfirmation {
-    QString title;         // "确认下单?" or "确认平仓?"
+    QString title;  // "确认下单?" or "确认平仓?"
     QString message;
     QString confirmTitle;  // "下单" or "平仓"
 };

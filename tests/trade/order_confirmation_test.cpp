@@ -3,10 +3,9 @@
 
 #include "trade/order_confirmation.h"
 
-#include <gtest/gtest.h>
-
 #include <QtWidgets/qlabel.h>
 #include <QtWidgets/qpushbutton.h>
+#include <gtest/gtest.h>
 
 #include "open_order_session.h"
 #include "store/system_setting.h"
@@ -41,7 +40,7 @@ TEST(OrderConfirmationText, ThePricePartIsReplacedOnlyInAWholeOrderLine) {
         {"螺纹2405, 3851.0, 平仓（卖）, 2手", "市价", "螺纹2405, 市价, 平仓（卖）, 2手"},
         {"螺纹2405, 3851.0, 买, 2手, 止损点数 10, 止盈点数 20", "3850.0",
          "螺纹2405, 3850.0, 买, 2手, 止损点数 10, 止盈点数 20"},
-        {"螺纹2405, 3851.0, 买", "3852.0", "螺纹2405, 3851.0, 买"},  // too few parts
+        {"螺纹2405, 3851.0, 买", "3852.0", "螺纹2405, 3851.0, 买"},      // too few parts
         {"螺纹2405, 3851.0, 买, 2手", "", "螺纹2405, 3851.0, 买, 2手"},  // no price to show
     };
     for (const auto& c : cases) {
@@ -55,10 +54,10 @@ TEST_F(OrderConfirmationTest, OrdersAreConfirmedUnlessTheSwitchIsOff) {
     EXPECT_TRUE(ordersAreConfirmed(db));  // no setting stored
     for (const auto& [state, confirmed] :
          {std::pair{1, true}, std::pair{0, false}, std::pair{2, false}}) {
-        ASSERT_TRUE(SystemSetting::save(SystemSetting::switchSetting(SettingGroup::exchange,
-                                                                     SettingTitle::orderConfirm,
-                                                                     state, {"关", "开"}),
-                                        db));
+        ASSERT_TRUE(SystemSetting::save(
+            SystemSetting::switchSetting(SettingGroup::exchange, SettingTitle::orderConfirm, state,
+                                         {"关", "开"}),
+            db));
         EXPECT_EQ(ordersAreConfirmed(db), confirmed) << state;
     }
 }
