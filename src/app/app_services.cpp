@@ -28,7 +28,7 @@
 #include "store/position_details_provider.h"
 #include "store/price_warning_provider.h"
 #include "store/user_message_provider.h"
-#include "trade/order_noti_hud.h"
+#include "trade/trade_feature.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
@@ -80,7 +80,7 @@ void registerFeatures(AppContext& context) {
     registerQuotesFeature(context.router(), context.db());
     registerDetailFeature(context.router(), context.hub(), context.db());
     registerChartScreensFeature(context);
-    registerOrderNotices(context);
+    registerTradeFeature(context);
 }
 
 void installOwnerCheck() {

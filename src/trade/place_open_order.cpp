@@ -25,14 +25,10 @@ std::string_view errorText(OpenOrderError code) {
             return "价格无效";
         case OpenOrderError::tradeDisconnected:
             return "交易连接已断开，委托未发送";
+        case OpenOrderError::noDirection:
+            return "";
     }
     return "";
-}
-
-Error refuse(OpenOrderError code, const OpenOrderServices& services) {
-    auto error = makeError(code);
-    if (services.presenter) services.presenter->imageToast(error.message, std::string(kErrorImage));
-    return error;
 }
 
 bool isPlainDecimalText(std::string_view text) {
@@ -52,6 +48,14 @@ OpenOrderServices OpenOrderServices::shared() {
 Error makeError(OpenOrderError code) {
     return Error(std::string(kOpenOrderErrorDomain), static_cast<int>(code),
                  std::string(errorText(code)));
+}
+
+Error refuseOrder(OpenOrderError code, const OpenOrderServices& services) {
+    auto error = makeError(code);
+    if (services.presenter && !error.message.empty()) {
+        services.presenter->imageToast(error.message, std::string(kErrorImage));
+    }
+    return error;
 }
 
 bool isValidLimitPrice(std::string_view price, const ContractModel& contract) {
@@ -82,7 +86,7 @@ Result<std::string> placeOpenOrder(const ContractModel& contract, Direction dire
                                    const OpenOrderServices& services) {
     const bool market = price == kMarketPriceText;
     if (!market && !isValidLimitPrice(price, contract)) {
-        return refuse(OpenOrderError::invalidPrice, services);
+        return refuseOrder(OpenOrderError::invalidPrice, services);
     }
 
     // The commodity's own stop points, when its setting applies them, replace the caller's.
@@ -110,7 +114,7 @@ Result<std::string> placeOpenOrder(const ContractModel& contract, Direction dire
         services.channel.hub->addResponseHandler(TradeCode::placeOrder, handler);
     }
     const bool sent = services.channel.socket && services.channel.socket->sendTradeRequest(request);
-    if (!sent) return refuse(OpenOrderError::tradeDisconnected, services);
+    if (!sent) return refuseOrder(OpenOrderError::tradeDisconnected, services);
     if (services.tradeLog) trade_log::logOpen(request.data, *services.tradeLog);
     return request.serialNum;
 }

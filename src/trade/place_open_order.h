@@ -43,9 +43,12 @@ struct OpenOrderServices {
 enum class OpenOrderError {
     invalidPrice = 1,       // "价格无效"
     tradeDisconnected = 2,  // "交易连接已断开，委托未发送"
+    noDirection = 3,        // a merged position row without a direction cannot be closed; no toast
 };
 inline constexpr std::string_view kOpenOrderErrorDomain = "OpenOrder";
 Error makeError(OpenOrderError code);
+// The refusal `code`, shown as the error toast of its text (none for a refusal without text).
+Error refuseOrder(OpenOrderError code, const OpenOrderServices& services);
 
 // The price text that asks for a market order.
 inline constexpr std::string_view kMarketPriceText = "市价";

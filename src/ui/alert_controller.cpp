@@ -153,6 +153,7 @@ AlertController* AlertController::present(std::unique_ptr<AlertController> alert
 }
 
 void AlertController::showOver(QWidget* screen) {
+    answered_ = false;
     QWidget* window = screen->window();
     if (parentWidget() != nullptr) parentWidget()->removeEventFilter(this);
     setParent(window, Qt::Widget);
@@ -200,6 +201,8 @@ void AlertController::reject() {
 }
 
 void AlertController::tap(std::size_t index) {
+    if (answered_) return;
+    answered_ = true;
     std::function<void()> handler = actions_.at(index).handler;
     done(static_cast<int>(index));
     close();

@@ -81,6 +81,7 @@ private:
 
     AlertStyle style_;
     std::vector<AlertAction> actions_;
+    bool answered_ = false;  // an alert is answered once: a second tap runs nothing
     std::vector<QPushButton*> buttons_;
     std::vector<QLineEdit*> textFields_;
     QWidget* card_ = nullptr;

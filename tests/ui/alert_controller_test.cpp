@@ -59,6 +59,10 @@ TEST_F(AlertControllerTest, ActionsRunTheirCallbacksAfterClosing) {
     sheet->button(0)->click();
     EXPECT_EQ(log, std::vector<std::string>{"closed"});
     EXPECT_FALSE(sheet->isVisible());
+    // An answered alert runs nothing more, whichever button a late tap reaches.
+    sheet->button(0)->click();
+    sheet->button(1)->click();
+    EXPECT_EQ(log, std::vector<std::string>{"closed"});
 }
 
 TEST_F(AlertControllerTest, ShortStyleOrCallbackListsAreAProgrammingError) {

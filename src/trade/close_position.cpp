@@ -1,0 +1,90 @@
+#include "trade/close_position.h"
+
+#include "model/contract_model.h"
+#include "model/data_cache.h"
+#include "model/order.h"
+#include "model/order_payloads.h"
+#include "model/position.h"
+#include "net/req_trade.h"
+#include "net/service_links.h"
+#include "net/trade_log.h"
+#include "net/trade_log_entries.h"
+
+namespace fc {
+namespace {
+
+// Registers `handler` for `code`, then sends; whether the frame left.
+template <class Payload>
+bool registerAndSend(const ReqTrade<Payload>& request,
+                     const std::shared_ptr<ResponseHandler>& handler,
+                     const OpenOrderServices& services) {
+    // Registered before the request leaves, so that no answer comes before its listener.
+    if (services.channel.hub && handler) {
+        services.channel.hub->addResponseHandler(request.code, handler);
+    }
+    return services.channel.socket && services.channel.socket->sendTradeRequest(request);
+}
+
+bool isAcceptedClosePrice(std::string_view price, const std::string& contractCode,
+                          const OpenOrderServices& services) {
+    const auto contract =
+        services.db ? ContractModel::findByCode(contractCode, *services.db) : nullptr;
+    return isValidLimitPrice(price, contract ? *contract : ContractModel{});
+}
+
+}  // namespace
+
+Result<std::string> closePosition(const RspPosition& position, std::string_view price,
+                                  std::int64_t volume,
+                                  const std::shared_ptr<ResponseHandler>& handler,
+                                  const OpenOrderServices& services) {
+    const bool market = price == kMarketPriceText;
+    const bool single = !position.positionId.empty();
+    if (!single && !position.direction) return makeError(OpenOrderError::noDirection);
+    if (!market && !isAcceptedClosePrice(price, position.contractCode, services)) {
+        return refuseOrder(OpenOrderError::invalidPrice, services);
+    }
+
+    const auto priceType = market ? PriceType::marketPrice : PriceType::limitPrice;
+    std::string priceText(price);
+    if (market) {
+        priceText = services.quotes ? marketPriceText(position.contractCode, *services.quotes)
+                                    : std::string("0");
+    }
+
+    std::string serial;
+    bool sent = false;
+    if (single) {
+        auto request =
+            makeTradeRequest(TradeCode::closeSpecifiedPosition,
+                             CloseSpecifiedPositionPayload{
+                                 position.positionId, std::move(priceText), priceType, volume});
+        serial = request.serialNum;
+        sent = registerAndSend(request, handler, services);
+    } else {
+        const auto opposite =
+            *position.direction == Direction::buy ? Direction::sell : Direction::buy;
+        auto request =
+            makeTradeRequest(TradeCode::placeOrder,
+                             PlaceOrderPayload(position.contractCode, opposite, OpenOffset::close,
+                                               std::move(priceText), volume, priceType, 0, 0, 0));
+        serial = request.serialNum;
+        sent = registerAndSend(request, handler, services);
+    }
+    if (!sent) return refuseOrder(OpenOrderError::tradeDisconnected, services);
+    if (services.tradeLog) trade_log::logClose(position, volume, price, *services.tradeLog);
+    return serial;
+}
+
+Result<std::string> sendCancelOrder(const RspOrder& order,
+                                    const std::shared_ptr<ResponseHandler>& handler,
+                                    const OpenOrderServices& services) {
+    auto request = makeTradeRequest(TradeCode::cancelOrder, CancelOrderPayload{{order.delegateId}});
+    if (!registerAndSend(request, handler, services)) {
+        return refuseOrder(OpenOrderError::tradeDisconnected, services);
+    }
+    if (services.tradeLog) trade_log::logCancel(order, *services.tradeLog);
+    return request.serialNum;
+}
+
+}  // namespace fc

@@ -1,0 +1,12 @@
+#include "trade/trade_feature.h"
+
+#include "shell/app_context.h"
+#include "trade/order_noti_hud.h"
+
+namespace fc {
+
+void registerTradeFeature(AppContext& context) {
+    registerOrderNotices(context);
+}
+
+}  // namespace fc
