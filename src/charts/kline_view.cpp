@@ -281,8 +281,10 @@ void KLineView::longPressed() {
 }
 
 void KLineView::colorTimeLabel() {
+    // White on the dark variant of the cell colour in both themes: white text would not read on
+    // the light one.
     QPalette p = timeLabel_->palette();
-    QColor bg = ui::namedQColor("c.cell.light");
+    QColor bg = ui::namedQColor("c.cell.light", ui::Appearance::dark);
     bg.setAlphaF(0.8f);
     p.setColor(QPalette::Window, bg);
     p.setColor(QPalette::WindowText, Qt::white);
@@ -395,6 +397,9 @@ void KLineView::resizeEvent(QResizeEvent*) {
     main_->setFrameSize(w, volumeTop);
     volume_->setFrameSize(w, 80);
     wave_->setFrameSize(w, 130);
+    // Bars shown from their newest stay so in the new size (a page laid out after its bars
+    // came, say), until the user moves the charts.
+    if (keepNewest_) moveAllToEnd();
     refresh(false);
 }
 
@@ -431,7 +436,10 @@ void KLineView::reloadModels(std::vector<TimeLineBody> bars, bool scrollToEnd) {
     reloadMainChartData();
     reloadVolumeChartData();
     reloadWaveChartData();
-    if (scrollToEnd) moveAllToEnd();
+    if (scrollToEnd) {
+        moveAllToEnd();
+        keepNewest_ = true;
+    }
     refresh(false);
     isRefresh = false;
     // Once more when the layout has settled.
@@ -685,6 +693,7 @@ void KLineView::updateLegends() {
 }
 
 void KLineView::chartMoved(CombinedChart& chart) {
+    keepNewest_ = false;
     refresh(true);
     CombinedChart* all[] = {main_.get(), volume_.get(), wave_.get()};
     ui::chart::shareTouchMatrix(chart, all);

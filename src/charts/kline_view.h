@@ -231,6 +231,7 @@ private:
     QWidget* waveLine_ = nullptr;
     QLabel* timeLabel_ = nullptr;
     std::optional<double> markerTop_;
+    bool keepNewest_ = false;  // the newest bar was scrolled into view and the user kept it there
     QPointer<CircleMenuView> menuView_;
     class MenuDelegate;
     std::shared_ptr<MenuDelegate> menuDelegate_;
