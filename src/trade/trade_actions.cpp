@@ -38,25 +38,26 @@ constexpr std::string_view kNoCounterPriceText = "暂无对手价";
 constexpr std::string_view kFrozenLotsText = "可平仓数不足，委托单占用！";
 
 // The decimals of a quote's prices, as far as a price text can carry them.
-int quoteDecimals(const RspQuote& quote) {
+int rowActionQuoteDecimals(const RspQuote& quote) {
     return static_cast<int>(std::clamp<std::int64_t>(quote.py, 0, kMaxFractionDigits));
 }
 
-Direction oppositeOf(Direction direction) {
+Direction reverseSideOf(Direction direction) {
     return direction == Direction::buy ? Direction::sell : Direction::buy;
 }
 
 // "确认对当前持仓(3手)进行市价平仓？"
-QString positionQuestion(const RspPosition& position, const char* action) {
+QString rowActionQuestion(const RspPosition& position, const char* action) {
     return QStringLiteral("确认对当前持仓(%1手)进行%2？")
         .arg(QString::number(position.volume), QString::fromUtf8(action));
 }
 
 // The questions of the position actions: "否" only closes, "是" runs `yes`.
-void askAboutPosition(ui::Screen& from, const QString& title, std::optional<QString> message,
-                      std::function<void()> yes) {
+void askBeforeRowAction(ui::Screen& from, const QString& title, std::optional<QString> message,
+                        std::function<void()> yes) {
     auto alert = ui::AlertController::alert(
-        title, std::move(message), ui::AlertStyle::alert, {QStringLiteral("否"), QStringLiteral("是")},
+        title, std::move(message), ui::AlertStyle::alert,
+        {QStringLiteral("否"), QStringLiteral("是")},
         {ui::AlertActionStyle::cancel, ui::AlertActionStyle::defaultStyle}, {{}, std::move(yes)});
     ui::AlertController::present(std::move(alert), from.view());
 }
@@ -64,8 +65,7 @@ void askAboutPosition(ui::Screen& from, const QString& title, std::optional<QStr
 }  // namespace
 
 std::optional<std::string> reversePriceText(const RspPosition& position, const RspQuote& quote,
-                                            PlaceOrderPriceTerm term,
-                                            std::int64_t overpriceTicks) {
+                                            PlaceOrderPriceTerm term, std::int64_t overpriceTicks) {
     if (!position.direction) return std::nullopt;
     const bool isLong = *position.direction == Direction::buy;
     Decimal price;
@@ -90,7 +90,7 @@ std::optional<std::string> reversePriceText(const RspPosition& position, const R
             break;
         }
     }
-    const int decimals = quoteDecimals(quote);
+    const int decimals = rowActionQuoteDecimals(quote);
     return formatNumber(price.rounded(decimals), decimals, decimals);
 }
 
@@ -99,7 +99,7 @@ std::optional<std::string> counterClosePriceText(const RspPosition& position,
     const bool isLong = position.direction == Direction::buy;
     const double counter = isLong ? quote.bp1 : quote.ap1;
     if (!(counter > 0)) return std::nullopt;
-    return Decimal::fromDouble(counter).rounded(quoteDecimals(quote)).toString();
+    return Decimal::fromDouble(counter).rounded(rowActionQuoteDecimals(quote)).toString();
 }
 
 // A reverse whose close is out: its opening leg, sent once the close is accepted.
@@ -150,11 +150,10 @@ void TradingRowActions::reverse(ui::Screen& from, const std::shared_ptr<TradeLis
         toast(std::string(kNoQuoteText));
         return;
     }
-    const auto term =
-        services_.orders.db
-            ? SystemSetting::orderPriceTerm(SettingTitle::defaultBackhandPrice,
-                                            *services_.orders.db)
-            : PlaceOrderPriceTerm::marketPrice;
+    const auto term = services_.orders.db
+                          ? SystemSetting::orderPriceTerm(SettingTitle::defaultBackhandPrice,
+                                                          *services_.orders.db)
+                          : PlaceOrderPriceTerm::marketPrice;
     if (!confirmed()) {
         if (tapGuard_.accept()) reversePosition(*position, term, host);
         return;
@@ -162,13 +161,13 @@ void TradingRowActions::reverse(ui::Screen& from, const std::shared_ptr<TradeLis
     QPointer<QWidget> list = from.view();
     std::weak_ptr<TradingRowActions> self = weak_from_this();
     std::weak_ptr<TradeListHost> weakHost = host;
-    askAboutPosition(from, positionQuestion(*position, "反手操作"),
-                     QStringLiteral("反手下单方式为") + QString::fromUtf8(json::toWire(term)),
-                     [list, self, weakHost, position, term] {
-                         const auto actions = self.lock();
-                         const auto h = weakHost.lock();
-                         if (list && actions && h) actions->reversePosition(*position, term, h);
-                     });
+    askBeforeRowAction(from, rowActionQuestion(*position, "反手操作"),
+                       QStringLiteral("反手下单方式为") + QString::fromUtf8(json::toWire(term)),
+                       [list, self, weakHost, position, term] {
+                           const auto actions = self.lock();
+                           const auto h = weakHost.lock();
+                           if (list && actions && h) actions->reversePosition(*position, term, h);
+                       });
 }
 
 std::optional<std::string> TradingRowActions::reversePosition(
@@ -188,20 +187,19 @@ std::optional<std::string> TradingRowActions::reversePosition(
         Log::info("反手 - 持仓没有方向，未发送: " + position.contractCode);
         return std::nullopt;
     }
-    const auto contract = services_.orders.db
-                              ? ContractModel::findByCode(position.contractCode,
-                                                          *services_.orders.db)
-                              : nullptr;
+    const auto contract =
+        services_.orders.db ? ContractModel::findByCode(position.contractCode, *services_.orders.db)
+                            : nullptr;
     if (!contract) {
         Log::info("反手 - 合约不在合约表中，未发送: " + position.contractCode);
         return std::nullopt;
     }
     std::int64_t overpriceTicks = 0;
     if (term == PlaceOrderPriceTerm::overPrice) {
-        const auto setting =
-            services_.orders.db ? CommoditySetting::find(position.productId, position.exchangeId,
-                                                         *services_.orders.db)
-                                : std::nullopt;
+        const auto setting = services_.orders.db
+                                 ? CommoditySetting::find(position.productId, position.exchangeId,
+                                                          *services_.orders.db)
+                                 : std::nullopt;
         overpriceTicks = (setting ? *setting : CommoditySetting::defaultSetting()).overpricePoint;
     }
     const auto price = reversePriceText(position, *quote, term, overpriceTicks);
@@ -210,21 +208,20 @@ std::optional<std::string> TradingRowActions::reversePosition(
         return std::nullopt;
     }
 
-    auto serial = closePosition(position, *price, position.volume, shared_from_this(),
-                                services_.orders);
+    auto serial =
+        closePosition(position, *price, position.volume, shared_from_this(), services_.orders);
     if (!serial) return std::nullopt;
     if (services_.orders.tradeLog) {
         trade_log::logReverse(position, *price, *services_.orders.tradeLog);
     }
     auto waiting = std::make_unique<WaitingReverse>();
     waiting->contract = contract;
-    waiting->direction = oppositeOf(*position.direction);
+    waiting->direction = reverseSideOf(*position.direction);
     waiting->price = *price;
     waiting->volume = position.volume;
-    waiting->timeout.start(reverseAnswerTimeout,
-                           [self = weak_from_this(), serial = *serial] {
-                               if (auto actions = self.lock()) actions->giveUp(serial);
-                           });
+    waiting->timeout.start(reverseAnswerTimeout, [self = weak_from_this(), serial = *serial] {
+        if (auto actions = self.lock()) actions->giveUp(serial);
+    });
     waiting_[*serial] = std::move(waiting);
     return serial.value();
 }
@@ -247,8 +244,8 @@ void TradingRowActions::handle(const std::shared_ptr<const RspTrade>& message) {
         return;
     }
     // The refusals of the opening leg are the routine's to report.
-    (void)placeOpenOrder(*waiting->contract, waiting->direction, waiting->price, waiting->volume,
-                         0, 0, 0, shared_from_this(), services_.orders);
+    (void)placeOpenOrder(*waiting->contract, waiting->direction, waiting->price, waiting->volume, 0,
+                         0, 0, shared_from_this(), services_.orders);
 }
 
 void TradingRowActions::tradeConnectionDidEnd() {
@@ -277,7 +274,7 @@ void TradingRowActions::closeAtMarket(ui::Screen& from, const std::shared_ptr<Tr
         if (tapGuard_.accept()) close();
         return;
     }
-    askAboutPosition(from, positionQuestion(*position, "市价平仓"), QString(), std::move(close));
+    askBeforeRowAction(from, rowActionQuestion(*position, "市价平仓"), QString(), std::move(close));
 }
 
 void TradingRowActions::closeAtCounterPrice(ui::Screen& from,
@@ -289,12 +286,12 @@ void TradingRowActions::closeAtCounterPrice(ui::Screen& from,
         return;
     }
     std::weak_ptr<TradeListHost> weakHost = host;
-    askAboutPosition(from, positionQuestion(*position, "对价平仓"), std::nullopt,
-                     [self = weak_from_this(), weakHost, position] {
-                         const auto actions = self.lock();
-                         const auto h = weakHost.lock();
-                         if (actions && h) actions->closeAtCounterPriceNow(*position, h);
-                     });
+    askBeforeRowAction(from, rowActionQuestion(*position, "对价平仓"), std::nullopt,
+                       [self = weak_from_this(), weakHost, position] {
+                           const auto actions = self.lock();
+                           const auto h = weakHost.lock();
+                           if (actions && h) actions->closeAtCounterPriceNow(*position, h);
+                       });
 }
 
 void TradingRowActions::closeAtCounterPriceNow(const RspPosition& position,

@@ -72,8 +72,9 @@ public:
     // host has no quote of that contract, when lots are held by working orders, or when the term
     // gives no price; nothing is sent for a position without a side or whose contract is not in
     // the code table. The serial number of the close, or none when nothing was sent.
-    std::optional<std::string> reversePosition(const RspPosition& position, PlaceOrderPriceTerm term,
-                                        const std::shared_ptr<TradeListHost>& host);
+    std::optional<std::string> reversePosition(const RspPosition& position,
+                                               PlaceOrderPriceTerm term,
+                                               const std::shared_ptr<TradeListHost>& host);
 
     // The counter-price close once decided: the position at the host's bid (a long) or ask (a
     // short), read now; nothing when the host no longer shows that contract's quote.
@@ -109,8 +110,7 @@ private:
 // long) or above (a short), rounded half away from zero to the quote's decimals and written with
 // exactly that many. None for a counter price of 0 or less, and for a position without a side.
 std::optional<std::string> reversePriceText(const RspPosition& position, const RspQuote& quote,
-                                            PlaceOrderPriceTerm term,
-                                            std::int64_t overpriceTicks);
+                                            PlaceOrderPriceTerm term, std::int64_t overpriceTicks);
 
 // The counter price a close of `position` takes from `quote`: the bid for a long, the ask for a
 // short or a position without a side, rounded half away from zero to the quote's decimals, without

@@ -110,7 +110,8 @@ protected:
     void setReverseTerm(PlaceOrderPriceTerm term) {
         ASSERT_TRUE(SystemSetting::save(
             SystemSetting::valueSetting(SettingGroup::exchange, SettingTitle::defaultBackhandPrice,
-                                        std::string(json::toWire(term)), {"对手价", "市价", "最新价", "超价"}),
+                                        std::string(json::toWire(term)),
+                                        {"对手价", "市价", "最新价", "超价"}),
             db));
     }
 
@@ -152,8 +153,8 @@ protected:
     // The broker's market now, as the host's quote.
     RspQuote marketQuote() {
         const auto* c = demo.engine().reference().contract(kTraded);
-        const auto t = demo.engine().market().tick(
-            *c, floor<std::chrono::seconds>(demo.engine().now()));
+        const auto t =
+            demo.engine().market().tick(*c, floor<std::chrono::seconds>(demo.engine().now()));
         RspQuote q;
         q.cd = kTraded;
         q.lp = t.last;
@@ -169,9 +170,9 @@ protected:
         host = ui::Screen::make<ActionsHost>();
         host->current = std::make_shared<ContractCellModel>(contract, false);
         host->current->quote = std::move(quote);
-        list = ui::Screen::make<TradeChildVC>(
-            type, RecordShowStyle::merge, TradeListSources{*provider, DataCache::shared(), db},
-            *hub);
+        list = ui::Screen::make<TradeChildVC>(type, RecordShowStyle::merge,
+                                              TradeListSources{*provider, DataCache::shared(), db},
+                                              *hub);
         list->setHost(host);
         host->embed(list);
         showRoot(host);
@@ -402,13 +403,13 @@ TEST_F(TradeActionsTest, TheCloseAndCancelRoutinesSendTheirRequestsAndLogThem) {
     testing::settle(50ms);
     EXPECT_EQ(requestCount(), from);
     const std::pair<std::string, std::string> down{"交易连接已断开，委托未发送", "i.hud.error"};
-    EXPECT_THAT(screen.imageToasts,
-                ElementsAre(Pair("价格无效", "i.hud.error"), down, down, down));
+    EXPECT_THAT(screen.imageToasts, ElementsAre(Pair("价格无效", "i.hud.error"), down, down, down));
 
     tradeLog.close();
     const auto entries = tradeLogEntries();
     ASSERT_EQ(entries.size(), logged.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_THAT(entries[i], EndsWith("|" + logged[i]));
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_THAT(entries[i], EndsWith("|" + logged[i]));
 }
 
 TEST_F(TradeActionsTest, RegisteringOffersTheActionsToTheLists) {
@@ -519,9 +520,8 @@ TEST_F(TradeActionsTest, APendingLimitOrderIsCancelledFromItsMenu) {
     EXPECT_EQ(sent[0].data, boost::json::parse(R"({"delegateIdList":[")" + delegateId + R"("]})"));
     EXPECT_EQ(list->model().recordCount(), 0u);
     tradeLog.close();
-    EXPECT_THAT(tradeLogEntries(),
-                ElementsAre(AllOf(HasSubstr("|撤单 - " + delegateId + ","),
-                                  EndsWith(",1," + std::to_string(below)))));
+    EXPECT_THAT(tradeLogEntries(), ElementsAre(AllOf(HasSubstr("|撤单 - " + delegateId + ","),
+                                                     EndsWith(",1," + std::to_string(below)))));
 }
 
 TEST_F(TradeActionsTest, WithoutConfirmationEachActionRunsAtTheFirstTapAndOnce) {
@@ -633,10 +633,9 @@ TEST_F(TradeActionsTest, AReverseClosesAndThenOpensTheOtherWay) {
     EXPECT_EQ(actions->waitingReverses(), 0u);
     tradeLog.close();
     const auto closedLong = ",rb2702,买,2," + price;
-    EXPECT_THAT(tradeLogEntries(),
-                ElementsAre(AllOf(HasSubstr("|平仓 - "), EndsWith(closedLong)),
-                            AllOf(HasSubstr("|反手 - "), EndsWith(closedLong)),
-                            EndsWith("|开仓 - rb2702,卖,2," + price)));
+    EXPECT_THAT(tradeLogEntries(), ElementsAre(AllOf(HasSubstr("|平仓 - "), EndsWith(closedLong)),
+                                               AllOf(HasSubstr("|反手 - "), EndsWith(closedLong)),
+                                               EndsWith("|开仓 - rb2702,卖,2," + price)));
 }
 
 TEST_F(TradeActionsTest, AReverseIsRefusedWithoutTheQuoteOrWithLotsHeldByOrders) {
@@ -648,8 +647,7 @@ TEST_F(TradeActionsTest, AReverseIsRefusedWithoutTheQuoteOrWithLotsHeldByOrders)
     // The host without a quote of the contract.
     show(TradeListType::position, std::nullopt);
     ASSERT_NO_FATAL_FAILURE(tapMenu("反手"));
-    EXPECT_THAT(toasts.imageToasts,
-                ElementsAre(Pair("未得到该合约行情，无法交易", "i.hud.error")));
+    EXPECT_THAT(toasts.imageToasts, ElementsAre(Pair("未得到该合约行情，无法交易", "i.hud.error")));
 
     // One lot is held by a working close order far above the market.
     ASSERT_NO_FATAL_FAILURE(place(Direction::sell, OpenOffset::close, 1, lastPrice() + 100));
@@ -659,6 +657,7 @@ TEST_F(TradeActionsTest, AReverseIsRefusedWithoutTheQuoteOrWithLotsHeldByOrders)
     advance(600ms);
     ASSERT_NO_FATAL_FAILURE(tapMenu("反手"));
     EXPECT_TRUE(bannerShows("可平仓数不足，委托单占用！"));
+    advance(300ms);  // the banner slides in
     savePicture("trade-actions-frozen-banner");
     testing::settle(50ms);
     EXPECT_THAT(requestsSince(frozenFrom), IsEmpty());
@@ -687,9 +686,8 @@ TEST_F(TradeActionsTest, AReverseWhoseCloseIsRefusedOrUnansweredOpensNothing) {
 
     // Unanswered: after ten seconds the opening leg is given up, and an answer coming later
     // opens nothing.
-    demo.transport().onTrade("2500", [](const broker::TradeRequest&) {
-        return std::vector<broker::TradeMessage>{};
-    });
+    demo.transport().onTrade(
+        "2500", [](const broker::TradeRequest&) { return std::vector<broker::TradeMessage>{}; });
     advance(600ms);
     from = requestCount();
     ASSERT_NO_FATAL_FAILURE(tapMenu("反手"));
