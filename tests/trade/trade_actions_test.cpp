@@ -166,13 +166,13 @@ protected:
     int lastPrice() { return int(marketQuote().lp); }
 
     // The list of `type` on the host, the host showing the traded contract with `quote`.
-    void show(TradeListType type, std::optional<RspQuote> quote) {
+    void show(TradeListType type, std::optional<RspQuote> quote,
+              RecordShowStyle style = RecordShowStyle::merge) {
         host = ui::Screen::make<ActionsHost>();
         host->current = std::make_shared<ContractCellModel>(contract, false);
         host->current->quote = std::move(quote);
-        list = ui::Screen::make<TradeChildVC>(type, RecordShowStyle::merge,
-                                              TradeListSources{*provider, DataCache::shared(), db},
-                                              *hub);
+        list = ui::Screen::make<TradeChildVC>(
+            type, style, TradeListSources{*provider, DataCache::shared(), db}, *hub);
         list->setHost(host);
         host->embed(list);
         showRoot(host);
@@ -423,6 +423,17 @@ TEST_F(TradeActionsTest, ConfirmationsAskWithTheirOwnWordsAndOnlyTheirYesActs) {
     show(TradeListType::position, marketQuote());
     const auto from = requestCount();
 
+    // The stop-loss screen opens for the row's position without a question.
+    std::vector<std::shared_ptr<RspPosition>> stopLossFor;
+    ShellEnv::router().registerRoute<routes::StopLoss>([&](const routes::StopLoss& r) {
+        stopLossFor.push_back(r.position);
+        return nullptr;
+    });
+    ASSERT_NO_FATAL_FAILURE(tapMenu("止损止盈"));
+    EXPECT_EQ(alert(), nullptr);
+    ASSERT_EQ(stopLossFor.size(), 1u);
+    EXPECT_EQ(stopLossFor[0]->contractCode, kTraded);
+
     struct Case {
         const char* button;
         const char* title;
@@ -631,11 +642,36 @@ TEST_F(TradeActionsTest, AReverseClosesAndThenOpensTheOtherWay) {
     EXPECT_EQ(sent[1].data.as_object().at("openOffset"), 1);
     EXPECT_EQ(sent[1].data.as_object().at("contractId"), kTraded);
     EXPECT_EQ(actions->waitingReverses(), 0u);
+
+    // In detail the record itself is closed by its id (2502); the short turns long again, above
+    // the last price.
+    show(TradeListType::position, quote, RecordShowStyle::detail);
+    advance(600ms);
+    const auto back = requestCount();
+    ASSERT_NO_FATAL_FAILURE(tapMenu("反手"));
+    ASSERT_TRUE(testing::waitUntil([&] { return held(Direction::buy) == 2; }));
+    EXPECT_EQ(held(Direction::sell), 0);
+    const std::string above =
+        std::to_string(int(quote.lp) + 3 * std::stoi(position->contractTickSize));
+    const auto again = requestsSince(back);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0].code, "2502");
+    EXPECT_EQ(again[0].data.as_object().at("price"), boost::json::value(above));
+    EXPECT_EQ(again[0].data.as_object().at("volume"), 2);
+    EXPECT_EQ(again[1].code, "2500");
+    EXPECT_EQ(again[1].data.as_object().at("direction"), "B");
+    EXPECT_EQ(again[1].data.as_object().at("openOffset"), 1);
+    EXPECT_EQ(again[1].data.as_object().at("price"), boost::json::value(above));
+
     tradeLog.close();
     const auto closedLong = ",rb2702,买,2," + price;
+    const auto closedShort = ",rb2702,卖,2," + above;
     EXPECT_THAT(tradeLogEntries(), ElementsAre(AllOf(HasSubstr("|平仓 - "), EndsWith(closedLong)),
                                                AllOf(HasSubstr("|反手 - "), EndsWith(closedLong)),
-                                               EndsWith("|开仓 - rb2702,卖,2," + price)));
+                                               EndsWith("|开仓 - rb2702,卖,2," + price),
+                                               AllOf(HasSubstr("|平仓 - "), EndsWith(closedShort)),
+                                               AllOf(HasSubstr("|反手 - "), EndsWith(closedShort)),
+                                               EndsWith("|开仓 - rb2702,买,2," + above)));
 }
 
 TEST_F(TradeActionsTest, AReverseIsRefusedWithoutTheQuoteOrWithLotsHeldByOrders) {
