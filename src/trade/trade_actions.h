@@ -26,10 +26,6 @@
 #include "trade/place_open_order.h"
 #include "trade/trade_row_menus.h"
 
-namespace platform {
-class Timer;
-}
-
 namespace fc {
 
 class AppContext;
