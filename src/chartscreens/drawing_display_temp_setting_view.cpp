@@ -46,10 +46,9 @@ protected:
         const QSize size(kIconSize, kIconSize);
         const QPixmap pixmap =
             ui::templatePixmap(image_, size, ui::namedQColor(tint_), devicePixelRatioF());
-        painter.drawPixmap(QRect(QPoint((width() - size.width()) / 2,
-                                        (height() - size.height()) / 2),
-                                 size),
-                           pixmap);
+        painter.drawPixmap(
+            QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size),
+            pixmap);
     }
 
 private:

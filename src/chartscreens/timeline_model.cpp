@@ -29,7 +29,6 @@ std::vector<TimeLineBody> pricedBars(std::vector<TimeLineBody> bars) {
     return bars;
 }
 
-// a + b for the volumes of a batch: held at the largest value instead of wrapping.
 // The code the history server knows an entry by: the product's for a main series.
 std::string historyCode(const ContractCellModel& cell) {
     return cell.isMainSeriel ? cell.contract->productCode : cell.contract->contractCode;
