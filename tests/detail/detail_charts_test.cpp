@@ -315,7 +315,11 @@ TEST_F(DetailMenuTest, TheDrawingDisplayEntrySwitchesTheDetailsCopyForBothChartP
               (std::vector<std::string>{"画线分析", "画线下单", "止损止盈线", "持仓线", "挂单线"}));
     EXPECT_EQ(panel->rowSwitch(4)->state(), 0);
     savePictures("detail-drawing-display-panel");
-    expectReadable();
+    for (bool dark : {false, true}) {
+        applyTheme(dark);
+        processUntilIdle();
+        expectReadable(panel, dark ? "dark" : "light");
+    }
 
     const std::vector<int> stayStored{1, 1, 1, 1, 0};
     struct Step {
