@@ -55,8 +55,12 @@ private:
 };
 
 Obj stripPosition(const char* id, const char* code, const char* dir, std::int64_t volume) {
-    return Obj{{"positionId", id},       {"contractCode", code},    {"contractName", code},
-               {"direction", dir},       {"volume", volume},        {"tradePrice", "3900"},
+    return Obj{{"positionId", id},
+               {"contractCode", code},
+               {"contractName", code},
+               {"direction", dir},
+               {"volume", volume},
+               {"tradePrice", "3900"},
                {"createTime", "2026-12-15 09:00:00"}};
 }
 
@@ -176,19 +180,40 @@ TEST_F(QuickOrderStripTest, ButtonPricesFollowTheTermTheQuoteAndThePosition) {
         const char* close[3];  // no position, long, short
     };
     const Case cases[] = {
-        {"市价", stripQuote("rb2705", 3900.4, 3900.2, 3900.6, 1), "市价", "市价",
+        {"市价",
+         stripQuote("rb2705", 3900.4, 3900.2, 3900.6, 1),
+         "市价",
+         "市价",
          {"无持仓", "市价", "市价"}},
-        {"对手", stripQuote("rb2705", 3900, 3900, 3901, 0), "3901", "3900",
+        {"对手",
+         stripQuote("rb2705", 3900, 3900, 3901, 0),
+         "3901",
+         "3900",
          {"无持仓", "3900", "3901"}},
-        {"超价", stripQuote("rb2705", 3900.4, 3900.2, 3900.6, 1), "3904.4", "3896.4",
+        {"超价",
+         stripQuote("rb2705", 3900.4, 3900.2, 3900.6, 1),
+         "3904.4",
+         "3896.4",
          {"无持仓", "3896.4", "3904.4"}},
-        {"快速", stripQuote("rb2705", 3900.4, 3900.2, 3900.6, 1), "3900.4", "3900.4",
+        {"快速",
+         stripQuote("rb2705", 3900.4, 3900.2, 3900.6, 1),
+         "3900.4",
+         "3900.4",
          {"无持仓", "3896.4", "3904.4"}},
-        {"最新", stripQuote("rb2705", 3900.45, 3900.2, 3900.6, 1), "3900.5", "3900.5",
+        {"最新",
+         stripQuote("rb2705", 3900.45, 3900.2, 3900.6, 1),
+         "3900.5",
+         "3900.5",
          {"无持仓", "3900.5", "3900.5"}},
-        {"卖一", stripQuote("rb2705", 3900.4, 3900.2, 3900.6, 1), "3900.6", "3900.6",
+        {"卖一",
+         stripQuote("rb2705", 3900.4, 3900.2, 3900.6, 1),
+         "3900.6",
+         "3900.6",
          {"无持仓", "3900.6", "3900.6"}},
-        {"买一", stripQuote("rb2705", 3900.4, 3900.2, 3900.6, 1), "3900.2", "3900.2",
+        {"买一",
+         stripQuote("rb2705", 3900.4, 3900.2, 3900.6, 1),
+         "3900.2",
+         "3900.2",
          {"无持仓", "3900.2", "3900.2"}},
         // An empty book side is a zero price; only the latest price turns zero into "--".
         {"对手", stripQuote("rb2705", 3900, 0, 3901, 0), "3901", "0", {"无持仓", "0", "3901"}},
@@ -433,18 +458,20 @@ TEST_F(QuickOrderStripTest, TheConfirmationFollowsQuotesAndSendsThePriceShown) {
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alert()->titleLabel()->text().toStdString(), "确认下单?");
     const QString name = QString::fromStdString(contract->contractName);
-    EXPECT_EQ(alert()->messageLabel()->text().toStdString(), (name + ", 3500, 买, 1手").toStdString());
+    EXPECT_EQ(alert()->messageLabel()->text().toStdString(),
+              (name + ", 3500, 买, 1手").toStdString());
 
     hub->dispatchQuote(stripQuote("rb2702", 3501, 3500, 3502, 0));
-    EXPECT_EQ(alert()->messageLabel()->text().toStdString(), (name + ", 3502, 买, 1手").toStdString());
+    EXPECT_EQ(alert()->messageLabel()->text().toStdString(),
+              (name + ", 3502, 买, 1手").toStdString());
     savePicture("quick_order_confirmation_host");
     const auto before = demo.transport().tradeRequests().size();
     QPushButton* confirm = alert()->button(1);
     ASSERT_EQ(confirm->text().toStdString(), "下单");
     confirm->click();
     processUntilIdle();
-    ASSERT_TRUE(testing::waitUntil(
-        [&] { return demo.transport().tradeRequests().size() == before + 1; }));
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return demo.transport().tradeRequests().size() == before + 1; }));
     const auto sent = demo.transport().tradeRequests().back();
     EXPECT_EQ(sent.code, "2500");
     EXPECT_EQ(sent.data.as_object().at("price").as_string(), "3502");
@@ -453,7 +480,8 @@ TEST_F(QuickOrderStripTest, TheConfirmationFollowsQuotesAndSendsThePriceShown) {
     // Confirmed after the contract changed under it: the price is gone, nothing leaves.
     tapCell(strip, QuickPlaceOrderView::sellCell);
     ASSERT_NE(alert(), nullptr);
-    EXPECT_EQ(alert()->messageLabel()->text().toStdString(), (name + ", 3500, 卖, 1手").toStdString());
+    EXPECT_EQ(alert()->messageLabel()->text().toStdString(),
+              (name + ", 3500, 卖, 1手").toStdString());
     strip.setContract(handMadeContract("rb2705", "1", 0));
     alert()->button(1)->click();
     processUntilIdle();
