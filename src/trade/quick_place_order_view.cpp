@@ -326,6 +326,8 @@ void QuickPlaceOrderView::refreshPositions(bool force) {
         views_->tfCount->setText(QString::number(contractPositions_.front()->volume));
         const QString price = views_->tfPrice->text();
         setClosePrice(price.isEmpty() ? stripText(texts::noPrice) : price);
+        // With a quote at hand, a term word gives the close button its price at once.
+        if (quote_) updateOrderPrices(fieldText(views_->tfPrice));
     } else {
         views_->lblClose->setText(stripText(texts::noPosition));
         views_->tfCount->setText(QStringLiteral("1"));

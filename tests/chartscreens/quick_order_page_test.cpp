@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "chartscreens/timeline_vc.h"
+#include "keyboards/text_fields.h"
 #include "model/contract_cell_model.h"
 #include "net/history_operations.h"
 #include "shell/btns_nav_view.h"
@@ -18,6 +19,7 @@
 #include "trade/quick_order_behavior.h"
 #include "trade/quick_place_order_view.h"
 #include "ui/alert_controller.h"
+#include "ui/input_view.h"
 #include "ui/safe_area.h"
 
 using namespace std::chrono_literals;
@@ -106,11 +108,24 @@ TEST_F(QuickOrderPageTest, TheTimeLinePagesButtonShowsTheStripThatTradesItsContr
     testing::settle(50ms);
     EXPECT_EQ(demo.transport().tradeRequests().size(), before);
 
-    // The button again: the strip slides away.
+    // The price keyboard comes up under the strip, titled with the contract's tick.
+    driver().tap(strip->priceField());
+    advance(350ms);
+    QWidget* keyboard = ui::shownInputView(strip);
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(strip->mapTo(window.widget(), QPoint(0, QuickPlaceOrderView::height)).y(),
+              keyboard->y());
+    EXPECT_NE(driver().byText("价格输入（最小变动:1）"), nullptr);
+    savePictures("quick_order_strip_keyboard");
+    driver().tapKey("对手");
+    EXPECT_NE(strip->buyLabel()->text().toStdString(), "市价");
+
+    // The button again: the strip slides away, and the keyboard with it.
     driver().tap(page->btnsNav()->btns().at(NavButtonType::lighting));
     advance(350ms);
     EXPECT_FALSE(behavior->isActive());
     EXPECT_GE(strip->y(), behavior->tabView()->height());
+    EXPECT_EQ(ui::shownInputView(strip), nullptr);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 namespace fc {
 namespace {
 
-using Obj = boost::json::object;
+using StripRecord = boost::json::object;
 
 // A page that owns the strip's behaviour, as the chart pages do.
 class StripHostPage : public BaseVC, public QuickPlaceOrderViewDelegate {
@@ -54,14 +54,14 @@ private:
     std::unique_ptr<QuickOrderBehavior> behavior_;
 };
 
-Obj stripPosition(const char* id, const char* code, const char* dir, std::int64_t volume) {
-    return Obj{{"positionId", id},
-               {"contractCode", code},
-               {"contractName", code},
-               {"direction", dir},
-               {"volume", volume},
-               {"tradePrice", "3900"},
-               {"createTime", "2026-12-15 09:00:00"}};
+StripRecord stripPosition(const char* id, const char* code, const char* dir, std::int64_t volume) {
+    return StripRecord{{"positionId", id},
+                       {"contractCode", code},
+                       {"contractName", code},
+                       {"direction", dir},
+                       {"volume", volume},
+                       {"tradePrice", "3900"},
+                       {"createTime", "2026-12-15 09:00:00"}};
 }
 
 RspQuote stripQuote(const std::string& code, double lp, double bp1, double ap1, std::int64_t py) {
@@ -112,17 +112,17 @@ protected:
         return page->strip();
     }
 
-    void setPositions(const std::vector<Obj>& records) {
+    void setPositions(const std::vector<StripRecord>& records) {
         RspTradeList parts;
         for (const auto& r : records) parts.push_back(positionMessage(r));
         provider->handleFullList(TradeCode::positions, "", parts);
     }
-    void pushPosition(const Obj& record) {
+    void pushPosition(const StripRecord& record) {
         provider->handlePush(TradeCode::positions, *positionMessage(record));
     }
-    static std::shared_ptr<const RspTrade> positionMessage(const Obj& record) {
+    static std::shared_ptr<const RspTrade> positionMessage(const StripRecord& record) {
         return std::make_shared<const RspTrade>(
-            boost::json::serialize(Obj{{"code", "3001"}, {"data", record}}));
+            boost::json::serialize(StripRecord{{"code", "3001"}, {"data", record}}));
     }
 
     void saveConfirmation(int state) {
@@ -219,7 +219,7 @@ TEST_F(QuickOrderStripTest, ButtonPricesFollowTheTermTheQuoteAndThePosition) {
         {"对手", stripQuote("rb2705", 3900, 0, 3901, 0), "3901", "0", {"无持仓", "0", "3901"}},
         {"最新", stripQuote("rb2705", 0, 3900, 3901, 1), "--", "--", {"无持仓", "--", "--"}},
     };
-    const std::vector<std::vector<Obj>> holdings = {
+    const std::vector<std::vector<StripRecord>> holdings = {
         {stripPosition("o1", "cu2705", "B", 4)},  // another contract only
         {stripPosition("p1", "rb2705", "B", 2)},
         {stripPosition("p2", "rb2705", "S", 3)},
@@ -253,6 +253,9 @@ TEST_F(QuickOrderStripTest, ButtonPricesFollowTheTermTheQuoteAndThePosition) {
 TEST_F(QuickOrderStripTest, PlusAndMinusStepFromTheTermsOwnPrice) {
     const auto contract = handMadeContract("rb2705", "1", 0);
     auto& strip = open(contract);
+    // The keyboards are made when their fields are first edited.
+    EXPECT_EQ(ui::inputView(strip.priceField()), nullptr);
+    EXPECT_EQ(ui::inputView(strip.lotsField()), nullptr);
     // No quote yet: a term has no price to step from.
     typeKeys(strip.priceField(), {"快速", "+"});
     EXPECT_EQ(strip.priceField()->text().toStdString(), "快速价");
@@ -300,6 +303,11 @@ TEST_F(QuickOrderStripTest, LotsFollowThePositionOrTheCommoditysDefault) {
     pushPosition(stripPosition("p1", "rb2705", "B", 0));
     EXPECT_EQ(strip.lotsField()->text().toStdString(), "3");
     EXPECT_EQ(strip.closeLabel()->text().toStdString(), "无持仓");
+    // A new position is priced from the quote at hand, not shown as the term's word.
+    hub->dispatchQuote(stripQuote("rb2705", 3900, 3899, 3901, 0));
+    pushPosition(stripPosition("p2", "rb2705", "S", 1));
+    EXPECT_EQ(strip.lotsField()->text().toStdString(), "1");
+    EXPECT_EQ(strip.closeLabel()->text().toStdString(), "3901");
 }
 
 TEST_F(QuickOrderStripTest, ATypedPriceEndsOnTheTickGridBeforeAnyOrderReadsIt) {
@@ -364,8 +372,8 @@ TEST_F(QuickOrderStripTest, RefusalsShowTheirToastOrNothingAndSendNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        setPositions(c.position ? std::vector<Obj>{stripPosition("p1", "rb2705", "B", 1)}
-                                : std::vector<Obj>{});
+        setPositions(c.position ? std::vector<StripRecord>{stripPosition("p1", "rb2705", "B", 1)}
+                                : std::vector<StripRecord>{});
         auto& strip = open(c.contract ? handMadeContract("rb2705", "1", 0) : nullptr);
         if (c.quote) hub->dispatchQuote(stripQuote("rb2705", 3900, 3899, 3901, 0));
         strip.lotsField()->setText(QString::fromUtf8(c.lots));
@@ -477,17 +485,39 @@ TEST_F(QuickOrderStripTest, TheConfirmationFollowsQuotesAndSendsThePriceShown) {
     EXPECT_EQ(sent.data.as_object().at("price").as_string(), "3502");
     EXPECT_EQ(sent.data.as_object().at("priceType").as_string(), "L");
 
+    // The first position closes at the price its button shows when confirmed.
+    setPositions({stripPosition("p1", "rb2702", "B", 2)});
+    EXPECT_EQ(strip.lotsField()->text().toStdString(), "2");
+    tapCell(strip, QuickPlaceOrderView::closeCell);
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->titleLabel()->text().toStdString(), "确认平仓?");
+    EXPECT_EQ(alert()->messageLabel()->text().toStdString(),
+              (name + ", 3500, 平仓（卖）, 2手").toStdString());
+    hub->dispatchQuote(stripQuote("rb2702", 3500, 3498, 3501, 0));
+    EXPECT_EQ(alert()->messageLabel()->text().toStdString(),
+              (name + ", 3498, 平仓（卖）, 2手").toStdString());
+    alert()->button(1)->click();
+    processUntilIdle();
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return demo.transport().tradeRequests().size() == before + 2; }));
+    const auto closing = demo.transport().tradeRequests().back();
+    EXPECT_EQ(closing.code, "2500");  // the provider's row of the contract's long lots
+    EXPECT_EQ(closing.data.as_object().at("direction").as_string(), "S");
+    EXPECT_EQ(closing.data.as_object().at("openOffset").to_number<int>(), 2);
+    EXPECT_EQ(closing.data.as_object().at("price").as_string(), "3498");
+    EXPECT_EQ(closing.data.as_object().at("volume").to_number<int>(), 2);
+
     // Confirmed after the contract changed under it: the price is gone, nothing leaves.
     tapCell(strip, QuickPlaceOrderView::sellCell);
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alert()->messageLabel()->text().toStdString(),
-              (name + ", 3500, 卖, 1手").toStdString());
+              (name + ", 3498, 卖, 2手").toStdString());
     strip.setContract(handMadeContract("rb2705", "1", 0));
     alert()->button(1)->click();
     processUntilIdle();
     EXPECT_EQ(shown.imageToasts.back().first, "价格无效");
     testing::settle(50ms);
-    EXPECT_EQ(demo.transport().tradeRequests().size(), before + 1);
+    EXPECT_EQ(demo.transport().tradeRequests().size(), before + 2);
 }
 
 TEST_F(QuickOrderStripTest, AContractSwitchMovesTheQuoteAndTheOpenKeyboardToTheNewContract) {
