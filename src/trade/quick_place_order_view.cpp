@@ -85,6 +85,7 @@ QLabel* quickLabel(const QString& text, double fontSize, QWidget* parent) {
 // A quote's price as the buttons show it: rounded half away from zero to the quote's decimals
 // and written with exactly that many.
 QString quotePriceText(const Decimal& price, std::int64_t decimals) {
+    if (price.isNaN()) return stripText(texts::noPrice);  // a contract without a valid tick
     const Decimal rounded = price.rounded(static_cast<int>(decimals));
     return QString::fromStdString(formatNumber(rounded, decimals, decimals));
 }
