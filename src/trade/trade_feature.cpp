@@ -2,11 +2,13 @@
 
 #include "shell/app_context.h"
 #include "trade/order_noti_hud.h"
+#include "trade/trade_actions.h"
 
 namespace fc {
 
 void registerTradeFeature(AppContext& context) {
     registerOrderNotices(context);
+    registerTradeActions(context);
 }
 
 }  // namespace fc
