@@ -39,7 +39,7 @@ namespace fc {
 
 namespace {
 
-namespace texts = quick_order_texts;
+namespace strip_texts = quick_order_texts;
 
 constexpr double kStripLotsTitleLeft = 2;    // "手数" from the cell's left edge
 constexpr double kStripFieldInset = 2;       // the fields from the cell's edges
@@ -85,18 +85,18 @@ QLabel* quickLabel(const QString& text, double fontSize, QWidget* parent) {
 // A quote's price as the buttons show it: rounded half away from zero to the quote's decimals
 // and written with exactly that many.
 QString quotePriceText(const Decimal& price, std::int64_t decimals) {
-    if (price.isNaN()) return stripText(texts::noPrice);  // a contract without a valid tick
+    if (price.isNaN()) return stripText(strip_texts::noPrice);  // a contract without a valid tick
     const Decimal rounded = price.rounded(static_cast<int>(decimals));
     return QString::fromStdString(formatNumber(rounded, decimals, decimals));
 }
 
 QString stripLabelPrice(const QLabel* label) {
     const QString text = label->text();
-    return text.isEmpty() ? stripText(texts::noPrice) : text;
+    return text.isEmpty() ? stripText(strip_texts::noPrice) : text;
 }
 
 bool isStripPrice(const QString& text) {
-    return !text.isEmpty() && text != stripText(texts::noPrice);
+    return !text.isEmpty() && text != stripText(strip_texts::noPrice);
 }
 
 // What of a contract's positions decides the strip's lots and close price.
@@ -224,7 +224,7 @@ void QuickPlaceOrderView::setupUI() {
 
     // The lots: its title at the left, the field over the cell, a line at the right edge.
     QuickStripCell* lots = views_->cells[lotsCell];
-    auto* lotsTitle = quickLabel(stripText(texts::lots), kStripTitleFontSize, lots);
+    auto* lotsTitle = quickLabel(stripText(strip_texts::lots), kStripTitleFontSize, lots);
     lotsTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     ui::setTextColor(lotsTitle, ui::DynamicColor::named("c.secondary"));
     views_->tfCount = field(lots, Qt::AlignRight | Qt::AlignVCenter);
@@ -258,13 +258,13 @@ void QuickPlaceOrderView::setupUI() {
         const char* color;
         const char* title;
         QLabel** label;
-    } buttons[] = {{buyCell, "c.bg.buy", texts::buy, &views_->lblBuy},
-                   {sellCell, "c.bg.sell", texts::sell, &views_->lblSell},
-                   {closeCell, "c.bg.close", texts::close, &views_->lblClose}};
+    } buttons[] = {{buyCell, "c.bg.buy", strip_texts::buy, &views_->lblBuy},
+                   {sellCell, "c.bg.sell", strip_texts::sell, &views_->lblSell},
+                   {closeCell, "c.bg.close", strip_texts::close, &views_->lblClose}};
     for (const auto& b : buttons) {
         QuickStripCell* c = views_->cells[b.tag];
         ui::setBackground(c, ui::DynamicColor::named(b.color));
-        auto* priceLabel = quickLabel(stripText(texts::noPrice), kStripButtonFontSize, c);
+        auto* priceLabel = quickLabel(stripText(strip_texts::noPrice), kStripButtonFontSize, c);
         auto* titleLabel = quickLabel(stripText(b.title), kStripButtonFontSize, c);
         for (QLabel* l : {priceLabel, titleLabel}) ui::setTextColor(l, QColor(Qt::white));
         auto* line = new QWidget(c);
@@ -295,9 +295,9 @@ void QuickPlaceOrderView::setContract(std::shared_ptr<const ContractModel> contr
     contract_ = std::move(contract);
     // A quote of another contract prices nothing of this one.
     if (quote_ && (!contract_ || quote_->cd != contract_->contractCode)) quote_.reset();
-    views_->lblBuy->setText(stripText(texts::noPrice));
-    views_->lblSell->setText(stripText(texts::noPrice));
-    views_->lblClose->setText(stripText(texts::noPosition));
+    views_->lblBuy->setText(stripText(strip_texts::noPrice));
+    views_->lblSell->setText(stripText(strip_texts::noPrice));
+    views_->lblClose->setText(stripText(strip_texts::noPosition));
     views_->tfPrice->setText(defaultPriceTerm());
     if (!contract_) {
         contractPositions_.clear();
@@ -326,11 +326,11 @@ void QuickPlaceOrderView::refreshPositions(bool force) {
     if (!contractPositions_.empty()) {
         views_->tfCount->setText(QString::number(contractPositions_.front()->volume));
         const QString price = views_->tfPrice->text();
-        setClosePrice(price.isEmpty() ? stripText(texts::noPrice) : price);
+        setClosePrice(price.isEmpty() ? stripText(strip_texts::noPrice) : price);
         // With a quote at hand, a term word gives the close button its price at once.
         if (quote_) updateOrderPrices(fieldText(views_->tfPrice));
     } else {
-        views_->lblClose->setText(stripText(texts::noPosition));
+        views_->lblClose->setText(stripText(strip_texts::noPosition));
         views_->tfCount->setText(QStringLiteral("1"));
         applyDefaultLots();
     }
@@ -345,7 +345,8 @@ void QuickPlaceOrderView::applyDefaultLots() {
 }
 
 void QuickPlaceOrderView::setClosePrice(const QString& text) {
-    views_->lblClose->setText(contractPositions_.empty() ? stripText(texts::noPosition) : text);
+    views_->lblClose->setText(contractPositions_.empty() ? stripText(strip_texts::noPosition)
+                                                         : text);
 }
 
 // ---- Prices
@@ -567,18 +568,18 @@ void QuickPlaceOrderView::toast(const char* text) {
 void QuickPlaceOrderView::handleOrderAction(Cell tag) {
     // A price being typed goes onto the tick grid before anything reads it.
     endEditing();
-    if (!contract_) return imageToast(texts::noContract);
+    if (!contract_) return imageToast(strip_texts::noContract);
     if (tag != buyCell && tag != sellCell && tag != closeCell) return;
     const auto lots = lotsFromText(views_->tfCount->text().toStdString());
     const bool confirm = !services_.orders.db || ordersAreConfirmed(*services_.orders.db);
 
     if (tag == closeCell) {
-        if (contractPositions_.empty()) return imageToast(texts::noPositionToClose);
+        if (contractPositions_.empty()) return imageToast(strip_texts::noPositionToClose);
         const auto position = contractPositions_.front();
         const QString price = views_->lblClose->text();
         if (!isStripPrice(price)) return;
         if (!lots) return;
-        if (*lots < 1) return toast(texts::enterCloseLots);
+        if (*lots < 1) return toast(strip_texts::enterCloseLots);
         if (confirm) return confirmClose(position, price, *lots);
         if (!tapGuard_.accept()) return;
         return closeFirst(position, price, *lots);
@@ -588,7 +589,7 @@ void QuickPlaceOrderView::handleOrderAction(Cell tag) {
     const QString price = (tag == buyCell ? views_->lblBuy : views_->lblSell)->text();
     if (!isStripPrice(price)) return;
     if (!lots) return;
-    if (*lots < 1) return toast(texts::enterOrderLots);
+    if (*lots < 1) return toast(strip_texts::enterOrderLots);
     if (confirm) return confirmOpen(direction, price, *lots);
     if (!tapGuard_.accept()) return;
     placeOpen(direction, price, *lots);
@@ -619,13 +620,13 @@ void QuickPlaceOrderView::confirmOpen(Direction direction, const QString& price,
     QPointer<QLabel> side(label);
     alertControllerMessageUpdate_ = presentOrderConfirmation(
         host->view(),
-        {stripText(texts::confirmOrderTitle), QString::fromStdString(summary),
-         stripText(texts::confirmOrder)},
+        {stripText(strip_texts::confirmOrderTitle), QString::fromStdString(summary),
+         stripText(strip_texts::confirmOrder)},
         [side] { return side ? side->text() : QString(); },
         [self, side, direction, lots] {
             if (!self || !side) return;
             const QString now = side->text();
-            if (!isStripPrice(now)) return self->imageToast(texts::invalidPrice);
+            if (!isStripPrice(now)) return self->imageToast(strip_texts::invalidPrice);
             self->placeOpen(direction, now, lots);
         });
 }
@@ -643,13 +644,13 @@ void QuickPlaceOrderView::confirmClose(const std::shared_ptr<RspPosition>& posit
     QPointer<QLabel> closeLabel(views_->lblClose);
     alertControllerMessageUpdate_ = presentOrderConfirmation(
         host->view(),
-        {stripText(texts::confirmCloseTitle), message, stripText(texts::confirmClose)},
+        {stripText(strip_texts::confirmCloseTitle), message, stripText(strip_texts::confirmClose)},
         [closeLabel] { return closeLabel ? closeLabel->text() : QString(); },
         [self, closeLabel, position, lots] {
             if (!self || !closeLabel) return;
             const QString now = closeLabel->text();
-            if (!isStripPrice(now) || now == stripText(texts::noPosition)) {
-                return self->imageToast(texts::invalidPrice);
+            if (!isStripPrice(now) || now == stripText(strip_texts::noPosition)) {
+                return self->imageToast(strip_texts::invalidPrice);
             }
             self->closeFirst(position, now, lots);
         });
