@@ -99,8 +99,7 @@ void updateOrderPrices(std::string_view text, const PriceTermInputs& in, OrderPr
     }
 }
 
-Decimal priceForTerm(std::string_view term, const ShownQuote& quote,
-                     const OrderPriceLines& lines) {
+Decimal priceForTerm(std::string_view term, const ShownQuote& quote, const OrderPriceLines& lines) {
     if (term == price_terms::market) return makeDecimalNumber(quote.last);
     if (isOrderPriceTerm(term)) return makeDecimalNumber(lines.buy);
     return Decimal::nan();

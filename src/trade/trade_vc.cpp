@@ -358,8 +358,8 @@ void TradeVC::buildTabBar(QWidget* bar) {
         button->setFlat(true);
         button->setObjectName(QString("section%1").arg(i));
         ui::setBackground(button, ui::DynamicColor::named("c.section"));
-        ui::setTextColor(button, ui::DynamicColor::named(i == 0 ? "c.section.title1"
-                                                                : "c.section.title0"));
+        ui::setTextColor(button,
+                         ui::DynamicColor::named(i == 0 ? "c.section.title1" : "c.section.title0"));
         QObject::connect(button, &QPushButton::clicked, button, [weak, i] {
             if (auto screen = weak.lock()) screen->selectSection(i);
         });
@@ -419,8 +419,7 @@ void TradeVC::viewDidAppear(bool animated) {
     refreshPosition();
     services_.positions.refresh();
     const auto account = Env::account();
-    btnsNav()->setBigTitle(account ? std::optional<std::string>(account->username)
-                                   : std::nullopt);
+    btnsNav()->setBigTitle(account ? std::optional<std::string>(account->username) : std::nullopt);
 }
 
 void TradeVC::setContract(std::shared_ptr<ContractCellModel> contract, bool refresh) {
@@ -437,8 +436,8 @@ void TradeVC::setContract(std::shared_ptr<ContractCellModel> contract, bool refr
     }
     if (isViewLoaded()) {
         views_->price->setOptionalText(qs(model_.defaultPriceTerm()));
-        btnsNav()->setSubtitles(std::pair<std::string, std::string>{trade_texts::subtitle,
-                                                                    model_.contractTitle()});
+        btnsNav()->setSubtitles(
+            std::pair<std::string, std::string>{trade_texts::subtitle, model_.contractTitle()});
         views_->contract->setOptionalText(qs(contract->contract->contractName));
         renderQuoteBox();
         renderPriceLines();
@@ -476,8 +475,8 @@ void TradeVC::presentContractSearch() {
     route.pick = [weak](const ContractSearchModel& picked) {
         auto screen = weak.lock();
         if (!screen || !picked.contract) return;
-        screen->setContract(std::make_shared<ContractCellModel>(picked.contract, picked.isMainSeriel),
-                            true);
+        screen->setContract(
+            std::make_shared<ContractCellModel>(picked.contract, picked.isMainSeriel), true);
     };
     services_.router.present(*this, route);
 }
@@ -542,7 +541,8 @@ void TradeVC::fieldBeganEditing(QLineEdit* field) {
         }
     }
     if (field == v.price && model_.contract()) {
-        priceKeyboardBehavior_->marketDot = static_cast<int>(model_.contract()->contract->precisions);
+        priceKeyboardBehavior_->marketDot =
+            static_cast<int>(model_.contract()->contract->precisions);
     }
     if (auto* strict = dynamic_cast<NoSelectTextField*>(field)) {
         if (auto* box = dynamic_cast<BaseView*>(strict->owner())) {
@@ -615,12 +615,19 @@ void TradeVC::refreshPosition() {
     auto holding = holding_.lock();
     model_.refreshPosition(holding ? holding->positions()
                                    : std::vector<std::shared_ptr<RspPosition>>{});
-    if (isViewLoaded()) updatePrices();
+    if (!isViewLoaded()) return;
+    // Once the quote has given the prices, the close line takes its price at once.
+    if (model_.contract()->quote) {
+        updatePrices();
+    } else {
+        renderPriceLines();
+    }
 }
 
 void TradeVC::selectPosition(std::shared_ptr<const ContractModel> contract,
                              const std::shared_ptr<RspPosition>& position) {
-    if (contract) setContract(std::make_shared<ContractCellModel>(std::move(contract), false), false);
+    if (contract)
+        setContract(std::make_shared<ContractCellModel>(std::move(contract), false), false);
     if (model_.selectPosition(position)) {
         views_->count->setOptionalText(QString::number(position->volume));
         updatePrices();
@@ -633,10 +640,9 @@ void TradeVC::selectSection(int index) {
     auto& v = *views_;
     if (index < 0 || index >= static_cast<int>(v.sectionButtons.size())) return;
     for (int i = 0; i < static_cast<int>(v.sectionButtons.size()); ++i) {
-        ui::setTextColor(v.sectionButtons[static_cast<std::size_t>(i)],
-                         ui::DynamicColor::named(i == index
-                                                                          ? "c.section.title1"
-                                                                          : "c.section.title0"));
+        ui::setTextColor(
+            v.sectionButtons[static_cast<std::size_t>(i)],
+            ui::DynamicColor::named(i == index ? "c.section.title1" : "c.section.title0"));
     }
     // A second tap on the positions or the deals switches between merged and detailed rows.
     auto toggle = [&](int i, RecordShowStyle from, const char* fromTitle, const char* toTitle) {
@@ -644,7 +650,8 @@ void TradeVC::selectSection(int index) {
         const bool toDetail = list->showStyle() == RecordShowStyle::merge;
         list->setShowStyle(toDetail ? RecordShowStyle::detail : RecordShowStyle::merge);
         const bool leaving = list->showStyle() != from;
-        v.sectionButtons[static_cast<std::size_t>(i)]->setText(QString::fromUtf8(leaving ? toTitle : fromTitle));
+        v.sectionButtons[static_cast<std::size_t>(i)]->setText(
+            QString::fromUtf8(leaving ? toTitle : fromTitle));
         if (list->isViewLoaded()) list->reload();
     };
     if (index == 0 && currentSection_ == 0) {
@@ -711,9 +718,8 @@ void TradeVC::reload(NavButton& button) {
 void TradeVC::orderTapped(OrderButton button) {
     // A price being typed leaves the field first, on the tick grid.
     if (views_->price && views_->price->hasFocus()) ui::resignFirstResponder(views_->price);
-    const OrderCheck check = model_.checkOrder(button, fieldText(views_->count)
-                                                           .value_or(QString())
-                                                           .toStdString());
+    const OrderCheck check =
+        model_.checkOrder(button, fieldText(views_->count).value_or(QString()).toStdString());
     Presenter* presenter = services_.orders.presenter;
     if (!check.ticket) {
         if (!check.toast.empty() && presenter) {
@@ -805,8 +811,7 @@ std::shared_ptr<TradeVC> makeTradePage(AppContext& context) {
     orders.presenter = &context.presenter();
     return ui::Screen::make<TradeVC>(TradeScreenServices{
         context.hub(), context.db(), context.quoteCache(), context.positions(), context.account(),
-        context.marketSocket(), context.tradeSocket(), context.router(), context.events(),
-        orders});
+        context.marketSocket(), context.tradeSocket(), context.router(), context.events(), orders});
 }
 
 }  // namespace fc

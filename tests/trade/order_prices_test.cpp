@@ -12,9 +12,8 @@ struct Side {
     const char* name;
     std::optional<Direction> position;
 };
-constexpr Side kSides[] = {{"no position", std::nullopt},
-                           {"long", Direction::buy},
-                           {"short", Direction::sell}};
+constexpr Side kSides[] = {
+    {"no position", std::nullopt}, {"long", Direction::buy}, {"short", Direction::sell}};
 
 PriceTermInputs inputs(const char* last, const char* ask, const char* bid,
                        const char* tick = "0.2") {
@@ -73,9 +72,9 @@ TEST(OrderPrices, EachTermGivesTheBuySellAndClosePricesOfItsSide) {
             updateOrderPrices(c.text, in, lines);
             EXPECT_EQ(lines.buy, c.buy);
             EXPECT_EQ(lines.sell, c.sell);
-            const char* close = !side.position                       ? "无仓位"
+            const char* close = !side.position                     ? "无仓位"
                                 : *side.position == Direction::buy ? c.closeLong
-                                                                     : c.closeShort;
+                                                                   : c.closeShort;
             EXPECT_EQ(lines.close, close);
         }
     }
@@ -115,21 +114,20 @@ TEST(OrderPrices, TheDefaultTermIsTheStoredOneWhenItIsADefaultTerm) {
 }
 
 TEST(OrderPrices, ATypedPriceLeavesOnTheTickGridWithTheCommodityDecimals) {
-    const std::tuple<const char*, const char*, std::int64_t, std::optional<std::string>> cases[] =
-        {
-            {"3850.25", "0.2", 1, "3850.2"},
-            {"3850.3", "0.2", 1, "3850.4"},  // half a tick rounds away from zero
-            {"3850", "0.2", 1, "3850.0"},
-            {"3850.", "0.2", 1, "3850.0"},
-            {"0.05", "0.2", 1, "0.0"},  // no price above 0: the sending refuses it
-            {"108.5024", "0.005", 3, "108.500"},
-            {"108.5025", "0.005", 3, "108.505"},
-            {"3851", "5", 0, "3850"},
-            {"3852.5", "5", 0, "3855"},
-            {"3850.25", "", 1, "3850.3"},  // no tick: the decimals alone
-            {"对手价", "0.2", 1, std::nullopt},
-            {"", "0.2", 1, std::nullopt},
-        };
+    const std::tuple<const char*, const char*, std::int64_t, std::optional<std::string>> cases[] = {
+        {"3850.25", "0.2", 1, "3850.2"},
+        {"3850.3", "0.2", 1, "3850.4"},  // half a tick rounds away from zero
+        {"3850", "0.2", 1, "3850.0"},
+        {"3850.", "0.2", 1, "3850.0"},
+        {"0.05", "0.2", 1, "0.0"},  // no price above 0: the sending refuses it
+        {"108.5024", "0.005", 3, "108.500"},
+        {"108.5025", "0.005", 3, "108.505"},
+        {"3851", "5", 0, "3850"},
+        {"3852.5", "5", 0, "3855"},
+        {"3850.25", "", 1, "3850.3"},  // no tick: the decimals alone
+        {"对手价", "0.2", 1, std::nullopt},
+        {"", "0.2", 1, std::nullopt},
+    };
     for (const auto& [text, tick, decimals, expected] : cases) {
         EXPECT_EQ(normalizedPrice(text, Decimal::parse(tick).value_or(Decimal::nan()), decimals),
                   expected)
