@@ -750,9 +750,13 @@ void TradeVC::presentConfirmation(const OrderTicket& ticket) {
     auto confirm = [weak, ticket] {
         auto screen = weak.lock();
         if (!screen) return;
-        // The price may have moved since the dialog opened: the one shown now is sent.
+        // The price may have moved since the dialog opened: the one shown now is sent, as long
+        // as it is still a price of the dialog's contract.
         const std::string price = screen->model_.lineText(ticket.button);
-        if (!TradeModel::isTradable(price)) {
+        const auto& current = screen->model_.contract();
+        const bool sameContract =
+            current && current->contract->contractCode == ticket.contract->contractCode;
+        if (!TradeModel::isTradable(price) || !sameContract) {
             if (auto* presenter = screen->services_.orders.presenter) {
                 presenter->imageToast(trade_texts::invalidPrice, "i.hud.error");
             }

@@ -11,6 +11,7 @@
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
+#include <set>
 
 #include "detail/details_tab_bar_controller.h"
 #include "keyboards/text_fields.h"
@@ -23,6 +24,7 @@
 #include "store/account_info_manager.h"
 #include "store/commodity_setting.h"
 #include "store/position_details_provider.h"
+#include "store/search_data_provider.h"
 #include "store/system_setting.h"
 #include "support/recording_services.h"
 #include "trade/m_noti_view.h"
@@ -108,9 +110,9 @@ protected:
     TradeScreenServices screenServices() {
         auto orders = services();
         orders.presenter = &toasts;
-        return TradeScreenServices{*hub,     db,    DataCache::shared(),  *provider,
-                                   *account, market, trade, ShellEnv::router(),
-                                   AppEvents::shared(), orders};
+        return TradeScreenServices{
+            *hub,   db,    DataCache::shared(), *provider,           *account,
+            market, trade, ShellEnv::router(),  AppEvents::shared(), orders};
     }
 
     // The trade tab of `contract` on the stack.
@@ -291,7 +293,7 @@ TEST_F(TradeVCTest, PriceTermsGiveEachButtonItsPriceForEachSideOfThePosition) {
             SCOPED_TRACE(std::string(c.key) + " / " + side);
             driver().tapKey(QString::fromUtf8(c.key));
             quote(c.last, c.ask, c.bid);
-            const char* close = !direction                       ? "无仓位"
+            const char* close = !direction                     ? "无仓位"
                                 : *direction == Direction::buy ? c.closeLong
                                                                : c.closeShort;
             EXPECT_EQ(lines(), (Lines{c.buy, c.sell, close}));
@@ -510,14 +512,14 @@ TEST_F(TradeVCTest, AnOrderThatCannotLeaveIsNeverShownAsSent) {
     trade.disconnect(true);
     testing::settle(20ms);
     tapButton(OrderButton::buy);
-    EXPECT_THAT(toasts.imageToasts,
-                ElementsAre(Pair("交易连接已断开，委托未发送", "i.hud.error")));
+    EXPECT_THAT(toasts.imageToasts, ElementsAre(Pair("交易连接已断开，委托未发送", "i.hud.error")));
     EXPECT_THAT(toasts.toasts, IsEmpty());
 
     // Reloading without a trade connection only reconnects: no account query leaves.
     const auto queries = [&] {
         const auto all = demo.transport().tradeRequests();
-        return std::count_if(all.begin(), all.end(), [](const auto& r) { return r.code == "2001"; });
+        return std::count_if(all.begin(), all.end(),
+                             [](const auto& r) { return r.code == "2001"; });
     };
     const auto before = queries();
     screen->didTapNavButton(*screen->btnsNav()->btns().at(NavButtonType::reload));
@@ -530,11 +532,13 @@ TEST_F(TradeVCTest, ACounterPriceBuyFillsAndTheTabFindsItsPosition) {
     show(rebarContract);
     auto positions = screen->child(0);
     // The broker's market moves until the quote box has a best ask.
-    ASSERT_TRUE(testing::waitUntil([&] {
-        demo->advance(1s);
-        advance(250ms, 50ms);
-        return !shown("quoteAsk").ends_with("--");
-    }, 10s));
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            demo->advance(1s);
+            advance(250ms, 50ms);
+            return !shown("quoteAsk").ends_with("--");
+        },
+        10s));
     tapField(screen->priceField());
     driver().tapKey("对手");
     closeKeyboard();
@@ -544,13 +548,19 @@ TEST_F(TradeVCTest, ACounterPriceBuyFillsAndTheTabFindsItsPosition) {
     tapButton(OrderButton::buy);
     ASSERT_NO_FATAL_FAILURE(confirmAlert());
     // The notice of the fill, then the pushed position: the close button acts on it, at the bid.
+    // (Nothing asks for the positions again: the broker's push alone brings it.)
     const std::string filled = "(全部成交)" + rebarContract->contractName + ",1,";
-    ASSERT_TRUE(testing::waitUntil([&] {
-        for (const auto& view : notices->notiViews()) {
-            if (view && view->msgLabel()->text().toStdString().starts_with(filled)) return true;
-        }
-        return false;
-    }));
+    // A limit at the ask fills once the market trades there: the broker's market moves on.
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            for (const auto& view : notices->notiViews()) {
+                if (view && view->msgLabel()->text().toStdString().starts_with(filled)) return true;
+            }
+            demo->advance(1s);
+            advance(250ms, 50ms);
+            return false;
+        },
+        20s));
     ASSERT_TRUE(testing::waitUntil([&] { return line(OrderButton::close) != "无仓位"; }));
     EXPECT_EQ("买 " + line(OrderButton::close), shown("quoteBid"));
 
@@ -562,6 +572,59 @@ TEST_F(TradeVCTest, ACounterPriceBuyFillsAndTheTabFindsItsPosition) {
     EXPECT_EQ(row[3], "1");
     EXPECT_EQ(positions->rowTexts(positions->model().rowCount() - 1)[0], "合计(1)");
     savePicture("trade-tab-filled");
+}
+
+TEST_F(TradeVCTest, TheBarButtonsAndTheContractSearchReachWhatTheyServe) {
+    std::optional<routes::OpenWithStopLoss> stopLossOpened;
+    std::function<void(const ContractSearchModel&)> pick;
+    ShellEnv::router().registerRoute<routes::OpenWithStopLoss>(
+        [&](const routes::OpenWithStopLoss& route) -> std::shared_ptr<ui::Screen> {
+            stopLossOpened = route;
+            return nullptr;
+        });
+    ShellEnv::router().registerRoute<routes::ContractSearch>(
+        [&](const routes::ContractSearch& route) -> std::shared_ptr<ui::Screen> {
+            pick = route.pick;
+            return nullptr;
+        });
+    show(testContract);
+    quote(3850.4, 3851, 3850);
+    auto tapBar = [&](NavButtonType type) {
+        driver().tap(screen->btnsNav()->btns().at(type));
+        processUntilIdle();
+    };
+
+    // The open-with-stop-points dialog gets the contract and the last price shown.
+    tapBar(NavButtonType::stopLossOpen);
+    ASSERT_TRUE(stopLossOpened);
+    EXPECT_EQ(stopLossOpened->contract->contractCode, kTest);
+    EXPECT_EQ(stopLossOpened->lastPrice, "3850.4");
+
+    // A reload queries the account and the three lists again.
+    auto codes = [&] {
+        std::multiset<std::string> out;
+        for (const auto& r : demo.transport().tradeRequests()) out.insert(r.code);
+        return out;
+    };
+    const auto before = codes();
+    tapBar(NavButtonType::reload);
+    ASSERT_TRUE(testing::waitUntil([&] { return codes().count("3002") > before.count("3002"); }));
+    const auto after = codes();
+    for (const char* code : {"2001", "3000", "3001", "3002"}) {
+        EXPECT_EQ(after.count(code), before.count(code) + 1) << code;
+    }
+
+    // The search's pick is the contract traded from now on.
+    driver().tap(driver().byName("contractSearch"));
+    processUntilIdle();
+    ASSERT_TRUE(pick);
+    ContractSearchModel picked;
+    picked.contract = rebarContract;
+    picked.isMainSeriel = true;
+    pick(picked);
+    EXPECT_EQ(screen->model().contract()->contract->contractCode, kRebar);
+    EXPECT_EQ(screen->contractField()->text(), QString::fromStdString(rebarContract->contractName));
+    EXPECT_EQ(screen->btnsNav()->subtitles()->second, rebarContract->productName + "主连");
 }
 
 TEST_F(TradeVCTest, ASecondTapOnPositionsOrDealsSwitchesBetweenMergedAndDetailedRows) {
@@ -592,8 +655,8 @@ TEST_F(TradeVCTest, ASecondTapOnPositionsOrDealsSwitchesBetweenMergedAndDetailed
 TEST_F(TradeVCTest, InsideTheContractDetailTheTradeTabReadsInBothThemes) {
     registerTradeFeature(*context);
     // A long position of rebar, for the close button and the position list.
-    auto bought = placeOpenOrder(*rebarContract, Direction::buy, "市价", 2, 0, 0, 0, answers,
-                                 services());
+    auto bought =
+        placeOpenOrder(*rebarContract, Direction::buy, "市价", 2, 0, 0, 0, answers, services());
     ASSERT_TRUE(bought);
     ASSERT_TRUE(testing::waitUntil([&] { return answers->count(*bought) == 1; }));
     auto cell = std::make_shared<ContractCellModel>(rebarContract, false);
@@ -611,11 +674,13 @@ TEST_F(TradeVCTest, InsideTheContractDetailTheTradeTabReadsInBothThemes) {
     };
     showDetail();
     // The market moves until the quote box has its prices; the notice and toasts go away.
-    ASSERT_TRUE(testing::waitUntil([&] {
-        demo->advance(1s);
-        advance(250ms, 50ms);
-        return !shown("quoteAsk").ends_with("--");
-    }, 10s));
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            demo->advance(1s);
+            advance(250ms, 50ms);
+            return !shown("quoteAsk").ends_with("--");
+        },
+        10s));
     advance(4s, 100ms);
     auto* close = qobject_cast<QLabel*>(driver().byName("closeButtonPrice"));
     ASSERT_TRUE(close);
