@@ -71,8 +71,7 @@ void run(benchmark::State& state, bool repaint) {
     auto& loop = platform::MainLoop::shared();
     fc::Socket market([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
                       loop);
-    fc::Socket trade([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade,
-                     loop);
+    fc::Socket trade([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade, loop);
     fc::DataDispatcher hub(market, trade, loop, fc::DataCache::shared());
     const fc::TradeChannel channel{&hub, &trade};
     auto positions = fc::PositionDetailsProvider::create(channel);
@@ -82,9 +81,9 @@ void run(benchmark::State& state, bool repaint) {
         std::make_shared<fc::ContractCellModel>(contract, false));
 
     ui::Window window;
-    auto screen = ui::Screen::make<fc::TradeVC>(fc::TradeScreenServices{
-        hub, db, fc::DataCache::shared(), *positions, *account, market, trade,
-        fc::ShellEnv::router(), fc::AppEvents::shared(), orders});
+    auto screen = ui::Screen::make<fc::TradeVC>(
+        fc::TradeScreenServices{hub, db, fc::DataCache::shared(), *positions, *account, market,
+                                trade, fc::ShellEnv::router(), fc::AppEvents::shared(), orders});
     window.setRootScreen(screen);
     window.show();
     loop.poll();

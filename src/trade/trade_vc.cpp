@@ -238,13 +238,18 @@ void TradeVC::viewDidLoad() {
     holding->view()->show();
     holding->didMoveToParent(this);
 
+    listenToAccount();
+    queryAccount();
+}
+
+void TradeVC::listenToAccount() {
+    std::weak_ptr<TradeVC> weak = self();
     services_.account.updateAccount = [weak](const RspAccount& account) {
         if (auto screen = weak.lock()) {
             screen->model_.takeAccount(account);
             screen->renderAccount();
         }
     };
-    queryAccount();
 }
 
 void TradeVC::buildAccountBar(QWidget* bar) {
@@ -411,6 +416,9 @@ void TradeVC::bindKeyboards() {
 
 void TradeVC::viewDidAppear(bool animated) {
     MultiSectionContainerVC::viewDidAppear(animated);
+    // The account manager serves one screen: the trade tab shown last (another detail's tab may
+    // have taken it meanwhile).
+    listenToAccount();
     if (auto current = ShellEnv::navigation().currentContract()) {
         setContract(current, true);
     } else {

@@ -142,6 +142,7 @@ private:
     void updatePriceKeyboardHeader();
     void placeMarks();
     void applyDefaultLots();
+    void listenToAccount();
     void queryAccount();
     void reload(NavButton& button);
     void fieldBeganEditing(QLineEdit* field);

@@ -501,6 +501,15 @@ TEST_F(TradeVCTest, RefusedTapsSayWhyAndSendNothing) {
     ASSERT_NO_FATAL_FAILURE(confirmAlert());
     ASSERT_FALSE(toasts.imageToasts.empty());
     EXPECT_EQ(toasts.imageToasts.back().first, "价格无效");
+
+    // A typed price that rounds to no price above 0 never leaves.
+    tapField(screen->priceField());
+    for (int i = 0; i < 3; ++i) driver().tapKey("⌫");
+    for (const char* key : {"0", ".", "0", "5"}) driver().tapKey(key);
+    tapButton(OrderButton::buy);
+    EXPECT_EQ(screen->priceField()->text(), "0.0");
+    ASSERT_NO_FATAL_FAILURE(confirmAlert());
+    EXPECT_EQ(toasts.imageToasts.back().first, "价格无效");
     testing::settle(50ms);
     EXPECT_EQ(requestCount(), before);
 }
