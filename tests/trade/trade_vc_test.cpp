@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <boost/json/parse.hpp>
-#include <boost/json/serialize.hpp>
 #include <set>
 
 #include "detail/details_tab_bar_controller.h"
