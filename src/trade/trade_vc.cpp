@@ -142,10 +142,11 @@ private:
 
 }  // namespace
 
-// Hears the three fields begin and end editing (they take and lose the focus).
-class TradeVC::FieldWatcher : public QObject {
+// Hears the three fields begin and end editing (they take and lose the focus), and the tab bar
+// and its buttons change size (the line under the selected tab and the corner marks move).
+class TradeVC::ViewWatcher : public QObject {
 public:
-    explicit FieldWatcher(TradeVC& screen) : screen_(screen) {}
+    explicit ViewWatcher(TradeVC& screen) : screen_(screen) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Resize) screen_.placeMarks();
         auto* field = qobject_cast<QLineEdit*>(watched);
@@ -168,7 +169,7 @@ struct TradeVC::Views {
     QPointer<QWidget> tabBar;
     QPointer<QWidget> indicator;
     QPointer<QWidget> container;
-    std::unique_ptr<FieldWatcher> watcher;
+    std::unique_ptr<ViewWatcher> watcher;
 };
 
 TradeVC::TradeVC(TradeScreenServices services)
@@ -208,7 +209,7 @@ void TradeVC::viewDidLoad() {
     };
 
     ui::setBackground(view(), ui::DynamicColor::named("c.bg"));
-    views_->watcher = std::make_unique<FieldWatcher>(*this);
+    views_->watcher = std::make_unique<ViewWatcher>(*this);
     auto* accountBar = new QWidget;
     auto* panel = new QWidget;
     auto* tabBar = new QWidget;

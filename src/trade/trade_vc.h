@@ -132,7 +132,7 @@ protected:
 
 private:
     struct Views;
-    class FieldWatcher;
+    class ViewWatcher;
 
     std::shared_ptr<TradeVC> self();
     void buildAccountBar(QWidget* bar);
