@@ -108,7 +108,8 @@ void KlineVC::viewDidLoad() {
     setupUI();
     setupBehaviors();
     if (row_ && row_->contract)
-        quickOrder_ = std::make_unique<QuickOrderBehavior>(*this, row_->contract);
+        quickOrder_ =
+            std::make_unique<QuickOrderBehavior>(*this, row_->contract, quickOrderServices);
     cycleBehavior_ = std::make_unique<KLineCycleBehavior>(shared_from_this(), bars_->cycle());
     auto& events = AppEvents::shared();
     auto follow = [this, &events](std::optional<double> height, bool willHide) {
@@ -766,6 +767,7 @@ void KlineVC::slideContract(bool next) {
 std::shared_ptr<KlineVC> makeKlinePage(AppContext& context) {
     auto page = ui::Screen::make<KlineVC>(context.hub(), context.db());
     page->positionsSource = [&positions = context.positions()] { return positions.positions(); };
+    page->quickOrderServices = QuickOrderServices::of(context);
     std::weak_ptr<KlineVC> weak = page;
     page->drawingDisplaySource = [weak] {
         auto self = weak.lock();

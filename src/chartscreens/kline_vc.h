@@ -97,6 +97,9 @@ public:
     // The open positions of the account (the stop-loss mode needs one in the contract); none
     // when not given.
     std::function<std::vector<std::shared_ptr<RspPosition>>()> positionsSource;
+    // What the quick-order strip works with (set before the page loads); none given: the strip
+    // shows no prices and no positions.
+    QuickOrderServices quickOrderServices;
     // The working copy changed (the temporary drawing-display panel): both overlays take it.
     void drawingDisplayChanged();
     const std::vector<NavButtonType>& navButtonTypes() const { return navButtonTypes_; }

@@ -170,7 +170,9 @@ void TimelineVC::viewDidLoad() {
 
     setupUI();
     setupBehaviors();
-    if (model_) quickOrder_ = std::make_unique<QuickOrderBehavior>(*this, model_->contract);
+    if (model_)
+        quickOrder_ =
+            std::make_unique<QuickOrderBehavior>(*this, model_->contract, quickOrderServices);
 
     // The open quick-order strip moves with the keyboard.
     AppEvents& events = AppEvents::shared();
@@ -685,6 +687,7 @@ std::shared_ptr<TimelineVC> makeTimelinePage(AppContext& context) {
     auto page = ui::Screen::make<TimelineVC>(context.hub(), context.db(),
                                              std::make_shared<HistoryOperations>());
     page->positionsSource = [&positions = context.positions()] { return positions.positions(); };
+    page->quickOrderServices = QuickOrderServices::of(context);
     return page;
 }
 

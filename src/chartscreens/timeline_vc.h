@@ -19,6 +19,7 @@
 #include "shell/nav_action_screen.h"
 #include "shell/switch_contract_behavior.h"
 #include "store/drawing_display.h"
+#include "trade/quick_place_order_view.h"
 
 namespace fc {
 
@@ -66,6 +67,7 @@ class TimelineVC : public MultiSectionContainerVC,
                    public DotterTimerDelegate,
                    public DrawLineAnalysisDelegate,
                    public NavActionScreen,
+                   public QuickPlaceOrderViewDelegate,
                    public DetailPage {
 public:
     TimelineVC(DataDispatcher& hub, DB& db, std::shared_ptr<HistoryOperations> operations);
@@ -77,6 +79,9 @@ public:
     // The logged-in user's open positions (the stop-loss mode needs one of the contract); the
     // shared provider's when none is given.
     std::function<std::vector<std::shared_ptr<RspPosition>>()> positionsSource;
+    // What the quick-order strip works with (set before the page loads); none given: the strip
+    // shows no prices and no positions.
+    QuickOrderServices quickOrderServices;
 
     const std::shared_ptr<ContractCellModel>& model() const { return model_; }
     // Takes the contract: the old one's quotes are no longer received, the new one's are; the

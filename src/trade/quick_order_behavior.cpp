@@ -44,9 +44,10 @@ private:
 }  // namespace
 
 QuickOrderBehavior::QuickOrderBehavior(ui::Screen& host,
-                                       std::shared_ptr<const ContractModel> contract) {
+                                       std::shared_ptr<const ContractModel> contract,
+                                       const QuickOrderServices& services) {
     tabView_ = tabViewOf(host);
-    panel_ = new QuickPlaceOrderView(tabView_);
+    panel_ = new QuickPlaceOrderView(services, tabView_);
     panel_->setContract(std::move(contract));
     panel_->delegate = dynamic_cast<QuickPlaceOrderViewDelegate*>(&host);
     panel_->setGeometry(0, topFor(std::nullopt), tabView_->width(), QuickPlaceOrderView::height);

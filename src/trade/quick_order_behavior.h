@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "model/contract_model.h"
+#include "trade/quick_place_order_view.h"
 
 class QAbstractAnimation;
 class QObject;
@@ -20,8 +21,6 @@ class Screen;
 }
 
 namespace fc {
-
-class QuickPlaceOrderView;
 
 // What the strip needs of a keyboard that shows, moves or hides: its height and how long its
 // move takes (seconds); a change that lacks either is ignored.
@@ -35,9 +34,10 @@ public:
     static constexpr double slideSeconds = 0.3;
 
     // Builds the strip for `contract` on `host`'s tab controller view (the host's own view when
-    // it is in none), parked and hidden; the host becomes the strip's delegate when it is a
-    // QuickPlaceOrderViewDelegate.
-    QuickOrderBehavior(ui::Screen& host, std::shared_ptr<const ContractModel> contract);
+    // it is in none), parked and hidden, working with `services`; the host becomes the strip's
+    // delegate when it is a QuickPlaceOrderViewDelegate.
+    QuickOrderBehavior(ui::Screen& host, std::shared_ptr<const ContractModel> contract,
+                       const QuickOrderServices& services = {});
     ~QuickOrderBehavior();
     QuickOrderBehavior(const QuickOrderBehavior&) = delete;
     QuickOrderBehavior& operator=(const QuickOrderBehavior&) = delete;

@@ -1,38 +1,166 @@
 #pragma once
 
 // The quick-order strip of the chart pages: a strip the full width of the screen that lets the
-// user trade the chart's contract without leaving the chart. So far it is an empty strip that
-// knows its contract; the order fields and buttons come with order placing.
+// user trade the chart's contract without leaving the chart. Five cells side by side: the lots,
+// the price (a price-term word or a typed price), and the buttons 买 (buy to open), 卖 (sell to
+// open) and 平 (close the first position held in the contract), each showing the price it would
+// trade at. The strip follows the contract's latest quote, the user's positions in the contract
+// and the contract switches of the chart pages; a tap places the order through the open-order
+// routine or the close routine, at once or after a confirmation on the host screen. Main loop
+// only.
 
+#include <QtCore/qpointer.h>
 #include <QtWidgets/qwidget.h>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "base/decimal.h"
+#include "base/signal.h"
+#include "keyboards/price_keyboard_behavior.h"
 #include "model/contract_model.h"
+#include "model/position.h"
+#include "model/quote.h"
+#include "trade/order_confirmation.h"
+#include "trade/place_open_order.h"
+
+class QLabel;
 
 namespace fc {
 
-// The host of the strip (a chart page). It asks nothing of its host yet.
+class AppContext;
+class AppEvents;
+class DataDispatcher;
+class NoSelectTextField;
+class PositionDetailsProvider;
+
+// The host of the strip (a chart page). When it is a screen, the order confirmations are
+// presented on it; otherwise confirmed orders are neither asked about nor sent.
 class QuickPlaceOrderViewDelegate {
 public:
     virtual ~QuickPlaceOrderViewDelegate() = default;
 };
 
-class QuickPlaceOrderView : public QWidget {
+// What the strip works with. A service left null is not used: no quotes without a hub, no
+// positions without a provider, no contract switches without the events.
+struct QuickOrderServices {
+    DataDispatcher* hub = nullptr;                 // the contract's latest quote
+    PositionDetailsProvider* positions = nullptr;  // the user's positions and their changes
+    AppEvents* events = nullptr;                   // the contract switches of the chart pages
+    OpenOrderServices orders;  // the order routines; its database holds the settings, its
+                               // presenter shows the strip's toasts
+
+    // The app's services.
+    static QuickOrderServices of(AppContext& context);
+};
+
+// The texts of the strip.
+namespace quick_order_texts {
+inline constexpr const char* lots = "手数";
+inline constexpr const char* buy = "买";
+inline constexpr const char* sell = "卖";
+inline constexpr const char* close = "平";
+inline constexpr const char* noPrice = "--";
+inline constexpr const char* noPosition = "无持仓";
+inline constexpr const char* noContract = "未选择合约";
+inline constexpr const char* noPositionToClose = "此合约无持仓";
+inline constexpr const char* enterOrderLots = "请输入下单手数";
+inline constexpr const char* enterCloseLots = "请输入平仓手数";
+inline constexpr const char* invalidPrice = "价格无效";
+inline constexpr const char* confirmOrderTitle = "确认下单?";
+inline constexpr const char* confirmOrder = "下单";
+inline constexpr const char* confirmCloseTitle = "确认平仓?";
+inline constexpr const char* confirmClose = "平仓";
+}  // namespace quick_order_texts
+
+class QuickPlaceOrderView : public QWidget, public PriceKeyboardBehaviorDelegate {
 public:
     static constexpr int height = 49;
 
-    explicit QuickPlaceOrderView(QWidget* parent = nullptr);
+    // The cells, by their tags from the left.
+    enum Cell { lotsCell = 0, priceCell = 1, buyCell = 2, sellCell = 3, closeCell = 4 };
 
-    // The contract the strip trades.
+    explicit QuickPlaceOrderView(QuickOrderServices services = {}, QWidget* parent = nullptr);
+    // Ends the quote subscription.
+    ~QuickPlaceOrderView() override;
+
+    // The contract the strip trades. Setting it (none included) shows no prices until the next
+    // quote, puts the default price term into the price field, subscribes the contract's latest
+    // quote in place of the previous contract's and reads the positions again.
     const std::shared_ptr<const ContractModel>& contract() const { return contract_; }
     void setContract(std::shared_ptr<const ContractModel> contract);
 
     // The host; it owns the strip's behaviour and outlives the strip.
     QuickPlaceOrderViewDelegate* delegate = nullptr;
 
+    // What the strip shows.
+    NoSelectTextField* lotsField() const;
+    NoSelectTextField* priceField() const;
+    QLabel* buyLabel() const;
+    QLabel* sellLabel() const;
+    QLabel* closeLabel() const;
+    QWidget* cell(Cell tag) const;
+    // The positions held in the contract, in the provider's order; the 平 button closes the
+    // first.
+    const std::vector<std::shared_ptr<RspPosition>>& contractPositions() const {
+        return contractPositions_;
+    }
+    const std::optional<RspQuote>& quote() const { return quote_; }
+
+    // A latest quote of the contract (the hub's delivery): the button prices follow it, and so
+    // does the price of an open confirmation.
+    void didReceiveQuote(const RspQuote& quote);
+    // The tap of a button cell.
+    void handleOrderAction(Cell tag);
+
+    // PriceKeyboardBehaviorDelegate: the stepping base of a term word, and a changed field.
+    std::optional<Decimal> priceForTerm(const std::string& term) override;
+    void textFieldDidChangeText(QLineEdit* textField, const std::optional<QString>& text) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    struct Views;
+    class Receiver;
+
+    void setupUI();
+    void refreshPositions(bool force);
+    void applyDefaultLots();
+    void setClosePrice(const QString& text);
+    void updateOrderPrices(const std::optional<QString>& priceText);
+    void prepareKeyboard(NoSelectTextField* field);
+    void updatePriceKeyboard();
+    void priceEditingDidEnd();
+    void endEditing();
+    void placeOpen(Direction direction, const QString& price, std::int64_t lots);
+    void closeFirst(const std::shared_ptr<RspPosition>& position, const QString& price,
+                    std::int64_t lots);
+    void confirmOpen(Direction direction, const QString& price, std::int64_t lots);
+    void confirmClose(const std::shared_ptr<RspPosition>& position, const QString& price,
+                      std::int64_t lots);
+    void imageToast(const char* text);
+    void toast(const char* text);
+
+    // The contract's values the prices are made of.
+    Decimal tick() const;
+    std::int64_t overpriceTicks() const;
+    QString defaultPriceTerm() const;
+
+    QuickOrderServices services_;
+    std::unique_ptr<Views> views_;
+    std::shared_ptr<Receiver> receiver_;
     std::shared_ptr<const ContractModel> contract_;
+    std::string subscribedCode_;
+    std::vector<std::shared_ptr<RspPosition>> contractPositions_;
+    std::optional<RspQuote> quote_;
+    std::shared_ptr<NumberKeyboardBehavior> numberKeyboardBehavior_;
+    std::shared_ptr<PriceKeyboardBehavior> priceKeyboardBehavior_;
+    std::function<void()> alertControllerMessageUpdate_;
+    OrderTapGuard tapGuard_;
+    std::vector<Connection> connections_;
 };
 
 }  // namespace fc
