@@ -1,18 +1,34 @@
 // Opening the contract detail from a row of the quote list: the tap's work on the main loop (the
-// detail and its four pages made, the shown page loaded from the warm caches) up to the first
-// frame of the shown tab, painted at a phone's pixel size. The goal is under 33 ms (two frames
-// at 60 Hz).
+// detail and its pages made: the real time-line page shown with the cached days, the K-line page
+// prepared from 1,000 cached bars of its cycle) up to the first frame of the time-line tab,
+// painted at a phone's pixel size. The caches are warm: five days of time line (one full day a
+// night session and three periods, today up to now) and the K-line bars, stored within the
+// minute. The argument is the number of earlier days the time line shows (0 or 4). The goal is
+// under 33 ms (two frames at 60 Hz).
 
 #include <QtGui/qimage.h>
 #include <QtWidgets/qwidget.h>
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/app_clock.h"
+#include "base/app_events.h"
+#include "charts/kline_minute_type_manager.h"
+#include "charts/kline_view.h"
+#include "charts/time_line_view.h"
+#include "chartscreens/chartscreens_feature.h"
+#include "chartscreens/kline_vc.h"
+#include "chartscreens/timeline_model.h"
+#include "chartscreens/timeline_vc.h"
 #include "detail/detail_feature.h"
+#include "detail/details_tab_bar_controller.h"
+#include "intl/date_text.h"
 #include "model/contract_model.h"
 #include "model/data_cache.h"
 #include "model/exchange_model.h"
@@ -22,8 +38,12 @@
 #include "platform/main_loop.h"
 #include "qtplatform/ui_runtime.h"
 #include "quotes/drawer_center_vc.h"
+#include "shell/app_context.h"
 #include "shell/router.h"
 #include "shell/utils.h"
+#include "store/global.h"
+#include "store/position_details_provider.h"
+#include "store/pref.h"
 #include "store/settings_tables.h"
 #include "ui/navigation_controller.h"
 #include "ui/window.h"
@@ -31,17 +51,121 @@
 namespace {
 
 constexpr int kScale = 3;
+constexpr int kContracts = 10;  // the rows tapped in turn, each with warm caches
+constexpr const char* kPattern = "yyyy-MM-dd HH:mm:ss";
+constexpr const char* kNow = "2026-05-13 10:00:00";
 
-std::filesystem::path scratch(const char* name) {
+std::filesystem::path scratchDir() {
     auto dir =
         std::filesystem::temp_directory_path() / ("fc_detail_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    auto path = dir / name;
+    return dir;
+}
+
+std::filesystem::path scratch(const char* name) {
+    auto path = scratchDir() / name;
     std::filesystem::remove(path);
     return path;
 }
 
-void fill(fc::DB& db) {
+fc::TimePoint at(const std::string& text) {
+    return *fc::dateFromString(kPattern, text);
+}
+
+// Trading days from 2026-05-07 to 2026-05-13, newest first, each opening at 21:00 the evening
+// before.
+const char* kDates[] = {"2026-05-13", "2026-05-12", "2026-05-11",
+                        "2026-05-08", "2026-05-07", "2026-05-06"};
+
+fc::CalendarBody tradingDay(int i) {
+    const std::string day = kDates[i], eve = kDates[i + 1];
+    fc::CalendarBody body;
+    body.nowDate = day;
+    body.frameList = std::vector<fc::FrameListBody>{{eve + " 21:00:00", eve + " 23:00:00"},
+                                                    {day + " 09:00:00", day + " 10:15:00"},
+                                                    {day + " 10:30:00", day + " 11:30:00"},
+                                                    {day + " 13:30:00", day + " 15:00:00"}};
+    body.startDateTime = eve + " 21:00:00";
+    body.endDateTime = day + " 15:00:00";
+    return body;
+}
+
+fc::TimeLineBody walkBar(double& price, std::uint32_t& seed, fc::TimePoint time) {
+    seed = seed * 1664525u + 1013904223u;
+    const double move = (static_cast<double>(seed >> 8) / 16777216.0 - 0.5) * 6;
+    fc::TimeLineBody b;
+    b.openPrice = price;
+    b.closePrice = price + move;
+    b.highPrice = std::max(price, price + move) + 1;
+    b.lowPrice = std::min(price, price + move) - 1;
+    b.avgPrice = 3500;
+    b.volume = 100 + (seed >> 20) % 900;
+    b.time = fc::formatDate(time, kPattern);
+    price += move;
+    return b;
+}
+
+// A day's minutes as bars of a random walk, up to `end` (exclusive).
+fc::AllTimeLineModel cachedDay(int i, fc::TimePoint end, const std::string& code) {
+    const fc::CalendarBody day = tradingDay(i);
+    std::vector<fc::TimeLineBody> bars;
+    double price = 3500;
+    std::uint32_t seed = 7 + static_cast<std::uint32_t>(i);
+    for (const auto& period : *day.frameList) {
+        const fc::TimePoint stop = std::min(at(*period.endDateTime), end);
+        for (fc::TimePoint t = at(*period.startDateTime); t < stop; t += std::chrono::minutes(1)) {
+            bars.push_back(walkBar(price, seed, t));
+            bars.back().date = day.nowDate;
+        }
+    }
+    fc::AllTimeLineModel model;
+    model.timeList = day.frameList;
+    model.tradeDate = day.nowDate;
+    model.contractCode = code;
+    model.models = std::move(bars);
+    return model;
+}
+
+// 1,000 bars of `cycleSeconds`, the newest starting before now.
+std::vector<fc::TimeLineBody> klineBars(std::int64_t cycleSeconds) {
+    std::vector<fc::TimeLineBody> bars;
+    double price = 3500;
+    std::uint32_t seed = 11;
+    const fc::TimePoint newest = at(kNow) - std::chrono::seconds(cycleSeconds);
+    for (int i = 999; i >= 0; --i) {
+        bars.push_back(walkBar(price, seed, newest - std::chrono::seconds(cycleSeconds * i)));
+    }
+    return bars;
+}
+
+// The calendar, and the time line of five days and the K-line bars of the first enabled cycle
+// of each contract, stored now, as a page that closed a moment ago leaves them.
+void warmCaches(const std::vector<fc::ContractModel>& contracts, int dayBack) {
+    fc::TradingCalendar calendar;
+    for (int i = 0; i < 5; ++i) calendar["rb"].push_back(tradingDay(i));
+    fc::Global::tradingCalendar() = calendar;
+    fc::Global::loadLineSettings();
+    auto& settings = *fc::Global::lineSettings();
+    const double now = fc::secondsSince1970(at(kNow));
+    const auto cycle = fc::Pref::enabledKlineCycles().front();
+    settings.cycle = cycle;
+    settings.timeLineDayBack = dayBack;
+    fc::Pref::setTradeDate(kDates[0]);
+    for (const auto& contract : contracts) {
+        const std::string timeKey = fc::timeLineCacheKey(contract);
+        for (int d = 0; d < 5; ++d) {
+            settings.timeLineMap[timeKey][d] =
+                cachedDay(d, d == 0 ? at(kNow) : at("2100-01-01 00:00:00"), contract.contractCode);
+        }
+        settings.timeLineUpdateTimeMap[timeKey] = now;
+        const std::string barKey = fc::kLineBarCacheKey(contract, false);
+        settings.kLineMap[barKey][cycle.description()] =
+            klineBars(fc::KLineMinuteTypeManager::seconds(cycle));
+        settings.klineUpdateTimeMap[barKey + "/" + cycle.description()] = now;
+    }
+}
+
+std::vector<fc::ContractModel> fill(fc::DB& db) {
     auto tables = fc::referenceTables();
     for (auto* t : fc::settingsTables()) tables.push_back(t);
     db.createTables(tables);
@@ -64,17 +188,33 @@ void fill(fc::DB& db) {
         if (auto r = fc::ExchangeModel::replaceRows(conn, exchanges); !r) return r;
         return fc::ContractModel::replaceRows(conn, contracts);
     });
+    contracts.resize(kContracts);
+    return contracts;
 }
 
 void BM_RowTapToFirstFrame(benchmark::State& state) {
+    static fc::TimePoint now = at(kNow);
+    fc::installAppNowSource([] { return now; });
     fc::DB db(scratch("detail.sqlite3"));
-    fill(db);
+    warmCaches(fill(db), static_cast<int>(state.range(0)));
     fc::Socket market([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
                       platform::MainLoop::shared());
     fc::Socket trade([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade,
                      platform::MainLoop::shared());
     fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
+    fc::AppContext context(fc::AppContext::Services{
+        .loop = &platform::MainLoop::shared(),
+        .db = &db,
+        .quoteCache = &fc::DataCache::shared(),
+        .marketSocket = &market,
+        .tradeSocket = &trade,
+        .hub = &hub,
+        .router = &fc::ShellEnv::router(),
+        .events = &fc::AppEvents::shared(),
+        .positions = &fc::PositionDetailsProvider::shared(),
+    });
     fc::registerDetailFeature(fc::ShellEnv::router(), hub, db);
+    fc::registerChartScreensFeature(context);
 
     ui::Window window;
     auto home = ui::Screen::make<fc::DrawerCenterVC>(hub, db);
@@ -90,29 +230,43 @@ void BM_RowTapToFirstFrame(benchmark::State& state) {
                  QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(kScale);
     int row = 0;
+    std::size_t timeLineBars = 0, klineBars = 0;
     for (auto _ : state) {
-        home->openContract(row++ % 10);
+        home->openContract(row++ % kContracts);
         platform::MainLoop::shared().poll();
         window.widget()->render(&frame);
         benchmark::DoNotOptimize(frame.constBits());
 
         state.PauseTiming();
+        // What the detail showed: the cached bars, no request waited for.
+        if (auto* detail = dynamic_cast<fc::DetailsTabBarController*>(nav->top())) {
+            auto* timeline = dynamic_cast<fc::TimelineVC*>(detail->screens()[1].get());
+            auto* kline = dynamic_cast<fc::KlineVC*>(detail->screens()[2].get());
+            timeLineBars = timeline ? timeline->timeLineView()->models().size() : 0;
+            klineBars = kline ? kline->kLineView()->models().size() : 0;
+        }
         nav->popToRoot(false);
         platform::MainLoop::shared().poll();
         state.ResumeTiming();
     }
+    state.counters["timeLineBars"] = static_cast<double>(timeLineBars);
+    state.counters["klineBars"] = static_cast<double>(klineBars);
     window.setRootScreen(nullptr);
     fc::ShellEnv::reset();
     fc::ShellEnv::router().clear();
+    fc::installAppNowSource(nullptr);
 }
-BENCHMARK(BM_RowTapToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowTapToFirstFrame)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The app's folders (preferences, chart settings) go to a scratch folder.
+    ::setenv("FC_HOME", scratchDir().c_str(), 1);
     platform::UiRuntime runtime(argc, argv, {.platform = "offscreen", .desktopServices = false});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::filesystem::remove_all(scratchDir());
     return 0;
 }

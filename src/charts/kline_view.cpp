@@ -281,8 +281,10 @@ void KLineView::longPressed() {
 }
 
 void KLineView::colorTimeLabel() {
+    // White on the dark variant of the cell colour in both themes: white text would not read on
+    // the light one.
     QPalette p = timeLabel_->palette();
-    QColor bg = ui::namedQColor("c.cell.light");
+    QColor bg = ui::namedQColor("c.cell.light", ui::Appearance::dark);
     bg.setAlphaF(0.8f);
     p.setColor(QPalette::Window, bg);
     p.setColor(QPalette::WindowText, Qt::white);
@@ -290,8 +292,26 @@ void KLineView::colorTimeLabel() {
 }
 
 bool KLineView::event(QEvent* event) {
-    if (event->type() == ui::appearanceChangeEvent()) colorTimeLabel();
+    if (event->type() == ui::appearanceChangeEvent()) {
+        colorTimeLabel();
+        applyColors();
+    }
     return QWidget::event(event);
+}
+
+void KLineView::applyColors() {
+    for (auto* chart : {main_.get(), volume_.get(), wave_.get()}) applyFrameColors(*chart);
+    for (QWidget* line : {volumeLine_, waveLine_}) {
+        ui::setBackground(line, ui::DynamicColor::fixed(ChartColors::grid()));
+    }
+    if (!notEmpty_.empty() && main_->data() && main_->data()->candleData) {
+        // The data sets and legends take their colours when they are made: made again.
+        reloadMainChartData();
+        reloadVolumeChartData();
+        reloadWaveChartData();
+        refresh(false);
+    }
+    for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->update();
 }
 
 void KLineView::setTimeLabelText(const std::string& text) {
@@ -377,6 +397,9 @@ void KLineView::resizeEvent(QResizeEvent*) {
     main_->setFrameSize(w, volumeTop);
     volume_->setFrameSize(w, 80);
     wave_->setFrameSize(w, 130);
+    // Bars shown from their newest stay so in the new size (a page laid out after its bars
+    // came, say), until the user moves the charts.
+    if (keepNewest_) moveAllToEnd();
     refresh(false);
 }
 
@@ -413,7 +436,10 @@ void KLineView::reloadModels(std::vector<TimeLineBody> bars, bool scrollToEnd) {
     reloadMainChartData();
     reloadVolumeChartData();
     reloadWaveChartData();
-    if (scrollToEnd) moveAllToEnd();
+    if (scrollToEnd) {
+        moveAllToEnd();
+        keepNewest_ = true;
+    }
     refresh(false);
     isRefresh = false;
     // Once more when the layout has settled.
@@ -667,6 +693,7 @@ void KLineView::updateLegends() {
 }
 
 void KLineView::chartMoved(CombinedChart& chart) {
+    keepNewest_ = false;
     refresh(true);
     CombinedChart* all[] = {main_.get(), volume_.get(), wave_.get()};
     ui::chart::shareTouchMatrix(chart, all);

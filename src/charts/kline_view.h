@@ -185,6 +185,10 @@ public:
     // Empties the three charts (the bars and indicator choices stay) and refreshes.
     void clearCharts();
 
+    // Takes the colours of the appearance shown now: the frames and axes, the candles, the
+    // indicator lines and the legends. Run on every switch of the appearance.
+    void applyColors();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
@@ -227,6 +231,7 @@ private:
     QWidget* waveLine_ = nullptr;
     QLabel* timeLabel_ = nullptr;
     std::optional<double> markerTop_;
+    bool keepNewest_ = false;  // the newest bar was scrolled into view and the user kept it there
     QPointer<CircleMenuView> menuView_;
     class MenuDelegate;
     std::shared_ptr<MenuDelegate> menuDelegate_;

@@ -1,5 +1,6 @@
 #include "charts/kline_xy_view.h"
 
+#include <QtGui/qfontmetrics.h>
 #include <QtGui/qpainter.h>
 #include <QtGui/qpainterpath.h>
 
@@ -19,6 +20,8 @@ namespace {
 
 constexpr double kBottomStrip = 20;  // room for the time labels under the charts
 constexpr double kTimeLineTop = 20;
+constexpr double kTimeLabelFontSize = 10;
+constexpr double kTimeLabelHeight = 14;
 constexpr double kRowHeight = 15;
 
 // Named colours that the overlay falls back to white for when the appearance lacks them.
@@ -170,6 +173,33 @@ void KLineXYView::addTimeLabel(std::string text, bool isFirst, bool isLast, doub
     update();
 }
 
+std::vector<KLineXYView::PlacedTimeLabel> KLineXYView::placedTimeLabels() const {
+    const QFontMetricsF metrics(ui::qtFont(ui::Font::system(kTimeLabelFontSize)));
+    const double top = height() - kBottomStrip + 2;
+    std::vector<PlacedTimeLabel> placed;
+    for (std::size_t i = 0; i < timeLabels_.size(); ++i) {
+        const TimeLabel& label = timeLabels_[i];
+        const double width = metrics.horizontalAdvance(QString::fromStdString(label.text));
+        double left = label.x - width / 2;
+        if (label.isFirst) left = label.x - 0.25;
+        if (label.isLast) left = label.x + 0.25 - width;
+        const QRectF rect(left, top, width, kTimeLabelHeight);
+        // A little room between two texts.
+        auto runsInto = [&rect](const PlacedTimeLabel& before) {
+            return before.rect.right() + 2 > rect.left();
+        };
+        if (label.isLast) {
+            while (!placed.empty() && runsInto(placed.back()) &&
+                   !timeLabels_[placed.back().index].isFirst)
+                placed.pop_back();
+        } else if (!placed.empty() && runsInto(placed.back())) {
+            continue;
+        }
+        placed.push_back({i, rect});
+    }
+    return placed;
+}
+
 void KLineXYView::clearTimeLabels() {
     timeLabels_.clear();
     update();
@@ -218,8 +248,8 @@ void KLineXYView::paintEvent(QPaintEvent*) {
     const auto hostBackground =
         parentWidget() ? ui::background(parentWidget()) : std::optional<ui::DynamicColor>();
     const QColor grid = over(gridColor(), ui::resolveToQColor(hostBackground));
-    painter.setFont(ui::qtFont(ui::Font::system(10)));
-    const double labelHeight = 14;
+    painter.setFont(ui::qtFont(ui::Font::system(kTimeLabelFontSize)));
+    const double labelHeight = kTimeLabelHeight;
 
     if (isKLine_) {
         for (std::size_t i = 0; i < drawLines_.size(); ++i) {
@@ -245,18 +275,11 @@ void KLineXYView::paintEvent(QPaintEvent*) {
         for (const TimeLabel& label : timeLabels_) {
             drawVerticalLine(painter, label.x, kTimeLineTop, bottom, grid,
                              !label.isFirst && !label.isLast);
-            painter.setPen(labelColor);
-            const QString text = QString::fromStdString(label.text);
-            if (label.isFirst) {
-                painter.drawText(QRectF(label.x - 0.25, bottom + 2, 120, labelHeight),
-                                 Qt::AlignLeft | Qt::AlignTop, text);
-            } else if (label.isLast) {
-                painter.drawText(QRectF(label.x + 0.25 - 120, bottom + 2, 120, labelHeight),
-                                 Qt::AlignRight | Qt::AlignTop, text);
-            } else {
-                painter.drawText(QRectF(label.x - 60, bottom + 2, 120, labelHeight),
-                                 Qt::AlignHCenter | Qt::AlignTop, text);
-            }
+        }
+        painter.setPen(labelColor);
+        for (const PlacedTimeLabel& placed : placedTimeLabels()) {
+            painter.drawText(placed.rect, Qt::AlignHCenter | Qt::AlignTop,
+                             QString::fromStdString(timeLabels_[placed.index].text));
         }
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/qrect.h>
 #include <QtWidgets/qwidget.h>
 
 #include <array>
@@ -92,6 +93,15 @@ public:
         double x = 0;
     };
     const std::vector<TimeLabel>& timeLabels() const { return timeLabels_; }
+    // The labels whose texts are drawn, with the rectangle of each text under the chart: the
+    // first from its line, the last up to its line, the others centred on theirs. A text that
+    // would run into the one drawn before it is left out (its line stays); the last label's
+    // text goes before all others.
+    struct PlacedTimeLabel {
+        std::size_t index;  // in timeLabels()
+        QRectF rect;
+    };
+    std::vector<PlacedTimeLabel> placedTimeLabels() const;
 
     // ---- K-line --------------------------------------------------------------------------------
     // Dates the five grid lines from the bars under them (x converted on `chart`'s left axis):

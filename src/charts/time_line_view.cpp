@@ -15,6 +15,7 @@
 #include "indicator_charts/macd_chart.h"
 #include "indicator_charts/rsi_chart.h"
 #include "intl/date_text.h"
+#include "ui/appearance.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/dynamic_color.h"
 
@@ -67,6 +68,17 @@ std::int64_t addClampedVolume(std::int64_t a, std::int64_t b) {
     return std::max<std::int64_t>(sum, 0);
 }
 
+void colorBottomRule(QWidget* rule) {
+    QPalette palette = rule->palette();
+    palette.setColor(QPalette::Window, ui::toQColor(ChartColors::grid()));
+    rule->setPalette(palette);
+}
+
+// The colour of a price chart's line by its label ("<day>_price" or "<day>_avg").
+const ui::Color& priceLineColor(const std::string& label) {
+    return label.ends_with("_avg") ? ChartColors::lineAvg() : ChartColors::lineMain();
+}
+
 double secondsOf(const std::optional<std::string>& text) {
     if (!text) return 0;
     auto t = dateFromString(kBarTimePattern, *text);
@@ -91,9 +103,7 @@ TimeLineView::TimeLineView(std::optional<RspQuote> quote, std::weak_ptr<ChartsDe
     for (auto* w : {priceWidget_, indexWidget_}) w->setPanEnabled(false);
     bottomRule_ = new QWidget(indexWidget_);
     bottomRule_->setAutoFillBackground(true);
-    QPalette palette = bottomRule_->palette();
-    palette.setColor(QPalette::Window, ui::toQColor(ChartColors::grid()));
-    bottomRule_->setPalette(palette);
+    colorBottomRule(bottomRule_);
     xyView_ = new KLineXYView(false, this);
 
     tap_ = std::make_unique<ui::TapGesture>(this);
@@ -167,6 +177,36 @@ void TimeLineView::resizeEvent(QResizeEvent*) {
     updateLatestPriceMarker();
 }
 
+bool TimeLineView::event(QEvent* event) {
+    if (event->type() == ui::appearanceChangeEvent()) applyColors();
+    return QWidget::event(event);
+}
+
+void TimeLineView::applyColors() {
+    applyFrameColors(*price_);
+    applyFrameColors(*index_);
+    colorBottomRule(bottomRule_);
+    if (const auto& data = price_->data(); data && data->lineData) {
+        for (const auto& set : data->lineData->dataSets()) {
+            if (set->label == kEmptyLabel) continue;
+            set->setColor(priceLineColor(set->label));
+            set->highlightColor = ChartColors::reticle();
+        }
+    }
+    // Charts emptied by clearCharts stay empty.
+    const auto& sets = price_->data() && price_->data()->lineData
+                           ? price_->data()->lineData->dataSets()
+                           : std::span<const std::shared_ptr<LineDataSet>>{};
+    const bool cleared = !sets.empty() && sets.front()->label == kEmptyLabel;
+    if (!models_.empty() && !cleared) {
+        updateAxes();
+        reloadIndexChart();
+        updateIndexLegend();
+    }
+    priceWidget_->update();
+    indexWidget_->update();
+}
+
 int TimeLineView::decimals() const {
     return quote_ ? static_cast<int>(std::clamp<std::int64_t>(quote_->py, 0, 10)) : 2;
 }
@@ -229,10 +269,12 @@ std::vector<std::shared_ptr<LineDataSet>> TimeLineView::makePriceDataSets() {
             average.emplace_back(x, valueOrGap(bars[i].avgPrice));
         }
         models_.insert(models_.end(), bars.begin(), bars.end());
-        sets.push_back(
-            lineSet(std::move(average), std::to_string(d) + "_avg", ChartColors::lineAvg()));
-        sets.push_back(
-            lineSet(std::move(price), std::to_string(d) + "_price", ChartColors::lineMain()));
+        std::string avgLabel = std::to_string(d) + "_avg";
+        std::string priceLabel = std::to_string(d) + "_price";
+        const ui::Color& avgColor = priceLineColor(avgLabel);
+        const ui::Color& priceColor = priceLineColor(priceLabel);
+        sets.push_back(lineSet(std::move(average), std::move(avgLabel), avgColor));
+        sets.push_back(lineSet(std::move(price), std::move(priceLabel), priceColor));
         offset += static_cast<double>(bars.size());
     }
     // Never narrower than the bars: a day without its periods still shows all of them.

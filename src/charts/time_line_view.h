@@ -120,8 +120,13 @@ public:
     void handleTap(QPointF at);
     void handlePinch(ui::GestureState state, double velocity);
 
+    // Takes the colours of the appearance shown now: the frames and axes, the lines, the sub chart
+    // and its legend. Run on every switch of the appearance.
+    void applyColors();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void setUpChart(ui::chart::CombinedChart& chart, int labels,

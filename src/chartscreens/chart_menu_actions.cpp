@@ -1,5 +1,6 @@
 #include "chartscreens/chart_menu_actions.h"
 
+#include "chartscreens/drawing_display_temp_setting_view.h"
 #include "model/contract_cell_model.h"
 #include "shell/nav_action_screen.h"
 #include "shell/router.h"
@@ -37,6 +38,10 @@ void ChartPagesMenuActions::toggleKlineDrawing(ui::Screen& chart, DrawLineType t
 
 void ChartPagesMenuActions::toggleTimelineDrawing(ui::Screen& chart, DrawLineType type) {
     toggleDrawing(chart, type);
+}
+
+void ChartPagesMenuActions::showDrawingDisplay(ui::Screen& chart) {
+    showDrawingDisplayTempSetting(chart);
 }
 
 void provideChartMenuActions(Router& router) {

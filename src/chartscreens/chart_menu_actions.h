@@ -20,6 +20,8 @@ public:
     // checks apply).
     void toggleKlineDrawing(ui::Screen& chart, DrawLineType type) override;
     void toggleTimelineDrawing(ui::Screen& chart, DrawLineType type) override;
+    // The temporary drawing-display panel over the contract detail that hosts the page.
+    void showDrawingDisplay(ui::Screen& chart) override;
 };
 
 // Offers them to the main menu.

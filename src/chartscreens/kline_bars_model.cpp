@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "charts/kline_minute_type_manager.h"
+#include "chartscreens/quote_volume.h"
 #include "chartscreens/trading_day.h"
 #include "intl/date_text.h"
 #include "log/log.h"
@@ -145,6 +146,7 @@ void KLineBarsModel::handle(Result<std::vector<TimeLineBody>> answer, const Show
         bars_.insert(bars_.begin(), page.begin(), page.end());
     } else {
         bars_ = page;
+        forgetQuote(Global::kLineLastQuotes(), row_->contract->contractCode);
     }
     allModel_[cycleKey(*cycle_)] = bars_;
     if (auto& settings = Global::lineSettings()) {

@@ -503,8 +503,8 @@ void KlineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     if (quotes.empty() || !row_ || !row_->contract) return;
     const RspQuote& last = quotes.back();
     if (last.cd != row_->contract->contractCode) return;
-    const std::int64_t volume =
-        batchVolume(quotes, Global::kLineLastQuotes(), row_->contract->productCode);
+    const std::int64_t volume = batchVolume(quotes, Global::kLineLastQuotes(),
+                                            QuoteTradingDay::byTime(row_->contract->productCode));
     if (views_->stockInfo) views_->stockInfo->updateQuote(last);
     drawView().setQuote(last);
     drawAnalysisView().setQuote(last);

@@ -3,10 +3,10 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "chartscreens/trading_day.h"
 #include "intl/date_text.h"
-#include "store/global.h"
 
 namespace fc {
 
@@ -41,25 +41,46 @@ std::int64_t addHeld(std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
-std::int64_t batchVolume(std::span<const RspQuote> batch,
-                         std::unordered_map<std::string, RspQuote>& last,
-                         const std::string& productCode) {
+QuoteTradingDay QuoteTradingDay::fixed(std::string day) {
+    QuoteTradingDay d;
+    d.value_ = std::move(day);
+    return d;
+}
+
+QuoteTradingDay QuoteTradingDay::byTime(std::string productCode) {
+    QuoteTradingDay d;
+    d.fixed_ = false;
+    d.value_ = std::move(productCode);
+    return d;
+}
+
+std::string QuoteTradingDay::of(const RspQuote& quote, const RememberedQuote* before) const {
+    if (fixed_) return value_;
+    if (before && obviouslySameDay(before->quote.time, quote.time)) return before->tradingDay;
+    return quoteTradingDay(quote, value_).value_or("");
+}
+
+std::int64_t batchVolume(std::span<const RspQuote> batch, RememberedQuotes& remembered,
+                         const QuoteTradingDay& tradingDay) {
     std::int64_t volume = 0;
     for (const RspQuote& quote : batch) {
-        auto it = last.find(quote.cd);
-        if (it == last.end()) {
-            last.emplace(quote.cd, quote);
+        auto it = remembered.find(quote.cd);
+        if (it == remembered.end()) {
+            remembered.emplace(quote.cd, RememberedQuote{quote, tradingDay.of(quote, nullptr)});
             continue;
         }
-        const RspQuote& before = it->second;
-        bool sameRun = before.ts <= quote.ts;
-        if (sameRun && !obviouslySameDay(before.time, quote.time)) {
-            sameRun = quoteTradingDay(before, productCode) == quoteTradingDay(quote, productCode);
-        }
-        if (sameRun) volume = addHeld(volume, quote.ts - before.ts);
-        it->second = quote;
+        RememberedQuote& before = it->second;
+        std::string day = tradingDay.of(quote, &before);
+        if (before.tradingDay == day && before.quote.ts <= quote.ts)
+            volume = addHeld(volume, quote.ts - before.quote.ts);
+        before.quote = quote;
+        before.tradingDay = std::move(day);
     }
     return volume;
+}
+
+void forgetQuote(RememberedQuotes& remembered, const std::string& contractCode) {
+    remembered.erase(contractCode);
 }
 
 }  // namespace fc

@@ -1,6 +1,7 @@
 #pragma once
 
-// The lots a chart page adds to its newest bar for a batch of quotes.
+// The lots a chart page adds to its newest bar for a batch of quotes: the growth of each
+// contract's cumulative volume since the quote remembered for it.
 
 #include <cstdint>
 #include <span>
@@ -8,16 +9,41 @@
 #include <unordered_map>
 
 #include "model/quote.h"
+#include "store/global.h"
 
 namespace fc {
 
+// Contract code to the last quote counted, with its trading day (Global::timeLineLastQuotes and
+// Global::kLineLastQuotes).
+using RememberedQuotes = std::unordered_map<std::string, RememberedQuote>;
+
+// Where the trading day of a quote comes from.
+class QuoteTradingDay {
+public:
+    // Every quote belongs to `day` (a page's current trading day; empty when unknown).
+    static QuoteTradingDay fixed(std::string day);
+    // The day of `productCode`'s trading calendar that holds the quote's time (a night session
+    // belongs to the next day); empty without a readable time or a calendar entry.
+    static QuoteTradingDay byTime(std::string productCode);
+
+    // The day of `quote`; `before` is the quote remembered for its contract, if any.
+    std::string of(const RspQuote& quote, const RememberedQuote* before) const;
+
+private:
+    bool fixed_ = true;
+    std::string value_;  // the day, or the product code
+};
+
 // The growth of the cumulative volume `ts` over `batch`, against the quote remembered per
-// contract code in `last` (which then holds the batch's last quote of each code). The count
-// restarts, adding nothing for that quote, when the remembered quote is of another trading day
-// of `productCode` (by the quotes' times and the trading calendar) or has the larger `ts`; so the
-// result is never negative. Sums are held within 64 bits.
-std::int64_t batchVolume(std::span<const RspQuote> batch,
-                         std::unordered_map<std::string, RspQuote>& last,
-                         const std::string& productCode);
+// contract code in `remembered` (which then holds the batch's last quote of each code). A quote
+// with nothing remembered, or whose remembered quote is of another trading day or has the larger
+// `ts`, adds nothing and starts the count again; so the result is never negative. Sums are held
+// within 64 bits.
+std::int64_t batchVolume(std::span<const RspQuote> batch, RememberedQuotes& remembered,
+                         const QuoteTradingDay& tradingDay);
+
+// After fresh history of `contractCode`: its bars hold every trade up to now, so the next batch
+// counts from its own first quote, not from one remembered before the page last closed.
+void forgetQuote(RememberedQuotes& remembered, const std::string& contractCode);
 
 }  // namespace fc

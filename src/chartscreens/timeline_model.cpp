@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
+#include "chartscreens/quote_volume.h"
 #include "chartscreens/trading_day.h"
 #include "intl/date_text.h"
 #include "log/log.h"
@@ -27,13 +27,6 @@ std::vector<TimeLineBody> pricedBars(std::vector<TimeLineBody> bars) {
         return !b.closePrice || !b.highPrice || !b.lowPrice || !b.openPrice;
     });
     return bars;
-}
-
-// a + b for the volumes of a batch: held at the largest value instead of wrapping.
-std::int64_t addVolume(std::int64_t a, std::int64_t b) {
-    std::int64_t sum;
-    if (__builtin_add_overflow(a, b, &sum)) return std::numeric_limits<std::int64_t>::max();
-    return sum;
 }
 
 // The code the history server knows an entry by: the product's for a main series.
@@ -242,7 +235,7 @@ void TimelineModel::handleAnswer(const Request& request, Result<TimeLineRsp> ans
         Pref::setTradeDate(request.entry && request.entry->nowDate ? *request.entry->nowDate : "");
         // The bars hold every trade up to now: the next batch counts from its own first quote,
         // not from a quote remembered before the page last closed.
-        Global::timeLineLastQuotes().erase(contract.contractCode);
+        forgetQuote(Global::timeLineLastQuotes(), contract.contractCode);
         showDays(true, dayBack_);
     } else {
         if (answer->dataList) day.models = pricedBars(std::move(*answer->dataList));
@@ -335,14 +328,7 @@ std::optional<TimelineModel::Merge> TimelineModel::mergeQuotes(
 
     Merge merge;
     merge.last = quotes.back();
-    for (const RspQuote& q : quotes) {
-        auto it = remembered.find(q.cd);
-        // Counted from the quote before, of the same trading day; a smaller total than that one
-        // means the count started again: this quote is the new base.
-        if (it != remembered.end() && it->second.tradingDay == today && q.ts >= it->second.quote.ts)
-            merge.volume = addVolume(merge.volume, q.ts - it->second.quote.ts);
-        remembered[q.cd] = RememberedQuote{q, today};
-    }
+    merge.volume = batchVolume(quotes, remembered, QuoteTradingDay::fixed(today));
     const RspQuote& last = merge.last;
 
     if (totalAverage(code) != 0 && before && before->ts != 0 && before->cd == code &&

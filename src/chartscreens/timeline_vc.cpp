@@ -524,8 +524,12 @@ void TimelineVC::fire() {
 }
 
 void TimelineVC::drawingDisplayChanged() {
-    auto settings =
-        drawingDisplaySource ? drawingDisplaySource() : std::vector<DrawingDisplaySetting>{};
+    std::vector<DrawingDisplaySetting> settings;
+    if (auto* detail = DetailContainer::of(*this)) {
+        settings = detail->drawingDisplayTemp();
+    } else if (drawingDisplaySource) {
+        settings = drawingDisplaySource();
+    }
     if (drawView_) {
         drawView_->drawingDisplayTemp = settings;
         drawView_->reloadLines(false);

@@ -81,6 +81,17 @@ void configureChartFrame(CombinedChart& chart, bool drawGridBackground,
     chart.setMinOffset(0.0);
 }
 
+void applyFrameColors(CombinedChart& chart) {
+    for (ui::chart::AxisBase* axis : {static_cast<ui::chart::AxisBase*>(&chart.leftAxis()),
+                                      static_cast<ui::chart::AxisBase*>(&chart.rightAxis()),
+                                      static_cast<ui::chart::AxisBase*>(&chart.xAxis())}) {
+        axis->gridColor = ChartColors::grid();
+    }
+    chart.leftAxis().labelTextColor = ChartColors::candleRise();
+    chart.borderColor = ChartColors::grid();
+    chart.noDataTextColor = ChartColors::main();
+}
+
 void installAxisRenderers(CombinedChart& chart, int precision, double closePrice, double gain) {
     auto left = std::make_shared<KLineLeftYAxisRenderer>(
         chart.viewPortHandlerPtr(), chart.leftAxisPtr(), chart.leftYAxisRenderer->transformer());

@@ -34,6 +34,10 @@ void configureChartFrame(ui::chart::CombinedChart& chart, bool drawGridBackgroun
                          std::weak_ptr<ui::chart::ChartViewDelegate> delegate,
                          const ui::chart::EdgeInsets& insets);
 
+// Gives the grid, the left axis's labels, the border and the empty-chart text the colours of the
+// appearance shown now (what the three calls above set), for a chart that follows a theme switch.
+void applyFrameColors(ui::chart::CombinedChart& chart);
+
 // Replaces the renderers of both value axes by the price and percentage label renderers, made
 // for the same view port, axes and transformers.
 void installAxisRenderers(ui::chart::CombinedChart& chart, int precision, double closePrice,

@@ -21,8 +21,8 @@ std::unordered_map<std::string, RememberedQuote>& Global::timeLineLastQuotes() {
     return quotes;
 }
 
-std::unordered_map<std::string, RspQuote>& Global::kLineLastQuotes() {
-    static std::unordered_map<std::string, RspQuote> quotes;
+std::unordered_map<std::string, RememberedQuote>& Global::kLineLastQuotes() {
+    static std::unordered_map<std::string, RememberedQuote> quotes;
     return quotes;
 }
 

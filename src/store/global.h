@@ -37,7 +37,7 @@ public:
     static std::optional<TradingCalendar>& tradingCalendar();
     // Contract code to the last quote the time-line (K-line) screen merged.
     static std::unordered_map<std::string, RememberedQuote>& timeLineLastQuotes();
-    static std::unordered_map<std::string, RspQuote>& kLineLastQuotes();
+    static std::unordered_map<std::string, RememberedQuote>& kLineLastQuotes();
 
     // Takes the stored settings; without an entry, or with one that does not decode, the
     // defaults, which are stored at once.

@@ -100,6 +100,8 @@ void TabController::tapped(int index) {
         return;
     }
     select(index, true);
+    // A tap on the selected tab unchecked its button: it stays the selected one.
+    if (auto* b = tabButton(index)) b->setChecked(index == selected_);
     if (didSelect) didSelect(*this, page);
 }
 

@@ -372,6 +372,52 @@ TEST(KLineXYViewTest, DaySeparatorsStandWhereTheirDaysStart) {
     EXPECT_EQ(overlay.bandWidth(), 0);
 }
 
+TEST(KLineXYViewTest, TimeLabelTextsNeverRunIntoEachOther) {
+    struct Label {
+        const char* text;
+        double x;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Label> labels;  // the first and the last are the axis' ends
+        std::vector<std::size_t> drawn;
+    };
+    const std::vector<Case> cases = {
+        {"room for all",
+         {{"09:00", 0.5}, {"10:15/10:30", 130}, {"11:30/13:30", 260}, {"15:00", 389.5}},
+         {0, 1, 2, 3}},
+        {"a long night leaves two breaks close together: the later text is left out",
+         {{"21:00", 0.5},
+          {"01:00/09:00", 170},
+          {"10:15/10:30", 240},
+          {"11:30/13:30", 280},
+          {"15:00", 389.5}},
+         {0, 1, 2, 4}},
+        {"the end of the axis goes first",
+         {{"09:00", 0.5}, {"11:30/13:30", 370}, {"15:00", 389.5}},
+         {0, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KLineXYView overlay{false};
+        overlay.resize(390, 600);
+        for (std::size_t i = 0; i < c.labels.size(); ++i) {
+            overlay.addTimeLabel(c.labels[i].text, i == 0, i + 1 == c.labels.size(), c.labels[i].x);
+        }
+        const auto placed = overlay.placedTimeLabels();
+        std::vector<std::size_t> drawn;
+        for (const auto& p : placed) drawn.push_back(p.index);
+        EXPECT_EQ(drawn, c.drawn);
+        for (std::size_t i = 1; i < placed.size(); ++i) {
+            EXPECT_LT(placed[i - 1].rect.right(), placed[i].rect.left()) << i;
+        }
+        ASSERT_FALSE(placed.empty());
+        EXPECT_GE(placed.front().rect.left(), 0);
+        EXPECT_LE(placed.back().rect.right(), 390);
+        EXPECT_EQ(overlay.timeLabels().size(), c.labels.size());  // every line stays
+    }
+}
+
 TEST(KLineXYViewTest, KLineGridDatesTheBarsUnderItAndHidesPastTheLast) {
     ui::chart::CombinedChart chart;
     chart.setMinOffset(0);

@@ -397,11 +397,30 @@ TEST_F(KLineBarsModelTest, ABatchAddsTheGrowthOfTheDaysVolumeAndNeverLess) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::unordered_map<std::string, RspQuote> last;
-        for (const auto& q : c.remembered) last[q.cd] = q;
-        EXPECT_EQ(batchVolume(c.batch, last, "rb"), c.volume);
-        EXPECT_EQ(last.at(c.batch.back().cd).ts, c.batch.back().ts);
+        RememberedQuotes last;
+        const auto byTime = QuoteTradingDay::byTime("rb");
+        EXPECT_EQ(batchVolume(c.remembered, last, byTime), 0);
+        EXPECT_EQ(batchVolume(c.batch, last, byTime), c.volume);
+        EXPECT_EQ(last.at(c.batch.back().cd).quote.ts, c.batch.back().ts);
     }
+}
+
+TEST_F(KLineBarsModelTest, AFreshFirstPageIsNotToppedUpWithTheVolumeTradedBeforeIt) {
+    // A quote counted while the page was open before; the newest page holds every trade since.
+    RememberedQuotes& remembered = Global::kLineLastQuotes();
+    RspQuote before;
+    before.cd = "rb2705";
+    before.ts = 100;
+    before.time = "2026-12-15 09:30:00.000";
+    remembered["rb2705"] = RememberedQuote{before, "2026-12-15"};
+    model.setContract(klineRow("rb2705"));
+    model.setCycle(klineCycle(1, KlineCycleUnit::minute));
+    model.reloadFirstPage();
+    history->answer(klineBars("2026-12-15 09:00:00", 60, 60));
+    RspQuote now = before;
+    now.ts = 5000;
+    now.time = "2026-12-15 10:00:36.000";
+    EXPECT_EQ(batchVolume(std::vector{now}, remembered, QuoteTradingDay::byTime("rb")), 0);
 }
 
 TEST(KLineCountdownTest, ShowsTheSecondsLeftOfShortCyclesOnly) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "charts/dotter_timer.h"
+#include "charts/kline_view.h"
 #include "charts/stock_info_view.h"
 #include "chartscreens/chart_menu_actions.h"
 #include "chartscreens/kline_cycle_behavior.h"
@@ -32,6 +33,7 @@
 #include "support/screen_fixture.h"
 #include "trade/quick_order_behavior.h"
 #include "ui/hud.h"
+#include "ui/named_color.h"
 #include "ui/navigation_controller.h"
 
 namespace fc {
@@ -132,6 +134,47 @@ TEST_F(KlineScreenTest, OpensOnTheFirstEnabledCycleAndReopensFromTheCacheAtOnce)
     EXPECT_EQ(subtitles(*again).first, "1分钟");
 
     expectReadableInBothThemes([&] { open(); });
+}
+
+TEST_F(KlineScreenTest, ChartsSetUpInOneThemeTakeTheOthersColoursOnASwitch) {
+    applyTheme(true);
+    auto vc = openWithBars();
+    KLineView& view = *vc->kLineView();
+    const double firstShown = view.mainChart().lowestVisibleX();
+
+    auto expectColors = [&](ui::Appearance look) {
+        SCOPED_TRACE(look == ui::Appearance::light ? "light" : "dark");
+        auto named = [look](const char* name) { return *ui::namedColor(name, look); };
+        ui::Color grid = named("c.rise");
+        grid.alpha = 0.4;
+        for (auto* chart : {&view.mainChart(), &view.volumeChart(), &view.waveChart()}) {
+            EXPECT_EQ(chart->leftAxis().gridColor, grid);
+            EXPECT_EQ(chart->noDataTextColor, named("c.main"));
+        }
+        const auto& candles = view.mainChart().data()->candleData->dataSets()[0];
+        EXPECT_EQ(candles->increasingColor, named("c.line.candle.rise"));
+        EXPECT_EQ(candles->decreasingColor, named("c.line.candle.fall"));
+        EXPECT_EQ(view.mainChart().candlePriceLabels.highestPriceColor,
+                  named("c.line.candle.rise"));
+        const auto volume = view.volumeChart().legend().entries();
+        ASSERT_GE(volume.size(), 2u);
+        EXPECT_TRUE(volume[1].label.starts_with("VOL:"));
+        EXPECT_EQ(volume[1].labelColor, named("c.line.common.1"));
+        const auto wave = view.waveChart().legend().entries();
+        ASSERT_GE(wave.size(), 2u);
+        EXPECT_TRUE(wave[1].label.starts_with("DIFF:"));
+        EXPECT_EQ(wave[1].labelColor, named("c.line.common.1"));
+        EXPECT_EQ(view.waveChart().data()->lineData->dataSets()[0]->color(), named("c.line.main"));
+    };
+    expectColors(ui::Appearance::dark);
+    applyTheme(false);
+    processUntilIdle();
+    expectColors(ui::Appearance::light);
+    EXPECT_EQ(view.mainChart().lowestVisibleX(), firstShown);  // the same bars stay in view
+    savePicture("kline-tab-dark-then-light");
+    applyTheme(true);
+    processUntilIdle();
+    expectColors(ui::Appearance::dark);
 }
 
 TEST_F(KlineScreenTest, LiveQuotesMergeIntoTheNewestBarAndTheTickCountsDownAndOpensTheNext) {

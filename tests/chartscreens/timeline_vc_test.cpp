@@ -31,6 +31,7 @@
 #include "trade/quick_order_behavior.h"
 #include "trade/quick_place_order_view.h"
 #include "ui/hud.h"
+#include "ui/named_color.h"
 #include "ui/progress_overlay.h"
 
 using namespace std::chrono_literals;
@@ -187,6 +188,43 @@ TEST_F(TimelinePageTest, EveryScreenOfThePageReadsInBothThemes) {
         open(rb2701);
         answerDays("rb2701");
     });
+}
+
+TEST_F(TimelinePageTest, AChartSetUpInOneThemeTakesTheOthersColoursOnASwitch) {
+    applyTheme(true);
+    open(rb2701);
+    answerDays("rb2701");
+    TimeLineView* chart = page->timeLineView();
+    chart->handleTap(QPointF(chart->indexWidget().geometry().center()));  // the MACD sub chart
+    ASSERT_EQ(chart->intradayType(), IntradayType::MACD);
+
+    auto expectColors = [&](ui::Appearance look) {
+        SCOPED_TRACE(look == ui::Appearance::light ? "light" : "dark");
+        auto named = [look](const char* name) { return *ui::namedColor(name, look); };
+        ui::Color grid = named("c.rise");
+        grid.alpha = 0.4;
+        auto& price = chart->priceChart();
+        EXPECT_EQ(price.leftAxis().gridColor, grid);
+        EXPECT_EQ(price.leftAxis().labelTextColor, named("c.line.candle.rise"));
+        const auto& lines = price.data()->lineData;
+        EXPECT_EQ(lines->dataSetByLabel("0_price")->color(), named("c.line.main"));
+        EXPECT_EQ(lines->dataSetByLabel("0_avg")->color(), named("c.line.avg"));
+        auto& index = chart->indexChart();
+        EXPECT_EQ(index.data()->lineData->dataSets()[0]->color(), named("c.line.main"));  // DIFF
+        EXPECT_EQ(index.data()->barData->dataSets()[0]->color(), named("c.line.candle.rise"));
+        const auto legend = index.legend().entries();
+        ASSERT_GE(legend.size(), 2u);
+        EXPECT_TRUE(legend[1].label.starts_with("DIFF:"));
+        EXPECT_EQ(legend[1].labelColor, named("c.line.common.1"));
+    };
+    expectColors(ui::Appearance::dark);
+    applyTheme(false);
+    processUntilIdle();
+    expectColors(ui::Appearance::light);
+    savePicture("chartscreens-timeline-dark-then-light");
+    applyTheme(true);
+    processUntilIdle();
+    expectColors(ui::Appearance::dark);
 }
 
 TEST_F(TimelinePageTest, SwipesMoveThroughTheListAndTheSubscriptionWithIt) {

@@ -178,8 +178,8 @@ protected:
         showRoot(host);
     }
     // Taps the traded contract's row (the first when `side` is not given) and then `button` of
-    // its menu row.
-    void tapMenu(const char* button, std::optional<Direction> side = std::nullopt) {
+    // its menu row, `taps` times in quick succession (before any answer can come in).
+    void tapMenu(const char* button, std::optional<Direction> side = std::nullopt, int taps = 1) {
         auto& model = list->model();
         std::optional<std::size_t> row;
         for (std::size_t r = 0; r < model.rowCount() && !row; ++r) {
@@ -203,7 +203,9 @@ protected:
         ASSERT_EQ(model.menuRow(), *row + 1);
         QWidget* b = driver().byText(QString::fromUtf8(button));
         ASSERT_NE(b, nullptr) << button;
-        driver().tap(b);
+        auto* pressed = qobject_cast<QAbstractButton*>(b);
+        ASSERT_NE(pressed, nullptr) << button;
+        for (int i = 0; i < taps; ++i) pressed->click();
         processUntilIdle();
     }
     ui::AlertController* alert() const {
@@ -545,11 +547,8 @@ TEST_F(TradeActionsTest, WithoutConfirmationEachActionRunsAtTheFirstTapAndOnce) 
     const auto from = requestCount();
 
     // A quick second tap is no second order.
-    ASSERT_NO_FATAL_FAILURE(tapMenu("市价平仓"));
+    ASSERT_NO_FATAL_FAILURE(tapMenu("市价平仓", std::nullopt, 2));
     EXPECT_EQ(alert(), nullptr);
-    QPointer<QWidget> close = driver().byText("市价平仓");
-    ASSERT_TRUE(close);
-    driver().tap(close);
     ASSERT_TRUE(testing::waitUntil([&] { return held(Direction::buy) == 0; }));
     testing::settle(50ms);
     auto sent = requestsSince(from);

@@ -1,0 +1,371 @@
+// The contract detail with its real market-depth, time-line and K-line pages against the demo
+// broker in this process: the calendar, the history and the live quotes come over real HTTP and
+// WebSocket connections; the broker's market clock only moves when the test moves it.
+
+#include <QtWidgets/qabstractbutton.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/app_events.h"
+#include "charts/kline_view.h"
+#include "charts/time_line_view.h"
+#include "chartscreens/chartscreens_feature.h"
+#include "chartscreens/drawing_display_temp_setting_view.h"
+#include "chartscreens/kline_vc.h"
+#include "chartscreens/timeline_model.h"
+#include "chartscreens/timeline_vc.h"
+#include "demo_client.h"
+#include "detail/detail_feature.h"
+#include "detail/details_tab_bar_controller.h"
+#include "drawers/drawer_right_vc.h"
+#include "drawing/draw_view.h"
+#include "keyboards/switch_view.h"
+#include "model/data_cache.h"
+#include "model/reference_tables.h"
+#include "net/api.h"
+#include "net/response.h"
+#include "net/time_server.h"
+#include "quotes/drawer_center_vc.h"
+#include "quotes/handicap_vc.h"
+#include "shell/app_context.h"
+#include "shell/router.h"
+#include "shell/theme.h"
+#include "shell/utils.h"
+#include "store/global.h"
+#include "store/order_list_providers.h"
+#include "store/position_details_provider.h"
+#include "store/pref.h"
+#include "store/settings_tables.h"
+#include "store/user_message_provider.h"
+#include "support/screen_fixture.h"
+#include "ui/drawer_controller.h"
+#include "ui/navigation_controller.h"
+
+using namespace std::chrono_literals;
+
+namespace fc {
+namespace {
+
+class DetailChartsTest : public fc::testing::ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        auto tables = referenceTables();
+        for (auto* t : settingsTables()) tables.push_back(t);
+        db.createTables(tables);
+        Global::loadLineSettings();
+        socketsFollowEnv = true;
+        startBroker().chooseAccount();
+        TimeServer::shared().update("2026-12-15 10:00:00:000");  // the broker's market clock
+        context = std::make_unique<AppContext>(AppContext::Services{
+            .loop = &platform::MainLoop::shared(),
+            .db = &db,
+            .quoteCache = &DataCache::shared(),
+            .marketSocket = &market,
+            .tradeSocket = &trade,
+            .hub = hub.get(),
+            .router = &ShellEnv::router(),
+            .events = &AppEvents::shared(),
+            .positions = &PositionDetailsProvider::shared(),
+        });
+        registerDetailFeature(ShellEnv::router(), *hub, db);
+        registerChartScreensFeature(*context);
+    }
+    void TearDown() override {
+        advance(1s);  // slides and toasts end while the hub is still there
+        window.setRootScreen(nullptr);
+        nav.reset();
+        ScreenFixture::TearDown();
+        context.reset();
+    }
+
+    // Runs the loop in real time, moving the app clock by 50 ms at a time, until `done` holds
+    // (at most ten seconds).
+    static bool until(const std::function<bool()>& done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            platform::MainLoop::shared().runFor(20ms, done);
+            advance(50ms);
+        }
+        return done();
+    }
+
+    bool loadCalendar() {
+        std::optional<Result<ResponseModel<TradingCalendar>>> answer;
+        Http::requestDataAPI(DataAPI::calendar, HttpMethod::get, std::nullopt,
+                             ParameterEncoding::url, false,
+                             [&](HttpResponse r) { answer = decodeResponse<TradingCalendar>(r); });
+        if (!until([&] { return answer.has_value(); }) || !*answer || !(*answer)->data)
+            return false;
+        Global::tradingCalendar() = (*answer)->data;
+        return true;
+    }
+
+    // The first row of the main contracts on the home list, tapped.
+    DetailsTabBarController* openFromHomeList() {
+        auto home = ui::Screen::make<DrawerCenterVC>(*hub, db);
+        showStack(home);
+        home->selectExchange(ExchangeModel::mainContracts());
+        home->updateContracts();
+        if (!until([&] { return !home->ds().empty(); })) return nullptr;
+        processUntilIdle();
+        const QRect r = home->tableView()->visualRect(home->listModel()->index(0));
+        driver().tap(home->tableView()->viewport(), r.center());
+        advance(1s);
+        return dynamic_cast<DetailsTabBarController*>(nav->top());
+    }
+
+    void tapTab(DetailsTabBarController& detail, DetailTab tab) {
+        driver().tap(detail.tabButton(static_cast<int>(tab)));
+        advance(500ms);
+    }
+
+    // The broker's market a second on, until the app's quote cache holds a newer quote of
+    // `code` than `before`.
+    bool marketMoves(const std::string& code) {
+        const RspQuote* now = DataCache::shared().quote(code);
+        const std::optional<RspQuote> before = now ? std::optional<RspQuote>(*now) : std::nullopt;
+        startBroker()->advance(1s);
+        return until([&] {
+            const RspQuote* q = DataCache::shared().quote(code);
+            return q && (!before || q->time != before->time);
+        });
+    }
+
+    // The window in both themes, the current one first.
+    void savePictures(const std::string& name) {
+        const bool dark = Pref::theme() == Theme::dark;
+        savePicture(name + (dark ? "-dark" : "-light"));
+        applyTheme(!dark);
+        processUntilIdle();
+        savePicture(name + (dark ? "-light" : "-dark"));
+        applyTheme(dark);
+        processUntilIdle();
+    }
+
+    std::unique_ptr<AppContext> context;
+};
+
+TEST_F(DetailChartsTest, ARowOpensTheRealChartPagesFedByTheBroker) {
+    ASSERT_TRUE(loadCalendar());
+    DetailsTabBarController* detail = openFromHomeList();
+    ASSERT_NE(detail, nullptr);
+    const auto row = ShellEnv::navigation().currentContract();
+    ASSERT_TRUE(row && row->contract);
+    const std::string code = row->contract->contractCode;
+    auto* depth = dynamic_cast<HandicapVC*>(detail->screens()[0].get());
+    auto* timeline = dynamic_cast<TimelineVC*>(detail->screens()[1].get());
+    auto* kline = dynamic_cast<KlineVC*>(detail->screens()[2].get());
+    ASSERT_TRUE(depth && timeline && kline);
+    EXPECT_EQ(detail->selectedIndex(), 1);
+
+    // 分时: today's time line from the broker's history, and the four days before it.
+    TimelineModel& days = timeline->data();
+    ASSERT_TRUE(until([&] { return days.days().size() == 5 && !days.waitingForAnswers(); }));
+    EXPECT_EQ(days.days().at(0).tradeDate, "2026-12-15");
+    ASSERT_TRUE(days.days().at(0).models && !days.days().at(0).models->empty());
+    EXPECT_EQ(timeline->timeLineView()->models().size(), days.days().at(0).models->size());
+    EXPECT_EQ(timeline->model()->contract->contractCode, code);
+    // The K-line page loaded its bars before its tab was first shown.
+    ASSERT_TRUE(until([&] { return !kline->kLineView()->models().empty(); }));
+    EXPECT_EQ(kline->model()->contract->contractCode, code);
+
+    // Live quotes reach the page in view; the market-depth page, never shown, subscribed nothing.
+    ASSERT_TRUE(until([&] { return startBroker().transport().subscriptions().contains(code); }));
+    ASSERT_TRUE(marketMoves(code));
+    ASSERT_TRUE(until([&] {
+        return timeline->model()->quote &&
+               timeline->model()->quote->time == DataCache::shared().quote(code)->time;
+    }));
+    EXPECT_NE(depth->fields()->cells(), handicapFields(*DataCache::shared().quote(code)));
+    advance(3s);
+    savePictures("detail-real-timeline-tab");
+
+    // K 线: its bars in view; a second tap steps to the next enabled cycle, whose bars come.
+    tapTab(*detail, DetailTab::kLine);
+    EXPECT_EQ(detail->selectedIndex(), 2);
+    ASSERT_TRUE(until([&] { return !kline->bars().inFlight(); }));
+    // Loaded before it was laid out, it still shows its newest bar.
+    KLineView& chart = *kline->kLineView();
+    EXPECT_GE(chart.mainChart().highestVisibleX(), chart.mainChart().xAxis().axisMaximum() - 1);
+    const std::string firstCycle = kline->cycleModel()->description();
+    savePictures("detail-real-kline-tab");
+    tapTab(*detail, DetailTab::kLine);
+    EXPECT_TRUE(detail->tabButton(2)->isChecked());  // still the selected tab
+    ASSERT_TRUE(kline->cycleModel());
+    EXPECT_NE(kline->cycleModel()->description(), firstCycle);
+    EXPECT_EQ(kline->btnsNav()->subtitles()->first, kline->cycleModel()->description());
+    ASSERT_TRUE(
+        until([&] { return !kline->bars().inFlight() && !kline->kLineView()->models().empty(); }));
+    savePictures("detail-real-kline-tab-next-cycle");
+
+    // 盘口 in view takes the quotes; out of view again it takes none. The chart pages keep
+    // theirs while hidden: the time line follows the market behind the other tabs.
+    tapTab(*detail, DetailTab::marketDepth);
+    ASSERT_TRUE(marketMoves(code));
+    ASSERT_TRUE(until([&] {
+        return depth->fields()->cells() == handicapFields(*DataCache::shared().quote(code));
+    }));
+    tapTab(*detail, DetailTab::timeLine);
+    const HandicapFieldCells shownBefore = depth->fields()->cells();
+    ASSERT_TRUE(marketMoves(code));
+    ASSERT_TRUE(until(
+        [&] { return timeline->model()->quote->time == DataCache::shared().quote(code)->time; }));
+    EXPECT_EQ(depth->fields()->cells(), shownBefore);
+}
+
+// The detail under the app's drawers, for the main menu.
+class DetailMenuTest : public DetailChartsTest {
+protected:
+    void TearDown() override {
+        window.setRootScreen(nullptr);
+        ShellEnv::setNavigationController(nullptr);
+        container.reset();
+        right.reset();
+        DetailChartsTest::TearDown();
+    }
+
+    // The detail of rb2702 on `tab` on the centre stack of the drawers.
+    DetailsTabBarController& openUnderTheMenu(DetailTab tab) {
+        nav = ui::Screen::make<ui::NavigationController>(ui::Screen::make<ui::Screen>());
+        right = ui::Screen::make<DrawerRightVC>(*stops, *conditions, *messages);
+        container =
+            ui::Screen::make<ui::DrawerController>(nav, ui::Screen::make<ui::Screen>(), right);
+        container->maximumRightDrawerWidth = 390 * 0.5;
+        ShellEnv::setNavigationController(nav);
+        window.setRootScreen(container);
+        window.show();
+        auto contract = std::make_shared<ContractModel>();
+        contract->contractCode = contract->contractId = "rb2702";
+        contract->productCode = contract->productId = "rb";
+        contract->contractName = "螺纹钢2702";
+        auto screen = ShellEnv::router().push(
+            nav.get(),
+            routes::ContractDetail{std::make_shared<ContractCellModel>(contract, false), tab},
+            false);
+        advance(3s);  // the toast of the trading page nobody builds here is gone
+        return dynamic_cast<DetailsTabBarController&>(*screen);
+    }
+
+    // Opens the main menu and chooses the drawing-display entry; the panel it shows, if any.
+    DrawingDisplayTempSettingView* chooseDrawingDisplay(DetailsTabBarController& detail) {
+        container->openDrawer(ui::DrawerSide::right, false);
+        processUntilIdle();
+        QWidget* entry =
+            fc::testing::Driver(right->view()).byText(QStringLiteral("临时调整画线显示"));
+        if (!entry) return nullptr;
+        driver().tap(entry->parentWidget());
+        advance(500ms);
+        return shownPanel(detail);
+    }
+    static DrawingDisplayTempSettingView* shownPanel(DetailsTabBarController& detail) {
+        for (QWidget* w : detail.view()->findChildren<QWidget*>()) {
+            if (auto* panel = dynamic_cast<DrawingDisplayTempSettingView*>(w)) return panel;
+        }
+        return nullptr;
+    }
+
+    // The states of the detail's copy, of both overlays of both chart pages, and as stored.
+    struct States {
+        std::vector<int> copy, timeline, timelineAnalysis, kline, klineAnalysis, stored;
+    };
+    static std::vector<int> states(const std::vector<DrawingDisplaySetting>& list) {
+        std::vector<int> out;
+        for (const auto& s : list) out.push_back(static_cast<int>(s.state));
+        return out;
+    }
+    static States statesOf(DetailsTabBarController& detail) {
+        auto* timeline = dynamic_cast<TimelineVC*>(detail.screens()[1].get());
+        auto* kline = dynamic_cast<KlineVC*>(detail.screens()[2].get());
+        return {states(detail.drawingDisplayTemp()),
+                states(timeline->drawView()->drawingDisplayTemp),
+                states(timeline->drawAnalysisView()->drawingDisplayTemp),
+                states(kline->drawView().drawingDisplayTemp),
+                states(kline->drawAnalysisView().drawingDisplayTemp),
+                states(Pref::drawingDisplaySettings())};
+    }
+
+    std::shared_ptr<StopLossDataProvider> stops =
+        StopLossDataProvider::create(stopLossConfig(), TradeChannel{});
+    std::shared_ptr<ConditionOrdersProvider> conditions =
+        ConditionOrdersProvider::create(conditionOrdersConfig(), TradeChannel{});
+    std::shared_ptr<UserMessageProvider> messages =
+        UserMessageProvider::create(platform::MainLoop::shared());
+    std::shared_ptr<DrawerRightVC> right;
+    std::shared_ptr<ui::DrawerController> container;
+};
+
+TEST_F(DetailMenuTest, TheDrawingDisplayEntrySwitchesTheDetailsCopyForBothChartPages) {
+    auto stored = defaultDrawingDisplaySettings();
+    stored[4].state = 0;  // pending-order lines hidden in the settings
+    Pref::setDrawingDisplaySettings(stored);
+    DetailsTabBarController& detail = openUnderTheMenu(DetailTab::timeLine);
+    DrawingDisplayTempSettingView* panel = chooseDrawingDisplay(detail);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(container->openSide(), ui::DrawerSide::none);
+    EXPECT_EQ(panel->geometry(), detail.view()->rect());
+    ASSERT_EQ(panel->rowCount(), 5u);
+    std::vector<std::string> titles;
+    for (std::size_t i = 0; i < 5; ++i) titles.push_back(panel->rowTitle(i)->text().toStdString());
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"画线分析", "画线下单", "止损止盈线", "持仓线", "挂单线"}));
+    EXPECT_EQ(panel->rowSwitch(4)->state(), 0);
+    savePictures("detail-drawing-display-panel");
+    for (bool dark : {false, true}) {
+        applyTheme(dark);
+        processUntilIdle();
+        expectReadable(panel, dark ? "dark" : "light");
+    }
+
+    const std::vector<int> stayStored{1, 1, 1, 1, 0};
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> shown;
+    };
+    const Step steps[] = {
+        {"a row's switch tapped to its other half",
+         [&] {
+             SwitchView* s = panel->rowSwitch(0);
+             driver().tap(s, QPoint(s->width() / 4, s->height() / 2));
+         },
+         {0, 1, 1, 1, 0}},
+        {"全部隐藏", [&] { driver().tap(panel->hideAllButton()); }, {0, 0, 0, 0, 0}},
+        {"全部隐藏 again", [&] { driver().tap(panel->hideAllButton()); }, {0, 0, 0, 0, 0}},
+        {"全部显示", [&] { driver().tap(panel->showAllButton()); }, {1, 1, 1, 1, 1}},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        advance(300ms);
+        const States now = statesOf(detail);
+        EXPECT_EQ(now.copy, step.shown) << step.what;
+        EXPECT_EQ(now.timeline, step.shown) << step.what;
+        EXPECT_EQ(now.timelineAnalysis, step.shown) << step.what;
+        EXPECT_EQ(now.kline, step.shown) << step.what;
+        EXPECT_EQ(now.klineAnalysis, step.shown) << step.what;
+        EXPECT_EQ(now.stored, stayStored) << step.what;
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(panel->rowSwitch(i)->state(), step.shown[i]) << step.what;
+    }
+
+    // Closed and opened again, now over the K-line page: the states set stay.
+    driver().tap(panel->closeButton());
+    advance(100ms);
+    EXPECT_EQ(shownPanel(detail), nullptr);
+    driver().tap(detail.tabButton(2));
+    advance(500ms);
+    panel = chooseDrawingDisplay(detail);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->rowSwitch(4)->state(), 1);
+    driver().tap(panel->hideAllButton());
+    advance(300ms);
+    EXPECT_EQ(statesOf(detail).kline, (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(Pref::drawingDisplaySettings(), stored);
+}
+
+}  // namespace
+}  // namespace fc
