@@ -65,6 +65,8 @@ std::string_view routeName(RouteKind kind) {
             return "ContractDetail.kLine";
         case RouteKind::detailTradePage:
             return "ContractDetail.trade";
+        case RouteKind::openWithStopLoss:
+            return "OpenWithStopLoss";
         case RouteKind::stopLoss:
             return "StopLoss";
     }

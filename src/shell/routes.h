@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace ui {
@@ -19,6 +20,7 @@ namespace fc {
 
 class ContractCellModel;
 struct CompanyModel;
+struct ContractModel;
 struct ContractSearchModel;
 struct RspPosition;
 
@@ -58,6 +60,8 @@ enum class RouteKind : int {
     detailTradePage,
     // The stop-loss / take-profit screen of one position.
     stopLoss,
+    // The dialog of an opening order with stop points.
+    openWithStopLoss,
 };
 
 // The route's name as the log writes it ("ContractDetail").
@@ -117,6 +121,14 @@ struct EditPriceWarning {
 struct StopLoss {
     static constexpr RouteKind kind = RouteKind::stopLoss;
     std::shared_ptr<RspPosition> position;
+};
+
+// The dialog of an opening order of `contract` with stop points, presented over the current
+// screen; `lastPrice` is the last price as shown ("--" without one).
+struct OpenWithStopLoss {
+    static constexpr RouteKind kind = RouteKind::openWithStopLoss;
+    std::shared_ptr<const ContractModel> contract;
+    std::string lastPrice;
 };
 
 using ChangePassword = Plain<RouteKind::changePassword>;

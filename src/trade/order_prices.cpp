@@ -1,0 +1,136 @@
+#include "trade/order_prices.h"
+
+#include <algorithm>
+#include <array>
+
+#include "intl/number_text.h"
+
+namespace fc {
+namespace {
+
+constexpr std::array<std::string_view, 7> kTerms = {
+    price_terms::counter, price_terms::ask,  price_terms::bid,   price_terms::last,
+    price_terms::fast,    price_terms::over, price_terms::market};
+
+constexpr std::array<std::string_view, 4> kDefaultTerms = {
+    price_terms::counter, price_terms::market, price_terms::last, price_terms::over};
+
+bool isPositive(const Decimal& value) {
+    return !value.isNaN() && value > Decimal();
+}
+
+void copyTerm(const std::string& price, OrderPriceLines& lines) {
+    lines.buy = price;
+    lines.sell = price;
+    lines.setClose(price);
+}
+
+void fastPrices(const PriceTermInputs& in, OrderPriceLines& lines) {
+    const auto& q = in.quote;
+    if (in.tick.isNaN()) {
+        // Without a tick there is no fast price at all, not the last term's.
+        copyTerm(std::string(kNoPriceText), lines);
+        return;
+    }
+    if (q.ask == kNoPriceText || q.bid == kNoPriceText) return;
+    if (const Decimal bid = makeDecimalNumber(q.bid); !bid.isNaN()) {
+        lines.buy = fixedPriceText(bid + in.tick, in.precisions);
+    }
+    if (const Decimal ask = makeDecimalNumber(q.ask); !ask.isNaN()) {
+        lines.sell = fixedPriceText(ask - in.tick, in.precisions);
+    }
+    if (!in.position) return;
+    const Decimal last = makeDecimalNumber(q.last);
+    if (last.isNaN()) return;
+    const Decimal distance = in.tick * Decimal::fromInt(in.overpricePoint);
+    lines.setClose(fixedPriceText(
+        *in.position == Direction::buy ? last - distance : last + distance, in.precisions));
+}
+
+void overPrices(const PriceTermInputs& in, OrderPriceLines& lines) {
+    const auto& q = in.quote;
+    if (q.last == kNoPriceText) return;
+    const Decimal last = makeDecimalNumber(q.last);
+    if (last.isNaN()) return;
+    const Decimal step = in.tick * Decimal::fromInt(in.overpricePoint);
+    lines.buy = fixedPriceText(last + step, in.precisions);
+    lines.sell = fixedPriceText(last - step, in.precisions);
+    // A long position closes by selling, a short one by buying; "--" when that price is none.
+    if (in.position) lines.setClose(*in.position == Direction::buy ? lines.sell : lines.buy);
+}
+
+}  // namespace
+
+bool isOrderPriceTerm(std::string_view text) {
+    return std::find(kTerms.begin(), kTerms.end(), text) != kTerms.end();
+}
+
+void OrderPriceLines::setClose(std::string_view text) {
+    if (close == kNoPositionText) return;
+    close.assign(text);
+}
+
+void updateOrderPrices(std::string_view text, const PriceTermInputs& in, OrderPriceLines& lines) {
+    const auto& q = in.quote;
+    const bool withPosition = in.position.has_value();
+    if (text == price_terms::last) {
+        copyTerm(q.last, lines);
+    } else if (text == price_terms::ask) {
+        copyTerm(q.ask, lines);
+    } else if (text == price_terms::bid) {
+        copyTerm(q.bid, lines);
+    } else if (text == price_terms::counter) {
+        lines.buy = q.ask;
+        if (withPosition && *in.position == Direction::sell) lines.setClose(q.ask);
+        lines.sell = q.bid;
+        if (withPosition && *in.position == Direction::buy) lines.setClose(q.bid);
+    } else if (text == price_terms::fast) {
+        fastPrices(in, lines);
+    } else if (text == price_terms::over) {
+        overPrices(in, lines);
+    } else if (text == price_terms::market) {
+        copyTerm(std::string(price_terms::market), lines);
+    } else if (!makeDecimalNumber(text).isNaN()) {
+        // A typed number, exactly as typed: "3850." stays so until editing ends.
+        copyTerm(std::string(text), lines);
+    } else {
+        // Neither a number nor a word (an emptied field, "."): no price to trade at.
+        copyTerm(std::string(kNoPriceText), lines);
+    }
+}
+
+Decimal priceForTerm(std::string_view term, const ShownQuote& quote, const OrderPriceLines& lines) {
+    if (term == price_terms::market) return makeDecimalNumber(quote.last);
+    if (isOrderPriceTerm(term)) return makeDecimalNumber(lines.buy);
+    return Decimal::nan();
+}
+
+std::string defaultPriceTerm(const std::optional<std::string>& setting) {
+    if (setting &&
+        std::find(kDefaultTerms.begin(), kDefaultTerms.end(), *setting) != kDefaultTerms.end()) {
+        return *setting;
+    }
+    return std::string(price_terms::market);
+}
+
+std::optional<std::string> normalizedPrice(std::string_view text, const Decimal& tick,
+                                           std::int64_t precisions) {
+    Decimal value = makeDecimalNumber(text);
+    if (value.isNaN()) return std::nullopt;
+    if (isPositive(tick)) value = (value / tick).rounded(0) * tick;
+    return fixedPriceText(value, precisions);
+}
+
+std::string fixedPriceText(const Decimal& value, std::int64_t precisions) {
+    if (value.isNaN()) return std::string(kNoPriceText);
+    const int scale = static_cast<int>(std::clamp<std::int64_t>(precisions, 0, kMaxFractionDigits));
+    std::string text = value.rounded(scale).toString();
+    if (scale == 0) return text;
+    const auto dot = text.find('.');
+    const std::size_t digits = dot == std::string::npos ? 0 : text.size() - dot - 1;
+    if (dot == std::string::npos) text.push_back('.');
+    text.append(static_cast<std::size_t>(scale) - digits, '0');
+    return text;
+}
+
+}  // namespace fc

@@ -1,0 +1,706 @@
+// The trade tab against the demo broker in this process: the account bar, the quote box, lots and
+// prices typed on the keyboards, the price terms, the order buttons with their confirmation, and
+// the orders that reach the broker.
+
+#include "trade/trade_vc.h"
+
+#include <QtWidgets/qlabel.h>
+#include <QtWidgets/qpushbutton.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
+#include <set>
+
+#include "detail/details_tab_bar_controller.h"
+#include "keyboards/text_fields.h"
+#include "model/commodity_model.h"
+#include "model/quote.h"
+#include "open_order_session.h"
+#include "shell/navigation_state.h"
+#include "shell/router.h"
+#include "shell/theme.h"
+#include "store/account_info_manager.h"
+#include "store/commodity_setting.h"
+#include "store/position_details_provider.h"
+#include "store/search_data_provider.h"
+#include "store/system_setting.h"
+#include "support/recording_services.h"
+#include "trade/m_noti_view.h"
+#include "trade/order_noti_hud.h"
+#include "trade/trade_child_vc.h"
+#include "trade/trade_feature.h"
+#include "ui/alert_controller.h"
+
+using namespace std::chrono_literals;
+
+namespace fc {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Pair;
+
+// A contract of our own, which no quote of the broker reaches: its quotes are the test's.
+constexpr const char* kTest = "ZZ2712";
+constexpr const char* kTestName = "测试2712";
+constexpr const char* kRebar = "rb2702";
+
+class TradeVCTest : public testing::OpenOrderSessionFixture {
+protected:
+    void SetUp() override {
+        OpenOrderSessionFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(logInAndTrade());
+        const TradeChannel channel{hub.get(), &trade};
+        provider = PositionDetailsProvider::create(channel);
+        account = AccountInfoManager::create(channel, nullptr, db);
+        context.reset();
+        context = std::make_unique<AppContext>(AppContext::Services{
+            .loop = &platform::MainLoop::shared(),
+            .db = &db,
+            .quoteCache = &DataCache::shared(),
+            .marketSocket = &market,
+            .tradeSocket = &trade,
+            .hub = hub.get(),
+            .router = &ShellEnv::router(),
+            .events = &AppEvents::shared(),
+            .positions = provider.get(),
+            .account = account.get(),
+            .presenter = presenter.get(),
+        });
+        ASSERT_NO_FATAL_FAILURE(storeContracts());
+    }
+    void TearDown() override {
+        screen.reset();
+        OpenOrderSessionFixture::TearDown();
+    }
+
+    // The broker's rebar and the test's own contract, with their commodities.
+    void storeContracts() {
+        auto rebar = contractOf(kRebar);
+        ASSERT_TRUE(rebar);
+        rebarContract = rebar;
+        ContractModel test;
+        test.contractId = "9001";
+        test.contractCode = kTest;
+        test.contractName = kTestName;
+        test.productId = "zz";
+        test.productName = "测试";
+        test.exchangeId = "9";
+        test.precisions = 1;
+        test.tickSize = "0.2";
+        testContract = std::make_shared<ContractModel>(test);
+        CommodityModel commodities[2];
+        for (auto [commodity, contract] :
+             {std::pair<CommodityModel*, const ContractModel*>{&commodities[0], rebar.get()},
+              std::pair<CommodityModel*, const ContractModel*>{&commodities[1], &test}}) {
+            commodity->productId = contract->productId;
+            commodity->exchangeId = contract->exchangeId;
+            commodity->precisions = contract->precisions;
+            commodity->tickSize = contract->tickSize;
+        }
+        ASSERT_TRUE(db.transaction([&](db::Connection& conn) -> Result<void> {
+            if (auto r = CommodityModel::replaceRows(conn, {commodities[0], commodities[1]}); !r)
+                return r;
+            return ContractModel::replaceRows(conn, {*rebar, test});
+        }));
+    }
+
+    TradeScreenServices screenServices() {
+        auto orders = services();
+        orders.presenter = &toasts;
+        return TradeScreenServices{
+            *hub,   db,    DataCache::shared(), *provider,           *account,
+            market, trade, ShellEnv::router(),  AppEvents::shared(), orders};
+    }
+
+    // The trade tab of `contract` on the stack.
+    std::shared_ptr<TradeVC> show(const std::shared_ptr<const ContractModel>& contract) {
+        ShellEnv::navigation().setCurrentContract(
+            std::make_shared<ContractCellModel>(contract, false));
+        screen = ui::Screen::make<TradeVC>(screenServices());
+        // The position list of the tab's first appearance has come.
+        bool listed = false;
+        Connection positions = provider->positionsChanged.connect([&] { listed = true; });
+        pushScreen(screen);
+        EXPECT_TRUE(testing::waitUntil([&] { return listed; }));
+        processUntilIdle();
+        return screen;
+    }
+
+    void setConfirmation(bool on) {
+        ASSERT_TRUE(SystemSetting::save(
+            SystemSetting::switchSetting(SettingGroup::exchange, SettingTitle::orderConfirm,
+                                         on ? 1 : 0, {"关", "开"}),
+            db));
+    }
+
+    // A quote of the test's contract, with one decimal.
+    void quote(double last, double ask, double bid) {
+        RspQuote q;
+        q.cd = kTest;
+        q.lp = last;
+        q.ap1 = ask;
+        q.bp1 = bid;
+        q.as1 = 3;
+        q.bs1 = 4;
+        q.ts = 120;
+        q.py = 1;
+        screen->didReceiveQuote(q);
+    }
+
+    std::shared_ptr<RspPosition> position(std::optional<Direction> direction,
+                                          std::int64_t volume = 2, const char* id = "p1") {
+        auto p = std::make_shared<RspPosition>();
+        p->contractCode = kTest;
+        p->contractName = kTestName;
+        p->direction = direction;
+        p->volume = volume;
+        p->positionId = id;
+        return p;
+    }
+
+    std::string line(OrderButton button) const {
+        return screen->priceLine(button)->text().toStdString();
+    }
+    using Lines = std::array<std::string, 3>;
+    Lines lines() const {
+        return {line(OrderButton::buy), line(OrderButton::sell), line(OrderButton::close)};
+    }
+    std::string shown(const char* name) const {
+        auto* label = qobject_cast<QLabel*>(driver().byName(name));
+        return label ? label->text().toStdString() : std::string();
+    }
+
+    void tapField(QWidget* field) {
+        driver().tap(field);
+        processUntilIdle();
+    }
+    // Ends editing as the keyboard's close button does.
+    void closeKeyboard() {
+        driver().tap(driver().byName("keyboard.close"));
+        processUntilIdle();
+    }
+    void tapButton(OrderButton button) {
+        driver().tap(screen->orderButton(button));
+        processUntilIdle();
+    }
+
+    ui::AlertController* alert() const {
+        return window.widget()->findChild<ui::AlertController*>();
+    }
+    void confirmAlert() {
+        ASSERT_NE(alert(), nullptr);
+        alert()->button(1)->click();
+        processUntilIdle();
+    }
+
+    // The order requests the broker received since `from`.
+    std::vector<broker::TradeRequest> ordersSince(std::size_t from, std::size_t count = 1) {
+        std::vector<broker::TradeRequest> orders;
+        testing::waitUntil([&] {
+            orders.clear();
+            const auto all = demo.transport().tradeRequests();
+            for (std::size_t i = from; i < all.size(); ++i) {
+                const auto& code = all[i].code;
+                if (code == "2500" || code == "2502") orders.push_back(all[i]);
+            }
+            return orders.size() >= count;
+        });
+        return orders;
+    }
+    std::size_t requestCount() { return demo.transport().tradeRequests().size(); }
+
+    std::shared_ptr<PositionDetailsProvider> provider;
+    std::shared_ptr<AccountInfoManager> account;
+    std::shared_ptr<const ContractModel> rebarContract;
+    std::shared_ptr<const ContractModel> testContract;
+    testing::RecordingPresenter toasts;
+    std::shared_ptr<TradeVC> screen;
+};
+
+TEST_F(TradeVCTest, TheAccountBarAndTheQuoteBoxShowWhatTheBrokerSends) {
+    show(testContract);
+    // The account of the "2001" query sent when the tab loaded.
+    ASSERT_TRUE(testing::waitUntil([&] { return shown("accountLabel0") != "权益:--"; }));
+    EXPECT_THAT(shown("accountLabel0"), ::testing::MatchesRegex("权益:[0-9.]+"));
+    EXPECT_THAT(shown("accountLabel1"), ::testing::MatchesRegex("可用:[0-9.]+"));
+    EXPECT_THAT(shown("accountLabel2"), ::testing::MatchesRegex("风险:[0-9.]+%"));
+
+    EXPECT_EQ(shown("quoteLast"), "新 --");
+    quote(3850.4, 3851, 3850);
+    EXPECT_EQ(shown("quoteLast"), "新 3850.4");
+    EXPECT_EQ(shown("quoteLastVolume"), "120");
+    EXPECT_EQ(shown("quoteAsk"), "卖 3851.0");
+    EXPECT_EQ(shown("quoteAskVolume"), "3");
+    EXPECT_EQ(shown("quoteBid"), "买 3850.0");
+    // A price of 0 leaves its text; the volume still follows.
+    quote(3850.6, 0, 3850.2);
+    EXPECT_EQ(shown("quoteAsk"), "卖 3851.0");
+    EXPECT_EQ(shown("quoteBid"), "买 3850.2");
+    // The quote of another code is not this tab's.
+    RspQuote other;
+    other.cd = kRebar;
+    other.lp = 1;
+    screen->didReceiveQuote(other);
+    EXPECT_EQ(shown("quoteLast"), "新 3850.6");
+
+    // The same contract again keeps the box; another one empties it before its first quote.
+    screen->setContract(std::make_shared<ContractCellModel>(testContract, false), true);
+    EXPECT_EQ(shown("quoteLast"), "新 3850.6");
+    int switches = 0;
+    Connection counted = AppEvents::shared().switchContract.connect([&] { ++switches; });
+    screen->setContract(std::make_shared<ContractCellModel>(rebarContract, false), true);
+    EXPECT_EQ(shown("quoteLast"), "新 --");
+    EXPECT_EQ(shown("quoteAsk"), "卖 --");
+    EXPECT_EQ(shown("quoteBidVolume"), "0");
+    EXPECT_EQ(line(OrderButton::buy), "--");
+    EXPECT_EQ(switches, 1);
+    EXPECT_EQ(ShellEnv::navigation().currentContract()->contract->contractCode, kRebar);
+    EXPECT_EQ(screen->contractField()->text(), QString::fromStdString(rebarContract->contractName));
+}
+
+TEST_F(TradeVCTest, PriceTermsGiveEachButtonItsPriceForEachSideOfThePosition) {
+    show(testContract);
+    // The default term when none is stored; the buttons follow at the next quote.
+    EXPECT_EQ(screen->priceField()->text(), "市价");
+    EXPECT_EQ(lines(), (Lines{"--", "--", "无仓位"}));
+
+    struct Case {
+        const char* key;
+        double last, ask, bid;
+        const char* buy;
+        const char* sell;
+        const char* closeLong;
+        const char* closeShort;
+    };
+    const Case cases[] = {
+        {"对手", 3850.4, 3851, 3850, "3851.0", "3850.0", "3850.0", "3851.0"},
+        {"超价", 3850, 3851, 3850, "3854.0", "3846.0", "3846.0", "3854.0"},
+        {"快速", 3850.4, 3851, 3850, "3850.2", "3850.8", "3846.4", "3854.4"},
+        {"最新", 3850.4, 3851, 3850, "3850.4", "3850.4", "3850.4", "3850.4"},
+        {"卖一", 3850.4, 3851, 3850, "3851.0", "3851.0", "3851.0", "3851.0"},
+        {"买一", 3850.4, 3851, 3850, "3850.0", "3850.0", "3850.0", "3850.0"},
+        {"市价", 3850.4, 3851, 3850, "市价", "市价", "市价", "市价"},
+    };
+    const std::pair<const char*, std::optional<Direction>> sides[] = {
+        {"none", std::nullopt}, {"long", Direction::buy}, {"short", Direction::sell}};
+    for (const auto& [side, direction] : sides) {
+        screen->selectPosition(nullptr, position(direction, direction ? 2 : 0));
+        tapField(screen->priceField());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.key) + " / " + side);
+            driver().tapKey(QString::fromUtf8(c.key));
+            quote(c.last, c.ask, c.bid);
+            const char* close = !direction                     ? "无仓位"
+                                : *direction == Direction::buy ? c.closeLong
+                                                               : c.closeShort;
+            EXPECT_EQ(lines(), (Lines{c.buy, c.sell, close}));
+        }
+        closeKeyboard();
+    }
+    // A long position selected shows its lots.
+    EXPECT_EQ(screen->lotsField()->text(), "2");
+}
+
+TEST_F(TradeVCTest, LotsAndPricesTypedOnTheKeyboardsReachTheButtons) {
+    show(testContract);
+    quote(3850.4, 3851, 3850);
+    screen->selectPosition(nullptr, position(Direction::buy));
+
+    tapField(screen->lotsField());
+    driver().tapKey("⌫");
+    driver().tapKey("3");
+    driver().tapKey("+");
+    EXPECT_EQ(screen->lotsField()->text(), "4");
+
+    tapField(screen->priceField());
+    EXPECT_TRUE(driver().byText("价格输入(最小变动:0.2)"));
+    // "+" on 市价 steps from the last price.
+    driver().tapKey("+");
+    EXPECT_EQ(screen->priceField()->text(), "3850.6");
+    EXPECT_EQ(lines(), (Lines{"3850.6", "3850.6", "3850.6"}));
+    // Emptied, the field is no price: every line says so, none keeps the last one.
+    for (int i = 0; i < 6; ++i) driver().tapKey("⌫");
+    EXPECT_EQ(screen->priceField()->text(), "");
+    EXPECT_EQ(lines(), (Lines{"--", "--", "--"}));
+    driver().tapKey(".");
+    EXPECT_EQ(lines(), (Lines{"--", "--", "--"}));
+    driver().tapKey("⌫");
+    for (const char* key : {"3", "8", "5", "0", "."}) driver().tapKey(key);
+    EXPECT_EQ(lines(), (Lines{"3850.", "3850.", "3850."}));
+    // Ending the edit puts the price on the tick grid with the commodity's decimals.
+    closeKeyboard();
+    EXPECT_EQ(screen->priceField()->text(), "3850.0");
+    EXPECT_EQ(lines(), (Lines{"3850.0", "3850.0", "3850.0"}));
+    tapField(screen->priceField());
+    driver().tapKey("3");  // 3850.03
+    closeKeyboard();
+    EXPECT_EQ(screen->priceField()->text(), "3850.0");
+    tapField(screen->priceField());
+    for (const char* key : {"⌫", "3"}) driver().tapKey(key);  // 3850.3: half a tick up
+    closeKeyboard();
+    EXPECT_EQ(screen->priceField()->text(), "3850.4");
+}
+
+TEST_F(TradeVCTest, ATapOnAButtonSendsThePriceOnTheGridAndOnlyOnce) {
+    setConfirmation(false);
+    show(testContract);
+    quote(3850.4, 3851, 3850);
+    const auto before = requestCount();
+
+    // A price still being typed leaves the field first, on the grid.
+    tapField(screen->priceField());
+    for (int i = 0; i < 2; ++i) driver().tapKey("⌫");
+    for (const char* key : {"3", "8", "5", "0", ".", "3"}) driver().tapKey(key);
+    tapButton(OrderButton::buy);
+    EXPECT_EQ(screen->priceField()->text(), "3850.4");
+    tapButton(OrderButton::buy);  // a second tap at once: nothing
+    auto orders = ordersSince(before);
+    testing::settle(50ms);
+    orders = ordersSince(before);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].code, "2500");
+    EXPECT_EQ(orders[0].data,
+              boost::json::parse(R"({"contractId":"ZZ2712","direction":"B","openOffset":1,)"
+                                 R"("price":"3850.4","volume":1,"priceType":"L",)"
+                                 R"("stopProfitLoss":0,"stopLossPoint":0,"stopProfitPoint":0,)"
+                                 R"("userId":")" +
+                                 Env::userInfo()->userId + R"("})"));
+    // Half a second later a tap is a new order; the sell button has a guard of its own.
+    advance(500ms);
+    tapButton(OrderButton::buy);
+    tapButton(OrderButton::sell);
+    orders = ordersSince(before, 3);
+    ASSERT_EQ(orders.size(), 3u);
+    EXPECT_EQ(orders[2].data.at("direction"), "S");
+    EXPECT_THAT(toasts.toasts, IsEmpty());
+    EXPECT_THAT(toasts.imageToasts, IsEmpty());
+}
+
+TEST_F(TradeVCTest, TheConfirmationFollowsTheQuoteAndSendsThePriceShown) {
+    ASSERT_TRUE(CommoditySetting::save(
+        [&] {
+            CommoditySetting s;
+            s.commodityNo = testContract->productId;
+            s.exchangeNo = testContract->exchangeId;
+            s.handNumber = 2;
+            s.isApply = true;
+            s.stopLossPoint = 10;
+            s.takeProfitPoint = 20;
+            return s;
+        }(),
+        db));
+    show(testContract);
+    EXPECT_EQ(screen->lotsField()->text(), "2");  // the commodity's default lots
+    tapField(screen->priceField());
+    driver().tapKey("对手");
+    closeKeyboard();
+    quote(3850.4, 3851, 3850);
+    const auto before = requestCount();
+
+    tapButton(OrderButton::buy);
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->titleLabel()->text(), "确认下单?");
+    EXPECT_EQ(alert()->messageLabel()->text(),
+              "测试2712, 3851.0, 买, 2手, 止损点数 10, 止盈点数 20");
+    quote(3850.4, 3852, 3850);
+    EXPECT_EQ(alert()->messageLabel()->text(),
+              "测试2712, 3852.0, 买, 2手, 止损点数 10, 止盈点数 20");
+    EXPECT_EQ(requestCount(), before);  // nothing leaves before the confirmation
+    ASSERT_NO_FATAL_FAILURE(confirmAlert());
+    const auto orders = ordersSince(before);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].data.at("price"), "3852.0");
+    EXPECT_EQ(orders[0].data.at("volume"), 2);
+    EXPECT_EQ(orders[0].data.at("stopLossPoint"), 10);
+
+    // 市价: the dialog says so and the order is a market order.
+    tapField(screen->priceField());
+    driver().tapKey("市价");
+    closeKeyboard();
+    tapButton(OrderButton::sell);
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->messageLabel()->text(), "测试2712, 市价, 卖, 2手, 止损点数 10, 止盈点数 20");
+    ASSERT_NO_FATAL_FAILURE(confirmAlert());
+    const auto market = ordersSince(before, 2);
+    ASSERT_EQ(market.size(), 2u);
+    EXPECT_EQ(market[1].data.at("priceType"), "M");
+}
+
+TEST_F(TradeVCTest, TheCloseButtonClosesTheLongOrTheShortPositionAtItsPrice) {
+    show(testContract);
+    tapField(screen->priceField());
+    driver().tapKey("对手");
+    closeKeyboard();
+    quote(3850.4, 3851, 3850);
+    const auto before = requestCount();
+
+    // A single long position closes by its id, selling at the bid.
+    screen->selectPosition(nullptr, position(Direction::buy, 2, "p1"));
+    EXPECT_EQ(line(OrderButton::close), "3850.0");
+    tapButton(OrderButton::close);
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->titleLabel()->text(), "确认平仓?");
+    EXPECT_EQ(alert()->messageLabel()->text(), "测试2712, 3850.0, 平仓（卖）, 2手");
+    EXPECT_EQ(alert()->button(1)->text(), "平仓");
+    ASSERT_NO_FATAL_FAILURE(confirmAlert());
+
+    // A merged short row closes by a buying order at the ask.
+    screen->selectPosition(nullptr, position(Direction::sell, 1, ""));
+    EXPECT_EQ(line(OrderButton::close), "3851.0");
+    tapButton(OrderButton::close);
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->messageLabel()->text(), "测试2712, 3851.0, 平仓（买）, 1手");
+    ASSERT_NO_FATAL_FAILURE(confirmAlert());
+
+    const auto orders = ordersSince(before, 2);
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_EQ(orders[0].code, "2502");
+    EXPECT_EQ(orders[0].data, boost::json::parse(R"({"positionId":"p1","price":"3850.0",)"
+                                                 R"("priceType":"L","volume":2})"));
+    EXPECT_EQ(orders[1].code, "2500");
+    EXPECT_EQ(orders[1].data.at("direction"), "B");
+    EXPECT_EQ(orders[1].data.at("openOffset"), 2);
+    EXPECT_EQ(orders[1].data.at("price"), "3851.0");
+}
+
+TEST_F(TradeVCTest, RefusedTapsSayWhyAndSendNothing) {
+    show(testContract);
+    const auto before = requestCount();
+
+    // No quote yet: the buy price is "--" and a tap does nothing at all.
+    tapButton(OrderButton::buy);
+    EXPECT_EQ(alert(), nullptr);
+    EXPECT_THAT(toasts.toasts, IsEmpty());
+    // No position: the close button says so.
+    tapButton(OrderButton::close);
+    EXPECT_THAT(toasts.imageToasts, ElementsAre(Pair("此合约无持仓", "i.hud.error")));
+
+    quote(3850.4, 3851, 3850);
+    screen->selectPosition(nullptr, position(Direction::buy));
+    tapField(screen->priceField());
+    driver().tapKey("对手");
+    closeKeyboard();
+    // Lots that are no whole number of at least one, an over-long number among them.
+    for (const char* lots : {"", "0", "-1", "abc", "99999999999999999999"}) {
+        screen->lotsField()->setOptionalText(QString(lots));
+        for (auto button : {OrderButton::buy, OrderButton::sell, OrderButton::close}) {
+            tapButton(button);
+        }
+    }
+    EXPECT_EQ(toasts.toasts, std::vector<std::string>(15, "请输入手数"));
+    EXPECT_EQ(alert(), nullptr);
+
+    // The price gone by the time the user confirms: "价格无效", nothing sent.
+    screen->lotsField()->setOptionalText(QString("1"));
+    tapButton(OrderButton::buy);
+    ASSERT_NE(alert(), nullptr);
+    screen->textDidChange(QString());  // the field emptied
+    ASSERT_NO_FATAL_FAILURE(confirmAlert());
+    ASSERT_FALSE(toasts.imageToasts.empty());
+    EXPECT_EQ(toasts.imageToasts.back().first, "价格无效");
+
+    // A typed price that rounds to no price above 0 never leaves.
+    tapField(screen->priceField());
+    for (int i = 0; i < 3; ++i) driver().tapKey("⌫");
+    for (const char* key : {"0", ".", "0", "5"}) driver().tapKey(key);
+    tapButton(OrderButton::buy);
+    EXPECT_EQ(screen->priceField()->text(), "0.0");
+    ASSERT_NO_FATAL_FAILURE(confirmAlert());
+    EXPECT_EQ(toasts.imageToasts.back().first, "价格无效");
+    testing::settle(50ms);
+    EXPECT_EQ(requestCount(), before);
+}
+
+TEST_F(TradeVCTest, AnOrderThatCannotLeaveIsNeverShownAsSent) {
+    setConfirmation(false);
+    show(testContract);
+    quote(3850.4, 3851, 3850);
+    trade.disconnect(true);
+    testing::settle(20ms);
+    tapButton(OrderButton::buy);
+    EXPECT_THAT(toasts.imageToasts, ElementsAre(Pair("交易连接已断开，委托未发送", "i.hud.error")));
+    EXPECT_THAT(toasts.toasts, IsEmpty());
+
+    // Reloading without a trade connection only reconnects: no account query leaves.
+    const auto queries = [&] {
+        const auto all = demo.transport().tradeRequests();
+        return std::count_if(all.begin(), all.end(),
+                             [](const auto& r) { return r.code == "2001"; });
+    };
+    const auto before = queries();
+    screen->didTapNavButton(*screen->btnsNav()->btns().at(NavButtonType::reload));
+    testing::settle(50ms);
+    EXPECT_EQ(queries(), before);
+}
+
+TEST_F(TradeVCTest, ACounterPriceBuyFillsAndTheTabFindsItsPosition) {
+    auto notices = registerOrderNotices(*context, tradeLog);
+    show(rebarContract);
+    auto positions = screen->child(0);
+    // The broker's market moves until the quote box has a best ask.
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            demo->advance(1s);
+            advance(250ms, 50ms);
+            return !shown("quoteAsk").ends_with("--");
+        },
+        10s));
+    tapField(screen->priceField());
+    driver().tapKey("对手");
+    closeKeyboard();
+    EXPECT_EQ(line(OrderButton::close), "无仓位");
+    EXPECT_EQ("卖 " + line(OrderButton::buy), shown("quoteAsk"));
+
+    tapButton(OrderButton::buy);
+    ASSERT_NO_FATAL_FAILURE(confirmAlert());
+    // The notice of the fill, then the pushed position: the close button acts on it, at the bid.
+    // (Nothing asks for the positions again: the broker's push alone brings it.)
+    const std::string filled = "(全部成交)" + rebarContract->contractName + ",1,";
+    // A limit at the ask fills once the market trades there: the broker's market moves on.
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            for (const auto& view : notices->notiViews()) {
+                if (view && view->msgLabel()->text().toStdString().starts_with(filled)) return true;
+            }
+            demo->advance(1s);
+            advance(250ms, 50ms);
+            return false;
+        },
+        20s));
+    ASSERT_TRUE(testing::waitUntil([&] { return line(OrderButton::close) != "无仓位"; }));
+    EXPECT_EQ("买 " + line(OrderButton::close), shown("quoteBid"));
+
+    // The row of the position in 持仓, with its floating profit, and the totals row.
+    ASSERT_GE(positions->model().rowCount(), 2u);
+    const auto row = positions->rowTexts(0);
+    EXPECT_EQ(row[0], QString::fromStdString(rebarContract->contractName));
+    EXPECT_EQ(row[1], "多");
+    EXPECT_EQ(row[3], "1");
+    EXPECT_EQ(positions->rowTexts(positions->model().rowCount() - 1)[0], "合计(1)");
+    savePicture("trade-tab-filled");
+}
+
+TEST_F(TradeVCTest, TheBarButtonsAndTheContractSearchReachWhatTheyServe) {
+    std::optional<routes::OpenWithStopLoss> stopLossOpened;
+    std::function<void(const ContractSearchModel&)> pick;
+    ShellEnv::router().registerRoute<routes::OpenWithStopLoss>(
+        [&](const routes::OpenWithStopLoss& route) -> std::shared_ptr<ui::Screen> {
+            stopLossOpened = route;
+            return nullptr;
+        });
+    ShellEnv::router().registerRoute<routes::ContractSearch>(
+        [&](const routes::ContractSearch& route) -> std::shared_ptr<ui::Screen> {
+            pick = route.pick;
+            return nullptr;
+        });
+    show(testContract);
+    quote(3850.4, 3851, 3850);
+    auto tapBar = [&](NavButtonType type) {
+        driver().tap(screen->btnsNav()->btns().at(type));
+        processUntilIdle();
+    };
+
+    // The open-with-stop-points dialog gets the contract and the last price shown.
+    tapBar(NavButtonType::stopLossOpen);
+    ASSERT_TRUE(stopLossOpened);
+    EXPECT_EQ(stopLossOpened->contract->contractCode, kTest);
+    EXPECT_EQ(stopLossOpened->lastPrice, "3850.4");
+
+    // A reload queries the account and the three lists again.
+    auto codes = [&] {
+        std::multiset<std::string> out;
+        for (const auto& r : demo.transport().tradeRequests()) out.insert(r.code);
+        return out;
+    };
+    const auto before = codes();
+    tapBar(NavButtonType::reload);
+    ASSERT_TRUE(testing::waitUntil([&] { return codes().count("3002") > before.count("3002"); }));
+    const auto after = codes();
+    for (const char* code : {"2001", "3000", "3001", "3002"}) {
+        EXPECT_EQ(after.count(code), before.count(code) + 1) << code;
+    }
+
+    // The search's pick is the contract traded from now on.
+    driver().tap(driver().byName("contractSearch"));
+    processUntilIdle();
+    ASSERT_TRUE(pick);
+    ContractSearchModel picked;
+    picked.contract = rebarContract;
+    picked.isMainSeriel = true;
+    pick(picked);
+    EXPECT_EQ(screen->model().contract()->contract->contractCode, kRebar);
+    EXPECT_EQ(screen->contractField()->text(), QString::fromStdString(rebarContract->contractName));
+    EXPECT_EQ(screen->btnsNav()->subtitles()->second, rebarContract->productName + "主连");
+}
+
+TEST_F(TradeVCTest, ASecondTapOnPositionsOrDealsSwitchesBetweenMergedAndDetailedRows) {
+    show(testContract);
+    auto tab = [&](int i) {
+        driver().tap(screen->sectionButton(i));
+        processUntilIdle();
+    };
+    auto title = [&](int i) { return static_cast<QPushButton*>(screen->sectionButton(i))->text(); };
+    tab(0);
+    EXPECT_EQ(title(0), "明细");
+    EXPECT_EQ(screen->child(0)->showStyle(), RecordShowStyle::detail);
+    tab(0);
+    EXPECT_EQ(title(0), "持仓");
+    tab(1);
+    tab(1);  // no toggle for the pending orders
+    EXPECT_EQ(title(1), "挂单");
+    EXPECT_EQ(screen->currentSection(), 1);
+    tab(3);
+    EXPECT_EQ(title(3), "成交(明细)");
+    tab(3);
+    EXPECT_EQ(title(3), "成交(合计)");
+    EXPECT_EQ(screen->child(3)->showStyle(), RecordShowStyle::merge);
+    EXPECT_TRUE(screen->child(3)->view()->isVisible());
+    EXPECT_FALSE(screen->child(0)->view()->isVisible());
+}
+
+TEST_F(TradeVCTest, InsideTheContractDetailTheTradeTabReadsInBothThemes) {
+    registerTradeFeature(*context);
+    // A long position of rebar, for the close button and the position list.
+    auto bought =
+        placeOpenOrder(*rebarContract, Direction::buy, "市价", 2, 0, 0, 0, answers, services());
+    ASSERT_TRUE(bought);
+    ASSERT_TRUE(testing::waitUntil([&] { return answers->count(*bought) == 1; }));
+    auto cell = std::make_shared<ContractCellModel>(rebarContract, false);
+    auto showDetail = [&] {
+        ShellEnv::navigation().setCurrentContract(cell);
+        auto detail = ui::Screen::make<DetailsTabBarController>(cell, DetailTab::trade,
+                                                                ShellEnv::router(), *hub, db);
+        pushScreen(detail);
+        processUntilIdle();
+        testing::waitUntil([&] {
+            auto* close = qobject_cast<QLabel*>(driver().byName("closeButtonPrice"));
+            return close && close->text() != "无仓位";
+        });
+        advance(500ms);
+    };
+    showDetail();
+    // The market moves until the quote box has its prices; the notice and toasts go away.
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            demo->advance(1s);
+            advance(250ms, 50ms);
+            return !shown("quoteAsk").ends_with("--");
+        },
+        10s));
+    advance(4s, 100ms);
+    auto* close = qobject_cast<QLabel*>(driver().byName("closeButtonPrice"));
+    ASSERT_TRUE(close);
+    EXPECT_NE(close->text(), "无仓位");
+    savePicture("trade-tab-detail");
+    applyTheme(false);
+    processUntilIdle();
+    savePicture("trade-tab-detail-light");
+    applyTheme(true);
+    processUntilIdle();
+    expectReadableInBothThemes([&] { showDetail(); });
+}
+
+}  // namespace
+}  // namespace fc
