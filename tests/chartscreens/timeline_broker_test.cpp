@@ -40,32 +40,13 @@ protected:
         ScreenFixture::TearDown();
     }
 
-    // Runs the loop in real time, moving the app clock by 50 ms at a time, until `done` holds
-    // (at most five seconds).
-    static bool until(const std::function<bool()>& done) {
-        for (int i = 0; i < 250 && !done(); ++i) {
-            platform::MainLoop::shared().runFor(20ms, done);
-            advance(50ms);
-        }
-        return done();
-    }
-
-    bool loadCalendar() {
-        std::optional<Result<ResponseModel<TradingCalendar>>> answer;
-        Http::requestDataAPI(DataAPI::calendar, HttpMethod::get, std::nullopt,
-                             ParameterEncoding::url, false,
-                             [&](HttpResponse r) { answer = decodeResponse<TradingCalendar>(r); });
-        if (!until([&] { return answer.has_value(); }) || !*answer || !(*answer)->data)
-            return false;
-        Global::tradingCalendar() = (*answer)->data;
-        return true;
-    }
+    static bool until(const std::function<bool()>& done) { return untilWithClock(done); }
 
     std::shared_ptr<TimelineVC> page;
 };
 
 TEST_F(TimelineBrokerTest, ShowsTheBrokersDaysAndMovesWithItsQuotes) {
-    ASSERT_TRUE(loadCalendar());
+    ASSERT_TRUE(loadTradingCalendar());
     auto row = contractCell("rb2702", false, true);
     ShellEnv::navigation().setCurrentContract(row);
     showStack();

@@ -84,26 +84,7 @@ protected:
         context.reset();
     }
 
-    // Runs the loop in real time, moving the app clock by 50 ms at a time, until `done` holds
-    // (at most ten seconds).
-    static bool until(const std::function<bool()>& done) {
-        for (int i = 0; i < 500 && !done(); ++i) {
-            platform::MainLoop::shared().runFor(20ms, done);
-            advance(50ms);
-        }
-        return done();
-    }
-
-    bool loadCalendar() {
-        std::optional<Result<ResponseModel<TradingCalendar>>> answer;
-        Http::requestDataAPI(DataAPI::calendar, HttpMethod::get, std::nullopt,
-                             ParameterEncoding::url, false,
-                             [&](HttpResponse r) { answer = decodeResponse<TradingCalendar>(r); });
-        if (!until([&] { return answer.has_value(); }) || !*answer || !(*answer)->data)
-            return false;
-        Global::tradingCalendar() = (*answer)->data;
-        return true;
-    }
+    static bool until(const std::function<bool()>& done) { return untilWithClock(done, 500); }
 
     // The first row of the main contracts on the home list, tapped.
     DetailsTabBarController* openFromHomeList() {
@@ -151,7 +132,7 @@ protected:
 };
 
 TEST_F(DetailChartsTest, ARowOpensTheRealChartPagesFedByTheBroker) {
-    ASSERT_TRUE(loadCalendar());
+    ASSERT_TRUE(loadTradingCalendar());
     DetailsTabBarController* detail = openFromHomeList();
     ASSERT_NE(detail, nullptr);
     const auto row = ShellEnv::navigation().currentContract();

@@ -83,15 +83,7 @@ protected:
         ScreenFixture::TearDown();
     }
 
-    // Runs the loop in real time, moving the app clock by 50 ms every few milliseconds, until
-    // `done` holds (at most five seconds).
-    static bool until(const std::function<bool()>& done) {
-        for (int i = 0; i < 250 && !done(); ++i) {
-            platform::MainLoop::shared().runFor(20ms, done);
-            fc::testing::advance(50ms);
-        }
-        return done();
-    }
+    static bool until(const std::function<bool()>& done) { return untilWithClock(done); }
     // The broker's market moves on and sends a quote frame of every subscribed contract.
     void marketMoves() { broker->advance(1s); }
 

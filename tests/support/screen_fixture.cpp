@@ -9,10 +9,12 @@
 #include "login/saved_accounts.h"
 #include "model/data_cache.h"
 #include "model/env.h"
+#include "net/api.h"
 #include "net/demo_client.h"
 #include "net/deployment_settings.h"
 #include "net/http.h"
 #include "net/network_monitor.h"
+#include "net/response.h"
 #include "net/rest_calls.h"
 #include "net/service_links.h"
 #include "net/time_server.h"
@@ -177,6 +179,26 @@ void ScreenFixture::expectReadableInBothThemes(const std::function<void()>& show
     expectReadable(nullptr, "(after a switch from dark to light)");
     applyTheme(testDark);
     processUntilIdle();
+}
+
+bool ScreenFixture::untilWithClock(const std::function<bool()>& done, int rounds) {
+    for (int i = 0; i < rounds && !done(); ++i) {
+        platform::MainLoop::shared().runFor(std::chrono::milliseconds(20), done);
+        advance(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+bool ScreenFixture::loadTradingCalendar() {
+    std::optional<Result<ResponseModel<TradingCalendar>>> answer;
+    Http::requestDataAPI(DataAPI::calendar, HttpMethod::get, std::nullopt, ParameterEncoding::url,
+                         false,
+                         [&](HttpResponse r) { answer = decodeResponse<TradingCalendar>(r); });
+    if (!untilWithClock([&] { return answer.has_value(); }) || !*answer || !(*answer)->data) {
+        return false;
+    }
+    Global::tradingCalendar() = (*answer)->data;
+    return true;
 }
 
 }  // namespace fc::testing

@@ -73,6 +73,14 @@ protected:
         fc::testing::advance(d, step);
     }
 
+    // Runs the loop in real time, moving the app clock by 50 ms every 20 ms or so, until `done`
+    // holds (at most `rounds` steps); the result of `done`. For screens that wait on a broker
+    // while their own timers must move too.
+    static bool untilWithClock(const std::function<bool()>& done, int rounds = 250);
+    // Asks the broker for the trading calendar and keeps it where the app does
+    // (Global::tradingCalendar); whether it came.
+    static bool loadTradingCalendar();
+
     // The demo broker on a thread of its own, made the deployment's configuration source (plain
     // loopback allowed). Once per test; later calls give the same broker.
     DemoBrokerThread& startBroker();

@@ -69,6 +69,12 @@ protected:
         showStack();
         presenter =
             std::make_unique<ScreenPresenter>(window.widget(), UserMessageProvider::shared());
+        makeContext();
+    }
+    // The test's app context, with the providers the test made (none: a context without them).
+    void makeContext(PositionDetailsProvider* positions = nullptr,
+                     AccountInfoManager* account = nullptr) {
+        context.reset();
         context = std::make_unique<AppContext>(AppContext::Services{
             .loop = &platform::MainLoop::shared(),
             .db = &db,
@@ -78,6 +84,8 @@ protected:
             .hub = hub.get(),
             .router = &ShellEnv::router(),
             .events = &AppEvents::shared(),
+            .positions = positions,
+            .account = account,
             .presenter = presenter.get(),
         });
     }

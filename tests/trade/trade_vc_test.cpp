@@ -54,20 +54,7 @@ protected:
         const TradeChannel channel{hub.get(), &trade};
         provider = PositionDetailsProvider::create(channel);
         account = AccountInfoManager::create(channel, nullptr, db);
-        context.reset();
-        context = std::make_unique<AppContext>(AppContext::Services{
-            .loop = &platform::MainLoop::shared(),
-            .db = &db,
-            .quoteCache = &DataCache::shared(),
-            .marketSocket = &market,
-            .tradeSocket = &trade,
-            .hub = hub.get(),
-            .router = &ShellEnv::router(),
-            .events = &AppEvents::shared(),
-            .positions = provider.get(),
-            .account = account.get(),
-            .presenter = presenter.get(),
-        });
+        makeContext(provider.get(), account.get());
         ASSERT_NO_FATAL_FAILURE(storeContracts());
     }
     void TearDown() override {
