@@ -172,7 +172,7 @@ TEST(DemoBrokerClock, RunningClockFramesQuoteTheMarketAtTheirTimes) {
     EXPECT_EQ(lastTime.size(), 3u);
 }
 
-// A closed market is quiet: in the midday break a subscription gets the standing quote once,
+// A closed market is quiet: in the midday break each subscription gets the standing quote once,
 // with the time of the last deal, and nothing more until the market opens again.
 TEST(DemoBrokerClock, InABreakASubscriptionGetsTheStandingQuoteOnce) {
     asio::io_context ioc;
@@ -203,7 +203,12 @@ TEST(DemoBrokerClock, InABreakASubscriptionGetsTheStandingQuoteOnce) {
             co_await until([&] { return broker.subscriptions().size() == 2; });
             demo.advance(std::chrono::seconds(1));
             out.push_back(co_await ws->drainUntilPong());
-            demo.advance(std::chrono::hours(2));  // 13:31:23, both markets open
+            // Subscribing again to a code already subscribed asks for its quote again.
+            co_await ws->send(R"({"type":"7","data":"IF2701"})");
+            out.push_back(co_await ws->drainUntilPong());  // read in order: the message is in
+            demo.advance(std::chrono::seconds(1));
+            out.push_back(co_await ws->drainUntilPong());
+            demo.advance(std::chrono::hours(2));  // 13:31:24, both markets open
             out.push_back(co_await ws->drainUntilPong());
             co_return out;
         }(*demo),
@@ -224,13 +229,15 @@ TEST(DemoBrokerClock, InABreakASubscriptionGetsTheStandingQuoteOnce) {
         EXPECT_EQ(out.size(), list.size()) << "one frame per contract";
         return out;
     };
-    ASSERT_EQ(got.size(), 3u);
+    ASSERT_EQ(got.size(), 5u);
     using Times = std::map<std::string, std::string>;
     EXPECT_EQ(quotes(got[0]), (Times{{"IF2701", "2026-12-15 11:29:59.000"},
                                      {"rb2702", "2026-12-15 11:29:59.000"}}));
     EXPECT_EQ(quotes(got[1]), (Times{{"rb2702", "2026-12-15 11:29:59.000"}}));
-    EXPECT_EQ(quotes(got[2]), (Times{{"IF2701", "2026-12-15 13:31:23.000"},
-                                     {"rb2702", "2026-12-15 13:31:23.000"}}));
+    EXPECT_TRUE(got[2].empty());
+    EXPECT_EQ(quotes(got[3]), (Times{{"IF2701", "2026-12-15 11:29:59.000"}}));
+    EXPECT_EQ(quotes(got[4]), (Times{{"IF2701", "2026-12-15 13:31:24.000"},
+                                     {"rb2702", "2026-12-15 13:31:24.000"}}));
 }
 
 // Tests whose loop outlives a broker rely on its connections closing with it.

@@ -103,11 +103,13 @@ void DemoBroker::publishPrepared(TimePoint market, steady_clock::time_point due)
     send(std::move(quotes), subscribed, market, due);
 }
 
-// The quotes of the trading contracts, and of those not quoted since they were subscribed.
+// The quotes of the trading contracts, and of those not quoted since they were last subscribed.
 void DemoBroker::send(std::vector<std::pair<std::string, boost::json::object>> quotes,
                       const std::set<std::string>& subscribed, TimePoint market,
                       steady_clock::time_point due) {
     Impl& impl = *impl_;
+    // A code subscribed again gets its standing quote again, as the first time.
+    for (const auto& code : transport_->takeAskedCodes()) impl.quoted.erase(code);
     std::erase_if(impl.quoted, [&](const std::string& code) { return !subscribed.contains(code); });
     std::erase_if(quotes, [&](const auto& q) {
         return impl.quoted.contains(q.first) && !engine_->trading(q.first, market);

@@ -36,7 +36,7 @@ struct DemoOptions {
 // The demo broker: the engine behind the loopback transport. With a running clock it moves the
 // market every frame interval and pushes a quote frame of every subscribed contract that is
 // trading; with a manual clock the caller moves it. A closed market is quiet: a contract's
-// standing quote goes out once when it is subscribed, and no more until its market opens.
+// standing quote goes out once each time it is subscribed, and no more until its market opens.
 class DemoBroker {
 public:
     DemoBroker(boost::asio::io_context& ioc, DemoOptions options);

@@ -1,6 +1,7 @@
 #include "broker/loopback_broker.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "broker/transport.h"
 
@@ -124,6 +125,11 @@ std::set<std::string> LoopbackBroker::subscriptions() const {
     std::set<std::string> all;
     for (const auto& [code, count] : impl_->subscribers) all.insert(all.end(), code);
     return all;
+}
+
+std::set<std::string> LoopbackBroker::takeAskedCodes() {
+    std::lock_guard lock(impl_->mutex);
+    return std::exchange(impl_->asked, {});
 }
 
 void LoopbackBroker::pushQuote(std::string_view code, const json::object& fields) {

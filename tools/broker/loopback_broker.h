@@ -119,6 +119,9 @@ public:
     // Market socket: codes subscribed on any open connection; quote pushes reach the
     // connections subscribed to the quote's code.
     std::set<std::string> subscriptions() const;
+    // The codes named by subscribe messages since the last call (a client that subscribes again
+    // asks for the quote as it stands).
+    std::set<std::string> takeAskedCodes();
     void pushQuote(std::string_view code, const boost::json::object& fields = {});
 
     // Trade socket: requests received, the answer per trade code (without a handler a request

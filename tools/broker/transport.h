@@ -206,6 +206,7 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
     std::function<bool(std::string_view)> tokenCheck;
     std::map<std::size_t, std::set<std::string>> subscriptions;  // per market connection
     std::map<std::string, std::size_t> subscribers;  // per code: the connections subscribed to it
+    std::set<std::string> asked;  // codes named by a subscribe message since takeAskedCodes
     std::map<std::size_t, std::weak_ptr<Connection>> connections;
     std::map<std::size_t, Stream> connectionKinds;
     std::map<std::size_t, std::function<void()>> streamClosers;  // before any WebSocket
@@ -374,6 +375,7 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
             if (!code.empty()) {
                 if (type == "7") {
                     if (subscribed.insert(code).second) ++subscribers[code];
+                    asked.insert(code);
                 } else if (subscribed.erase(code) > 0) {
                     unsubscribed(code);
                 }
