@@ -15,7 +15,6 @@
 #include "charts/kline_view.h"
 #include "charts/time_line_view.h"
 #include "intl/date_text.h"
-#include "qtplatform/ui_runtime.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/chart/combined_chart.h"
 
@@ -205,11 +204,3 @@ void BM_TimeLineQuote(benchmark::State& state) {
 BENCHMARK(BM_TimeLineQuote)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    platform::UiRuntime runtime(argc, argv, {.platform = "offscreen", .desktopServices = false});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -19,6 +19,7 @@
 
 #include "base/app_clock.h"
 #include "base/app_events.h"
+#include "bench_trading_days.h"
 #include "charts/kline_minute_type_manager.h"
 #include "charts/kline_view.h"
 #include "charts/time_line_view.h"
@@ -72,24 +73,6 @@ fc::TimePoint at(const std::string& text) {
     return *fc::dateFromString(kPattern, text);
 }
 
-// Trading days from 2026-05-07 to 2026-05-13, newest first, each opening at 21:00 the evening
-// before.
-const char* kDates[] = {"2026-05-13", "2026-05-12", "2026-05-11",
-                        "2026-05-08", "2026-05-07", "2026-05-06"};
-
-fc::CalendarBody tradingDay(int i) {
-    const std::string day = kDates[i], eve = kDates[i + 1];
-    fc::CalendarBody body;
-    body.nowDate = day;
-    body.frameList = std::vector<fc::FrameListBody>{{eve + " 21:00:00", eve + " 23:00:00"},
-                                                    {day + " 09:00:00", day + " 10:15:00"},
-                                                    {day + " 10:30:00", day + " 11:30:00"},
-                                                    {day + " 13:30:00", day + " 15:00:00"}};
-    body.startDateTime = eve + " 21:00:00";
-    body.endDateTime = day + " 15:00:00";
-    return body;
-}
-
 fc::TimeLineBody walkBar(double& price, std::uint32_t& seed, fc::TimePoint time) {
     seed = seed * 1664525u + 1013904223u;
     const double move = (static_cast<double>(seed >> 8) / 16777216.0 - 0.5) * 6;
@@ -107,7 +90,7 @@ fc::TimeLineBody walkBar(double& price, std::uint32_t& seed, fc::TimePoint time)
 
 // A day's minutes as bars of a random walk, up to `end` (exclusive).
 fc::AllTimeLineModel cachedDay(int i, fc::TimePoint end, const std::string& code) {
-    const fc::CalendarBody day = tradingDay(i);
+    const fc::CalendarBody day = bench::tradingDay(i);
     std::vector<fc::TimeLineBody> bars;
     double price = 3500;
     std::uint32_t seed = 7 + static_cast<std::uint32_t>(i);
@@ -142,7 +125,7 @@ std::vector<fc::TimeLineBody> klineBars(std::int64_t cycleSeconds) {
 // of each contract, stored now, as a page that closed a moment ago leaves them.
 void warmCaches(const std::vector<fc::ContractModel>& contracts, int dayBack) {
     fc::TradingCalendar calendar;
-    for (int i = 0; i < 5; ++i) calendar["rb"].push_back(tradingDay(i));
+    for (int i = 0; i < 5; ++i) calendar["rb"].push_back(bench::tradingDay(i));
     fc::Global::tradingCalendar() = calendar;
     fc::Global::loadLineSettings();
     auto& settings = *fc::Global::lineSettings();
@@ -150,7 +133,7 @@ void warmCaches(const std::vector<fc::ContractModel>& contracts, int dayBack) {
     const auto cycle = fc::Pref::enabledKlineCycles().front();
     settings.cycle = cycle;
     settings.timeLineDayBack = dayBack;
-    fc::Pref::setTradeDate(kDates[0]);
+    fc::Pref::setTradeDate(bench::kTradingDates[0]);
     for (const auto& contract : contracts) {
         const std::string timeKey = fc::timeLineCacheKey(contract);
         for (int d = 0; d < 5; ++d) {

@@ -16,7 +16,6 @@
 #include "keyboards/price_keyboard_behavior.h"
 #include "keyboards/text_fields.h"
 #include "platform/main_loop.h"
-#include "qtplatform/ui_runtime.h"
 #include "shell/utils.h"
 #include "ui/input_view.h"
 #include "ui/window.h"
@@ -148,11 +147,3 @@ void BM_BuildKeyboardForFirstFocus(benchmark::State& state) {
 BENCHMARK(BM_BuildKeyboardForFirstFocus)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    platform::UiRuntime runtime(argc, argv, {.platform = "offscreen", .desktopServices = false});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

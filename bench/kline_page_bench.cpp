@@ -20,7 +20,6 @@
 #include "net/data_dispatcher.h"
 #include "net/socket.h"
 #include "platform/main_loop.h"
-#include "qtplatform/ui_runtime.h"
 #include "shell/navigation_state.h"
 #include "shell/utils.h"
 #include "ui/window.h"
@@ -124,11 +123,3 @@ void BM_KLinePageQuoteBatch(benchmark::State& state) {
 BENCHMARK(BM_KLinePageQuoteBatch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    platform::UiRuntime runtime(argc, argv, {.platform = "offscreen", .desktopServices = false});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

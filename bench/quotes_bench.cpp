@@ -13,7 +13,6 @@
 #include "model/exchange_model.h"
 #include "model/reference_tables.h"
 #include "platform/main_loop.h"
-#include "qtplatform/ui_runtime.h"
 #include "quotes/drawer_center_vc.h"
 #include "store/search_data_provider.h"
 #include "ui/window.h"
@@ -105,11 +104,3 @@ void BM_SearchKeystroke(benchmark::State& state) {
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    platform::UiRuntime runtime(argc, argv, {.platform = "offscreen", .desktopServices = false});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

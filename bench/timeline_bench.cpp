@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "bench_trading_days.h"
 #include "charts/time_line_view.h"
 #include "chartscreens/timeline_model.h"
 #include "chartscreens/timeline_vc.h"
@@ -47,23 +48,6 @@ fc::TimePoint& benchNow() {
     return now;
 }
 
-// Trading days from 2026-05-07 to 2026-05-13, each opening at 21:00 the evening before.
-const char* kDates[] = {"2026-05-13", "2026-05-12", "2026-05-11",
-                        "2026-05-08", "2026-05-07", "2026-05-06"};
-
-fc::CalendarBody tradingDay(int i) {
-    const std::string day = kDates[i], eve = kDates[i + 1];
-    fc::CalendarBody body;
-    body.nowDate = day;
-    body.frameList = std::vector<fc::FrameListBody>{{eve + " 21:00:00", eve + " 23:00:00"},
-                                                    {day + " 09:00:00", day + " 10:15:00"},
-                                                    {day + " 10:30:00", day + " 11:30:00"},
-                                                    {day + " 13:30:00", day + " 15:00:00"}};
-    body.startDateTime = eve + " 21:00:00";
-    body.endDateTime = day + " 15:00:00";
-    return body;
-}
-
 // The minutes of a day's periods as bars of a random walk.
 std::vector<fc::TimeLineBody> dayBars(const fc::CalendarBody& day, bool minuteOnly) {
     std::vector<fc::TimeLineBody> bars;
@@ -92,7 +76,7 @@ class InstantHistory : public fc::HistoryOperations {
 public:
     void timeLineToday(const std::string&, Completion<fc::TimeLineRsp> done) override {
         fc::TimeLineRsp r;
-        r.result = dayBars(tradingDay(0), true);
+        r.result = dayBars(bench::tradingDay(0), true);
         r.contractName = "ag2606";
         done(r);
     }
@@ -100,7 +84,8 @@ public:
                             Completion<fc::TimeLineRsp> done) override {
         fc::TimeLineRsp r;
         for (int i = 1; i < 5; ++i) {
-            if (*tradingDay(i).endDateTime == endDate) r.dataList = dayBars(tradingDay(i), false);
+            if (*bench::tradingDay(i).endDateTime == endDate)
+                r.dataList = dayBars(bench::tradingDay(i), false);
         }
         done(r);
     }
@@ -115,7 +100,7 @@ void BM_TimeLineQuoteBatch(benchmark::State& state) {
     db.createTables(tables);
     fc::Global::loadLineSettings();
     fc::TradingCalendar calendar;
-    for (int i = 0; i < 5; ++i) calendar["ag"].push_back(tradingDay(i));
+    for (int i = 0; i < 5; ++i) calendar["ag"].push_back(bench::tradingDay(i));
     fc::Global::tradingCalendar() = calendar;
 
     fc::Socket market([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,

@@ -17,7 +17,6 @@
 #include "net/rsp_trade.h"
 #include "net/socket.h"
 #include "platform/main_loop.h"
-#include "qtplatform/ui_runtime.h"
 #include "store/position_details_provider.h"
 #include "trade/trade_child_vc.h"
 #include "ui/window.h"
@@ -120,11 +119,3 @@ void BM_PositionListProfitRefresh(benchmark::State& state) {
 BENCHMARK(BM_PositionListProfitRefresh)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    platform::UiRuntime runtime(argc, argv, {.platform = "offscreen", .desktopServices = false});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

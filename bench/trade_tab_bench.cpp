@@ -17,7 +17,6 @@
 #include "net/data_dispatcher.h"
 #include "net/socket.h"
 #include "platform/main_loop.h"
-#include "qtplatform/ui_runtime.h"
 #include "shell/navigation_state.h"
 #include "shell/router.h"
 #include "shell/utils.h"
@@ -137,11 +136,3 @@ BENCHMARK(BM_TradeTabQuote)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TradeTabQuoteRepainted)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    platform::UiRuntime runtime(argc, argv, {.platform = "offscreen", .desktopServices = false});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -11,7 +11,6 @@
 #include <cstdlib>
 
 #include "platform/main_loop.h"
-#include "qtplatform/ui_runtime.h"
 #include "shell/base_table_view.h"
 #include "shell/base_vc.h"
 #include "ui/navigation_controller.h"
@@ -94,11 +93,3 @@ BENCHMARK(BM_IdleLoopCpu)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    platform::UiRuntime runtime(argc, argv, {.platform = "offscreen", .desktopServices = false});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -73,12 +73,18 @@ function(fc_test_suite name)
     gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# fc_benchmark(<name> <source> DEPS <targets>...)
-# A Google Benchmark program; CTest also runs it once, briefly, so that it keeps working.
+# fc_benchmark(<name> <source> [UI] DEPS <targets>...)
+# A Google Benchmark program; CTest also runs it once, briefly, so that it keeps working. UI: it
+# works on screens, and its main makes the application object first.
 function(fc_benchmark name source)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "UI" "" "DEPS" ${ARGN})
     add_executable(${name} ${source})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+    if(ARG_UI)
+        # Screens need an application object: bench/ui_bench_main.cpp makes it.
+        target_link_libraries(${name} PRIVATE ${ARG_DEPS} fc_ui_bench_main)
+    else()
+        target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+    endif()
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
     fc_long_test(${name})
 endfunction()
