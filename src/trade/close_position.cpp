@@ -9,21 +9,10 @@
 #include "net/service_links.h"
 #include "net/trade_log.h"
 #include "net/trade_log_entries.h"
+#include "trade/order_request.h"
 
 namespace fc {
 namespace {
-
-// Registers `handler` for `code`, then sends; whether the frame left.
-template <class Payload>
-bool registerAndSend(const ReqTrade<Payload>& request,
-                     const std::shared_ptr<ResponseHandler>& handler,
-                     const OpenOrderServices& services) {
-    // Registered before the request leaves, so that no answer comes before its listener.
-    if (services.channel.hub && handler) {
-        services.channel.hub->addResponseHandler(request.code, handler);
-    }
-    return services.channel.socket && services.channel.socket->sendTradeRequest(request);
-}
 
 bool isAcceptedClosePrice(std::string_view price, const std::string& contractCode,
                           const OpenOrderServices& services) {
@@ -46,11 +35,7 @@ Result<std::string> closePosition(const RspPosition& position, std::string_view 
     }
 
     const auto priceType = market ? PriceType::marketPrice : PriceType::limitPrice;
-    std::string priceText(price);
-    if (market) {
-        priceText = services.quotes ? marketPriceText(position.contractCode, *services.quotes)
-                                    : std::string("0");
-    }
+    std::string priceText = orderPriceText(price, position.contractCode, services);
 
     std::string serial;
     bool sent = false;

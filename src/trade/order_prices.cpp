@@ -4,6 +4,8 @@
 #include <array>
 
 #include "intl/number_text.h"
+#include "model/shared_enums.h"
+#include "trade/trade_list_rows.h"
 
 namespace fc {
 namespace {
@@ -11,9 +13,6 @@ namespace {
 constexpr std::array<std::string_view, 7> kTerms = {
     price_terms::counter, price_terms::ask,  price_terms::bid,   price_terms::last,
     price_terms::fast,    price_terms::over, price_terms::market};
-
-constexpr std::array<std::string_view, 4> kDefaultTerms = {
-    price_terms::counter, price_terms::market, price_terms::last, price_terms::over};
 
 bool isPositive(const Decimal& value) {
     return !value.isNaN() && value > Decimal();
@@ -106,11 +105,9 @@ Decimal priceForTerm(std::string_view term, const ShownQuote& quote, const Order
 }
 
 std::string defaultPriceTerm(const std::optional<std::string>& setting) {
-    if (setting &&
-        std::find(kDefaultTerms.begin(), kDefaultTerms.end(), *setting) != kDefaultTerms.end()) {
-        return *setting;
-    }
-    return std::string(price_terms::market);
+    // The four words a default may be are the wire texts of the price terms.
+    const auto term = setting ? json::fromWire<PlaceOrderPriceTerm>(*setting) : std::nullopt;
+    return std::string(json::toWire(term.value_or(PlaceOrderPriceTerm::marketPrice)));
 }
 
 std::optional<std::string> normalizedPrice(std::string_view text, const Decimal& tick,
@@ -122,15 +119,7 @@ std::optional<std::string> normalizedPrice(std::string_view text, const Decimal&
 }
 
 std::string fixedPriceText(const Decimal& value, std::int64_t precisions) {
-    if (value.isNaN()) return std::string(kNoPriceText);
-    const int scale = static_cast<int>(std::clamp<std::int64_t>(precisions, 0, kMaxFractionDigits));
-    std::string text = value.rounded(scale).toString();
-    if (scale == 0) return text;
-    const auto dot = text.find('.');
-    const std::size_t digits = dot == std::string::npos ? 0 : text.size() - dot - 1;
-    if (dot == std::string::npos) text.push_back('.');
-    text.append(static_cast<std::size_t>(scale) - digits, '0');
-    return text;
+    return value.isNaN() ? std::string(kNoPriceText) : fixedText(value, precisions);
 }
 
 }  // namespace fc

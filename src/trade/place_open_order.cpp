@@ -13,6 +13,7 @@
 #include "net/trade_log.h"
 #include "net/trade_log_entries.h"
 #include "store/commodity_setting.h"
+#include "trade/order_request.h"
 
 namespace fc {
 namespace {
@@ -98,23 +99,15 @@ Result<std::string> placeOpenOrder(const ContractModel& contract, Direction dire
         if (setting.stopLossPoint > 0 || setting.takeProfitPoint > 0) stopProfitLoss = 1;
     }
 
-    std::string priceText(price);
-    if (market) {
-        priceText = services.quotes ? marketPriceText(contract.contractCode, *services.quotes)
-                                    : std::string("0");
-    }
     auto request = makeTradeRequest(
         TradeCode::placeOrder,
-        PlaceOrderPayload(contract.contractCode, direction, OpenOffset::open, std::move(priceText),
-                          volume, market ? PriceType::marketPrice : PriceType::limitPrice,
-                          stopProfitLoss, stopLossPoint, stopProfitPoint));
-
-    // Registered before the request leaves, so that no answer comes before its listener.
-    if (services.channel.hub && handler) {
-        services.channel.hub->addResponseHandler(TradeCode::placeOrder, handler);
+        PlaceOrderPayload(contract.contractCode, direction, OpenOffset::open,
+                          orderPriceText(price, contract.contractCode, services), volume,
+                          market ? PriceType::marketPrice : PriceType::limitPrice, stopProfitLoss,
+                          stopLossPoint, stopProfitPoint));
+    if (!registerAndSend(request, handler, services)) {
+        return refuseOrder(OpenOrderError::tradeDisconnected, services);
     }
-    const bool sent = services.channel.socket && services.channel.socket->sendTradeRequest(request);
-    if (!sent) return refuseOrder(OpenOrderError::tradeDisconnected, services);
     if (services.tradeLog) trade_log::logOpen(request.data, *services.tradeLog);
     return request.serialNum;
 }

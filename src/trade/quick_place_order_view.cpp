@@ -28,6 +28,7 @@
 #include "store/position_details_provider.h"
 #include "store/system_setting.h"
 #include "trade/close_position.h"
+#include "trade/order_prices.h"
 #include "ui/dynamic_color.h"
 #include "ui/gesture.h"
 #include "ui/input_view.h"
@@ -85,9 +86,7 @@ QLabel* quickLabel(const QString& text, double fontSize, QWidget* parent) {
 // A quote's price as the buttons show it: rounded half away from zero to the quote's decimals
 // and written with exactly that many.
 QString quotePriceText(const Decimal& price, std::int64_t decimals) {
-    if (price.isNaN()) return stripText(strip_texts::noPrice);  // a contract without a valid tick
-    const Decimal rounded = price.rounded(static_cast<int>(decimals));
-    return QString::fromStdString(formatNumber(rounded, decimals, decimals));
+    return QString::fromStdString(fixedPriceText(price, decimals));  // "--" without a valid tick
 }
 
 QString stripLabelPrice(const QLabel* label) {
@@ -331,7 +330,6 @@ void QuickPlaceOrderView::refreshPositions(bool force) {
         if (quote_) updateOrderPrices(fieldText(views_->tfPrice));
     } else {
         views_->lblClose->setText(stripText(strip_texts::noPosition));
-        views_->tfCount->setText(QStringLiteral("1"));
         applyDefaultLots();
     }
 }
@@ -456,8 +454,7 @@ void QuickPlaceOrderView::textFieldDidChangeText(QLineEdit* textField,
     if (number.isNaN()) return updateOrderPrices(text);
     QString price;
     if (contract_) {
-        const auto p = contract_->precisions;
-        price = QString::fromStdString(formatNumber(number.rounded(static_cast<int>(p)), p, p));
+        price = QString::fromStdString(fixedPriceText(number, contract_->precisions));
     } else {
         price = QString::fromStdString(number.rounded(kStripTypedPriceDecimals).toString());
     }
@@ -534,11 +531,9 @@ void QuickPlaceOrderView::priceEditingDidEnd() {
     if (number.isNaN()) return;
     QString text;
     if (contract_) {
-        const auto p = contract_->precisions;
-        Decimal price = number;
-        if (const Decimal t = tick(); !t.isNaN() && t > Decimal())
-            price = (number / t).rounded(0) * t;
-        text = QString::fromStdString(formatNumber(price.rounded(static_cast<int>(p)), p, p));
+        text = QString::fromStdString(
+            normalizedPrice(field->text().toStdString(), tick(), contract_->precisions)
+                .value_or(std::string()));
     } else {
         text = QString::fromStdString(number.rounded(kStripTypedPriceDecimals).toString());
     }
@@ -601,6 +596,10 @@ void QuickPlaceOrderView::placeOpen(Direction direction, const QString& price, s
                          services_.orders);
 }
 
+bool QuickPlaceOrderView::trades(const std::string& contractCode) const {
+    return contract_ && contract_->contractCode == contractCode;
+}
+
 void QuickPlaceOrderView::closeFirst(const std::shared_ptr<RspPosition>& position,
                                      const QString& price, std::int64_t lots) {
     (void)closePosition(*position, price.toStdString(), lots, receiver_, services_.orders);
@@ -623,10 +622,14 @@ void QuickPlaceOrderView::confirmOpen(Direction direction, const QString& price,
         {stripText(strip_texts::confirmOrderTitle), QString::fromStdString(summary),
          stripText(strip_texts::confirmOrder)},
         [side] { return side ? side->text() : QString(); },
-        [self, side, direction, lots] {
+        [self, side, direction, lots, code = contract_->contractCode] {
             if (!self || !side) return;
+            // The price shown now is sent, as long as it is still a price of the dialog's
+            // contract.
             const QString now = side->text();
-            if (!isStripPrice(now)) return self->imageToast(strip_texts::invalidPrice);
+            if (!isStripPrice(now) || !self->trades(code)) {
+                return self->imageToast(strip_texts::invalidPrice);
+            }
             self->placeOpen(direction, now, lots);
         });
 }
@@ -649,7 +652,8 @@ void QuickPlaceOrderView::confirmClose(const std::shared_ptr<RspPosition>& posit
         [self, closeLabel, position, lots] {
             if (!self || !closeLabel) return;
             const QString now = closeLabel->text();
-            if (!isStripPrice(now) || now == stripText(strip_texts::noPosition)) {
+            if (!isStripPrice(now) || now == stripText(strip_texts::noPosition) ||
+                !self->trades(position->contractCode)) {
                 return self->imageToast(strip_texts::invalidPrice);
             }
             self->closeFirst(position, now, lots);

@@ -136,6 +136,8 @@ private:
     void priceEditingDidEnd();
     void endEditing();
     void placeOpen(Direction direction, const QString& price, std::int64_t lots);
+    // Whether the strip still trades that contract (a confirmation refuses after a switch).
+    bool trades(const std::string& contractCode) const;
     void closeFirst(const std::shared_ptr<RspPosition>& position, const QString& price,
                     std::int64_t lots);
     void confirmOpen(Direction direction, const QString& price, std::int64_t lots);

@@ -25,6 +25,7 @@
 #include "store/system_setting.h"
 #include "trade/close_position.h"
 #include "trade/order_noti_hud.h"
+#include "trade/order_prices.h"
 #include "trade/trade_list_model.h"
 #include "ui/alert_controller.h"
 #include "ui/screen.h"
@@ -90,8 +91,7 @@ std::optional<std::string> reversePriceText(const RspPosition& position, const R
             break;
         }
     }
-    const int decimals = rowActionQuoteDecimals(quote);
-    return formatNumber(price.rounded(decimals), decimals, decimals);
+    return fixedPriceText(price, quote.py);
 }
 
 std::optional<std::string> counterClosePriceText(const RspPosition& position,
@@ -194,14 +194,11 @@ std::optional<std::string> TradingRowActions::reversePosition(
         Log::info("反手 - 合约不在合约表中，未发送: " + position.contractCode);
         return std::nullopt;
     }
-    std::int64_t overpriceTicks = 0;
-    if (term == PlaceOrderPriceTerm::overPrice) {
-        const auto setting = services_.orders.db
-                                 ? CommoditySetting::find(position.productId, position.exchangeId,
-                                                          *services_.orders.db)
-                                 : std::nullopt;
-        overpriceTicks = (setting ? *setting : CommoditySetting::defaultSetting()).overpricePoint;
-    }
+    // The contract was found in the code table, so there is a database to read the setting from.
+    const std::int64_t overpriceTicks =
+        term == PlaceOrderPriceTerm::overPrice
+            ? CommoditySetting::settingOf(*contract, *services_.orders.db).overpricePoint
+            : 0;
     const auto price = reversePriceText(position, *quote, term, overpriceTicks);
     if (!price) {
         toast(std::string(kNoCounterPriceText));

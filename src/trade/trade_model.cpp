@@ -114,8 +114,7 @@ Decimal TradeModel::keyboardStep() const {
 std::string TradeModel::minimumChangeText() const {
     const std::string title = "最小变动:";
     if (!commodity_) return title + "--";
-    return title + formatNumber(keyboardStep().rounded(static_cast<int>(commodity_->precisions)),
-                                commodity_->precisions, commodity_->precisions);
+    return title + fixedPriceText(keyboardStep(), commodity_->precisions);
 }
 
 void TradeModel::setPosition(std::shared_ptr<RspPosition> position) {

@@ -423,9 +423,8 @@ void TradeVC::viewDidAppear(bool animated) {
     if (auto current = ShellEnv::navigation().currentContract()) {
         setContract(current, true);
     } else {
-        model_.clearContract();
+        model_.clearContract();  // no position to find either
     }
-    refreshPosition();
     services_.positions.refresh();
     const auto account = Env::account();
     btnsNav()->setBigTitle(account ? std::optional<std::string>(account->username) : std::nullopt);

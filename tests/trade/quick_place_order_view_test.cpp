@@ -507,17 +507,21 @@ TEST_F(QuickOrderStripTest, TheConfirmationFollowsQuotesAndSendsThePriceShown) {
     EXPECT_EQ(closing.data.as_object().at("price").as_string(), "3498");
     EXPECT_EQ(closing.data.as_object().at("volume").to_number<int>(), 2);
 
-    // Confirmed after the contract changed under it: the price is gone, nothing leaves.
-    tapCell(strip, QuickPlaceOrderView::sellCell);
-    ASSERT_NE(alert(), nullptr);
-    EXPECT_EQ(alert()->messageLabel()->text().toStdString(),
-              (name + ", 3498, 卖, 2手").toStdString());
-    strip.setContract(handMadeContract("rb2705", "1", 0));
-    alert()->button(1)->click();
-    processUntilIdle();
-    EXPECT_EQ(shown.imageToasts.back().first, "价格无效");
-    testing::settle(50ms);
-    EXPECT_EQ(demo.transport().tradeRequests().size(), before + 2);
+    // Confirmed after the contract changed under it: the price is gone, nothing leaves; nor
+    // when the new contract's first quote has priced the button again.
+    for (const bool quoted : {false, true}) {
+        strip.setContract(contract);
+        hub->dispatchQuote(stripQuote("rb2702", 3500, 3498, 3501, 0));
+        tapCell(strip, QuickPlaceOrderView::sellCell);
+        ASSERT_NE(alert(), nullptr);
+        strip.setContract(handMadeContract("rb2705", "1", 0));
+        if (quoted) hub->dispatchQuote(stripQuote("rb2705", 3600, 3599, 3601, 0));
+        alert()->button(1)->click();
+        processUntilIdle();
+        EXPECT_EQ(shown.imageToasts.back().first, "价格无效") << quoted;
+        testing::settle(50ms);
+        EXPECT_EQ(demo.transport().tradeRequests().size(), before + 2) << quoted;
+    }
 }
 
 TEST_F(QuickOrderStripTest, AContractSwitchMovesTheQuoteAndTheOpenKeyboardToTheNewContract) {
