@@ -14,7 +14,9 @@
 #include "keyboards/switch_view.h"
 #include "shell/detail_page.h"
 #include "ui/dynamic_color.h"
+#include "ui/follow_size.h"
 #include "ui/font.h"
+#include "ui/layout_constants.h"
 #include "ui/named_image.h"
 #include "ui/safe_area.h"
 #include "ui/screen.h"
@@ -143,8 +145,7 @@ DrawingDisplayTempSettingView::DrawingDisplayTempSettingView(
         }
     }
     reloadRows();
-    parentWidget()->installEventFilter(this);
-    setGeometry(parentWidget()->rect());
+    ui::followContainerSize(this, parentWidget());
     raise();
     show();
 }
@@ -175,18 +176,15 @@ void DrawingDisplayTempSettingView::showAll() {
 void DrawingDisplayTempSettingView::setAll(int state) {
     DetailContainer* container = detail();
     if (!container) return;
-    for (auto& setting : container->drawingDisplayTemp()) setting.state = state;
+    container->setAllDrawingDisplay(state);
     reloadRows();
-    changed();
 }
 
 void DrawingDisplayTempSettingView::toggle(std::size_t row) {
     DetailContainer* container = detail();
     if (!container || row >= container->drawingDisplayTemp().size()) return;
-    auto& setting = container->drawingDisplayTemp()[row];
-    setting.state = setting.state == 1 ? 0 : 1;
+    container->setDrawingDisplay(row, container->drawingDisplayTemp()[row].state == 1 ? 0 : 1);
     reloadRows();
-    changed();
 }
 
 void DrawingDisplayTempSettingView::close() {
@@ -204,17 +202,6 @@ void DrawingDisplayTempSettingView::reloadRows() {
     }
 }
 
-void DrawingDisplayTempSettingView::changed() {
-    if (DetailContainer* container = detail()) container->drawingDisplayChanged.emit();
-}
-
-bool DrawingDisplayTempSettingView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void DrawingDisplayTempSettingView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0, 0, 0, 153));  // black at alpha 0.6
@@ -225,7 +212,7 @@ void DrawingDisplayTempSettingView::resizeEvent(QResizeEvent*) {
 }
 
 void DrawingDisplayTempSettingView::layoutCard() {
-    const int top = static_cast<int>(ui::safeAreaInsets().top) + headerHeight;
+    const int top = static_cast<int>(ui::safeAreaInsets().top) + ui::navBarHeight;
     const int width = std::max(0, this->width() - 2 * kCardMargin);
     card_->setGeometry(kCardMargin, top, width, cardHeight);
     header_->setGeometry(0, 0, width, headerHeight);

@@ -6,7 +6,6 @@
 // (DetailContainer::drawingDisplayChanged), which redraw their overlays from the copy; the
 // stored settings are never touched. Closing keeps what was switched. Main loop only.
 
-#include <QtCore/qpointer.h>
 #include <QtWidgets/qwidget.h>
 
 #include <memory>
@@ -31,7 +30,6 @@ public:
     static constexpr int headerHeight = 44;
     static constexpr int rowHeight = 44;
     static constexpr int cardHeight = 372;
-    static constexpr int buttonBarHeight = 64;
 
     // Lies over the whole of `detail`'s view, in front of everything in it, and follows its size.
     explicit DrawingDisplayTempSettingView(const std::shared_ptr<ui::Screen>& detail);
@@ -54,7 +52,6 @@ public:
     void close();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -63,7 +60,6 @@ private:
     DetailContainer* detail() const;
     void setAll(int state);
     void reloadRows();
-    void changed();
     void layoutCard();
 
     std::weak_ptr<ui::Screen> detail_;

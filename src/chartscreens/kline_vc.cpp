@@ -771,8 +771,8 @@ std::shared_ptr<KlineVC> makeKlinePage(AppContext& context) {
     std::weak_ptr<KlineVC> weak = page;
     page->drawingDisplaySource = [weak] {
         auto self = weak.lock();
-        auto* detail = self ? DetailContainer::of(*self) : nullptr;
-        return detail ? detail->drawingDisplayTemp() : std::vector<DrawingDisplaySetting>{};
+        return self ? DetailContainer::drawingDisplayOf(*self)
+                    : std::vector<DrawingDisplaySetting>{};
     };
     return page;
 }

@@ -524,12 +524,8 @@ void TimelineVC::fire() {
 }
 
 void TimelineVC::drawingDisplayChanged() {
-    std::vector<DrawingDisplaySetting> settings;
-    if (auto* detail = DetailContainer::of(*this)) {
-        settings = detail->drawingDisplayTemp();
-    } else if (drawingDisplaySource) {
-        settings = drawingDisplaySource();
-    }
+    const std::vector<DrawingDisplaySetting> settings =
+        drawingDisplaySource ? drawingDisplaySource() : std::vector<DrawingDisplaySetting>{};
     if (drawView_) {
         drawView_->drawingDisplayTemp = settings;
         drawView_->reloadLines(false);
@@ -692,6 +688,12 @@ std::shared_ptr<TimelineVC> makeTimelinePage(AppContext& context) {
                                              std::make_shared<HistoryOperations>());
     page->positionsSource = [&positions = context.positions()] { return positions.positions(); };
     page->quickOrderServices = QuickOrderServices::of(context);
+    std::weak_ptr<TimelineVC> weak = page;
+    page->drawingDisplaySource = [weak] {
+        auto self = weak.lock();
+        return self ? DetailContainer::drawingDisplayOf(*self)
+                    : std::vector<DrawingDisplaySetting>{};
+    };
     return page;
 }
 

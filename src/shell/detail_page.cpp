@@ -11,4 +11,21 @@ DetailContainer* DetailContainer::of(const ui::Screen& page) {
     return nullptr;
 }
 
+std::vector<DrawingDisplaySetting> DetailContainer::drawingDisplayOf(const ui::Screen& page) {
+    DetailContainer* detail = of(page);
+    return detail ? detail->drawingDisplayTemp() : std::vector<DrawingDisplaySetting>{};
+}
+
+void DetailContainer::setDrawingDisplay(std::size_t index, int state) {
+    auto& settings = drawingDisplayTemp();
+    if (index >= settings.size()) return;
+    settings[index].state = state;
+    drawingDisplayChanged.emit();
+}
+
+void DetailContainer::setAllDrawingDisplay(int state) {
+    for (auto& setting : drawingDisplayTemp()) setting.state = state;
+    drawingDisplayChanged.emit();
+}
+
 }  // namespace fc

@@ -34,13 +34,20 @@ public:
 
     // The detail's working copy of the drawing-display settings: a copy of the stored ones, made
     // when the detail is, kept for its life and never stored. The temporary drawing-display panel
-    // switches its entries in place and then emits `drawingDisplayChanged`; the chart pages copy
-    // it into their overlays when they appear and on that signal.
+    // switches its entries through the two calls below, which emit `drawingDisplayChanged`; the
+    // chart pages copy it into their overlays when they appear and on that signal.
     virtual std::vector<DrawingDisplaySetting>& drawingDisplayTemp() = 0;
     Signal<> drawingDisplayChanged;
 
+    // Shows (1) or hides (0) the entry `index` of the working copy (none past its end), or every
+    // entry; the pages are told even when nothing changed.
+    void setDrawingDisplay(std::size_t index, int state);
+    void setAllDrawingDisplay(int state);
+
     // The detail that hosts `page` (or is `page`), if any.
     static DetailContainer* of(const ui::Screen& page);
+    // The working copy of the detail that hosts `page`; none outside a detail.
+    static std::vector<DrawingDisplaySetting> drawingDisplayOf(const ui::Screen& page);
 };
 
 }  // namespace fc

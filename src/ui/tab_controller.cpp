@@ -90,19 +90,14 @@ void TabController::selectAnimated(int index) {
 }
 
 void TabController::tapped(int index) {
-    if (index < 0 || index >= static_cast<int>(pages_.size()) || switching_) {
-        if (auto* b = tabButton(index)) b->setChecked(index == selected_);
-        return;
-    }
-    Screen& page = *pages_[static_cast<std::size_t>(index)];
-    if (shouldSelect && !shouldSelect(*this, page)) {
-        if (auto* b = tabButton(index)) b->setChecked(index == selected_);
-        return;
-    }
-    select(index, true);
-    // A tap on the selected tab unchecked its button: it stays the selected one.
+    const bool inRange = index >= 0 && index < static_cast<int>(pages_.size());
+    Screen* page = inRange && !switching_ ? pages_[static_cast<std::size_t>(index)].get() : nullptr;
+    const bool allowed = page && (!shouldSelect || shouldSelect(*this, *page));
+    if (allowed) select(index, true);
+    // A tap toggles its button: it is checked again exactly when its tab is the selected one (a
+    // refused tap, or a tap on the selected tab, would leave it wrong).
     if (auto* b = tabButton(index)) b->setChecked(index == selected_);
-    if (didSelect) didSelect(*this, page);
+    if (allowed && didSelect) didSelect(*this, *page);
 }
 
 void TabController::select(int index, bool byUser) {
