@@ -106,6 +106,9 @@ TEST_F(LaunchTest, TheFirstServerInTheFilesOrderWithATimeWinsAndTheDrawerFollows
     // The login screen chose the broker, so the rows that came into view stream live quotes.
     ASSERT_TRUE(runMainLoopUntil([] { return Socket::market().isConnected(); }));
     ASSERT_TRUE(runMainLoopUntil([&] { return !home->subscribedCodes().empty(); }));
+    // The broker publishes what it has been asked for when it moves: wait until the subscription
+    // has reached it (a loaded machine can be slow to carry it).
+    ASSERT_TRUE(runMainLoopUntil([&] { return !demo.transport().subscriptions().empty(); }));
     demo->advance(std::chrono::seconds(3));
     ASSERT_TRUE(runMainLoopUntil([&] { return home->parkedQuotes() > 0; }));
     fc::testing::advance(std::chrono::milliseconds(500));
