@@ -188,8 +188,9 @@ const NamedValues kAllValues[] = {
 
 // All of them together, the columns read from the bars first, as a reload does.
 void BM_AllValues(benchmark::State& state) {
-    std::vector<fc::IndicatorValues> v(std::size(kAllValues));
-    fc::BarColumns b;
+    // Kept across the runs the library makes of this function, as a chart view keeps them.
+    static std::vector<fc::IndicatorValues> v(std::size(kAllValues));
+    static fc::BarColumns b;
     for (auto _ : state) {
         b.assign(bars());
         for (std::size_t i = 0; i < std::size(kAllValues); ++i) kAllValues[i].values(b, v[i]);
@@ -266,7 +267,7 @@ void calculateAll(std::span<const TimeLineBody> b, AllResults& r) {
 // Compare to BM_AllValues, run in the same process.
 void BM_AllWithSeries(benchmark::State& state) {
     const auto& b = bars();
-    AllResults results;
+    static AllResults results;  // kept across the runs the library makes of this function
     for (auto _ : state) {
         calculateAll(b, results);
         benchmark::ClobberMemory();
@@ -283,7 +284,7 @@ const std::vector<TimeLineBody>& longBars() {
 // A million bars, reload after reload (warm: run with --benchmark_min_warmup_time=1).
 void BM_AllWithSeriesLong(benchmark::State& state) {
     const auto& b = longBars();
-    static AllResults results;  // warmed up by the warm-up runs
+    static AllResults results;  // kept across the runs the library makes of this function
     for (auto _ : state) {
         calculateAll(b, results);
         benchmark::ClobberMemory();

@@ -17,7 +17,7 @@ std::pair<std::vector<BarValue>, std::shared_ptr<const BBILineBody>> BBIChart::c
 
 void BBIChart::calculate(IndicatorWorkspace& work, std::span<const int> periods,
                          std::vector<BarValue>& records, std::shared_ptr<const BBILineBody>& kept) {
-    auto& v = work.values;
+    auto& v = work.values(IndicatorCalculator::bbi);
     BBI::values(work.bars, periods, v);
     records.resize(v[0].size());
     for (std::size_t i = 0; i < records.size(); ++i) records[i] = {v[0].x(i), v[0].y[i]};

@@ -18,7 +18,7 @@ std::pair<std::vector<BIASBody>, std::shared_ptr<const BIASLineBody>> BIASChart:
 void BIASChart::calculate(IndicatorWorkspace& work, std::span<const int> periods,
                           std::vector<BIASBody>& records,
                           std::shared_ptr<const BIASLineBody>& kept) {
-    auto& v = work.values;
+    auto& v = work.values(IndicatorCalculator::bias);
     BIAS::values(work.bars, periods, v);
     static constexpr std::optional<double> BIASBody::*kFields[] = {
         &BIASBody::bias1, &BIASBody::bias2, &BIASBody::bias3};

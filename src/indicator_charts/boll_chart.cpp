@@ -19,7 +19,7 @@ std::pair<std::vector<BOLLBody>, std::shared_ptr<const BOLLLineBody>> BOLLChart:
 void BOLLChart::calculate(IndicatorWorkspace& work, int n, int m, double p,
                           std::vector<BOLLBody>& records,
                           std::shared_ptr<const BOLLLineBody>& kept) {
-    auto& v = work.values;
+    auto& v = work.values(IndicatorCalculator::boll);
     if (!BOLL::values(work.bars, n, m, p, v)) {
         records.clear();
         kept = nullptr;

@@ -16,7 +16,7 @@ std::pair<std::vector<CCIBody>, std::shared_ptr<const CCILineBody>> CCIChart::ca
 
 void CCIChart::calculate(IndicatorWorkspace& work, int n, std::vector<CCIBody>& records,
                          std::shared_ptr<const CCILineBody>& kept) {
-    auto& v = work.values;
+    auto& v = work.values(IndicatorCalculator::cci);
     CCI::values(work.bars, n, v);
     static constexpr std::optional<double> CCIBody::*kFields[] = {&CCIBody::cci};
     writeRecords(v, work.bars.presentCloses().size(), kFields, records);

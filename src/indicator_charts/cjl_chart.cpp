@@ -44,8 +44,9 @@ std::shared_ptr<const CJLBody> CJLChart::calculate(std::span<const TimeLineBody>
 }
 
 void CJLChart::calculate(IndicatorWorkspace& work, std::shared_ptr<const CJLBody>& body) {
-    CJL::values(work.bars, work.values);
-    volumeBars(work.values, body);
+    auto& v = work.values(IndicatorCalculator::cjl);
+    CJL::values(work.bars, v);
+    volumeBars(v, body);
 }
 
 std::shared_ptr<const CJLBody> CJLChart::calculateIntraday(std::span<const TimeLineBody> bars) {
@@ -53,8 +54,9 @@ std::shared_ptr<const CJLBody> CJLChart::calculateIntraday(std::span<const TimeL
 }
 
 void CJLChart::calculateIntraday(IndicatorWorkspace& work, std::shared_ptr<const CJLBody>& body) {
-    CJL::valuesIntraday(work.bars, work.values);
-    volumeBars(work.values, body);
+    auto& v = work.values(IndicatorCalculator::cjlIntraday);
+    CJL::valuesIntraday(work.bars, v);
+    volumeBars(v, body);
 }
 
 std::shared_ptr<ui::chart::BarChartData> CJLChart::makeChartData(const CJLBody* body,

@@ -18,7 +18,7 @@ std::pair<std::vector<CRBody>, std::shared_ptr<const CRLineBody>> CRChart::calcu
 
 void CRChart::calculate(IndicatorWorkspace& work, int n, std::span<const int> maPeriods,
                         std::vector<CRBody>& records, std::shared_ptr<const CRLineBody>& kept) {
-    auto& v = work.values;
+    auto& v = work.values(IndicatorCalculator::cr);
     CR::values(work.bars, n, maPeriods, v);
     static constexpr std::optional<double> CRBody::*kFields[] = {&CRBody::cr, &CRBody::ma1,
                                                                  &CRBody::ma2, &CRBody::ma3};

@@ -18,7 +18,7 @@ std::pair<std::vector<DMABody>, std::shared_ptr<const DMALineBody>> DMAChart::ca
 
 void DMAChart::calculate(IndicatorWorkspace& work, int shortPeriod, int longPeriod, int m,
                          std::vector<DMABody>& records, std::shared_ptr<const DMALineBody>& kept) {
-    auto& v = work.values;
+    auto& v = work.values(IndicatorCalculator::dma);
     DMA::values(work.bars, shortPeriod, longPeriod, m, v);
     static constexpr std::optional<double> DMABody::*kFields[] = {&DMABody::ddd, &DMABody::ama};
     writeRecords(v, work.bars.presentCloses().size(), kFields, records);

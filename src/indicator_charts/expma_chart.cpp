@@ -23,8 +23,9 @@ void EXPMAChart::calculate(IndicatorWorkspace& work, std::span<const int> period
         line = nullptr;
         return;
     }
-    EXPMA::values(work.bars, periods, work.values);
-    writeAverageLines(work.values, work.bars.size(), kEXPMALineFields, records, line);
+    auto& v = work.values(IndicatorCalculator::expma);
+    EXPMA::values(work.bars, periods, v);
+    writeAverageLines(v, work.bars.size(), kEXPMALineFields, records, line);
 }
 
 std::shared_ptr<ui::chart::LineChartData> EXPMAChart::makeLineData(const EXPMALineBody* holder,

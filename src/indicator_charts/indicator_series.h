@@ -13,6 +13,7 @@
 // touched before.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <limits>
 #include <memory>
@@ -164,14 +165,46 @@ struct OBVBody {
     double maxValue = 0;
 };
 
+// The calculators of the chart series, each with its own scratch values in a workspace.
+enum class IndicatorCalculator {
+    ma,
+    expma,
+    sar,
+    boll,
+    pubu,
+    bbi,
+    macd,
+    kdj,
+    kd,
+    rsi,
+    wr,
+    bias,
+    cci,
+    psy,
+    cr,
+    dma,
+    cjl,
+    cjlIntraday,
+    obv,
+    count
+};
+
 // What a chart view keeps between recalculations: the bars' price columns, read once per reload
-// for all the indicators it shows, and the scratch values of a calculator.
-struct IndicatorWorkspace {
+// for all the indicators it shows, and the values of each calculator (apart, so that the lines of
+// one never take the storage of another's).
+class IndicatorWorkspace {
+public:
     IndicatorWorkspace() = default;
     explicit IndicatorWorkspace(std::span<const TimeLineBody> bars) : bars(bars) {}
 
+    IndicatorValues& values(IndicatorCalculator calculator) {
+        return values_[static_cast<std::size_t>(calculator)];
+    }
+
     BarColumns bars;
-    IndicatorValues values;
+
+private:
+    std::array<IndicatorValues, static_cast<std::size_t>(IndicatorCalculator::count)> values_;
 };
 
 // The holder or body to fill: the one `kept` points to when its keeper alone has it (nobody else
@@ -195,10 +228,18 @@ void fillEntries(std::vector<Entry>& entries, const IndicatorLine& line,
                  double first = -std::numeric_limits<double>::infinity(),
                  double last = std::numeric_limits<double>::infinity()) {
     const std::size_t begin = line.lowerBound(first);
-    const std::size_t end = std::max(begin, line.upperBound(last));
-    entries.clear();
-    entries.reserve(end - begin);
-    for (std::size_t i = begin; i < end; ++i) entries.emplace_back(line.x(i), line.y[i]);
+    const std::size_t count = std::max(begin, line.upperBound(last)) - begin;
+    entries.resize(count);
+    Entry* out = entries.data();
+    const double* y = line.y.data() + begin;
+    if (line.consecutive()) {
+        const double x = line.x(0);
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] = Entry(x + static_cast<double>(begin + i), y[i]);
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) out[i] = Entry(line.x(begin + i), y[i]);
+    }
 }
 
 // The entries of the points of `line` whose x lies in [first, last] (every point by default).

@@ -15,7 +15,7 @@ std::shared_ptr<const KDJBody> KDJChart::calculate(std::span<const TimeLineBody>
 
 void KDJChart::calculate(IndicatorWorkspace& work, std::span<const int> params,
                          std::shared_ptr<const KDJBody>& kept) {
-    auto& v = work.values;
+    auto& v = work.values(IndicatorCalculator::kdj);
     if (!KDJ::values(work.bars, params, v)) {
         kept = nullptr;
         return;
@@ -35,7 +35,7 @@ std::shared_ptr<const KDBody> KDChart::calculate(std::span<const TimeLineBody> b
 
 void KDChart::calculate(IndicatorWorkspace& work, std::span<const int> params,
                         std::shared_ptr<const KDBody>& kept) {
-    auto& v = work.values;
+    auto& v = work.values(IndicatorCalculator::kd);
     if (!KD::values(work.bars, params, v)) {
         kept = nullptr;
         return;

@@ -17,8 +17,9 @@ std::pair<std::vector<MABody>, std::shared_ptr<const MALineBody>> MAChart::calcu
 
 void MAChart::calculate(IndicatorWorkspace& work, std::span<const int> periods,
                         std::vector<MABody>& records, std::shared_ptr<const MALineBody>& line) {
-    MA::values(work.bars, periods, work.values);
-    writeAverageLines(work.values, work.bars.size(), kMALineFields, records, line);
+    auto& v = work.values(IndicatorCalculator::ma);
+    MA::values(work.bars, periods, v);
+    writeAverageLines(v, work.bars.size(), kMALineFields, records, line);
 }
 
 std::shared_ptr<ui::chart::LineChartData> MAChart::makeLineData(const MALineBody* holder,

@@ -16,7 +16,7 @@ std::shared_ptr<const MACDBody> MACDChart::calculate(std::span<const TimeLineBod
 
 void MACDChart::calculate(IndicatorWorkspace& work, std::span<const int> params,
                           std::shared_ptr<const MACDBody>& kept) {
-    auto& v = work.values;
+    auto& v = work.values(IndicatorCalculator::macd);
     MACD::values(work.bars, params, v);
     MACDBody& body = reusedHolder(kept);
     fillEntries(body.DIFF, v[0]);

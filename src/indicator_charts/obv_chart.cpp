@@ -13,7 +13,7 @@ std::shared_ptr<const OBVBody> OBVChart::calculate(std::span<const TimeLineBody>
 }
 
 void OBVChart::calculate(IndicatorWorkspace& work, std::shared_ptr<const OBVBody>& kept) {
-    auto& v = work.values;
+    auto& v = work.values(IndicatorCalculator::obv);
     if (!OBV::values(work.bars, v)) {
         kept = nullptr;
         return;

@@ -17,7 +17,7 @@ std::pair<std::vector<PSYBody>, std::shared_ptr<const PSYLineBody>> PSYChart::ca
 
 void PSYChart::calculate(IndicatorWorkspace& work, std::span<const int> params,
                          std::vector<PSYBody>& records, std::shared_ptr<const PSYLineBody>& kept) {
-    auto& v = work.values;
+    auto& v = work.values(IndicatorCalculator::psy);
     if (!PSY::values(work.bars, params, v)) {
         records.clear();
         kept = nullptr;

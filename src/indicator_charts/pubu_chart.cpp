@@ -18,7 +18,7 @@ std::pair<std::vector<PUBUBody>, std::shared_ptr<const PUBULineBody>> PUBUChart:
 void PUBUChart::calculate(IndicatorWorkspace& work, std::span<const int> periods,
                           std::vector<PUBUBody>& records,
                           std::shared_ptr<const PUBULineBody>& kept) {
-    auto& v = work.values;
+    auto& v = work.values(IndicatorCalculator::pubu);
     PUBU::values(work.bars, periods, v);
     periods = periods.first(v.lines.size());
     const std::size_t m = work.bars.presentCloses().size();

@@ -16,7 +16,7 @@ std::shared_ptr<const RSIBody> RSIChart::calculate(std::span<const TimeLineBody>
 
 void RSIChart::calculate(IndicatorWorkspace& work, std::span<const int> periods,
                          std::shared_ptr<const RSIBody>& kept) {
-    auto& v = work.values;
+    auto& v = work.values(IndicatorCalculator::rsi);
     if (!RSI::values(work.bars, periods, v)) {
         kept = nullptr;
         return;

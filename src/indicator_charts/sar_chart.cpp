@@ -17,7 +17,7 @@ std::pair<std::vector<BarValue>, std::shared_ptr<const SARLineBody>> SARChart::c
 
 void SARChart::calculate(IndicatorWorkspace& work, double start, double step, double maximum,
                          std::vector<BarValue>& records, std::shared_ptr<const SARLineBody>& kept) {
-    auto& v = work.values;
+    auto& v = work.values(IndicatorCalculator::sar);
     SAR::values(work.bars, start, step, maximum, v);
     const auto& sars = v[0];
     records.resize(sars.size());

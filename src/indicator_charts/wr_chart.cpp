@@ -16,7 +16,7 @@ std::pair<std::vector<WRBody>, std::shared_ptr<const WRLineBody>> WRChart::calcu
 
 void WRChart::calculate(IndicatorWorkspace& work, int n, std::vector<WRBody>& records,
                         std::shared_ptr<const WRLineBody>& kept) {
-    auto& v = work.values;
+    auto& v = work.values(IndicatorCalculator::wr);
     if (!WR::values(work.bars, n, v)) {
         records.clear();
         kept = nullptr;

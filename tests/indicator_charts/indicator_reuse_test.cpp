@@ -77,10 +77,18 @@ void put(Dump& d, const PUBUBody& r) {
     d << r.x;
     for (std::size_t k = 0; k < PUBUBody::kLines; ++k) d << r.field(k);
 }
-void put(Dump& d, const BOLLBody& r) { d << r.x << r.mid << r.upper << r.lower; }
-void put(Dump& d, const BarValue& r) { d << r.x << r.value; }
-void put(Dump& d, const WRBody& r) { d << r.wr << r.minValue << r.maxValue; }
-void put(Dump& d, const CRBody& r) { d << r.cr << r.ma1 << r.ma2 << r.ma3; }
+void put(Dump& d, const BOLLBody& r) {
+    d << r.x << r.mid << r.upper << r.lower;
+}
+void put(Dump& d, const BarValue& r) {
+    d << r.x << r.value;
+}
+void put(Dump& d, const WRBody& r) {
+    d << r.wr << r.minValue << r.maxValue;
+}
+void put(Dump& d, const CRBody& r) {
+    d << r.cr << r.ma1 << r.ma2 << r.ma3;
+}
 
 void put(Dump& d, const MALineBody& h) {
     for (std::size_t k = 0; k < MABody::kLines; ++k) d << h.line(k);
@@ -96,7 +104,9 @@ void put(Dump& d, const BOLLLineBody& h) {
 void put(Dump& d, const SARLineBody& h) {
     d << h.sar << h.fallSar << h.riseSar << h.minValue << h.maxValue;
 }
-void put(Dump& d, const WRLineBody& h) { d << h.wr << h.minValue << h.maxValue; }
+void put(Dump& d, const WRLineBody& h) {
+    d << h.wr << h.minValue << h.maxValue;
+}
 void put(Dump& d, const CRLineBody& h) {
     d << h.psy << h.ma1 << h.ma2 << h.ma3 << h.minValue << h.maxValue;
 }
@@ -150,7 +160,9 @@ void checkRecordsAndHolder(Fresh fresh, Into into) {
     work.bars.assign(kShort);
     into(work, records, holder);
     expect(kShort);
-    if (holder && kept) EXPECT_EQ(holder.get(), kept) << "the holder nobody else has is reused";
+    if (holder && kept) {
+        EXPECT_EQ(holder.get(), kept) << "the holder nobody else has is reused";
+    }
 
     // A holder somebody else still has stays as it was; the next one is another.
     const auto shared = holder;
@@ -159,7 +171,9 @@ void checkRecordsAndHolder(Fresh fresh, Into into) {
     into(work, records, holder);
     expect(kLong);
     EXPECT_EQ(dump(shared), before);
-    if (shared && holder) EXPECT_NE(holder.get(), shared.get());
+    if (shared && holder) {
+        EXPECT_NE(holder.get(), shared.get());
+    }
 
     // Too few bars for some indicators: no holder and no records.
     work.bars.assign(kTiny);
@@ -252,12 +266,12 @@ TEST(IndicatorReuseTest, ARepeatedReloadKeepsItsStorage) {
     MAChart::calculate(work, ma, records, line);
     const auto* recordData = records.data();
     const auto* entryData = line->ma1.data();
-    const auto* valueData = work.values[0].y.data();
+    const auto* valueData = work.values(IndicatorCalculator::ma)[0].y.data();
     work.bars.assign(kLong);
     MAChart::calculate(work, ma, records, line);
     EXPECT_EQ(records.data(), recordData);
     EXPECT_EQ(line->ma1.data(), entryData);
-    EXPECT_EQ(work.values[0].y.data(), valueData);
+    EXPECT_EQ(work.values(IndicatorCalculator::ma)[0].y.data(), valueData);
 }
 
 }  // namespace
