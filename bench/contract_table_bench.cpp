@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "db/db.h"
@@ -119,7 +121,49 @@ void BM_ReplaceContractTable(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceContractTable)->Unit(benchmark::kMillisecond);
 
+// The look-up by code that the trade lists and order notices make for every row.
 void BM_FindContractByCode(benchmark::State& state) {
+    if (!replaceContracts()) {
+        state.SkipWithError("replacement failed");
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        auto found =
+            fc::ContractModel::findByCode("cu" + std::to_string(i * 7919 % kContracts), bench().db);
+        if (!found) {
+            state.SkipWithError("contract not found");
+            return;
+        }
+        benchmark::DoNotOptimize(found);
+        ++i;
+    }
+}
+BENCHMARK(BM_FindContractByCode)->Unit(benchmark::kMicrosecond);
+
+// The anchor of the look-up by code: the same keys in a hash map of the shared records, the
+// least any look-up in memory costs. Compare the look-ups above to it, run in the same process.
+void BM_MapAnchor(benchmark::State& state) {
+    std::unordered_map<std::string, std::shared_ptr<const fc::ContractModel>> byCode;
+    for (const auto& c : contracts()) {
+        byCode.emplace(c.contractCode, std::make_shared<const fc::ContractModel>(c));
+    }
+    int i = 0;
+    for (auto _ : state) {
+        auto found = byCode.find("cu" + std::to_string(i * 7919 % kContracts));
+        if (found == byCode.end()) {
+            state.SkipWithError("contract not found");
+            return;
+        }
+        std::shared_ptr<const fc::ContractModel> copy = found->second;
+        benchmark::DoNotOptimize(copy);
+        ++i;
+    }
+}
+BENCHMARK(BM_MapAnchor)->Unit(benchmark::kMicrosecond);
+
+// The contracts whose code matches, through a filter: a statement of the database every time.
+void BM_QueryContractsByCode(benchmark::State& state) {
     if (!replaceContracts()) {
         state.SkipWithError("replacement failed");
         return;
@@ -137,7 +181,7 @@ void BM_FindContractByCode(benchmark::State& state) {
         ++i;
     }
 }
-BENCHMARK(BM_FindContractByCode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueryContractsByCode)->Unit(benchmark::kMicrosecond);
 
 void BM_FindCommodityByCode(benchmark::State& state) {
     if (!fillCommoditiesAndExchanges()) {

@@ -3,10 +3,16 @@
 // alone (into arrays kept between reloads) and with their chart series.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "indicator_charts/bbi_chart.h"
@@ -17,6 +23,7 @@
 #include "indicator_charts/cr_chart.h"
 #include "indicator_charts/dma_chart.h"
 #include "indicator_charts/expma_chart.h"
+#include "indicator_charts/index_calculate_body.h"
 #include "indicator_charts/kdj_chart.h"
 #include "indicator_charts/ma_chart.h"
 #include "indicator_charts/macd_chart.h"
@@ -33,33 +40,36 @@ namespace {
 using fc::TimeLineBody;
 
 constexpr std::size_t kBars = 100000;
+std::size_t longBarCount = 1000000;  // --long_bars
 
 // A random walk of full candles around 3500 on a 0.2 tick, the same on every run.
+std::vector<TimeLineBody> makeBars(std::size_t count) {
+    std::vector<TimeLineBody> out;
+    out.reserve(count);
+    std::uint32_t state = 1;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 16) % 21) - 10;
+    };
+    double close = 3500;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double open = close;
+        close = std::max(1.0, open + next() * 0.2);
+        TimeLineBody bar;
+        bar.openPrice = open;
+        bar.closePrice = close;
+        bar.highPrice = std::max(open, close) + std::abs(next()) * 0.2;
+        bar.lowPrice = std::min(open, close) - std::abs(next()) * 0.2;
+        bar.avgPrice = (*bar.highPrice + *bar.lowPrice) / 2;
+        bar.volume = 1000 + 50 * next();
+        bar.count = static_cast<std::int64_t>(i);
+        out.push_back(bar);
+    }
+    return out;
+}
+
 const std::vector<TimeLineBody>& bars() {
-    static const std::vector<TimeLineBody> series = [] {
-        std::vector<TimeLineBody> out;
-        out.reserve(kBars);
-        std::uint32_t state = 1;
-        auto next = [&] {
-            state = state * 1664525u + 1013904223u;
-            return static_cast<int>((state >> 16) % 21) - 10;
-        };
-        double close = 3500;
-        for (std::size_t i = 0; i < kBars; ++i) {
-            const double open = close;
-            close = std::max(1.0, open + next() * 0.2);
-            TimeLineBody bar;
-            bar.openPrice = open;
-            bar.closePrice = close;
-            bar.highPrice = std::max(open, close) + std::abs(next()) * 0.2;
-            bar.lowPrice = std::min(open, close) - std::abs(next()) * 0.2;
-            bar.avgPrice = (*bar.highPrice + *bar.lowPrice) / 2;
-            bar.volume = 1000 + 50 * next();
-            bar.count = static_cast<std::int64_t>(i);
-            out.push_back(bar);
-        }
-        return out;
-    }();
+    static const std::vector<TimeLineBody> series = makeBars(kBars);
     return series;
 }
 
@@ -178,8 +188,9 @@ const NamedValues kAllValues[] = {
 
 // All of them together, the columns read from the bars first, as a reload does.
 void BM_AllValues(benchmark::State& state) {
-    std::vector<fc::IndicatorValues> v(std::size(kAllValues));
-    fc::BarColumns b;
+    // Kept across the runs the library makes of this function, as a chart view keeps them.
+    static std::vector<fc::IndicatorValues> v(std::size(kAllValues));
+    static fc::BarColumns b;
     for (auto _ : state) {
         b.assign(bars());
         for (std::size_t i = 0; i < std::size(kAllValues); ++i) kAllValues[i].values(b, v[i]);
@@ -213,29 +224,91 @@ void BM_Values(benchmark::State& state) {
     }
 }
 
-// Every indicator with its records and chart series for all the bars.
+// The results of every indicator and the workspace they are calculated in, kept between reloads
+// as the chart views keep them.
+struct AllResults {
+    fc::IndicatorWorkspace work;
+    fc::IndexKLineCalculateBody trend;
+    fc::IndexMinorCalculateBody wave;
+    fc::IndexLiangCangCalculateBody volume;
+    std::shared_ptr<const fc::KDBody> kd;
+    std::shared_ptr<const fc::CJLBody> intraday;
+};
+
+// Every indicator with its records and chart series for all the bars, written over the kept
+// results.
+void calculateAll(std::span<const TimeLineBody> b, AllResults& r) {
+    auto& w = r.work;
+    auto& t = r.trend;
+    auto& m = r.wave;
+    w.bars.assign(b);
+    fc::MAChart::calculate(w, kMAPeriods, t.MA, t.MA_LINE);
+    fc::EXPMAChart::calculate(w, kMAPeriods, t.EMA, t.EMA_LINE);
+    fc::SARChart::calculate(w, 0.04, 0.02, 0.2, t.SAR, t.SAR_LINE);
+    fc::BOLLChart::calculate(w, 26, 26, 2, t.BOLL, t.BOLL_LINE);
+    fc::PUBUChart::calculate(w, kPUBUPeriods, t.PUBU, t.PUBU_LINE);
+    fc::BBIChart::calculate(w, fc::BBI::kDefaultPeriods, t.BBI, t.BBI_LINE);
+    fc::MACDChart::calculate(w, fc::MACD::kDefaultParams, m.MACD);
+    fc::KDJChart::calculate(w, kKDJParams, m.KDJ);
+    fc::KDChart::calculate(w, kKDJParams, r.kd);
+    fc::RSIChart::calculate(w, kRSIPeriods, m.RSI);
+    fc::WRChart::calculate(w, 14, m.WR, m.WR_LINE);
+    fc::BIASChart::calculate(w, kBIASPeriods, m.BIAS, m.BIAS_LINE);
+    fc::CCIChart::calculate(w, 14, m.CCI, m.CCI_LINE);
+    fc::PSYChart::calculate(w, kPSYParams, m.PSY, m.PSY_LINE);
+    fc::CRChart::calculate(w, fc::CR::kDefaultParams, m.CR, m.CR_LINE);
+    fc::DMAChart::calculate(w, 10, 50, 10, m.DMA, m.DMA_LINE);
+    fc::CJLChart::calculate(w, r.volume.CJL);
+    fc::CJLChart::calculateIntraday(w, r.intraday);
+    fc::OBVChart::calculate(w, r.volume.OBV);
+}
+
+// Every indicator with its records and chart series for all the bars, reload after reload.
+// Compare to BM_AllValues, run in the same process.
 void BM_AllWithSeries(benchmark::State& state) {
     const auto& b = bars();
+    static AllResults results;  // kept across the runs the library makes of this function
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fc::MAChart::calculate(b, kMAPeriods));
-        benchmark::DoNotOptimize(fc::EXPMAChart::calculate(b, kMAPeriods));
-        benchmark::DoNotOptimize(fc::SARChart::calculate(b, 0.04, 0.02, 0.2));
-        benchmark::DoNotOptimize(fc::BOLLChart::calculate(b, 26, 26, 2));
-        benchmark::DoNotOptimize(fc::PUBUChart::calculate(b, std::vector{4, 6, 9, 13, 18, 24}));
-        benchmark::DoNotOptimize(fc::BBIChart::calculate(b, fc::BBI::kDefaultPeriods));
-        benchmark::DoNotOptimize(fc::MACDChart::calculate(b, fc::MACD::kDefaultParams));
-        benchmark::DoNotOptimize(fc::KDJChart::calculate(b, std::vector{9, 3, 3}));
-        benchmark::DoNotOptimize(fc::KDChart::calculate(b, std::vector{9, 3, 3}));
-        benchmark::DoNotOptimize(fc::RSIChart::calculate(b, std::vector{7, 14}));
-        benchmark::DoNotOptimize(fc::WRChart::calculate(b, 14));
-        benchmark::DoNotOptimize(fc::BIASChart::calculate(b, std::vector{6, 12, 24}));
-        benchmark::DoNotOptimize(fc::CCIChart::calculate(b, 14));
-        benchmark::DoNotOptimize(fc::PSYChart::calculate(b, std::vector{12, 6}));
-        benchmark::DoNotOptimize(fc::CRChart::calculate(b, fc::CR::kDefaultParams));
-        benchmark::DoNotOptimize(fc::DMAChart::calculate(b, 10, 50, 10));
-        benchmark::DoNotOptimize(fc::CJLChart::calculate(b));
-        benchmark::DoNotOptimize(fc::CJLChart::calculateIntraday(b));
-        benchmark::DoNotOptimize(fc::OBVChart::calculate(b));
+        calculateAll(b, results);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(b.size()));
+}
+
+const std::vector<TimeLineBody>& longBars() {
+    static const std::vector<TimeLineBody> series = makeBars(longBarCount);
+    return series;
+}
+
+// A million bars, reload after reload (warm: run with --benchmark_min_warmup_time=1).
+void BM_AllWithSeriesLong(benchmark::State& state) {
+    const auto& b = longBars();
+    static AllResults results;  // kept across the runs the library makes of this function
+    for (auto _ : state) {
+        calculateAll(b, results);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(b.size()));
+}
+
+// A million bars, the first reload: into results never used, in memory the process has not
+// touched since the allocator gave it back (the kept results of a chart view opened anew).
+// Compare to BM_AllWithSeriesLong.
+void BM_AllWithSeriesLongFirstPass(benchmark::State& state) {
+    const auto& b = longBars();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto results = std::make_unique<AllResults>();
+        ::malloc_trim(0);
+        state.ResumeTiming();
+        calculateAll(b, *results);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        results.reset();
+        ::malloc_trim(0);
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(b.size()));
@@ -245,6 +318,8 @@ void BM_AllWithSeries(benchmark::State& state) {
 
 BENCHMARK(BM_AllValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllWithSeries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllWithSeriesLong)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllWithSeriesLongFirstPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarColumns)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Values)
     ->DenseRange(0, static_cast<int>(std::size(kAllValues)) - 1)
@@ -270,3 +345,38 @@ BENCHMARK(BM_CJLIntraday);
 BENCHMARK(BM_OBV);
 BENCHMARK(BM_MALongPeriods);
 BENCHMARK(BM_CCILongPeriod);
+
+namespace {
+
+constexpr const char* kHelp = R"(indicators_bench: every indicator over a long bar series.
+
+  --long_bars=N   bars of the *Long* benchmarks (1000000)
+
+Figures are ratios to an anchor in the same run (pin the program to one core, e.g. taskset -c 3):
+  BM_AllWithSeries / BM_AllValues                   records and series against the values alone
+  BM_AllWithSeriesLongFirstPass / BM_AllWithSeriesLong   a first pass against a warm one
+Run with --benchmark_min_warmup_time=1 so that the warm benchmarks have reloaded before they are
+timed (BM_AllWithSeriesLong keeps its results across the warm-up).
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--long_bars=")) {
+            longBarCount =
+                std::stoul(std::string(arg.substr(std::string_view("--long_bars=").size())));
+            continue;
+        }
+        if (arg == "--help") std::fputs(kHelp, stdout);
+        args.push_back(argv[i]);
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

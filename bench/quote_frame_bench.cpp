@@ -1,8 +1,15 @@
-// Decoding one pushed market frame: Base64 text to JSON to RspMessage.
+// Decoding one pushed market frame: Base64 text to JSON to RspMessage, beside its floor: the
+// same frame through OpenSSL's Base64 and simdjson's on-demand reader, every field read as the
+// type its text has and every key touched (a lower bound of what decoding the frame can cost: no
+// checks of the record's rules, nothing stored). Compare frames/s of BM_DecodeQuoteFrame to
+// BM_FloorOfFrame, run in the same process.
 
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <simdjson.h>
 
 #include <string>
+#include <string_view>
 
 #include "base/base64.h"
 #include "base/json_codec.h"
@@ -29,6 +36,56 @@ void BM_DecodeQuoteFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeQuoteFrame);
+
+void readEvery(simdjson::ondemand::object object, double& sink);
+
+void readValue(simdjson::ondemand::value value, double& sink) {
+    switch (value.type()) {
+        case simdjson::ondemand::json_type::object:
+            readEvery(value.get_object(), sink);
+            break;
+        case simdjson::ondemand::json_type::number:
+            sink += static_cast<double>(value.get_double());
+            break;
+        case simdjson::ondemand::json_type::string:
+            sink += static_cast<double>(std::string_view(value.get_string()).size());
+            break;
+        default:
+            break;
+    }
+}
+
+// Every key (as it stands in the text) and value of the object, nested objects included.
+void readEvery(simdjson::ondemand::object object, double& sink) {
+    for (auto field : object) {
+        sink += static_cast<double>(field.key().raw()[0]);
+        readValue(field.value(), sink);
+    }
+}
+
+void BM_FloorOfFrame(benchmark::State& state) {
+    const std::string frame = bench::quoteFrame("ag2412", 7821);
+    // Room for the decoded bytes and the reader's padding.
+    std::string decoded(frame.size() / 4 * 3 + simdjson::SIMDJSON_PADDING, '\0');
+    simdjson::ondemand::parser parser;
+    double sink = 0;
+    for (auto _ : state) {
+        auto* out = reinterpret_cast<unsigned char*>(decoded.data());
+        const int n = EVP_DecodeBlock(out, reinterpret_cast<const unsigned char*>(frame.data()),
+                                      static_cast<int>(frame.size()));
+        if (n < 0) state.SkipWithError("bad Base64");
+        // EVP_DecodeBlock counts the padding as zero bytes.
+        auto size = static_cast<std::size_t>(n);
+        while (size > 0 && decoded[size - 1] == '\0') --size;
+        auto document = parser.iterate(decoded.data(), size, decoded.size());
+        readEvery(document.get_object(), sink);
+        benchmark::DoNotOptimize(sink);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(frame.size()));
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FloorOfFrame);
 
 // The general way: the JSON parsed into a value, then the record decoded from it.
 void BM_ParseThenDecodeQuoteFrame(benchmark::State& state) {

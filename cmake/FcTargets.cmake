@@ -73,19 +73,22 @@ function(fc_test_suite name)
     gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# fc_benchmark(<name> <source> [UI] DEPS <targets>...)
-# A Google Benchmark program; CTest also runs it once, briefly, so that it keeps working. UI: it
-# works on screens, and its main makes the application object first.
+# fc_benchmark(<name> <source> [UI] [OWN_MAIN] DEPS <targets>... [TEST_ARGS <args>...])
+# A Google Benchmark program; CTest also runs it once, briefly (with TEST_ARGS), so that it keeps
+# working. UI: it works on screens, and its main makes the application object first. OWN_MAIN:
+# the source has its own main.
 function(fc_benchmark name source)
-    cmake_parse_arguments(ARG "UI" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "UI;OWN_MAIN" "" "DEPS;TEST_ARGS" ${ARGN})
     add_executable(${name} ${source})
     if(ARG_UI)
         # Screens need an application object: bench/ui_bench_main.cpp makes it.
         target_link_libraries(${name} PRIVATE ${ARG_DEPS} fc_ui_bench_main)
+    elseif(ARG_OWN_MAIN)
+        target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
     else()
         target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
     endif()
-    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
+    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01 ${ARG_TEST_ARGS})
     fc_long_test(${name})
 endfunction()
 

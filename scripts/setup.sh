@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config ccache clang-format cmake-format
     libboost1.81-dev libboost-json1.81-dev libboost-url1.81-dev
-    libssl-dev libsqlite3-dev libsqlitecpp-dev libicu-dev libspdlog-dev libzip-dev
+    libssl-dev libsimdjson-dev libsqlite3-dev libsqlitecpp-dev libicu-dev libspdlog-dev libzip-dev
     qt6-base-dev qt6-base-private-dev qt6-svg-dev qt6-multimedia-dev fonts-noto-cjk fonts-noto-color-emoji
     xvfb xauth xdotool zlib1g-dev libpam0g-dev
     libgtest-dev libgmock-dev libbenchmark-dev

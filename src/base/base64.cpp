@@ -1,6 +1,9 @@
 #include "base/base64.h"
 
 #include <array>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cstring>
 
 namespace fc {
@@ -60,6 +63,53 @@ void encodeInto(const std::uint8_t* in, std::size_t n, Out& out) {
     }
 }
 
+#if defined(__x86_64__)
+// 32 characters at a time with AVX2 (the method of Muła and Lemire): each character's class is
+// looked up by its two nibbles at once, which refuses any character outside the alphabet ("="
+// included), then the six-bit values are packed into 24 bytes. Writes 32 bytes at `o`; false
+// when a character is refused.
+__attribute__((target("avx2"))) bool decodeBlockAvx2(const unsigned char* in, unsigned char* o) {
+    const __m256i text = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    const __m256i lowLut =
+        _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A,
+                         0x1B, 0x1B, 0x1B, 0x1A, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+                         0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
+    const __m256i highLut =
+        _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10,
+                         0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08,
+                         0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
+    // What to add to each class to get its six-bit values: "/" (16), "+" (19), digits (4),
+    // upper-case (-65) and lower-case (-71) letters.
+    const __m256i rollLut =
+        _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19, 4,
+                         -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i slashes = _mm256_set1_epi8(0x2F);
+    const __m256i highNibbles = _mm256_and_si256(_mm256_srli_epi32(text, 4), slashes);
+    const __m256i lowNibbles = _mm256_and_si256(text, slashes);
+    const __m256i low = _mm256_shuffle_epi8(lowLut, lowNibbles);
+    const __m256i high = _mm256_shuffle_epi8(highLut, highNibbles);
+    if (!_mm256_testz_si256(low, high)) return false;
+    const __m256i isSlash = _mm256_cmpeq_epi8(text, slashes);
+    const __m256i roll = _mm256_shuffle_epi8(rollLut, _mm256_add_epi8(isSlash, highNibbles));
+    const __m256i values = _mm256_add_epi8(text, roll);
+    // Four six-bit values into three bytes, in each 32-bit lane, then the lanes' bytes together.
+    const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
+    const __m256i words = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
+    const __m256i bytes = _mm256_shuffle_epi8(
+        words, _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6,
+                                5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+    const __m256i packed =
+        _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), packed);
+    return true;
+}
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // Decodes into `out` (a byte buffer of any char-like element type); false when refused.
 template <class Buffer>
 bool decodeInto(std::string_view text, Buffer& out) {
@@ -71,15 +121,25 @@ bool decodeInto(std::string_view text, Buffer& out) {
     }
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t padding = in[n - 1] != '=' ? 0 : (in[n - 2] != '=' ? 1 : 2);
-    out.resize(n / 4 * 3 - padding);
+    const std::size_t size = n / 4 * 3 - padding;
+    out.resize(size);
     auto* o = reinterpret_cast<unsigned char*>(out.data());
 
-    // Every full quantum but the last: four alphabet characters, three bytes. Each quantum is
-    // stored as four bytes, the fourth overwritten by the next quantum's first (the last quantum,
-    // decoded below, writes at least one byte).
+    // Every full quantum but the last: four alphabet characters, three bytes.
     const std::size_t fullEnd = n - 4;
+    std::size_t i = 0;
+#if defined(__x86_64__)
+    // 32 characters give 24 bytes; the block writes 32, within what the rest of the text fills.
+    if (hasAvx2()) {
+        for (; i + 32 <= fullEnd && i / 4 * 3 + 32 <= size; i += 32, o += 24) {
+            if (!decodeBlockAvx2(in + i, o)) return false;
+        }
+    }
+#endif
+    // Each quantum is stored as four bytes, the fourth overwritten by the next quantum's first
+    // (the last quantum, decoded below, writes at least one byte).
     std::uint32_t bad = 0;
-    for (std::size_t i = 0; i < fullEnd; i += 4) {
+    for (; i < fullEnd; i += 4) {
         const std::uint32_t word =
             kQuantum0[in[i]] | kQuantum1[in[i + 1]] | kQuantum2[in[i + 2]] | kQuantum3[in[i + 3]];
         bad |= word;

@@ -449,68 +449,68 @@ void KLineView::reloadModels(std::vector<TimeLineBody> bars, bool scrollToEnd) {
 void KLineView::calculateIndicators() {
     if (notEmpty_.empty()) return;
     kline_.kModels = notEmpty_;
-    const std::span<const TimeLineBody> bars = notEmpty_;
+    auto& work = indicatorWork_;
+    work.bars.assign(notEmpty_);
     if (trendChoice_) {
         auto p = trendChoice_->nonZeroParams();
         switch (trendChoice_->type) {
             case IndicatorType::MA:
-                std::tie(kline_.MA, kline_.MA_LINE) = MAChart::calculate(bars, p);
+                MAChart::calculate(work, p, kline_.MA, kline_.MA_LINE);
                 break;
             case IndicatorType::EXPMA:
-                std::tie(kline_.EMA, kline_.EMA_LINE) = EXPMAChart::calculate(bars, p);
+                EXPMAChart::calculate(work, p, kline_.EMA, kline_.EMA_LINE);
                 break;
             case IndicatorType::BOLL:
-                std::tie(kline_.BOLL, kline_.BOLL_LINE) = BOLLChart::calculate(bars, p);
+                BOLLChart::calculate(work, p, kline_.BOLL, kline_.BOLL_LINE);
                 break;
             case IndicatorType::SAR:
                 // The setting holds hundredths; fewer than three values take the defaults.
-                std::tie(kline_.SAR, kline_.SAR_LINE) = SARChart::calculate(bars, p);
+                SARChart::calculate(work, p, kline_.SAR, kline_.SAR_LINE);
                 break;
             case IndicatorType::PUBU:
-                std::tie(kline_.PUBU, kline_.PUBU_LINE) = PUBUChart::calculate(bars, p);
+                PUBUChart::calculate(work, p, kline_.PUBU, kline_.PUBU_LINE);
                 break;
             case IndicatorType::BBI:
-                std::tie(kline_.BBI, kline_.BBI_LINE) = BBIChart::calculate(bars, p);
+                BBIChart::calculate(work, p, kline_.BBI, kline_.BBI_LINE);
                 break;
             default:
                 break;
         }
     }
     if (volumeChoice_) {
-        if (volumeChoice_->type == IndicatorType::CJL) lc_.CJL = CJLChart::calculate(bars);
-        if (volumeChoice_->type == IndicatorType::OBV) lc_.OBV = OBVChart::calculate(bars);
+        if (volumeChoice_->type == IndicatorType::CJL) CJLChart::calculate(work, lc_.CJL);
+        if (volumeChoice_->type == IndicatorType::OBV) OBVChart::calculate(work, lc_.OBV);
     }
     if (waveChoice_) {
         auto p = waveChoice_->nonZeroParams();
         switch (waveChoice_->type) {
             case IndicatorType::MACD:
-                minor_.MACD = MACDChart::calculate(bars, p);
+                MACDChart::calculate(work, p, minor_.MACD);
                 break;
             case IndicatorType::KDJ:
-                minor_.KDJ = KDJChart::calculate(bars, p);
+                KDJChart::calculate(work, p, minor_.KDJ);
                 break;
             case IndicatorType::RSI:
-                minor_.RSI = RSIChart::calculate(bars, p);
+                RSIChart::calculate(work, p, minor_.RSI);
                 break;
             case IndicatorType::WR:
-                std::tie(minor_.WR, minor_.WR_LINE) = WRChart::calculate(bars, firstParamOr(p, 14));
+                WRChart::calculate(work, firstParamOr(p, 14), minor_.WR, minor_.WR_LINE);
                 break;
             case IndicatorType::BIAS:
-                std::tie(minor_.BIAS, minor_.BIAS_LINE) = BIASChart::calculate(bars, p);
+                BIASChart::calculate(work, p, minor_.BIAS, minor_.BIAS_LINE);
                 break;
             case IndicatorType::CCI:
-                std::tie(minor_.CCI, minor_.CCI_LINE) =
-                    CCIChart::calculate(bars, firstParamOr(p, 14));
+                CCIChart::calculate(work, firstParamOr(p, 14), minor_.CCI, minor_.CCI_LINE);
                 break;
             case IndicatorType::PSY:
-                std::tie(minor_.PSY, minor_.PSY_LINE) = PSYChart::calculate(bars, p);
+                PSYChart::calculate(work, p, minor_.PSY, minor_.PSY_LINE);
                 break;
             case IndicatorType::CR:
                 // Fewer than four values take the defaults.
-                std::tie(minor_.CR, minor_.CR_LINE) = CRChart::calculate(bars, p);
+                CRChart::calculate(work, p, minor_.CR, minor_.CR_LINE);
                 break;
             case IndicatorType::DMA:
-                std::tie(minor_.DMA, minor_.DMA_LINE) = DMAChart::calculate(bars, p);
+                DMAChart::calculate(work, p, minor_.DMA, minor_.DMA_LINE);
                 break;
             default:
                 break;

@@ -17,6 +17,7 @@
 #include "charts/kline_alert_view.h"
 #include "charts/kline_xy_view.h"
 #include "indicator_charts/index_calculate_body.h"
+#include "indicator_charts/indicator_series.h"
 #include "model/indicator_type.h"
 #include "model/kline_cycle_model.h"
 #include "model/quote.h"
@@ -222,6 +223,7 @@ private:
     IndexKLineCalculateBody kline_;
     IndexLiangCangCalculateBody lc_;
     IndexMinorCalculateBody minor_;
+    IndicatorWorkspace indicatorWork_;  // the indicators of each reload write into the last's
     std::size_t currentSelectIndex_ = 0;
     std::vector<std::optional<std::string>> timeLabels_;
     std::unique_ptr<ui::LongPressGesture> longPress_;

@@ -28,28 +28,14 @@ bool StatementCache::Lease::discard() {
     return true;
 }
 
-std::int64_t StatementCache::schemaVersion(SQLite::Database& db) {
-    if (!versionQuery_ || versionDatabase_ != &db) {
-        versionQuery_ = std::make_unique<SQLite::Statement>(db, "PRAGMA schema_version");
-        versionDatabase_ = &db;
-    }
-    struct Reset {
-        SQLite::Statement& query;
-        ~Reset() { query.tryReset(); }
-    } reset{*versionQuery_};
-    if (!versionQuery_->executeStep()) return 0;
-    return versionQuery_->getColumn(0).getInt64();
-}
-
 StatementCache::Lease StatementCache::lease(SQLite::Database& db, std::string_view sql) {
-    const std::int64_t schema = schemaVersion(db);
-    if (schema_ != schema) {
+    if (database_ != &db) {
         clear();
-        schema_ = schema;
+        database_ = &db;
     }
     auto found = kept_.find(sql);
-    if (found != kept_.end() && (found->second.stale || found->second.schema != schema)) {
-        // Compiled under another schema (it was busy when the rest went), or found not to fit.
+    if (found != kept_.end() && found->second.stale) {
+        // Found not to fit by its last user: compiled again unless it is in use.
         if (found->second.busy) {
             return Lease(std::make_unique<SQLite::Statement>(db, std::string(sql)));
         }
@@ -59,7 +45,7 @@ StatementCache::Lease StatementCache::lease(SQLite::Database& db, std::string_vi
     if (found == kept_.end()) {
         if (kept_.size() >= kMaxKept) clear();
         auto statement = std::make_unique<SQLite::Statement>(db, std::string(sql));
-        found = kept_.emplace(std::string(sql), Kept{std::move(statement), schema}).first;
+        found = kept_.emplace(std::string(sql), Kept{std::move(statement)}).first;
     } else if (found->second.busy) {
         return Lease(std::make_unique<SQLite::Statement>(db, std::string(sql)));
     }

@@ -19,6 +19,7 @@
 #include "db/filter.h"
 #include "db/row_codec.h"
 #include "db/sql_value.h"
+#include "db/table_caches.h"
 #include "db/table_schema.h"
 
 namespace fc::db {
@@ -27,10 +28,14 @@ namespace fc::db {
 // statement handed out is busy until its lease ends (then it is reset and its values cleared); a
 // text asked for while its statement is busy gets a statement of its own.
 //
-// A statement is compiled against the schema of its time: `SELECT *` lists the columns the table
-// had then, whoever changes the table later (DDL on this connection or another process on the
-// file). Every lease reads the schema's version (PRAGMA schema_version) and drops the statements
-// compiled under another one, so they are compiled again against the schema as it is.
+// A statement is compiled against the schema of its time, whoever changes the table later (DDL on
+// this connection or another process on the file). SQLite compiles a kept statement again by
+// itself when its step finds the schema changed, and a `SELECT *` then lists the columns the table
+// has now: readers take the columns by name after the first step (RowCodec::Reader). What SQLite
+// does not mend is the wrapper's count of the result's columns, taken when the statement was
+// first made: a reader that finds a column unnamed or missing discards the statement
+// (Lease::discard) and reads once more through one compiled afresh. No use of a statement costs a
+// second one.
 class StatementCache {
     struct Kept;
 
@@ -66,8 +71,8 @@ public:
     StatementCache(const StatementCache&) = delete;
     StatementCache& operator=(const StatementCache&) = delete;
 
-    // The statement of `sql`, prepared once for each version of the schema. Throws
-    // SQLite::Exception when the schema cannot be read or the text does not compile.
+    // The statement of `sql`, prepared once. Throws SQLite::Exception when the text does not
+    // compile.
     Lease lease(SQLite::Database& db, std::string_view sql);
     // Drops every statement not in use.
     void clear();
@@ -75,14 +80,10 @@ public:
 private:
     struct Kept {
         std::unique_ptr<SQLite::Statement> statement;
-        std::int64_t schema = 0;  // the schema version it was compiled under
         bool busy = false;
         bool stale = false;  // discarded by its last user
     };
     static constexpr std::size_t kMaxKept = 64;  // texts made from filters vary; keep a bounded set
-
-    // The database's schema version, read through a statement of its own.
-    std::int64_t schemaVersion(SQLite::Database& db);
 
     struct TextHash {
         using is_transparent = void;
@@ -91,9 +92,7 @@ private:
         }
     };
     std::unordered_map<std::string, Kept, TextHash, std::equal_to<>> kept_;
-    std::optional<std::int64_t> schema_;  // the version the idle statements were compiled under
-    std::unique_ptr<SQLite::Statement> versionQuery_;
-    const SQLite::Database* versionDatabase_ = nullptr;
+    const SQLite::Database* database_ = nullptr;  // the one its statements belong to
 };
 
 // The SQLite connection as table operations use it. Every statement is prepared from a fixed
@@ -102,9 +101,11 @@ private:
 // which hands it to one caller at a time.
 class Connection {
 public:
-    // Without a cache, every statement is prepared anew.
-    explicit Connection(SQLite::Database& database, StatementCache* cache = nullptr)
-        : db_(database), cache_(cache) {}
+    // Without a cache, every statement is prepared anew; without table caches, writes are not
+    // counted.
+    explicit Connection(SQLite::Database& database, StatementCache* cache = nullptr,
+                        TableCaches* tableCaches = nullptr)
+        : db_(database), cache_(cache), tableCaches_(tableCaches) {}
 
     Result<void> execute(std::string_view sql, const std::vector<SqlValue>& values = {});
 
@@ -170,9 +171,11 @@ public:
                        filter.values());
     }
 
-    // INSERT OR REPLACE of one record by the table's insert statement.
+    // INSERT OR REPLACE of one record by the table's insert statement. Counts as a write of the
+    // table for its caches, whether it succeeds or not.
     template <json::Record T>
     Result<void> insert(const TableSchema& table, const T& record) {
+        written(table);
         return guarded([&]() -> Result<void> {
             SQLite::Statement s(db_, table.insertStatement);
             RowCodec<T>::bind(s, record);
@@ -182,9 +185,11 @@ public:
     }
 
     // INSERT OR REPLACE of each record in order with one prepared statement; stops at the first
-    // failure.
+    // failure. Counts as a write of the table for its caches (also with no record: the caller
+    // may have emptied the table first).
     template <json::Record T>
     Result<void> insertAll(const TableSchema& table, const std::vector<T>& records) {
+        written(table);
         return guarded([&]() -> Result<void> {
             SQLite::Statement s(db_, table.insertStatement);
             for (const auto& record : records) {
@@ -212,6 +217,10 @@ public:
     static Error errorOf(const SQLite::Exception& e);
 
 private:
+    void written(const TableSchema& table) {
+        if (tableCaches_) tableCaches_->written(table.name);
+    }
+
     // The statement of `sql` with `values` bound.
     StatementCache::Lease prepare(std::string_view sql, const std::vector<SqlValue>& values);
 
@@ -226,6 +235,7 @@ private:
 
     SQLite::Database& db_;
     StatementCache* cache_;
+    TableCaches* tableCaches_;
 };
 
 }  // namespace fc::db

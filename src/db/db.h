@@ -57,7 +57,7 @@ public:
     auto use(F&& work) -> std::optional<std::invoke_result_t<F, db::Connection&>> {
         if (!database_) return std::nullopt;
         std::lock_guard lock(mutex_);
-        db::Connection connection(*database_, &statements_);
+        db::Connection connection(*database_, &statements_, &tableCaches_);
         return work(connection);
     }
 
@@ -100,6 +100,25 @@ public:
         return logged(use([&](db::Connection& c) { return c.insert(table, record); }));
     }
 
+    // Data of `table` kept in memory (an index of its rows, say): made by `read` (given the
+    // connection, alone on it; it gives Result<T>) at the first use after each write of the table
+    // through the table operations (see db::TableCaches for what counts), then shared. Null
+    // without a connection or when `read` fails (logged).
+    template <class T, class F>
+    std::shared_ptr<const T> tableCache(std::string_view table, F&& read) {
+        if (!database_) return nullptr;
+        if (auto data = tableCaches_.find<T>(table)) return data;
+        return valueOrEmpty(use([&](db::Connection& c) -> Result<std::shared_ptr<const T>> {
+            // No write can come between the count and the reading: both hold the connection.
+            const auto writes = tableCaches_.writes(table);
+            Result<T> made = read(c);
+            if (!made) return made.error();
+            auto data = std::make_shared<const T>(std::move(*made));
+            tableCaches_.keep<T>(table, writes, data);
+            return data;
+        }));
+    }
+
 private:
     // A write's result: `notOpen` without a connection; a failure is logged.
     static Result<void> logged(std::optional<Result<void>> r);
@@ -117,6 +136,7 @@ private:
     std::filesystem::path file_;
     std::unique_ptr<SQLite::Database> database_;
     db::StatementCache statements_;  // after the database: its statements go first
+    db::TableCaches tableCaches_;
     std::mutex mutex_;
 };
 

@@ -10,15 +10,21 @@ namespace fc {
 
 std::pair<std::vector<BarValue>, std::shared_ptr<const BBILineBody>> BBIChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> periods) {
-    IndicatorValues v;
-    BBI::values(BarColumns(bars), periods, v);
-    std::vector<BarValue> records(v[0].size());
+    return freshResults<std::vector<BarValue>, BBILineBody>(
+        bars,
+        [&](auto& work, auto& records, auto& line) { calculate(work, periods, records, line); });
+}
+
+void BBIChart::calculate(IndicatorWorkspace& work, std::span<const int> periods,
+                         std::vector<BarValue>& records, std::shared_ptr<const BBILineBody>& kept) {
+    auto& v = work.values(IndicatorCalculator::bbi);
+    BBI::values(work.bars, periods, v);
+    records.resize(v[0].size());
     for (std::size_t i = 0; i < records.size(); ++i) records[i] = {v[0].x(i), v[0].y[i]};
-    auto line = std::make_shared<BBILineBody>();
-    line->bbi = entriesOf(v[0]);
-    line->minValue = v.minValue;
-    line->maxValue = v.maxValue;
-    return {std::move(records), std::move(line)};
+    BBILineBody& line = reusedHolder(kept);
+    fillEntries(line.bbi, v[0]);
+    line.minValue = v.minValue;
+    line.maxValue = v.maxValue;
 }
 
 std::shared_ptr<ui::chart::LineChartData> BBIChart::makeLineData(const BBILineBody* holder) {

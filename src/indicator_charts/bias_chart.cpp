@@ -10,19 +10,29 @@ namespace fc {
 
 std::pair<std::vector<BIASBody>, std::shared_ptr<const BIASLineBody>> BIASChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> periods) {
-    IndicatorValues v;
-    BIAS::values(BarColumns(bars), periods, v);
+    return freshResults<std::vector<BIASBody>, BIASLineBody>(
+        bars,
+        [&](auto& work, auto& records, auto& line) { calculate(work, periods, records, line); });
+}
+
+void BIASChart::calculate(IndicatorWorkspace& work, std::span<const int> periods,
+                          std::vector<BIASBody>& records,
+                          std::shared_ptr<const BIASLineBody>& kept) {
+    auto& v = work.values(IndicatorCalculator::bias);
+    BIAS::values(work.bars, periods, v);
     static constexpr std::optional<double> BIASBody::*kFields[] = {
         &BIASBody::bias1, &BIASBody::bias2, &BIASBody::bias3};
-    auto records =
-        recordsOf(v, series_support::presentCount(bars, &TimeLineBody::closePrice), kFields);
-    auto line = std::make_shared<BIASLineBody>();
-    for (std::size_t j = 0; j < std::min(v.lines.size(), BIASBody::kLines); ++j) {
-        line->line(j) = entriesOf(v[j]);
+    writeRecords(v, work.bars.presentCloses().size(), kFields, records);
+    BIASLineBody& line = reusedHolder(kept);
+    for (std::size_t j = 0; j < BIASBody::kLines; ++j) {
+        if (j < v.lines.size()) {
+            fillEntries(line.line(j), v[j]);
+        } else {
+            line.line(j).clear();
+        }
     }
-    line->minValue = v.minValue;
-    line->maxValue = v.maxValue;
-    return {std::move(records), std::move(line)};
+    line.minValue = v.minValue;
+    line.maxValue = v.maxValue;
 }
 
 std::shared_ptr<ui::chart::LineChartData> BIASChart::makeLineData(const BIASLineBody* holder) {

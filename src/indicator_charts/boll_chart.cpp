@@ -11,25 +11,43 @@ namespace fc {
 
 std::pair<std::vector<BOLLBody>, std::shared_ptr<const BOLLLineBody>> BOLLChart::calculate(
     std::span<const TimeLineBody> bars, int n, int m, double p) {
-    IndicatorValues v;
-    if (!BOLL::values(BarColumns(bars), n, m, p, v)) return {};
-    std::vector<BOLLBody> records(v[0].size());
+    return freshResults<std::vector<BOLLBody>, BOLLLineBody>(
+        bars,
+        [&](auto& work, auto& records, auto& line) { calculate(work, n, m, p, records, line); });
+}
+
+void BOLLChart::calculate(IndicatorWorkspace& work, int n, int m, double p,
+                          std::vector<BOLLBody>& records,
+                          std::shared_ptr<const BOLLLineBody>& kept) {
+    auto& v = work.values(IndicatorCalculator::boll);
+    if (!BOLL::values(work.bars, n, m, p, v)) {
+        records.clear();
+        kept = nullptr;
+        return;
+    }
+    records.resize(v[0].size());
     for (std::size_t i = 0; i < records.size(); ++i) {
         records[i] = {v[0].x(i), v[0].y[i], v[1].y[i], v[2].y[i]};
     }
-    auto line = std::make_shared<BOLLLineBody>();
-    line->midEntry = entriesOf(v[0]);
-    line->upperEntry = entriesOf(v[1]);
-    line->lowerEntry = entriesOf(v[2]);
-    line->minValue = v.minValue;
-    line->maxValue = v.maxValue;
-    return {std::move(records), std::move(line)};
+    BOLLLineBody& line = reusedHolder(kept);
+    fillEntries(line.midEntry, v[0]);
+    fillEntries(line.upperEntry, v[1]);
+    fillEntries(line.lowerEntry, v[2]);
+    line.minValue = v.minValue;
+    line.maxValue = v.maxValue;
 }
 
 std::pair<std::vector<BOLLBody>, std::shared_ptr<const BOLLLineBody>> BOLLChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> params) {
     if (params.size() < 3) params = BOLL::kDefaultParams;
     return calculate(bars, params[0], params[1], static_cast<double>(params[2]));
+}
+
+void BOLLChart::calculate(IndicatorWorkspace& work, std::span<const int> params,
+                          std::vector<BOLLBody>& records,
+                          std::shared_ptr<const BOLLLineBody>& line) {
+    if (params.size() < 3) params = BOLL::kDefaultParams;
+    calculate(work, params[0], params[1], static_cast<double>(params[2]), records, line);
 }
 
 std::shared_ptr<ui::chart::LineChartData> BOLLChart::makeLineData(const BOLLLineBody* holder) {

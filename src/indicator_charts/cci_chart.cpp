@@ -10,16 +10,20 @@ namespace fc {
 
 std::pair<std::vector<CCIBody>, std::shared_ptr<const CCILineBody>> CCIChart::calculate(
     std::span<const TimeLineBody> bars, int n) {
-    IndicatorValues v;
-    CCI::values(BarColumns(bars), n, v);
+    return freshResults<std::vector<CCIBody>, CCILineBody>(
+        bars, [&](auto& work, auto& records, auto& line) { calculate(work, n, records, line); });
+}
+
+void CCIChart::calculate(IndicatorWorkspace& work, int n, std::vector<CCIBody>& records,
+                         std::shared_ptr<const CCILineBody>& kept) {
+    auto& v = work.values(IndicatorCalculator::cci);
+    CCI::values(work.bars, n, v);
     static constexpr std::optional<double> CCIBody::*kFields[] = {&CCIBody::cci};
-    auto records =
-        recordsOf(v, series_support::presentCount(bars, &TimeLineBody::closePrice), kFields);
-    auto line = std::make_shared<CCILineBody>();
-    line->cci = entriesOf(v[0]);
-    line->minValue = v.minValue;
-    line->maxValue = v.maxValue;
-    return {std::move(records), std::move(line)};
+    writeRecords(v, work.bars.presentCloses().size(), kFields, records);
+    CCILineBody& line = reusedHolder(kept);
+    fillEntries(line.cci, v[0]);
+    line.minValue = v.minValue;
+    line.maxValue = v.maxValue;
 }
 
 std::shared_ptr<ui::chart::LineChartData> CCIChart::makeLineData(const CCILineBody* holder) {

@@ -22,6 +22,9 @@ public:
     // equal (no deviation, so no value). Always returns a holder.
     static std::pair<std::vector<CCIBody>, std::shared_ptr<const CCILineBody>> calculate(
         std::span<const TimeLineBody> bars, int n);
+    // The same over the workspace's bars, written over the kept results (indicator_series.h).
+    static void calculate(IndicatorWorkspace& work, int n, std::vector<CCIBody>& records,
+                          std::shared_ptr<const CCILineBody>& line);
 
     // The CCI line, each when it has entries; nothing without a
     // holder. The axis range is set elsewhere.

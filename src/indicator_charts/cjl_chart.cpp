@@ -11,34 +11,52 @@ namespace fc {
 
 namespace {
 
-std::shared_ptr<const CJLBody> volumeBars(const IndicatorValues& v) {
-    auto body = std::make_shared<CJLBody>();
-    body->volume = entriesOf<BarEntry>(v[0]);
-    body->indexs = entriesOf(v[2]);
-    for (std::size_t i = 0; i < body->volume.size(); ++i) {
-        const double d = v[1].y[i];
-        (d > 0   ? body->volumeRises
-         : d < 0 ? body->volumeFalls
-                 : body->volumeFlats)
-            .push_back(body->volume[i]);
+void volumeBars(const IndicatorValues& v, std::shared_ptr<const CJLBody>& kept) {
+    CJLBody& body = reusedHolder(kept);
+    fillEntries(body.volume, v[0]);
+    fillEntries(body.indexs, v[2]);
+    std::size_t rises = 0, falls = 0;
+    for (std::size_t i = 0; i < body.volume.size(); ++i) {
+        rises += v[1].y[i] > 0 ? 1u : 0u;
+        falls += v[1].y[i] < 0 ? 1u : 0u;
     }
-    body->minValue = v.minValue;
-    body->maxValue = v.maxValue;
-    return body;
+    body.volumeRises.clear();
+    body.volumeFalls.clear();
+    body.volumeFlats.clear();
+    body.volumeRises.reserve(rises);
+    body.volumeFalls.reserve(falls);
+    body.volumeFlats.reserve(body.volume.size() - rises - falls);
+    for (std::size_t i = 0; i < body.volume.size(); ++i) {
+        const double d = v[1].y[i];
+        (d > 0   ? body.volumeRises
+         : d < 0 ? body.volumeFalls
+                 : body.volumeFlats)
+            .push_back(body.volume[i]);
+    }
+    body.minValue = v.minValue;
+    body.maxValue = v.maxValue;
 }
 
 }  // namespace
 
 std::shared_ptr<const CJLBody> CJLChart::calculate(std::span<const TimeLineBody> bars) {
-    IndicatorValues v;
-    CJL::values(BarColumns(bars), v);
-    return volumeBars(v);
+    return freshBody<CJLBody>(bars, [](auto& work, auto& out) { calculate(work, out); });
+}
+
+void CJLChart::calculate(IndicatorWorkspace& work, std::shared_ptr<const CJLBody>& body) {
+    auto& v = work.values(IndicatorCalculator::cjl);
+    CJL::values(work.bars, v);
+    volumeBars(v, body);
 }
 
 std::shared_ptr<const CJLBody> CJLChart::calculateIntraday(std::span<const TimeLineBody> bars) {
-    IndicatorValues v;
-    CJL::valuesIntraday(BarColumns(bars), v);
-    return volumeBars(v);
+    return freshBody<CJLBody>(bars, [](auto& work, auto& out) { calculateIntraday(work, out); });
+}
+
+void CJLChart::calculateIntraday(IndicatorWorkspace& work, std::shared_ptr<const CJLBody>& body) {
+    auto& v = work.values(IndicatorCalculator::cjlIntraday);
+    CJL::valuesIntraday(work.bars, v);
+    volumeBars(v, body);
 }
 
 std::shared_ptr<ui::chart::BarChartData> CJLChart::makeChartData(const CJLBody* body,

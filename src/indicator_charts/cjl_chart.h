@@ -18,10 +18,14 @@ public:
 
     // K-line bars: the direction is close - open. Absent numbers count as 0.
     static std::shared_ptr<const CJLBody> calculate(std::span<const TimeLineBody> bars);
+    // The same over the workspace's bars, written over the kept body (indicator_series.h).
+    static void calculate(IndicatorWorkspace& work, std::shared_ptr<const CJLBody>& body);
 
     // Time-line points: the direction is the change of the average price from the point before
     // (0 before the first point).
     static std::shared_ptr<const CJLBody> calculateIntraday(std::span<const TimeLineBody> bars);
+    // The same over the workspace's bars, written over the kept body.
+    static void calculateIntraday(IndicatorWorkspace& work, std::shared_ptr<const CJLBody>& body);
 
     // Rising, falling and flat bars, each set only when it has bars. On the K-line rising and
     // flat bars are hollow in the rising-candle colour and falling ones filled in the

@@ -10,27 +10,43 @@ namespace fc {
 
 std::pair<std::vector<CRBody>, std::shared_ptr<const CRLineBody>> CRChart::calculate(
     std::span<const TimeLineBody> bars, int n, std::span<const int> maPeriods) {
-    IndicatorValues v;
-    CR::values(BarColumns(bars), n, maPeriods, v);
+    return freshResults<std::vector<CRBody>, CRLineBody>(
+        bars, [&](auto& work, auto& records, auto& line) {
+            calculate(work, n, maPeriods, records, line);
+        });
+}
+
+void CRChart::calculate(IndicatorWorkspace& work, int n, std::span<const int> maPeriods,
+                        std::vector<CRBody>& records, std::shared_ptr<const CRLineBody>& kept) {
+    auto& v = work.values(IndicatorCalculator::cr);
+    CR::values(work.bars, n, maPeriods, v);
     static constexpr std::optional<double> CRBody::*kFields[] = {&CRBody::cr, &CRBody::ma1,
                                                                  &CRBody::ma2, &CRBody::ma3};
-    auto records =
-        recordsOf(v, series_support::presentCount(bars, &TimeLineBody::closePrice), kFields);
-    auto line = std::make_shared<CRLineBody>();
+    writeRecords(v, work.bars.presentCloses().size(), kFields, records);
+    CRLineBody& line = reusedHolder(kept);
     ChartSeries CRLineBody::*const lines[] = {&CRLineBody::psy, &CRLineBody::ma1, &CRLineBody::ma2,
                                               &CRLineBody::ma3};
-    for (std::size_t k = 0; k < std::min(std::size(lines), v.lines.size()); ++k) {
-        (*line).*lines[k] = entriesOf(v[k]);
+    for (std::size_t k = 0; k < std::size(lines); ++k) {
+        if (k < v.lines.size()) {
+            fillEntries(line.*lines[k], v[k]);
+        } else {
+            (line.*lines[k]).clear();
+        }
     }
-    line->minValue = v.minValue;
-    line->maxValue = v.maxValue;
-    return {std::move(records), std::move(line)};
+    line.minValue = v.minValue;
+    line.maxValue = v.maxValue;
 }
 
 std::pair<std::vector<CRBody>, std::shared_ptr<const CRLineBody>> CRChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> params) {
     if (params.size() < 4) params = CR::kDefaultParams;
     return calculate(bars, params[0], params.subspan(1, 3));
+}
+
+void CRChart::calculate(IndicatorWorkspace& work, std::span<const int> params,
+                        std::vector<CRBody>& records, std::shared_ptr<const CRLineBody>& line) {
+    if (params.size() < 4) params = CR::kDefaultParams;
+    calculate(work, params[0], params.subspan(1, 3), records, line);
 }
 
 std::shared_ptr<ui::chart::LineChartData> CRChart::makeLineData(const CRLineBody* holder) {

@@ -10,23 +10,35 @@ namespace fc {
 
 std::pair<std::vector<DMABody>, std::shared_ptr<const DMALineBody>> DMAChart::calculate(
     std::span<const TimeLineBody> bars, int shortPeriod, int longPeriod, int m) {
-    IndicatorValues v;
-    DMA::values(BarColumns(bars), shortPeriod, longPeriod, m, v);
+    return freshResults<std::vector<DMABody>, DMALineBody>(
+        bars, [&](auto& work, auto& records, auto& line) {
+            calculate(work, shortPeriod, longPeriod, m, records, line);
+        });
+}
+
+void DMAChart::calculate(IndicatorWorkspace& work, int shortPeriod, int longPeriod, int m,
+                         std::vector<DMABody>& records, std::shared_ptr<const DMALineBody>& kept) {
+    auto& v = work.values(IndicatorCalculator::dma);
+    DMA::values(work.bars, shortPeriod, longPeriod, m, v);
     static constexpr std::optional<double> DMABody::*kFields[] = {&DMABody::ddd, &DMABody::ama};
-    auto records =
-        recordsOf(v, series_support::presentCount(bars, &TimeLineBody::closePrice), kFields);
-    auto line = std::make_shared<DMALineBody>();
-    line->dif = entriesOf(v[0]);
-    line->ama = entriesOf(v[1]);
-    line->minValue = v.minValue;
-    line->maxValue = v.maxValue;
-    return {std::move(records), std::move(line)};
+    writeRecords(v, work.bars.presentCloses().size(), kFields, records);
+    DMALineBody& line = reusedHolder(kept);
+    fillEntries(line.dif, v[0]);
+    fillEntries(line.ama, v[1]);
+    line.minValue = v.minValue;
+    line.maxValue = v.maxValue;
 }
 
 std::pair<std::vector<DMABody>, std::shared_ptr<const DMALineBody>> DMAChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> params) {
     if (params.size() < 3) params = DMA::kDefaultParams;
     return calculate(bars, params[0], params[1], params[2]);
+}
+
+void DMAChart::calculate(IndicatorWorkspace& work, std::span<const int> params,
+                         std::vector<DMABody>& records, std::shared_ptr<const DMALineBody>& line) {
+    if (params.size() < 3) params = DMA::kDefaultParams;
+    calculate(work, params[0], params[1], params[2], records, line);
 }
 
 std::shared_ptr<ui::chart::LineChartData> DMAChart::makeLineData(const DMALineBody* holder) {

@@ -22,10 +22,16 @@ public:
     // Fewer closes than the longer period, or a period below 1: no values.
     static std::pair<std::vector<DMABody>, std::shared_ptr<const DMALineBody>> calculate(
         std::span<const TimeLineBody> bars, int shortPeriod, int longPeriod, int m);
+    // The same over the workspace's bars, written over the kept results (indicator_series.h).
+    static void calculate(IndicatorWorkspace& work, int shortPeriod, int longPeriod, int m,
+                          std::vector<DMABody>& records, std::shared_ptr<const DMALineBody>& line);
 
     // The same from the setting's values SHORT, LONG and M.
     static std::pair<std::vector<DMABody>, std::shared_ptr<const DMALineBody>> calculate(
         std::span<const TimeLineBody> bars, std::span<const int> params);
+    // The same over the workspace's bars, written over the kept results (indicator_series.h).
+    static void calculate(IndicatorWorkspace& work, std::span<const int> params,
+                          std::vector<DMABody>& records, std::shared_ptr<const DMALineBody>& line);
 
     // DIF and AMA, each when it has entries; nothing without a
     // holder. The axis range is set elsewhere.

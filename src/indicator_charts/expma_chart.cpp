@@ -10,10 +10,22 @@ namespace fc {
 
 std::pair<std::vector<EXPMABody>, std::shared_ptr<const EXPMALineBody>> EXPMAChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> periods) {
-    if (bars.empty() || periods.empty()) return {};
-    IndicatorValues v;
-    EXPMA::values(BarColumns(bars), periods, v);
-    return averageLines<EXPMABody, EXPMALineBody>(v, bars.size());
+    return freshResults<std::vector<EXPMABody>, EXPMALineBody>(
+        bars,
+        [&](auto& work, auto& records, auto& line) { calculate(work, periods, records, line); });
+}
+
+void EXPMAChart::calculate(IndicatorWorkspace& work, std::span<const int> periods,
+                           std::vector<EXPMABody>& records,
+                           std::shared_ptr<const EXPMALineBody>& line) {
+    if (work.bars.empty() || periods.empty()) {
+        records.clear();
+        line = nullptr;
+        return;
+    }
+    auto& v = work.values(IndicatorCalculator::expma);
+    EXPMA::values(work.bars, periods, v);
+    writeAverageLines(v, work.bars.size(), kEXPMALineFields, records, line);
 }
 
 std::shared_ptr<ui::chart::LineChartData> EXPMAChart::makeLineData(const EXPMALineBody* holder,

@@ -22,6 +22,10 @@ public:
     // periods give an empty array and no line holder.
     static std::pair<std::vector<EXPMABody>, std::shared_ptr<const EXPMALineBody>> calculate(
         std::span<const TimeLineBody> bars, std::span<const int> periods);
+    // The same over the workspace's bars, written over the kept results (indicator_series.h).
+    static void calculate(IndicatorWorkspace& work, std::span<const int> periods,
+                          std::vector<EXPMABody>& records,
+                          std::shared_ptr<const EXPMALineBody>& line);
 
     // One line per period (at most 8) that has entries, coloured by its number in the line
     // palette; nothing without a holder. Only the number of periods is used.

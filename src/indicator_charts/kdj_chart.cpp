@@ -10,27 +10,41 @@ namespace fc {
 
 std::shared_ptr<const KDJBody> KDJChart::calculate(std::span<const TimeLineBody> bars,
                                                    std::span<const int> params) {
-    IndicatorValues v;
-    if (!KDJ::values(BarColumns(bars), params, v)) return nullptr;
-    auto body = std::make_shared<KDJBody>();
-    body->k = entriesOf(v[0]);
-    body->d = entriesOf(v[1]);
-    body->j = entriesOf(v[2]);
-    body->minValue = v.minValue;
-    body->maxValue = v.maxValue;
-    return body;
+    return freshBody<KDJBody>(bars, [&](auto& work, auto& out) { calculate(work, params, out); });
+}
+
+void KDJChart::calculate(IndicatorWorkspace& work, std::span<const int> params,
+                         std::shared_ptr<const KDJBody>& kept) {
+    auto& v = work.values(IndicatorCalculator::kdj);
+    if (!KDJ::values(work.bars, params, v)) {
+        kept = nullptr;
+        return;
+    }
+    KDJBody& body = reusedHolder(kept);
+    fillEntries(body.k, v[0]);
+    fillEntries(body.d, v[1]);
+    fillEntries(body.j, v[2]);
+    body.minValue = v.minValue;
+    body.maxValue = v.maxValue;
 }
 
 std::shared_ptr<const KDBody> KDChart::calculate(std::span<const TimeLineBody> bars,
                                                  std::span<const int> params) {
-    IndicatorValues v;
-    if (!KD::values(BarColumns(bars), params, v)) return nullptr;
-    auto body = std::make_shared<KDBody>();
-    body->k = entriesOf(v[0]);
-    body->d = entriesOf(v[1]);
-    body->minValue = v.minValue;
-    body->maxValue = v.maxValue;
-    return body;
+    return freshBody<KDBody>(bars, [&](auto& work, auto& out) { calculate(work, params, out); });
+}
+
+void KDChart::calculate(IndicatorWorkspace& work, std::span<const int> params,
+                        std::shared_ptr<const KDBody>& kept) {
+    auto& v = work.values(IndicatorCalculator::kd);
+    if (!KD::values(work.bars, params, v)) {
+        kept = nullptr;
+        return;
+    }
+    KDBody& body = reusedHolder(kept);
+    fillEntries(body.k, v[0]);
+    fillEntries(body.d, v[1]);
+    body.minValue = v.minValue;
+    body.maxValue = v.maxValue;
 }
 
 std::shared_ptr<ui::chart::LineChartData> KDJChart::makeLineData(const KDJBody* body,

@@ -20,6 +20,9 @@ public:
     // start at the first bar's RSV; J = 3K - 2D.
     static std::shared_ptr<const KDJBody> calculate(std::span<const TimeLineBody> bars,
                                                     std::span<const int> params);
+    // The same over the workspace's bars, written over the kept results (indicator_series.h).
+    static void calculate(IndicatorWorkspace& work, std::span<const int> params,
+                          std::shared_ptr<const KDJBody>& body);
 
     // K, D and J lines, 0.5 wide, always made. Sets the chart's axes: three labels each, the
     // left axis from minValue x 0.9999 to maxValue x 1.0001 (0 .. 0 without a body).
@@ -36,6 +39,9 @@ public:
     // N is at least 1.
     static std::shared_ptr<const KDBody> calculate(std::span<const TimeLineBody> bars,
                                                    std::span<const int> params);
+    // The same over the workspace's bars, written over the kept results (indicator_series.h).
+    static void calculate(IndicatorWorkspace& work, std::span<const int> params,
+                          std::shared_ptr<const KDBody>& body);
 
     // K and D lines, 0.5 wide, always made. Sets the chart's axes: three labels each, the
     // right axis off, no zero line on the left one, which runs from minValue x 0.9999 to

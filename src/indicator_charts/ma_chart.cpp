@@ -10,9 +10,16 @@ namespace fc {
 
 std::pair<std::vector<MABody>, std::shared_ptr<const MALineBody>> MAChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> periods) {
-    IndicatorValues v;
-    MA::values(BarColumns(bars), periods, v);
-    return averageLines<MABody, MALineBody>(v, bars.size());
+    return freshResults<std::vector<MABody>, MALineBody>(
+        bars,
+        [&](auto& work, auto& records, auto& line) { calculate(work, periods, records, line); });
+}
+
+void MAChart::calculate(IndicatorWorkspace& work, std::span<const int> periods,
+                        std::vector<MABody>& records, std::shared_ptr<const MALineBody>& line) {
+    auto& v = work.values(IndicatorCalculator::ma);
+    MA::values(work.bars, periods, v);
+    writeAverageLines(v, work.bars.size(), kMALineFields, records, line);
 }
 
 std::shared_ptr<ui::chart::LineChartData> MAChart::makeLineData(const MALineBody* holder,

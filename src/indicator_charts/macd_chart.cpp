@@ -11,18 +11,21 @@ namespace fc {
 
 std::shared_ptr<const MACDBody> MACDChart::calculate(std::span<const TimeLineBody> bars,
                                                      std::span<const int> params) {
-    IndicatorValues v;
-    MACD::values(BarColumns(bars), params, v);
-    auto body = std::make_shared<MACDBody>();
-    body->DIFF = entriesOf(v[0]);
-    body->DEA = entriesOf(v[1]);
-    body->MACD = entriesOf<BarEntry>(v[2]);
-    for (const auto& entry : body->MACD) {
-        (entry.y > 0 ? body->MACDRises : body->MACDFalls).push_back(entry);
-    }
-    body->minValue = v.minValue;
-    body->maxValue = v.maxValue;
-    return body;
+    return freshBody<MACDBody>(bars, [&](auto& work, auto& out) { calculate(work, params, out); });
+}
+
+void MACDChart::calculate(IndicatorWorkspace& work, std::span<const int> params,
+                          std::shared_ptr<const MACDBody>& kept) {
+    auto& v = work.values(IndicatorCalculator::macd);
+    MACD::values(work.bars, params, v);
+    MACDBody& body = reusedHolder(kept);
+    fillEntries(body.DIFF, v[0]);
+    fillEntries(body.DEA, v[1]);
+    fillEntries(body.MACD, v[2]);
+    splitEntries(body.MACD, body.MACDRises, body.MACDFalls,
+                 [](const BarEntry& entry) { return entry.y > 0; });
+    body.minValue = v.minValue;
+    body.maxValue = v.maxValue;
 }
 
 std::pair<std::shared_ptr<ui::chart::LineChartData>, std::shared_ptr<ui::chart::BarChartData>>

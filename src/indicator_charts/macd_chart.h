@@ -22,6 +22,9 @@ public:
     // close, DEA at 0. An absent close counts as 0. Always returns a record.
     static std::shared_ptr<const MACDBody> calculate(std::span<const TimeLineBody> bars,
                                                      std::span<const int> params);
+    // The same over the workspace's bars, written over the kept results (indicator_series.h).
+    static void calculate(IndicatorWorkspace& work, std::span<const int> params,
+                          std::shared_ptr<const MACDBody>& body);
 
     // DIFF and DEA lines (0.5 wide) and the rising and falling bars, each set only when it has
     // entries; the bars `barWidth` wide. Sets the chart's axes: one label each, the left axis

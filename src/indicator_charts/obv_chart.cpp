@@ -9,13 +9,19 @@
 namespace fc {
 
 std::shared_ptr<const OBVBody> OBVChart::calculate(std::span<const TimeLineBody> bars) {
-    IndicatorValues v;
-    if (!OBV::values(BarColumns(bars), v)) return nullptr;
-    auto body = std::make_shared<OBVBody>();
-    body->obv = entriesOf(v[0]);
-    body->minValue = v.minValue;
-    body->maxValue = v.maxValue;
-    return body;
+    return freshBody<OBVBody>(bars, [&](auto& work, auto& out) { calculate(work, out); });
+}
+
+void OBVChart::calculate(IndicatorWorkspace& work, std::shared_ptr<const OBVBody>& kept) {
+    auto& v = work.values(IndicatorCalculator::obv);
+    if (!OBV::values(work.bars, v)) {
+        kept = nullptr;
+        return;
+    }
+    OBVBody& body = reusedHolder(kept);
+    fillEntries(body.obv, v[0]);
+    body.minValue = v.minValue;
+    body.maxValue = v.maxValue;
 }
 
 std::shared_ptr<ui::chart::LineChartData> OBVChart::makeLineData(const OBVBody* body,

@@ -20,6 +20,8 @@ public:
     // is empty when fewer than two closes remain or some bar lacks a close. The first bar's
     // volume never enters the sum.
     static std::shared_ptr<const OBVBody> calculate(std::span<const TimeLineBody> bars);
+    // The same over the workspace's bars, written over the kept results (indicator_series.h).
+    static void calculate(IndicatorWorkspace& work, std::shared_ptr<const OBVBody>& body);
 
     // One line, 0.5 wide, in the main line colour; nothing without a body or entries. Sets the
     // chart's axes: one label each, the left axis from minValue x 0.9999 to maxValue x 1.0001.

@@ -10,17 +10,26 @@ namespace fc {
 
 std::pair<std::vector<PSYBody>, std::shared_ptr<const PSYLineBody>> PSYChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> params) {
-    IndicatorValues v;
-    if (!PSY::values(BarColumns(bars), params, v)) return {};
+    return freshResults<std::vector<PSYBody>, PSYLineBody>(
+        bars,
+        [&](auto& work, auto& records, auto& line) { calculate(work, params, records, line); });
+}
+
+void PSYChart::calculate(IndicatorWorkspace& work, std::span<const int> params,
+                         std::vector<PSYBody>& records, std::shared_ptr<const PSYLineBody>& kept) {
+    auto& v = work.values(IndicatorCalculator::psy);
+    if (!PSY::values(work.bars, params, v)) {
+        records.clear();
+        kept = nullptr;
+        return;
+    }
     static constexpr std::optional<double> PSYBody::*kFields[] = {&PSYBody::psy, &PSYBody::ma};
-    auto records =
-        recordsOf(v, series_support::presentCount(bars, &TimeLineBody::closePrice), kFields);
-    auto line = std::make_shared<PSYLineBody>();
-    line->psy = entriesOf(v[0]);
-    line->ma = entriesOf(v[1]);
-    line->minValue = v.minValue;
-    line->maxValue = v.maxValue;
-    return {std::move(records), std::move(line)};
+    writeRecords(v, work.bars.presentCloses().size(), kFields, records);
+    PSYLineBody& line = reusedHolder(kept);
+    fillEntries(line.psy, v[0]);
+    fillEntries(line.ma, v[1]);
+    line.minValue = v.minValue;
+    line.maxValue = v.maxValue;
 }
 
 std::shared_ptr<ui::chart::LineChartData> PSYChart::makeLineData(const PSYLineBody* holder) {

@@ -10,41 +10,54 @@ namespace fc {
 
 std::pair<std::vector<PUBUBody>, std::shared_ptr<const PUBULineBody>> PUBUChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> periods) {
-    IndicatorValues v;
-    PUBU::values(BarColumns(bars), periods, v);
-    periods = periods.first(v.lines.size());
-    const std::size_t m = series_support::presentCount(bars, &TimeLineBody::closePrice);
+    return freshResults<std::vector<PUBUBody>, PUBULineBody>(
+        bars,
+        [&](auto& work, auto& records, auto& line) { calculate(work, periods, records, line); });
+}
 
-    auto line = std::make_shared<PUBULineBody>();
+void PUBUChart::calculate(IndicatorWorkspace& work, std::span<const int> periods,
+                          std::vector<PUBUBody>& records,
+                          std::shared_ptr<const PUBULineBody>& kept) {
+    auto& v = work.values(IndicatorCalculator::pubu);
+    PUBU::values(work.bars, periods, v);
+    periods = periods.first(v.lines.size());
+    const std::size_t m = work.bars.presentCloses().size();
+
+    PUBULineBody& line = reusedHolder(kept);
     bool everyPeriodHasWindows = true;
     std::size_t longest = 0;
-    for (std::size_t j = 0; j < periods.size(); ++j) {
-        if (v[j].empty()) {
-            everyPeriodHasWindows = false;
+    for (std::size_t j = 0; j < PUBUBody::kLines; ++j) {
+        if (j >= periods.size() || v[j].empty()) {
+            if (j < periods.size()) everyPeriodHasWindows = false;
+            line.line(j).clear();
             continue;
         }
         longest = std::max(longest, static_cast<std::size_t>(periods[j]));
-        line->line(j) = entriesOf(v[j]);
+        fillEntries(line.line(j), v[j]);
     }
-    line->minValue = v.minValue;
-    line->maxValue = v.maxValue;
+    line.minValue = v.minValue;
+    line.maxValue = v.maxValue;
 
-    std::vector<PUBUBody> records;
+    static constexpr std::optional<double> PUBUBody::*kFields[] = {
+        &PUBUBody::pubu1, &PUBUBody::pubu2, &PUBUBody::pubu3,
+        &PUBUBody::pubu4, &PUBUBody::pubu5, &PUBUBody::pubu6};
     if (periods.empty()) {
         records.resize(m);
-        for (std::size_t k = 0; k < m; ++k) records[k].x = static_cast<double>(k);
+        for (std::size_t k = 0; k < m; ++k) records[k] = {static_cast<double>(k)};
     } else if (everyPeriodHasWindows) {
         // Every line has a value at x = longest .. m; the line of period a holds it at index x - a.
         records.resize(m - longest + 1);
         for (std::size_t i = 0; i < records.size(); ++i) {
             const std::size_t x = longest + i;
-            records[i].x = static_cast<double>(x);
+            PUBUBody record{static_cast<double>(x)};
             for (std::size_t j = 0; j < periods.size(); ++j) {
-                records[i].field(j) = v[j].y[x - static_cast<std::size_t>(periods[j])];
+                record.*kFields[j] = v[j].y[x - static_cast<std::size_t>(periods[j])];
             }
+            records[i] = record;
         }
+    } else {
+        records.clear();
     }
-    return {std::move(records), std::move(line)};
 }
 
 std::shared_ptr<ui::chart::LineChartData> PUBUChart::makeLineData(const PUBULineBody* holder,

@@ -23,6 +23,10 @@ public:
     // not shorter than the bar count draws zeros. The bounds cover the closes only.
     static std::pair<std::vector<PUBUBody>, std::shared_ptr<const PUBULineBody>> calculate(
         std::span<const TimeLineBody> bars, std::span<const int> periods);
+    // The same over the workspace's bars, written over the kept results (indicator_series.h).
+    static void calculate(IndicatorWorkspace& work, std::span<const int> periods,
+                          std::vector<PUBUBody>& records,
+                          std::shared_ptr<const PUBULineBody>& line);
 
     // One line per period (at most 6) that has entries, coloured by its number in the line
     // palette; nothing without a holder. Only the number of periods is used.

@@ -11,14 +11,21 @@ namespace fc {
 
 std::shared_ptr<const RSIBody> RSIChart::calculate(std::span<const TimeLineBody> bars,
                                                    std::span<const int> periods) {
-    IndicatorValues v;
-    if (!RSI::values(BarColumns(bars), periods, v)) return nullptr;
-    auto body = std::make_shared<RSIBody>();
-    body->rsi7 = entriesOf(v[0]);
-    body->rsi14 = entriesOf(v[1]);
-    body->minValue = v.minValue;
-    body->maxValue = v.maxValue;
-    return body;
+    return freshBody<RSIBody>(bars, [&](auto& work, auto& out) { calculate(work, periods, out); });
+}
+
+void RSIChart::calculate(IndicatorWorkspace& work, std::span<const int> periods,
+                         std::shared_ptr<const RSIBody>& kept) {
+    auto& v = work.values(IndicatorCalculator::rsi);
+    if (!RSI::values(work.bars, periods, v)) {
+        kept = nullptr;
+        return;
+    }
+    RSIBody& body = reusedHolder(kept);
+    fillEntries(body.rsi7, v[0]);
+    fillEntries(body.rsi14, v[1]);
+    body.minValue = v.minValue;
+    body.maxValue = v.maxValue;
 }
 
 std::shared_ptr<ui::chart::LineChartData> RSIChart::makeLineData(const RSIBody* body,

@@ -22,6 +22,9 @@ public:
     // equal lines. The first bar is 0. Absent closes count as 0. Nothing without periods.
     static std::shared_ptr<const RSIBody> calculate(std::span<const TimeLineBody> bars,
                                                     std::span<const int> periods);
+    // The same over the workspace's bars, written over the kept results (indicator_series.h).
+    static void calculate(IndicatorWorkspace& work, std::span<const int> periods,
+                          std::shared_ptr<const RSIBody>& body);
 
     // The two lines, 0.5 wide, always made. Sets the chart's axes: three labels each, the right
     // axis on or off when `rightAxis` is given, the left axis from minValue x 0.9999 to maxValue

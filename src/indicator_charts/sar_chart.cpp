@@ -9,29 +9,49 @@ namespace fc {
 
 std::pair<std::vector<BarValue>, std::shared_ptr<const SARLineBody>> SARChart::calculate(
     std::span<const TimeLineBody> bars, double start, double step, double maximum) {
-    IndicatorValues v;
-    SAR::values(BarColumns(bars), start, step, maximum, v);
+    return freshResults<std::vector<BarValue>, SARLineBody>(
+        bars, [&](auto& work, auto& records, auto& line) {
+            calculate(work, start, step, maximum, records, line);
+        });
+}
+
+void SARChart::calculate(IndicatorWorkspace& work, double start, double step, double maximum,
+                         std::vector<BarValue>& records, std::shared_ptr<const SARLineBody>& kept) {
+    auto& v = work.values(IndicatorCalculator::sar);
+    SAR::values(work.bars, start, step, maximum, v);
     const auto& sars = v[0];
-    std::vector<BarValue> records(sars.size());
-    auto line = std::make_shared<SARLineBody>();
-    if (!sars.empty()) line->sar.reserve(sars.size() - 1);
-    for (std::size_t i = 0; i < sars.size(); ++i) {
-        records[i] = {sars.x(i), sars.y[i]};
-        if (i == 0) continue;  // the first value starts the dots, it is not one
+    records.resize(sars.size());
+    for (std::size_t i = 0; i < sars.size(); ++i) records[i] = {sars.x(i), sars.y[i]};
+    SARLineBody& line = reusedHolder(kept);
+    std::size_t rises = 0;
+    for (std::size_t i = 1; i < sars.size(); ++i) rises += v[1].y[i] != 0 ? 1u : 0u;
+    const std::size_t dots = sars.empty() ? 0 : sars.size() - 1;
+    line.sar.clear();
+    line.riseSar.clear();
+    line.fallSar.clear();
+    line.sar.reserve(dots);
+    line.riseSar.reserve(rises);
+    line.fallSar.reserve(dots - rises);
+    for (std::size_t i = 1; i < sars.size(); ++i) {  // the first value starts the dots
         // The dot takes the colour of the trend after the bar.
         const ChartEntry dot{sars.x(i), sars.y[i]};
-        (v[1].y[i] != 0 ? line->riseSar : line->fallSar).push_back(dot);
-        line->sar.push_back(dot);
+        (v[1].y[i] != 0 ? line.riseSar : line.fallSar).push_back(dot);
+        line.sar.push_back(dot);
     }
-    line->minValue = v.minValue;
-    line->maxValue = v.maxValue;
-    return {std::move(records), std::move(line)};
+    line.minValue = v.minValue;
+    line.maxValue = v.maxValue;
 }
 
 std::pair<std::vector<BarValue>, std::shared_ptr<const SARLineBody>> SARChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> params) {
     if (params.size() < 3) params = SAR::kDefaultParams;
     return calculate(bars, params[0] / 100.0, params[1] / 100.0, params[2] / 100.0);
+}
+
+void SARChart::calculate(IndicatorWorkspace& work, std::span<const int> params,
+                         std::vector<BarValue>& records, std::shared_ptr<const SARLineBody>& line) {
+    if (params.size() < 3) params = SAR::kDefaultParams;
+    calculate(work, params[0] / 100.0, params[1] / 100.0, params[2] / 100.0, records, line);
 }
 
 namespace {

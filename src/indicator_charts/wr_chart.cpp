@@ -10,16 +10,24 @@ namespace fc {
 
 std::pair<std::vector<WRBody>, std::shared_ptr<const WRLineBody>> WRChart::calculate(
     std::span<const TimeLineBody> bars, int n) {
-    IndicatorValues v;
-    if (!WR::values(BarColumns(bars), n, v)) return {};
+    return freshResults<std::vector<WRBody>, WRLineBody>(
+        bars, [&](auto& work, auto& records, auto& line) { calculate(work, n, records, line); });
+}
+
+void WRChart::calculate(IndicatorWorkspace& work, int n, std::vector<WRBody>& records,
+                        std::shared_ptr<const WRLineBody>& kept) {
+    auto& v = work.values(IndicatorCalculator::wr);
+    if (!WR::values(work.bars, n, v)) {
+        records.clear();
+        kept = nullptr;
+        return;
+    }
     static constexpr std::optional<double> WRBody::*kFields[] = {&WRBody::wr};
-    auto records =
-        recordsOf(v, series_support::presentCount(bars, &TimeLineBody::closePrice), kFields);
-    auto line = std::make_shared<WRLineBody>();
-    line->wr = entriesOf(v[0]);
-    line->minValue = v.minValue;
-    line->maxValue = v.maxValue;
-    return {std::move(records), std::move(line)};
+    writeRecords(v, work.bars.presentCloses().size(), kFields, records);
+    WRLineBody& line = reusedHolder(kept);
+    fillEntries(line.wr, v[0]);
+    line.minValue = v.minValue;
+    line.maxValue = v.maxValue;
 }
 
 std::shared_ptr<ui::chart::LineChartData> WRChart::makeLineData(const WRLineBody* holder) {

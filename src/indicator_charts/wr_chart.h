@@ -22,6 +22,9 @@ public:
     // (no range, so no value). Fewer closes than N, or N below 1: an empty array and no holder.
     static std::pair<std::vector<WRBody>, std::shared_ptr<const WRLineBody>> calculate(
         std::span<const TimeLineBody> bars, int n);
+    // The same over the workspace's bars, written over the kept results (indicator_series.h).
+    static void calculate(IndicatorWorkspace& work, int n, std::vector<WRBody>& records,
+                          std::shared_ptr<const WRLineBody>& line);
 
     // The WR line, each when it has entries; nothing without a
     // holder. The axis range is set elsewhere.

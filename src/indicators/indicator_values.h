@@ -33,6 +33,8 @@ public:
 
     std::size_t size() const { return y.size(); }
     bool empty() const { return y.empty(); }
+    // Whether the points lie at consecutive bars (x(i) = x(0) + i).
+    bool consecutive() const { return xs_.empty(); }
     // The bar index of point i.
     double x(std::size_t i) const { return xs_.empty() ? first_ + static_cast<double>(i) : xs_[i]; }
 

@@ -1,11 +1,33 @@
 #include "model/contract_model.h"
 
+#include <functional>
+#include <string>
+#include <unordered_map>
+
 #include "db/row_codec.h"
 #include "model/commodity_model.h"
 #include "model/shared_rows.h"
 #include "model/watchlist_model.h"
 
 namespace fc {
+
+namespace {
+
+// The contracts of the table by code, the first in table order for a code that repeats: the
+// look-up by code of every trade row and order notice, kept in memory between reloads of the
+// code table.
+struct ContractsByCode {
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, std::shared_ptr<const ContractModel>, TextHash, std::equal_to<>>
+        byCode;
+};
+
+}  // namespace
 
 const db::TableSchema& ContractModel::table() {
     // Contracts are looked up by code, and listed by commodity.
@@ -27,8 +49,23 @@ std::shared_ptr<const ContractModel> ContractModel::find(std::string_view contra
 
 std::shared_ptr<const ContractModel> ContractModel::findByCode(std::string_view contractCode,
                                                                DB& db) {
-    return sharedRow(db.firstRow<ContractModel>(
-        R"(SELECT * FROM "contracts" WHERE "contractCode" = ? ORDER BY rowid)", {contractCode}));
+    const auto index = db.tableCache<ContractsByCode>(
+        table().name, [](db::Connection& c) -> Result<ContractsByCode> {
+            auto rows = c.rows<ContractModel>(R"(SELECT * FROM "contracts" ORDER BY rowid)");
+            if (!rows) return rows.error();
+            ContractsByCode index;
+            index.byCode.reserve(rows->size());
+            for (auto& row : *rows) {
+                if (index.byCode.contains(row.contractCode)) continue;  // the first one counts
+                std::string code = row.contractCode;
+                index.byCode.emplace(std::move(code),
+                                     std::make_shared<const ContractModel>(std::move(row)));
+            }
+            return index;
+        });
+    if (!index) return nullptr;
+    const auto found = index->byCode.find(contractCode);
+    return found != index->byCode.end() ? found->second : nullptr;
 }
 
 std::shared_ptr<const ContractModel> ContractModel::findForWatchlist(const WatchlistModel& entry,

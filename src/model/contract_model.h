@@ -87,7 +87,10 @@ struct ContractModel {
 
     // The contract with this id, or null.
     static std::shared_ptr<const ContractModel> find(std::string_view contractId, DB& db);
-    // The contract whose quote code is `contractCode` (what the trade records carry), or null.
+    // The contract whose quote code is `contractCode` (what the trade records carry), the first
+    // in table order, or null. Served from memory: the table is read again at the first look-up
+    // after it was written (replaceRows, or an insert of the table's records), and the record
+    // found is the same instance until then.
     static std::shared_ptr<const ContractModel> findByCode(std::string_view contractCode, DB& db);
     // The contract a watchlist entry stands for: for a main-series entry (`isMainConnection` 1)
     // the first main contract whose "productId" is the entry's `contractId`, else the contract

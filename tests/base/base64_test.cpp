@@ -69,6 +69,19 @@ TEST(Base64Test, RefusesAnythingButTheCanonicalForm) {
         text[at] = '*';
         EXPECT_FALSE(base64Decode(text)) << at;
     }
+    // every byte outside the alphabet ("=" included), at places of a long text that are read a
+    // block at a time and one at a time
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::string longer = base64Encode(std::string(300, '\x5a'));
+    for (int c = 0; c < 256; ++c) {
+        if (alphabet.find(static_cast<char>(c)) != std::string::npos) continue;
+        for (std::size_t at : {std::size_t{0}, std::size_t{17}, std::size_t{31}, std::size_t{32},
+                               std::size_t{250}, longer.size() - 6}) {
+            std::string text = longer;
+            text[at] = static_cast<char>(c);
+            EXPECT_FALSE(base64Decode(text)) << c << " at " << at;
+        }
+    }
 }
 
 TEST(Base64Test, DecodesIntoAReusedBuffer) {

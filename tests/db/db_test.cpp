@@ -230,6 +230,51 @@ TEST_F(DBTest, KeptStatementsFollowTheSchemaWhoeverChangesIt) {
     }
 }
 
+// Data kept of a table is read once, and again after each write of the table through the table
+// operations, also one that fails or is rolled back; writes of other tables leave it.
+TEST_F(DBTest, TableCachesAreReadAgainAfterEveryWriteOfTheirTable) {
+    DB db(dir_.path() / "db.sqlite3");
+    db.createTables({&items()});
+    static const auto others = db::tableSchema<Item>("others", {{"id"}});
+    db.createTables({&others});
+    int reads = 0;
+    const auto countOfItems = [&] {
+        auto cached = db.tableCache<std::int64_t>("items", [&](db::Connection& c) {
+            ++reads;
+            return c.scalar(R"(SELECT COUNT(*) FROM "items")");
+        });
+        return cached ? *cached : -1;
+    };
+    EXPECT_EQ(countOfItems(), 0);
+    EXPECT_EQ(countOfItems(), 0);
+    EXPECT_EQ(reads, 1);
+
+    ASSERT_TRUE(db.insert(items(), Item{"a", 1}));
+    EXPECT_EQ(countOfItems(), 1);
+    ASSERT_TRUE(db.insert(others, Item{"x", 1}));
+    EXPECT_EQ(countOfItems(), 1);
+    EXPECT_EQ(reads, 2);
+
+    EXPECT_FALSE(db.transaction([](db::Connection& c) -> Result<void> {
+        if (auto r = c.insertAll(items(), std::vector{Item{"b", 2}}); !r) return r;
+        return db::makeError(db::ErrorCode::notOpen);  // any failure rolls back
+    }));
+    EXPECT_EQ(countOfItems(), 1);
+    EXPECT_EQ(reads, 3);
+
+    // A read that fails keeps nothing: the next use reads again.
+    const auto failing = [&] {
+        return db.tableCache<std::int64_t>("items", [&](db::Connection& c) {
+            ++reads;
+            return c.scalar(R"(SELECT COUNT(*) FROM "missing")");
+        });
+    };
+    ASSERT_TRUE(db.insert(items(), Item{"c", 3}));
+    EXPECT_EQ(failing(), nullptr);
+    EXPECT_EQ(countOfItems(), 2);
+    EXPECT_EQ(reads, 5);
+}
+
 TEST_F(DBTest, FiltersBindTheirValuesAndKnowTheTablesColumns) {
     DB db(dir_.path() / "db.sqlite3");
     db.createTables({&items()});

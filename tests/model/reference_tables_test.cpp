@@ -139,6 +139,42 @@ TEST_F(ContractTableTest, Lookups) {
     EXPECT_TRUE(ContractModel::query(std::nullopt, db_).empty());
 }
 
+// The look-up by code is served from memory: every write of the table through its operations,
+// committed or rolled back, is seen by the next look-up, and until then it hands out the same
+// record.
+TEST_F(ContractTableTest, TheLookUpByCodeFollowsEveryWriteOfTheTable) {
+    const auto idByCode = [&](std::string_view code) {
+        auto found = ContractModel::findByCode(code, db_);
+        return found ? found->contractId : std::string("none");
+    };
+    replace(std::vector{contract("1", "cu2405", "cu", "SHFE"),
+                        contract("2", "cu2406", "cu", "SHFE"),
+                        contract("3", "cu2405", "cu", "INE")});
+    EXPECT_EQ(idByCode("cu2405"), "1");  // the first in table order
+    EXPECT_EQ(idByCode("cu2406"), "2");
+    EXPECT_EQ(idByCode("cu"), "none");
+    EXPECT_EQ(ContractModel::findByCode("cu2406", db_), ContractModel::findByCode("cu2406", db_));
+
+    replace(std::vector{contract("4", "cu2406", "cu", "SHFE")});
+    EXPECT_EQ(idByCode("cu2406"), "4");
+    EXPECT_EQ(idByCode("cu2405"), "none");
+
+    // A replacement that fails is rolled back: the look-up reads the rows as they were.
+    refuseInserts("contracts", "contractId");
+    EXPECT_FALSE(db_.transaction([&](db::Connection& c) {
+        return ContractModel::replaceRows(
+            c, {contract("5", "al2405", "al", "SHFE"), contract(kRefused, "", "", "")});
+    }));
+    EXPECT_EQ(idByCode("cu2406"), "4");
+    EXPECT_EQ(idByCode("al2405"), "none");
+
+    ASSERT_TRUE(db_.insert(ContractModel::table(), contract("6", "al2405", "al", "SHFE")));
+    EXPECT_EQ(idByCode("al2405"), "6");
+
+    replace(std::vector<ContractModel>{});
+    EXPECT_EQ(idByCode("cu2406"), "none");
+}
+
 // One row of SQLite's query plan.
 struct PlanStep {
     std::string detail;
