@@ -10,6 +10,7 @@
 #include "net/presenter.h"
 #include "net/req_trade.h"
 #include "net/service_links.h"
+#include "net/socket.h"
 #include "net/trade_log.h"
 #include "net/trade_log_entries.h"
 #include "store/commodity_setting.h"
@@ -57,6 +58,12 @@ Error refuseOrder(OpenOrderError code, const OpenOrderServices& services) {
         services.presenter->imageToast(error.message, std::string(kErrorImage));
     }
     return error;
+}
+
+bool refuseWhileTradeDisconnected(const OpenOrderServices& services) {
+    if (services.channel.socket && services.channel.socket->isConnected()) return false;
+    (void)refuseOrder(OpenOrderError::tradeDisconnected, services);
+    return true;
 }
 
 bool isValidLimitPrice(std::string_view price, const ContractModel& contract) {

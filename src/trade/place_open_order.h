@@ -53,6 +53,11 @@ Error refuseOrder(OpenOrderError code, const OpenOrderServices& services);
 // The price text that asks for a market order.
 inline constexpr std::string_view kMarketPriceText = "市价";
 
+// Whether orders cannot leave now because the trade connection is down; when so, the refusal is
+// shown as the routines show it. The order buttons ask this before they confirm, so that an order
+// that cannot go is said at once and not confirmed first.
+bool refuseWhileTradeDisconnected(const OpenOrderServices& services);
+
 // Places an opening order of `volume` lots; `price` is the price as shown ("市价" for a market
 // order). The stop arguments are 1/0 and the points in ticks (0 where the caller gives none); a
 // commodity setting that applies its stop points replaces them with its own points of 1 or more.

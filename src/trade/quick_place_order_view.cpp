@@ -609,6 +609,8 @@ void QuickPlaceOrderView::confirmOpen(Direction direction, const QString& price,
                                       std::int64_t lots) {
     auto* host = dynamic_cast<ui::Screen*>(delegate);
     if (!host || !host->view()) return;
+    // An order that cannot leave is said now, not after the user confirmed it.
+    if (refuseWhileTradeDisconnected(services_.orders)) return;
     const std::string summary =
         services_.orders.db
             ? Utils::orderSummaryText(*contract_, price.toStdString(), direction, lots,
@@ -638,6 +640,7 @@ void QuickPlaceOrderView::confirmClose(const std::shared_ptr<RspPosition>& posit
                                        const QString& price, std::int64_t lots) {
     auto* host = dynamic_cast<ui::Screen*>(delegate);
     if (!host || !host->view()) return;
+    if (refuseWhileTradeDisconnected(services_.orders)) return;
     const QString sideText = position->direction == Direction::buy ? QStringLiteral("平仓（卖）")
                                                                    : QStringLiteral("平仓（买）");
     const QString message = QStringLiteral("%1, %2, %3, %4手")

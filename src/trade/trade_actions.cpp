@@ -158,6 +158,8 @@ void TradingRowActions::reverse(ui::Screen& from, const std::shared_ptr<TradeLis
         if (tapGuard_.accept()) reversePosition(*position, term, host);
         return;
     }
+    // What cannot leave is said before the question.
+    if (refuseWhileTradeDisconnected(services_.orders)) return;
     QPointer<QWidget> list = from.view();
     std::weak_ptr<TradingRowActions> self = weak_from_this();
     std::weak_ptr<TradeListHost> weakHost = host;
@@ -271,6 +273,7 @@ void TradingRowActions::closeAtMarket(ui::Screen& from, const std::shared_ptr<Tr
         if (tapGuard_.accept()) close();
         return;
     }
+    if (refuseWhileTradeDisconnected(services_.orders)) return;
     askBeforeRowAction(from, rowActionQuestion(*position, "市价平仓"), QString(), std::move(close));
 }
 
@@ -282,6 +285,7 @@ void TradingRowActions::closeAtCounterPrice(ui::Screen& from,
         if (tapGuard_.accept()) closeAtCounterPriceNow(*position, host);
         return;
     }
+    if (refuseWhileTradeDisconnected(services_.orders)) return;
     std::weak_ptr<TradeListHost> weakHost = host;
     askBeforeRowAction(from, rowActionQuestion(*position, "对价平仓"), std::nullopt,
                        [self = weak_from_this(), weakHost, position] {
@@ -314,6 +318,7 @@ void TradingRowActions::cancel(ui::Screen& from, const std::shared_ptr<RspOrder>
         if (tapGuard_.accept()) send();
         return;
     }
+    if (refuseWhileTradeDisconnected(services_.orders)) return;
     auto alert = ui::AlertController::confirm(QStringLiteral("撤单"), std::nullopt,
                                               QStringLiteral("撤单"), true, std::move(send));
     ui::AlertController::present(std::move(alert), from.view());

@@ -740,6 +740,8 @@ void TradeVC::orderTapped(OrderButton button) {
         return;
     }
     if (ordersAreConfirmed(services_.db)) {
+        // An order that cannot leave is said now, not after the user confirmed it.
+        if (refuseWhileTradeDisconnected(services_.orders)) return;
         presentConfirmation(*check.ticket);
         return;
     }

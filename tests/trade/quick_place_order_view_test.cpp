@@ -406,6 +406,23 @@ TEST_F(QuickOrderStripTest, WithoutAHostScreenAConfirmedOrderIsNeitherAskedNorSe
     EXPECT_TRUE(shown.imageToasts.empty());  // no attempt to send either
 }
 
+TEST_F(QuickOrderStripTest, WithTheTradeConnectionDownNoOrderIsConfirmedFirst) {
+    // Confirmation on (nothing stored), and the trade socket never connected.
+    setPositions({stripPosition("p1", "rb2705", "B", 2)});
+    auto& strip = open(handMadeContract("rb2705", "1", 0));
+    hub->dispatchQuote(stripQuote("rb2705", 3900, 3899, 3901, 0));
+    ASSERT_EQ(prices(strip), (Texts{"市价", "市价", "市价"}));
+    const auto before = demo.transport().tradeRequests().size();
+    for (auto cell : {QuickPlaceOrderView::buyCell, QuickPlaceOrderView::sellCell,
+                      QuickPlaceOrderView::closeCell}) {
+        tapCell(strip, cell);
+        EXPECT_EQ(alert(), nullptr);
+    }
+    const std::pair<std::string, std::string> down{"交易连接已断开，委托未发送", "i.hud.error"};
+    EXPECT_EQ(shown.imageToasts, (std::vector{down, down, down}));
+    EXPECT_EQ(demo.transport().tradeRequests().size(), before);
+}
+
 TEST_F(QuickOrderStripTest, ABuyFillsAndTheFirstPositionClosesThroughTheStrip) {
     ASSERT_NO_FATAL_FAILURE(logInAndTrade());
     saveConfirmation(0);

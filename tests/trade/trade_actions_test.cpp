@@ -766,5 +766,27 @@ TEST_F(TradeActionsTest, AnActionWhileTheTradeConnectionIsDownIsReportedAndNotLo
     EXPECT_THAT(tradeLogEntries(), IsEmpty());
 }
 
+TEST_F(TradeActionsTest, WithTheTradeConnectionDownNoActionIsAskedAboutFirst) {
+    ASSERT_NO_FATAL_FAILURE(place(Direction::buy, OpenOffset::open, 1));
+    ASSERT_NO_FATAL_FAILURE(place(Direction::buy, OpenOffset::open, 1, lastPrice() - 200));
+    ASSERT_NO_FATAL_FAILURE(queryLists());
+    show(TradeListType::position, marketQuote());
+    trade.disconnect(true);
+    testing::settle(50ms);
+
+    for (const char* button : {"反手", "市价平仓", "对价平仓"}) {
+        SCOPED_TRACE(button);
+        ASSERT_NO_FATAL_FAILURE(tapMenu(button));
+        EXPECT_EQ(alert(), nullptr);
+    }
+    show(TradeListType::pending, marketQuote());
+    ASSERT_NO_FATAL_FAILURE(tapMenu("撤单"));
+    EXPECT_EQ(alert(), nullptr);
+    const std::pair<std::string, std::string> down{"交易连接已断开，委托未发送", "i.hud.error"};
+    EXPECT_THAT(toasts.imageToasts, ElementsAre(down, down, down, down));
+    tradeLog.close();
+    EXPECT_THAT(tradeLogEntries(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace fc

@@ -522,6 +522,32 @@ TEST_F(TradeVCTest, AnOrderThatCannotLeaveIsNeverShownAsSent) {
     EXPECT_EQ(queries(), before);
 }
 
+TEST_F(TradeVCTest, WithTheTradeConnectionDownNoOrderIsConfirmedFirst) {
+    show(testContract);
+    quote(3850.4, 3851, 3850);
+    screen->selectPosition(nullptr, position(Direction::buy));
+    tapField(screen->priceField());
+    driver().tapKey("对手");
+    closeKeyboard();
+    trade.disconnect(true);
+    testing::settle(20ms);
+    const auto before = requestCount();
+
+    // The lots are checked first, as before; then the dead link is said instead of a dialog.
+    screen->lotsField()->setOptionalText(QString("0"));
+    tapButton(OrderButton::buy);
+    EXPECT_THAT(toasts.toasts, ElementsAre("请输入手数"));
+    screen->lotsField()->setOptionalText(QString("1"));
+    for (auto button : {OrderButton::buy, OrderButton::sell, OrderButton::close}) {
+        tapButton(button);
+        EXPECT_EQ(alert(), nullptr);
+    }
+    const std::pair<std::string, std::string> down{"交易连接已断开，委托未发送", "i.hud.error"};
+    EXPECT_THAT(toasts.imageToasts, ElementsAre(down, down, down));
+    testing::settle(50ms);
+    EXPECT_EQ(requestCount(), before);
+}
+
 TEST_F(TradeVCTest, ACounterPriceBuyFillsAndTheTabFindsItsPosition) {
     auto notices = registerOrderNotices(*context, tradeLog);
     show(rebarContract);
