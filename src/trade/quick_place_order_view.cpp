@@ -4,31 +4,23 @@
 #include <QtWidgets/qboxlayout.h>
 #include <QtWidgets/qlabel.h>
 
-#include <algorithm>
 #include <functional>
-#include <tuple>
 
 #include "base/app_events.h"
-#include "base/json_codec.h"
 #include "db/db.h"
-#include "intl/number_text.h"
 #include "keyboards/number_keyboard.h"
 #include "keyboards/price_keyboard.h"
 #include "keyboards/text_fields.h"
 #include "model/contract_cell_model.h"
 #include "model/data_cache.h"
-#include "model/shared_enums.h"
 #include "net/data_dispatcher.h"
 #include "net/presenter.h"
 #include "net/trade_log.h"
 #include "shell/app_context.h"
 #include "shell/navigation_state.h"
 #include "shell/utils.h"
-#include "store/commodity_setting.h"
 #include "store/position_details_provider.h"
-#include "store/system_setting.h"
 #include "trade/close_position.h"
-#include "trade/order_prices.h"
 #include "ui/dynamic_color.h"
 #include "ui/gesture.h"
 #include "ui/input_view.h"
@@ -49,7 +41,6 @@ constexpr double kStripMiddleLineInset = 5;  // the buttons' middle line from th
 constexpr double kStripTitleFontSize = 12;
 constexpr double kStripFieldFontSize = 17;
 constexpr double kStripButtonFontSize = 15;
-constexpr int kStripTypedPriceDecimals = 8;  // a typed price without a contract
 constexpr const char* kStripErrorImage = "i.hud.error";
 
 QString stripText(const char* text) {
@@ -81,33 +72,6 @@ QLabel* quickLabel(const QString& text, double fontSize, QWidget* parent) {
     label->setAlignment(Qt::AlignCenter);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
-}
-
-// A quote's price as the buttons show it: rounded half away from zero to the quote's decimals
-// and written with exactly that many.
-QString quotePriceText(const Decimal& price, std::int64_t decimals) {
-    return QString::fromStdString(fixedPriceText(price, decimals));  // "--" without a valid tick
-}
-
-QString stripLabelPrice(const QLabel* label) {
-    const QString text = label->text();
-    return text.isEmpty() ? stripText(strip_texts::noPrice) : text;
-}
-
-bool isStripPrice(const QString& text) {
-    return !text.isEmpty() && text != stripText(strip_texts::noPrice);
-}
-
-// What of a contract's positions decides the strip's lots and close price.
-using StripPositionKey =
-    std::tuple<std::string, std::optional<Direction>, std::int64_t, std::vector<std::string>>;
-std::vector<StripPositionKey> stripPositionKeys(
-    const std::vector<std::shared_ptr<RspPosition>>& list) {
-    std::vector<StripPositionKey> keys;
-    keys.reserve(list.size());
-    for (const auto& p : list)
-        keys.emplace_back(p->positionId, p->direction, p->volume, p->mergedIds);
-    return keys;
 }
 
 }  // namespace
@@ -150,6 +114,7 @@ struct QuickPlaceOrderView::Views {
 QuickPlaceOrderView::QuickPlaceOrderView(QuickOrderServices services, QWidget* parent)
     : QWidget(parent),
       services_(services),
+      model_(services_.orders.db),
       views_(std::make_unique<Views>()),
       receiver_(std::make_shared<Receiver>(this)) {
     setObjectName("quickPlaceOrderView");
@@ -245,7 +210,7 @@ void QuickPlaceOrderView::setupUI() {
     QuickStripCell* price = views_->cells[priceCell];
     views_->tfPrice = field(price, Qt::AlignCenter);
     views_->tfPrice->setObjectName("quickOrderPrice");
-    views_->tfPrice->setText(defaultPriceTerm());
+    views_->tfPrice->setText(QString::fromStdString(model_.defaultPriceTerm()));
     price->layout = [tf = views_->tfPrice](QSize s) {
         const int inset = static_cast<int>(kStripFieldInset);
         tf->setGeometry(inset, 0, s.width() - 2 * inset, s.height());
@@ -291,19 +256,13 @@ void QuickPlaceOrderView::setContract(std::shared_ptr<const ContractModel> contr
         services_.hub->unsubscribe(receiver_, std::vector<std::string>{subscribedCode_});
     }
     subscribedCode_.clear();
-    contract_ = std::move(contract);
-    // A quote of another contract prices nothing of this one.
-    if (quote_ && (!contract_ || quote_->cd != contract_->contractCode)) quote_.reset();
-    views_->lblBuy->setText(stripText(strip_texts::noPrice));
-    views_->lblSell->setText(stripText(strip_texts::noPrice));
-    views_->lblClose->setText(stripText(strip_texts::noPosition));
-    views_->tfPrice->setText(defaultPriceTerm());
-    if (!contract_) {
-        contractPositions_.clear();
-        return;
-    }
-    if (services_.hub && !contract_->contractCode.empty()) {
-        subscribedCode_ = contract_->contractCode;
+    model_.setContract(std::move(contract));
+    views_->tfPrice->setText(QString::fromStdString(model_.defaultPriceTerm()));
+    render();
+    const auto& current = model_.contract();
+    if (!current) return;
+    if (services_.hub && !current->contractCode.empty()) {
+        subscribedCode_ = current->contractCode;
         services_.hub->subscribe(receiver_, {subscribedCode_}, false);
     }
     refreshPositions(true);
@@ -311,161 +270,41 @@ void QuickPlaceOrderView::setContract(std::shared_ptr<const ContractModel> contr
 }
 
 void QuickPlaceOrderView::refreshPositions(bool force) {
-    if (!contract_) return;
-    std::vector<std::shared_ptr<RspPosition>> held;
-    if (services_.positions) {
-        for (const auto& p : services_.positions->positions()) {
-            if (p && p->contractCode == contract_->contractCode) held.push_back(p);
-        }
-    }
-    // A change of other contracts' positions leaves what the user typed here alone.
-    const bool changed = force || stripPositionKeys(held) != stripPositionKeys(contractPositions_);
-    contractPositions_ = std::move(held);
-    if (!changed) return;
-    if (!contractPositions_.empty()) {
-        views_->tfCount->setText(QString::number(contractPositions_.front()->volume));
-        const QString price = views_->tfPrice->text();
-        setClosePrice(price.isEmpty() ? stripText(strip_texts::noPrice) : price);
-        // With a quote at hand, a term word gives the close button its price at once.
-        if (quote_) updateOrderPrices(fieldText(views_->tfPrice));
-    } else {
-        views_->lblClose->setText(stripText(strip_texts::noPosition));
-        applyDefaultLots();
-    }
-}
-
-void QuickPlaceOrderView::applyDefaultLots() {
-    if (!contract_) return;
-    const auto setting = services_.orders.db
-                             ? CommoditySetting::settingOf(*contract_, *services_.orders.db)
-                             : CommoditySetting::defaultSetting();
-    views_->tfCount->setText(QString::number(setting.handNumber));
-}
-
-void QuickPlaceOrderView::setClosePrice(const QString& text) {
-    views_->lblClose->setText(contractPositions_.empty() ? stripText(strip_texts::noPosition)
-                                                         : text);
+    static const std::vector<std::shared_ptr<RspPosition>> none;
+    const auto& all = services_.positions ? services_.positions->positions() : none;
+    if (!model_.takePositions(all, force, priceText())) return;
+    views_->tfCount->setText(QString::fromStdString(model_.positionLots()));
+    render();
 }
 
 // ---- Prices
 // -------------------------------------------------------------------------------------
 
-Decimal QuickPlaceOrderView::tick() const {
-    return contract_ ? makeDecimalNumber(contract_->tickSize) : Decimal::nan();
+std::optional<std::string> QuickPlaceOrderView::priceText() const {
+    const auto text = fieldText(views_->tfPrice);
+    return text ? std::optional<std::string>(text->toStdString()) : std::nullopt;
 }
 
-std::int64_t QuickPlaceOrderView::overpriceTicks() const {
-    if (!contract_ || !services_.orders.db)
-        return CommoditySetting::defaultSetting().overpricePoint;
-    return CommoditySetting::settingOf(*contract_, *services_.orders.db).overpricePoint;
-}
-
-QString QuickPlaceOrderView::defaultPriceTerm() const {
-    const auto term =
-        services_.orders.db
-            ? SystemSetting::orderPriceTerm(SettingTitle::defaultOrderPrice, *services_.orders.db)
-            : PlaceOrderPriceTerm::marketPrice;
-    const std::string_view word = json::toWire(term);
-    return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
-}
-
-void QuickPlaceOrderView::updateOrderPrices(const std::optional<QString>& priceText) {
-    QLabel* buy = views_->lblBuy;
-    QLabel* sell = views_->lblSell;
-    if (!priceText) return setClosePrice(QString());
-    const QString& term = *priceText;
-    const std::optional<RspQuote>& q = quote_;
-    const auto side = [this]() -> std::optional<Direction> {
-        if (contractPositions_.empty()) return std::nullopt;
-        return contractPositions_.front()->direction;
-    };
-    // The opposite side's button: the sell price closes a long position, the buy price a short.
-    const auto closeOpposite = [&] {
-        if (const auto d = side())
-            setClosePrice(stripLabelPrice(*d == Direction::buy ? sell : buy));
-    };
-    const auto rounded = [&](const Decimal& price) { return quotePriceText(price, q->py); };
-
-    if (term == "最新价") {
-        if (!q) return;
-        const QString latest = QString::fromStdString(latestPriceText(*q));
-        buy->setText(latest);
-        sell->setText(latest);
-        setClosePrice(latest);
-    } else if (term == "快速价") {
-        if (!contract_ || !q) return;
-        const Decimal t = tick();
-        buy->setText(rounded(Decimal::fromDouble(q->bp1) + t));
-        sell->setText(rounded(Decimal::fromDouble(q->ap1) - t));
-        const auto d = side();
-        if (!d) return;
-        const Decimal last = makeDecimalNumber(latestPriceText(*q));
-        if (last.isNaN() || t.isNaN()) return;
-        const Decimal away = Decimal::fromInt(overpriceTicks()) * t;
-        setClosePrice(rounded(*d == Direction::buy ? last - away : last + away));
-    } else if (term == "对手价") {
-        if (!q) return;
-        buy->setText(rounded(Decimal::fromDouble(q->ap1)));
-        sell->setText(rounded(Decimal::fromDouble(q->bp1)));
-        closeOpposite();
-    } else if (term == "卖一价") {
-        if (!q) return;
-        buy->setText(rounded(Decimal::fromDouble(q->ap1)));
-        sell->setText(buy->text());
-        if (side()) setClosePrice(stripLabelPrice(buy));
-    } else if (term == "买一价") {
-        if (!q) return;
-        sell->setText(rounded(Decimal::fromDouble(q->bp1)));
-        buy->setText(sell->text());
-        if (side()) setClosePrice(stripLabelPrice(sell));
-    } else if (term == "超价") {
-        if (!contract_ || !q) return;
-        const Decimal away = Decimal::fromInt(overpriceTicks()) * tick();
-        const Decimal last = Decimal::fromDouble(q->lp);
-        buy->setText(rounded(last + away));
-        sell->setText(rounded(last - away));
-        closeOpposite();
-    } else if (term == QString::fromUtf8(kMarketPriceText.data(), kMarketPriceText.size())) {
-        buy->setText(term);
-        sell->setText(term);
-        setClosePrice(term);
-    } else {
-        setClosePrice(term);
-    }
+void QuickPlaceOrderView::render() {
+    views_->lblBuy->setText(QString::fromStdString(model_.line(QuickOrderSide::buy)));
+    views_->lblSell->setText(QString::fromStdString(model_.line(QuickOrderSide::sell)));
+    views_->lblClose->setText(QString::fromStdString(model_.line(QuickOrderSide::close)));
 }
 
 std::optional<Decimal> QuickPlaceOrderView::priceForTerm(const std::string& term) {
-    if (!quote_) return Decimal::nan();
-    const RspQuote& q = *quote_;
-    if (term == "最新价" || term == "市价") return Decimal::fromDouble(q.lp);
-    if (term == "对手价" || term == "卖一价") return Decimal::fromDouble(q.ap1);
-    if (term == "买一价") return Decimal::fromDouble(q.bp1);
-    if (!contract_) return Decimal::nan();
-    if (term == "快速价") return Decimal::fromDouble(q.ap1) + tick();
-    if (term == "超价")
-        return Decimal::fromDouble(q.lp) + Decimal::fromInt(overpriceTicks()) * tick();
-    return Decimal::nan();
+    return model_.priceForTerm(term);
 }
 
 void QuickPlaceOrderView::textFieldDidChangeText(QLineEdit* textField,
                                                  const std::optional<QString>& text) {
     if (textField != views_->tfPrice) return;
-    const Decimal number = makeDecimalNumber(text.value_or(QString()).toStdString());
-    if (number.isNaN()) return updateOrderPrices(text);
-    QString price;
-    if (contract_) {
-        price = QString::fromStdString(fixedPriceText(number, contract_->precisions));
-    } else {
-        price = QString::fromStdString(number.rounded(kStripTypedPriceDecimals).toString());
-    }
-    views_->lblBuy->setText(price);
-    views_->lblSell->setText(price);
-    setClosePrice(stripLabelPrice(views_->lblBuy));
+    model_.priceTextChanged(text ? std::optional<std::string>(text->toStdString()) : std::nullopt);
+    render();
 }
 
 void QuickPlaceOrderView::didReceiveQuote(const RspQuote& quote) {
-    quote_ = quote;
-    updateOrderPrices(fieldText(views_->tfPrice));
+    model_.takeQuote(quote, priceText());
+    render();
     if (alertControllerMessageUpdate_) alertControllerMessageUpdate_();
 }
 
@@ -515,28 +354,22 @@ void QuickPlaceOrderView::prepareKeyboard(NoSelectTextField* field) {
 // contract's decimals.
 void QuickPlaceOrderView::updatePriceKeyboard() {
     auto* keyboard = dynamic_cast<PriceKeyboard*>(ui::inputView(views_->tfPrice));
-    if (!keyboard || !contract_) return;
-    keyboard->setMinimumChange(tick());
+    const auto& contract = model_.contract();
+    if (!keyboard || !contract) return;
+    keyboard->setMinimumChange(model_.tick());
     keyboard->toplbl()->setText(
-        QStringLiteral("价格输入（最小变动:%1）").arg(QString::fromStdString(contract_->tickSize)));
+        QStringLiteral("价格输入（最小变动:%1）").arg(QString::fromStdString(contract->tickSize)));
     keyboard->toplbl()->adjustSize();
-    if (priceKeyboardBehavior_) priceKeyboardBehavior_->marketDot = contract_->precisions;
+    if (priceKeyboardBehavior_) priceKeyboardBehavior_->marketDot = contract->precisions;
 }
 
-// A typed price becomes the nearest price on the contract's tick grid (halves away from zero),
-// written with the contract's decimals, and the buttons take it. A term word stays.
+// A typed price goes onto the tick grid as editing ends, and the buttons take it. A term word
+// stays.
 void QuickPlaceOrderView::priceEditingDidEnd() {
     NoSelectTextField* field = views_->tfPrice;
-    const Decimal number = makeDecimalNumber(field->text().toStdString());
-    if (number.isNaN()) return;
-    QString text;
-    if (contract_) {
-        text = QString::fromStdString(
-            normalizedPrice(field->text().toStdString(), tick(), contract_->precisions)
-                .value_or(std::string()));
-    } else {
-        text = QString::fromStdString(number.rounded(kStripTypedPriceDecimals).toString());
-    }
+    const auto ended = model_.endedPriceText(field->text().toStdString());
+    if (!ended) return;
+    const QString text = QString::fromStdString(*ended);
     if (text == field->text()) return;
     field->setText(text);
     textFieldDidChangeText(field, text);
@@ -552,114 +385,63 @@ void QuickPlaceOrderView::endEditing() {
 // ---- Orders
 // -------------------------------------------------------------------------------------
 
-void QuickPlaceOrderView::imageToast(const char* text) {
+void QuickPlaceOrderView::imageToast(const std::string& text) {
     if (services_.orders.presenter) services_.orders.presenter->imageToast(text, kStripErrorImage);
 }
 
-void QuickPlaceOrderView::toast(const char* text) {
+void QuickPlaceOrderView::toast(const std::string& text) {
     if (services_.orders.presenter) services_.orders.presenter->toast(text, 2.0);
 }
 
 void QuickPlaceOrderView::handleOrderAction(Cell tag) {
     // A price being typed goes onto the tick grid before anything reads it.
     endEditing();
-    if (!contract_) return imageToast(strip_texts::noContract);
+    if (!model_.contract()) return imageToast(strip_texts::noContract);
     if (tag != buyCell && tag != sellCell && tag != closeCell) return;
-    const auto lots = lotsFromText(views_->tfCount->text().toStdString());
-    const bool confirm = !services_.orders.db || ordersAreConfirmed(*services_.orders.db);
-
-    if (tag == closeCell) {
-        if (contractPositions_.empty()) return imageToast(strip_texts::noPositionToClose);
-        const auto position = contractPositions_.front();
-        const QString price = views_->lblClose->text();
-        if (!isStripPrice(price)) return;
-        if (!lots) return;
-        if (*lots < 1) return toast(strip_texts::enterCloseLots);
-        if (confirm) return confirmClose(position, price, *lots);
-        if (!tapGuard_.accept()) return;
-        return closeFirst(position, price, *lots);
+    const QuickOrderSide side = tag == buyCell    ? QuickOrderSide::buy
+                                : tag == sellCell ? QuickOrderSide::sell
+                                                  : QuickOrderSide::close;
+    const QuickOrderCheck check = model_.checkOrder(side, views_->tfCount->text().toStdString());
+    if (!check.ticket) {
+        if (check.toast.empty()) return;
+        return check.errorImage ? imageToast(check.toast) : toast(check.toast);
     }
-
-    const Direction direction = tag == buyCell ? Direction::buy : Direction::sell;
-    const QString price = (tag == buyCell ? views_->lblBuy : views_->lblSell)->text();
-    if (!isStripPrice(price)) return;
-    if (!lots) return;
-    if (*lots < 1) return toast(strip_texts::enterOrderLots);
-    if (confirm) return confirmOpen(direction, price, *lots);
+    if (!services_.orders.db || ordersAreConfirmed(*services_.orders.db)) {
+        return confirm(*check.ticket);
+    }
     if (!tapGuard_.accept()) return;
-    placeOpen(direction, price, *lots);
+    send(*check.ticket, check.ticket->price);
 }
 
-void QuickPlaceOrderView::placeOpen(Direction direction, const QString& price, std::int64_t lots) {
-    if (!contract_) return;
-    (void)placeOpenOrder(*contract_, direction, price.toStdString(), lots, 0, 0, 0, receiver_,
+void QuickPlaceOrderView::send(const QuickOrderTicket& ticket, const std::string& price) {
+    if (ticket.side == QuickOrderSide::close) {
+        (void)closePosition(*ticket.position, price, ticket.lots, receiver_, services_.orders);
+        return;
+    }
+    const auto& contract = model_.contract();
+    if (!contract) return;
+    (void)placeOpenOrder(*contract, ticket.direction(), price, ticket.lots, 0, 0, 0, receiver_,
                          services_.orders);
 }
 
-bool QuickPlaceOrderView::trades(const std::string& contractCode) const {
-    return contract_ && contract_->contractCode == contractCode;
-}
-
-void QuickPlaceOrderView::closeFirst(const std::shared_ptr<RspPosition>& position,
-                                     const QString& price, std::int64_t lots) {
-    (void)closePosition(*position, price.toStdString(), lots, receiver_, services_.orders);
-}
-
-void QuickPlaceOrderView::confirmOpen(Direction direction, const QString& price,
-                                      std::int64_t lots) {
+void QuickPlaceOrderView::confirm(const QuickOrderTicket& ticket) {
     auto* host = dynamic_cast<ui::Screen*>(delegate);
     if (!host || !host->view()) return;
     // An order that cannot leave is said now, not after the user confirmed it.
     if (refuseWhileTradeDisconnected(services_.orders)) return;
-    const std::string summary =
-        services_.orders.db
-            ? Utils::orderSummaryText(*contract_, price.toStdString(), direction, lots,
-                                      *services_.orders.db)
-            : Utils::orderSummaryText(*contract_, price.toStdString(), direction, lots);
     QPointer<QuickPlaceOrderView> self(this);
-    QLabel* label = direction == Direction::buy ? views_->lblBuy : views_->lblSell;
-    QPointer<QLabel> side(label);
     alertControllerMessageUpdate_ = presentOrderConfirmation(
         host->view(),
-        {stripText(strip_texts::confirmOrderTitle), QString::fromStdString(summary),
-         stripText(strip_texts::confirmOrder)},
-        [side] { return side ? side->text() : QString(); },
-        [self, side, direction, lots, code = contract_->contractCode] {
-            if (!self || !side) return;
-            // The price shown now is sent, as long as it is still a price of the dialog's
-            // contract.
-            const QString now = side->text();
-            if (!isStripPrice(now) || !self->trades(code)) {
-                return self->imageToast(strip_texts::invalidPrice);
-            }
-            self->placeOpen(direction, now, lots);
-        });
-}
-
-void QuickPlaceOrderView::confirmClose(const std::shared_ptr<RspPosition>& position,
-                                       const QString& price, std::int64_t lots) {
-    auto* host = dynamic_cast<ui::Screen*>(delegate);
-    if (!host || !host->view()) return;
-    if (refuseWhileTradeDisconnected(services_.orders)) return;
-    const QString sideText = position->direction == Direction::buy ? QStringLiteral("平仓（卖）")
-                                                                   : QStringLiteral("平仓（买）");
-    const QString message = QStringLiteral("%1, %2, %3, %4手")
-                                .arg(QString::fromStdString(contract_->contractName), price,
-                                     sideText, QString::number(lots));
-    QPointer<QuickPlaceOrderView> self(this);
-    QPointer<QLabel> closeLabel(views_->lblClose);
-    alertControllerMessageUpdate_ = presentOrderConfirmation(
-        host->view(),
-        {stripText(strip_texts::confirmCloseTitle), message, stripText(strip_texts::confirmClose)},
-        [closeLabel] { return closeLabel ? closeLabel->text() : QString(); },
-        [self, closeLabel, position, lots] {
-            if (!self || !closeLabel) return;
-            const QString now = closeLabel->text();
-            if (!isStripPrice(now) || now == stripText(strip_texts::noPosition) ||
-                !self->trades(position->contractCode)) {
-                return self->imageToast(strip_texts::invalidPrice);
-            }
-            self->closeFirst(position, now, lots);
+        {QString::fromStdString(ticket.title), QString::fromStdString(ticket.message),
+         QString::fromStdString(ticket.confirmTitle)},
+        [self, side = ticket.side] {
+            return self ? QString::fromStdString(self->model_.line(side)) : QString();
+        },
+        [self, ticket] {
+            if (!self) return;
+            const auto price = self->model_.confirmedPrice(ticket);
+            if (!price) return self->imageToast(strip_texts::invalidPrice);
+            self->send(ticket, *price);
         });
 }
 

@@ -25,6 +25,7 @@
 #include "model/quote.h"
 #include "trade/order_confirmation.h"
 #include "trade/place_open_order.h"
+#include "trade/quick_order_model.h"
 
 class QLabel;
 
@@ -56,25 +57,6 @@ struct QuickOrderServices {
     static QuickOrderServices of(AppContext& context);
 };
 
-// The texts of the strip.
-namespace quick_order_texts {
-inline constexpr const char* lots = "手数";
-inline constexpr const char* buy = "买";
-inline constexpr const char* sell = "卖";
-inline constexpr const char* close = "平";
-inline constexpr const char* noPrice = "--";
-inline constexpr const char* noPosition = "无持仓";
-inline constexpr const char* noContract = "未选择合约";
-inline constexpr const char* noPositionToClose = "此合约无持仓";
-inline constexpr const char* enterOrderLots = "请输入下单手数";
-inline constexpr const char* enterCloseLots = "请输入平仓手数";
-inline constexpr const char* invalidPrice = "价格无效";
-inline constexpr const char* confirmOrderTitle = "确认下单?";
-inline constexpr const char* confirmOrder = "下单";
-inline constexpr const char* confirmCloseTitle = "确认平仓?";
-inline constexpr const char* confirmClose = "平仓";
-}  // namespace quick_order_texts
-
 class QuickPlaceOrderView : public QWidget, public PriceKeyboardBehaviorDelegate {
 public:
     static constexpr int height = 49;
@@ -89,7 +71,7 @@ public:
     // The contract the strip trades. Setting it (none included) shows no prices until the next
     // quote, puts the default price term into the price field, subscribes the contract's latest
     // quote in place of the previous contract's and reads the positions again.
-    const std::shared_ptr<const ContractModel>& contract() const { return contract_; }
+    const std::shared_ptr<const ContractModel>& contract() const { return model_.contract(); }
     void setContract(std::shared_ptr<const ContractModel> contract);
 
     // The host; it owns the strip's behaviour and outlives the strip.
@@ -105,9 +87,11 @@ public:
     // The positions held in the contract, in the provider's order; the 平 button closes the
     // first.
     const std::vector<std::shared_ptr<RspPosition>>& contractPositions() const {
-        return contractPositions_;
+        return model_.positions();
     }
-    const std::optional<RspQuote>& quote() const { return quote_; }
+    const std::optional<RspQuote>& quote() const { return model_.quote(); }
+    // What the strip shows and sends.
+    const QuickOrderModel& model() const { return model_; }
 
     // A latest quote of the contract (the hub's delivery): the button prices follow it, and so
     // does the price of an open confirmation.
@@ -128,36 +112,24 @@ private:
 
     void setupUI();
     void refreshPositions(bool force);
-    void applyDefaultLots();
-    void setClosePrice(const QString& text);
-    void updateOrderPrices(const std::optional<QString>& priceText);
+    // The price field's text; none when it has none.
+    std::optional<std::string> priceText() const;
+    // The buttons show the model's prices.
+    void render();
     void prepareKeyboard(NoSelectTextField* field);
     void updatePriceKeyboard();
     void priceEditingDidEnd();
     void endEditing();
-    void placeOpen(Direction direction, const QString& price, std::int64_t lots);
-    // Whether the strip still trades that contract (a confirmation refuses after a switch).
-    bool trades(const std::string& contractCode) const;
-    void closeFirst(const std::shared_ptr<RspPosition>& position, const QString& price,
-                    std::int64_t lots);
-    void confirmOpen(Direction direction, const QString& price, std::int64_t lots);
-    void confirmClose(const std::shared_ptr<RspPosition>& position, const QString& price,
-                      std::int64_t lots);
-    void imageToast(const char* text);
-    void toast(const char* text);
-
-    // The contract's values the prices are made of.
-    Decimal tick() const;
-    std::int64_t overpriceTicks() const;
-    QString defaultPriceTerm() const;
+    void confirm(const QuickOrderTicket& ticket);
+    void send(const QuickOrderTicket& ticket, const std::string& price);
+    void imageToast(const std::string& text);
+    void toast(const std::string& text);
 
     QuickOrderServices services_;
+    QuickOrderModel model_;
     std::unique_ptr<Views> views_;
     std::shared_ptr<Receiver> receiver_;
-    std::shared_ptr<const ContractModel> contract_;
     std::string subscribedCode_;
-    std::vector<std::shared_ptr<RspPosition>> contractPositions_;
-    std::optional<RspQuote> quote_;
     std::shared_ptr<NumberKeyboardBehavior> numberKeyboardBehavior_;
     std::shared_ptr<PriceKeyboardBehavior> priceKeyboardBehavior_;
     std::function<void()> alertControllerMessageUpdate_;

@@ -691,9 +691,8 @@ void TradeVC::didTapNavButton(NavButton& button) {
         case NavButtonType::stopLossOpen: {
             const auto& contract = model_.contract();
             if (!contract) return;
-            const QString last = views_->lblNew ? views_->lblNew->text() : QString();
-            routes::OpenWithStopLoss route{contract->contract,
-                                           last.split(' ').last().toStdString()};
+            // The last price as the quote box shows it ("--" before the first quote).
+            routes::OpenWithStopLoss route{contract->contract, model_.shownQuote().last};
             services_.router.present(*this, route, false);
             return;
         }
