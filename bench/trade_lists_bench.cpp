@@ -17,6 +17,7 @@
 #include "net/rsp_trade.h"
 #include "net/socket.h"
 #include "platform/main_loop.h"
+#include "shell/router.h"
 #include "store/position_details_provider.h"
 #include "trade/trade_child_vc.h"
 #include "ui/window.h"
@@ -87,9 +88,10 @@ void BM_PositionListProfitRefresh(benchmark::State& state) {
     provider->handleFullList(fc::TradeCode::positions, "s", positionsAnswer());
 
     ui::Window window;
+    fc::Router router;
     auto list = ui::Screen::make<fc::TradeChildVC>(
         fc::TradeListType::position, fc::RecordShowStyle::merge,
-        fc::TradeListSources{*provider, fc::DataCache::shared(), db}, hub);
+        fc::TradeListSources{*provider, fc::DataCache::shared(), db}, hub, router);
     window.setRootScreen(list);
     window.show();
     platform::MainLoop::shared().poll();

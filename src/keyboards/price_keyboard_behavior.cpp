@@ -20,10 +20,7 @@ bool holdsOnlyCharacters(const QString& text, std::u16string_view allowed) {
 }
 
 bool isPriceTerm(const QString& text) {
-    const std::string t = text.toStdString();
-    return std::find(PriceKeyboardBehavior::priceTerms.begin(),
-                     PriceKeyboardBehavior::priceTerms.end(),
-                     t) != PriceKeyboardBehavior::priceTerms.end();
+    return price_terms::isTerm(text.toStdString());
 }
 
 }  // namespace

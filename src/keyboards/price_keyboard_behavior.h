@@ -16,6 +16,7 @@
 
 #include "base/decimal.h"
 #include "keyboards/keyboard_view.h"
+#include "model/price_terms.h"
 
 class QLineEdit;
 
@@ -50,8 +51,7 @@ public:
 class PriceKeyboardBehavior : public KeyboardBehavior {
 public:
     // The words a price field may hold instead of a number; "+" and "-" step their price.
-    static constexpr std::array<std::string_view, 8> priceTerms = {
-        "对手价", "卖一价", "买一价", "超价", "市价", "最新价", "快速价", "触发价"};
+    static constexpr auto priceTerms = price_terms::all;
 
     // Binds `textField` to `keyboard` (see KeyboardBehavior).
     static std::shared_ptr<PriceKeyboardBehavior> create(QLineEdit* textField,

@@ -1,7 +1,6 @@
 #include "trade/order_prices.h"
 
 #include <algorithm>
-#include <array>
 
 #include "intl/number_text.h"
 #include "model/shared_enums.h"
@@ -9,10 +8,6 @@
 
 namespace fc {
 namespace {
-
-constexpr std::array<std::string_view, 7> kTerms = {
-    price_terms::counter, price_terms::ask,  price_terms::bid,   price_terms::last,
-    price_terms::fast,    price_terms::over, price_terms::market};
 
 bool isPositive(const Decimal& value) {
     return !value.isNaN() && value > Decimal();
@@ -60,10 +55,6 @@ void overPrices(const PriceTermInputs& in, OrderPriceLines& lines) {
 
 }  // namespace
 
-bool isOrderPriceTerm(std::string_view text) {
-    return std::find(kTerms.begin(), kTerms.end(), text) != kTerms.end();
-}
-
 void OrderPriceLines::setClose(std::string_view text) {
     if (close == kNoPositionText) return;
     close.assign(text);
@@ -100,7 +91,7 @@ void updateOrderPrices(std::string_view text, const PriceTermInputs& in, OrderPr
 
 Decimal priceForTerm(std::string_view term, const ShownQuote& quote, const OrderPriceLines& lines) {
     if (term == price_terms::market) return makeDecimalNumber(quote.last);
-    if (isOrderPriceTerm(term)) return makeDecimalNumber(lines.buy);
+    if (price_terms::isOrderTerm(term)) return makeDecimalNumber(lines.buy);
     return Decimal::nan();
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/decimal.h"
+#include "model/price_terms.h"
 #include "model/trade_enums.h"
 
 namespace fc {
@@ -19,20 +20,6 @@ namespace fc {
 inline constexpr std::string_view kNoPriceText = "--";
 // The close line while there is no position of the contract.
 inline constexpr std::string_view kNoPositionText = "无仓位";
-
-// The price-term words the price keyboard writes into a price field.
-namespace price_terms {
-inline constexpr std::string_view counter = "对手价";
-inline constexpr std::string_view ask = "卖一价";
-inline constexpr std::string_view bid = "买一价";
-inline constexpr std::string_view last = "最新价";
-inline constexpr std::string_view fast = "快速价";
-inline constexpr std::string_view over = "超价";
-inline constexpr std::string_view market = "市价";
-}  // namespace price_terms
-
-// Whether `text` is one of the seven words above.
-bool isOrderPriceTerm(std::string_view text);
 
 // The quote box's prices as shown (without their prefixes), "--" while none came.
 struct ShownQuote {

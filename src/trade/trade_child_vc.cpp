@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "shell/router.h"
-#include "shell/utils.h"
 #include "store/position_details_provider.h"
 #include "trade/trade_list_view.h"
 #include "trade/trade_row_menus.h"
@@ -31,22 +30,9 @@ struct TradeChildVC::Views {
     int startScroll = 0;
 };
 
-namespace {
-
-TradeRowActions& rowActions() {
-    static PendingTradeRowActions pending;
-    if (auto actions = ShellEnv::router().service<TradeRowActions>()) {
-        // The router keeps the service alive while the app lives.
-        return *actions;
-    }
-    return pending;
-}
-
-}  // namespace
-
 TradeChildVC::TradeChildVC(TradeListType type, RecordShowStyle style, TradeListSources sources,
-                           DataDispatcher& hub)
-    : model_(type, style, sources), hub_(hub) {
+                           DataDispatcher& hub, Router& router)
+    : model_(type, style, sources), hub_(hub), router_(router) {
     auto& provider = sources.provider;
     auto reloadOn = [this](Signal<>& signal) {
         observers_.push_back(signal.connect([this] { reload(); }));
@@ -217,7 +203,7 @@ void TradeChildVC::tapRow(std::size_t row) {
 void TradeChildVC::menuTapped(int button) {
     const auto row = model_.menuRow();
     if (!row) return;
-    auto& actions = rowActions();
+    auto& actions = tradeRowActions(router_);
     if (type() == TradeListType::position) {
         auto position = model_.positionAt(*row);
         if (!position) return;

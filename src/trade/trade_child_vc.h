@@ -23,13 +23,16 @@
 
 namespace fc {
 
+class Router;
+
 class TradeChildVC : public BaseVC, public DataReceiver {
 public:
     // The most often the floating profit is refreshed.
     static constexpr auto kProfitRefreshInterval = std::chrono::milliseconds(250);
 
+    // `router` provides the menu rows' actions (tradeRowActions).
     TradeChildVC(TradeListType type, RecordShowStyle style, TradeListSources sources,
-                 DataDispatcher& hub);
+                 DataDispatcher& hub, Router& router);
     ~TradeChildVC() override;
 
     TradeListType type() const { return model_.type(); }
@@ -78,6 +81,7 @@ private:
 
     TradeListModel model_;
     DataDispatcher& hub_;
+    Router& router_;
     std::weak_ptr<DataReceiver> receiver_;
     Throttle refresh_{kProfitRefreshInterval};
     std::unique_ptr<Views> views_;

@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
-#include "log/log.h"
 #include "shell/router.h"
-#include "shell/utils.h"
 #include "trade/trade_list_columns.h"
 #include "ui/font.h"
 #include "ui/text_metrics.h"
@@ -21,10 +20,6 @@ constexpr double kMenuButtonGap = 10;
 constexpr double kPendingMenuMargin = 15;
 constexpr double kMenuButtonRadius = 4;
 constexpr double kMenuFontSize = 15;
-
-void logPendingRowAction(std::string_view action) {
-    Log::info("No trading action yet: " + std::string(action));
-}
 
 // Centres `button` vertically in `row`, its right edge at `right`.
 void placeMenuButton(QWidget* button, const QWidget* row, double right, double width) {
@@ -40,30 +35,10 @@ double positionMenuButtonWidth(double screenWidth) {
                     menuButtonMaxWidth);
 }
 
-// The stand-in actions.
-
-void PendingTradeRowActions::reverse(ui::Screen&, const std::shared_ptr<TradeListHost>&,
-                                     const std::shared_ptr<RspPosition>&) {
-    logPendingRowAction("反手");
-}
-
-void PendingTradeRowActions::openStopLoss(ui::Screen& from,
-                                          const std::shared_ptr<RspPosition>& position) {
-    ShellEnv::router().present(from, routes::StopLoss{position});
-}
-
-void PendingTradeRowActions::closeAtMarket(ui::Screen&, const std::shared_ptr<TradeListHost>&,
-                                           const std::shared_ptr<RspPosition>&) {
-    logPendingRowAction("市价平仓");
-}
-
-void PendingTradeRowActions::closeAtCounterPrice(ui::Screen&, const std::shared_ptr<TradeListHost>&,
-                                                 const std::shared_ptr<RspPosition>&) {
-    logPendingRowAction("对价平仓");
-}
-
-void PendingTradeRowActions::cancel(ui::Screen&, const std::shared_ptr<RspOrder>&) {
-    logPendingRowAction("撤单");
+TradeRowActions& tradeRowActions(Router& router) {
+    // The router keeps the service alive while the app lives.
+    if (auto actions = router.service<TradeRowActions>()) return *actions;
+    throw std::logic_error("No trade row actions are registered");
 }
 
 // The button.

@@ -21,6 +21,7 @@ class Screen;
 
 namespace fc {
 
+class Router;
 class TradeListHost;
 struct RspOrder;
 struct RspPosition;
@@ -37,7 +38,7 @@ inline constexpr double menuButtonMargin = 12;
 double positionMenuButtonWidth(double screenWidth);
 
 // What the buttons of the menu rows do, given the record of the row above the menu. The app's
-// trading actions provide it through the router; until then `PendingTradeRowActions` stands in.
+// trading actions provide it through the router.
 class TradeRowActions {
 public:
     virtual ~TradeRowActions() = default;
@@ -51,19 +52,9 @@ public:
     virtual void cancel(ui::Screen& from, const std::shared_ptr<RspOrder>& order) = 0;
 };
 
-// Opens the stop-loss screen through its route (`routes::StopLoss`; while nobody registers it,
-// the router writes "No screen to open yet: StopLoss"); the other actions are only logged.
-class PendingTradeRowActions : public TradeRowActions {
-public:
-    void reverse(ui::Screen& from, const std::shared_ptr<TradeListHost>& host,
-                 const std::shared_ptr<RspPosition>& position) override;
-    void openStopLoss(ui::Screen& from, const std::shared_ptr<RspPosition>& position) override;
-    void closeAtMarket(ui::Screen& from, const std::shared_ptr<TradeListHost>& host,
-                       const std::shared_ptr<RspPosition>& position) override;
-    void closeAtCounterPrice(ui::Screen& from, const std::shared_ptr<TradeListHost>& host,
-                             const std::shared_ptr<RspPosition>& position) override;
-    void cancel(ui::Screen& from, const std::shared_ptr<RspOrder>& order) override;
-};
+// The row actions the app provides through `router`. A menu whose buttons would do nothing is a
+// fault of the app's wiring, never shown as done: without them this throws std::logic_error.
+TradeRowActions& tradeRowActions(Router& router);
 
 // A small rounded button of the menu rows, painted in theme colours.
 class MenuButton : public QAbstractButton {

@@ -589,7 +589,8 @@ std::shared_ptr<TradeChildVC> TradeVC::child(int section) {
     const TradeListType type = sections[static_cast<std::size_t>(section)];
     slot = ui::Screen::make<TradeChildVC>(
         type, type == TradeListType::deal ? RecordShowStyle::detail : RecordShowStyle::merge,
-        TradeListSources{services_.positions, services_.quotes, services_.db}, services_.hub);
+        TradeListSources{services_.positions, services_.quotes, services_.db}, services_.hub,
+        services_.router);
     slot->setHost(std::static_pointer_cast<TradeListHost>(self()));
     if (type == TradeListType::position) {
         holding_ = slot;

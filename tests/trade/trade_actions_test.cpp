@@ -171,8 +171,9 @@ protected:
         host = ui::Screen::make<ActionsHost>();
         host->current = std::make_shared<ContractCellModel>(contract, false);
         host->current->quote = std::move(quote);
-        list = ui::Screen::make<TradeChildVC>(
-            type, style, TradeListSources{*provider, DataCache::shared(), db}, *hub);
+        list = ui::Screen::make<TradeChildVC>(type, style,
+                                              TradeListSources{*provider, DataCache::shared(), db},
+                                              *hub, ShellEnv::router());
         list->setHost(host);
         host->embed(list);
         showRoot(host);

@@ -21,6 +21,7 @@
 #include "shell/utils.h"
 #include "store/position_details_provider.h"
 #include "support/screen_fixture.h"
+#include "trade/trade_actions.h"
 #include "trade/trade_child_vc.h"
 #include "trade/trade_list_rows.h"
 #include "trade/trade_row_menus.h"
@@ -83,6 +84,12 @@ protected:
         trade.connectIfNeeded();
         ASSERT_TRUE(waitUntil([&] { return trade.isConnected(); }));
         storeContract();
+        // The menus' buttons act through the app's row actions.
+        actions = std::make_shared<TradingRowActions>(
+            TradingRowActions::Services{OpenOrderServices{TradeChannel{hub.get(), &trade}, &db,
+                                                          &DataCache::shared(), nullptr, nullptr},
+                                        &ShellEnv::router()});
+        ShellEnv::router().provide<TradeRowActions>(actions);
     }
     void TearDown() override {
         window.setRootScreen(nullptr);
@@ -159,7 +166,8 @@ protected:
     std::shared_ptr<TradeChildVC> show(TradeListType type, RecordShowStyle style) {
         host = ui::Screen::make<ListHost>();
         auto list = ui::Screen::make<TradeChildVC>(
-            type, style, TradeListSources{*provider, DataCache::shared(), db}, *hub);
+            type, style, TradeListSources{*provider, DataCache::shared(), db}, *hub,
+            ShellEnv::router());
         list->setHost(host);
         host->embed(list);
         lists.push_back(list);
@@ -208,11 +216,32 @@ protected:
     fc::testing::DemoBrokerThread& demo = startBroker();
     std::shared_ptr<PositionDetailsProvider> provider;
     std::shared_ptr<AnswerSink> answers = std::make_shared<AnswerSink>();
+    std::shared_ptr<TradingRowActions> actions;
     std::shared_ptr<ListHost> host;
     std::vector<std::shared_ptr<TradeChildVC>> lists;
     QString name;
     int limit = 0;
 };
+
+// Row actions that do nothing.
+struct IdleRowActions : TradeRowActions {
+    void reverse(ui::Screen&, const std::shared_ptr<TradeListHost>&,
+                 const std::shared_ptr<RspPosition>&) override {}
+    void openStopLoss(ui::Screen&, const std::shared_ptr<RspPosition>&) override {}
+    void closeAtMarket(ui::Screen&, const std::shared_ptr<TradeListHost>&,
+                       const std::shared_ptr<RspPosition>&) override {}
+    void closeAtCounterPrice(ui::Screen&, const std::shared_ptr<TradeListHost>&,
+                             const std::shared_ptr<RspPosition>&) override {}
+    void cancel(ui::Screen&, const std::shared_ptr<RspOrder>&) override {}
+};
+
+TEST(TradeRowActionsLookup, MenusWithoutTheAppsRowActionsFailLoudly) {
+    Router router;
+    EXPECT_THROW(tradeRowActions(router), std::logic_error);
+    auto provided = std::make_shared<IdleRowActions>();
+    router.provide<TradeRowActions>(provided);
+    EXPECT_EQ(&tradeRowActions(router), provided.get());
+}
 
 TEST_F(TradeListsTest, TheFourListsFillFromAFillAndAPendingLimitOrder) {
     ASSERT_NO_FATAL_FAILURE(fillAndPend());
