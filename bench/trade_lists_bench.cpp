@@ -18,6 +18,7 @@
 #include "net/socket.h"
 #include "platform/main_loop.h"
 #include "shell/router.h"
+#include "shell/utils.h"
 #include "store/position_details_provider.h"
 #include "trade/trade_child_vc.h"
 #include "ui/window.h"
@@ -91,7 +92,8 @@ void BM_PositionListProfitRefresh(benchmark::State& state) {
     fc::Router router;
     auto list = ui::Screen::make<fc::TradeChildVC>(
         fc::TradeListType::position, fc::RecordShowStyle::merge,
-        fc::TradeListSources{*provider, fc::DataCache::shared(), db}, hub, router);
+        fc::TradeListSources{*provider, fc::DataCache::shared(), db}, hub, router,
+        fc::ShellEnv::window());
     window.setRootScreen(list);
     window.show();
     platform::MainLoop::shared().poll();

@@ -13,6 +13,7 @@
 #include "model/commodity_model.h"
 #include "model/contract_model.h"
 #include "model/data_cache.h"
+#include "model/env.h"
 #include "model/reference_tables.h"
 #include "net/data_dispatcher.h"
 #include "net/socket.h"
@@ -80,9 +81,10 @@ void run(benchmark::State& state, bool repaint) {
         std::make_shared<fc::ContractCellModel>(contract, false));
 
     ui::Window window;
-    auto screen = ui::Screen::make<fc::TradeVC>(
-        fc::TradeScreenServices{hub, db, fc::DataCache::shared(), *positions, *account, market,
-                                trade, fc::ShellEnv::router(), fc::AppEvents::shared(), orders});
+    auto screen = ui::Screen::make<fc::TradeVC>(fc::TradeScreenServices{
+        hub, db, fc::DataCache::shared(), *positions, *account, market, trade,
+        fc::ShellEnv::router(), fc::AppEvents::shared(), orders, fc::ShellEnv::navigation(),
+        [] { return fc::Env::account(); }, fc::ShellEnv::window()});
     window.setRootScreen(screen);
     window.show();
     loop.poll();

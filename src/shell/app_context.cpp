@@ -3,6 +3,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "model/env.h"
+#include "net/trade_log.h"
+#include "shell/utils.h"
 #include "store/contracts_data_provider.h"
 
 namespace fc {
@@ -33,6 +36,26 @@ Presenter& AppContext::presenter() const {
 SessionEvents& AppContext::session() const {
     static SessionEvents none;
     return services_.session ? *services_.session : none;
+}
+
+TradeLog& AppContext::tradeLog() const {
+    return services_.tradeLog ? *services_.tradeLog : TradeLog::shared();
+}
+
+NavigationState& AppContext::navigation() const {
+    return services_.navigation ? *services_.navigation : ShellEnv::navigation();
+}
+
+ui::Window* AppContext::window() const {
+    return services_.window ? services_.window : ShellEnv::window();
+}
+
+std::shared_ptr<const AccountModel> AppContext::chosenAccount() const {
+    return Env::account();
+}
+
+bool AppContext::isLoggedIn() const {
+    return Env::isLoggedIn();
 }
 
 void AppContext::missing(std::string_view name) {

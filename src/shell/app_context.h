@@ -26,9 +26,14 @@ class MainLoop;
 class UserDefaults;
 }  // namespace platform
 
+namespace ui {
+class Window;
+}
+
 namespace fc {
 
 class AccountInfoManager;
+struct AccountModel;
 class AppEvents;
 class CompanyDataProvider;
 class ContractsDataProvider;
@@ -36,11 +41,13 @@ class DataCache;
 class DataDispatcher;
 class DB;
 class ExchangeRateProvider;
+class NavigationState;
 class PositionDetailsProvider;
 class PriceWarningProvider;
 class Router;
 class Socket;
 class StatementConfirmations;
+class TradeLog;
 class UserMessageProvider;
 
 class AppContext {
@@ -71,6 +78,11 @@ public:
         Presenter* presenter = nullptr;
         SessionEvents* session = nullptr;
         StatementConfirmations* statements = nullptr;
+
+        // Those of the process unless given (see their accessors).
+        TradeLog* tradeLog = nullptr;
+        NavigationState* navigation = nullptr;
+        ui::Window* window = nullptr;
     };
 
     // `owned` keeps the objects the context made or was given (fresh instances, fakes) alive
@@ -103,6 +115,16 @@ public:
     ExchangeRateProvider& rates() const { return need(services_.rates, "rates"); }
     CompanyDataProvider& brokers() const { return need(services_.brokers, "brokers"); }
     ContractsDataProvider& contracts() const { return need(services_.contracts, "contracts"); }
+
+    // The account's trade log, the current contract and its list, and the app's window (none
+    // before there is one): those given, else the process's.
+    TradeLog& tradeLog() const;
+    NavigationState& navigation() const;
+    ui::Window* window() const;
+    // The account chosen for the session (none before one is), and whether its user is logged
+    // in.
+    std::shared_ptr<const AccountModel> chosenAccount() const;
+    bool isLoggedIn() const;
 
     // The presenter and the session events: those given, else ones that do nothing.
     Presenter& presenter() const;

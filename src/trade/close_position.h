@@ -31,12 +31,12 @@ struct RspPosition;
 Result<std::string> closePosition(const RspPosition& position, std::string_view price,
                                   std::int64_t volume,
                                   const std::shared_ptr<ResponseHandler>& handler,
-                                  const OpenOrderServices& services = OpenOrderServices::shared());
+                                  const OpenOrderServices& services);
 
 // Cancels `order` (2501, its `delegateId` alone in the list). The serial number, or the refusal
 // when the trade connection is down.
-Result<std::string> sendCancelOrder(
-    const RspOrder& order, const std::shared_ptr<ResponseHandler>& handler,
-    const OpenOrderServices& services = OpenOrderServices::shared());
+Result<std::string> sendCancelOrder(const RspOrder& order,
+                                    const std::shared_ptr<ResponseHandler>& handler,
+                                    const OpenOrderServices& services);
 
 }  // namespace fc

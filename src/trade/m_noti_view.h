@@ -47,7 +47,7 @@ public:
     QLabel* msgLabel() const { return msgLabel_; }
     QToolButton* closeButton() const { return closeButton_; }
 
-    // The timer that hides the banner; none once it is hidden.
+    // The timer that hides the banner; cancelled once it is hidden.
     std::unique_ptr<platform::Timer> timer;
     // The owner (held weakly: it may be gone).
     MNotiViewDelegate* delegate = nullptr;

@@ -12,14 +12,12 @@
 #include "intl/number_text.h"
 #include "log/log.h"
 #include "model/commodity_model.h"
-#include "model/env.h"
 #include "model/order.h"
 #include "model/watchlist_model.h"
 #include "net/rest_calls.h"
 #include "net/rsp_trade.h"
 #include "net/trade_log.h"
 #include "net/trade_log_entries.h"
-#include "platform/main_loop.h"
 #include "platform/timer.h"
 #include "shell/app_context.h"
 #include "shell/router.h"
@@ -69,15 +67,15 @@ void OrderNotiHUD::listen() {
     loginState_.reset();
 }
 
-void OrderNotiHUD::followLogins(AppEvents& events) {
-    if (Env::isLoggedIn()) {
+void OrderNotiHUD::followLogins(AppEvents& events, std::function<bool()> loggedIn) {
+    if (loggedIn()) {
         listen();
         return;
     }
     std::weak_ptr<OrderNotiHUD> weak = weak_from_this();
-    loginState_ = events.loginState.connect([weak] {
+    loginState_ = events.loginState.connect([weak, loggedIn = std::move(loggedIn)] {
         auto self = weak.lock();
-        if (self && Env::isLoggedIn()) self->listen();
+        if (self && loggedIn()) self->listen();
     });
 }
 
@@ -173,12 +171,8 @@ void OrderNotiHUD::hide(MNotiView* view) {
     QPointer<MNotiView> weak = view;
     ui::slide({{view, view->pos(), QPoint(0, -view->height())}}, slideSeconds, [weak] {
         if (!weak) return;
-        if (weak->timer) {
-            // The timer may be the one whose call brought us here: it goes once that returns.
-            weak->timer->cancel();
-            platform::MainLoop::shared().post(
-                [timer = std::shared_ptr<platform::Timer>(std::move(weak->timer))] {});
-        }
+        // The timer may be the one whose call brought us here: it goes with the banner, later.
+        if (weak->timer) weak->timer->cancel();
         weak->hide();
         weak->setParent(nullptr);
         weak->deleteLater();
@@ -186,7 +180,7 @@ void OrderNotiHUD::hide(MNotiView* view) {
 }
 
 std::shared_ptr<OrderNotiHUD> registerOrderNotices(AppContext& context) {
-    return registerOrderNotices(context, TradeLog::shared());
+    return registerOrderNotices(context, context.tradeLog());
 }
 
 std::shared_ptr<OrderNotiHUD> registerOrderNotices(AppContext& context, TradeLog& tradeLog) {
@@ -194,7 +188,7 @@ std::shared_ptr<OrderNotiHUD> registerOrderNotices(AppContext& context, TradeLog
     QPointer<QWidget> window = screen ? screen->window() : nullptr;
     auto hud = std::make_shared<OrderNotiHUD>(context.hub(), context.db(), tradeLog,
                                               [window] { return window.data(); });
-    hud->followLogins(context.events());
+    hud->followLogins(context.events(), [&context] { return context.isLoggedIn(); });
     context.router().provide<OrderNotiHUD>(hud);
     return hud;
 }

@@ -58,8 +58,9 @@ public:
     // Registers with the hub for 3000, the first time only. Must be owned by a shared_ptr.
     void listen();
     bool isListening() const { return listening_; }
-    // Listens from the first time `events` tell of a login (at once when a user is logged in).
-    void followLogins(AppEvents& events);
+    // Listens from the first time `events` tell of a login that `loggedIn` confirms (at once
+    // when a user is logged in).
+    void followLogins(AppEvents& events, std::function<bool()> loggedIn);
 
     // A pushed order (no serial number) is reported; anything else is ignored.
     void handle(const std::shared_ptr<const RspTrade>& message) override;

@@ -13,6 +13,7 @@
 #include "net/socket.h"
 #include "net/trade_log.h"
 #include "net/trade_log_entries.h"
+#include "shell/app_context.h"
 #include "store/commodity_setting.h"
 #include "trade/order_request.h"
 
@@ -42,9 +43,9 @@ bool isPlainDecimalText(std::string_view text) {
 
 }  // namespace
 
-OpenOrderServices OpenOrderServices::shared() {
-    return OpenOrderServices{TradeChannel::shared(), &DB::shared(), &DataCache::shared(),
-                             &TradeLog::shared(), &fc::presenter()};
+OpenOrderServices OpenOrderServices::of(AppContext& context) {
+    return OpenOrderServices{TradeChannel{&context.hub(), &context.tradeSocket()}, &context.db(),
+                             &context.quoteCache(), &context.tradeLog(), &context.presenter()};
 }
 
 Error makeError(OpenOrderError code) {

@@ -22,13 +22,14 @@
 
 namespace fc {
 
+class AppContext;
 struct ContractModel;
 class DataCache;
 class DB;
 class Presenter;
 class TradeLog;
 
-// What the routine works with; the shared instances unless a test gives its own.
+// What the routine works with.
 struct OpenOrderServices {
     TradeChannel channel;  // the hub the handler is registered with, the trade socket
     DB* db = nullptr;      // the commodity settings
@@ -36,7 +37,8 @@ struct OpenOrderServices {
     TradeLog* tradeLog = nullptr;
     Presenter* presenter = nullptr;  // the error toasts
 
-    static OpenOrderServices shared();
+    // The app's.
+    static OpenOrderServices of(AppContext& context);
 };
 
 // The refusals, with the texts the toasts show.
@@ -67,7 +69,7 @@ Result<std::string> placeOpenOrder(const ContractModel& contract, Direction dire
                                    std::int64_t stopProfitLoss, std::int64_t stopLossPoint,
                                    std::int64_t stopProfitPoint,
                                    const std::shared_ptr<ResponseHandler>& handler,
-                                   const OpenOrderServices& services = OpenOrderServices::shared());
+                                   const OpenOrderServices& services);
 
 // Whether a limit price may leave for the contract: a plain decimal text ("3500", "12.5") of a
 // number above 0 that is a whole number of the contract's ticks (any positive number when the

@@ -15,10 +15,8 @@
 #include "model/data_cache.h"
 #include "net/data_dispatcher.h"
 #include "net/presenter.h"
-#include "net/trade_log.h"
 #include "shell/app_context.h"
 #include "shell/navigation_state.h"
-#include "shell/utils.h"
 #include "store/position_details_provider.h"
 #include "trade/close_position.h"
 #include "ui/dynamic_color.h"
@@ -81,9 +79,8 @@ QuickOrderServices QuickOrderServices::of(AppContext& context) {
     services.hub = &context.hub();
     services.positions = &context.positions();
     services.events = &context.events();
-    services.orders =
-        OpenOrderServices{TradeChannel{&context.hub(), &context.tradeSocket()}, &context.db(),
-                          &context.quoteCache(), &TradeLog::shared(), &context.presenter()};
+    services.navigation = &context.navigation();
+    services.orders = OpenOrderServices::of(context);
     return services;
 }
 
@@ -126,9 +123,9 @@ QuickPlaceOrderView::QuickPlaceOrderView(QuickOrderServices services, QWidget* p
         connections_.push_back(
             services_.positions->positionsChanged.connect([this] { refreshPositions(false); }));
     }
-    if (services_.events) {
+    if (services_.events && services_.navigation) {
         connections_.push_back(services_.events->switchContract.connect([this] {
-            const auto& current = ShellEnv::navigation().currentContract();
+            const auto& current = services_.navigation->currentContract();
             setContract(current ? current->contract : nullptr);
         }));
     }

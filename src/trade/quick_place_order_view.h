@@ -34,6 +34,7 @@ namespace fc {
 class AppContext;
 class AppEvents;
 class DataDispatcher;
+class NavigationState;
 class NoSelectTextField;
 class PositionDetailsProvider;
 
@@ -45,11 +46,12 @@ public:
 };
 
 // What the strip works with. A service left null is not used: no quotes without a hub, no
-// positions without a provider, no contract switches without the events.
+// positions without a provider, no contract switches without the events and the navigation.
 struct QuickOrderServices {
     DataDispatcher* hub = nullptr;                 // the contract's latest quote
     PositionDetailsProvider* positions = nullptr;  // the user's positions and their changes
     AppEvents* events = nullptr;                   // the contract switches of the chart pages
+    NavigationState* navigation = nullptr;         // the contract switched to
     OpenOrderServices orders;  // the order routines; its database holds the settings, its
                                // presenter shows the strip's toasts
 

@@ -325,7 +325,7 @@ void TradingRowActions::cancel(ui::Screen& from, const std::shared_ptr<RspOrder>
 }
 
 std::shared_ptr<TradingRowActions> registerTradeActions(AppContext& context) {
-    return registerTradeActions(context, TradeLog::shared());
+    return registerTradeActions(context, context.tradeLog());
 }
 
 std::shared_ptr<TradingRowActions> registerTradeActions(AppContext& context, TradeLog& tradeLog) {

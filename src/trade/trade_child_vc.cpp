@@ -31,8 +31,8 @@ struct TradeChildVC::Views {
 };
 
 TradeChildVC::TradeChildVC(TradeListType type, RecordShowStyle style, TradeListSources sources,
-                           DataDispatcher& hub, Router& router)
-    : model_(type, style, sources), hub_(hub), router_(router) {
+                           DataDispatcher& hub, Router& router, const ui::Window* window)
+    : model_(type, style, sources), hub_(hub), router_(router), window_(window) {
     auto& provider = sources.provider;
     auto reloadOn = [this](Signal<>& signal) {
         observers_.push_back(signal.connect([this] { reload(); }));
@@ -126,7 +126,7 @@ void TradeChildVC::reload() {
     if (!hasViews()) return;
     auto& v = *views_;
     v.rows->reset([this] { model_.load(); });
-    v.columns.widths = tradeColumnWidths(model_.titles(), tradeScreenWidth());
+    v.columns.widths = tradeColumnWidths(model_.titles(), tradeScreenWidth(window_));
     v.header->setTitles(model_.titles());
     setOffset(v.columns.offset);
     if (type() != TradeListType::position) return;
@@ -188,6 +188,7 @@ void TradeChildVC::tapRow(std::size_t row) {
     QWidget* menu = nullptr;
     if (type() == TradeListType::position) {
         auto* cell = makeView<PositionMenuCell>();
+        cell->setScreenWidth(tradeScreenWidth(window_));
         cell->onTap = [this](PositionMenuCell::Button b) { menuTapped(int(b)); };
         menu = cell;
     } else {

@@ -21,6 +21,10 @@
 #include "store/throttle.h"
 #include "trade/trade_list_model.h"
 
+namespace ui {
+class Window;
+}
+
 namespace fc {
 
 class Router;
@@ -30,9 +34,10 @@ public:
     // The most often the floating profit is refreshed.
     static constexpr auto kProfitRefreshInterval = std::chrono::milliseconds(250);
 
-    // `router` provides the menu rows' actions (tradeRowActions).
+    // `router` provides the menu rows' actions (tradeRowActions); the columns share the width
+    // of `window` (a phone's without one).
     TradeChildVC(TradeListType type, RecordShowStyle style, TradeListSources sources,
-                 DataDispatcher& hub, Router& router);
+                 DataDispatcher& hub, Router& router, const ui::Window* window);
     ~TradeChildVC() override;
 
     TradeListType type() const { return model_.type(); }
@@ -82,6 +87,7 @@ private:
     TradeListModel model_;
     DataDispatcher& hub_;
     Router& router_;
+    const ui::Window* window_;
     std::weak_ptr<DataReceiver> receiver_;
     Throttle refresh_{kProfitRefreshInterval};
     std::unique_ptr<Views> views_;

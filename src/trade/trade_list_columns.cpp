@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "shell/utils.h"
 #include "ui/font.h"
 #include "ui/layout_constants.h"
 #include "ui/text_metrics.h"
@@ -97,9 +96,8 @@ std::vector<double> tradeColumnWidths(const std::vector<std::string>& titles, do
     return widths;
 }
 
-double tradeScreenWidth() {
-    if (ui::Window* window = ShellEnv::window(); window && window->widget())
-        return window->widget()->width();
+double tradeScreenWidth(const ui::Window* window) {
+    if (window && window->widget()) return window->widget()->width();
     return ui::Window::phoneSize.width;
 }
 

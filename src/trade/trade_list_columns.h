@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace ui {
+class Window;
+}
+
 namespace fc {
 
 // The four lists of the trade tab, in the order of its tabs; the title is the tab's.
@@ -37,6 +41,6 @@ double textWidth15(std::string_view text);
 std::vector<double> tradeColumnWidths(const std::vector<std::string>& titles, double screenWidth);
 
 // The width of the app's screen (the window's, or the phone's before there is one).
-double tradeScreenWidth();
+double tradeScreenWidth(const ui::Window* window);
 
 }  // namespace fc

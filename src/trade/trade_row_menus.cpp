@@ -72,8 +72,12 @@ void MenuButton::paintEvent(QPaintEvent*) {
 
 PositionMenuCell::PositionMenuCell(QWidget* parent) : BaseTableViewCell(parent) {}
 
+void PositionMenuCell::setScreenWidth(double width) {
+    buttonWidth_ = positionMenuButtonWidth(width);
+    placeButtons();
+}
+
 void PositionMenuCell::setupUI() {
-    buttonWidth_ = positionMenuButtonWidth(tradeScreenWidth());
     ui::setBackground(this, ui::DynamicColor::named("c.cell.menu"));
     const char* titles[] = {"反手", "止损止盈", "账户清仓", "市价平仓", "对价平仓"};
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
@@ -98,6 +102,10 @@ void PositionMenuCell::showForTotals(bool totals) {
 
 void PositionMenuCell::resizeEvent(QResizeEvent* event) {
     BaseTableViewCell::resizeEvent(event);
+    placeButtons();
+}
+
+void PositionMenuCell::placeButtons() {
     if (!buttons_[0]) return;
     // From the right: 反手 (or 账户清仓 in its place), 止损止盈, 市价平仓, 对价平仓.
     const double step = buttonWidth_ + kMenuButtonGap;

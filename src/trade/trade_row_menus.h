@@ -83,12 +83,16 @@ public:
 
     MenuButton* button(Button b) const { return buttons_[std::size_t(b)]; }
     double buttonWidth() const { return buttonWidth_; }
+    // The buttons take their width from the screen's.
+    void setScreenWidth(double width);
 
 protected:
     void setupUI() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeButtons();
+
     std::array<MenuButton*, 5> buttons_{};
     double buttonWidth_ = menuButtonMaxWidth;
 };

@@ -227,7 +227,7 @@ void TradeVC::viewDidLoad() {
     tabBar->installEventFilter(views_->watcher.get());
 
     bindKeyboards();
-    if (auto current = ShellEnv::navigation().currentContract()) {
+    if (auto current = services_.navigation.currentContract()) {
         model_.setContract(current);
         applyDefaultLots();
     }
@@ -420,13 +420,13 @@ void TradeVC::viewDidAppear(bool animated) {
     // The account manager serves one screen: the trade tab shown last (another detail's tab may
     // have taken it meanwhile).
     listenToAccount();
-    if (auto current = ShellEnv::navigation().currentContract()) {
+    if (auto current = services_.navigation.currentContract()) {
         setContract(current, true);
     } else {
         model_.clearContract();  // no position to find either
     }
     services_.positions.refresh();
-    const auto account = Env::account();
+    const auto account = services_.chosenAccount ? services_.chosenAccount() : nullptr;
     btnsNav()->setBigTitle(account ? std::optional<std::string>(account->username) : std::nullopt);
 }
 
@@ -451,8 +451,10 @@ void TradeVC::setContract(std::shared_ptr<ContractCellModel> contract, bool refr
         renderPriceLines();
     }
     if (refresh) refreshPosition();
-    ShellEnv::navigation().setCurrentContract(contract);
-    if (Env::account()) services_.events.switchContract.emit();
+    services_.navigation.setCurrentContract(contract);
+    if (services_.chosenAccount && services_.chosenAccount()) {
+        services_.events.switchContract.emit();
+    }
     applyDefaultLots();
 }
 
@@ -590,7 +592,7 @@ std::shared_ptr<TradeChildVC> TradeVC::child(int section) {
     slot = ui::Screen::make<TradeChildVC>(
         type, type == TradeListType::deal ? RecordShowStyle::detail : RecordShowStyle::merge,
         TradeListSources{services_.positions, services_.quotes, services_.db}, services_.hub,
-        services_.router);
+        services_.router, services_.window);
     slot->setHost(std::static_pointer_cast<TradeListHost>(self()));
     if (type == TradeListType::position) {
         holding_ = slot;
@@ -703,8 +705,8 @@ void TradeVC::didTapNavButton(NavButton& button) {
 }
 
 void TradeVC::reload(NavButton& button) {
-    if (Env::account() && !Utils::needsRelogin() && !services_.marketSocket.isConnected() &&
-        !services_.marketSocket.isConnecting()) {
+    if (services_.chosenAccount && services_.chosenAccount() && !Utils::needsRelogin() &&
+        !services_.marketSocket.isConnected() && !services_.marketSocket.isConnecting()) {
         services_.marketSocket.tryReconnect();
     }
     button.stopSpinning();
@@ -818,14 +820,11 @@ QWidget* TradeVC::sectionButton(int index) const {
 }
 
 std::shared_ptr<TradeVC> makeTradePage(AppContext& context) {
-    OpenOrderServices orders = OpenOrderServices::shared();
-    orders.channel = TradeChannel{&context.hub(), &context.tradeSocket()};
-    orders.db = &context.db();
-    orders.quotes = &context.quoteCache();
-    orders.presenter = &context.presenter();
     return ui::Screen::make<TradeVC>(TradeScreenServices{
         context.hub(), context.db(), context.quoteCache(), context.positions(), context.account(),
-        context.marketSocket(), context.tradeSocket(), context.router(), context.events(), orders});
+        context.marketSocket(), context.tradeSocket(), context.router(), context.events(),
+        OpenOrderServices::of(context), context.navigation(),
+        [&context] { return context.chosenAccount(); }, context.window()});
 }
 
 }  // namespace fc

@@ -32,13 +32,19 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
+namespace ui {
+class Window;
+}
+
 namespace fc {
 
 class AccountInfoManager;
+struct AccountModel;
 class AppContext;
 class AppEvents;
 class DataCache;
 class NavActionBehavior;
+class NavigationState;
 class NavButton;
 class NoSelectTextField;
 class NumberKeyboardBehavior;
@@ -58,7 +64,11 @@ struct TradeScreenServices {
     Socket& tradeSocket;
     Router& router;
     AppEvents& events;
-    OpenOrderServices orders;  // where the orders go, and the toasts
+    OpenOrderServices orders;     // where the orders go, and the toasts
+    NavigationState& navigation;  // the current contract
+    // The account chosen for the session; none before one is.
+    std::function<std::shared_ptr<const AccountModel>()> chosenAccount;
+    ui::Window* window = nullptr;  // the app's window, whose width the lists' columns share
 };
 
 class TradeVC : public MultiSectionContainerVC,

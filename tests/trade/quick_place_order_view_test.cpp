@@ -98,6 +98,7 @@ protected:
         s.hub = hub.get();
         s.positions = provider.get();
         s.events = &AppEvents::shared();
+        s.navigation = &ShellEnv::navigation();
         s.orders = services();
         s.orders.presenter = &shown;
         return s;

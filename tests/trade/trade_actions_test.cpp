@@ -173,7 +173,7 @@ protected:
         host->current->quote = std::move(quote);
         list = ui::Screen::make<TradeChildVC>(type, style,
                                               TradeListSources{*provider, DataCache::shared(), db},
-                                              *hub, ShellEnv::router());
+                                              *hub, ShellEnv::router(), ShellEnv::window());
         list->setHost(host);
         host->embed(list);
         showRoot(host);

@@ -167,7 +167,7 @@ protected:
         host = ui::Screen::make<ListHost>();
         auto list = ui::Screen::make<TradeChildVC>(
             type, style, TradeListSources{*provider, DataCache::shared(), db}, *hub,
-            ShellEnv::router());
+            ShellEnv::router(), ShellEnv::window());
         list->setHost(host);
         host->embed(list);
         lists.push_back(list);

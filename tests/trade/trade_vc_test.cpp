@@ -96,9 +96,19 @@ protected:
     TradeScreenServices screenServices() {
         auto orders = services();
         orders.presenter = &toasts;
-        return TradeScreenServices{
-            *hub,   db,    DataCache::shared(), *provider,           *account,
-            market, trade, ShellEnv::router(),  AppEvents::shared(), orders};
+        return TradeScreenServices{*hub,
+                                   db,
+                                   DataCache::shared(),
+                                   *provider,
+                                   *account,
+                                   market,
+                                   trade,
+                                   ShellEnv::router(),
+                                   AppEvents::shared(),
+                                   orders,
+                                   ShellEnv::navigation(),
+                                   [] { return Env::account(); },
+                                   ShellEnv::window()};
     }
 
     // The trade tab of `contract` on the stack.
