@@ -12,6 +12,7 @@
 #include "intl/number_text.h"
 #include "log/log.h"
 #include "model/commodity_model.h"
+#include "model/env.h"
 #include "model/order.h"
 #include "model/watchlist_model.h"
 #include "net/rest_calls.h"
@@ -188,7 +189,7 @@ std::shared_ptr<OrderNotiHUD> registerOrderNotices(AppContext& context, TradeLog
     QPointer<QWidget> window = screen ? screen->window() : nullptr;
     auto hud = std::make_shared<OrderNotiHUD>(context.hub(), context.db(), tradeLog,
                                               [window] { return window.data(); });
-    hud->followLogins(context.events(), [&context] { return context.isLoggedIn(); });
+    hud->followLogins(context.events(), [&context] { return context.env().isLoggedIn(); });
     context.router().provide<OrderNotiHUD>(hud);
     return hud;
 }

@@ -79,7 +79,7 @@ QuickOrderServices QuickOrderServices::of(AppContext& context) {
     services.hub = &context.hub();
     services.positions = &context.positions();
     services.events = &context.events();
-    services.navigation = &context.navigation();
+    services.navigation = &context.shell().navigation();
     services.orders = OpenOrderServices::of(context);
     return services;
 }

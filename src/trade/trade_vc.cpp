@@ -245,12 +245,12 @@ void TradeVC::viewDidLoad() {
 
 void TradeVC::listenToAccount() {
     std::weak_ptr<TradeVC> weak = self();
-    services_.account.updateAccount = [weak](const RspAccount& account) {
+    accountChanged_ = services_.account.accountChanged.connect([weak](const RspAccount& account) {
         if (auto screen = weak.lock()) {
             screen->model_.takeAccount(account);
             screen->renderAccount();
         }
-    };
+    });
 }
 
 void TradeVC::buildAccountBar(QWidget* bar) {
@@ -823,8 +823,8 @@ std::shared_ptr<TradeVC> makeTradePage(AppContext& context) {
     return ui::Screen::make<TradeVC>(TradeScreenServices{
         context.hub(), context.db(), context.quoteCache(), context.positions(), context.account(),
         context.marketSocket(), context.tradeSocket(), context.router(), context.events(),
-        OpenOrderServices::of(context), context.navigation(),
-        [&context] { return context.chosenAccount(); }, context.window()});
+        OpenOrderServices::of(context), context.shell().navigation(),
+        [&context] { return context.env().account(); }, context.shell().window()});
 }
 
 }  // namespace fc

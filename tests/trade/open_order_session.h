@@ -74,25 +74,17 @@ protected:
     // The test's app context, with the providers the test made (none: a context without them).
     void makeContext(PositionDetailsProvider* positions = nullptr,
                      AccountInfoManager* account = nullptr) {
-        context.reset();
-        context = std::make_unique<AppContext>(AppContext::Services{
-            .loop = &platform::MainLoop::shared(),
-            .db = &db,
-            .quoteCache = &DataCache::shared(),
-            .marketSocket = &market,
-            .tradeSocket = &trade,
-            .hub = hub.get(),
-            .router = &ShellEnv::router(),
-            .events = &AppEvents::shared(),
-            .positions = positions,
-            .account = account,
-            .presenter = presenter.get(),
+        changeServices([&](AppContext::Services& services) {
+            services.positions = positions;
+            services.account = account;
+            services.presenter = presenter.get();
         });
+        context = &ScreenFixture::context();
     }
     void TearDown() override {
         trade.disconnect(true);
         settle(std::chrono::milliseconds(20));
-        context.reset();
+        context = nullptr;
         presenter.reset();
         ScreenFixture::TearDown();
     }
@@ -161,7 +153,7 @@ protected:
     DemoBrokerThread& demo = startBroker();
     TradeLog tradeLog{dir.path() / "trade", [] { return std::optional<std::string>("demo1"); }};
     std::unique_ptr<ScreenPresenter> presenter;
-    std::unique_ptr<AppContext> context;
+    AppContext* context = nullptr;  // the fixture's, with the test's providers
     std::shared_ptr<AnswerSink> answers = std::make_shared<AnswerSink>();
 };
 
