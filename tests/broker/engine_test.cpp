@@ -1081,3 +1081,150 @@ TEST_F(LoggedIn, IdsAreNeverHandedOutTwiceAcrossARestart) {
 
 }  // namespace
 }  // namespace broker
+
+namespace broker {
+namespace {
+
+json::object limitOrder(const std::string& contract, const std::string& price,
+                        json::value volume = 1) {
+    return {{"contractId", contract}, {"direction", "B"},   {"openOffset", 1},
+            {"price", price},         {"volume", volume},   {"priceType", "L"},
+            {"stopProfitLoss", 0},    {"stopLossPoint", 0}, {"stopProfitPoint", 0}};
+}
+
+// Numbers are read as plain decimal text over the whole text: what follows a NUL, hex and
+// blanks make the text no number.
+TEST_F(LoggedIn, NumberTextsAreReadWholeAndDecimalOnly) {
+    const Tick t = tickAt("rb2702", kStart);
+    char price[32];
+    std::snprintf(price, sizeof price, "%.0f", t.last);
+    const std::string good(price);
+    const std::pair<std::string, json::value> bad[] = {
+        {good + std::string("\0junk", 5), 1},
+        {"0x" + good, 1},
+        {"0x1.7p+12", 1},
+        {" " + good, 1},
+        {"+" + good, 1},
+        {good + " ", 1},
+        {good, json::string(std::string_view("1\0"
+                                             "9",
+                                             3))},
+        {good, "0x10"},
+        {good, " 1"},
+    };
+    for (const auto& [p, volume] : bad) {
+        const auto answer = trade(token, "2500", limitOrder("rb2702", p, volume),
+                                  "SN-N" + std::to_string(++serial));
+        ASSERT_EQ(answer.size(), 1u);
+        EXPECT_EQ(answer[0].message, "委托参数错误") << json::serialize(json::value(p)) << volume;
+    }
+    EXPECT_TRUE(ledger("demo1").orders.empty());
+    const auto fine = trade(token, "2500", limitOrder("rb2702", good, "2"), "SN-FINE");
+    EXPECT_EQ(fine[0].errorCode, 0) << fine[0].message;
+    ASSERT_EQ(ledger("demo1").orders.size(), 1u);
+    EXPECT_EQ(ledger("demo1").orders[0].volume, 2);
+}
+
+// A serial number is bounded, and so is the memory of answers given: the oldest are forgotten
+// past its count.
+TEST_F(LoggedIn, SerialNumbersAreBoundedAndTheAnswerMemoryToo) {
+    const auto tooLong = trade(token, "2500", limitOrder("rb2702", "1"), std::string(65, 's'));
+    EXPECT_EQ(tooLong[0].message, "流水号过长（最多64个字符）");
+    const auto longest = trade(token, "2500", limitOrder("nosuch", "1"), std::string(64, 's'));
+    EXPECT_EQ(longest[0].message, "合约不存在");
+
+    // The first answer is given again while remembered, and forgotten after enough others.
+    const auto first = trade(token, "2500", limitOrder("nosuch", "1"), "SN-FIRST");
+    EXPECT_EQ(trade(token, "2500", limitOrder("rb2702", "1"), "SN-FIRST")[0].message,
+              first[0].message);
+    EXPECT_EQ(first[0].message, "合约不存在");
+    for (int i = 0; i < 20000; ++i)
+        trade(token, "2500", limitOrder("nosuch", "1"), "SN-" + std::to_string(i));
+    EXPECT_EQ(trade(token, "2500", limitOrder("rb2702", "1"), "SN-FIRST")[0].message,
+              "委托价格超出涨跌停板");
+}
+
+json::object conditionBody(const std::string& contractId, const std::string& orderPrice,
+                           const std::string& triggerPrice) {
+    return {{"contractId", contractId},
+            {"direction", "B"},
+            {"orderPrice", orderPrice},
+            {"orderType", "L"},
+            {"timeConditionType", 0},
+            {"triggerCondition", 1},
+            {"triggerConditionType", "N"},
+            {"triggerPrice", triggerPrice},
+            {"volume", 1},
+            {"dealControlCondition", 2},
+            {"dealLossPoint", 0},
+            {"dealProfitPoint", 0},
+            {"dealLossTriggerPrice", "0"},
+            {"dealProfitTriggerPrice", "0"},
+            {"dealOrderType", "M"},
+            {"dealOrderVolume", 0},
+            {"dealTimeConditionType", 0},
+            {"dealTriggerConditionType", "N"}};
+}
+
+constexpr const char* kAddCondition = "/appAdmin/tradeConditionOrders/saveTradeConditionOrders";
+constexpr const char* kModifyCondition =
+    "/appAdmin/tradeConditionOrders/updateTradeConditionOrders";
+
+// A condition order's limit price meets the checks of an order's when it is made or changed; the
+// order keeps only its own fields, each short; an account has a bounded number of them waiting.
+TEST_F(LoggedIn, ConditionOrdersAreCheckedAndBoundedWhenMade) {
+    const Tick t = tickAt("rb2702", kStart);
+    const std::string id = contract("rb2702").id;
+    auto text = [](double v) {
+        char s[32];
+        std::snprintf(s, sizeof s, "%.1f", v);
+        return std::string(s);
+    };
+    const std::string trigger = text(t.last + 50);
+    const std::pair<std::string, std::string> refused[] = {
+        {text(t.last + 0.5), "委托价格无效"},
+        {text(t.limitUp + 1), "委托价格超出涨跌停板"},
+        {text(t.limitDown - 1), "委托价格超出涨跌停板"},
+    };
+    for (const auto& [price, message] : refused)
+        EXPECT_EQ(post(kAddCondition, conditionBody(id, price, trigger), token).at("message"),
+                  json::value(message))
+            << price;
+    json::object withJunk = conditionBody(id, text(t.last), trigger);
+    withJunk["junk"] = std::string(100000, 'x');
+    const auto made = post(kAddCondition, withJunk, token);
+    ASSERT_EQ(made.at("errorCode"), 0) << made;
+    const Ledger& l = ledger("demo1");
+    ASSERT_EQ(l.conditions.size(), 1u);
+    EXPECT_FALSE(l.conditions[0].payload.contains("junk"));
+    json::object longText = conditionBody(id, text(t.last), trigger);
+    longText["direction"] = std::string(100000, 'B');
+    EXPECT_NE(post(kAddCondition, longText, token).at("errorCode"), 0);
+    // A change is checked as the making was.
+    json::object change{{"orderId", l.conditions[0].orderId}, {"orderPrice", text(t.limitUp + 1)}};
+    EXPECT_EQ(post(kModifyCondition, change, token).at("message"),
+              json::value("委托价格超出涨跌停板"));
+
+    for (int i = 1; i < 100; ++i)
+        ASSERT_EQ(
+            post(kAddCondition, conditionBody(id, text(t.last), trigger), token).at("errorCode"),
+            0);
+    EXPECT_EQ(post(kAddCondition, conditionBody(id, text(t.last), trigger), token).at("message"),
+              json::value("条件单数量已达上限"));
+    EXPECT_EQ(l.conditions.size(), 100u);
+}
+
+TEST_F(LoggedIn, AnAccountHasABoundedNumberOfWaitingOrders) {
+    const Tick t = tickAt("rb2702", kStart);
+    char price[32];
+    std::snprintf(price, sizeof price, "%.0f", t.limitDown);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(trade(token, "2500", limitOrder("rb2702", price), "SN-W" + std::to_string(i))[0]
+                      .errorCode,
+                  0);
+    EXPECT_EQ(trade(token, "2500", limitOrder("rb2702", price), "SN-LAST")[0].message,
+              "未成交委托过多，请先撤单");
+}
+
+}  // namespace
+}  // namespace broker

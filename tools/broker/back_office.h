@@ -238,6 +238,8 @@ private:
               std::vector<Push>& out);
     void triggerStops(Ledger& l, SysSeconds now, std::vector<Push>& out);
     void triggerConditions(Ledger& l, SysSeconds now, std::vector<Push>& out);
+    bool checkConditionPrice(const Contract& c, const boost::json::object& payload, SysSeconds now,
+                             std::string& error) const;
     void followUpStop(Ledger& l, Order& o, std::int64_t lots, double price, SysSeconds now,
                       std::vector<Push>& out);
     // A checked stop order from a request body, or the refusal's text.

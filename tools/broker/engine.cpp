@@ -20,6 +20,11 @@ constexpr std::string_view kExpired = "登录已失效，请重新登录";
 // The largest page number and page size a paged list accepts.
 constexpr std::int64_t kMaxPage = 1'000'000;
 constexpr std::int64_t kMaxRows = 500;
+// The longest serial number an order frame may carry, and how many answers to order frames are
+// kept (by count and by size) so that a frame sent again is answered without a second order.
+constexpr std::size_t kMaxSerialNum = 64;
+constexpr std::size_t kMaxAnswered = 20000;
+constexpr std::size_t kMaxAnsweredBytes = 32u << 20;
 
 RestAnswer ok(json::value data = nullptr, std::string message = "操作成功") {
     RestAnswer a;
@@ -58,12 +63,7 @@ std::optional<std::int64_t> integer(const json::object& o, std::string_view key)
     if (!v) return std::nullopt;
     if (v->is_int64()) return v->get_int64();
     if (v->is_uint64() && v->get_uint64() < (1ULL << 62)) return std::int64_t(v->get_uint64());
-    if (v->is_string()) {
-        const std::string s(v->get_string());
-        char* end = nullptr;
-        const long long n = std::strtoll(s.c_str(), &end, 10);
-        if (!s.empty() && end && *end == 0) return n;
-    }
+    if (v->is_string()) return decimalInteger(v->get_string());
     return std::nullopt;
 }
 
@@ -735,9 +735,11 @@ std::vector<TradeMessage> Engine::trade(const TradeRequest& r, std::vector<Deliv
     const json::object& data = r.data.is_object() ? r.data.as_object() : empty;
     if (isOrder) {
         if (r.serialNum.empty()) return {tradeAnswer(r, json::object(), 1, "缺少流水号")};
+        if (r.serialNum.size() > kMaxSerialNum)
+            return {tradeAnswer(r, json::object(), 1, "流水号过长（最多64个字符）")};
         // An order is carried out once, however often its frame arrives.
         const std::string key = *userId + "/" + r.serialNum;
-        if (auto it = answered_.find(key); it != answered_.end()) return it->second;
+        if (auto it = answered_.byKey.find(key); it != answered_.byKey.end()) return it->second;
     }
     std::vector<Push> pushes;
     std::vector<TradeMessage> answer;
@@ -777,10 +779,9 @@ std::vector<TradeMessage> Engine::trade(const TradeRequest& r, std::vector<Deliv
         const std::string dir = engineText(data, "direction"), type = engineText(data, "priceType");
         const auto offset = integer(data, "openOffset");
         const auto volume = integer(data, "volume");
-        const std::string price = engineText(data, "price");
-        char* end = nullptr;
-        o.price = std::strtod(price.c_str(), &end);
-        const bool priceOk = !price.empty() && end && *end == 0 && std::isfinite(o.price);
+        const auto price = decimalNumber(engineText(data, "price"));
+        const bool priceOk = price.has_value();
+        o.price = price.value_or(0);
         // Stop points that go with an opening order: ticks from each fill price.
         const auto withStops = data.contains("stopProfitLoss") ? integer(data, "stopProfitLoss")
                                                                : std::optional<std::int64_t>(0);
@@ -834,11 +835,9 @@ std::vector<TradeMessage> Engine::trade(const TradeRequest& r, std::vector<Deliv
         for (const auto& x : l.lots) {
             if (x.positionId == positionId) lot = &x;
         }
-        const std::string price = engineText(data, "price");
-        char* end = nullptr;
-        const double p = std::strtod(price.c_str(), &end);
-        if (!lot || !volume || (type != "M" && type != "L") ||
-            (type == "L" && (price.empty() || !end || *end != 0))) {
+        const auto price = decimalNumber(engineText(data, "price"));
+        const double p = price.value_or(0);
+        if (!lot || !volume || (type != "M" && type != "L") || (type == "L" && !price)) {
             answer = {tradeAnswer(r, json::object(), 1, lot ? "平仓参数错误" : "持仓不存在")};
         } else {
             OrderRequest o;
@@ -856,14 +855,25 @@ std::vector<TradeMessage> Engine::trade(const TradeRequest& r, std::vector<Deliv
     } else {
         answer = {tradeAnswer(r, json::object(), 1, "未知操作")};
     }
-    if (isOrder) {
-        if (answered_.size() > 100000) answered_.clear();
-        answered_[*userId + "/" + r.serialNum] = answer;
-    }
+    if (isOrder) remember(*userId + "/" + r.serialNum, answer);
     if (!pushes.empty()) ++revision_;
     auto routed = route(std::move(pushes));
     deliveries.insert(deliveries.end(), routed.begin(), routed.end());
     return answer;
+}
+
+void Engine::remember(std::string key, std::vector<TradeMessage> answer) {
+    std::size_t size = key.size() * 2;
+    for (const auto& m : answer)
+        size += m.serialNum.size() + m.message.size() + json::serialize(m.data).size();
+    answered_.bytes += size;
+    answered_.order.emplace_back(key, size);
+    answered_.byKey[std::move(key)] = std::move(answer);
+    while (answered_.order.size() > kMaxAnswered || answered_.bytes > kMaxAnsweredBytes) {
+        answered_.bytes -= answered_.order.front().second;
+        answered_.byKey.erase(answered_.order.front().first);
+        answered_.order.pop_front();
+    }
 }
 
 std::string formatServerTime(TimePoint t) {

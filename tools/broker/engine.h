@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -115,8 +117,14 @@ private:
     Accounts accounts_;
     std::vector<DemoAccount> demo_;
     std::uint64_t revision_ = 0;
-    // Answers already given to order requests, by user and serial number.
-    std::map<std::string, std::vector<TradeMessage>> answered_;
+    // Answers already given to order requests, by user and serial number; the oldest go first
+    // past a count or a size.
+    struct Answered {
+        std::map<std::string, std::vector<TradeMessage>> byKey;
+        std::deque<std::pair<std::string, std::size_t>> order;  // keys with their sizes
+        std::size_t bytes = 0;
+    } answered_;
+    void remember(std::string key, std::vector<TradeMessage> answer);
 };
 
 }  // namespace broker
