@@ -1228,3 +1228,160 @@ TEST_F(LoggedIn, AnAccountHasABoundedNumberOfWaitingOrders) {
 
 }  // namespace
 }  // namespace broker
+
+namespace broker {
+namespace {
+
+// An engine that keeps its state in a file; what a crash would leave is what another engine
+// reads from the file meanwhile (the committed state).
+class KeptState : public EngineTest {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(engine->openState(path, &error)) << error;
+        demo = engine->demoAccounts()[0];
+    }
+    json::value login(const std::string& name, const std::string& password) {
+        const auto captcha = post("/getCaptchaImageCode", {}).at("data");
+        return post("/appLogin",
+                    {{"loginName", name},
+                     {"password", password},
+                     {"imageId", captcha.at("imageId")},
+                     {"imageCode", readCaptcha(std::string(captcha.at("imageCode").as_string()))}});
+    }
+    std::string tokenOf(const json::value& answer) {
+        return std::string(answer.at("data").at("token").as_string());
+    }
+    std::unique_ptr<Engine> afterCrash() {
+        auto restarted = std::make_unique<Engine>(options());
+        std::string error;
+        EXPECT_TRUE(restarted->loadState(path, &error)) << error;
+        return restarted;
+    }
+    json::object marketOrder(std::int64_t volume = 1) {
+        return {{"contractId", "rb2702"}, {"direction", "B"},   {"openOffset", 1},
+                {"price", "0"},           {"volume", volume},   {"priceType", "M"},
+                {"stopProfitLoss", 0},    {"stopLossPoint", 0}, {"stopProfitPoint", 0}};
+    }
+
+    fc::testing::TempDir dir;
+    std::string path = (dir.path() / "state.sqlite3").string();
+    DemoAccount demo;
+};
+
+// Who may act is on disk before the answer: a login, a login that replaces it, a logout and a
+// password change each survive a crash right after their answer.
+TEST_F(KeptState, ChangesOfWhoMayActAreSavedBeforeTheyAreAnswered) {
+    const std::string first = tokenOf(login(demo.loginName, demo.password));
+    EXPECT_TRUE(afterCrash()->acceptToken(first));
+
+    const std::string second = tokenOf(login(demo.loginName, demo.password));
+    {
+        auto restarted = afterCrash();
+        EXPECT_FALSE(restarted->acceptToken(first));
+        EXPECT_TRUE(restarted->acceptToken(second));
+    }
+    ASSERT_EQ(post("/appAdmin/systemUser/changeCurrentLoginUserPassword",
+                   {{"oldPassword", demo.password}, {"password", "fresh-secret"}}, second)
+                  .at("errorCode"),
+              0);
+    {
+        auto restarted = afterCrash();
+        std::swap(engine, restarted);
+        EXPECT_NE(login(demo.loginName, demo.password).at("errorCode"), 0);
+        std::swap(engine, restarted);
+    }
+    ASSERT_EQ(post("/appAdmin/systemUser/currentLoginUserLogout", {}, second).at("errorCode"), 0);
+    EXPECT_FALSE(afterCrash()->acceptToken(second));
+}
+
+// The revision moves on a change only; a save writes the records that changed, each as its own
+// row, and a condition order keeps its own fields.
+TEST_F(KeptState, OnlyRealChangesAreSavedAndEachRecordIsItsOwnRow) {
+    const std::string token = tokenOf(login(demo.loginName, demo.password));
+    const auto revision = engine->revision();
+    for (const char* path : {"/appAdmin/systemMessage/querySystemMessageCount",
+                             "/appAdmin/traderUserSelfSelect/queryTraderUserSelfSelectContract"})
+        EXPECT_EQ(post(path, {}, token).at("errorCode"), 0);
+    trade(token, "2001", json::object(), "");
+    trade(token, "3000", json::object(), "");
+    EXPECT_EQ(engine->revision(), revision);
+
+    for (int i = 0; i < 3; ++i) trade(token, "2500", marketOrder(), "SN-R" + std::to_string(i));
+    SQLite::Database db(path, SQLite::OPEN_READONLY);
+    const auto count = [&](const std::string& sql) { return db.execAndGet(sql).getInt(); };
+    const std::string user = *engine->userIdOf(demo.loginName);
+    EXPECT_EQ(count("SELECT count(*) FROM records WHERE kind = 1 AND userId = '" + user + "'"), 3);
+    EXPECT_EQ(count("SELECT count(*) FROM records WHERE kind = 2 AND userId = '" + user + "'"), 3);
+    EXPECT_EQ(count("SELECT count(*) FROM ledgers WHERE state LIKE '%\"orders\"%'"), 0);
+    // A settled deal's row is not written again by later saves.
+    const std::string firstDeal =
+        db.execAndGet("SELECT data FROM records WHERE kind = 2 ORDER BY id LIMIT 1").getString();
+    db.exec("SELECT 1");
+    {
+        SQLite::Database writer(path, SQLite::OPEN_READWRITE);
+        writer.exec("UPDATE records SET data = 'marked' WHERE kind = 2 AND data = '" + firstDeal +
+                    "'");
+    }
+    trade(token, "2500", marketOrder(), "SN-R9");
+    EXPECT_EQ(count("SELECT count(*) FROM records WHERE data = 'marked'"), 1);
+}
+
+// A change the file cannot take is not made: the request is refused, nothing is pushed, and the
+// broker goes on once there is room.
+TEST_F(KeptState, AChangeThatCannotBeSavedIsRefusedAndNotMade) {
+    const std::string token = tokenOf(login(demo.loginName, demo.password));
+    engine->limitStatePages(1);
+    const auto& l = [&]() -> const Ledger& { return ledger(demo.loginName); };
+    std::size_t placed = 0;
+    std::vector<TradeMessage> refused;
+    for (int i = 0; i < 200 && refused.empty(); ++i) {
+        pushes.clear();
+        auto answer = trade(token, "2500", marketOrder(), "SN-F" + std::to_string(i));
+        if (answer[0].errorCode == 0)
+            ++placed;
+        else
+            refused = answer;
+    }
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused[0].message, "系统繁忙，请稍后重试");
+    EXPECT_TRUE(pushes.empty());
+    EXPECT_EQ(l().orders.size(), placed);
+    EXPECT_EQ(afterCrash()->inspect([&](const Engine& e) {
+        return const_cast<BackOffice&>(e.backOffice())
+            .ledger(*e.userIdOf(demo.loginName))
+            ->orders.size();
+    }),
+              placed);
+    // A message the back office sends is not given out either; a query still works.
+    EXPECT_TRUE(engine->addMessage(*engine->userIdOf(demo.loginName), "通知", "内容").empty());
+    EXPECT_EQ(post("/appAdmin/systemMessage/querySystemMessageCount", {}, token).at("errorCode"),
+              0);
+    // With room again, the same frame is carried out.
+    engine->limitStatePages(1 << 30);
+    pushes.clear();
+    auto again = trade(token, "2500", marketOrder(), "SN-F" + std::to_string(placed));
+    EXPECT_EQ(again[0].errorCode, 0) << again[0].message;
+    EXPECT_FALSE(pushes.empty());
+    EXPECT_EQ(l().orders.size(), placed + 1);
+}
+
+// A broker started again on its state file goes on from the market time it saved.
+TEST_F(EngineTest, TheMarketClockGoesOnFromTheSavedTime) {
+    fc::testing::TempDir dir;
+    boost::asio::io_context ioc;
+    DemoOptions o;
+    o.manualClock = true;
+    o.start = kStart;
+    o.passwordIterations = 1000;
+    o.statePath = (dir.path() / "state.sqlite3").string();
+    {
+        DemoBroker first(ioc, o);
+        first.advance(2h);
+    }
+    DemoBroker again(ioc, o);
+    EXPECT_EQ(again.engine().now(), kStart + 2h);
+}
+
+}  // namespace
+}  // namespace broker

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "base/base64.h"
+#include "broker/state_store.h"
 
 namespace broker {
 
@@ -17,6 +18,23 @@ using namespace std::chrono;
 namespace {
 
 constexpr std::string_view kExpired = "登录已失效，请重新登录";
+// The answer to a change the state file could not take: the change is not made.
+constexpr std::string_view kNotSaved = "系统繁忙，请稍后重试";
+// How far the market clock runs before its time is saved on its own.
+constexpr auto kMarketTimeSaved = std::chrono::minutes(1);
+
+// The REST paths that change nothing.
+bool readOnly(std::string_view path) {
+    static constexpr std::string_view kPaths[] = {
+        "/appAdmin/systemMessage/querySystemMessageCount",
+        "/appAdmin/systemMessage/querySystemMessagePageResList",
+        "/appAdmin/traderUserSelfSelect/queryTraderUserSelfSelectContract",
+        "/appAdmin/systemCurrency/queryAllSystemCurrencyResList",
+        "/appAdmin/settleUserContextRecord/queryPcSettleUserContext",
+        "/appAdmin/tradeDealRecord/queryTradeDealRecordPageResList",
+        "/webAdmin/systemUserRealName/queryUserRealName"};
+    return std::find(std::begin(kPaths), std::end(kPaths), path) != std::end(kPaths);
+}
 // The largest page number and page size a paged list accepts.
 constexpr std::int64_t kMaxPage = 1'000'000;
 constexpr std::int64_t kMaxRows = 500;
@@ -171,7 +189,7 @@ void Engine::revoke(const std::vector<std::string>& tokens, std::string message,
                     std::vector<Delivery>& pushes) {
     for (const auto& t : tokens) {
         pushes.push_back({t, tradePush("2001", json::object(), -1, message)});
-        if (options_.tokenChanged) options_.tokenChanged(t, false);
+        tokenChanges_.emplace_back(t, false);
     }
 }
 
@@ -187,11 +205,13 @@ std::vector<Delivery> Engine::advance(TimePoint t) {
         now_ = t;
         std::vector<Push> pushes;
         backOffice_->advance(seconds(), pushes);
-        if (!pushes.empty()) ++revision_;
+        if (!pushes.empty() || (store_ && now_ - savedMarketTime_ >= kMarketTimeSaved)) ++revision_;
         out = route(std::move(pushes));
     }
     const auto expired = accounts_.expire(realNow());
+    if (!expired.empty()) ++revision_;
     revoke(expired, std::string(kExpired), out);
+    if (!persist()) return {};
     return out;
 }
 
@@ -203,7 +223,9 @@ std::vector<Delivery> Engine::addMessage(const std::string& userId, std::string 
     std::vector<Push> pushes;
     backOffice_->addMessage(*l, std::move(title), std::move(content), seconds(), pushes);
     ++revision_;
-    return route(std::move(pushes));
+    auto out = route(std::move(pushes));
+    if (!persist()) return {};
+    return out;
 }
 
 std::uint64_t Engine::revision() const {
@@ -278,10 +300,18 @@ std::optional<RestAnswer> Engine::rest(const RecordedRequest& r, std::vector<Del
     if (path == "/appLogin") {
         auto login = accounts_.login(body, realNow());
         if (login.errorCode != 0) return failure(login.errorCode, login.message);
+        // Who may act is saved before the answer: a replaced login stays replaced after a crash.
+        const auto before = pushes.size();
         revoke(login.revokedTokens, "您的账号已在其他设备登录", pushes);
-        if (options_.tokenChanged) options_.tokenChanged(login.token, true);
+        tokenChanges_.emplace_back(login.token, true);
         const User* u = accounts_.userById(login.userId);
         backOffice_->open(u->userId, u->loginName, u->realName);
+        ++revision_;
+        if (!persist()) {
+            pushes.resize(before);
+            return failure(1, std::string(kNotSaved));
+        }
+        u = accounts_.userById(login.userId);
         return ok(json::object{{"token", login.token},
                                {"userId", u->userId},
                                {"loginName", u->loginName},
@@ -297,8 +327,14 @@ std::optional<RestAnswer> Engine::rest(const RecordedRequest& r, std::vector<Del
     const auto token = r.header("token");
     const auto userId = token ? accounts_.userOfToken(*token, realNow()) : std::nullopt;
     if (!userId) return failure(-1, std::string(kExpired));
-    ++revision_;
-    return authed(r, body, *userId, pushes);
+    const auto before = pushes.size();
+    RestAnswer answer = authed(r, body, *userId, pushes);
+    if (answer.errorCode == 0 && !readOnly(path)) ++revision_;
+    if (!persist()) {
+        pushes.resize(before);
+        return failure(1, std::string(kNotSaved));
+    }
+    return answer;
 }
 
 RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
@@ -311,7 +347,7 @@ RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
     RestAnswer answer;
     if (path == "/appAdmin/systemUser/currentLoginUserLogout") {
         accounts_.logout(*r.header("token"));
-        if (options_.tokenChanged) options_.tokenChanged(*r.header("token"), false);
+        tokenChanges_.emplace_back(*r.header("token"), false);
         return ok(nullptr, "退出成功");
     } else if (path == "/appAdmin/systemUser/changeCurrentLoginUserPassword") {
         const std::string old = engineText(body, "oldPassword"),
@@ -855,8 +891,9 @@ std::vector<TradeMessage> Engine::trade(const TradeRequest& r, std::vector<Deliv
     } else {
         answer = {tradeAnswer(r, json::object(), 1, "未知操作")};
     }
-    if (isOrder) remember(*userId + "/" + r.serialNum, answer);
     if (!pushes.empty()) ++revision_;
+    if (!persist()) return {tradeAnswer(r, json::object(), 1, std::string(kNotSaved))};
+    if (isOrder) remember(*userId + "/" + r.serialNum, answer);
     auto routed = route(std::move(pushes));
     deliveries.insert(deliveries.end(), routed.begin(), routed.end());
     return answer;
