@@ -369,7 +369,7 @@ TEST_F(LoggedIn, FillsMoveFundsAndPositions) {
     EXPECT_NEAR(l.fees, 5 * rb.feePerLot, 1e-9);
     std::set<std::string> codes;
     for (const auto& p : pushes) codes.insert(p.message.code);
-    EXPECT_EQ(codes, (std::set<std::string>{"2001", "3000", "3001", "3002", "4000"}));
+    EXPECT_EQ(codes, (std::set<std::string>{"2001", "3000", "3001", "3002"}));
     // Only one lot is left to close.
     EXPECT_EQ(place(token, "rb2702", "S", 2, "M", 0, 2).at("errorCode"), 1);
 }
@@ -1381,6 +1381,57 @@ TEST_F(EngineTest, TheMarketClockGoesOnFromTheSavedTime) {
     }
     DemoBroker again(ioc, o);
     EXPECT_EQ(again.engine().now(), kStart + 2h);
+}
+
+}  // namespace
+}  // namespace broker
+
+namespace broker {
+namespace {
+
+// While it holds a position, a logged-in account is sent its record as the market moves its
+// values, once a second at most; an account without positions is not.
+TEST_F(LoggedIn, AnAccountWithPositionsIsSentItsRecordAsPricesMove) {
+    ASSERT_EQ(place(token, "ag2702", "B", 1, "M", 0, 2).at("errorCode"), 0);
+    pushes.clear();
+    std::vector<std::string> sent;
+    auto t = kStart;
+    for (int step = 0; step < 120; ++step) {  // a minute, two frames a second
+        t += 500ms;
+        machineNow += 500ms;
+        for (auto& d : engine->advance(t)) {
+            if (d.message.code != "2001") continue;
+            EXPECT_EQ(d.token, token);
+            sent.push_back(json::serialize(d.message.data));
+        }
+    }
+    EXPECT_GE(sent.size(), 5u);
+    EXPECT_LE(sent.size(), 60u);
+    for (std::size_t i = 1; i < sent.size(); ++i) EXPECT_NE(sent[i], sent[i - 1]);
+    const auto last = json::parse(sent.back()).as_object();
+    const json::value answer = trade(token, "2001", json::object(), "")[0].data;
+    const auto& now = (answer.is_array() ? answer.as_array()[0] : answer).as_object();
+    EXPECT_EQ(last.at("dynamicEquity"), now.at("dynamicEquity"));
+}
+
+// A fill is listed in the messages with the contract's name and the fill price, and not pushed
+// as a message: it reaches the client as its order and deal. What the back office announces is
+// pushed.
+TEST_F(LoggedIn, FillNoticesAreListedNotPushed) {
+    ASSERT_EQ(place(token, "ag2702", "B", 1, "M", 0, 1).at("errorCode"), 0);
+    for (const auto& d : pushes) EXPECT_NE(d.message.code, "4000");
+    const Ledger& l = ledger("demo1");
+    ASSERT_FALSE(l.messages.empty());
+    EXPECT_EQ(l.messages.front().title, "成交通知");
+    char price[32];
+    std::snprintf(price, sizeof price, "%.0f", l.deals.back().price);
+    EXPECT_NE(l.messages.front().content.find(contract("ag2702").name), std::string::npos)
+        << l.messages.front().content;
+    EXPECT_NE(l.messages.front().content.find(std::string("成交价 ") + price), std::string::npos)
+        << l.messages.front().content;
+    const auto notice = engine->addMessage(*engine->userIdOf("demo1"), "风险提示", "内容");
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_EQ(notice[0].message.code, "4000");
 }
 
 }  // namespace

@@ -543,10 +543,12 @@ void BackOffice::fill(Ledger& l, Order& o, std::int64_t lots, double price, SysS
     out.push_back({l.userId, "3000", orderJson(l, o)});
     out.push_back({l.userId, "3002", dealJson(l, d)});
     if (o.offset == Offset::open && o.followUp) followUpStop(l, o, lots, price, now, out);
+    // Listed in the messages, not pushed: the fill reached the client as its order and deal.
+    std::vector<Push> listed;
     addMessage(l, "成交通知",
-               c->code + " " + sideName(o.side) + offsetName(o.offset) + " 成交 " +
+               c->name + " " + sideName(o.side) + offsetName(o.offset) + " 成交 " +
                    std::to_string(lots) + " 手，成交价 " + priceText(com, price),
-               now, out);
+               now, listed);
 }
 
 void BackOffice::advance(SysSeconds now, std::vector<Push>& out) {

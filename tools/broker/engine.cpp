@@ -207,12 +207,31 @@ std::vector<Delivery> Engine::advance(TimePoint t) {
         backOffice_->advance(seconds(), pushes);
         if (!pushes.empty() || (store_ && now_ - savedMarketTime_ >= kMarketTimeSaved)) ++revision_;
         out = route(std::move(pushes));
+        pushAccounts(out);
     }
     const auto expired = accounts_.expire(realNow());
     if (!expired.empty()) ++revision_;
     revoke(expired, std::string(kExpired), out);
     if (!persist()) return {};
     return out;
+}
+
+// A risk system recomputes an account as prices move: a logged-in account that holds positions is
+// sent its record when its values changed, once a second at most.
+void Engine::pushAccounts(std::vector<Delivery>& out) {
+    const TimePoint real = realNow();
+    for (auto& [userId, l] : backOffice_->ledgers()) {
+        if (l.lots.empty()) continue;
+        const auto tokens = accounts_.tokensOf(userId);
+        if (tokens.empty()) continue;
+        auto& last = accountsPushed_[userId];
+        if (real - last.at < std::chrono::seconds(1)) continue;
+        json::object record = backOffice_->accountJson(l, seconds());
+        std::string text = json::serialize(record);
+        if (text == last.text) continue;
+        last = {real, std::move(text)};
+        for (const auto& token : tokens) out.push_back({token, tradePush("2001", record)});
+    }
 }
 
 std::vector<Delivery> Engine::addMessage(const std::string& userId, std::string title,

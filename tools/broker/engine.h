@@ -123,6 +123,7 @@ private:
     // Saves the state when it changed; when it cannot, goes back to the saved state and says
     // false. The logins that began or ended are announced once saved.
     bool persist();
+    void pushAccounts(std::vector<Delivery>& out);
     void restoreFrom(StateStore& store);
 
     Options options_;
@@ -138,6 +139,12 @@ private:
     std::uint64_t savedRevision_ = 0;
     TimePoint savedMarketTime_{};
     std::vector<std::pair<std::string, bool>> tokenChanges_;  // not announced yet
+    // The account records last pushed as the market moved, by user: when, and what.
+    struct PushedAccount {
+        TimePoint at{};
+        std::string text;
+    };
+    std::map<std::string, PushedAccount> accountsPushed_;
     // Answers already given to order requests, by user and serial number; the oldest go first
     // past a count or a size.
     struct Answered {

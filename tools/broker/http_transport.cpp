@@ -392,6 +392,10 @@ asio::awaitable<void> acceptLoop(std::shared_ptr<Impl> impl) {
             if (!impl->acceptor.is_open() || impl->isClosed()) co_return;
             continue;
         }
+        // Answers and pushes are small and wanted at once: none waits for the peer's
+        // acknowledgement of the one before (REST, both WebSockets, plain or TLS).
+        boost::system::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
         if (impl->tls) {
             asio::co_spawn(impl->ioc, serveTls(impl, std::move(socket)), asio::detached);
         } else {
