@@ -32,15 +32,18 @@
 #include "intl/date_text.h"
 #include "model/contract_model.h"
 #include "model/data_cache.h"
+#include "model/env.h"
 #include "model/exchange_model.h"
 #include "model/reference_tables.h"
 #include "net/data_dispatcher.h"
 #include "net/socket.h"
 #include "platform/main_loop.h"
+#include "platform/user_defaults.h"
 #include "qtplatform/ui_runtime.h"
 #include "quotes/drawer_center_vc.h"
 #include "shell/app_context.h"
 #include "shell/router.h"
+#include "shell/toasts.h"
 #include "shell/utils.h"
 #include "store/global.h"
 #include "store/position_details_provider.h"
@@ -185,6 +188,7 @@ void BM_RowTapToFirstFrame(benchmark::State& state) {
     fc::Socket trade([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade,
                      platform::MainLoop::shared());
     fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
+    fc::Toasts toasts;
     fc::AppContext context(fc::AppContext::Services{
         .loop = &platform::MainLoop::shared(),
         .db = &db,
@@ -192,15 +196,19 @@ void BM_RowTapToFirstFrame(benchmark::State& state) {
         .marketSocket = &market,
         .tradeSocket = &trade,
         .hub = &hub,
-        .router = &fc::ShellEnv::router(),
+        .defaults = &platform::UserDefaults::standard(),
         .events = &fc::AppEvents::shared(),
+        .shell = &fc::ShellEnv::installed(),
+        .env = &fc::Env::installed(),
+        .charts = &fc::Global::installed(),
         .positions = &fc::PositionDetailsProvider::shared(),
+        .toasts = &toasts,
     });
-    fc::registerDetailFeature(fc::ShellEnv::router(), hub, db);
+    fc::registerDetailFeature(context);
     fc::registerChartScreensFeature(context);
 
     ui::Window window;
-    auto home = ui::Screen::make<fc::DrawerCenterVC>(hub, db);
+    auto home = ui::Screen::make<fc::DrawerCenterVC>(context);
     auto nav = ui::Screen::make<ui::NavigationController>(home);
     fc::ShellEnv::setNavigationController(nav);
     window.setRootScreen(nav);

@@ -6,6 +6,7 @@
 #include <QtWidgets/qlabel.h>
 
 #include "shell/base_nav_view.h"
+#include "shell/toasts.h"
 #include "ui/dynamic_color.h"
 #include "ui/hud.h"
 #include "ui/named_image.h"
@@ -36,12 +37,12 @@ void setNavRightAction(TitleNavView& bar, std::function<void()> action) {
     bar.rightAction = std::move(action);
 }
 
-void errorToast(std::string_view text) {
-    ui::HUD::imageToast(text, ui::namedImage("i.hud.error"));
+void errorToast(const Toasts& toasts, std::string_view text) {
+    toasts.imageToast(text, ui::namedImage("i.hud.error"));
 }
 
-void successToast(std::string_view text) {
-    ui::HUD::imageToast(text, ui::namedImage("i.hud.success"));
+void successToast(const Toasts& toasts, std::string_view text) {
+    toasts.imageToast(text, ui::namedImage("i.hud.success"));
 }
 
 SectionTitleStrip::SectionTitleStrip(int leftInset, std::optional<double> pointSize) {

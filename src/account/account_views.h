@@ -14,6 +14,8 @@ class QLabel;
 
 namespace fc {
 
+class Toasts;
+
 class TitleNavView;
 
 // A plain view that runs `onTap` when a press inside it is released inside it; the labels in it
@@ -48,7 +50,7 @@ private:
 void setNavRightAction(TitleNavView& bar, std::function<void()> action);
 
 // An image toast with "i.hud.error" or "i.hud.success".
-void errorToast(std::string_view text);
-void successToast(std::string_view text);
+void errorToast(const Toasts& toasts, std::string_view text);
+void successToast(const Toasts& toasts, std::string_view text);
 
 }  // namespace fc

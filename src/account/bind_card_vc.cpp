@@ -9,6 +9,8 @@
 
 #include "account/account_sizes.h"
 #include "account/account_views.h"
+#include "shell/app_context.h"
+#include "shell/toasts.h"
 #include "ui/dynamic_color.h"
 #include "ui/hud.h"
 #include "ui/layout_builder.h"
@@ -156,21 +158,21 @@ void BindCardVC::save() {
     }
     auto checked = model_.submission(typed);
     if (const auto* problem = std::get_if<std::string>(&checked)) {
-        errorToast(*problem);
+        errorToast(context_.toasts(), *problem);
         return;
     }
-    ui::HUD::showLoading("", "");
+    context_.toasts().showLoading("", "");
     std::weak_ptr<ui::Screen> weak = weak_from_this();
     model_.send(std::get<BankCardSubmission>(checked), [weak](FormReply reply) {
         auto self = std::static_pointer_cast<BindCardVC>(weak.lock());
         if (!self) return;
         if (!reply.accepted) {
-            errorToast(reply.text);
+            errorToast(self->context_.toasts(), reply.text);
             return;
         }
-        successToast(reply.text);
-        self->returnTimer_.start(successDelay, [weak] {
-            ui::HUD::hideAll();
+        successToast(self->context_.toasts(), reply.text);
+        self->returnTimer_.start(successDelay, [weak, toasts = self->context_.toasts()] {
+            toasts.hideAll();
             auto form = std::static_pointer_cast<BindCardVC>(weak.lock());
             if (form && form->navView()->backAction) {
                 auto back = form->navView()->backAction;

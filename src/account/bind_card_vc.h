@@ -18,6 +18,8 @@ class QScrollArea;
 
 namespace fc {
 
+class AppContext;
+
 // The field of a bank-card row: no edit menu; `isStrictInput` is kept for the rows that set it.
 class BindCardTextField : public BaseTextField {
 public:
@@ -53,7 +55,7 @@ class BindCardVC : public BaseVC {
 public:
     static constexpr auto successDelay = std::chrono::milliseconds(200);
 
-    BindCardVC() = default;
+    explicit BindCardVC(AppContext& context) : context_(context) {}
 
     // The holder's name shown in the first row; set before the form is shown.
     std::string account = "--";
@@ -70,6 +72,7 @@ protected:
     void viewDidLoad() override;
 
 private:
+    AppContext& context_;
     BindCardModel model_;
     std::map<int, QPointer<BindCardCell>> cells_;
     QPointer<QScrollArea> tableView_;

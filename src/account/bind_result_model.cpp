@@ -15,8 +15,10 @@ std::vector<BindResultRow> initialRows() {
 
 }  // namespace
 
-BindResultModel::BindResultModel(FetchInfo fetchInfo, FetchEligibility fetchEligibility)
-    : fetchInfo_(std::move(fetchInfo)),
+BindResultModel::BindResultModel(const EnvState& env, FetchInfo fetchInfo,
+                                 FetchEligibility fetchEligibility)
+    : env_(env),
+      fetchInfo_(std::move(fetchInfo)),
       fetchEligibility_(std::move(fetchEligibility)),
       rows_(initialRows()) {}
 
@@ -72,7 +74,7 @@ void BindResultModel::load(std::function<void(std::optional<std::string>)> done)
         std::optional<std::string> errorText;
         if (r) {
             info_ = std::move(*r);
-            rows_ = rowsFor(info_, Env::userInfo().get());
+            rows_ = rowsFor(info_, env_.userInfo().get());
         } else if (r.error().domain == kServerErrorDomain && !r.error().message.empty()) {
             errorText = r.error().message;
         }

@@ -15,6 +15,8 @@
 
 namespace fc {
 
+class EnvState;
+
 struct UserInfo;
 
 // One row of the page: its caption, the text beside it (none: nothing shown) and the caption of
@@ -34,7 +36,8 @@ public:
 
     static constexpr std::string_view kNotApproved = "你还未通过实名认证，无法进行银行卡绑定";
 
-    explicit BindResultModel(FetchInfo fetchInfo = &fetchRealNameInfo,
+    // The rows name the user `env` holds when the record has no account name.
+    explicit BindResultModel(const EnvState& env, FetchInfo fetchInfo = &fetchRealNameInfo,
                              FetchEligibility fetchEligibility = &fetchBankCardEligibility);
 
     const std::vector<BindResultRow>& rows() const { return rows_; }
@@ -60,6 +63,7 @@ public:
     void checkBankCard(std::function<void(BankCardCheck)> done);
 
 private:
+    const EnvState& env_;
     FetchInfo fetchInfo_;
     FetchEligibility fetchEligibility_;
     RealNameInfo info_;

@@ -9,6 +9,9 @@
 #include "account/account_views.h"
 #include "account/bind_card_vc.h"
 #include "account/real_name_auth_vc.h"
+#include "model/env.h"
+#include "shell/app_context.h"
+#include "shell/toasts.h"
 #include "ui/dynamic_color.h"
 #include "ui/hud.h"
 #include "ui/layout_builder.h"
@@ -61,6 +64,8 @@ void BindResultCell::setupUI() {
     layout->addWidget(actionButton_, 0, Qt::AlignVCenter);
 }
 
+BindResultVC::BindResultVC(AppContext& context) : context_(context), model_(context.env()) {}
+
 void BindResultVC::viewDidLoad() {
     BaseVC::viewDidLoad();
     setupNavView("个人信息");
@@ -97,7 +102,7 @@ void BindResultVC::loadAuthInfo() {
         auto self = std::static_pointer_cast<BindResultVC>(weak.lock());
         if (!self) return;
         if (errorText) {
-            errorToast(*errorText);
+            errorToast(self->context_.toasts(), *errorText);
         } else {
             self->reloadRows();
         }
@@ -139,24 +144,26 @@ void BindResultVC::reloadTable() {
 
 void BindResultVC::didTapAction(BindResultCell& cell) {
     if (cell.row == 1) {
-        if (auto* nav = navigationController()) nav->push(ui::Screen::make<RealNameAuthVC>(), true);
+        if (auto* nav = navigationController())
+            nav->push(ui::Screen::make<RealNameAuthVC>(context_), true);
     } else if (cell.row == 2) {
         openBindCard();
     }
 }
 
 void BindResultVC::openBindCard() {
-    ui::HUD::showLoading("", "");
+    context_.toasts().showLoading("", "");
     std::weak_ptr<ui::Screen> weak = weak_from_this();
     model_.checkBankCard([weak](BindResultModel::BankCardCheck check) {
         auto self = weak.lock();
         if (!self) return;
+        auto& page = static_cast<BindResultVC&>(*self);
         if (!check.approved) {
-            errorToast(check.errorText);
+            errorToast(page.context_.toasts(), check.errorText);
             return;
         }
-        ui::HUD::hideAll();
-        auto form = ui::Screen::make<BindCardVC>();
+        page.context_.toasts().hideAll();
+        auto form = ui::Screen::make<BindCardVC>(page.context_);
         if (check.holderName) form->account = *check.holderName;
         if (auto* nav = self->navigationController()) nav->push(form, true);
     });

@@ -16,6 +16,8 @@ class QStandardItemModel;
 
 namespace fc {
 
+class AppContext;
+
 class BindResultCell;
 
 class BindResultCellDelegate {
@@ -53,7 +55,7 @@ private:
 // bank-card form.
 class BindResultVC : public BaseVC, public BindResultCellDelegate {
 public:
-    BindResultVC() = default;
+    explicit BindResultVC(AppContext& context);
 
     const BindResultModel& model() const { return model_; }
     const std::vector<BindResultRow>& ds() const { return model_.rows(); }
@@ -78,6 +80,7 @@ private:
     QPointer<BaseTableView> tableView_;
     QPointer<QStandardItemModel> items_;
     std::vector<QPointer<BindResultCell>> cells_;
+    AppContext& context_;
     BindResultModel model_;
 };
 

@@ -5,6 +5,8 @@
 
 #include "account/account_views.h"
 #include "account/select_company_vc.h"
+#include "shell/app_context.h"
+#include "store/company_data_provider.h"
 #include "ui/dynamic_color.h"
 
 namespace fc {
@@ -23,7 +25,7 @@ void CompanyListVC::viewDidLoad() {
     BaseVC::viewDidLoad();
     setupUI();
     std::weak_ptr<ui::Screen> weak = weak_from_this();
-    observation_ = CompanyDataProvider::shared().groupedCompaniesUpdated.connect(
+    observation_ = context_.brokers().groupedCompaniesUpdated.connect(
         [weak](const std::vector<CompanyGroup>& groups, bool insType) {
             if (auto self = std::static_pointer_cast<CompanyListVC>(weak.lock())) {
                 self->companyUpdate(groups, insType);
@@ -56,7 +58,7 @@ void CompanyListVC::setupUI() {
 
 void CompanyListVC::viewWillAppear(bool animated) {
     BaseVC::viewWillAppear(animated);
-    CompanyDataProvider::shared().loadCompanies(isSimulate);
+    context_.brokers().loadCompanies(isSimulate);
 }
 
 void CompanyListVC::companyUpdate(const std::vector<CompanyGroup>& groups, bool insType) {

@@ -17,6 +17,8 @@ class QStandardItemModel;
 
 namespace fc {
 
+class AppContext;
+
 class SelectCompanyVC;
 
 // One section of the broker picker: the real (`isSimulate` false) or simulated brokers, grouped
@@ -28,7 +30,7 @@ public:
     static constexpr int rowHeight = 44;
     static constexpr int headerHeight = 25;
 
-    CompanyListVC() = default;
+    explicit CompanyListVC(AppContext& context) : context_(context) {}
 
     bool isSimulate = false;
     std::weak_ptr<SelectCompanyVC> containerVC;
@@ -53,6 +55,7 @@ protected:
 private:
     void reloadData();
 
+    AppContext& context_;
     std::vector<CompanyGroup> ds_;
     QPointer<BaseTableView> tableView_;
     QPointer<QStandardItemModel> model_;

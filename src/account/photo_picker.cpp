@@ -39,20 +39,10 @@ public:
     }
 };
 
-std::shared_ptr<PhotoPicker>& installed() {
-    static std::shared_ptr<PhotoPicker> picker;
-    return picker;
-}
-
 }  // namespace
 
-std::shared_ptr<PhotoPicker> PhotoPicker::shared() {
-    if (!installed()) installed() = std::make_shared<FileDialogPhotoPicker>();
-    return installed();
-}
-
-void PhotoPicker::setShared(std::shared_ptr<PhotoPicker> picker) {
-    installed() = std::move(picker);
+std::shared_ptr<PhotoPicker> PhotoPicker::fileDialog() {
+    return std::make_shared<FileDialogPhotoPicker>();
 }
 
 std::optional<QImage> decodePhoto(const QByteArray& bytes, const PhotoLimits& limits) {

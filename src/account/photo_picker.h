@@ -28,9 +28,8 @@ public:
     // images. A cancelled choice calls nothing.
     virtual void pick(ui::Screen& presenter, Completion done) = 0;
 
-    // The picker the forms use: the desktop's file dialog unless one was installed.
-    static std::shared_ptr<PhotoPicker> shared();
-    static void setShared(std::shared_ptr<PhotoPicker> picker);
+    // The desktop's file dialog.
+    static std::shared_ptr<PhotoPicker> fileDialog();
 };
 
 // The limits on a photo from outside.

@@ -7,6 +7,9 @@
 
 #include "account/account_views.h"
 #include "account/photo_picker.h"
+#include "shell/app_context.h"
+#include "shell/router.h"
+#include "shell/toasts.h"
 #include "ui/dynamic_color.h"
 #include "ui/hud.h"
 #include "ui/layout_builder.h"
@@ -135,12 +138,17 @@ void RealNameAuthCell1::presentPicker(int type) {
     if (!form) return;
     form->pickType = type;
     std::weak_ptr<RealNameAuthVC> weak = form;
-    PhotoPicker::shared()->pick(*form, [weak](std::vector<QImage> photos) {
+    form->photoPicker()->pick(*form, [weak](std::vector<QImage> photos) {
         if (auto f = weak.lock()) f->didPickPhotos(photos);
     });
 }
 
-RealNameAuthVC::RealNameAuthVC() = default;
+RealNameAuthVC::RealNameAuthVC(AppContext& context) : context_(context) {}
+
+std::shared_ptr<PhotoPicker> RealNameAuthVC::photoPicker() const {
+    if (auto picker = context_.router().service<PhotoPicker>()) return picker;
+    return PhotoPicker::fileDialog();
+}
 
 void RealNameAuthVC::viewDidLayoutSubviews() {
     BaseVC::viewDidLayoutSubviews();
@@ -207,10 +215,10 @@ void RealNameAuthVC::save() {
     const std::string realName = cell0_ ? cell0_->realNameTF()->text().toStdString() : "";
     const std::string idCard = cell0_ ? cell0_->identityTF()->text().toStdString() : "";
     if (auto problem = RealNameAuthModel::identityProblem(realName, idCard)) {
-        ui::HUD::toast(*problem, ui::ToastPosition::center, 2.0);
+        context_.toasts().toast(*problem, ui::ToastPosition::center, 2.0);
         return;
     }
-    ui::HUD::showLoading("", "");
+    context_.toasts().showLoading("", "");
     std::optional<std::string> front;
     std::optional<std::string> back;
     if (cell1_) {
@@ -218,19 +226,19 @@ void RealNameAuthVC::save() {
         if (front) back = photoDataUri(cell1_->iv1()->image());
     }
     if (auto problem = RealNameAuthModel::photoProblem(front, back)) {
-        ui::HUD::toast(*problem, ui::ToastPosition::center, 2.0);
+        context_.toasts().toast(*problem, ui::ToastPosition::center, 2.0);
         return;
     }
-    ui::HUD::showLoading("", "");
+    context_.toasts().showLoading("", "");
     std::weak_ptr<ui::Screen> weak = weak_from_this();
     model_.send({realName, idCard, std::move(*front), std::move(*back)}, [weak](FormReply reply) {
         auto self = std::static_pointer_cast<RealNameAuthVC>(weak.lock());
         if (!self) return;
         if (!reply.accepted) {
-            errorToast(reply.text);
+            errorToast(self->context_.toasts(), reply.text);
             return;
         }
-        successToast(reply.text);
+        successToast(self->context_.toasts(), reply.text);
         if (auto back = self->navView()->backAction) back();
     });
 }

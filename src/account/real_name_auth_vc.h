@@ -20,6 +20,9 @@ class QScrollArea;
 
 namespace fc {
 
+class AppContext;
+class PhotoPicker;
+
 class RealNameAuthVC;
 
 // A photo shown aspect-fit over its box; a tap runs `onTap`.
@@ -81,7 +84,9 @@ private:
 // request by the title bar's "保存"; on success the form closes itself.
 class RealNameAuthVC : public BaseVC {
 public:
-    RealNameAuthVC();
+    explicit RealNameAuthVC(AppContext& context);
+    // The picker of the photos: the one the router provides, else the desktop's file dialog.
+    std::shared_ptr<PhotoPicker> photoPicker() const;
 
     const std::vector<std::string>& sectionTitles() const { return model_.sectionTitles(); }
     RealNameAuthCell0* cell0() const { return cell0_; }
@@ -100,6 +105,7 @@ protected:
 
 private:
     QPointer<QScrollArea> tableView_;
+    AppContext& context_;
     RealNameAuthModel model_;
     QPointer<RealNameAuthCell0> cell0_;
     QPointer<RealNameAuthCell1> cell1_;

@@ -7,6 +7,7 @@
 #include "account/account_sizes.h"
 #include "account/account_views.h"
 #include "account/select_company_vc.h"
+#include "shell/app_context.h"
 #include "store/company_data_provider.h"
 #include "ui/dynamic_color.h"
 #include "ui/layout_builder.h"
@@ -47,14 +48,15 @@ CompanySearchBar::CompanySearchBar(QWidget* parent) : QWidget(parent) {
     row.add(cancelButton_, {.width = account_sizes::searchCancelWidth, .height = ui::navBarHeight});
 }
 
-SearchCompanyVC::SearchCompanyVC() : throttle_(throttleInterval) {}
+SearchCompanyVC::SearchCompanyVC(AppContext& context)
+    : context_(context), throttle_(throttleInterval) {}
 
 void SearchCompanyVC::viewDidLoad() {
     BaseVC::viewDidLoad();
     setupNavSearch();
     setupTableView();
     std::weak_ptr<ui::Screen> weak = weak_from_this();
-    observation_ = CompanyDataProvider::shared().allCompaniesUpdated.connect(
+    observation_ = context_.brokers().allCompaniesUpdated.connect(
         [weak](const std::vector<CompanyModel>& all) {
             if (auto self = std::static_pointer_cast<SearchCompanyVC>(weak.lock())) {
                 self->companyUpdate(all);
@@ -68,7 +70,7 @@ void SearchCompanyVC::viewDidLoad() {
     });
     QObject::connect(navSearch_->searchTextField(), &QLineEdit::textChanged,
                      navSearch_->searchTextField(), [this] { throttle_.signal(); });
-    CompanyDataProvider::shared().loadCompanies(std::nullopt);
+    context_.brokers().loadCompanies(std::nullopt);
 }
 
 void SearchCompanyVC::setupNavSearch() {

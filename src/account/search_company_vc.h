@@ -22,6 +22,8 @@ class QStandardItemModel;
 
 namespace fc {
 
+class AppContext;
+
 class SelectCompanyVC;
 
 // The search bar of the broker search: a text field ("输入文字或拼音") whose return key only
@@ -47,7 +49,7 @@ public:
     static constexpr int rowHeight = 44;
     static constexpr auto throttleInterval = std::chrono::milliseconds(500);
 
-    SearchCompanyVC();
+    explicit SearchCompanyVC(AppContext& context);
 
     std::shared_ptr<SelectCompanyVC> fromVC;
 
@@ -70,6 +72,7 @@ private:
     void reloadData();
     std::string currentText() const;
 
+    AppContext& context_;
     QPointer<CompanySearchBar> navSearch_;
     QPointer<BaseTableView> tableView_;
     QPointer<QStandardItemModel> model_;

@@ -76,7 +76,7 @@ void SelectCompanyVC::setupNav() {
     setNavRightAction(*bar, [weak] {
         auto self = std::static_pointer_cast<SelectCompanyVC>(weak.lock());
         if (!self) return;
-        auto searchVC = ui::Screen::make<SearchCompanyVC>();
+        auto searchVC = ui::Screen::make<SearchCompanyVC>(self->context_);
         searchVC->fromVC = self;
         self->present(searchVC, false);
     });
@@ -137,7 +137,7 @@ void SelectCompanyVC::placeIndicator() {
 std::shared_ptr<CompanyListVC> SelectCompanyVC::childForSection(int index) {
     auto& child = children_[index];
     if (!child) {
-        child = ui::Screen::make<CompanyListVC>();
+        child = ui::Screen::make<CompanyListVC>(context_);
         child->isSimulate = index == 1;
         child->containerVC = std::static_pointer_cast<SelectCompanyVC>(shared_from_this());
     }

@@ -14,6 +14,8 @@
 
 namespace fc {
 
+class AppContext;
+
 class CompanyListVC;
 
 // The modal screen on which the user picks the broker to log in with: the real-trading and the
@@ -23,7 +25,7 @@ class SelectCompanyVC : public MultiSectionContainerVC {
 public:
     static constexpr int sectionBarHeight = account_sizes::sectionBarHeight;
 
-    SelectCompanyVC() = default;
+    explicit SelectCompanyVC(AppContext& context) : context_(context) {}
 
     // Set by the presenter; the lists and the search call it, the picker never does.
     std::function<void(const CompanyModel&)> selectCompletion;
@@ -52,6 +54,7 @@ private:
     void placeIndicator();
 
     int currentSection_ = 0;
+    AppContext& context_;
     QPointer<QWidget> sectionView_;
     QPointer<QPushButton> section0Button_;
     QPointer<QPushButton> section1Button_;

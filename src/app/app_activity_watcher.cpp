@@ -7,7 +7,8 @@
 
 namespace fc {
 
-AppActivityWatcher::AppActivityWatcher(QWidget* window) : window_(window) {
+AppActivityWatcher::AppActivityWatcher(QWidget* window, AppEvents& events)
+    : window_(window), events_(events) {
     if (window_) window_->installEventFilter(this);
 }
 
@@ -38,8 +39,7 @@ bool AppActivityWatcher::eventFilter(QObject* watched, QEvent* event) {
 void AppActivityWatcher::setActive(bool active) {
     if (active == active_) return;
     active_ = active;
-    auto& events = AppEvents::shared();
-    (active ? events.appDidBecomeActive : events.appWillResignActive).emit();
+    (active ? events_.appDidBecomeActive : events_.appWillResignActive).emit();
 }
 
 }  // namespace fc

@@ -10,13 +10,16 @@ class QWidget;
 
 namespace fc {
 
+class AppEvents;
+
 // Watches the app's window and announces the application's lifecycle (AppEvents'
 // appWillResignActive, appDidBecomeActive): minimising or hiding the window resigns active,
 // showing it again (restored, not minimised) becomes active. Focus moving to another window
 // changes nothing. The app starts active, so only changes are announced. Main loop only.
 class AppActivityWatcher : public QObject {
 public:
-    explicit AppActivityWatcher(QWidget* window);
+    // Announces on `events`.
+    AppActivityWatcher(QWidget* window, AppEvents& events);
     ~AppActivityWatcher() override;
 
     bool isActive() const { return active_; }
@@ -28,6 +31,7 @@ private:
     void setActive(bool active);
 
     QPointer<QWidget> window_;
+    AppEvents& events_;
     bool active_ = true;
 };
 

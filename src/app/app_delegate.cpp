@@ -28,7 +28,7 @@ AppDelegate::AppDelegate(ui::Size windowSize) : windowSize_(windowSize) {
 AppDelegate::~AppDelegate() {
     if (gShared == this) gShared = nullptr;
     // The screens go with the window, before the process's static objects.
-    ShellEnv::reset();
+    if (context_) context_->shell().reset();
     ui::HUD::setWindow(nullptr);
     activity_.reset();  // closing the window is no trip to the background
     context_.reset();
@@ -43,24 +43,23 @@ bool AppDelegate::didFinishLaunching() {
     window_ = std::make_unique<ui::Window>(windowSize_);
     ui::setBackground(window_->widget(), ui::DynamicColor::named(ui::assets::cBg));
     window_->widget()->setWindowTitle(QString::fromUtf8("期货通"));
-    ShellEnv::setWindow(window_.get());
     ui::HUD::setWindow(window_->widget());
-    context_ = makeAppContext(window_->widget());
+    context_ = makeAppContext(window_.get());
     window_->show();
-    activity_ = std::make_unique<AppActivityWatcher>(window_->widget());
+    activity_ = std::make_unique<AppActivityWatcher>(window_->widget(), context_->events());
 
     Log::setupOnce();
     installAppServices(*context_);
     applyStoredTheme();
-    NetworkMonitor::shared().startListening();
-    window_->setRootScreen(ui::Screen::make<HotLaunchScreen>());
+    context_->network().startListening();
+    window_->setRootScreen(ui::Screen::make<HotLaunchScreen>(*context_));
     return true;
 }
 
 void AppDelegate::willTerminate() {
-    Global::saveLineSettings();
+    if (context_) context_->charts().saveLineSettings();
     Log::flush();
-    TradeLog::shared().close();
+    if (context_) context_->tradeLog().close();
     platform::UserDefaults::standard().flush();
 }
 

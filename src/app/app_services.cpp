@@ -5,20 +5,29 @@
 #include "base/app_events.h"
 #include "chartscreens/chartscreens_feature.h"
 #include "detail/detail_feature.h"
+#include "keyboards/keyboard_view.h"
 #include "log/log.h"
 #include "login/login_feature.h"
 #include "model/data_cache.h"
+#include "model/env.h"
 #include "net/data_dispatcher.h"
+#include "net/deployment_settings.h"
+#include "net/network_monitor.h"
 #include "net/response.h"
 #include "net/rest_calls.h"
 #include "net/socket.h"
+#include "net/time_server.h"
+#include "net/trade_log.h"
 #include "platform/main_loop.h"
 #include "platform/owner_authenticator.h"
+#include "platform/secret_store.h"
+#include "platform/system_services.h"
 #include "platform/user_defaults.h"
 #include "quotes/drawer_center_vc.h"
 #include "quotes/quotes_feature.h"
 #include "shell/app_context.h"
 #include "shell/screen_presenter.h"
+#include "shell/toasts.h"
 #include "shell/utils.h"
 #include "store/account_info_manager.h"
 #include "store/company_data_provider.h"
@@ -48,10 +57,11 @@ public:
     void sendInitialTradeQueries() override { Utils::sendInitialTradeQueries(); }
     bool needsRelogin() const override { return Utils::needsRelogin(); }
     void storeTradingCalendar(const Result<ResponseModel<TradingCalendar>>& answer) override {
-        fc::storeTradingCalendar(answer);
+        if (context) storeTradingCalendarIn(context->charts(), answer);
     }
     void reloadCurrentExchange() override {
-        auto* center = dynamic_cast<DrawerCenterVC*>(ShellEnv::centerScreen());
+        if (!context) return;
+        auto* center = dynamic_cast<DrawerCenterVC*>(context->shell().centerScreen());
         if (center && center->currentExchange()) center->selectExchange(center->currentExchange());
     }
 };
@@ -75,28 +85,37 @@ private:
 
 // Every feature registers the routes it builds and the services it offers.
 void registerFeatures(AppContext& context) {
-    registerLoginFeature(context.router());
-    registerAccountFeature(context.router());
-    registerQuotesFeature(context.router(), context.db());
-    registerDetailFeature(context.router(), context.hub(), context.db());
+    registerLoginFeature(context);
+    registerAccountFeature(context);
+    registerQuotesFeature(context);
+    registerDetailFeature(context);
     registerChartScreensFeature(context);
     registerTradeFeature(context);
 }
 
-void installOwnerCheck() {
+void installOwnerCheck(AppContext& context) {
     // The device-owner check asks the system (PAM) to confirm the logged-in user, with the
     // password question on the app's own screen.
     auto pam = std::make_unique<platform::PamOwnerAuthenticator>();
-    installOwnerCheckPrompt(*pam);
+    installOwnerCheckPrompt(*pam, context);
     platform::OwnerAuthenticator::install(std::move(pam));
 }
 
 }  // namespace
 
-std::unique_ptr<AppContext> makeAppContext(QWidget* window) {
-    // The services the lower layers still reach through their shared accessors: the context
-    // refers to those very instances.
-    auto presenter = std::make_shared<ScreenPresenter>(window, UserMessageProvider::shared());
+std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
+    // The services the lower layers reach through their shared accessors (and the shell's, the
+    // session's and the chart state they reach through ShellEnv, Env and Global): the context
+    // refers to those very instances, so both paths lead to one object.
+    ShellState& shell = ShellEnv::installed();
+    shell.setWindow(window);
+    // The keyboards size themselves to the app's window while the context lives.
+    KeyboardView::useWindow([&shell] { return shell.window(); });
+    auto keyboardsWindow =
+        std::shared_ptr<void>(nullptr, [](void*) { KeyboardView::useWindow(nullptr); });
+    auto toasts = std::make_shared<Toasts>();
+    auto presenter =
+        std::make_shared<ScreenPresenter>(window->widget(), UserMessageProvider::shared());
     auto session = std::make_shared<AppSessionEvents>();
     auto statements = std::make_shared<AppStatementConfirmations>(DB::shared());
     AppContext::Services services{
@@ -107,8 +126,11 @@ std::unique_ptr<AppContext> makeAppContext(QWidget* window) {
         .tradeSocket = &Socket::trade(),
         .hub = &DataDispatcher::shared(),
         .defaults = &platform::UserDefaults::standard(),
-        .router = &ShellEnv::router(),
         .events = &AppEvents::shared(),
+        .clock = &TimeServer::shared(),
+        .shell = &shell,
+        .env = &Env::installed(),
+        .charts = &Global::installed(),
         .positions = &PositionDetailsProvider::shared(),
         .account = &AccountInfoManager::shared(),
         .stopLosses = &sharedStopLossProvider(),
@@ -122,16 +144,23 @@ std::unique_ptr<AppContext> makeAppContext(QWidget* window) {
         .presenter = presenter.get(),
         .session = session.get(),
         .statements = statements.get(),
+        .toasts = toasts.get(),
+        .system = &platform::SystemServices::shared(),
+        .secrets = &platform::SecretStore::shared(),
+        .network = &NetworkMonitor::shared(),
+        .deployment = &DeploymentSettings::shared(),
+        .tradeLog = &TradeLog::shared(),
     };
     auto context = std::make_unique<AppContext>(
-        services, std::vector<std::shared_ptr<void>>{presenter, session, statements});
+        services, std::vector<std::shared_ptr<void>>{keyboardsWindow, toasts, presenter, session,
+                                                     statements});
     session->context = context.get();
     return context;
 }
 
 void installAppServices(AppContext& context) {
     registerFeatures(context);
-    installOwnerCheck();
+    installOwnerCheck(context);
 }
 
 }  // namespace fc

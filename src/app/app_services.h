@@ -6,14 +6,16 @@
 
 #include <memory>
 
-class QWidget;
+namespace ui {
+class Window;
+}
 
 namespace fc {
 
 class AppContext;
 
 // The context of the running app, with its presenter on `window`.
-std::unique_ptr<AppContext> makeAppContext(QWidget* window);
+std::unique_ptr<AppContext> makeAppContext(ui::Window* window);
 
 // Registers every feature's screens and services with `context`.
 void installAppServices(AppContext& context);

@@ -19,6 +19,7 @@
 #include "net/server_time_probe.h"
 #include "net/service_links.h"
 #include "platform/main_loop.h"
+#include "shell/app_context.h"
 #include "store/contracts_data_provider.h"
 #include "store/settings_tables.h"
 #include "ui/dynamic_color.h"
@@ -49,8 +50,8 @@ protected:
 
 }  // namespace
 
-HotLaunchScreen::HotLaunchScreen() {
-    networkObservation_ = AppEvents::shared().networkState.connect([this] { networkReachable(); });
+HotLaunchScreen::HotLaunchScreen(AppContext& context) : context_(context) {
+    networkObservation_ = context_.events().networkState.connect([this] { networkReachable(); });
 }
 
 HotLaunchScreen::~HotLaunchScreen() = default;
@@ -84,11 +85,11 @@ void HotLaunchScreen::viewDidLoad() {
     showStatus();
 
     // The hub exists before any socket connects; the tables before anything reads them.
-    DataDispatcher::shared();
+    (void)context_.hub();
     std::vector<const db::TableSchema*> tables{&SavedAccounts::table()};
     for (const auto* table : referenceTables()) tables.push_back(table);
     for (const auto* table : settingsTables()) tables.push_back(table);
-    DB::shared().createTables(tables);
+    context_.db().createTables(tables);
 
     startDownload();
 }
@@ -110,8 +111,7 @@ void HotLaunchScreen::viewDidLayoutSubviews() {
 
 void HotLaunchScreen::startDownload() {
     std::weak_ptr<Screen> weak = weak_from_this();
-    fetchConfigList(DeploymentSettings::shared().configUrl(),
-                    DeploymentSettings::shared().configPassPhrase(),
+    fetchConfigList(context_.deployment().configUrl(), context_.deployment().configPassPhrase(),
                     [weak](Result<std::vector<AppConfig>> list) {
                         auto self = std::static_pointer_cast<HotLaunchScreen>(weak.lock());
                         if (self) self->handleConfigList(std::move(list));
@@ -121,7 +121,7 @@ void HotLaunchScreen::startDownload() {
 void HotLaunchScreen::handleConfigList(Result<std::vector<AppConfig>> list) {
     switch (model_.listArrived(list && !list->empty())) {
         case LaunchModel::ListUse::use:
-            Env::setConfigList(std::move(*list));
+            context_.env().setConfigList(std::move(*list));
             matchLine();
             break;
         case LaunchModel::ListUse::ignore:
@@ -133,13 +133,13 @@ void HotLaunchScreen::handleConfigList(Result<std::vector<AppConfig>> list) {
 }
 
 void HotLaunchScreen::loadConfig() {
-    const bool again = model_.retry(NetworkMonitor::shared().isReachable());
+    const bool again = model_.retry(context_.network().isReachable());
     showStatus();
     if (again) startDownload();
 }
 
 void HotLaunchScreen::networkReachable() {
-    const auto& monitor = NetworkMonitor::shared();
+    const auto& monitor = context_.network();
     if (LaunchModel::networkReturned(monitor.oldReachable(), monitor.isReachable())) loadConfig();
 }
 
@@ -147,8 +147,8 @@ void HotLaunchScreen::matchLine() {
     model_.startMatching();
     showStatus();
     std::weak_ptr<Screen> weak = weak_from_this();
-    auto walk = []() -> boost::asio::awaitable<void> {
-        for (const auto& config : Env::configList()) {
+    auto walk = [](EnvState& env) -> boost::asio::awaitable<void> {
+        for (const auto& config : env.configList()) {
             Log::info("Test server: " + config.app.name + " " + config.app.restful);
             auto synced = co_await syncServerTime(config.app.restful + "/getServerTime");
             if (!synced) {
@@ -156,22 +156,22 @@ void HotLaunchScreen::matchLine() {
                 continue;
             }
             if (*synced) {
-                Env::setCurrentConfig(config);
+                env.setCurrentConfig(config);
                 co_return;
             }
         }
     };
-    boost::asio::co_spawn(
-        platform::MainLoop::shared().context(), walk(), [weak](std::exception_ptr) {
-            platform::MainLoop::shared().post([weak] {
-                auto self = std::static_pointer_cast<HotLaunchScreen>(weak.lock());
-                if (self) self->finishMatching();
-            });
+    auto& loop = context_.loop();
+    boost::asio::co_spawn(loop.context(), walk(context_.env()), [weak, &loop](std::exception_ptr) {
+        loop.post([weak] {
+            auto self = std::static_pointer_cast<HotLaunchScreen>(weak.lock());
+            if (self) self->finishMatching();
         });
+    });
 }
 
 void HotLaunchScreen::finishMatching() {
-    if (model_.matchingEnded(Env::currentConfig().has_value())) {
+    if (model_.matchingEnded(context_.env().currentConfig().has_value())) {
         initData();
     } else {
         showStatus();
@@ -182,7 +182,7 @@ void HotLaunchScreen::initData() {
     model_.startInitializing();
     showStatus();
     std::weak_ptr<Screen> weak = weak_from_this();
-    ContractsDataProvider::shared().updateAll({}, true, [weak](Result<void> result) {
+    context_.contracts().updateAll({}, true, [weak](Result<void> result) {
         auto self = std::static_pointer_cast<HotLaunchScreen>(weak.lock());
         if (self) self->didUpdateReferenceData(std::move(result));
     });
@@ -194,7 +194,7 @@ void HotLaunchScreen::didUpdateReferenceData(Result<void> result) {
         return;
     }
     // Replaces this screen as the root; it may be gone after this line.
-    sessionEvents().setupRootDrawer();
+    context_.session().setupRootDrawer();
     requestTradingCalendar();
 }
 

@@ -20,6 +20,8 @@ class QLabel;
 
 namespace fc {
 
+class AppContext;
+
 class HotLaunchScreen : public ui::Screen {
 public:
     static constexpr std::string_view kTextInitializing = LaunchModel::kTextInitializing;
@@ -28,7 +30,7 @@ public:
     static constexpr std::string_view kTextMatchFailed = LaunchModel::kTextMatchFailed;
     static constexpr int kMaxRetries = LaunchModel::kMaxRetries;
 
-    HotLaunchScreen();
+    explicit HotLaunchScreen(AppContext& context);
     ~HotLaunchScreen() override;
 
     std::string status() const;
@@ -58,6 +60,7 @@ private:
     void finishMatching();
     void didUpdateReferenceData(Result<void> result);
 
+    AppContext& context_;
     QPointer<QLabel> iv_;
     QPointer<QWidget> hud_;
     QPointer<QLabel> lblLoading_;

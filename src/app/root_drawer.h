@@ -8,9 +8,9 @@ namespace fc {
 
 class AppContext;
 
-// Builds and installs the container as the window's root (ShellEnv::window()), replacing the
-// previous root with all its screens; ShellEnv::navigationController() becomes its centre stack.
-// Its screens take their services from `context`.
+// Builds and installs the container as the window's root (the context's shell window), replacing
+// the previous root with all its screens; the shell's navigationController() becomes its centre
+// stack. Its screens take their services from `context`.
 void setupRootDrawer(AppContext& context);
 
 }  // namespace fc

@@ -2,11 +2,19 @@
 
 #include "detail/details_tab_bar_controller.h"
 #include "drawing/analysis_line_provider.h"
+#include "quotes/handicap_vc.h"
+#include "shell/app_context.h"
 #include "shell/router.h"
 
 namespace fc {
 
-void registerDetailFeature(Router& router, DataDispatcher& hub, DB& db) {
+void registerDetailFeature(AppContext& context) {
+    Router& router = context.router();
+    DataDispatcher& hub = context.hub();
+    DB& db = context.db();
+    router.registerRoute<routes::MarketDepthPage>([&context](const routes::MarketDepthPage&) {
+        return ui::Screen::make<HandicapVC>(context);
+    });
     router.registerRoute<routes::ContractDetail>(
         [&router, &hub, &db](const routes::ContractDetail& route) {
             return ui::Screen::make<DetailsTabBarController>(route.contract, route.tab, router, hub,

@@ -2,12 +2,11 @@
 
 namespace fc {
 
-class DataDispatcher;
-class DB;
-class Router;
+class AppContext;
 
-// Registers the contract detail's route (routes::ContractDetail) and provides the analysis
-// lines of the logged-in user (AnalysisLineProvider) to the chart pages.
-void registerDetailFeature(Router& router, DataDispatcher& hub, DB& db);
+// Registers, on the context's router, the contract detail's route (routes::ContractDetail) and
+// its market-depth page (routes::MarketDepthPage), and provides the analysis lines of the
+// logged-in user (AnalysisLineProvider) to the chart pages.
+void registerDetailFeature(AppContext& context);
 
 }  // namespace fc

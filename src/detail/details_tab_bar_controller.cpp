@@ -96,7 +96,7 @@ void DetailsTabBarController::viewDidLoad() {
         std::shared_ptr<ui::Screen> page;
         switch (tab) {
             case DetailTab::marketDepth:
-                page = ui::Screen::make<HandicapVC>(hub_, db_);
+                page = router_.make(routes::MarketDepthPage{});
                 break;
             case DetailTab::timeLine:
                 page = router_.make(routes::TimeLinePage{});

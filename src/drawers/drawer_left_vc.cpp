@@ -8,7 +8,9 @@
 
 #include <cmath>
 
+#include "db/db.h"
 #include "quotes/drawer_center_vc.h"
+#include "shell/app_context.h"
 #include "shell/base_view.h"
 #include "shell/utils.h"
 #include "ui/drawer_controller.h"
@@ -30,14 +32,9 @@ constexpr int kMargin = static_cast<int>(ui::margin);
 // the grid's background and on the highlight in both themes.
 constexpr std::string_view kCurrentEntryColor = "c.mark.main";
 
-std::shared_ptr<const ExchangeModel>& appCurrentExchange() {
-    static std::shared_ptr<const ExchangeModel> current = ExchangeModel::mainContracts();
-    return current;
-}
-
 // The width of the app's screen: its window's, or the phone's before there is a window.
-int mainScreenWidth() {
-    if (ui::Window* window = ShellEnv::window(); window && window->widget())
+int mainScreenWidth(const ShellState& shell) {
+    if (ui::Window* window = shell.window(); window && window->widget())
         return window->widget()->width();
     return static_cast<int>(ui::Window::phoneSize.width);
 }
@@ -88,16 +85,6 @@ protected:
 };
 
 }  // namespace
-
-std::shared_ptr<const ExchangeModel> DrawerEnv::currentExchange() {
-    return appCurrentExchange();
-}
-void DrawerEnv::setCurrentExchange(std::shared_ptr<const ExchangeModel> exchange) {
-    appCurrentExchange() = std::move(exchange);
-}
-void DrawerEnv::reset() {
-    appCurrentExchange() = ExchangeModel::mainContracts();
-}
 
 DrawerLeftCell::DrawerLeftCell(QWidget* parent) : BaseCollectionViewCell(parent) {}
 
@@ -161,7 +148,8 @@ struct DrawerLeftVC::Widgets {
     }
 };
 
-DrawerLeftVC::DrawerLeftVC(DB& db) : db_(db), ui_(std::make_unique<Widgets>()) {}
+DrawerLeftVC::DrawerLeftVC(AppContext& context)
+    : context_(context), ui_(std::make_unique<Widgets>()) {}
 
 DrawerLeftVC::~DrawerLeftVC() = default;
 
@@ -204,13 +192,13 @@ DrawerCenterVC* DrawerLeftVC::centerVC() const {
             root = nav->screens().front().get();
     } else {
         // Outside a container (not how the app shows it): the app's centre stack.
-        root = ShellEnv::centerScreen();
+        root = context_.shell().centerScreen();
     }
     return dynamic_cast<DrawerCenterVC*>(root);
 }
 
 void DrawerLeftVC::reloadData() {
-    select(model_.load(ExchangeModel::all(db_)));
+    select(model_.load(ExchangeModel::all(context_.db())));
 }
 
 void DrawerLeftVC::showMainContractsEntry() {
@@ -221,7 +209,7 @@ void DrawerLeftVC::showMainContractsEntry() {
 void DrawerLeftVC::select(std::shared_ptr<const ExchangeModel> exchange) {
     model_.setCurrent(exchange);
     if (!exchange) return;
-    DrawerEnv::setCurrentExchange(exchange);
+    context_.shell().setCurrentExchange(exchange);
     DrawerCenterVC* center = centerVC();
     if (!center) return;
     linkCenter(*center);
@@ -303,7 +291,7 @@ void DrawerLeftVC::layoutGrid() {
     if (!content) return;
     const auto& ds = model_.sections();
     const int width = content->width();
-    const int itemWidth = (mainScreenWidth() - drawerInset - 3 * kMargin) / 2;
+    const int itemWidth = (mainScreenWidth(context_.shell()) - drawerInset - 3 * kMargin) / 2;
     int y = 0;
     std::size_t next = 0;
     for (std::size_t s = 0; s < ds.size(); ++s) {

@@ -18,16 +18,8 @@ class QScrollArea;
 
 namespace fc {
 
+class AppContext;
 class DrawerCenterVC;
-
-// The entry the home list shows, as last chosen in the exchange drawer: the main contracts until
-// the drawer first loads (then the main series). Main loop only.
-struct DrawerEnv {
-    static std::shared_ptr<const ExchangeModel> currentExchange();
-    static void setCurrentExchange(std::shared_ptr<const ExchangeModel> exchange);
-    // Back to the start value (tests).
-    static void reset();
-};
 
 class DrawerLeftVC : public BaseVC, public LeftDrawerLink {
 public:
@@ -35,7 +27,7 @@ public:
     static constexpr int headerHeight = 6;  // the strip above the exchanges
     static constexpr int cellHeight = 38;
 
-    explicit DrawerLeftVC(DB& db);
+    explicit DrawerLeftVC(AppContext& context);
     ~DrawerLeftVC() override;
 
     // The home list at the root of this drawer's container's centre stack, when its root is one.
@@ -86,7 +78,7 @@ private:
     void reloadGrid();
     void layoutGrid();
 
-    DB& db_;
+    AppContext& context_;
     ExchangeDrawerModel model_;
     std::unique_ptr<Widgets> ui_;
 };

@@ -19,9 +19,12 @@
 #include "net/net_errors.h"
 #include "net/session_operations.h"
 #include "platform/system_services.h"
+#include "shell/app_context.h"
 #include "shell/badge_view.h"
 #include "shell/base_table_view.h"
+#include "shell/router.h"
 #include "shell/routes.h"
+#include "shell/toasts.h"
 #include "shell/utils.h"
 #include "store/global.h"
 #include "ui/alert_controller.h"
@@ -55,14 +58,14 @@ bool mayCarryToken(const QUrl& url) {
 
 // The server's word on a logout, accepting or refusing, is shown; a failure to reach it is only
 // logged.
-void showSignOutAnswer(const Result<std::string>& answer) {
+void showSignOutAnswer(const Result<std::string>& answer, const Toasts& toasts) {
     const bool heard = answer || answer.error().domain == kServerErrorDomain;
     if (!heard) {
         Log::info("The server was not told of the logout: " + answer.error().description());
         return;
     }
     const std::string& message = answer ? *answer : answer.error().message;
-    if (!message.empty()) ui::HUD::toast(message, ui::ToastPosition::center, 2.0);
+    if (!message.empty()) toasts.toast(message, ui::ToastPosition::center, 2.0);
 }
 
 // The unread dot: a red disc (a label, as the row's marks are).
@@ -274,9 +277,10 @@ struct DrawerRightVC::Widgets {
     }
 };
 
-DrawerRightVC::DrawerRightVC(StopLossDataProvider& stopLoss, ConditionOrdersProvider& conditions,
-                             UserMessageProvider& messages)
-    : model_(std::make_unique<MainMenuModel>(stopLoss, conditions, messages)),
+DrawerRightVC::DrawerRightVC(AppContext& context)
+    : context_(context),
+      model_(std::make_unique<MainMenuModel>(context.stopLosses(), context.conditionOrders(),
+                                             context.messages())),
       ui_(std::make_unique<Widgets>()) {}
 
 DrawerRightVC::~DrawerRightVC() = default;
@@ -299,7 +303,7 @@ void DrawerRightVC::viewDidLoad() {
         if (auto screen = self()) screen->updateMark(item);
     }));
     // The sign-in row follows the login state, also after a login started from this menu.
-    ui_->observers.push_back(AppEvents::shared().loginState.connect([self] {
+    ui_->observers.push_back(context_.events().loginState.connect([self] {
         if (auto screen = self()) screen->reloadTable();
     }));
 }
@@ -308,7 +312,7 @@ void DrawerRightVC::viewWillAppear(bool animated) {
     BaseVC::viewWillAppear(animated);
     ui::Screen* kline = klineVC();
     ui::Screen* timeline = timelineVC();
-    model_->update({.loggedIn = Env::isLoggedIn(),
+    model_->update({.loggedIn = context_.env().isLoggedIn(),
                     .showingDetails = isShowingDetails(),
                     .klineShown = kline != nullptr,
                     .timelineShown = timeline != nullptr});
@@ -348,7 +352,7 @@ bool DrawerRightVC::isShowingDetails() const {
 // last, and room for the home indicator under the last row.
 void DrawerRightVC::reloadTable() {
     if (!ui_->tableView) return;
-    model_->setLoggedIn(Env::isLoggedIn());
+    model_->setLoggedIn(context_.env().isLoggedIn());
     ui_->cells.clear();
     auto* content = new QWidget;
     auto column = ui::Column(content);
@@ -434,7 +438,7 @@ QScrollArea* DrawerRightVC::tableView() const {
 void DrawerRightVC::performAction(std::size_t section, std::size_t row) {
     auto* container = ui::DrawerController::of(*this);
     if (!container || !container->centerScreen()) return;
-    model_->setLoggedIn(Env::isLoggedIn());
+    model_->setLoggedIn(context_.env().isLoggedIn());
     if (section >= model_->sections().size() || row >= model_->sections()[section].size()) return;
     carryOut(model_->choose(section, row), *container->centerScreen());
     container->closeDrawer(false);
@@ -442,16 +446,16 @@ void DrawerRightVC::performAction(std::size_t section, std::size_t row) {
 
 void DrawerRightVC::carryOut(const MainMenuChoice& choice, ui::Screen& center) {
     namespace c = menu_choice;
-    const auto charts = ShellEnv::router().service<ChartMenuActions>();
+    const auto charts = context_.router().service<ChartMenuActions>();
     std::visit(
         [&](const auto& what) {
             using T = std::decay_t<decltype(what)>;
             if constexpr (std::is_same_v<T, c::Open>) {
-                auto nav = ShellEnv::navigationController();
+                auto nav = context_.shell().navigationController();
                 if (!nav) return;
-                if (auto screen = ShellEnv::router().make(what.route)) nav->push(screen, false);
+                if (auto screen = context_.router().make(what.route)) nav->push(screen, false);
             } else if constexpr (std::is_same_v<T, c::Login>) {
-                ShellEnv::router().present(what.overMenu ? *this : center, routes::Login{});
+                context_.router().present(what.overMenu ? *this : center, routes::Login{});
             } else if constexpr (std::is_same_v<T, c::Payment>) {
                 openPayment();
             } else if constexpr (std::is_same_v<T, c::ToggleDrawing>) {
@@ -492,8 +496,8 @@ void DrawerRightVC::signOut() {
     // The server is told (the request carries the token as it is now), but the session ends on
     // this device whatever it answers, and at once.
     std::weak_ptr<ui::Screen> weak = weak_from_this();
-    SessionOperations().logout([weak](Result<std::string> answer) {
-        if (weak.lock()) showSignOutAnswer(answer);
+    SessionOperations().logout([weak, toasts = context_.toasts()](Result<std::string> answer) {
+        if (weak.lock()) showSignOutAnswer(answer, toasts);
     });
     Utils::logout();
     reloadTable();
@@ -501,7 +505,7 @@ void DrawerRightVC::signOut() {
 }
 
 void DrawerRightVC::openPayment() {
-    const std::string text = Env::paymentURL();
+    const std::string text = context_.env().paymentURL();
     const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
     // The address carries the token: it is never written to the log.
     if (text.empty() || !url.isValid() || !platform::isOpenableUrl(text)) {
@@ -512,17 +516,17 @@ void DrawerRightVC::openPayment() {
         Log::info("The payment page is not on https; not opened");
         return;
     }
-    platform::SystemServices::shared().openUrl(text);
+    context_.system().openUrl(text);
 }
 
 void DrawerRightVC::clearChartCache(bool kline) {
     ui::Screen* chart = kline ? klineVC() : timelineVC();
-    const auto charts = ShellEnv::router().service<ChartMenuActions>();
+    const auto charts = context_.router().service<ChartMenuActions>();
     if (!chart || !charts) return;
     auto contract = charts->chartContract(*chart);
     if (!contract || contract->contractCode.empty()) return;
     const std::string key = contract->contractCode + (contract->isMain ? "_main" : "");
-    if (auto& settings = Global::lineSettings()) {
+    if (auto& settings = context_.charts().lineSettings()) {
         if (kline) {
             clearKLineCacheOf(*settings,
                               kLineBarCacheKey(*contract, charts->chartShowsMainSeries(*chart)));
@@ -531,7 +535,7 @@ void DrawerRightVC::clearChartCache(bool kline) {
             settings->timeLineUpdateTimeMap[key] = 0;
         }
     }
-    Global::saveLineSettings();
+    context_.charts().saveLineSettings();
 }
 
 }  // namespace fc

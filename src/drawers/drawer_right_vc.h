@@ -31,14 +31,16 @@ using StopLossDataProvider = OrderListProvider<RspStopLoss>;
 using ConditionOrdersProvider = OrderListProvider<RspConditionOrder>;
 class UserMessageProvider;
 class MainMenuModel;
+class AppContext;
 
 class DrawerRightVC : public BaseVC {
 public:
     static constexpr int rowHeight = 48;
     static constexpr int footerHeight = 6;
 
-    explicit DrawerRightVC(StopLossDataProvider& stopLoss, ConditionOrdersProvider& conditions,
-                           UserMessageProvider& messages);
+    // The counts on the menu come from the context's stop-loss, condition-order and message
+    // providers.
+    explicit DrawerRightVC(AppContext& context);
     ~DrawerRightVC() override;
 
     // The K-line (time-line) tab when the detail screen on top of the centre stack shows it.
@@ -82,6 +84,7 @@ private:
     void openPayment();
     void clearChartCache(bool kline);
 
+    AppContext& context_;
     std::unique_ptr<MainMenuModel> model_;
     std::unique_ptr<Widgets> ui_;
 };

@@ -162,10 +162,9 @@ void CommissionKeyboard::layoutList() {
         rows_[i]->setGeometry(0, rowHeight * static_cast<int>(i), width, rowHeight);
 }
 
-void CommissionKeyboardBehavior::keyboardViewSelectItem(KeyboardView&, const std::any& item) {
-    const auto* pair = std::any_cast<CommissionKeyboard::Item>(&item);
-    if (pair == nullptr || textField() == nullptr) return;
-    setFieldText(textField(), QString::fromStdString(pair->first));
+void CommissionKeyboardBehavior::keyboardViewSelectItem(KeyboardView&, const KeyboardItem& item) {
+    if (textField() == nullptr) return;
+    setFieldText(textField(), QString::fromStdString(item.first));
 }
 
 }  // namespace fc

@@ -21,7 +21,7 @@ class BaseScrollView;
 class CommissionKeyboard : public KeyboardView {
 public:
     // One row: its title and its detail text.
-    using Item = std::pair<std::string, std::string>;
+    using Item = KeyboardItem;
 
     // A keyboard for the screen's width with `safeBottom` under its list, its rows loaded.
     static CommissionKeyboard* create(double safeBottom);
@@ -64,7 +64,7 @@ protected:
 // the close button (which the keyboard also sends after a choice) ends editing.
 class CommissionKeyboardBehavior : public KeyboardBehavior {
 public:
-    void keyboardViewSelectItem(KeyboardView& keyboard, const std::any& item) override;
+    void keyboardViewSelectItem(KeyboardView& keyboard, const KeyboardItem& item) override;
 };
 
 }  // namespace fc

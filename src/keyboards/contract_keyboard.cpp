@@ -114,10 +114,6 @@ ContractKeyboard::ContractKeyboard(DB& db, double safeBottom)
     gridContent_->setAutoFillBackground(false);
 }
 
-ContractKeyboard* ContractKeyboard::create(double safeBottom) {
-    return create(safeBottom, DB::shared());
-}
-
 ContractKeyboard* ContractKeyboard::create(double safeBottom, DB& db) {
     auto* keyboard = new ContractKeyboard(db, safeBottom);
     const double height = contractKeyboardHeight(screenWidth(), safeBottom);
@@ -202,14 +198,13 @@ void ContractKeyboard::layoutGrid() {
 
 // ---- ContractKeyboardBehavior ----
 
-void ContractKeyboardBehavior::keyboardViewSelectContract(KeyboardView& keyboard,
-                                                          const std::any& contract) {
+void ContractKeyboardBehavior::keyboardViewSelectContract(
+    KeyboardView& keyboard, const std::shared_ptr<ContractCellModel>& contract) {
     keyboardViewClose(keyboard);
-    const auto* model = std::any_cast<std::shared_ptr<ContractCellModel>>(&contract);
-    if (model == nullptr || *model == nullptr) return;
-    if (QLineEdit* field = textField(); field != nullptr && (*model)->contract)
-        setFieldText(field, QString::fromStdString((*model)->contract->contractName));
-    if (auto delegate = delegate_.lock()) delegate->didSelectContract(keyboard, *model);
+    if (contract == nullptr) return;
+    if (QLineEdit* field = textField(); field != nullptr && contract->contract)
+        setFieldText(field, QString::fromStdString(contract->contract->contractName));
+    if (auto delegate = delegate_.lock()) delegate->didSelectContract(keyboard, contract);
 }
 
 }  // namespace fc

@@ -55,7 +55,6 @@ public:
 
     // A keyboard for the screen's width with `safeBottom` below its grid, which offers the
     // logged-in user's watchlist in `db` as it is when the grid is first shown.
-    static ContractKeyboard* create(double safeBottom);
     static ContractKeyboard* create(double safeBottom, DB& db);
 
     QLabel* promptLabel() const { return promptLabel_; }
@@ -115,7 +114,8 @@ public:
         delegate_ = std::move(delegate);
     }
 
-    void keyboardViewSelectContract(KeyboardView& keyboard, const std::any& contract) override;
+    void keyboardViewSelectContract(KeyboardView& keyboard,
+                                    const std::shared_ptr<ContractCellModel>& contract) override;
 
 private:
     std::weak_ptr<ContractKeyboardBehaviorDelegate> delegate_;

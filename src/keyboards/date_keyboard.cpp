@@ -78,7 +78,7 @@ QDate dayFromText(const QString& text) {
     return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
 }
 
-DateKeyboard::DateKeyboard() {
+DateKeyboard::DateKeyboard(const TimeServer& clock) : clock_(clock) {
     ui::setBackground(this, ui::DynamicColor(kDateBarColor));
     ui::setBackground(topView(), ui::DynamicColor(kDateBarColor));
     closeButton()->hide();
@@ -101,14 +101,14 @@ DateKeyboard::DateKeyboard() {
     for (WheelView* wheel : {picker_->yearWheel(), picker_->monthWheel(), picker_->dayWheel()})
         ui::setTextColor(wheel, ui::DynamicColor(kDatePickerText));
     picker_->setMinimumDate(QDate(2001, 1, 1));
-    const QDate today = marketDay(TimeServer::shared().now());
+    const QDate today = marketDay(clock_.now());
     picker_->setMaximumDate(today);
     picker_->setDate(today);
     changed_ = picker_->dateChanged.connect([this] { dateChangeAction(); });
 }
 
-DateKeyboard* DateKeyboard::create(double safeBottom) {
-    auto* keyboard = new DateKeyboard;
+DateKeyboard* DateKeyboard::create(double safeBottom, const TimeServer& clock) {
+    auto* keyboard = new DateKeyboard(clock);
     keyboard->setKeyAreaHeight(screenWidth() * heightRatio - keyboardTopBarHeight, safeBottom);
     return keyboard;
 }
@@ -151,10 +151,10 @@ std::shared_ptr<DateKeyboardBehavior> DateKeyboardBehavior::make(QLineEdit* text
 }
 
 bool DateKeyboardBehavior::textFieldShouldBeginEditing() {
-    const TimePoint now = TimeServer::shared().now();
     auto* keyboard = dynamic_cast<DateKeyboard*>(this->keyboard());
     QLineEdit* field = textField();
     if (keyboard == nullptr || field == nullptr) return true;
+    const TimePoint now = keyboard->clock().now();
     const QDate today = marketDay(now);
     if (!today.isValid()) return true;
     const QDate start = today.addDays(-30);

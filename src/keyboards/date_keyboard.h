@@ -15,6 +15,8 @@ class QLineEdit;
 
 namespace fc {
 
+class TimeServer;
+
 // The day of `t` in the market's zone.
 QDate marketDay(TimePoint t);
 // A day as "yyyy-MM-dd".
@@ -31,7 +33,9 @@ class DateKeyboard : public KeyboardView {
 public:
     static constexpr double heightRatio = 0.55;  // of the screen's width, without the inset
 
-    static DateKeyboard* create(double safeBottom);
+    // The latest day offered is today by `clock`.
+    static DateKeyboard* create(double safeBottom, const TimeServer& clock);
+    const TimeServer& clock() const { return clock_; }
 
     QLabel* titleLabel() const { return title_; }
     QLabel* lblPrompt() const { return prompt_; }
@@ -47,8 +51,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    DateKeyboard();
+    explicit DateKeyboard(const TimeServer& clock);
 
+    const TimeServer& clock_;
     QLabel* title_ = nullptr;
     QLabel* prompt_ = nullptr;
     QWidget* content_ = nullptr;

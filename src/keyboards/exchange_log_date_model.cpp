@@ -23,10 +23,9 @@ std::pair<std::string, std::string> logDayTexts(const DateComponents& day, TimeP
     return {left, known ? names[static_cast<std::size_t>(day.weekday - 1)] : ""};
 }
 
-const std::pair<std::string, std::string>& ExchangeLogDateModel::texts() const {
+const std::pair<std::string, std::string>& ExchangeLogDateModel::texts(TimePoint now) const {
     if (!texts_) {
-        texts_ = components ? logDayTexts(*components, TimeServer::shared().now())
-                            : std::pair<std::string, std::string>{};
+        texts_ = components ? logDayTexts(*components, now) : std::pair<std::string, std::string>{};
     }
     return *texts_;
 }

@@ -26,9 +26,9 @@ public:
     std::optional<DateComponents> components;
     std::optional<std::filesystem::path> url;
 
-    // Worked out once, at the first call, against the server-corrected now: a row shown across
-    // midnight goes on reading "今天" until the list is built again.
-    const std::pair<std::string, std::string>& texts() const;
+    // Worked out once, at the first call, against `now` (the server-corrected now): a row shown
+    // across midnight goes on reading "今天" until the list is built again.
+    const std::pair<std::string, std::string>& texts(TimePoint now) const;
 
 private:
     mutable std::optional<std::pair<std::string, std::string>> texts_;

@@ -2,6 +2,7 @@
 
 #include <QtGui/qpainter.h>
 
+#include "net/time_server.h"
 #include "ui/dynamic_color.h"
 #include "ui/named_image.h"
 #include "ui/text_metrics.h"
@@ -56,10 +57,11 @@ void ExchangeLogCellPickerCell::setupUI() {
     }
 }
 
-void ExchangeLogCellPickerCell::setCellInfo(std::shared_ptr<ExchangeLogDateModel> info) {
+void ExchangeLogCellPickerCell::setCellInfo(std::shared_ptr<ExchangeLogDateModel> info,
+                                            TimePoint now) {
     cellInfo_ = std::move(info);
     if (cellInfo_) {
-        const auto& [left, right] = cellInfo_->texts();
+        const auto& [left, right] = cellInfo_->texts(now);
         lblL_->setText(QString::fromStdString(left));
         lblR_->setText(QString::fromStdString(right));
     } else {
@@ -79,7 +81,8 @@ void ExchangeLogCellPickerCell::resizeEvent(QResizeEvent* event) {
                        r.height());
 }
 
-ExchangeLogDatePickerKeyboardView::ExchangeLogDatePickerKeyboardView() {
+ExchangeLogDatePickerKeyboardView::ExchangeLogDatePickerKeyboardView(const TimeServer& clock)
+    : clock_(clock) {
     ui::setBackground(topView(), ui::DynamicColor(kLogBarColor));
     closeButton()->hide();
     close_ = new LogDayCloseButton(topView());
@@ -104,8 +107,9 @@ ExchangeLogDatePickerKeyboardView::ExchangeLogDatePickerKeyboardView() {
                      [this](const QModelIndex& index) { selectRow(index.row()); });
 }
 
-ExchangeLogDatePickerKeyboardView* ExchangeLogDatePickerKeyboardView::create(double safeBottom) {
-    auto* keyboard = new ExchangeLogDatePickerKeyboardView;
+ExchangeLogDatePickerKeyboardView* ExchangeLogDatePickerKeyboardView::create(
+    double safeBottom, const TimeServer& clock) {
+    auto* keyboard = new ExchangeLogDatePickerKeyboardView(clock);
     keyboard->setKeyAreaHeight(screenWidth() * heightRatio - keyboardTopBarHeight, safeBottom);
     return keyboard;
 }
@@ -119,8 +123,7 @@ void ExchangeLogDatePickerKeyboardView::reloadData() {
         item->setFlags(Qt::ItemIsEnabled);
         model_->appendRow(item);
         auto* cell = new ExchangeLogCellPickerCell;
-        const auto* info = std::any_cast<std::shared_ptr<ExchangeLogDateModel>>(&ds[r]);
-        cell->setCellInfo(info != nullptr ? *info : nullptr);
+        cell->setCellInfo(ds[r], clock_.now());
         tableView_->setIndexWidget(model_->index(static_cast<int>(r), 0), cell);
         cells_.push_back(cell);
     }

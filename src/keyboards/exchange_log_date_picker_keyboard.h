@@ -5,7 +5,6 @@
 #include <QtWidgets/qlabel.h>
 #include <QtWidgets/qlistview.h>
 
-#include <any>
 #include <memory>
 #include <vector>
 
@@ -14,6 +13,8 @@
 #include "shell/base_table_view.h"
 
 namespace fc {
+
+class TimeServer;
 
 // One row of the log-day list: on white, the day ("05月07日") right-aligned up to the row's
 // centre, then 5 points on "今天" or the weekday, in black; a bottom line in "c.separator".
@@ -24,8 +25,8 @@ public:
     explicit ExchangeLogCellPickerCell(QWidget* parent = nullptr);
 
     const std::shared_ptr<ExchangeLogDateModel>& cellInfo() const { return cellInfo_; }
-    // Shows the model's texts; none empties both labels.
-    void setCellInfo(std::shared_ptr<ExchangeLogDateModel> info);
+    // Shows the model's texts as of `now`; none empties both labels.
+    void setCellInfo(std::shared_ptr<ExchangeLogDateModel> info, TimePoint now);
     QLabel* lblL() const { return lblL_; }
     QLabel* lblR() const { return lblR_; }
 
@@ -49,9 +50,10 @@ public:
     static constexpr double heightRatio = 0.55;  // of the screen's width, without the inset
     static constexpr int rowHeight = 50;
 
-    static ExchangeLogDatePickerKeyboardView* create(double safeBottom);
+    // Each row reads "今天" and the like against `clock`.
+    static ExchangeLogDatePickerKeyboardView* create(double safeBottom, const TimeServer& clock);
 
-    std::vector<std::any> ds;
+    std::vector<std::shared_ptr<ExchangeLogDateModel>> ds;
     void reloadData();
 
     QListView* tableView() const { return tableView_; }
@@ -67,8 +69,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    ExchangeLogDatePickerKeyboardView();
+    explicit ExchangeLogDatePickerKeyboardView(const TimeServer& clock);
 
+    const TimeServer& clock_;
     QLabel* title_ = nullptr;
     QWidget* content_ = nullptr;
     QListView* tableView_ = nullptr;

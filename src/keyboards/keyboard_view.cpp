@@ -150,10 +150,23 @@ KeyView* KeyboardView::key(const std::string& title) const {
     return nullptr;
 }
 
+namespace {
+
+std::function<const ui::Window*()>& appWindow() {
+    static std::function<const ui::Window*()> window;
+    return window;
+}
+
+}  // namespace
+
 double KeyboardView::screenWidth() {
-    if (ui::Window* window = ShellEnv::window(); window && window->widget())
-        return window->widget()->width();
+    const ui::Window* window = appWindow() ? appWindow()() : nullptr;
+    if (window && window->widget()) return window->widget()->width();
     return ui::Window::phoneSize.width;
+}
+
+void KeyboardView::useWindow(std::function<const ui::Window*()> window) {
+    appWindow() = std::move(window);
 }
 
 double KeyboardView::hairline() {

@@ -15,19 +15,29 @@
 #include <QtWidgets/qlabel.h>
 #include <QtWidgets/qwidget.h>
 
-#include <any>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/decimal.h"
+#include "model/user_info.h"
 #include "ui/geometry.h"
 
 class QLineEdit;
 
+namespace ui {
+class Window;
+}  // namespace ui
+
 namespace fc {
+
+class ContractCellModel;
+class ExchangeLogDateModel;
 
 // The height of every keyboard's top bar, in points.
 inline constexpr double keyboardTopBarHeight = 40.0;
@@ -57,6 +67,12 @@ protected:
     ~KeyViewActionDelegate() = default;
 };
 
+// A row of a list keyboard: its title and value texts.
+using KeyboardItem = std::pair<std::string, std::string>;
+// A row of a list keyboard that is chosen whole: a saved account (the account picker) or a day of
+// the trade log (the log-day list).
+using PickerRow = std::variant<AccountModel, std::shared_ptr<ExchangeLogDateModel>>;
+
 // What a behaviour hears from its keyboard; every requirement does nothing unless the behaviour
 // answers it.
 class KeyboardViewDelegate {
@@ -68,13 +84,14 @@ public:
         (void)keyboard;
         (void)key;
     }
-    // The contract keyboard's user chose a contract (a ContractCellModel).
-    virtual void keyboardViewSelectContract(KeyboardView& keyboard, const std::any& contract) {
+    // The contract keyboard's user chose a contract.
+    virtual void keyboardViewSelectContract(KeyboardView& keyboard,
+                                            const std::shared_ptr<ContractCellModel>& contract) {
         (void)keyboard;
         (void)contract;
     }
     // The commission keyboard's user chose a row (its title and value texts).
-    virtual void keyboardViewSelectItem(KeyboardView& keyboard, const std::any& item) {
+    virtual void keyboardViewSelectItem(KeyboardView& keyboard, const KeyboardItem& item) {
         (void)keyboard;
         (void)item;
     }
@@ -84,8 +101,8 @@ public:
         (void)keyboard;
         (void)date;
     }
-    // A picker keyboard's user chose a row (the row's item).
-    virtual void keyboardViewSelectRow(KeyboardView& keyboard, const std::any& row) {
+    // A list keyboard's user chose a row (the row's item).
+    virtual void keyboardViewSelectRow(KeyboardView& keyboard, const PickerRow& row) {
         (void)keyboard;
         (void)row;
     }
@@ -176,8 +193,11 @@ public:
     // The shown key titled `title`; nullptr when there is none.
     KeyView* key(const std::string& title) const;
 
-    // The width of the app's screen in points and one device pixel, which keyboards size to.
+    // The width of the app's screen in points and one device pixel, which keyboards size to:
+    // the width of the window `useWindow` was given, else the phone's.
     static double screenWidth();
+    // Where the app's window is found; the app sets it once at start-up.
+    static void useWindow(std::function<const ui::Window*()> window);
     static double hairline();
 
 protected:

@@ -86,7 +86,7 @@ void PickerViewKeyboard::reloadAllComponents() {
         model_->appendRow(item);
         auto* row = new PickerRowView;
         // Rows of another kind than a saved account keep empty texts.
-        if (const auto* account = std::any_cast<AccountModel>(&ds[r])) {
+        if (const auto* account = std::get_if<AccountModel>(&ds[r])) {
             row->setAccount(account->username);
             row->setCompany(account->company);
         }
@@ -117,7 +117,7 @@ void PickerViewKeyboard::resizeEvent(QResizeEvent* event) {
     picker_->setGeometry(content_->rect());
 }
 
-void PickerViewKeyboardBehavior::keyboardViewSelectRow(KeyboardView&, const std::any& row) {
+void PickerViewKeyboardBehavior::keyboardViewSelectRow(KeyboardView&, const PickerRow& row) {
     if (auto d = delegate.lock()) d->didSelectItem(*this, row);
 }
 

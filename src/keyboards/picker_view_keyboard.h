@@ -3,7 +3,6 @@
 #include <QtGui/qstandarditemmodel.h>
 #include <QtWidgets/qlabel.h>
 
-#include <any>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,7 +50,7 @@ public:
 
     static PickerViewKeyboard* createAccountPicker(double safeBottom);
 
-    std::vector<std::any> ds;
+    std::vector<PickerRow> ds;
     void reloadAllComponents();
 
     WheelView* picker() const { return picker_; }
@@ -85,7 +84,7 @@ class PickerViewKeyboardBehavior;
 class PickerViewKeyboardBehaviorDelegate {
 public:
     virtual ~PickerViewKeyboardBehaviorDelegate() = default;
-    virtual void didSelectItem(PickerViewKeyboardBehavior& behavior, const std::any& item) = 0;
+    virtual void didSelectItem(PickerViewKeyboardBehavior& behavior, const PickerRow& item) = 0;
 };
 
 // Binds a field to a list keyboard (the account picker, the log-day list) and passes the chosen
@@ -97,7 +96,7 @@ public:
 
     std::weak_ptr<PickerViewKeyboardBehaviorDelegate> delegate;
 
-    void keyboardViewSelectRow(KeyboardView& keyboard, const std::any& row) override;
+    void keyboardViewSelectRow(KeyboardView& keyboard, const PickerRow& row) override;
 };
 
 }  // namespace fc

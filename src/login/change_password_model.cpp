@@ -15,8 +15,9 @@ bool passwordFollowsRule(std::string_view password) {
     return rule.matches(password);
 }
 
-ChangePasswordModel::ChangePasswordModel(std::shared_ptr<SessionOperations> operations)
-    : operations_(std::move(operations)) {}
+ChangePasswordModel::ChangePasswordModel(const EnvState& env, DB& db,
+                                         std::shared_ptr<SessionOperations> operations)
+    : env_(env), db_(db), operations_(std::move(operations)) {}
 
 ChangePasswordModel::~ChangePasswordModel() {
     *alive_ = false;
@@ -37,7 +38,8 @@ std::optional<ChangePasswordModel::Notice> ChangePasswordModel::submit(Done done
     if (auto problem = check()) return problem;
     operations_->changePassword(
         oldPassword_, newPassword_,
-        [alive = std::weak_ptr<bool>(alive_), done = std::move(done)](Result<void> answer) {
+        [alive = std::weak_ptr<bool>(alive_), &env = env_, &db = db_,
+         done = std::move(done)](Result<void> answer) {
             auto a = alive.lock();
             if (!a || !*a) return;
             if (!answer) {
@@ -47,9 +49,8 @@ std::optional<ChangePasswordModel::Notice> ChangePasswordModel::submit(Done done
                     Notice{e.domain == kServerErrorDomain ? e.message : e.description(), true});
             }
             // The remembered password is the old one now: it must not be offered again.
-            if (auto account = Env::account()) {
-                (void)SavedAccounts::forgetPassword(account->company, account->username,
-                                                    DB::shared());
+            if (auto account = env.account()) {
+                (void)SavedAccounts::forgetPassword(account->company, account->username, db);
             }
             done(std::nullopt);
         });

@@ -13,6 +13,9 @@
 
 namespace fc {
 
+class DB;
+class EnvState;
+
 // The password rule: at least 8 characters, only ASCII letters and decimal digits (any script's,
 // as ICU reads \d), with at least one small letter, one capital and one digit.
 bool passwordFollowsRule(std::string_view password);
@@ -35,7 +38,9 @@ public:
     static constexpr std::string_view kChangedTitle = "安全提醒";
     static constexpr std::string_view kChangedMessage = "你的账号已修改成功，建议退出程序重新登录";
 
-    explicit ChangePasswordModel(
+    // The accepted change forgets the remembered password of `env`'s account in `db`.
+    ChangePasswordModel(
+        const EnvState& env, DB& db,
         std::shared_ptr<SessionOperations> operations = std::make_shared<SessionOperations>());
     ~ChangePasswordModel();
     ChangePasswordModel(const ChangePasswordModel&) = delete;
@@ -61,6 +66,8 @@ public:
     static void endSession();
 
 private:
+    const EnvState& env_;
+    DB& db_;
     std::shared_ptr<SessionOperations> operations_;
     std::string oldPassword_;
     std::string newPassword_;

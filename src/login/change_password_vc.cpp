@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+#include "model/env.h"
+#include "shell/app_context.h"
+#include "shell/toasts.h"
 #include "shell/utils.h"
 #include "ui/alert_controller.h"
 #include "ui/dynamic_color.h"
@@ -47,17 +50,18 @@ private:
     QWidget* button_;
 };
 
-void showNotice(const ChangePasswordModel::Notice& notice) {
+void showNotice(const Toasts& toasts, const ChangePasswordModel::Notice& notice) {
     if (notice.isError) {
-        ui::HUD::imageToast(notice.text, ui::namedImage("i.hud.error"));
+        toasts.imageToast(notice.text, ui::namedImage("i.hud.error"));
     } else {
-        ui::HUD::toast(notice.text, ui::ToastPosition::center, 2.0);
+        toasts.toast(notice.text, ui::ToastPosition::center, 2.0);
     }
 }
 
 }  // namespace
 
-ChangePasswordVC::ChangePasswordVC() = default;
+ChangePasswordVC::ChangePasswordVC(AppContext& context)
+    : context_(context), model_(context.env(), context.db()) {}
 ChangePasswordVC::~ChangePasswordVC() = default;
 
 void ChangePasswordVC::viewDidLoad() {
@@ -140,15 +144,15 @@ void ChangePasswordVC::submit() {
     auto problem = model_.submit([weak](std::optional<ChangePasswordModel::Notice> failure) {
         auto self = std::static_pointer_cast<ChangePasswordVC>(weak.lock());
         if (!self) return;
-        if (failure) return showNotice(*failure);
+        if (failure) return showNotice(self->context_.toasts(), *failure);
         self->showChangedAlert();
     });
-    if (problem) return showNotice(*problem);
-    ui::HUD::showLoading("", "");
+    if (problem) return showNotice(context_.toasts(), *problem);
+    context_.toasts().showLoading("", "");
 }
 
 void ChangePasswordVC::showChangedAlert() {
-    ui::HUD::hideAll();
+    context_.toasts().hideAll();
     auto weak = weak_from_this();
     auto alert = ui::AlertController::confirm(qs(ChangePasswordModel::kChangedTitle),
                                               qs(ChangePasswordModel::kChangedMessage),

@@ -12,9 +12,11 @@
 
 namespace fc {
 
+class AppContext;
+
 class ChangePasswordVC : public BaseVC {
 public:
-    ChangePasswordVC();
+    explicit ChangePasswordVC(AppContext& context);
     ~ChangePasswordVC() override;
 
     PaddingTextField* tfPassword0() const { return tfPassword0_; }
@@ -35,6 +37,7 @@ private:
     PaddingTextField* makeInputRow(const char* placeholder,
                                    void (ChangePasswordModel::*forward)(std::string));
 
+    AppContext& context_;
     ChangePasswordModel model_;
     QPointer<PaddingTextField> tfPassword0_;
     QPointer<PaddingTextField> tfPassword1_;

@@ -7,6 +7,7 @@
 #include "login/login_vc.h"
 #include "login/login_widgets.h"
 #include "login/saved_accounts.h"
+#include "platform/secret_store.h"
 #include "shell/utils.h"
 #include "ui/alert_controller.h"
 #include "ui/dynamic_color.h"
@@ -76,8 +77,9 @@ private:
     FingerprintVC& screen_;
 };
 
-FingerprintVC::FingerprintVC(std::optional<AccountModel> account, FingerprintActions actions)
-    : actions_(std::move(actions)) {
+FingerprintVC::FingerprintVC(platform::SecretStore& secrets, std::optional<AccountModel> account,
+                             FingerprintActions actions)
+    : secrets_(secrets), actions_(std::move(actions)) {
     if (account) accounts_.push_back(std::move(*account));
 }
 
@@ -242,7 +244,8 @@ void FingerprintVC::fingerprintLogin() {
             if (!self) return;
             // Only now, with the owner confirmed, is the remembered password opened.
             AccountModel opened = account;
-            if (!opened.password) opened.password = SavedAccounts::openPassword(opened);
+            if (!opened.password)
+                opened.password = SavedAccounts::openPassword(opened, self->secrets_);
             if (!opened.password) {
                 // It no longer opens (the key is gone): the password is asked again.
                 opened.storedPassword.reset();

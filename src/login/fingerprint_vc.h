@@ -18,6 +18,10 @@ namespace ui {
 class AlertController;
 }
 
+namespace platform {
+class SecretStore;
+}  // namespace platform
+
 namespace fc {
 
 // The device-owner login, shown inside the login screen. It hands the account to log in with, or
@@ -29,7 +33,9 @@ struct FingerprintActions {
 
 class FingerprintVC : public BaseVC {
 public:
-    FingerprintVC(std::optional<AccountModel> account, FingerprintActions actions);
+    // A remembered password is opened with `secrets` once the owner is confirmed.
+    FingerprintVC(platform::SecretStore& secrets, std::optional<AccountModel> account,
+                  FingerprintActions actions);
     ~FingerprintVC() override;
 
     const std::vector<AccountModel>& accounts() const { return accounts_; }
@@ -65,6 +71,7 @@ private:
     void updateAccountLabels();
     void updateAccountList();
     void loginWith(const AccountModel& account);
+    platform::SecretStore& secrets_;
     FingerprintActions actions_;
     void askPassword(const AccountModel& account);
 

@@ -8,6 +8,7 @@
 #include "login/change_password_vc.h"
 #include "login/login_vc.h"
 #include "platform/owner_authenticator.h"
+#include "shell/app_context.h"
 #include "shell/router.h"
 #include "shell/utils.h"
 #include "ui/alert_controller.h"
@@ -15,20 +16,23 @@
 
 namespace fc {
 
-void registerLoginFeature(Router& router) {
-    router.registerRoute<routes::Login>([](const routes::Login& route) {
-        auto login = ui::Screen::make<LoginVC>();
+void registerLoginFeature(AppContext& context) {
+    Router& router = context.router();
+    router.registerRoute<routes::Login>([&context](const routes::Login& route) {
+        auto login = ui::Screen::make<LoginVC>(context);
         login->loginSuccess = route.loginSuccess;
         return login;
     });
-    router.registerRoute<routes::ChangePassword>(
-        [](const routes::ChangePassword&) { return ui::Screen::make<ChangePasswordVC>(); });
+    router.registerRoute<routes::ChangePassword>([&context](const routes::ChangePassword&) {
+        return ui::Screen::make<ChangePasswordVC>(context);
+    });
 }
 
-void installOwnerCheckPrompt(platform::PamOwnerAuthenticator& authenticator) {
-    authenticator.setPrompt([](std::string reason, std::string prompt, bool echo,
-                               std::function<void(std::optional<std::string>)> answer) {
-        ui::Window* window = ShellEnv::window();
+void installOwnerCheckPrompt(platform::PamOwnerAuthenticator& authenticator, AppContext& context) {
+    authenticator.setPrompt([&shell = context.shell()](
+                                std::string reason, std::string prompt, bool echo,
+                                std::function<void(std::optional<std::string>)> answer) {
+        ui::Window* window = shell.window();
         if (!window) return answer(std::nullopt);
         auto field = std::make_shared<QPointer<QLineEdit>>();
         auto shared =

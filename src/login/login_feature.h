@@ -6,14 +6,14 @@ class PamOwnerAuthenticator;
 
 namespace fc {
 
-class Router;
+class AppContext;
 
-// The login's part of the app: the login screen (routes::Login) and the password change
-// (routes::ChangePassword).
-void registerLoginFeature(Router& router);
+// The login's part of the app, on the context's router: the login screen (routes::Login) and the
+// password change (routes::ChangePassword). The screens take their services from `context`.
+void registerLoginFeature(AppContext& context);
 
 // Lets the system's device-owner check ask its questions (the user's password) in an alert over
-// the app's window.
-void installOwnerCheckPrompt(platform::PamOwnerAuthenticator& authenticator);
+// the window of `context`'s shell.
+void installOwnerCheckPrompt(platform::PamOwnerAuthenticator& authenticator, AppContext& context);
 
 }  // namespace fc

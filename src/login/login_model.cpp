@@ -11,6 +11,8 @@
 #include "net/time_server.h"
 #include "net/trade_log.h"
 #include "net/trade_log_entries.h"
+#include "platform/secret_store.h"
+#include "shell/app_context.h"
 #include "shell/utils.h"
 #include "store/system_setting.h"
 
@@ -22,28 +24,36 @@ bool isBlank(std::string_view text) {
     return trimmedText(text).empty();
 }
 
-// Env's copy of the account: the same servers and names, never a password.
-void publishAccount(const AccountModel* account) {
+// The session's copy of the account: the same servers and names, never a password.
+void publishAccount(EnvState& env, const AccountModel* account) {
     if (!account) {
-        Env::setAccount(nullptr);
+        env.setAccount(nullptr);
         return;
     }
     auto copy = std::make_shared<AccountModel>(*account);
     copy->password.reset();
     copy->storedPassword.reset();
-    Env::setAccount(std::move(copy));
+    env.setAccount(std::move(copy));
 }
 
 }  // namespace
 
-bool ownerLoginEnabled() {
-    return SystemSetting::switchStateOf(SettingTitle::fingerprint, DB::shared()).value_or(0) == 1;
+LoginServices LoginServices::of(AppContext& context) {
+    return LoginServices{.db = context.db(),
+                         .env = context.env(),
+                         .clock = context.clock(),
+                         .tradeLog = context.tradeLog(),
+                         .secrets = context.secrets()};
 }
 
-double referenceSecondsNow() {
+bool ownerLoginEnabled(DB& db) {
+    return SystemSetting::switchStateOf(SettingTitle::fingerprint, db).value_or(0) == 1;
+}
+
+double referenceSecondsNow(const TimeServer& clock) {
     using namespace std::chrono;
     constexpr double kReferenceEpoch = 978307200.0;  // 2001-01-01 00:00:00 UTC
-    const auto since1970 = duration<double>(TimeServer::shared().now().time_since_epoch());
+    const auto since1970 = duration<double>(clock.now().time_since_epoch());
     return since1970.count() - kReferenceEpoch;
 }
 
@@ -51,26 +61,26 @@ std::string trimmedText(std::string_view text) {
     return std::string(trimmed(text));
 }
 
-void startSession(AccountModel& account, const Credentials& credentials, bool remember,
-                  UserInfo user) {
+void startSession(const LoginServices& services, AccountModel& account,
+                  const Credentials& credentials, bool remember, UserInfo user) {
     account.username = credentials.loginName;
     account.password = remember ? std::optional<std::string>(credentials.password) : std::nullopt;
-    account.logTime = referenceSecondsNow();
-    auto saved = SavedAccounts::save(account, DB::shared());
+    account.logTime = referenceSecondsNow(services.clock);
+    auto saved = SavedAccounts::save(account, services.db, services.secrets);
     account.storedPassword = saved ? *saved : std::nullopt;
-    publishAccount(&account);
+    publishAccount(services.env, &account);
     Utils::loginSucceeded(std::make_shared<const UserInfo>(std::move(user)));
 }
 
-LoginModel::LoginModel(std::shared_ptr<SessionOperations> operations)
-    : operations_(std::move(operations)) {}
+LoginModel::LoginModel(LoginServices services, std::shared_ptr<SessionOperations> operations)
+    : services_(services), operations_(std::move(operations)) {}
 
 LoginModel::~LoginModel() {
     *alive_ = false;
 }
 
 void LoginModel::publish() const {
-    publishAccount(account_.get());
+    publishAccount(services_.env, account_.get());
 }
 
 void LoginModel::setAccount(std::shared_ptr<AccountModel> account) {
@@ -79,9 +89,9 @@ void LoginModel::setAccount(std::shared_ptr<AccountModel> account) {
 }
 
 void LoginModel::load() {
-    savedAccounts_ = SavedAccounts::all(DB::shared());
+    savedAccounts_ = SavedAccounts::all(services_.db);
     if (account_) return;
-    auto config = Env::currentConfig();
+    auto config = services_.env.currentConfig();
     if (!config) return;
     auto account = std::make_shared<AccountModel>();
     account->config = *config;
@@ -99,7 +109,8 @@ void LoginModel::load() {
 void LoginModel::showAccount(const AccountModel& account) {
     fields_.company = account.company;
     fields_.username = account.username;
-    fields_.password = ownerLoginEnabled() ? std::string() : account.password.value_or("");
+    fields_.password =
+        ownerLoginEnabled(services_.db) ? std::string() : account.password.value_or("");
     fields_.remember =
         (account.password && !account.password->empty()) || account.storedPassword.has_value();
 }
@@ -115,7 +126,7 @@ void LoginModel::chooseBroker(const CompanyModel& company) {
             // One broker's password never goes to another broker's server.
             account_->password.reset();
             account_->storedPassword.reset();
-            if (auto saved = SavedAccounts::latestOf(name, DB::shared())) {
+            if (auto saved = SavedAccounts::latestOf(name, services_.db)) {
                 account_->username = saved->username;
                 account_->storedPassword = saved->storedPassword;
             }
@@ -125,7 +136,7 @@ void LoginModel::chooseBroker(const CompanyModel& company) {
         auto account = std::make_shared<AccountModel>();
         account->config = company.config;
         account->company = name;
-        if (auto saved = SavedAccounts::latestOf(name, DB::shared())) {
+        if (auto saved = SavedAccounts::latestOf(name, services_.db)) {
             account->username = saved->username;
             account->storedPassword = saved->storedPassword;
         }
@@ -189,25 +200,25 @@ std::optional<std::string> LoginModel::submit(std::string password, bool withCap
             Credentials::CaptchaAnswer{captcha_->imageId, trimmedText(fields_.captchaCode)};
     }
     publish();
-    trade_log::logLoginStart(credentials.loginName, TradeLog::shared());
+    trade_log::logLoginStart(credentials.loginName, services_.tradeLog);
     auto account = account_;
-    operations_->login(credentials,
-                       [this, alive = std::weak_ptr<bool>(alive_), account, credentials, remember,
-                        withCaptcha, done = std::move(done)](Result<UserInfo> answer) {
-                           auto a = alive.lock();
-                           if (!a || !*a) return;
-                           if (!answer) {
-                               const Error& error = answer.error();
-                               if (error.domain == kServerErrorDomain) {
-                                   if (withCaptcha) requestCaptcha();
-                                   return done(error.message);
-                               }
-                               Log::error("[login] " + error.description());
-                               return done(std::string(kNetworkError));
-                           }
-                           startSession(*account, credentials, remember, std::move(*answer));
-                           done(std::nullopt);
-                       });
+    operations_->login(
+        credentials, [this, alive = std::weak_ptr<bool>(alive_), account, credentials, remember,
+                      withCaptcha, done = std::move(done)](Result<UserInfo> answer) {
+            auto a = alive.lock();
+            if (!a || !*a) return;
+            if (!answer) {
+                const Error& error = answer.error();
+                if (error.domain == kServerErrorDomain) {
+                    if (withCaptcha) requestCaptcha();
+                    return done(error.message);
+                }
+                Log::error("[login] " + error.description());
+                return done(std::string(kNetworkError));
+            }
+            startSession(services_, *account, credentials, remember, std::move(*answer));
+            done(std::nullopt);
+        });
     return std::nullopt;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The model of the login form, free of widgets: the current account (published as Env's
+// The model of the login form, free of widgets: the current account (published as the session's
 // account, without its passwords), the fields the form shows, their checks and the texts of
 // them, the captcha, the saved accounts, and the login itself, typed into the form or by the
 // device-owner login. A login goes through SessionOperations; an accepted one starts the session.
@@ -18,22 +18,44 @@
 #include "model/user_info.h"
 #include "net/session_operations.h"
 
+namespace platform {
+class SecretStore;
+}  // namespace platform
+
 namespace fc {
 
+class AppContext;
+class DB;
+class EnvState;
+class TimeServer;
+class TradeLog;
+
+// What the login reads and changes: the saved accounts' database and the device's secret store
+// for their passwords, the session's state, the server-corrected clock and the trade log.
+struct LoginServices {
+    DB& db;
+    EnvState& env;
+    TimeServer& clock;
+    TradeLog& tradeLog;
+    platform::SecretStore& secrets;
+
+    static LoginServices of(AppContext& context);
+};
+
 // True when biometric (device-owner) login is switched on in the system settings.
-bool ownerLoginEnabled();
+bool ownerLoginEnabled(DB& db);
 
 // Seconds since 2001-01-01 00:00:00 UTC of the server-corrected now.
-double referenceSecondsNow();
+double referenceSecondsNow(const TimeServer& clock);
 
 // The text without the white space (Unicode White_Space) at its ends.
 std::string trimmedText(std::string_view text);
 
 // What an accepted login changes on the device: the account is saved (its password sealed, and
-// only when it is to be remembered) and published as Env's account, and the user becomes the
-// logged-in user (Utils::loginSucceeded).
-void startSession(AccountModel& account, const Credentials& credentials, bool remember,
-                  UserInfo user);
+// only when it is to be remembered) and published as the session's account, and the user becomes
+// the logged-in user (Utils::loginSucceeded).
+void startSession(const LoginServices& services, AccountModel& account,
+                  const Credentials& credentials, bool remember, UserInfo user);
 
 class LoginModel {
 public:
@@ -53,8 +75,8 @@ public:
     static constexpr std::string_view kEnterCaptcha = "请输入图形验证码";
     static constexpr std::string_view kNetworkError = "网络错误";
 
-    explicit LoginModel(
-        std::shared_ptr<SessionOperations> operations = std::make_shared<SessionOperations>());
+    explicit LoginModel(LoginServices services, std::shared_ptr<SessionOperations> operations =
+                                                    std::make_shared<SessionOperations>());
     ~LoginModel();
     LoginModel(const LoginModel&) = delete;
     LoginModel& operator=(const LoginModel&) = delete;
@@ -63,8 +85,8 @@ public:
     Signal<> captchaChanged;
 
     // Reads the saved accounts and, without a current account, makes one for the launch
-    // broker (Env's configuration): the account that logged in last names the user, whatever its
-    // broker; its remembered password comes along only to its own broker.
+    // broker (the session's configuration): the account that logged in last names the user,
+    // whatever its broker; its remembered password comes along only to its own broker.
     void load();
 
     const Fields& fields() const { return fields_; }
@@ -109,6 +131,7 @@ private:
                                       LoginDone done);
     void publish() const;
 
+    LoginServices services_;
     std::shared_ptr<SessionOperations> operations_;
     std::shared_ptr<AccountModel> account_;
     std::vector<AccountModel> savedAccounts_;

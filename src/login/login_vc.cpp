@@ -10,8 +10,11 @@
 #include "model/env.h"
 #include "net/time_server.h"
 #include "platform/main_loop.h"
+#include "platform/secret_store.h"
 #include "platform/system_services.h"
 #include "platform/timer.h"
+#include "shell/app_context.h"
+#include "shell/toasts.h"
 #include "shell/utils.h"
 #include "ui/alert_controller.h"
 #include "ui/dynamic_color.h"
@@ -30,17 +33,17 @@ namespace {
 
 // Runs `work` after `delay` on the app clock, whatever becomes of the screen that asked. The
 // timers wait here until they fire.
-void after(double delaySeconds, std::function<void()> work) {
+void after(platform::MainLoop& loop, double delaySeconds, std::function<void()> work) {
     static auto* pending = new std::map<std::uint64_t, std::unique_ptr<platform::Timer>>();
     static std::uint64_t next = 0;
     const std::uint64_t id = next++;
     auto& timer = (*pending)[id] = std::make_unique<platform::Timer>();
     const auto delay = std::chrono::duration_cast<platform::Clock::duration>(
         std::chrono::duration<double>(delaySeconds));
-    timer->start(delay, [id, work = std::move(work)] {
+    timer->start(delay, [id, &loop, work = std::move(work)] {
         work();
         // The timer goes once its callback has returned.
-        platform::MainLoop::shared().post([id] { pending->erase(id); });
+        loop.post([id] { pending->erase(id); });
     });
 }
 
@@ -62,14 +65,14 @@ bool clocksDisagree(TimePoint device, TimePoint server) {
     return difference > std::chrono::seconds(60);
 }
 
-LoginVC::LoginVC() = default;
+LoginVC::LoginVC(AppContext& context) : context_(context) {}
 
 LoginVC::~LoginVC() {
     if (fingerprintVC_) fingerprintVC_->removeFromParent();
 }
 
 LoginView* LoginVC::passLoginView() {
-    if (!passLoginView_) passLoginView_ = new LoginView();
+    if (!passLoginView_) passLoginView_ = new LoginView(context_);
     return passLoginView_;
 }
 
@@ -92,7 +95,7 @@ std::shared_ptr<FingerprintVC> LoginVC::fingerprintVC() {
         auto weak = std::weak_ptr<ui::Screen>(shared_from_this());
         auto self = [weak] { return std::static_pointer_cast<LoginVC>(weak.lock()); };
         fingerprintVC_ = ui::Screen::make<FingerprintVC>(
-            std::move(account),
+            context_.secrets(), std::move(account),
             FingerprintActions{.login =
                                    [self](const AccountModel& picked) {
                                        if (auto login = self()) login->login(picked);
@@ -109,14 +112,14 @@ std::shared_ptr<FingerprintVC> LoginVC::fingerprintVC() {
 void LoginVC::viewDidLoad() {
     BaseVC::viewDidLoad();
     setupNavView("密码登录");
-    if (Utils::needsRelogin()) navView()->btnLeft()->hide();
+    if (context_.shell().needsRelogin()) navView()->btnLeft()->hide();
 
     LoginView* form = passLoginView();
     form->delegate = std::static_pointer_cast<LoginVC>(shared_from_this());
     form->runSetup();
     ui::Column(contentView()).add(form, {.stretch = 1});
 
-    const bool ownerLogin = ownerLoginEnabled();
+    const bool ownerLogin = ownerLoginEnabled(context_.db());
     if (ownerLogin) {
         btnFingerprint_ = new QPushButton(QString::fromUtf8(" 使用指纹登录"), contentView());
         btnFingerprint_->setObjectName(QStringLiteral("btnFingerprint"));
@@ -148,7 +151,7 @@ void LoginVC::applyMode(LoginMode previous) {
         }
         if (fingerprintContainer_) fingerprintContainer_->hide();
         // The child may be the one asking (its button's tap): it goes once that has returned.
-        platform::MainLoop::shared().post([old = std::move(fingerprintVC_)] {});
+        context_.loop().post([old = std::move(fingerprintVC_)] {});
         return;
     }
     navView()->setTitle("指纹登录");
@@ -167,9 +170,9 @@ void LoginVC::applyMode(LoginMode previous) {
 
 void LoginVC::viewDidAppear(bool animated) {
     BaseVC::viewDidAppear(animated);
-    if (auto reason = Env::logoutReason()) {
-        Env::setLogoutReason(std::nullopt);
-        ui::HUD::toast(*reason, ui::ToastPosition::lower, 2.0);
+    if (auto reason = context_.env().logoutReason()) {
+        context_.env().setLogoutReason(std::nullopt);
+        context_.toasts().toast(*reason, ui::ToastPosition::lower, 2.0);
         checkClock(2.0);
     } else {
         checkClock(0.0);
@@ -178,12 +181,13 @@ void LoginVC::viewDidAppear(bool animated) {
 
 void LoginVC::checkClock(double delaySeconds) {
     // Two instants are compared: the device's zone and its text forms play no part.
-    if (!clocksDisagree(deviceClock(), TimeServer::shared().now())) return;
+    if (!clocksDisagree(deviceClock(), context_.clock().now())) return;
     const std::string message =
         AppInfo::displayName() + "：检测到本地时间与服务器时间不同步，请在设置中校准本地时间。";
     for (double offset : {0.0, 2.1, 4.2}) {
-        after(delaySeconds + offset,
-              [message] { ui::HUD::toast(message, ui::ToastPosition::lower, 2.0); });
+        after(context_.loop(), delaySeconds + offset, [message, toasts = context_.toasts()] {
+            toasts.toast(message, ui::ToastPosition::lower, 2.0);
+        });
     }
 }
 
@@ -192,14 +196,14 @@ void LoginVC::login(const AccountModel& account) {
 }
 
 void LoginVC::openRegister() {
-    auto account = Env::account();
+    auto account = context_.env().account();
     if (!account || !account->config || !account->config->links) return;
     const auto& links = *account->config->links;
     auto it = links.find("register");
     if (it == links.end()) return;
     // Only a web address leaves the app.
     if (!platform::isOpenableUrl(it->second)) return;
-    platform::SystemServices::shared().openUrl(it->second);
+    context_.system().openUrl(it->second);
 }
 
 void LoginVC::showForgotPassword() {

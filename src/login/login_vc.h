@@ -17,13 +17,15 @@
 
 namespace fc {
 
+class AppContext;
+
 class FingerprintVC;
 
 enum class LoginMode { password, fingerprint };
 
 class LoginVC : public BaseVC, public LoginViewDelegate {
 public:
-    LoginVC();
+    explicit LoginVC(AppContext& context);
     ~LoginVC() override;
 
     // Runs after a successful login, once the screen has closed.
@@ -61,6 +63,7 @@ private:
     void applyMode(LoginMode previous);
 
     LoginMode loginMode_ = LoginMode::password;
+    AppContext& context_;
     QPointer<LoginView> passLoginView_;
     QPointer<QWidget> fingerprintContainer_;
     QPointer<QPushButton> btnFingerprint_;

@@ -2,7 +2,10 @@
 
 #include <QtGui/qevent.h>
 
+#include "shell/app_context.h"
+#include "shell/router.h"
 #include "shell/routes.h"
+#include "shell/toasts.h"
 #include "shell/utils.h"
 #include "ui/dynamic_color.h"
 #include "ui/hud.h"
@@ -41,14 +44,17 @@ QToolButton* iconButton(const char* name) {
     return b;
 }
 
-void centreToast(const std::string& text) {
-    ui::HUD::toast(text, ui::ToastPosition::center, 2.0);
+void centreToast(const Toasts& toasts, const std::string& text) {
+    toasts.toast(text, ui::ToastPosition::center, 2.0);
 }
 
 }  // namespace
 
-LoginView::LoginView(QWidget* parent)
-    : BaseView(parent), captchaChanged_(model_.captchaChanged.connect([this] { showCaptcha(); })) {}
+LoginView::LoginView(AppContext& context, QWidget* parent)
+    : BaseView(parent),
+      context_(context),
+      model_(LoginServices::of(context)),
+      captchaChanged_(model_.captchaChanged.connect([this] { showCaptcha(); })) {}
 
 LoginView::~LoginView() {
     *alive_ = false;
@@ -181,7 +187,7 @@ void LoginView::selectCompany() {
     auto owner = delegate.lock();
     ui::Screen* presenter = owner ? owner->pickerPresenter() : nullptr;
     if (!presenter) return;
-    ShellEnv::router().present(
+    context_.router().present(
         *presenter,
         routes::SelectCompany{[this, alive = std::weak_ptr<bool>(alive_)](const CompanyModel& c) {
             if (auto a = alive.lock(); a && *a) companySelected(c);
@@ -195,8 +201,9 @@ void LoginView::companySelected(const CompanyModel& company) {
 }
 
 void LoginView::login(bool fromLoginButton) {
-    if (auto problem = model_.check(fromLoginButton)) return centreToast(*problem);
-    ui::HUD::showLoading("", "");
+    if (auto problem = model_.check(fromLoginButton))
+        return centreToast(context_.toasts(), *problem);
+    context_.toasts().showLoading("", "");
     (void)model_.login(fromLoginButton, [this](std::optional<std::string> failure) {
         finished(std::move(failure));
     });
@@ -207,17 +214,17 @@ void LoginView::ownerLogin(const AccountModel& account) {
     auto problem = model_.ownerLogin(
         account, [this](std::optional<std::string> failure) { finished(std::move(failure)); });
     showFields();
-    if (problem) return centreToast(*problem);
-    ui::HUD::showLoading("", "");
+    if (problem) return centreToast(context_.toasts(), *problem);
+    context_.toasts().showLoading("", "");
 }
 
 void LoginView::finished(std::optional<std::string> failure) {
     if (failure) {
-        ui::HUD::hideLoading("");
-        return centreToast(*failure);
+        context_.toasts().hideLoading("");
+        return centreToast(context_.toasts(), *failure);
     }
     if (auto owner = delegate.lock()) owner->loginFinished();
-    ui::HUD::hideLoading("");
+    context_.toasts().hideLoading("");
 }
 
 bool LoginView::eventFilter(QObject* watched, QEvent* event) {

@@ -22,6 +22,8 @@ class Screen;
 
 namespace fc {
 
+class AppContext;
+
 // The owner of the form (the login screen).
 class LoginViewDelegate {
 public:
@@ -36,7 +38,7 @@ public:
 
 class LoginView : public BaseView {
 public:
-    explicit LoginView(QWidget* parent = nullptr);
+    explicit LoginView(AppContext& context, QWidget* parent = nullptr);
     ~LoginView() override;
 
     std::weak_ptr<LoginViewDelegate> delegate;
@@ -83,6 +85,7 @@ private:
     void showRemember();
     void finished(std::optional<std::string> failure);
 
+    AppContext& context_;
     LoginModel model_;
     Connection captchaChanged_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -6,18 +6,6 @@
 
 namespace fc {
 
-namespace {
-platform::SecretStore* gSecrets = nullptr;
-}
-
-platform::SecretStore& SavedAccounts::secrets() {
-    return gSecrets ? *gSecrets : platform::SecretStore::shared();
-}
-
-void SavedAccounts::setSecrets(platform::SecretStore* store) {
-    gSecrets = store;
-}
-
 const db::TableSchema& SavedAccounts::table() {
     static const auto schema = db::tableSchema<AccountRow>("accounts", {{"company", "username"}});
     return schema;
@@ -67,8 +55,9 @@ AccountModel SavedAccounts::accountOf(const AccountRow& row) {
     return account;
 }
 
-Result<std::optional<std::string>> SavedAccounts::save(const AccountModel& account, DB& db) {
-    AccountRow row = rowOf(account, secrets());
+Result<std::optional<std::string>> SavedAccounts::save(const AccountModel& account, DB& db,
+                                                       platform::SecretStore& secrets) {
+    AccountRow row = rowOf(account, secrets);
     auto written = db.insert(table(), row);
     if (!written) return written.error();
     return row.password;
@@ -98,9 +87,10 @@ Result<void> SavedAccounts::forgetPassword(std::string_view company, std::string
         {company, username});
 }
 
-std::optional<std::string> SavedAccounts::openPassword(const AccountModel& account) {
+std::optional<std::string> SavedAccounts::openPassword(const AccountModel& account,
+                                                       platform::SecretStore& secrets) {
     if (!account.storedPassword) return std::nullopt;
-    return secrets().open(*account.storedPassword, sealContext(account.company, account.username));
+    return secrets.open(*account.storedPassword, sealContext(account.company, account.username));
 }
 
 }  // namespace fc

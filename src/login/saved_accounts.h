@@ -58,7 +58,9 @@ struct SavedAccounts {
 
     // Writes `account` over its broker and user name's row. The row's sealed password, or
     // nothing, is returned so the caller's account can carry it.
-    static Result<std::optional<std::string>> save(const AccountModel& account, DB& db);
+    // The password is sealed in `secrets`.
+    static Result<std::optional<std::string>> save(const AccountModel& account, DB& db,
+                                                   platform::SecretStore& secrets);
     // Every saved account, the latest login first; empty when the database cannot tell.
     static std::vector<AccountModel> all(DB& db);
     // The latest saved account of the broker named `company`.
@@ -68,13 +70,10 @@ struct SavedAccounts {
 
     // The remembered password of `account` in clear; only to be called once the device owner was
     // confirmed. Nothing when there is none or it does not open.
-    static std::optional<std::string> openPassword(const AccountModel& account);
+    static std::optional<std::string> openPassword(const AccountModel& account,
+                                                   platform::SecretStore& secrets);
     // What a sealed password is bound to.
     static std::string sealContext(std::string_view company, std::string_view username);
-
-    static platform::SecretStore& secrets();
-    // Tests point the accounts at a store of their own; null restores the app's.
-    static void setSecrets(platform::SecretStore* store);
 };
 
 }  // namespace fc

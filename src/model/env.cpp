@@ -1,87 +1,82 @@
 #include "model/env.h"
 
-#include <mutex>
+#include <atomic>
 
 namespace fc {
 namespace {
-
-struct State {
-    std::vector<AppConfig> configList;
-    std::optional<AppConfig> currentConfig;
-    std::shared_ptr<const AccountModel> account;
-    std::shared_ptr<const UserInfo> userInfo;
-    std::optional<std::string> logoutReason;
-};
-
-std::mutex mutex;
-
-State& state() {
-    static State s;
-    return s;
-}
-
-template <class F>
-auto locked(F&& f) {
-    std::lock_guard lock(mutex);
-    return f(state());
-}
 
 const AppConfig* accountConfig(const std::shared_ptr<const AccountModel>& account) {
     return account && account->config ? &*account->config : nullptr;
 }
 
-std::string token() {
-    auto user = Env::userInfo();
-    return user ? user->token : std::string();
+std::atomic<EnvState*> gInstalled{nullptr};
+
+EnvState& processState() {
+    static EnvState state;
+    return state;
 }
 
 }  // namespace
 
-std::vector<AppConfig> Env::configList() {
-    return locked([](State& s) { return s.configList; });
+EnvState& Env::installed() {
+    EnvState* state = gInstalled.load(std::memory_order_acquire);
+    return state ? *state : processState();
 }
-void Env::setConfigList(std::vector<AppConfig> list) {
-    locked([&](State& s) {
+
+EnvState* Env::install(EnvState* state) {
+    return gInstalled.exchange(state, std::memory_order_acq_rel);
+}
+
+std::string EnvState::token() const {
+    auto user = userInfo();
+    return user ? user->token : std::string();
+}
+
+std::vector<AppConfig> EnvState::configList() const {
+    return locked([](Values& s) { return s.configList; });
+}
+void EnvState::setConfigList(std::vector<AppConfig> list) {
+    locked([&](Values& s) {
         s.configList = std::move(list);
         return 0;
     });
 }
 
-std::optional<AppConfig> Env::currentConfig() {
-    return locked([](State& s) { return s.currentConfig; });
+std::optional<AppConfig> EnvState::currentConfig() const {
+    return locked([](Values& s) { return s.currentConfig; });
 }
-void Env::setCurrentConfig(std::optional<AppConfig> config) {
-    locked([&](State& s) {
+void EnvState::setCurrentConfig(std::optional<AppConfig> config) {
+    locked([&](Values& s) {
         s.currentConfig = std::move(config);
         return 0;
     });
 }
 
-std::shared_ptr<const AccountModel> Env::account() {
-    return locked([](State& s) { return s.account; });
+std::shared_ptr<const AccountModel> EnvState::account() const {
+    return locked([](Values& s) { return s.account; });
 }
-void Env::setAccount(std::shared_ptr<const AccountModel> account) {
-    locked([&](State& s) {
+void EnvState::setAccount(std::shared_ptr<const AccountModel> account) {
+    locked([&](Values& s) {
         s.account = std::move(account);
         return 0;
     });
 }
 
-std::shared_ptr<const UserInfo> Env::userInfo() {
-    return locked([](State& s) { return s.userInfo; });
+std::shared_ptr<const UserInfo> EnvState::userInfo() const {
+    return locked([](Values& s) { return s.userInfo; });
 }
-void Env::setUserInfo(std::shared_ptr<const UserInfo> user) {
-    locked([&](State& s) {
+void EnvState::setUserInfo(std::shared_ptr<const UserInfo> user) {
+    locked([&](Values& s) {
         s.userInfo = std::move(user);
         return 0;
     });
 }
 
-std::optional<std::string> Env::logoutReason() {
-    return locked([](State& s) { return s.logoutReason; });
+std::optional<std::string> EnvState::logoutReason() const {
+    return locked([](Values& s) { return s.logoutReason; });
 }
-void Env::setLogoutReason(std::optional<std::string> reason) {
-    locked([&](State& s) {
+void EnvState::setLogoutReason(std::optional<std::string> reason) {
+    locked([&](Values& s) {
         s.logoutReason = std::move(reason);
         return 0;
     });
@@ -94,12 +89,11 @@ std::unique_ptr<icu::Calendar> Env::calendar() {
     return c;
 }
 
-bool Env::isLoggedIn() {
+bool EnvState::isLoggedIn() const {
     auto user = userInfo();
     return user && !user->token.empty();
 }
-
-std::string Env::tradeSocketURL() {
+std::string EnvState::tradeSocketURL() const {
     auto acc = account();
     const AppConfig* c = accountConfig(acc);
     std::string url = c ? c->app.websocket : std::string();
@@ -111,7 +105,7 @@ std::string Env::tradeSocketURL() {
     return url;
 }
 
-std::string Env::marketSocketURL() {
+std::string EnvState::marketSocketURL() const {
     auto acc = account();
     const AppConfig* c = accountConfig(acc);
     std::string url = c ? c->quote.websocket : std::string();
@@ -121,19 +115,19 @@ std::string Env::marketSocketURL() {
     return url;
 }
 
-std::string Env::apiBaseURL() {
+std::string EnvState::apiBaseURL() const {
     if (auto acc = account()) return acc->config ? acc->config->app.restful : std::string();
     auto current = currentConfig();
     return current ? current->app.restful : std::string();
 }
 
-std::string Env::dataBaseURL() {
+std::string EnvState::dataBaseURL() const {
     if (auto acc = account()) return acc->config ? acc->config->quote.restful : std::string();
     auto current = currentConfig();
     return current ? current->quote.restful : std::string();
 }
 
-std::string Env::paymentURL() {
+std::string EnvState::paymentURL() const {
     auto acc = account();
     const AppConfig* c = accountConfig(acc);
     if (!c || !c->links) return {};
@@ -142,9 +136,9 @@ std::string Env::paymentURL() {
     return it->second + "?token=" + token();
 }
 
-void Env::reset() {
-    locked([](State& s) {
-        s = State{};
+void EnvState::reset() {
+    locked([](Values& s) {
+        s = Values{};
         return 0;
     });
 }

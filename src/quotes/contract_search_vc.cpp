@@ -6,11 +6,15 @@
 #include <QtWidgets/qlabel.h>
 
 #include "base/app_events.h"
+#include "db/db.h"
 #include "model/contract_cell_model.h"
 #include "model/env.h"
 #include "model/exchange_model.h"
 #include "quotes/quote_sizes.h"
+#include "shell/app_context.h"
 #include "shell/base_view.h"
+#include "shell/router.h"
+#include "shell/toasts.h"
 #include "shell/utils.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
@@ -220,10 +224,12 @@ void SearchTableView::setBottomInset(int bottom) {
     setViewportMargins(0, 0, 0, bottom);
 }
 
-ContractSearchVC::ContractSearchVC(DB& db) : search_(std::make_unique<SearchScreenModel>(db)) {
-    presentLogin = [] {
-        if (auto nav = ShellEnv::navigationController())
-            ShellEnv::router().present(*nav, routes::Login{});
+ContractSearchVC::ContractSearchVC(AppContext& context)
+    : context_(context),
+      search_(std::make_unique<SearchScreenModel>(context.db(), context.env(), context.events())) {
+    presentLogin = [&context] {
+        if (auto nav = context.shell().navigationController())
+            context.router().present(*nav, routes::Login{});
     };
 }
 
@@ -265,7 +271,7 @@ void ContractSearchVC::viewDidLoad() {
     column.add(tableView_, {.stretch = 1});
 
     // With the keyboard up the list's last rows can still be scrolled above it.
-    auto& events = AppEvents::shared();
+    auto& events = context_.events();
     auto keyboardUp = [weak](double height) {
         auto screen = weak.lock();
         if (!screen) return;
@@ -309,14 +315,15 @@ void ContractSearchVC::toggleState(int row) {
     // The completion holds no reference to the screen: the row's record, the toast and the quote
     // list still follow the answer after the screen closed.
     std::weak_ptr<Screen> weak = weak_from_this();
-    auto asked = search_->toggleStar(row, [weak](std::shared_ptr<ContractSearchModel> changed,
-                                                 std::optional<std::string> message) {
-        if (auto screen = weak.lock(); screen && changed) {
-            auto& search = static_cast<ContractSearchVC&>(*screen);
-            if (search.model_) search.model_->rowChanged(changed);
-        }
-        if (message) ui::HUD::toast(*message, ui::ToastPosition::center, 2.0);
-    });
+    auto asked = search_->toggleStar(
+        row, [weak, toasts = context_.toasts()](std::shared_ptr<ContractSearchModel> changed,
+                                                std::optional<std::string> message) {
+            if (auto screen = weak.lock(); screen && changed) {
+                auto& search = static_cast<ContractSearchVC&>(*screen);
+                if (search.model_) search.model_->rowChanged(changed);
+            }
+            if (message) toasts.toast(*message, ui::ToastPosition::center, 2.0);
+        });
     if (asked != SearchScreenModel::Star::needsLogin) return;
     if (presentingScreen()) dismiss(false);
     if (presentLogin) presentLogin();

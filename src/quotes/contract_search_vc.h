@@ -22,6 +22,8 @@
 
 namespace fc {
 
+class AppContext;
+
 // The search bar: back button, the search field ("品种/代码/首字母") and the two filters "自选"
 // and "主力", which light up while on.
 class CustomNavBar : public QWidget {
@@ -106,7 +108,7 @@ private:
 // its SearchScreenModel.
 class ContractSearchVC : public ui::Screen {
 public:
-    explicit ContractSearchVC(DB& db);
+    explicit ContractSearchVC(AppContext& context);
 
     std::function<void(const std::shared_ptr<ContractSearchModel>&)> pickCompletion;
     // Shows the login screen (a star tapped while logged out): by default a new login screen
@@ -133,6 +135,7 @@ protected:
 private:
     void close();
 
+    AppContext& context_;
     std::unique_ptr<SearchScreenModel> search_;
     QPointer<CustomNavBar> navView_;
     QPointer<SearchTableView> tableView_;

@@ -7,14 +7,21 @@
 #include <QtWidgets/qtoolbutton.h>
 
 #include "base/app_events.h"
+#include "db/db.h"
 #include "log/log.h"
+#include "model/data_cache.h"
 #include "model/env.h"
 #include "model/watchlist_model.h"
+#include "net/data_dispatcher.h"
 #include "net/socket.h"
 #include "platform/main_loop.h"
 #include "quotes/quote_sizes.h"
+#include "shell/app_context.h"
+#include "shell/router.h"
+#include "shell/toasts.h"
 #include "shell/utils.h"
 #include "store/contracts_data_provider.h"
+#include "store/pref.h"
 #include "ui/animation.h"
 #include "ui/drawer_controller.h"
 #include "ui/dynamic_color.h"
@@ -60,8 +67,12 @@ private:
     DrawerCenterVC& screen_;
 };
 
-DrawerCenterVC::DrawerCenterVC(DataDispatcher& hub, DB& db)
-    : hub_(hub), db_(db), home_(HomeListModel::make(db)), refresh_(refreshInterval) {}
+DrawerCenterVC::DrawerCenterVC(AppContext& context)
+    : context_(context),
+      hub_(context.hub()),
+      db_(context.db()),
+      home_(HomeListModel::make(context.db(), context.loop(), context.env())),
+      refresh_(refreshInterval) {}
 
 DrawerCenterVC::~DrawerCenterVC() {
     if (!home_->subscribedCodes().empty()) hub_.unsubscribe(receiver_);
@@ -122,7 +133,7 @@ void DrawerCenterVC::viewDidLoad() {
         [this] {
             return std::pair{title1_, title2_};
         },
-        tableView_);
+        context_.quoteCache(), tableView_);
     tableView_->setItemDelegate(cellDelegate_);
     tableView_->setModel(model_);
 
@@ -166,8 +177,8 @@ void DrawerCenterVC::viewDidLoad() {
     QObject::connect(bar, &QScrollBar::sliderPressed, tableView_, [this] { setTracing(true); });
     QObject::connect(bar, &QScrollBar::sliderReleased, tableView_, [this] { setTracing(false); });
 
-    titleBehavior1_ = QuoteTitleSwitchBehavior::column1(sectionView_->btns()[2]);
-    titleBehavior2_ = QuoteTitleSwitchBehavior::column2(sectionView_->btns()[3]);
+    titleBehavior1_ = QuoteTitleSwitchBehavior::column1(sectionView_->btns()[2], context_.prefs());
+    titleBehavior2_ = QuoteTitleSwitchBehavior::column2(sectionView_->btns()[3], context_.prefs());
     titleBehavior1_->delegate = this;
     titleBehavior2_->delegate = this;
     title1_ = titleBehavior1_->currentType();
@@ -180,7 +191,7 @@ void DrawerCenterVC::viewDidLoad() {
         if (auto screen = weak.lock()) screen->showRows();
     };
 
-    auto& events = AppEvents::shared();
+    auto& events = context_.events();
     auto reloadWatchlist = [weak] {
         auto screen = weak.lock();
         if (screen && screen->home_->showsWatchlist())
@@ -261,7 +272,7 @@ void DrawerCenterVC::selectExchange(const std::shared_ptr<const ExchangeModel>& 
 void DrawerCenterVC::showRows() {
     // Only this screen's codes: a chart or market-depth page open meanwhile keeps its quotes.
     forgetVisibleRows();
-    ShellEnv::navigation().setGroupContracts(home_->rows());
+    context_.shell().navigation().setGroupContracts(home_->rows());
     model_->setRows(home_->rows());
     tableView_->scrollToTop();
     showLabels();
@@ -313,43 +324,44 @@ void DrawerCenterVC::handleSwipe(ui::SwipeGesture::Direction direction) {
 }
 
 void DrawerCenterVC::updateContracts() {
-    if (Env::account() && !Utils::needsRelogin()) {
+    if (context_.env().account() && !context_.shell().needsRelogin()) {
         Socket& market = hub_.client();
         if (!market.isConnected() && !market.isConnecting()) market.tryReconnect();
     }
     reconnectTradeSocketIfNeeded();
-    ui::HUD::showLoading({}, kContractsOverlay);
+    Toasts& toasts = context_.toasts();
+    toasts.showLoading({}, kContractsOverlay);
     // The overlay is made on the loop's next turn; from then on it takes every touch.
-    platform::MainLoop::shared().post([] {
-        if (auto* overlay = ui::HUD::shared().loadingOverlay(kContractsOverlay))
+    context_.loop().post([toasts] {
+        if (auto* overlay = toasts.loadingOverlay(kContractsOverlay))
             overlay->setTakesTouches(true);
     });
     std::weak_ptr<DrawerCenterVC> weak = self();
     home_->contracts().update(
         true,
-        [weak](Result<void> result) {
-            ui::HUD::hideLoading(kContractsOverlay);
+        [weak, toasts](Result<void> result) {
+            toasts.hideLoading(kContractsOverlay);
             auto screen = weak.lock();
             if (!screen) return;
             // The reload button turns while this reload runs, and no longer.
             if (auto* bar = screen->btnsNav()) bar->stopReloadButton();
             if (!result) {
-                ui::HUD::imageToast(result.error().message, ui::namedImage("i.hud.error"));
+                toasts.imageToast(result.error().message, ui::namedImage("i.hud.error"));
                 return;
             }
             if (screen->currentExchange()) screen->selectExchange(screen->currentExchange());
         },
-        [](const std::string& text) { ui::HUD::updateLoading(kContractsOverlay, text); });
+        [toasts](const std::string& text) { toasts.updateLoading(kContractsOverlay, text); });
 }
 
 void DrawerCenterVC::openContract(int row) {
     auto model = home_->rowAt(row);
     if (!model) return;
     // The detail and its pages read the contract from here when they build.
-    ShellEnv::navigation().setCurrentContract(model);
-    auto nav = ShellEnv::navigationController();
+    context_.shell().navigation().setCurrentContract(model);
+    auto nav = context_.shell().navigationController();
     ui::NavigationController* stack = nav ? nav.get() : navigationController();
-    ShellEnv::router().push(stack, routes::ContractDetail{model, DetailTab::timeLine});
+    context_.router().push(stack, routes::ContractDetail{model, DetailTab::timeLine});
 }
 
 void DrawerCenterVC::jumpToProduct(int index) {
@@ -454,19 +466,18 @@ void DrawerCenterVC::contractMenu(ContractMenuType type) {
     }
     const bool add = type == ContractMenuType::addWatchlsit;
     std::weak_ptr<DrawerCenterVC> weak = self();
-    home_->changeWatchlist(row, add,
-                           [weak](std::optional<int> removed, std::optional<std::string> message) {
-                               auto screen = weak.lock();
-                               if (!screen) return;
-                               if (removed) {
-                                   screen->model_->removeRow(*removed);
-                                   ShellEnv::navigation().setGroupContracts(screen->home_->rows());
-                                   screen->updateVisibleRows();
-                                   screen->showLabels();
-                               }
-                               if (message)
-                                   ui::HUD::toast(*message, ui::ToastPosition::center, 2.0);
-                           });
+    home_->changeWatchlist(
+        row, add, [weak](std::optional<int> removed, std::optional<std::string> message) {
+            auto screen = weak.lock();
+            if (!screen) return;
+            if (removed) {
+                screen->model_->removeRow(*removed);
+                screen->context_.shell().navigation().setGroupContracts(screen->home_->rows());
+                screen->updateVisibleRows();
+                screen->showLabels();
+            }
+            if (message) screen->context_.toasts().toast(*message, ui::ToastPosition::center, 2.0);
+        });
 }
 
 void DrawerCenterVC::didReceiveQuote(const RspQuote& quote) {

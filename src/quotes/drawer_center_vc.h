@@ -31,6 +31,8 @@
 
 namespace fc {
 
+class AppContext;
+
 // The home screen: one list of contracts with live quotes for the chosen entry (the watchlist,
 // the main contracts, the main series or an exchange), under a fixed column header whose two
 // right-hand columns switch, above a strip of product labels that jumps to a product's first
@@ -43,7 +45,7 @@ class DrawerCenterVC : public BaseVC,
                        public QuoteTitleSwitchBehaviorDelegate,
                        public NavActionScreen {
 public:
-    explicit DrawerCenterVC(DataDispatcher& hub, DB& db);
+    explicit DrawerCenterVC(AppContext& context);
     ~DrawerCenterVC() override;
 
     static constexpr auto refreshInterval = std::chrono::milliseconds(250);
@@ -141,6 +143,7 @@ private:
     std::shared_ptr<DrawerCenterVC> self();
     std::weak_ptr<DataReceiver> receiver_;  // this screen, as the hub knows it
 
+    AppContext& context_;
     DataDispatcher& hub_;
     DB& db_;
     std::shared_ptr<HomeListModel> home_;

@@ -102,9 +102,11 @@ QVariant ContractListModel::data(const QModelIndex& index, int role) const {
 }
 
 DrawerContractCell::DrawerContractCell(
-    std::function<std::pair<QuoteTitleType, QuoteTitleType>()> titles, QObject* parent)
+    std::function<std::pair<QuoteTitleType, QuoteTitleType>()> titles, DataCache& quotes,
+    QObject* parent)
     : QStyledItemDelegate(parent),
       titles_(std::move(titles)),
+      quotes_(quotes),
       nameFont_(ui::qtFont(ui::Font::system(17))),
       valueFont_(ui::qtFont(ui::Font::system(16))),
       markFont_(ui::qtFont(ui::badgeFont())) {}
@@ -115,7 +117,7 @@ void DrawerContractCell::paint(QPainter* painter, const QStyleOptionViewItem& op
     auto row = model ? model->rowAt(index.row()) : nullptr;
     if (!row) return;
     auto [title1, title2] = titles_();
-    ContractRowContent content = contractRowContent(*row, title1, title2, DataCache::shared());
+    ContractRowContent content = contractRowContent(*row, title1, title2, quotes_);
 
     painter->save();
     const QRect r = option.rect;

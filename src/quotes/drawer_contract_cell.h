@@ -57,13 +57,16 @@ private:
 // Draws a row of the quote list: the name column (5 points in, a quarter of the width plus 10)
 // with its mark, then three value columns of a quarter minus 5, right-aligned, and the bottom
 // separator. Rows are 45 points high.
+class DataCache;
+
 class DrawerContractCell : public QStyledItemDelegate {
 public:
     static constexpr int rowHeight = 45;
 
-    // `titles` gives the types of the two switchable columns at paint time.
+    // `titles` gives the types of the two switchable columns at paint time; the values come
+    // from `quotes`.
     DrawerContractCell(std::function<std::pair<QuoteTitleType, QuoteTitleType>()> titles,
-                       QObject* parent = nullptr);
+                       DataCache& quotes, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -78,6 +81,7 @@ public:
 
 private:
     std::function<std::pair<QuoteTitleType, QuoteTitleType>()> titles_;
+    DataCache& quotes_;
     QFont nameFont_, valueFont_, markFont_;  // made once: rows repaint several times a second
 };
 

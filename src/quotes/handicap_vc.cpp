@@ -4,9 +4,12 @@
 #include <QtGui/qpainter.h>
 
 #include "base/app_events.h"
+#include "db/db.h"
 #include "model/data_cache.h"
 #include "model/env.h"
+#include "net/data_dispatcher.h"
 #include "quotes/quote_sizes.h"
+#include "shell/app_context.h"
 #include "shell/swipe_tab_bar_controller.h"
 #include "shell/utils.h"
 #include "store/system_setting.h"
@@ -49,8 +52,9 @@ bool sameContract(const ContractCellModel* a, const ContractCellModel* b) {
            a->contract->contractCode == b->contract->contractCode;
 }
 
-std::shared_ptr<ContractCellModel> neighbourContract(const ContractCellModel& row, bool next) {
-    const auto& group = ShellEnv::navigation().groupContracts();
+std::shared_ptr<ContractCellModel> neighbourContract(const NavigationState& navigation,
+                                                     const ContractCellModel& row, bool next) {
+    const auto& group = navigation.groupContracts();
     if (!group || group->empty()) return nullptr;
     const auto& rows = *group;
     auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& candidate) {
@@ -135,7 +139,8 @@ void HandicapFieldsVC::paintEvent(QPaintEvent* event) {
     }
 }
 
-HandicapDealsVC::HandicapDealsVC(QWidget* parent) : QWidget(parent) {
+HandicapDealsVC::HandicapDealsVC(DataCache& quotes, QWidget* parent)
+    : QWidget(parent), quotes_(quotes) {
     ui::setBackground(this, ui::DynamicColor::named("c.bg.main"));
     const char* names[4] = {"时间", "价位", "现手", "开平"};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -197,7 +202,7 @@ void HandicapDealsVC::updateQuotes(const std::vector<RspQuote>& quotes) {
         if (seen != volumes_.end()) before = seen->second;
         volumes_[quote.cd] = quote.ts;
         if (!quote.mk) continue;
-        if (auto deal = dealOf(quote, before)) DataCache::shared().appendHandicap(*deal);
+        if (auto deal = dealOf(quote, before)) quotes_.appendHandicap(*deal);
     }
     reloadFromQueue();
 }
@@ -215,8 +220,8 @@ void HandicapDealsVC::reloadFromQueue() {
     if (rows_.empty()) return;
     const Queue<RspQuote>* queue = nullptr;
     if (!contractCode.empty()) {
-        auto found = DataCache::shared().handicaps.find(contractCode);
-        if (found != DataCache::shared().handicaps.end()) queue = &found->second;
+        auto found = quotes_.handicaps.find(contractCode);
+        if (found != quotes_.handicaps.end()) queue = &found->second;
     }
     auto deals = handicapDeals(queue, rows_.size());
     for (std::size_t r = 0; r < rows_.size(); ++r) {
@@ -302,7 +307,8 @@ void HandicapLevelsVC::resizeEvent(QResizeEvent* event) {
                                        static_cast<int>(w), static_cast<int>(rowHeight));
 }
 
-HandicapVC::HandicapVC(DataDispatcher& hub, DB& db) : hub_(hub), db_(db) {}
+HandicapVC::HandicapVC(AppContext& context)
+    : context_(context), hub_(context.hub()), db_(context.db()) {}
 
 void HandicapVC::viewDidLoad() {
     BaseVC::viewDidLoad();
@@ -335,7 +341,7 @@ void HandicapVC::viewDidLoad() {
                             QString::fromUtf8(kSections[2])});
     sectionView_->delegate = std::static_pointer_cast<HandicapVC>(shared_from_this());
     fields_ = new HandicapFieldsVC(containerView_);
-    deals_ = new HandicapDealsVC(containerView_);
+    deals_ = new HandicapDealsVC(context_.quoteCache(), containerView_);
     levels_ = new HandicapLevelsVC(containerView_);
     for (QWidget* page : {static_cast<QWidget*>(fields_), static_cast<QWidget*>(deals_),
                           static_cast<QWidget*>(levels_)})
@@ -364,7 +370,7 @@ void HandicapVC::viewDidLoad() {
     };
 
     model_.reset();
-    if (auto current = ShellEnv::navigation().currentContract()) changeContract(current);
+    if (auto current = context_.shell().navigation().currentContract()) changeContract(current);
 }
 
 void HandicapVC::viewWillAppear(bool animated) {
@@ -400,15 +406,15 @@ void HandicapVC::unsubscribe() {
 }
 
 void HandicapVC::prepareToShow() {
-    auto current = ShellEnv::navigation().currentContract();
+    auto current = context_.shell().navigation().currentContract();
     if (current && !sameContract(current.get(), model_.get())) changeContract(current);
-    DataCache::shared().handicaps.clear();
+    context_.quoteCache().handicaps.clear();
     // The deal rows follow the dropped queues at once.
     deals_->reloadFromQueue();
     auto multi = SystemSetting::switchStateOf(SettingTitle::multiLevels, db_);
     levels_->setLevels(multi && *multi == 0 ? 10 : 5);
     if (model_) {
-        if (const RspQuote* q = DataCache::shared().quote(model_->contract->contractCode))
+        if (const RspQuote* q = context_.quoteCache().quote(model_->contract->contractCode))
             levels_->updateQuote(*q);
     }
 }
@@ -433,7 +439,7 @@ void HandicapVC::setupContract() {
 void HandicapVC::leaveContract() {
     if (!model_) return;
     unsubscribe();
-    DataCache::shared().clearHandicap(model_->contract->contractCode);
+    context_.quoteCache().clearHandicap(model_->contract->contractCode);
 }
 
 void HandicapVC::changeContract(const std::shared_ptr<ContractCellModel>& model) {
@@ -449,7 +455,7 @@ void HandicapVC::changeContract(const std::shared_ptr<ContractCellModel>& model)
 void HandicapVC::loadCachedData() {
     deals_->reloadFromQueue();
     if (!model_) return;
-    if (const RspQuote* q = DataCache::shared().quote(model_->contract->contractCode)) {
+    if (const RspQuote* q = context_.quoteCache().quote(model_->contract->contractCode)) {
         fields_->updateQuote(*q);
         levels_->updateQuote(*q);
         // The deals start from the volume known now.
@@ -467,7 +473,7 @@ void HandicapVC::showPreviousContract() {
 
 void HandicapVC::slideToContract(bool next) {
     if (!model_) return;
-    auto target = neighbourContract(*model_, next);
+    auto target = neighbourContract(context_.shell().navigation(), *model_, next);
     if (!target) return;
     QPixmap picture = containerView_->grab();
     if (picture.isNull()) return;
@@ -492,8 +498,8 @@ void HandicapVC::slideToContract(bool next) {
                   if (done) done->deleteLater();
               });
     changeContract(target);
-    ShellEnv::navigation().setCurrentContract(target);
-    if (Env::account()) AppEvents::shared().switchContract.emit();
+    context_.shell().navigation().setCurrentContract(target);
+    if (context_.env().account()) context_.events().switchContract.emit();
 }
 
 void HandicapVC::handleHorizontalSwipe(ui::SwipeGesture::Direction direction) {

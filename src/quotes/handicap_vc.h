@@ -22,6 +22,10 @@
 
 namespace fc {
 
+class AppContext;
+class DataCache;
+class NavigationState;
+
 // The quote fields: a grid of two columns of ten cells (title left, value right).
 class HandicapFieldsVC : public QWidget {
 public:
@@ -45,7 +49,8 @@ private:
 // The deal tape: "时间", "价位", "现手", "开平", the newest deals at the bottom.
 class HandicapDealsVC : public QWidget {
 public:
-    explicit HandicapDealsVC(QWidget* parent = nullptr);
+    // The deals are queued in `quotes`.
+    explicit HandicapDealsVC(DataCache& quotes, QWidget* parent = nullptr);
     // The contract code whose deals are shown; empty: none.
     std::string contractCode;
     // Queues the deals of a batch: a quote is a deal only when its contract's cumulative volume
@@ -67,6 +72,7 @@ private:
     void buildRows();
     void placeRows();
 
+    DataCache& quotes_;
     std::array<QPointer<QLabel>, 4> titles_;
     std::vector<std::array<QPointer<QLabel>, 4>> rows_;
     std::unordered_map<std::string, std::int64_t> volumes_;  // code → cumulative volume seen
@@ -102,7 +108,7 @@ private:
 // tape. Leaving the view ends its subscription.
 class HandicapVC : public BaseVC, public DataReceiver, public MultiSectionViewDelegate {
 public:
-    explicit HandicapVC(DataDispatcher& hub, DB& db);
+    explicit HandicapVC(AppContext& context);
 
     const std::shared_ptr<ContractCellModel>& model() const { return model_; }
     void changeContract(const std::shared_ptr<ContractCellModel>& model);
@@ -143,6 +149,7 @@ private:
     void loadCachedData();
     void slideToContract(bool next);
 
+    AppContext& context_;
     DataDispatcher& hub_;
     DB& db_;
     std::shared_ptr<ContractCellModel> model_;
@@ -161,8 +168,9 @@ private:
 // Two rows stand for the same contract when code and main-series flag agree.
 bool sameContract(const ContractCellModel* a, const ContractCellModel* b);
 
-// The row after (next) or before `row` in the list the user came from (Env's group of
-// contracts), wrapping at both ends; the first row when `row` is not in it; none without rows.
-std::shared_ptr<ContractCellModel> neighbourContract(const ContractCellModel& row, bool next);
+// The row after (next) or before `row` in the list the user came from (the navigation's group
+// of contracts), wrapping at both ends; the first row when `row` is not in it; none without rows.
+std::shared_ptr<ContractCellModel> neighbourContract(const NavigationState& navigation,
+                                                     const ContractCellModel& row, bool next);
 
 }  // namespace fc

@@ -22,14 +22,15 @@ ContractRows watchlistRows(const std::vector<WatchlistModel>& entries, DB& db) {
     return rows;
 }
 
-std::shared_ptr<HomeListModel> HomeListModel::make(DB& db) {
-    return std::make_shared<HomeListModel>(db);
+std::shared_ptr<HomeListModel> HomeListModel::make(DB& db, platform::MainLoop& loop,
+                                                   const EnvState& env) {
+    return std::make_shared<HomeListModel>(db, loop, env);
 }
 
-HomeListModel::HomeListModel(DB& db)
-    : db_(db), contracts_(ContractsDataProvider::create(db, platform::MainLoop::shared())) {
-    watchlistLoader = [&db](WatchlistRowsCompletion completion) {
-        if (!Env::isLoggedIn()) {
+HomeListModel::HomeListModel(DB& db, platform::MainLoop& loop, const EnvState& env)
+    : db_(db), contracts_(ContractsDataProvider::create(db, loop)) {
+    watchlistLoader = [&db, &env](WatchlistRowsCompletion completion) {
+        if (!env.isLoggedIn()) {
             completion({});
             return;
         }

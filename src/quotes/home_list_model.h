@@ -18,6 +18,10 @@
 #include "model/watchlist_model.h"
 #include "quotes/watchlist_change.h"
 
+namespace platform {
+class MainLoop;
+}  // namespace platform
+
 namespace fc {
 
 class ContractsDataProvider;
@@ -35,6 +39,8 @@ ContractRows watchlistRows(const std::vector<WatchlistModel>& entries, DB& db);
 // for them until the next repaint. The screen shows what this holds and tells it what the
 // person did; the watchlist is read and changed through the operations below, which tests
 // replace.
+class EnvState;
+
 class HomeListModel : public std::enable_shared_from_this<HomeListModel> {
 public:
     using Labels = std::vector<std::pair<std::string, std::string>>;  // (product name, code)
@@ -42,9 +48,11 @@ public:
     using WatchlistCall =
         std::function<void(const ContractCellModel& row, bool add, WatchlistChangeDone done)>;
 
-    // The operations by default: the server's watchlist (none while logged out) and its changes.
-    static std::shared_ptr<HomeListModel> make(DB& db);
-    explicit HomeListModel(DB& db);
+    // The operations by default: the server's watchlist (none while nobody is logged in, as
+    // `env` tells) and its changes. The code table's updates run on `loop`.
+    static std::shared_ptr<HomeListModel> make(DB& db, platform::MainLoop& loop,
+                                               const EnvState& env);
+    HomeListModel(DB& db, platform::MainLoop& loop, const EnvState& env);
 
     WatchlistLoader watchlistLoader;
     WatchlistCall watchlistCall;

@@ -10,14 +10,16 @@ QuoteTitleSwitchBehavior::QuoteTitleSwitchBehavior(QPushButton* btn, Fetcher tit
     if (btn_) QObject::connect(btn_, &QPushButton::clicked, btn_, [this] { switchAction(); });
 }
 
-std::unique_ptr<QuoteTitleSwitchBehavior> QuoteTitleSwitchBehavior::column1(QPushButton* btn) {
-    return std::make_unique<QuoteTitleSwitchBehavior>(btn,
-                                                      [] { return Pref::quoteTitleSettings1(); });
+std::unique_ptr<QuoteTitleSwitchBehavior> QuoteTitleSwitchBehavior::column1(QPushButton* btn,
+                                                                            Preferences prefs) {
+    return std::make_unique<QuoteTitleSwitchBehavior>(
+        btn, [prefs] { return prefs.quoteTitleSettings1(); });
 }
 
-std::unique_ptr<QuoteTitleSwitchBehavior> QuoteTitleSwitchBehavior::column2(QPushButton* btn) {
-    return std::make_unique<QuoteTitleSwitchBehavior>(btn,
-                                                      [] { return Pref::quoteTitleSettings2(); });
+std::unique_ptr<QuoteTitleSwitchBehavior> QuoteTitleSwitchBehavior::column2(QPushButton* btn,
+                                                                            Preferences prefs) {
+    return std::make_unique<QuoteTitleSwitchBehavior>(
+        btn, [prefs] { return prefs.quoteTitleSettings2(); });
 }
 
 void QuoteTitleSwitchBehavior::refreshTitles() {

@@ -12,6 +12,8 @@
 
 namespace fc {
 
+class Preferences;
+
 class QuoteTitleSwitchBehavior;
 
 // Told when a switchable column changes what it shows.
@@ -33,8 +35,8 @@ public:
 
     QuoteTitleSwitchBehavior(QPushButton* btn, Fetcher titleFetcher);
     // The behaviours of the third and fourth columns, on their stored preference lists.
-    static std::unique_ptr<QuoteTitleSwitchBehavior> column1(QPushButton* btn);
-    static std::unique_ptr<QuoteTitleSwitchBehavior> column2(QPushButton* btn);
+    static std::unique_ptr<QuoteTitleSwitchBehavior> column1(QPushButton* btn, Preferences prefs);
+    static std::unique_ptr<QuoteTitleSwitchBehavior> column2(QPushButton* btn, Preferences prefs);
 
     QuoteTitleSwitchBehaviorDelegate* delegate = nullptr;  // the screen, which owns this
 

@@ -1,6 +1,8 @@
 #include "quotes/quotes_feature.h"
 
+#include "db/db.h"
 #include "quotes/contract_search_vc.h"
+#include "shell/app_context.h"
 #include "shell/nav_action_behavior.h"
 #include "shell/router.h"
 #include "shell/utils.h"
@@ -8,9 +10,10 @@
 
 namespace fc {
 
-void registerQuotesFeature(Router& router, DB& db) {
-    router.registerRoute<routes::ContractSearch>([&db](const routes::ContractSearch& route) {
-        auto search = ui::Screen::make<ContractSearchVC>(db);
+void registerQuotesFeature(AppContext& context) {
+    Router& router = context.router();
+    router.registerRoute<routes::ContractSearch>([&context](const routes::ContractSearch& route) {
+        auto search = ui::Screen::make<ContractSearchVC>(context);
         search->pickCompletion =
             [pick = route.pick](const std::shared_ptr<ContractSearchModel>& picked) {
                 if (pick && picked) pick(*picked);
@@ -18,7 +21,7 @@ void registerQuotesFeature(Router& router, DB& db) {
         search->presentLogin = [] { Utils::checkLogin(); };
         return search;
     });
-    router.provide<WatchlistActions>(serverWatchlist(db));
+    router.provide<WatchlistActions>(serverWatchlist(context.db()));
 }
 
 }  // namespace fc

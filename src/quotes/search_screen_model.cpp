@@ -7,7 +7,8 @@
 
 namespace fc {
 
-SearchScreenModel::SearchScreenModel(DB& db) : db_(db), provider_(db) {
+SearchScreenModel::SearchScreenModel(DB& db, const EnvState& env, AppEvents& events)
+    : db_(db), env_(env), events_(events), provider_(db) {
     watchlistCall = [&db](const ContractSearchModel& row, bool add, WatchlistChangeDone done) {
         changeWatchlist(ContractCellModel(row.contract, row.isMainSeriel), add, std::move(done),
                         db);
@@ -42,20 +43,22 @@ std::string SearchScreenModel::exchangeName(const ContractSearchModel& row) cons
 SearchScreenModel::Star SearchScreenModel::toggleStar(int index, StarDone done) {
     auto row = rowAt(index);
     if (!row || !watchlistCall) return Star::noRow;
-    if (!Env::isLoggedIn()) return Star::needsLogin;
+    if (!env_.isLoggedIn()) return Star::needsLogin;
     const bool wanted = !row->state;
-    watchlistCall(*row, wanted, [row, wanted, done = std::move(done)](Result<std::string> answer) {
-        std::shared_ptr<ContractSearchModel> changed;
-        if (answer) {
-            row->state = wanted;
-            changed = row;
-        }
-        const std::string& text = answer ? *answer : answer.error().message;
-        std::optional<std::string> message;
-        if (!text.empty()) message = text;
-        if (done) done(std::move(changed), std::move(message));
-        AppEvents::shared().reloadWatchlist.emit();
-    });
+    watchlistCall(
+        *row, wanted,
+        [row, wanted, done = std::move(done), &events = events_](Result<std::string> answer) {
+            std::shared_ptr<ContractSearchModel> changed;
+            if (answer) {
+                row->state = wanted;
+                changed = row;
+            }
+            const std::string& text = answer ? *answer : answer.error().message;
+            std::optional<std::string> message;
+            if (!text.empty()) message = text;
+            if (done) done(std::move(changed), std::move(message));
+            events.reloadWatchlist.emit();
+        });
     return Star::asked;
 }
 

@@ -16,14 +16,18 @@ namespace fc {
 // The contract search without its widgets: the query and the two filters, the contracts that
 // match, the exchange name of each, and the star of a row, which changes only once the server
 // accepted. The text is matched in memory and never reaches a query.
+class AppEvents;
+class EnvState;
+
 class SearchScreenModel {
 public:
     using WatchlistCall =
         std::function<void(const ContractSearchModel& row, bool add, WatchlistChangeDone done)>;
     using Rows = std::vector<std::shared_ptr<ContractSearchModel>>;
 
-    // The watchlist changes go to the server by default. Nothing is read before `start`.
-    explicit SearchScreenModel(DB& db);
+    // The watchlist changes go to the server by default; `env` tells whether someone is logged
+    // in and `events` carries the watchlist's reload. Nothing is read before `start`.
+    SearchScreenModel(DB& db, const EnvState& env, AppEvents& events);
 
     WatchlistCall watchlistCall;
 
@@ -54,6 +58,8 @@ public:
 
 private:
     DB& db_;
+    const EnvState& env_;
+    AppEvents& events_;
     SearchDataProvidor provider_;
     std::map<std::string, std::string> exchangeNames_;
     std::string query_;

@@ -3,7 +3,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "model/env.h"
+#include "shell/utils.h"
 #include "store/contracts_data_provider.h"
+#include "store/global.h"
 
 namespace fc {
 namespace {
@@ -17,11 +20,19 @@ ServiceLinks linksOf(const AppContext::Services& services) {
 
 AppContext::AppContext(Services services, std::vector<std::shared_ptr<void>> owned)
     : services_(services), owned_(std::move(owned)) {
+    if (services_.shell && !services_.router) services_.router = &services_.shell->router();
     links_.emplace(linksOf(services_));
+    if (services_.shell) previousShell_ = ShellEnv::install(services_.shell);
+    if (services_.env) previousEnv_ = Env::install(services_.env);
+    if (services_.charts) previousCharts_ = Global::install(services_.charts);
 }
 
 AppContext::~AppContext() {
-    links_.reset();  // the earlier links are back before anything owned goes
+    // The earlier links and states are back before anything owned goes.
+    if (services_.charts) Global::install(previousCharts_);
+    if (services_.env) Env::install(previousEnv_);
+    if (services_.shell) ShellEnv::install(previousShell_);
+    links_.reset();
     while (!owned_.empty()) owned_.pop_back();
 }
 

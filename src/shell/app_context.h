@@ -1,17 +1,18 @@
 #pragma once
 
-// The app's long-lived services in one object: the main loop, the database, the quote cache,
-// the sockets and the hub, the stored settings, the router, the app-wide signals, the providers of
-// live data and the presenters. The app makes one at start-up and hands it to each feature when it
-// registers; a test makes its own from fresh instances or fakes, with only the services it uses.
+// The app's long-lived services in one object, and the only way screens, their models and the
+// features reach them: the main loop, the clock, the database, the quote cache, the sockets and
+// the hub, the stored settings, the shell's state (router, window, centre stack, current
+// contract), the session's state (configurations, account, user), the chart state, the app-wide
+// signals, the providers of live data, the presenters and toasts, the device's services and the
+// trade log. The app makes one at start-up (makeAppContext in app/, the one place that reaches
+// the process-wide instances) and hands it to each feature when it registers; a test makes its
+// own from fresh instances or fakes, with only the services it uses.
 //
 // While it lives, the context's presenter, session events, code-table updater and statement
-// confirmations are the ones the lower layers reach (net/service_links.h); the links installed
-// before it come back when it goes.
-//
-// The lower layers still reach many of these services through their `X::shared()` accessors;
-// until they take them from here, the app's context refers to those same shared instances (see
-// makeAppContext in app/), so both paths lead to one object. Main loop only.
+// confirmations are the ones the lower layers reach (net/service_links.h), and its shell,
+// session and chart state are the ones ShellEnv, Env and Global reach; what was installed
+// before it comes back when it goes. Main loop only.
 
 #include <memory>
 #include <optional>
@@ -20,9 +21,12 @@
 
 #include "net/service_links.h"
 #include "store/order_list_providers.h"
+#include "store/pref.h"
 
 namespace platform {
 class MainLoop;
+class SecretStore;
+class SystemServices;
 class UserDefaults;
 }  // namespace platform
 
@@ -30,17 +34,25 @@ namespace fc {
 
 class AccountInfoManager;
 class AppEvents;
+class ChartState;
 class CompanyDataProvider;
 class ContractsDataProvider;
 class DataCache;
 class DataDispatcher;
 class DB;
+class DeploymentSettings;
+class EnvState;
 class ExchangeRateProvider;
+class NetworkMonitor;
 class PositionDetailsProvider;
 class PriceWarningProvider;
 class Router;
+class ShellState;
 class Socket;
 class StatementConfirmations;
+class TimeServer;
+class Toasts;
+class TradeLog;
 class UserMessageProvider;
 
 class AppContext {
@@ -55,8 +67,14 @@ public:
         Socket* tradeSocket = nullptr;
         DataDispatcher* hub = nullptr;
         platform::UserDefaults* defaults = nullptr;  // the stored settings (Pref)
-        Router* router = nullptr;     // the routes and services the features register
+        // The routes and services the features register; when none is given, the shell's.
+        Router* router = nullptr;
         AppEvents* events = nullptr;  // the app-wide signals
+        TimeServer* clock = nullptr;  // the app's clock, set by the server's time
+        // The shell's state: its router, the window, the centre stack and the current contract.
+        ShellState* shell = nullptr;
+        EnvState* env = nullptr;       // the configurations, the account and the user
+        ChartState* charts = nullptr;  // the chart settings, trading calendar, last quotes
 
         PositionDetailsProvider* positions = nullptr;
         AccountInfoManager* account = nullptr;
@@ -71,6 +89,13 @@ public:
         Presenter* presenter = nullptr;
         SessionEvents* session = nullptr;
         StatementConfirmations* statements = nullptr;
+        Toasts* toasts = nullptr;  // the window's toasts and loading overlays
+
+        platform::SystemServices* system = nullptr;  // links, the device's own services
+        platform::SecretStore* secrets = nullptr;    // the device's secret store
+        NetworkMonitor* network = nullptr;
+        DeploymentSettings* deployment = nullptr;  // where the configuration list comes from
+        TradeLog* tradeLog = nullptr;
     };
 
     // `owned` keeps the objects the context made or was given (fresh instances, fakes) alive
@@ -87,8 +112,14 @@ public:
     Socket& tradeSocket() const { return need(services_.tradeSocket, "trade socket"); }
     DataDispatcher& hub() const { return need(services_.hub, "hub"); }
     platform::UserDefaults& defaults() const { return need(services_.defaults, "settings"); }
+    // The preferences kept in `defaults`.
+    Preferences prefs() const { return Preferences(defaults()); }
     Router& router() const { return need(services_.router, "router"); }
     AppEvents& events() const { return need(services_.events, "app events"); }
+    TimeServer& clock() const { return need(services_.clock, "clock"); }
+    ShellState& shell() const { return need(services_.shell, "shell state"); }
+    EnvState& env() const { return need(services_.env, "session state"); }
+    ChartState& charts() const { return need(services_.charts, "chart state"); }
 
     PositionDetailsProvider& positions() const { return need(services_.positions, "positions"); }
     AccountInfoManager& account() const { return need(services_.account, "account"); }
@@ -107,6 +138,18 @@ public:
     // The presenter and the session events: those given, else ones that do nothing.
     Presenter& presenter() const;
     SessionEvents& session() const;
+    StatementConfirmations& statements() const {
+        return need(services_.statements, "statement confirmations");
+    }
+    Toasts& toasts() const { return need(services_.toasts, "toasts"); }
+
+    platform::SystemServices& system() const { return need(services_.system, "system services"); }
+    platform::SecretStore& secrets() const { return need(services_.secrets, "secret store"); }
+    NetworkMonitor& network() const { return need(services_.network, "network monitor"); }
+    DeploymentSettings& deployment() const {
+        return need(services_.deployment, "deployment settings");
+    }
+    TradeLog& tradeLog() const { return need(services_.tradeLog, "trade log"); }
 
 private:
     template <class T>
@@ -119,6 +162,9 @@ private:
     Services services_;
     std::vector<std::shared_ptr<void>> owned_;
     std::optional<ServiceLinksScope> links_;
+    ShellState* previousShell_ = nullptr;
+    EnvState* previousEnv_ = nullptr;
+    ChartState* previousCharts_ = nullptr;
 };
 
 }  // namespace fc

@@ -154,6 +154,7 @@ using KlineCycleSetting = Plain<RouteKind::klineCycleSetting>;
 // The pages of the contract detail, registered by the features that build them; the detail
 // makes each when it loads (reading the contract from NavigationState) and shows an empty page
 // for one nobody registered.
+using MarketDepthPage = Plain<RouteKind::detailMarketDepthPage>;
 using TimeLinePage = Plain<RouteKind::detailTimeLinePage>;
 using KLinePage = Plain<RouteKind::detailKLinePage>;
 using TradePage = Plain<RouteKind::detailTradePage>;

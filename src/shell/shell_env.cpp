@@ -1,53 +1,40 @@
+#include <utility>
+
+#include "model/exchange_model.h"
 #include "shell/utils.h"
 #include "ui/navigation_controller.h"
 
 namespace fc {
 namespace {
 
-struct Values {
-    std::shared_ptr<ui::NavigationController> navigationController;
-    ui::Window* window = nullptr;
-    NavigationState navigation;
-};
+ShellState* gInstalled = nullptr;
 
-Values& values() {
-    static Values v;
-    return v;
+ShellState& processState() {
+    static ShellState state;
+    return state;
 }
 
 }  // namespace
 
-Router& ShellEnv::router() {
-    static Router router;
-    return router;
+ShellState::ShellState() : exchange_(ExchangeModel::mainContracts()) {}
+
+ui::Screen* ShellState::centerScreen() const {
+    if (!stack_ || stack_->screens().empty()) return nullptr;
+    return stack_->screens().front().get();
 }
 
-NavigationState& ShellEnv::navigation() {
-    return values().navigation;
+void ShellState::reset() {
+    navigation_ = NavigationState{};
+    stack_.reset();
+    window_ = nullptr;
 }
 
-std::shared_ptr<ui::NavigationController> ShellEnv::navigationController() {
-    return values().navigationController;
+ShellState& ShellEnv::installed() {
+    return gInstalled ? *gInstalled : processState();
 }
 
-void ShellEnv::setNavigationController(std::shared_ptr<ui::NavigationController> controller) {
-    values().navigationController = std::move(controller);
-}
-
-ui::Screen* ShellEnv::centerScreen() {
-    const auto& nav = values().navigationController;
-    if (!nav || nav->screens().empty()) return nullptr;
-    return nav->screens().front().get();
-}
-
-ui::Window* ShellEnv::window() {
-    return values().window;
-}
-void ShellEnv::setWindow(ui::Window* window) {
-    values().window = window;
-}
-void ShellEnv::reset() {
-    values() = Values{};
+ShellState* ShellEnv::install(ShellState* state) {
+    return std::exchange(gInstalled, state);
 }
 
 }  // namespace fc

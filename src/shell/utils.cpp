@@ -24,8 +24,6 @@
 namespace fc {
 namespace {
 
-bool gNeedsRelogin = false;
-
 std::optional<std::string> loginName() {
     if (auto user = Env::userInfo()) return user->loginName;
     return std::string{};
@@ -48,10 +46,10 @@ void pushIfLoggedIn(ui::Screen& presenter, ui::Screen& caller, const R& route) {
 }  // namespace
 
 bool Utils::needsRelogin() {
-    return gNeedsRelogin;
+    return ShellEnv::installed().needsRelogin();
 }
 void Utils::setNeedsRelogin(bool value) {
-    gNeedsRelogin = value;
+    ShellEnv::installed().setNeedsRelogin(value);
 }
 
 bool Utils::checkLogin(ui::Screen* presenter) {
@@ -77,7 +75,7 @@ void Utils::loginSucceeded(std::shared_ptr<const UserInfo> user) {
     trade_log::logLoginSuccess(user ? user->loginName : std::string{}, TradeLog::shared());
     Env::setUserInfo(user);
     postLoginState();
-    gNeedsRelogin = false;
+    setNeedsRelogin(false);
 
     if (user && !user->token.empty()) {
         // The answer replaces the user's rows in the watchlist table.

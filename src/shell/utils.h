@@ -30,27 +30,78 @@ class DB;
 class ResponseHandler;
 class ContractCellModel;
 struct ContractModel;
+struct ExchangeModel;
 struct RspStopLoss;
 enum class Direction;
 
-// The UI values every screen reaches: the app's window and the centre navigation stack of the
-// latest drawer container (every screen of the client is pushed there).
-struct ShellEnv {
+// The shell's state: the routes and services the features registered, the app's window, the
+// centre navigation stack of the latest drawer container (every screen of the client is pushed
+// there), the current contract and its list, and whether a password change asks for a new
+// login. The app context owns one; screens take it from there. Main loop only.
+class ShellState {
+public:
+    ShellState();
+    ShellState(const ShellState&) = delete;
+    ShellState& operator=(const ShellState&) = delete;
+
     // The routes and services the features registered (see shell/router.h).
-    static Router& router();
+    Router& router() { return router_; }
     // The current contract and its list (see shell/navigation_state.h).
-    static NavigationState& navigation();
-    static std::shared_ptr<ui::NavigationController> navigationController();
-    static void setNavigationController(std::shared_ptr<ui::NavigationController> controller);
+    NavigationState& navigation() { return navigation_; }
+    std::shared_ptr<ui::NavigationController> navigationController() const { return stack_; }
+    void setNavigationController(std::shared_ptr<ui::NavigationController> controller) {
+        stack_ = std::move(controller);
+    }
     // The first screen of the centre stack (the quote list), if any.
-    static ui::Screen* centerScreen();
+    ui::Screen* centerScreen() const;
 
-    static ui::Window* window();
-    static void setWindow(ui::Window* window);
+    ui::Window* window() const { return window_; }
+    void setWindow(ui::Window* window) { window_ = window; }
 
-    // Back to nothing: no stack, no window, no current contract (tests). The routes stay;
+    // The entry the home list shows, as last chosen in the exchange drawer: the main contracts
+    // until the drawer first loads (then the main series).
+    const std::shared_ptr<const ExchangeModel>& currentExchange() const { return exchange_; }
+    void setCurrentExchange(std::shared_ptr<const ExchangeModel> exchange) {
+        exchange_ = std::move(exchange);
+    }
+
+    // Set after a password change, cleared by a login success.
+    bool needsRelogin() const { return needsRelogin_; }
+    void setNeedsRelogin(bool value) { needsRelogin_ = value; }
+
+    // Back to nothing: no stack, no window, no current contract. The routes stay;
     // `router().clear()` forgets them.
-    static void reset();
+    void reset();
+
+private:
+    Router router_;
+    NavigationState navigation_;
+    std::shared_ptr<ui::NavigationController> stack_;
+    ui::Window* window_ = nullptr;
+    std::shared_ptr<const ExchangeModel> exchange_;
+    bool needsRelogin_ = false;
+};
+
+// The installed shell state, for the shell's own operations below the screens (Utils, the
+// presenter). The app context installs its own for its life; before that and after, one of the
+// process's own. Screens take theirs from the app context.
+struct ShellEnv {
+    static Router& router() { return installed().router(); }
+    static NavigationState& navigation() { return installed().navigation(); }
+    static std::shared_ptr<ui::NavigationController> navigationController() {
+        return installed().navigationController();
+    }
+    static void setNavigationController(std::shared_ptr<ui::NavigationController> controller) {
+        installed().setNavigationController(std::move(controller));
+    }
+    static ui::Screen* centerScreen() { return installed().centerScreen(); }
+    static ui::Window* window() { return installed().window(); }
+    static void setWindow(ui::Window* window) { installed().setWindow(window); }
+    static void reset() { installed().reset(); }
+
+    static ShellState& installed();
+    // Installs `state` (none: the process's own) and returns the one installed before.
+    static ShellState* install(ShellState* state);
 };
 
 struct Utils {

@@ -146,7 +146,7 @@ void AccountInfoManager::handlePush(const RspTrade& message) {
 }
 
 void AccountInfoManager::accountArrived(const RspAccount& account) {
-    if (updateAccount) updateAccount(account);
+    accountChanged.emit(account);
     riskAlert_->check(account);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "base/signal.h"
 #include "db/db.h"
 #include "model/account.h"
 #include "net/trade_data_handler.h"
@@ -71,8 +72,9 @@ public:
     void handleAnswer(const RspTradeList& parts);
     void handlePush(const RspTrade& message);
 
-    // Set by the trade screen; receives every account.
-    std::function<void(const RspAccount&)> updateAccount;
+    // Every account that arrives, before the risk alert checks it; the trade screen listens while
+    // it lives.
+    Signal<const RspAccount&> accountChanged;
     RiskAlert& riskAlert() { return *riskAlert_; }
 
     AccountInfoManager(TradeChannel channel, platform::UserDefaults* defaults, DB& db);

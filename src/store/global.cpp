@@ -1,33 +1,34 @@
 #include "store/global.h"
 
+#include <utility>
+
 #include "log/log.h"
 #include "net/response.h"
 #include "platform/user_defaults.h"
 
 namespace fc {
 
-std::shared_ptr<KLineLocalSettings>& Global::lineSettings() {
-    static std::shared_ptr<KLineLocalSettings> settings;
-    return settings;
+namespace {
+
+ChartState* gInstalled = nullptr;
+
+}  // namespace
+
+ChartState& Global::installed() {
+    static ChartState processState;
+    return gInstalled ? *gInstalled : processState;
 }
 
-std::optional<TradingCalendar>& Global::tradingCalendar() {
-    static std::optional<TradingCalendar> calendar;
-    return calendar;
+ChartState* Global::install(ChartState* state) {
+    return std::exchange(gInstalled, state);
 }
 
-std::unordered_map<std::string, RememberedQuote>& Global::timeLineLastQuotes() {
-    static std::unordered_map<std::string, RememberedQuote> quotes;
-    return quotes;
+platform::UserDefaults& ChartState::defaults() const {
+    return defaults_ ? *defaults_ : platform::UserDefaults::standard();
 }
 
-std::unordered_map<std::string, RememberedQuote>& Global::kLineLastQuotes() {
-    static std::unordered_map<std::string, RememberedQuote> quotes;
-    return quotes;
-}
-
-void Global::loadLineSettings() {
-    if (auto data = platform::UserDefaults::standard().data(kLineSettingsKey)) {
+void ChartState::loadLineSettings() {
+    if (auto data = defaults().data(kLineSettingsKey)) {
         std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
         if (auto value = json::parse(text)) {
             if (auto settings = json::decode<KLineLocalSettings>(*value)) {
@@ -40,7 +41,7 @@ void Global::loadLineSettings() {
     saveLineSettings();
 }
 
-void Global::saveLineSettings() {
+void ChartState::saveLineSettings() {
     const auto& settings = lineSettings();
     if (!settings) return;
     auto text = json::serialize(json::encode(*settings));
@@ -48,11 +49,10 @@ void Global::saveLineSettings() {
         Log::error("line settings not saved: " + text.error().description());
         return;
     }
-    platform::UserDefaults::standard().setData(
-        kLineSettingsKey, platform::UserDefaults::Bytes(text->begin(), text->end()));
+    defaults().setData(kLineSettingsKey, platform::UserDefaults::Bytes(text->begin(), text->end()));
 }
 
-void Global::clearTimeLineCache() {
+void ChartState::clearTimeLineCache() {
     if (auto& settings = lineSettings()) {
         settings->timeLineMap.clear();
         settings->timeLineUpdateTimeMap.clear();
@@ -60,7 +60,7 @@ void Global::clearTimeLineCache() {
     saveLineSettings();
 }
 
-void Global::clearKLineCache() {
+void ChartState::clearKLineCache() {
     if (auto& settings = lineSettings()) {
         settings->kLineMap.clear();
         settings->klineUpdateTimeMap.clear();
@@ -68,19 +68,24 @@ void Global::clearKLineCache() {
     saveLineSettings();
 }
 
-void Global::clearAllCaches() {
+void ChartState::clearAllCaches() {
     lineSettings() = nullptr;
-    platform::UserDefaults::standard().remove(kLineSettingsKey);
+    defaults().remove(kLineSettingsKey);
     loadLineSettings();
 }
 
-void storeTradingCalendar(const Result<ResponseModel<TradingCalendar>>& answer) {
+void storeTradingCalendarIn(ChartState& into,
+                            const Result<ResponseModel<TradingCalendar>>& answer) {
     if (!answer) {
         Log::error(answer.error().description());
         return;
     }
     if (!answer->isSuccess()) return;
-    Global::tradingCalendar() = answer->data;
+    into.tradingCalendar() = answer->data;
+}
+
+void storeTradingCalendar(const Result<ResponseModel<TradingCalendar>>& answer) {
+    storeTradingCalendarIn(Global::installed(), answer);
 }
 
 }  // namespace fc

@@ -30,8 +30,9 @@ std::optional<T> load(std::string_view key, const platform::UserDefaults& from =
 // A list under a JSON key; `fallback` when it is unusable, and also when it is empty if
 // `emptyMeansDefault`.
 template <class T, class F>
-std::vector<T> loadList(std::string_view key, F fallback, bool emptyMeansDefault) {
-    auto list = load<std::vector<T>>(key);
+std::vector<T> loadList(std::string_view key, F fallback, bool emptyMeansDefault,
+                        const platform::UserDefaults& from = defaults()) {
+    auto list = load<std::vector<T>>(key, from);
     if (!list || (emptyMeansDefault && list->empty())) return fallback();
     return std::move(*list);
 }
@@ -133,14 +134,22 @@ void Pref::setTheme(Theme theme, platform::UserDefaults& to) {
 }
 
 std::vector<QuoteTitleSetting> Pref::quoteTitleSettings1() {
-    return loadList<QuoteTitleSetting>(kQuoteTitleSettings1, defaultQuoteTitleSettings1, true);
+    return quoteTitleSettings1(defaults());
+}
+std::vector<QuoteTitleSetting> Pref::quoteTitleSettings1(const platform::UserDefaults& from) {
+    return loadList<QuoteTitleSetting>(kQuoteTitleSettings1, defaultQuoteTitleSettings1, true,
+                                       from);
 }
 void Pref::setQuoteTitleSettings1(const std::vector<QuoteTitleSetting>& settings) {
     saveEncoded(settings, kQuoteTitleSettings1);
 }
 
 std::vector<QuoteTitleSetting> Pref::quoteTitleSettings2() {
-    return loadList<QuoteTitleSetting>(kQuoteTitleSettings2, defaultQuoteTitleSettings2, true);
+    return quoteTitleSettings2(defaults());
+}
+std::vector<QuoteTitleSetting> Pref::quoteTitleSettings2(const platform::UserDefaults& from) {
+    return loadList<QuoteTitleSetting>(kQuoteTitleSettings2, defaultQuoteTitleSettings2, true,
+                                       from);
 }
 void Pref::setQuoteTitleSettings2(const std::vector<QuoteTitleSetting>& settings) {
     saveEncoded(settings, kQuoteTitleSettings2);

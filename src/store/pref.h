@@ -79,16 +79,36 @@ public:
     static void setTheme(Theme theme);
     static void setTheme(Theme theme, platform::UserDefaults& to);
 
-    // Their defaults, also for an empty stored list.
+    // Their defaults, also for an empty stored list. The forms with user defaults read those
+    // instead of the standard.
     static std::vector<QuoteTitleSetting> quoteTitleSettings1();
+    static std::vector<QuoteTitleSetting> quoteTitleSettings1(const platform::UserDefaults& from);
     static void setQuoteTitleSettings1(const std::vector<QuoteTitleSetting>& settings);
     static std::vector<QuoteTitleSetting> quoteTitleSettings2();
+    static std::vector<QuoteTitleSetting> quoteTitleSettings2(const platform::UserDefaults& from);
     static void setQuoteTitleSettings2(const std::vector<QuoteTitleSetting>& settings);
 
     // The trading day ("yyyy-MM-dd") the cached chart data belongs to, as plain text; none
     // until the first is stored, or when the value is not a text.
     static std::optional<std::string> tradeDate();
     static void setTradeDate(std::string_view day);
+};
+
+// The preferences on one user defaults (the app context's), for the screens: each read is Pref's
+// on those defaults.
+class Preferences {
+public:
+    explicit Preferences(const platform::UserDefaults& defaults) : defaults_(&defaults) {}
+
+    std::vector<QuoteTitleSetting> quoteTitleSettings1() const {
+        return Pref::quoteTitleSettings1(*defaults_);
+    }
+    std::vector<QuoteTitleSetting> quoteTitleSettings2() const {
+        return Pref::quoteTitleSettings2(*defaults_);
+    }
+
+private:
+    const platform::UserDefaults* defaults_;
 };
 
 // Every drawing kind in order, each shown; each call gives a new list.

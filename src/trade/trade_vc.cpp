@@ -245,12 +245,12 @@ void TradeVC::viewDidLoad() {
 
 void TradeVC::listenToAccount() {
     std::weak_ptr<TradeVC> weak = self();
-    services_.account.updateAccount = [weak](const RspAccount& account) {
+    accountChanged_ = services_.account.accountChanged.connect([weak](const RspAccount& account) {
         if (auto screen = weak.lock()) {
             screen->model_.takeAccount(account);
             screen->renderAccount();
         }
-    };
+    });
 }
 
 void TradeVC::buildAccountBar(QWidget* bar) {

@@ -170,6 +170,7 @@ private:
     std::function<void()> alertControllerMessageUpdate_;
     std::array<OrderTapGuard, 3> tapGuards_;
     std::vector<Connection> connections_;
+    Connection accountChanged_;
 };
 
 // The trade tab on the app's services.

@@ -19,6 +19,8 @@
 #include "base/base64.h"
 #include "net/demo_client.h"
 #include "net/service_links.h"
+#include "shell/app_context.h"
+#include "shell/router.h"
 #include "support/picture.h"
 #include "support/screen_fixture.h"
 #include "support/ui_driver.h"
@@ -76,12 +78,9 @@ protected:
         const auto demo = broker.engine().demoAccounts()[0];
         auto login = testing::loginWithCaptcha(demo.loginName, demo.password);
         ASSERT_TRUE(login && login->errorCode == 0);
-        PhotoPicker::setShared(picker);
+        context().router().provide<PhotoPicker>(picker);
+        page = ui::Screen::make<BindResultVC>(context());
         showStack(page);
-    }
-    void TearDown() override {
-        ScreenFixture::TearDown();
-        PhotoPicker::setShared(nullptr);
     }
 
     // True once a toast (or overlay) on the window shows `text`.
@@ -115,7 +114,7 @@ protected:
 
     testing::DemoBrokerThread& broker = startBroker();
     std::shared_ptr<StubPicker> picker = std::make_shared<StubPicker>();
-    std::shared_ptr<BindResultVC> page = ui::Screen::make<BindResultVC>();
+    std::shared_ptr<BindResultVC> page;
 };
 
 TEST_F(AccountFormsTest, RealNameThenBankCardFromThePersonalInformationPage) {
@@ -226,13 +225,13 @@ TEST_F(AccountFormsTest, RealNameThenBankCardFromThePersonalInformationPage) {
 TEST_F(AccountFormsTest, ThePagesAreReadableInBothThemes) {
     ASSERT_TRUE(testing::waitUntil([&] { return rowText(1) == "未实名认证"; }));
     expectReadableInBothThemes([&] {
-        page = ui::Screen::make<BindResultVC>();
+        page = ui::Screen::make<BindResultVC>(context());
         showStack(page);
         ASSERT_TRUE(testing::waitUntil([&] { return rowText(1) == "未实名认证"; }));
     });
     const std::function<std::shared_ptr<ui::Screen>()> forms[] = {
-        [] { return ui::Screen::make<RealNameAuthVC>(); },
-        [] { return ui::Screen::make<BindCardVC>(); }};
+        [this] { return ui::Screen::make<RealNameAuthVC>(context()); },
+        [this] { return ui::Screen::make<BindCardVC>(context()); }};
     for (const auto& make : forms) {
         pushScreen(make());
         expectReadableInBothThemes([&] {
@@ -251,7 +250,7 @@ TEST_F(AccountFormsTest, TransportFailuresOfTheFormsTellTheUser) {
     account->config = config;
     Env::setAccount(account);
 
-    auto card = ui::Screen::make<BindCardVC>();
+    auto card = ui::Screen::make<BindCardVC>(context());
     nav->push(card, false);
     processUntilIdle();
     for (int row = 1; row <= 5; ++row)
@@ -260,7 +259,7 @@ TEST_F(AccountFormsTest, TransportFailuresOfTheFormsTellTheUser) {
     ASSERT_TRUE(waitForToast(kTransportFailureText));
     clearToasts();
 
-    auto form = ui::Screen::make<RealNameAuthVC>();
+    auto form = ui::Screen::make<RealNameAuthVC>(context());
     nav->push(form, false);
     processUntilIdle();
     form->cell0()->realNameTF()->setText(QStringLiteral(" "));  // a blank passes the check

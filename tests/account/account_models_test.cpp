@@ -198,13 +198,13 @@ protected:
     void SetUp() override {
         auto user = std::make_shared<UserInfo>();
         user->loginName = "demo1";
-        Env::setUserInfo(user);
+        env.setUserInfo(user);
     }
-    void TearDown() override { Env::reset(); }
 
     OperationCompletion<RealNameInfo> infoDone;
     OperationCompletion<BankCardEligibility> checkDone;
-    BindResultModel model{[this](auto done) { infoDone = std::move(done); },
+    EnvState env;
+    BindResultModel model{env, [this](auto done) { infoDone = std::move(done); },
                           [this](auto done) { checkDone = std::move(done); }};
 };
 

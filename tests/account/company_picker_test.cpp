@@ -14,7 +14,9 @@
 #include "account/search_company_vc.h"
 #include "account/select_company_vc.h"
 #include "model/env.h"
+#include "shell/app_context.h"
 #include "shell/base_nav_view.h"
+#include "shell/router.h"
 #include "shell/utils.h"
 #include "support/picture.h"
 #include "support/screen_fixture.h"
@@ -61,7 +63,7 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         Env::setConfigList(brokers());
-        registerAccountFeature(ShellEnv::router());
+        registerAccountFeature(context());
         showPicker();
     }
     void showPicker() {
@@ -165,7 +167,7 @@ TEST_F(CompanyPickerTest, ChoosingFromAListCallsTheCompletionOnceAndClosesThePic
     EXPECT_EQ(presenter->presentedScreen(), nullptr);
 
     // Without a completion the picker still closes; the broker without a reading is choosable.
-    auto bare = ui::Screen::make<SelectCompanyVC>();
+    auto bare = ui::Screen::make<SelectCompanyVC>(context());
     presenter->present(bare, false);
     processUntilIdle();
     auto unread = bare->childForSection(0)->view()->findChildren<QLabel*>(QStringLiteral("1000"));
@@ -235,8 +237,11 @@ TEST_F(CompanyPickerTest, CancellingTheSearchReturnsToThePicker) {
 }
 
 TEST(AccountScreensTest, PagesAreRegisteredUnderTheirRoutes) {
-    Router router;
-    registerAccountFeature(router);
+    ShellState shell;
+    EnvState env;
+    AppContext context({.shell = &shell, .env = &env});
+    registerAccountFeature(context);
+    Router& router = context.router();
     EXPECT_TRUE(std::dynamic_pointer_cast<BindResultVC>(router.make(routes::PersonalInfo{})));
     EXPECT_TRUE(std::dynamic_pointer_cast<RealNameAuthVC>(router.make(routes::RealNameAuth{})));
     EXPECT_TRUE(std::dynamic_pointer_cast<BindCardVC>(router.make(routes::BindCard{})));

@@ -45,7 +45,7 @@ protected:
     Socket trade{[] { return std::string(); }, SocketType::trade, platform::MainLoop::shared()};
     DataDispatcher hub{market, trade, platform::MainLoop::shared(), DataCache::shared()};
     QWidget window;
-    AppActivityWatcher watcher{&window};
+    AppActivityWatcher watcher{&window, AppEvents::shared()};
     std::vector<Connection> observations;
     std::vector<std::string> posted;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/app_events.h"
 #include "drawers/drawer_right_vc.h"
 #include "model/data_cache.h"
 #include "model/env.h"
@@ -12,6 +13,7 @@
 #include "net/rsp_trade.h"
 #include "net/socket.h"
 #include "platform/main_loop.h"
+#include "shell/utils.h"
 #include "store/order_list_providers.h"
 #include "store/user_message_provider.h"
 #include "support/picture.h"
@@ -40,6 +42,8 @@ std::unique_ptr<AppContext> freshContext(const std::filesystem::path& folder,
     auto stops = StopLossDataProvider::create(stopLossConfig(), TradeChannel{});
     auto conditions = ConditionOrdersProvider::create(conditionOrdersConfig(), TradeChannel{});
     auto messages = UserMessageProvider::create(platform::MainLoop::shared());
+    auto shell = std::make_shared<ShellState>();
+    auto env = std::make_shared<EnvState>();
     AppContext::Services services{
         .loop = &platform::MainLoop::shared(),
         .db = db.get(),
@@ -47,6 +51,9 @@ std::unique_ptr<AppContext> freshContext(const std::filesystem::path& folder,
         .marketSocket = market.get(),
         .tradeSocket = trade.get(),
         .hub = hub.get(),
+        .events = &AppEvents::shared(),
+        .shell = shell.get(),
+        .env = env.get(),
         .stopLosses = stops.get(),
         .conditionOrders = conditions.get(),
         .messages = messages.get(),
@@ -55,7 +62,7 @@ std::unique_ptr<AppContext> freshContext(const std::filesystem::path& folder,
     };
     return std::make_unique<AppContext>(
         services, std::vector<std::shared_ptr<void>>{db, cache, market, trade, hub, stops,
-                                                     conditions, messages});
+                                                     conditions, messages, shell, env});
 }
 
 std::shared_ptr<const RspTrade> messagePush(const char* id, const char* title) {
@@ -76,8 +83,7 @@ protected:
 TEST_F(AppContextTest, FreshServicesDriveTheMainMenuAndTheLayersReachTheContextsFakes) {
     auto context = freshContext(dir.path(), presenter, session);
     ui::Window window;
-    auto menu = ui::Screen::make<DrawerRightVC>(context->stopLosses(), context->conditionOrders(),
-                                                context->messages());
+    auto menu = ui::Screen::make<DrawerRightVC>(*context);
     window.setRootScreen(menu);
     window.show();
     fc::testing::processUntilIdle();

@@ -45,7 +45,7 @@ protected:
         ScreenFixture::SetUp();
         demo.chooseAccount();
         Env::setCurrentConfig(Env::account()->config);
-        context = makeAppContext(window.widget());
+        context = makeAppContext(&window);
         installAppServices(*context);
         ShellEnv::setWindow(&window);
         loginStates = AppEvents::shared().loginState.connect([this] { ++posts; });

@@ -73,7 +73,7 @@ protected:
             .events = &AppEvents::shared(),
             .positions = &PositionDetailsProvider::shared(),
         });
-        registerDetailFeature(ShellEnv::router(), *hub, db);
+        registerDetailFeature(ScreenFixture::context());
         registerChartScreensFeature(*context);
     }
     void TearDown() override {
@@ -88,7 +88,7 @@ protected:
 
     // The first row of the main contracts on the home list, tapped.
     DetailsTabBarController* openFromHomeList() {
-        auto home = ui::Screen::make<DrawerCenterVC>(*hub, db);
+        auto home = ui::Screen::make<DrawerCenterVC>(ScreenFixture::context());
         showStack(home);
         home->selectExchange(ExchangeModel::mainContracts());
         home->updateContracts();
@@ -213,7 +213,12 @@ protected:
     // The detail of rb2702 on `tab` on the centre stack of the drawers.
     DetailsTabBarController& openUnderTheMenu(DetailTab tab) {
         nav = ui::Screen::make<ui::NavigationController>(ui::Screen::make<ui::Screen>());
-        right = ui::Screen::make<DrawerRightVC>(*stops, *conditions, *messages);
+        ScreenFixture::changeServices([&](AppContext::Services& s) {
+            s.stopLosses = stops.get();
+            s.conditionOrders = conditions.get();
+            s.messages = messages.get();
+        });
+        right = ui::Screen::make<DrawerRightVC>(ScreenFixture::context());
         container =
             ui::Screen::make<ui::DrawerController>(nav, ui::Screen::make<ui::Screen>(), right);
         container->maximumRightDrawerWidth = 390 * 0.5;

@@ -52,7 +52,7 @@ protected:
         auto tables = referenceTables();
         for (auto* t : settingsTables()) tables.push_back(t);
         db.createTables(tables);
-        registerDetailFeature(ShellEnv::router(), *hub, db);
+        registerDetailFeature(ScreenFixture::context());
         ShellEnv::router().registerRoute<routes::KLinePage>([this](const auto&) {
             kline = ui::Screen::make<KLineStub>();
             return kline;
@@ -112,7 +112,7 @@ void logIn() {
 TEST_F(DetailTest, ARowOfTheHomeListOpensItsContractOnTheTimeLine) {
     auto& demo = startBroker();
     demo.chooseAccount();
-    auto home = ui::Screen::make<DrawerCenterVC>(*hub, db);
+    auto home = ui::Screen::make<DrawerCenterVC>(ScreenFixture::context());
     showStack(home);
     home->selectExchange(ExchangeModel::mainContracts());
     home->updateContracts();

@@ -20,6 +20,7 @@
 #include "net/rest_calls.h"
 #include "platform/system_services.h"
 #include "quotes/drawer_center_vc.h"
+#include "shell/app_context.h"
 #include "shell/utils.h"
 #include "store/global.h"
 #include "support/picture.h"
@@ -127,11 +128,16 @@ protected:
 
     // The root container as the app builds it, shown in the window.
     void build() {
-        center = ui::Screen::make<DrawerCenterVC>(*hub, db);
+        changeServices([&](AppContext::Services& s) {
+            s.stopLosses = stops.get();
+            s.conditionOrders = conditions.get();
+            s.messages = messages.get();
+        });
+        center = ui::Screen::make<DrawerCenterVC>(context());
         center->home().watchlistLoader = [](WatchlistRowsCompletion done) { done({}); };
         nav = ui::Screen::make<ui::NavigationController>(center);
-        left = ui::Screen::make<DrawerLeftVC>(db);
-        right = ui::Screen::make<DrawerRightVC>(*stops, *conditions, *messages);
+        left = ui::Screen::make<DrawerLeftVC>(context());
+        right = ui::Screen::make<DrawerRightVC>(context());
         container = ui::Screen::make<ui::DrawerController>(nav, left, right);
         container->maximumLeftDrawerWidth = 390 - 70;
         container->maximumRightDrawerWidth = 390 * 0.5;
@@ -214,7 +220,7 @@ TEST_F(DrawersTest, AnEmptyExchangeTableStillListsThePseudoEntriesAndSelectsTheM
                             ExchangeModel::mainSeries()));
     EXPECT_TRUE(left->ds()[1].empty());
     EXPECT_EQ(left->currentExchange(), ExchangeModel::mainSeries());
-    EXPECT_EQ(DrawerEnv::currentExchange(), ExchangeModel::mainSeries());
+    EXPECT_EQ(context().shell().currentExchange(), ExchangeModel::mainSeries());
     EXPECT_EQ(left->header(0), nullptr);
     ASSERT_NE(left->header(1), nullptr);
     EXPECT_EQ(left->header(1)->height(), DrawerLeftVC::headerHeight);
@@ -253,7 +259,7 @@ TEST_F(DrawersTest, TappingAnExchangeShowsItInTheHomeListAndClosesTheDrawer) {
     processUntilIdle();
     ASSERT_TRUE(left->currentExchange());
     EXPECT_EQ(left->currentExchange()->exchangeCode, "DCE");
-    EXPECT_EQ(DrawerEnv::currentExchange(), left->currentExchange());
+    EXPECT_EQ(context().shell().currentExchange(), left->currentExchange());
     EXPECT_EQ(center->currentExchange(), left->currentExchange());
     // The home list steps through the drawer's entries on a swipe.
     ASSERT_TRUE(center->leftDrawer());
@@ -300,23 +306,23 @@ TEST_F(DrawersTest, CurrentEntriesMatchByCodeExceptEntriesWithoutOne) {
 
 TEST_F(DrawersTest, ChoosingInCodeStoresTheEntryAndNoEntryClearsOnlyTheDrawers) {
     addExchanges({{"SHFE", "SHFE", "上期所"}});
-    center = ui::Screen::make<DrawerCenterVC>(*hub, db);
+    center = ui::Screen::make<DrawerCenterVC>(context());
     nav = ui::Screen::make<ui::NavigationController>(center);
-    left = ui::Screen::make<DrawerLeftVC>(db);
+    left = ui::Screen::make<DrawerLeftVC>(context());
     container = ui::Screen::make<ui::DrawerController>(nav, left, ui::Screen::make<TradeVC>());
     // Until the drawer first loads the app's entry is the main contracts.
-    EXPECT_EQ(DrawerEnv::currentExchange(), ExchangeModel::mainContracts());
+    EXPECT_EQ(context().shell().currentExchange(), ExchangeModel::mainContracts());
 
     const auto shfe = ExchangeModel::find("SHFE", db);
     left->select(shfe);
     EXPECT_EQ(left->currentExchange(), shfe);
-    EXPECT_EQ(DrawerEnv::currentExchange(), shfe);
+    EXPECT_EQ(context().shell().currentExchange(), shfe);
     EXPECT_EQ(center->currentExchange(), shfe);
 
     // No entry: the drawer forgets its own, the app's stays.
     left->select(nullptr);
     EXPECT_EQ(left->currentExchange(), nullptr);
-    EXPECT_EQ(DrawerEnv::currentExchange(), shfe);
+    EXPECT_EQ(context().shell().currentExchange(), shfe);
 }
 
 // ---- The main menu ----

@@ -3,9 +3,9 @@
 
 #include <QtCore/qstringlistmodel.h>
 
-#include <any>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "intl/date_text.h"
@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(TimeServer::shared().update(serverTime));
     }
     DateKeyboard* bind(QLineEdit* field) {
-        auto* keyboard = DateKeyboard::create(ui::safeAreaInsets().bottom);
+        auto* keyboard = DateKeyboard::create(ui::safeAreaInsets().bottom, TimeServer::shared());
         behavior = DateKeyboardBehavior::make(field, keyboard);
         return keyboard;
     }
@@ -132,11 +132,12 @@ TEST_F(DateKeyboardTest, TheFieldFollowsTheWheelsAtOnceAndTheCloseButtonKeepsIt)
 
 struct ChoiceLog : PickerViewKeyboardBehaviorDelegate {
     std::vector<std::string> chosen;
-    void didSelectItem(PickerViewKeyboardBehavior&, const std::any& item) override {
-        if (const auto* account = std::any_cast<AccountModel>(&item)) {
+    void didSelectItem(PickerViewKeyboardBehavior&, const PickerRow& item) override {
+        const auto* day = std::get_if<std::shared_ptr<ExchangeLogDateModel>>(&item);
+        if (const auto* account = std::get_if<AccountModel>(&item)) {
             chosen.push_back(account->username);
-        } else if (const auto* day = std::any_cast<std::shared_ptr<ExchangeLogDateModel>>(&item)) {
-            chosen.push_back((*day)->texts().first);
+        } else if (day && *day && (*day)->components) {
+            chosen.push_back((*day)->texts(TimeServer::shared().now()).first);
         } else {
             chosen.push_back("?");
         }
@@ -153,7 +154,8 @@ protected:
             account.company = "宏源期货";
             keyboard->ds.push_back(account);
         }
-        keyboard->ds.push_back(std::string("not an account"));  // still a row
+        // A row of another kind (a day without a date) is still a row.
+        keyboard->ds.push_back(std::make_shared<ExchangeLogDateModel>(std::nullopt, std::nullopt));
         keyboard->reloadAllComponents();
         behavior = KeyboardBehavior::make<PickerViewKeyboardBehavior>(screen->field(0), keyboard);
         behavior->delegate = log;
@@ -223,7 +225,8 @@ TEST_F(PickerKeyboardTest, AnEmptyListReportsNothing) {
 TEST_F(PickerKeyboardTest, LogDaysReadTodayOrTheirWeekdayAndReportEveryTap) {
     // Tuesday 2024-12-31, 00:30 in Shanghai (Monday on a UTC device).
     ASSERT_TRUE(TimeServer::shared().update("2024-12-31 00:30:00:000"));
-    auto* keyboard = ExchangeLogDatePickerKeyboardView::create(ui::safeAreaInsets().bottom);
+    auto* keyboard = ExchangeLogDatePickerKeyboardView::create(ui::safeAreaInsets().bottom,
+                                                               TimeServer::shared());
     for (DateComponents day :
          {DateComponents{2024, 12, 31, 0, 0, 5, 3}, DateComponents{2024, 12, 30, 23, 59, 0, 2},
           DateComponents{2024, 12, 25, 8, 0, 0, 4}}) {

@@ -51,7 +51,8 @@ class KeyboardFixture : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        ShellEnv::setWindow(&window);
+        // The keyboards size themselves to the test's window, as to the app's.
+        KeyboardView::useWindow([this] { return &window; });
         screen = showRoot(ui::Screen::make<FieldsVC>());
         QApplication::setActiveWindow(window.widget());
         processUntilIdle();
@@ -59,7 +60,7 @@ protected:
     void TearDown() override {
         if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
         advance(std::chrono::seconds(1));
-        ShellEnv::setWindow(nullptr);
+        KeyboardView::useWindow(nullptr);
         ScreenFixture::TearDown();
     }
 

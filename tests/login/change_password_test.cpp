@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(loginWithCaptcha(demo.loginName, demo.password));
         ASSERT_TRUE(Env::isLoggedIn());
         Utils::setNeedsRelogin(false);
-        screen = ui::Screen::make<ChangePasswordVC>();
+        screen = ui::Screen::make<ChangePasswordVC>(context());
         nav->push(screen, false);
         processUntilIdle();
     }
@@ -92,7 +92,7 @@ TEST_F(ChangePasswordTest, ARefusedChangeKeepsTheUserAndTheTexts) {
 TEST_F(ChangePasswordTest, TheFormIsReadableInBothThemes) {
     expectReadableInBothThemes([&] {
         nav->popToRoot(false);
-        screen = pushScreen(ui::Screen::make<ChangePasswordVC>());
+        screen = pushScreen(ui::Screen::make<ChangePasswordVC>(context()));
     });
 }
 

@@ -60,7 +60,11 @@ protected:
         (void)db.execute(R"(DELETE FROM "accounts")");
         (void)db.execute(R"(DELETE FROM "system_settings")");
         secrets = std::make_unique<platform::SecretStore>(dir.path() / "secret.key");
-        SavedAccounts::setSecrets(secrets.get());
+        // The login screens keep their accounts where the app does, in the process's database.
+        changeServices([&](AppContext::Services& s) {
+            s.db = &DB::shared();
+            s.secrets = secrets.get();
+        });
         auto recording = std::make_unique<RecordingAuthenticator>();
         owner = recording.get();
         platform::OwnerAuthenticator::install(std::move(recording));
@@ -94,12 +98,12 @@ protected:
         a.username = demo.loginName;
         a.password = std::move(password);
         a.logTime = logTime;
-        ASSERT_TRUE(SavedAccounts::save(a, DB::shared()));
+        ASSERT_TRUE(SavedAccounts::save(a, DB::shared(), *secrets));
     }
 
     // Pushes a fresh login screen and waits for its first captcha.
     std::shared_ptr<LoginVC> pushLogin(bool waitForCaptcha = true) {
-        auto login = ui::Screen::make<LoginVC>();
+        auto login = ui::Screen::make<LoginVC>(context());
         login->loginSuccess = [this] { ++loginSuccessRuns; };
         nav->push(login, false);
         processUntilIdle();

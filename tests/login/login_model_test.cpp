@@ -18,6 +18,7 @@
 #include "net/demo_client.h"
 #include "net/net_errors.h"
 #include "net/time_server.h"
+#include "net/trade_log.h"
 #include "platform/main_loop.h"
 #include "platform/secret_store.h"
 #include "shell/utils.h"
@@ -74,7 +75,6 @@ protected:
         (void)db.execute(R"(DELETE FROM "accounts")");
         (void)db.execute(R"(DELETE FROM "system_settings")");
         secrets = std::make_unique<platform::SecretStore>(dir.path() / "secret.key");
-        SavedAccounts::setSecrets(secrets.get());
         config = *json::decode<AppConfig>(
             boost::json::value(broker.transport().selfConfig(kDemoBroker)));
         Env::setCurrentConfig(config);
@@ -83,13 +83,21 @@ protected:
     }
     void TearDown() override {
         Utils::logout();
-        SavedAccounts::setSecrets(nullptr);
         NetTest::TearDown();
+    }
+
+    // What the login reaches: the process's database and session, the test's secret store.
+    LoginServices services() {
+        return LoginServices{.db = DB::shared(),
+                             .env = Env::installed(),
+                             .clock = TimeServer::shared(),
+                             .tradeLog = TradeLog::shared(),
+                             .secrets = *secrets};
     }
 
     // A loaded model of the launch broker, with its first captcha.
     std::unique_ptr<LoginModel> loadedModel() {
-        auto model = std::make_unique<LoginModel>(operations);
+        auto model = std::make_unique<LoginModel>(services(), operations);
         model->load();
         model->requestCaptcha();
         EXPECT_TRUE(waitUntil([&] { return model->captcha().has_value(); }));
@@ -159,7 +167,7 @@ TEST_F(LoginModelTest, ChecksStopAtTheFirstMissingFieldAndBlanksOfAnyScriptCount
         EXPECT_EQ(model->check(c.withCaptcha), c.text);
     }
     // Without a captcha yet, the form cannot log in.
-    LoginModel fresh(operations);
+    LoginModel fresh(services(), operations);
     fresh.load();
     fresh.setUsername("u");
     fresh.setPassword("p");
@@ -200,7 +208,7 @@ TEST_F(LoginModelTest, TheFormAndTheOwnerLoginGoThroughOneOperationAndStartTheSa
     // The owner login hands the password to the same operation, never to the form's field.
     Utils::logout();
     (void)DB::shared().execute(R"(DELETE FROM "accounts")");
-    LoginModel owner(operations);
+    LoginModel owner(services(), operations);
     EXPECT_EQ(
         finish([&](auto done) { return owner.ownerLogin(ownerAccount(demo.password), done); }),
         std::nullopt);
@@ -262,9 +270,9 @@ TEST_F(LoginModelTest, AFailedLoginGivesTheTextToShowAndStartsNothing) {
 
 TEST_F(LoginModelTest, APasswordChangeIsCheckedThenGivesTheServersWordsOrForgetsTheOldPassword) {
     auto account = std::make_shared<AccountModel>(ownerAccount(demo.password));
-    ASSERT_TRUE(SavedAccounts::save(*account, DB::shared()));
+    ASSERT_TRUE(SavedAccounts::save(*account, DB::shared(), *secrets));
     Env::setAccount(account);
-    ChangePasswordModel model(operations);
+    ChangePasswordModel model(Env::installed(), DB::shared(), operations);
     auto submit = [&] {
         std::optional<std::optional<ChangePasswordModel::Notice>> outcome;
         if (auto problem = model.submit([&](auto failure) { outcome = failure; })) return problem;

@@ -6,6 +6,7 @@
 #include "base/app_info.h"
 #include "login/fingerprint_vc.h"
 #include "login/login_fixture.h"
+#include "net/time_server.h"
 #include "platform/system_services.h"
 #include "support/picture.h"
 #include "ui/alert_controller.h"
@@ -146,7 +147,7 @@ TEST_F(LoginScreenTest, AnotherBrokersNewestAccountNamesTheUserButBringsNoPasswo
     other.username = "elsewhere";
     other.password = "Secret123";
     other.logTime = 500;
-    ASSERT_TRUE(SavedAccounts::save(other, DB::shared()));
+    ASSERT_TRUE(SavedAccounts::save(other, DB::shared(), *secrets));
     auto login = pushLogin();
     EXPECT_EQ(login->passLoginView()->tfCompany()->text(), QString::fromUtf8(kBroker));
     EXPECT_EQ(login->passLoginView()->tfUsername()->text(), QStringLiteral("elsewhere"));
@@ -163,7 +164,7 @@ TEST_F(LoginScreenTest, TheLastUserIsNamedAfterALogoutAndARestartWhateverTheirBr
     earlier.company = kBroker;
     earlier.username = "earlier";
     earlier.logTime = 100;
-    ASSERT_TRUE(SavedAccounts::save(earlier, DB::shared()));
+    ASSERT_TRUE(SavedAccounts::save(earlier, DB::shared(), *secrets));
     std::function<void(const CompanyModel&)> choose;
     ShellEnv::router().registerRoute<routes::SelectCompany>(
         [&](const routes::SelectCompany& route) {

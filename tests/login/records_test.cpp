@@ -99,9 +99,7 @@ class SavedAccountsTest : public ::testing::Test {
 protected:
     SavedAccountsTest() : db(dir.path() / "db.sqlite3"), secrets(dir.path() / "secret.key") {
         db.createTables({&SavedAccounts::table()});
-        SavedAccounts::setSecrets(&secrets);
     }
-    ~SavedAccountsTest() override { SavedAccounts::setSecrets(nullptr); }
 
     static AccountModel account(std::string company, std::string user,
                                 std::optional<std::string> password, double logTime,
@@ -125,9 +123,9 @@ protected:
 };
 
 TEST_F(SavedAccountsTest, OneRowPerBrokerAndUserNewestFirstWithItsServers) {
-    ASSERT_TRUE(SavedAccounts::save(account("甲", "u", "Pw1", 10), db));
-    ASSERT_TRUE(SavedAccounts::save(account("乙", "u", std::nullopt, 30, "simulate"), db));
-    ASSERT_TRUE(SavedAccounts::save(account("甲", "u", std::nullopt, 20), db));
+    ASSERT_TRUE(SavedAccounts::save(account("甲", "u", "Pw1", 10), db, secrets));
+    ASSERT_TRUE(SavedAccounts::save(account("乙", "u", std::nullopt, 30, "simulate"), db, secrets));
+    ASSERT_TRUE(SavedAccounts::save(account("甲", "u", std::nullopt, 20), db, secrets));
     auto all = SavedAccounts::all(db);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].company, "乙");
@@ -144,16 +142,16 @@ TEST_F(SavedAccountsTest, OneRowPerBrokerAndUserNewestFirstWithItsServers) {
 }
 
 TEST_F(SavedAccountsTest, PasswordsAreStoredSealedAndOpenOnlyForTheirOwnRow) {
-    auto sealed = SavedAccounts::save(account("甲", "u", "Pw1", 10), db);
+    auto sealed = SavedAccounts::save(account("甲", "u", "Pw1", 10), db, secrets);
     ASSERT_TRUE(sealed && *sealed);
     auto raw = db.scalar(R"(SELECT COUNT(*) FROM "accounts" WHERE "password" LIKE '%Pw1%')");
     EXPECT_EQ(raw, 0);
     auto loaded = SavedAccounts::latestOf("甲", db);
     ASSERT_TRUE(loaded);
     EXPECT_FALSE(loaded->password);
-    EXPECT_EQ(SavedAccounts::openPassword(*loaded), "Pw1");
+    EXPECT_EQ(SavedAccounts::openPassword(*loaded, secrets), "Pw1");
     loaded->username = "v";  // moved to another row, it no longer opens
-    EXPECT_FALSE(SavedAccounts::openPassword(*loaded));
+    EXPECT_FALSE(SavedAccounts::openPassword(*loaded, secrets));
 
     ASSERT_TRUE(SavedAccounts::forgetPassword("甲", "u", db));
     EXPECT_FALSE(SavedAccounts::latestOf("甲", db)->storedPassword);
@@ -163,7 +161,7 @@ TEST_F(SavedAccountsTest, AnAccountWithoutServersStoresEmptyTextsAndReadsBackWit
     AccountModel a;
     a.company = "丙";
     a.username = "w";
-    ASSERT_TRUE(SavedAccounts::save(a, db));
+    ASSERT_TRUE(SavedAccounts::save(a, db, secrets));
     auto row = db.firstRow<AccountRow>(R"(SELECT * FROM "accounts")");
     ASSERT_TRUE(row);
     EXPECT_FALSE(row->isSimulate);

@@ -30,6 +30,7 @@
 #include "quotes/drawer_center_vc.h"
 #include "quotes/handicap_vc.h"
 #include "quotes/watchlist_change.h"
+#include "shell/app_context.h"
 #include "shell/layer_rotation.h"
 #include "shell/nav_action_behavior.h"
 #include "shell/nav_view_state_behavior.h"
@@ -131,7 +132,7 @@ protected:
 
     // The home list at the root of the centre stack, as the drawer holds it.
     std::shared_ptr<DrawerCenterVC> homeInStack() {
-        auto home = ui::Screen::make<DrawerCenterVC>(*hub, db);
+        auto home = ui::Screen::make<DrawerCenterVC>(context());
         stack = ui::Screen::make<ui::NavigationController>(home);
         window.setRootScreen(stack);
         processUntilIdle();
@@ -160,7 +161,7 @@ protected:
 };
 
 TEST_F(DemoScreensTest, TheReloadButtonLoadsTheTablesBehindABlockingOverlayAndRowsQuoteLive) {
-    auto home = ui::Screen::make<DrawerCenterVC>(*hub, db);
+    auto home = ui::Screen::make<DrawerCenterVC>(context());
     window.setRootScreen(home);
     processUntilIdle();
     home->selectExchange(ExchangeModel::mainContracts());
@@ -208,7 +209,7 @@ TEST_F(DemoScreensTest, TheReloadButtonLoadsTheTablesBehindABlockingOverlayAndRo
 }
 
 TEST_F(DemoScreensTest, AnExchangeAndTheWatchlistOfALoggedInUserShowLiveRows) {
-    auto home = ui::Screen::make<DrawerCenterVC>(*hub, db);
+    auto home = ui::Screen::make<DrawerCenterVC>(context());
     window.setRootScreen(home);
     processUntilIdle();
     loadCodeTables(*home);
@@ -264,7 +265,7 @@ struct BatchSpy : DataReceiver {
 };
 
 TEST_F(DemoScreensTest, SearchFindsTheBrokersContractsAndTheStarReachesItsWatchlist) {
-    auto home = ui::Screen::make<DrawerCenterVC>(*hub, db);
+    auto home = ui::Screen::make<DrawerCenterVC>(context());
     window.setRootScreen(home);
     processUntilIdle();
     loadCodeTables(*home);
@@ -272,7 +273,7 @@ TEST_F(DemoScreensTest, SearchFindsTheBrokersContractsAndTheStarReachesItsWatchl
 
     auto host = ui::Screen::make<Host>();
     window.setRootScreen(host);
-    auto search = ui::Screen::make<ContractSearchVC>(db);
+    auto search = ui::Screen::make<ContractSearchVC>(context());
     std::vector<std::string> picked;
     search->pickCompletion = [&](const auto& model) {
         picked.push_back(model->contract->contractCode);
@@ -327,14 +328,14 @@ TEST_F(DemoScreensTest, SearchFindsTheBrokersContractsAndTheStarReachesItsWatchl
 }
 
 TEST_F(DemoScreensTest, MarketDepthShowsTheBrokersQuoteFieldsDealsAndLevels) {
-    auto home = ui::Screen::make<DrawerCenterVC>(*hub, db);
+    auto home = ui::Screen::make<DrawerCenterVC>(context());
     window.setRootScreen(home);
     processUntilIdle();
     loadCodeTables(*home);
     auto row = home->ds().front();  // the main contract of the first product
     const auto code = row->contract->contractCode;
     ShellEnv::navigation().setCurrentContract(row);
-    auto depth = ui::Screen::make<HandicapVC>(*hub, db);
+    auto depth = ui::Screen::make<HandicapVC>(context());
     window.setRootScreen(depth);
     processUntilIdle();
     home.reset();
@@ -467,7 +468,7 @@ TEST_F(DemoScreensTest, TheHomeListQuotesLiveAgainAfterTheMarketDepthPageAndALog
 
     // A round trip to the market-depth page of the first row (the detail's first tab).
     ShellEnv::router().registerRoute<routes::ContractDetail>(
-        [this](const auto&) { return ui::Screen::make<HandicapVC>(*hub, db); });
+        [this](const auto&) { return ui::Screen::make<HandicapVC>(context()); });
     QRect r = home->tableView()->visualRect(home->listModel()->index(0));
     Driver(window.widget()).tap(home->tableView()->viewport(), r.center());
     fc::testing::advance(1s);
@@ -493,7 +494,7 @@ TEST_F(DemoScreensTest, TheMarketDepthPageIsSubscribedOnlyWhileInView) {
     const auto code = row->contract->contractCode;
     ASSERT_FALSE(listCodes(*home).count(code));
     ShellEnv::navigation().setCurrentContract(row);
-    auto depth = ui::Screen::make<HandicapVC>(*hub, db);
+    auto depth = ui::Screen::make<HandicapVC>(context());
     stack->push(depth, false);
     processUntilIdle();
     EXPECT_TRUE(until([&] { return subscribedAtTheBroker() == std::set<std::string>{code}; }));
@@ -519,7 +520,7 @@ std::pair<std::shared_ptr<HandicapVC>, std::shared_ptr<BatchSpy>> DemoScreensTes
     loadCodeTables(*home);
     auto row = home->ds().front();
     ShellEnv::navigation().setCurrentContract(row);
-    auto depth = ui::Screen::make<HandicapVC>(*hub, db);
+    auto depth = ui::Screen::make<HandicapVC>(context());
     stack->push(depth, false);
     auto spy = std::make_shared<BatchSpy>();
     hub->subscribe(spy, {row->contract->contractCode}, true);

@@ -186,7 +186,7 @@ protected:
         screen.reset();
         ScreenFixture::TearDown();
     }
-    void showScreen() { screen = showRoot(ui::Screen::make<HandicapVC>(*hub, db)); }
+    void showScreen() { screen = showRoot(ui::Screen::make<HandicapVC>(context())); }
     static std::shared_ptr<ContractCellModel> row(const std::string& code, const std::string& name,
                                                   bool series) {
         ContractModel c;
@@ -364,14 +364,13 @@ TEST(NeighbourContract, MatchesCodeAndSeriesFlagAndStartsOverWhenTheRowIsNotList
                                                    series);
     };
     auto a = make("a1", true), b = make("a1", false), c = make("c1", false);
-    ShellEnv::navigation().setGroupContracts(std::vector{a, b, c});
-    EXPECT_EQ(neighbourContract(*make("a1", false), true), c);
-    EXPECT_EQ(neighbourContract(*make("a1", true), true), b);
-    EXPECT_EQ(neighbourContract(*make("a1", true), false), c);
-    EXPECT_EQ(neighbourContract(*make("zz", false), false), a);
-    Env::reset();
-    ShellEnv::navigation() = NavigationState{};
-    EXPECT_EQ(neighbourContract(*a, true), nullptr);
+    NavigationState navigation;
+    navigation.setGroupContracts(std::vector{a, b, c});
+    EXPECT_EQ(neighbourContract(navigation, *make("a1", false), true), c);
+    EXPECT_EQ(neighbourContract(navigation, *make("a1", true), true), b);
+    EXPECT_EQ(neighbourContract(navigation, *make("a1", true), false), c);
+    EXPECT_EQ(neighbourContract(navigation, *make("zz", false), false), a);
+    EXPECT_EQ(neighbourContract(NavigationState{}, *a, true), nullptr);
 }
 
 }  // namespace

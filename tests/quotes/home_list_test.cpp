@@ -115,7 +115,7 @@ protected:
 
     // A fresh home list as the window's root.
     void showScreen() {
-        screen = ui::Screen::make<DrawerCenterVC>(*hub, db);
+        screen = ui::Screen::make<DrawerCenterVC>(context());
         screen->home().watchlistLoader = [this](WatchlistRowsCompletion completion) {
             pendingWatchlist.push_back(std::move(completion));
         };
@@ -284,7 +284,7 @@ TEST_F(HomeListTest, MarketReconnectionRedrawsEveryRowAndOtherStatesDoNot) {
 TEST_F(HomeListTest, ATappedRowOpensItsContract) {
     // The list as the root of the centre stack.
     window.setRootScreen(nullptr);
-    screen = ui::Screen::make<DrawerCenterVC>(*hub, db);
+    screen = ui::Screen::make<DrawerCenterVC>(context());
     screen->home().watchlistLoader = [](WatchlistRowsCompletion completion) { completion({}); };
     auto nav = ui::Screen::make<ui::NavigationController>(screen);
     window.setRootScreen(nav);
@@ -537,7 +537,7 @@ TEST_F(LightStartTest, TitlesOnTheDarkBarsStayReadableThroughThemeSwitches) {
     processUntilIdle();
     // The market-depth page of the first row, in a window of its own.
     ShellEnv::navigation().setCurrentContract(screen->ds()[0]);
-    auto depth = ui::Screen::make<HandicapVC>(*hub, db);
+    auto depth = ui::Screen::make<HandicapVC>(context());
     ui::Window depthWindow;
     depthWindow.setRootScreen(depth);
     depthWindow.show();

@@ -8,6 +8,7 @@
 #include "model/env.h"
 #include "model/reference_tables.h"
 #include "model/user_info.h"
+#include "platform/main_loop.h"
 #include "quotes/home_list_model.h"
 #include "quotes/search_screen_model.h"
 #include "support/temp_dir.h"
@@ -74,7 +75,7 @@ protected:
 };
 
 TEST_F(ScreenModelsTest, HomeListEntriesGiveRowsTitleAndLabelsAndALateWatchlistIsDropped) {
-    auto home = HomeListModel::make(db);
+    auto home = HomeListModel::make(db, platform::MainLoop::shared(), Env::installed());
     std::vector<WatchlistRowsCompletion> asked;
     home->watchlistLoader = [&](WatchlistRowsCompletion done) { asked.push_back(std::move(done)); };
     int replaced = 0;
@@ -134,7 +135,7 @@ TEST_F(ScreenModelsTest, HomeListNeighbourEntriesWrapAround) {
 }
 
 TEST_F(ScreenModelsTest, HomeListCountsVisibleRowsPerCodeAndParkedQuotesReachOnlyThem) {
-    auto home = HomeListModel::make(db);
+    auto home = HomeListModel::make(db, platform::MainLoop::shared(), Env::installed());
     home->select(shfe);  // au2504*, au2502, au2504, cu2504*, cu2502, cu2504
     auto first = home->setVisibleRows({{0, "au2504"}, {1, "au2502"}, {2, "au2504"}});
     EXPECT_THAT(first.added, ElementsAre("au2504", "au2502"));
@@ -188,7 +189,7 @@ TEST_F(ScreenModelsTest, HomeListWatchlistChangesDropAnAcceptedRemovalAndSayWhat
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto home = HomeListModel::make(db);
+        auto home = HomeListModel::make(db, platform::MainLoop::shared(), Env::installed());
         home->watchlistLoader = [&](WatchlistRowsCompletion done) {
             done({cell("au2504", true), cell("cu2502"), cell("au2502")});
         };
@@ -220,7 +221,7 @@ TEST_F(ScreenModelsTest, HomeListWatchlistChangesDropAnAcceptedRemovalAndSayWhat
 
 TEST_F(ScreenModelsTest, SearchStarsFollowTheServersAnswerAndNeedALogin) {
     ASSERT_TRUE(WatchlistModel::insert({"1", "id-au2502", 0, "u1"}, db));
-    auto search = std::make_unique<SearchScreenModel>(db);
+    auto search = std::make_unique<SearchScreenModel>(db, Env::installed(), AppEvents::shared());
     std::vector<WatchlistChangeDone> pending;
     std::vector<std::string> calls;
     search->watchlistCall = [&](const ContractSearchModel& row, bool add,
@@ -260,7 +261,7 @@ TEST_F(ScreenModelsTest, SearchStarsFollowTheServersAnswerAndNeedALogin) {
     EXPECT_THAT(seen, ElementsAre(Seen{"", "删除失败"}, Seen{"au2502", std::nullopt}));
     EXPECT_EQ(reloads, 2);
 
-    search = std::make_unique<SearchScreenModel>(db);
+    search = std::make_unique<SearchScreenModel>(db, Env::installed(), AppEvents::shared());
     search->start();
     EXPECT_EQ(search->toggleStar(99, done), SearchScreenModel::Star::noRow);
     Env::setUserInfo(nullptr);

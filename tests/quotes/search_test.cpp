@@ -111,7 +111,7 @@ protected:
     }
 
     std::shared_ptr<SearchHost> host = ui::Screen::make<SearchHost>();
-    std::shared_ptr<ContractSearchVC> search = ui::Screen::make<ContractSearchVC>(db);
+    std::shared_ptr<ContractSearchVC> search = ui::Screen::make<ContractSearchVC>(context());
     std::vector<std::string> calls;
     std::vector<WatchlistChangeDone> pending;
 };
@@ -181,7 +181,7 @@ TEST_F(SearchTest, StarWhileLoggedOutOpensTheLoginAndPickHandsTheRowBackOnce) {
     advance(1s);
     EXPECT_EQ(host->presentedScreen(), nullptr);
 
-    auto again = ui::Screen::make<ContractSearchVC>(db);
+    auto again = ui::Screen::make<ContractSearchVC>(context());
     std::vector<std::string> picked;
     again->pickCompletion = [&](const auto& model) {
         picked.push_back(model->contract->contractCode);
@@ -200,7 +200,7 @@ TEST_F(SearchTest, TextsAreReadableInBothThemes) {
     type(QStringLiteral("rb"));
     expectReadableInBothThemes([this] {
         host = ui::Screen::make<SearchHost>();
-        search = ui::Screen::make<ContractSearchVC>(db);
+        search = ui::Screen::make<ContractSearchVC>(context());
         showSearch();
         type(QStringLiteral("rb"));
     });
@@ -216,7 +216,7 @@ TEST_F(SearchKeyboard, TheKeyboardKeepsTheLastRowsReachableAndItsLeavingRestores
             row("c" + std::to_string(i), "合约" + std::to_string(i), "c", "SHFE", false));
     ASSERT_TRUE(db.transaction(
         [&](db::Connection& c) { return ContractModel::replaceRows(c, contracts); }));
-    auto search = showRoot(ui::Screen::make<ContractSearchVC>(db));
+    auto search = showRoot(ui::Screen::make<ContractSearchVC>(context()));
     auto* list = search->tableView();
     EXPECT_EQ(list->bottomInset(), 34);
 

@@ -37,7 +37,8 @@ protected:
         screens.install();
         db.createTables(settingsTables());
         manager = AccountInfoManager::create(TradeChannel{}, &defaults, db);
-        manager->updateAccount = [this](const RspAccount& a) { received.push_back(a.riskDegree); };
+        accounts = manager->accountChanged.connect(
+            [this](const RspAccount& a) { received.push_back(a.riskDegree); });
         logInAs("alice");
     }
     void TearDown() override {
@@ -57,6 +58,7 @@ protected:
     ScreenRecorder screens;
     std::shared_ptr<AccountInfoManager> manager;
     std::vector<std::string> received;
+    Connection accounts;
 };
 
 TEST_F(RiskAlertTest, WarnsOnceAtTheThresholdAndThrottlesChecks) {

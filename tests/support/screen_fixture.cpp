@@ -2,6 +2,7 @@
 
 #include <QtWidgets/qwidget.h>
 
+#include "base/app_events.h"
 #include "drawers/drawer_left_vc.h"
 #include "drawers/drawer_right_vc.h"
 #include "log/log.h"
@@ -18,12 +19,17 @@
 #include "net/rest_calls.h"
 #include "net/service_links.h"
 #include "net/time_server.h"
+#include "net/trade_log.h"
 #include "platform/main_loop.h"
 #include "platform/owner_authenticator.h"
+#include "platform/secret_store.h"
 #include "platform/system_services.h"
+#include "platform/user_defaults.h"
+#include "shell/app_context.h"
 #include "shell/nav_view_background_behavior.h"
 #include "shell/theme.h"
 #include "shell/utils.h"
+#include "store/company_data_provider.h"
 #include "store/global.h"
 #include "store/order_list_providers.h"
 #include "store/user_message_provider.h"
@@ -34,24 +40,78 @@
 #include "ui/safe_area.h"
 
 namespace fc::testing {
+namespace {
 
-ScreenFixture::ScreenFixture() = default;
+// The system services installed at the moment: a test may install recording ones of its own.
+class InstalledSystemServices : public platform::SystemServices {
+public:
+    bool openUrl(std::string_view url) override { return shared().openUrl(url); }
+    void playAlertSound() override { shared().playAlertSound(); }
+    void playSound(std::string_view path) override { shared().playSound(path); }
+    void vibrate() override { shared().vibrate(); }
+    void setClipboardText(std::string_view text) override { shared().setClipboardText(text); }
+    std::string clipboardText() override { return shared().clipboardText(); }
+};
+
+InstalledSystemServices installedSystemServices;
+
+}  // namespace
+
+ScreenFixture::ScreenFixture() {
+    // Before the test's own members, which may make screens with the context.
+    resetGlobals();
+    secrets_ = std::make_unique<platform::SecretStore>(dir.path() / "secret.key");
+    services_ = AppContext::Services{
+        .loop = &platform::MainLoop::shared(),
+        .db = &db,
+        .quoteCache = &DataCache::shared(),
+        .marketSocket = &market,
+        .tradeSocket = &trade,
+        .hub = hub.get(),
+        .defaults = &platform::UserDefaults::standard(),
+        .events = &AppEvents::shared(),
+        .clock = &TimeServer::shared(),
+        .shell = &shellState_,
+        .env = &envState_,
+        .charts = &chartState_,
+        // The providers a screen test may give its own (changeServices); these three are reset
+        // above, the others are not made for every test.
+        .stopLosses = &sharedStopLossProvider(),
+        .conditionOrders = &sharedConditionOrdersProvider(),
+        .messages = &UserMessageProvider::shared(),
+        .brokers = &CompanyDataProvider::shared(),
+        .toasts = &toasts_,
+        .system = &installedSystemServices,
+        .secrets = secrets_.get(),
+        .network = &NetworkMonitor::shared(),
+        .deployment = &DeploymentSettings::shared(),
+        .tradeLog = &TradeLog::shared(),
+    };
+    context_ = std::make_unique<AppContext>(services_);
+}
 
 bool ScreenFixture::openProcessFiles() {
     (void)DB::shared();
+    (void)TradeLog::shared();
     Log::setupOnce();
     return true;
 }
 
-ScreenFixture::~ScreenFixture() = default;
+ScreenFixture::~ScreenFixture() {
+    context_.reset();
+}
+
+void ScreenFixture::changeServices(const std::function<void(AppContext::Services&)>& change) {
+    // The new context takes the old one's place, so the screens made so far reach it too.
+    context_->~AppContext();
+    change(services_);
+    ::new (static_cast<void*>(context_.get())) AppContext(services_);
+}
 
 void ScreenFixture::resetGlobals() {
     platform::Clock::freeze();
-    // The account, the session and the connection layer.
+    // The connection layer.
     Http::resetSession();
-    Env::reset();
-    // No presenter, session events, code-table updater or statement confirmations installed.
-    installServiceLinks(ServiceLinks{});
     NetworkMonitor::shared().reset();
     DeploymentSettings::shared().reset();
     TimeServer::shared().reset();
@@ -59,31 +119,18 @@ void ScreenFixture::resetGlobals() {
     deviceClock = [] { return TimeServer::shared().now(); };
     DataCache::shared().quotes.clear();
     DataCache::shared().handicaps.clear();
-    // The chart settings and caches, the trading calendar and the chart pages' last quotes.
-    Global::lineSettings() = nullptr;
-    Global::tradingCalendar().reset();
-    Global::timeLineLastQuotes().clear();
-    Global::kLineLastQuotes().clear();
     // The shared providers' counts that the bars and the menu show.
     sharedStopLossProvider().clear();
     sharedConditionOrdersProvider().clear();
     UserMessageProvider::shared().loggedOut();
-    // The routes and services the features registered, and the shell's state.
-    ShellEnv::router().clear();
-    ShellEnv::navigation() = NavigationState{};
-    ShellEnv::reset();
-    DrawerEnv::reset();
     NavViewBackgroundBehavior::marketConnected() = [] { return Socket::market().isConnected(); };
-    Utils::setNeedsRelogin(false);
-    // The device: its secrets, its owner check and its system services.
-    SavedAccounts::setSecrets(nullptr);
+    // The device: its owner check and its system services.
     platform::OwnerAuthenticator::install(nullptr);
     platform::SystemServices::install(std::make_unique<platform::RecordingSystemServices>());
     ui::setSafeAreaInsets(phoneSafeArea);
 }
 
 void ScreenFixture::SetUp() {
-    resetGlobals();
     if (demoBroker_) useBrokerConfiguration();
     ui::applyAppearance(ui::Appearance::dark);
     ui::HUD::setWindow(window.widget());

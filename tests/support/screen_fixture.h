@@ -15,6 +15,11 @@
 #include "net/socket.h"
 #include "platform/clock.h"
 #include "platform/main_loop.h"
+#include "platform/secret_store.h"
+#include "shell/app_context.h"
+#include "shell/toasts.h"
+#include "shell/utils.h"
+#include "store/global.h"
 #include "support/temp_dir.h"
 #include "support/theme_audit.h"
 #include "support/ui_driver.h"
@@ -32,9 +37,12 @@ class BrokerThread;
 
 // The world of a screen test: a phone window (the HUD's too), a navigation stack to push on,
 // fresh app folders with a database, a hub on sockets that reach nothing, and on request an
-// in-process broker. The app clock is frozen and the device's clock reads the same time as the
-// app's, so the clock check stays quiet unless a test moves one of them. Every process-wide
-// state the screens read is reset before and after each test, in resetGlobals.
+// in-process broker. The screens take their services from the test's app context (`context()`),
+// made fresh for each test: its own shell, session and chart state, the fixture's database, hub
+// and sockets, a secret store in the test's folder and toasts on the window. The app clock is
+// frozen and the device's clock reads the same time as the app's, so the clock check stays quiet
+// unless a test moves one of them. The process-wide states below the screens are reset before
+// and after each test, in resetGlobals.
 class ScreenFixture : public ::testing::Test {
 protected:
     static constexpr const char* kNowhere = "ws://127.0.0.1:1/";
@@ -44,8 +52,15 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Every process-wide state the screens read, back to how a fresh process has it.
+    // The process-wide states below the screens, back to how a fresh process has it.
     static void resetGlobals();
+
+    // The test's app context (made with the fixture, before the test's own members).
+    AppContext& context() const { return *context_; }
+    // Makes the context again, in the same place, with `change` applied to its services (a
+    // test's own providers, presenter or database); its shell, session and chart state stay as
+    // they are, and the screens made before reach the new one.
+    void changeServices(const std::function<void(AppContext::Services&)>& change);
 
     // Shows `screen` as the window's root and runs the loop until idle.
     template <class S>
@@ -96,8 +111,8 @@ protected:
     void expectReadableInBothThemes(const std::function<void()>& showFresh);
 
 private:
-    // The app's shared database and its log belong to the process's own folders, not to a
-    // test's: they are opened before the fresh folders below take their place.
+    // The app's shared database, its log and its trade log belong to the process's own folders,
+    // not to a test's: they are opened before the fresh folders below take their place.
     static bool openProcessFiles();
     bool processFilesOpened_ = openProcessFiles();
 
@@ -115,6 +130,15 @@ protected:
         market, trade, platform::MainLoop::shared(), DataCache::shared());
     ui::Window window;
     std::shared_ptr<ui::NavigationController> nav;
+
+private:
+    ShellState shellState_;
+    EnvState envState_;
+    ChartState chartState_;
+    Toasts toasts_;
+    std::unique_ptr<platform::SecretStore> secrets_;
+    AppContext::Services services_;
+    std::unique_ptr<AppContext> context_;
 
 private:
     void showRootScreen(std::shared_ptr<ui::Screen> screen);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/app_context.h"
 #include "shell/router.h"
 #include "support/screen_fixture.h"
 #include "template/example_vc.h"
@@ -81,18 +82,19 @@ TEST(ExampleModelTest, AnAnswerAfterTheModelWentIsDropped) {
     EXPECT_TRUE(operations->pending.empty());
 }
 
+// The screen test's world is the fixture's: a fresh app context for each test, whose router the
+// feature registers with, as the app's does.
 class ExampleScreenTest : public fc::testing::ScreenFixture {
 protected:
     std::shared_ptr<FakeOperations> operations = std::make_shared<FakeOperations>();
-    Router router;
 
     void SetUp() override {
         ScreenFixture::SetUp();
-        registerExampleFeature(router, operations);
+        registerExampleFeature(context(), operations);
     }
     std::shared_ptr<ui::Screen> open() {
         showStack();
-        return router.push(nav.get(), ExampleRoute{}, false);
+        return context().router().push(nav.get(), ExampleRoute{}, false);
     }
 };
 

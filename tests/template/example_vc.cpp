@@ -4,7 +4,9 @@
 #include <QtWidgets/qlineedit.h>
 #include <QtWidgets/qpushbutton.h>
 
+#include "shell/app_context.h"
 #include "shell/router.h"
+#include "shell/toasts.h"
 #include "ui/dynamic_color.h"
 #include "ui/layout_builder.h"
 
@@ -28,8 +30,8 @@ struct ExampleVC::Views {
     QLabel* message = nullptr;
 };
 
-ExampleVC::ExampleVC(std::shared_ptr<ExampleOperations> operations)
-    : model_(std::move(operations)), views_(std::make_unique<Views>()) {}
+ExampleVC::ExampleVC(AppContext& context, std::shared_ptr<ExampleOperations> operations)
+    : context_(context), model_(std::move(operations)), views_(std::make_unique<Views>()) {}
 
 ExampleVC::~ExampleVC() = default;
 
@@ -66,11 +68,18 @@ void ExampleVC::render() {
     auto& v = *views_;
     v.save->setEnabled(model_.canSave());
     v.message->setText(text(model_.message().value_or(std::string())));
+    // The window's busy spinner, from the context like every other service.
+    if (model_.isSaving()) {
+        context_.toasts().showLoading();
+    } else {
+        context_.toasts().hideLoading({});
+    }
 }
 
-void registerExampleFeature(Router& router, std::shared_ptr<ExampleOperations> operations) {
-    router.registerRoute<ExampleRoute>(
-        [operations](const ExampleRoute&) { return ui::Screen::make<ExampleVC>(operations); });
+void registerExampleFeature(AppContext& context, std::shared_ptr<ExampleOperations> operations) {
+    context.router().registerRoute<ExampleRoute>([&context, operations](const ExampleRoute&) {
+        return ui::Screen::make<ExampleVC>(context, operations);
+    });
 }
 
 }  // namespace fc::example

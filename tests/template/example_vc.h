@@ -2,7 +2,8 @@
 
 // The template screen. Its header exports only what other folders need: the screen class with
 // the constructor its route's factory calls (and, in a feature, the registration function). Its
-// widgets are made and kept in the .cpp.
+// widgets are made and kept in the .cpp. Every service it reaches comes from the app context it
+// is made with; it never calls a `X::shared()` accessor.
 
 #include <memory>
 
@@ -10,14 +11,14 @@
 #include "template/example_model.h"
 
 namespace fc {
-class Router;
+class AppContext;
 }
 
 namespace fc::example {
 
 class ExampleVC : public BaseVC {
 public:
-    explicit ExampleVC(std::shared_ptr<ExampleOperations> operations);
+    ExampleVC(AppContext& context, std::shared_ptr<ExampleOperations> operations);
     ~ExampleVC() override;
 
     ExampleModel& model() { return model_; }
@@ -29,6 +30,7 @@ private:
     struct Views;
     void render();
 
+    AppContext& context_;
     ExampleModel model_;
     std::unique_ptr<Views> views_;
     Connection modelChanged_;
@@ -42,7 +44,8 @@ struct ExampleRoute {
 };
 
 // What a feature's registration does: the feature registers each route it builds (and the
-// services it offers) with the router; app/ only calls the feature's registration.
-void registerExampleFeature(Router& router, std::shared_ptr<ExampleOperations> operations);
+// services it offers) with the context's router, and its screens are made with the context;
+// app/ only calls the feature's registration.
+void registerExampleFeature(AppContext& context, std::shared_ptr<ExampleOperations> operations);
 
 }  // namespace fc::example

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Fails when a screen or feature folder reaches a process-wide service directly instead of through
+# the app context (shell/app_context.h): a `X::shared()` accessor or the holders `ShellEnv::`,
+# `Global::`, `Env::`, `Pref::` and `HUD::`. It prints every offending line.
+#
+# Every folder of src/ is a feature folder unless it is listed below as a layer under the screens,
+# so a folder a new feature adds is checked from its first file. In app/, the code that builds
+# the production context (app_services.cpp, app_delegate.*) is the one place that may reach the
+# process-wide instances.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# The layers below the screens, where the house design keeps one instance per process.
+below_screens=(base charts chartstyle client db indicator_charts indicators intl log model net
+    platform qtplatform shell store ui)
+# Where app/ builds the production context.
+context_building=(src/app/app_services.cpp src/app/app_delegate.cpp src/app/app_delegate.h)
+# TEMPORARY: folders still being moved onto the app context. Remove each one as soon as its
+# screens take their services from the context; the list must end empty.
+in_conversion=(chartscreens detail drawing trade)
+
+pattern='::shared\(\)|\b(ShellEnv|Global|Env|Pref|HUD)::'
+
+is_listed() {
+    local name=$1
+    shift
+    local item
+    for item in "$@"; do [[ $item == "$name" ]] && return 0; done
+    return 1
+}
+
+checked=()
+for dir in src/*/; do
+    name=$(basename "$dir")
+    is_listed "$name" "${below_screens[@]}" && continue
+    if is_listed "$name" "${in_conversion[@]}"; then
+        echo "service access: src/$name not checked yet (still in conversion)"
+        continue
+    fi
+    checked+=("src/$name")
+done
+
+offending=$(grep -rnE --include='*.h' --include='*.cpp' "$pattern" "${checked[@]}" || true)
+for file in "${context_building[@]}"; do
+    offending=$(grep -v "^$file:" <<<"$offending" || true)
+done
+
+if [[ -n $offending ]]; then
+    echo "$offending"
+    echo "service access: screens and features reach the services above directly; take them" \
+        "from the app context (shell/app_context.h) instead" >&2
+    exit 1
+fi
+echo "service access: ${#checked[@]} screen and feature folders reach their services through" \
+    "the app context"
