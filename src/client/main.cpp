@@ -13,7 +13,9 @@
 #include "app/qt_messages.h"
 #include "client_options.h"
 #include "net/deployment_settings.h"
+#include "platform/app_folders.h"
 #include "platform/main_loop.h"
+#include "platform/private_files.h"
 #include "platform/termination_signals.h"
 #include "qtplatform/ui_runtime.h"
 #include "ui/font.h"
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
     }
     // The data folder is read when the app's folders are first used: set it before anything.
     if (options.home) setenv("FC_HOME", options.home->c_str(), 1);
+    // What an older run left open to others under the data folder is the user's alone again.
+    platform::restrictTreeToOwner(platform::AppFolders::root());
 
     auto& settings = fc::DeploymentSettings::shared();
     if (options.configUrl) settings.setConfigUrl(*options.configUrl);

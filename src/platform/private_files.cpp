@@ -19,6 +19,17 @@ void restrictOpenFile(int fd) {
     }
 }
 
+// A folder or file of the user's, opened without following a link, loses the others' rights.
+void restrictOwnEntry(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() &&
+        (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) && (st.st_mode & kOthersRights) != 0)
+        ::fchmod(fd, st.st_mode & S_IRWXU);
+    ::close(fd);
+}
+
 }  // namespace
 
 bool makePrivateFolders(const std::filesystem::path& folder) {
@@ -60,6 +71,19 @@ void restrictToOwner(const std::filesystem::path& path) {
     if (fd < 0) return;
     restrictOpenFile(fd);
     ::close(fd);
+}
+
+void restrictTreeToOwner(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(root, ec))) return;
+    restrictOwnEntry(root);
+    for (fs::recursive_directory_iterator
+             it(root, fs::directory_options::skip_permission_denied, ec),
+         end;
+         !ec && it != end; it.increment(ec)) {
+        restrictOwnEntry(it->path());
+    }
 }
 
 }  // namespace platform

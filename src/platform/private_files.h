@@ -23,4 +23,8 @@ std::FILE* openPrivateStream(const std::filesystem::path& path, int flags, const
 // Takes the rights of everyone but the owner from an existing file; nothing when it is missing.
 void restrictToOwner(const std::filesystem::path& path);
 
+// Takes the rights of everyone but the owner from `root` and every folder and file under it that
+// the user owns (what an older run or another program left open); links are not followed.
+void restrictTreeToOwner(const std::filesystem::path& root);
+
 }  // namespace platform

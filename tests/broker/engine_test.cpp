@@ -369,7 +369,7 @@ TEST_F(LoggedIn, FillsMoveFundsAndPositions) {
     EXPECT_NEAR(l.fees, 5 * rb.feePerLot, 1e-9);
     std::set<std::string> codes;
     for (const auto& p : pushes) codes.insert(p.message.code);
-    EXPECT_EQ(codes, (std::set<std::string>{"2001", "3000", "3001", "3002", "4000"}));
+    EXPECT_EQ(codes, (std::set<std::string>{"2001", "3000", "3001", "3002"}));
     // Only one lot is left to close.
     EXPECT_EQ(place(token, "rb2702", "S", 2, "M", 0, 2).at("errorCode"), 1);
 }
@@ -1077,6 +1077,361 @@ TEST_F(LoggedIn, IdsAreNeverHandedOutTwiceAcrossARestart) {
     std::int64_t largest = 0;
     for (const auto& id : used) largest = std::max<std::int64_t>(largest, std::stoll(id.substr(1)));
     EXPECT_GT(std::stoll(after.messages.front().id.substr(1)), largest);
+}
+
+}  // namespace
+}  // namespace broker
+
+namespace broker {
+namespace {
+
+json::object limitOrder(const std::string& contract, const std::string& price,
+                        json::value volume = 1) {
+    return {{"contractId", contract}, {"direction", "B"},   {"openOffset", 1},
+            {"price", price},         {"volume", volume},   {"priceType", "L"},
+            {"stopProfitLoss", 0},    {"stopLossPoint", 0}, {"stopProfitPoint", 0}};
+}
+
+// Numbers are read as plain decimal text over the whole text: what follows a NUL, hex and
+// blanks make the text no number.
+TEST_F(LoggedIn, NumberTextsAreReadWholeAndDecimalOnly) {
+    const Tick t = tickAt("rb2702", kStart);
+    char price[32];
+    std::snprintf(price, sizeof price, "%.0f", t.last);
+    const std::string good(price);
+    const std::pair<std::string, json::value> bad[] = {
+        {good + std::string("\0junk", 5), 1},
+        {"0x" + good, 1},
+        {"0x1.7p+12", 1},
+        {" " + good, 1},
+        {"+" + good, 1},
+        {good + " ", 1},
+        {good, json::string(std::string_view("1\0"
+                                             "9",
+                                             3))},
+        {good, "0x10"},
+        {good, " 1"},
+    };
+    for (const auto& [p, volume] : bad) {
+        const auto answer = trade(token, "2500", limitOrder("rb2702", p, volume),
+                                  "SN-N" + std::to_string(++serial));
+        ASSERT_EQ(answer.size(), 1u);
+        EXPECT_EQ(answer[0].message, "委托参数错误") << json::serialize(json::value(p)) << volume;
+    }
+    EXPECT_TRUE(ledger("demo1").orders.empty());
+    const auto fine = trade(token, "2500", limitOrder("rb2702", good, "2"), "SN-FINE");
+    EXPECT_EQ(fine[0].errorCode, 0) << fine[0].message;
+    ASSERT_EQ(ledger("demo1").orders.size(), 1u);
+    EXPECT_EQ(ledger("demo1").orders[0].volume, 2);
+}
+
+// A serial number is bounded, and so is the memory of answers given: the oldest are forgotten
+// past its count.
+TEST_F(LoggedIn, SerialNumbersAreBoundedAndTheAnswerMemoryToo) {
+    const auto tooLong = trade(token, "2500", limitOrder("rb2702", "1"), std::string(65, 's'));
+    EXPECT_EQ(tooLong[0].message, "流水号过长（最多64个字符）");
+    const auto longest = trade(token, "2500", limitOrder("nosuch", "1"), std::string(64, 's'));
+    EXPECT_EQ(longest[0].message, "合约不存在");
+
+    // The first answer is given again while remembered, and forgotten after enough others.
+    const auto first = trade(token, "2500", limitOrder("nosuch", "1"), "SN-FIRST");
+    EXPECT_EQ(trade(token, "2500", limitOrder("rb2702", "1"), "SN-FIRST")[0].message,
+              first[0].message);
+    EXPECT_EQ(first[0].message, "合约不存在");
+    for (int i = 0; i < 20000; ++i)
+        trade(token, "2500", limitOrder("nosuch", "1"), "SN-" + std::to_string(i));
+    EXPECT_EQ(trade(token, "2500", limitOrder("rb2702", "1"), "SN-FIRST")[0].message,
+              "委托价格超出涨跌停板");
+}
+
+json::object conditionBody(const std::string& contractId, const std::string& orderPrice,
+                           const std::string& triggerPrice) {
+    return {{"contractId", contractId},
+            {"direction", "B"},
+            {"orderPrice", orderPrice},
+            {"orderType", "L"},
+            {"timeConditionType", 0},
+            {"triggerCondition", 1},
+            {"triggerConditionType", "N"},
+            {"triggerPrice", triggerPrice},
+            {"volume", 1},
+            {"dealControlCondition", 2},
+            {"dealLossPoint", 0},
+            {"dealProfitPoint", 0},
+            {"dealLossTriggerPrice", "0"},
+            {"dealProfitTriggerPrice", "0"},
+            {"dealOrderType", "M"},
+            {"dealOrderVolume", 0},
+            {"dealTimeConditionType", 0},
+            {"dealTriggerConditionType", "N"}};
+}
+
+constexpr const char* kAddCondition = "/appAdmin/tradeConditionOrders/saveTradeConditionOrders";
+constexpr const char* kModifyCondition =
+    "/appAdmin/tradeConditionOrders/updateTradeConditionOrders";
+
+// A condition order's limit price meets the checks of an order's when it is made or changed; the
+// order keeps only its own fields, each short; an account has a bounded number of them waiting.
+TEST_F(LoggedIn, ConditionOrdersAreCheckedAndBoundedWhenMade) {
+    const Tick t = tickAt("rb2702", kStart);
+    const std::string id = contract("rb2702").id;
+    auto text = [](double v) {
+        char s[32];
+        std::snprintf(s, sizeof s, "%.1f", v);
+        return std::string(s);
+    };
+    const std::string trigger = text(t.last + 50);
+    const std::pair<std::string, std::string> refused[] = {
+        {text(t.last + 0.5), "委托价格无效"},
+        {text(t.limitUp + 1), "委托价格超出涨跌停板"},
+        {text(t.limitDown - 1), "委托价格超出涨跌停板"},
+    };
+    for (const auto& [price, message] : refused)
+        EXPECT_EQ(post(kAddCondition, conditionBody(id, price, trigger), token).at("message"),
+                  json::value(message))
+            << price;
+    json::object withJunk = conditionBody(id, text(t.last), trigger);
+    withJunk["junk"] = std::string(100000, 'x');
+    const auto made = post(kAddCondition, withJunk, token);
+    ASSERT_EQ(made.at("errorCode"), 0) << made;
+    const Ledger& l = ledger("demo1");
+    ASSERT_EQ(l.conditions.size(), 1u);
+    EXPECT_FALSE(l.conditions[0].payload.contains("junk"));
+    json::object longText = conditionBody(id, text(t.last), trigger);
+    longText["direction"] = std::string(100000, 'B');
+    EXPECT_NE(post(kAddCondition, longText, token).at("errorCode"), 0);
+    // A change is checked as the making was.
+    json::object change{{"orderId", l.conditions[0].orderId}, {"orderPrice", text(t.limitUp + 1)}};
+    EXPECT_EQ(post(kModifyCondition, change, token).at("message"),
+              json::value("委托价格超出涨跌停板"));
+
+    for (int i = 1; i < 100; ++i)
+        ASSERT_EQ(
+            post(kAddCondition, conditionBody(id, text(t.last), trigger), token).at("errorCode"),
+            0);
+    EXPECT_EQ(post(kAddCondition, conditionBody(id, text(t.last), trigger), token).at("message"),
+              json::value("条件单数量已达上限"));
+    EXPECT_EQ(l.conditions.size(), 100u);
+}
+
+TEST_F(LoggedIn, AnAccountHasABoundedNumberOfWaitingOrders) {
+    const Tick t = tickAt("rb2702", kStart);
+    char price[32];
+    std::snprintf(price, sizeof price, "%.0f", t.limitDown);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(trade(token, "2500", limitOrder("rb2702", price), "SN-W" + std::to_string(i))[0]
+                      .errorCode,
+                  0);
+    EXPECT_EQ(trade(token, "2500", limitOrder("rb2702", price), "SN-LAST")[0].message,
+              "未成交委托过多，请先撤单");
+}
+
+}  // namespace
+}  // namespace broker
+
+namespace broker {
+namespace {
+
+// An engine that keeps its state in a file; what a crash would leave is what another engine
+// reads from the file meanwhile (the committed state).
+class KeptState : public EngineTest {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(engine->openState(path, &error)) << error;
+        demo = engine->demoAccounts()[0];
+    }
+    json::value login(const std::string& name, const std::string& password) {
+        const auto captcha = post("/getCaptchaImageCode", {}).at("data");
+        return post("/appLogin",
+                    {{"loginName", name},
+                     {"password", password},
+                     {"imageId", captcha.at("imageId")},
+                     {"imageCode", readCaptcha(std::string(captcha.at("imageCode").as_string()))}});
+    }
+    std::string tokenOf(const json::value& answer) {
+        return std::string(answer.at("data").at("token").as_string());
+    }
+    std::unique_ptr<Engine> afterCrash() {
+        auto restarted = std::make_unique<Engine>(options());
+        std::string error;
+        EXPECT_TRUE(restarted->loadState(path, &error)) << error;
+        return restarted;
+    }
+    json::object marketOrder(std::int64_t volume = 1) {
+        return {{"contractId", "rb2702"}, {"direction", "B"},   {"openOffset", 1},
+                {"price", "0"},           {"volume", volume},   {"priceType", "M"},
+                {"stopProfitLoss", 0},    {"stopLossPoint", 0}, {"stopProfitPoint", 0}};
+    }
+
+    fc::testing::TempDir dir;
+    std::string path = (dir.path() / "state.sqlite3").string();
+    DemoAccount demo;
+};
+
+// Who may act is on disk before the answer: a login, a login that replaces it, a logout and a
+// password change each survive a crash right after their answer.
+TEST_F(KeptState, ChangesOfWhoMayActAreSavedBeforeTheyAreAnswered) {
+    const std::string first = tokenOf(login(demo.loginName, demo.password));
+    EXPECT_TRUE(afterCrash()->acceptToken(first));
+
+    const std::string second = tokenOf(login(demo.loginName, demo.password));
+    {
+        auto restarted = afterCrash();
+        EXPECT_FALSE(restarted->acceptToken(first));
+        EXPECT_TRUE(restarted->acceptToken(second));
+    }
+    ASSERT_EQ(post("/appAdmin/systemUser/changeCurrentLoginUserPassword",
+                   {{"oldPassword", demo.password}, {"password", "fresh-secret"}}, second)
+                  .at("errorCode"),
+              0);
+    {
+        auto restarted = afterCrash();
+        std::swap(engine, restarted);
+        EXPECT_NE(login(demo.loginName, demo.password).at("errorCode"), 0);
+        std::swap(engine, restarted);
+    }
+    ASSERT_EQ(post("/appAdmin/systemUser/currentLoginUserLogout", {}, second).at("errorCode"), 0);
+    EXPECT_FALSE(afterCrash()->acceptToken(second));
+}
+
+// The revision moves on a change only; a save writes the records that changed, each as its own
+// row, and a condition order keeps its own fields.
+TEST_F(KeptState, OnlyRealChangesAreSavedAndEachRecordIsItsOwnRow) {
+    const std::string token = tokenOf(login(demo.loginName, demo.password));
+    const auto revision = engine->revision();
+    for (const char* path : {"/appAdmin/systemMessage/querySystemMessageCount",
+                             "/appAdmin/traderUserSelfSelect/queryTraderUserSelfSelectContract"})
+        EXPECT_EQ(post(path, {}, token).at("errorCode"), 0);
+    trade(token, "2001", json::object(), "");
+    trade(token, "3000", json::object(), "");
+    EXPECT_EQ(engine->revision(), revision);
+
+    for (int i = 0; i < 3; ++i) trade(token, "2500", marketOrder(), "SN-R" + std::to_string(i));
+    SQLite::Database db(path, SQLite::OPEN_READONLY);
+    const auto count = [&](const std::string& sql) { return db.execAndGet(sql).getInt(); };
+    const std::string user = *engine->userIdOf(demo.loginName);
+    EXPECT_EQ(count("SELECT count(*) FROM records WHERE kind = 1 AND userId = '" + user + "'"), 3);
+    EXPECT_EQ(count("SELECT count(*) FROM records WHERE kind = 2 AND userId = '" + user + "'"), 3);
+    EXPECT_EQ(count("SELECT count(*) FROM ledgers WHERE state LIKE '%\"orders\"%'"), 0);
+    // A settled deal's row is not written again by later saves.
+    const std::string firstDeal =
+        db.execAndGet("SELECT data FROM records WHERE kind = 2 ORDER BY id LIMIT 1").getString();
+    db.exec("SELECT 1");
+    {
+        SQLite::Database writer(path, SQLite::OPEN_READWRITE);
+        writer.exec("UPDATE records SET data = 'marked' WHERE kind = 2 AND data = '" + firstDeal +
+                    "'");
+    }
+    trade(token, "2500", marketOrder(), "SN-R9");
+    EXPECT_EQ(count("SELECT count(*) FROM records WHERE data = 'marked'"), 1);
+}
+
+// A change the file cannot take is not made: the request is refused, nothing is pushed, and the
+// broker goes on once there is room.
+TEST_F(KeptState, AChangeThatCannotBeSavedIsRefusedAndNotMade) {
+    const std::string token = tokenOf(login(demo.loginName, demo.password));
+    engine->limitStatePages(1);
+    const auto& l = [&]() -> const Ledger& { return ledger(demo.loginName); };
+    std::size_t placed = 0;
+    std::vector<TradeMessage> refused;
+    for (int i = 0; i < 200 && refused.empty(); ++i) {
+        pushes.clear();
+        auto answer = trade(token, "2500", marketOrder(), "SN-F" + std::to_string(i));
+        if (answer[0].errorCode == 0)
+            ++placed;
+        else
+            refused = answer;
+    }
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused[0].message, "系统繁忙，请稍后重试");
+    EXPECT_TRUE(pushes.empty());
+    EXPECT_EQ(l().orders.size(), placed);
+    EXPECT_EQ(afterCrash()->inspect([&](const Engine& e) {
+        return const_cast<BackOffice&>(e.backOffice())
+            .ledger(*e.userIdOf(demo.loginName))
+            ->orders.size();
+    }),
+              placed);
+    // A message the back office sends is not given out either; a query still works.
+    EXPECT_TRUE(engine->addMessage(*engine->userIdOf(demo.loginName), "通知", "内容").empty());
+    EXPECT_EQ(post("/appAdmin/systemMessage/querySystemMessageCount", {}, token).at("errorCode"),
+              0);
+    // With room again, the same frame is carried out.
+    engine->limitStatePages(1 << 30);
+    pushes.clear();
+    auto again = trade(token, "2500", marketOrder(), "SN-F" + std::to_string(placed));
+    EXPECT_EQ(again[0].errorCode, 0) << again[0].message;
+    EXPECT_FALSE(pushes.empty());
+    EXPECT_EQ(l().orders.size(), placed + 1);
+}
+
+// A broker started again on its state file goes on from the market time it saved.
+TEST_F(EngineTest, TheMarketClockGoesOnFromTheSavedTime) {
+    fc::testing::TempDir dir;
+    boost::asio::io_context ioc;
+    DemoOptions o;
+    o.manualClock = true;
+    o.start = kStart;
+    o.passwordIterations = 1000;
+    o.statePath = (dir.path() / "state.sqlite3").string();
+    {
+        DemoBroker first(ioc, o);
+        first.advance(2h);
+    }
+    DemoBroker again(ioc, o);
+    EXPECT_EQ(again.engine().now(), kStart + 2h);
+}
+
+}  // namespace
+}  // namespace broker
+
+namespace broker {
+namespace {
+
+// While it holds a position, a logged-in account is sent its record as the market moves its
+// values, once a second at most; an account without positions is not.
+TEST_F(LoggedIn, AnAccountWithPositionsIsSentItsRecordAsPricesMove) {
+    ASSERT_EQ(place(token, "ag2702", "B", 1, "M", 0, 2).at("errorCode"), 0);
+    pushes.clear();
+    std::vector<std::string> sent;
+    auto t = kStart;
+    for (int step = 0; step < 120; ++step) {  // a minute, two frames a second
+        t += 500ms;
+        machineNow += 500ms;
+        for (auto& d : engine->advance(t)) {
+            if (d.message.code != "2001") continue;
+            EXPECT_EQ(d.token, token);
+            sent.push_back(json::serialize(d.message.data));
+        }
+    }
+    EXPECT_GE(sent.size(), 5u);
+    EXPECT_LE(sent.size(), 60u);
+    for (std::size_t i = 1; i < sent.size(); ++i) EXPECT_NE(sent[i], sent[i - 1]);
+    const auto last = json::parse(sent.back()).as_object();
+    const json::value answer = trade(token, "2001", json::object(), "")[0].data;
+    const auto& now = (answer.is_array() ? answer.as_array()[0] : answer).as_object();
+    EXPECT_EQ(last.at("dynamicEquity"), now.at("dynamicEquity"));
+}
+
+// A fill is listed in the messages with the contract's name and the fill price, and not pushed
+// as a message: it reaches the client as its order and deal. What the back office announces is
+// pushed.
+TEST_F(LoggedIn, FillNoticesAreListedNotPushed) {
+    ASSERT_EQ(place(token, "ag2702", "B", 1, "M", 0, 1).at("errorCode"), 0);
+    for (const auto& d : pushes) EXPECT_NE(d.message.code, "4000");
+    const Ledger& l = ledger("demo1");
+    ASSERT_FALSE(l.messages.empty());
+    EXPECT_EQ(l.messages.front().title, "成交通知");
+    char price[32];
+    std::snprintf(price, sizeof price, "%.0f", l.deals.back().price);
+    EXPECT_NE(l.messages.front().content.find(contract("ag2702").name), std::string::npos)
+        << l.messages.front().content;
+    EXPECT_NE(l.messages.front().content.find(std::string("成交价 ") + price), std::string::npos)
+        << l.messages.front().content;
+    const auto notice = engine->addMessage(*engine->userIdOf("demo1"), "风险提示", "内容");
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_EQ(notice[0].message.code, "4000");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <boost/json/serialize.hpp>
 #include <filesystem>
@@ -367,6 +368,55 @@ TEST(DemoBrokerState, UploadsNeedALoginAndLoginsSurviveARestart) {
     EXPECT_EQ(uploadAs(account.loginName).at("errorCode"), 0);
 
     demo.reset();
+    work.reset();
+    ioc.stop();
+    thread.join();
+}
+
+// Uploads kept on disk are the owner's alone, whatever the umask, and only the newest stay.
+TEST(DemoBrokerState, KeptUploadsArePrivateAndBounded) {
+    fc::testing::TempDir dir;
+    DemoOptions options;
+    options.manualClock = true;
+    options.passwordIterations = 1000;
+    options.statePath = (dir.path() / "state.sqlite").string();
+    const mode_t mask = ::umask(022);
+    asio::io_context ioc;
+    auto work = asio::make_work_guard(ioc);
+    std::thread thread([&] { ioc.run(); });
+    auto run = [&](auto task) {
+        auto result = asio::co_spawn(ioc, std::move(task), asio::use_future);
+        if (result.wait_for(kLimit) != std::future_status::ready)
+            throw std::runtime_error("client task timed out");
+        return result.get();
+    };
+    {
+        DemoBroker demo(ioc, options);
+        const DemoAccount account = demo.engine().demoAccounts().at(0);
+        const std::string login = json::serialize(json::object{{"loginName", account.loginName},
+                                                               {"loginSource", "APP"},
+                                                               {"password", account.password}});
+        run(request(demo.transport().port(), http::verb::post, "/appLogin", login));
+        std::string first;
+        for (int i = 0; i < 25; ++i) {
+            const Response res = run(post(demo.transport().port(), "/uploadBehaviorLog",
+                                          multipart(logParts(account.loginName)), kFormType));
+            const auto answer = json::parse(res.body()).as_object();
+            ASSERT_EQ(answer.at("errorCode"), 0) << res.body();
+            if (i == 0) first = std::string(answer.at("data").as_string());
+        }
+        const fs::path folder = options.statePath + ".uploads";
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+        std::size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            ++files;
+            EXPECT_EQ(entry.status().permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::owner_write);
+        }
+        EXPECT_EQ(files, 20u);
+        EXPECT_FALSE(fs::exists(folder / first));
+    }
+    ::umask(mask);
     work.reset();
     ioc.stop();
     thread.join();

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "platform/app_folders.h"
 #include "platform/secret_store.h"
 #include "platform/user_defaults.h"
@@ -79,6 +81,39 @@ TEST(PrivateFilesTest, OpeningAFileOthersCouldReadTakesTheirRightsAndFoldersThat
     ::close(fd);
     EXPECT_EQ(modeOf(file), 0600u);
     EXPECT_FALSE(makePrivateFolders(file / "below"));  // under a file: no folder
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// What an older run left open under the data folder (folders 0755, files 0644, deep or not) is
+// narrowed at start; a link is not followed out of the folder.
+TEST(PrivateFilesTest, EverythingUnderTheDataFolderIsNarrowedAtStart) {
+    fc::testing::TempDir dir;
+    UsualUmask umask;
+    const fs::path root = dir.path() / "home";
+    const fs::path outside = dir.path() / "outside.txt";
+    const fs::path folders[] = {root, root / "Library", root / "Library/Caches",
+                                root / "Library/Caches/TradeLogs", root / "Documents"};
+    for (const auto& f : folders) {
+        fs::create_directories(f);
+        ::chmod(f.c_str(), 0755);
+    }
+    const fs::path files[] = {root / "Library/secret.key", root / "Library/Preferences.json",
+                              root / "Library/Caches/TradeLogs/2026-12-01.log"};
+    for (const auto& f : {files[0], files[1], files[2], outside}) {
+        std::ofstream(f) << "x";
+        ::chmod(f.c_str(), 0644);
+    }
+    fs::create_symlink(outside, root / "Documents/link");
+
+    restrictTreeToOwner(root);
+    for (const auto& f : folders) EXPECT_EQ(modeOf(f), 0700u) << f;
+    for (const auto& f : files) EXPECT_EQ(modeOf(f), 0600u) << f;
+    EXPECT_EQ(modeOf(outside), 0644u);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "broker/back_office.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "broker/wire.h"
 
 namespace broker {
 
@@ -64,12 +67,7 @@ double number(const json::value* v) {
     if (v->is_double()) return v->get_double();
     if (v->is_int64()) return double(v->get_int64());
     if (v->is_uint64()) return double(v->get_uint64());
-    if (v->is_string()) {
-        const std::string s(v->get_string());
-        char* end = nullptr;
-        const double d = std::strtod(s.c_str(), &end);
-        if (end && *end == 0 && !s.empty() && std::isfinite(d)) return d;
-    }
+    if (v->is_string()) return decimalNumber(v->get_string()).value_or(std::nan(""));
     return std::nan("");
 }
 
@@ -86,8 +84,9 @@ bool onTick(double price, double tick) {
     return std::abs(n - std::round(n)) < 1e-6;
 }
 
-constexpr std::int64_t kMaxLots = 1000;      // of one order, as `place` allows
-constexpr std::int64_t kMaxPoints = 100000;  // ticks of a stop distance
+constexpr std::int64_t kMaxLots = 1000;            // of one order, as `place` allows
+constexpr std::ptrdiff_t kMaxWaitingOrders = 200;  // of one account
+constexpr std::int64_t kMaxPoints = 100000;        // ticks of a stop distance
 constexpr double kMaxPrice = 1e9;
 
 // A whole number in [lo, hi] from a JSON integer, an integral double or a decimal text; a missing
@@ -121,12 +120,13 @@ std::optional<double> optionalPrice(const json::value* v) {
     if (!v || v->is_null()) return 0.0;
     double d = 0;
     if (v->is_string()) {
-        const std::string text(v->get_string());
-        char* end = nullptr;
-        d = std::strtod(text.c_str(), &end);
-        if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || !end ||
-            *end != 0 || std::isnan(d))
-            return 0.0;
+        // Decimal text over its whole length; a number too large for a double is refused.
+        const auto text = v->get_string();
+        const char* end = text.data() + text.size();
+        const auto [ptr, ec] = std::from_chars(text.data(), end, d, std::chars_format::general);
+        if (text.empty() || ptr != end || std::isnan(d)) return 0.0;
+        if (ec == std::errc::result_out_of_range) return std::nullopt;
+        if (ec != std::errc()) return 0.0;
     } else if (v->is_double() || v->is_int64() || v->is_uint64()) {
         d = number(v);
     } else {
@@ -242,6 +242,49 @@ std::optional<ConditionTerms> conditionTerms(const json::object& p, std::string&
     return t;
 }
 
+// The condition order's request body as kept: its known keys only, each text short; nothing
+// when its terms do not hold (`error` says why).
+constexpr std::size_t kMaxConditionText = 32;
+constexpr std::ptrdiff_t kMaxWaitingConditions = 100;
+
+std::optional<json::object> conditionPayload(const json::object& body, std::string& error) {
+    static constexpr std::string_view kKeys[] = {"contractId",
+                                                 "direction",
+                                                 "openOffset",
+                                                 "orderPrice",
+                                                 "orderType",
+                                                 "timeConditionType",
+                                                 "triggerCondition",
+                                                 "triggerConditionType",
+                                                 "triggerPrice",
+                                                 "volume",
+                                                 "dealControlCondition",
+                                                 "dealLossPoint",
+                                                 "dealProfitPoint",
+                                                 "dealLossTriggerPrice",
+                                                 "dealProfitTriggerPrice",
+                                                 "dealOrderType",
+                                                 "dealOrderVolume",
+                                                 "dealTimeConditionType",
+                                                 "dealTriggerConditionType"};
+    json::object kept;
+    for (const auto key : kKeys) {
+        const auto* v = body.if_contains(key);
+        if (!v) continue;
+        if (v->is_string() && v->get_string().size() > kMaxConditionText) {
+            error = "条件单参数无效";
+            return std::nullopt;
+        }
+        if (v->is_object() || v->is_array()) {
+            error = "条件单参数无效";
+            return std::nullopt;
+        }
+        kept[key] = *v;
+    }
+    if (!conditionTerms(kept, error)) return std::nullopt;
+    return kept;
+}
+
 // Lots of one contract and side that no waiting close holds.
 std::int64_t freeLots(const Ledger& l, const std::string& contract, Side side, bool todayOnly) {
     std::int64_t free = 0;
@@ -319,6 +362,9 @@ Outcome BackOffice::place(Ledger& l, const OrderRequest& r, SysSeconds now,
         if (r.price > t.limitUp + 1e-9 || r.price < t.limitDown - 1e-9)
             return {1, "委托价格超出涨跌停板", {}};
     }
+    if (std::count_if(l.orders.begin(), l.orders.end(),
+                      [](const Order& x) { return pending(x.state); }) >= kMaxWaitingOrders)
+        return {1, "未成交委托过多，请先撤单", {}};
     Order o;
     o.delegateId = nextId("D");
     o.contractCode = c->code;
@@ -497,10 +543,12 @@ void BackOffice::fill(Ledger& l, Order& o, std::int64_t lots, double price, SysS
     out.push_back({l.userId, "3000", orderJson(l, o)});
     out.push_back({l.userId, "3002", dealJson(l, d)});
     if (o.offset == Offset::open && o.followUp) followUpStop(l, o, lots, price, now, out);
+    // Listed in the messages, not pushed: the fill reached the client as its order and deal.
+    std::vector<Push> listed;
     addMessage(l, "成交通知",
-               c->code + " " + sideName(o.side) + offsetName(o.offset) + " 成交 " +
+               c->name + " " + sideName(o.side) + offsetName(o.offset) + " 成交 " +
                    std::to_string(lots) + " 手，成交价 " + priceText(com, price),
-               now, out);
+               now, listed);
 }
 
 void BackOffice::advance(SysSeconds now, std::vector<Push>& out) {
@@ -977,17 +1025,41 @@ Outcome BackOffice::deleteStopLoss(Ledger& l, const std::string& orderId, std::v
     return {1, "止盈止损单不存在", {}};
 }
 
+// A limit price of a condition order is checked when the order is made, as an order's is: on
+// the contract's tick and within the day's limits.
+bool BackOffice::checkConditionPrice(const Contract& c, const json::object& payload, SysSeconds now,
+                                     std::string& error) const {
+    std::string ignored;
+    const auto terms = conditionTerms(payload, ignored);
+    if (!terms || terms->market) return true;
+    const Commodity& com = reference_.commodityOf(c);
+    if (!onTick(terms->orderPrice, com.tickSize)) {
+        error = "委托价格无效";
+        return false;
+    }
+    const Tick t = market_.tick(c, now);
+    if (t.limitUp > 0 &&
+        (terms->orderPrice > t.limitUp + 1e-9 || terms->orderPrice < t.limitDown - 1e-9)) {
+        error = "委托价格超出涨跌停板";
+        return false;
+    }
+    return true;
+}
+
 Outcome BackOffice::addCondition(Ledger& l, const json::object& body, SysSeconds now,
                                  std::vector<Push>& out) {
     const Contract* c = reference_.contract(officeText(body, "contractId"));
     if (!c) return {1, "合约不存在", {}};
     std::string error;
-    if (!conditionTerms(body, error)) return {1, error, {}};
+    auto payload = conditionPayload(body, error);
+    if (!payload || !checkConditionPrice(*c, *payload, now, error)) return {1, error, {}};
+    const auto waiting = std::count_if(l.conditions.begin(), l.conditions.end(),
+                                       [](const ConditionOrder& x) { return x.state == 0; });
+    if (waiting >= kMaxWaitingConditions) return {1, "条件单数量已达上限", {}};
     ConditionOrder co;
     co.orderId = nextId("C");
     co.contractCode = c->code;
-    co.payload = body;
-    co.payload.erase("orderId");
+    co.payload = std::move(*payload);
     co.createTime = co.updateTime = dateTimeText(now);
     l.conditions.push_back(co);
     out.push_back({l.userId, "3003", conditionJson(l, co)});
@@ -1001,14 +1073,14 @@ Outcome BackOffice::modifyCondition(Ledger& l, const json::object& body, SysSeco
         if (co.orderId != id) continue;
         if (co.state != 0) return {1, "该条件单不可修改", {}};
         // A change names only what it changes (the chart lines send no contract).
-        json::object changed = co.payload;
-        for (const auto& [key, value] : body) changed[key] = value;
-        changed.erase("orderId");
-        const Contract* c = reference_.contract(officeText(changed, "contractId"));
+        json::object merged = co.payload;
+        for (const auto& [key, value] : body) merged[key] = value;
+        const Contract* c = reference_.contract(officeText(merged, "contractId"));
         if (!c) return {1, "合约不存在", {}};
         std::string error;
-        if (!conditionTerms(changed, error)) return {1, error, {}};
-        co.payload = std::move(changed);
+        auto changed = conditionPayload(merged, error);
+        if (!changed || !checkConditionPrice(*c, *changed, now, error)) return {1, error, {}};
+        co.payload = std::move(*changed);
         co.contractCode = c->code;
         co.updateTime = dateTimeText(now);
         out.push_back({l.userId, "3003", conditionJson(l, co)});

@@ -169,6 +169,15 @@ struct Outcome {
     boost::json::object data;
 };
 
+// The saved forms of a ledger's records and of its own fields (the watchlist among them).
+boost::json::object savedLot(const Lot& lot);
+boost::json::object savedOrder(const Order& order);
+boost::json::object savedDeal(const Deal& deal);
+boost::json::object savedStopLoss(const StopLoss& stop);
+boost::json::object savedCondition(const ConditionOrder& condition);
+boost::json::object savedMessage(const UserMessage& message);
+boost::json::object savedLedgerFields(const Ledger& l);
+
 // Orders, matching, positions, funds, stop-loss / take-profit and condition orders, statements
 // and messages. Matches against the simulated book of `Market` as the clock moves. Not
 // thread-safe: the engine serialises calls.
@@ -180,6 +189,7 @@ public:
                  const std::string& realName);
     Ledger* ledger(const std::string& userId);
     std::map<std::string, Ledger>& ledgers() { return ledgers_; }
+    const std::map<std::string, Ledger>& ledgers() const { return ledgers_; }
 
     Outcome place(Ledger& l, const OrderRequest& request, SysSeconds now, std::vector<Push>& out);
     Outcome cancel(Ledger& l, const std::vector<std::string>& delegateIds, SysSeconds now,
@@ -226,8 +236,11 @@ public:
     Funds funds(const Ledger& l, SysSeconds now) const;
     double marginOf(const Contract& c, double price, std::int64_t volume) const;
 
-    // Every ledger as JSON and back (the saved state).
+    // Every ledger as JSON and back (the saved state). A ledger's saved form is its fields, and
+    // its records under "lots", "orders", "deals", "stopLosses", "conditions", "messages" and
+    // "statements" (by date); the counters beside the ledgers.
     boost::json::value save() const;
+    boost::json::object savedCounters() const;
     void restore(const boost::json::value& saved);
 
     SysDays settledThrough() const { return settled_; }
@@ -238,6 +251,8 @@ private:
               std::vector<Push>& out);
     void triggerStops(Ledger& l, SysSeconds now, std::vector<Push>& out);
     void triggerConditions(Ledger& l, SysSeconds now, std::vector<Push>& out);
+    bool checkConditionPrice(const Contract& c, const boost::json::object& payload, SysSeconds now,
+                             std::string& error) const;
     void followUpStop(Ledger& l, Order& o, std::int64_t lots, double price, SysSeconds now,
                       std::vector<Push>& out);
     // A checked stop order from a request body, or the refusal's text.

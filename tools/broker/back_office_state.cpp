@@ -92,105 +92,117 @@ std::int64_t largestId(const json::value& v) {
 
 }  // namespace
 
+json::object savedLot(const Lot& x) {
+    return {{"positionId", x.positionId}, {"contract", x.contractCode}, {"side", int(x.side)},
+            {"today", x.today},           {"volume", x.volume},         {"frozen", x.frozen},
+            {"price", x.price},           {"createTime", x.createTime}};
+}
+json::object savedOrder(const Order& x) {
+    return {{"delegateId", x.delegateId},
+            {"contract", x.contractCode},
+            {"side", int(x.side)},
+            {"offset", int(x.offset)},
+            {"market", x.market},
+            {"price", x.price},
+            {"volume", x.volume},
+            {"filled", x.filled},
+            {"fillValue", x.fillValue},
+            {"state", int(x.state)},
+            {"positionId", x.positionId},
+            {"frozenMargin", x.frozenMargin},
+            {"createTime", x.createTime},
+            {"serialNum", x.serialNum},
+            {"followUp", followUpJson(x.followUp)}};
+}
+json::object savedDeal(const Deal& x) {
+    return {{"tradeId", x.tradeId},
+            {"delegateId", x.delegateId},
+            {"contract", x.contractCode},
+            {"side", int(x.side)},
+            {"offset", int(x.offset)},
+            {"market", x.market},
+            {"volume", x.volume},
+            {"price", x.price},
+            {"openPrice", x.openPrice},
+            {"fee", x.fee},
+            {"closeProfit", x.closeProfit},
+            {"createTime", x.createTime},
+            {"tradingDate", x.tradingDate.time_since_epoch().count()}};
+}
+json::object savedStopLoss(const StopLoss& x) {
+    return {{"orderId", x.orderId},
+            {"contract", x.contractCode},
+            {"side", int(x.side)},
+            {"volume", x.volume},
+            {"loss", x.lossPrice},
+            {"profit", x.profitPrice},
+            {"latest", x.latestPrice},
+            {"floatLoss", x.floatLoss},
+            {"floatDistance", x.floatDistance},
+            {"best", x.bestPrice},
+            {"lossPoint", x.lossPoint},
+            {"profitPoint", x.profitPoint},
+            {"orderType", x.orderType},
+            {"triggerKind", x.triggerKind},
+            {"time", x.timeCondition},
+            {"state", x.state},
+            {"stateName", x.stateName},
+            {"createTime", x.createTime},
+            {"triggerTime", x.triggerTime}};
+}
+json::object savedCondition(const ConditionOrder& x) {
+    return {{"orderId", x.orderId},         {"contract", x.contractCode},
+            {"payload", x.payload},         {"state", x.state},
+            {"stateName", x.stateName},     {"createTime", x.createTime},
+            {"triggerTime", x.triggerTime}, {"updateTime", x.updateTime}};
+}
+json::object savedMessage(const UserMessage& x) {
+    return {{"id", x.id},
+            {"title", x.title},
+            {"content", x.content},
+            {"read", x.read},
+            {"createTime", x.createTime}};
+}
+json::object savedLedgerFields(const Ledger& l) {
+    return {{"loginName", l.loginName},
+            {"realName", l.realName},
+            {"deposit", l.deposit},
+            {"carried", l.carried},
+            {"closeProfit", l.closeProfit},
+            {"fees", l.fees},
+            {"yesterdayEquity", l.yesterdayEquity},
+            {"watchlist", l.watchlist}};
+}
+
+json::object BackOffice::savedCounters() const {
+    return {{"nextId", nextId_}, {"settled", settled_.time_since_epoch().count()}};
+}
+
 json::value BackOffice::save() const {
     json::object ledgers;
     for (const auto& [id, l] : ledgers_) {
+        json::object o = savedLedgerFields(l);
         json::array lots, orders, deals, stops, conditions, messages;
-        for (const auto& x : l.lots)
-            lots.push_back({{"positionId", x.positionId},
-                            {"contract", x.contractCode},
-                            {"side", int(x.side)},
-                            {"today", x.today},
-                            {"volume", x.volume},
-                            {"frozen", x.frozen},
-                            {"price", x.price},
-                            {"createTime", x.createTime}});
-        for (const auto& x : l.orders)
-            orders.push_back({{"delegateId", x.delegateId},
-                              {"contract", x.contractCode},
-                              {"side", int(x.side)},
-                              {"offset", int(x.offset)},
-                              {"market", x.market},
-                              {"price", x.price},
-                              {"volume", x.volume},
-                              {"filled", x.filled},
-                              {"fillValue", x.fillValue},
-                              {"state", int(x.state)},
-                              {"positionId", x.positionId},
-                              {"frozenMargin", x.frozenMargin},
-                              {"createTime", x.createTime},
-                              {"serialNum", x.serialNum},
-                              {"followUp", followUpJson(x.followUp)}});
-        for (const auto& x : l.deals)
-            deals.push_back({{"tradeId", x.tradeId},
-                             {"delegateId", x.delegateId},
-                             {"contract", x.contractCode},
-                             {"side", int(x.side)},
-                             {"offset", int(x.offset)},
-                             {"market", x.market},
-                             {"volume", x.volume},
-                             {"price", x.price},
-                             {"openPrice", x.openPrice},
-                             {"fee", x.fee},
-                             {"closeProfit", x.closeProfit},
-                             {"createTime", x.createTime},
-                             {"tradingDate", x.tradingDate.time_since_epoch().count()}});
-        for (const auto& x : l.stopLosses)
-            stops.push_back({{"orderId", x.orderId},
-                             {"contract", x.contractCode},
-                             {"side", int(x.side)},
-                             {"volume", x.volume},
-                             {"loss", x.lossPrice},
-                             {"profit", x.profitPrice},
-                             {"latest", x.latestPrice},
-                             {"floatLoss", x.floatLoss},
-                             {"floatDistance", x.floatDistance},
-                             {"best", x.bestPrice},
-                             {"lossPoint", x.lossPoint},
-                             {"profitPoint", x.profitPoint},
-                             {"orderType", x.orderType},
-                             {"triggerKind", x.triggerKind},
-                             {"time", x.timeCondition},
-                             {"state", x.state},
-                             {"stateName", x.stateName},
-                             {"createTime", x.createTime},
-                             {"triggerTime", x.triggerTime}});
-        for (const auto& x : l.conditions)
-            conditions.push_back({{"orderId", x.orderId},
-                                  {"contract", x.contractCode},
-                                  {"payload", x.payload},
-                                  {"state", x.state},
-                                  {"stateName", x.stateName},
-                                  {"createTime", x.createTime},
-                                  {"triggerTime", x.triggerTime},
-                                  {"updateTime", x.updateTime}});
-        for (const auto& x : l.messages)
-            messages.push_back({{"id", x.id},
-                                {"title", x.title},
-                                {"content", x.content},
-                                {"read", x.read},
-                                {"createTime", x.createTime}});
+        for (const auto& x : l.lots) lots.push_back(savedLot(x));
+        for (const auto& x : l.orders) orders.push_back(savedOrder(x));
+        for (const auto& x : l.deals) deals.push_back(savedDeal(x));
+        for (const auto& x : l.stopLosses) stops.push_back(savedStopLoss(x));
+        for (const auto& x : l.conditions) conditions.push_back(savedCondition(x));
+        for (const auto& x : l.messages) messages.push_back(savedMessage(x));
         json::object statements;
         for (const auto& [day, bill] : l.statements) statements[day] = bill;
-        ledgers[id] = {{"loginName", l.loginName},
-                       {"realName", l.realName},
-                       {"deposit", l.deposit},
-                       {"carried", l.carried},
-                       {"closeProfit", l.closeProfit},
-                       {"fees", l.fees},
-                       {"yesterdayEquity", l.yesterdayEquity},
-                       {"lots", lots},
-                       {"orders", orders},
-                       {"deals", deals},
-                       {"stopLosses", stops},
-                       {"conditions", conditions},
-                       {"messages", messages},
-                       {"statements", statements},
-                       {"watchlist", l.watchlist}};
+        o["lots"] = std::move(lots);
+        o["orders"] = std::move(orders);
+        o["deals"] = std::move(deals);
+        o["stopLosses"] = std::move(stops);
+        o["conditions"] = std::move(conditions);
+        o["messages"] = std::move(messages);
+        o["statements"] = std::move(statements);
+        ledgers[id] = std::move(o);
     }
-    return {{"ledgers", ledgers},
-            {"nextId", nextId_},
-            {"settled", settled_.time_since_epoch().count()}};
+    json::object out = savedCounters();
+    out["ledgers"] = std::move(ledgers);
+    return out;
 }
 
 void BackOffice::restore(const json::value& saved) {

@@ -22,8 +22,6 @@ struct DemoBroker::Impl {
     steady_clock::time_point due = startedAt;  // of the next frame
     std::mutex mutex;
     bool stopped = false;
-    std::mutex saveMutex;             // one save at a time
-    std::uint64_t savedRevision = 0;  // of the engine, at the last save (under saveMutex)
     // The quotes of the next frame, worked out a slice at a time between frames: codes still to
     // do, and those done (sorted by code), for market time `preparedFor`.
     std::vector<std::string> toPrepare;
@@ -120,7 +118,11 @@ void DemoBroker::send(std::vector<std::pair<std::string, boost::json::object>> q
 
 DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
     : impl_(std::make_shared<Impl>(ioc, std::move(options))) {
-    const DemoOptions& o = impl_->options;
+    DemoOptions& o = impl_->options;
+    // With a state file the market goes on from the time it was saved at, never back.
+    if (!o.statePath.empty()) {
+        if (const auto saved = Engine::savedMarketTime(o.statePath)) o.start = *saved;
+    }
     Engine::Options engineOptions;
     engineOptions.seed = o.seed;
     engineOptions.start = o.start;
@@ -136,12 +138,10 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
     engine_ = std::make_unique<Engine>(std::move(engineOptions));
     if (!o.statePath.empty()) {
         // A file that cannot be read is left as it is, and the broker does not start on it.
-        std::string error;
-        if (!engine_->loadState(o.statePath, &error))
-            throw std::runtime_error("state file " + o.statePath + " not loaded: " + error);
         // A new file holds the fresh accounts from the start.
-        if (!save(&error))
-            throw std::runtime_error("state file " + o.statePath + " not saved: " + error);
+        std::string error;
+        if (!engine_->openState(o.statePath, &error))
+            throw std::runtime_error("state file " + o.statePath + " not opened: " + error);
     }
     BrokerOptions b;
     b.passPhrase = o.passPhrase;
@@ -208,9 +208,7 @@ void DemoBroker::deliver(const std::vector<Delivery>& deliveries) {
 }
 
 void DemoBroker::commit(const std::vector<Delivery>& deliveries) {
-    std::string error;
-    if (!save(&error, true))
-        std::fprintf(stderr, "fc-broker: state not saved: %s\n", error.c_str());
+    // The engine saved what they show before it gave them out.
     deliver(deliveries);
 }
 
@@ -239,23 +237,7 @@ void DemoBroker::requestReload() {
 }
 
 bool DemoBroker::save(std::string* error) {
-    return save(error, false);
-}
-
-bool DemoBroker::save(std::string* error, bool onlyChanges) {
-    if (impl_->options.statePath.empty()) return true;
-    std::lock_guard lock(impl_->saveMutex);
-    // The revision read before the save: whatever changed meanwhile is saved again next time.
-    const std::uint64_t revision = engine_->revision();
-    if (onlyChanges && revision == impl_->savedRevision) return true;
-    if (!engine_->saveState(impl_->options.statePath, error)) return false;
-    impl_->savedRevision = revision;
-    // It holds logins and password hashes: the owner's alone.
-    std::error_code ec;
-    std::filesystem::permissions(
-        impl_->options.statePath,
-        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
-    return true;
+    return engine_->flushState(error);
 }
 
 }  // namespace broker

@@ -72,9 +72,8 @@ private:
     void send(std::vector<std::pair<std::string, boost::json::object>> quotes,
               const std::set<std::string>& subscribed, TimePoint market,
               std::chrono::steady_clock::time_point due);
-    // Saves what changed since the last save (with a state file), then delivers.
+    // Delivers what the engine gave out (it saved what they show first).
     void commit(const std::vector<Delivery>& deliveries);
-    bool save(std::string* error, bool onlyChanges);
     std::shared_ptr<Impl> impl_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<LoopbackBroker> transport_;

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "base/base64.h"
+#include "broker/state_store.h"
 
 namespace broker {
 
@@ -17,9 +18,31 @@ using namespace std::chrono;
 namespace {
 
 constexpr std::string_view kExpired = "登录已失效，请重新登录";
+// The answer to a change the state file could not take: the change is not made.
+constexpr std::string_view kNotSaved = "系统繁忙，请稍后重试";
+// How far the market clock runs before its time is saved on its own.
+constexpr auto kMarketTimeSaved = std::chrono::minutes(1);
+
+// The REST paths that change nothing.
+bool readOnly(std::string_view path) {
+    static constexpr std::string_view kPaths[] = {
+        "/appAdmin/systemMessage/querySystemMessageCount",
+        "/appAdmin/systemMessage/querySystemMessagePageResList",
+        "/appAdmin/traderUserSelfSelect/queryTraderUserSelfSelectContract",
+        "/appAdmin/systemCurrency/queryAllSystemCurrencyResList",
+        "/appAdmin/settleUserContextRecord/queryPcSettleUserContext",
+        "/appAdmin/tradeDealRecord/queryTradeDealRecordPageResList",
+        "/webAdmin/systemUserRealName/queryUserRealName"};
+    return std::find(std::begin(kPaths), std::end(kPaths), path) != std::end(kPaths);
+}
 // The largest page number and page size a paged list accepts.
 constexpr std::int64_t kMaxPage = 1'000'000;
 constexpr std::int64_t kMaxRows = 500;
+// The longest serial number an order frame may carry, and how many answers to order frames are
+// kept (by count and by size) so that a frame sent again is answered without a second order.
+constexpr std::size_t kMaxSerialNum = 64;
+constexpr std::size_t kMaxAnswered = 20000;
+constexpr std::size_t kMaxAnsweredBytes = 32u << 20;
 
 RestAnswer ok(json::value data = nullptr, std::string message = "操作成功") {
     RestAnswer a;
@@ -58,12 +81,7 @@ std::optional<std::int64_t> integer(const json::object& o, std::string_view key)
     if (!v) return std::nullopt;
     if (v->is_int64()) return v->get_int64();
     if (v->is_uint64() && v->get_uint64() < (1ULL << 62)) return std::int64_t(v->get_uint64());
-    if (v->is_string()) {
-        const std::string s(v->get_string());
-        char* end = nullptr;
-        const long long n = std::strtoll(s.c_str(), &end, 10);
-        if (!s.empty() && end && *end == 0) return n;
-    }
+    if (v->is_string()) return decimalInteger(v->get_string());
     return std::nullopt;
 }
 
@@ -171,7 +189,7 @@ void Engine::revoke(const std::vector<std::string>& tokens, std::string message,
                     std::vector<Delivery>& pushes) {
     for (const auto& t : tokens) {
         pushes.push_back({t, tradePush("2001", json::object(), -1, message)});
-        if (options_.tokenChanged) options_.tokenChanged(t, false);
+        tokenChanges_.emplace_back(t, false);
     }
 }
 
@@ -187,12 +205,33 @@ std::vector<Delivery> Engine::advance(TimePoint t) {
         now_ = t;
         std::vector<Push> pushes;
         backOffice_->advance(seconds(), pushes);
-        if (!pushes.empty()) ++revision_;
+        if (!pushes.empty() || (store_ && now_ - savedMarketTime_ >= kMarketTimeSaved)) ++revision_;
         out = route(std::move(pushes));
+        pushAccounts(out);
     }
     const auto expired = accounts_.expire(realNow());
+    if (!expired.empty()) ++revision_;
     revoke(expired, std::string(kExpired), out);
+    if (!persist()) return {};
     return out;
+}
+
+// A risk system recomputes an account as prices move: a logged-in account that holds positions is
+// sent its record when its values changed, once a second at most.
+void Engine::pushAccounts(std::vector<Delivery>& out) {
+    const TimePoint real = realNow();
+    for (auto& [userId, l] : backOffice_->ledgers()) {
+        if (l.lots.empty()) continue;
+        const auto tokens = accounts_.tokensOf(userId);
+        if (tokens.empty()) continue;
+        auto& last = accountsPushed_[userId];
+        if (real - last.at < std::chrono::seconds(1)) continue;
+        json::object record = backOffice_->accountJson(l, seconds());
+        std::string text = json::serialize(record);
+        if (text == last.text) continue;
+        last = {real, std::move(text)};
+        for (const auto& token : tokens) out.push_back({token, tradePush("2001", record)});
+    }
 }
 
 std::vector<Delivery> Engine::addMessage(const std::string& userId, std::string title,
@@ -203,7 +242,9 @@ std::vector<Delivery> Engine::addMessage(const std::string& userId, std::string 
     std::vector<Push> pushes;
     backOffice_->addMessage(*l, std::move(title), std::move(content), seconds(), pushes);
     ++revision_;
-    return route(std::move(pushes));
+    auto out = route(std::move(pushes));
+    if (!persist()) return {};
+    return out;
 }
 
 std::uint64_t Engine::revision() const {
@@ -278,10 +319,18 @@ std::optional<RestAnswer> Engine::rest(const RecordedRequest& r, std::vector<Del
     if (path == "/appLogin") {
         auto login = accounts_.login(body, realNow());
         if (login.errorCode != 0) return failure(login.errorCode, login.message);
+        // Who may act is saved before the answer: a replaced login stays replaced after a crash.
+        const auto before = pushes.size();
         revoke(login.revokedTokens, "您的账号已在其他设备登录", pushes);
-        if (options_.tokenChanged) options_.tokenChanged(login.token, true);
+        tokenChanges_.emplace_back(login.token, true);
         const User* u = accounts_.userById(login.userId);
         backOffice_->open(u->userId, u->loginName, u->realName);
+        ++revision_;
+        if (!persist()) {
+            pushes.resize(before);
+            return failure(1, std::string(kNotSaved));
+        }
+        u = accounts_.userById(login.userId);
         return ok(json::object{{"token", login.token},
                                {"userId", u->userId},
                                {"loginName", u->loginName},
@@ -297,8 +346,14 @@ std::optional<RestAnswer> Engine::rest(const RecordedRequest& r, std::vector<Del
     const auto token = r.header("token");
     const auto userId = token ? accounts_.userOfToken(*token, realNow()) : std::nullopt;
     if (!userId) return failure(-1, std::string(kExpired));
-    ++revision_;
-    return authed(r, body, *userId, pushes);
+    const auto before = pushes.size();
+    RestAnswer answer = authed(r, body, *userId, pushes);
+    if (answer.errorCode == 0 && !readOnly(path)) ++revision_;
+    if (!persist()) {
+        pushes.resize(before);
+        return failure(1, std::string(kNotSaved));
+    }
+    return answer;
 }
 
 RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
@@ -311,7 +366,7 @@ RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
     RestAnswer answer;
     if (path == "/appAdmin/systemUser/currentLoginUserLogout") {
         accounts_.logout(*r.header("token"));
-        if (options_.tokenChanged) options_.tokenChanged(*r.header("token"), false);
+        tokenChanges_.emplace_back(*r.header("token"), false);
         return ok(nullptr, "退出成功");
     } else if (path == "/appAdmin/systemUser/changeCurrentLoginUserPassword") {
         const std::string old = engineText(body, "oldPassword"),
@@ -735,9 +790,11 @@ std::vector<TradeMessage> Engine::trade(const TradeRequest& r, std::vector<Deliv
     const json::object& data = r.data.is_object() ? r.data.as_object() : empty;
     if (isOrder) {
         if (r.serialNum.empty()) return {tradeAnswer(r, json::object(), 1, "缺少流水号")};
+        if (r.serialNum.size() > kMaxSerialNum)
+            return {tradeAnswer(r, json::object(), 1, "流水号过长（最多64个字符）")};
         // An order is carried out once, however often its frame arrives.
         const std::string key = *userId + "/" + r.serialNum;
-        if (auto it = answered_.find(key); it != answered_.end()) return it->second;
+        if (auto it = answered_.byKey.find(key); it != answered_.byKey.end()) return it->second;
     }
     std::vector<Push> pushes;
     std::vector<TradeMessage> answer;
@@ -777,10 +834,9 @@ std::vector<TradeMessage> Engine::trade(const TradeRequest& r, std::vector<Deliv
         const std::string dir = engineText(data, "direction"), type = engineText(data, "priceType");
         const auto offset = integer(data, "openOffset");
         const auto volume = integer(data, "volume");
-        const std::string price = engineText(data, "price");
-        char* end = nullptr;
-        o.price = std::strtod(price.c_str(), &end);
-        const bool priceOk = !price.empty() && end && *end == 0 && std::isfinite(o.price);
+        const auto price = decimalNumber(engineText(data, "price"));
+        const bool priceOk = price.has_value();
+        o.price = price.value_or(0);
         // Stop points that go with an opening order: ticks from each fill price.
         const auto withStops = data.contains("stopProfitLoss") ? integer(data, "stopProfitLoss")
                                                                : std::optional<std::int64_t>(0);
@@ -834,11 +890,9 @@ std::vector<TradeMessage> Engine::trade(const TradeRequest& r, std::vector<Deliv
         for (const auto& x : l.lots) {
             if (x.positionId == positionId) lot = &x;
         }
-        const std::string price = engineText(data, "price");
-        char* end = nullptr;
-        const double p = std::strtod(price.c_str(), &end);
-        if (!lot || !volume || (type != "M" && type != "L") ||
-            (type == "L" && (price.empty() || !end || *end != 0))) {
+        const auto price = decimalNumber(engineText(data, "price"));
+        const double p = price.value_or(0);
+        if (!lot || !volume || (type != "M" && type != "L") || (type == "L" && !price)) {
             answer = {tradeAnswer(r, json::object(), 1, lot ? "平仓参数错误" : "持仓不存在")};
         } else {
             OrderRequest o;
@@ -856,14 +910,26 @@ std::vector<TradeMessage> Engine::trade(const TradeRequest& r, std::vector<Deliv
     } else {
         answer = {tradeAnswer(r, json::object(), 1, "未知操作")};
     }
-    if (isOrder) {
-        if (answered_.size() > 100000) answered_.clear();
-        answered_[*userId + "/" + r.serialNum] = answer;
-    }
     if (!pushes.empty()) ++revision_;
+    if (!persist()) return {tradeAnswer(r, json::object(), 1, std::string(kNotSaved))};
+    if (isOrder) remember(*userId + "/" + r.serialNum, answer);
     auto routed = route(std::move(pushes));
     deliveries.insert(deliveries.end(), routed.begin(), routed.end());
     return answer;
+}
+
+void Engine::remember(std::string key, std::vector<TradeMessage> answer) {
+    std::size_t size = key.size() * 2;
+    for (const auto& m : answer)
+        size += m.serialNum.size() + m.message.size() + json::serialize(m.data).size();
+    answered_.bytes += size;
+    answered_.order.emplace_back(key, size);
+    answered_.byKey[std::move(key)] = std::move(answer);
+    while (answered_.order.size() > kMaxAnswered || answered_.bytes > kMaxAnsweredBytes) {
+        answered_.bytes -= answered_.order.front().second;
+        answered_.byKey.erase(answered_.order.front().first);
+        answered_.order.pop_front();
+    }
 }
 
 std::string formatServerTime(TimePoint t) {

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,6 +19,8 @@
 #include "broker/wire.h"
 
 namespace broker {
+
+class StateStore;
 
 // The server time text "yyyy-MM-dd HH:mm:ss:SSS" in the market's zone.
 std::string formatServerTime(TimePoint t);
@@ -91,9 +95,20 @@ public:
     // Whether a token is logged in (a login kept from before a restart is known again by it).
     bool acceptToken(std::string_view token);
 
-    // The saved state: users (hashed passwords), ledgers. Bound SQLite values only.
+    // The saved state: users (hashed passwords), logins (by their tokens' hashes), ledgers, the
+    // market time. Bound SQLite values only. saveState writes a file whole; loadState reads one.
     bool saveState(const std::string& path, std::string* error = nullptr);
     bool loadState(const std::string& path, std::string* error = nullptr);
+    // Keeps the state in a file from now on: what it holds is loaded (a new file is given the
+    // fresh accounts), and every change is saved before it is answered or pushed. A change that
+    // cannot be saved is not made: the request is refused, nothing is pushed.
+    bool openState(const std::string& path, std::string* error = nullptr);
+    // Saves what is not saved yet, the market time included.
+    bool flushState(std::string* error = nullptr);
+    // The market time a state file holds, if any.
+    static std::optional<TimePoint> savedMarketTime(const std::string& path);
+    // Lets the kept state file grow to `pages` pages at most (a full disk, for tests).
+    void limitStatePages(int pages);
 
 private:
     std::vector<Delivery> route(std::vector<Push> pushes) const;
@@ -105,6 +120,11 @@ private:
     TimePoint realNow() const;
     void revoke(const std::vector<std::string>& tokens, std::string message,
                 std::vector<Delivery>& pushes);
+    // Saves the state when it changed; when it cannot, goes back to the saved state and says
+    // false. The logins that began or ended are announced once saved.
+    bool persist();
+    void pushAccounts(std::vector<Delivery>& out);
+    void restoreFrom(StateStore& store);
 
     Options options_;
     mutable std::recursive_mutex mutex_;  // inspect() may call the readers
@@ -115,8 +135,24 @@ private:
     Accounts accounts_;
     std::vector<DemoAccount> demo_;
     std::uint64_t revision_ = 0;
-    // Answers already given to order requests, by user and serial number.
-    std::map<std::string, std::vector<TradeMessage>> answered_;
+    std::unique_ptr<StateStore> store_;
+    std::uint64_t savedRevision_ = 0;
+    TimePoint savedMarketTime_{};
+    std::vector<std::pair<std::string, bool>> tokenChanges_;  // not announced yet
+    // The account records last pushed as the market moved, by user: when, and what.
+    struct PushedAccount {
+        TimePoint at{};
+        std::string text;
+    };
+    std::map<std::string, PushedAccount> accountsPushed_;
+    // Answers already given to order requests, by user and serial number; the oldest go first
+    // past a count or a size.
+    struct Answered {
+        std::map<std::string, std::vector<TradeMessage>> byKey;
+        std::deque<std::pair<std::string, std::size_t>> order;  // keys with their sizes
+        std::size_t bytes = 0;
+    } answered_;
+    void remember(std::string key, std::vector<TradeMessage> answer);
 };
 
 }  // namespace broker

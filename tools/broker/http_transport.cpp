@@ -1,5 +1,12 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "broker/transport.h"
 
@@ -13,6 +20,9 @@ namespace {
 constexpr std::size_t kUploadsAtOnce = 4;
 // The time an upload's body may take to arrive.
 constexpr auto kUploadTime = 120s;
+// The uploads kept on disk: the newest, within a count and a size.
+constexpr std::size_t kUploadFilesKept = 20;
+constexpr std::uintmax_t kUploadBytesKept = 100u << 20;
 
 std::string lowered(std::string_view text) {
     std::string out(text);
@@ -382,6 +392,10 @@ asio::awaitable<void> acceptLoop(std::shared_ptr<Impl> impl) {
             if (!impl->acceptor.is_open() || impl->isClosed()) co_return;
             continue;
         }
+        // Answers and pushes are small and wanted at once: none waits for the peer's
+        // acknowledgement of the one before (REST, both WebSockets, plain or TLS).
+        boost::system::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
         if (impl->tls) {
             asio::co_spawn(impl->ioc, serveTls(impl, std::move(socket)), asio::detached);
         } else {
@@ -391,6 +405,60 @@ asio::awaitable<void> acceptLoop(std::shared_ptr<Impl> impl) {
 }
 
 }  // namespace
+
+// Writes an upload into the folder, the owner's alone, and keeps the folder within its budget
+// of files and bytes: the oldest go first.
+// A name taken already (a restart within the second) gets a number.
+static bool keepUpload(const std::string& folder, std::string& name, const std::string& bytes) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (::chmod(folder.c_str(), S_IRWXU) != 0) return false;
+    int fd = -1;
+    const std::string base = name;
+    for (int n = 2; fd < 0 && n < 100; ++n) {
+        fd = ::open((fs::path(folder) / name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    S_IRUSR | S_IWUSR);
+        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0) name = base + "-" + std::to_string(n);
+    }
+    if (fd < 0) return false;
+    const fs::path path = fs::path(folder) / name;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const auto n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += std::size_t(n);
+    }
+    const bool written = done == bytes.size() && ::close(fd) == 0;
+    if (!written) {
+        fs::remove(path, ec);
+        return false;
+    }
+    struct Kept {
+        fs::file_time_type time;
+        std::string name;
+        std::uintmax_t size;
+    };
+    std::vector<Kept> kept;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        kept.push_back(
+            {entry.last_write_time(ec), entry.path().filename().string(), entry.file_size(ec)});
+    }
+    // Newest first: the one just written, then by time and name.
+    std::sort(kept.begin(), kept.end(), [&](const Kept& a, const Kept& b) {
+        if ((a.name == name) != (b.name == name)) return a.name == name;
+        return std::tie(a.time, a.name) > std::tie(b.time, b.name);
+    });
+    std::uintmax_t total = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        total += kept[i].size;
+        if (i > 0 && (i >= kUploadFilesKept || total > kUploadBytesKept))
+            fs::remove(fs::path(folder) / kept[i].name, ec);
+    }
+    return true;
+}
 
 Impl::Reply Impl::upload(const RecordedRequest& request) {
     auto refuse = [](unsigned status, std::string message) {
@@ -439,13 +507,8 @@ Impl::Reply Impl::upload(const RecordedRequest& request) {
                 std::to_string(++uploadsSaved) + "-" + safeName(log.loginName) + "-" +
                 safeName(log.fileName);
     }
-    if (!options.uploadFolder.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(options.uploadFolder, ec);
-        std::ofstream out(std::filesystem::path(options.uploadFolder) / saved, std::ios::binary);
-        out.write(log.bytes.data(), std::streamsize(log.bytes.size()));
-        if (!out.flush()) return refuse(500, "日志保存失败");
-    }
+    if (!options.uploadFolder.empty() && !keepUpload(options.uploadFolder, saved, log.bytes))
+        return refuse(500, "日志保存失败");
     {
         std::lock_guard lock(mutex);
         uploads.push_back(std::move(log));

@@ -1,6 +1,8 @@
 #include "broker/wire.h"
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 #include "intl/date_text.h"
@@ -77,6 +79,23 @@ boost::json::object quoteFields(std::string_view code, const boost::json::object
 
 boost::json::object quoteMessage(boost::json::object quote) {
     return {{"data", std::move(quote)}, {"dataType", "quote"}, {"type", "futures"}};
+}
+
+std::optional<double> decimalNumber(std::string_view text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
+    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::int64_t> decimalInteger(std::string_view text) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value, 10);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
 }
 
 }  // namespace broker

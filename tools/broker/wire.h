@@ -79,4 +79,9 @@ boost::json::object quoteFields(std::string_view code, const boost::json::object
 // The market message around a quote: {"data": quote, "dataType", "type"}.
 boost::json::object quoteMessage(boost::json::object quote);
 
+// A number written as plain decimal text, read over the whole text: no blank, sign "+", hex,
+// infinity or NaN, and nothing after the digits (an embedded NUL included).
+std::optional<double> decimalNumber(std::string_view text);
+std::optional<std::int64_t> decimalInteger(std::string_view text);
+
 }  // namespace broker

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <array>
+#include <boost/json/object.hpp>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "broker/accounts.h"
+#include "broker/back_office.h"
+
+namespace broker {
+
+// The state file: users with their password hashes, the logins (by their tokens' hashes), every
+// ledger's own fields and each of its records as a row, the back office's counters and the
+// market time. A save writes, in one transaction, the rows that changed since the last save that
+// went through: it knows them by what it wrote (the records that can no longer change, such as
+// deals, are not looked at again). Bound SQLite values only. Errors throw.
+class StateStore {
+public:
+    // Opens (or makes) the file, the owner's alone.
+    explicit StateStore(const std::string& path);
+
+    struct Loaded {
+        bool any = false;  // whether the file held users; a new file holds none
+        Accounts accounts;
+        boost::json::object backOffice;  // as BackOffice::restore reads it
+        std::optional<TimePoint> marketTime;
+    };
+    Loaded load();
+
+    // Writes what changed; `everything`: every row again, whatever was there. What it wrote is
+    // known to the next save only once the transaction went through.
+    void save(const Accounts& accounts, const BackOffice& office, TimePoint marketTime,
+              bool everything = false);
+
+    // The most pages the file may take (a full disk, for tests).
+    void limitPages(int pages);
+
+    // The market time a state file keeps, if it keeps one.
+    static std::optional<TimePoint> marketTimeOf(const std::string& path);
+
+private:
+    struct Row {
+        std::string signature;  // what was written, or a short stand-in for it
+        bool settled = false;   // the record cannot change any more
+    };
+    using Rows = std::unordered_map<std::string, Row>;
+    enum Kind { lot, order, deal, stop, condition, message, statement, kinds };
+    struct Kept {
+        std::map<std::string, Row> users, logins, ledgers, meta;
+        std::map<std::string, std::array<Rows, kinds>> records;  // by user, kind, id
+    };
+
+    SQLite::Database db_;
+    Kept kept_;
+};
+
+}  // namespace broker
