@@ -12,6 +12,7 @@
 #include "net/response.h"
 #include "net/rest_calls.h"
 #include "net/socket.h"
+#include "net/trade_log.h"
 #include "platform/main_loop.h"
 #include "platform/owner_authenticator.h"
 #include "platform/user_defaults.h"
@@ -20,6 +21,7 @@
 #include "shell/app_context.h"
 #include "shell/screen_presenter.h"
 #include "shell/utils.h"
+#include "stoploss/stop_loss_feature.h"
 #include "store/account_info_manager.h"
 #include "store/company_data_provider.h"
 #include "store/confirm_statement_model.h"
@@ -81,6 +83,7 @@ void registerFeatures(AppContext& context) {
     registerDetailFeature(context.router(), context.hub(), context.db());
     registerChartScreensFeature(context);
     registerTradeFeature(context);
+    registerStopLossFeature(context);
 }
 
 void installOwnerCheck() {
@@ -122,6 +125,7 @@ std::unique_ptr<AppContext> makeAppContext(QWidget* window) {
         .presenter = presenter.get(),
         .session = session.get(),
         .statements = statements.get(),
+        .tradeLog = &TradeLog::shared(),
     };
     auto context = std::make_unique<AppContext>(
         services, std::vector<std::shared_ptr<void>>{presenter, session, statements});

@@ -41,6 +41,7 @@ class PriceWarningProvider;
 class Router;
 class Socket;
 class StatementConfirmations;
+class TradeLog;
 class UserMessageProvider;
 
 class AppContext {
@@ -71,6 +72,7 @@ public:
         Presenter* presenter = nullptr;
         SessionEvents* session = nullptr;
         StatementConfirmations* statements = nullptr;
+        TradeLog* tradeLog = nullptr;  // the logged-in account's trade log
     };
 
     // `owned` keeps the objects the context made or was given (fresh instances, fakes) alive
@@ -103,6 +105,8 @@ public:
     ExchangeRateProvider& rates() const { return need(services_.rates, "rates"); }
     CompanyDataProvider& brokers() const { return need(services_.brokers, "brokers"); }
     ContractsDataProvider& contracts() const { return need(services_.contracts, "contracts"); }
+
+    TradeLog& tradeLog() const { return need(services_.tradeLog, "trade log"); }
 
     // The presenter and the session events: those given, else ones that do nothing.
     Presenter& presenter() const;
