@@ -1,6 +1,7 @@
 // The stop-loss record screen and the modify screen against the demo broker in this process:
 // the client logs in, orders are created over REST, and the lists fill from the trade stream.
 
+#include <QtCore/qpointer.h>
 #include <QtWidgets/qabstractbutton.h>
 #include <QtWidgets/qlineedit.h>
 #include <QtWidgets/qscrollarea.h>
@@ -15,8 +16,10 @@
 #include "net/stop_loss_operations.h"
 #include "records/record_table_view.h"
 #include "shell/router.h"
+#include "shell/theme.h"
 #include "stoploss/modify_stop_loss_vc.h"
 #include "stoploss/open_with_stop_loss_vc.h"
+#include "stoploss/per_lot_stop_loss_vc.h"
 #include "stoploss/stop_loss_feature.h"
 #include "stoploss/stop_loss_record_vc.h"
 #include "stoploss/stop_loss_vc.h"
@@ -131,6 +134,18 @@ protected:
         return q;
     }
 
+    // The window in both themes, as two pictures.
+    void saveLightAndDark(const std::string& name) {
+        const bool wasDark = ui::currentAppearance() == ui::Appearance::dark;
+        for (bool dark : {false, true}) {
+            applyTheme(dark);
+            processUntilIdle();
+            savePicture(name + (dark ? "-dark" : "-light"));
+        }
+        applyTheme(wasDark);
+        processUntilIdle();
+    }
+
     // The button that shows `text` (the title bar may show the same text).
     QAbstractButton* button(const QString& text) {
         for (auto* b : window.widget()->findChildren<QAbstractButton*>()) {
@@ -175,7 +190,7 @@ TEST_F(StopLossRecordScreenTest, ListsTheServersOrdersAndDeletesOneHalfAtATime) 
     EXPECT_EQ(right - del->mapToGlobal(QPoint(del->width(), 0)).x(),
               records::kMenuButtonRightInset);
     t->scrollArea()->horizontalScrollBar()->setValue(0);
-    savePicture("stop-loss-records-menu");
+    saveLightAndDark("stop-loss-records-menu");
 
     // The take-profit half goes by a half-clearing change: one row is left, the stop-loss.
     DataCache::shared().quotes[kCode] = [] {
@@ -208,7 +223,7 @@ TEST_F(StopLossRecordScreenTest, TheHistoryButtonShowsTheTriggeredOrders) {
     advance(std::chrono::milliseconds(400));
     EXPECT_EQ(screen->currentSection(), 1);
     EXPECT_EQ(screen->navView()->title(), std::optional<std::string>("已触发历史记录"));
-    savePicture("stop-loss-records-history");
+    saveLightAndDark("stop-loss-records-history");
     screen->navView()->backAction();
     advance(std::chrono::milliseconds(400));
     EXPECT_EQ(screen->currentSection(), 0);
@@ -243,7 +258,7 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreenChangesATrigger) {
     modify->model().receiveQuote(q);
     modify->model().setTriggerText("2");
     processUntilIdle();
-    savePicture("stop-loss-modify");
+    saveLightAndDark("stop-loss-modify");
     driver().tap(button("修改止损单"));
     ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 1 && model.text(0, 5) == "触发价: 2"; }))
         << model.text(0, 5);
@@ -283,12 +298,24 @@ TEST_F(StopLossRecordScreenTest, APositionsStopLossShowsInItsContractsList) {
     auto& list = screen->ordersList()->model();
     ASSERT_TRUE(waitUntil([&] { return list.rowCount() == 1; }));
     EXPECT_EQ(list.text(0, 2), "止损");
-    savePicture("stop-loss-position-loss");
+    saveLightAndDark("stop-loss-position-loss");
 
     driver().tap(button("止盈单"));
     processUntilIdle();
     EXPECT_TRUE(driver().shownTexts().contains("止盈价"));
-    savePicture("stop-loss-position-profit");
+    saveLightAndDark("stop-loss-position-profit");
+
+    // The per-lot form, from the bar's right button: one row per lot.
+    screen->navView()->rightAction();
+    advance(std::chrono::milliseconds(500));
+    auto perLot = std::dynamic_pointer_cast<PerLotStopLossVC>(screen->presentedScreen());
+    ASSERT_TRUE(perLot);
+    EXPECT_EQ(perLot->model().rows().size(), 1u);
+    EXPECT_TRUE(driver().shownTexts().contains("添加止盈止损单"));
+    saveLightAndDark("stop-loss-per-lot");
+    expectReadable();
+    perLot->dismiss(false);
+    processUntilIdle();
 
     expectReadableInBothThemes([&] {
         auto fresh = ui::Screen::make<ui::Screen>();
@@ -315,17 +342,20 @@ TEST_F(StopLossRecordScreenTest, TheOpenWithStopPointsDialogPlacesItsOrderAndClo
     m.setStopLossPointsText("8");
     m.setTakeProfitPointsText("12");
     processUntilIdle();
-    savePicture("open-with-stop-points");
+    saveLightAndDark("open-with-stop-points");
 
-    driver().tap(button("下单(买开仓)"));
-    EXPECT_TRUE(m.isWaiting());
-    EXPECT_FALSE(button("下单(买开仓)")->isEnabled());  // one tap, one order
+    // Two quick taps place one order; its acceptance closes the dialog.
+    QPointer<QAbstractButton> confirm = button("下单(买开仓)");
+    m.submit();
+    if (confirm) driver().tap(confirm);
     ASSERT_TRUE(waitUntil([&] { return root->presentedScreen() == nullptr; }));
     tradeLog.close();
     const auto entries = tradeLogEntries();
-    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const std::string& line) {
-        return line.find("止盈止损开仓 - ") != std::string::npos;
-    }));
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                            [](const std::string& line) {
+                                return line.find("止盈止损开仓 - ") != std::string::npos;
+                            }),
+              1);
 
     expectReadableInBothThemes([&] {
         auto fresh = ui::Screen::make<ui::Screen>();
