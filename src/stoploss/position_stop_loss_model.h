@@ -61,6 +61,7 @@ public:
     std::string tradeSideText() const;
     bool isShort() const { return position_.direction == Direction::sell; }
     std::string lastPriceText() const;
+    const std::optional<RspQuote>& quote() const { return quote_; }
     std::int64_t decimals() const { return position_.contractPrecisions; }
     const std::string& tickText() const { return position_.contractTickSize; }
 

@@ -130,7 +130,12 @@ void StopLossVC::viewDidLoad() {
     // The per-lot form, from the bar's right button.
     auto* bar = navView();
     bar->rightAction = [this] {
-        auto perLot = ui::Screen::make<PerLotStopLossVC>(context_, model_->position(), operations_);
+        // The rows start from the last price: the one the screen has when the record has none.
+        RspPosition position = model_->position();
+        if (!position.lastPrice && model_->quote() && model_->quote()->lp > 0) {
+            position.lastPrice = model_->quote()->lp;
+        }
+        auto perLot = ui::Screen::make<PerLotStopLossVC>(context_, position, operations_);
         views_->perLot = perLot;
         present(perLot, true);
         perLot->setLastPriceText(model_->lastPriceText());

@@ -325,6 +325,45 @@ TEST_F(StopLossRecordScreenTest, APositionsStopLossShowsInItsContractsList) {
     });
 }
 
+TEST_F(StopLossRecordScreenTest, AStopTheMarketCrossesFiresAndMovesToTheHistory) {
+    auto position = buy(1);
+    ASSERT_TRUE(position);
+    // Read the market ahead: a stop just above its lowest price of the next five minutes.
+    const auto* c = demo.engine().reference().contract(kCode);
+    const auto now = std::chrono::floor<std::chrono::seconds>(demo.engine().now());
+    const double last = demo.engine().market().tick(*c, now).last;
+    double low = last;
+    int lowAt = 0;
+    for (int s = 1; s <= 300; ++s) {
+        const double p = demo.engine().market().tick(*c, now + std::chrono::seconds(s)).last;
+        if (p < low) {
+            low = p;
+            lowAt = s;
+        }
+    }
+    const double tickSize = std::stod(contract->tickSize.empty() ? "1" : contract->tickSize);
+    const double stop = low + tickSize;
+    if (lowAt == 0 || stop >= last) GTEST_SKIP() << "the market does not fall in five minutes";
+    ASSERT_TRUE(create(latestPriceText(stop, contract->precisions), "0"));
+
+    auto screen = open();
+    auto& untriggered = screen->contentVC(0)->model();
+    auto& history = screen->contentVC(1)->model();
+    ASSERT_TRUE(waitUntil([&] { return untriggered.rowCount() == 1; }));
+    for (int s = 0; s < lowAt + 2 && untriggered.rowCount() == 1; ++s) {
+        demo->advance(std::chrono::seconds(1));
+        waitUntil([&] { return untriggered.rowCount() == 0; }, std::chrono::milliseconds(200));
+    }
+    ASSERT_TRUE(waitUntil([&] { return untriggered.rowCount() == 0 && history.rowCount() == 1; }));
+    EXPECT_FALSE(history.text(0, 7).empty());  // the trigger time
+    ASSERT_TRUE(waitUntil([&] {
+        positions->queryTradeData();
+        processUntilIdle();
+        return std::none_of(positions->positions().begin(), positions->positions().end(),
+                            [](const auto& p) { return p->contractCode == kCode; });
+    }));
+}
+
 TEST_F(StopLossRecordScreenTest, TheOpenWithStopPointsDialogPlacesItsOrderAndCloses) {
     const RspQuote market = marketQuote();
     auto root = ui::Screen::make<ui::Screen>();
