@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "db/db.h"
 #include "model/data_cache.h"
 #include "model/reference_tables.h"
 #include "net/data_dispatcher.h"

@@ -300,6 +300,16 @@ TEST_F(StopLossRecordScreenTest, APositionsStopLossShowsInItsContractsList) {
     EXPECT_EQ(list.text(0, 2), "止损");
     saveLightAndDark("stop-loss-position-loss");
 
+    // Opened again, the list shows the contract's order from the start, before any push.
+    auto again = std::dynamic_pointer_cast<StopLossVC>(
+        router.present(*screen, routes::StopLoss{position}, false));
+    ASSERT_TRUE(again);
+    again->view();
+    ASSERT_TRUE(again->ordersList());
+    EXPECT_EQ(again->ordersList()->model().rowCount(), 1);
+    again->dismiss(false);
+    processUntilIdle();
+
     driver().tap(button("止盈单"));
     processUntilIdle();
     EXPECT_TRUE(driver().shownTexts().contains("止盈价"));
