@@ -29,6 +29,7 @@
 #include "shell/screen_presenter.h"
 #include "shell/toasts.h"
 #include "shell/utils.h"
+#include "stoploss/stop_loss_feature.h"
 #include "store/account_info_manager.h"
 #include "store/company_data_provider.h"
 #include "store/confirm_statement_model.h"
@@ -91,6 +92,7 @@ void registerFeatures(AppContext& context) {
     registerDetailFeature(context);
     registerChartScreensFeature(context);
     registerTradeFeature(context);
+    registerStopLossFeature(context);
 }
 
 void installOwnerCheck(AppContext& context) {

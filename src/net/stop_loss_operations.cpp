@@ -1,0 +1,85 @@
+#include "net/stop_loss_operations.h"
+
+#include <boost/json/serialize.hpp>
+#include <utility>
+
+#include "base/json_codec.h"
+#include "model/stop_loss.h"
+#include "net/api.h"
+#include "net/http.h"
+#include "net/net_errors.h"
+#include "net/response.h"
+#include "net/trade_log.h"
+#include "net/trade_log_entries.h"
+
+namespace fc {
+namespace {
+
+boost::json::object changeParameters(const StopLossChange& change) {
+    boost::json::object body;
+    body["orderId"] = change.orderId;
+    const bool perpetual = change.timeCondition == TradeTimeCondition::perpetual;
+    if (change.form == StopLossChange::Form::screen) {
+        body["timeConditionType"] = perpetual ? "2" : "0";
+    } else {
+        body["timeConditionType"] = perpetual ? 2 : 0;
+    }
+    body["latestPrice"] = change.latestPrice;
+    body["volume"] = change.volume;
+    body["triggerLossPrice"] = change.triggerLossPrice;
+    body["triggerProfitPrice"] = change.triggerProfitPrice;
+    if (change.floatLoss) body["floatLoss"] = *change.floatLoss;
+    return body;
+}
+
+// The server's message when it accepted; its refusal, or the missing answer, as the error.
+Result<std::string> judged(HttpResponse response) {
+    auto envelope = decodeResponse<EmptyModel>(response);
+    if (!envelope) return envelope.error();
+    if (envelope->errorCode != 0) return serverError(envelope->errorCode, envelope->message);
+    return std::move(envelope->message);
+}
+
+void post(API api, boost::json::object body,
+          StopLossOperations::Completion<std::string> completion) {
+    Http::requestAPI(api, HttpMethod::post, std::move(body), ParameterEncoding::json, true,
+                     [completion = std::move(completion)](HttpResponse response) {
+                         completion(judged(std::move(response)));
+                     });
+}
+
+}  // namespace
+
+std::string stopLossChangeBody(const StopLossChange& change) {
+    return boost::json::serialize(changeParameters(change));
+}
+
+void StopLossOperations::create(const StopLossCreation& c, Completion<std::string> completion) {
+    boost::json::object body;
+    body["contractId"] = c.contractId;
+    body["direction"] = json::encode(c.direction);
+    body["latestPrice"] = c.latestPrice;
+    body["timeConditionType"] = json::encode(c.timeCondition);
+    body["triggerLossPrice"] = c.triggerLossPrice;
+    body["triggerProfitPrice"] = c.triggerProfitPrice;
+    body["volume"] = c.volume;
+    if (c.floatLoss) body["floatLoss"] = *c.floatLoss;
+    if (tradeLog_) {
+        trade_log::logCreateStopLoss(c.contractId, c.direction, c.timeCondition, c.triggerLossPrice,
+                                     c.triggerProfitPrice, c.volume, c.floatLoss, *tradeLog_);
+    }
+    post(API::addStopLoss, std::move(body), std::move(completion));
+}
+
+void StopLossOperations::modify(const StopLossChange& change, const RspStopLoss& logged,
+                                Completion<std::string> completion) {
+    if (tradeLog_) trade_log::logModifyStopLoss(logged, *tradeLog_);
+    post(API::modifyStopLoss, changeParameters(change), std::move(completion));
+}
+
+void StopLossOperations::remove(const std::string& orderId, Completion<std::string> completion) {
+    if (tradeLog_) trade_log::logDeleteStopLoss(orderId, *tradeLog_);
+    post(API::deleteStopLoss, boost::json::object{{"orderId", orderId}}, std::move(completion));
+}
+
+}  // namespace fc

@@ -1,0 +1,78 @@
+#include "stoploss/form_views.h"
+
+#include "ui/dynamic_color.h"
+#include "ui/font.h"
+#include "ui/text_metrics.h"
+
+namespace fc::stoploss {
+
+namespace {
+constexpr int kTitleWidth = 80;
+constexpr int kCornerRadius = 4;
+}  // namespace
+
+QString qtext(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QLabel* formLabel(const QString& text, const char* color, double size, Qt::Alignment align) {
+    auto* l = new QLabel(text);
+    l->setFont(ui::qtFont(ui::Font::system(size)));
+    l->setAlignment(align);
+    ui::setTextColor(l, ui::DynamicColor::named(color));
+    return l;
+}
+
+InputBox makeInputBox(const char* caption) {
+    InputBox b;
+    b.box = makeView<BaseView>();
+    b.box->setTheme_borderColor(ui::DynamicColor::named("c.tf.border"));
+    b.box->setLayerBorderWidth(0.5);
+    b.box->setLayerCornerRadius(kCornerRadius);
+    b.field = new NoSelectTextField;
+    b.field->setOwner(b.box);
+    b.field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui::setTextColor(b.field, ui::DynamicColor::named("c.main"));
+    auto row = ui::Row(b.box, {.margins = {1, 0, 0, 0}});
+    if (caption) row.add(formLabel(QString::fromUtf8(caption), "c.secondary", 14));
+    row.add(b.field, {.stretch = 1});
+    return b;
+}
+
+QPushButton* captionButton(const char* background, const char* textColor, bool lightInBothThemes) {
+    auto* b = new QPushButton;
+    b->setFlat(true);
+    b->setAutoFillBackground(true);
+    b->setFont(ui::qtFont(ui::Font::system(17)));
+    ui::setBackground(b, ui::DynamicColor::named(background));
+    ui::setTextColor(b, ui::DynamicColor::named(textColor),
+                     lightInBothThemes ? std::optional(ui::Appearance::light) : std::nullopt);
+    return b;
+}
+
+std::pair<QWidget*, QWidget*> addFormRow(ui::Column& column, const char* title,
+                                         const char* lineColor) {
+    auto* row = new QWidget;
+    auto line = ui::Row(row);
+    line.add(formLabel(QString::fromUtf8(title), "c.secondary"), {.width = kTitleWidth});
+    auto* left = new QWidget;
+    auto* right = new QWidget;
+    line.add(left, {.stretch = 1});
+    line.add(right, {.stretch = 2});
+    column.add(row, {.height = kFormRowHeight});
+    auto* bottom = new QWidget;
+    ui::setBackground(bottom, ui::DynamicColor::named(lineColor));
+    column.add(bottom, {.height = 1});
+    return {left, right};
+}
+
+QPushButton* formButton(const std::string& title) {
+    auto* b = new QPushButton(qtext(title));
+    b->setFlat(true);
+    b->setAutoFillBackground(true);
+    ui::setBackground(b, ui::DynamicColor::named("c.btn.gray"));
+    ui::setTextColor(b, ui::DynamicColor::named("c.main"));
+    return b;
+}
+
+}  // namespace fc::stoploss

@@ -1,0 +1,49 @@
+#pragma once
+
+// The pieces the stop-loss forms are built from: rows of a title and two halves, bordered input
+// boxes with a caption, caption buttons and labels in the forms' colours.
+
+#include <QtWidgets/qlabel.h>
+#include <QtWidgets/qpushbutton.h>
+
+#include <string>
+#include <utility>
+
+#include "keyboards/text_fields.h"
+#include "shell/base_view.h"
+#include "ui/appearance.h"
+#include "ui/layout_builder.h"
+
+namespace fc::stoploss {
+
+inline constexpr int kFormRowHeight = 44;
+inline constexpr int kFormBoxInset = 5;
+inline constexpr int kFormButtonHeight = 45;
+inline constexpr int kFormButtonInset = 28;
+
+QString qtext(const std::string& s);
+
+QLabel* formLabel(const QString& text, const char* color, double size = 15,
+                  Qt::Alignment align = Qt::AlignCenter);
+
+// A bordered box ("c.tf.border") holding a right-aligned field, with its caption at the left.
+struct InputBox {
+    BaseView* box = nullptr;
+    NoSelectTextField* field = nullptr;
+};
+InputBox makeInputBox(const char* caption);
+
+// A caption button of the form: title font 17 on `background`, in `textColor` (resolved in the
+// light theme when the background is light in both, as the stop-loss orange is).
+QPushButton* captionButton(const char* background, const char* textColor,
+                           bool lightInBothThemes = false);
+
+// A form row under `column`: the title at the left, then the left and right halves; a line in
+// `lineColor` under it.
+std::pair<QWidget*, QWidget*> addFormRow(ui::Column& column, const char* title,
+                                         const char* lineColor);
+
+// A plain button of the form ("c.btn.gray", title "c.main").
+QPushButton* formButton(const std::string& title);
+
+}  // namespace fc::stoploss

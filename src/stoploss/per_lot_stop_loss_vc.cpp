@@ -1,0 +1,225 @@
+#include "stoploss/per_lot_stop_loss_vc.h"
+
+#include <QtWidgets/qboxlayout.h>
+#include <QtWidgets/qlabel.h>
+#include <QtWidgets/qpushbutton.h>
+#include <QtWidgets/qscrollarea.h>
+
+#include <cmath>
+
+#include "intl/number_text.h"
+#include "keyboards/price_keyboard_behavior.h"
+#include "keyboards/stop_loss_price_keyboard.h"
+#include "records/record_table_view.h"
+#include "shell/app_context.h"
+#include "stoploss/form_views.h"
+#include "stoploss/stop_loss_rules.h"
+#include "store/position_details_provider.h"
+#include "ui/dynamic_color.h"
+#include "ui/font.h"
+#include "ui/layout_builder.h"
+#include "ui/safe_area.h"
+#include "ui/text_metrics.h"
+#include "ui/window.h"
+
+namespace fc::stoploss {
+namespace {
+
+constexpr int kLotRowHeight = 44;
+constexpr int kLotInputHeight = 32;
+constexpr int kFooterHeight = 80;
+
+std::vector<records::ColumnSpec> lotColumns() {
+    return {{"手数", 1.3, false},
+            {"止损价", 2.5, false},
+            {"浮动止损", 2.5, false},
+            {"止盈价", 2.5, false},
+            {"有效期", 2.2, false}};
+}
+
+// The contract's position on the position's side in the provider, if any.
+std::optional<RspPosition> heldPosition(const PositionDetailsProvider& provider,
+                                        const RspPosition& position) {
+    for (const auto& p : provider.positions()) {
+        if (p && p->contractCode == position.contractCode && p->direction == position.direction) {
+            return *p;
+        }
+    }
+    return std::nullopt;
+}
+
+// One lot's row: its inputs stay while the model's row changes.
+struct LotRow {
+    QWidget* widget = nullptr;
+    QLabel* lots = nullptr;
+    InputBox inputs[3];
+    QPushButton* validity = nullptr;
+    std::vector<std::shared_ptr<StopLossPriceKeyboardBehavior>> keys;
+};
+
+}  // namespace
+
+struct PerLotStopLossVC::Views {
+    QLabel* positionLabel = nullptr;
+    QLabel* lastPrice = nullptr;
+    records::ColumnLayout layout;
+    QWidget* rowsHost = nullptr;
+    QBoxLayout* rowsLayout = nullptr;
+    std::vector<LotRow> rows;
+    QPushButton* add = nullptr;
+};
+
+PerLotStopLossVC::PerLotStopLossVC(AppContext& context, RspPosition position,
+                                   std::shared_ptr<fc::StopLossOperations> operations)
+    : context_(context), views_(std::make_unique<Views>()) {
+    model_ = std::make_unique<PerLotStopLossModel>(
+        std::move(position),
+        PerLotStopLossModel::Services{std::move(operations), &context.presenter(),
+                                      &context.quoteCache()});
+}
+
+PerLotStopLossVC::~PerLotStopLossVC() = default;
+
+void PerLotStopLossVC::setLastPriceText(const std::string& text) {
+    if (views_->lastPrice) views_->lastPrice->setText(qtext(text));
+}
+
+void PerLotStopLossVC::viewDidLoad() {
+    BaseVC::viewDidLoad();
+    auto& v = *views_;
+    setupNavView(std::string());
+    v.positionLabel = formLabel({}, "c.main", 16);
+    v.lastPrice = formLabel({}, "c.main", 15);
+    if (const auto& p = model_->position(); p && p->lastPrice) {
+        v.lastPrice->setText(qtext(
+            priceWithDecimals(Decimal::fromDouble(*p->lastPrice).toString(), p->contractPrecisions)
+                .value_or(std::string())));
+    }
+
+    // The columns share the width of the screen (the window's, once it has one).
+    const QWidget* top = view()->window();
+    const double width =
+        top && top != view() && top->width() > 0 ? top->width() : ui::Window::phoneSize.width;
+    v.layout = records::layoutColumns(lotColumns(), records::columnUnit(), width);
+
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    ui::setBackground(scroll->viewport(), ui::DynamicColor::named("c.bg"));
+    auto* content = new QWidget;
+    content->setMinimumWidth(static_cast<int>(std::ceil(v.layout.headerWidth)));
+    auto contentColumn = ui::Column(content);
+    contentColumn.add(new records::RecordHeaderView(v.layout),
+                      {.height = records::kRecordHeaderHeight});
+    v.rowsHost = new QWidget;
+    v.rowsLayout = ui::Column(v.rowsHost).layout();
+    contentColumn.add(v.rowsHost);
+    v.add = formButton("添加止盈止损单");
+    v.add->setFont(ui::qtFont(ui::Font::system(17)));
+    auto footer = contentColumn.row({.margins = {0, 22, 0, 23}});
+    footer.addStretch();
+    footer.add(v.add, {.width = 160, .height = 35});
+    footer.addStretch();
+    contentColumn.addStretch();
+    scroll->setWidget(content);
+
+    auto column = ui::Column(contentView());
+    auto prices = column.row({.margins = {0, 2, 0, 2}});
+    prices.add(v.positionLabel, {.stretch = 1});
+    prices.add(
+        formLabel(QStringLiteral("最新价 "), "c.main", 15, Qt::AlignRight | Qt::AlignVCenter));
+    prices.add(v.lastPrice, {.stretch = 1});
+    column.add(scroll, {.stretch = 1});
+    (void)kFooterHeight;
+
+    QObject::connect(v.add, &QPushButton::clicked, [this] { model_->create(); });
+    connections_.push_back(model_->changed.connect([this] { render(); }));
+    connections_.push_back(model_->finished.connect([this] { dismiss(true); }));
+    connections_.push_back(context_.positions().positionsChanged.connect([this] {
+        if (const auto& p = model_->position()) {
+            model_->positionChanged(heldPosition(context_.positions(), *p));
+        }
+    }));
+    rebuildRows();
+    render();
+}
+
+void PerLotStopLossVC::rebuildRows() {
+    auto& v = *views_;
+    for (auto& row : v.rows) delete row.widget;
+    v.rows.clear();
+    const double safeBottom = ui::safeAreaInsets().bottom;
+    const auto& position = model_->position();
+    for (std::size_t i = 0; i < model_->rows().size(); ++i) {
+        LotRow row;
+        row.widget = new QWidget;
+        ui::setBackground(row.widget, ui::DynamicColor::named("c.bg"));
+        auto line = ui::Row(row.widget);
+        const auto& columns = v.layout.columns;
+        row.lots = formLabel({}, "c.main");
+        line.add(row.lots, {.width = static_cast<int>(columns[0].width)});
+        for (std::size_t k = 0; k < 3; ++k) {
+            row.inputs[k] = makeInputBox(nullptr);
+            row.inputs[k].field->setAlignment(Qt::AlignCenter);
+            auto cell = line.row({.margins = {8, 6, 8, 6}});
+            cell.add(row.inputs[k].box, {.width = static_cast<int>(columns[k + 1].width) - 16,
+                                         .height = kLotInputHeight});
+            auto* keyboard = StopLossPriceKeyboard::create(safeBottom);
+            keyboard->topLabel1()->hide();
+            if (position) {
+                const Decimal tick = makeDecimalNumber(position->contractTickSize);
+                if (!tick.isNaN()) {
+                    keyboard->topLabel0()->setText(
+                        qtext("价格: (最小变动价位：" + position->contractTickSize + ")"));
+                    keyboard->setMinimumChange(tick);
+                }
+            }
+            auto keys = StopLossPriceKeyboardBehavior::create(row.inputs[k].field, keyboard);
+            if (position) keys->marketDot = static_cast<int>(position->contractPrecisions);
+            row.keys.push_back(std::move(keys));
+            QObject::connect(row.inputs[k].field, &QLineEdit::textEdited,
+                             [this, i, k](const QString& t) {
+                                 const std::string text = t.toStdString();
+                                 if (k == 0) model_->setStopLoss(i, text);
+                                 if (k == 1) model_->setFloatLoss(i, text);
+                                 if (k == 2) model_->setTakeProfit(i, text);
+                             });
+        }
+        row.validity = new QPushButton;
+        row.validity->setFlat(true);
+        row.validity->setFont(ui::qtFont(ui::Font::system(14)));
+        ui::setTextColor(row.validity, ui::DynamicColor::named("c.main"));
+        line.add(row.validity, {.width = static_cast<int>(columns[4].width)});
+        QObject::connect(row.validity, &QPushButton::clicked,
+                         [this, i] { model_->toggleTimeCondition(i); });
+        row.widget->setFixedHeight(kLotRowHeight);
+        v.rowsLayout->addWidget(row.widget);
+        v.rows.push_back(std::move(row));
+    }
+}
+
+void PerLotStopLossVC::render() {
+    auto& m = *model_;
+    auto& v = *views_;
+    v.positionLabel->setText(qtext(m.positionText()));
+    if (v.rows.size() != m.rows().size()) rebuildRows();
+    for (std::size_t i = 0; i < v.rows.size(); ++i) {
+        auto& row = v.rows[i];
+        const auto& r = m.rows()[i];
+        row.lots->setText(QString::number(r.values.volume));
+        const std::string texts[3] = {m.stopLossText(i), m.floatLossText(i), m.takeProfitText(i)};
+        for (std::size_t k = 0; k < 3; ++k) {
+            auto* field = row.inputs[k].field;
+            if (!field->hasFocus() && field->text() != qtext(texts[k]))
+                field->setText(qtext(texts[k]));
+            row.inputs[k].box->setEnabled(!r.done);
+        }
+        row.validity->setText(r.values.timeCondition == TradeTimeCondition::perpetual
+                                  ? QStringLiteral("永久有效")
+                                  : QStringLiteral("当前交易日"));
+        row.validity->setEnabled(!r.done);
+    }
+    v.add->setEnabled(!m.isSending());
+}
+
+}  // namespace fc::stoploss

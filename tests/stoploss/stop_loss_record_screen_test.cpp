@@ -1,0 +1,418 @@
+// The stop-loss record screen and the modify screen against the demo broker in this process:
+// the client logs in, orders are created over REST, and the lists fill from the trade stream.
+
+#include <QtCore/qpointer.h>
+#include <QtWidgets/qabstractbutton.h>
+#include <QtWidgets/qlineedit.h>
+#include <QtWidgets/qscrollarea.h>
+#include <QtWidgets/qscrollbar.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "model/order_payloads.h"
+#include "net/req_trade.h"
+#include "net/stop_loss_operations.h"
+#include "records/record_table_view.h"
+#include "shell/router.h"
+#include "shell/theme.h"
+#include "stoploss/modify_stop_loss_vc.h"
+#include "stoploss/open_with_stop_loss_vc.h"
+#include "stoploss/per_lot_stop_loss_vc.h"
+#include "stoploss/stop_loss_feature.h"
+#include "stoploss/stop_loss_record_vc.h"
+#include "stoploss/stop_loss_vc.h"
+#include "store/order_list_providers.h"
+#include "store/position_details_provider.h"
+#include "trade/open_order_session.h"
+
+namespace fc::stoploss {
+namespace {
+
+using fc::testing::waitUntil;
+
+constexpr const char* kCode = "rb2702";
+
+class StopLossRecordScreenTest : public fc::testing::OpenOrderSessionFixture {
+protected:
+    void SetUp() override {
+        OpenOrderSessionFixture::SetUp();
+        logInAndTrade();
+        contract = contractOf(kCode);
+        ASSERT_TRUE(contract);
+        ASSERT_TRUE(db.transaction(
+            [&](db::Connection& conn) { return ContractModel::replaceRows(conn, {*contract}); }));
+        positions = PositionDetailsProvider::create(TradeChannel{hub.get(), &trade});
+        stopLosses =
+            StopLossDataProvider::create(stopLossConfig(), TradeChannel{hub.get(), &trade});
+        context.reset();
+        context = std::make_unique<AppContext>(AppContext::Services{
+            .loop = &platform::MainLoop::shared(),
+            .db = &db,
+            .quoteCache = &DataCache::shared(),
+            .marketSocket = &market,
+            .tradeSocket = &trade,
+            .hub = hub.get(),
+            .router = &router,
+            .events = &AppEvents::shared(),
+            .positions = positions.get(),
+            .stopLosses = stopLosses.get(),
+            .presenter = presenter.get(),
+            .tradeLog = &tradeLog,
+        });
+        operations = std::make_shared<StopLossOperations>(tradeLog);
+        registerStopLossFeature(*context, operations);
+    }
+
+    // The screens go before the context they took their services from.
+    void TearDown() override {
+        // Animations still running (a dismissal) hold their screens until they end.
+        advance(std::chrono::seconds(1));
+        window.setRootScreen(nullptr);
+        nav.reset();
+        processUntilIdle();
+        OpenOrderSessionFixture::TearDown();
+    }
+
+    // Creates an order on a long position over REST; whether the server accepted it.
+    bool create(std::string loss, std::string profit) {
+        StopLossCreation c{
+            contract->contractId, Direction::buy,    "0", TradeTimeCondition::tradingDay,
+            std::move(loss),      std::move(profit), 1,   std::nullopt};
+        std::optional<Result<std::string>> answer;
+        operations->create(c, [&](Result<std::string> r) { answer = std::move(r); });
+        if (!waitUntil([&] { return answer.has_value(); })) return false;
+        return answer->has_value();
+    }
+
+    std::shared_ptr<StopLossRecordVC> open() {
+        auto screen = router.push(nav.get(), routes::StopLossRecord{}, false);
+        processUntilIdle();
+        return std::dynamic_pointer_cast<StopLossRecordVC>(screen);
+    }
+
+    records::RecordTableView* table(StopLossRecordVC& screen, int section) {
+        return dynamic_cast<records::RecordTableView*>(screen.contentVC(section)->tableView());
+    }
+
+    void tapRow(records::RecordTableView* t, int row) {
+        const QRect r = t->rowRect(row);
+        driver().tap(t->rowsView(), t->rowsView()->mapFrom(t, r.center()));
+        processUntilIdle();
+    }
+
+    // Buys `lots` at the market price and waits until the position list holds them; the
+    // position.
+    std::shared_ptr<RspPosition> buy(std::int64_t lots) {
+        hub->addResponseHandler(TradeCode::placeOrder, answers);
+        auto request = makeTradeRequest(
+            TradeCode::placeOrder, PlaceOrderPayload(kCode, Direction::buy, OpenOffset::open, "0",
+                                                     lots, PriceType::marketPrice, 0, 0, 0));
+        if (!trade.sendTradeRequest(request)) return nullptr;
+        if (!waitUntil([&] { return answers->count(request.serialNum) == 1; })) return nullptr;
+        std::shared_ptr<RspPosition> held;
+        waitUntil([&] {
+            positions->queryTradeData();
+            processUntilIdle();
+            for (const auto& p : positions->positions()) {
+                if (p->contractCode == kCode && p->direction == Direction::buy) held = p;
+            }
+            return held != nullptr;
+        });
+        return held;
+    }
+    // The broker's market now, as a quote.
+    RspQuote marketQuote() {
+        const auto* c = demo.engine().reference().contract(kCode);
+        const auto t = demo.engine().market().tick(
+            *c, std::chrono::floor<std::chrono::seconds>(demo.engine().now()));
+        RspQuote q;
+        q.cd = kCode;
+        q.lp = t.last;
+        q.py = contract->precisions;
+        return q;
+    }
+
+    // The window in both themes, as two pictures.
+    void saveLightAndDark(const std::string& name) {
+        const bool wasDark = ui::currentAppearance() == ui::Appearance::dark;
+        for (bool dark : {false, true}) {
+            applyTheme(dark);
+            processUntilIdle();
+            savePicture(name + (dark ? "-dark" : "-light"));
+        }
+        applyTheme(wasDark);
+        processUntilIdle();
+    }
+
+    // The button that shows `text` (the title bar may show the same text).
+    QAbstractButton* button(const QString& text) {
+        for (auto* b : window.widget()->findChildren<QAbstractButton*>()) {
+            if (b->isVisible() && b->text() == text) return b;
+        }
+        return nullptr;
+    }
+
+    Router router;
+    std::shared_ptr<const ContractModel> contract;
+    std::shared_ptr<PositionDetailsProvider> positions;
+    std::shared_ptr<StopLossDataProvider> stopLosses;
+    std::shared_ptr<StopLossOperations> operations;
+};
+
+TEST_F(StopLossRecordScreenTest, ListsTheServersOrdersAndDeletesOneHalfAtATime) {
+    ASSERT_TRUE(create("1", "999999"));
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(isRoute(screen.get(), RouteKind::stopLossRecord));
+    auto& model = screen->contentVC(0)->model();
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 2; }));
+    EXPECT_EQ(model.text(0, 3), "止损");
+    EXPECT_EQ(model.text(1, 3), "止盈");
+    EXPECT_TRUE(driver().shownTexts().contains("1.云端损盈单不保证成交"));
+
+    auto* t = table(*screen, 0);
+    tapRow(t, 1);
+    ASSERT_TRUE(model.isMenuRow(2));
+    // "删 除" sits 15 points inside the visible right edge, also after scrolling sideways.
+    auto* del = button("删 除");
+    ASSERT_TRUE(del);
+    const int right = t->scrollArea()
+                          ->viewport()
+                          ->mapToGlobal(QPoint(t->scrollArea()->viewport()->width(), 0))
+                          .x();
+    EXPECT_EQ(right - del->mapToGlobal(QPoint(del->width(), 0)).x(),
+              records::kMenuButtonRightInset);
+    t->scrollArea()->horizontalScrollBar()->setValue(
+        t->scrollArea()->horizontalScrollBar()->maximum());
+    processUntilIdle();
+    EXPECT_EQ(right - del->mapToGlobal(QPoint(del->width(), 0)).x(),
+              records::kMenuButtonRightInset);
+    t->scrollArea()->horizontalScrollBar()->setValue(0);
+    saveLightAndDark("stop-loss-records-menu");
+
+    // The take-profit half goes by a half-clearing change: one row is left, the stop-loss.
+    DataCache::shared().quotes[kCode] = [] {
+        RspQuote q;
+        q.lp = 3500;
+        q.py = 0;
+        return q;
+    }();
+    driver().tap(del);
+    driver().tap(button("是"));
+    processUntilIdle();
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 1; }));
+    EXPECT_EQ(model.text(0, 3), "止损");
+    EXPECT_FALSE(model.isMenuRow(1));
+
+    // The remaining half is a real delete: the list empties.
+    tapRow(t, 0);
+    driver().tap(button("删 除"));
+    driver().tap(button("是"));
+    processUntilIdle();
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 0; }));
+}
+
+TEST_F(StopLossRecordScreenTest, TheHistoryButtonShowsTheTriggeredOrders) {
+    ASSERT_TRUE(create("1", "0"));
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->contentVC(0)->model().rowCount() == 1; }));
+    screen->navView()->rightAction();
+    advance(std::chrono::milliseconds(400));
+    EXPECT_EQ(screen->currentSection(), 1);
+    EXPECT_EQ(screen->navView()->title(), std::optional<std::string>("已触发历史记录"));
+    saveLightAndDark("stop-loss-records-history");
+    screen->navView()->backAction();
+    advance(std::chrono::milliseconds(400));
+    EXPECT_EQ(screen->currentSection(), 0);
+    EXPECT_EQ(screen->navView()->title(), std::optional<std::string>("未触发损盈单"));
+
+    expectReadableInBothThemes([&] {
+        auto fresh = open();
+        waitUntil([&] { return fresh->contentVC(0)->model().rowCount() == 1; });
+        tapRow(table(*fresh, 0), 0);
+    });
+}
+
+TEST_F(StopLossRecordScreenTest, TheModifyScreenChangesATrigger) {
+    ASSERT_TRUE(create("1", "0"));
+    auto screen = open();
+    auto& model = screen->contentVC(0)->model();
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 1; }));
+    tapRow(table(*screen, 0), 0);
+    driver().tap(button("修 改"));
+    advance(std::chrono::milliseconds(500));
+    auto modify =
+        std::dynamic_pointer_cast<ModifyStopLossVC>(screen->contentVC(0)->presentedScreen());
+    ASSERT_TRUE(modify);
+    EXPECT_EQ(model.rowCount(), 1);  // the menu closed
+    EXPECT_TRUE(driver().shownTexts().contains("修改止损单"));
+    EXPECT_EQ(modify->model().triggerText(), priceWithDecimals("1", contract->precisions));
+
+    RspQuote q;
+    q.lp = 3500;
+    q.py = 0;
+    q.cd = kCode;
+    modify->model().receiveQuote(q);
+    modify->model().setTriggerText("2");
+    processUntilIdle();
+    saveLightAndDark("stop-loss-modify");
+    driver().tap(button("修改止损单"));
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 1 && model.text(0, 5) == "触发价: 2"; }))
+        << model.text(0, 5);
+
+    expectReadableInBothThemes([&] {
+        ModifyStopLossInputs inputs{model.rows()[0].record, std::nullopt, std::nullopt};
+        auto fresh = ui::Screen::make<ModifyStopLossVC>(*context, inputs, operations);
+        showRoot(fresh);
+    });
+}
+
+TEST_F(StopLossRecordScreenTest, APositionsStopLossShowsInItsContractsList) {
+    auto position = buy(1);
+    ASSERT_TRUE(position);
+    const RspQuote market = marketQuote();
+    DataCache::shared().quotes[kCode] = market;
+    auto root = ui::Screen::make<ui::Screen>();
+    showRoot(root);
+    auto screen = std::dynamic_pointer_cast<StopLossVC>(
+        router.present(*root, routes::StopLoss{position}, false));
+    ASSERT_TRUE(screen);
+    processUntilIdle();
+    auto& m = screen->model();
+    const auto shown = driver().shownTexts();
+    EXPECT_TRUE(shown.contains("多头"));
+    EXPECT_TRUE(shown.contains("卖"));
+    EXPECT_TRUE(shown.contains("添加止损单"));
+    EXPECT_EQ(m.lotsText(), "1");
+    EXPECT_EQ(m.stopLossText(), latestPriceText(market.lp, market.py));
+
+    // A stop well below the market: the row comes with the server's push.
+    const std::string stop = latestPriceText(market.lp - 200, market.py);
+    auto* field = screen->view()->findChildren<QLineEdit*>().at(0);
+    field->setText(QString::fromStdString(stop));
+    processUntilIdle();
+    driver().tap(button("添加止损单"));
+    auto& list = screen->ordersList()->model();
+    ASSERT_TRUE(waitUntil([&] { return list.rowCount() == 1; }));
+    EXPECT_EQ(list.text(0, 2), "止损");
+    saveLightAndDark("stop-loss-position-loss");
+
+    // Opened again, the list shows the contract's order from the start, before any push.
+    auto again = std::dynamic_pointer_cast<StopLossVC>(
+        router.present(*screen, routes::StopLoss{position}, false));
+    ASSERT_TRUE(again);
+    again->view();
+    ASSERT_TRUE(again->ordersList());
+    EXPECT_EQ(again->ordersList()->model().rowCount(), 1);
+    again->dismiss(false);
+    processUntilIdle();
+
+    driver().tap(button("止盈单"));
+    processUntilIdle();
+    EXPECT_TRUE(driver().shownTexts().contains("止盈价"));
+    saveLightAndDark("stop-loss-position-profit");
+
+    // The per-lot form, from the bar's right button: one row per lot.
+    screen->navView()->rightAction();
+    advance(std::chrono::milliseconds(500));
+    auto perLot = std::dynamic_pointer_cast<PerLotStopLossVC>(screen->presentedScreen());
+    ASSERT_TRUE(perLot);
+    EXPECT_EQ(perLot->model().rows().size(), 1u);
+    EXPECT_TRUE(driver().shownTexts().contains("添加止盈止损单"));
+    saveLightAndDark("stop-loss-per-lot");
+    expectReadable();
+    perLot->dismiss(false);
+    processUntilIdle();
+
+    expectReadableInBothThemes([&] {
+        auto fresh = ui::Screen::make<ui::Screen>();
+        showRoot(fresh);
+        router.present(*fresh, routes::StopLoss{position}, false);
+        processUntilIdle();
+    });
+}
+
+TEST_F(StopLossRecordScreenTest, AStopTheMarketCrossesFiresAndMovesToTheHistory) {
+    auto position = buy(1);
+    ASSERT_TRUE(position);
+    // Read the market ahead: a stop just above its lowest price of the next five minutes.
+    const auto* c = demo.engine().reference().contract(kCode);
+    const auto now = std::chrono::floor<std::chrono::seconds>(demo.engine().now());
+    const double last = demo.engine().market().tick(*c, now).last;
+    double low = last;
+    int lowAt = 0;
+    for (int s = 1; s <= 300; ++s) {
+        const double p = demo.engine().market().tick(*c, now + std::chrono::seconds(s)).last;
+        if (p < low) {
+            low = p;
+            lowAt = s;
+        }
+    }
+    const double tickSize = std::stod(contract->tickSize.empty() ? "1" : contract->tickSize);
+    const double stop = low + tickSize;
+    if (lowAt == 0 || stop >= last) GTEST_SKIP() << "the market does not fall in five minutes";
+    ASSERT_TRUE(create(latestPriceText(stop, contract->precisions), "0"));
+
+    auto screen = open();
+    auto& untriggered = screen->contentVC(0)->model();
+    auto& history = screen->contentVC(1)->model();
+    ASSERT_TRUE(waitUntil([&] { return untriggered.rowCount() == 1; }));
+    for (int s = 0; s < lowAt + 2 && untriggered.rowCount() == 1; ++s) {
+        demo->advance(std::chrono::seconds(1));
+        waitUntil([&] { return untriggered.rowCount() == 0; }, std::chrono::milliseconds(200));
+    }
+    ASSERT_TRUE(waitUntil([&] { return untriggered.rowCount() == 0 && history.rowCount() == 1; }));
+    EXPECT_FALSE(history.text(0, 7).empty());  // the trigger time
+    ASSERT_TRUE(waitUntil([&] {
+        positions->queryTradeData();
+        processUntilIdle();
+        return std::none_of(positions->positions().begin(), positions->positions().end(),
+                            [](const auto& p) { return p->contractCode == kCode; });
+    }));
+}
+
+TEST_F(StopLossRecordScreenTest, TheOpenWithStopPointsDialogPlacesItsOrderAndCloses) {
+    const RspQuote market = marketQuote();
+    auto root = ui::Screen::make<ui::Screen>();
+    showRoot(root);
+    const std::string price = latestPriceText(market.lp - 20, market.py);
+    auto dialog = std::dynamic_pointer_cast<OpenWithStopLossVC>(
+        router.present(*root, routes::OpenWithStopLoss{contract, price}, false));
+    ASSERT_TRUE(dialog);
+    processUntilIdle();
+    auto& m = dialog->model();
+    EXPECT_TRUE(driver().shownTexts().contains("止损止盈开仓"));
+    EXPECT_TRUE(driver().shownTexts().contains("下单(买开仓)"));
+    EXPECT_EQ(m.priceText(), price);
+    m.setLotsText("2");
+    m.setStopLossPointsText("8");
+    m.setTakeProfitPointsText("12");
+    processUntilIdle();
+    saveLightAndDark("open-with-stop-points");
+
+    // Two quick taps place one order; its acceptance closes the dialog.
+    QPointer<QAbstractButton> confirm = button("下单(买开仓)");
+    m.submit();
+    if (confirm) driver().tap(confirm);
+    ASSERT_TRUE(waitUntil([&] { return root->presentedScreen() == nullptr; }));
+    tradeLog.close();
+    const auto entries = tradeLogEntries();
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                            [](const std::string& line) {
+                                return line.find("止盈止损开仓 - ") != std::string::npos;
+                            }),
+              1);
+
+    expectReadableInBothThemes([&] {
+        auto fresh = ui::Screen::make<ui::Screen>();
+        showRoot(fresh);
+        router.present(*fresh, routes::OpenWithStopLoss{contract, price}, false);
+        processUntilIdle();
+    });
+}
+
+}  // namespace
+}  // namespace fc::stoploss
