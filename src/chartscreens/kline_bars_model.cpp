@@ -1,6 +1,8 @@
 #include "chartscreens/kline_bars_model.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "charts/kline_minute_type_manager.h"
@@ -205,6 +207,48 @@ void KLineBarsModel::saveCache(const std::vector<TimeLineBody>& shown) {
     if (!settings || key.empty() || !cycle_) return;
     allModel_[cycleKey(*cycle_)] = shown;
     settings->kLineMap[key] = allModel_;
+}
+
+namespace {
+
+void joinNewestBar(std::vector<TimeLineBody>& bars, double price, std::int64_t volume) {
+    auto it = std::find_if(bars.rbegin(), bars.rend(), [](const TimeLineBody& bar) {
+        return bar.openPrice && bar.highPrice && bar.lowPrice && bar.closePrice;
+    });
+    if (it == bars.rend()) return;
+    TimeLineBody& bar = *it;
+    bar.closePrice = price;
+    std::int64_t sum;
+    if (__builtin_add_overflow(bar.volume.value_or(0), volume, &sum)) {
+        sum = volume > 0 ? std::numeric_limits<std::int64_t>::max()
+                         : std::numeric_limits<std::int64_t>::min();
+    }
+    bar.volume = sum;
+    if (price > *bar.highPrice) bar.highPrice = price;
+    if (price < *bar.lowPrice) bar.lowPrice = price;
+}
+
+}  // namespace
+
+bool KLineBarsModel::joinQuote(double price, std::int64_t volume,
+                               std::optional<std::size_t> shownBars) {
+    const auto& settings = Global::lineSettings();
+    const std::string key = barCacheKey();
+    if (!settings || key.empty() || !cycle_) return false;
+    const std::string cycle = cycleKey(*cycle_);
+    std::vector<TimeLineBody>* kept = nullptr;
+    if (auto it = allModel_.find(cycle); it != allModel_.end() && it->second) kept = &*it->second;
+    std::vector<TimeLineBody>* cached = nullptr;
+    if (auto entry = settings->kLineMap.find(key); entry != settings->kLineMap.end()) {
+        if (auto it = entry->second.find(cycle); it != entry->second.end() && it->second)
+            cached = &*it->second;
+    }
+    if (shownBars &&
+        (!kept || !cached || kept->size() != *shownBars || cached->size() != *shownBars))
+        return false;
+    if (kept) joinNewestBar(*kept, price, volume);
+    if (cached) joinNewestBar(*cached, price, volume);
+    return true;
 }
 
 bool sameKLineRow(const ContractCellModel* a, const ContractCellModel* b) {

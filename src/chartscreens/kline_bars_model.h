@@ -88,6 +88,12 @@ public:
     void barsShown() { inFlight_ = false; }
     // Stores the chart's bars of the current cycle in the cache (the update time stays).
     void saveCache(const std::vector<TimeLineBody>& shown);
+    // Joins a live price to the newest bar with prices of the current cycle, kept and cached, as
+    // the chart joins it to its own (close, high and low widened, `volume` added), so a page out
+    // of view stays current without its chart. With `shownBars`, only when both hold that many
+    // bars (the chart's); false, with nothing changed, when they do not.
+    bool joinQuote(double price, std::int64_t volume,
+                   std::optional<std::size_t> shownBars = std::nullopt);
 
     // A page to show.
     Signal<const Page&> pageReady;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "chartscreens/quote_volume.h"
@@ -46,6 +47,22 @@ TimelineModel::Days fromCache(const KLineLocalSettings::TimeLineDays& cached) {
         if (model && day >= 0 && day < kTimeLineDays) days[static_cast<int>(day)] = *model;
     }
     return days;
+}
+
+// The last price of a batch joined to the minute it falls in.
+void joinMinute(TimeLineBody& bar, double price, std::int64_t volume) {
+    bar.closePrice = price;
+    bar.highPrice = std::max(bar.highPrice.value_or(0), price);
+    bar.lowPrice = std::min(bar.lowPrice.value_or(0), price);
+    std::int64_t sum;
+    if (__builtin_add_overflow(bar.volume.value_or(0), volume, &sum)) {
+        sum = volume > 0 ? std::numeric_limits<std::int64_t>::max() : 0;
+    }
+    bar.volume = std::max<std::int64_t>(sum, 0);
+}
+
+bool hasMinutes(const AllTimeLineModel& day) {
+    return day.models && !day.models->empty();
 }
 
 std::optional<std::string> dayOf(const std::optional<CalendarBody>& entry) {
@@ -304,8 +321,12 @@ bool TimelineModel::tradingDayMoved(TimePoint now) const {
     if (!contract_ || !contract_->contract) return false;
     const auto& calendar = Global::tradingCalendar();
     if (!calendar || contract_->contract->productCode.empty()) return false;
-    return dayOf(makeTimeLineWindow(contract_->contract->productCode, *calendar, now)[0]) !=
-           tradeDate();
+    auto it = calendar->find(contract_->contract->productCode);
+    if (it == calendar->end()) return tradeDate().has_value();
+    // Only the day's index is looked up: no window of copied days per batch.
+    const auto index = tradingDayIndex(it->second, now);
+    if (!index) return tradeDate().has_value();
+    return it->second[*index].nowDate != tradeDate();
 }
 
 bool TimelineModel::chartOnCurrentDay() const {
@@ -346,16 +367,43 @@ std::optional<TimelineModel::Merge> TimelineModel::mergeQuotes(
     return merge;
 }
 
-void TimelineModel::syncDayZero(std::optional<AllTimeLineModel> chartDayZero) {
+bool TimelineModel::joinBatch(const Merge& merge) {
+    if (!merge.joinsDayZero) return false;
+    auto zero = days_.find(0);
+    if (zero == days_.end() || !hasMinutes(zero->second)) return false;
+    AllTimeLineModel& day = zero->second;
+    joinMinute(day.models->back(), merge.last.lp, merge.volume);
+    const std::string key = cacheKey();
+    const auto& settings = Global::lineSettings();
+    if (key.empty() || !settings) return true;
+    // The cached day 0 is this one unless something stored another: then it takes a copy.
+    auto& cached = settings->timeLineMap[key][0];
+    if (cached && hasMinutes(*cached) && cached->tradeDate == day.tradeDate &&
+        cached->models->size() == day.models->size()) {
+        joinMinute(cached->models->back(), merge.last.lp, merge.volume);
+    } else {
+        cached = day;
+    }
+    return true;
+}
+
+std::size_t TimelineModel::dayZeroBars() const {
+    auto zero = days_.find(0);
+    return zero == days_.end() || !zero->second.models ? 0 : zero->second.models->size();
+}
+
+void TimelineModel::syncDayZero(const AllTimeLineModel* chartDayZero) {
     const std::string key = cacheKey();
     const auto& settings = Global::lineSettings();
     if (key.empty() || !settings) return;
+    auto& cached = settings->timeLineMap[key];
     if (chartDayZero) {
-        days_[0] = std::move(*chartDayZero);
+        days_[0] = *chartDayZero;
+        cached[0] = *chartDayZero;
     } else {
         days_.erase(0);
+        cached.erase(0);
     }
-    settings->timeLineMap[key] = toCache(days_);
 }
 
 TimelineModel::Tick TimelineModel::tick(TimePoint now,

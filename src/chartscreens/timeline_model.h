@@ -107,8 +107,16 @@ public:
     // keeps the running totals; the contract keeps the last quote. None for an empty batch or
     // without a contract. A new trading day found here reloads the window first.
     std::optional<Merge> mergeQuotes(const std::vector<RspQuote>& quotes);
+    // Joins a merged batch to day 0's last minute, in the days and in the cache, as the chart
+    // joins it to its own (last price as close, high and low widened, the batch's volume added):
+    // a page out of view stays current without its chart. False, with nothing changed, when day 0
+    // has no minute to join (the day's first minute is the chart's to open) or the batch does not
+    // join day 0.
+    bool joinBatch(const Merge& merge);
+    // The number of minutes of day 0 held; 0 without day 0.
+    std::size_t dayZeroBars() const;
     // Takes the chart's live day 0 back into the days and the cache (the update time stays).
-    void syncDayZero(std::optional<AllTimeLineModel> chartDayZero);
+    void syncDayZero(const AllTimeLineModel* chartDayZero);
 
     enum class Tick { none, appendMinute, reloaded };
     // The once-a-second tick: a new trading day reloads the window; while the market trades and

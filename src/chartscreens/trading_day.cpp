@@ -23,6 +23,12 @@ const DateFormatter& calendarTimeFormatter() {
     return formatter;
 }
 
+// Today's date in the market's zone; the formatter is made once.
+std::string calendarDate(TimePoint now) {
+    thread_local const DateFormatter formatter("yyyy-MM-dd");
+    return formatter.format(now);
+}
+
 std::optional<TimePoint> calendarTime(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
     return calendarTimeFormatter().parse(*text);
@@ -40,7 +46,7 @@ const std::vector<CalendarBody>* productDays(const std::string& productCode) {
 }  // namespace
 
 std::optional<std::size_t> tradingDayIndex(const std::vector<CalendarBody>& days, TimePoint now) {
-    const std::string today = formatDate(now, "yyyy-MM-dd");
+    const std::string today = calendarDate(now);
     std::optional<std::size_t> found;
     for (std::size_t i = 0; i < days.size(); ++i) {
         const auto& date = days[i].nowDate;

@@ -263,6 +263,28 @@ TEST_F(TimelineLiveTest, ABatchAddsTheVolumeSinceTheLastQuoteAndWeighsTheAverage
     EXPECT_TRUE(merge->joinsDayZero);
 }
 
+TEST_F(TimelineLiveTest, ABatchJoinsTheLastMinuteOfDayZeroInTheDaysAndTheCache) {
+    // What a page out of view keeps: the last minute takes the price, widens its range and adds
+    // the volume, in the days and in the cache alike; the first minute of a day is the chart's.
+    model->mergeQuotes({quote("rb2701", 90, 35)});
+    auto merge = model->mergeQuotes({quote("rb2701", 100, 37), quote("rb2701", 104, 34)});
+    ASSERT_TRUE(merge);
+    ASSERT_TRUE(model->joinBatch(*merge));
+    merge = model->mergeQuotes({quote("rb2701", 110, 38)});
+    ASSERT_TRUE(model->joinBatch(*merge));
+    for (const TimeLineBody& minute :
+         {model->days().at(0).models->back(),
+          Global::lineSettings()->timeLineMap.at("rb2701").at(0)->models->back()}) {
+        EXPECT_EQ(minute.closePrice, 38);
+        EXPECT_EQ(minute.highPrice, 38);
+        EXPECT_EQ(minute.lowPrice, 34);
+        EXPECT_EQ(minute.volume, *bar("2026-12-15", "10:14", 35, 35).volume + 20);
+    }
+    EXPECT_EQ(model->dayZeroBars(), 1u);
+    model->clear();
+    EXPECT_FALSE(model->joinBatch(*merge));
+}
+
 TEST_F(TimelineLiveTest, ACountThatStartedAgainNeverGivesANegativeVolume) {
     model->mergeQuotes({quote("rb2701", 5000, 35)});
     // A smaller total (the server's count restarted): that quote is the new base.
@@ -321,7 +343,7 @@ TEST_F(TimelineLiveTest, TheChartsLiveDayZeroGoesBackIntoTheCacheWithoutANewUpda
     AllTimeLineModel live = model->days().at(0);
     live.models->push_back(bar("2026-12-15", "2026-12-15 10:15:00", 36, 35.5));
     setServerTime("2026-12-15 10:15:40");
-    model->syncDayZero(live);
+    model->syncDayZero(&live);
     EXPECT_EQ(model->days().at(0).models->size(), 2u);
     EXPECT_EQ(Global::lineSettings()->timeLineMap.at("rb2701").at(0)->models->size(), 2u);
     EXPECT_EQ(Global::lineSettings()->timeLineUpdateTimeMap.at("rb2701"), updated);
