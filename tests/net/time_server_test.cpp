@@ -15,10 +15,15 @@ namespace {
 
 class TimeServerTest : public ::testing::Test {
 protected:
-    void SetUp() override { TimeServer::shared().reset(); }
+    // Frozen, so that a loaded machine cannot move the clock between a sync and its reading.
+    void SetUp() override {
+        platform::Clock::freeze();
+        TimeServer::shared().reset();
+    }
     void TearDown() override {
         TimeServer::shared().reset();
         platform::WallClock::setSkew({});
+        platform::Clock::unfreeze();
     }
 };
 
