@@ -12,8 +12,6 @@
 #include "log/log.h"
 #include "model/contract_cell_model.h"
 #include "net/net_errors.h"
-#include "store/global.h"
-#include "store/pref.h"
 
 namespace fc {
 
@@ -30,8 +28,13 @@ std::optional<TimePoint> barTime(const TimeLineBody& bar) {
 
 }  // namespace
 
-KLineBarsModel::KLineBarsModel(std::shared_ptr<KLineHistoryOperations> operations)
-    : operations_(std::move(operations)), currentTime_(appNow()) {}
+KLineBarsModel::KLineBarsModel(std::shared_ptr<KLineHistoryOperations> operations,
+                               ChartStores stores)
+    : operations_(std::move(operations)), stores_(std::move(stores)), currentTime_(appNow()) {}
+
+KLineLocalSettings* KLineBarsModel::settings() const {
+    return stores_.lineSettings ? stores_.lineSettings() : nullptr;
+}
 
 KLineBarsModel::~KLineBarsModel() {
     *alive_ = false;
@@ -64,7 +67,7 @@ std::string KLineBarsModel::updateTimeKey() const {
 
 std::optional<CalendarBody> KLineBarsModel::tradingDay() const {
     if (!row_ || !row_->contract || row_->contract->productCode.empty()) return std::nullopt;
-    return currentTradingDay(row_->contract->productCode);
+    return currentTradingDay(stores_, row_->contract->productCode);
 }
 
 TimePoint KLineBarsModel::firstPageEnd() const {
@@ -148,10 +151,10 @@ void KLineBarsModel::handle(Result<std::vector<TimeLineBody>> answer, const Show
         bars_.insert(bars_.begin(), page.begin(), page.end());
     } else {
         bars_ = page;
-        forgetQuote(Global::kLineLastQuotes(), row_->contract->contractCode);
+        forgetQuote(stores_.kLineQuotes(), row_->contract->contractCode);
     }
     allModel_[cycleKey(*cycle_)] = bars_;
-    if (auto& settings = Global::lineSettings()) {
+    if (KLineLocalSettings* settings = this->settings()) {
         settings->cycle = cycle_;
         settings->klineUpdateTimeMap[updateTimeKey()] = secondsSince1970(appNow());
         settings->kLineMap[barCacheKey()] = allModel_;
@@ -161,10 +164,10 @@ void KLineBarsModel::handle(Result<std::vector<TimeLineBody>> answer, const Show
 }
 
 bool KLineBarsModel::openFromCache() {
-    const auto& settings = Global::lineSettings();
+    KLineLocalSettings* settings = this->settings();
     const std::string key = barCacheKey();
     if (!settings || key.empty()) return false;
-    const auto enabled = Pref::enabledKlineCycles();
+    const auto enabled = stores_.enabledCycles();
     bool found = false;
     if (settings->cycle) {
         for (const auto& c : enabled) found = found || c == *settings->cycle;
@@ -186,9 +189,10 @@ bool KLineBarsModel::openFromCache() {
     const TimePoint now = appNow();
     const double age = secondsSince1970(now) - stamp->second;
     if (age < 0 || age > static_cast<double>(KLineMinuteTypeManager::seconds(cycle_))) return false;
-    if (row_ && row_->contract && Global::tradingCalendar()) {
-        const auto days = Global::tradingCalendar()->find(row_->contract->productCode);
-        if (days != Global::tradingCalendar()->end()) {
+    if (const TradingCalendar* calendar = stores_.calendar ? stores_.calendar() : nullptr;
+        row_ && row_->contract && calendar) {
+        const auto days = calendar->find(row_->contract->productCode);
+        if (days != calendar->end()) {
             auto then = tradingDayIndex(days->second, timeFromSeconds(stamp->second));
             auto today = tradingDayIndex(days->second, now);
             if (!then || !today || *then != *today) return false;
@@ -202,7 +206,7 @@ bool KLineBarsModel::openFromCache() {
 }
 
 void KLineBarsModel::saveCache(const std::vector<TimeLineBody>& shown) {
-    const auto& settings = Global::lineSettings();
+    KLineLocalSettings* settings = this->settings();
     const std::string key = barCacheKey();
     if (!settings || key.empty() || !cycle_) return;
     allModel_[cycleKey(*cycle_)] = shown;
@@ -232,7 +236,7 @@ void joinNewestBar(std::vector<TimeLineBody>& bars, double price, std::int64_t v
 
 bool KLineBarsModel::joinQuote(double price, std::int64_t volume,
                                std::optional<std::size_t> shownBars) {
-    const auto& settings = Global::lineSettings();
+    KLineLocalSettings* settings = this->settings();
     const std::string key = barCacheKey();
     if (!settings || key.empty() || !cycle_) return false;
     const std::string cycle = cycleKey(*cycle_);

@@ -75,7 +75,7 @@ struct KlineVC::Views {
 KlineVC::KlineVC(DataDispatcher& hub, DB& db, std::shared_ptr<KLineHistoryOperations> history)
     : hub_(hub),
       db_(db),
-      bars_(std::make_unique<KLineBarsModel>(std::move(history))),
+      bars_(std::make_unique<KLineBarsModel>(std::move(history), appChartStores())),
       views_(std::make_unique<Views>()) {}
 
 KlineVC::~KlineVC() {
@@ -514,8 +514,10 @@ void KlineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     if (quotes.empty() || !row_ || !row_->contract) return;
     const RspQuote& last = quotes.back();
     if (last.cd != row_->contract->contractCode) return;
-    const std::int64_t volume = batchVolume(quotes, Global::kLineLastQuotes(),
-                                            QuoteTradingDay::byTime(row_->contract->productCode));
+    const ChartStores& stores = bars_->stores();
+    const std::int64_t volume =
+        batchVolume(quotes, stores.kLineQuotes(),
+                    QuoteTradingDay::byTime(row_->contract->productCode, stores.calendar()));
     row_->quote = last;
     if (!inView_) {
         // Out of view (another tab shows): the cached bars stay current, the views wait until
@@ -553,7 +555,7 @@ void KlineVC::fire() {
     if (isDayOrLonger(*cycle)) {
         // Days and longer roll with the trading day (a night session opens the next day's bar),
         // not at midnight.
-        auto day = currentTradingDay(product);
+        auto day = currentTradingDay(bars_->stores(), product);
         if (!day || !day->nowDate) return;
         auto dayStart = dateFromString("yyyy-MM-dd", *day->nowDate);
         if (!dayStart) return;

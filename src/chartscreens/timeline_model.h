@@ -21,6 +21,7 @@
 #include "model/quote.h"
 #include "model/time_line.h"
 #include "net/session_events.h"
+#include "store/chart_stores.h"
 
 namespace fc {
 
@@ -46,7 +47,9 @@ class TimelineModel : public std::enable_shared_from_this<TimelineModel> {
 public:
     using Days = std::map<int, AllTimeLineModel>;
 
-    explicit TimelineModel(std::shared_ptr<HistoryOperations> operations);
+    // The days come from `operations`; the cache, the calendar, the remembered quotes and the
+    // stored trading day are those of `stores`.
+    TimelineModel(std::shared_ptr<HistoryOperations> operations, ChartStores stores);
     ~TimelineModel();
 
     // Days were stored or taken from memory; the argument is the day just stored (the current
@@ -139,8 +142,11 @@ private:
     void handleAnswer(const Request& request, Result<TimeLineRsp> answer);
     bool tradingDayMoved(TimePoint now) const;
     bool chartOnCurrentDay() const;
+    KLineLocalSettings* settings() const;
+    const TradingCalendar* calendar() const;
 
     std::shared_ptr<HistoryOperations> operations_;
+    ChartStores stores_;
     std::shared_ptr<ContractCellModel> contract_;
     Days days_;
     int dayBack_ = 0;

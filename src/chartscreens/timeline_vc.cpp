@@ -113,7 +113,7 @@ struct TimelineVC::Views {
 TimelineVC::TimelineVC(DataDispatcher& hub, DB& db, std::shared_ptr<HistoryOperations> operations)
     : hub_(hub),
       db_(db),
-      data_(std::make_shared<TimelineModel>(std::move(operations))),
+      data_(std::make_shared<TimelineModel>(std::move(operations), appChartStores())),
       views_(std::make_unique<Views>()),
       analysisLines_(std::make_shared<AnalysisLineProvider>(db)) {}
 

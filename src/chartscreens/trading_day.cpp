@@ -3,8 +3,6 @@
 #include <cctype>
 
 #include "intl/date_text.h"
-#include "store/global.h"
-#include "store/pref.h"
 
 namespace fc {
 
@@ -34,13 +32,10 @@ std::optional<TimePoint> calendarTime(const std::optional<std::string>& text) {
     return calendarTimeFormatter().parse(*text);
 }
 
-const std::vector<CalendarBody>* productDays(const std::string& productCode) {
-    if (productCode.empty()) return nullptr;
-    const auto& calendar = Global::tradingCalendar();
-    if (!calendar) return nullptr;
-    auto it = calendar->find(productCode);
-    if (it == calendar->end() || it->second.empty()) return nullptr;
-    return &it->second;
+const std::vector<CalendarBody>* productDays(const ChartStores& stores,
+                                             const std::string& productCode) {
+    const auto* days = stores.productDays(productCode);
+    return days && !days->empty() ? days : nullptr;
 }
 
 }  // namespace
@@ -73,29 +68,30 @@ std::vector<std::optional<CalendarBody>> tradingDayWindow(const std::vector<Cale
     return window;
 }
 
-std::optional<CalendarBody> currentTradingDay(const std::string& productCode) {
-    const auto* days = productDays(productCode);
+std::optional<CalendarBody> currentTradingDay(const ChartStores& stores,
+                                              const std::string& productCode) {
+    const auto* days = productDays(stores, productCode);
     if (!days) return std::nullopt;
     const auto index = tradingDayIndex(*days, appNow());
     if (!index) return std::nullopt;
     return (*days)[*index];
 }
 
-std::vector<std::optional<CalendarBody>> currentTradingDayWindow(const std::string& productCode,
+std::vector<std::optional<CalendarBody>> currentTradingDayWindow(const ChartStores& stores,
+                                                                 const std::string& productCode,
                                                                  std::size_t earlier) {
-    const auto* days = productDays(productCode);
+    const auto* days = productDays(stores, productCode);
     if (!days) return std::vector<std::optional<CalendarBody>>(earlier + 1);
     return tradingDayWindow(*days, appNow(), earlier);
 }
 
-bool followTradeDate(const std::optional<std::string>& nowDate) {
-    const auto stored = Pref::tradeDate();
+bool followTradeDate(const ChartStores& stores, const std::optional<std::string>& nowDate) {
+    const auto stored = stores.tradeDate();
     if (!stored) return false;
     const std::string shown = nowDate.value_or("");
     if (*stored == shown) return false;
-    Global::clearTimeLineCache();
-    Global::clearKLineCache();
-    Pref::setTradeDate(shown);
+    stores.clearCaches();
+    stores.setTradeDate(shown);
     return true;
 }
 
