@@ -1,7 +1,8 @@
 // Opening the contract detail from a row of the quote list: the tap's work on the main loop (the
 // detail and its pages made: the real time-line page shown with the cached days, the K-line page
 // prepared from 1,000 cached bars of its cycle) up to the first frame of the time-line tab,
-// painted at a phone's pixel size. The caches are warm: five days of time line (one full day a
+// painted at a phone's pixel size; and one quote batch into the detail while its 交易 tab is in
+// view. The caches are warm: five days of time line (one full day a
 // night session and three periods, today up to now) and the K-line bars, stored within the
 // minute. The argument is the number of earlier days the time line shows (0 or 4). The goal is
 // under 33 ms (two frames at 60 Hz).
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -178,45 +180,70 @@ std::vector<fc::ContractModel> fill(fc::DB& db) {
     return contracts;
 }
 
-void BM_RowTapToFirstFrame(benchmark::State& state) {
-    static fc::TimePoint now = at(kNow);
-    fc::installAppNowSource([] { return now; });
-    fc::DB db(scratch("detail.sqlite3"));
-    warmCaches(fill(db), static_cast<int>(state.range(0)));
-    fc::Socket market([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
-                      platform::MainLoop::shared());
-    fc::Socket trade([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade,
-                     platform::MainLoop::shared());
-    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
+// The app as far as the detail needs it: the database of `fill`, the warm caches, a hub on
+// sockets that never connect, the detail and chart features, and the quote list on a window.
+struct DetailApp {
+    fc::DB db{scratch("detail.sqlite3")};
+    fc::Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
+                      platform::MainLoop::shared()};
+    fc::Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade,
+                     platform::MainLoop::shared()};
+    fc::DataDispatcher hub{market, trade, platform::MainLoop::shared(), fc::DataCache::shared()};
     fc::Toasts toasts;
-    fc::AppContext context(fc::AppContext::Services{
-        .loop = &platform::MainLoop::shared(),
-        .db = &db,
-        .quoteCache = &fc::DataCache::shared(),
-        .marketSocket = &market,
-        .tradeSocket = &trade,
-        .hub = &hub,
-        .defaults = &platform::UserDefaults::standard(),
-        .events = &fc::AppEvents::shared(),
-        .shell = &fc::ShellEnv::installed(),
-        .env = &fc::Env::installed(),
-        .charts = &fc::Global::installed(),
-        .positions = &fc::PositionDetailsProvider::shared(),
-        .toasts = &toasts,
-    });
-    fc::registerDetailFeature(context);
-    fc::registerChartScreensFeature(context);
-
+    std::unique_ptr<fc::AppContext> context;
     ui::Window window;
-    auto home = ui::Screen::make<fc::DrawerCenterVC>(context);
-    auto nav = ui::Screen::make<ui::NavigationController>(home);
-    fc::ShellEnv::setNavigationController(nav);
-    window.setRootScreen(nav);
-    window.show();
-    platform::MainLoop::shared().poll();
-    home->selectExchange(fc::ExchangeModel::find("SHFE", db));
-    platform::MainLoop::shared().poll();
+    std::shared_ptr<fc::DrawerCenterVC> home;
+    std::shared_ptr<ui::NavigationController> nav;
 
+    explicit DetailApp(int dayBack) {
+        static fc::TimePoint now = at(kNow);
+        fc::installAppNowSource([] { return now; });
+        warmCaches(fill(db), dayBack);
+        context = std::make_unique<fc::AppContext>(fc::AppContext::Services{
+            .loop = &platform::MainLoop::shared(),
+            .db = &db,
+            .quoteCache = &fc::DataCache::shared(),
+            .marketSocket = &market,
+            .tradeSocket = &trade,
+            .hub = &hub,
+            .defaults = &platform::UserDefaults::standard(),
+            .events = &fc::AppEvents::shared(),
+            .shell = &fc::ShellEnv::installed(),
+            .env = &fc::Env::installed(),
+            .charts = &fc::Global::installed(),
+            .positions = &fc::PositionDetailsProvider::shared(),
+            .toasts = &toasts,
+        });
+        fc::registerDetailFeature(*context);
+        fc::registerChartScreensFeature(*context);
+
+        home = ui::Screen::make<fc::DrawerCenterVC>(*context);
+        nav = ui::Screen::make<ui::NavigationController>(home);
+        fc::ShellEnv::setNavigationController(nav);
+        window.setRootScreen(nav);
+        window.show();
+        platform::MainLoop::shared().poll();
+        home->selectExchange(fc::ExchangeModel::find("SHFE", db));
+        platform::MainLoop::shared().poll();
+    }
+    ~DetailApp() {
+        window.setRootScreen(nullptr);
+        nav.reset();
+        home.reset();
+        fc::ShellEnv::reset();
+        fc::ShellEnv::router().clear();
+        fc::installAppNowSource(nullptr);
+    }
+    fc::DetailsTabBarController* detail() const {
+        return dynamic_cast<fc::DetailsTabBarController*>(nav->top());
+    }
+};
+
+void BM_RowTapToFirstFrame(benchmark::State& state) {
+    DetailApp app(static_cast<int>(state.range(0)));
+    auto& window = app.window;
+    auto& home = app.home;
+    auto& nav = app.nav;
     QImage frame(window.widget()->width() * kScale, window.widget()->height() * kScale,
                  QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(kScale);
@@ -230,7 +257,7 @@ void BM_RowTapToFirstFrame(benchmark::State& state) {
 
         state.PauseTiming();
         // What the detail showed: the cached bars, no request waited for.
-        if (auto* detail = dynamic_cast<fc::DetailsTabBarController*>(nav->top())) {
+        if (auto* detail = app.detail()) {
             auto* timeline = dynamic_cast<fc::TimelineVC*>(detail->screens()[1].get());
             auto* kline = dynamic_cast<fc::KlineVC*>(detail->screens()[2].get());
             timeLineBars = timeline ? timeline->timeLineView()->models().size() : 0;
@@ -242,12 +269,52 @@ void BM_RowTapToFirstFrame(benchmark::State& state) {
     }
     state.counters["timeLineBars"] = static_cast<double>(timeLineBars);
     state.counters["klineBars"] = static_cast<double>(klineBars);
-    window.setRootScreen(nullptr);
-    fc::ShellEnv::reset();
-    fc::ShellEnv::router().clear();
-    fc::installAppNowSource(nullptr);
 }
 BENCHMARK(BM_RowTapToFirstFrame)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// One quote batch into an open detail whose 交易 tab is in view (the 分时 and K 线 pages shown
+// once before, out of view now but subscribed): five quotes of the contract from the hub, and the
+// main loop run until idle. The pages out of view keep their data current and draw nothing.
+void BM_QuoteBatchTradeTabInView(benchmark::State& state) {
+    DetailApp app(0);
+    app.home->openContract(0);
+    platform::MainLoop::shared().poll();
+    auto* detail = app.detail();
+    if (!detail) {
+        state.SkipWithError("no detail");
+        return;
+    }
+    detail->setSelectedIndex(2);  // the K-line page shows its bars once
+    platform::MainLoop::shared().poll();
+    detail->selectTradeTab();
+    platform::MainLoop::shared().poll();
+
+    const std::string code = "rb2701";
+    std::vector<fc::RspQuote> batch(5);
+    std::int64_t ts = 100000;
+    double lp = 3500;
+    for (auto& q : batch) {
+        q.cd = code;
+        q.py = 0;
+        q.pslp = 3500;
+        q.time = "2026-05-13 09:59:30.000";
+    }
+    for (auto _ : state) {
+        for (auto& q : batch) {
+            q.ts = ts += 3;
+            q.lp = lp += 1;
+        }
+        if (lp > 3600) lp = 3400;
+        app.hub.dispatchRealtimeQuotes(batch);
+        platform::MainLoop::shared().poll();
+    }
+    auto* timeline = dynamic_cast<fc::TimelineVC*>(detail->screens()[1].get());
+    state.counters["timeLineBars"] =
+        timeline && timeline->data().days().contains(0)
+            ? static_cast<double>(timeline->data().days().at(0).models->size())
+            : 0;
+}
+BENCHMARK(BM_QuoteBatchTradeTabInView)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

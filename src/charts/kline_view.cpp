@@ -39,6 +39,7 @@
 #include "ui/appearance.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/dynamic_color.h"
+#include "ui/named_color.h"
 #include "ui/text_metrics.h"
 
 namespace fc {
@@ -261,13 +262,22 @@ KLineView::KLineView(std::optional<RspQuote> quote, std::weak_ptr<ChartsDelegate
     tap_ = std::make_unique<ui::TapGesture>(this);
     tap_->action = [this](ui::GestureRecognizer&) { tapped(); };
     tap_->requireToFail(longPress_.get());  // the release of a long press is no tap
+    crossHairSlide_ = std::make_unique<ui::PanGesture>(this);
+    crossHairSlide_->enabled = false;
+    crossHairSlide_->action = [this](ui::GestureRecognizer& g) {
+        if (g.state() == ui::GestureState::began || g.state() == ui::GestureState::changed)
+            crossHairTo(g.location());
+    };
     loadIndicatorSettings();
 }
 
 void KLineView::longPressed() {
     const auto state = longPress_->state();
     if (state != ui::GestureState::began && state != ui::GestureState::changed) return;
-    const QPointF at = longPress_->location();
+    crossHairTo(longPress_->location());
+}
+
+void KLineView::crossHairTo(QPointF at) {
     // The first chart under the finger: the strip under the charts holds no bars, and a press
     // there leaves everything as it was (panning stays on).
     for (auto* widget : {mainWidget_, volumeWidget_, waveWidget_}) {
@@ -301,6 +311,9 @@ bool KLineView::event(QEvent* event) {
 
 void KLineView::applyColors() {
     for (auto* chart : {main_.get(), volume_.get(), wave_.get()}) applyFrameColors(*chart);
+    // The price labels lie over the candles at the chart's left edge: on a backdrop of the
+    // chart's background, so they read.
+    main_->leftAxis().labelBackgroundColor = ui::namedColor("c.bg.main");
     for (QWidget* line : {volumeLine_, waveLine_}) {
         ui::setBackground(line, ui::DynamicColor::fixed(ChartColors::grid()));
     }
@@ -352,6 +365,7 @@ void KLineView::setUpMainChart() {
     c.rightAxis().enabled = false;
     c.leftAxis().drawTopYLabelEntry = false;
     c.leftAxis().drawBottomYLabelEntry = false;
+    c.leftAxis().labelBackgroundColor = ui::namedColor("c.bg.main");
     c.rightAxis().drawTopYLabelEntry = false;
     c.rightAxis().drawBottomYLabelEntry = false;
     setUpLegend(c.legend());
@@ -639,6 +653,9 @@ void KLineView::refresh(bool loadMore) {
                                static_cast<std::ptrdiff_t>(high));
     if (!crossHairShown())
         currentSelectIndex_ = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, last));
+    // The price labels with the contract's decimals (none on a whole-number contract).
+    if (quote_)
+        main_->leftAxis().labelDecimals = std::clamp<int>(static_cast<int>(quote_->py), 0, 10);
     IndexRange::updateMainChartRange(
         *main_, kline_, lowIndex, last,
         trendChoice_ ? std::optional(trendChoice_->type) : std::nullopt,
@@ -811,6 +828,7 @@ void KLineView::showCrossHairAt(double x, CombinedChart& chart, double value) {
             CombinedChart::Highlight{bx, c == &chart ? value : NAN, AxisDependency::left};
     }
     for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->setPanEnabled(false);
+    crossHairSlide_->enabled = true;
     updateReadOut(std::isfinite(value) ? value : 0, false);
     // The overlay's lines through the bar and the finger, its panel under the main legend.
     const double crossX = main_->pixelForValues(bx, 0, AxisDependency::right).x;
@@ -830,6 +848,7 @@ void KLineView::showCrossHairAt(double x, CombinedChart& chart, double value) {
 void KLineView::hideCrossHair() {
     for (auto* chart : {main_.get(), volume_.get(), wave_.get()}) chart->highlighted.reset();
     for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->setPanEnabled(true);
+    crossHairSlide_->enabled = false;
     if (main_->data()) {
         currentSelectIndex_ =
             static_cast<std::size_t>(std::max(0.0, std::floor(main_->highestVisibleX())));
@@ -1037,8 +1056,14 @@ void KLineView::updateLatestPriceMarker() {
     const double lp = quote_ ? quote_->lp : 0;
     const auto p = main_->pixelForValues(x, lp, AxisDependency::left);
     if (!std::isfinite(p.y)) return;
-    // From the main chart into the overlay, which starts at the view's top as the chart does.
-    const double y = p.y + mainWidget_->geometry().top();
+    // From the main chart into the overlay, which starts at the view's top as the chart does. A
+    // price outside the bars in view (after a scroll) keeps the marker at the main chart's top
+    // or bottom edge: never over the charts below.
+    const auto& port = main_->viewPortHandler();
+    const double top = mainWidget_->geometry().top();
+    const double y =
+        std::clamp(p.y, port.contentTop(), std::max(port.contentTop(), port.contentBottom() - 3)) +
+        top;
     markerTop_ = std::max(0.0, y - 3);
     xyView_->showLatestPrice(p.x, y);
 }

@@ -205,6 +205,8 @@ private:
     void updateLegends();
     void updateTimeLabels();
     void longPressed();
+    // The cross-hair to the bar under `at` (in the view), on the chart there.
+    void crossHairTo(QPointF at);
     void tapped();
     void updateLatestPriceMarker();
     void showCrossHairAt(double x, ui::chart::CombinedChart& chart, double value);
@@ -228,6 +230,8 @@ private:
     std::vector<std::optional<std::string>> timeLabels_;
     std::unique_ptr<ui::LongPressGesture> longPress_;
     std::unique_ptr<ui::TapGesture> tap_;
+    // While the cross-hair shows (the charts' own drags are off), a slide moves it.
+    std::unique_ptr<ui::PanGesture> crossHairSlide_;
     KLineXYView* xyView_ = nullptr;
     QWidget* volumeLine_ = nullptr;
     QWidget* waveLine_ = nullptr;

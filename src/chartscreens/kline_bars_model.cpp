@@ -1,6 +1,8 @@
 #include "chartscreens/kline_bars_model.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "charts/kline_minute_type_manager.h"
@@ -10,8 +12,6 @@
 #include "log/log.h"
 #include "model/contract_cell_model.h"
 #include "net/net_errors.h"
-#include "store/global.h"
-#include "store/pref.h"
 
 namespace fc {
 
@@ -28,8 +28,13 @@ std::optional<TimePoint> barTime(const TimeLineBody& bar) {
 
 }  // namespace
 
-KLineBarsModel::KLineBarsModel(std::shared_ptr<KLineHistoryOperations> operations)
-    : operations_(std::move(operations)), currentTime_(appNow()) {}
+KLineBarsModel::KLineBarsModel(std::shared_ptr<KLineHistoryOperations> operations,
+                               ChartStores stores)
+    : operations_(std::move(operations)), stores_(std::move(stores)), currentTime_(appNow()) {}
+
+KLineLocalSettings* KLineBarsModel::settings() const {
+    return stores_.lineSettings ? stores_.lineSettings() : nullptr;
+}
 
 KLineBarsModel::~KLineBarsModel() {
     *alive_ = false;
@@ -62,7 +67,7 @@ std::string KLineBarsModel::updateTimeKey() const {
 
 std::optional<CalendarBody> KLineBarsModel::tradingDay() const {
     if (!row_ || !row_->contract || row_->contract->productCode.empty()) return std::nullopt;
-    return currentTradingDay(row_->contract->productCode);
+    return currentTradingDay(stores_, row_->contract->productCode);
 }
 
 TimePoint KLineBarsModel::firstPageEnd() const {
@@ -146,10 +151,10 @@ void KLineBarsModel::handle(Result<std::vector<TimeLineBody>> answer, const Show
         bars_.insert(bars_.begin(), page.begin(), page.end());
     } else {
         bars_ = page;
-        forgetQuote(Global::kLineLastQuotes(), row_->contract->contractCode);
+        forgetQuote(stores_.kLineQuotes(), row_->contract->contractCode);
     }
     allModel_[cycleKey(*cycle_)] = bars_;
-    if (auto& settings = Global::lineSettings()) {
+    if (KLineLocalSettings* settings = this->settings()) {
         settings->cycle = cycle_;
         settings->klineUpdateTimeMap[updateTimeKey()] = secondsSince1970(appNow());
         settings->kLineMap[barCacheKey()] = allModel_;
@@ -159,10 +164,10 @@ void KLineBarsModel::handle(Result<std::vector<TimeLineBody>> answer, const Show
 }
 
 bool KLineBarsModel::openFromCache() {
-    const auto& settings = Global::lineSettings();
+    KLineLocalSettings* settings = this->settings();
     const std::string key = barCacheKey();
     if (!settings || key.empty()) return false;
-    const auto enabled = Pref::enabledKlineCycles();
+    const auto enabled = stores_.enabledCycles();
     bool found = false;
     if (settings->cycle) {
         for (const auto& c : enabled) found = found || c == *settings->cycle;
@@ -184,9 +189,10 @@ bool KLineBarsModel::openFromCache() {
     const TimePoint now = appNow();
     const double age = secondsSince1970(now) - stamp->second;
     if (age < 0 || age > static_cast<double>(KLineMinuteTypeManager::seconds(cycle_))) return false;
-    if (row_ && row_->contract && Global::tradingCalendar()) {
-        const auto days = Global::tradingCalendar()->find(row_->contract->productCode);
-        if (days != Global::tradingCalendar()->end()) {
+    if (const TradingCalendar* calendar = stores_.calendar ? stores_.calendar() : nullptr;
+        row_ && row_->contract && calendar) {
+        const auto days = calendar->find(row_->contract->productCode);
+        if (days != calendar->end()) {
             auto then = tradingDayIndex(days->second, timeFromSeconds(stamp->second));
             auto today = tradingDayIndex(days->second, now);
             if (!then || !today || *then != *today) return false;
@@ -200,11 +206,53 @@ bool KLineBarsModel::openFromCache() {
 }
 
 void KLineBarsModel::saveCache(const std::vector<TimeLineBody>& shown) {
-    const auto& settings = Global::lineSettings();
+    KLineLocalSettings* settings = this->settings();
     const std::string key = barCacheKey();
     if (!settings || key.empty() || !cycle_) return;
     allModel_[cycleKey(*cycle_)] = shown;
     settings->kLineMap[key] = allModel_;
+}
+
+namespace {
+
+void joinNewestBar(std::vector<TimeLineBody>& bars, double price, std::int64_t volume) {
+    auto it = std::find_if(bars.rbegin(), bars.rend(), [](const TimeLineBody& bar) {
+        return bar.openPrice && bar.highPrice && bar.lowPrice && bar.closePrice;
+    });
+    if (it == bars.rend()) return;
+    TimeLineBody& bar = *it;
+    bar.closePrice = price;
+    std::int64_t sum;
+    if (__builtin_add_overflow(bar.volume.value_or(0), volume, &sum)) {
+        sum = volume > 0 ? std::numeric_limits<std::int64_t>::max()
+                         : std::numeric_limits<std::int64_t>::min();
+    }
+    bar.volume = sum;
+    if (price > *bar.highPrice) bar.highPrice = price;
+    if (price < *bar.lowPrice) bar.lowPrice = price;
+}
+
+}  // namespace
+
+bool KLineBarsModel::joinQuote(double price, std::int64_t volume,
+                               std::optional<std::size_t> shownBars) {
+    KLineLocalSettings* settings = this->settings();
+    const std::string key = barCacheKey();
+    if (!settings || key.empty() || !cycle_) return false;
+    const std::string cycle = cycleKey(*cycle_);
+    std::vector<TimeLineBody>* kept = nullptr;
+    if (auto it = allModel_.find(cycle); it != allModel_.end() && it->second) kept = &*it->second;
+    std::vector<TimeLineBody>* cached = nullptr;
+    if (auto entry = settings->kLineMap.find(key); entry != settings->kLineMap.end()) {
+        if (auto it = entry->second.find(cycle); it != entry->second.end() && it->second)
+            cached = &*it->second;
+    }
+    if (shownBars &&
+        (!kept || !cached || kept->size() != *shownBars || cached->size() != *shownBars))
+        return false;
+    if (kept) joinNewestBar(*kept, price, volume);
+    if (cached) joinNewestBar(*cached, price, volume);
+    return true;
 }
 
 bool sameKLineRow(const ContractCellModel* a, const ContractCellModel* b) {

@@ -16,6 +16,7 @@
 #include "model/kline_cycle_model.h"
 #include "model/time_line.h"
 #include "net/kline_history_operations.h"
+#include "store/chart_stores.h"
 
 namespace fc {
 
@@ -37,7 +38,9 @@ public:
     };
     enum class NoticePlace { middle, bottom };
 
-    explicit KLineBarsModel(std::shared_ptr<KLineHistoryOperations> operations);
+    // The pages come from `operations`; the cache, the calendar, the remembered quotes and the
+    // enabled cycles are those of `stores`.
+    KLineBarsModel(std::shared_ptr<KLineHistoryOperations> operations, ChartStores stores);
     ~KLineBarsModel();
     KLineBarsModel(const KLineBarsModel&) = delete;
     KLineBarsModel& operator=(const KLineBarsModel&) = delete;
@@ -48,6 +51,7 @@ public:
     const std::shared_ptr<ContractCellModel>& contract() const { return row_; }
     void setCycle(std::optional<KlineCycleModel> cycle) { cycle_ = std::move(cycle); }
     const std::optional<KlineCycleModel>& cycle() const { return cycle_; }
+    const ChartStores& stores() const { return stores_; }
 
     // The bars of the current cycle, oldest first.
     const std::vector<TimeLineBody>& bars() const { return bars_; }
@@ -88,6 +92,12 @@ public:
     void barsShown() { inFlight_ = false; }
     // Stores the chart's bars of the current cycle in the cache (the update time stays).
     void saveCache(const std::vector<TimeLineBody>& shown);
+    // Joins a live price to the newest bar with prices of the current cycle, kept and cached, as
+    // the chart joins it to its own (close, high and low widened, `volume` added), so a page out
+    // of view stays current without its chart. With `shownBars`, only when both hold that many
+    // bars (the chart's); false, with nothing changed, when they do not.
+    bool joinQuote(double price, std::int64_t volume,
+                   std::optional<std::size_t> shownBars = std::nullopt);
 
     // A page to show.
     Signal<const Page&> pageReady;
@@ -108,7 +118,10 @@ private:
     void handle(Result<std::vector<TimeLineBody>> answer, const Shown& asked, bool first,
                 bool older, double position);
 
+    KLineLocalSettings* settings() const;
+
     std::shared_ptr<KLineHistoryOperations> operations_;
+    ChartStores stores_;
     std::shared_ptr<ContractCellModel> row_;
     std::optional<KlineCycleModel> cycle_;
     std::map<std::string, std::optional<std::vector<TimeLineBody>>> allModel_;

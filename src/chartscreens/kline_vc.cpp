@@ -75,7 +75,7 @@ struct KlineVC::Views {
 KlineVC::KlineVC(DataDispatcher& hub, DB& db, std::shared_ptr<KLineHistoryOperations> history)
     : hub_(hub),
       db_(db),
-      bars_(std::make_unique<KLineBarsModel>(std::move(history))),
+      bars_(std::make_unique<KLineBarsModel>(std::move(history), appChartStores())),
       views_(std::make_unique<Views>()) {}
 
 KlineVC::~KlineVC() {
@@ -143,8 +143,9 @@ void KlineVC::viewDidLoad() {
     }));
     connections_.push_back(
         AppEvents::shared().reloadWatchlist.connect([this] { updateOptionalButton(); }));
-    connections_.push_back(
-        AppEvents::shared().appDidBecomeActive.connect([this] { refreshOnAppear(); }));
+    connections_.push_back(AppEvents::shared().appDidBecomeActive.connect([this] {
+        if (inView_) refreshOnAppear();
+    }));
 }
 
 void KlineVC::setupUI() {
@@ -377,6 +378,13 @@ void KlineVC::prepareForAppear() {
     }
     views_->stockInfo->setFixedHeight(
         Pref::klineQuoteContentType() == KlineQuoteContentType::hidden ? 0 : kStockInfoHeight);
+    // The contract's latest quote, taken while out of view, reaches the views.
+    if (row_ && row_->quote) {
+        views_->kline->setQuote(*row_->quote);
+        views_->stockInfo->updateQuote(*row_->quote);
+        if (drawView_) drawView_->setQuote(row_->quote);
+        if (drawAnalysisView_) drawAnalysisView_->setQuote(row_->quote);
+    }
     refreshOnAppear();
     if (const auto& quote = views_->stockInfo->quote()) {
         views_->stockInfo->updateQuote(*quote);
@@ -388,11 +396,13 @@ void KlineVC::prepareForAppear() {
 
 void KlineVC::viewWillAppear(bool animated) {
     MultiSectionContainerVC::viewWillAppear(animated);
+    inView_ = true;
     prepareForAppear();
 }
 
 void KlineVC::viewWillDisappear(bool animated) {
     MultiSectionContainerVC::viewWillDisappear(animated);
+    inView_ = false;
     stopTicker();
 }
 
@@ -480,6 +490,7 @@ void KlineVC::showBars(const KLineBarsModel::Page& page) {
 }
 
 void KlineVC::afterBarsShown() {
+    if (!inView_) return;
     DotterTimer::shared().delegate = self<DotterTimerDelegate>();
     DotterTimer::shared().start();
     rebuildDrawnLines(true);
@@ -503,8 +514,18 @@ void KlineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     if (quotes.empty() || !row_ || !row_->contract) return;
     const RspQuote& last = quotes.back();
     if (last.cd != row_->contract->contractCode) return;
-    const std::int64_t volume = batchVolume(quotes, Global::kLineLastQuotes(),
-                                            QuoteTradingDay::byTime(row_->contract->productCode));
+    const ChartStores& stores = bars_->stores();
+    const std::int64_t volume =
+        batchVolume(quotes, stores.kLineQuotes(),
+                    QuoteTradingDay::byTime(row_->contract->productCode, stores.calendar()));
+    row_->quote = last;
+    if (!inView_) {
+        // Out of view (another tab shows): the cached bars stay current, the views wait until
+        // the page comes into view again.
+        if (views_->kline && !bars_->inFlight())
+            bars_->joinQuote(last.lp, volume, views_->kline->models().size());
+        return;
+    }
     if (views_->stockInfo) views_->stockInfo->updateQuote(last);
     drawView().setQuote(last);
     drawAnalysisView().setQuote(last);
@@ -513,14 +534,15 @@ void KlineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
             views_->kline->setQuote(last);
         } else {
             views_->kline->updateQuote(last, volume);
-            saveCache();
+            // The cache joins the quote as the chart did; a cache that no longer holds the
+            // chart's bars takes them.
+            if (!bars_->joinQuote(last.lp, volume, views_->kline->models().size())) saveCache();
         }
     }
-    row_->quote = last;
 }
 
 void KlineVC::fire() {
-    if (!row_ || !row_->contract || !views_->kline) return;
+    if (!row_ || !row_->contract || !views_->kline || !inView_) return;
     const std::string& product = row_->contract->productCode;
     if (!Market::isTrading(product)) return;
     const auto& cycle = bars_->cycle();
@@ -533,7 +555,7 @@ void KlineVC::fire() {
     if (isDayOrLonger(*cycle)) {
         // Days and longer roll with the trading day (a night session opens the next day's bar),
         // not at midnight.
-        auto day = currentTradingDay(product);
+        auto day = currentTradingDay(bars_->stores(), product);
         if (!day || !day->nowDate) return;
         auto dayStart = dateFromString("yyyy-MM-dd", *day->nowDate);
         if (!dayStart) return;

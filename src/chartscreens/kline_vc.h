@@ -195,6 +195,9 @@ private:
     std::vector<Connection> connections_;
     Connection displayConnection_;  // the hosting detail's drawing-display changes
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Between will-appear and will-disappear: out of view the page keeps its bars current (it
+    // stays subscribed) and lays out and paints nothing.
+    bool inView_ = false;
 };
 
 // The K-line page of a contract detail, on the app's hub, database and positions; its drawing

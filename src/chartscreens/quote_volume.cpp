@@ -13,8 +13,8 @@ namespace fc {
 namespace {
 
 // The trading day a quote was made on; none without a readable time or calendar entry.
-std::optional<std::string> quoteTradingDay(const RspQuote& quote, const std::string& productCode) {
-    const auto& calendar = Global::tradingCalendar();
+std::optional<std::string> quoteTradingDay(const RspQuote& quote, const std::string& productCode,
+                                           const TradingCalendar* calendar) {
     if (!calendar || quote.time.size() < 19) return std::nullopt;
     static const DateFormatter format("yyyy-MM-dd HH:mm:ss");
     auto at = format.parse(std::string_view(quote.time).substr(0, 19));
@@ -47,17 +47,18 @@ QuoteTradingDay QuoteTradingDay::fixed(std::string day) {
     return d;
 }
 
-QuoteTradingDay QuoteTradingDay::byTime(std::string productCode) {
+QuoteTradingDay QuoteTradingDay::byTime(std::string productCode, const TradingCalendar* calendar) {
     QuoteTradingDay d;
     d.fixed_ = false;
     d.value_ = std::move(productCode);
+    d.calendar_ = calendar;
     return d;
 }
 
 std::string QuoteTradingDay::of(const RspQuote& quote, const RememberedQuote* before) const {
     if (fixed_) return value_;
     if (before && obviouslySameDay(before->quote.time, quote.time)) return before->tradingDay;
-    return quoteTradingDay(quote, value_).value_or("");
+    return quoteTradingDay(quote, value_, calendar_).value_or("");
 }
 
 std::int64_t batchVolume(std::span<const RspQuote> batch, RememberedQuotes& remembered,

@@ -13,8 +13,8 @@
 
 namespace fc {
 
-// Contract code to the last quote counted, with its trading day (Global::timeLineLastQuotes and
-// Global::kLineLastQuotes).
+// Contract code to the last quote counted, with its trading day (the chart stores' time-line and
+// K-line quotes).
 using RememberedQuotes = std::unordered_map<std::string, RememberedQuote>;
 
 // Where the trading day of a quote comes from.
@@ -23,8 +23,9 @@ public:
     // Every quote belongs to `day` (a page's current trading day; empty when unknown).
     static QuoteTradingDay fixed(std::string day);
     // The day of `productCode`'s trading calendar that holds the quote's time (a night session
-    // belongs to the next day); empty without a readable time or a calendar entry.
-    static QuoteTradingDay byTime(std::string productCode);
+    // belongs to the next day); empty without a readable time or a calendar entry. The calendar
+    // outlives the value.
+    static QuoteTradingDay byTime(std::string productCode, const TradingCalendar* calendar);
 
     // The day of `quote`; `before` is the quote remembered for its contract, if any.
     std::string of(const RspQuote& quote, const RememberedQuote* before) const;
@@ -32,6 +33,7 @@ public:
 private:
     bool fixed_ = true;
     std::string value_;  // the day, or the product code
+    const TradingCalendar* calendar_ = nullptr;
 };
 
 // The growth of the cumulative volume `ts` over `batch`, against the quote remembered per

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "chartscreens/quote_volume.h"
@@ -11,9 +12,7 @@
 #include "model/contract_cell_model.h"
 #include "net/history_operations.h"
 #include "net/net_errors.h"
-#include "store/global.h"
 #include "store/market.h"
-#include "store/pref.h"
 
 namespace fc {
 
@@ -48,6 +47,22 @@ TimelineModel::Days fromCache(const KLineLocalSettings::TimeLineDays& cached) {
     return days;
 }
 
+// The last price of a batch joined to the minute it falls in.
+void joinMinute(TimeLineBody& bar, double price, std::int64_t volume) {
+    bar.closePrice = price;
+    bar.highPrice = std::max(bar.highPrice.value_or(0), price);
+    bar.lowPrice = std::min(bar.lowPrice.value_or(0), price);
+    std::int64_t sum;
+    if (__builtin_add_overflow(bar.volume.value_or(0), volume, &sum)) {
+        sum = volume > 0 ? std::numeric_limits<std::int64_t>::max() : 0;
+    }
+    bar.volume = std::max<std::int64_t>(sum, 0);
+}
+
+bool hasMinutes(const AllTimeLineModel& day) {
+    return day.models && !day.models->empty();
+}
+
 std::optional<std::string> dayOf(const std::optional<CalendarBody>& entry) {
     if (!entry) return std::nullopt;
     return entry->nowDate;
@@ -76,8 +91,16 @@ struct TimelineModel::Request {
     std::shared_ptr<ContractCellModel> cell;
 };
 
-TimelineModel::TimelineModel(std::shared_ptr<HistoryOperations> operations)
-    : operations_(std::move(operations)) {}
+TimelineModel::TimelineModel(std::shared_ptr<HistoryOperations> operations, ChartStores stores)
+    : operations_(std::move(operations)), stores_(std::move(stores)) {}
+
+KLineLocalSettings* TimelineModel::settings() const {
+    return stores_.lineSettings ? stores_.lineSettings() : nullptr;
+}
+
+const TradingCalendar* TimelineModel::calendar() const {
+    return stores_.calendar ? stores_.calendar() : nullptr;
+}
 
 TimelineModel::~TimelineModel() = default;
 
@@ -109,11 +132,11 @@ double TimelineModel::totalVolume(const std::string& code) const {
 
 const TimeLineWindow& TimelineModel::makeDayWindow() {
     window_ = {};
-    const auto& calendar = Global::tradingCalendar();
-    if (contract_ && contract_->contract && !contract_->contract->productCode.empty() && calendar) {
-        window_ = makeTimeLineWindow(contract_->contract->productCode, *calendar, appNow());
+    const TradingCalendar* days = calendar();
+    if (contract_ && contract_->contract && !contract_->contract->productCode.empty() && days) {
+        window_ = makeTimeLineWindow(contract_->contract->productCode, *days, appNow());
     }
-    followTradeDate(tradeDate());
+    followTradeDate(stores_, tradeDate());
     return window_;
 }
 
@@ -123,7 +146,7 @@ void TimelineModel::loadCachedDays() {
     makeDayWindow();
     double last = 0;
     KLineLocalSettings::TimeLineDays cached;
-    const auto& settings = Global::lineSettings();
+    KLineLocalSettings* settings = this->settings();
     if (settings) {
         if (auto it = settings->timeLineUpdateTimeMap.find(key);
             it != settings->timeLineUpdateTimeMap.end())
@@ -232,10 +255,11 @@ void TimelineModel::handleAnswer(const Request& request, Result<TimeLineRsp> ans
         day.models = std::move(bars);
         day.contractCode = answer->contractName.value_or(contract.contractCode);
         days_[0] = std::move(day);
-        Pref::setTradeDate(request.entry && request.entry->nowDate ? *request.entry->nowDate : "");
+        stores_.setTradeDate(request.entry && request.entry->nowDate ? *request.entry->nowDate
+                                                                     : "");
         // The bars hold every trade up to now: the next batch counts from its own first quote,
         // not from a quote remembered before the page last closed.
-        forgetQuote(Global::timeLineLastQuotes(), contract.contractCode);
+        forgetQuote(stores_.timeLineQuotes(), contract.contractCode);
         showDays(true, dayBack_);
     } else {
         if (answer->dataList) day.models = pricedBars(std::move(*answer->dataList));
@@ -249,7 +273,7 @@ void TimelineModel::showDays(bool save, int day) {
     const std::string key = cacheKey();
     if (key.empty()) return;
     if (save) {
-        if (const auto& settings = Global::lineSettings()) {
+        if (KLineLocalSettings* settings = this->settings()) {
             settings->timeLineUpdateTimeMap[key] = secondsSince1970(appNow());
             settings->timeLineMap[key] = toCache(days_);
         }
@@ -284,7 +308,7 @@ void TimelineModel::changeDayBack(bool more) {
         --dayBack_;
     }
     dayBackChanged.emit();
-    if (const auto& settings = Global::lineSettings()) settings->timeLineDayBack = dayBack_;
+    if (KLineLocalSettings* settings = this->settings()) settings->timeLineDayBack = dayBack_;
     loadDay(dayBack_, false);
 }
 
@@ -302,10 +326,14 @@ bool TimelineModel::waitingForAnswers() const {
 
 bool TimelineModel::tradingDayMoved(TimePoint now) const {
     if (!contract_ || !contract_->contract) return false;
-    const auto& calendar = Global::tradingCalendar();
-    if (!calendar || contract_->contract->productCode.empty()) return false;
-    return dayOf(makeTimeLineWindow(contract_->contract->productCode, *calendar, now)[0]) !=
-           tradeDate();
+    const TradingCalendar* days = calendar();
+    if (!days || contract_->contract->productCode.empty()) return false;
+    auto it = days->find(contract_->contract->productCode);
+    if (it == days->end()) return tradeDate().has_value();
+    // Only the day's index is looked up: no window of copied days per batch.
+    const auto index = tradingDayIndex(it->second, now);
+    if (!index) return tradeDate().has_value();
+    return it->second[*index].nowDate != tradeDate();
 }
 
 bool TimelineModel::chartOnCurrentDay() const {
@@ -320,7 +348,7 @@ std::optional<TimelineModel::Merge> TimelineModel::mergeQuotes(
     if (tradingDayMoved(appNow())) refreshData();
     const std::string& code = contract_->contract->contractCode;
     const std::string today = tradeDate().value_or("");
-    auto& remembered = Global::timeLineLastQuotes();
+    auto& remembered = stores_.timeLineQuotes();
     // The quote remembered before this batch, when it can be a base for the volume since.
     std::optional<RspQuote> before;
     if (auto it = remembered.find(code); it != remembered.end() && it->second.tradingDay == today)
@@ -346,16 +374,43 @@ std::optional<TimelineModel::Merge> TimelineModel::mergeQuotes(
     return merge;
 }
 
-void TimelineModel::syncDayZero(std::optional<AllTimeLineModel> chartDayZero) {
+bool TimelineModel::joinBatch(const Merge& merge) {
+    if (!merge.joinsDayZero) return false;
+    auto zero = days_.find(0);
+    if (zero == days_.end() || !hasMinutes(zero->second)) return false;
+    AllTimeLineModel& day = zero->second;
+    joinMinute(day.models->back(), merge.last.lp, merge.volume);
     const std::string key = cacheKey();
-    const auto& settings = Global::lineSettings();
+    KLineLocalSettings* settings = this->settings();
+    if (key.empty() || !settings) return true;
+    // The cached day 0 is this one unless something stored another: then it takes a copy.
+    auto& cached = settings->timeLineMap[key][0];
+    if (cached && hasMinutes(*cached) && cached->tradeDate == day.tradeDate &&
+        cached->models->size() == day.models->size()) {
+        joinMinute(cached->models->back(), merge.last.lp, merge.volume);
+    } else {
+        cached = day;
+    }
+    return true;
+}
+
+std::size_t TimelineModel::dayZeroBars() const {
+    auto zero = days_.find(0);
+    return zero == days_.end() || !zero->second.models ? 0 : zero->second.models->size();
+}
+
+void TimelineModel::syncDayZero(const AllTimeLineModel* chartDayZero) {
+    const std::string key = cacheKey();
+    KLineLocalSettings* settings = this->settings();
     if (key.empty() || !settings) return;
+    auto& cached = settings->timeLineMap[key];
     if (chartDayZero) {
-        days_[0] = std::move(*chartDayZero);
+        days_[0] = *chartDayZero;
+        cached[0] = *chartDayZero;
     } else {
         days_.erase(0);
+        cached.erase(0);
     }
-    settings->timeLineMap[key] = toCache(days_);
 }
 
 TimelineModel::Tick TimelineModel::tick(TimePoint now,
@@ -366,8 +421,8 @@ TimelineModel::Tick TimelineModel::tick(TimePoint now,
         refreshData();
         return Tick::reloaded;
     }
-    const auto& calendar = Global::tradingCalendar();
-    if (!calendar || !Market::isTrading(contract_->contract->productCode, *calendar, now))
+    const TradingCalendar* days = calendar();
+    if (!days || !Market::isTrading(contract_->contract->productCode, *days, now))
         return Tick::none;
     auto zero = days_.find(0);
     if (zero == days_.end()) return Tick::none;

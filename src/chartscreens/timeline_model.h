@@ -21,6 +21,7 @@
 #include "model/quote.h"
 #include "model/time_line.h"
 #include "net/session_events.h"
+#include "store/chart_stores.h"
 
 namespace fc {
 
@@ -46,7 +47,9 @@ class TimelineModel : public std::enable_shared_from_this<TimelineModel> {
 public:
     using Days = std::map<int, AllTimeLineModel>;
 
-    explicit TimelineModel(std::shared_ptr<HistoryOperations> operations);
+    // The days come from `operations`; the cache, the calendar, the remembered quotes and the
+    // stored trading day are those of `stores`.
+    TimelineModel(std::shared_ptr<HistoryOperations> operations, ChartStores stores);
     ~TimelineModel();
 
     // Days were stored or taken from memory; the argument is the day just stored (the current
@@ -107,8 +110,16 @@ public:
     // keeps the running totals; the contract keeps the last quote. None for an empty batch or
     // without a contract. A new trading day found here reloads the window first.
     std::optional<Merge> mergeQuotes(const std::vector<RspQuote>& quotes);
+    // Joins a merged batch to day 0's last minute, in the days and in the cache, as the chart
+    // joins it to its own (last price as close, high and low widened, the batch's volume added):
+    // a page out of view stays current without its chart. False, with nothing changed, when day 0
+    // has no minute to join (the day's first minute is the chart's to open) or the batch does not
+    // join day 0.
+    bool joinBatch(const Merge& merge);
+    // The number of minutes of day 0 held; 0 without day 0.
+    std::size_t dayZeroBars() const;
     // Takes the chart's live day 0 back into the days and the cache (the update time stays).
-    void syncDayZero(std::optional<AllTimeLineModel> chartDayZero);
+    void syncDayZero(const AllTimeLineModel* chartDayZero);
 
     enum class Tick { none, appendMinute, reloaded };
     // The once-a-second tick: a new trading day reloads the window; while the market trades and
@@ -131,8 +142,11 @@ private:
     void handleAnswer(const Request& request, Result<TimeLineRsp> answer);
     bool tradingDayMoved(TimePoint now) const;
     bool chartOnCurrentDay() const;
+    KLineLocalSettings* settings() const;
+    const TradingCalendar* calendar() const;
 
     std::shared_ptr<HistoryOperations> operations_;
+    ChartStores stores_;
     std::shared_ptr<ContractCellModel> contract_;
     Days days_;
     int dayBack_ = 0;

@@ -113,7 +113,7 @@ struct TimelineVC::Views {
 TimelineVC::TimelineVC(DataDispatcher& hub, DB& db, std::shared_ptr<HistoryOperations> operations)
     : hub_(hub),
       db_(db),
-      data_(std::make_shared<TimelineModel>(std::move(operations))),
+      data_(std::make_shared<TimelineModel>(std::move(operations), appChartStores())),
       views_(std::make_unique<Views>()),
       analysisLines_(std::make_shared<AnalysisLineProvider>(db)) {}
 
@@ -328,6 +328,7 @@ void TimelineVC::setup() {
 
 void TimelineVC::viewWillAppear(bool animated) {
     MultiSectionContainerVC::viewWillAppear(animated);
+    inView_ = true;
     // The page shown is the one the ticker drives.
     TimeLineDotterTimer::shared().delegate = std::static_pointer_cast<DotterTimerDelegate>(self());
     // The detail's temporary drawing display reaches both overlays.
@@ -340,6 +341,7 @@ void TimelineVC::viewWillAppear(bool animated) {
     const auto& current = ShellEnv::navigation().currentContract();
     if (!current || (model_ && *model_ == *current)) {
         drawingDisplayChanged();
+        catchUpQuote();
         data_->loadCachedDays();
     } else {
         // Another page or screen changed the current contract.
@@ -358,7 +360,18 @@ void TimelineVC::viewWillAppear(bool animated) {
 
 void TimelineVC::viewWillDisappear(bool animated) {
     MultiSectionContainerVC::viewWillDisappear(animated);
+    inView_ = false;
     TimeLineDotterTimer::shared().stop();
+}
+
+void TimelineVC::catchUpQuote() {
+    // The contract's latest quote, taken while out of view, reaches the views.
+    if (!model_ || !model_->quote) return;
+    const RspQuote& last = *model_->quote;
+    if (views_->timeLine) views_->timeLine->setQuote(last);
+    if (views_->stockInfo) views_->stockInfo->updateQuote(last);
+    if (drawView_) drawView_->setQuote(last);
+    if (drawAnalysisView_) drawAnalysisView_->setQuote(last);
 }
 
 void TimelineVC::switchContract(const std::shared_ptr<ContractCellModel>& contract, bool announce) {
@@ -437,7 +450,8 @@ void TimelineVC::refreshData() {
 
 void TimelineVC::showDays() {
     TimeLineView* timeLine = views_->timeLine;
-    if (!timeLine) return;
+    // Out of view the days wait in the model: coming into view shows them.
+    if (!timeLine || !inView_) return;
     timeLine->reloadChart(data_->days(), data_->dayBack());
     TimeLineDotterTimer::shared().start();
     std::weak_ptr<TimelineVC> weak = self();
@@ -482,6 +496,12 @@ void TimelineVC::refreshOverlayRange() {
 void TimelineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     auto merge = data_->mergeQuotes(quotes);
     if (!merge) return;
+    if (!inView_) {
+        // Out of view (another tab shows): the days and the cache stay current, the views wait
+        // until the page comes into view again.
+        data_->joinBatch(*merge);
+        return;
+    }
     const RspQuote& last = merge->last;
     if (views_->stockInfo) views_->stockInfo->updateQuote(last);
     // The overlays hand the quote on to their canvases, which redraw their price lines.
@@ -495,7 +515,18 @@ void TimelineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
         return;
     }
     timeLine->updateQuote(last, merge->volume, merge->average);
-    syncDayZero();
+    // The model joins the batch the same way; only a day the chart changed otherwise (its
+    // first minute) is copied back.
+    const bool joined = data_->joinBatch(*merge);
+    if (!joined || chartDayZeroBars() != data_->dayZeroBars()) syncDayZero();
+}
+
+std::size_t TimelineVC::chartDayZeroBars() const {
+    TimeLineView* timeLine = views_->timeLine;
+    if (!timeLine) return 0;
+    const auto& days = timeLine->allModel();
+    auto zero = days.find(0);
+    return zero == days.end() || !zero->second.models ? 0 : zero->second.models->size();
 }
 
 void TimelineVC::syncDayZero() {
@@ -503,13 +534,12 @@ void TimelineVC::syncDayZero() {
     if (!timeLine) return;
     const auto& days = timeLine->allModel();
     auto zero = days.find(0);
-    data_->syncDayZero(zero == days.end() ? std::nullopt
-                                          : std::optional<AllTimeLineModel>(zero->second));
+    data_->syncDayZero(zero == days.end() ? nullptr : &zero->second);
 }
 
 void TimelineVC::fire() {
     TimeLineView* timeLine = views_->timeLine;
-    if (!timeLine) return;
+    if (!timeLine || !inView_) return;
     std::optional<std::string> lastBar;
     const auto& days = timeLine->allModel();
     if (auto zero = days.find(0);

@@ -57,8 +57,8 @@ inline constexpr const char* orderLineHidden = "请现在设置里选择显示�
 // with the contract as its subtitles, the quick-order strip, a vertical swipe on the chart to the
 // next or previous contract of the list the user came from and a horizontal swipe on the quote
 // box to the neighbouring tab. Its data (days, cache, requests, live totals) is TimelineModel's;
-// it receives its contract's quotes in batches from the hub while it lives, and ticks once a
-// second on the time-line ticker while shown.
+// it receives its contract's quotes in batches from the hub while it lives (out of view they
+// reach the model alone), and ticks once a second on the time-line ticker while shown.
 class TimelineVC : public MultiSectionContainerVC,
                    public DataReceiver,
                    public ChartsDelegate,
@@ -171,6 +171,8 @@ private:
     void placeOverlays();
     void slideToContract(bool next);
     void syncDayZero();
+    std::size_t chartDayZeroBars() const;
+    void catchUpQuote();
     void setOverlayTouches(bool drawTouches, bool analysisTouches);
 
     DataDispatcher& hub_;
@@ -190,6 +192,9 @@ private:
     std::shared_ptr<DrawAnalysisView> drawAnalysisView_;
     std::vector<Connection> connections_;
     Connection displayChanged_;
+    // Between will-appear and will-disappear: out of view the page keeps its model current
+    // (it stays subscribed) and lays out and paints nothing.
+    bool inView_ = false;
 };
 
 // The time-line page of a contract detail, on the app's hub, database, positions and history

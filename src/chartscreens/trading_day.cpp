@@ -3,8 +3,6 @@
 #include <cctype>
 
 #include "intl/date_text.h"
-#include "store/global.h"
-#include "store/pref.h"
 
 namespace fc {
 
@@ -23,24 +21,27 @@ const DateFormatter& calendarTimeFormatter() {
     return formatter;
 }
 
+// Today's date in the market's zone; the formatter is made once.
+std::string calendarDate(TimePoint now) {
+    thread_local const DateFormatter formatter("yyyy-MM-dd");
+    return formatter.format(now);
+}
+
 std::optional<TimePoint> calendarTime(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
     return calendarTimeFormatter().parse(*text);
 }
 
-const std::vector<CalendarBody>* productDays(const std::string& productCode) {
-    if (productCode.empty()) return nullptr;
-    const auto& calendar = Global::tradingCalendar();
-    if (!calendar) return nullptr;
-    auto it = calendar->find(productCode);
-    if (it == calendar->end() || it->second.empty()) return nullptr;
-    return &it->second;
+const std::vector<CalendarBody>* productDays(const ChartStores& stores,
+                                             const std::string& productCode) {
+    const auto* days = stores.productDays(productCode);
+    return days && !days->empty() ? days : nullptr;
 }
 
 }  // namespace
 
 std::optional<std::size_t> tradingDayIndex(const std::vector<CalendarBody>& days, TimePoint now) {
-    const std::string today = formatDate(now, "yyyy-MM-dd");
+    const std::string today = calendarDate(now);
     std::optional<std::size_t> found;
     for (std::size_t i = 0; i < days.size(); ++i) {
         const auto& date = days[i].nowDate;
@@ -67,29 +68,30 @@ std::vector<std::optional<CalendarBody>> tradingDayWindow(const std::vector<Cale
     return window;
 }
 
-std::optional<CalendarBody> currentTradingDay(const std::string& productCode) {
-    const auto* days = productDays(productCode);
+std::optional<CalendarBody> currentTradingDay(const ChartStores& stores,
+                                              const std::string& productCode) {
+    const auto* days = productDays(stores, productCode);
     if (!days) return std::nullopt;
     const auto index = tradingDayIndex(*days, appNow());
     if (!index) return std::nullopt;
     return (*days)[*index];
 }
 
-std::vector<std::optional<CalendarBody>> currentTradingDayWindow(const std::string& productCode,
+std::vector<std::optional<CalendarBody>> currentTradingDayWindow(const ChartStores& stores,
+                                                                 const std::string& productCode,
                                                                  std::size_t earlier) {
-    const auto* days = productDays(productCode);
+    const auto* days = productDays(stores, productCode);
     if (!days) return std::vector<std::optional<CalendarBody>>(earlier + 1);
     return tradingDayWindow(*days, appNow(), earlier);
 }
 
-bool followTradeDate(const std::optional<std::string>& nowDate) {
-    const auto stored = Pref::tradeDate();
+bool followTradeDate(const ChartStores& stores, const std::optional<std::string>& nowDate) {
+    const auto stored = stores.tradeDate();
     if (!stored) return false;
     const std::string shown = nowDate.value_or("");
     if (*stored == shown) return false;
-    Global::clearTimeLineCache();
-    Global::clearKLineCache();
-    Pref::setTradeDate(shown);
+    stores.clearCaches();
+    stores.setTradeDate(shown);
     return true;
 }
 

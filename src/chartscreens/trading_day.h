@@ -3,7 +3,7 @@
 // The trading day the chart pages show, from a product's days in the trading calendar. The
 // calendar lists each product's days newest first; "today" is the date in the market's zone; a
 // night session opens the next trading day, so once the next day's first period has begun its
-// minutes belong to that day. Main loop only (the shared calendar and the preferences).
+// minutes belong to that day. Main loop only.
 
 #include <cstddef>
 #include <optional>
@@ -12,6 +12,7 @@
 
 #include "base/app_clock.h"
 #include "model/calendar_body.h"
+#include "store/chart_stores.h"
 
 namespace fc {
 
@@ -29,16 +30,18 @@ std::optional<std::size_t> tradingDayIndex(const std::vector<CalendarBody>& days
 std::vector<std::optional<CalendarBody>> tradingDayWindow(const std::vector<CalendarBody>& days,
                                                           TimePoint now, std::size_t earlier);
 
-// The same over the shared trading calendar (Global::tradingCalendar) for a product code, at the
-// server-corrected now; none (or all none) for an empty code, no calendar or no days.
-std::optional<CalendarBody> currentTradingDay(const std::string& productCode);
-std::vector<std::optional<CalendarBody>> currentTradingDayWindow(const std::string& productCode,
+// The same over the stores' trading calendar for a product code, at the server-corrected now;
+// none (or all none) for an empty code, no calendar or no days.
+std::optional<CalendarBody> currentTradingDay(const ChartStores& stores,
+                                              const std::string& productCode);
+std::vector<std::optional<CalendarBody>> currentTradingDayWindow(const ChartStores& stores,
+                                                                 const std::string& productCode,
                                                                  std::size_t earlier);
 
 // Follows the trading day of the cached chart data (the preference "trade_date"): when one is
 // stored and `nowDate` (the trading day now shown; none counts as "") differs from it, the
 // time-line and K-line caches are emptied and `nowDate` is stored. Nothing is stored while the
 // preference holds nothing (the first day-0 answer stores it). True when the caches were emptied.
-bool followTradeDate(const std::optional<std::string>& nowDate);
+bool followTradeDate(const ChartStores& stores, const std::optional<std::string>& nowDate);
 
 }  // namespace fc

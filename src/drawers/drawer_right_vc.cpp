@@ -208,9 +208,15 @@ void RightItemCell::resizeEvent(QResizeEvent* event) {
 void RightItemCell::layoutContent() {
     if (!lbl_) return;
     iv_->setGeometry(0, 0, iconWidth, height());
-    // The title takes its text's width, ending at most one margin before the right edge.
-    const int textWidth = lbl_->sizeHint().width();
+    // The title takes its text's width, ending at most one margin before the right edge; a title
+    // too long for a narrow drawer takes a smaller font (down to 12 points) rather than losing
+    // its end.
     const int maxWidth = std::max(0, width() - iconWidth - kMenuMargin);
+    for (double size = 17; size >= 12; size -= 0.5) {
+        lbl_->setFont(ui::qtFont(ui::Font::system(size)));
+        if (lbl_->sizeHint().width() <= maxWidth) break;
+    }
+    const int textWidth = lbl_->sizeHint().width();
     const int labelHeight = lbl_->sizeHint().height();
     lbl_->setGeometry(iconWidth, (height() - labelHeight) / 2, std::min(textWidth, maxWidth),
                       labelHeight);

@@ -48,6 +48,10 @@ public:
             case QEvent::MouseButtonRelease:
                 mouse(target, static_cast<QMouseEvent*>(event));
                 break;
+            case QEvent::Wheel:
+                return wheel(target, static_cast<QWheelEvent*>(event));
+            case QEvent::NativeGesture:
+                return nativeGesture(target, static_cast<QNativeGestureEvent*>(event));
             case QEvent::TouchBegin:
             case QEvent::TouchUpdate:
             case QEvent::TouchEnd:
@@ -120,6 +124,58 @@ private:
                 break;
         }
     }
+
+    // The innermost recognizer of type T under `target` that `takes`, if any.
+    template <class T, class Takes>
+    T* innermost(QWidget* target, Takes&& takes) {
+        T* found = nullptr;
+        for (GestureRecognizer* r : all_) {
+            auto* t = dynamic_cast<T*>(r);
+            if (t == nullptr || !covers(r, target) || r->isTracking() || !takes(*t)) continue;
+            if (found == nullptr || found->view()->isAncestorOf(t->view())) found = t;
+        }
+        return found;
+    }
+
+    // The desktop's stand-ins for fingers: Ctrl + wheel pinches at the pointer (turned away from
+    // the user: fingers apart), the plain wheel drags sideways (turned away from the user: a
+    // finger dragged to the right, towards the earlier bars of a chart).
+    bool wheel(QWidget* target, QWheelEvent* e) {
+        if (seen(e->type(), e) || gesturesBlocked(target)) return false;
+        const QPoint angle = e->angleDelta();
+        const double notches = (angle.y() != 0 ? angle.y() : angle.x()) / 120.0;
+        const QPointF global = e->globalPosition();
+        if (e->modifiers() & Qt::ControlModifier) {
+            if (notches == 0) return false;
+            auto* pinch = innermost<PinchGesture>(target, [](PinchGesture&) { return true; });
+            if (pinch == nullptr) return false;
+            pinch->wheelPinch(pinch->view()->mapFromGlobal(global), std::pow(kWheelZoom, notches));
+            e->accept();
+            return true;
+        }
+        const QPoint pixels = e->pixelDelta();
+        const double distance =
+            !pixels.isNull() ? (pixels.y() != 0 ? pixels.y() : pixels.x()) : notches * kWheelStep;
+        if (distance == 0) return false;
+        auto* pan = innermost<PanGesture>(target, [](PanGesture& p) { return p.wheelPans; });
+        if (pan == nullptr) return false;
+        pan->wheelDrag(pan->view()->mapFromGlobal(global), QPointF(distance, 0));
+        e->accept();
+        return true;
+    }
+
+    bool nativeGesture(QWidget* target, QNativeGestureEvent* e) {
+        if (e->gestureType() != Qt::ZoomNativeGesture || gesturesBlocked(target)) return false;
+        auto* pinch = innermost<PinchGesture>(target, [](PinchGesture&) { return true; });
+        if (pinch == nullptr) return false;
+        pinch->wheelPinch(pinch->view()->mapFromGlobal(e->globalPosition()), 1.0 + e->value());
+        e->accept();
+        return true;
+    }
+
+    // One wheel notch zooms by this factor; it drags by this many points.
+    static constexpr double kWheelZoom = 1.2;
+    static constexpr double kWheelStep = 40.0;
 
     bool touch(QWidget* target, QTouchEvent* e) {
         if (gesturesBlocked(target)) return false;
@@ -214,6 +270,19 @@ void GestureRecognizer::requireToFail(GestureRecognizer* other) {
 
 void GestureRecognizer::handle(const Input& input) {
     if (view_ == nullptr) return;
+    if (!enabled && input.kind != Input::press) {
+        // Switched off while following a press: cancelled, and deaf to the rest of it.
+        if (tracking_) {
+            tracking_ = false;
+            pendingBegin_ = false;
+            if (state_ == GestureState::possible) {
+                apply(GestureState::failed);
+            } else if (state_ == GestureState::began || state_ == GestureState::changed) {
+                apply(GestureState::cancelled);
+            }
+        }
+        return;
+    }
     auto local = [&](QPointF global) { return view_->mapFromGlobal(global); };
     switch (input.kind) {
         case Input::press:
@@ -277,6 +346,16 @@ void GestureRecognizer::transition(GestureState next) {
         next = GestureState::failed;
     }
     apply(next);
+}
+
+void GestureRecognizer::runWhole(std::initializer_list<GestureState> states,
+                                 const std::function<void(GestureState)>& before) {
+    state_ = GestureState::possible;
+    pendingBegin_ = false;
+    for (GestureState next : states) {
+        if (before) before(next);
+        apply(next);
+    }
 }
 
 void GestureRecognizer::apply(GestureState next) {
@@ -387,6 +466,14 @@ void PanGesture::released(QPointF at) {
                    : GestureState::ended);
 }
 
+void PanGesture::wheelDrag(QPointF at, QPointF translation) {
+    start_ = at;
+    last_ = at + translation;
+    velocity_ = {};
+    setLocation(at + translation);
+    runWhole({GestureState::began, GestureState::ended});
+}
+
 // Swipe.
 
 SwipeGesture::SwipeGesture(QWidget* view, int directions)
@@ -436,6 +523,14 @@ void SwipeGesture::released(QPointF) {
 
 PinchGesture::PinchGesture(QWidget* view) : GestureRecognizer(view) {
     if (view != nullptr) view->setAttribute(Qt::WA_AcceptTouchEvents);
+}
+
+void PinchGesture::wheelPinch(QPointF at, double scale) {
+    setLocation(at);
+    startDistance_ = 0;
+    runWhole(
+        {GestureState::began, GestureState::changed, GestureState::ended},
+        [this, scale](GestureState next) { scale_ = next == GestureState::began ? 1.0 : scale; });
 }
 
 void PinchGesture::touched(const std::vector<QPointF>& points) {

@@ -6,6 +6,7 @@
 #include <QtCore/qtimer.h>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/clock.h"
@@ -23,6 +24,9 @@ enum class GestureState { possible, began, changed, ended, cancelled, failed };
 // must wait for another to fail (`requireToFail`) holds back until the other has failed, and
 // fails itself when the other is recognized. Main thread only; the recognizer must not outlive
 // its view's use.
+//
+// A recognizer switched off (`enabled` false) while it follows a press is cancelled (failed when
+// it had not begun) and follows that press no further.
 class GestureRecognizer {
 public:
     // Movement in points within which a press still counts as staying in place.
@@ -58,6 +62,10 @@ protected:
 
     // Moves to `next`, holding back a recognition while a required failure is outstanding.
     void transition(GestureState next);
+    // A whole gesture at once, each state reported in turn after `before` ran for it (a
+    // desktop's wheel standing in for the fingers); no press sequence is tracked.
+    void runWhole(std::initializer_list<GestureState> states,
+                  const std::function<void(GestureState)>& before = {});
     void setLocation(QPointF at) { location_ = at; }
     // A context for the recognizer's Qt timers and connections.
     QObject* context() { return &context_; }
@@ -123,12 +131,17 @@ private:
 
 // A drag: begins once the press moved more than the slop, reports the translation from the
 // press and the velocity (points per second on the app clock) as it changes, ends on release.
+// With `wheelPans` a mouse wheel (or a touchpad's two-finger scroll) over the view is a
+// horizontal drag too: it begins and ends at once with the wheel's distance as its translation.
 class PanGesture : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
 
+    bool wheelPans = false;
     QPointF translation() const { return location() - start_; }
     QPointF velocity() const { return velocity_; }
+    // The wheel's stand-in for a drag by `translation` from `at`.
+    void wheelDrag(QPointF at, QPointF translation);
 
 protected:
     void pressed(QPointF at) override;
@@ -167,11 +180,15 @@ private:
 };
 
 // Two fingers: begins when their distance changed by more than 5 %, reports the scale (the
-// distance over the first distance), ends when the touches end.
+// distance over the first distance), ends when the touches end. On a desktop, Ctrl + wheel and a
+// touchpad's pinch over the view are pinches at the pointer: each begins, changes to its scale
+// and ends at once.
 class PinchGesture : public GestureRecognizer {
 public:
     explicit PinchGesture(QWidget* view);
     double scale() const { return scale_; }
+    // The wheel's stand-in for a pinch to `scale` around `at`.
+    void wheelPinch(QPointF at, double scale);
 
 protected:
     void pressed(QPointF) override {}

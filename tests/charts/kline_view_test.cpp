@@ -1,6 +1,8 @@
 #include "charts/kline_view.h"
 
 #include <QtGui/qcolor.h>
+#include <QtGui/qfontmetrics.h>
+#include <QtGui/qimage.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +20,7 @@
 #include "ui/appearance.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/dynamic_color.h"
+#include "ui/text_metrics.h"
 
 namespace fc {
 namespace {
@@ -147,6 +150,129 @@ TEST_F(KLineFixture, CrossHairSelectsTheBarUnderTheTouchAndPanningComesBack) {
     driver.longPress(&view, std::chrono::milliseconds(600), QPoint(200, 390));
     EXPECT_FALSE(view.crossHairShown());
     EXPECT_TRUE(view.mainWidget().panEnabled());
+}
+
+TEST_F(KLineFixture, WhileTheCrossHairShowsASlideMovesItFromBarToBar) {
+    view.reloadModels(walk7Bars(100), true);
+    auto& chart = view.mainChart();
+    const double first = chart.lowestVisibleX();
+    auto at = [&](double bar) {
+        return QPoint(static_cast<int>(std::lround(chart.pixelForValues(bar + 0.3, 0).x)), 100);
+    };
+    Driver driver(&view);
+    // Held until the cross-hair shows, then slid without lifting: the charts stay, the
+    // cross-hair follows the finger.
+    driver.holdAndDrag(&view.mainWidget(), at(60), at(70));
+    ASSERT_TRUE(view.crossHairShown());
+    EXPECT_EQ(view.currentSelectIndex(), 70u);
+    EXPECT_DOUBLE_EQ(chart.lowestVisibleX(), first);
+    // Lifted and slid again: the same.
+    driver.drag(&view.mainWidget(), at(70), at(50));
+    ASSERT_TRUE(view.crossHairShown());
+    EXPECT_EQ(view.currentSelectIndex(), 50u);
+    EXPECT_EQ(view.readOut().label2.text, decimalText(1, *view.notEmptyModels()[50].closePrice));
+    EXPECT_DOUBLE_EQ(chart.lowestVisibleX(), first);
+    // A tap hides it; then a slide pans the charts again.
+    driver.tap(&view.mainWidget(), at(50));
+    EXPECT_FALSE(view.crossHairShown());
+    driver.drag(&view.mainWidget(), QPoint(100, 80), QPoint(200, 80));
+    EXPECT_LT(chart.lowestVisibleX(), first);
+}
+
+TEST_F(KLineFixture, OnADesktopCtrlWheelZoomsAtThePointerAndTheWheelPans) {
+    view.reloadModels(walk7Bars(400), true);
+    auto& chart = view.mainChart();
+    Driver driver(&view);
+    const double wide = visibleBars();
+    // Two notches away from the user zoom in around the pointer: the bar under it stays there.
+    const QPoint pointer(100, 80);
+    const double under = chart.valueForTouchPoint({100, 80}).x;
+    driver.wheel(&view.mainWidget(), pointer, 2, Qt::ControlModifier);
+    EXPECT_LT(visibleBars(), wide / 1.3);
+    EXPECT_NEAR(chart.valueForTouchPoint({100, 80}).x, under, 0.5);
+    for (auto* c : {&view.volumeChart(), &view.waveChart()})
+        EXPECT_NEAR(c->lowestVisibleX(), chart.lowestVisibleX(), 1e-9);
+    // Towards the user it zooms out again, no wider than before.
+    driver.wheel(&view.waveWidget(), QPoint(200, 60), -6, Qt::ControlModifier);
+    EXPECT_NEAR(visibleBars(), wide, 1e-6);
+
+    // The plain wheel moves the bars sideways: away from the user to the earlier bars.
+    const double newest = chart.highestVisibleX();
+    driver.wheel(&view.volumeWidget(), QPoint(200, 40), 3);
+    EXPECT_LT(chart.highestVisibleX(), newest - 5);
+    EXPECT_NEAR(view.waveChart().lowestVisibleX(), chart.lowestVisibleX(), 1e-9);
+    driver.wheel(&view.mainWidget(), QPoint(200, 40), -3);
+    EXPECT_NEAR(chart.highestVisibleX(), newest, 1e-6);
+    // While the cross-hair shows the wheel moves nothing.
+    view.showCrossHair(200);
+    const double shown = chart.lowestVisibleX();
+    driver.wheel(&view.mainWidget(), QPoint(200, 40), 3);
+    driver.wheel(&view.mainWidget(), QPoint(200, 40), 3, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(chart.lowestVisibleX(), shown);
+}
+
+TEST_F(KLineFixture, PriceLabelsTakeTheContractsDecimalsAndTheMarkerStaysOnTheMainChart) {
+    // Bars falling from 4000 to 3000: scrolled back to the first ones, the latest price lies
+    // far below the prices in view.
+    std::vector<TimeLineBody> bars = walk7Bars(400);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const double price = 4000 - 2.5 * static_cast<double>(i);
+        bars[i].openPrice = price;
+        bars[i].closePrice = price - 1;
+        bars[i].highPrice = price + 1;
+        bars[i].lowPrice = price - 2;
+    }
+    RspQuote quote = klineQuote(3001);
+    quote.py = 0;  // a whole-number contract
+    view.updateQuote(quote, std::nullopt);
+    view.reloadModels(bars, true);
+    const auto& axis = *view.mainChart().leftYAxisRenderer;
+    const auto values = axis.labelValues();
+    ASSERT_FALSE(values.empty());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(axis.axisLabelText(values[i], i).find('.'), std::string::npos);
+    const QRect main = view.mainWidget().geometry();
+    ASSERT_TRUE(view.latestPriceMarkerTop());
+    Driver driver(&view);
+    for (int i = 0; i < 4; ++i) driver.drag(&view.mainWidget(), QPoint(20, 80), QPoint(370, 80));
+    ASSERT_LT(view.mainChart().highestVisibleX(), 300);
+    ASSERT_TRUE(view.latestPriceMarkerTop());
+    EXPECT_LE(*view.latestPriceMarkerTop() + 6, main.bottom() + 1);
+    EXPECT_GE(*view.latestPriceMarkerTop(), main.top());
+}
+
+TEST_F(KLineFixture, PriceLabelsReadOverTheCandles) {
+    // Tall falling candles behind every label at the chart's left edge.
+    std::vector<TimeLineBody> bars = walk7Bars(100);
+    for (auto& b : bars) {
+        b.openPrice = 3590;
+        b.closePrice = 3410;
+        b.highPrice = 3600;
+        b.lowPrice = 3400;
+    }
+    view.reloadModels(bars, true);
+    QImage image(view.mainWidget().size(), QImage::Format_ARGB32);
+    view.mainWidget().render(&image);
+    const QColor fall = ui::toQColor(ChartColors::candleFall());
+    const auto& axis = *view.mainChart().leftYAxisRenderer;
+    const QFontMetrics metrics(ui::qtFont(view.mainChart().leftAxis().labelFont));
+    const auto values = axis.labelValues();
+    int labels = 0;
+    for (std::size_t i = 1; i + 1 < values.size(); ++i) {  // the outer two are not drawn
+        const QString text = QString::fromStdString(axis.axisLabelText(values[i], i));
+        const double y = view.mainChart().pixelForValues(0, values[i]).y - 6;
+        const QRect label(3, static_cast<int>(y - metrics.height() / 2.0) + 1,
+                          metrics.horizontalAdvance(text) - 2, metrics.height() - 2);
+        int candle = 0;
+        for (int px = label.left(); px <= label.right(); ++px) {
+            for (int py = label.top(); py <= label.bottom(); ++py) {
+                if (image.pixelColor(px, py) == fall) ++candle;
+            }
+        }
+        EXPECT_EQ(candle, 0) << text.toStdString();
+        ++labels;
+    }
+    EXPECT_GT(labels, 0);
 }
 
 TEST_F(KLineFixture, LongPressOnASubChartReadsItsValueAtTheFingerAndMovesNothing) {

@@ -628,6 +628,13 @@ TEST_F(TimeLineFixture, RealTouchesReachTheGestures) {
     driver.pinch(&view, QPoint(195, 200), 200, 100);  // fingers together: one day more
     driver.pinch(&view, QPoint(195, 200), 100, 200);
     EXPECT_EQ(delegate->asked, (std::vector<bool>{true, false}));
+
+    // On a desktop Ctrl + wheel is the pinch (towards the user: fingers together); the plain
+    // wheel asks for nothing.
+    driver.wheel(&view, QPoint(195, 200), -1, Qt::ControlModifier);
+    driver.wheel(&view, QPoint(195, 200), 2, Qt::ControlModifier);
+    driver.wheel(&view, QPoint(195, 200), 1);
+    EXPECT_EQ(delegate->asked, (std::vector<bool>{true, false, true, false}));
 }
 
 // ---- Sub chart ----------------------------------------------------------------------------------

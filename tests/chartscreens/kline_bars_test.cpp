@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "chart_stores_fake.h"
 #include "chartscreens/kline_bars_model.h"
 #include "chartscreens/kline_fakes.h"
 #include "chartscreens/quote_volume.h"
@@ -19,8 +20,6 @@
 #include "net/api.h"
 #include "net/net_errors.h"
 #include "net/time_server.h"
-#include "store/global.h"
-#include "support/screen_fixture.h"
 
 namespace fc {
 namespace {
@@ -87,19 +86,18 @@ TEST(KLineHistoryTest, DayBarsAreDatedAtMidnightAndIntradayBarsComeAsTheyAre) {
     EXPECT_TRUE(klinePageBars(klineCycle(1, KlineCycleUnit::minute), TimeLineRsp{}).empty());
 }
 
-class KLineBarsModelTest : public fc::testing::ScreenFixture {
+class KLineBarsModelTest : public ::testing::Test {
 protected:
+    fc::testing::TestChartStores own;
     std::shared_ptr<FakeKLineHistory> history = std::make_shared<FakeKLineHistory>();
-    KLineBarsModel model{history};
+    KLineBarsModel model{history, own.stores()};
     std::vector<KLineBarsModel::Page> pages;
     std::vector<std::pair<std::string, KLineBarsModel::NoticePlace>> notices;
     int pagingEnded = 0;
     std::vector<Connection> connections;
 
     void SetUp() override {
-        ScreenFixture::SetUp();
-        Global::loadLineSettings();
-        Global::tradingCalendar() = klineCalendar();
+        own.calendar = klineCalendar();
         setKlineNow("2026-12-15 10:00:35");
         connections.push_back(
             model.pageReady.connect([this](const KLineBarsModel::Page& p) { pages.push_back(p); }));
@@ -109,7 +107,8 @@ protected:
             }));
         connections.push_back(model.pagingEnded.connect([this] { ++pagingEnded; }));
     }
-    KLineLocalSettings& settings() { return *Global::lineSettings(); }
+    void TearDown() override { TimeServer::shared().reset(); }
+    KLineLocalSettings& settings() { return own.settings; }
 };
 
 TEST_F(KLineBarsModelTest, StaleAnswersAreNeitherShownNorCachedAndThePageAsksForWhatItShows) {
@@ -287,7 +286,7 @@ TEST_F(KLineBarsModelTest, CachedBarsAreFreshPerSeriesAndCycleWithinOneCycleOfTh
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Global::loadLineSettings();
+        own.settings = KLineLocalSettings{};
         model.setContract(klineRow("rb2705", false, c.storedSeries));
         // The cycle opened was stored an hour before, under the same contract.
         setKlineNow("2026-12-15 09:00:00");
@@ -398,7 +397,7 @@ TEST_F(KLineBarsModelTest, ABatchAddsTheGrowthOfTheDaysVolumeAndNeverLess) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         RememberedQuotes last;
-        const auto byTime = QuoteTradingDay::byTime("rb");
+        const auto byTime = QuoteTradingDay::byTime("rb", &own.calendar);
         EXPECT_EQ(batchVolume(c.remembered, last, byTime), 0);
         EXPECT_EQ(batchVolume(c.batch, last, byTime), c.volume);
         EXPECT_EQ(last.at(c.batch.back().cd).quote.ts, c.batch.back().ts);
@@ -407,7 +406,7 @@ TEST_F(KLineBarsModelTest, ABatchAddsTheGrowthOfTheDaysVolumeAndNeverLess) {
 
 TEST_F(KLineBarsModelTest, AFreshFirstPageIsNotToppedUpWithTheVolumeTradedBeforeIt) {
     // A quote counted while the page was open before; the newest page holds every trade since.
-    RememberedQuotes& remembered = Global::kLineLastQuotes();
+    RememberedQuotes& remembered = own.kLineQuotes;
     RspQuote before;
     before.cd = "rb2705";
     before.ts = 100;
@@ -420,7 +419,8 @@ TEST_F(KLineBarsModelTest, AFreshFirstPageIsNotToppedUpWithTheVolumeTradedBefore
     RspQuote now = before;
     now.ts = 5000;
     now.time = "2026-12-15 10:00:36.000";
-    EXPECT_EQ(batchVolume(std::vector{now}, remembered, QuoteTradingDay::byTime("rb")), 0);
+    EXPECT_EQ(
+        batchVolume(std::vector{now}, remembered, QuoteTradingDay::byTime("rb", &own.calendar)), 0);
 }
 
 TEST(KLineCountdownTest, ShowsTheSecondsLeftOfShortCyclesOnly) {

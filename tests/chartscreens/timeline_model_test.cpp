@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "store/global.h"
-#include "store/pref.h"
-#include "support/screen_fixture.h"
+#include "chart_stores_fake.h"
+#include "net/time_server.h"
 #include "timeline_fixture.h"
 
 namespace fc::testing {
@@ -70,15 +69,14 @@ TEST(TimeLineWindowTest, FindsTheTradingDayAndTheFourBefore) {
     }
 }
 
-class TimelineModelTest : public ScreenFixture {
+class TimelineModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ScreenFixture::SetUp();
-        Global::loadLineSettings();
-        Global::tradingCalendar() = TradingCalendar{{"rb", decemberDays()}};
+        own.calendar = TradingCalendar{{"rb", decemberDays()}};
         setServerTime("2026-12-15 10:15:10");
         model->setContract(cell);
     }
+    void TearDown() override { TimeServer::shared().reset(); }
 
     // Answers the five requests: day 0 with two minutes, the earlier days with one bar each.
     void answerAll() {
@@ -97,8 +95,9 @@ protected:
 
     std::size_t requestCount() const { return history->calls.size(); }
 
+    TestChartStores own;
     std::shared_ptr<FakeHistory> history = std::make_shared<FakeHistory>();
-    std::shared_ptr<TimelineModel> model = std::make_shared<TimelineModel>(history);
+    std::shared_ptr<TimelineModel> model = std::make_shared<TimelineModel>(history, own.stores());
     std::shared_ptr<ContractCellModel> cell = contractCell("rb2701");
 };
 
@@ -117,11 +116,11 @@ TEST_F(TimelineModelTest, AFirstOpeningAsksForFiveDaysAndNoneAgainWithinTheMinut
     EXPECT_EQ(model->days().at(0).models->back().time, "2026-12-15 09:01:00");
     EXPECT_EQ(model->days().at(0).tradeDate, "2026-12-15");
     EXPECT_EQ(model->days().at(1).tradeDate, "2026-12-14");
-    EXPECT_EQ(Pref::tradeDate(), "2026-12-15");
+    EXPECT_EQ(own.tradeDate, "2026-12-15");
     EXPECT_EQ(shown.size(), 5u);
 
     // Opened again within the minute: the cache alone.
-    auto again = std::make_shared<TimelineModel>(history);
+    auto again = std::make_shared<TimelineModel>(history, own.stores());
     again->setContract(cell);
     setServerTime("2026-12-15 10:15:50");
     again->loadCachedDays();
@@ -129,7 +128,7 @@ TEST_F(TimelineModelTest, AFirstOpeningAsksForFiveDaysAndNoneAgainWithinTheMinut
     EXPECT_EQ(again->days().size(), 5u);
 
     // The next minute: the cache is shown and all five are asked for again.
-    auto later = std::make_shared<TimelineModel>(history);
+    auto later = std::make_shared<TimelineModel>(history, own.stores());
     later->setContract(cell);
     setServerTime("2026-12-15 10:16:00");
     later->loadCachedDays();
@@ -142,7 +141,7 @@ TEST_F(TimelineModelTest, TheSameClockMinuteOfAnotherDayIsNotFresh) {
     answerAll();
     // A day later at the same minute: the cache belongs to another trading day.
     setServerTime("2026-12-16 10:15:20");
-    auto next = std::make_shared<TimelineModel>(history);
+    auto next = std::make_shared<TimelineModel>(history, own.stores());
     next->setContract(cell);
     next->loadCachedDays();
     EXPECT_EQ(requestCount(), 10u);
@@ -152,15 +151,15 @@ TEST_F(TimelineModelTest, TheSameClockMinuteOfAnotherDayIsNotFresh) {
 TEST_F(TimelineModelTest, ANewTradingDayEmptiesBothChartCaches) {
     model->loadCachedDays();
     answerAll();
-    Global::lineSettings()->kLineMap["rb2701"]["1分钟"] = std::vector<TimeLineBody>{};
-    Global::lineSettings()->klineUpdateTimeMap["rb2701"] = 1;
+    own.settings.kLineMap["rb2701"]["1分钟"] = std::vector<TimeLineBody>{};
+    own.settings.klineUpdateTimeMap["rb2701"] = 1;
     setServerTime("2026-12-15 21:05:00");  // the night session of the 16th has begun
     model->makeDayWindow();
-    EXPECT_TRUE(Global::lineSettings()->timeLineMap.empty());
-    EXPECT_TRUE(Global::lineSettings()->timeLineUpdateTimeMap.empty());
-    EXPECT_TRUE(Global::lineSettings()->kLineMap.empty());
-    EXPECT_TRUE(Global::lineSettings()->klineUpdateTimeMap.empty());
-    EXPECT_EQ(Pref::tradeDate(), "2026-12-16");
+    EXPECT_TRUE(own.settings.timeLineMap.empty());
+    EXPECT_TRUE(own.settings.timeLineUpdateTimeMap.empty());
+    EXPECT_TRUE(own.settings.kLineMap.empty());
+    EXPECT_TRUE(own.settings.klineUpdateTimeMap.empty());
+    EXPECT_EQ(own.tradeDate, "2026-12-16");
 }
 
 TEST_F(TimelineModelTest, MoreDaysAskOnlyForTheDayMissing) {
@@ -177,7 +176,7 @@ TEST_F(TimelineModelTest, MoreDaysAskOnlyForTheDayMissing) {
     model->changeDayBack(true);
     EXPECT_EQ(requestCount(), before + 1);
     EXPECT_EQ(history->calls.back().endDate, "2026-12-11 15:00:00");
-    EXPECT_EQ(Global::lineSettings()->timeLineDayBack, 2);
+    EXPECT_EQ(own.settings.timeLineDayBack, 2);
     for (int i = 0; i < 5; ++i) model->changeDayBack(false);
     EXPECT_EQ(model->dayBack(), 0);
     EXPECT_EQ(requestCount(), before + 1);
@@ -193,8 +192,8 @@ TEST_F(TimelineModelTest, AnswersNoLongerWantedAreNeitherShownNorCached) {
     answerAll();
     EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(model->days().empty());
-    EXPECT_FALSE(Global::lineSettings()->timeLineMap.contains("rb2701"));
-    EXPECT_FALSE(Global::lineSettings()->timeLineMap.contains("rb2705"));
+    EXPECT_FALSE(own.settings.timeLineMap.contains("rb2701"));
+    EXPECT_FALSE(own.settings.timeLineMap.contains("rb2705"));
 
     // Two refreshes of one day: the answer to the first, arriving last, is dropped too.
     model->refreshData();
@@ -263,6 +262,28 @@ TEST_F(TimelineLiveTest, ABatchAddsTheVolumeSinceTheLastQuoteAndWeighsTheAverage
     EXPECT_TRUE(merge->joinsDayZero);
 }
 
+TEST_F(TimelineLiveTest, ABatchJoinsTheLastMinuteOfDayZeroInTheDaysAndTheCache) {
+    // What a page out of view keeps: the last minute takes the price, widens its range and adds
+    // the volume, in the days and in the cache alike; the first minute of a day is the chart's.
+    model->mergeQuotes({quote("rb2701", 90, 35)});
+    auto merge = model->mergeQuotes({quote("rb2701", 100, 37), quote("rb2701", 104, 34)});
+    ASSERT_TRUE(merge);
+    ASSERT_TRUE(model->joinBatch(*merge));
+    merge = model->mergeQuotes({quote("rb2701", 110, 38)});
+    ASSERT_TRUE(model->joinBatch(*merge));
+    for (const TimeLineBody& minute :
+         {model->days().at(0).models->back(),
+          own.settings.timeLineMap.at("rb2701").at(0)->models->back()}) {
+        EXPECT_EQ(minute.closePrice, 38);
+        EXPECT_EQ(minute.highPrice, 38);
+        EXPECT_EQ(minute.lowPrice, 34);
+        EXPECT_EQ(minute.volume, *bar("2026-12-15", "10:14", 35, 35).volume + 20);
+    }
+    EXPECT_EQ(model->dayZeroBars(), 1u);
+    model->clear();
+    EXPECT_FALSE(model->joinBatch(*merge));
+}
+
 TEST_F(TimelineLiveTest, ACountThatStartedAgainNeverGivesANegativeVolume) {
     model->mergeQuotes({quote("rb2701", 5000, 35)});
     // A smaller total (the server's count restarted): that quote is the new base.
@@ -270,11 +291,11 @@ TEST_F(TimelineLiveTest, ACountThatStartedAgainNeverGivesANegativeVolume) {
     EXPECT_EQ(merge->volume, 5);
     EXPECT_FALSE(merge->average);
     // A quote remembered on another trading day is no base either.
-    Global::timeLineLastQuotes()["rb2701"] = RememberedQuote{quote("rb2701", 10, 35), "2026-12-14"};
+    own.timeLineQuotes["rb2701"] = RememberedQuote{quote("rb2701", 10, 35), "2026-12-14"};
     merge = model->mergeQuotes({quote("rb2701", 60, 35)});
     EXPECT_EQ(merge->volume, 0);
     // Totals near the top of 64 bits are held there rather than wrapping.
-    Global::timeLineLastQuotes()["rb2701"] = RememberedQuote{quote("rb2701", 0, 35), "2026-12-15"};
+    own.timeLineQuotes["rb2701"] = RememberedQuote{quote("rb2701", 0, 35), "2026-12-15"};
     merge = model->mergeQuotes({quote("rb2701", INT64_MAX, 35), quote("rb2701", INT64_MAX, 35)});
     EXPECT_EQ(merge->volume, INT64_MAX);
 }
@@ -317,14 +338,14 @@ TEST_F(TimelineLiveTest, TheTickAppendsAMinuteOnlyWhenTheMinuteChanged) {
 }
 
 TEST_F(TimelineLiveTest, TheChartsLiveDayZeroGoesBackIntoTheCacheWithoutANewUpdateTime) {
-    const double updated = Global::lineSettings()->timeLineUpdateTimeMap.at("rb2701");
+    const double updated = own.settings.timeLineUpdateTimeMap.at("rb2701");
     AllTimeLineModel live = model->days().at(0);
     live.models->push_back(bar("2026-12-15", "2026-12-15 10:15:00", 36, 35.5));
     setServerTime("2026-12-15 10:15:40");
-    model->syncDayZero(live);
+    model->syncDayZero(&live);
     EXPECT_EQ(model->days().at(0).models->size(), 2u);
-    EXPECT_EQ(Global::lineSettings()->timeLineMap.at("rb2701").at(0)->models->size(), 2u);
-    EXPECT_EQ(Global::lineSettings()->timeLineUpdateTimeMap.at("rb2701"), updated);
+    EXPECT_EQ(own.settings.timeLineMap.at("rb2701").at(0)->models->size(), 2u);
+    EXPECT_EQ(own.settings.timeLineUpdateTimeMap.at("rb2701"), updated);
 }
 
 }  // namespace

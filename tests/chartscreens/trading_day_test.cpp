@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "chart_stores_fake.h"
 #include "intl/date_text.h"
-#include "platform/user_defaults.h"
-#include "store/global.h"
-#include "store/pref.h"
 
 namespace fc {
 namespace {
@@ -110,46 +108,45 @@ TEST(TradingDayTest, WindowListsEarlierDaysAndStopsAtTheOldest) {
     for (const auto& entry : none) EXPECT_FALSE(entry);
 }
 
-TEST(TradingDayTest, CurrentDayReadsTheSharedCalendarByProduct) {
-    Global::tradingCalendar() = TradingCalendar{{"cu", nightProduct()}};
+TEST(TradingDayTest, CurrentDayReadsTheStoresCalendarByProduct) {
+    fc::testing::TestChartStores own;
+    own.calendar = TradingCalendar{{"cu", nightProduct()}};
+    const ChartStores stores = own.stores();
     installAppNowSource([] { return at("2024-03-07 21:30"); });
-    EXPECT_EQ(currentTradingDay("cu")->nowDate, "2024-03-08");
-    EXPECT_EQ(currentTradingDayWindow("cu", 1)[1]->nowDate, "2024-03-07");
-    EXPECT_FALSE(currentTradingDay("au"));
-    EXPECT_FALSE(currentTradingDay(""));
-    EXPECT_EQ(currentTradingDayWindow("au", 2).size(), 3u);
+    EXPECT_EQ(currentTradingDay(stores, "cu")->nowDate, "2024-03-08");
+    EXPECT_EQ(currentTradingDayWindow(stores, "cu", 1)[1]->nowDate, "2024-03-07");
+    EXPECT_FALSE(currentTradingDay(stores, "au"));
+    EXPECT_FALSE(currentTradingDay(stores, ""));
+    EXPECT_EQ(currentTradingDayWindow(stores, "au", 2).size(), 3u);
     installAppNowSource(nullptr);
-    Global::tradingCalendar().reset();
 }
 
 TEST(TradingDayTest, ANewTradingDayEmptiesBothChartCaches) {
-    auto& defaults = platform::UserDefaults::standard();
-    defaults.remove(Pref::kTradeDate);
-    Global::loadLineSettings();
-    auto fill = [] {
-        Global::lineSettings()->timeLineMap["cu2405"] = {};
-        Global::lineSettings()->kLineMap["cu2405_1日"] = {};
+    fc::testing::TestChartStores own;
+    const ChartStores stores = own.stores();
+    auto fill = [&] {
+        own.settings.timeLineMap["cu2405"] = {};
+        own.settings.kLineMap["cu2405_1日"] = {};
     };
     fill();
 
     // Nothing stored yet: the first day-0 answer stores the day, nothing is cleared here.
-    EXPECT_FALSE(followTradeDate("2024-03-04"));
-    EXPECT_FALSE(Pref::tradeDate());
-    EXPECT_FALSE(Global::lineSettings()->timeLineMap.empty());
+    EXPECT_FALSE(followTradeDate(stores, "2024-03-04"));
+    EXPECT_FALSE(own.tradeDate);
+    EXPECT_FALSE(own.settings.timeLineMap.empty());
 
-    Pref::setTradeDate("2024-03-04");
-    EXPECT_FALSE(followTradeDate("2024-03-04"));
-    EXPECT_FALSE(Global::lineSettings()->kLineMap.empty());
+    own.tradeDate = "2024-03-04";
+    EXPECT_FALSE(followTradeDate(stores, "2024-03-04"));
+    EXPECT_FALSE(own.settings.kLineMap.empty());
 
-    EXPECT_TRUE(followTradeDate("2024-03-05"));
-    EXPECT_TRUE(Global::lineSettings()->timeLineMap.empty());
-    EXPECT_TRUE(Global::lineSettings()->kLineMap.empty());
-    EXPECT_EQ(Pref::tradeDate(), "2024-03-05");
+    EXPECT_TRUE(followTradeDate(stores, "2024-03-05"));
+    EXPECT_TRUE(own.settings.timeLineMap.empty());
+    EXPECT_TRUE(own.settings.kLineMap.empty());
+    EXPECT_EQ(own.tradeDate, "2024-03-05");
 
     fill();
-    EXPECT_TRUE(followTradeDate(std::nullopt));  // no day shown any more
-    EXPECT_EQ(Pref::tradeDate(), "");
-    defaults.remove(Pref::kTradeDate);
+    EXPECT_TRUE(followTradeDate(stores, std::nullopt));  // no day shown any more
+    EXPECT_EQ(own.tradeDate, "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // WebSocket connections; the broker's market clock only moves when the test moves it.
 
 #include <QtWidgets/qabstractbutton.h>
+#include <QtWidgets/qlabel.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,7 +13,9 @@
 #include <string>
 
 #include "base/app_events.h"
+#include "charts/chart_label.h"
 #include "charts/kline_view.h"
+#include "charts/stock_info_view.h"
 #include "charts/time_line_view.h"
 #include "chartscreens/chartscreens_feature.h"
 #include "chartscreens/drawing_display_temp_setting_view.h"
@@ -199,6 +202,58 @@ TEST_F(DetailChartsTest, ARowOpensTheRealChartPagesFedByTheBroker) {
     EXPECT_EQ(depth->fields()->cells(), shownBefore);
 }
 
+TEST_F(DetailChartsTest, ChartPagesOutOfViewKeepTheirDataAndDrawNothingUntilShown) {
+    ASSERT_TRUE(loadTradingCalendar());
+    DetailsTabBarController* detail = openFromHomeList();
+    ASSERT_NE(detail, nullptr);
+    const ContractModel& contract = *ShellEnv::navigation().currentContract()->contract;
+    const std::string code = contract.contractCode;
+    auto* timeline = dynamic_cast<TimelineVC*>(detail->screens()[1].get());
+    auto* kline = dynamic_cast<KlineVC*>(detail->screens()[2].get());
+    ASSERT_TRUE(timeline && kline);
+    ASSERT_TRUE(until([&] {
+        return timeline->data().days().size() == 5 && !timeline->data().waitingForAnswers();
+    }));
+    tapTab(*detail, DetailTab::kLine);
+    ASSERT_TRUE(until([&] { return !kline->bars().inFlight(); }));
+    ASSERT_TRUE(until([&] { return startBroker().transport().subscriptions().contains(code); }));
+
+    // 盘口 in view: the market moves until the last price differs from what the charts drew.
+    tapTab(*detail, DetailTab::marketDepth);
+    const TimeLineBody drawnMinute = timeline->timeLineView()->models().back();
+    const TimeLineBody drawnBar = kline->kLineView()->models().back();
+    const QString drawnPrice = timeline->stockInfoView()->latestPriceLabel().text();
+    double price = 0;
+    for (int i = 0; i < 20 && (price == 0 || price == drawnMinute.closePrice); ++i) {
+        ASSERT_TRUE(marketMoves(code));
+        price = DataCache::shared().quote(code)->lp;
+    }
+    ASSERT_NE(price, drawnMinute.closePrice);
+    ASSERT_TRUE(until([&] { return timeline->model()->quote->lp == price; }));
+    // The models and caches follow the market; the charts and the quote boxes did nothing.
+    EXPECT_EQ(timeline->data().days().at(0).models->back().closePrice, price);
+    EXPECT_EQ(Global::lineSettings()
+                  ->timeLineMap.at(timeLineCacheKey(contract))
+                  .at(0)
+                  ->models->back()
+                  .closePrice,
+              price);
+    EXPECT_EQ(timeline->timeLineView()->models().back().closePrice, drawnMinute.closePrice);
+    EXPECT_EQ(timeline->stockInfoView()->latestPriceLabel().text(), drawnPrice);
+    EXPECT_EQ(kline->kLineView()->models().back().closePrice, drawnBar.closePrice);
+
+    // Back in view, the first picture shows the current data.
+    tapTab(*detail, DetailTab::timeLine);
+    EXPECT_EQ(timeline->timeLineView()->models().back().closePrice, price);
+    EXPECT_EQ(timeline->timeLineView()->quote()->lp, price);
+    EXPECT_EQ(timeline->stockInfoView()->quote()->lp, price);
+    tapTab(*detail, DetailTab::kLine);
+    ASSERT_TRUE(until([&] { return !kline->bars().inFlight(); }));
+    EXPECT_EQ(kline->kLineView()->models().back().closePrice, price);
+    EXPECT_EQ(kline->stockInfoView()->quote()->lp, price);
+    savePicture("detail-kline-back-in-view");
+}
+
 // The detail under the app's drawers, for the main menu.
 class DetailMenuTest : public DetailChartsTest {
 protected:
@@ -284,6 +339,21 @@ protected:
     std::shared_ptr<DrawerRightVC> right;
     std::shared_ptr<ui::DrawerController> container;
 };
+
+TEST_F(DetailMenuTest, TheMenuOverAChartShowsTheWholeTitleOfEveryEntry) {
+    openUnderTheMenu(DetailTab::kLine);
+    container->openDrawer(ui::DrawerSide::right, false);
+    processUntilIdle();
+    for (const char* title :
+         {"画线分析列表管理", "临时调整画线显示", "清除当前K线缓存", "系统设置"}) {
+        auto* label = qobject_cast<QLabel*>(
+            fc::testing::Driver(right->view()).byText(QString::fromUtf8(title)));
+        ASSERT_NE(label, nullptr) << title;
+        EXPECT_GE(label->width(), label->sizeHint().width()) << title;
+        EXPECT_LT(label->geometry().right(), label->parentWidget()->width()) << title;
+    }
+    savePicture("detail-menu-over-kline");
+}
 
 TEST_F(DetailMenuTest, TheDrawingDisplayEntrySwitchesTheDetailsCopyForBothChartPages) {
     auto stored = defaultDrawingDisplaySettings();

@@ -9,6 +9,7 @@
 #include <QtWidgets/qlineedit.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/main_loop.h"
@@ -130,6 +131,32 @@ void Driver::drag(QWidget* widget, QPoint from, QPoint to, std::chrono::millisec
         sendMouse(QEvent::MouseMove, w, p.toPoint() + offset, Qt::LeftButton);
     }
     sendMouse(QEvent::MouseButtonRelease, w, to + offset, Qt::NoButton);
+    processUntilIdle();
+}
+
+void Driver::holdAndDrag(QWidget* widget, QPoint from, QPoint to, std::chrono::milliseconds hold,
+                         int steps) {
+    auto [w, start] = target(widget, from);
+    const QPoint offset = start - from;
+    sendMouse(QEvent::MouseButtonPress, w, start, Qt::LeftButton);
+    advance(hold);
+    steps = std::max(steps, 1);
+    for (int i = 1; i <= steps; ++i) {
+        advance(std::chrono::milliseconds(30));
+        const QPointF p = QPointF(from) + QPointF(to - from) * (double(i) / steps);
+        sendMouse(QEvent::MouseMove, w, p.toPoint() + offset, Qt::LeftButton);
+    }
+    sendMouse(QEvent::MouseButtonRelease, w, to + offset, Qt::NoButton);
+    processUntilIdle();
+}
+
+void Driver::wheel(QWidget* widget, QPoint at, double notches, Qt::KeyboardModifiers modifiers) {
+    auto [w, p] = target(widget, at);
+    const QPointF global = w->mapToGlobal(QPointF(p));
+    QWheelEvent event(QPointF(p), global, QPoint(), QPoint(0, static_cast<int>(notches * 120)),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    event.setTimestamp(nextTimestamp());
+    QApplication::sendEvent(w, &event);
     processUntilIdle();
 }
 

@@ -54,6 +54,15 @@ public:
     void swipe(QWidget* widget, QPoint from, QPoint to) {
         drag(widget, from, to, std::chrono::milliseconds(100), 5);
     }
+    // A press held in place for `hold`, then, without lifting, a slow drag to `to` and the
+    // release there.
+    void holdAndDrag(QWidget* widget, QPoint from, QPoint to,
+                     std::chrono::milliseconds hold = std::chrono::milliseconds(600),
+                     int steps = 10);
+    // A mouse wheel turned by `notches` (above 0: away from the user) with the pointer at `at`,
+    // with `modifiers` held (Ctrl for a zoom).
+    void wheel(QWidget* widget, QPoint at, double notches,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Two fingers around `center`, their distance going from `startDistance` to `endDistance`.
     void pinch(QWidget* widget, QPoint center, double startDistance, double endDistance,
                int steps = 8);

@@ -139,6 +139,8 @@ public:
     // Fraction digits of the labels written by the default formatter; absent: enough for the
     // interval between labels.
     std::optional<int> labelDecimals;
+    // A backdrop behind each label, so that labels inside the chart read over the data.
+    std::optional<Color> labelBackgroundColor;
 
 private:
     AxisDependency side_;

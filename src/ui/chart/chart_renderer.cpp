@@ -326,8 +326,17 @@ void drawYLabels(QPainter& painter, const CombinedChart& chart, const YAxisRende
             x = inside ? vp.contentRight() - 2.0 : vp.contentRight() + 4.0;
             h = inside ? Qt::AlignRight : Qt::AlignLeft;
         }
-        drawText(painter, renderer.axisLabelText(values[i], i), axis.labelFont,
-                 renderer.axisLabelColor(values[i], i), QPointF(x, y + axis.labelYOffset),
+        const std::string text = renderer.axisLabelText(values[i], i);
+        const QPointF anchor(x, y + axis.labelYOffset);
+        if (axis.labelBackgroundColor && !text.empty()) {
+            const QFontMetricsF metrics(qtFont(axis.labelFont));
+            const double width = metrics.horizontalAdvance(qs(text)) + 2.0;
+            const double height = metrics.height();
+            const double left = h & Qt::AlignRight ? anchor.x() - width + 1.0 : anchor.x() - 1.0;
+            painter.fillRect(QRectF(left, anchor.y() - height / 2.0, width, height),
+                             toQColor(*axis.labelBackgroundColor));
+        }
+        drawText(painter, text, axis.labelFont, renderer.axisLabelColor(values[i], i), anchor,
                  h | Qt::AlignVCenter);
     }
 }

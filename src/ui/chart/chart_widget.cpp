@@ -22,6 +22,7 @@ ChartWidget::ChartWidget(std::shared_ptr<CombinedChart> chart, QWidget* parent)
       pan_(std::make_unique<PanGesture>(this)),
       pinch_(std::make_unique<PinchGesture>(this)) {
     pan_->action = [this](GestureRecognizer&) { panned(); };
+    pan_->wheelPans = true;
     pinch_->action = [this](GestureRecognizer&) { pinched(); };
 }
 
