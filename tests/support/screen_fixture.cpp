@@ -52,13 +52,15 @@ void ScreenFixture::resetGlobals() {
     Env::reset();
     // No presenter, session events, code-table updater or statement confirmations installed.
     installServiceLinks(ServiceLinks{});
+    NetworkMonitor::shared().stopListening();
+    platform::Reachability::shared().stopWatchingServer();
+    platform::Reachability::shared().setOverride(std::nullopt);
     NetworkMonitor::shared().reset();
     DeploymentSettings::shared().reset();
     TimeServer::shared().reset();
     // The device's clock reads the app's, so the login screen's clock check stays quiet.
     deviceClock = [] { return TimeServer::shared().now(); };
-    DataCache::shared().quotes.clear();
-    DataCache::shared().handicaps.clear();
+    DataCache::shared().clear();
     // The chart settings and caches, the trading calendar and the chart pages' last quotes.
     Global::lineSettings() = nullptr;
     Global::tradingCalendar().reset();
