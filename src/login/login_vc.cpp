@@ -169,7 +169,7 @@ void LoginVC::viewDidAppear(bool animated) {
     BaseVC::viewDidAppear(animated);
     if (auto reason = Env::logoutReason()) {
         Env::setLogoutReason(std::nullopt);
-        ui::HUD::toast(*reason, ui::ToastPosition::lower, 2.0);
+        ui::HUD::toastInTurn(*reason, ui::ToastPosition::lower, 2.0);
         checkClock(2.0);
     } else {
         checkClock(0.0);
@@ -183,7 +183,7 @@ void LoginVC::checkClock(double delaySeconds) {
         AppInfo::displayName() + "：检测到本地时间与服务器时间不同步，请在设置中校准本地时间。";
     for (double offset : {0.0, 2.1, 4.2}) {
         after(delaySeconds + offset,
-              [message] { ui::HUD::toast(message, ui::ToastPosition::lower, 2.0); });
+              [message] { ui::HUD::toastInTurn(message, ui::ToastPosition::lower, 2.0); });
     }
 }
 
