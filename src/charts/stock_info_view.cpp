@@ -7,6 +7,8 @@
 #include "charts/chart_label.h"
 #include "chartstyle/chart_colors.h"
 #include "chartstyle/chart_number_text.h"
+#include "model/data_cache.h"
+#include "net/socket.h"
 #include "store/pref.h"
 #include "ui/dynamic_color.h"
 
@@ -88,6 +90,13 @@ StockInfoView::StockInfoView(std::optional<RspQuote> quote, QWidget* parent)
       quote_(std::move(quote)) {
     ui::setBackground(this, ui::DynamicColor::named("c.bg.main"));
     buildLayout();
+    // A lost market connection shows the figures in the flat colour at once; the next quote
+    // brings the colours back.
+    marketState_ = Socket::stateChanges().connect([this](const SocketStateNoti& state) {
+        if (state.socket == SocketType::market && state.state == SocketState::disconnected &&
+            quote_)
+            updateQuote(*quote_);
+    });
 }
 
 void StockInfoView::buildLayout() {
@@ -129,7 +138,9 @@ void StockInfoView::updateQuote(const RspQuote& quote) {
     quote_ = quote;
     klineQuoteContentType = Pref::klineQuoteContentType();
     const int p = precisionOf(quote);
-    const char* color = colorAgainst(quote.lp, quote.pslp);
+    // A quote kept from before the market connection was lost is no live price.
+    const bool live = DataCache::shared().isLive(quote.cd);
+    const char* color = live ? colorAgainst(quote.lp, quote.pslp) : kFlat;
     if (quote.lp == 0) {
         latestPriceLabel_->setText("--");
         chgLabel_->setText("--/--");
@@ -140,7 +151,7 @@ void StockInfoView::updateQuote(const RspQuote& quote) {
     latestPriceLabel_->setColorName(color);
     chgLabel_->setColorName(color);
     auto price = [&](double v) { return decimalText(p, v); };
-    auto priceColor = [&](double v) { return colorAgainst(v, quote.pslp); };
+    auto priceColor = [&](double v) { return live ? colorAgainst(v, quote.pslp) : kFlat; };
     auto whole = [](std::int64_t v) { return std::to_string(v); };
     switch (klineQuoteContentType) {
         case KlineQuoteContentType::askBidPosiiton:

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/signal.h"
 #include "model/kline_quote_content_type.h"
 #include "model/quote.h"
 
@@ -48,7 +49,8 @@ public:
     explicit StockInfoView(std::optional<RspQuote> quote = std::nullopt, QWidget* parent = nullptr);
 
     // Shows a quote: the latest price ("--" before the first trade), "change/rate%" and the rows;
-    // prices at the quote's decimals, coloured against the previous settlement price.
+    // prices at the quote's decimals, coloured against the previous settlement price, or all in
+    // the flat colour while the quote is not live (the market connection was lost since).
     void updateQuote(const RspQuote& quote);
     // Every figure back to "--" in the flat colour, with the titles of the present setting.
     void reloadItems();
@@ -73,6 +75,7 @@ private:
     StockItemView* leftView2_;
     StockItemView* leftView3_;
     std::optional<RspQuote> quote_;
+    Connection marketState_;
 };
 
 }  // namespace fc

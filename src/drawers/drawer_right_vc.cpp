@@ -56,8 +56,8 @@ bool mayCarryToken(const QUrl& url) {
            host.startsWith(QLatin1String("127."));
 }
 
-// The server's word on a logout, accepting or refusing, is shown; a failure to reach it is only
-// logged.
+// The server's word on a logout, accepting or refusing, is shown, in its turn with the login
+// screen's own toasts; a failure to reach it is only logged.
 void showSignOutAnswer(const Result<std::string>& answer, const Toasts& toasts) {
     const bool heard = answer || answer.error().domain == kServerErrorDomain;
     if (!heard) {
@@ -65,7 +65,7 @@ void showSignOutAnswer(const Result<std::string>& answer, const Toasts& toasts) 
         return;
     }
     const std::string& message = answer ? *answer : answer.error().message;
-    if (!message.empty()) toasts.toast(message, ui::ToastPosition::center, 2.0);
+    if (!message.empty()) toasts.toastInTurn(message, ui::ToastPosition::center, 2.0);
 }
 
 // The unread dot: a red disc (a label, as the row's marks are).

@@ -9,6 +9,7 @@
 
 #include "db/db.h"
 #include "keyboards/contract_keyboard_layout.h"
+#include "keyboards/refresh_cell.h"
 #include "keyboards/text_fields.h"
 #include "model/contract_cell_model.h"
 #include "shell/utils.h"
@@ -112,6 +113,13 @@ ContractKeyboard::ContractKeyboard(DB& db, double safeBottom)
     collectionView_->viewport()->setAutoFillBackground(false);
     collectionView_->setWidget(gridContent_);
     gridContent_->setAutoFillBackground(false);
+    // An empty watchlist (or no user) says so in the grid, as the app's empty lists do.
+    emptyLabel_ = new QLabel(QString::fromUtf8(RefreshCell::noDataText), this);
+    emptyLabel_->setObjectName(QStringLiteral("contract.empty"));
+    emptyLabel_->setAlignment(Qt::AlignCenter);
+    emptyLabel_->setFont(ui::qtFont(ui::Font::system(14)));
+    ui::setTextColor(emptyLabel_, ui::DynamicColor::named("c.secondary"));
+    emptyLabel_->hide();
 }
 
 ContractKeyboard* ContractKeyboard::create(double safeBottom, DB& db) {
@@ -153,6 +161,7 @@ void ContractKeyboard::reloadData() {
         cell->show();
         cells_.push_back(cell);
     }
+    emptyLabel_->setVisible(cells_.empty());
     layoutGrid();
 }
 
@@ -175,6 +184,8 @@ void ContractKeyboard::showEvent(QShowEvent* event) {
 void ContractKeyboard::layoutGrid() {
     const int top = static_cast<int>(keyboardTopBarHeight);
     collectionView_->setGeometry(0, top, width(), std::max(height() - top, 0));
+    emptyLabel_->setGeometry(0, top, width(),
+                             std::max(height() - top - static_cast<int>(safeBottom_), 0));
     const ui::Size item = itemSize(width());
     const double inner = width() - 2 * contractKeyboardInset;
     const int columns =

@@ -58,6 +58,8 @@ public:
     static ContractKeyboard* create(double safeBottom, DB& db);
 
     QLabel* promptLabel() const { return promptLabel_; }
+    // "暂无数据" over the grid while it has no contract.
+    QLabel* emptyLabel() const { return emptyLabel_; }
     // The grid, below the header down to the keyboard's bottom; its last row stays clear of the
     // safe-area inset.
     BaseScrollView* collectionView() const { return collectionView_; }
@@ -90,6 +92,7 @@ private:
     QLabel* promptLabel_;
     BaseScrollView* collectionView_;
     QWidget* gridContent_;
+    QLabel* emptyLabel_ = nullptr;
     std::optional<Contracts> ds_;
     std::vector<ContractKeyboardCell*> cells_;
     bool loaded_ = false;

@@ -172,7 +172,7 @@ void LoginVC::viewDidAppear(bool animated) {
     BaseVC::viewDidAppear(animated);
     if (auto reason = context_.env().logoutReason()) {
         context_.env().setLogoutReason(std::nullopt);
-        context_.toasts().toast(*reason, ui::ToastPosition::lower, 2.0);
+        context_.toasts().toastInTurn(*reason, ui::ToastPosition::lower, 2.0);
         checkClock(2.0);
     } else {
         checkClock(0.0);
@@ -186,7 +186,7 @@ void LoginVC::checkClock(double delaySeconds) {
         AppInfo::displayName() + "：检测到本地时间与服务器时间不同步，请在设置中校准本地时间。";
     for (double offset : {0.0, 2.1, 4.2}) {
         after(context_.loop(), delaySeconds + offset, [message, toasts = context_.toasts()] {
-            toasts.toast(message, ui::ToastPosition::lower, 2.0);
+            toasts.toastInTurn(message, ui::ToastPosition::lower, 2.0);
         });
     }
 }

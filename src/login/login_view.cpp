@@ -118,6 +118,14 @@ void LoginView::setupUI() {
     btnLogin_->setFont(qtFont(ui::Font::system(17, ui::Font::Weight::medium)));
     ui::setTextColor(btnLogin_, ui::DynamicColor::named("c.main"));
     QObject::connect(btnLogin_, &QPushButton::clicked, this, [this] { login(true); });
+    // Return ends the editing, and on a desktop's keyboard it submits the form as the login
+    // button does.
+    for (LoginTextField* field : {tfUsername_.data(), tfPassword_.data(), tfCaptcha_.data()}) {
+        QObject::connect(field, &QLineEdit::returnPressed, this, [this, field] {
+            field->clearFocus();
+            login(true);
+        });
+    }
 
     btnRegister_ = linkButton(QString::fromUtf8("新用户注册"));
     QObject::connect(btnRegister_, &QPushButton::clicked, this, [this] {

@@ -12,6 +12,16 @@ const RspQuote* DataCache::quote(const std::string& contractCode) const {
     return it == quotes.end() ? nullptr : &it->second;
 }
 
+void DataCache::marketConnectionLost() {
+    for (const auto& [code, quote] : quotes) notLive_.insert(code);
+}
+
+void DataCache::clear() {
+    quotes.clear();
+    handicaps.clear();
+    notLive_.clear();
+}
+
 void DataCache::appendHandicap(const RspQuote& quote) {
     auto it = handicaps.find(quote.cd);
     if (it == handicaps.end())

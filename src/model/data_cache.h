@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/queue.h"
 #include "model/quote.h"
@@ -29,6 +30,23 @@ public:
 
     // The latest quote of the contract, or nothing.
     const RspQuote* quote(const std::string& contractCode) const;
+
+    // Whether the contract's quote is live: false from the loss of the market connection until
+    // a fresh quote of the contract arrives (a screen then shows its prices as having no data).
+    bool isLive(const std::string& contractCode) const {
+        return notLive_.empty() || !notLive_.contains(contractCode);
+    }
+    // The market connection was lost: every kept quote stops being live.
+    void marketConnectionLost();
+    // A fresh quote of the contract arrived: it is live again.
+    void quoteArrived(const std::string& contractCode) {
+        if (!notLive_.empty()) notLive_.erase(contractCode);
+    }
+    // Forgets every quote, queue and mark.
+    void clear();
+
+private:
+    std::unordered_set<std::string> notLive_;
 };
 
 }  // namespace fc

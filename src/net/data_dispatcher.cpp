@@ -157,6 +157,10 @@ void DataDispatcher::socketDidConnect(Socket&) {
     if (!all.empty()) sendSubscribe(all);
 }
 
+void DataDispatcher::socketConnectionLost(Socket&) {
+    rectifier_.cache().marketConnectionLost();
+}
+
 void DataDispatcher::socketDidReceive(Socket&, RspMessage& message) {
     rectifier_.receive(std::move(message.data));
 }

@@ -98,6 +98,8 @@ public:
     // SocketDelegate: on connect every wanted code is subscribed again.
     void socketDidConnect(Socket& socket) override;
     void socketDidReceive(Socket& socket, RspMessage& message) override;
+    // The kept quotes stop being live until fresh ones come.
+    void socketConnectionLost(Socket& socket) override;
 
     // DataRectifierDelegate.
     void didFlushQuote(const RspQuote& quote) override { dispatchQuote(quote); }

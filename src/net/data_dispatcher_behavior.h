@@ -15,7 +15,10 @@ class Socket;
 
 // Decides when the live connections run: stops the batcher and closes both sockets 10 s after
 // the app resigns active, or at once when the network is lost; starts them again when the app
-// becomes active or the network comes back (NetworkMonitor). Owned by the hub. Main loop only.
+// becomes active or the network comes back (NetworkMonitor). While the app is active and a
+// socket that should be up lost its connection (the market socket with a chosen account, the
+// trade socket with a logged-in user), the reachability watcher probes that socket's server, so
+// a server that comes back counts as the network coming back. Owned by the hub. Main loop only.
 class DataDispatcherBehavior {
 public:
     DataDispatcherBehavior(Socket& market, Socket& trade, platform::MainLoop& loop);
@@ -35,6 +38,9 @@ public:
     void stopDispatcher(bool force);
     void startDispatcher();
 
+    // Asks the reachability watcher to probe the server of a socket that is down, or to stop.
+    void updateServerWatch();
+
     bool isAppActive() const { return isAppActive_; }
     bool isStopPending() const { return delayItem_.isActive(); }
 
@@ -49,6 +55,10 @@ private:
     Connection resignObserver_;
     Connection activeObserver_;
     Connection networkObserver_;
+    Connection socketObserver_;
+    bool watchingServer_ = false;
+    bool marketWasUp_ = false;
+    bool tradeWasUp_ = false;
 };
 
 }  // namespace fc

@@ -14,6 +14,7 @@ DataRectifier::~DataRectifier() = default;
 void DataRectifier::receive(RspQuote quote) {
     if (!shouldWorking_) return;
     cache_.quotes[quote.cd] = quote;
+    cache_.quoteArrived(quote.cd);
     auto it = pending_.find(quote.cd);
     if (it == pending_.end()) it = pending_.emplace(quote.cd, Pending{}).first;
     Pending& p = it->second;

@@ -32,6 +32,8 @@ public:
     DataRectifier(platform::MainLoop& loop, DataCache& cache);
     ~DataRectifier();
     DataRectifier(const DataRectifier&) = delete;
+    // Where received quotes are kept.
+    DataCache& cache() const { return cache_; }
     DataRectifier& operator=(const DataRectifier&) = delete;
 
     // The owner, which outlives the batcher or clears itself; none by default.

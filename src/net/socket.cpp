@@ -117,7 +117,9 @@ void Socket::end(End how) {
         retryTimer_.cancel();
         retryTimes_ = 0;
     }
+    const bool wasConnected = state_ == SocketState::connected;
     state_ = SocketState::disconnected;
+    if (wasConnected && delegate_) delegate_->socketConnectionLost(*this);
     postState(SocketState::disconnected);
     if (how == End::noClient) return;
     connectionEnded();

@@ -45,6 +45,9 @@ public:
     virtual void socketDidReceive(Socket& socket, RspMessage& message) = 0;
     virtual void socketDidDisconnect(Socket&) {}
     virtual void socketDidFail(Socket&) {}
+    // A connection that was up ended, however it ended; called before the disconnected state is
+    // told, so those who hear of it see what the owner made of the loss.
+    virtual void socketConnectionLost(Socket&) {}
 };
 
 // One WebSocket connection to the broker, kept alive: connects when asked, tells its state by
@@ -77,6 +80,9 @@ public:
     int retryTimes() const { return retryTimes_; }
     bool isPinging() const { return pingTimer_.isActive(); }
     bool isRetryPending() const { return retryTimer_.isActive(); }
+
+    // The URL a connection made now would go to.
+    std::string url() const { return urlProvider_(); }
 
     // The owner, which outlives the socket or clears itself; none by default.
     void setDelegate(SocketDelegate* delegate) { delegate_ = delegate; }

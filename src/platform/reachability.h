@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -26,6 +27,13 @@ std::string_view connectionKindText(ReachabilityStatus status);
 // when a non-loopback interface is up and running with an IPv4 or IPv6 address (getifaddrs); the
 // interfaces are looked at again on a timer of the main loop. A test can switch the status with
 // `setOverride`, which reports at once.
+//
+// A desktop learns of no network change when only the server went away and came back, so the
+// watcher can also watch a server: while listening and asked to (a connection to that server is
+// down), it tries a TCP connection to it, 1 s after the ask and then backing off (2, 4, 8, 16 s,
+// then every 30 s). While the server refuses or does not answer, the network counts as not
+// reachable; the first probe that connects again makes it reachable, and the change is reported
+// as any other.
 class Reachability {
 public:
     using Listener = std::function<void(ReachabilityStatus)>;
@@ -53,6 +61,20 @@ public:
 
     // What the interfaces say now.
     static ReachabilityStatus probeInterfaces();
+
+    // Starts probing `host` at `port` (a number or a service name) unless that server is
+    // already watched. Main loop only.
+    void watchServer(std::string host, std::string port);
+    // Stops probing; a server that was found down no longer counts (reported when that changes
+    // the status). Main loop only.
+    void stopWatchingServer();
+    bool isWatchingServer() const;
+    // Whether the last probe of the watched server failed.
+    bool isServerDown() const;
+    // The delays between probes: the first after `first`, each next one twice the last, at most
+    // `longest`.
+    static constexpr Clock::duration kFirstProbeDelay = std::chrono::seconds(1);
+    static constexpr Clock::duration kLongestProbeDelay = std::chrono::seconds(30);
 
     struct Impl;
 

@@ -7,6 +7,7 @@
 #include <boost/json/serialize.hpp>
 #include <cerrno>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <system_error>
@@ -20,8 +21,39 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kDataKey = "$data";
+constexpr std::string_view kOwnFileKey = "$file";
 std::mutex standardMutex;
 std::unique_ptr<UserDefaults> standardInstance;
+
+// Writes `size` bytes to a sibling file, then renames it over `file`, so a crash never leaves
+// half a file. Both are the user's alone: the folder 0700, the file 0600.
+bool writeWhole(const std::filesystem::path& file, const void* bytes, std::size_t size) {
+    makePrivateFolders(file.parent_path());
+    auto tmp = file;
+    tmp += ".tmp";
+    const int fd = openPrivateFile(tmp, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) return false;
+    const char* data = static_cast<const char*>(bytes);
+    std::size_t left = size;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 || left > 0) return false;
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    return !ec;
+}
+
+std::optional<UserDefaults::Bytes> readWhole(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    return UserDefaults::Bytes(std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>());
+}
 
 }  // namespace
 
@@ -71,12 +103,35 @@ void UserDefaults::runWriter() {
         if (written_ == changes_) return;  // stopping, with everything written
         const auto upTo = changes_;
         const std::string text = boost::json::serialize(values_);
+        auto toWrite = std::move(ownFilesToWrite_);
+        auto toDelete = std::move(ownFilesToDelete_);
+        ownFilesToWrite_.clear();
+        ownFilesToDelete_.clear();
         lock.unlock();
-        save(text);
+        // The own files first: the settings file never names one that is not there yet.
+        for (const auto& [key, bytes] : toWrite)
+            writeWhole(dataFile(key), bytes->data(), bytes->size());
+        writeWhole(file_, text.data(), text.size());
+        for (const auto& key : toDelete) {
+            std::error_code ec;
+            std::filesystem::remove(dataFile(key), ec);
+        }
         lock.lock();
         written_ = upTo;
         changed_.notify_all();
     }
+}
+
+std::filesystem::path UserDefaults::dataFolder() const {
+    auto name = file_.filename();
+    name += ".data";
+    return file_.parent_path() / name;
+}
+
+std::filesystem::path UserDefaults::dataFile(std::string_view key) const {
+    // The key's bytes in hex: no key can name a path of its own.
+    const std::vector<std::uint8_t> bytes(key.begin(), key.end());
+    return dataFolder() / hexText(bytes, HexCase::lower);
 }
 
 void UserDefaults::load() {
@@ -86,29 +141,27 @@ void UserDefaults::load() {
     buffer << in.rdbuf();
     boost::system::error_code ec;
     auto parsed = boost::json::parse(buffer.str(), ec);
-    if (!ec && parsed.is_object()) values_ = std::move(parsed.as_object());
+    if (ec || !parsed.is_object()) return;
+    values_ = std::move(parsed.as_object());
+    // Values kept in files of their own; one whose file is gone is gone too.
+    std::vector<std::string> lost;
+    for (const auto& [key, v] : values_) {
+        if (!v.is_object() || !v.as_object().contains(kOwnFileKey)) continue;
+        auto bytes = readWhole(dataFile(key));
+        if (bytes)
+            ownFiles_[std::string(key)] = std::make_shared<const Bytes>(std::move(*bytes));
+        else
+            lost.emplace_back(key);
+    }
+    for (const auto& key : lost) values_.erase(key);
 }
 
-void UserDefaults::save(const std::string& text) const {
-    // Write a sibling file, then rename it over the old one, so a crash never leaves half a file.
-    // Both are the user's alone: the folder 0700, the file 0600.
-    makePrivateFolders(file_.parent_path());
-    auto tmp = file_;
-    tmp += ".tmp";
-    const int fd = openPrivateFile(tmp, O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd < 0) return;
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0 || left > 0) return;
-    std::error_code ec;
-    std::filesystem::rename(tmp, file_, ec);
+void UserDefaults::dropOwnFileLocked(std::string_view key) {
+    auto it = ownFiles_.find(key);
+    if (it == ownFiles_.end()) return;
+    ownFiles_.erase(it);
+    if (auto w = ownFilesToWrite_.find(key); w != ownFilesToWrite_.end()) ownFilesToWrite_.erase(w);
+    ownFilesToDelete_.emplace(key);
 }
 
 std::optional<boost::json::value> UserDefaults::value(std::string_view key) const {
@@ -119,12 +172,14 @@ std::optional<boost::json::value> UserDefaults::value(std::string_view key) cons
 
 void UserDefaults::setValue(std::string_view key, boost::json::value v) {
     std::lock_guard lock(mutex_);
+    dropOwnFileLocked(key);
     values_[key] = std::move(v);
     changedLocked();
 }
 
 void UserDefaults::remove(std::string_view key) {
     std::lock_guard lock(mutex_);
+    dropOwnFileLocked(key);
     if (values_.erase(key)) changedLocked();
 }
 
@@ -134,6 +189,10 @@ bool UserDefaults::contains(std::string_view key) const {
 }
 
 std::optional<UserDefaults::Bytes> UserDefaults::data(std::string_view key) const {
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = ownFiles_.find(key); it != ownFiles_.end()) return *it->second;
+    }
     auto v = value(key);
     if (!v || !v->is_object()) return std::nullopt;
     auto* hex = v->as_object().if_contains(kDataKey);
@@ -142,6 +201,19 @@ std::optional<UserDefaults::Bytes> UserDefaults::data(std::string_view key) cons
 }
 
 void UserDefaults::setData(std::string_view key, const Bytes& bytes) {
+    if (bytes.size() >= kOwnFileBytes) {
+        auto kept = std::make_shared<const Bytes>(bytes);
+        std::lock_guard lock(mutex_);
+        boost::json::object marker;
+        marker[kOwnFileKey] = true;
+        values_[key] = std::move(marker);
+        ownFiles_[std::string(key)] = kept;
+        ownFilesToWrite_[std::string(key)] = std::move(kept);
+        if (auto d = ownFilesToDelete_.find(key); d != ownFilesToDelete_.end())
+            ownFilesToDelete_.erase(d);
+        changedLocked();
+        return;
+    }
     boost::json::object wrapped;
     wrapped[kDataKey] = hexText(bytes, HexCase::lower);
     setValue(key, std::move(wrapped));

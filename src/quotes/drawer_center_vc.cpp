@@ -201,9 +201,10 @@ void DrawerCenterVC::viewDidLoad() {
     observers_.push_back(events.loginState.connect(reloadWatchlist));
     observers_.push_back(Socket::stateChanges().connect([weak](const SocketStateNoti& state) {
         auto screen = weak.lock();
-        if (!screen || state.socket != SocketType::market || state.state != SocketState::connected)
+        if (!screen || state.socket != SocketType::market || state.state == SocketState::connecting)
             return;
-        // Rows show their own or the cache's quote again; the hub subscribes anew itself.
+        // Rows show their own or the cache's quote again, or, with the connection lost, their
+        // prices as not live; the hub subscribes anew itself.
         if (screen->isViewLoaded()) screen->model_->reloadAll();
     }));
 }

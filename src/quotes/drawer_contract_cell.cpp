@@ -43,7 +43,9 @@ ContractRowContent contractRowContent(const ContractCellModel& model, QuoteTitle
         model.isMainSeriel ? model.contract->productName + "主连" : model.contract->contractName;
     row.colors[0] = "c.contract.name";
     row.showMark = !model.isMainSeriel && model.contract->isMain;
-    std::string color = riseFallColor(quote);
+    // A quote kept from before the market connection was lost shows as no data would.
+    std::string color =
+        riseFallColor(quote && cache.isLive(model.contract->contractCode) ? quote : nullptr);
     row.texts[1] = quote ? latestPriceText(*quote) : "--";
     row.colors[1] = color;
     // A row without its own quote is written from the cache's, without keeping it.

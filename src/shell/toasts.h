@@ -26,6 +26,11 @@ public:
                double duration = 2.0) const {
         ui::HUD::toast(text, position, duration);
     }
+    // The same, after the toasts showing elsewhere on the window have gone.
+    void toastInTurn(std::string_view text, ui::ToastPosition position = ui::ToastPosition::center,
+                     double duration = 2.0) const {
+        ui::HUD::toastInTurn(text, position, duration);
+    }
     void imageToast(std::string_view text, const QIcon& image) const {
         ui::HUD::imageToast(text, image);
     }

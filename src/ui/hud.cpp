@@ -109,8 +109,15 @@ void HUD::hideLoading(std::string_view key) {
 }
 
 void HUD::toast(std::string_view text, ToastPosition position, double duration) {
-    shared().post(
-        [t = toQString(text), position, duration] { shared().doToast(t, position, duration); });
+    shared().post([t = toQString(text), position, duration] {
+        shared().doToast(t, position, duration, false);
+    });
+}
+
+void HUD::toastInTurn(std::string_view text, ToastPosition position, double duration) {
+    shared().post([t = toQString(text), position, duration] {
+        shared().doToast(t, position, duration, true);
+    });
 }
 
 void HUD::imageToast(std::string_view text, const QIcon& image) {
@@ -161,7 +168,40 @@ void HUD::dropLoading(ProgressOverlay* overlay) {
     std::erase_if(progressHuds_, [overlay](const auto& entry) { return entry.second == overlay; });
 }
 
-void HUD::doToast(const QString& text, ToastPosition position, double duration) {
+ProgressOverlay* HUD::toastElsewhere(ToastPosition position) const {
+    if (window_ == nullptr) return nullptr;
+    for (QObject* child : window_->children()) {
+        auto* overlay = dynamic_cast<ProgressOverlay*>(child);
+        if (overlay == nullptr || overlay->isFinished() || !overlay->isInView()) continue;
+        if (overlay->mode() == ProgressOverlay::Mode::spinner) continue;
+        if (overlay->offset() != toastOffset(position)) return overlay;
+    }
+    return nullptr;
+}
+
+void HUD::showWaitingToasts() {
+    while (!waitingToasts_.empty() && !toastElsewhere(waitingToasts_.front().position)) {
+        auto next = std::move(waitingToasts_.front());
+        waitingToasts_.pop_front();
+        showToastNow(next.text, next.position, next.duration);
+    }
+    if (waitingToasts_.empty()) return;
+    if (!waitingTimer_) waitingTimer_ = std::make_unique<platform::Timer>();
+    waitingTimer_->start(100ms, [this] { showWaitingToasts(); });
+}
+
+void HUD::doToast(const QString& text, ToastPosition position, double duration, bool inTurn) {
+    if (window_ == nullptr) return;
+    if (inTurn && (!waitingToasts_.empty() || toastElsewhere(position))) {
+        // Its turn comes when the toast showing elsewhere (and those waiting before it) went.
+        waitingToasts_.push_back({text, position, duration});
+        if (waitingToasts_.size() == 1) showWaitingToasts();
+        return;
+    }
+    showToastNow(text, position, duration);
+}
+
+void HUD::showToastNow(const QString& text, ToastPosition position, double duration) {
     if (window_ == nullptr) return;
     if (ProgressOverlay* top = ProgressOverlay::forView(window_)) {
         if (top->mode() == ProgressOverlay::Mode::spinner) {
@@ -201,6 +241,8 @@ void HUD::doImageToast(const QString& text, const QIcon& image) {
 }
 
 void HUD::doHideAll() {
+    waitingToasts_.clear();
+    if (waitingTimer_) waitingTimer_->cancel();
     if (window_ == nullptr) return;
     ProgressOverlay::hideOn(window_, true);
     for (QObject* child : window_->children()) {

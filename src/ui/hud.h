@@ -7,10 +7,13 @@
 #include <QIcon>
 #include <QPointer>
 #include <QWidget>
+#include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/timer.h"
 #include "ui/progress_overlay.h"
 
 namespace platform {
@@ -46,6 +49,11 @@ public:
     // shows goes away at once, and its key ends with it.
     static void toast(std::string_view text, ToastPosition position = ToastPosition::center,
                       double duration = 2.0);
+    // The same toast in its turn: while a toast shows at another position (or others wait), it
+    // waits until that one has gone. For messages that may meet another screen's toast, such as
+    // a sign-out's answer and the login screen's warnings.
+    static void toastInTurn(std::string_view text, ToastPosition position = ToastPosition::center,
+                            double duration = 2.0);
     // A toast with an icon (drawn white) for 2 s; a null icon shows the text alone.
     static void imageToast(std::string_view text, const QIcon& image);
     // Takes every overlay off the window.
@@ -61,15 +69,27 @@ private:
 
     void doShowLoading(const QString& text, const std::string& key);
     void doUpdateLoading(const std::string& key, const QString& text);
-    void doToast(const QString& text, ToastPosition position, double duration);
+    void doToast(const QString& text, ToastPosition position, double duration, bool inTurn);
+    void showToastNow(const QString& text, ToastPosition position, double duration);
     void doImageToast(const QString& text, const QIcon& image);
     void doHideAll();
+    // The toast on the window at another position than `position`, if one still shows.
+    ProgressOverlay* toastElsewhere(ToastPosition position) const;
+    // Shows the waiting toasts whose turn has come; looks again later while some still wait.
+    void showWaitingToasts();
     // Hides a loading overlay that a toast replaces, and ends its key.
     void dropLoading(ProgressOverlay* overlay);
 
     QPointer<QWidget> window_;
     // Key to loading overlay. An overlay that has left the window counts as no entry.
     std::map<std::string, QPointer<ProgressOverlay>, std::less<>> progressHuds_;
+    struct WaitingToast {
+        QString text;
+        ToastPosition position;
+        double duration;
+    };
+    std::deque<WaitingToast> waitingToasts_;
+    std::unique_ptr<platform::Timer> waitingTimer_;
 };
 
 }  // namespace ui

@@ -16,6 +16,7 @@
 #include "net/deployment_settings.h"
 #include "net/session_events.h"
 #include "net/socket.h"
+#include "net/time_server.h"
 #include "quotes/contract_search_vc.h"
 #include "quotes/drawer_center_vc.h"
 #include "shell/app_context.h"
@@ -26,9 +27,11 @@
 #include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "trade/order_noti_hud.h"
+#include "ui/alert_controller.h"
 #include "ui/drawer_controller.h"
 #include "ui/hud.h"
 #include "ui/navigation_controller.h"
+#include "ui/progress_overlay.h"
 #include "ui/window.h"
 
 using namespace std::chrono_literals;
@@ -218,6 +221,54 @@ TEST_F(LoginStateTest, TheDrawersOpenFromCodeOnlyAndATapOnTheCentreClosesThem) {
 
 namespace fc {
 namespace {
+
+TEST_F(LoginStateTest, SigningOutShowsItsToastsOneAtATime) {
+    setupRootDrawer(*context);
+    auto stack = ShellEnv::navigationController();
+    stack->pop(false);
+    Utils::loginSucceeded(login());
+    fc::testing::processUntilIdle();
+    auto* drawer = dynamic_cast<ui::DrawerController*>(window.rootScreen().get());
+    ASSERT_TRUE(drawer);
+    fc::testing::Driver driver(window.widget());
+
+    drawer->openDrawer(ui::DrawerSide::right, true);
+    fc::testing::advance(1s, 16ms);
+    // A device clock that disagrees with the server's: the login screen warns as it appears.
+    deviceClock = [] { return TimeServer::shared().now() + 10min; };
+    QWidget* row = driver.byText(QString::fromUtf8("退出登录"));
+    ASSERT_NE(row, nullptr);
+    driver.tap(row->parentWidget());
+    fc::testing::processUntilIdle();
+    auto* alert = window.widget()->findChild<ui::AlertController*>();
+    ASSERT_NE(alert, nullptr);
+    driver.tap(alert->button(0));
+
+    // The server's word and the clock warning both come, never two on the window at once.
+    auto shownToasts = [&] {
+        std::vector<QString> texts;
+        for (QObject* child : window.widget()->children()) {
+            auto* overlay = dynamic_cast<ui::ProgressOverlay*>(child);
+            if (overlay && overlay->isInView() && !overlay->isFinished() &&
+                overlay->mode() == ui::ProgressOverlay::Mode::text)
+                texts.push_back(overlay->labelText());
+        }
+        return texts;
+    };
+    std::set<QString> seen;
+    std::size_t most = 0;
+    const QString signedOut = QString::fromUtf8("退出成功");
+    testing::ScreenFixture::untilWithClock([&] {
+        auto texts = shownToasts();
+        most = std::max(most, texts.size());
+        seen.insert(texts.begin(), texts.end());
+        return seen.size() >= 2 && texts.empty();
+    });
+    EXPECT_FALSE(Env::isLoggedIn());
+    EXPECT_TRUE(seen.contains(signedOut));
+    EXPECT_EQ(seen.size(), 2u);  // the clock warning too
+    EXPECT_EQ(most, 1u);
+}
 
 TEST_F(LoginStateTest, TheHomeListsBarOpensTheMenuAndTheSearch) {
     setupRootDrawer(*context);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "charts/chart_label.h"
+#include "model/data_cache.h"
+#include "net/socket.h"
 #include "store/pref.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
@@ -92,6 +94,34 @@ TEST_F(StockInfoFixture, ShowsPriceChangeAndTheRowsOfTheChosenContent) {
     EXPECT_EQ(view.latestPriceLabel().textUtf8(), "--");
     EXPECT_EQ(view.chgLabel().textUtf8(), "--/--");
     EXPECT_EQ(view.chgLabel().colorName(), "c.fall");
+}
+
+TEST_F(StockInfoFixture, WhileTheMarketConnectionIsLostThePricesShowAsNotLive) {
+    RspQuote quote = sample();
+    quote.cd = "rb2701";
+    auto& cache = DataCache::shared();
+    cache.quotes[quote.cd] = quote;
+    StockInfoView view(quote);
+    EXPECT_EQ(view.latestPriceLabel().colorName(), "c.rise");
+
+    // The connection goes: every figure takes the flat colour at once, the texts stay.
+    cache.marketConnectionLost();
+    Socket::stateChanges().emit({SocketType::market, SocketState::disconnected});
+    EXPECT_EQ(view.latestPriceLabel().colorName(), "c.flat");
+    EXPECT_EQ(view.chgLabel().colorName(), "c.flat");
+    EXPECT_EQ(rowOf(view, 0).color, "c.flat");
+    EXPECT_EQ(rowOf(view, 1).color, "c.flat");
+    EXPECT_EQ(view.latestPriceLabel().textUtf8(), "3521");
+    // A quote kept from before is still no live one.
+    view.updateQuote(quote);
+    EXPECT_EQ(view.latestPriceLabel().colorName(), "c.flat");
+
+    // A fresh quote brings the colours back.
+    cache.quoteArrived(quote.cd);
+    view.updateQuote(quote);
+    EXPECT_EQ(view.latestPriceLabel().colorName(), "c.rise");
+    EXPECT_EQ(rowOf(view, 1).color, "c.fall");
+    cache.clear();
 }
 
 TEST_F(StockInfoFixture, ClearingShowsDashesAndHiddenLeavesTheRowsAlone) {

@@ -221,6 +221,28 @@ TEST_F(ContractKeyboardTest, AChoiceEndsEditingThenNamesTheContractThenTellsTheO
     EXPECT_EQ(owner->chosen.size(), 2u);
 }
 
+TEST_F(ContractKeyboardTest, AnEmptyWatchlistSaysSoInTheGridUntilContractsCome) {
+    auto* field = screen->field(0);
+    auto* keyboard = ContractKeyboard::create(34, db);
+    keyboard->setDs({});
+    auto behavior = KeyboardBehavior::make<ContractKeyboardBehavior>(field, keyboard);
+    beginEditing(field);
+    EXPECT_TRUE(keyboard->cells().empty());
+    QWidget* hint = driver().byText(QString::fromUtf8("暂无数据"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    // Inside the grid's area, under the header.
+    EXPECT_TRUE(keyboard->collectionView()->geometry().contains(hint->geometry().center()));
+    saveLightAndDark("keyboard_contract_empty");
+    expectReadable(keyboard);
+
+    keyboard->setDs(Utils::loadWatchlistCellModels(db));
+    keyboard->reloadData();
+    processUntilIdle();
+    EXPECT_EQ(keyboard->cells().size(), 5u);
+    EXPECT_FALSE(keyboard->emptyLabel()->isVisible());
+}
+
 TEST_F(ContractKeyboardTest, TheChoiceKeyboardsReadInBothThemes) {
     std::shared_ptr<KeyboardBehavior> behavior;
     expectReadableInBothThemes([&] {

@@ -1,3 +1,5 @@
+#include <QtGui/qevent.h>
+#include <QtWidgets/qapplication.h>
 #include <QtWidgets/qpushbutton.h>
 #include <QtWidgets/qtoolbutton.h>
 #include <gmock/gmock.h>
@@ -76,6 +78,35 @@ TEST_F(LoginScreenTest,
     ASSERT_TRUE(row);
     EXPECT_FALSE(row->appApi.empty());
     EXPECT_GT(row->logTime, 0);
+}
+
+TEST_F(LoginScreenTest, ReturnInAFieldSubmitsTheFormAsTheLoginButtonDoes) {
+    auto login = pushLogin();
+    LoginView* form = login->passLoginView();
+    auto pressReturn = [&](QWidget* field) {
+        field->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(field, &release);
+        processUntilIdle();
+    };
+    // The user name alone: the checks run and say what is missing.
+    typeInto(form->tfUsername(), QString::fromStdString(demo.loginName));
+    pressReturn(form->tfUsername());
+    EXPECT_TRUE(shows(QString::fromUtf8("请输入密码")));
+    EXPECT_FALSE(form->tfUsername()->hasFocus());
+    EXPECT_EQ(requestsTo("/appLogin"), 0u);
+    ui::HUD::hideAll();
+
+    // The whole form: Return in the captcha field logs in, captcha and all.
+    typeInto(form->tfPassword(), QString::fromStdString(demo.password));
+    ASSERT_TRUE(waitUntil([&] { return captchaShown(*login); }));
+    typeInto(form->tfCaptcha(), QString::fromStdString(captchaCode(*login)));
+    pressReturn(form->tfCaptcha());
+    ASSERT_TRUE(waitUntil([&] { return Env::isLoggedIn(); }));
+    EXPECT_EQ(requestsTo("/appLogin"), 1u);
+    EXPECT_TRUE(lastBody("/appLogin").contains("imageCode"));
 }
 
 TEST_F(LoginScreenTest, ChecksStopAtTheFirstMissingFieldWithoutSendingAnything) {

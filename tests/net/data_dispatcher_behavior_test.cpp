@@ -4,6 +4,8 @@
 
 #include "base/app_events.h"
 #include "hub_fixture.h"
+#include "model/env.h"
+#include "platform/reachability.h"
 
 namespace fc {
 namespace {
@@ -56,6 +58,24 @@ TEST_F(DispatcherBehaviorTest, StopsTenSecondsAfterTheAppResignsActiveAndStartsO
     becomeActive();
     EXPECT_TRUE(hub->rectifier().shouldWorking());
     EXPECT_TRUE(waitUntil([&] { return bothConnected(); }));
+}
+
+TEST_F(DispatcherBehaviorTest, OnlyAConnectionLostWhileTheAppIsActiveHasItsServerProbed) {
+    auto& reachability = platform::Reachability::shared();
+    EXPECT_FALSE(reachability.isWatchingServer());  // both up
+    broker->drop(broker::Stream::trade);
+    ASSERT_TRUE(waitUntil([&] { return !trade.isConnected() && !trade.isConnecting(); }));
+    EXPECT_TRUE(reachability.isWatchingServer());
+    resignActive();  // the window is not active: no probing
+    EXPECT_FALSE(reachability.isWatchingServer());
+    becomeActive();  // the return reconnects
+    ASSERT_TRUE(waitUntil([&] { return bothConnected(); }));
+    EXPECT_FALSE(reachability.isWatchingServer());
+
+    // A logout closes the trade socket on purpose: nothing to probe.
+    Env::setUserInfo(nullptr);
+    trade.disconnect(true);
+    EXPECT_FALSE(reachability.isWatchingServer());
 }
 
 TEST_F(DispatcherBehaviorTest, ReturningWithinTenSecondsKeepsTheConnections) {

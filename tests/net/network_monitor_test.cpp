@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <string>
+
 #include "base/app_events.h"
 #include "platform/main_loop.h"
 
@@ -20,6 +23,7 @@ protected:
     }
     void TearDown() override {
         NetworkMonitor::shared().stopListening();
+        Reachability::shared().stopWatchingServer();
         Reachability::shared().setOverride(std::nullopt);
         platform::MainLoop::shared().poll();
         NetworkMonitor::shared().reset();
@@ -72,6 +76,73 @@ TEST_F(NetworkMonitorTest, TheWatcherReportsOnlyChangesOnItsTimer) {
     Reachability::shared().setOverride(ReachabilityStatus::notReachable);
     loop.poll();
     EXPECT_EQ(states_.size(), 1u);  // not listening
+}
+
+TEST_F(NetworkMonitorTest, AWatchedServerThatGoesAndComesBackIsAnnouncedAsTheNetwork) {
+    namespace asio = boost::asio;
+    auto& loop = platform::MainLoop::shared();
+    auto& reachability = Reachability::shared();
+    // A free port: a server that is not there.
+    asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
+    unsigned short port = 0;
+    {
+        asio::ip::tcp::acceptor probe(loop.context(), endpoint);
+        port = probe.local_endpoint().port();
+    }
+    endpoint.port(port);
+    reachability.setOverride(ReachabilityStatus::reachableEthernetOrWiFi);
+    NetworkMonitor::shared().startListening();
+    loop.poll();
+    ASSERT_EQ(states_, std::vector<bool>{true});
+
+    // Probes begin a second after the ask; the refused one makes the network unreachable.
+    reachability.watchServer("127.0.0.1", std::to_string(port));
+    loop.advance(std::chrono::milliseconds(900));
+    loop.runFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(states_.size(), 1u);
+    loop.advance(std::chrono::milliseconds(100));
+    loop.runFor(std::chrono::seconds(5), [&] { return states_.size() == 2; });
+    ASSERT_EQ(states_.size(), 2u);
+    EXPECT_FALSE(NetworkMonitor::shared().isReachable());
+    EXPECT_TRUE(reachability.isServerDown());
+    // Later refusals change nothing and are not announced again.
+    for (int i = 0; i < 3; ++i) {
+        loop.advance(std::chrono::seconds(8), std::chrono::milliseconds(100));
+        loop.runFor(std::chrono::milliseconds(30));
+    }
+    EXPECT_EQ(states_.size(), 2u);
+
+    // The server comes back: within the longest pause between probes it is announced.
+    asio::ip::tcp::acceptor server(loop.context(), endpoint);
+    for (int i = 0; i < 31 && states_.size() < 3; ++i) {
+        loop.advance(std::chrono::seconds(1), std::chrono::milliseconds(100));
+        loop.runFor(std::chrono::milliseconds(30), [&] { return states_.size() == 3; });
+    }
+    ASSERT_EQ(states_, (std::vector<bool>{true, false, true}));
+    EXPECT_FALSE(NetworkMonitor::shared().oldReachable());
+
+    // Nothing more to watch: no probe, no report.
+    reachability.stopWatchingServer();
+    EXPECT_FALSE(reachability.isWatchingServer());
+    loop.advance(std::chrono::seconds(40), std::chrono::seconds(1));
+    loop.poll();
+    EXPECT_EQ(states_.size(), 3u);
+}
+
+TEST_F(NetworkMonitorTest, AServerFoundDownCountsNoMoreOnceItIsNotWatched) {
+    auto& loop = platform::MainLoop::shared();
+    auto& reachability = Reachability::shared();
+    reachability.setOverride(ReachabilityStatus::reachableEthernetOrWiFi);
+    NetworkMonitor::shared().startListening();
+    loop.poll();
+    reachability.watchServer("127.0.0.1", "1");  // nothing listens there
+    loop.advance(std::chrono::seconds(1));
+    loop.runFor(std::chrono::seconds(5), [&] { return states_.size() == 2; });
+    ASSERT_EQ(states_.size(), 2u);
+    EXPECT_FALSE(NetworkMonitor::shared().isReachable());
+    reachability.stopWatchingServer();
+    loop.poll();
+    EXPECT_EQ(states_, (std::vector<bool>{true, false, true}));
 }
 
 TEST_F(NetworkMonitorTest, TheInterfacesGiveADeterminedStatus) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -54,6 +56,50 @@ TEST(UserDefaultsTest, ValuesSurviveAReload) {
     EXPECT_FALSE(d.contains("gone"));
     EXPECT_EQ(d.integer("missing"), 0);
     EXPECT_FALSE(d.string("risk.remind.day"));
+}
+
+TEST(UserDefaultsTest, LargeDataKeepsAFileOfItsOwnThatSmallChangesLeaveAlone) {
+    fc::testing::TempDir dir;
+    const auto file = dir.path() / "prefs.json";
+    UserDefaults::Bytes cache(UserDefaults::kOwnFileBytes * 64);  // a chart cache of 1 MB
+    for (std::size_t i = 0; i < cache.size(); ++i) cache[i] = static_cast<std::uint8_t>(i * 7);
+    UserDefaults d(file);
+    d.setData("line_settings", cache);
+    d.setString("Theme", "dark");
+    d.flush();
+    // The settings file stays small; the cache is in its own file, as it stands.
+    EXPECT_LT(std::filesystem::file_size(file), 1024u);
+    const auto own = d.dataFile("line_settings");
+    ASSERT_TRUE(std::filesystem::exists(own));
+    EXPECT_EQ(std::filesystem::file_size(own), cache.size());
+    EXPECT_EQ(own.parent_path(), d.dataFolder());
+
+    // Settings change many times: the cache's file is not written again.
+    const auto written = std::filesystem::last_write_time(own);
+    std::filesystem::last_write_time(own, written - std::chrono::hours(1));
+    for (int i = 0; i < 20; ++i) d.setInteger("count", i);
+    d.flush();
+    EXPECT_EQ(std::filesystem::last_write_time(own), written - std::chrono::hours(1));
+    EXPECT_EQ(UserDefaults(file).data("line_settings"), cache);
+    EXPECT_EQ(UserDefaults(file).integer("count"), 19);
+
+    // A small value under the key, or none, drops the file.
+    d.setData("line_settings", {1, 2, 3});
+    d.flush();
+    EXPECT_FALSE(std::filesystem::exists(own));
+    EXPECT_EQ(UserDefaults(file).data("line_settings"), (UserDefaults::Bytes{1, 2, 3}));
+    d.setData("line_settings", cache);
+    d.remove("line_settings");
+    d.flush();
+    EXPECT_FALSE(std::filesystem::exists(own));
+    EXPECT_FALSE(UserDefaults(file).contains("line_settings"));
+
+    // A key whose own file went missing reads as absent.
+    d.setData("big", cache);
+    d.flush();
+    std::filesystem::remove(d.dataFile("big"));
+    EXPECT_FALSE(UserDefaults(file).contains("big"));
+    EXPECT_FALSE(UserDefaults(file).data("big"));
 }
 
 TEST(UserDefaultsTest, UnreadableFileStartsEmpty) {

@@ -23,6 +23,7 @@
 #include "net/api.h"
 #include "net/data_dispatcher.h"
 #include "net/http.h"
+#include "net/network_monitor.h"
 #include "net/response.h"
 #include "net/socket.h"
 #include "platform/main_loop.h"
@@ -602,6 +603,57 @@ TEST_F(DemoScreensTest, TheReloadButtonTurnsWhileItsReloadRunsAndAGoneBrokerShow
     EXPECT_TRUE(until([&] { return state->socketState() == NavBadgeState::disconnect; }));
     EXPECT_FALSE(LayerRotation::isAnimating(reload));
     fc::testing::savePicture("quotes-demo-home-broker-gone", window.widget());
+}
+
+TEST_F(DemoScreensTest, AfterABrokerOutageTheBoardComesBackLiveOnItsOwn) {
+    // The app's watcher runs, on a network whose interfaces are up.
+    platform::Reachability::shared().setOverride(platform::ReachabilityStatus::reachableCellular);
+    NetworkMonitor::shared().startListening();
+    auto home = homeInStack();
+    loadCodeTables(*home);
+    ASSERT_TRUE(until([&] { return market.isConnected(); }));
+    const auto first = home->ds()[0]->contract->contractCode;
+    ASSERT_TRUE(until([&] { return subscribedAtTheBroker().count(first) == 1; }));
+    auto priceColor = [&] {
+        return contractRowContent(*home->ds()[0], home->title1(), home->title2(),
+                                  DataCache::shared())
+            .colors[1];
+    };
+    // A price that moved away from the settlement, so its colour says rise or fall.
+    ASSERT_TRUE(until([&] {
+        marketMoves();
+        return priceColor() != "c.flat";
+    }));
+
+    // The broker goes: the kept price is no live one, and the probes find the server gone.
+    broker.stop();
+    ASSERT_TRUE(until([&] { return !market.isConnected(); }));
+    EXPECT_EQ(priceColor(), "c.flat");
+    EXPECT_NE(
+        contractRowContent(*home->ds()[0], home->title1(), home->title2(), DataCache::shared())
+            .texts[1],
+        "--");  // the last price stays in view
+    EXPECT_TRUE(platform::Reachability::shared().isWatchingServer());
+    ASSERT_TRUE(until([&] { return !NetworkMonitor::shared().isReachable(); }));
+    // Long after the socket's own three tries, nobody taps anything.
+    advance(60s, 1s);
+    processUntilIdle();
+    EXPECT_FALSE(market.isConnected());
+    fc::testing::savePicture("quotes-demo-home-outage", window.widget());
+
+    // The broker comes back on its port: within the probes' longest pause the board is
+    // connected, subscribed again and live.
+    broker.restart();
+    ASSERT_TRUE(untilWithClock([&] { return market.isConnected(); }, 1000));
+    EXPECT_TRUE(NetworkMonitor::shared().isReachable());
+    EXPECT_FALSE(platform::Reachability::shared().isWatchingServer());  // nothing is down
+    ASSERT_TRUE(until([&] { return subscribedAtTheBroker().count(first) == 1; }));
+    ASSERT_TRUE(until([&] {
+        marketMoves();
+        return priceColor() != "c.flat";
+    }));
+    EXPECT_TRUE(DataCache::shared().isLive(first));
+    fc::testing::savePicture("quotes-demo-home-after-outage", window.widget());
 }
 
 TEST_F(DemoScreensTest, ALongEntryNameIsCutShortBeforeTheBarButtons) {

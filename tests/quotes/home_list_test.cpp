@@ -263,7 +263,7 @@ TEST_F(HomeListTest, AppearingFollowsTheDrawersChoiceAndAsksTheWatchlistAgain) {
     EXPECT_EQ(pendingWatchlist.size(), 2u);  // asked again on every return
 }
 
-TEST_F(HomeListTest, MarketReconnectionRedrawsEveryRowAndOtherStatesDoNot) {
+TEST_F(HomeListTest, AMarketConnectionLostOrBackRedrawsEveryRowAndOtherStatesDoNot) {
     screen->selectExchange(shfe);
     processUntilIdle();
     int redrawn = 0;
@@ -275,10 +275,14 @@ TEST_F(HomeListTest, MarketReconnectionRedrawsEveryRowAndOtherStatesDoNot) {
         Socket::stateChanges().emit(SocketStateNoti{socket, state});
     };
     post(SocketType::trade, SocketState::connected);
-    post(SocketType::market, SocketState::disconnected);
+    post(SocketType::trade, SocketState::disconnected);
+    post(SocketType::market, SocketState::connecting);
     EXPECT_EQ(redrawn, 0);
-    post(SocketType::market, SocketState::connected);
+    // Lost: the prices show as not live; back: as they are.
+    post(SocketType::market, SocketState::disconnected);
     EXPECT_EQ(redrawn, 40);
+    post(SocketType::market, SocketState::connected);
+    EXPECT_EQ(redrawn, 80);
 }
 
 TEST_F(HomeListTest, ATappedRowOpensItsContract) {

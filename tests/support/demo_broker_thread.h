@@ -31,7 +31,8 @@ inline constexpr const char* kDemoPassPhrase = "demo-pass-phrase";
 class DemoBrokerThread {
 public:
     explicit DemoBrokerThread(broker::DemoOptions options = defaults(kDemoStart))
-        : guard_(boost::asio::make_work_guard(ioc_)),
+        : options_(options),
+          guard_(boost::asio::make_work_guard(ioc_)),
           broker_(std::make_unique<broker::DemoBroker>(ioc_, std::move(options))),
           thread_([this] { ioc_.run(); }) {}
 
@@ -64,7 +65,15 @@ public:
     broker::Engine& engine() { return broker_->engine(); }
 
     // The broker goes away: its port refuses every connection from now on.
-    void stop() { broker_.reset(); }
+    void stop() {
+        if (broker_) options_.port = broker_->transport().port();
+        broker_.reset();
+    }
+    // A stopped broker comes back on the port it had, with the market and the accounts it
+    // started with.
+    void restart() {
+        if (!broker_) broker_ = std::make_unique<broker::DemoBroker>(ioc_, options_);
+    }
 
     // Env's chosen account on this broker (its real, not simulated, entry).
     void chooseAccount(const std::string& username = "demo1") {
@@ -77,6 +86,7 @@ public:
     }
 
 private:
+    broker::DemoOptions options_;
     boost::asio::io_context ioc_;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> guard_;
     std::unique_ptr<broker::DemoBroker> broker_;

@@ -22,6 +22,7 @@
 #include "net/trade_log.h"
 #include "platform/main_loop.h"
 #include "platform/owner_authenticator.h"
+#include "platform/reachability.h"
 #include "platform/secret_store.h"
 #include "platform/system_services.h"
 #include "platform/user_defaults.h"
@@ -112,13 +113,15 @@ void ScreenFixture::resetGlobals() {
     platform::Clock::freeze();
     // The connection layer.
     Http::resetSession();
+    NetworkMonitor::shared().stopListening();
+    platform::Reachability::shared().stopWatchingServer();
+    platform::Reachability::shared().setOverride(std::nullopt);
     NetworkMonitor::shared().reset();
     DeploymentSettings::shared().reset();
     TimeServer::shared().reset();
     // The device's clock reads the app's, so the login screen's clock check stays quiet.
     deviceClock = [] { return TimeServer::shared().now(); };
-    DataCache::shared().quotes.clear();
-    DataCache::shared().handicaps.clear();
+    DataCache::shared().clear();
     // The shared providers' counts that the bars and the menu show.
     sharedStopLossProvider().clear();
     sharedConditionOrdersProvider().clear();

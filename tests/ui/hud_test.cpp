@@ -188,6 +188,30 @@ TEST_F(HUDTest, ToastsAtOnePositionShareOneOverlay) {
     EXPECT_TRUE(overlays().empty());
 }
 
+TEST_F(HUDTest, AToastInTurnWaitsForTheToastShowingElsewhere) {
+    HUD::toast("中", ToastPosition::center, 2.0);
+    run();
+    HUD::toastInTurn("下一", ToastPosition::lower, 2.0);
+    HUD::toastInTurn("下二", ToastPosition::lower, 2.0);
+    run();
+    ASSERT_EQ(overlays().size(), 1u);
+    EXPECT_EQ(overlays()[0]->labelText(), "中");
+    advance(1900ms);
+    ASSERT_EQ(overlays().size(), 1u);
+    advance(200ms + ProgressOverlay::kAnimationDuration + 200ms);
+    // The centre one went: the waiting ones show, in order, on one overlay.
+    ASSERT_EQ(overlays().size(), 1u);
+    EXPECT_EQ(overlays()[0]->labelText(), "下二");
+    EXPECT_NEAR(overlays()[0]->bezelGeometry().center().y(), 844 / 2 + 120, 1);
+    HUD::hideAll();
+    HUD::toast("中", ToastPosition::center, 2.0);
+    HUD::toastInTurn("下", ToastPosition::lower, 2.0);
+    HUD::hideAll();  // takes the waiting ones too
+    run();
+    advance(3s);
+    EXPECT_TRUE(overlays().empty());
+}
+
 TEST_F(HUDTest, PositionsPlaceTheToast) {
     HUD::toast("中", ToastPosition::center);
     run();
