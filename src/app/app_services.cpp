@@ -5,9 +5,11 @@
 #include "base/app_events.h"
 #include "chartscreens/chartscreens_feature.h"
 #include "detail/detail_feature.h"
+#include "drawing/drawing_feature.h"
 #include "log/log.h"
 #include "login/login_feature.h"
 #include "model/data_cache.h"
+#include "model/env.h"
 #include "net/data_dispatcher.h"
 #include "net/response.h"
 #include "net/rest_calls.h"
@@ -79,6 +81,7 @@ void registerFeatures(AppContext& context) {
     registerAccountFeature(context.router());
     registerQuotesFeature(context.router(), context.db());
     registerDetailFeature(context.router(), context.hub(), context.db());
+    registerDrawingFeature(context);
     registerChartScreensFeature(context);
     registerTradeFeature(context);
 }
@@ -122,6 +125,10 @@ std::unique_ptr<AppContext> makeAppContext(QWidget* window) {
         .presenter = presenter.get(),
         .session = session.get(),
         .statements = statements.get(),
+        .loggedInUserId = []() -> std::optional<std::string> {
+            if (!Env::isLoggedIn()) return std::nullopt;
+            return Env::userInfo()->userId;
+        },
     };
     auto context = std::make_unique<AppContext>(
         services, std::vector<std::shared_ptr<void>>{presenter, session, statements});

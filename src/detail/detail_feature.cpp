@@ -1,7 +1,6 @@
 #include "detail/detail_feature.h"
 
 #include "detail/details_tab_bar_controller.h"
-#include "drawing/analysis_line_provider.h"
 #include "shell/router.h"
 
 namespace fc {
@@ -12,7 +11,6 @@ void registerDetailFeature(Router& router, DataDispatcher& hub, DB& db) {
             return ui::Screen::make<DetailsTabBarController>(route.contract, route.tab, router, hub,
                                                              db);
         });
-    router.provide<AnalysisLineProvider>(std::make_shared<AnalysisLineProvider>(db));
 }
 
 }  // namespace fc

@@ -13,8 +13,10 @@
 // until they take them from here, the app's context refers to those same shared instances (see
 // makeAppContext in app/), so both paths lead to one object. Main loop only.
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -71,6 +73,9 @@ public:
         Presenter* presenter = nullptr;
         SessionEvents* session = nullptr;
         StatementConfirmations* statements = nullptr;
+
+        // The id of the logged-in user (none while nobody is logged in).
+        std::function<std::optional<std::string>()> loggedInUserId = nullptr;
     };
 
     // `owned` keeps the objects the context made or was given (fresh instances, fakes) alive
@@ -103,6 +108,11 @@ public:
     ExchangeRateProvider& rates() const { return need(services_.rates, "rates"); }
     CompanyDataProvider& brokers() const { return need(services_.brokers, "brokers"); }
     ContractsDataProvider& contracts() const { return need(services_.contracts, "contracts"); }
+
+    // The id of the logged-in user; none while nobody is logged in, or when not given.
+    std::optional<std::string> loggedInUserId() const {
+        return services_.loggedInUserId ? services_.loggedInUserId() : std::nullopt;
+    }
 
     // The presenter and the session events: those given, else ones that do nothing.
     Presenter& presenter() const;
