@@ -61,7 +61,7 @@ struct Scene {
     ChartDelegate delegate;
     std::unique_ptr<fc::DrawAnalysisCanvas> canvas;
     std::vector<fc::TimeLineBody> bars = walk(1000);
-    QImage image{kWidth * kScale, kHeight * kScale, QImage::Format_ARGB32_Premultiplied};
+    QImage image{kWidth * kScale, kHeight* kScale, QImage::Format_ARGB32_Premultiplied};
 
     Scene() {
         image.setDevicePixelRatio(kScale);
@@ -97,12 +97,13 @@ struct Scene {
             line->lineStyle = fc::DrawLineAnalysisStyle::straight;
             line->goldRatios = {0.191, 0.382, 0.5, 0.618, 0.809};
             line->goldRatioSelects = {true, true, true, true, true};
-            const std::size_t n = kind == fc::DrawAnalysisType::straight   ? 1
-                                  : kind == fc::DrawAnalysisType::passage  ? 3
-                                  : kind == fc::DrawAnalysisType::broken   ? 6
-                                                                           : 2;
+            const std::size_t n = kind == fc::DrawAnalysisType::straight  ? 1
+                                  : kind == fc::DrawAnalysisType::passage ? 3
+                                  : kind == fc::DrawAnalysisType::broken  ? 6
+                                                                          : 2;
             for (std::size_t j = 0; j < n; ++j) {
-                line->linePoints.push_back(point(i * 3 + j * 7, 0.2 + 0.6 * ((i * 7 + j * 13) % 17) / 17.0));
+                line->linePoints.push_back(
+                    point(i * 3 + j * 7, 0.2 + 0.6 * ((i * 7 + j * 13) % 17) / 17.0));
             }
             canvas->models.push_back(line);
         }

@@ -15,8 +15,7 @@ namespace fc::AnalysisCalculate {
 // (0, 0)), edges tried in the order top, left, bottom, right, limits included; a place met by
 // two edges (a corner) counts once. A vertical line meets the top and the bottom edge. None when
 // the line meets the view in fewer than two places or `a` equals `b`.
-std::optional<std::pair<QPointF, QPointF>> lineRectIntersections(QSizeF size, QPointF a,
-                                                                 QPointF b);
+std::optional<std::pair<QPointF, QPointF>> lineRectIntersections(QSizeF size, QPointF a, QPointF b);
 
 // Where a ray from `a` through `b` leaves a view of `size`: of the two edge places, the one on
 // b's side of a (the upper when b is higher, the lower when b is lower; when level, the right

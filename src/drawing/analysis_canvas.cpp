@@ -359,7 +359,8 @@ void DrawAnalysisCanvas::panPoint(PointView& handle, ui::GestureState state, QPo
         target.linePoints[n] = *point;
     }
     handle.setDragging(true);
-    const QRectF dot(-PointView::kSize, -PointView::kSize, 2 * PointView::kSize, 2 * PointView::kSize);
+    const QRectF dot(-PointView::kSize, -PointView::kSize, 2 * PointView::kSize,
+                     2 * PointView::kSize);
     if (draggedHandleAt_) update(dot.translated(*draggedHandleAt_).toAlignedRect());
     draggedHandleAt_ = at;
     update(dot.translated(at).toAlignedRect());

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "drawing/analysis_layers.h"
-#include "drawing/point_view.h"
 #include "drawing/draw_line_analysis_delegate.h"
+#include "drawing/point_view.h"
 #include "model/quote.h"
 #include "model/shared_enums.h"
 #include "ui/gesture.h"

@@ -27,7 +27,8 @@ const std::vector<double> kFrameDashes{2, 2};
 
 QString decimalText(double value, std::int64_t decimals) {
     const int scale = static_cast<int>(std::clamp<std::int64_t>(decimals, 0, 12));
-    return QString::fromStdString(formatNumber(Decimal::fromDouble(value).rounded(scale), scale, scale));
+    return QString::fromStdString(
+        formatNumber(Decimal::fromDouble(value).rounded(scale), scale, scale));
 }
 
 QSizeF textSize(const QString& text) {
@@ -66,8 +67,8 @@ AnalysisDrawLineLayer::Stroke AnalysisDrawLineLayer::lineStroke(
     Stroke stroke;
     stroke.path = std::move(path);
     stroke.width = model ? strokeWidth(model->lineThickness) : 1;
-    stroke.dashes = dashes ? *dashes
-                           : (model ? dashPattern(model->lineSpecies) : std::vector<double>{});
+    stroke.dashes =
+        dashes ? *dashes : (model ? dashPattern(model->lineSpecies) : std::vector<double>{});
     return stroke;
 }
 
@@ -154,9 +155,8 @@ void AnalysisDrawStraightLineLayer::drawAt(double y, double price,
     Label label;
     label.text = priceLabel(price, *model);
     const QSizeF size = textSize(label.text);
-    const double x = model->goldPriceType == DrawLineGoldPrice::left
-                         ? kLabelGap
-                         : w - size.width() - kLabelGap;
+    const double x =
+        model->goldPriceType == DrawLineGoldPrice::left ? kLabelGap : w - size.width() - kLabelGap;
     label.frame = QRectF(QPointF(x, y - size.height() - kLabelRise), size);
     labels_.push_back(std::move(label));
 }
@@ -287,8 +287,8 @@ void AnalysisDrawPassageLayer::drawPoints(const std::vector<QPointF>& points,
                 auto distance = [](QPointF a, QPointF b) {
                     return std::hypot(a.x() - b.x(), a.y() - b.y());
                 };
-                const bool firstNearer = distance(other->first, base->second) <=
-                                         distance(other->second, base->second);
+                const bool firstNearer =
+                    distance(other->first, base->second) <= distance(other->second, base->second);
                 const QPointF nearer = firstNearer ? other->first : other->second;
                 const QPointF farther = firstNearer ? other->second : other->first;
                 band.lineTo(nearer);

@@ -179,7 +179,8 @@ DrawLineAnalysisThicknessView::DrawLineAnalysisThicknessView(DrawLineThickness l
     setupOptions(options, json::toWire(lineThickness), ButtonStyle::vertical, QSize(22, 22));
     // Each swatch shows at its own side, 1 to 3 points.
     for (std::size_t i = 0; i < buttons().size(); ++i) {
-        const int side = std::max(1, static_cast<int>(std::lround(1.0 + 0.5 * static_cast<double>(i))));
+        const int side =
+            std::max(1, static_cast<int>(std::lround(1.0 + 0.5 * static_cast<double>(i))));
         buttons()[i]->imageView()->setFixedSize(side, side);
     }
 }

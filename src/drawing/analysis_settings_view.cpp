@@ -79,8 +79,8 @@ void DrawLineAnalysisSettingsView::setupPriceLabelRow() {
     stack->setObjectName("priceLabelButtons");
     buttons_.clear();
     for (int tag = 0; tag < 3; ++tag) {
-        auto* button = new FUButton(QPixmap(), kTitles[tag], ButtonStyle::horizontal,
-                                    QSize(22, 22), stack);
+        auto* button =
+            new FUButton(QPixmap(), kTitles[tag], ButtonStyle::horizontal, QSize(22, 22), stack);
         const bool marked = tag == json::toWire(goldPrice_);
         ui::setBackground(button, ui::DynamicColor::named(marked ? "c.cell.select" : "c.bar"));
         if (marked) currentButton_ = button;

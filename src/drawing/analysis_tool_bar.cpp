@@ -24,12 +24,14 @@ constexpr const char* kCellImages[] = {"analysis_1", "analysis_2", "analysis_3",
 void setActive(QWidget* view, bool active) {
     view->setAttribute(Qt::WA_TransparentForMouseEvents, !active);
     view->setEnabled(active);
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(view);
-        view->setGraphicsEffect(effect);
+    // Dimmed to 0.3; at full opacity without an effect.
+    if (active) {
+        view->setGraphicsEffect(nullptr);
+        return;
     }
-    effect->setOpacity(active ? 1.0 : kDimmed);
+    auto* effect = new QGraphicsOpacityEffect(view);
+    effect->setOpacity(kDimmed);
+    view->setGraphicsEffect(effect);
 }
 
 FUButton* squareButton(QWidget* parent, const char* image, const char* background) {
@@ -68,9 +70,9 @@ private:
 
 }  // namespace
 
-DrawLineAnalysisButtonsView::DrawLineAnalysisButtonsView(
-    std::shared_ptr<DrawLineAnalysisBody> line, DrawLineAnalysisDelegate* delegate,
-    QWidget* parent)
+DrawLineAnalysisButtonsView::DrawLineAnalysisButtonsView(std::shared_ptr<DrawLineAnalysisBody> line,
+                                                         DrawLineAnalysisDelegate* delegate,
+                                                         QWidget* parent)
     : QWidget(parent), model(std::move(line)), delegate(delegate) {
     setObjectName("drawAnalysisBar");
     setupUI();
@@ -139,8 +141,7 @@ void DrawLineAnalysisButtonsView::layoutViews() {
     if (auto* layout = bar_->layout()) layout->setContentsMargins(0, 0, 0, bottomInset);
     delete_->setGeometry(w - kGap - kButtonSide, barTop - kGap - kButtonSide, kButtonSide,
                          kButtonSide);
-    recall_->setGeometry(delete_->x() - kGap - kButtonSide, delete_->y(), kButtonSide,
-                         kButtonSide);
+    recall_->setGeometry(delete_->x() - kGap - kButtonSide, delete_->y(), kButtonSide, kButtonSide);
     lock_->setGeometry(w - kGap - kButtonSide, delete_->y() - kGap - kButtonSide, kButtonSide,
                        kButtonSide);
     if (brokenLineTools_) {
@@ -204,8 +205,8 @@ void DrawLineAnalysisButtonsView::onClick(int tag) {
     QWidget* content = nullptr;
     switch (tag) {
         case 0:
-            content = new DrawLineAnalysisTypeView(model ? model->lineType : std::nullopt, this,
-                                                   frame);
+            content =
+                new DrawLineAnalysisTypeView(model ? model->lineType : std::nullopt, this, frame);
             if (delegate) delegate->cancelAnalysisLine();
             break;
         case 1:

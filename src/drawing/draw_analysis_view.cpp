@@ -7,8 +7,8 @@
 #include "drawing/analysis_canvas.h"
 #include "drawing/analysis_line_provider.h"
 #include "drawing/analysis_tool_bar.h"
-#include "model/contract_model.h"
 #include "drawing/point_view.h"
+#include "model/contract_model.h"
 #include "ui/gesture.h"
 
 namespace fc {
@@ -233,8 +233,8 @@ std::shared_ptr<DrawLineAnalysisBody> DrawAnalysisView::addAnalysisLine(
     store(line);
     reloadLines(true);
     const auto at = std::find(models.begin(), models.end(), line);
-    currentIndex = at == models.end() ? std::nullopt
-                                      : std::optional<std::size_t>(at - models.begin());
+    currentIndex =
+        at == models.end() ? std::nullopt : std::optional<std::size_t>(at - models.begin());
     return line;
 }
 

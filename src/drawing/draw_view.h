@@ -37,7 +37,6 @@ class DrawCanvas;
 std::vector<std::shared_ptr<RspPosition>> filterPositionsByContract(
     const std::vector<std::shared_ptr<RspPosition>>& positions, std::string_view contractCode);
 
-
 class DrawView : public ui::Screen {
 public:
     // The overlay of `models`, with the price band `safeTop` below its top and `safeBottom` above

@@ -17,13 +17,13 @@
 #include "drawing/analysis_pickers.h"
 #include "drawing/analysis_tool_bar.h"
 #include "drawing/point_view.h"
+#include "model/reference_tables.h"
 #include "shell/navigation_state.h"
 #include "shell/router.h"
 #include "shell/theme.h"
 #include "shell/utils.h"
 #include "store/draw_line_analysis_model.h"
 #include "store/global.h"
-#include "model/reference_tables.h"
 #include "store/settings_tables.h"
 #include "support/screen_fixture.h"
 #include "ui/hud.h"
@@ -74,9 +74,9 @@ protected:
         return *vc.drawAnalysisView().analysisView();
     }
     static std::string barTime(int i) {
-        return formatDate(*dateFromString("yyyy-MM-dd HH:mm:ss", "2026-12-15 09:01:00") +
-                              std::chrono::minutes(i),
-                          "yyyy-MM-dd HH:mm:ss");
+        return formatDate(
+            *dateFromString("yyyy-MM-dd HH:mm:ss", "2026-12-15 09:01:00") + std::chrono::minutes(i),
+            "yyyy-MM-dd HH:mm:ss");
     }
     // On bar `bar`, `fraction` of the way down the drawing band.
     static QPoint pointAt(KlineVC& vc, int bar, double fraction) {

@@ -26,10 +26,10 @@ TEST(AnalysisCalculateTest, LineRectIntersections) {
         {{30, 10}, {30, 60}, std::pair{QPointF(30, 0), QPointF(30, 100)}},  // vertical
         {{0, 20}, {50, 70}, std::pair{QPointF(0, 20), QPointF(80, 100)}},
         {{20, 0}, {40, 100}, std::pair{QPointF(20, 0), QPointF(40, 100)}},
-        {{150, 10}, {150, 60}, std::nullopt},   // vertical outside the box
-        {{10, 10}, {10, 10}, std::nullopt},     // one point
-        {{0, 150}, {50, 200}, std::nullopt},    // misses the box
-        {{0, 100}, {100, 200}, std::nullopt},   // touches one corner only
+        {{150, 10}, {150, 60}, std::nullopt},  // vertical outside the box
+        {{10, 10}, {10, 10}, std::nullopt},    // one point
+        {{0, 150}, {50, 200}, std::nullopt},   // misses the box
+        {{0, 100}, {100, 200}, std::nullopt},  // touches one corner only
     };
     for (const auto& c : cases) {
         EXPECT_EQ(lineRectIntersections(box, c.a, c.b), c.ends) << c.a.x() << "," << c.a.y();
@@ -85,7 +85,8 @@ protected:
 TEST_F(AnalysisLayerTest, PricesAndHeightsAreExactInverses) {
     EXPECT_DOUBLE_EQ(canvas.heightOf(110), 20);
     EXPECT_DOUBLE_EQ(canvas.heightOf(90), 220);
-    for (double y : {20.0, 57.3, 120.0, 219.0}) EXPECT_NEAR(canvas.heightOf(canvas.price(y)), y, 1e-9);
+    for (double y : {20.0, 57.3, 120.0, 219.0})
+        EXPECT_NEAR(canvas.heightOf(canvas.price(y)), y, 1e-9);
     canvas.minPrice = canvas.maxPrice = 100;
     EXPECT_DOUBLE_EQ(canvas.heightOf(100), 220);  // an empty range lies on the bottom edge
     EXPECT_DOUBLE_EQ(canvas.price(150), 100);
@@ -116,8 +117,8 @@ TEST_F(AnalysisLayerTest, TheHorizontalLineIsLabelledInWholeTicksAndHitWithin15P
     EXPECT_EQ(layer->strokes()[0].path.boundingRect(), QRectF(0, 120, 300, 0));
     ASSERT_EQ(layer->labels().size(), 1u);
     const QRectF label = layer->labels()[0].frame;
-    EXPECT_DOUBLE_EQ(label.right(), 295);    // ends 5 points from the right edge
-    EXPECT_DOUBLE_EQ(label.bottom(), 118);   // 2 points above the line
+    EXPECT_DOUBLE_EQ(label.right(), 295);   // ends 5 points from the right edge
+    EXPECT_DOUBLE_EQ(label.bottom(), 118);  // 2 points above the line
     for (auto [y, hit] : {std::pair{105.0, true}, {135.0, true}, {104.5, false}, {135.5, false}}) {
         EXPECT_EQ(layer->isHit({299, y}, 15, canvas), hit) << y;
     }

@@ -1,13 +1,13 @@
 // The analysis tool bar and its pickers, driven by taps: which cells answer for which kind, the
 // pickers' marking and what they send, the broken-line row, the lock, the settings panel.
 
-#include <gtest/gtest.h>
+#include "drawing/analysis_tool_bar.h"
 
 #include <QtWidgets/qlabel.h>
+#include <gtest/gtest.h>
 
 #include "drawing/analysis_pickers.h"
 #include "drawing/analysis_settings_view.h"
-#include "drawing/analysis_tool_bar.h"
 #include "drawing/draw_order_input.h"
 #include "shell/theme.h"
 #include "support/screen_fixture.h"

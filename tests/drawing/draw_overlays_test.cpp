@@ -158,8 +158,7 @@ TEST_F(DrawAnalysisViewTest, ShowsTheContractsLinesOfTheDayOrCycle) {
     kline.isTimeLine = false;
     kline.cycleModel = KlineCycleModel{5, KlineCycleUnit::minute, true};
     store(kline);
-    auto provider =
-        std::make_shared<AnalysisLineProvider>(db_, [] { return std::string("u1"); });
+    auto provider = std::make_shared<AnalysisLineProvider>(db_, [] { return std::string("u1"); });
 
     auto overlay = ui::Screen::make<DrawAnalysisView>(true, std::nullopt, 20, 0.5);
     overlay->view();
