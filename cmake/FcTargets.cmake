@@ -21,6 +21,16 @@ function(fc_unity_build target)
     endif()
 endfunction()
 
+# The test build makes each library a shared one: every test program would otherwise carry its own
+# instrumented copy of all the libraries it links (hundreds of megabytes each under the
+# sanitizers), and links in a fraction of the time. The app and the benchmarks link them in.
+option(FC_SHARED_LIBS "Build the project's libraries as shared libraries" OFF)
+if(FC_SHARED_LIBS)
+    set(FC_LIBRARY_TYPE SHARED)
+else()
+    set(FC_LIBRARY_TYPE STATIC)
+endif()
+
 # fc_library(<name> [NO_UNITY] [DEPS <targets>...])
 # One static library per folder, made of every .cpp in it (sub-folders included), unity-built
 # unless NO_UNITY; alias
@@ -46,8 +56,11 @@ function(fc_library name)
         target_link_libraries(fc_${name} INTERFACE ${ARG_DEPS})
         return()
     endif()
-    add_library(fc_${name} STATIC ${sources})
+    add_library(fc_${name} ${FC_LIBRARY_TYPE} ${sources})
     add_library(fc::${name} ALIAS fc_${name})
+    # No fc_<name>_EXPORTS macro: the libraries export everything, and the screen libraries share
+    # one precompiled header, which is usable only with the same definitions.
+    set_target_properties(fc_${name} PROPERTIES DEFINE_SYMBOL "")
     target_include_directories(fc_${name} PUBLIC "${root}")
     target_link_libraries(fc_${name} PUBLIC ${ARG_DEPS})
     if(NOT ARG_NO_UNITY)
