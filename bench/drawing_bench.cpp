@@ -102,8 +102,9 @@ struct Scene {
                                   : kind == fc::DrawAnalysisType::broken  ? 6
                                                                           : 2;
             for (std::size_t j = 0; j < n; ++j) {
-                line->linePoints.push_back(
-                    point(i * 3 + j * 7, 0.2 + 0.6 * ((i * 7 + j * 13) % 17) / 17.0));
+                const auto k = static_cast<std::size_t>(i);
+                const auto level = static_cast<double>((k * 7 + j * 13) % 17);
+                line->linePoints.push_back(point(k * 3 + j * 7, 0.2 + 0.6 * level / 17.0));
             }
             canvas->models.push_back(line);
         }
