@@ -90,6 +90,7 @@ void registerFeatures(AppContext& context) {
     registerAccountFeature(context);
     registerQuotesFeature(context);
     registerDetailFeature(context);
+    registerDrawingFeature(context);
     registerChartScreensFeature(context);
     registerTradeFeature(context);
     registerStopLossFeature(context);

@@ -1026,8 +1026,9 @@ void KLineView::setIndicator(int menuType, const std::optional<IndicatorModel>& 
 
 std::optional<TimeLineBody> KLineView::valueForPoint(QPointF point) const {
     const double x = main_->valueForTouchPoint({point.x(), point.y()}, AxisDependency::left).x;
-    if (!std::isfinite(x) || x < 0) return std::nullopt;
-    const double i = std::trunc(x);
+    // Candle i is drawn centred on x = i: it covers i - 0.5 to i + 0.5.
+    const double i = std::round(x);
+    if (!std::isfinite(i) || i < 0) return std::nullopt;
     if (i >= static_cast<double>(notEmpty_.size())) return std::nullopt;
     return notEmpty_[static_cast<std::size_t>(i)];
 }

@@ -202,6 +202,9 @@ DrawAnalysisView& KlineVC::drawAnalysisView() {
             false, bars_->cycle(), kOverlaySafeTop, kOverlaySafeBottom, this);
         // The user's stored lines, when the app offers them.
         drawAnalysisView_->lineProvider = ShellEnv::router().service<AnalysisLineProvider>();
+        drawAnalysisView_->toast = [](const std::string& text) {
+            ui::HUD::toast(text, ui::ToastPosition::center, 2.0);
+        };
     }
     return *drawAnalysisView_;
 }
@@ -252,7 +255,7 @@ void KlineVC::drawingDisplayChanged() {
     drawView().drawingDisplayTemp = settings;
     drawView_->reloadLines(true);
     drawAnalysisView().drawingDisplayTemp = std::move(settings);
-    drawAnalysisView_->refreshCurrentLine();
+    drawAnalysisView_->reloadLines(true);
 }
 
 std::optional<AnalysisPoint> KlineVC::touchPointGetModel(double x, double y, double price) {

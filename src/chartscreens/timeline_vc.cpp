@@ -245,6 +245,9 @@ void TimelineVC::setupUI() {
     // The user's analysis lines are the detail's, shared with the K-line page, when it offers them.
     if (auto shared = ShellEnv::router().service<AnalysisLineProvider>()) analysisLines_ = shared;
     drawAnalysisView_->lineProvider = analysisLines_;
+    drawAnalysisView_->toast = [](const std::string& text) {
+        ui::HUD::toast(text, ui::ToastPosition::center, 2.0);
+    };
     drawView_ = ui::Screen::make<DrawView>(overlaySafeTop, overlaySafeBottom,
                                            std::vector<std::shared_ptr<DrawLineBody>>{});
     for (const std::shared_ptr<ui::Screen>& overlay :

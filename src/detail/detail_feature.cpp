@@ -1,7 +1,6 @@
 #include "detail/detail_feature.h"
 
 #include "detail/details_tab_bar_controller.h"
-#include "drawing/analysis_line_provider.h"
 #include "quotes/handicap_vc.h"
 #include "shell/app_context.h"
 #include "shell/router.h"
@@ -20,7 +19,6 @@ void registerDetailFeature(AppContext& context) {
             return ui::Screen::make<DetailsTabBarController>(route.contract, route.tab, router, hub,
                                                              db);
         });
-    router.provide<AnalysisLineProvider>(std::make_shared<AnalysisLineProvider>(db));
 }
 
 }  // namespace fc

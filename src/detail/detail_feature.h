@@ -5,8 +5,7 @@ namespace fc {
 class AppContext;
 
 // Registers, on the context's router, the contract detail's route (routes::ContractDetail) and
-// its market-depth page (routes::MarketDepthPage), and provides the analysis lines of the
-// logged-in user (AnalysisLineProvider) to the chart pages.
+// its market-depth page (routes::MarketDepthPage).
 void registerDetailFeature(AppContext& context);
 
 }  // namespace fc

@@ -60,45 +60,12 @@ void DrawCanvas::updateQuote() {
     }
 }
 
-DrawAnalysisCanvas::DrawAnalysisCanvas(bool isTimeLine, double safeTop, double safeBottom,
-                                       QWidget* parent)
-    : QWidget(parent), isTimeLine(isTimeLine), safeTop(safeTop), safeBottom(safeBottom) {
-    setAttribute(Qt::WA_NoSystemBackground);
-}
-
-void DrawAnalysisCanvas::addLayer(const std::shared_ptr<DrawLineAnalysisBody>& model) {
-    if (!model) return;
-    layers_.push_back(model);
-    if (model->isSelect) currentLayer_ = model;
-    update();
-}
-
-void DrawAnalysisCanvas::removePointViews() {
-    currentLayer_.reset();
-    update();
-}
-
-void DrawAnalysisCanvas::removeAllLines() {
-    layers_.clear();
-    currentLayer_.reset();
-    for (auto* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
-    update();
-}
-
 void DrawCanvas::setPriceRange(double minimum, double maximum, double centre) {
     minPrice = minimum;
     maxPrice = maximum;
     centerPrice = centre;
     removeLineViews();
     for (std::size_t i = 0; i < models.size(); ++i) addLineView(i, models[i]);
-}
-
-void DrawAnalysisCanvas::setPriceRange(double minimum, double maximum, double centre) {
-    minPrice = minimum;
-    maxPrice = maximum;
-    centerPrice = centre;
-    removeAllLines();
-    for (const auto& line : models) addLayer(line);
 }
 
 }  // namespace fc

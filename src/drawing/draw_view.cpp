@@ -62,13 +62,6 @@ std::vector<std::shared_ptr<RspPosition>> filterPositionsByContract(
     return out;
 }
 
-bool isDrawingShown(const std::vector<DrawingDisplaySetting>& settings, DrawingDisplayItem item) {
-    for (const auto& setting : settings) {
-        if (setting.item == item) return setting.state == 1;
-    }
-    return false;
-}
-
 // ---- DrawView
 
 DrawView::DrawView(double safeTop, double safeBottom,
@@ -134,98 +127,6 @@ void DrawView::reloadLines(bool resetSelection) {
 
 void DrawView::updateButtons(DrawLineType type) {
     (void)type;
-}
-
-// ---- DrawAnalysisView
-
-DrawAnalysisView::DrawAnalysisView(bool isTimeLine, std::optional<KlineCycleModel> cycleModel,
-                                   double safeTop, double safeBottom,
-                                   DrawLineAnalysisDelegate* delegate)
-    : cycleModel(std::move(cycleModel)),
-      safeTop(safeTop),
-      safeBottom(safeBottom),
-      isTimeLine(isTimeLine),
-      delegate(delegate) {}
-
-DrawAnalysisView::~DrawAnalysisView() = default;
-
-void DrawAnalysisView::viewDidLoad() {
-    auto* root = view();
-    root->setAttribute(Qt::WA_NoSystemBackground);
-    canvas_ = new DrawAnalysisCanvas(isTimeLine, safeTop, safeBottom, root);
-    canvas_->quote = quote_;
-    toolBar_ = makeModeBar(root, "drawAnalysisBar");
-    setUserInteractionEnabled(false);
-    lineType = DrawLineType::conditionOrder;
-    updateInteractionState();
-}
-
-void DrawAnalysisView::viewDidLayoutSubviews() {
-    if (toolBar_ && canvas_) {
-        const int top = canvas_->geometry().bottom() + 1;
-        toolBar_->setGeometry(0, top, view()->width(), kModeBarHeight);
-        toolBar_->raise();
-    }
-}
-
-void DrawAnalysisView::setQuote(std::optional<RspQuote> quote) {
-    quote_ = std::move(quote);
-    if (canvas_) canvas_->quote = quote_;
-}
-
-void DrawAnalysisView::setUserInteractionEnabled(bool enabled) {
-    interactive_ = enabled;
-    if (isViewLoaded()) setTakesTouches(view(), enabled);
-}
-
-void DrawAnalysisView::updateInteractionState() {
-    if (!canvas_) return;
-    canvas_->lineType = lineType;
-    toolBar_->setVisible(interactive_ && lineType == DrawLineType::analysisLine);
-    if (interactive_) return;
-    // Leaving the mode drops the selection and the line being drawn.
-    if (canvas_->currentIndex && *canvas_->currentIndex < canvas_->models.size()) {
-        canvas_->models[*canvas_->currentIndex]->isSelect = false;
-    }
-    canvas_->currentIndex.reset();
-    canvas_->removePointViews();
-    tempLine.reset();
-}
-
-std::vector<std::shared_ptr<DrawLineAnalysisBody>> DrawAnalysisView::linesToShow() {
-    std::vector<std::shared_ptr<DrawLineAnalysisBody>> out;
-    if (!model || !model->contract || !lineProvider) return out;
-    if (!isDrawingShown(drawingDisplayTemp, DrawingDisplayItem::analysisLine)) return out;
-    const auto& code = model->contract->contractCode;
-    for (const auto& line : lineProvider->lines()) {
-        if (!line->contractCode || *line->contractCode != code) continue;
-        if (!line->isMainSeriel || *line->isMainSeriel != model->isMainSeriel) continue;
-        if (isTimeLine) {
-            if (line->isTimeLine != true || line->tradeDate != tradeDate) continue;
-        } else if (line->cycleModel != cycleModel) {
-            continue;
-        }
-        out.push_back(line);
-    }
-    return out;
-}
-
-void DrawAnalysisView::reloadLines(bool resetSelection) {
-    if (!canvas_) return;
-    canvas_->models = linesToShow();
-    if (resetSelection) canvas_->currentIndex.reset();
-    canvas_->removeAllLines();
-    for (const auto& line : canvas_->models) canvas_->addLayer(line);
-}
-
-void DrawAnalysisView::refreshCurrentLine() {
-    if (canvas_) canvas_->update();
-}
-
-void DrawAnalysisView::updateFrame(const QRect& frame) {
-    if (!canvas_) return;
-    canvas_->setGeometry(QRect(QPoint(0, 0), frame.size()));
-    viewDidLayoutSubviews();
 }
 
 }  // namespace fc

@@ -16,6 +16,8 @@
 
 namespace fc {
 
+struct ContractModel;
+
 // How a trend line extends beyond its points.
 enum class DrawLineAnalysisStyle { straight, ray, segment };
 // The colour of a line.
@@ -68,7 +70,28 @@ struct DrawLineAnalysisBody {
     std::vector<double> goldRatios;
     std::vector<bool> goldRatioSelects;
     std::optional<std::string> tradeDate;  // trading day of the time-line chart
+
+    // A new line on the chart of `contract` drawn by `userId` (none: nobody is logged in): the
+    // defaults, a fresh id, the contract's code and decimals and its tick read from its text in
+    // the "zh_CN" number rules (0 when the text is no number). Without a contract the tick is
+    // 0.1 and the decimals 0.
+    static DrawLineAnalysisBody forContract(const ContractModel* contract,
+                                            std::optional<std::string> userId);
 };
+
+// The ratios of a golden section that has no line to copy from, all shown.
+inline constexpr std::array<double, 5> kDefaultGoldRatios{0.191, 0.382, 0.5, 0.618, 0.809};
+
+// The colour of a line as RGB: the platform's standard yellow, green, blue and orange; none for
+// `main`, which is the theme's "c.main" and follows the light or dark theme.
+std::optional<std::uint32_t> standardLineColor(DrawLineAnalysisColors color);
+// The dash lengths of a species, dash and gap alternating; empty for a solid line.
+std::vector<double> dashPattern(DrawLineAnalysisSpecies species);
+// The stroke width in points: 1.0, 1.25, 1.5, 1.75, 2.0 for the five levels.
+double strokeWidth(DrawLineThickness thickness);
+// How many points complete a line of `type` when drawn by taps: 1, 2, 3, none for a broken line
+// (its save completes it), 2.
+std::optional<std::size_t> pointsToComplete(DrawAnalysisType type);
 
 }  // namespace fc
 

@@ -9,6 +9,13 @@
 #include "store/global.h"
 
 namespace fc {
+
+std::optional<std::string> AppContext::loggedInUserIdOf(const EnvState& env) {
+    if (!env.isLoggedIn()) return std::nullopt;
+    auto user = env.userInfo();
+    if (!user) return std::nullopt;
+    return user->userId;
+}
 namespace {
 
 ServiceLinks linksOf(const AppContext::Services& services) {

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -135,6 +136,13 @@ public:
     CompanyDataProvider& brokers() const { return need(services_.brokers, "brokers"); }
     ContractsDataProvider& contracts() const { return need(services_.contracts, "contracts"); }
 
+    // The id of the logged-in user; none while nobody is logged in, or when not given.
+    // The id of the logged-in user (none while nobody is logged in, or without session state).
+    std::optional<std::string> loggedInUserId() const {
+        if (!services_.env) return std::nullopt;
+        return loggedInUserIdOf(*services_.env);
+    }
+
     // The presenter and the session events: those given, else ones that do nothing.
     Presenter& presenter() const;
     SessionEvents& session() const;
@@ -158,6 +166,7 @@ private:
         return *service;
     }
     [[noreturn]] static void missing(std::string_view name);
+    static std::optional<std::string> loggedInUserIdOf(const EnvState& env);
 
     Services services_;
     std::vector<std::shared_ptr<void>> owned_;

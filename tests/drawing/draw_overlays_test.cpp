@@ -135,7 +135,7 @@ protected:
 
     static std::vector<std::string> shownIds(const DrawAnalysisView& overlay) {
         std::vector<std::string> ids;
-        for (const auto& l : overlay.canvas()->layers()) ids.push_back(*l->lineId);
+        for (const auto& l : overlay.canvas()->models) ids.push_back(*l->lineId);
         return ids;
     }
 };
@@ -158,8 +158,7 @@ TEST_F(DrawAnalysisViewTest, ShowsTheContractsLinesOfTheDayOrCycle) {
     kline.isTimeLine = false;
     kline.cycleModel = KlineCycleModel{5, KlineCycleUnit::minute, true};
     store(kline);
-    login("u1");
-    auto provider = std::make_shared<AnalysisLineProvider>(db_);
+    auto provider = std::make_shared<AnalysisLineProvider>(db_, [] { return std::string("u1"); });
 
     auto overlay = ui::Screen::make<DrawAnalysisView>(true, std::nullopt, 20, 0.5);
     overlay->view();
@@ -192,7 +191,8 @@ TEST_F(DrawAnalysisViewTest, LeavingTheModeDropsTheLineBeingDrawn) {
     overlay->view()->resize(390, 400);
     overlay->updateFrame(QRect(0, 0, 390, 300));
     EXPECT_EQ(overlay->canvas()->geometry(), QRect(0, 0, 390, 300));
-    EXPECT_EQ(overlay->analysisView()->geometry().top(), 300);
+    // The tool bar lies over the bottom of the overlay.
+    EXPECT_EQ(overlay->analysisView()->geometry().bottom(), 399);
 
     overlay->setUserInteractionEnabled(true);
     overlay->lineType = DrawLineType::analysisLine;

@@ -1,0 +1,461 @@
+#include "drawing/analysis_layers.h"
+
+#include <QtGui/qfontmetrics.h>
+#include <QtGui/qpainter.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/decimal.h"
+#include "charts/price_line_view.h"
+#include "drawing/analysis_calculate.h"
+#include "intl/number_text.h"
+#include "ui/dynamic_color.h"
+#include "ui/font.h"
+#include "ui/text_metrics.h"
+
+namespace fc {
+
+namespace {
+
+// The gap between a label and what it labels.
+constexpr double kLabelGap = 5;
+// The horizontal line's label stands this far above the line.
+constexpr double kLabelRise = 2;
+// The golden section's frame is always dashed so.
+const std::vector<double> kFrameDashes{2, 2};
+
+QString decimalText(double value, std::int64_t decimals) {
+    const int scale = static_cast<int>(std::clamp<std::int64_t>(decimals, 0, 12));
+    return QString::fromStdString(
+        formatNumber(Decimal::fromDouble(value).rounded(scale), scale, scale));
+}
+
+QSizeF textSize(const QString& text) {
+    static const QFontMetricsF metrics(analysisLabelFont());
+    return {metrics.horizontalAdvance(text), metrics.height()};
+}
+
+}  // namespace
+
+QFont analysisLabelFont() {
+    return ui::qtFont(ui::Font::system(12));
+}
+
+QColor analysisLineColor(DrawLineAnalysisColors color) {
+    if (auto rgb = standardLineColor(color)) return QColor::fromRgb(*rgb);
+    return ui::namedQColor("c.main");
+}
+
+// ---- Base
+
+void AnalysisDrawLineLayer::setModel(std::shared_ptr<DrawLineAnalysisBody> line,
+                                     const AnalysisCanvasGeometry& canvas) {
+    model = std::move(line);
+    auto points = placedPoints(canvas);
+    if (!points) return clear();
+    drawPoints(*points, canvas);
+}
+
+void AnalysisDrawLineLayer::clear() {
+    strokes_.clear();
+    labels_.clear();
+}
+
+AnalysisDrawLineLayer::Stroke AnalysisDrawLineLayer::lineStroke(
+    QPainterPath path, std::optional<std::vector<double>> dashes) const {
+    Stroke stroke;
+    stroke.path = std::move(path);
+    stroke.width = model ? strokeWidth(model->lineThickness) : 1;
+    stroke.dashes =
+        dashes ? *dashes : (model ? dashPattern(model->lineSpecies) : std::vector<double>{});
+    return stroke;
+}
+
+std::optional<std::vector<QPointF>> AnalysisDrawLineLayer::placedPoints(
+    const AnalysisCanvasGeometry& canvas) const {
+    if (!model) return std::nullopt;
+    std::vector<QPointF> out;
+    out.reserve(model->linePoints.size());
+    for (const auto& point : model->linePoints) {
+        const QPointF at = canvas.screenPoint(point);
+        // (0, 0) is the canvas's answer for a point it cannot place: never draw from the corner.
+        if (at == QPointF()) return std::nullopt;
+        out.push_back(at);
+    }
+    return out;
+}
+
+void AnalysisDrawLineLayer::paint(QPainter& painter) const {
+    if (strokes_.empty() && labels_.empty()) return;
+    const QColor color = model ? analysisLineColor(model->lineColor) : QColor(Qt::white);
+    for (const Stroke& stroke : strokes_) {
+        if (stroke.fill.isValid()) painter.fillPath(stroke.path, stroke.fill);
+        if (!stroke.stroked) continue;
+        QPen pen(color, stroke.width);
+        pen.setCapStyle(Qt::RoundCap);
+        if (!stroke.dashes.empty()) {
+            QList<qreal> pattern;
+            for (double d : stroke.dashes) pattern.push_back(d / stroke.width);
+            pen.setDashPattern(pattern);
+        }
+        painter.strokePath(stroke.path, pen);
+    }
+    if (labels_.empty()) return;
+    painter.setFont(analysisLabelFont());
+    painter.setPen(color);
+    for (const Label& label : labels_) {
+        painter.drawText(label.frame, Qt::AlignLeft | Qt::AlignVCenter, label.text);
+    }
+}
+
+QRectF AnalysisDrawLineLayer::bounds() const {
+    QRectF out;
+    for (const Stroke& stroke : strokes_) {
+        const double pad = stroke.width + 1;
+        out = out.united(stroke.path.boundingRect().adjusted(-pad, -pad, pad, pad));
+    }
+    for (const Label& label : labels_) out = out.united(label.frame.adjusted(-1, -1, 1, 1));
+    return out;
+}
+
+// ---- Horizontal line
+
+QString AnalysisDrawStraightLineLayer::priceLabel(double price, const DrawLineAnalysisBody& line) {
+    return QString::fromStdString(
+        PriceLineView::priceText(price, line.tickSize, line.precision.value_or(0)));
+}
+
+void AnalysisDrawStraightLineLayer::setModel(std::shared_ptr<DrawLineAnalysisBody> line,
+                                             const AnalysisCanvasGeometry& canvas) {
+    model = std::move(line);
+    clear();
+    if (!model || model->linePoints.empty()) return;
+    const double price = model->linePoints.front().y;
+    drawAt(canvas.heightOf(price), price, canvas);
+}
+
+void AnalysisDrawStraightLineLayer::drawPoints(const std::vector<QPointF>& points,
+                                               const AnalysisCanvasGeometry& canvas) {
+    clear();
+    if (!model || points.empty()) return;
+    const double y = points.front().y();
+    drawAt(y, canvas.price(y), canvas);
+}
+
+void AnalysisDrawStraightLineLayer::drawAt(double y, double price,
+                                           const AnalysisCanvasGeometry& canvas) {
+    if (!std::isfinite(y)) return;
+    const double w = canvas.canvasWidth();
+    QPainterPath path;
+    path.moveTo(0, y);
+    path.lineTo(w, y);
+    strokes_.push_back(lineStroke(std::move(path)));
+    if (model->goldPriceType == DrawLineGoldPrice::none) return;
+    Label label;
+    label.text = priceLabel(price, *model);
+    const QSizeF size = textSize(label.text);
+    const double x =
+        model->goldPriceType == DrawLineGoldPrice::left ? kLabelGap : w - size.width() - kLabelGap;
+    label.frame = QRectF(QPointF(x, y - size.height() - kLabelRise), size);
+    labels_.push_back(std::move(label));
+}
+
+bool AnalysisDrawStraightLineLayer::isHit(QPointF point, double tolerance,
+                                          const AnalysisCanvasGeometry& canvas) const {
+    if (!model || model->linePoints.empty()) return false;
+    const double y = canvas.heightOf(model->linePoints.front().y);
+    const double d = AnalysisCalculate::pointSegmentDistance(point, QPointF(0, y),
+                                                             QPointF(canvas.canvasWidth(), y));
+    return d <= tolerance;
+}
+
+// ---- Trend line
+
+void AnalysisDrawTendencyLineLayer::setModel(std::shared_ptr<DrawLineAnalysisBody> line,
+                                             const AnalysisCanvasGeometry& canvas) {
+    model = std::move(line);
+    if (!model || model->linePoints.size() != 2) return;
+    AnalysisDrawLineLayer::setModel(model, canvas);
+}
+
+void AnalysisDrawTendencyLineLayer::drawPoints(const std::vector<QPointF>& points,
+                                               const AnalysisCanvasGeometry& canvas) {
+    clear();
+    if (!model || points.size() != 2) return;
+    const QPointF a = points[0];
+    const QPointF b = points[1];
+    const QSizeF size(canvas.canvasWidth(), canvas.canvasHeight());
+    QPainterPath path;
+    start_ = a;
+    end_ = b;
+    path.moveTo(a);
+    path.lineTo(b);
+    switch (model->lineStyle) {
+        case DrawLineAnalysisStyle::straight:
+            if (auto ends = AnalysisCalculate::lineRectIntersections(size, a, b)) {
+                path = QPainterPath();
+                path.moveTo(ends->first);
+                path.lineTo(a);
+                path.lineTo(b);
+                path.lineTo(ends->second);
+                start_ = ends->first;
+                end_ = ends->second;
+            }
+            break;
+        case DrawLineAnalysisStyle::ray:
+            if (auto end = AnalysisCalculate::rayEnd(size, a, b)) {
+                path.lineTo(*end);
+                end_ = *end;
+            }
+            break;
+        case DrawLineAnalysisStyle::segment:
+            break;
+    }
+    strokes_.push_back(lineStroke(std::move(path)));
+}
+
+bool AnalysisDrawTendencyLineLayer::isHit(QPointF point, double tolerance,
+                                          const AnalysisCanvasGeometry&) const {
+    if (!model || model->linePoints.size() > 2 || strokes_.empty()) return false;
+    const double d = AnalysisCalculate::pointSegmentDistance(point, start_, end_);
+    return std::isfinite(d) && d <= tolerance;
+}
+
+// ---- Channel
+
+void AnalysisDrawPassageLayer::setModel(std::shared_ptr<DrawLineAnalysisBody> line,
+                                        const AnalysisCanvasGeometry& canvas) {
+    model = std::move(line);
+    if (!model) return;
+    const std::size_t n = model->linePoints.size();
+    if (n != 2 && n != 3) return;
+    auto points = placedPoints(canvas);
+    if (!points) {
+        clear();
+        band_ = QPainterPath();
+        return;
+    }
+    drawPoints(*points, canvas);
+}
+
+void AnalysisDrawPassageLayer::drawPoints(const std::vector<QPointF>& points,
+                                          const AnalysisCanvasGeometry& canvas) {
+    clear();
+    band_ = QPainterPath();
+    if (!model || points.size() < 2 || points.size() > 3) return;
+    const QPointF p0 = points[0];
+    const QPointF p1 = points[1];
+    const QPointF q = points.size() == 3 ? points[2] : points[1];
+    const bool complete = model->linePoints.size() == 3;
+    const QPointF half = (p1 - p0) / 2;
+    const QPointF c0 = q - half;
+    const QPointF c1 = q + half;
+    const QSizeF size(canvas.canvasWidth(), canvas.canvasHeight());
+
+    QPainterPath band;
+    QPainterPath lines;
+    auto segment = [&] {
+        band.moveTo(p0);
+        band.lineTo(p1);
+        lines.moveTo(p0);
+        lines.lineTo(p1);
+        if (complete) {
+            band.lineTo(c1);
+            band.lineTo(c0);
+            lines.moveTo(c0);
+            lines.lineTo(c1);
+        }
+        band.closeSubpath();
+    };
+    switch (model->lineStyle) {
+        case DrawLineAnalysisStyle::segment:
+            segment();
+            break;
+        case DrawLineAnalysisStyle::straight: {
+            const auto base = AnalysisCalculate::lineRectIntersections(size, p0, p1);
+            const auto other = AnalysisCalculate::lineRectIntersections(size, c0, c1);
+            if (!base || (complete && !other)) {
+                segment();
+                break;
+            }
+            band.moveTo(base->first);
+            band.lineTo(base->second);
+            lines.moveTo(base->first);
+            lines.lineTo(base->second);
+            if (complete) {
+                auto distance = [](QPointF a, QPointF b) {
+                    return std::hypot(a.x() - b.x(), a.y() - b.y());
+                };
+                const bool firstNearer =
+                    distance(other->first, base->second) <= distance(other->second, base->second);
+                const QPointF nearer = firstNearer ? other->first : other->second;
+                const QPointF farther = firstNearer ? other->second : other->first;
+                band.lineTo(nearer);
+                band.lineTo(farther);
+                lines.moveTo(other->first);
+                lines.lineTo(other->second);
+            }
+            band.closeSubpath();
+            break;
+        }
+        case DrawLineAnalysisStyle::ray: {
+            const QPointF end = AnalysisCalculate::rayEnd(size, p0, p1).value_or(p1);
+            band.moveTo(p0);
+            band.lineTo(end);
+            lines.moveTo(p0);
+            lines.lineTo(end);
+            if (complete) {
+                const QPointF end2 = AnalysisCalculate::rayEnd(size, c0, c1).value_or(c1);
+                lines.moveTo(c0);
+                lines.lineTo(end2);
+                band.lineTo(end2);
+                band.lineTo(c0);
+            }
+            band.closeSubpath();
+            break;
+        }
+    }
+    band.setFillRule(Qt::WindingFill);
+    strokes_.push_back(lineStroke(std::move(lines)));
+    Stroke fill;
+    fill.path = band;
+    fill.stroked = false;
+    fill.fill = QColor(255, 255, 255, 26);
+    strokes_.push_back(std::move(fill));
+    band_ = std::move(band);
+}
+
+bool AnalysisDrawPassageLayer::isHit(QPointF point, double, const AnalysisCanvasGeometry&) const {
+    return !band_.isEmpty() && band_.contains(point);
+}
+
+// ---- Broken line
+
+void AnalysisDrawLineBrokenLayer::drawPoints(const std::vector<QPointF>& points,
+                                             const AnalysisCanvasGeometry&) {
+    clear();
+    drawn_.clear();
+    if (!model || points.empty()) return;
+    QPainterPath path;
+    path.moveTo(points.front());
+    for (std::size_t i = 1; i < points.size(); ++i) path.lineTo(points[i]);
+    strokes_.push_back(lineStroke(std::move(path)));
+    drawn_ = points;
+}
+
+bool AnalysisDrawLineBrokenLayer::isHit(QPointF point, double tolerance,
+                                        const AnalysisCanvasGeometry&) const {
+    if (drawn_.empty()) return false;
+    for (std::size_t i = 0; i < drawn_.size(); ++i) {
+        const QPointF next = i + 1 < drawn_.size() ? drawn_[i + 1] : drawn_[i];
+        if (AnalysisCalculate::pointSegmentDistance(point, drawn_[i], next) <= tolerance)
+            return true;
+    }
+    QPainterPath closed;
+    closed.setFillRule(Qt::WindingFill);
+    closed.moveTo(drawn_.front());
+    for (std::size_t i = 1; i < drawn_.size(); ++i) closed.lineTo(drawn_[i]);
+    closed.closeSubpath();
+    return closed.contains(point);
+}
+
+// ---- Golden section
+
+void AnalysisDrawLineGoldLayer::setModel(std::shared_ptr<DrawLineAnalysisBody> line,
+                                         const AnalysisCanvasGeometry& canvas) {
+    model = std::move(line);
+    if (!model || model->linePoints.size() != 2) return;
+    const QPointF a = canvas.screenPoint(model->linePoints.front());
+    const QPointF b = canvas.screenPoint(model->linePoints.back());
+    drawPoints({a, b}, canvas);
+}
+
+void AnalysisDrawLineGoldLayer::drawPoints(const std::vector<QPointF>& points,
+                                           const AnalysisCanvasGeometry& canvas) {
+    clear();
+    range_ = QPainterPath();
+    if (!model || points.size() != 2) return;
+    const QPointF a = points[0];
+    const QPointF b = points[1];
+    if (a == QPointF() || b == QPointF()) return;
+    const double w = strokeWidth(model->lineThickness);
+    const double width = canvas.canvasWidth();
+
+    QPainterPath frame;
+    frame.moveTo(b.x(), a.y());
+    frame.lineTo(a);
+    frame.lineTo(b);
+    frame.lineTo(a.x(), b.y());
+    double left = std::min(a.x(), b.x());
+    double right = std::max(a.x(), b.x());
+    if (model->lineStyle == DrawLineAnalysisStyle::ray) {
+        const double edge = a.x() < b.x() ? width : 0;
+        frame.moveTo(b.x(), a.y());
+        frame.lineTo(edge, a.y());
+        frame.moveTo(b);
+        frame.lineTo(edge, b.y());
+        left = a.x() < b.x() ? a.x() : 0;
+        right = a.x() < b.x() ? width : a.x();
+    }
+    const double yTop = std::min(a.y(), b.y());
+    const double yBottom = std::max(a.y(), b.y());
+    range_.addRect(QRectF(QPointF(left, yTop), QPointF(right, yBottom)));
+    strokes_.push_back(lineStroke(std::move(frame), kFrameDashes));
+
+    const double topPrice = canvas.price(yTop);
+    const double bottomPrice = canvas.price(yBottom);
+    const std::int64_t decimals = model->precision.value_or(0);
+    QPainterPath levels;
+    for (std::size_t i = 0; i < model->goldRatioSelects.size(); ++i) {
+        if (!model->goldRatioSelects[i] || i >= model->goldRatios.size()) continue;
+        const double r = model->goldRatios[i];
+        const double y = yTop + r * (yBottom - yTop);
+        levels.moveTo(left, y - w / 2);
+        levels.lineTo(right, y - w / 2);
+        if (model->goldPriceType == DrawLineGoldPrice::none) continue;
+        const QString ratio = decimalText(r, 3);
+        const QString price = decimalText(topPrice - r * (topPrice - bottomPrice), decimals);
+        Label label;
+        const bool onLeft = model->goldPriceType == DrawLineGoldPrice::left;
+        label.text = onLeft ? ratio + " " + price : price + " " + ratio;
+        const QSizeF size = textSize(label.text);
+        const double x = onLeft ? left - size.width() - kLabelGap : right + kLabelGap;
+        label.frame = QRectF(QPointF(x, y - size.height() / 2), size);
+        labels_.push_back(std::move(label));
+    }
+    strokes_.push_back(lineStroke(std::move(levels)));
+}
+
+bool AnalysisDrawLineGoldLayer::isHit(QPointF point, double, const AnalysisCanvasGeometry&) const {
+    return !range_.isEmpty() && range_.contains(point);
+}
+
+// ---- Making
+
+std::unique_ptr<AnalysisDrawLineLayer> makeAnalysisLayer(
+    const std::shared_ptr<DrawLineAnalysisBody>& line, const AnalysisCanvasGeometry& canvas) {
+    if (!line || !line->lineType) return nullptr;
+    std::unique_ptr<AnalysisDrawLineLayer> layer;
+    switch (*line->lineType) {
+        case DrawAnalysisType::straight:
+            layer = std::make_unique<AnalysisDrawStraightLineLayer>();
+            break;
+        case DrawAnalysisType::tendency:
+            layer = std::make_unique<AnalysisDrawTendencyLineLayer>();
+            break;
+        case DrawAnalysisType::passage:
+            layer = std::make_unique<AnalysisDrawPassageLayer>();
+            break;
+        case DrawAnalysisType::broken:
+            layer = std::make_unique<AnalysisDrawLineBrokenLayer>();
+            break;
+        case DrawAnalysisType::gold:
+            layer = std::make_unique<AnalysisDrawLineGoldLayer>();
+            break;
+    }
+    if (layer) layer->setModel(line, canvas);
+    return layer;
+}
+
+}  // namespace fc

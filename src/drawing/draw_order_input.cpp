@@ -1,0 +1,54 @@
+#include "drawing/draw_order_input.h"
+
+#include "ui/dynamic_color.h"
+#include "ui/font.h"
+#include "ui/gesture.h"
+#include "ui/text_metrics.h"
+
+namespace fc {
+
+namespace {
+
+constexpr int kLabelWidth = 36;
+
+}  // namespace
+
+DrawOrderInput::DrawOrderInput(bool showsLotsLabel, QWidget* parent) : BaseView(parent) {
+    setObjectName("drawOrderInput");
+    ui::setBackground(this, ui::DynamicColor::named("c.bg.header"));
+    setLayerCornerRadius(3);
+    setLayerBorderWidth(0.5);
+    setTheme_borderColor(ui::DynamicColor::named("c.bg.main"));
+    if (showsLotsLabel) {
+        label_ = new QLabel("手数 ", this);
+        label_->setFont(ui::qtFont(ui::Font::system(14)));
+        ui::setTextColor(label_, ui::DynamicColor::named("c.main"));
+    }
+    numInput_ = new NoSelectTextField;
+    numInput_->setParent(this);
+    numInput_->setFont(ui::qtFont(ui::Font::system(14)));
+    ui::setTextColor(numInput_, ui::DynamicColor::named("c.main"));
+    numInput_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    numInput_->setText("1");
+    bgView_ = new QWidget(this);
+    bgView_->setObjectName("drawOrderInputTapArea");
+    tap_ = std::make_unique<ui::TapGesture>(bgView_);
+    tap_->action = [this](ui::GestureRecognizer&) {
+        if (onTap) onTap();
+    };
+}
+
+void DrawOrderInput::setEntering(bool entering) {
+    entering_ = entering;
+    setTheme_borderColor(ui::DynamicColor::named(entering ? "c.bg.switch1" : "c.bg.main"));
+}
+
+void DrawOrderInput::resizeEvent(QResizeEvent*) {
+    const int left = label_ ? kLabelWidth : 0;
+    if (label_) label_->setGeometry(4, 0, kLabelWidth, height());
+    numInput_->setGeometry(left, 0, width() - left, height());
+    bgView_->setGeometry(rect());
+    bgView_->raise();
+}
+
+}  // namespace fc

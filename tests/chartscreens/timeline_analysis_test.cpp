@@ -1,0 +1,120 @@
+// Analysis lines on the time-line page: drawn by taps on the day shown, kept with that day and
+// hidden while an earlier day is shown.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "chartscreens/timeline_vc.h"
+#include "drawing/analysis_canvas.h"
+#include "drawing/analysis_line_provider.h"
+#include "drawing/analysis_tool_bar.h"
+#include "model/reference_tables.h"
+#include "shell/navigation_state.h"
+#include "shell/router.h"
+#include "shell/utils.h"
+#include "store/draw_line_analysis_model.h"
+#include "store/global.h"
+#include "store/settings_tables.h"
+#include "support/screen_fixture.h"
+#include "timeline_fixture.h"
+
+using namespace std::chrono_literals;
+
+namespace fc::testing {
+namespace {
+
+class TimelineAnalysisTest : public ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        auto tables = referenceTables();
+        for (auto* t : settingsTables()) tables.push_back(t);
+        db.createTables(tables);
+        Global::loadLineSettings();
+        Global::tradingCalendar() = TradingCalendar{{"rb", decemberDays()}};
+        setServerTime("2026-12-15 10:05:10");
+        provider = std::make_shared<AnalysisLineProvider>(db, [] { return std::string("u1"); });
+        ShellEnv::router().provide<AnalysisLineProvider>(provider);
+    }
+    void TearDown() override {
+        advance(1s);
+        page.reset();
+        window.setRootScreen(nullptr);
+        ScreenFixture::TearDown();
+    }
+
+    // The page of rb2701 with today's minutes from 09:00 to 10:05 and four earlier days.
+    void open() {
+        ShellEnv::navigation().setCurrentContract(contractCell("rb2701"));
+        showStack();
+        page = pushScreen(ui::Screen::make<TimelineVC>(*hub, db, history));
+        processUntilIdle();
+        std::vector<TimeLineBody> today;
+        for (int m = 0; m < 66; ++m) {
+            char minute[6];
+            std::snprintf(minute, sizeof minute, "%02d:%02d", 9 + m / 60, m % 60);
+            today.push_back(bar("2026-12-15", minute, 3500 + 3 * std::sin(m / 6.0), 3500));
+        }
+        history->answer(std::nullopt, todayAnswer(today, "rb2701"), "rb2701");
+        for (const char* day : {"2026-12-14", "2026-12-11", "2026-12-10", "2026-12-09"}) {
+            std::vector<TimeLineBody> bars;
+            for (int m = 0; m < 30; ++m) {
+                bars.push_back(bar(day, std::string(day) + " 14:" + std::to_string(30 + m) + ":00",
+                                   3480, 3480));
+            }
+            history->answer(std::string(day) + " 15:00:00", earlierAnswer(bars), "rb2701");
+        }
+        advance(1s);
+        page->drawingDisplaySource = [] {
+            return std::vector<DrawingDisplaySetting>{{DrawingDisplayItem::analysisLine, 1}};
+        };
+        page->drawingDisplayChanged();
+        page->startDrawing(true, DrawLineType::analysisLine);
+        processUntilIdle();
+    }
+    DrawAnalysisCanvas& canvas() { return *page->drawAnalysisView()->canvas(); }
+
+    std::shared_ptr<AnalysisLineProvider> provider;
+    std::shared_ptr<FakeHistory> history = std::make_shared<FakeHistory>();
+    std::shared_ptr<TimelineVC> page;
+};
+
+TEST_F(TimelineAnalysisTest, ALineIsDrawnAtTheTappedPlacesOfTheDayShown) {
+    open();
+    auto& bar = *page->drawAnalysisView()->analysisView();
+    ASSERT_TRUE(bar.isVisible());
+    ASSERT_GT(canvas().height(), 100);
+    driver().tap(bar.cell(0));
+    driver().tap(driver().byText("趋势线"));
+    const QPoint a(60, 60), b(200, 90);
+    driver().tap(&canvas(), a);
+    driver().tap(&canvas(), b);
+    processUntilIdle();
+
+    ASSERT_EQ(provider->lines().size(), 1u);
+    auto line = provider->lines()[0];
+    EXPECT_TRUE(line->isDone);
+    EXPECT_EQ(line->isTimeLine, true);
+    EXPECT_EQ(line->tradeDate, page->drawAnalysisView()->tradeDate);
+    ASSERT_EQ(line->linePoints.size(), 2u);
+    EXPECT_EQ(line->linePoints[0].x, a.x());
+    EXPECT_FALSE(line->linePoints[0].date);
+    // Drawn back under the finger.
+    const QPointF back = canvas().screenPoint(line->linePoints[1]);
+    EXPECT_NEAR(back.x(), b.x(), 1e-9);
+    EXPECT_NEAR(back.y(), b.y(), 1e-6);
+    EXPECT_EQ(DrawLineAnalysisModel::query(std::nullopt, db).size(), 1u);
+
+    // An earlier day shows no analysis line; today again shows it.
+    page->changeDayBack(true);
+    advance(1s);
+    EXPECT_TRUE(canvas().layers().empty());
+    page->changeDayBack(false);
+    advance(1s);
+    EXPECT_EQ(canvas().layers().size(), 1u);
+}
+
+}  // namespace
+}  // namespace fc::testing

@@ -1,0 +1,239 @@
+// The geometry of the analysis lines and what each layer draws and hits, on a time-line canvas.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "drawing/analysis_calculate.h"
+#include "drawing/analysis_canvas.h"
+#include "drawing/analysis_layers.h"
+
+namespace fc {
+namespace {
+
+using namespace AnalysisCalculate;
+
+TEST(AnalysisCalculateTest, LineRectIntersections) {
+    struct Case {
+        QPointF a, b;
+        std::optional<std::pair<QPointF, QPointF>> ends;
+    };
+    const QSizeF box(100, 100);
+    const Case cases[] = {
+        // Through a corner: the corner counts once, the line keeps two ends.
+        {{10, 10}, {20, 20}, std::pair{QPointF(0, 0), QPointF(100, 100)}},
+        {{10, 50}, {90, 50}, std::pair{QPointF(0, 50), QPointF(100, 50)}},  // horizontal
+        {{30, 10}, {30, 60}, std::pair{QPointF(30, 0), QPointF(30, 100)}},  // vertical
+        {{0, 20}, {50, 70}, std::pair{QPointF(0, 20), QPointF(80, 100)}},
+        {{20, 0}, {40, 100}, std::pair{QPointF(20, 0), QPointF(40, 100)}},
+        {{150, 10}, {150, 60}, std::nullopt},  // vertical outside the box
+        {{10, 10}, {10, 10}, std::nullopt},    // one point
+        {{0, 150}, {50, 200}, std::nullopt},   // misses the box
+        {{0, 100}, {100, 200}, std::nullopt},  // touches one corner only
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lineRectIntersections(box, c.a, c.b), c.ends) << c.a.x() << "," << c.a.y();
+    }
+}
+
+TEST(AnalysisCalculateTest, PointSegmentDistanceAndRayEnds) {
+    struct Case {
+        QPointF p, a, b;
+        double distance;
+    };
+    const Case cases[] = {
+        {{5, 5}, {0, 0}, {0, 0}, std::hypot(5, 5)},  // a equals b
+        {{13, 4}, {0, 0}, {10, 0}, 5},               // beyond b
+        {{-3, -4}, {0, 0}, {10, 0}, 5},              // before a
+        {{4, 7}, {0, 0}, {10, 0}, 7},                // beside the segment
+        {{5, 5}, {0, 0}, {10, 10}, 0},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(pointSegmentDistance(c.p, c.a, c.b), c.distance);
+
+    const QSizeF box(200, 100);
+    // Level: to the edge on b's side.
+    EXPECT_EQ(rayEnd(box, {50, 50}, {80, 50}), QPointF(200, 50));
+    EXPECT_EQ(rayEnd(box, {80, 50}, {50, 50}), QPointF(0, 50));
+    // b higher: the upper edge point, whichever way it runs.
+    EXPECT_EQ(rayEnd(box, {100, 60}, {110, 50}), QPointF(160, 0));
+    EXPECT_EQ(rayEnd(box, {100, 60}, {90, 50}), QPointF(40, 0));
+    EXPECT_EQ(rayEnd(box, {100, 60}, {100, 70}), QPointF(100, 100));
+}
+
+// A time-line canvas 300 wide and 220 high; the band runs from 20 (price 110) to 220 (price 90).
+class AnalysisLayerTest : public ::testing::Test {
+protected:
+    AnalysisLayerTest() {
+        canvas.resize(300, 220);
+        canvas.minPrice = 90;
+        canvas.maxPrice = 110;
+    }
+    std::shared_ptr<DrawLineAnalysisBody> line(DrawAnalysisType type,
+                                               std::vector<AnalysisPoint> points) {
+        auto l = std::make_shared<DrawLineAnalysisBody>();
+        l->lineType = type;
+        l->linePoints = std::move(points);
+        l->isDone = true;
+        return l;
+    }
+    // The point at (x, y) on the screen.
+    AnalysisPoint at(double x, double y) const { return {x, canvas.price(y), std::nullopt}; }
+
+    DrawAnalysisCanvas canvas{true, 20, 0};
+};
+
+TEST_F(AnalysisLayerTest, PricesAndHeightsAreExactInverses) {
+    EXPECT_DOUBLE_EQ(canvas.heightOf(110), 20);
+    EXPECT_DOUBLE_EQ(canvas.heightOf(90), 220);
+    for (double y : {20.0, 57.3, 120.0, 219.0})
+        EXPECT_NEAR(canvas.heightOf(canvas.price(y)), y, 1e-9);
+    canvas.minPrice = canvas.maxPrice = 100;
+    EXPECT_DOUBLE_EQ(canvas.heightOf(100), 220);  // an empty range lies on the bottom edge
+    EXPECT_DOUBLE_EQ(canvas.price(150), 100);
+}
+
+TEST_F(AnalysisLayerTest, TheHorizontalLineIsLabelledInWholeTicksAndHitWithin15Points) {
+    struct Case {
+        double price;
+        std::optional<double> tick;
+        std::int64_t precision;
+        const char* text;
+    };
+    const Case cases[] = {{3.27, 0.2, 1, "3.2"},  {3.31, 0.2, 1, "3.4"}, {3.3, 0.2, 1, "3.4"},
+                          {3.27, 0.0, 1, "3.3"},  {3.27, {}, 2, "3.27"}, {3500.3, 0.2, 1, "3500.4"},
+                          {3500.25, 1, 0, "3500"}};
+    for (const auto& c : cases) {
+        DrawLineAnalysisBody l;
+        l.tickSize = c.tick;
+        l.precision = c.precision;
+        EXPECT_EQ(AnalysisDrawStraightLineLayer::priceLabel(c.price, l).toStdString(), c.text)
+            << c.price;
+    }
+
+    auto l = line(DrawAnalysisType::straight, {{40, 100, std::nullopt}});
+    l->goldPriceType = DrawLineGoldPrice::right;
+    auto layer = makeAnalysisLayer(l, canvas);
+    ASSERT_EQ(layer->strokes().size(), 1u);
+    EXPECT_EQ(layer->strokes()[0].path.boundingRect(), QRectF(0, 120, 300, 0));
+    ASSERT_EQ(layer->labels().size(), 1u);
+    const QRectF label = layer->labels()[0].frame;
+    EXPECT_DOUBLE_EQ(label.right(), 295);   // ends 5 points from the right edge
+    EXPECT_DOUBLE_EQ(label.bottom(), 118);  // 2 points above the line
+    for (auto [y, hit] : {std::pair{105.0, true}, {135.0, true}, {104.5, false}, {135.5, false}}) {
+        EXPECT_EQ(layer->isHit({299, y}, 15, canvas), hit) << y;
+    }
+    l->goldPriceType = DrawLineGoldPrice::none;
+    layer->setModel(l, canvas);
+    EXPECT_TRUE(layer->labels().empty());
+}
+
+TEST_F(AnalysisLayerTest, TrendLinesRunByTheirStyleAndAreHitNearTheDrawnPart) {
+    auto l = line(DrawAnalysisType::tendency, {at(100, 120), at(150, 120)});
+    struct Case {
+        DrawLineAnalysisStyle style;
+        QPointF start, end;
+    };
+    const Case cases[] = {{DrawLineAnalysisStyle::segment, {100, 120}, {150, 120}},
+                          {DrawLineAnalysisStyle::ray, {100, 120}, {300, 120}},
+                          {DrawLineAnalysisStyle::straight, {0, 120}, {300, 120}}};
+    for (const auto& c : cases) {
+        l->lineStyle = c.style;
+        auto layer = makeAnalysisLayer(l, canvas);
+        auto& trend = static_cast<AnalysisDrawTendencyLineLayer&>(*layer);
+        EXPECT_EQ(trend.startPoint(), c.start);
+        EXPECT_EQ(trend.endPoint(), c.end);
+        EXPECT_EQ(layer->isHit({250, 130}, 15, canvas), c.end.x() == 300);
+    }
+    // Drawn right to left, the ray runs to the left edge.
+    l->linePoints = {at(150, 120), at(100, 120)};
+    l->lineStyle = DrawLineAnalysisStyle::ray;
+    auto layer = makeAnalysisLayer(l, canvas);
+    EXPECT_EQ(static_cast<AnalysisDrawTendencyLineLayer&>(*layer).endPoint(), QPointF(0, 120));
+    // Only its first point: nothing is drawn or hit.
+    l->linePoints.pop_back();
+    layer = makeAnalysisLayer(l, canvas);
+    EXPECT_TRUE(layer->strokes().empty());
+    EXPECT_FALSE(layer->isHit({150, 120}, 15, canvas));
+}
+
+TEST_F(AnalysisLayerTest, AChannelIsHitInsideItsBandOnceComplete) {
+    auto l = line(DrawAnalysisType::passage, {at(50, 100), at(150, 100)});
+    auto layer = makeAnalysisLayer(l, canvas);
+    auto& channel = static_cast<AnalysisDrawPassageLayer&>(*layer);
+    EXPECT_FALSE(layer->isHit({100, 100}, 15, canvas));  // two points: no band yet
+    l->linePoints.push_back(at(100, 160));
+    layer->setModel(l, canvas);
+    EXPECT_EQ(channel.band().boundingRect(), QRectF(50, 100, 100, 60));
+    EXPECT_TRUE(layer->isHit({100, 130}, 15, canvas));
+    EXPECT_FALSE(layer->isHit({100, 170}, 15, canvas));  // near the parallel line, outside
+    // Both ways: the band spans the canvas without crossing itself.
+    l->lineStyle = DrawLineAnalysisStyle::straight;
+    layer->setModel(l, canvas);
+    EXPECT_EQ(channel.band().boundingRect(), QRectF(0, 100, 300, 60));
+    EXPECT_TRUE(layer->isHit({280, 130}, 15, canvas));
+}
+
+TEST_F(AnalysisLayerTest, BrokenLinesAreHitNearTheirStrokeAndInsideTheirFigure) {
+    auto l = line(DrawAnalysisType::broken, {at(50, 50), at(150, 50)});
+    auto layer = makeAnalysisLayer(l, canvas);
+    EXPECT_TRUE(layer->isHit({100, 64}, 15, canvas));  // two points: near the stroke
+    EXPECT_FALSE(layer->isHit({100, 66}, 15, canvas));
+    l->linePoints.push_back(at(150, 200));
+    layer->setModel(l, canvas);
+    EXPECT_TRUE(layer->isHit({130, 120}, 15, canvas));  // inside the triangle, far from strokes
+    EXPECT_FALSE(layer->isHit({60, 150}, 15, canvas));
+}
+
+TEST_F(AnalysisLayerTest, GoldenSectionLevelsAreLabelledWithTheirRatiosAndPrices) {
+    // Upper point at price 4000, lower at 3900, no decimals.
+    canvas.minPrice = 3800;
+    canvas.maxPrice = 4000;
+    auto l = line(DrawAnalysisType::gold, {{200, 3900, std::nullopt}, {100, 4000, std::nullopt}});
+    l->precision = 0;
+    l->goldRatios = {0.191, 0.382, 0.5, 0.618, 0.809};
+    l->goldRatioSelects = {true, true, true, true, true};
+    auto layer = makeAnalysisLayer(l, canvas);
+    std::vector<std::string> texts;
+    for (const auto& label : layer->labels()) {
+        texts.push_back(label.text.toStdString());
+        EXPECT_DOUBLE_EQ(label.frame.right(), 95);  // 5 points left of the frame
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"0.191 3981", "0.382 3962", "0.500 3950",
+                                               "0.618 3938", "0.809 3919"}));
+    // Ratio 0 at the upper point, whichever was drawn first.
+    EXPECT_DOUBLE_EQ(layer->labels()[2].frame.center().y(), canvas.heightOf(3950));
+    auto& gold = static_cast<AnalysisDrawLineGoldLayer&>(*layer);
+    EXPECT_EQ(gold.hitRegion().boundingRect(), QRectF(100, 20, 100, 100));
+    EXPECT_TRUE(layer->isHit({150, 60}, 15, canvas));
+    EXPECT_FALSE(layer->isHit({210, 60}, 15, canvas));
+
+    l->goldPriceType = DrawLineGoldPrice::right;
+    l->goldRatioSelects = {false, true};
+    l->lineStyle = DrawLineAnalysisStyle::ray;
+    layer->setModel(l, canvas);
+    ASSERT_EQ(layer->labels().size(), 1u);
+    EXPECT_EQ(layer->labels()[0].text.toStdString(), "3962 0.382");
+    // Drawn right to left, the ray reaches x = 0.
+    EXPECT_EQ(gold.hitRegion().boundingRect(), QRectF(0, 20, 200, 100));
+}
+
+TEST_F(AnalysisLayerTest, APointThatCannotBePlacedIsNeverDrawnFromTheCorner) {
+    // A K-line canvas whose delegate knows no bar: every point is at (0, 0).
+    DrawAnalysisCanvas kline(false, 20, 0);
+    kline.resize(300, 220);
+    kline.minPrice = 90;
+    kline.maxPrice = 110;
+    for (auto type : {DrawAnalysisType::tendency, DrawAnalysisType::passage,
+                      DrawAnalysisType::broken, DrawAnalysisType::gold}) {
+        auto l = line(type, {{0, 100, "2026-12-15 09:01:00"}, {0, 95, "2026-12-15 09:05:00"}});
+        auto layer = makeAnalysisLayer(l, kline);
+        EXPECT_TRUE(layer->strokes().empty()) << static_cast<int>(type);
+        EXPECT_FALSE(layer->isHit({0, 0}, 15, kline));
+    }
+    // A horizontal line needs only its price.
+    auto flat = makeAnalysisLayer(line(DrawAnalysisType::straight, {{0, 100, "x"}}), kline);
+    EXPECT_EQ(flat->strokes().size(), 1u);
+}
+
+}  // namespace
+}  // namespace fc
