@@ -5,6 +5,7 @@
 #include "base/app_events.h"
 #include "chartscreens/chartscreens_feature.h"
 #include "detail/detail_feature.h"
+#include "drawing/drawing_feature.h"
 #include "keyboards/keyboard_view.h"
 #include "log/log.h"
 #include "login/login_feature.h"

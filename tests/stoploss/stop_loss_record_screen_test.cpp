@@ -46,21 +46,14 @@ protected:
         positions = PositionDetailsProvider::create(TradeChannel{hub.get(), &trade});
         stopLosses =
             StopLossDataProvider::create(stopLossConfig(), TradeChannel{hub.get(), &trade});
-        context.reset();
-        context = std::make_unique<AppContext>(AppContext::Services{
-            .loop = &platform::MainLoop::shared(),
-            .db = &db,
-            .quoteCache = &DataCache::shared(),
-            .marketSocket = &market,
-            .tradeSocket = &trade,
-            .hub = hub.get(),
-            .router = &router,
-            .events = &AppEvents::shared(),
-            .positions = positions.get(),
-            .stopLosses = stopLosses.get(),
-            .presenter = presenter.get(),
-            .tradeLog = &tradeLog,
+        changeServices([&](AppContext::Services& services) {
+            services.router = &router;
+            services.positions = positions.get();
+            services.stopLosses = stopLosses.get();
+            services.presenter = presenter.get();
+            services.tradeLog = &tradeLog;
         });
+        context = &ScreenFixture::context();
         operations = std::make_shared<StopLossOperations>(tradeLog);
         registerStopLossFeature(*context, operations);
     }
