@@ -39,6 +39,7 @@
 #include "model/reference_tables.h"
 #include "net/data_dispatcher.h"
 #include "net/socket.h"
+#include "net/trade_log.h"
 #include "platform/main_loop.h"
 #include "platform/user_defaults.h"
 #include "qtplatform/ui_runtime.h"
@@ -213,6 +214,7 @@ struct DetailApp {
             .charts = &fc::Global::installed(),
             .positions = &fc::PositionDetailsProvider::shared(),
             .toasts = &toasts,
+            .tradeLog = &fc::TradeLog::shared(),
         });
         fc::registerDetailFeature(*context);
         fc::registerChartScreensFeature(*context);

@@ -139,18 +139,7 @@ void ModifyStopLossModel::estimate() {
 }
 
 void ModifyStopLossModel::refuse(const Refusal& refusal) {
-    auto& presenter = *services_.presenter;
-    switch (refusal.style) {
-        case MessageStyle::toast:
-            presenter.toast(refusal.text, 2);
-            break;
-        case MessageStyle::errorToast:
-            presenter.imageToast(refusal.text, std::string(StopLossRowActions::kErrorImage));
-            break;
-        case MessageStyle::alert:
-            presenter.presentAlert(refusal.text, std::nullopt, {{"确定", {}}});
-            break;
-    }
+    showRefusal(*services_.presenter, refusal);
 }
 
 void ModifyStopLossModel::modify() {

@@ -137,18 +137,7 @@ void PositionStopLossModel::estimate(int which, const std::string& price, bool r
 }
 
 void PositionStopLossModel::refuse(const Refusal& refusal) {
-    auto& presenter = *services_.presenter;
-    switch (refusal.style) {
-        case MessageStyle::toast:
-            presenter.toast(refusal.text, kToastSeconds);
-            break;
-        case MessageStyle::errorToast:
-            presenter.imageToast(refusal.text, std::string(StopLossRowActions::kErrorImage));
-            break;
-        case MessageStyle::alert:
-            presenter.presentAlert(refusal.text, std::nullopt, {{"确定", {}}});
-            break;
-    }
+    showRefusal(*services_.presenter, refusal);
 }
 
 void PositionStopLossModel::addOrder() {

@@ -8,6 +8,8 @@
 #include "model/contract_model.h"
 #include "model/decimal_text.h"
 #include "model/quote.h"
+#include "net/presenter.h"
+#include "stoploss/stop_loss_row_actions.h"
 
 namespace fc::stoploss {
 
@@ -136,6 +138,20 @@ std::optional<Refusal> checkTrigger(bool stopLoss, std::string_view price, std::
         }
     }
     return std::nullopt;
+}
+
+void showRefusal(Presenter& presenter, const Refusal& refusal) {
+    switch (refusal.style) {
+        case MessageStyle::toast:
+            presenter.toast(refusal.text, kToastSeconds);
+            break;
+        case MessageStyle::errorToast:
+            presenter.imageToast(refusal.text, std::string(StopLossRowActions::kErrorImage));
+            break;
+        case MessageStyle::alert:
+            presenter.presentAlert(refusal.text, std::nullopt, {{"确定", {}}});
+            break;
+    }
 }
 
 }  // namespace fc::stoploss

@@ -15,6 +15,7 @@
 namespace fc {
 
 struct ContractModel;
+class Presenter;
 struct RspQuote;
 
 namespace stoploss {
@@ -63,6 +64,8 @@ struct Refusal {
     MessageStyle style = MessageStyle::toast;
     friend bool operator==(const Refusal&, const Refusal&) = default;
 };
+// Tells `refusal` the way its style says.
+void showRefusal(Presenter& presenter, const Refusal& refusal);
 
 // A price text read as a C-locale number over the whole text (no blank before it).
 std::optional<double> readPrice(std::string_view text);

@@ -65,17 +65,10 @@ protected:
         socketsFollowEnv = true;
         startBroker().chooseAccount();
         TimeServer::shared().update("2026-12-15 10:00:00:000");  // the broker's market clock
-        context = std::make_unique<AppContext>(AppContext::Services{
-            .loop = &platform::MainLoop::shared(),
-            .db = &db,
-            .quoteCache = &DataCache::shared(),
-            .marketSocket = &market,
-            .tradeSocket = &trade,
-            .hub = hub.get(),
-            .router = &ShellEnv::router(),
-            .events = &AppEvents::shared(),
-            .positions = &PositionDetailsProvider::shared(),
+        ScreenFixture::changeServices([&](AppContext::Services& services) {
+            services.positions = &PositionDetailsProvider::shared();
         });
+        context = &ScreenFixture::context();
         registerDetailFeature(ScreenFixture::context());
         registerChartScreensFeature(*context);
     }
@@ -83,8 +76,8 @@ protected:
         advance(1s);  // slides and toasts end while the hub is still there
         window.setRootScreen(nullptr);
         nav.reset();
+        context = nullptr;
         ScreenFixture::TearDown();
-        context.reset();
     }
 
     static bool until(const std::function<bool()>& done) { return untilWithClock(done, 500); }
@@ -131,7 +124,7 @@ protected:
         processUntilIdle();
     }
 
-    std::unique_ptr<AppContext> context;
+    AppContext* context = nullptr;  // the fixture's, with the positions
 };
 
 TEST_F(DetailChartsTest, ARowOpensTheRealChartPagesFedByTheBroker) {
