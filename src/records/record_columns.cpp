@@ -17,9 +17,9 @@ double columnUnit() {
 ColumnLayout layoutColumns(const std::vector<ColumnSpec>& specs, double unit, double screenWidth) {
     ColumnLayout layout;
     double total = 0;
-    for (const auto& spec : specs) {
-        layout.columns.push_back({spec.title, spec.units * unit, spec.isFilter});
-        total += spec.units * unit;
+    for (const auto& column : specs) {
+        layout.columns.push_back({column.title, column.units * unit, column.isFilter});
+        total += column.units * unit;
     }
     if (!specs.empty()) total += kColumnSeparator * static_cast<double>(specs.size() - 1);
     const double left = screenWidth - total;
