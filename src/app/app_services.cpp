@@ -4,6 +4,8 @@
 #include "app/root_drawer.h"
 #include "base/app_events.h"
 #include "chartscreens/chartscreens_feature.h"
+#include "chartsettings/chart_settings_feature.h"
+#include "conditions/conditions_feature.h"
 #include "detail/detail_feature.h"
 #include "drawing/drawing_feature.h"
 #include "keyboards/keyboard_view.h"
@@ -26,6 +28,7 @@
 #include "platform/user_defaults.h"
 #include "quotes/drawer_center_vc.h"
 #include "quotes/quotes_feature.h"
+#include "settings/settings_feature.h"
 #include "shell/app_context.h"
 #include "shell/screen_presenter.h"
 #include "shell/toasts.h"
@@ -95,6 +98,9 @@ void registerFeatures(AppContext& context) {
     registerChartScreensFeature(context);
     registerTradeFeature(context);
     registerStopLossFeature(context);
+    registerChartSettingsFeature(context);
+    registerConditionsFeature(context);
+    registerSettingsFeature(context);
 }
 
 void installOwnerCheck(AppContext& context) {

@@ -1,0 +1,7 @@
+#include "conditions/price_warning_routes.h"
+
+namespace fc::conditions {
+
+void registerPriceWarningScreens(AppContext&) {}
+
+}  // namespace fc::conditions

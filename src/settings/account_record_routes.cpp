@@ -1,0 +1,7 @@
+#include "settings/account_record_routes.h"
+
+namespace fc::settings {
+
+void registerAccountRecordScreens(AppContext&) {}
+
+}  // namespace fc::settings
