@@ -57,6 +57,14 @@ std::string_view routeName(RouteKind kind) {
             return "CommonIndicator";
         case RouteKind::klineCycleSetting:
             return "KlineCycleSetting";
+        case RouteKind::indicatorParams:
+            return "IndicatorParams";
+        case RouteKind::quoteTitleSetting:
+            return "QuoteTitleSetting";
+        case RouteKind::klineQuoteContentSetting:
+            return "KlineQuoteContentSetting";
+        case RouteKind::drawingDisplaySetting:
+            return "DrawingDisplaySetting";
         case RouteKind::detailMarketDepthPage:
             return "ContractDetail.marketDepth";
         case RouteKind::detailTimeLinePage:

@@ -51,6 +51,10 @@ enum class RouteKind : int {
     analysisAdmin,
     commonIndicator,
     klineCycleSetting,
+    indicatorParams,
+    quoteTitleSetting,
+    klineQuoteContentSetting,
+    drawingDisplaySetting,
     // The pages of the contract detail are never pushed or presented on their own: the detail
     // makes them (routes::TimeLinePage and its kin) and each carries the kind of its tab, so the
     // main menu can tell which chart is shown.
@@ -150,6 +154,11 @@ using AnalysisAdmin = Plain<RouteKind::analysisAdmin>;
 // The chart settings the K-line chart's menus open: the common indicators and the K-line cycles.
 using CommonIndicator = Plain<RouteKind::commonIndicator>;
 using KlineCycleSetting = Plain<RouteKind::klineCycleSetting>;
+// The chart and quote settings the system settings list opens.
+using IndicatorParams = Plain<RouteKind::indicatorParams>;
+using QuoteTitleSetting = Plain<RouteKind::quoteTitleSetting>;
+using KlineQuoteContentSetting = Plain<RouteKind::klineQuoteContentSetting>;
+using DrawingDisplaySetting = Plain<RouteKind::drawingDisplaySetting>;
 
 // The pages of the contract detail, registered by the features that build them; the detail
 // makes each when it loads (reading the contract from NavigationState) and shows an empty page
