@@ -65,6 +65,8 @@ std::string_view routeName(RouteKind kind) {
             return "KlineQuoteContentSetting";
         case RouteKind::drawingDisplaySetting:
             return "DrawingDisplaySetting";
+        case RouteKind::appLogUpload:
+            return "AppLogUpload";
         case RouteKind::detailMarketDepthPage:
             return "ContractDetail.marketDepth";
         case RouteKind::detailTimeLinePage:

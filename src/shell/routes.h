@@ -55,6 +55,7 @@ enum class RouteKind : int {
     quoteTitleSetting,
     klineQuoteContentSetting,
     drawingDisplaySetting,
+    appLogUpload,
     // The pages of the contract detail are never pushed or presented on their own: the detail
     // makes them (routes::TimeLinePage and its kin) and each carries the kind of its tab, so the
     // main menu can tell which chart is shown.
@@ -159,6 +160,8 @@ using IndicatorParams = Plain<RouteKind::indicatorParams>;
 using QuoteTitleSetting = Plain<RouteKind::quoteTitleSetting>;
 using KlineQuoteContentSetting = Plain<RouteKind::klineQuoteContentSetting>;
 using DrawingDisplaySetting = Plain<RouteKind::drawingDisplaySetting>;
+// The upload of a day's run log, opened from the system settings list.
+using AppLogUpload = Plain<RouteKind::appLogUpload>;
 
 // The pages of the contract detail, registered by the features that build them; the detail
 // makes each when it loads (reading the contract from NavigationState) and shows an empty page
