@@ -605,6 +605,53 @@ TEST_F(TradeVCTest, ACounterPriceBuyFillsAndTheTabFindsItsPosition) {
     savePicture("trade-tab-filled");
 }
 
+// While a position is held, the account bar follows the market between trades: the broker
+// recomputes the account as its prices move and pushes the record, and the bar shows it.
+TEST_F(TradeVCTest, TheAccountBarFollowsTheMarketWhileAPositionIsHeld) {
+    show(rebarContract);
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            demo->advance(1s);
+            advance(250ms, 50ms);
+            return !shown("quoteAsk").ends_with("--");
+        },
+        10s));
+    tapField(screen->priceField());
+    driver().tapKey("对手");
+    closeKeyboard();
+    tapButton(OrderButton::buy);
+    ASSERT_NO_FATAL_FAILURE(confirmAlert());
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            demo->advance(1s);
+            advance(250ms, 50ms);
+            return line(OrderButton::close) != "无仓位";
+        },
+        20s));
+    // The fill's own record has arrived; from here on no order is sent.
+    ASSERT_TRUE(testing::waitUntil([&] { return shown("accountLabel0") != "权益:--"; }));
+    advance(1s, 50ms);
+    const auto queries = [&] {
+        const auto all = demo.transport().tradeRequests();
+        return std::count_if(all.begin(), all.end(),
+                             [](const auto& r) { return r.code == "2001"; });
+    };
+    const auto queried = queries();
+    const std::string equity = shown("accountLabel0");
+    EXPECT_TRUE(testing::waitUntil(
+        [&] {
+            demo->advance(1s);
+            advance(250ms, 50ms);
+            return shown("accountLabel0") != equity;
+        },
+        30s))
+        << "权益 stayed at " << equity;
+    EXPECT_THAT(shown("accountLabel0"), ::testing::MatchesRegex("权益:[0-9.]+"));
+    EXPECT_THAT(shown("accountLabel2"), ::testing::MatchesRegex("风险:[0-9.]+%"));
+    // The push moved it, not a query of the client's.
+    EXPECT_EQ(queries(), queried);
+}
+
 TEST_F(TradeVCTest, TheBarButtonsAndTheContractSearchReachWhatTheyServe) {
     std::optional<routes::OpenWithStopLoss> stopLossOpened;
     std::function<void(const ContractSearchModel&)> pick;
