@@ -8,6 +8,7 @@
 #include <QtWidgets/qscrollbar.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -68,11 +69,15 @@ protected:
         OpenOrderSessionFixture::TearDown();
     }
 
-    // Creates an order on a long position over REST; whether the server accepted it.
-    bool create(std::string loss, std::string profit) {
+    // Creates an order on a position (long unless `side` says) over REST; whether the server
+    // accepted it.
+    bool create(std::string loss, std::string profit,
+                TradeTimeCondition validity = TradeTimeCondition::tradingDay,
+                std::optional<std::string> trailing = std::nullopt,
+                Direction side = Direction::buy) {
         StopLossCreation c{
-            contract->contractId, Direction::buy,    "0", TradeTimeCondition::tradingDay,
-            std::move(loss),      std::move(profit), 1,   std::nullopt};
+            contract->contractId, side, "0", validity, std::move(loss), std::move(profit), 1,
+            std::move(trailing)};
         std::optional<Result<std::string>> answer;
         operations->create(c, [&](Result<std::string> r) { answer = std::move(r); });
         if (!waitUntil([&] { return answer.has_value(); })) return false;
@@ -97,11 +102,11 @@ protected:
 
     // Buys `lots` at the market price and waits until the position list holds them; the
     // position.
-    std::shared_ptr<RspPosition> buy(std::int64_t lots) {
+    std::shared_ptr<RspPosition> buy(std::int64_t lots, Direction side = Direction::buy) {
         hub->addResponseHandler(TradeCode::placeOrder, answers);
-        auto request = makeTradeRequest(
-            TradeCode::placeOrder, PlaceOrderPayload(kCode, Direction::buy, OpenOffset::open, "0",
-                                                     lots, PriceType::marketPrice, 0, 0, 0));
+        auto request = makeTradeRequest(TradeCode::placeOrder,
+                                        PlaceOrderPayload(kCode, side, OpenOffset::open, "0", lots,
+                                                          PriceType::marketPrice, 0, 0, 0));
         if (!trade.sendTradeRequest(request)) return nullptr;
         if (!waitUntil([&] { return answers->count(request.serialNum) == 1; })) return nullptr;
         std::shared_ptr<RspPosition> held;
@@ -109,7 +114,7 @@ protected:
             positions->queryTradeData();
             processUntilIdle();
             for (const auto& p : positions->positions()) {
-                if (p->contractCode == kCode && p->direction == Direction::buy) held = p;
+                if (p->contractCode == kCode && p->direction == side) held = p;
             }
             return held != nullptr;
         });
@@ -365,6 +370,126 @@ TEST_F(StopLossRecordScreenTest, AStopTheMarketCrossesFiresAndMovesToTheHistory)
         return std::none_of(positions->positions().begin(), positions->positions().end(),
                             [](const auto& p) { return p->contractCode == kCode; });
     }));
+}
+
+// A trailing stop follows the market: on a short position the broker moves its trigger down as
+// the market falls, and the untriggered list shows each new one, never back.
+TEST_F(StopLossRecordScreenTest, ATrailingStopFollowsTheMarket) {
+    // Read the market ahead: it must fall below where it stands within five minutes.
+    const auto* c = demo.engine().reference().contract(kCode);
+    const auto now = std::chrono::floor<std::chrono::seconds>(demo.engine().now());
+    const double last = demo.engine().market().tick(*c, now).last;
+    const double tickSize = std::stod(contract->tickSize.empty() ? "1" : contract->tickSize);
+    int fallAt = 0;
+    for (int s = 1; s <= 300 && fallAt == 0; ++s) {
+        const double p = demo.engine().market().tick(*c, now + std::chrono::seconds(s)).last;
+        if (p <= last - 2 * tickSize) fallAt = s;
+    }
+    if (fallAt == 0) GTEST_SKIP() << "the market does not fall in five minutes";
+    auto position = buy(1, Direction::sell);
+    ASSERT_TRUE(position);
+    // Far enough above that the market never reaches it here.
+    const std::string distance = latestPriceText(40 * tickSize, contract->precisions);
+    ASSERT_TRUE(create("0", "0", TradeTimeCondition::tradingDay, distance, Direction::sell));
+
+    auto screen = open();
+    auto& untriggered = screen->contentVC(0)->model();
+    ASSERT_TRUE(waitUntil([&] { return untriggered.rowCount() == 1; }));
+    EXPECT_EQ(untriggered.text(0, 6), distance);
+    // The trigger price, the number the condition text ends with.
+    const auto trigger = [&] {
+        const std::string text = untriggered.text(0, 5);
+        const auto at = text.find_last_not_of("0123456789.");
+        return std::stod(text.substr(at == std::string::npos ? 0 : at + 1));
+    };
+    const double first = trigger();
+    for (int s = 0; s < fallAt + 2; ++s) {
+        demo->advance(std::chrono::seconds(1));
+        waitUntil([&] { return trigger() < first; }, std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(waitUntil([&] { return trigger() < first; }))
+        << "the trigger stayed at " << untriggered.text(0, 5);
+    EXPECT_EQ(untriggered.rowCount(), 1);
+    EXPECT_EQ(untriggered.text(0, 6), distance);
+}
+
+// The day's orders end with the settlement; a permanent one stays waiting into the next day.
+TEST_F(StopLossRecordScreenTest, OnlyPermanentOrdersOutliveTheSettlement) {
+    auto position = buy(1);
+    ASSERT_TRUE(position);
+    const RspQuote market = marketQuote();
+    const std::string far = latestPriceText(market.lp - 300, market.py);
+    ASSERT_TRUE(create(far, "0", TradeTimeCondition::tradingDay));
+    ASSERT_TRUE(create(far, "0", TradeTimeCondition::perpetual));
+    auto screen = open();
+    auto& untriggered = screen->contentVC(0)->model();
+    ASSERT_TRUE(waitUntil([&] { return untriggered.rowCount() == 2; }));
+
+    // Past the day's settlement (15:30), with the market closed.
+    demo->advance(std::chrono::hours(5) + std::chrono::minutes(45));
+    ASSERT_TRUE(waitUntil([&] { return untriggered.rowCount() == 1; }))
+        << untriggered.rowCount() << " orders still waiting";
+    EXPECT_EQ(untriggered.text(0, 8), "永久有效");
+    // Asked again, the server lists the same.
+    stopLosses->query();
+    processUntilIdle();
+    EXPECT_TRUE(waitUntil([&] { return untriggered.rowCount() == 1; }));
+}
+
+// Per-lot orders for three lots: the server refuses the second, the first stays created and
+// locked, and a retry sends only the two rows not yet created.
+TEST_F(StopLossRecordScreenTest, APerLotRetrySendsOnlyTheRowsNotYetCreated) {
+    auto position = buy(3);
+    ASSERT_TRUE(position);
+    ASSERT_EQ(position->volume, 3);
+    DataCache::shared().quotes[kCode] = marketQuote();
+    const RspQuote market = marketQuote();
+    constexpr std::string_view kCreate =
+        "/appAdmin/tradeStopProfitLossOrders/saveAppStopProfitLossOrders";
+    std::atomic<int> creations = 0;
+    // The broker answers as always but the second creation, which it refuses.
+    demo.transport().setRestHandler(
+        [&creations, serve = demo.transport().restHandler()](
+            const broker::RecordedRequest& request) -> std::optional<broker::RestAnswer> {
+            if (request.path != kCreate || ++creations != 2) return serve(request);
+            broker::RestAnswer refused;
+            refused.errorCode = 1;
+            refused.message = "系统繁忙，请稍后重试";
+            return refused;
+        });
+
+    auto root = ui::Screen::make<ui::Screen>();
+    showRoot(root);
+    auto stopLoss = std::dynamic_pointer_cast<StopLossVC>(
+        router.present(*root, routes::StopLoss{position}, false));
+    ASSERT_TRUE(stopLoss);
+    processUntilIdle();
+    stopLoss->navView()->rightAction();
+    advance(std::chrono::milliseconds(500));
+    auto perLot = std::dynamic_pointer_cast<PerLotStopLossVC>(stopLoss->presentedScreen());
+    ASSERT_TRUE(perLot);
+    auto& m = perLot->model();
+    ASSERT_EQ(m.rows().size(), 3u);
+    for (std::size_t row = 0; row < 3; ++row)
+        m.setStopLoss(
+            row, latestPriceText(market.lp - 200 - 10.0 * static_cast<double>(row), market.py));
+
+    m.create();
+    ASSERT_TRUE(waitUntil([&] { return !m.isSending() && creations >= 2; }))
+        << creations << " sent";
+    EXPECT_EQ(creations, 2) << "nothing goes after the refusal";
+    EXPECT_TRUE(m.rows()[0].done);
+    EXPECT_FALSE(m.rows()[1].done);
+    EXPECT_FALSE(m.rows()[2].done);
+    EXPECT_TRUE(waitUntil([&] { return driver().shownTexts().contains("系统繁忙，请稍后重试"); }));
+
+    m.create();
+    ASSERT_TRUE(waitUntil([&] { return !m.isSending() && m.rows()[2].done; }));
+    EXPECT_EQ(creations, 4) << "the retry sends the second and third rows only";
+    // The server holds three orders, one per lot.
+    auto& contractOrders = stopLoss->ordersList()->model();
+    EXPECT_TRUE(waitUntil([&] { return contractOrders.rowCount() == 3; }))
+        << contractOrders.rowCount() << " orders listed";
 }
 
 TEST_F(StopLossRecordScreenTest, TheOpenWithStopPointsDialogPlacesItsOrderAndCloses) {

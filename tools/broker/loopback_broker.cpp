@@ -79,6 +79,11 @@ void LoopbackBroker::setRestHandler(RestHandler handler) {
     impl_->restHandler = std::move(handler);
 }
 
+RestHandler LoopbackBroker::restHandler() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->restHandler;
+}
+
 std::vector<RecordedRequest> LoopbackBroker::requests() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->requests.all();

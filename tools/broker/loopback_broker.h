@@ -100,6 +100,8 @@ public:
     // Consulted after the answers of setAnswer and before the built-in ones; called on the
     // io_context's thread without any lock of the broker held.
     void setRestHandler(RestHandler handler);
+    // The handler given last, so a test can put its own in front of it.
+    RestHandler restHandler() const;
     // The requests received while recording: the newest 10000, and of those only as many as
     // hold 64 MiB of bodies.
     std::vector<RecordedRequest> requests() const;
