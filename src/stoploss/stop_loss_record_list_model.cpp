@@ -41,7 +41,7 @@ void StopLossRecordListModel::updateRecords(
             if (!order || order->state != 0) continue;
             if (section_ == RecordSection::contract && order->contractCode != contractCode_)
                 continue;
-            stored_.push_back(*order);
+            stored_.push_back(order);
             appendDisplayRows(*order, shown);
         }
         rows_.reserve(shown.size());
@@ -59,7 +59,7 @@ void StopLossRecordListModel::updateRecords(
 
 const RspStopLoss* StopLossRecordListModel::storedOrder(const std::string& orderId) const {
     for (const auto& order : stored_) {
-        if (order.orderId == orderId) return &order;
+        if (order->orderId == orderId) return order.get();
     }
     return nullptr;
 }

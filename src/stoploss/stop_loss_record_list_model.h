@@ -55,7 +55,7 @@ public:
     // The rows as shown.
     const std::vector<ListRow<RspStopLoss>>& rows() const { return rows_; }
     // The untriggered orders as the provider delivered them.
-    const std::vector<RspStopLoss>& storedOrders() const { return stored_; }
+    const std::vector<std::shared_ptr<const RspStopLoss>>& storedOrders() const { return stored_; }
     // The stored order of a row: the first of the same id.
     const RspStopLoss* storedOrder(const std::string& orderId) const;
     // The contract whose quote the last opened menu wants.
@@ -85,7 +85,8 @@ private:
     std::string contractCode_;
     DB* db_ = nullptr;
     StopLossRowActions* actions_ = nullptr;
-    std::vector<RspStopLoss> stored_;
+    // The provider's records, shared: it replaces a record on a push, never changes one.
+    std::vector<std::shared_ptr<const RspStopLoss>> stored_;
     std::vector<ListRow<RspStopLoss>> rows_;
     std::vector<char> selected_;
     std::optional<std::string> menuContractCode_;
