@@ -80,13 +80,14 @@ void RiskSettingVC::viewDidLoad() {
     v.slider->setMaximumValue(static_cast<double>(RiskSettingModel::kMaximum));
     v.slider->setMinimumValue(static_cast<double>(RiskSettingModel::kMinimum));
     v.slider->setLineHeight(kLineHeight);
-    // The colours follow the theme stored when the screen opens.
+    // The colours follow the theme stored when the screen opens. On the dark page the track and
+    // the thumb take colours that stand out from it.
     CustomSlider::LineColors colors;
     if (storedTheme(context_.defaults()) == Theme::dark) {
-        colors.bottom = ui::DynamicColor::named("c.nav");
-        colors.middle = ui::DynamicColor::named("c.nav");
-        colors.top = ui::DynamicColor::named("c.cell.light");
-        v.slider->setThumbTintColor(ui::DynamicColor::named("c.cell.light"));
+        colors.bottom = ui::DynamicColor::named("c.bd.normal");
+        colors.middle = ui::DynamicColor::named("c.bd.normal");
+        colors.top = ui::DynamicColor::named("c.mark.main");
+        v.slider->setThumbTintColor(ui::DynamicColor::named("c.mark.main"));
     } else {
         colors.bottom = ui::DynamicColor(QColor(224, 225, 226));
         colors.middle = ui::DynamicColor(QColor(224, 225, 226));
