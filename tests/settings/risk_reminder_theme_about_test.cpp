@@ -10,6 +10,8 @@
 #include "base/app_events.h"
 #include "keyboards/custom_slider.h"
 #include "keyboards/switch_view.h"
+#include "net/data_dispatcher.h"
+#include "net/rsp_trade.h"
 #include "platform/user_defaults.h"
 #include "settings/about_vc.h"
 #include "settings/both_themes.h"
@@ -99,6 +101,27 @@ TEST_F(SmallSettingsScreenTest, TheRiskSliderStoresOnReleaseAndTellsTheList) {
     EXPECT_EQ(SystemSetting::valueOf(SettingTitle::riskAlert, db), "100");
     expectReadableInBothThemes(
         [&] { pushScreen(ui::Screen::make<RiskSettingVC>(context(), row, nullptr)); });
+}
+
+TEST_F(SmallSettingsScreenTest, LeavingAsksForTheAccountASecondLater) {
+    auto row = std::make_shared<SystemSetting>(SystemSetting::valueSetting(
+        SettingGroup::exchange, SettingTitle::riskAlert, "80", {"1", "100"}));
+    showStack();
+    auto screen = pushScreen(ui::Screen::make<RiskSettingVC>(context(), row, nullptr));
+    processUntilIdle();
+    int accounts = 0;
+    auto listening = account->accountChanged.connect([&](const RspAccount&) { ++accounts; });
+    // An account push reaches the account only once it listens for "2001" again.
+    auto push = std::make_shared<const RspTrade>(
+        std::string(R"({"code":"2001","data":{"riskDegree":"10"}})"));
+    screen->back();
+    advance(std::chrono::milliseconds(900));
+    EXPECT_EQ(nav->screens().size(), 1u);
+    hub->dispatchTradeResponse(push);
+    EXPECT_EQ(accounts, 0);
+    advance(std::chrono::milliseconds(200));
+    hub->dispatchTradeResponse(push);
+    EXPECT_EQ(accounts, 1);
 }
 
 TEST_F(SmallSettingsScreenTest, ReminderIconsTurnOverAndTheWholeListIsStored) {
