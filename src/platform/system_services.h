@@ -27,6 +27,9 @@ public:
     virtual void vibrate() = 0;
     virtual void setClipboardText(std::string_view text) = 0;
     virtual std::string clipboardText() = 0;
+    // The idle timer: disabled, the screen does not dim or lock while the app runs (on a desktop,
+    // the session's screen saver is held off); enabled again, it may. Nothing by default.
+    virtual void setIdleTimerDisabled(bool disabled) { (void)disabled; }
 
     static SystemServices& shared();
     // Replaces the shared services; nothing restores the recording ones.
@@ -46,12 +49,14 @@ public:
     void vibrate() override { ++vibrations; }
     void setClipboardText(std::string_view text) override { clipboard = text; }
     std::string clipboardText() override { return clipboard; }
+    void setIdleTimerDisabled(bool disabled) override { idleTimerStates.push_back(disabled); }
 
     std::vector<std::string> openedUrls;
     int alertSounds = 0;
     std::vector<std::string> sounds;  // the paths played, in order
     int vibrations = 0;
     std::string clipboard;
+    std::vector<bool> idleTimerStates;  // every setIdleTimerDisabled, in order
 };
 
 }  // namespace platform

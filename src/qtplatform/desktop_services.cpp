@@ -15,6 +15,12 @@
 #include <QtMultimedia/qsoundeffect.h>
 #endif
 
+#if FC_HAVE_QT_DBUS
+#include <QtDBus/qdbusconnection.h>
+#include <QtDBus/qdbusinterface.h>
+#include <QtDBus/qdbusreply.h>
+#endif
+
 #include <cerrno>
 #include <optional>
 #include <system_error>
@@ -114,6 +120,7 @@ DesktopServices::DesktopServices(Launcher launcher) : launcher_(std::move(launch
 }
 
 DesktopServices::~DesktopServices() {
+    if (inhibitCookie_) setIdleTimerDisabled(false);
     sounds_.clear();
     for (const auto& page : pages_) {
         std::error_code ec;
@@ -186,6 +193,35 @@ void DesktopServices::setClipboardText(std::string_view text) {
 
 std::string DesktopServices::clipboardText() {
     return QGuiApplication::clipboard()->text().toStdString();
+}
+
+void DesktopServices::setIdleTimerDisabled(bool disabled) {
+    if (disabled == inhibitCookie_.has_value()) return;
+#if FC_HAVE_QT_DBUS
+    QDBusInterface saver(QStringLiteral("org.freedesktop.ScreenSaver"),
+                         QStringLiteral("/org/freedesktop/ScreenSaver"),
+                         QStringLiteral("org.freedesktop.ScreenSaver"),
+                         QDBusConnection::sessionBus());
+    if (!saver.isValid()) {
+        qDebug() << "No screen saver on the session bus: the screen may still sleep";
+        return;
+    }
+    if (disabled) {
+        QDBusReply<unsigned> cookie =
+            saver.call(QStringLiteral("Inhibit"), QGuiApplication::applicationName(),
+                       QStringLiteral("禁止屏幕自动休眠"));
+        if (cookie.isValid()) {
+            inhibitCookie_ = cookie.value();
+        } else {
+            qDebug() << "The screen saver refused to hold off:" << cookie.error().message();
+        }
+    } else {
+        saver.call(QStringLiteral("UnInhibit"), *inhibitCookie_);
+        inhibitCookie_.reset();
+    }
+#else
+    qDebug() << "Built without Qt D-Bus: the screen saver cannot be held off";
+#endif
 }
 
 }  // namespace platform

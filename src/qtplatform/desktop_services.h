@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/system_services.h"
@@ -46,6 +47,9 @@ public:
     void vibrate() override {}
     void setClipboardText(std::string_view text) override;
     std::string clipboardText() override;
+    // Holds off the session's screen saver (org.freedesktop.ScreenSaver over D-Bus) while
+    // disabled; without a session bus or such a service only a log line says so.
+    void setIdleTimerDisabled(bool disabled) override;
 
 private:
     struct Page {
@@ -59,6 +63,8 @@ private:
     std::deque<Page> pages_;
     // One loaded effect per sound file, kept for the next time it plays.
     std::map<std::string, std::unique_ptr<QSoundEffect>> sounds_;
+    // The screen saver's cookie while it is held off.
+    std::optional<unsigned> inhibitCookie_;
 };
 
 }  // namespace platform

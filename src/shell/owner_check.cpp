@@ -20,4 +20,16 @@ void Utils::authenticateOwner(std::function<void()> success,
                            });
 }
 
+void Utils::confirmOwner(std::function<void(bool confirmed)> done) {
+    auto& authenticator = platform::OwnerAuthenticator::shared();
+    if (!authenticator.canEvaluate()) {
+        if (done) done(false);
+        return;
+    }
+    authenticator.evaluate("设备所有者验证",
+                           [done = std::move(done)](std::optional<std::error_code> error) {
+                               if (done) done(!error);
+                           });
+}
+
 }  // namespace fc

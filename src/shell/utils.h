@@ -129,6 +129,9 @@ struct Utils {
     // (or none); when the device cannot check at all, neither runs.
     static void authenticateOwner(std::function<void()> success,
                                   std::function<void(std::optional<std::error_code>)> failure);
+    // The same, failing closed: `done` gets true only when the owner was confirmed; a device that
+    // cannot check counts as not confirmed.
+    static void confirmOwner(std::function<void(bool confirmed)> done);
 
     // Screens that need a login; without one `presenter` presents the login screen.
     static void showExchangeRate(ui::Screen& presenter, ui::Screen& caller);

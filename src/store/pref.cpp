@@ -56,10 +56,17 @@ std::vector<DrawingDisplaySetting> defaultDrawingDisplaySettings() {
 }
 
 std::vector<ReminderItemSetting> Pref::reminderSettings() {
-    return loadList<ReminderItemSetting>(kReminderSettings, defaultReminderSettings, false);
+    return reminderSettings(defaults());
+}
+std::vector<ReminderItemSetting> Pref::reminderSettings(const platform::UserDefaults& from) {
+    return loadList<ReminderItemSetting>(kReminderSettings, defaultReminderSettings, false, from);
 }
 void Pref::setReminderSettings(const std::vector<ReminderItemSetting>& settings) {
-    saveEncoded(settings, kReminderSettings);
+    setReminderSettings(settings, defaults());
+}
+void Pref::setReminderSettings(const std::vector<ReminderItemSetting>& settings,
+                               platform::UserDefaults& to) {
+    saveEncoded(settings, kReminderSettings, to);
 }
 
 std::vector<KlineCycleModel> Pref::customKlineCycles() {

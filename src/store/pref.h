@@ -41,9 +41,13 @@ public:
     static constexpr std::string_view kQuoteTitleSettings2 = "quote.title.setting2";
     static constexpr std::string_view kTradeDate = "trade_date";
 
-    // The default reminders; an empty stored list stays empty (nothing is announced).
+    // The default reminders; an empty stored list stays empty (nothing is announced). The forms
+    // with user defaults read or write those instead of the standard.
     static std::vector<ReminderItemSetting> reminderSettings();
+    static std::vector<ReminderItemSetting> reminderSettings(const platform::UserDefaults& from);
     static void setReminderSettings(const std::vector<ReminderItemSetting>& settings);
+    static void setReminderSettings(const std::vector<ReminderItemSetting>& settings,
+                                    platform::UserDefaults& to);
 
     // Empty by default.
     static std::vector<KlineCycleModel> customKlineCycles();
@@ -99,6 +103,17 @@ public:
 class Preferences {
 public:
     explicit Preferences(const platform::UserDefaults& defaults) : defaults_(&defaults) {}
+    // Preferences that may also be written.
+    explicit Preferences(platform::UserDefaults& defaults)
+        : defaults_(&defaults), writable_(&defaults) {}
+
+    std::vector<ReminderItemSetting> reminderSettings() const {
+        return Pref::reminderSettings(*defaults_);
+    }
+    // Nothing is written through read-only preferences.
+    void setReminderSettings(const std::vector<ReminderItemSetting>& settings) const {
+        if (writable_) Pref::setReminderSettings(settings, *writable_);
+    }
 
     std::vector<QuoteTitleSetting> quoteTitleSettings1() const {
         return Pref::quoteTitleSettings1(*defaults_);
@@ -109,6 +124,7 @@ public:
 
 private:
     const platform::UserDefaults* defaults_;
+    platform::UserDefaults* writable_ = nullptr;
 };
 
 // Every drawing kind in order, each shown; each call gives a new list.

@@ -52,6 +52,7 @@ public:
     void vibrate() override { shared().vibrate(); }
     void setClipboardText(std::string_view text) override { shared().setClipboardText(text); }
     std::string clipboardText() override { return shared().clipboardText(); }
+    void setIdleTimerDisabled(bool disabled) override { shared().setIdleTimerDisabled(disabled); }
 };
 
 InstalledSystemServices installedSystemServices;

@@ -1,0 +1,34 @@
+#include "settings/reminder_settings_model.h"
+
+namespace fc::settings {
+
+ReminderSettingsModel::ReminderSettingsModel(std::vector<ReminderItemSetting> stored, Store store)
+    : items_(std::move(stored)), store_(std::move(store)) {}
+
+std::string_view ReminderSettingsModel::title(ReminderType type) {
+    switch (type) {
+        case ReminderType::order:
+            return "委托回报";
+        case ReminderType::deal:
+            return "成交回报";
+        case ReminderType::withdrawal:
+            return "撤单回报";
+        case ReminderType::priceTrigger:
+            return "价格预警触发";
+    }
+    return {};
+}
+
+void ReminderSettingsModel::toggleSound(std::size_t index) {
+    if (index >= items_.size()) return;
+    items_[index].isSoundOpen = !items_[index].isSoundOpen;
+    if (store_) store_(items_);
+}
+
+void ReminderSettingsModel::toggleVibration(std::size_t index) {
+    if (index >= items_.size()) return;
+    items_[index].isVibrationOpen = !items_[index].isVibrationOpen;
+    if (store_) store_(items_);
+}
+
+}  // namespace fc::settings
