@@ -276,7 +276,7 @@ void AddConditionOrderVC::viewDidLoad() {
         v.followUpRow = new OrderDialogRow;
         v.stopLossRow = makeView<ConditionStopLossRow>();
         ui::Row(v.followUpRow, {.margins = {kOrderFollowUpInset, 0, kOrderFollowUpInset, 0}})
-            .add(v.stopLossRow, {.height = kOrderControlHeight, .stretch = 1});
+            .add(v.stopLossRow, {.height = kStopLossBoxHeight, .stretch = 1});
         dialogColumn.add(v.followUpRow, {.height = kOrderDialogRowHeight});
     }
     dialogColumn.addStretch();

@@ -44,12 +44,7 @@ void ChoiceBox::setupUI() {
     layout->setContentsMargins(kChoiceInset, 0, valueAtRight_ ? kChoiceInset : 1, 0);
     layout->setSpacing(kChoiceInset);
     layout->addWidget(title);
-    if (valueAtRight_) {
-        layout->addStretch(1);
-        layout->addWidget(value_);
-    } else {
-        layout->addWidget(value_, 1);
-    }
+    layout->addWidget(value_, 1);
     title->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     value_->setMinimumWidth(0);
     value_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

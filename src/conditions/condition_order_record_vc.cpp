@@ -3,6 +3,7 @@
 #include <QtWidgets/qlabel.h>
 #include <QtWidgets/qtoolbutton.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "conditions/add_condition_order_vc.h"
@@ -16,6 +17,7 @@
 #include "ui/layout_builder.h"
 #include "ui/named_image.h"
 #include "ui/navigation_controller.h"
+#include "ui/safe_area.h"
 #include "ui/text_metrics.h"
 #include "ui/window.h"
 
@@ -187,10 +189,12 @@ void ConditionOrderRecordVC::viewDidLoad() {
     bar->runSetup();
     auto* add = bar->rightButton();
     add->setIcon(QIcon(ui::templatePixmap("i.nav.add", QSize(22, 22), Qt::white, 3.0)));
+    add->setIconSize(QSize(22, 22));
     add->show();
     auto* history = new QToolButton(bar->contentView());
     history->setAutoRaise(true);
     history->setIcon(QIcon(ui::templatePixmap("i.history", QSize(22, 22), Qt::white, 3.0)));
+    history->setIconSize(QSize(22, 22));
     QObject::connect(history, &QToolButton::clicked, [this] { showHistory(); });
     history->show();
     state_->history = history;
@@ -213,9 +217,13 @@ void ConditionOrderRecordVC::viewDidLoad() {
     const ui::Font font = ui::Font::system(kRecordsNotesFontSize);
     const double promptWidth =
         QFontMetricsF(ui::qtFont(font)).horizontalAdvance(QString::fromUtf8(kRecordsPrompt));
-    const double notesHeight =
-        ui::textHeight(font, kNotes, recordsScreenWidth(view()) - 16 - std::ceil(promptWidth));
-    const int promptHeight = static_cast<int>(std::ceil(notesHeight)) + 20;
+    // The label's own line spacing may be taller than the measured text's.
+    const double notesHeight = std::max(
+        ui::textHeight(font, kNotes, recordsScreenWidth(view()) - 16 - std::ceil(promptWidth)),
+        3 * QFontMetricsF(ui::qtFont(font)).lineSpacing());
+    // Clear of the bottom inset, so the last note is not under the home indicator.
+    const int promptHeight = static_cast<int>(std::ceil(notesHeight)) + 20 +
+                             static_cast<int>(ui::safeAreaInsets().bottom);
 
     auto column = ui::Column(contentView());
     column.add(container, {.stretch = 1});

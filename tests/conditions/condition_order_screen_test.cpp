@@ -2,6 +2,7 @@
 // logs in, the dialog sends orders over REST, and the lists fill from the trade stream.
 
 #include <QtWidgets/qabstractbutton.h>
+#include <QtWidgets/qlabel.h>
 #include <QtWidgets/qlineedit.h>
 #include <gtest/gtest.h>
 
@@ -35,10 +36,23 @@ using fc::testing::waitUntil;
 
 constexpr const char* kCode = "rb2702";
 
+// The window's presenter, noting the toasts it shows.
+struct NotingPresenter : ScreenPresenter {
+    using ScreenPresenter::ScreenPresenter;
+    std::vector<std::string> toasts;
+    void toast(const std::string& text, double seconds) override {
+        toasts.push_back(text);
+        ScreenPresenter::toast(text, seconds);
+    }
+};
+
 class ConditionOrderScreenTest : public fc::testing::OpenOrderSessionFixture {
 protected:
     void SetUp() override {
         OpenOrderSessionFixture::SetUp();
+        presenter =
+            std::make_unique<NotingPresenter>(window.widget(), UserMessageProvider::shared());
+        makeContext();
         logInAndTrade();
         contract = contractOf(kCode);
         ASSERT_TRUE(contract);
@@ -149,6 +163,10 @@ protected:
         return presentedDialog(screen);
     }
 
+    const std::vector<std::string>& toasts() {
+        return static_cast<NotingPresenter&>(*presenter).toasts;
+    }
+
     Router router;
     std::shared_ptr<const ContractModel> contract;
     std::shared_ptr<PositionDetailsProvider> positions;
@@ -163,7 +181,12 @@ TEST_F(ConditionOrderScreenTest, AnOrderMadeInTheDialogFiresOnTheNextMarketStep)
     auto screen = open();
     ASSERT_TRUE(screen);
     EXPECT_TRUE(isRoute(screen.get(), RouteKind::conditionOrderRecord));
-    EXPECT_TRUE(driver().shownTexts().contains("1.云端服务器不保证成交"));
+    const auto notes =
+        QString::fromUtf8(ConditionOrderRecordVC::kNotes.data(),
+                          static_cast<qsizetype>(ConditionOrderRecordVC::kNotes.size()));
+    const auto labels = screen->view()->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [&](QLabel* l) { return l->isVisible() && l->text() == notes; }));
     driver().tap(screen->addButton());
     auto dialog = dialogOver(*screen);
     ASSERT_TRUE(dialog);
@@ -204,7 +227,7 @@ TEST_F(ConditionOrderScreenTest, AnOrderMadeInTheDialogFiresOnTheNextMarketStep)
     saveLightAndDark("condition-order-confirm");
     driver().tap(confirm);
     ASSERT_TRUE(waitUntil([&] { return !m.isSending(); }));
-    EXPECT_TRUE(driver().shownTexts().contains("条件单设置成功"));
+    EXPECT_EQ(toasts().back(), "条件单设置成功");
     ASSERT_TRUE(untilWithClock([&] { return presentedDialog(*screen) == nullptr; }));
 
     auto& untriggered = screen->contentVC(0)->model();
@@ -264,7 +287,7 @@ TEST_F(ConditionOrderScreenTest, AnOrderIsModifiedAndCancelledFromItsMenuRow) {
     EXPECT_TRUE(driver().shownTexts().contains("是否要删除该条件单?"));
     driver().tap(button("是"));
     ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 0; }));
-    EXPECT_TRUE(driver().shownTexts().contains("撤销成功"));
+    ASSERT_TRUE(waitUntil([&] { return !toasts().empty() && toasts().back() == "撤销成功"; }));
 }
 
 TEST_F(ConditionOrderScreenTest, ReadableInBothThemes) {
