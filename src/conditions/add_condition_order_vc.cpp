@@ -268,8 +268,9 @@ void AddConditionOrderVC::viewDidLoad() {
         line.add(v.stopLossButton, {.width = switchWidth, .height = kOrderControlHeight});
         line.addSpacing(12 - kOrderSpacing);
         v.triggerType = makeView<StopLossTriggerTypeView>();
-        line.add(v.triggerType, {.width = 2 * switchWidth + 10, .height = kOrderControlHeight});
-        line.addStretch();
+        // At least twice the switch and 10 wide; to the row's inset where there is more room.
+        v.triggerType->setMinimumWidth(2 * switchWidth + 10);
+        line.add(v.triggerType, {.height = kOrderControlHeight, .stretch = 1});
     }
     // The follow-up triggers, under an empty title.
     {
