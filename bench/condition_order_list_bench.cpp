@@ -1,0 +1,99 @@
+// The untriggered condition-order list under a "3003" push: the provider holds 1,000 orders and
+// one changes. One iteration is the push reaching the provider, the tab rebuilding its rows (a
+// list model, no widget per row) and the window repainting the visible ones. The goal is under
+// 2 ms of main loop per push.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "conditions/condition_order_record_vc.h"
+#include "db/db.h"
+#include "model/data_cache.h"
+#include "model/reference_tables.h"
+#include "net/data_dispatcher.h"
+#include "net/rsp_trade.h"
+#include "net/socket.h"
+#include "platform/main_loop.h"
+#include "shell/app_context.h"
+#include "store/order_list_providers.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr int kOrders = 1000;
+
+std::filesystem::path scratch(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("fc_condition_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto path = dir / name;
+    std::filesystem::remove(path);
+    return path;
+}
+
+std::string orderText(int i, double trigger) {
+    char text[720];
+    std::snprintf(text, sizeof text,
+                  R"({"code":"3003","serialNum":"s","data":{"orderId":"C%d","contractId":"%d",)"
+                  R"("contractCode":"rb27%02d","contractName":"螺纹27%02d","direction":"B",)"
+                  R"("directionName":"买","volume":1,"state":0,"stateName":"未触发",)"
+                  R"("triggerConditionName":"最新价>=","triggerPrice":"%.1f",)"
+                  R"("dealLossTriggerPrice":"%s","dealProfitTriggerPrice":"0",)"
+                  R"("timeConditionTypeName":"当日有效","createTime":"2026-12-15 09:%02d:%02d"}})",
+                  i, 1000 + i % 50, i % 50, i % 50, trigger, i % 2 == 0 ? "3400" : "0", i / 60 % 60,
+                  i % 60);
+    return text;
+}
+
+void BM_ConditionPushRebuildsTheList(benchmark::State& state) {
+    fc::DB db(scratch("conditions.sqlite3"));
+    db.createTables(fc::referenceTables());
+    fc::Socket market([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
+                      platform::MainLoop::shared());
+    fc::Socket trade([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade,
+                     platform::MainLoop::shared());
+    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
+    auto provider = fc::ConditionOrdersProvider::create(fc::conditionOrdersConfig(),
+                                                        fc::TradeChannel{&hub, &trade});
+    fc::RspTradeList parts;
+    for (int i = 0; i < kOrders; ++i) {
+        parts.push_back(std::make_shared<const fc::RspTrade>(orderText(i, 3500 + i % 100)));
+    }
+    provider->handleFullList(parts);
+    fc::AppContext context(fc::AppContext::Services{
+        .loop = &platform::MainLoop::shared(),
+        .db = &db,
+        .quoteCache = &fc::DataCache::shared(),
+        .marketSocket = &market,
+        .tradeSocket = &trade,
+        .hub = &hub,
+        .conditionOrders = provider.get(),
+    });
+
+    ui::Window window;
+    auto list = ui::Screen::make<fc::conditions::ConditionRecordContentVC>(
+        context, fc::conditions::ConditionSection::untriggered, nullptr);
+    window.setRootScreen(list);
+    window.show();
+    platform::MainLoop::shared().poll();
+    if (list->model().rowCount() != kOrders) {
+        state.SkipWithError("the list does not hold 1,000 rows");
+        return;
+    }
+
+    int n = 0;
+    for (auto _ : state) {
+        const fc::RspTrade push(orderText(n % kOrders, 3400 + (n % 7)));
+        ++n;
+        provider->handlePush(push);
+        platform::MainLoop::shared().poll();
+        window.widget()->repaint();
+    }
+    window.setRootScreen(nullptr);
+    platform::MainLoop::shared().poll();
+}
+BENCHMARK(BM_ConditionPushRebuildsTheList)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "conditions/condition_form_views.h"
+
+#include <QtCore/qcoreevent.h>
+#include <QtWidgets/qboxlayout.h>
+#include <QtWidgets/qlineedit.h>
+
+#include "ui/dynamic_color.h"
+#include "ui/font.h"
+#include "ui/text_metrics.h"
+
+namespace fc::conditions {
+
+QString orderQString(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QLabel* orderFormLabel(const QString& text, const char* color, double size, Qt::Alignment align) {
+    auto* l = new QLabel(text);
+    l->setFont(ui::qtFont(ui::Font::system(size)));
+    l->setAlignment(align);
+    ui::setTextColor(l, ui::DynamicColor::named(color));
+    return l;
+}
+
+OrderInputBox makeOrderInputBox(const char* caption, Qt::Alignment fieldAlignment,
+                                double captionInset) {
+    OrderInputBox b;
+    b.box = makeView<BaseView>();
+    b.box->setTheme_borderColor(ui::DynamicColor::named("c.tf.border"));
+    b.box->setLayerBorderWidth(1);
+    b.box->setLayerCornerRadius(2);
+    b.field = new NoSelectTextField;
+    b.field->setOwner(b.box);
+    b.field->setAlignment(fieldAlignment | Qt::AlignVCenter);
+    b.field->setFont(ui::qtFont(ui::Font::system(15)));
+    ui::setTextColor(b.field, ui::DynamicColor::named("c.main"));
+    auto* row = new QHBoxLayout(b.box);
+    row->setContentsMargins(static_cast<int>(captionInset), 1, 1, 1);
+    row->setSpacing(0);
+    if (caption) {
+        row->addWidget(orderFormLabel(QString::fromUtf8(caption), "c.secondary", 15,
+                                      Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    row->addWidget(b.field, 1);
+    return b;
+}
+
+void showOrderFieldEditing(QLineEdit* field, bool editing) {
+    auto* strict = dynamic_cast<NoSelectTextField*>(field);
+    if (!strict) return;
+    if (auto* box = dynamic_cast<BaseView*>(strict->owner())) {
+        box->setTheme_borderColor(
+            ui::DynamicColor::named(editing ? "c.bd.editing" : "c.tf.border"));
+    }
+}
+
+bool OrderFieldWatcher::eventFilter(QObject* watched, QEvent* event) {
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (field && event->type() == QEvent::FocusIn && began) began(field);
+    if (field && event->type() == QEvent::FocusOut && ended) ended(field);
+    return false;
+}
+
+}  // namespace fc::conditions

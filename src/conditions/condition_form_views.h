@@ -1,0 +1,47 @@
+#pragma once
+
+// What the condition-order dialog and its stop-loss row are built from: bordered input boxes
+// whose border shows which field is being edited, and a watcher that hears fields begin and end
+// editing (take and lose the focus).
+
+#include <QtCore/qobject.h>
+#include <QtWidgets/qlabel.h>
+
+#include <functional>
+#include <string>
+
+#include "keyboards/text_fields.h"
+#include "shell/base_view.h"
+
+class QLineEdit;
+
+namespace fc::conditions {
+
+QString orderQString(std::string_view s);
+
+// A label in the system font of `size` and the named colour.
+QLabel* orderFormLabel(const QString& text, const char* color, double size = 15,
+                       Qt::Alignment align = Qt::AlignCenter);
+
+// A box with a 1 pt "c.tf.border" border and corners of 2, holding a field in "c.main" whose
+// owner it is, with an optional caption in "c.secondary" at its left.
+struct OrderInputBox {
+    BaseView* box = nullptr;
+    NoSelectTextField* field = nullptr;
+};
+OrderInputBox makeOrderInputBox(const char* caption, Qt::Alignment fieldAlignment,
+                                double captionInset = 2);
+
+// The border of the field's box while it is edited ("c.bd.editing") and after ("c.tf.border").
+void showOrderFieldEditing(QLineEdit* field, bool editing);
+
+// Calls `began` when a watched field takes the focus and `ended` when it loses it.
+class OrderFieldWatcher : public QObject {
+public:
+    std::function<void(QLineEdit*)> began;
+    std::function<void(QLineEdit*)> ended;
+    void watch(QLineEdit* field) { field->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace fc::conditions

@@ -1,0 +1,83 @@
+#pragma once
+
+// The condition-order records: the untriggered orders ("未触发条件单") with their row menu,
+// and behind the history button the triggered ones ("已触发历史记录"), over a bar of three
+// notes. The add button opens the condition-order dialog for a new order.
+
+#include <memory>
+#include <vector>
+
+#include "base/signal.h"
+#include "conditions/condition_order_record_model.h"
+#include "shell/multi_section_container_vc.h"
+
+namespace fc {
+
+class AppContext;
+
+namespace conditions {
+
+class ConditionRecordContentVC;
+
+class ConditionOrderRecordVC : public MultiSectionContainerVC {
+public:
+    static constexpr std::string_view kUntriggeredTitle = "未触发条件单";
+    static constexpr std::string_view kHistoryTitle = "已触发历史记录";
+    static constexpr std::string_view kNotes =
+        "1.云端服务器不保证成交\n2.当日有效条件单请提前手动确认账单\n3.暂不支持显示套利条件单";
+
+    ConditionOrderRecordVC(AppContext& context,
+                           std::shared_ptr<ConditionOrderOperations> operations);
+    ~ConditionOrderRecordVC() override;
+
+    int currentSection() const { return currentSection_; }
+    std::shared_ptr<ConditionRecordContentVC> contentVC(int section);
+    // The bar's buttons: add, then history.
+    QAbstractButton* addButton() const;
+    QAbstractButton* historyButton() const;
+
+    void showHistory();
+    // Back: from the history to the untriggered orders, or off the stack.
+    void handleBack();
+    // Opens the dialog for a new order.
+    void addOrder();
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    struct State;
+
+    AppContext& context_;
+    std::shared_ptr<ConditionOrderOperations> operations_;
+    int currentSection_ = 0;
+    std::unique_ptr<State> state_;
+};
+
+// One tab's list.
+class ConditionRecordContentVC : public ui::Screen {
+public:
+    ConditionRecordContentVC(AppContext& context, ConditionSection section,
+                             std::shared_ptr<ConditionOrderOperations> operations);
+    ~ConditionRecordContentVC() override;
+
+    ConditionOrderRecordListModel& model();
+    // The list view (tests tap its rows).
+    QWidget* tableView() const;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+
+private:
+    struct State;
+    void update();
+    void askDelete(const std::string& orderId);
+    void openModify(const RspConditionOrder& copy);
+
+    AppContext& context_;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace conditions
+}  // namespace fc

@@ -1,0 +1,64 @@
+#include "conditions/condition_stop_loss_row.h"
+
+#include "intl/number_text.h"
+#include "keyboards/stop_loss_price_keyboard.h"
+#include "ui/input_view.h"
+#include "ui/safe_area.h"
+
+namespace fc::conditions {
+
+ConditionStopLossRow::ConditionStopLossRow() = default;
+
+ConditionStopLossRow::~ConditionStopLossRow() {
+    for (QLineEdit* field : {static_cast<QLineEdit*>(tf0_), static_cast<QLineEdit*>(tf1_)}) {
+        if (field) field->removeEventFilter(&watcher_);
+    }
+}
+
+void ConditionStopLossRow::setupUI() {
+    const double safeBottom = ui::safeAreaInsets().bottom;
+    auto box0 = makeOrderInputBox("止损触发价", Qt::AlignRight);
+    auto box1 = makeOrderInputBox("止盈触发价", Qt::AlignRight);
+    input0_ = box0.box;
+    input1_ = box1.box;
+    tf0_ = box0.field;
+    tf1_ = box1.field;
+    input0_->setParent(this);
+    input1_->setParent(this);
+    priceBehavior0_ =
+        StopLossPriceKeyboardBehavior::create(tf0_, StopLossPriceKeyboard::create(safeBottom));
+    priceBehavior1_ =
+        StopLossPriceKeyboardBehavior::create(tf1_, StopLossPriceKeyboard::create(safeBottom));
+    watcher_.began = [this](QLineEdit* field) {
+        configureKeyboard(field);
+        showOrderFieldEditing(field, true);
+        moveCursorToEnd(field);
+    };
+    watcher_.ended = [](QLineEdit* field) { showOrderFieldEditing(field, false); };
+    watcher_.watch(tf0_);
+    watcher_.watch(tf1_);
+}
+
+void ConditionStopLossRow::resizeEvent(QResizeEvent* event) {
+    BaseView::resizeEvent(event);
+    if (!input0_) return;
+    const int w = std::max(0, width() / 2 - kStopLossBoxGap / 2);
+    const int y = (height() - kStopLossBoxHeight) / 2;
+    input0_->setGeometry(0, y, w, kStopLossBoxHeight);
+    input1_->setGeometry(width() - w, y, w, kStopLossBoxHeight);
+}
+
+void ConditionStopLossRow::configureKeyboard(QLineEdit* field) {
+    if (!contract) return;
+    if (auto* keyboard = dynamic_cast<StopLossPriceKeyboard*>(ui::inputView(field))) {
+        keyboard->setMinimumChange(makeDecimalNumber(contract->tickSize));
+        keyboard->topLabel0()->setText(
+            orderQString("价差(最小变动价位:" + contract->tickSize + ")"));
+        keyboard->topLabel1()->hide();
+    }
+    const int decimals = static_cast<int>(contract->precisions);
+    priceBehavior0_->marketDot = decimals;
+    priceBehavior1_->marketDot = decimals;
+}
+
+}  // namespace fc::conditions

@@ -1,0 +1,311 @@
+// The condition-order records and dialog against the demo broker in this process: the client
+// logs in, the dialog sends orders over REST, and the lists fill from the trade stream.
+
+#include <QtWidgets/qabstractbutton.h>
+#include <QtWidgets/qlabel.h>
+#include <QtWidgets/qlineedit.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "conditions/add_condition_order_vc.h"
+#include "conditions/condition_choice_views.h"
+#include "conditions/condition_order_record_vc.h"
+#include "conditions/condition_order_routes.h"
+#include "conditions/condition_stop_loss_row.h"
+#include "intl/number_text.h"
+#include "keyboards/stop_loss_price_keyboard.h"
+#include "model/contract_cell_model.h"
+#include "net/condition_order_operations.h"
+#include "records/record_table_view.h"
+#include "shell/navigation_state.h"
+#include "shell/router.h"
+#include "shell/routes.h"
+#include "shell/theme.h"
+#include "store/order_list_providers.h"
+#include "store/position_details_provider.h"
+#include "trade/open_order_session.h"
+#include "ui/alert_controller.h"
+#include "ui/input_view.h"
+
+namespace fc::conditions {
+namespace {
+
+using fc::testing::waitUntil;
+
+constexpr const char* kCode = "rb2702";
+
+// The window's presenter, noting the toasts it shows.
+struct NotingPresenter : ScreenPresenter {
+    using ScreenPresenter::ScreenPresenter;
+    std::vector<std::string> toasts;
+    void toast(const std::string& text, double seconds) override {
+        toasts.push_back(text);
+        ScreenPresenter::toast(text, seconds);
+    }
+};
+
+class ConditionOrderScreenTest : public fc::testing::OpenOrderSessionFixture {
+protected:
+    void SetUp() override {
+        OpenOrderSessionFixture::SetUp();
+        presenter =
+            std::make_unique<NotingPresenter>(window.widget(), UserMessageProvider::shared());
+        makeContext();
+        logInAndTrade();
+        contract = contractOf(kCode);
+        ASSERT_TRUE(contract);
+        ASSERT_TRUE(db.transaction(
+            [&](db::Connection& conn) { return ContractModel::replaceRows(conn, {*contract}); }));
+        positions = PositionDetailsProvider::create(TradeChannel{hub.get(), &trade});
+        conditions = ConditionOrdersProvider::create(conditionOrdersConfig(),
+                                                     TradeChannel{hub.get(), &trade});
+        changeServices([&](AppContext::Services& services) {
+            services.router = &router;
+            services.positions = positions.get();
+            services.conditionOrders = conditions.get();
+            services.presenter = presenter.get();
+            services.tradeLog = &tradeLog;
+        });
+        context = &ScreenFixture::context();
+        context->shell().navigation().setCurrentContract(
+            std::make_shared<ContractCellModel>(contract, false));
+        registerConditionOrderScreens(*context, operations);
+        tick = std::stod(contract->tickSize.empty() ? "1" : contract->tickSize);
+    }
+
+    void TearDown() override {
+        advance(std::chrono::seconds(1));
+        window.setRootScreen(nullptr);
+        nav.reset();
+        processUntilIdle();
+        OpenOrderSessionFixture::TearDown();
+    }
+
+    std::shared_ptr<ConditionOrderRecordVC> open() {
+        auto screen = router.push(nav.get(), routes::ConditionOrderRecord{}, false);
+        processUntilIdle();
+        return std::dynamic_pointer_cast<ConditionOrderRecordVC>(screen);
+    }
+    records::RecordTableView* table(ConditionOrderRecordVC& screen, int section) {
+        return dynamic_cast<records::RecordTableView*>(screen.contentVC(section)->tableView());
+    }
+    void tapRow(records::RecordTableView* t, int row) {
+        const QRect r = t->rowRect(row);
+        driver().tap(t->rowsView(), t->rowsView()->mapFrom(t, r.center()));
+        processUntilIdle();
+    }
+    QAbstractButton* button(const QString& text) {
+        for (auto* b : window.widget()->findChildren<QAbstractButton*>()) {
+            if (b->isVisible() && b->text() == text) return b;
+        }
+        return nullptr;
+    }
+    // The broker's last price now.
+    double lastPrice() {
+        const auto* c = demo.engine().reference().contract(kCode);
+        return demo.engine()
+            .market()
+            .tick(*c, std::chrono::floor<std::chrono::seconds>(demo.engine().now()))
+            .last;
+    }
+    std::string price(double p) {
+        const auto decimals = contract->precisions;
+        return formatNumber(Decimal::fromDouble(p).rounded(static_cast<int>(decimals)), decimals,
+                            decimals);
+    }
+    void cacheMarket() {
+        RspQuote q;
+        q.cd = kCode;
+        q.lp = lastPrice();
+        q.py = contract->precisions;
+        DataCache::shared().quotes[kCode] = q;
+    }
+    // Creates an order that waits far above the market; whether it was accepted.
+    bool createWaiting() {
+        ConditionOrderPayload p;
+        p.contractId = contract->contractId;
+        p.triggerPrice = price(lastPrice() + 100 * tick);
+        p.orderPrice = p.triggerPrice;
+        p.volume = 1;
+        p.dealOrderType = "M";
+        p.dealOrderVolume = 1;
+        p.dealLossTriggerPrice = "0";
+        p.dealProfitTriggerPrice = "0";
+        std::optional<Result<ConditionOrderAnswer>> answer;
+        operations->create(p, [&](Result<ConditionOrderAnswer> r) { answer = std::move(r); });
+        if (!waitUntil([&] { return answer.has_value(); })) return false;
+        return answer->has_value() && (*answer)->errorCode == 0;
+    }
+    void saveLightAndDark(const std::string& name) {
+        const bool wasDark = ui::currentAppearance() == ui::Appearance::dark;
+        for (bool dark : {false, true}) {
+            applyTheme(dark);
+            processUntilIdle();
+            savePicture(name + (dark ? "-dark" : "-light"));
+        }
+        applyTheme(wasDark);
+        processUntilIdle();
+    }
+    // The dialog presented over the records (by the screen or by its untriggered tab).
+    static std::shared_ptr<AddConditionOrderVC> presentedDialog(ConditionOrderRecordVC& screen) {
+        for (ui::Screen* s : {static_cast<ui::Screen*>(&screen),
+                              static_cast<ui::Screen*>(screen.contentVC(0).get())}) {
+            if (auto d = std::dynamic_pointer_cast<AddConditionOrderVC>(s->presentedScreen())) {
+                return d;
+            }
+        }
+        return nullptr;
+    }
+    std::shared_ptr<AddConditionOrderVC> dialogOver(ConditionOrderRecordVC& screen) {
+        advance(std::chrono::milliseconds(500));
+        return presentedDialog(screen);
+    }
+
+    const std::vector<std::string>& toasts() {
+        return static_cast<NotingPresenter&>(*presenter).toasts;
+    }
+
+    Router router;
+    std::shared_ptr<const ContractModel> contract;
+    std::shared_ptr<PositionDetailsProvider> positions;
+    std::shared_ptr<ConditionOrdersProvider> conditions;
+    std::shared_ptr<ConditionOrderOperations> operations =
+        std::make_shared<ConditionOrderOperations>();
+    double tick = 1;
+};
+
+TEST_F(ConditionOrderScreenTest, AnOrderMadeInTheDialogFiresOnTheNextMarketStep) {
+    cacheMarket();
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(isRoute(screen.get(), RouteKind::conditionOrderRecord));
+    const auto notes =
+        QString::fromUtf8(ConditionOrderRecordVC::kNotes.data(),
+                          static_cast<qsizetype>(ConditionOrderRecordVC::kNotes.size()));
+    const auto labels = screen->view()->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [&](QLabel* l) { return l->isVisible() && l->text() == notes; }));
+    driver().tap(screen->addButton());
+    auto dialog = dialogOver(*screen);
+    ASSERT_TRUE(dialog);
+    auto& m = dialog->model();
+    EXPECT_EQ(m.contractText(), contract->contractName);
+    EXPECT_EQ(m.triggerText(), price(lastPrice()));
+    EXPECT_EQ(dialog->dialog()->height(), kOrderDialogNormalHeight);
+    EXPECT_TRUE(driver().shownTexts().contains("持仓不足按持仓数下单"));
+
+    // The follow-up row opens; its keypad steps by the contract's tick.
+    driver().tap(button("关闭"));
+    EXPECT_EQ(dialog->dialog()->height(), kOrderDialogNormalHeight + kOrderDialogRowHeight);
+    auto* row = dialog->stopLossRow();
+    row->tf0()->setFocus();
+    processUntilIdle();
+    auto* keypad = dynamic_cast<StopLossPriceKeyboard*>(ui::inputView(row->tf0()));
+    ASSERT_TRUE(keypad);
+    EXPECT_EQ(keypad->topLabel0()->text().toStdString(),
+              "价差(最小变动价位:" + contract->tickSize + ")");
+    row->tf0()->clearFocus();
+    processUntilIdle();
+    // Three taps bring the trigger type back.
+    for (int i = 0; i < 3; ++i) dialog->triggerTypeView()->tapAction(ui::GestureState::ended);
+    EXPECT_EQ(dialog->triggerTypeView()->lblValue()->text(), QStringLiteral("最新价"));
+    saveLightAndDark("condition-order-new");
+    driver().tap(button("开启"));
+
+    // "<=" above the market: the market has reached it already.
+    driver().tap(button(">="));
+    m.setTriggerText(price(lastPrice() + 20 * tick));
+    m.normalizeTrigger();
+    processUntilIdle();
+    driver().tap(button("添加"));
+    processUntilIdle();
+    auto* confirm = button("确定");
+    ASSERT_TRUE(confirm);
+    EXPECT_TRUE(driver().shownTexts().contains("条件单设置确认"));
+    saveLightAndDark("condition-order-confirm");
+    driver().tap(confirm);
+    ASSERT_TRUE(waitUntil([&] { return !m.isSending(); }));
+    EXPECT_EQ(toasts().back(), "条件单设置成功");
+    ASSERT_TRUE(untilWithClock([&] { return presentedDialog(*screen) == nullptr; }));
+
+    auto& untriggered = screen->contentVC(0)->model();
+    ASSERT_TRUE(waitUntil([&] { return untriggered.rowCount() == 1; }));
+    EXPECT_EQ(untriggered.text(0, 3).substr(0, 3), "最");  // the condition's name comes first
+
+    // The next market step fires it: it moves to the history and the position appears.
+    auto& history = screen->contentVC(1)->model();
+    demo->advance(std::chrono::seconds(1));
+    ASSERT_TRUE(waitUntil([&] { return untriggered.rowCount() == 0 && history.rowCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        positions->queryTradeData();
+        processUntilIdle();
+        return std::any_of(positions->positions().begin(), positions->positions().end(),
+                           [](const auto& p) { return p->contractCode == kCode; });
+    }));
+    driver().tap(screen->historyButton());
+    advance(std::chrono::milliseconds(400));
+    EXPECT_EQ(screen->currentSection(), 1);
+    EXPECT_EQ(screen->navView()->title(), std::optional<std::string>("已触发历史记录"));
+    EXPECT_FALSE(screen->addButton()->isVisible());
+    saveLightAndDark("condition-order-history");
+    screen->handleBack();
+    advance(std::chrono::milliseconds(400));
+    EXPECT_EQ(screen->currentSection(), 0);
+    EXPECT_TRUE(screen->addButton()->isVisible());
+}
+
+TEST_F(ConditionOrderScreenTest, AnOrderIsModifiedAndCancelledFromItsMenuRow) {
+    ASSERT_TRUE(createWaiting());
+    auto screen = open();
+    auto& model = screen->contentVC(0)->model();
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 1; }));
+    auto* t = table(*screen, 0);
+    tapRow(t, 0);
+    ASSERT_TRUE(model.isMenuRow(1));
+    saveLightAndDark("condition-order-records-menu");
+
+    driver().tap(button("修 改"));
+    auto dialog = dialogOver(*screen);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(model.rowCount(), 1);  // the menu closed
+    EXPECT_TRUE(dialog->model().isContractLocked());
+    EXPECT_TRUE(button("修改"));
+    dialog->model().setLotsText("2");
+    driver().tap(button("修改"));
+    processUntilIdle();
+    driver().tap(button("确定"));
+    ASSERT_TRUE(waitUntil([&] {
+        return model.rowCount() == 1 && model.text(0, 3).ends_with(", 2手");
+    })) << model.text(0, 3);
+    ASSERT_TRUE(untilWithClock([&] { return presentedDialog(*screen) == nullptr; }));
+
+    tapRow(t, 0);
+    driver().tap(button("删 除"));
+    processUntilIdle();
+    EXPECT_TRUE(driver().shownTexts().contains("是否要删除该条件单?"));
+    driver().tap(button("是"));
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return !toasts().empty() && toasts().back() == "撤销成功"; }));
+}
+
+TEST_F(ConditionOrderScreenTest, ReadableInBothThemes) {
+    ASSERT_TRUE(createWaiting());
+    cacheMarket();
+    expectReadableInBothThemes([&] {
+        auto fresh = open();
+        waitUntil([&] { return fresh->contentVC(0)->model().rowCount() == 1; });
+        tapRow(table(*fresh, 0), 0);
+    });
+    expectReadableInBothThemes([&] {
+        auto fresh = open();
+        fresh->addOrder();
+        auto dialog = dialogOver(*fresh);
+        if (dialog) dialog->model().toggleStopLoss();
+        processUntilIdle();
+    });
+}
+
+}  // namespace
+}  // namespace fc::conditions
