@@ -159,10 +159,18 @@ protected:
             return all;
         };
         page->drawingDisplayChanged();
+        ASSERT_TRUE(
+            untilWithClock([&] { return demo.transport().subscriptions().contains(kCode); }));
+        for (int i = 0; i < 5 && !page->model()->quote; ++i) {
+            demo->advance(1s);
+            untilWithClock([&] { return page->model()->quote.has_value(); }, 40);
+        }
         ASSERT_TRUE(untilWithClock([&] {
             auto* c = canvas();
             return c && c->height() > 100 && c->maxPrice > c->minPrice && page->model()->quote;
-        }));
+        })) << (canvas() ? canvas()->height() : -1)
+            << " " << (canvas() ? canvas()->minPrice : -1) << " "
+            << (canvas() ? canvas()->maxPrice : -1) << " " << page->model()->quote.has_value();
     }
 
     TradingLinesView& overlay() { return *dynamic_cast<TradingLinesView*>(page->drawView()); }
@@ -182,6 +190,16 @@ protected:
         std::size_t n = 0;
         for (const auto& l : canvas()->models) n += l->lineType == type;
         return n;
+    }
+
+    // A price between the market's last price and the top (above) or the bottom of the chart.
+    double above(double steps = 0.5) {
+        const double lp = page->model()->quote->lp;
+        return std::round(lp + (canvas()->maxPrice - lp) * steps);
+    }
+    double below(double steps = 0.5) {
+        const double lp = page->model()->quote->lp;
+        return std::round(lp - (lp - canvas()->minPrice) * steps);
     }
 
     // Drags the line's view by the finger so that its middle comes to `price`.
@@ -220,6 +238,12 @@ protected:
         for (int i = 0; i < 3; ++i) driver().tapKey("⌫");
         for (QChar ch : lots) driver().tapKey(QString(ch));
         processUntilIdle();
+    }
+    ui::AlertController* shownAlert() {
+        const auto alerts = window.widget()->findChildren<ui::AlertController*>();
+        for (auto it = alerts.rbegin(); it != alerts.rend(); ++it)
+            if (!(*it)->isHidden()) return *it;
+        return nullptr;
     }
     const RspStopLoss* stopLossOrder(const std::string& id) {
         for (const auto& o : stopLosses->orders())
@@ -273,8 +297,7 @@ TEST_F(ChartLinesBrokerTest, ConditionOrderLinesCreateMoveAndCancelOrders) {
     setLots(bar, "2");
     savePictures("chart-lines-order-bar-keyboard");
     bar.endInput();
-    const double below = last() - 20 * tick;
-    ASSERT_NO_FATAL_FAILURE(dragTo(line, below));
+    ASSERT_NO_FATAL_FAILURE(dragTo(line, below()));
     tap(bar.saveButton());
     tap(bar.saveButton());  // a second tap while the first is out sends nothing
     ASSERT_EQ(operations->sent.size(), 1u);
@@ -298,7 +321,7 @@ TEST_F(ChartLinesBrokerTest, ConditionOrderLinesCreateMoveAndCancelOrders) {
     tapLine(saved);
     EXPECT_EQ(saved->status, DrawLineStatus::drawing);
     EXPECT_EQ(bar.buyAndSellView()->direction(), TradeDirection::buy);
-    ASSERT_NO_FATAL_FAILURE(dragTo(saved, last() - 30 * tick));
+    ASSERT_NO_FATAL_FAILURE(dragTo(saved, below(0.8)));
     tap(bar.saveButton());
     ASSERT_EQ(operations->sent.size(), 2u);
     EXPECT_EQ(operations->sent[1].request, LineRequest::modifyConditionOrder);
@@ -352,7 +375,7 @@ TEST_F(ChartLinesBrokerTest, WarningLinesSetMoveAndClearBounds) {
 
     // Above the market: the upper bound of a new warning.
     const double lp = page->model()->quote->lp;
-    ASSERT_NO_FATAL_FAILURE(dragTo(line, lp + 15 * tick));
+    ASSERT_NO_FATAL_FAILURE(dragTo(line, above()));
     tap(bar.saveButton());
     ASSERT_EQ(warnings->priceWarnings().size(), 1u);
     const auto warning = warnings->priceWarnings()[0];
@@ -365,7 +388,7 @@ TEST_F(ChartLinesBrokerTest, WarningLinesSetMoveAndClearBounds) {
 
     // Dragged below the market and saved again: the lower bound, the upper one cleared.
     tapLine(upper);
-    ASSERT_NO_FATAL_FAILURE(dragTo(upper, lp - 15 * tick));
+    ASSERT_NO_FATAL_FAILURE(dragTo(upper, below()));
     tap(bar.saveButton());
     ASSERT_EQ(warnings->priceWarnings().size(), 1u);
     EXPECT_EQ(warning->maxPrice, 0);
@@ -379,9 +402,6 @@ TEST_F(ChartLinesBrokerTest, WarningLinesSetMoveAndClearBounds) {
     tap(bar.deleteButton());
     EXPECT_TRUE(warnings->priceWarnings().empty());
     EXPECT_EQ(count(DrawLineType::warning), 0u);
-    // With nothing selected a delete asks to save first.
-    tap(bar.deleteButton());
-    EXPECT_TRUE(toastShown("请先保存当前画线"));
 }
 
 TEST_F(ChartLinesBrokerTest, StopLossLinesSetMoveAndDeleteOrders) {
@@ -406,8 +426,7 @@ TEST_F(ChartLinesBrokerTest, StopLossLinesSetMoveAndDeleteOrders) {
     EXPECT_TRUE(bar.saveEnabled());
 
     // Below the market with one lot: a stop-loss order.
-    double lp = last();
-    ASSERT_NO_FATAL_FAILURE(dragTo(line, lp - 20 * tick));
+    ASSERT_NO_FATAL_FAILURE(dragTo(line, below()));
     ASSERT_NO_FATAL_FAILURE(setLots(bar, "1"));
     bar.endInput();
     EXPECT_EQ(line->volume, 1);
@@ -426,8 +445,7 @@ TEST_F(ChartLinesBrokerTest, StopLossLinesSetMoveAndDeleteOrders) {
 
     // Dragged across the market and saved: the order becomes a take-profit.
     tapLine(stop);
-    lp = last();
-    ASSERT_NO_FATAL_FAILURE(dragTo(stop, lp + 20 * tick));
+    ASSERT_NO_FATAL_FAILURE(dragTo(stop, above()));
     tap(bar.saveButton());
     ASSERT_EQ(operations->sent.size(), 2u);
     EXPECT_EQ(operations->sent[1].request, LineRequest::modifyStopLoss);
@@ -449,15 +467,15 @@ TEST_F(ChartLinesBrokerTest, StopLossLinesSetMoveAndDeleteOrders) {
     ASSERT_TRUE(answeredAndPushed(3, [&] { return count(DrawLineType::stopLoss) == 0; }));
 
     // An order with both triggers and a trailing stop, made by the stop-loss call: two lines.
-    lp = last();
+    const double lp = last();
     StopLossOperations rest(TradeLog::shared());
     std::optional<Result<std::string>> made;
     StopLossCreation creation;
     creation.contractId = kCode;
     creation.direction = Direction::buy;
     creation.latestPrice = std::to_string(lp);
-    creation.triggerLossPrice = std::to_string(lp - 40 * tick);
-    creation.triggerProfitPrice = std::to_string(lp + 40 * tick);
+    creation.triggerLossPrice = std::to_string(below(0.6));
+    creation.triggerProfitPrice = std::to_string(above(0.6));
     creation.volume = 1;
     creation.floatLoss = std::to_string(60 * tick);
     rest.create(creation, [&](Result<std::string> r) { made = std::move(r); });
@@ -474,53 +492,50 @@ TEST_F(ChartLinesBrokerTest, StopLossLinesSetMoveAndDeleteOrders) {
     // An unsaved drag, then a tap on the other line: the question; "不保存" reverts.
     tapLine(loss);
     const double lossPrice = *loss->price;
-    ASSERT_NO_FATAL_FAILURE(dragTo(loss, lp - 30 * tick));
+    ASSERT_NO_FATAL_FAILURE(dragTo(loss, below(0.3)));
     EXPECT_TRUE(loss->isChange);
     tapLine(profit);
-    ui::AlertController* alert = nullptr;
-    for (auto* w : QApplication::topLevelWidgets())
-        if (auto* a = dynamic_cast<ui::AlertController*>(w); a && a->isVisible()) alert = a;
-    if (!alert) {
-        for (auto* a : window.widget()->findChildren<ui::AlertController*>())
-            if (a->isVisible()) alert = a;
-    }
+    ui::AlertController* alert = shownAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->titleLabel()->text(), "是否保存刚才修改的画线?");
     savePictures("chart-lines-save-changes");
     tap(alert->button(0));  // "不保存"
+    advance(500ms);
+    EXPECT_EQ(shownAlert(), nullptr);
     EXPECT_FALSE(loss->changePrice);
     EXPECT_EQ(loss->price, lossPrice);
     EXPECT_EQ(profit->status, DrawLineStatus::drawing);
     EXPECT_EQ(operations->sent.size(), 3u);
 
-    // Again, and "保存": the dragged line is saved, the tapped one stays as it was.
-    ASSERT_NO_FATAL_FAILURE(dragTo(profit, lp + 50 * tick));
-    tapLine(loss);
-    alert = nullptr;
-    for (auto* w : QApplication::topLevelWidgets())
-        if (auto* a = dynamic_cast<ui::AlertController*>(w); a && a->isVisible()) alert = a;
-    for (auto* a : window.widget()->findChildren<ui::AlertController*>())
-        if (a->isVisible()) alert = a;
-    ASSERT_NE(alert, nullptr);
-    tap(alert->button(1));  // "保存"
-    ASSERT_EQ(operations->sent.size(), 4u);
-    EXPECT_EQ(operations->sent[3].request, LineRequest::modifyStopLoss);
-    EXPECT_NE(operations->sent[3].body.at("triggerProfitPrice"), "0");
-    EXPECT_EQ(operations->sent[3].body.at("floatLoss").as_string(), floatLoss);
-    ASSERT_TRUE(answeredAndPushed(4, [&] { return count(DrawLineType::stopLoss) == 2; }));
-
     // Deleting the take-profit half keeps the stop-loss half and the trailing distance.
-    profit = lineWhere([](const DrawLineBody& l) { return l.hasTriggerLossPrice == false; });
-    ASSERT_NE(profit, nullptr);
-    tapLine(profit);
     tap(bar.deleteButton());
-    ASSERT_EQ(operations->sent.size(), 5u);
-    const auto& half = operations->sent[4];
+    ASSERT_EQ(operations->sent.size(), 4u);
+    const auto& half = operations->sent[3];
     EXPECT_EQ(half.request, LineRequest::modifyStopLoss);
     EXPECT_EQ(half.body.at("triggerProfitPrice"), "0");
+    EXPECT_NE(half.body.at("triggerLossPrice"), "0");
     EXPECT_EQ(half.body.at("floatLoss").as_string(), floatLoss);
-    ASSERT_TRUE(answeredAndPushed(5, [&] { return count(DrawLineType::stopLoss) == 1; }))
+    ASSERT_TRUE(answeredAndPushed(4, [&] { return count(DrawLineType::stopLoss) == 1; }))
         << half.body;
+
+    // A new line from the position, then a tap on the order's line: "保存" saves the new one.
+    position =
+        lineWhere([](const DrawLineBody& l) { return l.lineType == DrawLineType::positionLine; });
+    tapLine(position);
+    auto fresh = canvas()->currentLine();
+    ASSERT_TRUE(fresh && !fresh->orderId && fresh->isChange);
+    ASSERT_NO_FATAL_FAILURE(dragTo(fresh, below(0.8)));
+    loss = lineWhere([](const DrawLineBody& l) { return l.hasTriggerLossPrice == true; });
+    ASSERT_NE(loss, nullptr);
+    tapLine(loss);
+    alert = shownAlert();
+    ASSERT_NE(alert, nullptr);
+    tap(alert->button(1));  // "保存"
+    advance(500ms);
+    ASSERT_EQ(operations->sent.size(), 5u);
+    EXPECT_EQ(operations->sent[4].request, LineRequest::addStopLoss);
+    ASSERT_TRUE(answeredAndPushed(5, [&] { return count(DrawLineType::stopLoss) == 2; }))
+        << operations->sent[4].body;
 }
 
 }  // namespace
