@@ -13,6 +13,7 @@
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/gesture.h"
+#include "ui/input_view.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
 
@@ -60,7 +61,7 @@ DrawButton::DrawButton(DrawButtonType type, QWidget* parent) : BaseView(parent) 
         case DrawButtonType::delete_:
             label_->setText("删除");
             ui::setBackground(this, ui::DynamicColor::named("c.mark.main"));
-            ui::setTextColor(label_, ui::DynamicColor::named("white"));
+            ui::setTextColor(label_, ui::DynamicColor(QColor(Qt::white)));
             break;
     }
     onTapOf(this, [this] {
@@ -227,11 +228,13 @@ void DrawBar::beginLotsEntry() {
     resize(width(), barHeight());
     layoutRow();
     if (heightChanged) heightChanged();
+    // The keyboard slides up over the bar.
+    if (QWidget* keys = ui::shownInputView(this)) keys->raise();
 }
 
 void DrawBar::endInput() {
     if (!input_) return;
-    input_->numInput()->clearFocus();
+    ui::resignFirstResponder(input_->numInput());
     input_->setEntering(false);
     if (!raised_) return;
     raised_ = false;

@@ -33,6 +33,7 @@
 #include "tradelines/trading_lines_view.h"
 #include "ui/alert_controller.h"
 #include "ui/hud.h"
+#include "ui/input_view.h"
 
 namespace fc::tradelines {
 namespace {
@@ -139,11 +140,13 @@ protected:
             .last;
     }
 
-    void place(Direction direction, std::int64_t lots) {
+    void place(Direction direction, std::int64_t lots, std::optional<double> limit = {}) {
         const auto before = answers->messages.size();
         trade.sendTradeRequest(makeTradeRequest(
-            TradeCode::placeOrder, PlaceOrderPayload(kCode, direction, OpenOffset::open, "0", lots,
-                                                     PriceType::marketPrice, 0, 0, 0)));
+            TradeCode::placeOrder,
+            PlaceOrderPayload(kCode, direction, OpenOffset::open,
+                              limit ? std::to_string(std::lround(*limit)) : "0", lots,
+                              limit ? PriceType::limitPrice : PriceType::marketPrice, 0, 0, 0)));
         ASSERT_TRUE(waitUntil([&] { return answers->messages.size() > before; }));
         ASSERT_EQ(answers->messages.back()->errorCode(), 0) << answers->messages.back()->message();
     }
@@ -295,6 +298,9 @@ TEST_F(ChartLinesBrokerTest, ConditionOrderLinesCreateMoveAndCancelOrders) {
     // Buy 2 lots a little below the market, saved: one create with the line's body.
     tap(bar.buyAndSellView()->buyButton());
     setLots(bar, "2");
+    advance(400ms);
+    EXPECT_NE(ui::shownInputView(bar.input()->numInput()), nullptr);
+    expectReadable(&bar, "the order bar");
     savePictures("chart-lines-order-bar-keyboard");
     bar.endInput();
     ASSERT_NO_FATAL_FAILURE(dragTo(line, below()));
@@ -487,7 +493,6 @@ TEST_F(ChartLinesBrokerTest, StopLossLinesSetMoveAndDeleteOrders) {
     const std::string both = *loss->orderId;
     const std::string floatLoss = stopLossOrder(both)->floatLoss;
     EXPECT_FALSE(floatLoss.empty());
-    savePictures("chart-lines-all-kinds");
 
     // An unsaved drag, then a tap on the other line: the question; "不保存" reverts.
     tapLine(loss);
@@ -536,6 +541,58 @@ TEST_F(ChartLinesBrokerTest, StopLossLinesSetMoveAndDeleteOrders) {
     EXPECT_EQ(operations->sent[4].request, LineRequest::addStopLoss);
     ASSERT_TRUE(answeredAndPushed(5, [&] { return count(DrawLineType::stopLoss) == 2; }))
         << operations->sent[4].body;
+}
+
+TEST_F(ChartLinesBrokerTest, ShowsTheLinesOfAllFiveKinds) {
+    ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 2));
+    ASSERT_NO_FATAL_FAILURE(showPage());
+    ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 1, below(0.7)));
+    const auto quote = page->model()->quote;
+    DrawLineBody order;
+    order.price = below(0.4);
+    order.direction = TradeDirection::sell;
+    order.volume = 3;
+    operations->send(LineRequest::addConditionOrder, conditionOrderPayload(order, quote, tick),
+                     [](Result<LineAnswer>) {});
+    DrawLineBody stop;
+    stop.price = below(0.2);
+    stop.direction = TradeDirection::buy;
+    stop.volume = 1;
+    operations->send(LineRequest::addStopLoss,
+                     stopLossPayload(stop, false, quote, tick, nullptr).body,
+                     [](Result<LineAnswer>) {});
+    warnings->saveLineWarning(std::nullopt, quote, below(0.9), std::nullopt, "螺纹钢", tick);
+    ASSERT_TRUE(untilWithClock([&] {
+        for (auto type :
+             {DrawLineType::conditionOrder, DrawLineType::warning, DrawLineType::stopLoss,
+              DrawLineType::positionLine, DrawLineType::pendingLine})
+            if (count(type) == 0) return false;
+        return true;
+    }));
+    // Out of the drawing modes every kind shows; the warning line whatever the settings say.
+    page->drawingDisplaySource = [] {
+        std::vector<DrawingDisplaySetting> none;
+        for (auto item : allDrawingDisplayItems()) none.push_back({item, 0});
+        return none;
+    };
+    savePictures("chart-lines-all-kinds");
+    page->drawingDisplayChanged();
+    EXPECT_EQ(count(DrawLineType::warning), 1u);
+    EXPECT_EQ(canvas()->models.size(), 1u);
+
+    // The stop-loss bar with a line from the position.
+    page->drawingDisplaySource = [] {
+        std::vector<DrawingDisplaySetting> all;
+        for (auto item : allDrawingDisplayItems()) all.push_back({item, 1});
+        return all;
+    };
+    page->drawingDisplayChanged();
+    page->startDrawing(true, DrawLineType::stopLoss);
+    processUntilIdle();
+    tapLine(
+        lineWhere([](const DrawLineBody& l) { return l.lineType == DrawLineType::positionLine; }));
+    expectReadable(overlay().stopLossBar(), "the stop-loss bar");
+    savePictures("chart-lines-stop-loss-bar");
 }
 
 }  // namespace
