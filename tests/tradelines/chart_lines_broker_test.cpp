@@ -379,8 +379,16 @@ TEST_F(ChartLinesBrokerTest, WarningLinesSetMoveAndClearBounds) {
     ASSERT_NE(line, nullptr);
     ASSERT_EQ(line->lineType, DrawLineType::warning);
 
-    // Above the market: the upper bound of a new warning.
+    // At the last price the bound is already reached: refused, the line stays unsaved.
     const double lp = page->model()->quote->lp;
+    canvas()->updateCurrentLine(lp, std::nullopt, std::nullopt);
+    tap(bar.saveButton());
+    EXPECT_TRUE(toastShown("已达到价格上限"));
+    EXPECT_TRUE(warnings->priceWarnings().empty());
+    EXPECT_TRUE(line->isChange);
+    ui::HUD::hideAll();
+
+    // Above the market: the upper bound of a new warning.
     ASSERT_NO_FATAL_FAILURE(dragTo(line, above()));
     tap(bar.saveButton());
     ASSERT_EQ(warnings->priceWarnings().size(), 1u);
@@ -593,6 +601,26 @@ TEST_F(ChartLinesBrokerTest, ShowsTheLinesOfAllFiveKinds) {
         lineWhere([](const DrawLineBody& l) { return l.lineType == DrawLineType::positionLine; }));
     expectReadable(overlay().stopLossBar(), "the stop-loss bar");
     savePictures("chart-lines-stop-loss-bar");
+}
+
+TEST_F(ChartLinesBrokerTest, AWarningLineWithoutAQuoteStaysUnsaved) {
+    auto overlay = TradingLineOverlayMaker(context(), operations).make(20, 0.5);
+    showRoot(std::static_pointer_cast<ui::Screen>(overlay));
+    overlay->model = row;
+    overlay->canvas()->setGeometry(0, 0, 390, 400);
+    overlay->canvas()->setPriceRange(3300, 3400, 3350);
+    overlay->setUserInteractionEnabled(true);
+    overlay->lineType = DrawLineType::warning;
+    overlay->updateInteractionState();
+    overlay->updateButtons(DrawLineType::warning);
+    processUntilIdle();
+    auto line = overlay->canvas()->currentLine();
+    ASSERT_NE(line, nullptr);
+    tap(dynamic_cast<TradingLinesView&>(*overlay).warningBar()->saveButton());
+    EXPECT_TRUE(toastShown("未得到当前合约行情信息"));
+    EXPECT_TRUE(line->isChange);
+    EXPECT_EQ(line->status, DrawLineStatus::drawing);
+    EXPECT_TRUE(warnings->priceWarnings().empty());
 }
 
 }  // namespace
