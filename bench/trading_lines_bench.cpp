@@ -65,10 +65,13 @@ struct Scene {
         view.reloadModels(bars, true);
         QCoreApplication::processEvents();
         const QRect chart = view.mainWidget().geometry();
-        last = bars.back().closePrice;
+        last = bars.back().closePrice.value_or(3500);
         canvas = std::make_unique<fc::DrawCanvas>(std::vector<std::shared_ptr<fc::DrawLineBody>>{},
                                                   quoteAt(last), 20, 0.5);
         canvas->resize(chart.size());
+        auto contract = std::make_shared<fc::ContractModel>();
+        contract->contractCode = "rb2702";
+        canvas->contractLookup = [contract](const std::string&) { return contract; };
         const auto& axis = view.mainChart().leftAxis();
         const double low = axis.axisMinimum(), span = axis.axisMaximum() - low;
         const fc::DrawLineType kinds[] = {

@@ -100,7 +100,7 @@ void DrawCanvas::addLineView(int tag, const std::shared_ptr<DrawLineBody>& model
     auto slot = std::make_unique<Slot>();
     slot->tag = tag;
     const QRect frame(0, 0, width(), kLineViewHeight);
-    auto* view = new PriceLineView(frame, model, quote, {}, this);
+    auto* view = new PriceLineView(frame, model, quote, contractLookup, this);
     slot->view = view;
     slot->tap = std::make_unique<ui::TapGesture>(view);
     slot->tap->action = [this, tag](ui::GestureRecognizer&) { tapLine(tag); };

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "drawing/analysis_canvas.h"
+#include "model/contract_model.h"
 #include "model/draw_line_body.h"
 #include "model/quote.h"
 #include "model/shared_enums.h"
@@ -67,6 +68,8 @@ public:
     std::vector<std::shared_ptr<DrawLineBody>> models;
     std::optional<std::size_t> selectedIndex;
     DrawCanvasDelegate* delegate = nullptr;
+    // How the line views find the contract of a quote (its decimals); the database when none.
+    std::function<std::shared_ptr<const ContractModel>(const std::string&)> contractLookup;
 
     // Adds the view of `model` with `tag`: the canvas's width, 20 points high, centred on the
     // line's price; hidden when the line cannot be placed or lies outside the range.

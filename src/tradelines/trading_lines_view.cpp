@@ -45,6 +45,7 @@ TradeLineServices TradeLineServices::of(AppContext& context,
     s.priceWarnings = &context.priceWarnings();
     s.toasts = &context.toasts();
     s.tradeLog = &context.tradeLog();
+    s.db = &context.db();
     s.operations = std::move(operations);
     return s;
 }
@@ -92,6 +93,13 @@ int TradingLinesView::modeBarHeight(QWidget* bar) const {
 void TradingLinesView::viewDidLoad() {
     DrawView::viewDidLoad();
     canvas()->delegate = this;
+    // The chart's contract answers for its own quotes without a trip to the database.
+    canvas()->contractLookup =
+        [this](const std::string& code) -> std::shared_ptr<const ContractModel> {
+        if (model && model->contract && model->contract->contractCode == code)
+            return model->contract;
+        return services_.db ? ContractModel::find(code, *services_.db) : nullptr;
+    };
     auto reload = [this] { reloadLines(true); };
     if (auto* p = services_.conditionOrders) {
         connections_.push_back(p->recordsChanged.connect(reload));

@@ -23,6 +23,7 @@
 namespace fc {
 
 class AppContext;
+class DB;
 class PositionDetailsProvider;
 class PriceWarningProvider;
 class Toasts;
@@ -48,6 +49,7 @@ struct TradeLineServices {
     PriceWarningProvider* priceWarnings = nullptr;
     const Toasts* toasts = nullptr;
     TradeLog* tradeLog = nullptr;
+    DB* db = nullptr;  // where the line views find the contracts of other quotes
     std::shared_ptr<LineOperations> operations;
 
     // The context's providers, toasts and trade log with `operations`.
