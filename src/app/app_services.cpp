@@ -43,6 +43,7 @@
 #include "store/price_warning_provider.h"
 #include "store/user_message_provider.h"
 #include "trade/trade_feature.h"
+#include "tradelines/tradelines_feature.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
@@ -95,6 +96,7 @@ void registerFeatures(AppContext& context) {
     registerQuotesFeature(context);
     registerDetailFeature(context);
     registerDrawingFeature(context);
+    registerTradeLinesFeature(context);
     registerChartScreensFeature(context);
     registerTradeFeature(context);
     registerStopLossFeature(context);

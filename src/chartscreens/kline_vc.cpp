@@ -190,8 +190,7 @@ void KlineVC::setupUI() {
 
 DrawView& KlineVC::drawView() {
     if (!drawView_) {
-        drawView_ = ui::Screen::make<DrawView>(kOverlaySafeTop, kOverlaySafeBottom,
-                                               std::vector<std::shared_ptr<DrawLineBody>>{});
+        drawView_ = makeTradingLineOverlay(ShellEnv::router(), kOverlaySafeTop, kOverlaySafeBottom);
     }
     return *drawView_;
 }

@@ -248,8 +248,7 @@ void TimelineVC::setupUI() {
     drawAnalysisView_->toast = [](const std::string& text) {
         ui::HUD::toast(text, ui::ToastPosition::center, 2.0);
     };
-    drawView_ = ui::Screen::make<DrawView>(overlaySafeTop, overlaySafeBottom,
-                                           std::vector<std::shared_ptr<DrawLineBody>>{});
+    drawView_ = makeTradingLineOverlay(ShellEnv::router(), overlaySafeTop, overlaySafeBottom);
     for (const std::shared_ptr<ui::Screen>& overlay :
          {std::static_pointer_cast<ui::Screen>(drawAnalysisView_),
           std::static_pointer_cast<ui::Screen>(drawView_)}) {

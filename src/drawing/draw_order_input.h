@@ -9,6 +9,7 @@
 
 #include "keyboards/text_fields.h"
 #include "shell/base_view.h"
+#include "ui/gesture.h"
 
 namespace fc {
 

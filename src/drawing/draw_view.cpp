@@ -4,6 +4,7 @@
 
 #include "drawing/analysis_line_provider.h"
 #include "drawing/draw_canvas.h"
+#include "shell/router.h"
 #include "ui/dynamic_color.h"
 
 namespace fc {
@@ -19,12 +20,6 @@ QWidget* makeModeBar(QWidget* parent, const char* name) {
     ui::setBackground(bar, ui::DynamicColor::named("c.nav"));
     bar->hide();
     return bar;
-}
-
-void placeAtBottom(QWidget* bar, QWidget* over) {
-    if (!bar || !over) return;
-    bar->setGeometry(0, over->height() - kModeBarHeight, over->width(), kModeBarHeight);
-    bar->raise();
 }
 
 void setTakesTouches(QWidget* view, bool enabled) {
@@ -68,23 +63,51 @@ DrawView::DrawView(double safeTop, double safeBottom,
                    std::vector<std::shared_ptr<DrawLineBody>> models)
     : safeTop(safeTop), safeBottom(safeBottom), models(std::move(models)) {}
 
-DrawView::~DrawView() = default;
+DrawView::~DrawView() {
+    // The bars live on the window, not in the overlay: they go with it.
+    for (QWidget* bar : {orderBar_.data(), warningBar_.data(), stopLossBar_.data()}) delete bar;
+}
+
+std::vector<QWidget*> DrawView::makeModeBars() {
+    return {makeModeBar(view(), "drawOrderBar"), makeModeBar(view(), "drawWarningBar"),
+            makeModeBar(view(), "drawStopLossBar")};
+}
+
+int DrawView::modeBarHeight(QWidget*) const {
+    return kModeBarHeight;
+}
 
 void DrawView::viewDidLoad() {
     auto* root = view();
     root->setAttribute(Qt::WA_NoSystemBackground);
     canvas_ = new DrawCanvas({}, quote_, safeTop, safeBottom, root);
-    orderBar_ = makeModeBar(root, "drawOrderBar");
-    warningBar_ = makeModeBar(root, "drawWarningBar");
-    stopLossBar_ = makeModeBar(root, "drawStopLossBar");
+    const auto bars = makeModeBars();
+    orderBar_ = bars.at(0);
+    warningBar_ = bars.at(1);
+    stopLossBar_ = bars.at(2);
     setUserInteractionEnabled(false);
     lineType = DrawLineType::conditionOrder;
     updateInteractionState();
 }
 
 void DrawView::viewDidLayoutSubviews() {
+    placeModeBars();
+}
+
+void DrawView::placeModeBars() {
+    if (!isViewLoaded()) return;
+    QWidget* host = view()->window();
+    if (!host) return;
     for (QWidget* bar : {orderBar_.data(), warningBar_.data(), stopLossBar_.data()}) {
-        placeAtBottom(bar, view());
+        if (!bar) continue;
+        if (bar->parentWidget() != host) {
+            const bool shown = !bar->isHidden();
+            bar->setParent(host);
+            bar->setVisible(shown);
+        }
+        const int height = modeBarHeight(bar);
+        bar->setGeometry(0, host->height() - height, host->width(), height);
+        bar->raise();
     }
 }
 
@@ -106,27 +129,44 @@ void DrawView::updateInteractionState() {
     orderBar_->setVisible(interactive_ && lineType == DrawLineType::conditionOrder);
     warningBar_->setVisible(interactive_ && lineType == DrawLineType::warning);
     stopLossBar_->setVisible(interactive_ && lineType == DrawLineType::stopLoss);
+    placeModeBars();
     if (!interactive_) reloadLines(true);
 }
 
 void DrawView::reloadLines(bool resetSelection) {
     if (!canvas_) return;
-    canvas_->models.clear();
+    std::vector<std::shared_ptr<DrawLineBody>> shown;
     for (const auto& line : models) {
         if (!line) continue;
         const auto item = displayItemOf(line->lineType);
         if (item && !isDrawingShown(drawingDisplayTemp, *item)) continue;
-        canvas_->models.push_back(line);
+        shown.push_back(line);
     }
+    showLines(shown, resetSelection);
+}
+
+void DrawView::showLines(const std::vector<std::shared_ptr<DrawLineBody>>& lines,
+                         bool resetSelection) {
+    if (!canvas_) return;
+    canvas_->models = lines;
     if (resetSelection) canvas_->selectedIndex.reset();
     canvas_->removeLineViews();
     for (std::size_t i = 0; i < canvas_->models.size(); ++i) {
-        canvas_->addLineView(i, canvas_->models[i]);
+        canvas_->addLineView(static_cast<int>(i), canvas_->models[i]);
     }
 }
 
 void DrawView::updateButtons(DrawLineType type) {
     (void)type;
+}
+
+std::shared_ptr<DrawView> makeTradingLineOverlay(Router& router, double safeTop,
+                                                 double safeBottom) {
+    if (auto overlays = router.service<TradingLineOverlays>()) {
+        if (auto overlay = overlays->make(safeTop, safeBottom)) return overlay;
+    }
+    return ui::Screen::make<DrawView>(safeTop, safeBottom,
+                                      std::vector<std::shared_ptr<DrawLineBody>>{});
 }
 
 }  // namespace fc

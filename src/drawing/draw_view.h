@@ -3,8 +3,10 @@
 // The two drawing overlays a chart page lays over its main chart, as child screens: `DrawView`
 // for the trading lines (price warnings, condition orders, stop-loss orders, positions, pending
 // orders) and `DrawAnalysisView` (drawing/draw_analysis_view.h) for the analysis lines. At most
-// one takes touches at a time, in the drawing mode of its `lineType`. The trading overlay's mode
-// bars are empty strips so far. Main loop only.
+// one takes touches at a time, in the drawing mode of its `lineType`. This overlay shows the lines
+// it is given; the app's trading-line feature offers one that builds them from the providers and
+// acts on them with its bars (`TradingLineOverlays`, made through `makeTradingLineOverlay`).
+// The mode bars lie along the bottom of the window. Main loop only.
 
 #include <QtCore/qpoint.h>
 #include <QtCore/qpointer.h>
@@ -32,6 +34,7 @@ class QWidget;
 namespace fc {
 
 class DrawCanvas;
+class Router;
 
 // The positions of `positions` in the contract `contractCode`.
 std::vector<std::shared_ptr<RspPosition>> filterPositionsByContract(
@@ -43,10 +46,12 @@ public:
     // its bottom. It starts in the condition-order mode without touches.
     DrawView(double safeTop, double safeBottom, std::vector<std::shared_ptr<DrawLineBody>> models);
     ~DrawView() override;
+    DrawView(const DrawView&) = delete;
+    DrawView& operator=(const DrawView&) = delete;
 
     // The latest quote; setting it hands it to the canvas, which redraws its line views.
     const std::optional<RspQuote>& quote() const { return quote_; }
-    void setQuote(std::optional<RspQuote> quote);
+    virtual void setQuote(std::optional<RspQuote> quote);
 
     std::shared_ptr<ContractCellModel> model;
     DrawLineType lineType = DrawLineType::conditionOrder;
@@ -69,16 +74,27 @@ public:
     // After a change of `lineType` or of the touch flag: the canvas takes the mode, the mode's
     // bar shows while touches are on (every bar hides otherwise, and the lines are reloaded with
     // the selection dropped).
-    void updateInteractionState();
+    virtual void updateInteractionState();
     // Puts the lines of the kinds `drawingDisplayTemp` shows on the canvas (price warnings
     // always), one line view each; `resetSelection` also drops the canvas's selected line.
-    void reloadLines(bool resetSelection);
-    // Sets the bar of `type` up for a new drawing session (the bars have no buttons yet).
-    void updateButtons(DrawLineType type);
+    virtual void reloadLines(bool resetSelection);
+    // Sets the bar of `type` up for a new drawing session (nothing here: the plain overlay has
+    // no buttons).
+    virtual void updateButtons(DrawLineType type);
+
+    // The height of a mode bar as it is placed now.
+    virtual int modeBarHeight(QWidget* bar) const;
 
 protected:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    // The three mode bars (order, warning, stop-loss); empty strips here.
+    virtual std::vector<QWidget*> makeModeBars();
+    // Puts `lines` on the canvas, one view each (tag = index), after `resetSelection` dropped
+    // the canvas's current line when asked.
+    void showLines(const std::vector<std::shared_ptr<DrawLineBody>>& lines, bool resetSelection);
+    // Places the bars along the bottom of the window the overlay is in.
+    void placeModeBars();
 
 private:
     std::optional<RspQuote> quote_;
@@ -88,5 +104,15 @@ private:
     QPointer<QWidget> warningBar_;
     QPointer<QWidget> stopLossBar_;
 };
+
+// The trading-line overlay the app's feature makes, offered through the router.
+class TradingLineOverlays {
+public:
+    virtual ~TradingLineOverlays() = default;
+    virtual std::shared_ptr<DrawView> make(double safeTop, double safeBottom) = 0;
+};
+
+// The overlay of `router`'s TradingLineOverlays, or a plain one that only shows its lines.
+std::shared_ptr<DrawView> makeTradingLineOverlay(Router& router, double safeTop, double safeBottom);
 
 }  // namespace fc

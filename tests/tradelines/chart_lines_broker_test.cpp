@@ -1,0 +1,627 @@
+// The trading lines on the time-line page against the demo broker in this process: the client
+// logs in, the providers follow the trade socket, and the user draws, drags, saves and deletes
+// condition-order, warning and stop-loss lines with the bars at the bottom of the window.
+
+#include <QtWidgets/qapplication.h>
+#include <gtest/gtest.h>
+
+#include "charts/price_line_view.h"
+#include "chartscreens/timeline_vc.h"
+#include "drawing/draw_order_input.h"
+#include "keyboards/number_keyboard.h"
+#include "model/commodity_model.h"
+#include "model/contract_model.h"
+#include "model/order_payloads.h"
+#include "model/reference_tables.h"
+#include "net/demo_client.h"
+#include "net/history_operations.h"
+#include "net/req_trade.h"
+#include "net/stop_loss_operations.h"
+#include "net/time_server.h"
+#include "net/trade_log.h"
+#include "shell/router.h"
+#include "shell/theme.h"
+#include "shell/utils.h"
+#include "store/global.h"
+#include "store/order_list_providers.h"
+#include "store/position_details_provider.h"
+#include "store/price_warning_provider.h"
+#include "store/settings_tables.h"
+#include "support/demo_broker_thread.h"
+#include "support/screen_fixture.h"
+#include "tradelines/line_rules.h"
+#include "tradelines/trading_lines_view.h"
+#include "ui/alert_controller.h"
+#include "ui/hud.h"
+#include "ui/input_view.h"
+
+namespace fc::tradelines {
+namespace {
+
+using namespace std::chrono_literals;
+using fc::testing::waitUntil;
+
+constexpr const char* kCode = "rb2702";
+
+// The line operations of the app, remembering what was sent.
+struct RecordingOperations : LineOperations {
+    struct Sent {
+        LineRequest request;
+        boost::json::object body;
+    };
+    std::vector<Sent> sent;
+    std::size_t answered = 0;
+    void send(LineRequest request, boost::json::object body, Completion completion) override {
+        sent.push_back({request, body});
+        LineOperations::send(request, std::move(body),
+                             [this, completion = std::move(completion)](Result<LineAnswer> r) {
+                                 ++answered;
+                                 completion(std::move(r));
+                             });
+    }
+};
+
+struct AnswerSink : ResponseHandler {
+    std::vector<std::shared_ptr<const RspTrade>> messages;
+    void handle(const std::shared_ptr<const RspTrade>& m) override { messages.push_back(m); }
+};
+
+class ChartLinesBrokerTest : public fc::testing::ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        auto tables = referenceTables();
+        for (auto* t : settingsTables()) tables.push_back(t);
+        db.createTables(tables);
+        Global::loadLineSettings();
+        socketsFollowEnv = true;
+        demo.chooseAccount();
+        TimeServer::shared().update("2026-12-15 10:00:00:000");
+        ASSERT_TRUE(loadTradingCalendar());
+        const auto account = demo.engine().demoAccounts()[0];
+        const auto login = fc::testing::loginWithCaptcha(account.loginName, account.password);
+        ASSERT_TRUE(login && login->errorCode == 0);
+        storeContract();
+
+        const TradeChannel channel{hub.get(), &trade};
+        positions = PositionDetailsProvider::create(channel);
+        stopLosses = StopLossDataProvider::create(stopLossConfig(), channel);
+        conditions = ConditionOrdersProvider::create(conditionOrdersConfig(), channel);
+        warnings = PriceWarningProvider::create(*hub, db);
+        changeServices([&](AppContext::Services& s) {
+            s.positions = positions.get();
+            s.stopLosses = stopLosses.get();
+            s.conditionOrders = conditions.get();
+            s.priceWarnings = warnings.get();
+        });
+        context().router().provide<TradingLineOverlays>(
+            std::make_shared<TradingLineOverlayMaker>(context(), operations));
+        hub->addResponseHandler(TradeCode::placeOrder, answers);
+        trade.connectIfNeeded();
+        ASSERT_TRUE(waitUntil([&] { return trade.isConnected(); }));
+        std::size_t lists = 0;
+        Connection a = positions->positionsChanged.connect([&] { ++lists; });
+        Connection b = stopLosses->recordsChanged.connect([&] { ++lists; });
+        Connection c = conditions->recordsChanged.connect([&] { ++lists; });
+        positions->queryTradeData();
+        stopLosses->query();
+        conditions->query();
+        ASSERT_TRUE(waitUntil([&] { return lists >= 3; }));
+    }
+    void TearDown() override {
+        window.setRootScreen(nullptr);
+        page.reset();
+        nav.reset();
+        processUntilIdle();
+        ScreenFixture::TearDown();
+    }
+
+    void storeContract() {
+        const auto* c = demo.engine().reference().contract(kCode);
+        ASSERT_NE(c, nullptr);
+        const auto& com = demo.engine().reference().commodityOf(*c);
+        auto contract = std::make_shared<ContractModel>();
+        contract->contractId = contract->contractCode = c->code;
+        contract->contractName = c->name;
+        contract->productId = com.productId;
+        contract->exchangeId = demo.engine().reference().exchange(com.exchangeCode)->id;
+        contract->precisions = com.precision;
+        contract->multiple = com.multiple;
+        contract->tickSize = com.tickText();
+        tick = com.tickSize;
+        row = std::make_shared<ContractCellModel>(contract, false);
+    }
+
+    double last() {
+        const auto* c = demo.engine().reference().contract(kCode);
+        return demo.engine()
+            .market()
+            .tick(*c, floor<std::chrono::seconds>(demo.engine().now()))
+            .last;
+    }
+
+    void place(Direction direction, std::int64_t lots, std::optional<double> limit = {}) {
+        const auto before = answers->messages.size();
+        trade.sendTradeRequest(makeTradeRequest(
+            TradeCode::placeOrder,
+            PlaceOrderPayload(kCode, direction, OpenOffset::open,
+                              limit ? std::to_string(std::lround(*limit)) : "0", lots,
+                              limit ? PriceType::limitPrice : PriceType::marketPrice, 0, 0, 0)));
+        ASSERT_TRUE(waitUntil([&] { return answers->messages.size() > before; }));
+        ASSERT_EQ(answers->messages.back()->errorCode(), 0) << answers->messages.back()->message();
+    }
+
+    // The time-line page of the contract, its lines shown whatever kind.
+    void showPage() {
+        ShellEnv::navigation().setCurrentContract(row);
+        showStack();
+        page = pushScreen(makeTimelinePage(context()));
+        page->drawingDisplaySource = [] {
+            std::vector<DrawingDisplaySetting> all;
+            for (auto item : allDrawingDisplayItems()) all.push_back({item, 1});
+            return all;
+        };
+        page->drawingDisplayChanged();
+        ASSERT_TRUE(
+            untilWithClock([&] { return demo.transport().subscriptions().contains(kCode); }));
+        for (int i = 0; i < 5 && !page->model()->quote; ++i) {
+            demo->advance(1s);
+            untilWithClock([&] { return page->model()->quote.has_value(); }, 40);
+        }
+        ASSERT_TRUE(untilWithClock([&] {
+            auto* c = canvas();
+            return c && c->height() > 100 && c->maxPrice > c->minPrice && page->model()->quote;
+        })) << (canvas() ? canvas()->height() : -1)
+            << " " << (canvas() ? canvas()->minPrice : -1) << " "
+            << (canvas() ? canvas()->maxPrice : -1) << " " << page->model()->quote.has_value();
+    }
+
+    TradingLinesView& overlay() { return *dynamic_cast<TradingLinesView*>(page->drawView()); }
+    DrawCanvas* canvas() { return page && page->drawView() ? page->drawView()->canvas() : nullptr; }
+
+    std::shared_ptr<DrawLineBody> lineWhere(const std::function<bool(const DrawLineBody&)>& is) {
+        for (const auto& l : canvas()->models)
+            if (is(*l)) return l;
+        return nullptr;
+    }
+    PriceLineView* viewOf(const std::shared_ptr<DrawLineBody>& line) {
+        for (auto* v : canvas()->lineViews())
+            if (v->model() == line) return v;
+        return nullptr;
+    }
+    std::size_t count(DrawLineType type) {
+        std::size_t n = 0;
+        for (const auto& l : canvas()->models) n += l->lineType == type;
+        return n;
+    }
+
+    // A price between the market's last price and the top (above) or the bottom of the chart.
+    double above(double steps = 0.5) {
+        const double lp = page->model()->quote->lp;
+        return std::round(lp + (canvas()->maxPrice - lp) * steps);
+    }
+    double below(double steps = 0.5) {
+        const double lp = page->model()->quote->lp;
+        return std::round(lp - (lp - canvas()->minPrice) * steps);
+    }
+
+    // Drags the line's view by the finger so that its middle comes to `price`.
+    void dragTo(const std::shared_ptr<DrawLineBody>& line, double price) {
+        PriceLineView* view = viewOf(line);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->isVisible());
+        const auto top = canvas()->lineViewTop(price);
+        ASSERT_TRUE(top);
+        const QPoint from(view->width() / 2, 10);
+        const QPoint to =
+            view->mapFrom(canvas(), QPoint(view->width() / 2, static_cast<int>(*top) + 10));
+        driver().drag(view, from, to);
+        processUntilIdle();
+    }
+    void tapLine(const std::shared_ptr<DrawLineBody>& line) {
+        PriceLineView* view = viewOf(line);
+        ASSERT_NE(view, nullptr);
+        driver().tap(view, QPoint(view->width() / 2, 10));
+        processUntilIdle();
+    }
+    void tap(QWidget* w) {
+        driver().tap(w);
+        processUntilIdle();
+    }
+    // Waits for the answer of the last request and the push that follows it.
+    bool answeredAndPushed(std::size_t requests, const std::function<bool()>& pushed) {
+        return untilWithClock([&] { return operations->answered >= requests && pushed(); });
+    }
+    bool toastShown(const QString& text) {
+        QWidget* w = driver().byText(text);
+        return w && w->isVisible();
+    }
+    void setLots(DrawBar& bar, const QString& lots) {
+        tap(bar.input()->tapArea());
+        for (int i = 0; i < 3; ++i) driver().tapKey("⌫");
+        for (QChar ch : lots) driver().tapKey(QString(ch));
+        processUntilIdle();
+    }
+    ui::AlertController* shownAlert() {
+        const auto alerts = window.widget()->findChildren<ui::AlertController*>();
+        for (auto it = alerts.rbegin(); it != alerts.rend(); ++it)
+            if (!(*it)->isHidden()) return *it;
+        return nullptr;
+    }
+    const RspStopLoss* stopLossOrder(const std::string& id) {
+        for (const auto& o : stopLosses->orders())
+            if (o->orderId == id && o->state == 0) return o.get();
+        return nullptr;
+    }
+    void savePictures(const std::string& name) {
+        savePicture(name + "-dark");
+        applyTheme(false);
+        processUntilIdle();
+        savePicture(name + "-light");
+        applyTheme(true);
+        processUntilIdle();
+    }
+
+    fc::testing::DemoBrokerThread& demo = startBroker();
+    std::shared_ptr<ContractCellModel> row;
+    double tick = 1;
+    std::shared_ptr<PositionDetailsProvider> positions;
+    std::shared_ptr<StopLossDataProvider> stopLosses;
+    std::shared_ptr<ConditionOrdersProvider> conditions;
+    std::shared_ptr<PriceWarningProvider> warnings;
+    std::shared_ptr<RecordingOperations> operations = std::make_shared<RecordingOperations>();
+    std::shared_ptr<AnswerSink> answers = std::make_shared<AnswerSink>();
+    std::shared_ptr<TimelineVC> page;
+};
+
+TEST_F(ChartLinesBrokerTest, ConditionOrderLinesCreateMoveAndCancelOrders) {
+    ASSERT_NO_FATAL_FAILURE(showPage());
+    // The mode without orders: a new line at the centre price, the bar shown.
+    page->startDrawing(true, DrawLineType::conditionOrder);
+    processUntilIdle();
+    DrawOrderButtonsView& bar = *overlay().orderBar();
+    ASSERT_TRUE(bar.isVisible());
+    auto line = lineWhere([](const DrawLineBody& l) { return !l.orderId; });
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->price, canvas()->centerPrice);
+    EXPECT_EQ(line->status, DrawLineStatus::drawing);
+
+    tap(bar.saveButton());
+    EXPECT_TRUE(toastShown("请选择买卖方向"));
+    ui::HUD::hideAll();
+    setLots(bar, "0");
+    tap(bar.saveButton());
+    EXPECT_TRUE(toastShown("请输入手数"));
+    ui::HUD::hideAll();
+    EXPECT_TRUE(operations->sent.empty());
+
+    // Buy 2 lots a little below the market, saved: one create with the line's body.
+    tap(bar.buyAndSellView()->buyButton());
+    setLots(bar, "2");
+    advance(400ms);
+    EXPECT_NE(ui::shownInputView(bar.input()->numInput()), nullptr);
+    expectReadable(&bar, "the order bar");
+    savePictures("chart-lines-order-bar-keyboard");
+    bar.endInput();
+    ASSERT_NO_FATAL_FAILURE(dragTo(line, below()));
+    tap(bar.saveButton());
+    tap(bar.saveButton());  // a second tap while the first is out sends nothing
+    ASSERT_EQ(operations->sent.size(), 1u);
+    const auto& create = operations->sent[0];
+    EXPECT_EQ(create.request, LineRequest::addConditionOrder);
+    EXPECT_EQ(create.body.at("contractId"), kCode);
+    EXPECT_EQ(create.body.at("direction"), "B");
+    EXPECT_EQ(create.body.at("volume"), 2);
+    EXPECT_EQ(create.body.at("orderType"), "M");
+    EXPECT_EQ(create.body.at("triggerCondition"), "2");
+    EXPECT_EQ(create.body.at("orderPrice"), create.body.at("triggerPrice"));
+    ASSERT_TRUE(answeredAndPushed(1, [&] { return count(DrawLineType::conditionOrder) == 1; }));
+    auto saved = lineWhere([](const DrawLineBody& l) { return l.orderId.has_value(); });
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(saved->lineType, DrawLineType::conditionOrder);
+    EXPECT_EQ(bar.lotsText(), "1");
+    EXPECT_FALSE(bar.saveEnabled());
+
+    // Tapped, dragged and saved: a change of that order.
+    const std::string id = *saved->orderId;
+    tapLine(saved);
+    EXPECT_EQ(saved->status, DrawLineStatus::drawing);
+    EXPECT_EQ(bar.buyAndSellView()->direction(), TradeDirection::buy);
+    ASSERT_NO_FATAL_FAILURE(dragTo(saved, below(0.8)));
+    tap(bar.saveButton());
+    ASSERT_EQ(operations->sent.size(), 2u);
+    EXPECT_EQ(operations->sent[1].request, LineRequest::modifyConditionOrder);
+    EXPECT_EQ(operations->sent[1].body.at("orderId").as_string(), id);
+    EXPECT_FALSE(operations->sent[1].body.contains("contractId"));
+    const std::string moved = std::string(operations->sent[1].body.at("triggerPrice").as_string());
+    ASSERT_TRUE(answeredAndPushed(2, [&] {
+        for (const auto& o : conditions->orders())
+            if (o->orderId == id && o->triggerPrice == moved) return true;
+        return false;
+    }));
+
+    // Deleted: the order is cancelled and its line goes.
+    saved = lineWhere([&](const DrawLineBody& l) { return l.orderId == id; });
+    ASSERT_NE(saved, nullptr);
+    tapLine(saved);
+    tap(bar.deleteButton());
+    ASSERT_EQ(operations->sent.size(), 3u);
+    EXPECT_EQ(operations->sent[2].request, LineRequest::deleteConditionOrder);
+    EXPECT_EQ(operations->sent[2].body, (boost::json::object{{"orderId", id}}));
+    ASSERT_TRUE(answeredAndPushed(3, [&] { return count(DrawLineType::conditionOrder) == 0; }));
+
+    // A line at the market fires as the market reaches it; a position line takes its place.
+    tap(bar.addButton());
+    auto near = canvas()->currentLine();
+    ASSERT_NE(near, nullptr);
+    tap(bar.buyAndSellView()->buyButton());
+    const double price = last() + tick;
+    ASSERT_NO_FATAL_FAILURE(dragTo(near, price));
+    tap(bar.saveButton());
+    ASSERT_TRUE(answeredAndPushed(4, [&] { return count(DrawLineType::conditionOrder) == 1; }))
+        << operations->sent.back().body;
+    bool fired = false;
+    for (int i = 0; i < 120 && !fired; ++i) {
+        demo->advance(5s);
+        untilWithClock([&] { return false; }, 4);
+        fired = count(DrawLineType::conditionOrder) == 0 && count(DrawLineType::positionLine) > 0;
+    }
+    EXPECT_TRUE(fired);
+}
+
+TEST_F(ChartLinesBrokerTest, WarningLinesSetMoveAndClearBounds) {
+    ASSERT_NO_FATAL_FAILURE(showPage());
+    page->startDrawing(true, DrawLineType::warning);
+    processUntilIdle();
+    DrawWarningButtonsView& bar = *overlay().warningBar();
+    ASSERT_TRUE(bar.isVisible());
+    auto line = canvas()->currentLine();
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->lineType, DrawLineType::warning);
+
+    // At the last price the bound is already reached: refused, the line stays unsaved.
+    const double lp = page->model()->quote->lp;
+    canvas()->updateCurrentLine(lp, std::nullopt, std::nullopt);
+    tap(bar.saveButton());
+    EXPECT_TRUE(toastShown("已达到价格上限"));
+    EXPECT_TRUE(warnings->priceWarnings().empty());
+    EXPECT_TRUE(line->isChange);
+    ui::HUD::hideAll();
+
+    // Above the market: the upper bound of a new warning.
+    ASSERT_NO_FATAL_FAILURE(dragTo(line, above()));
+    tap(bar.saveButton());
+    ASSERT_EQ(warnings->priceWarnings().size(), 1u);
+    const auto warning = warnings->priceWarnings()[0];
+    EXPECT_GT(warning->maxPrice, lp);
+    EXPECT_EQ(warning->minPrice, 0);
+    EXPECT_FALSE(bar.saveEnabled());
+    auto upper = lineWhere([](const DrawLineBody& l) { return l.isDown == false; });
+    ASSERT_NE(upper, nullptr);
+    savePictures("chart-lines-warning-bar");
+
+    // Dragged below the market and saved again: the lower bound, the upper one cleared.
+    tapLine(upper);
+    ASSERT_NO_FATAL_FAILURE(dragTo(upper, below()));
+    tap(bar.saveButton());
+    ASSERT_EQ(warnings->priceWarnings().size(), 1u);
+    EXPECT_EQ(warning->maxPrice, 0);
+    EXPECT_LT(warning->minPrice, lp);
+    EXPECT_EQ(count(DrawLineType::warning), 1u);
+
+    // Deleting the last bound removes the warning.
+    auto lower = lineWhere([](const DrawLineBody& l) { return l.isDown == true; });
+    ASSERT_NE(lower, nullptr);
+    tapLine(lower);
+    tap(bar.deleteButton());
+    EXPECT_TRUE(warnings->priceWarnings().empty());
+    EXPECT_EQ(count(DrawLineType::warning), 0u);
+}
+
+TEST_F(ChartLinesBrokerTest, StopLossLinesSetMoveAndDeleteOrders) {
+    ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 2));
+    ASSERT_NO_FATAL_FAILURE(showPage());
+    ASSERT_TRUE(untilWithClock([&] { return count(DrawLineType::positionLine) == 1; }));
+    page->startDrawing(true, DrawLineType::stopLoss);
+    processUntilIdle();
+    DrawStopLossButtonsView& bar = *overlay().stopLossBar();
+    ASSERT_TRUE(bar.isVisible());
+    EXPECT_FALSE(bar.saveEnabled());
+
+    // A tap on the long position's line starts a stop-loss line at its price.
+    auto position =
+        lineWhere([](const DrawLineBody& l) { return l.lineType == DrawLineType::positionLine; });
+    tapLine(position);
+    auto line = canvas()->currentLine();
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->lineType, DrawLineType::stopLoss);
+    EXPECT_EQ(line->price, position->price);
+    EXPECT_EQ(bar.lotsText(), "2");
+    EXPECT_TRUE(bar.saveEnabled());
+
+    // Below the market with one lot: a stop-loss order.
+    ASSERT_NO_FATAL_FAILURE(dragTo(line, below()));
+    ASSERT_NO_FATAL_FAILURE(setLots(bar, "1"));
+    bar.endInput();
+    EXPECT_EQ(line->volume, 1);
+    tap(bar.saveButton());
+    ASSERT_EQ(operations->sent.size(), 1u);
+    EXPECT_EQ(operations->sent[0].request, LineRequest::addStopLoss);
+    EXPECT_EQ(operations->sent[0].body.at("triggerProfitPrice"), "0");
+    EXPECT_EQ(operations->sent[0].body.at("direction"), "B");
+    EXPECT_EQ(operations->sent[0].body.at("volume"), 1);
+    ASSERT_TRUE(answeredAndPushed(1, [&] { return count(DrawLineType::stopLoss) == 1; }))
+        << operations->sent[0].body;
+    auto stop =
+        lineWhere([](const DrawLineBody& l) { return l.lineType == DrawLineType::stopLoss; });
+    EXPECT_EQ(stop->hasTriggerLossPrice, true);
+    const std::string id = *stop->orderId;
+
+    // Dragged across the market and saved: the order becomes a take-profit.
+    tapLine(stop);
+    ASSERT_NO_FATAL_FAILURE(dragTo(stop, above()));
+    tap(bar.saveButton());
+    ASSERT_EQ(operations->sent.size(), 2u);
+    EXPECT_EQ(operations->sent[1].request, LineRequest::modifyStopLoss);
+    EXPECT_EQ(operations->sent[1].body.at("orderId").as_string(), id);
+    EXPECT_EQ(operations->sent[1].body.at("triggerLossPrice"), "0");
+    ASSERT_TRUE(answeredAndPushed(2, [&] {
+        auto* o = stopLossOrder(id);
+        return o && !isTriggerSet(o->triggerLossPrice) && isTriggerSet(o->triggerProfitPrice) &&
+               count(DrawLineType::stopLoss) == 1;
+    })) << operations->sent[1].body;
+    stop = lineWhere([](const DrawLineBody& l) { return l.lineType == DrawLineType::stopLoss; });
+    EXPECT_EQ(stop->hasTriggerLossPrice, false);
+
+    // A one-sided order's line deleted: the order is deleted.
+    tapLine(stop);
+    tap(bar.deleteButton());
+    ASSERT_EQ(operations->sent.size(), 3u);
+    EXPECT_EQ(operations->sent[2].request, LineRequest::deleteStopLoss);
+    ASSERT_TRUE(answeredAndPushed(3, [&] { return count(DrawLineType::stopLoss) == 0; }));
+
+    // An order with both triggers and a trailing stop, made by the stop-loss call: two lines.
+    const double lp = last();
+    StopLossOperations rest(TradeLog::shared());
+    std::optional<Result<std::string>> made;
+    StopLossCreation creation;
+    creation.contractId = kCode;
+    creation.direction = Direction::buy;
+    creation.latestPrice = std::to_string(lp);
+    creation.triggerLossPrice = std::to_string(below(0.6));
+    creation.triggerProfitPrice = std::to_string(above(0.6));
+    creation.volume = 1;
+    creation.floatLoss = std::to_string(60 * tick);
+    rest.create(creation, [&](Result<std::string> r) { made = std::move(r); });
+    ASSERT_TRUE(untilWithClock([&] { return made && count(DrawLineType::stopLoss) == 2; }));
+    ASSERT_TRUE(*made) << made->error().description();
+    auto loss = lineWhere([](const DrawLineBody& l) { return l.hasTriggerLossPrice == true; });
+    auto profit = lineWhere([](const DrawLineBody& l) { return l.hasTriggerLossPrice == false; });
+    ASSERT_TRUE(loss && profit);
+    const std::string both = *loss->orderId;
+    const std::string floatLoss = stopLossOrder(both)->floatLoss;
+    EXPECT_FALSE(floatLoss.empty());
+
+    // An unsaved drag, then a tap on the other line: the question; "不保存" reverts.
+    tapLine(loss);
+    const double lossPrice = *loss->price;
+    ASSERT_NO_FATAL_FAILURE(dragTo(loss, below(0.3)));
+    EXPECT_TRUE(loss->isChange);
+    tapLine(profit);
+    ui::AlertController* alert = shownAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->titleLabel()->text(), "是否保存刚才修改的画线?");
+    savePictures("chart-lines-save-changes");
+    tap(alert->button(0));  // "不保存"
+    advance(500ms);
+    EXPECT_EQ(shownAlert(), nullptr);
+    EXPECT_FALSE(loss->changePrice);
+    EXPECT_EQ(loss->price, lossPrice);
+    EXPECT_EQ(profit->status, DrawLineStatus::drawing);
+    EXPECT_EQ(operations->sent.size(), 3u);
+
+    // Deleting the take-profit half keeps the stop-loss half and the trailing distance.
+    tap(bar.deleteButton());
+    ASSERT_EQ(operations->sent.size(), 4u);
+    const auto& half = operations->sent[3];
+    EXPECT_EQ(half.request, LineRequest::modifyStopLoss);
+    EXPECT_EQ(half.body.at("triggerProfitPrice"), "0");
+    EXPECT_NE(half.body.at("triggerLossPrice"), "0");
+    EXPECT_EQ(half.body.at("floatLoss").as_string(), floatLoss);
+    ASSERT_TRUE(answeredAndPushed(4, [&] { return count(DrawLineType::stopLoss) == 1; }))
+        << half.body;
+
+    // A new line from the position, then a tap on the order's line: "保存" saves the new one.
+    position =
+        lineWhere([](const DrawLineBody& l) { return l.lineType == DrawLineType::positionLine; });
+    tapLine(position);
+    auto fresh = canvas()->currentLine();
+    ASSERT_TRUE(fresh && !fresh->orderId && fresh->isChange);
+    ASSERT_NO_FATAL_FAILURE(dragTo(fresh, below(0.8)));
+    loss = lineWhere([](const DrawLineBody& l) { return l.hasTriggerLossPrice == true; });
+    ASSERT_NE(loss, nullptr);
+    tapLine(loss);
+    alert = shownAlert();
+    ASSERT_NE(alert, nullptr);
+    tap(alert->button(1));  // "保存"
+    advance(500ms);
+    ASSERT_EQ(operations->sent.size(), 5u);
+    EXPECT_EQ(operations->sent[4].request, LineRequest::addStopLoss);
+    ASSERT_TRUE(answeredAndPushed(5, [&] { return count(DrawLineType::stopLoss) == 2; }))
+        << operations->sent[4].body;
+}
+
+TEST_F(ChartLinesBrokerTest, ShowsTheLinesOfAllFiveKinds) {
+    ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 2));
+    ASSERT_NO_FATAL_FAILURE(showPage());
+    ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 1, below(0.7)));
+    const auto quote = page->model()->quote;
+    DrawLineBody order;
+    order.price = below(0.4);
+    order.direction = TradeDirection::sell;
+    order.volume = 3;
+    operations->send(LineRequest::addConditionOrder, conditionOrderPayload(order, quote, tick),
+                     [](Result<LineAnswer>) {});
+    DrawLineBody stop;
+    stop.price = below(0.2);
+    stop.direction = TradeDirection::buy;
+    stop.volume = 1;
+    operations->send(LineRequest::addStopLoss,
+                     stopLossPayload(stop, false, quote, tick, nullptr).body,
+                     [](Result<LineAnswer>) {});
+    warnings->saveLineWarning(std::nullopt, quote, below(0.9), std::nullopt, "螺纹钢", tick);
+    ASSERT_TRUE(untilWithClock([&] {
+        for (auto type :
+             {DrawLineType::conditionOrder, DrawLineType::warning, DrawLineType::stopLoss,
+              DrawLineType::positionLine, DrawLineType::pendingLine})
+            if (count(type) == 0) return false;
+        return true;
+    }));
+    // Out of the drawing modes every kind shows; the warning line whatever the settings say.
+    page->drawingDisplaySource = [] {
+        std::vector<DrawingDisplaySetting> none;
+        for (auto item : allDrawingDisplayItems()) none.push_back({item, 0});
+        return none;
+    };
+    savePictures("chart-lines-all-kinds");
+    page->drawingDisplayChanged();
+    EXPECT_EQ(count(DrawLineType::warning), 1u);
+    EXPECT_EQ(canvas()->models.size(), 1u);
+
+    // The stop-loss bar with a line from the position.
+    page->drawingDisplaySource = [] {
+        std::vector<DrawingDisplaySetting> all;
+        for (auto item : allDrawingDisplayItems()) all.push_back({item, 1});
+        return all;
+    };
+    page->drawingDisplayChanged();
+    page->startDrawing(true, DrawLineType::stopLoss);
+    processUntilIdle();
+    tapLine(
+        lineWhere([](const DrawLineBody& l) { return l.lineType == DrawLineType::positionLine; }));
+    expectReadable(overlay().stopLossBar(), "the stop-loss bar");
+    savePictures("chart-lines-stop-loss-bar");
+}
+
+TEST_F(ChartLinesBrokerTest, AWarningLineWithoutAQuoteStaysUnsaved) {
+    auto overlay = TradingLineOverlayMaker(context(), operations).make(20, 0.5);
+    showRoot(std::static_pointer_cast<ui::Screen>(overlay));
+    overlay->model = row;
+    overlay->canvas()->setGeometry(0, 0, 390, 400);
+    overlay->canvas()->setPriceRange(3300, 3400, 3350);
+    overlay->setUserInteractionEnabled(true);
+    overlay->lineType = DrawLineType::warning;
+    overlay->updateInteractionState();
+    overlay->updateButtons(DrawLineType::warning);
+    processUntilIdle();
+    auto line = overlay->canvas()->currentLine();
+    ASSERT_NE(line, nullptr);
+    tap(dynamic_cast<TradingLinesView&>(*overlay).warningBar()->saveButton());
+    EXPECT_TRUE(toastShown("未得到当前合约行情信息"));
+    EXPECT_TRUE(line->isChange);
+    EXPECT_EQ(line->status, DrawLineStatus::drawing);
+    EXPECT_TRUE(warnings->priceWarnings().empty());
+}
+
+}  // namespace
+}  // namespace fc::tradelines

@@ -1,0 +1,187 @@
+// The price-line canvas on its own: where line views sit, how tags find lines after deletes and
+// adds, and how the status of a line moves as it is tapped, dragged, saved and deleted.
+
+#include <gtest/gtest.h>
+
+#include "charts/price_line_view.h"
+#include "drawing/draw_canvas.h"
+
+namespace fc {
+namespace {
+
+std::shared_ptr<DrawLineBody> line(DrawLineType type, std::optional<double> price,
+                                   DrawLineStatus status = DrawLineStatus::await,
+                                   std::optional<std::string> id = "id") {
+    auto l = std::make_shared<DrawLineBody>();
+    l->lineType = type;
+    l->price = price;
+    l->status = status;
+    l->orderId = std::move(id);
+    l->direction = TradeDirection::buy;
+    l->volume = 1;
+    return l;
+}
+
+struct Recorder : DrawCanvasDelegate {
+    std::vector<std::shared_ptr<DrawLineBody>> selected;
+    std::vector<std::shared_ptr<DrawLineBody>> positionsTapped;
+    void didSelectLine(const std::shared_ptr<DrawLineBody>& l, DrawLineType) override {
+        selected.push_back(l);
+    }
+    void addStopLossLine(const std::shared_ptr<DrawLineBody>& p) override {
+        positionsTapped.push_back(p);
+    }
+    void saveChangedLine(DrawLineType) override {}
+    void discardChangedLine(std::size_t, std::size_t) override {}
+};
+
+class CanvasTest : public ::testing::Test {
+protected:
+    CanvasTest() {
+        canvas.resize(390, 220);
+        canvas.minPrice = 90;
+        canvas.maxPrice = 110;
+        canvas.delegate = &recorder;
+    }
+    void rebuild(std::vector<std::shared_ptr<DrawLineBody>> lines) {
+        canvas.models = std::move(lines);
+        canvas.removeLineViews();
+        for (std::size_t i = 0; i < canvas.models.size(); ++i)
+            canvas.addLineView(static_cast<int>(i), canvas.models[i]);
+    }
+    PriceLineView* viewOf(std::size_t i) { return canvas.lineViews().at(i); }
+
+    Recorder recorder;
+    DrawCanvas canvas{{}, std::nullopt, 20, 0.5};
+};
+
+TEST_F(CanvasTest, PlacesLinesOverThePriceBandAndHidesWhatItCannotPlace) {
+    rebuild({line(DrawLineType::warning, 110), line(DrawLineType::warning, 90),
+             line(DrawLineType::warning, 100), line(DrawLineType::warning, 120),
+             line(DrawLineType::warning, std::nullopt)});
+    // The maximum's line runs at the top margin, the minimum's at the bottom margin.
+    EXPECT_EQ(viewOf(0)->y(), 10);
+    EXPECT_EQ(viewOf(1)->y(), 210);  // 220 - 0.5 - 10 rounded
+    EXPECT_EQ(viewOf(2)->y(), 110);  // 20 + (199.5 / 2) - 10 rounded
+    // Out of range or without a price: a hidden view that stays in the lists.
+    ASSERT_EQ(canvas.lineViews().size(), 5u);
+    EXPECT_FALSE(viewOf(0)->isHidden());
+    EXPECT_TRUE(viewOf(3)->isHidden());
+    EXPECT_TRUE(viewOf(4)->isHidden());
+    EXPECT_EQ(viewOf(4)->model(), canvas.models[4]);
+    EXPECT_EQ(canvas.lineViewTop(110), 10.0);
+
+    // A range of one price places only that price; views never go missing.
+    canvas.setPriceRange(100, 100, 100);
+    ASSERT_EQ(canvas.lineViews().size(), 5u);
+    EXPECT_FALSE(viewOf(2)->isHidden());
+    EXPECT_TRUE(viewOf(0)->isHidden());
+}
+
+TEST_F(CanvasTest, TagsStillFindTheirLinesAfterADeleteAndAnAdd) {
+    canvas.lineType = DrawLineType::warning;
+    rebuild({line(DrawLineType::warning, 95), line(DrawLineType::warning, 100),
+             line(DrawLineType::warning, 105)});
+    EXPECT_EQ(canvas.lineTags(), (std::vector{0, 1, 2}));
+    canvas.tapLine(1);
+    ASSERT_EQ(canvas.selectedIndex, 1u);
+    bool deleted = false;
+    canvas.deleteCurrentLine({}, [&](const auto&) { deleted = true; });
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(canvas.lineTags(), (std::vector{0, 2}));
+    EXPECT_FALSE(canvas.selectedIndex);
+
+    auto added = line(DrawLineType::warning, 101, DrawLineStatus::drawing, std::nullopt);
+    added->isChange = true;
+    canvas.addNewLine(added, {}, {});
+    EXPECT_EQ(canvas.lineTags(), (std::vector{0, 2, 3}));
+    EXPECT_EQ(canvas.selectedIndex, 2u);
+    EXPECT_EQ(viewOf(2)->model(), added);
+
+    // A tap finds the line by tag, not by position; the unsaved new line asks first.
+    recorder.selected.clear();
+    added->isChange = false;
+    canvas.tapLine(2);
+    EXPECT_EQ(canvas.selectedIndex, 1u);
+    ASSERT_EQ(recorder.selected.size(), 1u);
+    EXPECT_EQ(recorder.selected[0]->price, 105);
+    EXPECT_EQ(added->status, DrawLineStatus::await);
+}
+
+TEST_F(CanvasTest, StatusFollowsTapsDragsSavesAndTheMode) {
+    canvas.lineType = DrawLineType::conditionOrder;
+    auto order = line(DrawLineType::conditionOrder, 100);
+    auto other = line(DrawLineType::conditionOrder, 95);
+    auto position = line(DrawLineType::positionLine, 98, DrawLineStatus::finish);
+    auto warning = line(DrawLineType::warning, 104);
+    rebuild({order, other, position, warning});
+
+    // Lines of another kind, or shown only, are never selected.
+    canvas.tapLine(3);
+    canvas.tapLine(2);
+    EXPECT_FALSE(canvas.selectedIndex);
+    EXPECT_TRUE(recorder.positionsTapped.empty());
+
+    canvas.tapLine(0);
+    EXPECT_EQ(order->status, DrawLineStatus::drawing);
+    EXPECT_FALSE(order->isChange);
+
+    // A drag moves only the current line; its price follows the finger.
+    canvas.dragLine(1, ui::GestureState::began, QPointF(100, 60));
+    EXPECT_FALSE(other->changePrice);
+    canvas.dragLine(0, ui::GestureState::began, QPointF(100, 60));
+    canvas.dragLine(0, ui::GestureState::changed, QPointF(100, 120));
+    EXPECT_TRUE(order->isChange);
+    EXPECT_DOUBLE_EQ(*order->changePrice, 110 - (120 - 10) * 20 / 200.0);
+    EXPECT_EQ(viewOf(0)->y(), 110);
+    // Outside the band's reach nothing changes.
+    canvas.dragLine(0, ui::GestureState::changed, QPointF(100, 215));
+    EXPECT_DOUBLE_EQ(*order->changePrice, 99);
+
+    // Saving a condition-order line keeps it current; no argument edits nothing.
+    canvas.updateCurrentLine(std::nullopt, std::nullopt, std::nullopt);
+    std::shared_ptr<DrawLineBody> saved;
+    canvas.saveCurrentLine({}, [&](const auto& l) { saved = l; });
+    EXPECT_EQ(saved, order);
+    EXPECT_EQ(order->price, 99);
+    EXPECT_EQ(canvas.selectedIndex, 0u);
+
+    // A line without lots or side is reported, not saved.
+    order->volume = 0;
+    std::optional<std::int64_t> reportedLots = -1;
+    canvas.saveCurrentLine([&](auto lots, auto) { reportedLots = lots; }, {});
+    EXPECT_EQ(reportedLots, 0);
+
+    // Revert and select: the old line goes back to its saved price, the new one is current.
+    order->changePrice = 93;
+    canvas.revertAndSelect(0, 1);
+    EXPECT_FALSE(order->changePrice);
+    EXPECT_EQ(order->status, DrawLineStatus::await);
+    EXPECT_EQ(other->status, DrawLineStatus::drawing);
+    EXPECT_EQ(canvas.selectedIndex, 1u);
+
+    // In warning mode a save ends the selection; in stop-loss mode a position line starts one.
+    canvas.lineType = DrawLineType::warning;
+    canvas.tapLine(3);
+    EXPECT_EQ(warning->status, DrawLineStatus::drawing);
+    canvas.saveCurrentLine({}, {});
+    EXPECT_EQ(warning->status, DrawLineStatus::await);
+    EXPECT_FALSE(canvas.selectedIndex);
+    canvas.lineType = DrawLineType::stopLoss;
+    canvas.tapLine(2);
+    ASSERT_EQ(recorder.positionsTapped.size(), 1u);
+    EXPECT_EQ(recorder.positionsTapped[0], position);
+
+    // A new line is refused while the current one is drawn with an unsaved change.
+    auto first = line(DrawLineType::stopLoss, 97, DrawLineStatus::drawing, std::nullopt);
+    first->isChange = true;
+    canvas.addNewLine(first, {}, {});
+    bool refused = false;
+    canvas.addNewLine(line(DrawLineType::stopLoss, 96, DrawLineStatus::drawing, std::nullopt),
+                      [&] { refused = true; }, {});
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(canvas.models.size(), 5u);
+}
+
+}  // namespace
+}  // namespace fc
