@@ -65,7 +65,8 @@ protected:
     }
     void resizeEvent(QResizeEvent* event) override {
         BaseView::resizeEvent(event);
-        field_->setGeometry(rect());
+        // Inside the border, which the box draws under its children.
+        field_->setGeometry(rect().adjusted(1, 1, -1, -1));
         title_->setGeometry(4, 0, width() / 2, height());
         search_->setGeometry(width() - kAddSearchButtonWidth, 0, kAddSearchButtonWidth, height());
         line_->setGeometry(width() - kAddSearchButtonWidth, 1, 1, height() - 2);

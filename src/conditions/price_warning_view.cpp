@@ -58,7 +58,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override {
         BaseView::resizeEvent(event);
-        input_->setGeometry(rect());
+        // Inside the border, which the box draws under its children.
+        input_->setGeometry(rect().adjusted(1, 1, -1, -1));
         title_->setGeometry(kWarningLabelInset, 0, width() - kWarningLabelInset, height());
     }
 
@@ -139,7 +140,7 @@ PriceWarningView::PriceWarningView(PriceWarningFormModel& model, const DataCache
             rows.add(box, {.height = kRowHeight});
         }
         group->divider->raise();
-        ui::Column(outer).add(group, {.stretch = 1});
+        ui::Column(outer, {.margins = {1, 1, 1, 1}}).add(group, {.stretch = 1});
         return outer;
     };
     auto* prices = makeGroup(WarningField::upperPrice, kUpperPriceTitle, kLowerPriceTitle);
@@ -178,7 +179,8 @@ PriceWarningView::PriceWarningView(PriceWarningFormModel& model, const DataCache
     v.remark->viewport()->setAutoFillBackground(false);
     v.remark->installEventFilter(this);
     auto* placeholder = warningTitleLabel(kRemarkTitle);
-    ui::Column(remarkFrame).add(new WarningTitledBox(placeholder, v.remark), {.stretch = 1});
+    ui::Column(remarkFrame, {.margins = {1, 1, 1, 1}})
+        .add(new WarningTitledBox(placeholder, v.remark), {.stretch = 1});
     v.remarkBehavior = new TextViewBehavior(v.remark, placeholder, nullptr, kRemarkMaxLength);
     v.remarkBehavior->setParent(this);
     QObject::connect(v.remark, &QPlainTextEdit::textChanged, this,

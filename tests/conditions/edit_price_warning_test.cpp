@@ -68,6 +68,7 @@ TEST_F(EditPriceWarningTest, SetsAContractsWarningThenModifiesTheSameOne) {
     retype(form->field(WarningField::upperPrice), "3600");
     driver().tap(form->remarkView());
     driver().type(form->remarkView(), QStringLiteral("突破"));
+    advance(std::chrono::milliseconds(400));  // the keypad slides away
     saveLightAndDark("price-warning-edit");
     tap("confirm");
     EXPECT_FALSE(nav->top()->presentedScreen());
