@@ -1,0 +1,91 @@
+#pragma once
+
+// One tab of the price-warning lists, free of Qt: the warnings not yet triggered, with their
+// limits, or the triggered ones with the time and reason. The rows are read from the table once
+// and then follow the monitor's announcements row by row. A tapped warning opens the menu row
+// below it ("删 除", and "修 改" on the untriggered tab); at most one menu is open, and a warning
+// that leaves the list while its menu (or another) is open closes that menu first, so the menu
+// row always stands right below its warning.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/signal.h"
+#include "records/record_columns.h"
+#include "records/record_table_source.h"
+#include "store/price_warning_provider.h"
+
+namespace fc {
+
+class DB;
+struct ContractModel;
+struct PriceWarningModel;
+
+namespace conditions {
+
+class PriceWarningListModel : public records::RecordTableSource {
+public:
+    using Warning = std::shared_ptr<PriceWarningModel>;
+
+    static constexpr std::string_view kUntriggeredTitle = "未触发预警列表";
+    static constexpr std::string_view kHistoryTitle = "已触发历史记录";
+
+    // The tab's columns in column units.
+    static std::vector<records::ColumnSpec> columns(bool history);
+
+    // `db` finds the contracts (their decimals); `monitor` deletes warnings.
+    PriceWarningListModel(bool history, DB& db, PriceWarningProvider& monitor);
+
+    bool isHistory() const { return history_; }
+
+    // The logged-in user's warnings of this tab, as stored (nobody logged in: none).
+    void load();
+    // An announcement of the monitor.
+    void apply(PriceWarningProvider::UpdateType type, const Warning& warning);
+
+    // A tap on a warning: opens its menu, moves an open one to it, or closes its own. Nothing
+    // for the menu row.
+    void tap(int row);
+    // A button of the menu row `menuRow`, for the warning above it: delete (at once, without a
+    // question) or edit (untriggered tab only); the menu closes first.
+    void menuTapped(int menuRow, records::MenuButton button);
+
+    const std::vector<Warning>& rows() const { return rows_; }
+    // The warning whose menu is open (its row), or -1.
+    int selectedRow() const { return selectedRow_; }
+
+    // RecordTableSource.
+    int rowCount() const override { return static_cast<int>(rows_.size()); }
+    bool isMenuRow(int row) const override;
+    bool isSelectedRow(int row) const override { return row >= 0 && row == selectedRow_; }
+    std::string text(int row, int column) const override;
+
+    Signal<> reloaded;
+    Signal<int> inserted;
+    Signal<int> removed;
+    Signal<int> rowChanged;
+    // The edit dialog is wanted for this warning (the row's own record).
+    Signal<const Warning&> editWanted;
+
+private:
+    void openMenu(int row);
+    void closeMenu();
+    void insertRow(int row, Warning warning);
+    void removeRow(int row);
+    int rowOf(const std::string& id) const;
+    const ContractModel* contractOf(const std::string& code) const;
+
+    bool history_;
+    DB& db_;
+    PriceWarningProvider& monitor_;
+    std::vector<Warning> rows_;
+    int selectedRow_ = -1;
+    mutable std::unordered_map<std::string, std::shared_ptr<const ContractModel>> contracts_;
+};
+
+}  // namespace conditions
+}  // namespace fc

@@ -1,0 +1,152 @@
+// The add-price-warning screen: a contract from the search, the form on its keypads, the checks
+// with their messages and the new warning stored and watched.
+
+#include <QtWidgets/qabstractbutton.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conditions/add_price_warning_vc.h"
+#include "conditions/price_warning_view.h"
+#include "keyboards/text_fields.h"
+#include "price_warning_fixture.h"
+#include "shell/routes.h"
+#include "store/search_data_provider.h"
+
+namespace fc::conditions::warning_tests {
+namespace {
+
+using Update = PriceWarningProvider::UpdateType;
+using warning_testing::kRebar;
+using warning_testing::kSilver;
+using warning_testing::kSilverName;
+
+class AddPriceWarningTest : public warning_testing::PriceWarningFixture {
+protected:
+    void SetUp() override {
+        PriceWarningFixture::SetUp();
+        // The search: an empty screen that hands back the contract the test picks.
+        context().router().registerRoute<routes::ContractSearch>(
+            [this](const routes::ContractSearch& route) -> std::shared_ptr<ui::Screen> {
+                pick = route.pick;
+                auto search = ui::Screen::make<ui::Screen>();
+                searchScreen = search;
+                return search;
+            });
+        updates = monitor->updated.connect(
+            [this](Update t, const auto& w) { posted.emplace_back(t, w); });
+    }
+    std::shared_ptr<AddPriceWarningVC> open() {
+        if (!nav) showStack();
+        auto screen = pushScreen(ui::Screen::make<AddPriceWarningVC>(context()));
+        advance(std::chrono::milliseconds(400));
+        return screen;
+    }
+    // Taps the search button and picks the contract of `code` there.
+    void choose(const std::string& code) {
+        driver().tap(driver().byName("search"));
+        advance(std::chrono::milliseconds(400));
+        ASSERT_TRUE(pick);
+        if (auto search = searchScreen.lock()) search->dismiss(false);
+        processUntilIdle();
+        ContractSearchModel picked;
+        picked.contract = contractOf(code);
+        pick(picked);
+        processUntilIdle();
+    }
+    void confirm() {
+        driver().tap(driver().byText("确定"));
+        processUntilIdle();
+    }
+    // The toast shown now, if any; the toasts then clear.
+    bool toasted(const QString& text) {
+        const bool shown = driver().shownTexts().contains(text);
+        advance(std::chrono::milliseconds(2500));
+        return shown;
+    }
+
+    std::function<void(const ContractSearchModel&)> pick;
+    std::weak_ptr<ui::Screen> searchScreen;
+    std::vector<std::pair<Update, std::shared_ptr<PriceWarningModel>>> posted;
+    Connection updates;
+};
+
+TEST_F(AddPriceWarningTest, StoresAWarningOnlyOnceItsLimitsPassTheChecks) {
+    auto screen = open();
+    EXPECT_TRUE(driver().shownTexts().contains("设置价格预警"));
+    auto* form = screen->form();
+    auto* upper = form->field(WarningField::upperPrice);
+
+    confirm();  // no contract: nothing at all
+    EXPECT_FALSE(toasted("未设置预警"));
+    EXPECT_TRUE(posted.empty());
+
+    choose(kSilver);
+    EXPECT_EQ(screen->contractField()->text(), kSilverName);
+    confirm();
+    EXPECT_TRUE(toasted("未得到当前合约行情信息"));
+
+    putQuote(kSilver, 3500, 3480, 0.57);
+    enter(upper, "");  // pre-filled with the last price: the market is there already
+    EXPECT_EQ(upper->text(), "3500.00");
+    confirm();
+    EXPECT_TRUE(toasted("已达到价格上限"));
+    retype(form->field(WarningField::lowerPrice), "0");  // a zero lower limit is no limit
+    enter(upper, "");
+    driver().tapKey("+");
+    saveLightAndDark("price-warning-add");
+    confirm();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].first, Update::add);
+    const auto& stored = *posted[0].second;
+    EXPECT_EQ(stored.contractCode, kSilver);
+    EXPECT_EQ(stored.contractName, kSilverName);
+    EXPECT_EQ(stored.maxPrice, 3500.5);
+    EXPECT_EQ(stored.minPrice, 0);
+    EXPECT_EQ(stored.userId, "u1");
+    EXPECT_EQ(monitor->priceWarnings().size(), 1u);
+    EXPECT_EQ(PriceWarningModel::listForUser(false, db).size(), 1u);
+    // The screen leaves; a second tap on its way out stores nothing more.
+    screen->model().confirm();
+    EXPECT_EQ(posted.size(), 1u);
+    advance(std::chrono::milliseconds(400));
+    EXPECT_NE(nav->top(), screen.get());
+}
+
+TEST_F(AddPriceWarningTest, ZerosAloneAreNoWarningAndTheSecondContractsQuoteCounts) {
+    auto screen = open();
+    choose(kSilver);
+    putQuote(kSilver, 3500, 3480, 0.57);
+    putQuote(kRebar, 3700, 3690, 0.27, 0);
+    retype(screen->form()->field(WarningField::upperPrice), "0");
+    retype(screen->form()->field(WarningField::upperRise), "0");
+    confirm();
+    EXPECT_TRUE(toasted("未设置预警"));
+    EXPECT_TRUE(posted.empty());
+
+    // The texts stay for the next contract; its own quote decides.
+    retype(screen->form()->field(WarningField::upperPrice), "3600");
+    choose(kRebar);
+    EXPECT_EQ(screen->form()->field(WarningField::upperPrice)->text(), "3600");
+    confirm();
+    EXPECT_TRUE(toasted("已达到价格上限"));
+    EXPECT_TRUE(posted.empty());
+
+    Env::setUserInfo(nullptr);  // logged out: nothing, no message
+    screen->model().confirm();
+    EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(AddPriceWarningTest, IsReadableInBothThemes) {
+    expectReadableInBothThemes([&] {
+        nav.reset();
+        auto screen = open();
+        choose(kSilver);
+    });
+}
+
+}  // namespace
+}  // namespace fc::conditions::warning_tests

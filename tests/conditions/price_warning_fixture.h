@@ -1,0 +1,143 @@
+#pragma once
+
+// The world of the price-warning screen tests: the screen fixture with the code and settings
+// tables, two contracts whose ids differ from their codes, a logged-in user, a warning monitor of
+// the test's own, the feature's routes on the context's router, and quotes put straight
+// into the quote cache.
+
+#include <QtWidgets/qlineedit.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "conditions/price_warning_routes.h"
+#include "keyboards/text_fields.h"
+#include "model/contract_model.h"
+#include "model/data_cache.h"
+#include "model/env.h"
+#include "model/reference_tables.h"
+#include "shell/router.h"
+#include "shell/theme.h"
+#include "store/price_warning_model.h"
+#include "store/price_warning_provider.h"
+#include "store/settings_tables.h"
+#include "support/screen_fixture.h"
+#include "ui/named_color.h"
+
+namespace fc::conditions::warning_testing {
+
+// Two decimals and a tick of 0.5; no decimals and a tick of 1.
+inline constexpr const char* kSilver = "ag2706";
+inline constexpr const char* kSilverName = "白银2706";
+inline constexpr const char* kRebar = "rb2705";
+inline constexpr const char* kRebarName = "螺纹2705";
+
+class PriceWarningFixture : public fc::testing::ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        auto tables = referenceTables();
+        for (auto* t : settingsTables()) tables.push_back(t);
+        db.createTables(tables);
+        ASSERT_TRUE(db.transaction([&](db::Connection& conn) {
+            return ContractModel::replaceRows(
+                conn, {contract("SHFE.ag2706", kSilver, kSilverName, 2, "0.5"),
+                       contract("SHFE.rb2705", kRebar, kRebarName, 0, "1")});
+        }));
+        logIn();
+        monitor = PriceWarningProvider::create(*hub, db);
+        changeServices(
+            [&](AppContext::Services& services) { services.priceWarnings = monitor.get(); });
+        registerPriceWarningScreens(context());
+    }
+    void TearDown() override {
+        advance(std::chrono::seconds(1));
+        window.setRootScreen(nullptr);
+        nav.reset();
+        processUntilIdle();
+        monitor->reset();
+        ScreenFixture::TearDown();
+    }
+
+    static ContractModel contract(std::string id, std::string code, std::string name,
+                                  std::int64_t decimals, std::string tick) {
+        ContractModel c;
+        c.contractId = std::move(id);
+        c.contractCode = std::move(code);
+        c.contractName = std::move(name);
+        c.precisions = decimals;
+        c.tickSize = std::move(tick);
+        c.productId = "ag";
+        c.exchangeId = "SHFE";
+        return c;
+    }
+    std::shared_ptr<const ContractModel> contractOf(const std::string& code) {
+        return ContractModel::findByCode(code, db);
+    }
+
+    static void logIn(const std::string& userId = "u1") {
+        auto user = std::make_shared<UserInfo>();
+        user->userId = userId;
+        user->token = "token-" + userId;
+        Env::setUserInfo(user);
+    }
+
+    // The contract's latest quote, as the cache keeps it.
+    static void putQuote(const std::string& code, double lp, double pslp, double crt,
+                         std::int64_t py = 2) {
+        RspQuote q;
+        q.cd = code;
+        q.lp = lp;
+        q.pslp = pslp;
+        q.crt = crt;
+        q.py = py;
+        DataCache::shared().quotes[code] = q;
+    }
+
+    // A warning of the logged-in user, stored through the monitor.
+    std::shared_ptr<PriceWarningModel> storeWarning(const std::string& code, double maxPrice,
+                                                    double minPrice = 0, double maxGain = 0,
+                                                    double minGain = 0, std::string remark = {}) {
+        auto w = std::make_shared<PriceWarningModel>(PriceWarningModel::make(*contractOf(code)));
+        w->userId = "u1";
+        w->maxPrice = maxPrice;
+        w->minPrice = minPrice;
+        w->maxGain = maxGain;
+        w->minGain = minGain;
+        w->remark = std::move(remark);
+        monitor->add(w);
+        return w;
+    }
+
+    // Types `text` on the keypad of `field` (tapped first).
+    void enter(QLineEdit* field, const QString& text) {
+        auto d = driver();
+        d.tap(field);
+        advance(std::chrono::milliseconds(300));
+        for (QChar c : text) d.tapKey(QString(c));
+    }
+    // Types `text` over whatever `field` held (a pre-filled quote too): tapped, cleared, typed.
+    void retype(NoSelectTextField* field, const QString& text) {
+        auto d = driver();
+        d.tap(field);
+        advance(std::chrono::milliseconds(300));
+        d.tap(field->rightClearButton());
+        for (QChar c : text) d.tapKey(QString(c));
+    }
+    // The window in both themes, as two pictures.
+    void saveLightAndDark(const std::string& name) {
+        const bool wasDark = ui::currentAppearance() == ui::Appearance::dark;
+        for (bool dark : {false, true}) {
+            applyTheme(dark);
+            processUntilIdle();
+            savePicture(name + (dark ? "-dark" : "-light"));
+        }
+        applyTheme(wasDark);
+        processUntilIdle();
+    }
+
+    std::shared_ptr<PriceWarningProvider> monitor;
+};
+
+}  // namespace fc::conditions::warning_testing
