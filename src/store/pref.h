@@ -65,9 +65,14 @@ public:
     static void setRiskRemindDays(const std::map<std::string, std::string>& days,
                                   platform::UserDefaults& to);
 
-    // Every item shown, also for an empty stored list.
+    // Every item shown, also for an empty stored list. The forms with user defaults read or
+    // write those instead of the standard.
     static std::vector<DrawingDisplaySetting> drawingDisplaySettings();
+    static std::vector<DrawingDisplaySetting> drawingDisplaySettings(
+        const platform::UserDefaults& from);
     static void setDrawingDisplaySettings(const std::vector<DrawingDisplaySetting>& settings);
+    static void setDrawingDisplaySettings(const std::vector<DrawingDisplaySetting>& settings,
+                                          platform::UserDefaults& to);
     // A list of its own for temporary show/hide changes that must not reach the preference. Each
     // record is a value, so every record of a read list can be encoded and read back: none is
     // ever left out.
@@ -98,7 +103,7 @@ public:
 // on those defaults.
 class Preferences {
 public:
-    explicit Preferences(const platform::UserDefaults& defaults) : defaults_(&defaults) {}
+    explicit Preferences(platform::UserDefaults& defaults) : defaults_(&defaults) {}
 
     std::vector<QuoteTitleSetting> quoteTitleSettings1() const {
         return Pref::quoteTitleSettings1(*defaults_);
@@ -106,9 +111,15 @@ public:
     std::vector<QuoteTitleSetting> quoteTitleSettings2() const {
         return Pref::quoteTitleSettings2(*defaults_);
     }
+    std::vector<DrawingDisplaySetting> drawingDisplaySettings() const {
+        return Pref::drawingDisplaySettings(*defaults_);
+    }
+    void setDrawingDisplaySettings(const std::vector<DrawingDisplaySetting>& settings) const {
+        Pref::setDrawingDisplaySettings(settings, *defaults_);
+    }
 
 private:
-    const platform::UserDefaults* defaults_;
+    platform::UserDefaults* defaults_;
 };
 
 // Every drawing kind in order, each shown; each call gives a new list.
