@@ -380,7 +380,7 @@ private:
     QLabel* arrow_ = nullptr;
 };
 
-// "展开/折叠": its arrow sits half the title's width right of the button's centre.
+// "展开/折叠" with its arrow drawn right after the title.
 class FoldAllButton : public BaseButton {
 public:
     FoldAllButton() {
@@ -389,30 +389,15 @@ public:
         setFlat(true);
         setAutoFillBackground(true);
         setLayerCornerRadius(5);
+        setLayoutDirection(Qt::RightToLeft);
+        setIconSize(QSize(kIconSize, kIconSize));
         ui::setBackground(this, ui::DynamicColor::named("c.btn.fold"));
         ui::setTextColor(this, ui::DynamicColor::named("c.main"));
-        setStyleSheet(QStringLiteral("padding-right: 15px;"));
-        icon_ = new QLabel(this);
-        icon_->setFixedSize(kIconSize, kIconSize);
     }
     void setImage(std::string_view name) {
-        icon_->setPixmap(ui::namedImage(name).pixmap(QSize(kIconSize, kIconSize)));
-        icon_->setObjectName(qs(name));
+        setIcon(ui::namedImage(name));
+        setObjectName(qs(name));
     }
-    QLabel* icon() const { return icon_; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        BaseButton::resizeEvent(event);
-        const QFontMetricsF metrics(font());
-        const double textWidth = std::ceil(metrics.horizontalAdvance(text()));
-        const double centreX = width() / 2.0 + textWidth / 2.0;
-        icon_->move(static_cast<int>(std::lround(centreX - kIconSize / 2.0)),
-                    (height() - kIconSize) / 2);
-    }
-
-private:
-    QLabel* icon_ = nullptr;
 };
 
 // The section header over the rows.
@@ -497,7 +482,9 @@ void ContractManagerVC::viewDidLoad() {
 
     v.table = new BaseScrollView;
     v.table->setWidgetResizable(true);
+    // The rows span the whole width, as the grid's measures assume.
     v.table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v.table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui::setBackground(v.table->viewport(), ui::DynamicColor::named("c.bg"));
     v.rowsBox = new QWidget;
     ui::setBackground(v.rowsBox, ui::DynamicColor::named("c.bg"));

@@ -352,10 +352,20 @@ TEST_F(ContractManagerScreenTest, AddsAndRemovesContractsAtTheServerAndShowsRefu
     auto leaf = all->items()[static_cast<std::size_t>(unmarked[0])];
     const auto key = WatchlistModel::key(*leaf->contract, leaf->isMainSeriel);
     ASSERT_FALSE(leaf->isChecked);
-    tapCell(*cell, unmarked[0]);
-    tapCell(*cell, unmarked[0]);  // while the first is on its way: ignored
+    std::vector<std::string> messages;
+    auto heard =
+        screen->model().message.connect([&](const std::string& m) { messages.push_back(m); });
+    // Two taps before the answer can come: the second is ignored.
+    cell->contractList()->onTap(leaf);
+    cell->contractList()->onTap(leaf);
     EXPECT_FALSE(leaf->isChecked);
-    ASSERT_TRUE(until([&] { return leaf->isChecked; }));
+    EXPECT_TRUE(screen->model().isPending(*leaf));
+    ASSERT_TRUE(until([&] { return leaf->isChecked; }))
+        << leaf->contract->contractCode << ::testing::PrintToString(messages);
+    EXPECT_EQ(demo.transport()
+                  .requests("/appAdmin/traderUserSelfSelect/addTraderUserSelfContract")
+                  .size(),
+              1u);
     EXPECT_TRUE(WatchlistModel::exists(key, db));
     processUntilIdle();
     EXPECT_TRUE(!screen->model().isPending(*leaf));
