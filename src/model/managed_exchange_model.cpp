@@ -4,15 +4,26 @@
 
 namespace fc {
 
+WatchlistKeys loadWatchlistKeys(DB& db) {
+    WatchlistKeys keys;
+    for (auto& entry : WatchlistModel::list(db)) keys.insert(std::move(entry.contractId));
+    return keys;
+}
+
 std::vector<std::shared_ptr<ManagedContractModel>> makeManagedContracts(
     const CommodityModel& commodity, DB& db) {
+    return makeManagedContracts(commodity, db, loadWatchlistKeys(db));
+}
+
+std::vector<std::shared_ptr<ManagedContractModel>> makeManagedContracts(
+    const CommodityModel& commodity, DB& db, const WatchlistKeys& keys) {
     std::vector<std::shared_ptr<ManagedContractModel>> leaves;
     for (auto& contract : ContractModel::listOfCommodity(commodity, db)) {
         if (contract->isMain) {
             leaves.push_back(std::make_shared<ManagedContractModel>(
-                contract, true, WatchlistModel::count(*contract, true, db)));
+                contract, true, keys.contains(WatchlistModel::key(*contract, true))));
         }
-        bool checked = WatchlistModel::count(*contract, false, db);
+        bool checked = keys.contains(WatchlistModel::key(*contract, false));
         leaves.push_back(
             std::make_shared<ManagedContractModel>(std::move(contract), false, checked));
     }
@@ -29,9 +40,15 @@ ManagedCommodityModel::ManagedCommodityModel(std::string name, bool checked, DB&
     : commodityName(std::move(name)), isChecked(checked), db_(&db) {}
 
 const std::vector<std::shared_ptr<ManagedContractModel>>& ManagedCommodityModel::items() {
+    if (!items_) return leavesMarkedFrom(loadWatchlistKeys(*db_));
+    return *items_;
+}
+
+const std::vector<std::shared_ptr<ManagedContractModel>>& ManagedCommodityModel::leavesMarkedFrom(
+    const WatchlistKeys& keys) {
     if (!items_) {
         items_.emplace();
-        if (commodity) *items_ = makeManagedContracts(*commodity, *db_);
+        if (commodity) *items_ = makeManagedContracts(*commodity, *db_, keys);
     }
     return *items_;
 }
@@ -43,8 +60,10 @@ ManagedAllCommodityModel::ManagedAllCommodityModel(
 const std::vector<std::shared_ptr<ManagedContractModel>>& ManagedAllCommodityModel::items() {
     if (!allItems_) {
         allItems_.emplace();
+        // The watchlist is read once for every commodity of the exchange.
+        const auto keys = loadWatchlistKeys(*db_);
         for (const auto& node : commodities) {
-            const auto& leaves = node->items();
+            const auto& leaves = node->leavesMarkedFrom(keys);
             allItems_->insert(allItems_->end(), leaves.begin(), leaves.end());
         }
     }
@@ -65,7 +84,13 @@ std::vector<std::shared_ptr<ManagedExchangeModel>> ManagedExchangeModel::loadAll
 const std::vector<std::shared_ptr<ManagedCommodityModel>>& ManagedExchangeModel::items() {
     if (!items_) {
         std::vector<std::shared_ptr<ManagedCommodityModel>> nodes;
-        for (auto& commodity : CommodityModel::listOfExchange(exchange->exchangeCode, *db_)) {
+        // The code table names a commodity's exchange by the exchange's id (the demo broker's
+        // "1"); a table keyed by the exchange's code is read the same way.
+        auto commodities = CommodityModel::listOfExchange(exchange->exchangeId, *db_);
+        if (commodities.empty() && exchange->exchangeCode != exchange->exchangeId) {
+            commodities = CommodityModel::listOfExchange(exchange->exchangeCode, *db_);
+        }
+        for (auto& commodity : commodities) {
             nodes.push_back(std::make_shared<ManagedCommodityModel>(std::move(commodity), *db_));
         }
         items_.emplace();

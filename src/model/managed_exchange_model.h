@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "db/db.h"
@@ -30,11 +31,18 @@ public:
     bool isChecked;
 };
 
+// The logged-in user's watchlist keys (see WatchlistModel::key), read in one query; empty while
+// nobody is logged in.
+using WatchlistKeys = std::unordered_set<std::string>;
+WatchlistKeys loadWatchlistKeys(DB& db);
+
 // The leaves of a commodity: for each of its contracts in table order, first its main series when
 // it is the main contract, then the contract itself; each marked from the logged-in user's
-// watchlist.
+// watchlist (`keys`, or the table's when not given).
 std::vector<std::shared_ptr<ManagedContractModel>> makeManagedContracts(
     const CommodityModel& commodity, DB& db);
+std::vector<std::shared_ptr<ManagedContractModel>> makeManagedContracts(
+    const CommodityModel& commodity, DB& db, const WatchlistKeys& keys);
 
 class ManagedCommodityModel {
 public:
@@ -47,6 +55,9 @@ public:
 
     // The leaves, built on first read; empty without a commodity.
     virtual const std::vector<std::shared_ptr<ManagedContractModel>>& items();
+    // The leaves of a commodity node, marked from `keys` when they are built now.
+    const std::vector<std::shared_ptr<ManagedContractModel>>& leavesMarkedFrom(
+        const WatchlistKeys& keys);
 
 protected:
     ManagedCommodityModel(std::string name, bool checked, DB& db);
@@ -83,7 +94,8 @@ public:
     bool isOpen = false;  // unfolded on the screen
 
     // The "全部" node, then one node per commodity whose "exchangeId" is the exchange's
-    // `exchangeCode`, in table order; built on first read.
+    // `exchangeId` (or, when there are none, its `exchangeCode`), in table order; built on first
+    // read.
     const std::vector<std::shared_ptr<ManagedCommodityModel>>& items();
 
 private:

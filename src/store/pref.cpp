@@ -116,10 +116,19 @@ void Pref::setRiskRemindDays(const std::map<std::string, std::string>& days,
 }
 
 std::vector<DrawingDisplaySetting> Pref::drawingDisplaySettings() {
-    return loadList<DrawingDisplaySetting>(kDrawingDisplay, defaultDrawingDisplaySettings, true);
+    return drawingDisplaySettings(defaults());
+}
+std::vector<DrawingDisplaySetting> Pref::drawingDisplaySettings(
+    const platform::UserDefaults& from) {
+    return loadList<DrawingDisplaySetting>(kDrawingDisplay, defaultDrawingDisplaySettings, true,
+                                           from);
 }
 void Pref::setDrawingDisplaySettings(const std::vector<DrawingDisplaySetting>& settings) {
-    saveEncoded(settings, kDrawingDisplay);
+    setDrawingDisplaySettings(settings, defaults());
+}
+void Pref::setDrawingDisplaySettings(const std::vector<DrawingDisplaySetting>& settings,
+                                     platform::UserDefaults& to) {
+    saveEncoded(settings, kDrawingDisplay, to);
 }
 
 std::vector<DrawingDisplaySetting> Pref::copyDrawingDisplaySettings() {

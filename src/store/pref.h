@@ -69,9 +69,14 @@ public:
     static void setRiskRemindDays(const std::map<std::string, std::string>& days,
                                   platform::UserDefaults& to);
 
-    // Every item shown, also for an empty stored list.
+    // Every item shown, also for an empty stored list. The forms with user defaults read or
+    // write those instead of the standard.
     static std::vector<DrawingDisplaySetting> drawingDisplaySettings();
+    static std::vector<DrawingDisplaySetting> drawingDisplaySettings(
+        const platform::UserDefaults& from);
     static void setDrawingDisplaySettings(const std::vector<DrawingDisplaySetting>& settings);
+    static void setDrawingDisplaySettings(const std::vector<DrawingDisplaySetting>& settings,
+                                          platform::UserDefaults& to);
     // A list of its own for temporary show/hide changes that must not reach the preference. Each
     // record is a value, so every record of a read list can be encoded and read back: none is
     // ever left out.
@@ -120,6 +125,12 @@ public:
     }
     std::vector<QuoteTitleSetting> quoteTitleSettings2() const {
         return Pref::quoteTitleSettings2(*defaults_);
+    }
+    std::vector<DrawingDisplaySetting> drawingDisplaySettings() const {
+        return Pref::drawingDisplaySettings(*defaults_);
+    }
+    void setDrawingDisplaySettings(const std::vector<DrawingDisplaySetting>& settings) const {
+        if (writable_) Pref::setDrawingDisplaySettings(settings, *writable_);
     }
 
 private:
