@@ -22,6 +22,8 @@
 #include "shell/router.h"
 #include "store/user_message_provider.h"
 #include "support/screen_fixture.h"
+#include "ui/appearance.h"
+#include "ui/named_color.h"
 #include "ui/progress_overlay.h"
 
 namespace fc::settings::records_testing {
@@ -55,6 +57,18 @@ protected:
         auto screen = context().router().push(nav.get(), route, false);
         processUntilIdle();
         return screen;
+    }
+
+    // The window now, in the light and in the dark theme ("<name>-light", "<name>-dark").
+    void savePictures(const std::string& name) {
+        const auto before = ui::currentAppearance();
+        for (auto look : {ui::Appearance::light, ui::Appearance::dark}) {
+            ui::applyAppearance(look);
+            processUntilIdle();
+            savePicture(name + (look == ui::Appearance::light ? "-light" : "-dark"));
+        }
+        ui::applyAppearance(before);
+        processUntilIdle();
     }
 
     // True once a toast or overlay on the window shows `text`.

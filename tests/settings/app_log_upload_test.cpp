@@ -236,14 +236,14 @@ TEST_F(AppLogUploadScreenTest, ADaysLogIsUploadedToTheBrokerWithItsProgressAndAn
     ASSERT_FALSE(screen->model().days().empty());
     EXPECT_EQ(screen->model().days().front(), "2026-12-15");
     EXPECT_TRUE(driver().shownTexts().contains("请选择发生问题当天的日志文件："));
-    savePicture("log-upload");
+    savePictures("log-upload");
 
     driver().tap(screen->uploadButton());
     processUntilIdle();
     EXPECT_TRUE(driver().shownTexts().contains("日志上传"));
     const auto alertTexts = driver().shownTexts().join("\n").toStdString();
     EXPECT_NE(alertTexts.find("2026-12-15 日志文件大小: "), std::string::npos);
-    savePicture("log-upload-alert");
+    savePictures("log-upload-alert");
     driver().tap(driver().byText(QStringLiteral("上传")));
     processUntilIdle();
 

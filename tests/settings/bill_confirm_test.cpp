@@ -77,7 +77,7 @@ TEST_F(BillConfirmTest, CancelAsksAgainAndConfirmStoresTheDayForTheUser) {
     EXPECT_TRUE(driver().shownTexts().contains("请确认结算单"));
     ASSERT_TRUE(dialog->billView()->bill());
     EXPECT_EQ(dialog->billView()->bill()->settleTime, "2026-12-15");
-    savePicture("bill-confirm");
+    savePictures("bill-confirm");
 
     tap("取消");
     EXPECT_FALSE(nav->presentedScreen());

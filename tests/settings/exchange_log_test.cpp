@@ -69,7 +69,7 @@ TEST_F(ExchangeLogScreenTest, TheNewestDayShowsFirstAndEveryDayReadsItsOwnFile) 
     ASSERT_EQ(screen->model().lines().size(), 2u);
     EXPECT_EQ(screen->model().lines()[0], "09:31:00|撤单 - 委托号 8");
     EXPECT_EQ(screen->list()->model()->rowCount(), 2);
-    savePicture("trade-log");
+    savePictures("trade-log");
 
     screen->chooseDay(1);
     processUntilIdle();

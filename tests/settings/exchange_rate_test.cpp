@@ -59,7 +59,7 @@ TEST_F(ExchangeRateScreenTest, TheBrokersRatesShowAndRedrawWhenNewOnesCome) {
     const auto texts = driver().shownTexts();
     for (const char* t : {"货币代码", "货币名称", "汇率", "USD", "美元", "7.12", "0.91"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
-    savePicture("exchange-rates");
+    savePictures("exchange-rates");
 
     // The provider's next rates redraw the open screen.
     ResponseModel<std::vector<ExchangeRateModel>> answer;

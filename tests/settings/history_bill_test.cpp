@@ -213,20 +213,21 @@ TEST_F(HistoryBillScreenTest, OpeningQueriesTodayAndASettledDayShowsItsStatement
     EXPECT_TRUE(driver().shownTexts().contains("没有结算单"));
     EXPECT_FALSE(toastShown("正在查询"));
 
-    // Monday was settled: its statement replaces the text.
-    query(*screen, "2026-12-14");
+    // Friday was settled: its statement replaces the text.
+    query(*screen, "2026-12-11");
     EXPECT_TRUE(toastShown("正在查询"));
     ASSERT_TRUE(waitForAnswer(*screen));
     processUntilIdle();
     auto* bill = screen->billView();
     ASSERT_TRUE(bill->bill());
-    EXPECT_EQ(bill->bill()->settleTime, "2026-12-14");
+    EXPECT_EQ(bill->bill()->settleTime, "2026-12-11");
+    EXPECT_FALSE(bill->bill()->positionRecordList.empty());
     EXPECT_FALSE(bill->noDataLabel());
     ASSERT_TRUE(bill->scrollArea());
     EXPECT_GE(bill->contentSize().width(), bill->width() + 30);
     EXPECT_GE(bill->contentSize().height(), bill->height());
     EXPECT_FALSE(driver().shownTexts().contains("没有结算单"));
-    savePicture("history-bill-statement");
+    savePictures("history-bill-statement");
 
     // Out of range: the error toast, no request, the statement stays.
     const auto before = broker.transport()

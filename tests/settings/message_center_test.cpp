@@ -169,14 +169,14 @@ TEST_F(MessageCenterScreenTest, ThePagesFollowTheScrollAndAnOpenedMessageIsReadO
     processUntilIdle();
     EXPECT_EQ(pageRequests().size(), 1u);
     EXPECT_FALSE(screen->model()->isComplete());
-    savePicture("message-centre");
+    savePictures("message-centre");
 
     // Scrolled to the end, the footer asks for the next page, once.
     auto* list = screen->list();
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     processUntilIdle();
-    EXPECT_EQ(pageRequests().size(), 2u);
     ASSERT_TRUE(fc::testing::waitUntil([&] { return screen->model()->messages().size() > size; }));
+    EXPECT_EQ(pageRequests().size(), 2u);
     const auto body = boost::json::parse(pageRequests().back().body).as_object();
     EXPECT_EQ(body.at("page").as_int64(), 2);
     EXPECT_EQ(body.at("rows").as_int64(), std::int64_t(size));
@@ -199,7 +199,7 @@ TEST_F(MessageCenterScreenTest, ThePagesFollowTheScrollAndAnOpenedMessageIsReadO
     processUntilIdle();
     ASSERT_TRUE(fc::testing::waitUntil([&] { return first->messageStatus == 1; }));
     EXPECT_TRUE(driver().shownTexts().contains(QString::fromStdString(first->messageContent)));
-    savePicture("message-detail");
+    savePictures("message-detail");
     // The broker has it read.
     auto page =
         fc::testing::callAPI<UserMessagesModel>(API::userMessages, {{"page", 1}, {"rows", 1}});
