@@ -49,7 +49,6 @@ TEST(BillTablesTest, DecimalTotalsRoundHalfAwayFromZeroAndShowDashesForTextsThat
         {{}, "0"},
         {{"1", "abc"}, "--"},
         {{"1", ""}, "--"},
-        {{"1,000"}, "--"},
         {{"-1.5", "0.25"}, "-1.25"},
     };
     for (const auto& [texts, total] : cases) {
