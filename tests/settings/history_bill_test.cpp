@@ -43,12 +43,9 @@ RspDeal deal(std::string createTime, std::int64_t volume, std::string fee, std::
 
 TEST(BillTablesTest, DecimalTotalsRoundHalfAwayFromZeroAndShowDashesForTextsThatAreNoNumbers) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"1.004", "0.001"}, "1.01"},
-        {{"2.50", "2.50"}, "5"},
-        {{"-0.005"}, "-0.01"},
-        {{}, "0"},
-        {{"1", "abc"}, "--"},
-        {{"1", ""}, "--"},
+        {{"1.004", "0.001"}, "1.01"}, {{"2.50", "2.50"}, "5"},
+        {{"-0.005"}, "-0.01"},        {{}, "0"},
+        {{"1", "abc"}, "--"},         {{"1", ""}, "--"},
         {{"-1.5", "0.25"}, "-1.25"},
     };
     for (const auto& [texts, total] : cases) {
