@@ -30,6 +30,7 @@
 #include "quotes/quotes_feature.h"
 #include "settings/settings_feature.h"
 #include "shell/app_context.h"
+#include "shell/router.h"
 #include "shell/screen_presenter.h"
 #include "shell/toasts.h"
 #include "shell/utils.h"
@@ -44,6 +45,7 @@
 #include "store/user_message_provider.h"
 #include "trade/trade_feature.h"
 #include "tradelines/tradelines_feature.h"
+#include "ui/navigation_controller.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
@@ -80,10 +82,17 @@ public:
     bool isConfirmed(const std::string& day) override {
         return ConfirmStatementModel::find(day, db_);
     }
-    void presentConfirmation(const std::string&, const RspBalanceBill&) override {
-        // The confirmation screen is not built yet: no route opens it.
-        Log::info("No screen to open yet: BillConfirmVC");
+    // Full screen over the centre stack, without animation.
+    void presentConfirmation(const std::string& day, const RspBalanceBill& bill) override {
+        if (!context) return;
+        auto nav = context->shell().navigationController();
+        if (!nav) return;
+        context->router().present(
+            *nav, routes::StatementConfirmation{day, std::make_shared<const RspBalanceBill>(bill)},
+            false);
     }
+
+    AppContext* context = nullptr;
 
 private:
     DB& db_;
@@ -167,6 +176,7 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
         services, std::vector<std::shared_ptr<void>>{keyboardsWindow, toasts, presenter, session,
                                                      statements});
     session->context = context.get();
+    statements->context = context.get();
     return context;
 }
 

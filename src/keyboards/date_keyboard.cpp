@@ -157,7 +157,7 @@ bool DateKeyboardBehavior::textFieldShouldBeginEditing() {
     const TimePoint now = keyboard->clock().now();
     const QDate today = marketDay(now);
     if (!today.isValid()) return true;
-    const QDate start = today.addDays(-30);
+    const QDate start = today.addDays(-29);
     WheelDatePicker* picker = keyboard->datePicker();
     picker->setMaximumDate(today);
     keyboard->lblPrompt()->setText(QStringLiteral("（") + dayText(start) + QStringLiteral("至") +

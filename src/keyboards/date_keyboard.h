@@ -63,7 +63,7 @@ private:
 };
 
 // Binds a date field to a DateKeyboard. Each time the field takes the focus it reads the server's
-// today: the picker's maximum becomes today, the prompt shows "（" + 30 days ago + "至" + today +
+// today: the picker's maximum becomes today, the prompt shows "（" + 29 days ago + "至" + today +
 // "）", and the picker shows the field's day, or, when the field holds none (empty or not
 // "yyyy-MM-dd"), the field takes the picker's day (today for a fresh keyboard). A turned day is
 // written into the field as "yyyy-MM-dd" at once; the close button ends editing.

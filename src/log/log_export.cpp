@@ -149,7 +149,12 @@ std::optional<std::string> zipOneFile(const fs::path& source, const fs::path& ar
 std::vector<std::string> logDates(BaseLogFileManager& manager, TimePoint now) {
     manager.flush();
     std::vector<std::string> days;
-    for (const auto& name : manager.logFileNames()) days.push_back(name.substr(0, name.find('.')));
+    // A day can have more than one file ("2024-05-01.log", "2024-05-01 1.log"): each day is
+    // listed once.
+    for (const auto& name : manager.logFileNames()) {
+        auto day = name.substr(0, name.find_first_of(". "));
+        if (std::find(days.begin(), days.end(), day) == days.end()) days.push_back(std::move(day));
+    }
     auto today = DateFormatter(kDayPattern).format(now);
     if (std::find(days.begin(), days.end(), today) == days.end()) days.push_back(today);
     return days;

@@ -20,8 +20,9 @@ enum class LogExportError {
     cannotWrite = 3,  // the text file could not be created or written
 };
 
-// The days that have log files in `manager`'s folder: each file name up to its first ".", in no
-// particular order, with the day of `now` appended when no file carries it yet.
+// The days that have log files in `manager`'s folder: each file name up to its first "." or
+// blank, each day once, in no particular order, with the day of `now` appended when no file carries
+// it yet.
 std::vector<std::string> logDates(BaseLogFileManager& manager, TimePoint now);
 
 // Gathers the lines of `day` ("yyyy-MM-dd", market zone) from `manager`'s files into

@@ -23,9 +23,11 @@
 #include <cerrno>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "base/base64.h"
 #include "base/json_codec.h"
+#include "base/uuid.h"
 #include "log/log.h"
 #include "model/env.h"
 #include "net/net_target.h"
@@ -50,6 +52,7 @@ constexpr std::size_t kBodyLimit = 64u << 20;
 constexpr int kRedirectLimit = 5;
 constexpr std::size_t kIdlePerOrigin = 4;
 constexpr auto kIdleLifetime = 15s;  // the servers close idle connections after 30 s
+constexpr std::size_t kUploadPiece = 64u << 10;
 
 asio::io_context& mainContext() {
     return platform::MainLoop::shared().context();
@@ -251,6 +254,7 @@ Session& session() {
 struct Task {
     Prepared request;
     HttpCompletion completion;
+    UploadProgress progress;  // set for an upload: the body goes out in pieces
     bool cancelled = false;
     bool timedOut = false;
     std::uint64_t attempt = 0;
@@ -296,8 +300,24 @@ asio::awaitable<Result<Answer>> exchange(
     req.keep_alive(true);
     req.prepare_payload();
 
-    auto [wec, written] = co_await bhttp::async_write(stream, req, kAwait);
-    if (wec) co_return stageError(task, HttpErrorCode::networkConnectionLost, wec);
+    if (task.progress) {
+        // In pieces, so that the caller hears how far the body got.
+        std::ostringstream header;
+        header << req.base();
+        const double total = double(header.str().size() + req.body().size());
+        bhttp::request_serializer<bhttp::string_body> serializer{req};
+        serializer.limit(kUploadPiece);
+        double sent = 0;
+        while (!serializer.is_done()) {
+            auto [wec, n] = co_await bhttp::async_write_some(stream, serializer, kAwait);
+            if (wec) co_return stageError(task, HttpErrorCode::networkConnectionLost, wec);
+            sent += double(n);
+            task.progress(total > 0 ? std::min(1.0, sent / total) : 1.0);
+        }
+    } else {
+        auto [wec, written] = co_await bhttp::async_write(stream, req, kAwait);
+        if (wec) co_return stageError(task, HttpErrorCode::networkConnectionLost, wec);
+    }
 
     bhttp::response_parser<bhttp::string_body> parser;
     parser.body_limit(kBodyLimit);
@@ -505,10 +525,12 @@ asio::awaitable<HttpResponse> perform(std::shared_ptr<Task> task) {
     co_return response;
 }
 
-std::shared_ptr<Task> start(Prepared request, HttpCompletion completion) {
+std::shared_ptr<Task> start(Prepared request, HttpCompletion completion,
+                            UploadProgress progress = {}) {
     auto task = std::make_shared<Task>();
     task->request = std::move(request);
     task->completion = std::move(completion);
+    task->progress = std::move(progress);
     asio::co_spawn(mainContext(), perform(task),
                    [task](std::exception_ptr e, HttpResponse response) {
                        if (e) {
@@ -616,6 +638,62 @@ void HttpRequestHandle::cancel() const {
 
 HttpRequestHandle Http::send(const HttpRequest& request, HttpCompletion completion) {
     std::weak_ptr<Task> weak = start(prepare(request), std::move(completion));
+    HttpRequestHandle handle;
+    handle.cancel_ = [weak] {
+        asio::dispatch(mainContext(), [weak] {
+            if (auto t = weak.lock()) t->cancel();
+        });
+    };
+    return handle;
+}
+
+std::string Http::multipartBody(const std::vector<MultipartPart>& parts,
+                                std::string_view boundary) {
+    // Names and file names are quoted; a quote, CR or LF in them is percent-escaped (RFC 7578).
+    auto quoted = [](std::string_view text) {
+        std::string out;
+        for (char c : text) {
+            if (c == '"') {
+                out += "%22";
+            } else if (c == '\r') {
+                out += "%0D";
+            } else if (c == '\n') {
+                out += "%0A";
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    };
+    std::string body;
+    for (const auto& part : parts) {
+        body += "--";
+        body += boundary;
+        body += "\r\nContent-Disposition: form-data; name=\"" + quoted(part.name) + "\"";
+        if (part.fileName) body += "; filename=\"" + quoted(*part.fileName) + "\"";
+        body += "\r\n";
+        if (part.contentType) body += "Content-Type: " + quoted(*part.contentType) + "\r\n";
+        body += "\r\n";
+        body += part.body;
+        body += "\r\n";
+    }
+    body += "--";
+    body += boundary;
+    body += "--\r\n";
+    return body;
+}
+
+HttpRequestHandle Http::upload(const MultipartUpload& upload, UploadProgress progress,
+                               HttpCompletion completion) {
+    const std::string boundary = "fc-boundary-" + makeUuid();
+    Prepared p;
+    p.method = HttpMethod::post;
+    p.url = upload.url;
+    p.timeout = upload.timeout;
+    p.headers.emplace_back("Content-Type", "multipart/form-data; boundary=" + boundary);
+    p.body = multipartBody(upload.parts, boundary);
+    if (!progress) progress = [](double) {};
+    std::weak_ptr<Task> weak = start(std::move(p), std::move(completion), std::move(progress));
     HttpRequestHandle handle;
     handle.cancel_ = [weak] {
         asio::dispatch(mainContext(), [weak] {

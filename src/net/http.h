@@ -68,6 +68,26 @@ struct HttpRequest {
     std::chrono::nanoseconds timeout = std::chrono::seconds(15);
 };
 
+// One part of a multipart/form-data body (RFC 7578): a field with its bytes, or a file with its
+// name and content type.
+struct MultipartPart {
+    std::string name;
+    std::optional<std::string> fileName;
+    std::optional<std::string> contentType;
+    std::string body;
+};
+
+// A multipart/form-data POST as the log upload sends it: none of the REST headers (neither
+// `safetyType` nor `token`), the parts in their order, and a time-out of its own.
+struct MultipartUpload {
+    std::string url;
+    std::vector<MultipartPart> parts;
+    std::chrono::nanoseconds timeout = std::chrono::seconds(60);
+};
+
+// The share of the request sent so far, from 0 to 1; reported on the main loop.
+using UploadProgress = std::function<void(double fraction)>;
+
 // Cancels a request started by Http::send; the completion then gets a `cancelled` error unless
 // the answer was complete. Callable from any thread; does nothing once the request finished.
 class HttpRequestHandle {
@@ -116,6 +136,15 @@ public:
     // headers, among them the token, are built now, on the caller's thread.
     static HttpRequestHandle send(const HttpRequest& request, HttpCompletion completion);
     static boost::asio::awaitable<HttpResponse> sendAsync(HttpRequest request);
+
+    // Sends the multipart POST; `progress` hears how much of it left (several times while a
+    // large body goes out, the last time with 1), `completion` the answer, once, on the main
+    // loop. Never retried.
+    static HttpRequestHandle upload(const MultipartUpload& upload, UploadProgress progress,
+                                    HttpCompletion completion);
+    // The body of `parts` between `boundary` lines, and its content type.
+    static std::string multipartBody(const std::vector<MultipartPart>& parts,
+                                     std::string_view boundary);
 
     // The query or form text of the client's URL encoding: top-level keys in ascending order,
     // nested maps as key[sub], arrays as key[], booleans as 1 and 0, percent-escaped.

@@ -39,14 +39,14 @@ bool isLoopbackHost(const std::string& host) {
     return host == "127.0.0.1" || host == "::1" || host == "localhost";
 }
 
+}  // namespace
+
 bool isSecureEndpoint(const std::string& url, UrlFamily family, bool allowPlainLoopback) {
     if (url.empty()) return true;
     const auto target = parseNetTarget(url, family);
     if (!target) return false;
     return target->tls || (allowPlainLoopback && isLoopbackHost(target->host));
 }
-
-}  // namespace
 
 bool hasSecureEndpoints(const AppConfig& config, bool allowPlainLoopback) {
     for (const auto* server : {&config.app, &config.quote}) {

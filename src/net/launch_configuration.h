@@ -12,6 +12,7 @@
 #include "base/result.h"
 #include "model/app_config.h"
 #include "net/net_errors.h"
+#include "net/net_target.h"
 
 namespace fc {
 
@@ -25,6 +26,9 @@ Result<std::vector<AppConfig>> decodeConfigurationFile(std::string_view body,
 // or, when `allowPlainLoopback`, a plain http/ws server on this machine. An empty address is not
 // checked (the entry then cannot be used for it anyway).
 bool hasSecureEndpoints(const AppConfig& config, bool allowPlainLoopback);
+// Whether `url` is https/wss, or (when allowed) plain http/ws on this machine; an empty address
+// counts as secure (nothing is sent to it).
+bool isSecureEndpoint(const std::string& url, UrlFamily family, bool allowPlainLoopback);
 
 // The configurations whose servers pass hasSecureEndpoints under the deployment's settings, in
 // order; each one left out is logged.

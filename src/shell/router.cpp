@@ -79,6 +79,8 @@ std::string_view routeName(RouteKind kind) {
             return "OpenWithStopLoss";
         case RouteKind::stopLoss:
             return "StopLoss";
+        case RouteKind::statementConfirmation:
+            return "StatementConfirmation";
     }
     return "Unknown";
 }

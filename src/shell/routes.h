@@ -23,6 +23,7 @@ struct CompanyModel;
 struct ContractModel;
 struct ContractSearchModel;
 struct RspPosition;
+struct RspBalanceBill;
 
 // The pages of the contract detail, in the order of its tabs.
 enum class DetailTab : std::uint8_t { marketDepth = 0, timeLine = 1, kLine = 2, trade = 3 };
@@ -67,6 +68,8 @@ enum class RouteKind : int {
     stopLoss,
     // The dialog of an opening order with stop points.
     openWithStopLoss,
+    // The confirmation of yesterday's settlement statement, presented after a login.
+    statementConfirmation,
 };
 
 // The route's name as the log writes it ("ContractDetail").
@@ -134,6 +137,14 @@ struct OpenWithStopLoss {
     static constexpr RouteKind kind = RouteKind::openWithStopLoss;
     std::shared_ptr<const ContractModel> contract;
     std::string lastPrice;
+};
+
+// The confirmation of the settlement statement `bill` of `day` ("yyyy-MM-dd"), presented full
+// screen after a login.
+struct StatementConfirmation {
+    static constexpr RouteKind kind = RouteKind::statementConfirmation;
+    std::string day;
+    std::shared_ptr<const RspBalanceBill> bill;
 };
 
 using ChangePassword = Plain<RouteKind::changePassword>;

@@ -21,6 +21,10 @@ public:
     void updateLoading(std::string_view key, std::string_view text) const {
         ui::HUD::updateLoading(key, text);
     }
+    // Updates the loading overlay of `key` when there is one, else shows it.
+    void showOrUpdateLoading(std::string_view text, std::string_view key) const {
+        ui::HUD::showOrUpdateLoading(text, key);
+    }
     void hideLoading(std::string_view key) const { ui::HUD::hideLoading(key); }
     void toast(std::string_view text, ui::ToastPosition position = ui::ToastPosition::center,
                double duration = 2.0) const {

@@ -184,10 +184,11 @@ TEST_F(LoginStateTest, TheLoginGatePresentsTheLoginScreenOnlyWithoutALogin) {
     fc::testing::processUntilIdle();
     ASSERT_EQ(stack->screens().size(), 2u);
     EXPECT_TRUE(dynamic_cast<ChangePasswordVC*>(stack->screens()[1].get()));
-    // A screen that is not built yet opens nothing.
+    // The exchange rates open behind the same gate.
     Utils::showExchangeRate(*center, *center);
     fc::testing::processUntilIdle();
-    EXPECT_EQ(stack->screens().size(), 2u);
+    ASSERT_EQ(stack->screens().size(), 3u);
+    EXPECT_TRUE(isRoute(stack->screens()[2].get(), RouteKind::exchangeRate));
 }
 
 TEST_F(LoginStateTest, TheDrawersOpenFromCodeOnlyAndATapOnTheCentreClosesThem) {

@@ -57,10 +57,10 @@ TEST_F(DateKeyboardTest, TodayAndThePromptComeFromTheServerClockInTheMarketsZone
     };
     const std::vector<Case> cases = {
         {formatDate(ahead, "yyyy-MM-dd HH:mm:ss:SSS"), formatDate(ahead, "yyyy-MM-dd"),
-         "（" + formatDate(ahead - std::chrono::hours(24 * 30), "yyyy-MM-dd") + "至" +
+         "（" + formatDate(ahead - std::chrono::hours(24 * 29), "yyyy-MM-dd") + "至" +
              formatDate(ahead, "yyyy-MM-dd") + "）"},
-        {"2024-05-31 01:30:00:000", "2024-05-31", "（2024-05-01至2024-05-31）"},
-        {"2024-03-01 00:10:00:000", "2024-03-01", "（2024-01-31至2024-03-01）"},
+        {"2024-05-31 01:30:00:000", "2024-05-31", "（2024-05-02至2024-05-31）"},
+        {"2024-03-01 00:10:00:000", "2024-03-01", "（2024-02-01至2024-03-01）"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.serverTime);

@@ -212,6 +212,12 @@ TEST_F(LogExportTest, DatesAreTheLogFilesDaysWithTodayAlwaysIncluded) {
     EXPECT_THAT(dates, UnorderedElementsAre("2024-05-01", "2024-05-02", "2024-05-04"));
     EXPECT_THAT(logDates(*sink_, at("2024-05-02 12:00:00")),
                 UnorderedElementsAre("2024-05-01", "2024-05-02"));
+
+    // A second file of a day (the name taken when the first one's could not be used) adds no
+    // second entry, nor one that is no day.
+    std::ofstream(logs_.path() / "2024-05-02 1.log") << "2024-05-02 18:00:00.000 [I] c\n";
+    EXPECT_THAT(logDates(*sink_, at("2024-05-04 08:00:00")),
+                UnorderedElementsAre("2024-05-01", "2024-05-02", "2024-05-04"));
 }
 
 }  // namespace

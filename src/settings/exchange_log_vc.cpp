@@ -1,0 +1,266 @@
+#include "settings/exchange_log_vc.h"
+
+#include <QtCore/qabstractitemmodel.h>
+#include <QtGui/qfontmetrics.h>
+#include <QtGui/qpainter.h>
+#include <QtWidgets/qlabel.h>
+#include <QtWidgets/qlistview.h>
+#include <QtWidgets/qstyleditemdelegate.h>
+
+#include <cmath>
+
+#include "keyboards/exchange_log_date_picker_keyboard.h"
+#include "keyboards/picker_view_keyboard.h"
+#include "keyboards/text_fields.h"
+#include "net/time_server.h"
+#include "shell/app_context.h"
+#include "shell/base_view.h"
+#include "ui/dynamic_color.h"
+#include "ui/font.h"
+#include "ui/input_view.h"
+#include "ui/layout_builder.h"
+#include "ui/named_image.h"
+#include "ui/safe_area.h"
+#include "ui/text_metrics.h"
+
+namespace fc::settings {
+namespace {
+
+constexpr int kDayBarHeight = 50;
+constexpr int kDayBoxHeight = 35;
+constexpr int kSide = 16;
+constexpr int kIcon = 25;
+constexpr int kHeaderHeight = 35;
+constexpr int kRowHeight = 46;
+constexpr double kLine = 0.5;
+
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// The time column's width: "本机时间" in 15 points, rounded up, plus 40.
+int timeColumnWidth() {
+    static const int w = int(std::ceil(QFontMetricsF(ui::qtFont(ui::Font::system(15)))
+                                           .horizontalAdvance(QStringLiteral("本机时间")))) +
+                         40;
+    return w;
+}
+
+// The day's lines, one row each; the text is split when a row is painted.
+class LinesModel : public QAbstractListModel {
+public:
+    explicit LinesModel(const ExchangeLogModel& model) : model_(model) {}
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(model_.lines().size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || index.row() >= rowCount()) return {};
+        return QString::fromStdString(model_.lines()[std::size_t(index.row())]);
+    }
+    void reset() {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    const ExchangeLogModel& model_;
+};
+
+// A row: the time centred in the time column, a line, the entry (up to two lines, shrinking
+// to fit), a line along the bottom.
+class LineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {0, kRowHeight};
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const std::string line = index.data().toString().toStdString();
+        const auto [time, entry] = ExchangeLogModel::splitLine(line);
+        const QRect r = option.rect;
+        const int w = timeColumnWidth();
+        const QColor ink = ui::namedQColor("c.main");
+        const QColor separator = ui::namedQColor("c.separator");
+        p->save();
+        p->setFont(font_);
+        p->setPen(ink);
+        p->drawText(QRect(r.left(), r.top(), w, r.height()), Qt::AlignCenter, q(time));
+        p->fillRect(QRectF(r.left() + w, r.top(), kLine, r.height()), separator);
+        const QRect text(r.left() + w + 5, r.top(), r.width() - w - 5 - 8, r.height());
+        const QString entryText = q(entry);
+        QFont font = font_;
+        for (double size = font_.pointSizeF(); size > 7; size -= 1) {
+            font.setPointSizeF(size);
+            const QRect need =
+                QFontMetrics(font).boundingRect(QRect(0, 0, text.width(), 10000),
+                                                Qt::TextWordWrap | Qt::TextWrapAnywhere, entryText);
+            if (need.height() <= text.height()) break;
+        }
+        p->setFont(font);
+        p->drawText(text,
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                    entryText);
+        p->fillRect(QRectF(r.left(), r.bottom() + 1 - kLine, r.width(), kLine), separator);
+        p->restore();
+    }
+
+private:
+    QFont font_ = ui::qtFont(ui::Font::system(17));
+};
+
+// Scrolls sideways over content two of its widths wide and as high as itself.
+class SidewaysScroll : public BaseScrollView {
+public:
+    using BaseScrollView::BaseScrollView;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        BaseScrollView::resizeEvent(event);
+        if (widget()) widget()->setFixedSize(2 * viewport()->width(), viewport()->height());
+    }
+};
+
+}  // namespace
+
+class ExchangeLogVC::PickerDelegate : public PickerViewKeyboardBehaviorDelegate {
+public:
+    explicit PickerDelegate(ExchangeLogVC& screen) : screen_(screen) {}
+    void didSelectItem(PickerViewKeyboardBehavior&, const PickerRow& item) override {
+        const auto* day = std::get_if<std::shared_ptr<ExchangeLogDateModel>>(&item);
+        if (!day || !*day) return;
+        const auto& days = screen_.model_.days();
+        for (std::size_t i = 0; i < days.size(); ++i) {
+            if ((*day)->url && days[i].url == *(*day)->url) return screen_.chooseDay(i);
+        }
+    }
+
+private:
+    ExchangeLogVC& screen_;
+};
+
+struct ExchangeLogVC::Views {
+    NoSelectTextField* field = nullptr;
+    QListView* list = nullptr;
+    std::unique_ptr<LinesModel> lines;
+    ExchangeLogDatePickerKeyboardView* keyboard = nullptr;
+    std::shared_ptr<PickerViewKeyboardBehavior> behavior;
+    std::shared_ptr<PickerDelegate> delegate;
+};
+
+ExchangeLogVC::ExchangeLogVC(AppContext& context)
+    : context_(context), model_(context.tradeLog()), views_(std::make_unique<Views>()) {}
+
+ExchangeLogVC::~ExchangeLogVC() = default;
+
+QWidget* ExchangeLogVC::dayField() const {
+    return views_->field;
+}
+
+QListView* ExchangeLogVC::list() const {
+    return views_->list;
+}
+
+void ExchangeLogVC::chooseDay(std::size_t index) {
+    model_.selectDay(index);
+}
+
+void ExchangeLogVC::viewDidLoad() {
+    BaseVC::viewDidLoad();
+    setupNavView(std::string(ExchangeLogModel::kTitle));
+    auto& v = *views_;
+
+    auto* bar = new QWidget;
+    ui::setBackground(bar, ui::DynamicColor::named("c.bill.top"));
+    auto* box = new BaseView;
+    ui::setBackground(box, ui::DynamicColor::named("c.bill.tf"));
+    box->setLayerCornerRadius(5);
+    auto* icon = new QLabel;
+    icon->setPixmap(ui::namedPixmap("i.calendar", QSize(kIcon, kIcon), 3));
+    icon->setScaledContents(true);
+    v.field = new NoSelectTextField;
+    v.field->setObjectName(QStringLiteral("logDay"));
+    v.field->setFrame(false);
+    ui::setTextColor(v.field, ui::DynamicColor::named("c.main"));
+    ui::setBackground(v.field, ui::DynamicColor::named("c.bill.tf"));
+    auto boxRow = ui::Row(box, {.margins = {5, 0, 0, 0}, .spacing = 5});
+    boxRow.add(icon, {.width = kIcon, .height = kIcon, .alignment = Qt::AlignVCenter});
+    boxRow.add(v.field, {.stretch = 1});
+    ui::Row(bar, {.margins = {kSide, 0, kSide, 0}})
+        .add(box, {.height = kDayBoxHeight, .stretch = 1, .alignment = Qt::AlignVCenter});
+
+    auto* scroll = new SidewaysScroll;
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* container = new QWidget;
+    ui::setBackground(container, ui::DynamicColor::named("c.bg"));
+    auto* header = new QWidget;
+    ui::setBackground(header, ui::DynamicColor::named("c.bar"));
+    auto headerTitle = [](std::string_view text) {
+        auto* l = new QLabel(q(text));
+        l->setFont(ui::qtFont(ui::Font::system(15)));
+        l->setAlignment(Qt::AlignCenter);
+        ui::setTextColor(l, ui::DynamicColor::named("c.main"));
+        return l;
+    };
+    auto* line = new QWidget;
+    ui::setBackground(line, ui::DynamicColor::named("c.separator"));
+    auto headerRow = ui::Row(header);
+    headerRow.add(headerTitle(ExchangeLogModel::kTimeTitle), {.width = timeColumnWidth()});
+    headerRow.add(line, {.width = 1});
+    // "交易信息" in the middle of the first screen width's entry column.
+    auto* entryTitle = headerTitle(ExchangeLogModel::kEntryTitle);
+    headerRow.add(entryTitle, {.stretch = 1});
+    headerRow.addStretch(1);
+
+    v.lines = std::make_unique<LinesModel>(model_);
+    v.list = new QListView;
+    v.list->setModel(v.lines.get());
+    v.list->setItemDelegate(new LineDelegate(v.list));
+    v.list->setUniformItemSizes(true);
+    v.list->setFrameShape(QFrame::NoFrame);
+    v.list->setSelectionMode(QAbstractItemView::NoSelection);
+    v.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v.list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    ui::setBackground(v.list->viewport(), ui::DynamicColor::named("c.bg"));
+    auto containerColumn = ui::Column(container);
+    containerColumn.add(header, {.height = kHeaderHeight});
+    containerColumn.add(v.list, {.stretch = 1});
+    scroll->setWidget(container);
+
+    auto column = ui::Column(contentView());
+    column.add(bar, {.height = kDayBarHeight});
+    column.add(scroll, {.stretch = 1});
+
+    changed_ = model_.changed.connect([this] { render(); });
+    model_.loadDays();
+
+    // The day keyboard lists the days the model read.
+    v.keyboard =
+        ExchangeLogDatePickerKeyboardView::create(ui::safeAreaInsets().bottom, context_.clock());
+    for (const auto& day : model_.days())
+        v.keyboard->ds.push_back(std::make_shared<ExchangeLogDateModel>(day.components, day.url));
+    v.keyboard->reloadData();
+    v.behavior = KeyboardBehavior::make<PickerViewKeyboardBehavior>(v.field, v.keyboard);
+    v.delegate = std::make_shared<PickerDelegate>(*this);
+    v.behavior->delegate = v.delegate;
+    render();
+}
+
+void ExchangeLogVC::render() {
+    auto& v = *views_;
+    if (!v.list) return;
+    v.lines->reset();
+    const auto day = model_.currentDay();
+    if (!day) {
+        v.field->setText(QString());
+        return;
+    }
+    const auto& file = model_.days()[*day];
+    ExchangeLogDateModel texts(file.components, file.url);
+    const auto& [left, right] = texts.texts(context_.clock().now());
+    v.field->setText(QString::fromStdString(left + "  " + right));
+    ui::resignFirstResponder(v.field);
+}
+
+}  // namespace fc::settings

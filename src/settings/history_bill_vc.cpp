@@ -1,0 +1,144 @@
+#include "settings/history_bill_vc.h"
+
+#include <QtGui/qfontmetrics.h>
+#include <QtWidgets/qlabel.h>
+#include <QtWidgets/qpushbutton.h>
+
+#include <cmath>
+
+#include "keyboards/date_keyboard.h"
+#include "keyboards/text_fields.h"
+#include "net/time_server.h"
+#include "settings/bill_view.h"
+#include "shell/app_context.h"
+#include "shell/base_view.h"
+#include "shell/toasts.h"
+#include "ui/dynamic_color.h"
+#include "ui/font.h"
+#include "ui/input_view.h"
+#include "ui/layout_builder.h"
+#include "ui/named_image.h"
+#include "ui/safe_area.h"
+#include "ui/text_metrics.h"
+
+namespace fc::settings {
+namespace {
+
+constexpr int kBarHeight = 44;
+constexpr int kBoxHeight = 32;
+constexpr int kSide = 10;
+constexpr int kGap = 8;
+constexpr int kIcon = 25;
+constexpr int kButtonFont = 16;
+
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+}  // namespace
+
+struct HistoryBillVC::Views {
+    NoSelectTextField* field = nullptr;
+    QPushButton* query = nullptr;
+    BillView* bill = nullptr;
+    std::shared_ptr<DateKeyboardBehavior> keyboard;
+};
+
+HistoryBillVC::HistoryBillVC(AppContext& context,
+                             std::shared_ptr<AccountRecordOperations> operations)
+    : context_(context),
+      model_(std::move(operations), [&clock = context.clock()] { return clock.now(); }),
+      views_(std::make_unique<Views>()) {}
+
+HistoryBillVC::~HistoryBillVC() {
+    // A query still under way keeps no overlay up after the screen went.
+    if (model_.isQuerying()) context_.toasts().hideAll();
+}
+
+BillView* HistoryBillVC::billView() const {
+    return views_->bill;
+}
+
+QWidget* HistoryBillVC::dayField() const {
+    return views_->field;
+}
+
+void HistoryBillVC::viewDidLoad() {
+    BaseVC::viewDidLoad();
+    setupNavView(std::string(HistoryBillModel::kTitle));
+    auto& v = *views_;
+
+    auto* bar = new QWidget;
+    ui::setBackground(bar, ui::DynamicColor::named("c.bill.top"));
+    auto* box = new BaseView;
+    ui::setBackground(box, ui::DynamicColor::named("c.bill.tf"));
+    box->setLayerCornerRadius(5);
+    auto* icon = new QLabel;
+    icon->setPixmap(ui::namedPixmap("i.calendar", QSize(kIcon, kIcon), 3));
+    icon->setFixedSize(kIcon, kIcon);
+    icon->setScaledContents(true);
+    v.field = new NoSelectTextField;
+    v.field->setObjectName(QStringLiteral("billDay"));
+    ui::setTextColor(v.field, ui::DynamicColor::named("c.main"));
+    v.field->setFrame(false);
+    ui::setBackground(v.field, ui::DynamicColor::named("c.bill.tf"));
+    auto boxRow = ui::Row(box, {.margins = {5, 0, 0, 0}, .spacing = 5});
+    boxRow.add(icon, {.width = kIcon, .height = kIcon, .alignment = Qt::AlignVCenter});
+    boxRow.add(v.field, {.stretch = 1});
+
+    v.query = new QPushButton(q(HistoryBillModel::kQuery));
+    QFont font = ui::qtFont(ui::Font::system(kButtonFont));
+    v.query->setFont(font);
+    const int buttonWidth =
+        int(std::ceil(QFontMetricsF(font).horizontalAdvance(q(HistoryBillModel::kQuery)))) + 16;
+    ui::setTextColor(v.query, ui::DynamicColor::named("c.switch.title1"));
+    ui::setBackground(v.query, ui::DynamicColor::named("c.btn.blue"));
+    v.query->setFlat(true);
+
+    auto barRow = ui::Row(bar, {.margins = {kSide, 0, kSide, 0}, .spacing = kGap});
+    barRow.add(box, {.height = kBoxHeight, .stretch = 1, .alignment = Qt::AlignVCenter});
+    barRow.add(v.query,
+               {.width = buttonWidth, .height = kBoxHeight, .alignment = Qt::AlignVCenter});
+
+    v.bill = new BillView;
+    ui::setBackground(v.bill, ui::DynamicColor::named("c.bill.bg"));
+    auto column = ui::Column(contentView());
+    column.add(bar, {.height = kBarHeight});
+    column.add(v.bill, {.stretch = 1});
+
+    auto* keyboard = DateKeyboard::create(ui::safeAreaInsets().bottom, context_.clock());
+    v.keyboard = DateKeyboardBehavior::make(v.field, keyboard);
+
+    QObject::connect(v.query, &QPushButton::clicked, [this] { queryBill(); });
+    billChanged_ = model_.billChanged.connect([this] { renderBill(); });
+    queryingChanged_ = model_.queryingChanged.connect([this] { renderQuerying(); });
+    refused_ = model_.refused.connect([this](const std::string& text) {
+        context_.toasts().imageToast(text, ui::namedImage("i.hud.error"));
+    });
+
+    v.field->setText(QString::fromStdString(model_.today()));
+    queryBill();
+}
+
+void HistoryBillVC::queryBill() {
+    auto& v = *views_;
+    model_.setDay(v.field->text().toStdString());
+    if (model_.day().empty()) return;
+    ui::resignFirstResponder(v.field);
+    model_.query();
+}
+
+void HistoryBillVC::renderBill() {
+    views_->bill->setBill(model_.bill());
+    views_->bill->layoutBill();
+}
+
+void HistoryBillVC::renderQuerying() {
+    if (model_.isQuerying()) {
+        context_.toasts().showLoading(HistoryBillModel::kQuerying);
+    } else {
+        context_.toasts().hideAll();
+    }
+}
+
+}  // namespace fc::settings

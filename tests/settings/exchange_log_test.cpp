@@ -1,0 +1,115 @@
+// The trade-log viewer: lines split at their first "|", the logged-in account's days with the
+// newest first, a day whose file cannot be opened, and lines that are not UTF-8.
+
+#include <QtWidgets/qlineedit.h>
+#include <QtWidgets/qlistview.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "intl/date_text.h"
+#include "net/trade_log.h"
+#include "settings/account_records_fixture.h"
+#include "settings/exchange_log_model.h"
+#include "settings/exchange_log_vc.h"
+
+namespace fc::settings::exchange_log_test {
+
+TEST(ExchangeLogModelTest, ALineIsSplitAtItsFirstBar) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"09:30:15|开仓 - 买入 2 手", "09:30:15", "开仓 - 买入 2 手"},
+        {"a|b|c", "a", "b|c"},
+        {"", "", ""},
+        {"no bar", "", ""},
+        {"|", "", ""},
+    };
+    for (const auto& [line, time, entry] : cases) {
+        SCOPED_TRACE(line);
+        const auto [t, e] = ExchangeLogModel::splitLine(line);
+        EXPECT_EQ(t, time);
+        EXPECT_EQ(e, entry);
+    }
+}
+
+class ExchangeLogScreenTest : public records_testing::AccountRecordsFixture {
+protected:
+    void SetUp() override {
+        AccountRecordsFixture::SetUp();
+        changeServices([&](AppContext::Services& s) { s.tradeLog = &tradeLog; });
+        registerAccountRecordScreens(context(), operations);
+    }
+    // An entry written at `when` (market zone).
+    void writeAt(const char* when, std::string text) {
+        now = *dateFromString("yyyy-MM-dd HH:mm:ss", when);
+        tradeLog.write(std::move(text));
+        tradeLog.waitUntilWritten();
+    }
+    std::shared_ptr<ExchangeLogVC> openViewer() {
+        return std::dynamic_pointer_cast<ExchangeLogVC>(open(routes::ExchangeLog{}));
+    }
+    QString dayText(ExchangeLogVC& screen) {
+        return static_cast<QLineEdit*>(screen.dayField())->text();
+    }
+
+    TimePoint now = *dateFromString("yyyy-MM-dd HH:mm:ss", "2026-12-15 10:00:00");
+    std::optional<std::string> account = "demo1";
+    TradeLog tradeLog{dir.path() / "trade", [this] { return account; }, [this] { return now; }};
+};
+
+TEST_F(ExchangeLogScreenTest, TheNewestDayShowsFirstAndEveryDayReadsItsOwnFile) {
+    writeAt("2026-12-14 09:30:15", "开仓 - 买入 2 手 | 委托号 7");
+    writeAt("2026-12-15 09:31:00", "撤单 - 委托号 8");
+    writeAt("2026-12-15 09:32:00",
+            "平仓 - 卖出 1 手，一段很长的说明文字，足以占满宽宽的一行还要多出一些");
+    auto screen = openViewer();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->model().days().size(), 2u);
+    EXPECT_EQ(dayText(*screen), "12月15日  今天");
+    ASSERT_EQ(screen->model().lines().size(), 2u);
+    EXPECT_EQ(screen->model().lines()[0], "09:31:00|撤单 - 委托号 8");
+    EXPECT_EQ(screen->list()->model()->rowCount(), 2);
+    savePictures("trade-log");
+
+    screen->chooseDay(1);
+    processUntilIdle();
+    EXPECT_EQ(dayText(*screen), "12月14日  星期一");
+    ASSERT_EQ(screen->model().lines().size(), 1u);
+    EXPECT_EQ(ExchangeLogModel::splitLine(screen->model().lines()[0]).second,
+              "开仓 - 买入 2 手 | 委托号 7");
+
+    // A day whose file went shows nothing rather than the day shown before.
+    screen->chooseDay(0);
+    std::filesystem::remove(screen->model().days()[1].url);
+    screen->chooseDay(1);
+    processUntilIdle();
+    EXPECT_TRUE(screen->model().lines().empty());
+    EXPECT_EQ(screen->list()->model()->rowCount(), 0);
+
+    expectReadableInBothThemes([&] { openViewer(); });
+}
+
+TEST_F(ExchangeLogScreenTest, BytesThatAreNotUtf8ShowAsReplacementsAndTheReadingGoesOn) {
+    writeAt("2026-12-15 09:31:00", "first");
+    const auto file = tradeLog.logFiles().front().url;
+    std::ofstream(file, std::ios::app) << "09:32:00|bad \xff\xfe bytes\n09:33:00|after\n";
+    auto screen = openViewer();
+    ASSERT_EQ(screen->model().lines().size(), 3u);
+    EXPECT_EQ(screen->model().lines()[1], "09:32:00|bad \xEF\xBF\xBD\xEF\xBF\xBD bytes");
+    EXPECT_EQ(screen->model().lines()[2], "09:33:00|after");
+}
+
+TEST_F(ExchangeLogScreenTest, TheDaysAreTheLoggedInAccountsReadAgainAtEachOpening) {
+    writeAt("2026-12-15 09:31:00", "demo1's entry");
+    account = "demo2";
+    auto screen = openViewer();
+    EXPECT_TRUE(screen->model().days().empty());
+    EXPECT_TRUE(screen->model().lines().empty());
+    EXPECT_EQ(dayText(*screen), "");
+    writeAt("2026-12-15 09:35:00", "demo2's entry");
+    screen = openViewer();
+    ASSERT_EQ(screen->model().lines().size(), 1u);
+    EXPECT_EQ(screen->model().lines()[0], "09:35:00|demo2's entry");
+}
+
+}  // namespace fc::settings::exchange_log_test

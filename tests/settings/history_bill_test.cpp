@@ -1,0 +1,270 @@
+// The settlement statement: its tables, rows and totals (free of Qt), the statement view, and the
+// statement query screen driven against the demo broker.
+
+#include <QtWidgets/qlineedit.h>
+#include <QtWidgets/qpushbutton.h>
+#include <QtWidgets/qscrollarea.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "intl/date_text.h"
+#include "settings/account_records_fixture.h"
+#include "settings/bill_tables.h"
+#include "settings/bill_view.h"
+#include "settings/history_bill_model.h"
+#include "settings/history_bill_vc.h"
+
+using namespace std::chrono_literals;
+
+namespace fc::settings::history_bill_test {
+
+RspPosition position(std::string code, std::optional<Direction> direction, std::int64_t volume,
+                     std::string gain, std::string margin) {
+    RspPosition p;
+    p.contractCode = std::move(code);
+    p.direction = direction;
+    p.volume = volume;
+    p.tradePrice = "100";
+    p.basePositionGainLoss = std::move(gain);
+    p.systemMargin = std::move(margin);
+    return p;
+}
+
+RspDeal deal(std::string createTime, std::int64_t volume, std::string fee, std::string profit) {
+    RspDeal d;
+    d.contractCode = "c";
+    d.createTime = std::move(createTime);
+    d.volume = volume;
+    d.systemFee = std::move(fee);
+    d.closeProfit = std::move(profit);
+    return d;
+}
+
+TEST(BillTablesTest, DecimalTotalsRoundHalfAwayFromZeroAndShowDashesForTextsThatAreNoNumbers) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"1.004", "0.001"}, "1.01"}, {{"2.50", "2.50"}, "5"},
+        {{"-0.005"}, "-0.01"},        {{}, "0"},
+        {{"1", "abc"}, "--"},         {{"1", ""}, "--"},
+        {{"-1.5", "0.25"}, "-1.25"},
+    };
+    for (const auto& [texts, total] : cases) {
+        SCOPED_TRACE(texts.empty() ? "(none)" : texts.front());
+        EXPECT_EQ(decimalTotal(texts), total);
+    }
+}
+
+TEST(BillTablesTest, RowsAndTotalsOfTheFourTables) {
+    RspBalanceBill bill;
+    bill.positionRecordList = {position("a", Direction::buy, 2, "1.004", "10"),
+                               position("b", Direction::sell, 1, "0.001", "x")};
+    bill.positionCollectList = {position("a", Direction::sell, 3, "1", "2"),
+                                position("b", std::nullopt, 4, "2", "3"),
+                                position("c", Direction::buy, 0, "0.5", "1")};
+    bill.dealRecordList = {deal("2024-05-06 21:03:15", 2, "1.5", ""), deal("nospace", 1, "2", "")};
+    const auto tables = billTables(bill);
+
+    ASSERT_EQ(tables[0].title, "持仓明细");
+    EXPECT_EQ(tables[0].rows[0][4], "2");
+    EXPECT_EQ(tables[0].total,
+              (std::vector<std::string>{"2", "", "", "", "3", "", "", "1.01", "--"}));
+
+    // The side columns follow the direction; a record without one fills neither but counts.
+    EXPECT_EQ(tables[1].rows[0][1], "");
+    EXPECT_EQ(tables[1].rows[0][2], "3");
+    EXPECT_EQ(tables[1].rows[0][4], "100");
+    EXPECT_EQ(tables[1].rows[1][1] + tables[1].rows[1][2] + tables[1].rows[1][3], "");
+    EXPECT_EQ(tables[1].total,
+              (std::vector<std::string>{"3", "", "3", "", "", "", "3.5", "6"}));  // buys sum 0
+
+    EXPECT_EQ(tables[2].rows[0][2], "2024-05-06");
+    EXPECT_EQ(tables[2].rows[0][3], "21:03:15");
+    EXPECT_EQ(tables[2].rows[1][2], "nospace");
+    EXPECT_EQ(tables[2].rows[1][3], "nospace");
+    EXPECT_EQ(tables[2].total[0], "2");
+    EXPECT_EQ(tables[2].total[6], "3");
+    EXPECT_EQ(tables[2].total[8], "3.5");
+
+    // An empty deal table fills only its count.
+    EXPECT_EQ(tables[3].total[0], "0");
+    for (std::size_t i = 1; i < tables[3].total.size(); ++i) EXPECT_EQ(tables[3].total[i], "");
+
+    // An empty position table shows 0 in its count, volume and both decimal totals.
+    const auto empty = billTables(RspBalanceBill{});
+    EXPECT_EQ(empty[0].total, (std::vector<std::string>{"0", "", "", "", "0", "", "", "0", "0"}));
+    EXPECT_EQ(empty[1].total, (std::vector<std::string>{"0", "", "", "", "", "", "0", "0"}));
+}
+
+TEST(BillTablesTest, MeasuresFollowTheUnitAndTheRowCounts) {
+    // 9 columns of weight 29 in all at a unit of 30, with ten bars of one point.
+    EXPECT_DOUBLE_EQ(billTableWidth(billColumns()[0], 30, 1), 30 * 29 + 10);
+    EXPECT_DOUBLE_EQ(billTableWidth(billColumns()[2], 30, 0.5), 30 * 34.5 + 11 * 0.5);
+    EXPECT_DOUBLE_EQ(billSectionHeight(0, 20), 22 + 72 + 40);
+    EXPECT_DOUBLE_EQ(billSectionHeight(3, 20), 22 * 4 + 72 + 20 * 5);
+    RspAccount fund;
+    fund.riskDegree = "12.5";
+    EXPECT_EQ(billFundRows(fund).back().second, "12.5%");
+    fund.riskDegree = "";
+    EXPECT_EQ(billFundRows(fund).back().second, "");
+}
+
+// Answers each statement query when the test says so.
+struct FakeStatements : AccountRecordOperations {
+    std::vector<std::string> asked;
+    std::deque<Completion<std::optional<RspBalanceBill>>> pending;
+    void statement(const std::string& day,
+                   Completion<std::optional<RspBalanceBill>> done) override {
+        asked.push_back(day);
+        pending.push_back(std::move(done));
+    }
+    void exchangeRates(Completion<std::vector<ExchangeRateModel>>) override {}
+    void userMessages(int, int, Completion<UserMessagesModel>) override {}
+    void markMessageRead(const std::string&, Completion<void>) override {}
+    void uploadLog(const LogUploadRequest&, UploadProgress, Completion<std::string>) override {}
+};
+
+RspBalanceBill billOf(std::string day) {
+    RspBalanceBill b;
+    b.settleTime = std::move(day);
+    b.userFund = RspAccount{};
+    return b;
+}
+
+TEST(HistoryBillModelTest, TheRangeIsTheLastThirtyDaysByTheServerClock) {
+    auto ops = std::make_shared<FakeStatements>();
+    const TimePoint now = *dateFromString("yyyy-MM-dd HH:mm:ss", "2026-12-15 00:30:00");
+    HistoryBillModel model(ops, [now] { return now; });
+    EXPECT_EQ(model.today(), "2026-12-15");
+    EXPECT_EQ(model.firstDay(), "2026-11-16");
+    std::vector<std::string> refusals;
+    auto c = model.refused.connect([&](const std::string& t) { refusals.push_back(t); });
+    const std::vector<std::pair<std::string, HistoryBillModel::Outcome>> cases = {
+        {"", HistoryBillModel::Outcome::nothing},
+        {"2026-11-16", HistoryBillModel::Outcome::sent},        // today − 29
+        {"2026-11-15", HistoryBillModel::Outcome::outOfRange},  // today − 30
+        {"2026-12-15", HistoryBillModel::Outcome::sent},
+        {"2026-12-16", HistoryBillModel::Outcome::outOfRange},  // tomorrow
+        {"2026-12-12", HistoryBillModel::Outcome::sent},        // a Saturday goes as any day
+    };
+    for (const auto& [day, outcome] : cases) {
+        SCOPED_TRACE(day);
+        model.setDay(day);
+        EXPECT_EQ(model.query(), outcome);
+    }
+    EXPECT_EQ(ops->asked, (std::vector<std::string>{"2026-11-16", "2026-12-15", "2026-12-12"}));
+    EXPECT_EQ(refusals, (std::vector<std::string>{"不在查询范围", "不在查询范围"}));
+}
+
+TEST(HistoryBillModelTest, OnlyTheLatestQuerysAnswerIsShownAndTheOverlayWaitsForIt) {
+    auto ops = std::make_shared<FakeStatements>();
+    const TimePoint now = *dateFromString("yyyy-MM-dd HH:mm:ss", "2026-12-15 10:00:00");
+    HistoryBillModel model(ops, [now] { return now; });
+    model.setDay("2026-12-10");
+    model.query();
+    model.setDay("2026-12-11");
+    model.query();
+    // The later query's answer first, then the earlier one's: the earlier one is dropped.
+    auto later = std::move(ops->pending.back());
+    auto earlier = std::move(ops->pending.front());
+    EXPECT_TRUE(model.isQuerying());
+    earlier(std::optional<RspBalanceBill>(billOf("2026-12-10")));
+    EXPECT_TRUE(model.isQuerying());
+    EXPECT_FALSE(model.hasAnswer());
+    later(std::optional<RspBalanceBill>(billOf("2026-12-11")));
+    EXPECT_FALSE(model.isQuerying());
+    ASSERT_TRUE(model.bill());
+    EXPECT_EQ(model.bill()->settleTime, "2026-12-11");
+
+    // A failure shows no statement.
+    model.query();
+    ops->pending.back()(Result<std::optional<RspBalanceBill>>(Error("x", 1, "boom")));
+    EXPECT_TRUE(model.hasAnswer());
+    EXPECT_FALSE(model.bill());
+}
+
+class HistoryBillScreenTest : public records_testing::AccountRecordsFixture {
+protected:
+    std::shared_ptr<HistoryBillVC> openQuery() {
+        return std::dynamic_pointer_cast<HistoryBillVC>(open(routes::HistoryBill{}));
+    }
+    bool waitForAnswer(HistoryBillVC& screen) {
+        return fc::testing::waitUntil([&] { return !screen.model().isQuerying(); });
+    }
+    void query(HistoryBillVC& screen, const std::string& day) {
+        static_cast<QLineEdit*>(screen.dayField())->setText(QString::fromStdString(day));
+        driver().tap(driver().byText(QStringLiteral("查 询")));
+    }
+};
+
+TEST_F(HistoryBillScreenTest, OpeningQueriesTodayAndASettledDayShowsItsStatement) {
+    logIn();
+    auto screen = openQuery();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(isRoute(screen.get(), RouteKind::historyBill));
+    EXPECT_EQ(static_cast<QLineEdit*>(screen->dayField())->text(), "2026-12-15");
+    ASSERT_TRUE(waitForAnswer(*screen));
+    advance(1s);
+    processUntilIdle();
+    // Today is not settled yet.
+    EXPECT_TRUE(driver().shownTexts().contains("没有结算单"));
+    EXPECT_FALSE(toastShown("正在查询"));
+
+    // Friday was settled: its statement replaces the text.
+    query(*screen, "2026-12-11");
+    EXPECT_TRUE(toastShown("正在查询"));
+    ASSERT_TRUE(waitForAnswer(*screen));
+    processUntilIdle();
+    auto* bill = screen->billView();
+    ASSERT_TRUE(bill->bill());
+    EXPECT_EQ(bill->bill()->settleTime, "2026-12-11");
+    EXPECT_FALSE(bill->bill()->positionRecordList.empty());
+    EXPECT_FALSE(bill->noDataLabel());
+    ASSERT_TRUE(bill->scrollArea());
+    EXPECT_GE(bill->contentSize().width(), bill->width() + 30);
+    EXPECT_GE(bill->contentSize().height(), bill->height());
+    EXPECT_FALSE(driver().shownTexts().contains("没有结算单"));
+    savePictures("history-bill-statement");
+
+    // Out of range: the error toast, no request, the statement stays.
+    const auto before = broker.transport()
+                            .requests("/appAdmin/settleUserContextRecord/queryPcSettleUserContext")
+                            .size();
+    query(*screen, "2026-11-15");
+    EXPECT_TRUE(toastShown("不在查询范围"));
+    EXPECT_EQ(broker.transport()
+                  .requests("/appAdmin/settleUserContextRecord/queryPcSettleUserContext")
+                  .size(),
+              before);
+    EXPECT_TRUE(bill->bill());
+
+    // After today's settlement the query shows today's statement.
+    broker->advance(6h);
+    query(*screen, "2026-12-15");
+    ASSERT_TRUE(waitForAnswer(*screen));
+    processUntilIdle();
+    ASSERT_TRUE(screen->billView()->bill());
+    EXPECT_EQ(screen->billView()->bill()->settleTime, "2026-12-15");
+
+    expectReadableInBothThemes([&] {
+        auto fresh = openQuery();
+        waitForAnswer(*fresh);
+        query(*fresh, "2026-12-14");
+        waitForAnswer(*fresh);
+        processUntilIdle();
+    });
+}
+
+TEST_F(HistoryBillScreenTest, LeavingWhileQueryingTakesTheOverlayAway) {
+    logIn();
+    showStack();
+    auto screen = openQuery();
+    EXPECT_TRUE(toastShown("正在查询"));
+    nav->pop(false);
+    screen.reset();
+    advance(1s);
+    processUntilIdle();
+    EXPECT_FALSE(toastShown("正在查询"));
+    fc::testing::settle();
+}
+
+}  // namespace fc::settings::history_bill_test
