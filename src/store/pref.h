@@ -94,11 +94,11 @@ public:
     static void setTradeDate(std::string_view day);
 };
 
-// The preferences on one user defaults (the app context's), for the screens: each read is Pref's
-// on those defaults.
+// The preferences on one user defaults (the app context's), for the screens: each read and
+// write is Pref's on those defaults.
 class Preferences {
 public:
-    explicit Preferences(const platform::UserDefaults& defaults) : defaults_(&defaults) {}
+    explicit Preferences(platform::UserDefaults& defaults) : defaults_(&defaults) {}
 
     std::vector<QuoteTitleSetting> quoteTitleSettings1() const {
         return Pref::quoteTitleSettings1(*defaults_);
@@ -106,9 +106,20 @@ public:
     std::vector<QuoteTitleSetting> quoteTitleSettings2() const {
         return Pref::quoteTitleSettings2(*defaults_);
     }
+    void setQuoteTitleSettings1(const std::vector<QuoteTitleSetting>& settings) const;
+    void setQuoteTitleSettings2(const std::vector<QuoteTitleSetting>& settings) const;
+
+    // The chart's common cycles (the defaults also for an empty stored list) and the user's own.
+    std::vector<KlineCycleModel> enabledKlineCycles() const;
+    void setEnabledKlineCycles(const std::vector<KlineCycleModel>& cycles) const;
+    std::vector<KlineCycleModel> customKlineCycles() const;
+    void setCustomKlineCycles(const std::vector<KlineCycleModel>& cycles) const;
+
+    KlineQuoteContentType klineQuoteContentType() const;
+    void setKlineQuoteContentType(KlineQuoteContentType type) const;
 
 private:
-    const platform::UserDefaults* defaults_;
+    platform::UserDefaults* defaults_;
 };
 
 // Every drawing kind in order, each shown; each call gives a new list.
