@@ -3,6 +3,8 @@
 #include "chartsettings/common_indicator_vc.h"
 #include "chartsettings/indicator_params_vc.h"
 #include "chartsettings/kline_cycle_setting_vc.h"
+#include "chartsettings/kline_quote_content_setting_vc.h"
+#include "chartsettings/quote_title_setting_vc.h"
 #include "shell/app_context.h"
 #include "shell/router.h"
 
@@ -19,6 +21,13 @@ void registerCycleAndIndicatorScreens(AppContext& context) {
     router.registerRoute<routes::IndicatorParams>([&context](const routes::IndicatorParams&) {
         return ui::Screen::make<IndicatorParamsVC>(context);
     });
+    router.registerRoute<routes::QuoteTitleSetting>([&context](const routes::QuoteTitleSetting&) {
+        return ui::Screen::make<QuoteTitleSettingVC>(context);
+    });
+    router.registerRoute<routes::KlineQuoteContentSetting>(
+        [&context](const routes::KlineQuoteContentSetting&) {
+            return ui::Screen::make<KlineQuoteContentSettingVC>(context);
+        });
 }
 
 }  // namespace fc::chartsettings

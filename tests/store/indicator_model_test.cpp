@@ -61,6 +61,8 @@ TEST_F(IndicatorModelTest, AnEmptyTableGivesTheDefaultsOfEachGroup) {
 
     DB closed = closedDB();
     EXPECT_EQ(IndicatorModel::loadGroup(IndicatorGroup::wave, closed).size(), 9u);
+    // A flag that cannot be stored is reported.
+    EXPECT_FALSE(IndicatorModel::updateEnable(all.front(), closed));
 }
 
 TEST_F(IndicatorModelTest, DefaultParametersAndRanges) {
