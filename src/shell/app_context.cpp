@@ -5,6 +5,7 @@
 
 #include "model/env.h"
 #include "shell/utils.h"
+#include "store/chart_setting_events.h"
 #include "store/contracts_data_provider.h"
 #include "store/global.h"
 
@@ -46,6 +47,10 @@ AppContext::~AppContext() {
 Presenter& AppContext::presenter() const {
     static Presenter none;
     return services_.presenter ? *services_.presenter : none;
+}
+
+ChartSettingEvents& AppContext::chartSettingEvents() const {
+    return services_.chartSettings ? *services_.chartSettings : ChartSettingEvents::shared();
 }
 
 SessionEvents& AppContext::session() const {

@@ -36,6 +36,7 @@ namespace fc {
 class AccountInfoManager;
 class AppEvents;
 class ChartState;
+struct ChartSettingEvents;
 class CompanyDataProvider;
 class ContractsDataProvider;
 class DataCache;
@@ -71,6 +72,8 @@ public:
         // The routes and services the features register; when none is given, the shell's.
         Router* router = nullptr;
         AppEvents* events = nullptr;  // the app-wide signals
+        // The changes the chart settings announce; when none is given, the app's.
+        ChartSettingEvents* chartSettings = nullptr;
         TimeServer* clock = nullptr;  // the app's clock, set by the server's time
         // The shell's state: its router, the window, the centre stack and the current contract.
         ShellState* shell = nullptr;
@@ -117,6 +120,7 @@ public:
     Preferences prefs() const { return Preferences(defaults()); }
     Router& router() const { return need(services_.router, "router"); }
     AppEvents& events() const { return need(services_.events, "app events"); }
+    ChartSettingEvents& chartSettingEvents() const;
     TimeServer& clock() const { return need(services_.clock, "clock"); }
     ShellState& shell() const { return need(services_.shell, "shell state"); }
     EnvState& env() const { return need(services_.env, "session state"); }

@@ -1,6 +1,7 @@
 #include "store/indicator_model.h"
 
 #include <map>
+#include <string>
 
 #include "db/row_codec.h"
 
@@ -164,17 +165,17 @@ Result<void> IndicatorModel::save(const IndicatorModel& model, DB& db) {
     return db.insert(table(), IndicatorRow::of(model));
 }
 
-void IndicatorModel::updateEnable(const IndicatorModel& model, DB& db) {
-    if (!db.isOpen()) return;
+Result<void> IndicatorModel::updateEnable(const IndicatorModel& model, DB& db) {
+    if (!db.isOpen()) return db::makeError(db::ErrorCode::notOpen);
     auto exists = db.scalar(R"(SELECT EXISTS (SELECT 1 FROM "indicators" WHERE "type" = ?))",
                             {rawValue(model.type)});
-    if (!exists) return;
+    // A failed look-up is already logged.
+    if (!exists) return Error(std::string(db::kErrorDomain), 0, "indicators: no row look-up");
     if (*exists != 0) {
-        db.execute(R"(UPDATE "indicators" SET "enable" = ? WHERE "type" = ?)",
-                   {model.enable, rawValue(model.type)});
-    } else {
-        save(model, db);
+        return db.execute(R"(UPDATE "indicators" SET "enable" = ? WHERE "type" = ?)",
+                          {model.enable, rawValue(model.type)});
     }
+    return save(model, db);
 }
 
 std::vector<IndicatorModel> IndicatorModel::loadGroup(std::optional<IndicatorGroup> group, DB& db) {

@@ -85,8 +85,9 @@ struct IndicatorModel {
 
     // INSERT OR REPLACE of the model's row; true when it ran.
     static Result<void> save(const IndicatorModel& model, DB& db);
-    // Stores the model's flag: only the flag of a stored row, else the whole model.
-    static void updateEnable(const IndicatorModel& model, DB& db);
+    // Stores the model's flag: only the flag of a stored row, else the whole model. An error when
+    // the database is not open or the write failed (logged).
+    static Result<void> updateEnable(const IndicatorModel& model, DB& db);
     // One model per indicator of the group (every indicator when none is given), in the group's
     // order: the stored setting, else the defaults (enabled); each with the group asked for.
     // Stored parameters that do not decode, or whose count differs from the indicator's defaults,

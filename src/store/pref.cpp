@@ -171,6 +171,36 @@ void Pref::setQuoteTitleSettings2(const std::vector<QuoteTitleSetting>& settings
     saveEncoded(settings, kQuoteTitleSettings2);
 }
 
+void Preferences::setQuoteTitleSettings1(const std::vector<QuoteTitleSetting>& settings) const {
+    saveEncoded(settings, Pref::kQuoteTitleSettings1, *defaults_);
+}
+void Preferences::setQuoteTitleSettings2(const std::vector<QuoteTitleSetting>& settings) const {
+    saveEncoded(settings, Pref::kQuoteTitleSettings2, *defaults_);
+}
+
+std::vector<KlineCycleModel> Preferences::enabledKlineCycles() const {
+    return loadList<KlineCycleModel>(Pref::kEnabledKlineCycles, defaultEnabledKlineCycles, true,
+                                     *defaults_);
+}
+void Preferences::setEnabledKlineCycles(const std::vector<KlineCycleModel>& cycles) const {
+    saveEncoded(cycles, Pref::kEnabledKlineCycles, *defaults_);
+}
+std::vector<KlineCycleModel> Preferences::customKlineCycles() const {
+    return loadList<KlineCycleModel>(
+        Pref::kCustomKlineCycles, [] { return std::vector<KlineCycleModel>{}; }, false, *defaults_);
+}
+void Preferences::setCustomKlineCycles(const std::vector<KlineCycleModel>& cycles) const {
+    saveEncoded(cycles, Pref::kCustomKlineCycles, *defaults_);
+}
+
+KlineQuoteContentType Preferences::klineQuoteContentType() const {
+    return load<KlineQuoteContentType>(Pref::kKlineQuoteContentType, *defaults_)
+        .value_or(KlineQuoteContentType::askBidPosiiton);
+}
+void Preferences::setKlineQuoteContentType(KlineQuoteContentType type) const {
+    saveEncoded(type, Pref::kKlineQuoteContentType, *defaults_);
+}
+
 std::optional<std::string> Pref::tradeDate() {
     return defaults().string(kTradeDate);
 }

@@ -103,21 +103,17 @@ public:
     static void setTradeDate(std::string_view day);
 };
 
-// The preferences on one user defaults (the app context's), for the screens: each read is Pref's
-// on those defaults.
+// The preferences on one user defaults (the app context's), for the screens: each read and
+// write is Pref's on those defaults.
 class Preferences {
 public:
-    explicit Preferences(const platform::UserDefaults& defaults) : defaults_(&defaults) {}
-    // Preferences that may also be written.
-    explicit Preferences(platform::UserDefaults& defaults)
-        : defaults_(&defaults), writable_(&defaults) {}
+    explicit Preferences(platform::UserDefaults& defaults) : defaults_(&defaults) {}
 
     std::vector<ReminderItemSetting> reminderSettings() const {
         return Pref::reminderSettings(*defaults_);
     }
-    // Nothing is written through read-only preferences.
     void setReminderSettings(const std::vector<ReminderItemSetting>& settings) const {
-        if (writable_) Pref::setReminderSettings(settings, *writable_);
+        Pref::setReminderSettings(settings, *defaults_);
     }
 
     std::vector<QuoteTitleSetting> quoteTitleSettings1() const {
@@ -130,12 +126,22 @@ public:
         return Pref::drawingDisplaySettings(*defaults_);
     }
     void setDrawingDisplaySettings(const std::vector<DrawingDisplaySetting>& settings) const {
-        if (writable_) Pref::setDrawingDisplaySettings(settings, *writable_);
+        Pref::setDrawingDisplaySettings(settings, *defaults_);
     }
+    void setQuoteTitleSettings1(const std::vector<QuoteTitleSetting>& settings) const;
+    void setQuoteTitleSettings2(const std::vector<QuoteTitleSetting>& settings) const;
+
+    // The chart's common cycles (the defaults also for an empty stored list) and the user's own.
+    std::vector<KlineCycleModel> enabledKlineCycles() const;
+    void setEnabledKlineCycles(const std::vector<KlineCycleModel>& cycles) const;
+    std::vector<KlineCycleModel> customKlineCycles() const;
+    void setCustomKlineCycles(const std::vector<KlineCycleModel>& cycles) const;
+
+    KlineQuoteContentType klineQuoteContentType() const;
+    void setKlineQuoteContentType(KlineQuoteContentType type) const;
 
 private:
-    const platform::UserDefaults* defaults_;
-    platform::UserDefaults* writable_ = nullptr;
+    platform::UserDefaults* defaults_;
 };
 
 // Every drawing kind in order, each shown; each call gives a new list.

@@ -61,6 +61,8 @@ TEST_F(IndicatorModelTest, AnEmptyTableGivesTheDefaultsOfEachGroup) {
 
     DB closed = closedDB();
     EXPECT_EQ(IndicatorModel::loadGroup(IndicatorGroup::wave, closed).size(), 9u);
+    // A flag that cannot be stored is reported.
+    EXPECT_FALSE(IndicatorModel::updateEnable(all.front(), closed));
 }
 
 TEST_F(IndicatorModelTest, DefaultParametersAndRanges) {
@@ -104,10 +106,10 @@ TEST_F(IndicatorModelTest, SavedParametersAndFlagsAreWhatTheGroupsLoad) {
     // A flag change keeps the stored parameters; without a row it stores the defaults too.
     macd.enable = false;
     macd.params[0].value = 1;  // not written by a flag change
-    IndicatorModel::updateEnable(macd, db_);
+    ASSERT_TRUE(IndicatorModel::updateEnable(macd, db_));
     IndicatorModel kdj{IndicatorType::KDJ, IndicatorParamItem::defaults(IndicatorType::KDJ), false,
                        IndicatorGroup::wave};
-    IndicatorModel::updateEnable(kdj, db_);
+    ASSERT_TRUE(IndicatorModel::updateEnable(kdj, db_));
 
     auto stored = rows();
     ASSERT_EQ(stored.size(), 2u);

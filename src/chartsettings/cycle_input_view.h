@@ -1,0 +1,58 @@
+#pragma once
+
+// The 44-point input bar of the add-cycle screen: a number typed on the number keyboard (whose
+// title shows the unit's range) and a unit button that steps through the five units of a custom
+// cycle. "添加" checks the number and hands a valid cycle to the screen, then puts the keyboard
+// away; a refused number keeps it up with a toast.
+
+#include <QtWidgets/qwidget.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "base/signal.h"
+#include "chartsettings/cycle_input_model.h"
+#include "keyboards/price_keyboard_behavior.h"
+#include "shell/toasts.h"
+
+class QLabel;
+
+namespace fc {
+class NoSelectTextField;
+}
+
+namespace fc::chartsettings {
+
+class CycleInputView : public QWidget, public PriceKeyboardBehaviorDelegate {
+public:
+    static constexpr int kHeight = 44;
+
+    CycleInputView(Toasts toasts, double safeBottom, QWidget* parent = nullptr);
+    ~CycleInputView() override;
+
+    // A cycle that passed the checks (the add screen's `addCycle(number:unit:)`).
+    Signal<std::int64_t, KlineCycleUnit> addCycle;
+
+    NoSelectTextField* tfNumber() const { return tfNumber_; }
+    KlineCycleUnit currentUnit() const { return model_.currentUnit(); }
+
+    // The keyboard's title shows the unit's range.
+    void showRange(KlineCycleUnit unit);
+    // The plus cell's tap: the field takes the focus (the keyboard comes up), empty, with the
+    // current unit's range in the keyboard's title.
+    void beginInput();
+
+    void changeUnitAction();
+    void addAction();
+
+    void textFieldDidChangeText(QLineEdit* textField, const std::optional<QString>& text) override;
+
+private:
+    Toasts toasts_;
+    CycleInputModel model_;
+    NoSelectTextField* tfNumber_ = nullptr;
+    QLabel* unitTitle_ = nullptr;
+    std::shared_ptr<NumberKeyboardBehavior> numberKeyboardBehavior_;
+};
+
+}  // namespace fc::chartsettings
