@@ -29,6 +29,7 @@
 #include "shell/router.h"
 #include "shell/routes.h"
 #include "shell/swipe_behavior.h"
+#include "shell/toasts.h"
 #include "shell/utils.h"
 #include "store/global.h"
 #include "store/market.h"
@@ -36,7 +37,6 @@
 #include "store/pref.h"
 #include "store/system_setting.h"
 #include "trade/quick_order_behavior.h"
-#include "ui/hud.h"
 #include "ui/layout_builder.h"
 #include "ui/navigation_controller.h"
 
@@ -72,11 +72,14 @@ struct KlineVC::Views {
     StockInfoView* stockInfo = nullptr;
 };
 
-KlineVC::KlineVC(DataDispatcher& hub, DB& db, std::shared_ptr<KLineHistoryOperations> history)
-    : hub_(hub),
-      db_(db),
-      bars_(std::make_unique<KLineBarsModel>(std::move(history), appChartStores())),
-      views_(std::make_unique<Views>()) {}
+KlineVC::KlineVC(AppContext& context, std::shared_ptr<KLineHistoryOperations> history)
+    : context_(context),
+      hub_(context.hub()),
+      db_(context.db()),
+      bars_(std::make_unique<KLineBarsModel>(std::move(history), context.chartStores())),
+      views_(std::make_unique<Views>()) {
+    ticker_.setupDisplayLink();
+}
 
 KlineVC::~KlineVC() {
     *alive_ = false;
@@ -111,7 +114,7 @@ void KlineVC::viewDidLoad() {
         quickOrder_ =
             std::make_unique<QuickOrderBehavior>(*this, row_->contract, quickOrderServices);
     cycleBehavior_ = std::make_unique<KLineCycleBehavior>(shared_from_this(), bars_->cycle());
-    auto& events = AppEvents::shared();
+    auto& events = context_.events();
     auto follow = [this, &events](std::optional<double> height, bool willHide) {
         if (quickOrder_) {
             quickOrder_->animateFollowKeyboard({height, events.keyboardAnimationDuration},
@@ -124,26 +127,23 @@ void KlineVC::viewDidLoad() {
         events.keyboardWillChangeFrame.connect([follow](double h) { follow(h, false); }));
     connections_.push_back(events.keyboardWillHide.connect([follow] { follow(0.0, true); }));
 
-    auto& timer = DotterTimer::shared();
-    timer.interval = 1;
-    timer.delegate = self<DotterTimerDelegate>();
+    ticker_.interval = 1;
+    ticker_.delegate = self<DotterTimerDelegate>();
 
     connections_.push_back(
         bars_->pageReady.connect([this](const KLineBarsModel::Page& page) { showBars(page); }));
-    connections_.push_back(
-        bars_->notice.connect([](const std::string& text, KLineBarsModel::NoticePlace place) {
-            ui::HUD::toast(text,
-                           place == KLineBarsModel::NoticePlace::bottom ? ui::ToastPosition::bottom
-                                                                        : ui::ToastPosition::center,
-                           2.0);
+    connections_.push_back(bars_->notice.connect(
+        [toasts = context_.toasts()](const std::string& text, KLineBarsModel::NoticePlace place) {
+            toasts.toast(text, place == KLineBarsModel::NoticePlace::bottom
+                                   ? ui::ToastPosition::bottom
+                                   : ui::ToastPosition::center);
         }));
     connections_.push_back(bars_->answered.connect([this] { btnsNav()->stopReloadButton(); }));
     connections_.push_back(bars_->pagingEnded.connect([this] {
         if (views_->kline) views_->kline->isRefresh = false;
     }));
-    connections_.push_back(
-        AppEvents::shared().reloadWatchlist.connect([this] { updateOptionalButton(); }));
-    connections_.push_back(AppEvents::shared().appDidBecomeActive.connect([this] {
+    connections_.push_back(events.reloadWatchlist.connect([this] { updateOptionalButton(); }));
+    connections_.push_back(events.appDidBecomeActive.connect([this] {
         if (inView_) refreshOnAppear();
     }));
 }
@@ -153,8 +153,8 @@ void KlineVC::setupUI() {
     setContainerView(container);
     views_->container = container;
     const RspQuote* cached = nullptr;
-    setModel(ShellEnv::navigation().currentContract());
-    if (row_ && row_->contract) cached = DataCache::shared().quote(row_->contract->contractCode);
+    setModel(context_.shell().navigation().currentContract());
+    if (row_ && row_->contract) cached = context_.quoteCache().quote(row_->contract->contractCode);
     std::optional<RspQuote> quote = cached ? std::optional<RspQuote>(*cached) : std::nullopt;
 
     views_->kline = new KLineView(quote, self<ChartsDelegate>(), container);
@@ -201,9 +201,9 @@ DrawAnalysisView& KlineVC::drawAnalysisView() {
         drawAnalysisView_ = ui::Screen::make<DrawAnalysisView>(
             false, bars_->cycle(), kOverlaySafeTop, kOverlaySafeBottom, this);
         // The user's stored lines, when the app offers them.
-        drawAnalysisView_->lineProvider = ShellEnv::router().service<AnalysisLineProvider>();
-        drawAnalysisView_->toast = [](const std::string& text) {
-            ui::HUD::toast(text, ui::ToastPosition::center, 2.0);
+        drawAnalysisView_->lineProvider = context_.router().service<AnalysisLineProvider>();
+        drawAnalysisView_->toast = [toasts = context_.toasts()](const std::string& text) {
+            toasts.toast(text, ui::ToastPosition::center);
         };
     }
     return *drawAnalysisView_;
@@ -342,7 +342,7 @@ void KlineVC::clearChart() {
 
 void KlineVC::reloadContract() {
     if (row_ && row_->contract) {
-        if (const RspQuote* q = DataCache::shared().quote(row_->contract->contractCode)) {
+        if (const RspQuote* q = context_.quoteCache().quote(row_->contract->contractCode)) {
             views_->kline->setQuote(*q);
             views_->stockInfo->updateQuote(*q);
         }
@@ -359,7 +359,7 @@ void KlineVC::replaceContract(const std::shared_ptr<ContractCellModel>& model) {
 }
 
 void KlineVC::refreshOnAppear() {
-    auto current = ShellEnv::navigation().currentContract();
+    auto current = context_.shell().navigation().currentContract();
     if (current && !sameKLineRow(current.get(), row_.get())) {
         replaceContract(current);
         return;
@@ -379,8 +379,10 @@ void KlineVC::prepareForAppear() {
                 detail->drawingDisplayChanged.connect([this] { drawingDisplayChanged(); });
         }
     }
-    views_->stockInfo->setFixedHeight(
-        Pref::klineQuoteContentType() == KlineQuoteContentType::hidden ? 0 : kStockInfoHeight);
+    views_->stockInfo->setFixedHeight(context_.prefs().klineQuoteContentType() ==
+                                              KlineQuoteContentType::hidden
+                                          ? 0
+                                          : kStockInfoHeight);
     // The contract's latest quote, taken while out of view, reaches the views.
     if (row_ && row_->quote) {
         views_->kline->setQuote(*row_->quote);
@@ -413,7 +415,7 @@ void KlineVC::viewWillDisappear(bool animated) {
 
 void KlineVC::loadFromCacheOrRequest() {
     if (!row_ || !row_->contract || row_->contract->contractCode.empty()) return;
-    if (!Global::lineSettings()) {
+    if (!bars_->stores().lineSettings || !bars_->stores().lineSettings()) {
         selectCycle(true);
         return;
     }
@@ -434,7 +436,9 @@ void KlineVC::applyCycle(const KlineCycleModel& cycle) {
     if (drawAnalysisView_->tempLine) drawAnalysisView_->tempLine->cycleModel = cycle;
     if (views_->kline) views_->kline->cycleModel = cycle;
     updateSubtitles();
-    if (auto& settings = Global::lineSettings()) settings->cycle = cycle;
+    if (KLineLocalSettings* settings =
+            bars_->stores().lineSettings ? bars_->stores().lineSettings() : nullptr)
+        settings->cycle = cycle;
 }
 
 void KlineVC::selectCycle(bool advance) {
@@ -494,8 +498,8 @@ void KlineVC::showBars(const KLineBarsModel::Page& page) {
 
 void KlineVC::afterBarsShown() {
     if (!inView_) return;
-    DotterTimer::shared().delegate = self<DotterTimerDelegate>();
-    DotterTimer::shared().start();
+    ticker_.delegate = self<DotterTimerDelegate>();
+    ticker_.start();
     rebuildDrawnLines(true);
 }
 
@@ -508,7 +512,7 @@ void KlineVC::saveCache() {
 }
 
 void KlineVC::stopTicker() {
-    DotterTimer::shared().stop();
+    ticker_.stop();
 }
 
 // ---- Live data ---------------------------------------------------------------------------------
@@ -671,8 +675,8 @@ void KlineVC::didTapNavButton(NavButton& button) {
 namespace {
 
 // Whether the stored settings hide `item` (a missing item hides nothing).
-bool storedHides(DrawingDisplayItem item) {
-    for (const auto& setting : Pref::drawingDisplaySettings()) {
+bool storedHides(const Preferences& prefs, DrawingDisplayItem item) {
+    for (const auto& setting : prefs.drawingDisplaySettings()) {
         if (setting.item == item) return setting.state == 0;
     }
     return false;
@@ -685,9 +689,10 @@ bool KlineVC::drawViewTakesTouches() const {
 }
 
 void KlineVC::startDrawing(bool on, DrawLineType kind) {
-    auto refuse = [](const char* text, ui::ToastPosition where) {
-        ui::HUD::toast(text, where, 2.0);
+    auto refuse = [this](const char* text, ui::ToastPosition where) {
+        context_.toasts().toast(text, where);
     };
+    const Preferences prefs = context_.prefs();
     if (kind == DrawLineType::analysisLine &&
         !isDrawingShown(drawAnalysisView().drawingDisplayTemp, DrawingDisplayItem::analysisLine)) {
         return refuse("请现在设置里选择显示画线分析", ui::ToastPosition::bottom);
@@ -699,10 +704,10 @@ void KlineVC::startDrawing(bool on, DrawLineType kind) {
             if (filterPositionsByContract(positions, row_->contract->contractCode).empty())
                 return refuse("该合约暂无持仓", ui::ToastPosition::center);
         }
-        if (storedHides(DrawingDisplayItem::stopLossLine))
+        if (storedHides(prefs, DrawingDisplayItem::stopLossLine))
             return refuse("请现在设置里选择显示止损止盈线", ui::ToastPosition::center);
     }
-    if (kind == DrawLineType::conditionOrder && storedHides(DrawingDisplayItem::orderLine))
+    if (kind == DrawLineType::conditionOrder && storedHides(prefs, DrawingDisplayItem::orderLine))
         return refuse("请现在设置里选择显示画线下单", ui::ToastPosition::center);
 
     DrawView& lines = drawView();
@@ -752,8 +757,8 @@ void KlineVC::menuWillShow() {
 void KlineVC::openSettings(int type) {
     auto* nav = navigationController();
     if (!nav) return;
-    if (type == 1) ShellEnv::router().push(nav, routes::CommonIndicator{});
-    if (type == 2) ShellEnv::router().push(nav, routes::KlineCycleSetting{});
+    if (type == 1) context_.router().push(nav, routes::CommonIndicator{});
+    if (type == 2) context_.router().push(nav, routes::KlineCycleSetting{});
 }
 
 // ---- Contract slide ----------------------------------------------------------------------------
@@ -785,12 +790,12 @@ void KlineVC::slideContract(bool next) {
     in->start(QAbstractAnimation::DeleteWhenStopped);
 
     replaceContract(neighbour);
-    ShellEnv::navigation().setCurrentContract(neighbour);
-    if (Env::account()) AppEvents::shared().switchContract.emit();
+    context_.shell().navigation().setCurrentContract(neighbour);
+    if (context_.env().account()) context_.events().switchContract.emit();
 }
 
 std::shared_ptr<KlineVC> makeKlinePage(AppContext& context) {
-    auto page = ui::Screen::make<KlineVC>(context.hub(), context.db());
+    auto page = ui::Screen::make<KlineVC>(context);
     page->positionsSource = [&positions = context.positions()] { return positions.positions(); };
     page->quickOrderServices = QuickOrderServices::of(context);
     std::weak_ptr<KlineVC> weak = page;

@@ -63,9 +63,9 @@ public:
     static constexpr double kOverlaySafeTop = 20;
     static constexpr double kOverlaySafeBottom = 0.5;
 
-    KlineVC(DataDispatcher& hub, DB& db,
-            std::shared_ptr<KLineHistoryOperations> history =
-                std::make_shared<KLineHistoryOperations>());
+    // Its services are the context's; the bars come from `history`.
+    explicit KlineVC(AppContext& context, std::shared_ptr<KLineHistoryOperations> history =
+                                              std::make_shared<KLineHistoryOperations>());
     ~KlineVC() override;
 
     // What the detail calls: before the page is first shown, and on a second tap of its tab.
@@ -103,6 +103,8 @@ public:
     // The working copy changed (the temporary drawing-display panel): both overlays take it.
     void drawingDisplayChanged();
     const std::vector<NavButtonType>& navButtonTypes() const { return navButtonTypes_; }
+    // The once-a-second ticker, running while the page shows its bars.
+    const DisplayLinkTicker& ticker() const { return ticker_; }
     const std::optional<KlineCycleModel>& cycleModel() const { return bars_->cycle(); }
     SwitchContractBehavior* contractBehavior() const { return contractBehavior_.get(); }
     HorizontalSwipeBehavior* horizontalSwipeBehavior() const { return horizontalSwipe_.get(); }
@@ -177,8 +179,10 @@ private:
         return std::dynamic_pointer_cast<T>(shared_from_this());
     }
 
+    AppContext& context_;
     DataDispatcher& hub_;
     DB& db_;
+    DotterTimer ticker_;
     std::unique_ptr<KLineBarsModel> bars_;
     std::unique_ptr<Views> views_;
     std::shared_ptr<ContractCellModel> row_;

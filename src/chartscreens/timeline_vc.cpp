@@ -24,7 +24,11 @@
 #include "shell/app_context.h"
 #include "shell/horizontal_swipe_behavior.h"
 #include "shell/nav_action_behavior.h"
+#include "shell/navigation_state.h"
+#include "shell/router.h"
+#include "shell/toasts.h"
 #include "shell/utils.h"
+#include "store/chart_stores.h"
 #include "store/global.h"
 #include "store/indicator_model.h"
 #include "store/position_details_provider.h"
@@ -34,7 +38,6 @@
 #include "ui/animation.h"
 #include "ui/dynamic_color.h"
 #include "ui/follow_size.h"
-#include "ui/hud.h"
 #include "ui/layout_builder.h"
 #include "ui/navigation_controller.h"
 
@@ -50,10 +53,10 @@ constexpr double kSlideSeconds = 0.25;
 // MACD and RSI parameters of the wave group and the sub chart's indicator.
 class StoredTimeLineSources : public TimeLineSources {
 public:
-    explicit StoredTimeLineSources(DB& db) : db_(db) {}
+    StoredTimeLineSources(DB& db, ChartStores stores) : db_(db), stores_(std::move(stores)) {}
 
     const std::vector<CalendarBody>* calendar(const std::string& productCode) override {
-        const auto& calendar = Global::tradingCalendar();
+        const TradingCalendar* calendar = stores_.calendar ? stores_.calendar() : nullptr;
         if (!calendar) return nullptr;
         auto it = calendar->find(productCode);
         return it == calendar->end() ? nullptr : &it->second;
@@ -68,16 +71,18 @@ public:
         return std::nullopt;
     }
     std::optional<IntradayType> savedIntradayType() override {
-        const auto& settings = Global::lineSettings();
+        KLineLocalSettings* settings = stores_.lineSettings ? stores_.lineSettings() : nullptr;
         if (!settings) return std::nullopt;
         return settings->timeLineIntradayType;
     }
     void saveIntradayType(IntradayType type) override {
-        if (const auto& settings = Global::lineSettings()) settings->timeLineIntradayType = type;
+        if (KLineLocalSettings* settings = stores_.lineSettings ? stores_.lineSettings() : nullptr)
+            settings->timeLineIntradayType = type;
     }
 
 private:
     DB& db_;
+    ChartStores stores_;
 };
 
 // The title of a contract row: the product and "主连" for a main series, else the contract's
@@ -94,10 +99,6 @@ const DrawingDisplaySetting* findSetting(const std::vector<DrawingDisplaySetting
     return it == settings.end() ? nullptr : &*it;
 }
 
-void toast(const std::string& text) {
-    ui::HUD::toast(text, ui::ToastPosition::bottom, 2.0);
-}
-
 }  // namespace
 
 struct TimelineVC::Views {
@@ -110,12 +111,15 @@ struct TimelineVC::Views {
     platform::Timer overlayRange;
 };
 
-TimelineVC::TimelineVC(DataDispatcher& hub, DB& db, std::shared_ptr<HistoryOperations> operations)
-    : hub_(hub),
-      db_(db),
-      data_(std::make_shared<TimelineModel>(std::move(operations), appChartStores())),
+TimelineVC::TimelineVC(AppContext& context, std::shared_ptr<HistoryOperations> operations)
+    : context_(context),
+      hub_(context.hub()),
+      db_(context.db()),
+      data_(std::make_shared<TimelineModel>(std::move(operations), context.chartStores())),
       views_(std::make_unique<Views>()),
-      analysisLines_(std::make_shared<AnalysisLineProvider>(db)) {}
+      analysisLines_(std::make_shared<AnalysisLineProvider>(db_)) {
+    ticker_.setupDisplayLink();
+}
 
 TimelineVC::~TimelineVC() {
     // The hub holds the page weakly; the server subscription goes with it.
@@ -175,7 +179,7 @@ void TimelineVC::viewDidLoad() {
             std::make_unique<QuickOrderBehavior>(*this, model_->contract, quickOrderServices);
 
     // The open quick-order strip moves with the keyboard.
-    AppEvents& events = AppEvents::shared();
+    AppEvents& events = context_.events();
     auto followKeyboard = [weak, &events](double height, bool willHide) {
         if (auto page = weak.lock(); page && page->quickOrder_)
             page->quickOrder_->animateFollowKeyboard({height, events.keyboardAnimationDuration},
@@ -197,18 +201,18 @@ void TimelineVC::viewDidLoad() {
     connections_.push_back(data_->answered.connect([weak] {
         if (auto page = weak.lock()) page->btnsNav()->stopReloadButton();
     }));
-    connections_.push_back(data_->refused.connect([](const std::string& message) {
-        ui::HUD::toast(message, ui::ToastPosition::center, 2.0);
-    }));
+    connections_.push_back(
+        data_->refused.connect([toasts = context_.toasts()](const std::string& message) {
+            toasts.toast(message, ui::ToastPosition::center);
+        }));
     connections_.push_back(data_->dayBackChanged.connect([weak] {
         if (auto page = weak.lock()) page->applyAnalysisVisibility();
     }));
 
     data_->makeDayWindow();
     drawAnalysisView_->tradeDate = data_->tradeDate();
-    auto& ticker = TimeLineDotterTimer::shared();
-    ticker.delegate = std::static_pointer_cast<DotterTimerDelegate>(self());
-    ticker.interval = 1;
+    ticker_.delegate = std::static_pointer_cast<DotterTimerDelegate>(self());
+    ticker_.interval = 1;
 }
 
 void TimelineVC::setupUI() {
@@ -218,17 +222,18 @@ void TimelineVC::setupUI() {
     views_->container = container;
     ui::followContainerSize(container, content);
 
-    setModel(ShellEnv::navigation().currentContract());
+    setModel(context_.shell().navigation().currentContract());
     std::optional<RspQuote> quote;
     if (model_) {
-        if (const RspQuote* cached = DataCache::shared().quote(model_->contract->contractCode))
+        if (const RspQuote* cached = context_.quoteCache().quote(model_->contract->contractCode))
             quote = *cached;
     }
     auto* column = new QVBoxLayout(container);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* timeLine = new TimeLineView(quote, std::static_pointer_cast<ChartsDelegate>(self()),
-                                      std::make_shared<StoredTimeLineSources>(db_));
+    auto* timeLine =
+        new TimeLineView(quote, std::static_pointer_cast<ChartsDelegate>(self()),
+                         std::make_shared<StoredTimeLineSources>(db_, data_->stores()));
     timeLine->setObjectName("timeLineView");
     timeLine->model = model_;
     auto* stockInfo = new StockInfoView(quote);
@@ -243,10 +248,10 @@ void TimelineVC::setupUI() {
         ui::Screen::make<DrawAnalysisView>(true, std::nullopt, overlaySafeTop, overlaySafeBottom,
                                            static_cast<DrawLineAnalysisDelegate*>(this));
     // The user's analysis lines are the detail's, shared with the K-line page, when it offers them.
-    if (auto shared = ShellEnv::router().service<AnalysisLineProvider>()) analysisLines_ = shared;
+    if (auto shared = context_.router().service<AnalysisLineProvider>()) analysisLines_ = shared;
     drawAnalysisView_->lineProvider = analysisLines_;
-    drawAnalysisView_->toast = [](const std::string& text) {
-        ui::HUD::toast(text, ui::ToastPosition::center, 2.0);
+    drawAnalysisView_->toast = [toasts = context_.toasts()](const std::string& text) {
+        toasts.toast(text, ui::ToastPosition::center);
     };
     drawView_ = ui::Screen::make<DrawView>(overlaySafeTop, overlaySafeBottom,
                                            std::vector<std::shared_ptr<DrawLineBody>>{});
@@ -333,7 +338,7 @@ void TimelineVC::viewWillAppear(bool animated) {
     MultiSectionContainerVC::viewWillAppear(animated);
     inView_ = true;
     // The page shown is the one the ticker drives.
-    TimeLineDotterTimer::shared().delegate = std::static_pointer_cast<DotterTimerDelegate>(self());
+    ticker_.delegate = std::static_pointer_cast<DotterTimerDelegate>(self());
     // The detail's temporary drawing display reaches both overlays.
     if (auto* detail = DetailContainer::of(*this); detail && !displayChanged_) {
         std::weak_ptr<TimelineVC> weak = self();
@@ -341,7 +346,7 @@ void TimelineVC::viewWillAppear(bool animated) {
             if (auto page = weak.lock()) page->drawingDisplayChanged();
         });
     }
-    const auto& current = ShellEnv::navigation().currentContract();
+    const auto& current = context_.shell().navigation().currentContract();
     if (!current || (model_ && *model_ == *current)) {
         drawingDisplayChanged();
         catchUpQuote();
@@ -356,7 +361,8 @@ void TimelineVC::viewWillAppear(bool animated) {
     } else {
         stockInfo->reloadItems();
     }
-    stockInfo->setFixedHeight(Pref::klineQuoteContentType() == KlineQuoteContentType::hidden
+    stockInfo->setFixedHeight(context_.prefs().klineQuoteContentType() ==
+                                      KlineQuoteContentType::hidden
                                   ? 0
                                   : timeline_sizes::stockInfoHeight);
 }
@@ -364,7 +370,7 @@ void TimelineVC::viewWillAppear(bool animated) {
 void TimelineVC::viewWillDisappear(bool animated) {
     MultiSectionContainerVC::viewWillDisappear(animated);
     inView_ = false;
-    TimeLineDotterTimer::shared().stop();
+    ticker_.stop();
 }
 
 void TimelineVC::catchUpQuote() {
@@ -380,13 +386,13 @@ void TimelineVC::catchUpQuote() {
 void TimelineVC::switchContract(const std::shared_ptr<ContractCellModel>& contract, bool announce) {
     if (!contract) return;
     if (TimeLineView* timeLine = views_->timeLine) timeLine->clearCharts();
-    TimeLineDotterTimer::shared().stop();
+    ticker_.stop();
     clearChart();
     setModel(contract);
     reloadContract();
     if (!announce) return;
-    ShellEnv::navigation().setCurrentContract(contract);
-    if (Env::account()) AppEvents::shared().switchContract.emit();
+    context_.shell().navigation().setCurrentContract(contract);
+    if (context_.env().account()) context_.events().switchContract.emit();
 }
 
 void TimelineVC::clearChart() {
@@ -400,7 +406,7 @@ void TimelineVC::clearChart() {
 
 void TimelineVC::reloadContract() {
     if (model_) {
-        if (const RspQuote* cached = DataCache::shared().quote(model_->contract->contractCode)) {
+        if (const RspQuote* cached = context_.quoteCache().quote(model_->contract->contractCode)) {
             if (views_->timeLine) views_->timeLine->setQuote(*cached);
             if (views_->stockInfo) views_->stockInfo->updateQuote(*cached);
         }
@@ -456,7 +462,7 @@ void TimelineVC::showDays() {
     // Out of view the days wait in the model: coming into view shows them.
     if (!timeLine || !inView_) return;
     timeLine->reloadChart(data_->days(), data_->dayBack());
-    TimeLineDotterTimer::shared().start();
+    ticker_.start();
     std::weak_ptr<TimelineVC> weak = self();
     views_->overlayRange.start(kOverlayRangeDelay, [weak] {
         if (auto page = weak.lock()) page->refreshOverlayRange();
@@ -613,7 +619,10 @@ bool TimelineVC::drawViewTakesTouches() const {
 void TimelineVC::startDrawing(bool on, DrawLineType type) {
     using namespace timeline_texts;
     if (!drawView_ || !drawAnalysisView_) return;
-    const auto stored = Pref::drawingDisplaySettings();
+    const auto stored = context_.prefs().drawingDisplaySettings();
+    auto toast = [toasts = context_.toasts()](const char* text) {
+        toasts.toast(text, ui::ToastPosition::bottom);
+    };
     switch (type) {
         case DrawLineType::analysisLine: {
             if (data_->dayBack() != 0) return toast(analysisNeedsOneDay);
@@ -624,7 +633,7 @@ void TimelineVC::startDrawing(bool on, DrawLineType type) {
         }
         case DrawLineType::stopLoss: {
             const auto positions =
-                positionsSource ? positionsSource() : PositionDetailsProvider::shared().positions();
+                positionsSource ? positionsSource() : std::vector<std::shared_ptr<RspPosition>>{};
             if (model_ &&
                 filterPositionsByContract(positions, model_->contract->contractCode).empty())
                 return toast(noPosition);
@@ -717,8 +726,7 @@ void TimelineVC::toggleDrawing(DrawLineType type) {
 }
 
 std::shared_ptr<TimelineVC> makeTimelinePage(AppContext& context) {
-    auto page = ui::Screen::make<TimelineVC>(context.hub(), context.db(),
-                                             std::make_shared<HistoryOperations>());
+    auto page = ui::Screen::make<TimelineVC>(context, std::make_shared<HistoryOperations>());
     page->positionsSource = [&positions = context.positions()] { return positions.positions(); };
     page->quickOrderServices = QuickOrderServices::of(context);
     std::weak_ptr<TimelineVC> weak = page;

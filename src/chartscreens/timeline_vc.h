@@ -70,14 +70,15 @@ class TimelineVC : public MultiSectionContainerVC,
                    public QuickPlaceOrderViewDelegate,
                    public DetailPage {
 public:
-    TimelineVC(DataDispatcher& hub, DB& db, std::shared_ptr<HistoryOperations> operations);
+    // Its services are the context's; the days come from `operations`.
+    TimelineVC(AppContext& context, std::shared_ptr<HistoryOperations> operations);
     ~TimelineVC() override;
 
     // The working copy of the drawing-display settings: the hosting detail's (DetailContainer),
     // else this source's, else an empty list.
     std::function<std::vector<DrawingDisplaySetting>()> drawingDisplaySource;
-    // The logged-in user's open positions (the stop-loss mode needs one of the contract); the
-    // shared provider's when none is given.
+    // The logged-in user's open positions (the stop-loss mode needs one of the contract); none
+    // when not given.
     std::function<std::vector<std::shared_ptr<RspPosition>>()> positionsSource;
     // What the quick-order strip works with (set before the page loads); none given: the strip
     // shows no prices and no positions.
@@ -98,6 +99,8 @@ public:
     HorizontalSwipeBehavior* horizontalSwipeBehavior() const { return horizontalSwipe_.get(); }
     SwitchContractBehavior* contractBehavior() const { return contractBehavior_.get(); }
     const std::vector<NavButtonType>& navButtonTypes() const { return navButtonTypes_; }
+    // The once-a-second ticker, running while the page shows its days.
+    const DisplayLinkTicker& ticker() const { return ticker_; }
 
     // The bar: the star as the last button, filled when the contract is in the watchlist.
     void updateOptionalButton();
@@ -175,8 +178,10 @@ private:
     void catchUpQuote();
     void setOverlayTouches(bool drawTouches, bool analysisTouches);
 
+    AppContext& context_;
     DataDispatcher& hub_;
     DB& db_;
+    TimeLineDotterTimer ticker_;
     std::shared_ptr<TimelineModel> data_;
     std::shared_ptr<ContractCellModel> model_;
     std::optional<std::string> subscribed_;

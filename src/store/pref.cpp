@@ -71,14 +71,20 @@ void Pref::setCustomKlineCycles(const std::vector<KlineCycleModel>& cycles) {
 }
 
 std::vector<KlineCycleModel> Pref::enabledKlineCycles() {
-    return loadList<KlineCycleModel>(kEnabledKlineCycles, defaultEnabledKlineCycles, true);
+    return enabledKlineCycles(defaults());
+}
+std::vector<KlineCycleModel> Pref::enabledKlineCycles(const platform::UserDefaults& from) {
+    return loadList<KlineCycleModel>(kEnabledKlineCycles, defaultEnabledKlineCycles, true, from);
 }
 void Pref::setEnabledKlineCycles(const std::vector<KlineCycleModel>& cycles) {
     saveEncoded(cycles, kEnabledKlineCycles);
 }
 
 KlineQuoteContentType Pref::klineQuoteContentType() {
-    return load<KlineQuoteContentType>(kKlineQuoteContentType)
+    return klineQuoteContentType(defaults());
+}
+KlineQuoteContentType Pref::klineQuoteContentType(const platform::UserDefaults& from) {
+    return load<KlineQuoteContentType>(kKlineQuoteContentType, from)
         .value_or(KlineQuoteContentType::askBidPosiiton);
 }
 void Pref::setKlineQuoteContentType(KlineQuoteContentType type) {
@@ -109,7 +115,12 @@ void Pref::setRiskRemindDays(const std::map<std::string, std::string>& days,
 }
 
 std::vector<DrawingDisplaySetting> Pref::drawingDisplaySettings() {
-    return loadList<DrawingDisplaySetting>(kDrawingDisplay, defaultDrawingDisplaySettings, true);
+    return drawingDisplaySettings(defaults());
+}
+std::vector<DrawingDisplaySetting> Pref::drawingDisplaySettings(
+    const platform::UserDefaults& from) {
+    return loadList<DrawingDisplaySetting>(kDrawingDisplay, defaultDrawingDisplaySettings, true,
+                                           from);
 }
 void Pref::setDrawingDisplaySettings(const std::vector<DrawingDisplaySetting>& settings) {
     saveEncoded(settings, kDrawingDisplay);

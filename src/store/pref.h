@@ -49,12 +49,16 @@ public:
     static std::vector<KlineCycleModel> customKlineCycles();
     static void setCustomKlineCycles(const std::vector<KlineCycleModel>& cycles);
 
-    // defaultEnabledKlineCycles, also for an empty stored list.
+    // defaultEnabledKlineCycles, also for an empty stored list. The form with user defaults
+    // reads those instead of the standard.
     static std::vector<KlineCycleModel> enabledKlineCycles();
+    static std::vector<KlineCycleModel> enabledKlineCycles(const platform::UserDefaults& from);
     static void setEnabledKlineCycles(const std::vector<KlineCycleModel>& cycles);
 
-    // askBidPosiiton by default.
+    // askBidPosiiton by default. The form with user defaults reads those instead of the
+    // standard.
     static KlineQuoteContentType klineQuoteContentType();
+    static KlineQuoteContentType klineQuoteContentType(const platform::UserDefaults& from);
     static void setKlineQuoteContentType(KlineQuoteContentType type);
 
     // A dictionary of texts (not JSON); empty by default or when a value is not a text. The
@@ -65,8 +69,11 @@ public:
     static void setRiskRemindDays(const std::map<std::string, std::string>& days,
                                   platform::UserDefaults& to);
 
-    // Every item shown, also for an empty stored list.
+    // Every item shown, also for an empty stored list. The form with user defaults reads those
+    // instead of the standard.
     static std::vector<DrawingDisplaySetting> drawingDisplaySettings();
+    static std::vector<DrawingDisplaySetting> drawingDisplaySettings(
+        const platform::UserDefaults& from);
     static void setDrawingDisplaySettings(const std::vector<DrawingDisplaySetting>& settings);
     // A list of its own for temporary show/hide changes that must not reach the preference. Each
     // record is a value, so every record of a read list can be encoded and read back: none is
@@ -105,6 +112,17 @@ public:
     }
     std::vector<QuoteTitleSetting> quoteTitleSettings2() const {
         return Pref::quoteTitleSettings2(*defaults_);
+    }
+    KlineQuoteContentType klineQuoteContentType() const {
+        return Pref::klineQuoteContentType(*defaults_);
+    }
+    std::vector<KlineCycleModel> enabledKlineCycles() const {
+        return Pref::enabledKlineCycles(*defaults_);
+    }
+    // The stored drawing-display settings; every read is a list of its own (the working copy a
+    // contract detail keeps).
+    std::vector<DrawingDisplaySetting> drawingDisplaySettings() const {
+        return Pref::drawingDisplaySettings(*defaults_);
     }
 
 private:
