@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/app_events.h"
+#include "chartscreens/drawing_display_temp_setting_view.h"
 #include "log/log.h"
 #include "model/contract_cell_model.h"
 #include "model/env.h"
@@ -84,6 +85,10 @@ DetailsTabBarController::~DetailsTabBarController() {
 std::vector<DrawingDisplaySetting>& DetailsTabBarController::drawingDisplayTemp() {
     if (!drawingDisplayTemp_) drawingDisplayTemp_ = context_.prefs().drawingDisplaySettings();
     return *drawingDisplayTemp_;
+}
+
+void DetailsTabBarController::showDrawingDisplay() {
+    new DrawingDisplayTempSettingView(view(), *this);
 }
 
 void DetailsTabBarController::viewDidLoad() {

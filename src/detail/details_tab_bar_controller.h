@@ -46,6 +46,8 @@ public:
     bool selectChange() const { return selectChange_; }
 
     std::vector<DrawingDisplaySetting>& drawingDisplayTemp() override;
+    // The temporary drawing-display panel over the whole detail, on its working copy.
+    void showDrawingDisplay() override;
 
     // Selects the trading page and moves the highlight to it (the completion of a login started
     // from the trading tab).
