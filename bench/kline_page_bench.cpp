@@ -12,16 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "base/app_events.h"
 #include "charts/kline_view.h"
 #include "chartscreens/kline_vc.h"
 #include "intl/date_text.h"
 #include "model/contract_cell_model.h"
 #include "model/data_cache.h"
+#include "model/env.h"
 #include "net/data_dispatcher.h"
 #include "net/socket.h"
 #include "platform/main_loop.h"
+#include "platform/user_defaults.h"
+#include "shell/app_context.h"
 #include "shell/navigation_state.h"
+#include "shell/toasts.h"
 #include "shell/utils.h"
+#include "store/global.h"
 #include "ui/window.h"
 
 namespace {
@@ -81,8 +87,23 @@ void BM_KLinePageQuoteBatch(benchmark::State& state) {
     fc::ShellEnv::navigation().setCurrentContract(
         std::make_shared<fc::ContractCellModel>(contract, false));
 
+    fc::Toasts toasts;
+    fc::AppContext context(fc::AppContext::Services{
+        .loop = &platform::MainLoop::shared(),
+        .db = &db,
+        .quoteCache = &fc::DataCache::shared(),
+        .marketSocket = &market,
+        .tradeSocket = &trade,
+        .hub = &hub,
+        .defaults = &platform::UserDefaults::standard(),
+        .events = &fc::AppEvents::shared(),
+        .shell = &fc::ShellEnv::installed(),
+        .env = &fc::Env::installed(),
+        .charts = &fc::Global::installed(),
+        .toasts = &toasts,
+    });
     ui::Window window;
-    auto page = ui::Screen::make<fc::KlineVC>(hub, db, std::make_shared<History>());
+    auto page = ui::Screen::make<fc::KlineVC>(context, std::make_shared<History>());
     window.setRootScreen(page);
     window.show();
     platform::MainLoop::shared().poll();

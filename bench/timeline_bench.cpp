@@ -12,16 +12,21 @@
 #include <cmath>
 #include <filesystem>
 
+#include "base/app_events.h"
 #include "bench_trading_days.h"
 #include "charts/time_line_view.h"
 #include "chartscreens/timeline_model.h"
 #include "chartscreens/timeline_vc.h"
 #include "intl/date_text.h"
 #include "model/data_cache.h"
+#include "model/env.h"
 #include "model/reference_tables.h"
 #include "net/history_operations.h"
 #include "platform/main_loop.h"
+#include "platform/user_defaults.h"
 #include "qtplatform/ui_runtime.h"
+#include "shell/app_context.h"
+#include "shell/toasts.h"
 #include "shell/utils.h"
 #include "store/global.h"
 #include "store/settings_tables.h"
@@ -114,8 +119,23 @@ void BM_TimeLineQuoteBatch(benchmark::State& state) {
     contract->contractName = "白银2606";
     fc::ShellEnv::navigation().setCurrentContract(
         std::make_shared<fc::ContractCellModel>(contract, false));
+    fc::Toasts toasts;
+    fc::AppContext context(fc::AppContext::Services{
+        .loop = &platform::MainLoop::shared(),
+        .db = &db,
+        .quoteCache = &fc::DataCache::shared(),
+        .marketSocket = &market,
+        .tradeSocket = &trade,
+        .hub = &hub,
+        .defaults = &platform::UserDefaults::standard(),
+        .events = &fc::AppEvents::shared(),
+        .shell = &fc::ShellEnv::installed(),
+        .env = &fc::Env::installed(),
+        .charts = &fc::Global::installed(),
+        .toasts = &toasts,
+    });
     ui::Window window;
-    auto page = ui::Screen::make<fc::TimelineVC>(hub, db, std::make_shared<InstantHistory>());
+    auto page = ui::Screen::make<fc::TimelineVC>(context, std::make_shared<InstantHistory>());
     window.setRootScreen(page);
     window.show();
     platform::MainLoop::shared().poll();

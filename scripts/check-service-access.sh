@@ -17,7 +17,7 @@ below_screens=(base charts chartstyle client db indicator_charts indicators intl
 context_building=(src/app/app_services.cpp src/app/app_delegate.cpp src/app/app_delegate.h)
 # TEMPORARY: folders still being moved onto the app context. Remove each one as soon as its
 # screens take their services from the context; the list must end empty.
-in_conversion=(chartscreens detail)
+in_conversion=()
 
 pattern='::shared\(\)|\b(ShellEnv|Global|Env|Pref|HUD)::'
 

@@ -1,7 +1,7 @@
 #include "chartscreens/chart_menu_actions.h"
 
-#include "chartscreens/drawing_display_temp_setting_view.h"
 #include "model/contract_cell_model.h"
+#include "shell/detail_page.h"
 #include "shell/nav_action_screen.h"
 #include "shell/router.h"
 #include "ui/screen.h"
@@ -41,7 +41,7 @@ void ChartPagesMenuActions::toggleTimelineDrawing(ui::Screen& chart, DrawLineTyp
 }
 
 void ChartPagesMenuActions::showDrawingDisplay(ui::Screen& chart) {
-    showDrawingDisplayTempSetting(chart);
+    if (auto* detail = DetailContainer::of(chart)) detail->showDrawingDisplay();
 }
 
 void provideChartMenuActions(Router& router) {

@@ -10,16 +10,14 @@
 #include <string>
 #include <utility>
 
-#include "base/json_codec.h"
+#include "chartscreens/drawing_display_panel_model.h"
 #include "keyboards/switch_view.h"
-#include "shell/detail_page.h"
+#include "shell/base_vc.h"
 #include "ui/dynamic_color.h"
 #include "ui/follow_size.h"
 #include "ui/font.h"
-#include "ui/layout_constants.h"
+#include "ui/layout_builder.h"
 #include "ui/named_image.h"
-#include "ui/safe_area.h"
-#include "ui/screen.h"
 #include "ui/text_metrics.h"
 
 namespace fc {
@@ -32,6 +30,7 @@ constexpr int kCloseSize = 44;
 constexpr int kButtonHeight = 40;
 constexpr int kButtonInset = 16;
 constexpr int kButtonBottom = 15;
+constexpr int kButtonGap = 20;
 constexpr int kSwitchHeight = 30;
 constexpr int kSwitchWidth = 80;
 
@@ -96,15 +95,13 @@ struct DrawingDisplayTempSettingView::Row : SwitchViewDelegate {
         line = new QWidget(view);
         ui::setBackground(line, ui::DynamicColor::named("c.separator"));
         switchView = new SwitchView({QStringLiteral("隐藏"), QStringLiteral("显示")}, 1, {}, view);
+        auto column = ui::Column(view);
+        auto row = column.row({.margins = {16, 0, 16, 0}}, 1);
+        row.add(title, {.stretch = 1});
+        row.add(switchView, {.width = kSwitchWidth, .height = kSwitchHeight});
+        column.add(line, {.height = 1});
     }
     void switchStateChanged() override { panel->toggle(index); }
-    void layout(int width) {
-        view->setGeometry(0, headerHeight + static_cast<int>(index) * rowHeight, width, rowHeight);
-        title->setGeometry(16, 0, width / 2, rowHeight);
-        switchView->setGeometry(width - 16 - kSwitchWidth, (rowHeight - kSwitchHeight) / 2,
-                                kSwitchWidth, kSwitchHeight);
-        line->setGeometry(0, rowHeight - 1, width, 1);
-    }
 
     DrawingDisplayTempSettingView* panel;
     std::size_t index;
@@ -114,36 +111,50 @@ struct DrawingDisplayTempSettingView::Row : SwitchViewDelegate {
     SwitchView* switchView = nullptr;
 };
 
-DrawingDisplayTempSettingView::DrawingDisplayTempSettingView(
-    const std::shared_ptr<ui::Screen>& detail)
-    : QWidget(detail->view()), detail_(detail) {
+DrawingDisplayTempSettingView::DrawingDisplayTempSettingView(QWidget* over, DetailContainer& detail)
+    : QWidget(over), model_(std::make_unique<DrawingDisplayPanelModel>(detail)) {
     setObjectName("drawingDisplayTempSetting");
     card_ = new QWidget(this);
     card_->setAutoFillBackground(true);
     ui::setBackground(card_, ui::DynamicColor::named("c.bg"));
-    header_ = new QWidget(card_);
-    header_->setAutoFillBackground(true);
-    ui::setBackground(header_, ui::DynamicColor::named("c.dialog.header"));
-    auto* icon = new TintedImageView("i.drawing.display", "c.main", header_);
-    icon->setGeometry(16, (headerHeight - kIconSize) / 2, kIconSize, kIconSize);
-    title_ = new QLabel(QString::fromUtf8(titleText), header_);
+    auto* header = new QWidget(card_);
+    header->setAutoFillBackground(true);
+    ui::setBackground(header, ui::DynamicColor::named("c.dialog.header"));
+    auto* icon = new TintedImageView("i.drawing.display", "c.main", header);
+    title_ = new QLabel(QString::fromUtf8(titleText), header);
     title_->setFont(ui::qtFont(ui::Font::system(20, ui::Font::Weight::medium)));
     ui::setTextColor(title_, ui::DynamicColor::named("c.main"));
-    close_ = new TintedImageButton("i.x", "c.main", header_);
+    close_ = new TintedImageButton("i.x", "c.main", header);
     QObject::connect(close_, &QAbstractButton::clicked, this, [this] { close(); });
     hideAll_ = panelButton("全部隐藏", card_);
     QObject::connect(hideAll_, &QAbstractButton::clicked, this, [this] { hideAll(); });
     showAll_ = panelButton("全部显示", card_);
     QObject::connect(showAll_, &QAbstractButton::clicked, this, [this] { showAll(); });
 
-    if (DetailContainer* container = this->detail()) {
-        const auto& settings = container->drawingDisplayTemp();
-        for (std::size_t i = 0; i < settings.size(); ++i) {
-            auto row = std::make_shared<Row>(*this, i);
-            row->switchView->delegate = row;
-            rows_.push_back(std::move(row));
-        }
+    // The card under the bar's bottom, over the dimmed detail.
+    auto panel = ui::Column(this, {.margins = {kCardMargin, BaseVC::barHeight(), kCardMargin, 0}});
+    panel.add(card_, {.height = cardHeight});
+    panel.addStretch();
+
+    auto card = ui::Column(card_);
+    card.add(header, {.height = headerHeight});
+    auto bar = ui::Row(header, {.margins = {16, 0, 2, 0}, .spacing = 10});
+    bar.add(icon, {.width = kIconSize, .height = kIconSize});
+    bar.add(title_, {.stretch = 1});
+    bar.add(close_, {.width = kCloseSize, .height = headerHeight});
+    const std::size_t count = model_->rows().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto row = std::make_shared<Row>(*this, i);
+        row->switchView->delegate = row;
+        card.add(row->view, {.height = rowHeight});
+        rows_.push_back(std::move(row));
     }
+    card.addStretch();
+    auto buttons = card.row(
+        {.margins = {kButtonInset, 0, kButtonInset, kButtonBottom}, .spacing = kButtonGap});
+    buttons.add(hideAll_, {.height = kButtonHeight, .stretch = 1});
+    buttons.add(showAll_, {.height = kButtonHeight, .stretch = 1});
+
     reloadRows();
     ui::followContainerSize(this, parentWidget());
     raise();
@@ -151,11 +162,6 @@ DrawingDisplayTempSettingView::DrawingDisplayTempSettingView(
 }
 
 DrawingDisplayTempSettingView::~DrawingDisplayTempSettingView() = default;
-
-DetailContainer* DrawingDisplayTempSettingView::detail() const {
-    auto screen = detail_.lock();
-    return screen ? dynamic_cast<DetailContainer*>(screen.get()) : nullptr;
-}
 
 QLabel* DrawingDisplayTempSettingView::rowTitle(std::size_t row) const {
     return row < rows_.size() ? rows_[row]->title : nullptr;
@@ -166,24 +172,17 @@ SwitchView* DrawingDisplayTempSettingView::rowSwitch(std::size_t row) const {
 }
 
 void DrawingDisplayTempSettingView::hideAll() {
-    setAll(0);
+    model_->setAll(false);
+    reloadRows();
 }
 
 void DrawingDisplayTempSettingView::showAll() {
-    setAll(1);
-}
-
-void DrawingDisplayTempSettingView::setAll(int state) {
-    DetailContainer* container = detail();
-    if (!container) return;
-    container->setAllDrawingDisplay(state);
+    model_->setAll(true);
     reloadRows();
 }
 
 void DrawingDisplayTempSettingView::toggle(std::size_t row) {
-    DetailContainer* container = detail();
-    if (!container || row >= container->drawingDisplayTemp().size()) return;
-    container->setDrawingDisplay(row, container->drawingDisplayTemp()[row].state == 1 ? 0 : 1);
+    model_->toggle(row);
     reloadRows();
 }
 
@@ -193,45 +192,16 @@ void DrawingDisplayTempSettingView::close() {
 }
 
 void DrawingDisplayTempSettingView::reloadRows() {
-    DetailContainer* container = detail();
-    if (!container) return;
-    const auto& settings = container->drawingDisplayTemp();
-    for (std::size_t i = 0; i < rows_.size() && i < settings.size(); ++i) {
-        rows_[i]->title->setText(QString::fromUtf8(std::string(json::toWire(settings[i].item))));
-        rows_[i]->switchView->setState(settings[i].state == 1 ? 1 : 0);
+    const auto rows = model_->rows();
+    for (std::size_t i = 0; i < rows_.size() && i < rows.size(); ++i) {
+        rows_[i]->title->setText(QString::fromStdString(rows[i].title));
+        rows_[i]->switchView->setState(rows[i].shown ? 1 : 0);
     }
 }
 
 void DrawingDisplayTempSettingView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0, 0, 0, 153));  // black at alpha 0.6
-}
-
-void DrawingDisplayTempSettingView::resizeEvent(QResizeEvent*) {
-    layoutCard();
-}
-
-void DrawingDisplayTempSettingView::layoutCard() {
-    const int top = static_cast<int>(ui::safeAreaInsets().top) + ui::navBarHeight;
-    const int width = std::max(0, this->width() - 2 * kCardMargin);
-    card_->setGeometry(kCardMargin, top, width, cardHeight);
-    header_->setGeometry(0, 0, width, headerHeight);
-    title_->setGeometry(16 + kIconSize + 10, 0, std::max(0, width - 2 * kCloseSize - 30),
-                        headerHeight);
-    close_->setGeometry(width - 2 - kCloseSize, 0, kCloseSize, headerHeight);
-    for (auto& row : rows_) row->layout(width);
-    const int buttonWidth = std::max(0, width / 2 - 26);
-    const int buttonTop = cardHeight - kButtonBottom - kButtonHeight;
-    hideAll_->setGeometry(kButtonInset, buttonTop, buttonWidth, kButtonHeight);
-    showAll_->setGeometry(width - kButtonInset - buttonWidth, buttonTop, buttonWidth,
-                          kButtonHeight);
-}
-
-DrawingDisplayTempSettingView* showDrawingDisplayTempSetting(ui::Screen& page) {
-    auto* container = DetailContainer::of(page);
-    auto* detail = dynamic_cast<ui::Screen*>(container);
-    if (!detail) return nullptr;
-    return new DrawingDisplayTempSettingView(detail->shared_from_this());
 }
 
 }  // namespace fc

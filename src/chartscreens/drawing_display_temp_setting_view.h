@@ -4,7 +4,9 @@
 // switch, "全部隐藏" and "全部显示", and a close button. It switches the entries of the detail's
 // working copy of the drawing display in place and then tells the detail's pages
 // (DetailContainer::drawingDisplayChanged), which redraw their overlays from the copy; the
-// stored settings are never touched. Closing keeps what was switched. Main loop only.
+// stored settings are never touched. Closing keeps what was switched. What it shows and does is
+// DrawingDisplayPanelModel's; the detail shows it (DetailContainer::showDrawingDisplay). Main
+// loop only.
 
 #include <QtWidgets/qwidget.h>
 
@@ -14,15 +16,11 @@
 class QAbstractButton;
 class QLabel;
 
-namespace ui {
-class Screen;
-}
-
 namespace fc {
 
 class DetailContainer;
+class DrawingDisplayPanelModel;
 class SwitchView;
-class SwitchViewDelegate;
 
 class DrawingDisplayTempSettingView : public QWidget {
 public:
@@ -31,8 +29,9 @@ public:
     static constexpr int rowHeight = 44;
     static constexpr int cardHeight = 372;
 
-    // Lies over the whole of `detail`'s view, in front of everything in it, and follows its size.
-    explicit DrawingDisplayTempSettingView(const std::shared_ptr<ui::Screen>& detail);
+    // Lies over the whole of `over` (the view of `detail`, which outlives the panel), in front of
+    // everything in it, and follows its size.
+    DrawingDisplayTempSettingView(QWidget* over, DetailContainer& detail);
     ~DrawingDisplayTempSettingView() override;
 
     // The rows, in the order of the working copy.
@@ -53,27 +52,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Row;
-    DetailContainer* detail() const;
-    void setAll(int state);
     void reloadRows();
-    void layoutCard();
 
-    std::weak_ptr<ui::Screen> detail_;
+    std::unique_ptr<DrawingDisplayPanelModel> model_;
     QWidget* card_ = nullptr;
-    QWidget* header_ = nullptr;
     QLabel* title_ = nullptr;
     QAbstractButton* close_ = nullptr;
     QAbstractButton* hideAll_ = nullptr;
     QAbstractButton* showAll_ = nullptr;
     std::vector<std::shared_ptr<Row>> rows_;  // shared: the switches hold them weakly
 };
-
-// Opens the panel over the contract detail that hosts `page`; nothing when it is not hosted in
-// one. The main menu's drawing-display entry on a chart page.
-DrawingDisplayTempSettingView* showDrawingDisplayTempSetting(ui::Screen& page);
 
 }  // namespace fc

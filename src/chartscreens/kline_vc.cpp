@@ -1,16 +1,11 @@
 #include "chartscreens/kline_vc.h"
 
-#include <QtCore/qpropertyanimation.h>
 #include <QtCore/qtimer.h>
-#include <QtWidgets/qlabel.h>
 
 #include <utility>
 
-#include "base/app_events.h"
 #include "charts/kline_minute_type_manager.h"
 #include "charts/stock_info_view.h"
-#include "chartscreens/chart_menu_actions.h"
-#include "chartscreens/drawing_mode.h"
 #include "chartscreens/kline_cycle_behavior.h"
 #include "chartscreens/quote_volume.h"
 #include "chartscreens/trading_day.h"
@@ -19,52 +14,21 @@
 #include "intl/date_text.h"
 #include "log/log.h"
 #include "model/contract_cell_model.h"
-#include "model/data_cache.h"
-#include "model/env.h"
-#include "model/watchlist_model.h"
 #include "shell/app_context.h"
 #include "shell/horizontal_swipe_behavior.h"
 #include "shell/nav_action_behavior.h"
 #include "shell/navigation_state.h"
 #include "shell/router.h"
 #include "shell/routes.h"
-#include "shell/swipe_behavior.h"
-#include "shell/utils.h"
 #include "store/global.h"
 #include "store/market.h"
-#include "store/position_details_provider.h"
 #include "store/pref.h"
 #include "store/system_setting.h"
 #include "trade/quick_order_behavior.h"
-#include "ui/hud.h"
 #include "ui/layout_builder.h"
 #include "ui/navigation_controller.h"
 
 namespace fc {
-
-namespace {
-
-const std::vector<NavButtonType> kDefaultButtons = {
-    NavButtonType::set,      NavButtonType::reload, NavButtonType::lineSwitch,
-    NavButtonType::lighting, NavButtonType::search, NavButtonType::lineOrder,
-    NavButtonType::optional};
-
-std::optional<NavButtonType> selectedForm(NavButtonType type) {
-    switch (type) {
-        case NavButtonType::stopLossOpen:
-            return NavButtonType::stopLossOpenSelect;
-        case NavButtonType::analysis:
-            return NavButtonType::analysisSelect;
-        case NavButtonType::lineOrder:
-            return NavButtonType::lineOrderSelect;
-        case NavButtonType::priceWarning:
-            return NavButtonType::priceWarningSelect;
-        default:
-            return std::nullopt;
-    }
-}
-
-}  // namespace
 
 struct KlineVC::Views {
     QWidget* container = nullptr;
@@ -72,15 +36,13 @@ struct KlineVC::Views {
     StockInfoView* stockInfo = nullptr;
 };
 
-KlineVC::KlineVC(DataDispatcher& hub, DB& db, std::shared_ptr<KLineHistoryOperations> history)
-    : hub_(hub),
-      db_(db),
-      bars_(std::make_unique<KLineBarsModel>(std::move(history), appChartStores())),
+KlineVC::KlineVC(AppContext& context, std::shared_ptr<KLineHistoryOperations> history)
+    : ChartPageVC(context),
+      bars_(std::make_unique<KLineBarsModel>(std::move(history), context.chartStores())),
       views_(std::make_unique<Views>()) {}
 
 KlineVC::~KlineVC() {
     *alive_ = false;
-    if (subscribed_) hub_.unsubscribe(receiver_);
     Log::debug("KlineVC deinit");
 }
 
@@ -90,11 +52,6 @@ KLineView* KlineVC::kLineView() const {
 
 StockInfoView* KlineVC::stockInfoView() const {
     return views_->stockInfo;
-}
-
-std::string KlineVC::contractName() const {
-    if (!row_ || !row_->contract) return "--";
-    return row_->isMainSeriel ? row_->contract->productName + "主连" : row_->contract->contractName;
 }
 
 // ---- Loading -----------------------------------------------------------------------------------
@@ -111,39 +68,22 @@ void KlineVC::viewDidLoad() {
         quickOrder_ =
             std::make_unique<QuickOrderBehavior>(*this, row_->contract, quickOrderServices);
     cycleBehavior_ = std::make_unique<KLineCycleBehavior>(shared_from_this(), bars_->cycle());
-    auto& events = AppEvents::shared();
-    auto follow = [this, &events](std::optional<double> height, bool willHide) {
-        if (quickOrder_) {
-            quickOrder_->animateFollowKeyboard({height, events.keyboardAnimationDuration},
-                                               willHide);
-        }
-    };
-    connections_.push_back(
-        events.keyboardWillShow.connect([follow](double h) { follow(h, false); }));
-    connections_.push_back(
-        events.keyboardWillChangeFrame.connect([follow](double h) { follow(h, false); }));
-    connections_.push_back(events.keyboardWillHide.connect([follow] { follow(0.0, true); }));
-
-    auto& timer = DotterTimer::shared();
-    timer.interval = 1;
-    timer.delegate = self<DotterTimerDelegate>();
+    followAppEvents();
+    ticker_.delegate = self<DotterTimerDelegate>();
 
     connections_.push_back(
         bars_->pageReady.connect([this](const KLineBarsModel::Page& page) { showBars(page); }));
-    connections_.push_back(
-        bars_->notice.connect([](const std::string& text, KLineBarsModel::NoticePlace place) {
-            ui::HUD::toast(text,
-                           place == KLineBarsModel::NoticePlace::bottom ? ui::ToastPosition::bottom
-                                                                        : ui::ToastPosition::center,
-                           2.0);
+    connections_.push_back(bars_->notice.connect(
+        [toasts = context_.toasts()](const std::string& text, KLineBarsModel::NoticePlace place) {
+            toasts.toast(text, place == KLineBarsModel::NoticePlace::bottom
+                                   ? ui::ToastPosition::bottom
+                                   : ui::ToastPosition::center);
         }));
     connections_.push_back(bars_->answered.connect([this] { btnsNav()->stopReloadButton(); }));
     connections_.push_back(bars_->pagingEnded.connect([this] {
         if (views_->kline) views_->kline->isRefresh = false;
     }));
-    connections_.push_back(
-        AppEvents::shared().reloadWatchlist.connect([this] { updateOptionalButton(); }));
-    connections_.push_back(AppEvents::shared().appDidBecomeActive.connect([this] {
+    connections_.push_back(context_.events().appDidBecomeActive.connect([this] {
         if (inView_) refreshOnAppear();
     }));
 }
@@ -152,9 +92,9 @@ void KlineVC::setupUI() {
     QWidget* container = contentView();
     setContainerView(container);
     views_->container = container;
-    const RspQuote* cached = nullptr;
-    setModel(ShellEnv::navigation().currentContract());
-    if (row_ && row_->contract) cached = DataCache::shared().quote(row_->contract->contractCode);
+    slidingContent_ = container;
+    setModel(context_.shell().navigation().currentContract());
+    const RspQuote* cached = cachedQuote();
     std::optional<RspQuote> quote = cached ? std::optional<RspQuote>(*cached) : std::nullopt;
 
     views_->kline = new KLineView(quote, self<ChartsDelegate>(), container);
@@ -173,9 +113,8 @@ void KlineVC::setupUI() {
     }
     addChild(drawAnalysisView_);
     addChild(drawView_);
-    drawAnalysisView_->setQuote(quote);
+    setOverlayQuote(quote);
     drawAnalysisView_->model = row_;
-    drawView_->setQuote(quote);
     drawView_->model = row_;
     std::weak_ptr<bool> alive = alive_;
     QTimer::singleShot(kOverlayFramingMilliseconds, views_->kline, [this, alive] {
@@ -190,7 +129,7 @@ void KlineVC::setupUI() {
 
 DrawView& KlineVC::drawView() {
     if (!drawView_) {
-        drawView_ = makeTradingLineOverlay(ShellEnv::router(), kOverlaySafeTop, kOverlaySafeBottom);
+        drawView_ = makeTradingLineOverlay(context_.router(), kOverlaySafeTop, kOverlaySafeBottom);
     }
     return *drawView_;
 }
@@ -200,10 +139,8 @@ DrawAnalysisView& KlineVC::drawAnalysisView() {
         drawAnalysisView_ = ui::Screen::make<DrawAnalysisView>(
             false, bars_->cycle(), kOverlaySafeTop, kOverlaySafeBottom, this);
         // The user's stored lines, when the app offers them.
-        drawAnalysisView_->lineProvider = ShellEnv::router().service<AnalysisLineProvider>();
-        drawAnalysisView_->toast = [](const std::string& text) {
-            ui::HUD::toast(text, ui::ToastPosition::center, 2.0);
-        };
+        drawAnalysisView_->lineProvider = sharedAnalysisLines();
+        drawAnalysisView_->toast = centreToast();
     }
     return *drawAnalysisView_;
 }
@@ -282,43 +219,10 @@ void KlineVC::setupBehaviors() {
 
 // ---- Contract ----------------------------------------------------------------------------------
 
-void KlineVC::subscribe() {
-    if (!row_ || !row_->contract) return;
-    const std::string& code = row_->contract->contractCode;
-    auto receiver = self<DataReceiver>();
-    hub_.subscribe(receiver, {code}, true);
-    receiver_ = receiver;
-    subscribed_ = code;
-}
-
-void KlineVC::unsubscribe() {
-    if (!subscribed_) return;
-    hub_.unsubscribe(receiver_, std::vector<std::string>{*subscribed_});
-    subscribed_.reset();
-}
-
 void KlineVC::setModel(std::shared_ptr<ContractCellModel> row) {
-    unsubscribe();
-    row_ = std::move(row);
+    takeContract(std::move(row));
     bars_->setContract(row_);
-    setupContract();
-}
-
-void KlineVC::setupContract() {
-    updateOptionalButton();
-    if (row_) {
-        updateSubtitles();
-        subscribe();
-    }
-    const std::optional<RspQuote> quote = row_ ? row_->quote : std::nullopt;
-    if (drawView_) {
-        drawView_->setQuote(quote);
-        drawView_->model = row_;
-    }
-    if (drawAnalysisView_) {
-        drawAnalysisView_->setQuote(quote);
-        drawAnalysisView_->model = row_;
-    }
+    showContract();
 }
 
 void KlineVC::updateSubtitles() {
@@ -340,11 +244,9 @@ void KlineVC::clearChart() {
 }
 
 void KlineVC::reloadContract() {
-    if (row_ && row_->contract) {
-        if (const RspQuote* q = DataCache::shared().quote(row_->contract->contractCode)) {
-            views_->kline->setQuote(*q);
-            views_->stockInfo->updateQuote(*q);
-        }
+    if (const RspQuote* q = cachedQuote()) {
+        views_->kline->setQuote(*q);
+        views_->stockInfo->updateQuote(*q);
     }
     loadFromCacheOrRequest();
 }
@@ -358,7 +260,7 @@ void KlineVC::replaceContract(const std::shared_ptr<ContractCellModel>& model) {
 }
 
 void KlineVC::refreshOnAppear() {
-    auto current = ShellEnv::navigation().currentContract();
+    auto current = context_.shell().navigation().currentContract();
     if (current && !sameKLineRow(current.get(), row_.get())) {
         replaceContract(current);
         return;
@@ -372,20 +274,21 @@ void KlineVC::refreshOnAppear() {
 
 void KlineVC::prepareForAppear() {
     (void)view();
-    if (!displayConnection_) {
+    if (!displayChanged_) {
         if (auto* detail = DetailContainer::of(*this)) {
-            displayConnection_ =
+            displayChanged_ =
                 detail->drawingDisplayChanged.connect([this] { drawingDisplayChanged(); });
         }
     }
-    views_->stockInfo->setFixedHeight(
-        Pref::klineQuoteContentType() == KlineQuoteContentType::hidden ? 0 : kStockInfoHeight);
+    views_->stockInfo->setFixedHeight(context_.prefs().klineQuoteContentType() ==
+                                              KlineQuoteContentType::hidden
+                                          ? 0
+                                          : kStockInfoHeight);
     // The contract's latest quote, taken while out of view, reaches the views.
     if (row_ && row_->quote) {
         views_->kline->setQuote(*row_->quote);
         views_->stockInfo->updateQuote(*row_->quote);
-        if (drawView_) drawView_->setQuote(row_->quote);
-        if (drawAnalysisView_) drawAnalysisView_->setQuote(row_->quote);
+        setOverlayQuote(row_->quote);
     }
     refreshOnAppear();
     if (const auto& quote = views_->stockInfo->quote()) {
@@ -412,7 +315,7 @@ void KlineVC::viewWillDisappear(bool animated) {
 
 void KlineVC::loadFromCacheOrRequest() {
     if (!row_ || !row_->contract || row_->contract->contractCode.empty()) return;
-    if (!Global::lineSettings()) {
+    if (!bars_->stores().lineSettings || !bars_->stores().lineSettings()) {
         selectCycle(true);
         return;
     }
@@ -433,7 +336,9 @@ void KlineVC::applyCycle(const KlineCycleModel& cycle) {
     if (drawAnalysisView_->tempLine) drawAnalysisView_->tempLine->cycleModel = cycle;
     if (views_->kline) views_->kline->cycleModel = cycle;
     updateSubtitles();
-    if (auto& settings = Global::lineSettings()) settings->cycle = cycle;
+    if (KLineLocalSettings* settings =
+            bars_->stores().lineSettings ? bars_->stores().lineSettings() : nullptr)
+        settings->cycle = cycle;
 }
 
 void KlineVC::selectCycle(bool advance) {
@@ -493,8 +398,8 @@ void KlineVC::showBars(const KLineBarsModel::Page& page) {
 
 void KlineVC::afterBarsShown() {
     if (!inView_) return;
-    DotterTimer::shared().delegate = self<DotterTimerDelegate>();
-    DotterTimer::shared().start();
+    ticker_.delegate = self<DotterTimerDelegate>();
+    ticker_.start();
     rebuildDrawnLines(true);
 }
 
@@ -507,7 +412,7 @@ void KlineVC::saveCache() {
 }
 
 void KlineVC::stopTicker() {
-    DotterTimer::shared().stop();
+    ticker_.stop();
 }
 
 // ---- Live data ---------------------------------------------------------------------------------
@@ -586,157 +491,46 @@ void KlineVC::fire() {
 
 // ---- The bar's buttons -------------------------------------------------------------------------
 
-void KlineVC::updateNavButtons(NavButtonType type) {
-    if (auto selected = selectedForm(type)) {
-        navButtonTypes_ = {NavButtonType::reload, *selected, NavButtonType::optional};
-    } else {
-        navButtonTypes_ = kDefaultButtons;
-    }
-    updateOptionalButton();
+std::vector<NavButtonType> KlineVC::defaultNavButtons() const {
+    return {NavButtonType::set,      NavButtonType::reload, NavButtonType::lineSwitch,
+            NavButtonType::lighting, NavButtonType::search, NavButtonType::lineOrder,
+            NavButtonType::optional};
 }
 
-void KlineVC::updateOptionalButton() {
-    if (navButtonTypes_.empty()) navButtonTypes_ = kDefaultButtons;
-    const bool inWatchlist =
-        row_ && row_->contract && WatchlistModel::count(*row_->contract, row_->isMainSeriel, db_);
-    navButtonTypes_.back() = inWatchlist ? NavButtonType::optionalSelect : NavButtonType::optional;
-    setupBtnsNav(navButtonTypes_);
-}
-
-void KlineVC::enableSwipes() {
-    if (contractBehavior_) {
-        contractBehavior_->gestureActionEnable = true;
-        contractBehavior_->swipeBehavior()->setEnabled(true);
-    }
-    if (horizontalSwipe_) horizontalSwipe_->setEnable(true);
-}
-
-void KlineVC::panelDidShow(bool keepQuickOrder) {
-    // The tab swipes rest while a panel of this page is open; the contract swipes go on.
-    if (horizontalSwipe_) horizontalSwipe_->setEnable(false);
-    if (keepQuickOrder) return;
-    if (quickOrder_) quickOrder_->deactivate();
-    if (horizontalSwipe_) horizontalSwipe_->setEnable(true);
-}
-
-void KlineVC::didTapNavButton(NavButton& button) {
-    switch (button.type()) {
-        case NavButtonType::lighting: {
-            if (!Utils::checkLogin(this)) return;
-            const bool wasOpen = quickOrder_ && quickOrder_->isActive();
-            enableSwipes();
-            if (!quickOrder_) return;
-            if (wasOpen) {
-                quickOrder_->deactivate();
-                return;
-            }
-            if (cycleBehavior_) cycleBehavior_->deactivate();
-            quickOrder_->activate();
-            enableSwipes();
-            panelDidShow(true);
-            return;
-        }
-        case NavButtonType::lineSwitch: {
-            const bool wasOpen = cycleBehavior_ && cycleBehavior_->isActive();
-            enableSwipes();
-            if (!cycleBehavior_) return;
-            if (wasOpen) {
-                cycleBehavior_->deactivate();
-                return;
-            }
-            if (quickOrder_) quickOrder_->deactivate();
-            cycleBehavior_->activate(bars_->cycle());
-            enableSwipes();
-            panelDidShow(true);
-            return;
-        }
-        case NavButtonType::lineOrder:
-            if (!Utils::checkLogin(this)) return;
-            break;
-        default:
-            break;
-    }
-    if (cycleBehavior_ && cycleBehavior_->isActive()) {
-        enableSwipes();
+bool KlineVC::handlePageButton(NavButton& button) {
+    if (button.type() != NavButtonType::lineSwitch) return false;
+    const bool wasOpen = cycleBehavior_ && cycleBehavior_->isActive();
+    enableSwipes();
+    if (!cycleBehavior_) return true;
+    if (wasOpen) {
         cycleBehavior_->deactivate();
-        enableSwipes();
-        if (quickOrder_) quickOrder_->deactivate();
+        return true;
     }
-    if (navActionBehavior_) navActionBehavior_->didTapNavButton(button);
+    if (quickOrder_) quickOrder_->deactivate();
+    cycleBehavior_->activate(bars_->cycle());
+    enableSwipes();
+    panelDidShow(true);
+    return true;
+}
+
+void KlineVC::closePagePanels() {
+    if (!cycleBehavior_ || !cycleBehavior_->isActive()) return;
+    enableSwipes();
+    cycleBehavior_->deactivate();
+    enableSwipes();
+    if (quickOrder_) quickOrder_->deactivate();
 }
 
 // ---- Drawing modes -----------------------------------------------------------------------------
 
-namespace {
-
-// Whether the stored settings hide `item` (a missing item hides nothing).
-bool storedHides(DrawingDisplayItem item) {
-    for (const auto& setting : Pref::drawingDisplaySettings()) {
-        if (setting.item == item) return setting.state == 0;
-    }
-    return false;
+ui::ToastPosition KlineVC::refusalPlace(DrawingRefusal refusal) const {
+    return refusal == DrawingRefusal::analysisHidden ? ui::ToastPosition::bottom
+                                                     : ui::ToastPosition::center;
 }
 
-}  // namespace
-
-bool KlineVC::drawViewTakesTouches() const {
-    return drawView_ && drawView_->isUserInteractionEnabled();
-}
-
-void KlineVC::startDrawing(bool on, DrawLineType kind) {
-    auto refuse = [](const char* text, ui::ToastPosition where) {
-        ui::HUD::toast(text, where, 2.0);
-    };
-    if (kind == DrawLineType::analysisLine &&
-        !isDrawingShown(drawAnalysisView().drawingDisplayTemp, DrawingDisplayItem::analysisLine)) {
-        return refuse("请现在设置里选择显示画线分析", ui::ToastPosition::bottom);
-    }
-    if (kind == DrawLineType::stopLoss) {
-        if (row_ && row_->contract) {
-            const auto positions =
-                positionsSource ? positionsSource() : std::vector<std::shared_ptr<RspPosition>>{};
-            if (filterPositionsByContract(positions, row_->contract->contractCode).empty())
-                return refuse("该合约暂无持仓", ui::ToastPosition::center);
-        }
-        if (storedHides(DrawingDisplayItem::stopLossLine))
-            return refuse("请现在设置里选择显示止损止盈线", ui::ToastPosition::center);
-    }
-    if (kind == DrawLineType::conditionOrder && storedHides(DrawingDisplayItem::orderLine))
-        return refuse("请现在设置里选择显示画线下单", ui::ToastPosition::center);
-
-    DrawView& lines = drawView();
-    DrawAnalysisView& analysis = drawAnalysisView();
-    const bool isAnalysis = kind == DrawLineType::analysisLine;
-    if (kind == lines.lineType) {
-        // The same mode again: `on` decides for the overlay of the mode.
-        lines.setUserInteractionEnabled(isAnalysis ? false : on);
-        analysis.setUserInteractionEnabled(isAnalysis ? on : false);
-    } else {
-        lines.setUserInteractionEnabled(!isAnalysis);
-        analysis.setUserInteractionEnabled(isAnalysis);
-    }
-    lines.lineType = kind;
-    lines.updateInteractionState();
-    analysis.lineType = kind;
-    analysis.updateInteractionState();
-    if (lines.isUserInteractionEnabled()) lines.updateButtons(kind);
-    updateNavButtons(drawingModeButton(kind));
-}
-
-void KlineVC::setDrawingMode(bool on, DrawLineType kind) {
-    DrawView& lines = drawView();
-    DrawAnalysisView& analysis = drawAnalysisView();
-    if (kind == DrawLineType::analysisLine) {
-        analysis.setUserInteractionEnabled(on);
-        lines.setUserInteractionEnabled(false);
-    } else {
-        lines.setUserInteractionEnabled(on);
-        analysis.setUserInteractionEnabled(false);
-    }
-    analysis.lineType = kind;
-    analysis.updateInteractionState();
-    lines.lineType = kind;
-    lines.updateInteractionState();
+void KlineVC::makeOverlays() {
+    drawView();
+    drawAnalysisView();
 }
 
 // ---- Chart callbacks ---------------------------------------------------------------------------
@@ -751,54 +545,12 @@ void KlineVC::menuWillShow() {
 void KlineVC::openSettings(int type) {
     auto* nav = navigationController();
     if (!nav) return;
-    if (type == 1) ShellEnv::router().push(nav, routes::CommonIndicator{});
-    if (type == 2) ShellEnv::router().push(nav, routes::KlineCycleSetting{});
-}
-
-// ---- Contract slide ----------------------------------------------------------------------------
-
-void KlineVC::slideContract(bool next) {
-    if (!row_) return;
-    auto neighbour = SwitchContractBehavior::neighbour(*row_, next);
-    if (!neighbour) return;
-    QWidget* container = views_->container;
-    if (!container || !container->isVisible()) return;
-    // The old picture slides away in a snapshot while the new contract loads underneath.
-    auto* snapshot = new QLabel(view());
-    snapshot->setPixmap(container->grab());
-    snapshot->setGeometry(container->geometry());
-    snapshot->show();
-    snapshot->raise();
-    const int h = container->height();
-    const QPoint home = container->pos();
-    auto* out = new QPropertyAnimation(snapshot, "pos", snapshot);
-    out->setDuration(kSlideMilliseconds);
-    out->setStartValue(home);
-    out->setEndValue(home + QPoint(0, next ? -h : h));
-    QObject::connect(out, &QPropertyAnimation::finished, snapshot, &QObject::deleteLater);
-    out->start(QAbstractAnimation::DeleteWhenStopped);
-    auto* in = new QPropertyAnimation(container, "pos", container);
-    in->setDuration(kSlideMilliseconds);
-    in->setStartValue(home + QPoint(0, next ? h : -h));
-    in->setEndValue(home);
-    in->start(QAbstractAnimation::DeleteWhenStopped);
-
-    replaceContract(neighbour);
-    ShellEnv::navigation().setCurrentContract(neighbour);
-    if (Env::account()) AppEvents::shared().switchContract.emit();
+    if (type == 1) context_.router().push(nav, routes::CommonIndicator{});
+    if (type == 2) context_.router().push(nav, routes::KlineCycleSetting{});
 }
 
 std::shared_ptr<KlineVC> makeKlinePage(AppContext& context) {
-    auto page = ui::Screen::make<KlineVC>(context.hub(), context.db());
-    page->positionsSource = [&positions = context.positions()] { return positions.positions(); };
-    page->quickOrderServices = QuickOrderServices::of(context);
-    std::weak_ptr<KlineVC> weak = page;
-    page->drawingDisplaySource = [weak] {
-        auto self = weak.lock();
-        return self ? DetailContainer::drawingDisplayOf(*self)
-                    : std::vector<DrawingDisplaySetting>{};
-    };
-    return page;
+    return makeChartPage<KlineVC>(context);
 }
 
 }  // namespace fc

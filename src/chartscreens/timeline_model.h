@@ -52,6 +52,8 @@ public:
     TimelineModel(std::shared_ptr<HistoryOperations> operations, ChartStores stores);
     ~TimelineModel();
 
+    const ChartStores& stores() const { return stores_; }
+
     // Days were stored or taken from memory; the argument is the day just stored (the current
     // number of earlier days for a current-day answer or a cached opening). The page hands
     // days() and dayBack() to its chart.

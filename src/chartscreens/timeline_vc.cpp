@@ -1,40 +1,29 @@
 #include "chartscreens/timeline_vc.h"
 
-#include <QtGui/qpixmap.h>
 #include <QtWidgets/qboxlayout.h>
-#include <QtWidgets/qlabel.h>
 
-#include <algorithm>
-
-#include "base/app_events.h"
 #include "charts/stock_info_view.h"
 #include "charts/time_line_view.h"
-#include "chartscreens/drawing_mode.h"
 #include "chartscreens/timeline_model.h"
 #include "db/db.h"
 #include "drawing/analysis_line_provider.h"
 #include "drawing/draw_canvas.h"
 #include "log/log.h"
 #include "model/contract_cell_model.h"
-#include "model/data_cache.h"
-#include "model/env.h"
-#include "model/watchlist_model.h"
 #include "net/history_operations.h"
 #include "platform/timer.h"
 #include "shell/app_context.h"
 #include "shell/horizontal_swipe_behavior.h"
 #include "shell/nav_action_behavior.h"
-#include "shell/utils.h"
+#include "shell/navigation_state.h"
+#include "store/chart_stores.h"
 #include "store/global.h"
 #include "store/indicator_model.h"
-#include "store/position_details_provider.h"
 #include "store/pref.h"
 #include "trade/quick_order_behavior.h"
 #include "trade/quick_place_order_view.h"
-#include "ui/animation.h"
 #include "ui/dynamic_color.h"
 #include "ui/follow_size.h"
-#include "ui/hud.h"
 #include "ui/layout_builder.h"
 #include "ui/navigation_controller.h"
 
@@ -44,16 +33,15 @@ namespace {
 
 constexpr auto kOverlayFrameDelay = std::chrono::milliseconds(200);
 constexpr auto kOverlayRangeDelay = std::chrono::milliseconds(250);
-constexpr double kSlideSeconds = 0.25;
 
 // What the time line reads of the shared chart settings: the calendar's trading periods, the
 // MACD and RSI parameters of the wave group and the sub chart's indicator.
 class StoredTimeLineSources : public TimeLineSources {
 public:
-    explicit StoredTimeLineSources(DB& db) : db_(db) {}
+    StoredTimeLineSources(DB& db, ChartStores stores) : db_(db), stores_(std::move(stores)) {}
 
     const std::vector<CalendarBody>* calendar(const std::string& productCode) override {
-        const auto& calendar = Global::tradingCalendar();
+        const TradingCalendar* calendar = stores_.calendar ? stores_.calendar() : nullptr;
         if (!calendar) return nullptr;
         auto it = calendar->find(productCode);
         return it == calendar->end() ? nullptr : &it->second;
@@ -68,35 +56,19 @@ public:
         return std::nullopt;
     }
     std::optional<IntradayType> savedIntradayType() override {
-        const auto& settings = Global::lineSettings();
+        KLineLocalSettings* settings = stores_.lineSettings ? stores_.lineSettings() : nullptr;
         if (!settings) return std::nullopt;
         return settings->timeLineIntradayType;
     }
     void saveIntradayType(IntradayType type) override {
-        if (const auto& settings = Global::lineSettings()) settings->timeLineIntradayType = type;
+        if (KLineLocalSettings* settings = stores_.lineSettings ? stores_.lineSettings() : nullptr)
+            settings->timeLineIntradayType = type;
     }
 
 private:
     DB& db_;
+    ChartStores stores_;
 };
-
-// The title of a contract row: the product and "主连" for a main series, else the contract's
-// name.
-std::string contractTitle(const ContractCellModel& cell) {
-    return cell.isMainSeriel ? cell.contract->productName + "主连" : cell.contract->contractName;
-}
-
-// The first setting of `item` in `settings`, if any.
-const DrawingDisplaySetting* findSetting(const std::vector<DrawingDisplaySetting>& settings,
-                                         DrawingDisplayItem item) {
-    auto it = std::find_if(settings.begin(), settings.end(),
-                           [item](const DrawingDisplaySetting& s) { return s.item == item; });
-    return it == settings.end() ? nullptr : &*it;
-}
-
-void toast(const std::string& text) {
-    ui::HUD::toast(text, ui::ToastPosition::bottom, 2.0);
-}
 
 }  // namespace
 
@@ -105,21 +77,17 @@ struct TimelineVC::Views {
     QPointer<TimeLineView> timeLine;
     QPointer<StockInfoView> stockInfo;
     QPointer<QWidget> stockInfoSlot;
-    QPointer<QLabel> snapshot;
     platform::Timer overlayFrame;
     platform::Timer overlayRange;
 };
 
-TimelineVC::TimelineVC(DataDispatcher& hub, DB& db, std::shared_ptr<HistoryOperations> operations)
-    : hub_(hub),
-      db_(db),
-      data_(std::make_shared<TimelineModel>(std::move(operations), appChartStores())),
+TimelineVC::TimelineVC(AppContext& context, std::shared_ptr<HistoryOperations> operations)
+    : ChartPageVC(context),
+      data_(std::make_shared<TimelineModel>(std::move(operations), context.chartStores())),
       views_(std::make_unique<Views>()),
-      analysisLines_(std::make_shared<AnalysisLineProvider>(db)) {}
+      analysisLines_(std::make_shared<AnalysisLineProvider>(db_)) {}
 
 TimelineVC::~TimelineVC() {
-    // The hub holds the page weakly; the server subscription goes with it.
-    if (subscribed_) hub_.unsubscribe(receiver_);
     Log::debug("TimelineVC deinit");
 }
 
@@ -145,8 +113,7 @@ QWidget* TimelineVC::containerView() const {
 void TimelineVC::viewDidLoad() {
     MultiSectionContainerVC::viewDidLoad();
     ui::setBackground(view(), ui::DynamicColor::named("c.bg.main"));
-    navButtonTypes_ = {NavButtonType::set,    NavButtonType::reload,    NavButtonType::lighting,
-                       NavButtonType::search, NavButtonType::lineOrder, NavButtonType::optional};
+    navButtonTypes_ = defaultNavButtons();
     setupBtnsNav(navButtonTypes_);
 
     std::weak_ptr<TimelineVC> weak = self();
@@ -170,26 +137,10 @@ void TimelineVC::viewDidLoad() {
 
     setupUI();
     setupBehaviors();
-    if (model_)
+    if (row_)
         quickOrder_ =
-            std::make_unique<QuickOrderBehavior>(*this, model_->contract, quickOrderServices);
-
-    // The open quick-order strip moves with the keyboard.
-    AppEvents& events = AppEvents::shared();
-    auto followKeyboard = [weak, &events](double height, bool willHide) {
-        if (auto page = weak.lock(); page && page->quickOrder_)
-            page->quickOrder_->animateFollowKeyboard({height, events.keyboardAnimationDuration},
-                                                     willHide);
-    };
-    connections_.push_back(events.keyboardWillShow.connect(
-        [followKeyboard](double height) { followKeyboard(height, false); }));
-    connections_.push_back(events.keyboardWillChangeFrame.connect(
-        [followKeyboard](double height) { followKeyboard(height, false); }));
-    connections_.push_back(
-        events.keyboardWillHide.connect([followKeyboard] { followKeyboard(0.0, true); }));
-    connections_.push_back(events.reloadWatchlist.connect([weak] {
-        if (auto page = weak.lock()) page->updateOptionalButton();
-    }));
+            std::make_unique<QuickOrderBehavior>(*this, row_->contract, quickOrderServices);
+    followAppEvents();
 
     connections_.push_back(data_->daysShown.connect([weak](int) {
         if (auto page = weak.lock()) page->showDays();
@@ -197,18 +148,14 @@ void TimelineVC::viewDidLoad() {
     connections_.push_back(data_->answered.connect([weak] {
         if (auto page = weak.lock()) page->btnsNav()->stopReloadButton();
     }));
-    connections_.push_back(data_->refused.connect([](const std::string& message) {
-        ui::HUD::toast(message, ui::ToastPosition::center, 2.0);
-    }));
+    connections_.push_back(data_->refused.connect(centreToast()));
     connections_.push_back(data_->dayBackChanged.connect([weak] {
         if (auto page = weak.lock()) page->applyAnalysisVisibility();
     }));
 
     data_->makeDayWindow();
     drawAnalysisView_->tradeDate = data_->tradeDate();
-    auto& ticker = TimeLineDotterTimer::shared();
-    ticker.delegate = std::static_pointer_cast<DotterTimerDelegate>(self());
-    ticker.interval = 1;
+    ticker_.delegate = std::static_pointer_cast<DotterTimerDelegate>(self());
 }
 
 void TimelineVC::setupUI() {
@@ -216,21 +163,20 @@ void TimelineVC::setupUI() {
     QWidget* content = contentView();
     auto* container = new QWidget(content);
     views_->container = container;
+    slidingContent_ = container;
     ui::followContainerSize(container, content);
 
-    setModel(ShellEnv::navigation().currentContract());
+    setModel(context_.shell().navigation().currentContract());
     std::optional<RspQuote> quote;
-    if (model_) {
-        if (const RspQuote* cached = DataCache::shared().quote(model_->contract->contractCode))
-            quote = *cached;
-    }
+    if (const RspQuote* cached = cachedQuote()) quote = *cached;
     auto* column = new QVBoxLayout(container);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* timeLine = new TimeLineView(quote, std::static_pointer_cast<ChartsDelegate>(self()),
-                                      std::make_shared<StoredTimeLineSources>(db_));
+    auto* timeLine =
+        new TimeLineView(quote, std::static_pointer_cast<ChartsDelegate>(self()),
+                         std::make_shared<StoredTimeLineSources>(db_, data_->stores()));
     timeLine->setObjectName("timeLineView");
-    timeLine->model = model_;
+    timeLine->model = row_;
     auto* stockInfo = new StockInfoView(quote);
     stockInfo->setObjectName("stockInfoView");
     stockInfo->setFixedHeight(stockInfoHeight);
@@ -243,12 +189,10 @@ void TimelineVC::setupUI() {
         ui::Screen::make<DrawAnalysisView>(true, std::nullopt, overlaySafeTop, overlaySafeBottom,
                                            static_cast<DrawLineAnalysisDelegate*>(this));
     // The user's analysis lines are the detail's, shared with the K-line page, when it offers them.
-    if (auto shared = ShellEnv::router().service<AnalysisLineProvider>()) analysisLines_ = shared;
+    if (auto shared = sharedAnalysisLines()) analysisLines_ = shared;
     drawAnalysisView_->lineProvider = analysisLines_;
-    drawAnalysisView_->toast = [](const std::string& text) {
-        ui::HUD::toast(text, ui::ToastPosition::center, 2.0);
-    };
-    drawView_ = makeTradingLineOverlay(ShellEnv::router(), overlaySafeTop, overlaySafeBottom);
+    drawAnalysisView_->toast = centreToast();
+    drawView_ = makeTradingLineOverlay(context_.router(), overlaySafeTop, overlaySafeBottom);
     for (const std::shared_ptr<ui::Screen>& overlay :
          {std::static_pointer_cast<ui::Screen>(drawAnalysisView_),
           std::static_pointer_cast<ui::Screen>(drawView_)}) {
@@ -259,10 +203,9 @@ void TimelineVC::setupUI() {
         overlay->view()->raise();
         overlay->didMoveToParent(this);
     }
-    drawAnalysisView_->setQuote(quote);
-    drawAnalysisView_->model = model_;
-    drawView_->setQuote(quote);
-    drawView_->model = model_;
+    setOverlayQuote(quote);
+    drawAnalysisView_->model = row_;
+    drawView_->model = row_;
 
     std::weak_ptr<TimelineVC> weak = self();
     views_->overlayFrame.start(kOverlayFrameDelay, [weak] {
@@ -292,47 +235,25 @@ void TimelineVC::setupBehaviors() {
 // --------------------------------------------------------------------------------
 
 void TimelineVC::setModel(std::shared_ptr<ContractCellModel> model) {
-    if (subscribed_) {
-        hub_.unsubscribe(std::static_pointer_cast<DataReceiver>(self()),
-                         std::vector<std::string>{*subscribed_});
-        subscribed_.reset();
+    takeContract(std::move(model));
+    data_->setContract(row_);
+    showContract();
+    if (TimeLineView* timeLine = views_->timeLine) {
+        timeLine->model = row_;
+        timeLine->setQuote(row_ ? row_->quote : std::nullopt);
     }
-    model_ = std::move(model);
-    data_->setContract(model_);
-    setup();
 }
 
-void TimelineVC::setup() {
-    updateOptionalButton();
-    if (model_) {
-        btnsNav()->setSubtitles(
-            std::pair<std::string, std::string>{timeline_texts::subtitle, contractTitle(*model_)});
-        const std::string& code = model_->contract->contractCode;
-        auto receiver = std::static_pointer_cast<DataReceiver>(self());
-        receiver_ = receiver;
-        hub_.subscribe(receiver, {code}, true);
-        subscribed_ = code;
-    }
-    const std::optional<RspQuote> quote = model_ ? model_->quote : std::nullopt;
-    if (drawView_) {
-        drawView_->setQuote(quote);
-        drawView_->model = model_;
-    }
-    if (drawAnalysisView_) {
-        drawAnalysisView_->setQuote(quote);
-        drawAnalysisView_->model = model_;
-    }
-    if (TimeLineView* timeLine = views_->timeLine) {
-        timeLine->model = model_;
-        timeLine->setQuote(quote);
-    }
+void TimelineVC::updateSubtitles() {
+    btnsNav()->setSubtitles(
+        std::pair<std::string, std::string>{timeline_texts::subtitle, contractName()});
 }
 
 void TimelineVC::viewWillAppear(bool animated) {
     MultiSectionContainerVC::viewWillAppear(animated);
     inView_ = true;
     // The page shown is the one the ticker drives.
-    TimeLineDotterTimer::shared().delegate = std::static_pointer_cast<DotterTimerDelegate>(self());
+    ticker_.delegate = std::static_pointer_cast<DotterTimerDelegate>(self());
     // The detail's temporary drawing display reaches both overlays.
     if (auto* detail = DetailContainer::of(*this); detail && !displayChanged_) {
         std::weak_ptr<TimelineVC> weak = self();
@@ -340,8 +261,8 @@ void TimelineVC::viewWillAppear(bool animated) {
             if (auto page = weak.lock()) page->drawingDisplayChanged();
         });
     }
-    const auto& current = ShellEnv::navigation().currentContract();
-    if (!current || (model_ && *model_ == *current)) {
+    const auto& current = context_.shell().navigation().currentContract();
+    if (!current || (row_ && *row_ == *current)) {
         drawingDisplayChanged();
         catchUpQuote();
         data_->loadCachedDays();
@@ -355,7 +276,8 @@ void TimelineVC::viewWillAppear(bool animated) {
     } else {
         stockInfo->reloadItems();
     }
-    stockInfo->setFixedHeight(Pref::klineQuoteContentType() == KlineQuoteContentType::hidden
+    stockInfo->setFixedHeight(context_.prefs().klineQuoteContentType() ==
+                                      KlineQuoteContentType::hidden
                                   ? 0
                                   : timeline_sizes::stockInfoHeight);
 }
@@ -363,29 +285,26 @@ void TimelineVC::viewWillAppear(bool animated) {
 void TimelineVC::viewWillDisappear(bool animated) {
     MultiSectionContainerVC::viewWillDisappear(animated);
     inView_ = false;
-    TimeLineDotterTimer::shared().stop();
+    ticker_.stop();
 }
 
 void TimelineVC::catchUpQuote() {
     // The contract's latest quote, taken while out of view, reaches the views.
-    if (!model_ || !model_->quote) return;
-    const RspQuote& last = *model_->quote;
+    if (!row_ || !row_->quote) return;
+    const RspQuote& last = *row_->quote;
     if (views_->timeLine) views_->timeLine->setQuote(last);
     if (views_->stockInfo) views_->stockInfo->updateQuote(last);
-    if (drawView_) drawView_->setQuote(last);
-    if (drawAnalysisView_) drawAnalysisView_->setQuote(last);
+    setOverlayQuote(last);
 }
 
 void TimelineVC::switchContract(const std::shared_ptr<ContractCellModel>& contract, bool announce) {
     if (!contract) return;
     if (TimeLineView* timeLine = views_->timeLine) timeLine->clearCharts();
-    TimeLineDotterTimer::shared().stop();
+    ticker_.stop();
     clearChart();
     setModel(contract);
     reloadContract();
-    if (!announce) return;
-    ShellEnv::navigation().setCurrentContract(contract);
-    if (Env::account()) AppEvents::shared().switchContract.emit();
+    if (announce) announceContract(contract);
 }
 
 void TimelineVC::clearChart() {
@@ -398,46 +317,11 @@ void TimelineVC::clearChart() {
 }
 
 void TimelineVC::reloadContract() {
-    if (model_) {
-        if (const RspQuote* cached = DataCache::shared().quote(model_->contract->contractCode)) {
-            if (views_->timeLine) views_->timeLine->setQuote(*cached);
-            if (views_->stockInfo) views_->stockInfo->updateQuote(*cached);
-        }
+    if (const RspQuote* cached = cachedQuote()) {
+        if (views_->timeLine) views_->timeLine->setQuote(*cached);
+        if (views_->stockInfo) views_->stockInfo->updateQuote(*cached);
     }
     data_->loadCachedDays();
-}
-
-void TimelineVC::showNextContract() {
-    slideToContract(true);
-}
-
-void TimelineVC::showPreviousContract() {
-    slideToContract(false);
-}
-
-void TimelineVC::slideToContract(bool next) {
-    if (!model_) return;
-    auto neighbour = SwitchContractBehavior::neighbour(*model_, next);
-    if (!neighbour) return;
-    QWidget* container = views_->container;
-    QPixmap picture = container->grab();
-    if (views_->snapshot) delete views_->snapshot.data();  // a swipe during the last slide
-    auto* snapshot = new QLabel(container->parentWidget());
-    snapshot->setObjectName("contractSnapshot");
-    snapshot->setPixmap(picture);
-    snapshot->setGeometry(container->geometry());
-    snapshot->show();
-    snapshot->stackUnder(drawAnalysisView_->view());
-    views_->snapshot = snapshot;
-    const QPoint home = container->pos();
-    const QPoint offset(0, next ? container->height() : -container->height());
-    container->move(home + offset);
-    QPointer<QLabel> done = snapshot;
-    ui::slide({{snapshot, home, home - offset}, {container, home + offset, home}}, kSlideSeconds,
-              [done] {
-                  if (done) done->deleteLater();
-              });
-    switchContract(neighbour, true);
 }
 
 // ---- Days
@@ -455,7 +339,7 @@ void TimelineVC::showDays() {
     // Out of view the days wait in the model: coming into view shows them.
     if (!timeLine || !inView_) return;
     timeLine->reloadChart(data_->days(), data_->dayBack());
-    TimeLineDotterTimer::shared().start();
+    ticker_.start();
     std::weak_ptr<TimelineVC> weak = self();
     views_->overlayRange.start(kOverlayRangeDelay, [weak] {
         if (auto page = weak.lock()) page->refreshOverlayRange();
@@ -507,8 +391,7 @@ void TimelineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     const RspQuote& last = merge->last;
     if (views_->stockInfo) views_->stockInfo->updateQuote(last);
     // The overlays hand the quote on to their canvases, which redraw their price lines.
-    if (drawView_) drawView_->setQuote(last);
-    if (drawAnalysisView_) drawAnalysisView_->setQuote(last);
+    setOverlayQuote(last);
     TimeLineView* timeLine = views_->timeLine;
     if (!timeLine) return;
     if (!merge->joinsDayZero) {
@@ -571,162 +454,23 @@ void TimelineVC::drawingDisplayChanged() {
 // ---- The bar and the drawing modes
 // ---------------------------------------------------------------
 
-void TimelineVC::updateOptionalButton() {
-    const bool inWatchlist =
-        model_ && WatchlistModel::count(*model_->contract, model_->isMainSeriel, db_);
-    if (navButtonTypes_.empty()) navButtonTypes_.push_back(NavButtonType::optional);
-    navButtonTypes_.back() = inWatchlist ? NavButtonType::optionalSelect : NavButtonType::optional;
-    setupBtnsNav(navButtonTypes_);
+std::vector<NavButtonType> TimelineVC::defaultNavButtons() const {
+    return {NavButtonType::set,    NavButtonType::reload,    NavButtonType::lighting,
+            NavButtonType::search, NavButtonType::lineOrder, NavButtonType::optional};
 }
 
 void TimelineVC::updateNavButtons(NavButtonType type) {
-    std::vector<NavButtonType> types;
-    switch (type) {
-        case NavButtonType::stopLossOpen:
-            types = {NavButtonType::reload, NavButtonType::stopLossOpenSelect};
-            break;
-        case NavButtonType::analysis:
-            types = {NavButtonType::reload, NavButtonType::analysisSelect};
-            if (analysisLines_->removeUnfinishedLine()) applyAnalysisVisibility();
-            break;
-        case NavButtonType::lineOrder:
-            types = {NavButtonType::reload, NavButtonType::lineOrderSelect};
-            break;
-        case NavButtonType::priceWarning:
-            types = {NavButtonType::reload, NavButtonType::priceWarningSelect};
-            break;
-        default:
-            types = {NavButtonType::set, NavButtonType::reload, NavButtonType::lighting,
-                     NavButtonType::search, NavButtonType::lineOrder};
-            break;
-    }
-    types.push_back(NavButtonType::optional);
-    navButtonTypes_ = std::move(types);
-    updateOptionalButton();
+    if (type == NavButtonType::analysis && analysisLines_->removeUnfinishedLine())
+        applyAnalysisVisibility();
+    ChartPageVC::updateNavButtons(type);
 }
 
-bool TimelineVC::drawViewTakesTouches() const {
-    return drawView_ && drawView_->isUserInteractionEnabled();
-}
-
-void TimelineVC::startDrawing(bool on, DrawLineType type) {
-    using namespace timeline_texts;
-    if (!drawView_ || !drawAnalysisView_) return;
-    const auto stored = Pref::drawingDisplaySettings();
-    switch (type) {
-        case DrawLineType::analysisLine: {
-            if (data_->dayBack() != 0) return toast(analysisNeedsOneDay);
-            const auto* shown = findSetting(drawAnalysisView_->drawingDisplayTemp,
-                                            DrawingDisplayItem::analysisLine);
-            if (!shown || shown->state != 1) return toast(analysisHidden);
-            break;
-        }
-        case DrawLineType::stopLoss: {
-            const auto positions =
-                positionsSource ? positionsSource() : PositionDetailsProvider::shared().positions();
-            if (model_ &&
-                filterPositionsByContract(positions, model_->contract->contractCode).empty())
-                return toast(noPosition);
-            const auto* shown = findSetting(stored, DrawingDisplayItem::stopLossLine);
-            if (shown && shown->state == 0) return toast(stopLossHidden);
-            break;
-        }
-        case DrawLineType::conditionOrder: {
-            const auto* shown = findSetting(stored, DrawingDisplayItem::orderLine);
-            if (shown && shown->state == 0) return toast(orderLineHidden);
-            break;
-        }
-        case DrawLineType::warning:
-        case DrawLineType::positionLine:
-        case DrawLineType::pendingLine:
-            break;
-    }
-    const bool analysis = type == DrawLineType::analysisLine;
-    if (type == drawView_->lineType) {
-        setOverlayTouches(on && !analysis, on && analysis);
-    } else {
-        setOverlayTouches(!analysis, analysis);
-    }
-    drawView_->lineType = type;
-    drawView_->updateInteractionState();
-    drawAnalysisView_->lineType = type;
-    drawAnalysisView_->updateInteractionState();
-    if (drawView_->isUserInteractionEnabled()) drawView_->updateButtons(type);
-    updateNavButtons(drawingModeButton(type));
-}
-
-void TimelineVC::setDrawingMode(bool on, DrawLineType type) {
-    if (!drawView_ || !drawAnalysisView_) return;
-    const bool analysis = type == DrawLineType::analysisLine;
-    setOverlayTouches(!analysis && on, analysis && on);
-    drawAnalysisView_->lineType = type;
-    drawAnalysisView_->updateInteractionState();
-    drawView_->lineType = type;
-    drawView_->updateInteractionState();
-}
-
-void TimelineVC::setOverlayTouches(bool drawTouches, bool analysisTouches) {
-    drawView_->setUserInteractionEnabled(drawTouches);
-    drawAnalysisView_->setUserInteractionEnabled(analysisTouches);
-}
-
-void TimelineVC::didTapNavButton(NavButton& button) {
-    switch (button.type()) {
-        case NavButtonType::lineOrder:
-            if (!Utils::checkLogin(this)) return;
-            break;
-        case NavButtonType::lighting:
-            if (!Utils::checkLogin(this) || !quickOrder_) return;
-            if (quickOrder_->isActive()) {
-                enableSwipes();
-                quickOrder_->deactivate();
-            } else {
-                quickOrder_->activate();
-                enableSwipes();
-                suspendTabSwipe(quickOrder_.get());
-            }
-            return;
-        default:
-            break;
-    }
-    navActionBehavior_->didTapNavButton(button);
-}
-
-void TimelineVC::enableSwipes() {
-    if (contractBehavior_) {
-        contractBehavior_->gestureActionEnable = true;
-        contractBehavior_->swipeBehavior()->setEnabled(true);
-    }
-    if (horizontalSwipe_) horizontalSwipe_->setEnable(true);
-}
-
-void TimelineVC::suspendTabSwipe(const void* behavior) {
-    if (!horizontalSwipe_) return;
-    horizontalSwipe_->setEnable(false);
-    if (behavior == quickOrder_.get()) return;
-    if (quickOrder_) quickOrder_->deactivate();
-    horizontalSwipe_->setEnable(true);
-}
-
-// ---- The main menu
-// -------------------------------------------------------------------------------
-
-void TimelineVC::toggleDrawing(DrawLineType type) {
-    startDrawing(!drawViewTakesTouches(), type);
+bool TimelineVC::showsEarlierDays() const {
+    return data_->dayBack() != 0;
 }
 
 std::shared_ptr<TimelineVC> makeTimelinePage(AppContext& context) {
-    auto page = ui::Screen::make<TimelineVC>(context.hub(), context.db(),
-                                             std::make_shared<HistoryOperations>());
-    page->positionsSource = [&positions = context.positions()] { return positions.positions(); };
-    page->quickOrderServices = QuickOrderServices::of(context);
-    std::weak_ptr<TimelineVC> weak = page;
-    page->drawingDisplaySource = [weak] {
-        auto self = weak.lock();
-        return self ? DetailContainer::drawingDisplayOf(*self)
-                    : std::vector<DrawingDisplaySetting>{};
-    };
-    return page;
+    return makeChartPage<TimelineVC>(context, std::make_shared<HistoryOperations>());
 }
 
 }  // namespace fc

@@ -9,16 +9,12 @@ namespace fc {
 
 void registerDetailFeature(AppContext& context) {
     Router& router = context.router();
-    DataDispatcher& hub = context.hub();
-    DB& db = context.db();
     router.registerRoute<routes::MarketDepthPage>([&context](const routes::MarketDepthPage&) {
         return ui::Screen::make<HandicapVC>(context);
     });
-    router.registerRoute<routes::ContractDetail>(
-        [&router, &hub, &db](const routes::ContractDetail& route) {
-            return ui::Screen::make<DetailsTabBarController>(route.contract, route.tab, router, hub,
-                                                             db);
-        });
+    router.registerRoute<routes::ContractDetail>([&context](const routes::ContractDetail& route) {
+        return ui::Screen::make<DetailsTabBarController>(route.contract, route.tab, context);
+    });
 }
 
 }  // namespace fc

@@ -6,10 +6,12 @@
 #include <cmath>
 
 #include "base/app_events.h"
+#include "chartscreens/drawing_display_temp_setting_view.h"
 #include "log/log.h"
 #include "model/contract_cell_model.h"
 #include "model/env.h"
 #include "quotes/handicap_vc.h"
+#include "shell/app_context.h"
 #include "shell/base_vc.h"
 #include "shell/router.h"
 #include "shell/utils.h"
@@ -70,11 +72,10 @@ std::string_view DetailsTabBarController::tabTitle(DetailTab tab) {
 }
 
 DetailsTabBarController::DetailsTabBarController(std::shared_ptr<ContractCellModel> model,
-                                                 DetailTab selectedItem, Router& router,
-                                                 DataDispatcher& hub, DB& db)
-    : selectedItem(selectedItem), router_(router), hub_(hub), db_(db) {
-    ShellEnv::navigation().setCurrentContract(std::move(model));
-    if (Env::account()) AppEvents::shared().switchContract.emit();
+                                                 DetailTab selectedItem, AppContext& context)
+    : selectedItem(selectedItem), context_(context), router_(context.router()) {
+    context.shell().navigation().setCurrentContract(std::move(model));
+    if (context.env().account()) context.events().switchContract.emit();
 }
 
 DetailsTabBarController::~DetailsTabBarController() {
@@ -82,8 +83,12 @@ DetailsTabBarController::~DetailsTabBarController() {
 }
 
 std::vector<DrawingDisplaySetting>& DetailsTabBarController::drawingDisplayTemp() {
-    if (!drawingDisplayTemp_) drawingDisplayTemp_ = Pref::copyDrawingDisplaySettings();
+    if (!drawingDisplayTemp_) drawingDisplayTemp_ = context_.prefs().drawingDisplaySettings();
     return *drawingDisplayTemp_;
+}
+
+void DetailsTabBarController::showDrawingDisplay() {
+    new DrawingDisplayTempSettingView(view(), *this);
 }
 
 void DetailsTabBarController::viewDidLoad() {
@@ -140,7 +145,7 @@ void DetailsTabBarController::viewDidLoad() {
     setSelectedIndex(indexOf(selectedItem));
     moveItemBackground(indexOf(selectedItem));
     setupTabBarAppearance();
-    themeChange_ = AppEvents::shared().themeChange.connect([weak] {
+    themeChange_ = context_.events().themeChange.connect([weak] {
         if (auto self = std::static_pointer_cast<DetailsTabBarController>(weak.lock()))
             self->setupTabBarAppearance();
     });
@@ -165,7 +170,7 @@ void DetailsTabBarController::viewDidLayoutSubviews() {
 }
 
 bool DetailsTabBarController::shouldSelectPage(ui::Screen& page) {
-    if (isRoute(&page, RouteKind::detailTradePage) && !Env::isLoggedIn()) {
+    if (isRoute(&page, RouteKind::detailTradePage) && !context_.env().isLoggedIn()) {
         std::weak_ptr<ui::Screen> weak = weak_from_this();
         routes::Login login;
         login.loginSuccess = [weak] {

@@ -22,9 +22,8 @@ class QWidget;
 
 namespace fc {
 
+class AppContext;
 class ContractCellModel;
-class DataDispatcher;
-class DB;
 class Router;
 
 class DetailsTabBarController : public SwipeTabBarController, public DetailContainer {
@@ -35,11 +34,10 @@ public:
     // The tab titles, in tab order.
     static std::string_view tabTitle(DetailTab tab);
 
-    // Shows `model`, first on `selectedItem`; the market-depth page listens to `hub` and reads
-    // `db`, the other pages come from `router`. Announces the contract switch when an account is
-    // chosen.
+    // Shows `model`, first on `selectedItem`; its pages come from the context's router.
+    // Announces the contract switch when an account is chosen.
     DetailsTabBarController(std::shared_ptr<ContractCellModel> model, DetailTab selectedItem,
-                            Router& router, DataDispatcher& hub, DB& db);
+                            AppContext& context);
     ~DetailsTabBarController() override;
 
     // The tab to show when the view loads, and the one a login from the trading tab selects.
@@ -48,6 +46,8 @@ public:
     bool selectChange() const { return selectChange_; }
 
     std::vector<DrawingDisplaySetting>& drawingDisplayTemp() override;
+    // The temporary drawing-display panel over the whole detail, on its working copy.
+    void showDrawingDisplay() override;
 
     // Selects the trading page and moves the highlight to it (the completion of a login started
     // from the trading tab).
@@ -68,9 +68,8 @@ private:
     bool shouldSelectPage(ui::Screen& page);
     void recolourTabs();
 
+    AppContext& context_;
     Router& router_;
-    DataDispatcher& hub_;
-    DB& db_;
     bool selectChange_ = true;
     std::optional<std::vector<DrawingDisplaySetting>> drawingDisplayTemp_;
     QPointer<QWidget> itemBg_;

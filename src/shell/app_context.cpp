@@ -6,6 +6,7 @@
 #include "model/env.h"
 #include "shell/utils.h"
 #include "store/chart_setting_events.h"
+#include "store/chart_stores.h"
 #include "store/contracts_data_provider.h"
 #include "store/global.h"
 
@@ -60,6 +61,10 @@ SessionEvents& AppContext::session() const {
 
 void AppContext::missing(std::string_view name) {
     throw std::logic_error("no " + std::string(name) + " in this app context");
+}
+
+ChartStores AppContext::chartStores() const {
+    return chartStoresOf(charts(), defaults());
 }
 
 }  // namespace fc

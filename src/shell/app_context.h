@@ -37,6 +37,7 @@ class AccountInfoManager;
 class AppEvents;
 class ChartState;
 struct ChartSettingEvents;
+struct ChartStores;
 class CompanyDataProvider;
 class ContractsDataProvider;
 class DataCache;
@@ -125,6 +126,8 @@ public:
     ShellState& shell() const { return need(services_.shell, "shell state"); }
     EnvState& env() const { return need(services_.env, "session state"); }
     ChartState& charts() const { return need(services_.charts, "chart state"); }
+    // What the chart models keep and read: the chart state's stores and the preferences.
+    ChartStores chartStores() const;
 
     PositionDetailsProvider& positions() const { return need(services_.positions, "positions"); }
     AccountInfoManager& account() const { return need(services_.account, "account"); }

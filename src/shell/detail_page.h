@@ -43,6 +43,9 @@ public:
     // entry; the pages are told even when nothing changed.
     void setDrawingDisplay(std::size_t index, int state);
     void setAllDrawingDisplay(int state);
+    // Shows the temporary drawing-display panel over the detail (the main menu's entry on a
+    // chart page).
+    virtual void showDrawingDisplay() = 0;
 
     // The detail that hosts `page` (or is `page`), if any.
     static DetailContainer* of(const ui::Screen& page);

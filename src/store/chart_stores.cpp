@@ -1,5 +1,6 @@
 #include "store/chart_stores.h"
 
+#include "platform/user_defaults.h"
 #include "store/pref.h"
 
 namespace fc {
@@ -11,26 +12,28 @@ const std::vector<CalendarBody>* ChartStores::productDays(const std::string& pro
     return it == days->end() ? nullptr : &it->second;
 }
 
-ChartStores appChartStores() {
+ChartStores chartStoresOf(ChartState& charts, platform::UserDefaults& defaults) {
     ChartStores stores;
-    stores.lineSettings = [] { return Global::lineSettings().get(); };
-    stores.calendar = []() -> const TradingCalendar* {
-        const auto& calendar = Global::tradingCalendar();
+    stores.lineSettings = [&charts] { return charts.lineSettings().get(); };
+    stores.calendar = [&charts]() -> const TradingCalendar* {
+        const auto& calendar = charts.tradingCalendar();
         return calendar ? &*calendar : nullptr;
     };
-    stores.timeLineQuotes = []() -> auto& {
-        return Global::timeLineLastQuotes();
+    stores.timeLineQuotes = [&charts]() -> auto& {
+        return charts.timeLineLastQuotes();
     };
-    stores.kLineQuotes = []() -> auto& {
-        return Global::kLineLastQuotes();
+    stores.kLineQuotes = [&charts]() -> auto& {
+        return charts.kLineLastQuotes();
     };
-    stores.tradeDate = [] { return Pref::tradeDate(); };
-    stores.setTradeDate = [](std::string_view day) { Pref::setTradeDate(day); };
-    stores.clearCaches = [] {
-        Global::clearTimeLineCache();
-        Global::clearKLineCache();
+    stores.tradeDate = [&defaults] { return defaults.string(Pref::kTradeDate); };
+    stores.setTradeDate = [&defaults](std::string_view day) {
+        defaults.setString(Pref::kTradeDate, day);
     };
-    stores.enabledCycles = [] { return Pref::enabledKlineCycles(); };
+    stores.clearCaches = [&charts] {
+        charts.clearTimeLineCache();
+        charts.clearKLineCache();
+    };
+    stores.enabledCycles = [&defaults] { return Pref::enabledKlineCycles(defaults); };
     return stores;
 }
 

@@ -2,9 +2,8 @@
 
 // What the chart models keep and read besides their history server: the chart cache (the line
 // settings), the trading calendar, the last quote each chart page counted per contract, the
-// trading day the cache belongs to and the enabled K-line cycles. The app's are the process-wide
-// ones (`appChartStores`, given out by the app context); a test of a model makes its own. Main
-// thread only.
+// trading day the cache belongs to and the enabled K-line cycles. The app's are the app context's
+// (`AppContext::chartStores`); a test of a model makes its own. Main thread only.
 
 #include <functional>
 #include <optional>
@@ -41,7 +40,8 @@ struct ChartStores {
     const std::vector<CalendarBody>* productDays(const std::string& productCode) const;
 };
 
-// The app's: the shared chart settings, calendar and remembered quotes, and the preferences.
-ChartStores appChartStores();
+// The stores of `charts` (the chart settings, calendar and remembered quotes) and the
+// preferences kept in `defaults`.
+ChartStores chartStoresOf(ChartState& charts, platform::UserDefaults& defaults);
 
 }  // namespace fc

@@ -78,14 +78,20 @@ void Pref::setCustomKlineCycles(const std::vector<KlineCycleModel>& cycles) {
 }
 
 std::vector<KlineCycleModel> Pref::enabledKlineCycles() {
-    return loadList<KlineCycleModel>(kEnabledKlineCycles, defaultEnabledKlineCycles, true);
+    return enabledKlineCycles(defaults());
+}
+std::vector<KlineCycleModel> Pref::enabledKlineCycles(const platform::UserDefaults& from) {
+    return loadList<KlineCycleModel>(kEnabledKlineCycles, defaultEnabledKlineCycles, true, from);
 }
 void Pref::setEnabledKlineCycles(const std::vector<KlineCycleModel>& cycles) {
     saveEncoded(cycles, kEnabledKlineCycles);
 }
 
 KlineQuoteContentType Pref::klineQuoteContentType() {
-    return load<KlineQuoteContentType>(kKlineQuoteContentType)
+    return klineQuoteContentType(defaults());
+}
+KlineQuoteContentType Pref::klineQuoteContentType(const platform::UserDefaults& from) {
+    return load<KlineQuoteContentType>(kKlineQuoteContentType, from)
         .value_or(KlineQuoteContentType::askBidPosiiton);
 }
 void Pref::setKlineQuoteContentType(KlineQuoteContentType type) {

@@ -53,12 +53,16 @@ public:
     static std::vector<KlineCycleModel> customKlineCycles();
     static void setCustomKlineCycles(const std::vector<KlineCycleModel>& cycles);
 
-    // defaultEnabledKlineCycles, also for an empty stored list.
+    // defaultEnabledKlineCycles, also for an empty stored list. The form with user defaults
+    // reads those instead of the standard.
     static std::vector<KlineCycleModel> enabledKlineCycles();
+    static std::vector<KlineCycleModel> enabledKlineCycles(const platform::UserDefaults& from);
     static void setEnabledKlineCycles(const std::vector<KlineCycleModel>& cycles);
 
-    // askBidPosiiton by default.
+    // askBidPosiiton by default. The form with user defaults reads those instead of the
+    // standard.
     static KlineQuoteContentType klineQuoteContentType();
+    static KlineQuoteContentType klineQuoteContentType(const platform::UserDefaults& from);
     static void setKlineQuoteContentType(KlineQuoteContentType type);
 
     // A dictionary of texts (not JSON); empty by default or when a value is not a text. The

@@ -50,14 +50,13 @@ protected:
     }
     void TearDown() override {
         advance(1s);
-        DotterTimer::shared().stop();
         ScreenFixture::TearDown();
     }
 
     // The page with 60 one-minute bars, in the analysis mode.
     std::shared_ptr<KlineVC> openDrawing() {
         if (!nav) showStack();
-        auto vc = pushScreen(ui::Screen::make<KlineVC>(*hub, db, history));
+        auto vc = pushScreen(ui::Screen::make<KlineVC>(context(), history));
         processUntilIdle();
         history->answer(klineBars("2026-12-15 09:01:00", 60, 60));
         advance(300ms);

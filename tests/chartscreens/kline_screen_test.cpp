@@ -66,12 +66,11 @@ protected:
     }
     void TearDown() override {
         advance(1s);  // slides and pushes end while the hub is still there
-        DotterTimer::shared().stop();
         ScreenFixture::TearDown();
     }
     std::shared_ptr<KlineVC> open() {
         if (!nav) showStack();
-        auto vc = pushScreen(ui::Screen::make<KlineVC>(*hub, db, history));
+        auto vc = pushScreen(ui::Screen::make<KlineVC>(context(), history));
         processUntilIdle();
         return vc;
     }
@@ -109,9 +108,9 @@ TEST_F(KlineScreenTest, OpensOnTheFirstEnabledCycleAndReopensFromTheCacheAtOnce)
     history->answer(klineBars("2026-12-15 09:01:00", 60, 60));
     processUntilIdle();
     EXPECT_EQ(vc->kLineView()->models().size(), 60u);
-    EXPECT_FALSE(DotterTimer::shared().isRunning());  // until the bars have settled
+    EXPECT_FALSE(vc->ticker().isRunning());  // until the bars have settled
     advance(300ms);
-    EXPECT_TRUE(DotterTimer::shared().isRunning());
+    EXPECT_TRUE(vc->ticker().isRunning());
     EXPECT_FALSE(vc->bars().inFlight());
     // The drawing overlays lie over the main chart and span its price range.
     const auto& axis = vc->kLineView()->mainChart().leftAxis();
@@ -538,7 +537,7 @@ TEST_F(KlineScreenTest, TheDemoBrokersPagesFillTheChartForMinutesAndDays) {
     setKlineNow("2026-12-15 10:00:00");
     ShellEnv::navigation().setCurrentContract(klineRow("rb2702"));
     showStack();
-    auto vc = pushScreen(ui::Screen::make<KlineVC>(*hub, db));
+    auto vc = pushScreen(ui::Screen::make<KlineVC>(context()));
     auto shown = [&] { return vc->kLineView()->models().size(); };
     ASSERT_TRUE(fc::testing::waitUntil([&] { return shown() > 0; }));
     EXPECT_EQ(shown(), 250u);

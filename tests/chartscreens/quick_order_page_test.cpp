@@ -55,7 +55,7 @@ TEST_F(QuickOrderPageTest, TheTimeLinePagesButtonShowsTheStripThatTradesItsContr
     const auto contract = contractOf("rb2702");
     ASSERT_TRUE(contract);
     ShellEnv::navigation().setCurrentContract(std::make_shared<ContractCellModel>(contract, false));
-    page = ui::Screen::make<TimelineVC>(*hub, db, std::make_shared<HistoryOperations>());
+    page = ui::Screen::make<TimelineVC>(*context, std::make_shared<HistoryOperations>());
     QuickOrderServices services;
     services.hub = hub.get();
     services.positions = positions.get();

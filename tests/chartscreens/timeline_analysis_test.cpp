@@ -49,7 +49,7 @@ protected:
     void open() {
         ShellEnv::navigation().setCurrentContract(contractCell("rb2701"));
         showStack();
-        page = pushScreen(ui::Screen::make<TimelineVC>(*hub, db, history));
+        page = pushScreen(ui::Screen::make<TimelineVC>(context(), history));
         processUntilIdle();
         std::vector<TimeLineBody> today;
         for (int m = 0; m < 66; ++m) {

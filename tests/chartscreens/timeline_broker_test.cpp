@@ -51,7 +51,7 @@ TEST_F(TimelineBrokerTest, ShowsTheBrokersDaysAndMovesWithItsQuotes) {
     ShellEnv::navigation().setCurrentContract(row);
     showStack();
     page =
-        pushScreen(ui::Screen::make<TimelineVC>(*hub, db, std::make_shared<HistoryOperations>()));
+        pushScreen(ui::Screen::make<TimelineVC>(context(), std::make_shared<HistoryOperations>()));
     TimelineModel& data = page->data();
     ASSERT_TRUE(until([&] { return data.days().size() == 5 && !data.waitingForAnswers(); }));
     EXPECT_EQ(data.days().at(0).tradeDate, "2026-12-15");

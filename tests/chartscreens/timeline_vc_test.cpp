@@ -67,7 +67,7 @@ protected:
     void open(const std::shared_ptr<ContractCellModel>& contract) {
         ShellEnv::navigation().setCurrentContract(contract);
         showStack();
-        page = pushScreen(ui::Screen::make<TimelineVC>(*hub, db, history));
+        page = pushScreen(ui::Screen::make<TimelineVC>(context(), history));
         processUntilIdle();
     }
 
@@ -147,7 +147,7 @@ TEST_F(TimelinePageTest, ShowsTheCurrentContractWithItsDaysAndTheirCount) {
     TimeLineView* chart = page->timeLineView();
     EXPECT_EQ(chart->models().size(), kTodayBars);
     EXPECT_EQ(chart->dayBack(), 0);
-    EXPECT_TRUE(TimeLineDotterTimer::shared().isRunning());
+    EXPECT_TRUE(page->ticker().isRunning());
     advance(300ms);  // the overlays take the chart's price range
     EXPECT_EQ(page->drawView()->canvas()->maxPrice, chart->priceChart().leftAxis().axisMaximum());
     EXPECT_EQ(page->drawView()->canvas()->width(), chart->priceWidget().width());

@@ -740,8 +740,7 @@ TEST_F(TradeVCTest, InsideTheContractDetailTheTradeTabReadsInBothThemes) {
     auto cell = std::make_shared<ContractCellModel>(rebarContract, false);
     auto showDetail = [&] {
         ShellEnv::navigation().setCurrentContract(cell);
-        auto detail = ui::Screen::make<DetailsTabBarController>(cell, DetailTab::trade,
-                                                                ShellEnv::router(), *hub, db);
+        auto detail = ui::Screen::make<DetailsTabBarController>(cell, DetailTab::trade, *context);
         pushScreen(detail);
         processUntilIdle();
         testing::waitUntil([&] {
