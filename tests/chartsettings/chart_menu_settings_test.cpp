@@ -41,7 +41,7 @@ protected:
     }
     std::shared_ptr<KlineVC> openKline() {
         showStack();
-        auto vc = pushScreen(ui::Screen::make<KlineVC>(*hub, db, history));
+        auto vc = pushScreen(ui::Screen::make<KlineVC>(context(), history));
         processUntilIdle();
         history->answer(klineBars("2026-12-15 09:01:00", 60, 60));
         advance(300ms);
