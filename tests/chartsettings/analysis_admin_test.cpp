@@ -104,16 +104,6 @@ protected:
         driver().tap(screen.rowViews().at(static_cast<std::size_t>(index)));
         processUntilIdle();
     }
-    void saveLightAndDark(const std::string& name) {
-        const bool wasDark = ui::currentAppearance() == ui::Appearance::dark;
-        for (bool dark : {false, true}) {
-            applyTheme(dark);
-            processUntilIdle();
-            savePicture(name + (dark ? "-dark" : "-light"));
-        }
-        applyTheme(wasDark);
-        processUntilIdle();
-    }
 };
 
 TEST_F(AnalysisAdminTest, GroupsKLineLinesByContractAndCycleAndDeletesSelectedRows) {

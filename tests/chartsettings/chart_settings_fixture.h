@@ -30,18 +30,6 @@ protected:
         return screen;
     }
 
-    // The window in both themes, as the pictures "<name>-light" and "<name>-dark".
-    void saveLightAndDark(const std::string& name) {
-        const bool wasDark = ui::currentAppearance() == ui::Appearance::dark;
-        for (bool dark : {false, true}) {
-            applyTheme(dark);
-            processUntilIdle();
-            savePicture(name + (dark ? "-dark" : "-light"));
-        }
-        applyTheme(wasDark);
-        processUntilIdle();
-    }
-
     bool shows(const QString& text) const { return driver().shownTexts().contains(text); }
 };
 

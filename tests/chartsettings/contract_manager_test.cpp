@@ -308,17 +308,6 @@ protected:
         processUntilIdle();
     }
     static bool until(const std::function<bool()>& done) { return untilWithClock(done); }
-    void saveLightAndDark(const std::string& name) {
-        const bool wasDark = ui::currentAppearance() == ui::Appearance::dark;
-        for (bool dark : {false, true}) {
-            applyTheme(dark);
-            processUntilIdle();
-            savePicture(name + (dark ? "-dark" : "-light"));
-        }
-        applyTheme(wasDark);
-        processUntilIdle();
-    }
-
     fc::testing::DemoBrokerThread& demo = startBroker();
 };
 

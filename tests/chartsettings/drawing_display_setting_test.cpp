@@ -62,17 +62,6 @@ protected:
     static std::vector<DrawingDisplaySetting> context_prefs() {
         return Pref::drawingDisplaySettings();
     }
-    void saveLightAndDark(const std::string& name) {
-        const bool wasDark = ui::currentAppearance() == ui::Appearance::dark;
-        for (bool dark : {false, true}) {
-            applyTheme(dark);
-            processUntilIdle();
-            savePicture(name + (dark ? "-dark" : "-light"));
-        }
-        applyTheme(wasDark);
-        processUntilIdle();
-    }
-
     std::shared_ptr<ChartSettingEvents> events;
     std::vector<DrawingDisplaySetting> announced;
     Connection heard;

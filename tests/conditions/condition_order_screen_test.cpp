@@ -138,16 +138,6 @@ protected:
         if (!waitUntil([&] { return answer.has_value(); })) return false;
         return answer->has_value() && (*answer)->errorCode == 0;
     }
-    void saveLightAndDark(const std::string& name) {
-        const bool wasDark = ui::currentAppearance() == ui::Appearance::dark;
-        for (bool dark : {false, true}) {
-            applyTheme(dark);
-            processUntilIdle();
-            savePicture(name + (dark ? "-dark" : "-light"));
-        }
-        applyTheme(wasDark);
-        processUntilIdle();
-    }
     // The dialog presented over the records (by the screen or by its untriggered tab).
     static std::shared_ptr<AddConditionOrderVC> presentedDialog(ConditionOrderRecordVC& screen) {
         for (ui::Screen* s : {static_cast<ui::Screen*>(&screen),

@@ -125,18 +125,6 @@ protected:
         d.tap(field->rightClearButton());
         for (QChar c : text) d.tapKey(QString(c));
     }
-    // The window in both themes, as two pictures.
-    void saveLightAndDark(const std::string& name) {
-        const bool wasDark = ui::currentAppearance() == ui::Appearance::dark;
-        for (bool dark : {false, true}) {
-            applyTheme(dark);
-            processUntilIdle();
-            savePicture(name + (dark ? "-dark" : "-light"));
-        }
-        applyTheme(wasDark);
-        processUntilIdle();
-    }
-
     std::shared_ptr<PriceWarningProvider> monitor;
 };
 

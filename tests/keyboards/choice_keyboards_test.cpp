@@ -26,16 +26,6 @@ namespace {
 
 class ChoiceKeyboardsTest : public KeyboardFixture {
 protected:
-    void saveLightAndDark(const std::string& name) {
-        const bool wasDark = ui::currentAppearance() == ui::Appearance::dark;
-        for (bool dark : {false, true}) {
-            applyTheme(dark);
-            processUntilIdle();
-            savePicture(name + (dark ? "-dark" : "-light"));
-        }
-        applyTheme(wasDark);
-        processUntilIdle();
-    }
     // The window as wide as a phone of `width` points, for keyboards made after.
     void useScreenWidth(int width) {
         window.resize({static_cast<double>(width), ui::Window::phoneSize.height});

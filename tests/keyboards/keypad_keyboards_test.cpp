@@ -40,17 +40,6 @@ protected:
     void tapKeys(std::initializer_list<const char*> titles) {
         for (const char* title : titles) driver().tapKey(QString::fromUtf8(title));
     }
-    // The window with the keyboard up, in the light and the dark theme.
-    void saveLightAndDark(const std::string& name) {
-        const bool wasDark = ui::currentAppearance() == ui::Appearance::dark;
-        for (bool dark : {false, true}) {
-            applyTheme(dark);
-            processUntilIdle();
-            savePicture(name + (dark ? "-dark" : "-light"));
-        }
-        applyTheme(wasDark);
-        processUntilIdle();
-    }
 };
 
 TEST_F(KeypadKeyboardsTest, StopLossKeysReachTheirFieldAndTheCloseKeyEndsEditing) {

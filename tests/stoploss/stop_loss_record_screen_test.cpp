@@ -132,18 +132,6 @@ protected:
         return q;
     }
 
-    // The window in both themes, as two pictures.
-    void saveLightAndDark(const std::string& name) {
-        const bool wasDark = ui::currentAppearance() == ui::Appearance::dark;
-        for (bool dark : {false, true}) {
-            applyTheme(dark);
-            processUntilIdle();
-            savePicture(name + (dark ? "-dark" : "-light"));
-        }
-        applyTheme(wasDark);
-        processUntilIdle();
-    }
-
     // The button that shows `text` (the title bar may show the same text).
     QAbstractButton* button(const QString& text) {
         for (auto* b : window.widget()->findChildren<QAbstractButton*>()) {

@@ -213,6 +213,17 @@ void ScreenFixture::expectReadable(QWidget* root, const std::string& when) const
     }
 }
 
+void ScreenFixture::saveLightAndDark(const std::string& name) const {
+    const bool wasDark = ui::currentAppearance() == ui::Appearance::dark;
+    for (bool dark : {false, true}) {
+        applyTheme(dark);
+        processUntilIdle();
+        savePicture(name + (dark ? "-dark" : "-light"));
+    }
+    applyTheme(wasDark);
+    processUntilIdle();
+}
+
 void ScreenFixture::expectReadableInBothThemes(const std::function<void()>& showFresh) {
     const bool testDark = ui::currentAppearance() == ui::Appearance::dark;
     if (window.rootScreen()) {

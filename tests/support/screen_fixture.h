@@ -82,6 +82,8 @@ protected:
     // Writes the window as it is now to the pictures of the run.
     std::filesystem::path savePicture(const std::string& name) const;
     static std::filesystem::path savePicture(const std::string& name, QWidget* widget);
+    // The window in both themes, "<name>-light" and "<name>-dark"; the theme it was in stays.
+    void saveLightAndDark(const std::string& name) const;
     static void processUntilIdle() { fc::testing::processUntilIdle(); }
     static void advance(platform::Clock::duration d,
                         platform::Clock::duration step = std::chrono::milliseconds(16)) {
