@@ -9,7 +9,7 @@ namespace fc {
 void registerTradeLinesFeature(AppContext& context) {
     context.router().provide<TradingLineOverlays>(
         std::make_shared<tradelines::TradingLineOverlayMaker>(
-            context, std::make_shared<tradelines::LineOperations>()));
+            context, std::make_shared<LineOperations>()));
 }
 
 }  // namespace fc

@@ -17,8 +17,8 @@
 #include "base/signal.h"
 #include "drawing/draw_canvas.h"
 #include "drawing/draw_view.h"
+#include "net/trading_line_operations.h"
 #include "tradelines/line_bars.h"
-#include "tradelines/line_operations.h"
 
 namespace fc {
 

@@ -1,4 +1,4 @@
-#include "tradelines/line_operations.h"
+#include "net/trading_line_operations.h"
 
 #include <utility>
 
@@ -6,7 +6,7 @@
 #include "net/http.h"
 #include "net/response.h"
 
-namespace fc::tradelines {
+namespace fc {
 
 namespace {
 
@@ -43,4 +43,4 @@ void LineOperations::send(LineRequest request, boost::json::object body, Complet
         });
 }
 
-}  // namespace fc::tradelines
+}  // namespace fc

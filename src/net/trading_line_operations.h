@@ -14,7 +14,7 @@
 
 #include "base/result.h"
 
-namespace fc::tradelines {
+namespace fc {
 
 enum class LineRequest {
     addConditionOrder,
@@ -43,4 +43,4 @@ public:
     virtual void send(LineRequest request, boost::json::object body, Completion completion);
 };
 
-}  // namespace fc::tradelines
+}  // namespace fc
