@@ -7,7 +7,6 @@
 #include "charts/chart_label.h"
 #include "chartstyle/chart_colors.h"
 #include "chartstyle/chart_number_text.h"
-#include "model/data_cache.h"
 #include "net/socket.h"
 #include "store/pref.h"
 #include "ui/dynamic_color.h"
@@ -139,7 +138,7 @@ void StockInfoView::updateQuote(const RspQuote& quote) {
     klineQuoteContentType = Pref::klineQuoteContentType();
     const int p = precisionOf(quote);
     // A quote kept from before the market connection was lost is no live price.
-    const bool live = DataCache::shared().isLive(quote.cd);
+    const bool live = !isLive || isLive(quote.cd);
     const char* color = live ? colorAgainst(quote.lp, quote.pslp) : kFlat;
     if (quote.lp == 0) {
         latestPriceLabel_->setText("--");

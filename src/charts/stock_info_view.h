@@ -3,6 +3,7 @@
 #include <QtWidgets/qwidget.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -57,6 +58,9 @@ public:
 
     const std::optional<RspQuote>& quote() const { return quote_; }
     KlineQuoteContentType klineQuoteContentType = KlineQuoteContentType::askBidPosiiton;
+    // Whether a contract's quotes are live (the market connection up since they came), as the
+    // page's quote cache says; without it every quote counts as live.
+    std::function<bool(const std::string& code)> isLive;
 
     ChartLabel& latestPriceLabel() { return *latestPriceLabel_; }
     ChartLabel& chgLabel() { return *chgLabel_; }

@@ -99,6 +99,9 @@ void KlineVC::setupUI() {
 
     views_->kline = new KLineView(quote, self<ChartsDelegate>(), container);
     views_->stockInfo = new StockInfoView(quote, container);
+    views_->stockInfo->isLive = [cache = &context_.quoteCache()](const std::string& code) {
+        return cache->isLive(code);
+    };
     auto column = ui::Column(container, {});
     column.add(views_->kline, {.stretch = 1});
     column.add(views_->stockInfo, {.height = kStockInfoHeight});

@@ -179,6 +179,9 @@ void TimelineVC::setupUI() {
     timeLine->model = row_;
     auto* stockInfo = new StockInfoView(quote);
     stockInfo->setObjectName("stockInfoView");
+    stockInfo->isLive = [cache = &context_.quoteCache()](const std::string& code) {
+        return cache->isLive(code);
+    };
     stockInfo->setFixedHeight(stockInfoHeight);
     column->addWidget(timeLine, 1);
     column->addWidget(stockInfo, 0);

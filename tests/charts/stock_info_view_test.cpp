@@ -102,6 +102,8 @@ TEST_F(StockInfoFixture, WhileTheMarketConnectionIsLostThePricesShowAsNotLive) {
     auto& cache = DataCache::shared();
     cache.quotes[quote.cd] = quote;
     StockInfoView view(quote);
+    view.isLive = [&cache](const std::string& code) { return cache.isLive(code); };
+    view.updateQuote(quote);
     EXPECT_EQ(view.latestPriceLabel().colorName(), "c.rise");
 
     // The connection goes: every figure takes the flat colour at once, the texts stay.
