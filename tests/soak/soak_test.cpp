@@ -31,7 +31,13 @@ protected:
         NetTest::TearDown();
     }
 
-    bool connected() { return market.isConnected() && trade.isConnected(); }
+    // Both sockets are up on both ends: the broker may register a connection a little after the
+    // client has seen its handshake, and a drop before then would miss it.
+    bool connected() {
+        return market.isConnected() && trade.isConnected() &&
+               broker.transport().connectionCount(broker::Stream::market) == 1 &&
+               broker.transport().connectionCount(broker::Stream::trade) == 1;
+    }
 
     // Waits for both sockets, moving the app clock past the reconnection delays.
     bool reconnect() {
@@ -111,10 +117,14 @@ TEST_F(SoakTest, SessionSurvivesAHundredDropsAndStalls) {
         switch (random() % 3) {
             case 0:
                 broker.transport().drop(broker::Stream::market);
+                // On a loaded machine the client can take a while to read the end of its
+                // socket; until it has, it still counts as connected.
+                ASSERT_TRUE(waitUntil([&] { return !market.isConnected(); })) << "fault " << fault;
                 ++drops;
                 break;
             case 1:
                 broker.transport().drop(broker::Stream::trade);
+                ASSERT_TRUE(waitUntil([&] { return !trade.isConnected(); })) << "fault " << fault;
                 ++drops;
                 break;
             default:
@@ -125,7 +135,6 @@ TEST_F(SoakTest, SessionSurvivesAHundredDropsAndStalls) {
                 ++stalls;
                 break;
         }
-        waitUntil([&] { return !connected(); }, 30ms);
         ASSERT_TRUE(reconnect()) << "after fault " << fault;
     }
     ASSERT_TRUE(waitUntil(
