@@ -13,6 +13,7 @@
 #include "keyboards/picker_view_keyboard.h"
 #include "keyboards/text_fields.h"
 #include "net/time_server.h"
+#include "settings/setting_rows.h"
 #include "shell/app_context.h"
 #include "shell/base_view.h"
 #include "ui/dynamic_color.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr int kDayBarHeight = 50;
 constexpr int kDayBoxHeight = 35;
 constexpr int kSide = 16;
-constexpr int kIcon = 25;
 constexpr int kHeaderHeight = 35;
 constexpr int kRowHeight = 46;
 constexpr double kLine = 0.5;
@@ -172,20 +172,9 @@ void ExchangeLogVC::viewDidLoad() {
 
     auto* bar = new QWidget;
     ui::setBackground(bar, ui::DynamicColor::named("c.bill.top"));
-    auto* box = new BaseView;
-    ui::setBackground(box, ui::DynamicColor::named("c.bill.tf"));
-    box->setLayerCornerRadius(5);
-    auto* icon = new QLabel;
-    icon->setPixmap(ui::namedPixmap("i.calendar", QSize(kIcon, kIcon), 3));
-    icon->setScaledContents(true);
     v.field = new NoSelectTextField;
     v.field->setObjectName(QStringLiteral("logDay"));
-    v.field->setFrame(false);
-    ui::setTextColor(v.field, ui::DynamicColor::named("c.main"));
-    ui::setBackground(v.field, ui::DynamicColor::named("c.bill.tf"));
-    auto boxRow = ui::Row(box, {.margins = {5, 0, 0, 0}, .spacing = 5});
-    boxRow.add(icon, {.width = kIcon, .height = kIcon, .alignment = Qt::AlignVCenter});
-    boxRow.add(v.field, {.stretch = 1});
+    auto* box = makeDayBox(v.field);
     ui::Row(bar, {.margins = {kSide, 0, kSide, 0}})
         .add(box, {.height = kDayBoxHeight, .stretch = 1, .alignment = Qt::AlignVCenter});
 

@@ -10,6 +10,7 @@
 #include "keyboards/text_fields.h"
 #include "net/time_server.h"
 #include "settings/bill_view.h"
+#include "settings/setting_rows.h"
 #include "shell/app_context.h"
 #include "shell/base_view.h"
 #include "shell/toasts.h"
@@ -28,7 +29,6 @@ constexpr int kBarHeight = 44;
 constexpr int kBoxHeight = 32;
 constexpr int kSide = 10;
 constexpr int kGap = 8;
-constexpr int kIcon = 25;
 constexpr int kButtonFont = 16;
 
 QString q(std::string_view s) {
@@ -70,21 +70,9 @@ void HistoryBillVC::viewDidLoad() {
 
     auto* bar = new QWidget;
     ui::setBackground(bar, ui::DynamicColor::named("c.bill.top"));
-    auto* box = new BaseView;
-    ui::setBackground(box, ui::DynamicColor::named("c.bill.tf"));
-    box->setLayerCornerRadius(5);
-    auto* icon = new QLabel;
-    icon->setPixmap(ui::namedPixmap("i.calendar", QSize(kIcon, kIcon), 3));
-    icon->setFixedSize(kIcon, kIcon);
-    icon->setScaledContents(true);
     v.field = new NoSelectTextField;
     v.field->setObjectName(QStringLiteral("billDay"));
-    ui::setTextColor(v.field, ui::DynamicColor::named("c.main"));
-    v.field->setFrame(false);
-    ui::setBackground(v.field, ui::DynamicColor::named("c.bill.tf"));
-    auto boxRow = ui::Row(box, {.margins = {5, 0, 0, 0}, .spacing = 5});
-    boxRow.add(icon, {.width = kIcon, .height = kIcon, .alignment = Qt::AlignVCenter});
-    boxRow.add(v.field, {.stretch = 1});
+    auto* box = makeDayBox(v.field);
 
     v.query = new QPushButton(q(HistoryBillModel::kQuery));
     QFont font = ui::qtFont(ui::Font::system(kButtonFont));

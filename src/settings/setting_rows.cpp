@@ -2,13 +2,32 @@
 
 #include <QtCore/qvariantanimation.h>
 #include <QtGui/qevent.h>
+#include <QtWidgets/qlabel.h>
 #include <QtWidgets/qscrollarea.h>
 
 #include "shell/base_view.h"
 #include "ui/dynamic_color.h"
 #include "ui/layout_builder.h"
+#include "ui/named_image.h"
 
 namespace fc::settings {
+
+QWidget* makeDayBox(QLineEdit* field) {
+    constexpr int kIcon = 25;
+    auto* box = new BaseView;
+    ui::setBackground(box, ui::DynamicColor::named("c.bill.tf"));
+    box->setLayerCornerRadius(5);
+    auto* icon = new QLabel;
+    icon->setPixmap(ui::namedPixmap("i.calendar", QSize(kIcon, kIcon), 3));
+    icon->setScaledContents(true);
+    field->setFrame(false);
+    ui::setTextColor(field, ui::DynamicColor::named("c.main"));
+    ui::setBackground(field, ui::DynamicColor::named("c.bill.tf"));
+    auto row = ui::Row(box, {.margins = {5, 0, 0, 0}, .spacing = 5});
+    row.add(icon, {.width = kIcon, .height = kIcon, .alignment = Qt::AlignVCenter});
+    row.add(field, {.stretch = 1});
+    return box;
+}
 
 TapCell::TapCell(QWidget* parent)
     : BaseTableViewCell(parent),

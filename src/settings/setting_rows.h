@@ -5,6 +5,7 @@
 
 #include <QtCore/qpointer.h>
 #include <QtCore/qstring.h>
+#include <QtWidgets/qlineedit.h>
 
 #include <functional>
 #include <optional>
@@ -50,5 +51,9 @@ private:
 // A vertical scroll area over `container`'s whole area, its page clear of colour; rows are added
 // to the returned page's column by the caller.
 QScrollArea* makeScrolledList(QWidget* container, QWidget* page, ui::DynamicColor background);
+
+// The rounded day box of the statement and trade-log bars: a calendar mark, then `field` (which the
+// box takes) drawn without a frame on the box's colour.
+QWidget* makeDayBox(QLineEdit* field);
 
 }  // namespace fc::settings

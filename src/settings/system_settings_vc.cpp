@@ -1,7 +1,6 @@
 #include "settings/system_settings_vc.h"
 
 #include <QtCore/qpointer.h>
-#include <QtCore/qvariantanimation.h>
 #include <QtGui/qevent.h>
 #include <QtGui/qfontmetrics.h>
 #include <QtWidgets/qboxlayout.h>
@@ -43,7 +42,6 @@ constexpr int kListInset = 15;
 constexpr int kIconSide = 25;
 constexpr int kSwitchHeight = 30;
 constexpr int kSwitchTitlePadding = 16;
-constexpr int kUnhighlightMs = 200;
 
 // Passes the switch's change on to the cell that owns it.
 struct SwitchRelay : SwitchViewDelegate {
@@ -54,11 +52,10 @@ struct SwitchRelay : SwitchViewDelegate {
 };
 
 // One row: icon, title and, at the right end, the link mark, the switch or the value.
-class SystemSettingsCell : public BaseTableViewCell {
+class SystemSettingsCell : public TapCell {
 public:
     explicit SystemSettingsCell(std::shared_ptr<SystemSetting> info) : info_(std::move(info)) {}
 
-    std::function<void()> onSelect;
     std::function<void(int state)> onSwitch;
 
     QLabel* rightLabel() const { return rightLabel_; }
@@ -75,6 +72,8 @@ public:
         rightIcon_->setVisible(row.type == SettingCellType::toNextPage);
         switchView_->setVisible(row.type == SettingCellType::switcher);
         rightLabel_->setVisible(row.type == SettingCellType::showValue);
+        // A switch row is changed by its switch alone.
+        setSelectable(row.type != SettingCellType::switcher);
         if (row.type == SettingCellType::switcher && row.switchTitles && row.switchState) {
             QStringList titles;
             for (const auto& t : *row.switchTitles) titles << qtext(t);
@@ -117,47 +116,12 @@ protected:
     }
 
     void resizeEvent(QResizeEvent* event) override {
-        BaseTableViewCell::resizeEvent(event);
+        TapCell::resizeEvent(event);
         // The separator starts under the title.
         if (ui::Hairline* bottom = line()) {
             const int left = kListInset + kIconSide + kListInset;
             bottom->setGeometry(left, height() - bottom->height(), std::max(0, width() - left),
                                 bottom->height());
-        }
-    }
-
-    void mousePressEvent(QMouseEvent* event) override {
-        // A switch row is changed by its switch alone.
-        if (event->button() != Qt::LeftButton || info_->type == SettingCellType::switcher) return;
-        pressed_ = true;
-        ui::setBackground(this, ui::DynamicColor::named("c.light"));
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (!pressed_) return;
-        pressed_ = false;
-        auto* fade = new QVariantAnimation(this);
-        fade->setStartValue(ui::namedQColor("c.light"));
-        fade->setEndValue(ui::namedQColor("c.bg.table"));
-        fade->setDuration(kUnhighlightMs);
-        QObject::connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            ui::setBackground(this, ui::DynamicColor(v.value<QColor>()));
-        });
-        QObject::connect(fade, &QVariantAnimation::finished, this, [this] {
-            ui::setBackground(this, ui::DynamicColor::named("c.bg.table"));
-        });
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
-        if (rect().contains(event->position().toPoint()) && onSelect) {
-            QPointer<SystemSettingsCell> self = this;
-            QMetaObject::invokeMethod(
-                this,
-                [self] {
-                    if (self && self->onSelect) {
-                        auto action = self->onSelect;
-                        action();
-                    }
-                },
-                Qt::QueuedConnection);
         }
     }
 
@@ -190,7 +154,6 @@ private:
     QPointer<SwitchView> switchView_;
     std::shared_ptr<SwitchRelay> relay_;
     std::unique_ptr<ui::Row> row_;
-    bool pressed_ = false;
 };
 
 }  // namespace
