@@ -90,6 +90,15 @@ void LoginModel::setAccount(std::shared_ptr<AccountModel> account) {
 
 void LoginModel::load() {
     savedAccounts_ = SavedAccounts::all(services_.db);
+    pickableAccounts_.clear();
+    const std::vector<AppConfig> brokers = services_.env.configList();
+    for (const AccountModel& saved : savedAccounts_) {
+        auto config = SavedAccounts::configFor(saved, brokers);
+        if (!config) continue;
+        AccountModel pickable = saved;
+        pickable.config = std::move(config);
+        pickableAccounts_.push_back(std::move(pickable));
+    }
     if (account_) return;
     auto config = services_.env.currentConfig();
     if (!config) return;
@@ -144,6 +153,25 @@ void LoginModel::chooseBroker(const CompanyModel& company) {
     }
     showAccount(*account_);
     requestCaptcha();
+}
+
+std::optional<std::size_t> LoginModel::pickedIndex() const {
+    if (!account_) return std::nullopt;
+    for (std::size_t i = 0; i < pickableAccounts_.size(); ++i) {
+        const AccountModel& saved = pickableAccounts_[i];
+        if (saved.username == account_->username && saved.company == account_->company) return i;
+    }
+    return std::nullopt;
+}
+
+void LoginModel::pickAccount(const AccountModel& saved) {
+    if (!saved.config) return;
+    const bool sameServer =
+        account_ && account_->config && account_->config->app.restful == saved.config->app.restful;
+    setAccount(std::make_shared<AccountModel>(saved));
+    showAccount(*account_);
+    // A captcha belongs to the server that made it.
+    if (!sameServer) requestCaptcha();
 }
 
 void LoginModel::requestCaptcha() {

@@ -6,6 +6,7 @@
 // device-owner login. A login goes through SessionOperations; an accepted one starts the session.
 // Main loop only.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -107,6 +108,16 @@ public:
 
     const std::vector<AccountModel>& savedAccounts() const { return savedAccounts_; }
 
+    // The saved accounts the user may pick, newest first, each with the servers it logs in with
+    // (SavedAccounts::configFor over the session's brokers); an account without servers is left
+    // out. Read by `load`.
+    const std::vector<AccountModel>& pickableAccounts() const { return pickableAccounts_; }
+    // The pickable account of the current account's broker and user name; nothing when none is.
+    std::optional<std::size_t> pickedIndex() const;
+    // The user picked a saved account: a copy becomes the current account and shows. Another
+    // application server than the current account's asks that server for a captcha.
+    void pickAccount(const AccountModel& saved);
+
     const std::optional<ImageCaptcha>& captcha() const { return captcha_; }
     // Asks the current broker for a new captcha; a failure keeps the one there is.
     void requestCaptcha();
@@ -135,6 +146,7 @@ private:
     std::shared_ptr<SessionOperations> operations_;
     std::shared_ptr<AccountModel> account_;
     std::vector<AccountModel> savedAccounts_;
+    std::vector<AccountModel> pickableAccounts_;
     std::optional<ImageCaptcha> captcha_;
     Fields fields_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,6 +1,7 @@
 #include "login/login_view.h"
 
 #include <QtGui/qevent.h>
+#include <QtGui/qpainter.h>
 
 #include "shell/app_context.h"
 #include "shell/router.h"
@@ -11,6 +12,7 @@
 #include "ui/hud.h"
 #include "ui/layout_builder.h"
 #include "ui/named_image.h"
+#include "ui/safe_area.h"
 #include "ui/screen.h"
 
 namespace fc {
@@ -44,11 +46,51 @@ QToolButton* iconButton(const char* name) {
     return b;
 }
 
+// The drop-down at the right end of the user-name field: it shows only its arrow and, as a field
+// of its own, brings up its keyboard (the saved-account picker) when a tap gives it the focus.
+class DropDownField : public QLineEdit {
+public:
+    // As large as the form's other right-end buttons, so the icons line up.
+    explicit DropDownField(QSize size) : size_(size) {
+        setObjectName(QStringLiteral("accountDropDown"));
+        setReadOnly(true);
+        setFrame(false);
+        setFocusPolicy(Qt::ClickFocus);
+        setContextMenuPolicy(Qt::NoContextMenu);
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override { return size_; }
+    QSize minimumSizeHint() const override { return size_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QRect icon(0, 0, kIconSide, kIconSide);
+        icon.moveCenter(rect().center());
+        ui::namedImage("i.arrow.down").paint(&painter, icon);
+    }
+
+private:
+    QSize size_;
+};
+
 void centreToast(const Toasts& toasts, const std::string& text) {
     toasts.toast(text, ui::ToastPosition::center, 2.0);
 }
 
 }  // namespace
+
+// Hands the picked row to the form.
+class LoginView::PickerDelegate : public PickerViewKeyboardBehaviorDelegate {
+public:
+    explicit PickerDelegate(LoginView& form) : form_(form) {}
+    void didSelectItem(PickerViewKeyboardBehavior&, const PickerRow& item) override {
+        if (const auto* account = std::get_if<AccountModel>(&item)) form_.accountPicked(*account);
+    }
+
+private:
+    LoginView& form_;
+};
 
 LoginView::LoginView(AppContext& context, QWidget* parent)
     : BaseView(parent),
@@ -152,8 +194,24 @@ void LoginView::setupUI() {
     column.addStretch();
 
     model_.load();
+    setupAccountPicker();
     showFields();
     requestCaptcha();
+}
+
+void LoginView::setupAccountPicker() {
+    const auto& accounts = model_.pickableAccounts();
+    if (accounts.empty()) return;
+    accountDropDown_ = new DropDownField(btnRemember_->sizeHint());
+    accountDropDown_->installEventFilter(this);
+    tfUsername_->setRightView(accountDropDown_);
+    accountsKeyboard_ = PickerViewKeyboard::createAccountPicker(ui::safeAreaInsets().bottom);
+    accountsKeyboard_->ds.assign(accounts.begin(), accounts.end());
+    accountsKeyboard_->reloadAllComponents();
+    keyboardBehavior_ =
+        KeyboardBehavior::make<PickerViewKeyboardBehavior>(accountDropDown_, accountsKeyboard_);
+    pickerDelegate_ = std::make_shared<PickerDelegate>(*this);
+    keyboardBehavior_->delegate = pickerDelegate_;
 }
 
 void LoginView::showFields() {
@@ -208,6 +266,12 @@ void LoginView::companySelected(const CompanyModel& company) {
     showFields();
 }
 
+void LoginView::accountPicked(const AccountModel& account) {
+    runSetup();
+    model_.pickAccount(account);
+    showFields();
+}
+
 void LoginView::login(bool fromLoginButton) {
     if (auto problem = model_.check(fromLoginButton))
         return centreToast(context_.toasts(), *problem);
@@ -239,6 +303,17 @@ bool LoginView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ivCaptcha_ && event->type() == QEvent::MouseButtonRelease) {
         requestCaptcha();
         return true;
+    }
+    if (watched == accountDropDown_ && accountsKeyboard_) {
+        // While the picker is up the user-name field is the one being edited; it opens on the
+        // current account's row.
+        if (event->type() == QEvent::FocusIn) {
+            tfUsername_->setTheme_borderColor(ui::DynamicColor::named("c.light"));
+            if (auto row = model_.pickedIndex())
+                accountsKeyboard_->picker()->selectRow(static_cast<int>(*row));
+        } else if (event->type() == QEvent::FocusOut) {
+            tfUsername_->setTheme_borderColor(ui::DynamicColor::named("c.tf.border"));
+        }
     }
     if (auto* field = dynamic_cast<LoginTextField*>(watched)) {
         if (event->type() == QEvent::FocusIn && field != tfCompany_) {

@@ -2,6 +2,8 @@
 
 // The password login form: broker, user name, password with its remember mark, the image
 // captcha, and the login button. It shows a LoginModel and hands it what is typed and tapped.
+// With saved accounts to pick, a drop-down at the right end of the user-name field brings up the
+// picker of them.
 
 #include <QtCore/qpointer.h>
 #include <QtWidgets/qlabel.h>
@@ -12,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "keyboards/picker_view_keyboard.h"
 #include "login/login_model.h"
 #include "login/login_widgets.h"
 #include "shell/base_view.h"
@@ -55,6 +58,8 @@ public:
     void selectCompany();
     // The picker's answer.
     void companySelected(const CompanyModel& company);
+    // The saved-account picker's answer: a copy of `account` becomes the current account.
+    void accountPicked(const AccountModel& account);
     // Asks the current broker for a new captcha.
     void requestCaptcha() { model_.requestCaptcha(); }
     // Checks the fields and sends the login. Only a login from the login button needs and sends
@@ -73,6 +78,9 @@ public:
     QLabel* ivCaptcha() const { return ivCaptcha_; }
     QToolButton* btnRemember() const { return btnRemember_; }
     QPushButton* btnLogin() const { return btnLogin_; }
+    // The drop-down of the saved accounts and their picker; nullptr when there is none to pick.
+    QLineEdit* accountDropDown() const { return accountDropDown_; }
+    PickerViewKeyboard* accountsKeyboard() const { return accountsKeyboard_; }
 
 protected:
     void setupUI() override;
@@ -80,6 +88,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    class PickerDelegate;
+
+    void setupAccountPicker();
     void showFields();
     void showCaptcha();
     void showRemember();
@@ -100,6 +111,10 @@ private:
     QPointer<QPushButton> btnLogin_;
     QPointer<QPushButton> btnRegister_;
     QPointer<QPushButton> btnForgot_;
+    QPointer<QLineEdit> accountDropDown_;
+    QPointer<PickerViewKeyboard> accountsKeyboard_;
+    std::shared_ptr<PickerViewKeyboardBehavior> keyboardBehavior_;
+    std::shared_ptr<PickerDelegate> pickerDelegate_;
 };
 
 }  // namespace fc

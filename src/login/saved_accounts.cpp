@@ -80,6 +80,20 @@ std::optional<AccountModel> SavedAccounts::latestOf(std::string_view company, DB
     return accountOf(*row);
 }
 
+std::optional<AppConfig> SavedAccounts::configFor(const AccountModel& saved,
+                                                  const std::vector<AppConfig>& brokers) {
+    const std::string stored = saved.config ? saved.config->app.restful : std::string();
+    const AppConfig* named = nullptr;
+    for (const AppConfig& broker : brokers) {
+        if (broker.app.name != saved.company || broker.app.restful.empty()) continue;
+        if (!stored.empty() && broker.app.restful == stored) return broker;
+        if (!named) named = &broker;
+    }
+    if (named) return *named;
+    if (!stored.empty()) return saved.config;
+    return std::nullopt;
+}
+
 Result<void> SavedAccounts::forgetPassword(std::string_view company, std::string_view username,
                                            DB& db) {
     return db.execute(

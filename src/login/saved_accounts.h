@@ -65,6 +65,11 @@ struct SavedAccounts {
     static std::vector<AccountModel> all(DB& db);
     // The latest saved account of the broker named `company`.
     static std::optional<AccountModel> latestOf(std::string_view company, DB& db);
+    // The servers a saved account (as `all` gives it) logs in with: the broker of `brokers` that
+    // has its name and the application server of its row, else the one of its name, else the
+    // servers of its row; nothing when none of these names an application server.
+    static std::optional<AppConfig> configFor(const AccountModel& saved,
+                                              const std::vector<AppConfig>& brokers);
     // Forgets the remembered password of one account (after the password was changed).
     static Result<void> forgetPassword(std::string_view company, std::string_view username, DB& db);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/json/parse.hpp>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -175,6 +176,61 @@ TEST_F(LoginModelTest, ChecksStopAtTheFirstMissingFieldAndBlanksOfAnyScriptCount
     EXPECT_EQ(fresh.check(true), LoginModel::kEnterCaptcha);
     EXPECT_EQ(fresh.login(true, [](auto) { ADD_FAILURE() << "sent"; }), LoginModel::kEnterCaptcha);
     EXPECT_TRUE(operations->logins.empty());
+}
+
+// The picker lists the saved accounts that have servers, newest first, opens on the current
+// account's row, and a pick makes the account current with its broker's servers; only another
+// server than the current one's asks for a new captcha.
+TEST_F(LoginModelTest, SavedAccountsArePickedWithTheirBrokersServersAndTheCurrentOnePreselected) {
+    AppConfig other = config;
+    other.app.name = other.quote.name = "别家期货";
+    other.app.restful = "http://127.0.0.1:" + std::to_string(closedPort());
+    other.links = std::map<std::string, std::string>{{"register", "https://other.example"}};
+    Env::setConfigList({config, other});
+    auto save = [&](const char* company, const std::string& user, std::optional<AppConfig> servers,
+                    std::optional<std::string> password, double logTime) {
+        AccountModel a;
+        a.config = std::move(servers);
+        a.company = company;
+        a.username = user;
+        a.password = std::move(password);
+        a.logTime = logTime;
+        ASSERT_TRUE(SavedAccounts::save(a, DB::shared(), *secrets));
+    };
+    AppConfig moved = other;
+    moved.app.restful = "https://old.example";  // the broker's server since moved
+    save("停业期货", "lost", std::nullopt, std::nullopt, 400);
+    save("别家期货", "elsewhere", moved, std::nullopt, 300);
+    save(kDemoBroker, demo.loginName, config, demo.password, 200);
+
+    auto model = loadedModel();
+    const auto& pickable = model->pickableAccounts();
+    ASSERT_EQ(pickable.size(), 2u);  // "lost" has no servers to log in with
+    EXPECT_EQ(pickable[0].username, "elsewhere");
+    EXPECT_EQ(pickable[1].username, demo.loginName);
+    EXPECT_EQ(model->fields().username, "lost");  // the newest user names the launch account
+    EXPECT_EQ(model->pickedIndex(), std::nullopt);
+
+    const int captchas = operations->captchas;
+    model->setPassword("typed");
+    model->pickAccount(pickable[1]);
+    EXPECT_EQ(model->pickedIndex(), 1u);
+    EXPECT_EQ(Env::account()->username, demo.loginName);
+    EXPECT_EQ(Env::account()->config, config);
+    EXPECT_FALSE(Env::account()->storedPassword);  // never published
+    ASSERT_TRUE(model->account()->storedPassword);
+    EXPECT_TRUE(model->fields().remember);
+    EXPECT_EQ(model->fields().password, "");
+    EXPECT_EQ(operations->captchas, captchas);  // the same server's captcha still holds
+
+    model->pickAccount(pickable[0]);
+    EXPECT_EQ(model->pickedIndex(), 0u);
+    EXPECT_EQ(model->fields().company, "别家期货");
+    EXPECT_EQ(model->fields().username, "elsewhere");
+    EXPECT_FALSE(model->fields().remember);
+    EXPECT_EQ(Env::account()->config, other);  // the listed broker, not the stored servers
+    EXPECT_EQ(operations->captchas, captchas + 1);
+    EXPECT_NE(model->account().get(), &pickable[0]);  // a copy: the list stays as it was
 }
 
 TEST_F(LoginModelTest, TheFormAndTheOwnerLoginGoThroughOneOperationAndStartTheSameSession) {

@@ -12,6 +12,7 @@
 #include "platform/system_services.h"
 #include "support/picture.h"
 #include "ui/alert_controller.h"
+#include "ui/input_view.h"
 
 namespace fc {
 namespace {
@@ -285,6 +286,81 @@ TEST_F(LoginScreenTest, ChoosingAnotherBrokerDropsThePasswordAndFetchesItsCaptch
     processUntilIdle();
     EXPECT_TRUE(form->accountModel()->storedPassword);
     EXPECT_EQ(form->tfUsername()->text(), QString::fromStdString(demo.loginName));
+}
+
+// The saved accounts with servers are offered by a drop-down at the end of the user-name field;
+// the picker opens on the current account's row, and the account picked becomes the current one
+// with its broker's servers and logs in.
+TEST_F(LoginScreenTest, APickedSavedAccountBecomesCurrentWithItsBrokersServersAndLogsIn) {
+    const std::string otherBroker = "别家期货";
+    Env::setConfigList({config(kBroker), config(otherBroker)});
+    auto save = [&](const std::string& company, const std::string& user, bool servers,
+                    double logTime) {
+        AccountModel a;
+        if (servers) a.config = config(company);
+        a.company = company;
+        a.username = user;
+        a.logTime = logTime;
+        ASSERT_TRUE(SavedAccounts::save(a, DB::shared(), *secrets));
+    };
+    // An account without servers is never offered.
+    save("停业期货", "lost", false, 100);
+    auto first = pushLogin(false);
+    EXPECT_FALSE(first->passLoginView()->accountDropDown());
+    EXPECT_FALSE(first->passLoginView()->tfUsername()->rightView());
+    nav->popToRoot(false);
+    processUntilIdle();
+
+    save(kBroker, "someone", true, 500);
+    save(otherBroker, demo.loginName, true, 300);
+    auto login = pushLogin();
+    LoginView* form = login->passLoginView();
+    ASSERT_TRUE(form->accountDropDown());
+    PickerViewKeyboard* keyboard = form->accountsKeyboard();
+    std::vector<std::pair<QString, QString>> rows;
+    for (auto* row : keyboard->rowViews())
+        rows.emplace_back(row->companyLabel()->text(), row->accountLabel()->text());
+    EXPECT_EQ(rows,
+              (std::vector<std::pair<QString, QString>>{
+                  {QString::fromUtf8(kBroker), "someone"},
+                  {QString::fromStdString(otherBroker), QString::fromStdString(demo.loginName)}}));
+
+    WheelView* wheel = keyboard->picker();
+    auto open = [&] {
+        wheel->selectRow(1 - wheel->selectedRow());  // away from where it should open
+        driver().tap(form->accountDropDown());
+        tick(std::chrono::seconds(1));  // the picker slides up
+        EXPECT_EQ(ui::shownInputView(form), keyboard);
+    };
+    open();
+    EXPECT_EQ(wheel->selectedRow(), 0);  // "someone" at the launch broker, the current account
+    EXPECT_EQ(keyboard->titleLabel()->text(), QString::fromUtf8("请选择资金账号"));
+    saveLightAndDark("login-account-picker");
+    expectReadable(nullptr, "(account picker)");
+
+    // The row below the band turns in and, once at rest, is picked.
+    driver().tap(wheel->viewport(), wheel->centreBand().center() + QPoint(0, 44));
+    tick(std::chrono::milliseconds(300));
+    EXPECT_EQ(form->tfCompany()->text(), QString::fromStdString(otherBroker));
+    EXPECT_EQ(form->tfUsername()->text(), QString::fromStdString(demo.loginName));
+    ASSERT_TRUE(Env::account());
+    EXPECT_EQ(Env::account()->company, otherBroker);
+    EXPECT_EQ(Env::account()->username, demo.loginName);
+    EXPECT_EQ(Env::account()->config, config(otherBroker));
+    driver().tap(keyboard->closeButton());
+    tick(std::chrono::seconds(1));
+    EXPECT_FALSE(ui::shownInputView(form));
+    open();
+    EXPECT_EQ(wheel->selectedRow(), 1);  // now the picked account's row
+    driver().tap(keyboard->closeButton());
+    tick(std::chrono::seconds(1));
+
+    loginThroughForm(*login, demo.password, false);
+    ASSERT_TRUE(waitUntil([&] { return Env::isLoggedIn(); }));
+    EXPECT_EQ(field(lastBody("/appLogin"), "loginName"), demo.loginName);
+    auto row = storedRow(otherBroker, demo.loginName);
+    ASSERT_TRUE(row);
+    EXPECT_GT(row->logTime, 300);
 }
 
 TEST_F(LoginScreenTest, ATransportFailureIsToldAndTheOverlayGoes) {

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "base/base64.h"
 #include "base/json_codec.h"
@@ -167,6 +170,59 @@ TEST_F(SavedAccountsTest, AnAccountWithoutServersStoresEmptyTextsAndReadsBackWit
     EXPECT_FALSE(row->isSimulate);
     EXPECT_EQ(row->appApi + row->dataApi + row->wsMarket + row->wsTrade, "");
     EXPECT_FALSE(SavedAccounts::all(db).at(0).config);
+}
+
+// Which servers a saved account logs in with: the broker list's entry of its name and stored
+// application server, else the first of its name, else what its row stored; without any, none.
+TEST_F(SavedAccountsTest, ASavedAccountLogsInWithItsListedBrokerElseItsStoredServersElseNone) {
+    auto broker = [](std::string name, std::string app, std::string link) {
+        AppConfig c;
+        c.app = {name, app, app + "/ws"};
+        c.quote = {name, app + "/quote", app + "/quote/ws"};
+        c.links = std::map<std::string, std::string>{{"register", std::move(link)}};
+        return c;
+    };
+    const std::vector<AppConfig> brokers = {
+        broker("甲", "https://a1", "first"), broker("甲", "https://a2", "second"),
+        broker("乙", "https://b", "b"), broker("丁", "", "without a server")};
+    constexpr int kStored = -1;
+    constexpr int kNone = -2;
+    struct Case {
+        const char* company;
+        const char* storedApp;  // empty: the row stored no servers
+        int expected;           // an index of `brokers`, kStored or kNone
+    } const cases[] = {
+        {"甲", "https://a2", 1},       // name and server
+        {"甲", "https://moved", 0},    // the first of its name
+        {"甲", "", 0},                 //
+        {"乙", "https://b", 2},        //
+        {"丙", "https://c", kStored},  // a broker no longer listed
+        {"丙", "", kNone},             // nothing names a server
+        {"丁", "", kNone},             // its broker names none either
+        {"丁", "https://d", kStored},  //
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.company) + " " + c.storedApp);
+        (void)db.execute(R"(DELETE FROM "accounts")");
+        AccountModel a = account(c.company, "u", std::nullopt, 1);
+        if (std::string_view(c.storedApp).empty()) {
+            a.config.reset();
+        } else {
+            a.config->app.restful = c.storedApp;
+        }
+        ASSERT_TRUE(SavedAccounts::save(a, db, secrets));
+        const auto config = SavedAccounts::configFor(SavedAccounts::all(db).at(0), brokers);
+        if (c.expected == kNone) {
+            EXPECT_FALSE(config);
+        } else if (c.expected == kStored) {
+            ASSERT_TRUE(config);
+            EXPECT_EQ(config->app, (ServerConfig{c.company, c.storedApp, "wss://app.example"}));
+            EXPECT_EQ(config->quote.restful, "https://quote.example");
+            EXPECT_EQ(config->quote.websocket, "wss://quote.example");
+        } else {
+            EXPECT_EQ(config, brokers[static_cast<std::size_t>(c.expected)]);
+        }
+    }
 }
 
 }  // namespace
