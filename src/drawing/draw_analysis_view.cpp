@@ -76,7 +76,8 @@ void DrawAnalysisView::viewDidLayoutSubviews() {
     }
     if (toolBar_) {
         const int h = toolBar_->preferredHeight();
-        toolBar_->setGeometry(0, root->height() - h, root->width(), h);
+        const int bottom = std::min(chartBottom_.value_or(root->height()), root->height());
+        toolBar_->setGeometry(0, bottom - h, root->width(), h);
         toolBar_->raise();
     }
 }
@@ -135,8 +136,9 @@ void DrawAnalysisView::refreshCurrentLine() {
     if (auto line = selectedLine(); line && canvas_) canvas_->refreshLine(line);
 }
 
-void DrawAnalysisView::updateFrame(const QRect& frame) {
+void DrawAnalysisView::updateFrame(const QRect& frame, std::optional<int> chartBottom) {
     frame_ = frame;
+    chartBottom_ = chartBottom;
     if (!canvas_) return;
     canvas_->setGeometry(QRect(QPoint(0, 0), frame.size()));
     viewDidLayoutSubviews();
