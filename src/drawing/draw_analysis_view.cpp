@@ -125,7 +125,22 @@ std::vector<std::shared_ptr<DrawLineAnalysisBody>> DrawAnalysisView::linesToShow
 
 void DrawAnalysisView::reloadLines(bool resetSelection) {
     if (!canvas_) return;
+    const auto selected = selectedLine();
     models = linesToShow();
+    // The selection follows its line into the new list; a selected line no longer shown (the
+    // display switched off, another contract or cycle) is no longer selected, and the tool bar
+    // leaves it. The line being drawn stays the tool bar's.
+    if (selected) {
+        const auto at = std::find(models.begin(), models.end(), selected);
+        if (at != models.end()) {
+            currentIndex = static_cast<std::size_t>(at - models.begin());
+        } else if (selected != tempLine) {
+            selected->isSelect = false;
+            currentIndex.reset();
+            canvas_->removePointViews();
+            if (toolBar_ && toolBar_->model == selected) showOnToolBar(nullptr);
+        }
+    }
     canvas_->models = models;
     if (resetSelection) canvas_->currentIndex.reset();
     canvas_->removeAllLines();
