@@ -163,7 +163,8 @@ void KlineVC::layoutDrawingOverlays() {
     const QRect chart = views_->kline->mainWidget().geometry();
     if (auto* canvas = drawView_->canvas())
         canvas->setGeometry(0, 0, chart.width(), chart.height());
-    drawAnalysisView_->updateFrame(chart);
+    const QRect whole = views_->kline->geometry();
+    drawAnalysisView_->updateFrame(chart, whole.y() + whole.height());
 }
 
 void KlineVC::rebuildDrawnLines(bool reset) {

@@ -223,7 +223,8 @@ void TimelineVC::placeOverlays() {
     if (auto* canvas = drawView_->canvas())
         canvas->setGeometry(0, 0, price.width(), price.height());
     const QPoint origin = price.mapTo(contentView(), QPoint(0, 0));
-    drawAnalysisView_->updateFrame(QRect(origin, price.size()));
+    const int chartBottom = timeLine->mapTo(contentView(), QPoint(0, timeLine->height())).y();
+    drawAnalysisView_->updateFrame(QRect(origin, price.size()), chartBottom);
 }
 
 void TimelineVC::setupBehaviors() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/decimal.h"
 #include "charts/price_line_view.h"
@@ -424,11 +425,27 @@ void AnalysisDrawLineGoldLayer::drawPoints(const std::vector<QPointF>& points,
         label.frame = QRectF(QPointF(x, y - size.height() / 2), size);
         labels_.push_back(std::move(label));
     }
+    separateLabels(labels_);
     strokes_.push_back(lineStroke(std::move(levels)));
 }
 
 bool AnalysisDrawLineGoldLayer::isHit(QPointF point, double, const AnalysisCanvasGeometry&) const {
     return !range_.isEmpty() && range_.contains(point);
+}
+
+// ---- Label layout
+
+void separateLabels(std::vector<AnalysisDrawLineLayer::Label>& labels) {
+    std::vector<AnalysisDrawLineLayer::Label*> byHeight;
+    for (auto& label : labels) byHeight.push_back(&label);
+    std::stable_sort(byHeight.begin(), byHeight.end(), [](const auto* a, const auto* b) {
+        return a->frame.center().y() < b->frame.center().y();
+    });
+    std::optional<double> above;  // the bottom of the label placed last
+    for (auto* label : byHeight) {
+        if (above && label->frame.top() < *above) label->frame.moveTop(*above);
+        above = label->frame.bottom();
+    }
 }
 
 // ---- Making

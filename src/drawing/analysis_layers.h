@@ -172,6 +172,11 @@ private:
     QPainterPath range_;
 };
 
+// Lays out labels that stand beside one another at their heights so that none overlaps another:
+// taken from the top down, a label that would overlap the one above it moves down just clear of
+// it, so the topmost label of a crowd stays at its height and the order by height is kept.
+void separateLabels(std::vector<AnalysisDrawLineLayer::Label>& labels);
+
 // The layer of a line's kind, drawn from the line; none for a line without a kind.
 std::unique_ptr<AnalysisDrawLineLayer> makeAnalysisLayer(
     const std::shared_ptr<DrawLineAnalysisBody>& line, const AnalysisCanvasGeometry& canvas);

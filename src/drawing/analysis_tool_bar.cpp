@@ -1,5 +1,6 @@
 #include "drawing/analysis_tool_bar.h"
 
+#include <QtGui/qpainter.h>
 #include <QtWidgets/qgraphicseffect.h>
 #include <QtWidgets/qlabel.h>
 #include <QtWidgets/qlayout.h>
@@ -42,30 +43,33 @@ FUButton* squareButton(QWidget* parent, const char* image, const char* backgroun
     return button;
 }
 
-// One option cell: its image centred, a separator at its right edge.
+// One option cell: its image centred, a separator at its right edge. The separator is painted,
+// not a child view: an opaque child of a dimmed cell would let the chart under the tool bar
+// show through it.
 class OptionCell : public QWidget {
 public:
-    OptionCell(const char* image, bool separated) {
+    OptionCell(const char* image, bool separated) : separated_(separated) {
         ui::setBackground(this, ui::DynamicColor::named("c.bg"));
         image_ = new QLabel(this);
         image_->setPixmap(ui::namedPixmap(image, QSize(22, 22), 2.0));
         image_->setScaledContents(true);
         image_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        if (separated) {
-            separator_ = new QWidget(this);
-            ui::setBackground(separator_, ui::DynamicColor::named("c.bg.main"));
-        }
     }
 
 protected:
     void resizeEvent(QResizeEvent*) override {
         image_->setGeometry(width() / 2 - 11, height() / 2 - 11, 22, 22);
-        if (separator_) separator_->setGeometry(width() - 1, 0, 1, height());
+    }
+    void paintEvent(QPaintEvent*) override {
+        if (!separated_) return;
+        QPainter painter(this);
+        painter.fillRect(width() - 1, 0, 1, height(),
+                         ui::DynamicColor::named("c.bg.main").resolved());
     }
 
 private:
     QLabel* image_ = nullptr;
-    QWidget* separator_ = nullptr;
+    bool separated_ = false;
 };
 
 }  // namespace

@@ -76,7 +76,8 @@ void DrawAnalysisView::viewDidLayoutSubviews() {
     }
     if (toolBar_) {
         const int h = toolBar_->preferredHeight();
-        toolBar_->setGeometry(0, root->height() - h, root->width(), h);
+        const int bottom = std::min(chartBottom_.value_or(root->height()), root->height());
+        toolBar_->setGeometry(0, bottom - h, root->width(), h);
         toolBar_->raise();
     }
 }
@@ -124,7 +125,22 @@ std::vector<std::shared_ptr<DrawLineAnalysisBody>> DrawAnalysisView::linesToShow
 
 void DrawAnalysisView::reloadLines(bool resetSelection) {
     if (!canvas_) return;
+    const auto selected = selectedLine();
     models = linesToShow();
+    // The selection follows its line into the new list; a selected line no longer shown (the
+    // display switched off, another contract or cycle) is no longer selected, and the tool bar
+    // leaves it. The line being drawn stays the tool bar's.
+    if (selected) {
+        const auto at = std::find(models.begin(), models.end(), selected);
+        if (at != models.end()) {
+            currentIndex = static_cast<std::size_t>(at - models.begin());
+        } else if (selected != tempLine) {
+            selected->isSelect = false;
+            currentIndex.reset();
+            canvas_->removePointViews();
+            if (toolBar_ && toolBar_->model == selected) showOnToolBar(nullptr);
+        }
+    }
     canvas_->models = models;
     if (resetSelection) canvas_->currentIndex.reset();
     canvas_->removeAllLines();
@@ -135,8 +151,9 @@ void DrawAnalysisView::refreshCurrentLine() {
     if (auto line = selectedLine(); line && canvas_) canvas_->refreshLine(line);
 }
 
-void DrawAnalysisView::updateFrame(const QRect& frame) {
+void DrawAnalysisView::updateFrame(const QRect& frame, std::optional<int> chartBottom) {
     frame_ = frame;
+    chartBottom_ = chartBottom;
     if (!canvas_) return;
     canvas_->setGeometry(QRect(QPoint(0, 0), frame.size()));
     viewDidLayoutSubviews();

@@ -86,8 +86,10 @@ public:
     void reloadLines(bool resetSelection);
     // Redraws the selected line and its handles.
     void refreshCurrentLine();
-    // Lays the canvas over `frame` (the main chart's) and the catcher under it.
-    void updateFrame(const QRect& frame);
+    // Lays the canvas over `frame` (the main chart's) and the catcher under it; the tool bar ends
+    // at `chartBottom`, the bottom of the whole chart (none: the overlay's bottom), so that it
+    // covers nothing below the chart.
+    void updateFrame(const QRect& frame, std::optional<int> chartBottom = std::nullopt);
     // A new line's look: that of the last shown line, or the default ratios when none is shown.
     void applyLastStyle(DrawLineAnalysisBody& line) const;
 
@@ -131,6 +133,7 @@ private:
     std::optional<RspQuote> quote_;
     bool interactive_ = true;
     QRect frame_;
+    std::optional<int> chartBottom_;
     QPointer<DrawAnalysisCanvas> canvas_;
     QPointer<QWidget> bottomView_;
     QPointer<DrawLineAnalysisButtonsView> toolBar_;

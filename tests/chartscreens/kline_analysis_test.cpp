@@ -10,6 +10,7 @@
 
 #include "charts/dotter_timer.h"
 #include "charts/kline_view.h"
+#include "charts/stock_info_view.h"
 #include "chartscreens/kline_fakes.h"
 #include "chartscreens/kline_vc.h"
 #include "drawing/analysis_canvas.h"
@@ -116,6 +117,12 @@ protected:
 TEST_F(KlineAnalysisTest, EachKindIsDrawnByTapsAndStoredOnItsContractAndCycle) {
     auto vc = openDrawing();
     ASSERT_TRUE(barOf(*vc).isVisible());
+    // The tool bar lies over the chart and leaves the quote strip under it free.
+    QWidget* top = window.widget();
+    const QWidget& strip = *vc->stockInfoView();
+    ASSERT_GT(strip.height(), 0);
+    EXPECT_LE(barOf(*vc).mapTo(top, QPoint(0, barOf(*vc).height())).y(),
+              strip.mapTo(top, QPoint(0, 0)).y());
 
     choose(*vc, "水平线");
     tapChart(*vc, pointAt(*vc, 40, 0.02));

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "charts/stock_info_view.h"
 #include "chartscreens/timeline_vc.h"
 #include "drawing/analysis_canvas.h"
 #include "drawing/analysis_line_provider.h"
@@ -86,6 +87,12 @@ TEST_F(TimelineAnalysisTest, ALineIsDrawnAtTheTappedPlacesOfTheDayShown) {
     auto& bar = *page->drawAnalysisView()->analysisView();
     ASSERT_TRUE(bar.isVisible());
     ASSERT_GT(canvas().height(), 100);
+    // The tool bar lies over the chart and leaves the quote strip under it free.
+    QWidget* top = window.widget();
+    const QWidget& strip = *page->stockInfoView();
+    ASSERT_GT(strip.height(), 0);
+    EXPECT_LE(bar.mapTo(top, QPoint(0, bar.height())).y(), strip.mapTo(top, QPoint(0, 0)).y());
+    savePicture("timeline-analysis-tool-bar");
     driver().tap(bar.cell(0));
     driver().tap(driver().byText("趋势线"));
     const QPoint a(60, 60), b(200, 90);

@@ -26,6 +26,10 @@
 #include "detail/detail_feature.h"
 #include "detail/details_tab_bar_controller.h"
 #include "drawers/drawer_right_vc.h"
+#include "drawing/analysis_canvas.h"
+#include "drawing/analysis_line_provider.h"
+#include "drawing/analysis_tool_bar.h"
+#include "drawing/draw_analysis_view.h"
 #include "drawing/draw_view.h"
 #include "keyboards/switch_view.h"
 #include "model/data_cache.h"
@@ -413,6 +417,101 @@ TEST_F(DetailMenuTest, TheDrawingDisplayEntrySwitchesTheDetailsCopyForBothChartP
     driver().tap(panel->hideAllButton());
     advance(300ms);
     EXPECT_EQ(statesOf(detail).kline, (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(Pref::drawingDisplaySettings(), stored);
+}
+
+TEST_F(DetailMenuTest, ThePanelHidesTheDrawnAnalysisLinesWhileTheStoredSettingStays) {
+    ASSERT_TRUE(loadTradingCalendar());
+    auto lines = std::make_shared<AnalysisLineProvider>(db, [] { return std::string("u1"); });
+    ScreenFixture::context().router().provide<AnalysisLineProvider>(lines);
+    UserInfo user;
+    user.userId = "u1";
+    user.token = "token";
+    ScreenFixture::context().env().setUserInfo(std::make_shared<const UserInfo>(user));
+    const std::vector<DrawingDisplaySetting> stored = Pref::drawingDisplaySettings();
+    DetailsTabBarController& detail = openUnderTheMenu(DetailTab::kLine);
+    auto* kline = dynamic_cast<KlineVC*>(detail.screens()[2].get());
+    ASSERT_TRUE(kline);
+    ASSERT_TRUE(
+        until([&] { return !kline->bars().inFlight() && !kline->kLineView()->models().empty(); }));
+
+    // 画线分析 from the main menu; a horizontal and a trend line drawn by taps on the bars.
+    container->openDrawer(ui::DrawerSide::right, false);
+    processUntilIdle();
+    QWidget* entry = fc::testing::Driver(right->view()).byText(QStringLiteral("画线分析"));
+    ASSERT_NE(entry, nullptr);
+    driver().tap(entry->parentWidget());
+    advance(500ms);
+    DrawLineAnalysisButtonsView& bar = *kline->drawAnalysisView().analysisView();
+    DrawAnalysisCanvas& canvas = *kline->drawAnalysisView().canvas();
+    ASSERT_TRUE(bar.isVisible());
+    const int w = canvas.width(), h = canvas.height();
+    const struct {
+        const char* kind;
+        std::vector<QPoint> taps;
+    } drawings[] = {{"水平线", {{w / 2, h / 4}}}, {"趋势线", {{w / 4, h / 2}, {w * 3 / 4, h / 3}}}};
+    for (const auto& drawing : drawings) {
+        driver().tap(bar.cell(0));
+        driver().tap(driver().byText(drawing.kind));
+        for (const QPoint& at : drawing.taps) driver().tap(&canvas, at);
+        processUntilIdle();
+    }
+    ASSERT_EQ(lines->lines().size(), 2u);
+    ASSERT_EQ(canvas.layers().size(), 2u);
+    // The tool bar lies over the chart, clear of the quote strip under it.
+    QWidget* top = window.widget();
+    const QWidget* strip = kline->stockInfoView();
+    EXPECT_LE(bar.mapTo(top, QPoint(0, bar.height())).y(), strip->mapTo(top, QPoint(0, 0)).y());
+    savePictures("detail-kline-analysis-lines");
+
+    DrawingDisplayTempSettingView* panel = chooseDrawingDisplay(detail);
+    ASSERT_NE(panel, nullptr);
+    auto tapSwitch = [&](std::size_t row) {
+        SwitchView* s = panel->rowSwitch(row);
+        // The switch's other half.
+        driver().tap(
+            s, QPoint(s->state() == 1 ? s->width() / 4 : s->width() * 3 / 4, s->height() / 2));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> copy;
+        std::size_t drawn;
+    } steps[] = {
+        {"画线下单 off: the analysis lines stay", [&] { tapSwitch(1); }, {1, 0, 1, 1, 1}, 2},
+        {"画线分析 off", [&] { tapSwitch(0); }, {0, 0, 1, 1, 1}, 0},
+        {"全部显示", [&] { driver().tap(panel->showAllButton()); }, {1, 1, 1, 1, 1}, 2},
+        {"全部隐藏", [&] { driver().tap(panel->hideAllButton()); }, {0, 0, 0, 0, 0}, 0},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        advance(300ms);
+        EXPECT_EQ(states(detail.drawingDisplayTemp()), step.copy) << step.what;
+        EXPECT_EQ(states(kline->drawAnalysisView().drawingDisplayTemp), step.copy) << step.what;
+        EXPECT_EQ(canvas.layers().size(), step.drawn) << step.what;
+        EXPECT_EQ(lines->lines().size(), 2u) << step.what;  // hidden, not deleted
+        EXPECT_EQ(Pref::drawingDisplaySettings(), stored) << step.what;
+    }
+
+    // Hidden, the selected line left the tool bar; closed, the panel leaves the lines hidden.
+    EXPECT_FALSE(bar.model);
+    driver().tap(panel->closeButton());
+    advance(100ms);
+    EXPECT_TRUE(canvas.layers().empty());
+    savePictures("detail-kline-analysis-lines-hidden");
+
+    // Shown again, no line is selected: the delete button has nothing to delete.
+    panel = chooseDrawingDisplay(detail);
+    ASSERT_NE(panel, nullptr);
+    driver().tap(panel->showAllButton());
+    driver().tap(panel->closeButton());
+    advance(100ms);
+    ASSERT_EQ(canvas.layers().size(), 2u);
+    EXPECT_TRUE(canvas.pointViews().empty());
+    driver().tap(bar.deleteButton());
+    processUntilIdle();
+    EXPECT_EQ(lines->lines().size(), 2u);
+    EXPECT_EQ(canvas.layers().size(), 2u);
     EXPECT_EQ(Pref::drawingDisplaySettings(), stored);
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "drawing/analysis_calculate.h"
 #include "drawing/analysis_canvas.h"
@@ -200,8 +202,17 @@ TEST_F(AnalysisLayerTest, GoldenSectionLevelsAreLabelledWithTheirRatiosAndPrices
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"0.191 3981", "0.382 3962", "0.500 3950",
                                                "0.618 3938", "0.809 3919"}));
-    // Ratio 0 at the upper point, whichever was drawn first.
-    EXPECT_DOUBLE_EQ(layer->labels()[2].frame.center().y(), canvas.heightOf(3950));
+    // Ratio 0 at the upper point, whichever was drawn first; the first label stands at its level.
+    EXPECT_DOUBLE_EQ(layer->labels()[0].frame.center().y(), 20 + 0.191 * 100);
+    // Levels closer than a label's height: each label clear of the one above, in level order.
+    for (std::size_t i = 1; i < layer->labels().size(); ++i) {
+        const QRectF& above = layer->labels()[i - 1].frame;
+        const QRectF& label = layer->labels()[i].frame;
+        EXPECT_GE(label.top(), above.bottom()) << texts[i];
+        EXPECT_LE(label.top(),
+                  std::max(above.bottom(), 20 + l->goldRatios[i] * 100 - label.height() / 2) + 1e-9)
+            << texts[i];
+    }
     auto& gold = static_cast<AnalysisDrawLineGoldLayer&>(*layer);
     EXPECT_EQ(gold.hitRegion().boundingRect(), QRectF(100, 20, 100, 100));
     EXPECT_TRUE(layer->isHit({150, 60}, 15, canvas));
@@ -215,6 +226,34 @@ TEST_F(AnalysisLayerTest, GoldenSectionLevelsAreLabelledWithTheirRatiosAndPrices
     EXPECT_EQ(layer->labels()[0].text.toStdString(), "3962 0.382");
     // Drawn right to left, the ray reaches x = 0.
     EXPECT_EQ(gold.hitRegion().boundingRect(), QRectF(0, 20, 200, 100));
+}
+
+TEST(AnalysisLabelLayoutTest, ACrowdingLabelMovesDownJustClearOfTheOneAbove) {
+    struct Case {
+        const char* what;
+        std::vector<double> tops;  // labels 10 high, in the order drawn
+        std::vector<double> laidOut;
+    };
+    const Case cases[] = {
+        {"apart", {0, 10, 30}, {0, 10, 30}},
+        {"a crowd", {0, 4, 8, 40}, {0, 10, 20, 40}},
+        {"a crowd pushed into the next", {0, 4, 8, 22}, {0, 10, 20, 30}},
+        {"drawn out of order", {30, 0, 5}, {30, 0, 10}},
+        {"equal heights", {10, 10}, {10, 20}},
+        {"none", {}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<AnalysisDrawLineLayer::Label> labels;
+        for (double top : c.tops) labels.push_back({"x", QRectF(5, top, 40, 10)});
+        separateLabels(labels);
+        std::vector<double> tops;
+        for (const auto& label : labels) {
+            tops.push_back(label.frame.top());
+            EXPECT_EQ(label.frame.size(), QSizeF(40, 10)) << c.what;
+            EXPECT_EQ(label.frame.left(), 5) << c.what;
+        }
+        EXPECT_EQ(tops, c.laidOut) << c.what;
+    }
 }
 
 TEST_F(AnalysisLayerTest, APointThatCannotBePlacedIsNeverDrawnFromTheCorner) {
