@@ -207,14 +207,29 @@ struct IndicatorValues {
     // Scratch storage of a calculator, kept with the lines so that it is not allocated anew.
     std::array<ValueArray, 3> work;
 
-    // Starts a calculation of `count` lines: every line emptied, its storage kept.
+    // Starts a calculation of `count` lines: every line emptied, its storage kept. Lines beyond
+    // `count` wait with their storage for a later calculation of more lines, in their places.
     void reset(std::size_t count) {
-        lines.resize(count);
+        while (lines.size() > count) {
+            spareLines_.push_back(std::move(lines.back()));
+            lines.pop_back();
+        }
+        while (lines.size() < count) {
+            if (spareLines_.empty()) {
+                lines.emplace_back();
+            } else {
+                lines.push_back(std::move(spareLines_.back()));
+                spareLines_.pop_back();
+            }
+        }
         for (auto& l : lines) l.clear();
         minValue = maxValue = 0;
     }
     IndicatorLine& operator[](std::size_t k) { return lines[k]; }
     const IndicatorLine& operator[](std::size_t k) const { return lines[k]; }
+
+private:
+    std::vector<IndicatorLine> spareLines_;
 };
 
 // Per-bar records of `count` bars from the lines: the value of line k at bar x goes to field k
