@@ -259,7 +259,7 @@ std::vector<Entry> entriesOf(const IndicatorLine& line,
 // beyond the fields are not stored).
 template <class Body, std::size_t N>
 void writeRecords(const IndicatorValues& values, std::size_t count,
-                  std::optional<double> Body::*const (&fields)[N], std::vector<Body>& records) {
+                  OptionalValue Body::*const (&fields)[N], std::vector<Body>& records) {
     reserveToWriteOver(records, count);
     records.resize(count);
     const std::size_t lines = std::min(N, values.lines.size());
@@ -286,14 +286,14 @@ void writeRecords(const IndicatorValues& values, std::size_t count,
             for (std::size_t k = 0; k < N; ++k) {
                 const Run& run = runs[k];
                 record.*fields[k] = j >= run.begin && j < run.end
-                                        ? std::optional<double>(run.y[j - run.begin])
-                                        : std::nullopt;
+                                        ? OptionalValue(run.y[j - run.begin])
+                                        : OptionalValue();
             }
         }
         return;
     }
     for (auto& record : records) {
-        for (std::size_t k = 0; k < N; ++k) record.*fields[k] = std::nullopt;
+        for (std::size_t k = 0; k < N; ++k) record.*fields[k] = OptionalValue();
     }
     for (std::size_t k = 0; k < lines; ++k) {
         const auto& line = values.lines[k];
@@ -335,10 +335,10 @@ void splitEntries(const std::vector<Entry>& from, std::vector<Entry>& rises,
     for (const auto& e : from) (isRise(e) ? rises : falls).push_back(e);
 }
 
-inline constexpr std::optional<double> MABody::*kMALineFields[] = {
-    &MABody::ma1, &MABody::ma2, &MABody::ma3, &MABody::ma4,
-    &MABody::ma5, &MABody::ma6, &MABody::ma7, &MABody::ma8};
-inline constexpr std::optional<double> EXPMABody::*kEXPMALineFields[] = {
+inline constexpr OptionalValue MABody::*kMALineFields[] = {&MABody::ma1, &MABody::ma2, &MABody::ma3,
+                                                           &MABody::ma4, &MABody::ma5, &MABody::ma6,
+                                                           &MABody::ma7, &MABody::ma8};
+inline constexpr OptionalValue EXPMABody::*kEXPMALineFields[] = {
     &EXPMABody::ema1, &EXPMABody::ema2, &EXPMABody::ema3, &EXPMABody::ema4,
     &EXPMABody::ema5, &EXPMABody::ema6, &EXPMABody::ema7, &EXPMABody::ema8};
 
@@ -346,7 +346,7 @@ inline constexpr std::optional<double> EXPMABody::*kEXPMALineFields[] = {
 // ones: each bar's record holds the value of every line (up to Body::kLines).
 template <class Body, class LineBody, std::size_t N>
 void writeAverageLines(const IndicatorValues& values, std::size_t n,
-                       std::optional<double> Body::*const (&fields)[N], std::vector<Body>& records,
+                       OptionalValue Body::*const (&fields)[N], std::vector<Body>& records,
                        std::shared_ptr<const LineBody>& kept) {
     static_assert(N == Body::kLines);
     LineBody& line = reusedHolder(kept);

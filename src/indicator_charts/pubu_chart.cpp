@@ -38,9 +38,9 @@ void PUBUChart::calculate(IndicatorWorkspace& work, std::span<const int> periods
     line.minValue = v.minValue;
     line.maxValue = v.maxValue;
 
-    static constexpr std::optional<double> PUBUBody::*kFields[] = {
-        &PUBUBody::pubu1, &PUBUBody::pubu2, &PUBUBody::pubu3,
-        &PUBUBody::pubu4, &PUBUBody::pubu5, &PUBUBody::pubu6};
+    static constexpr OptionalValue PUBUBody::*kFields[] = {&PUBUBody::pubu1, &PUBUBody::pubu2,
+                                                           &PUBUBody::pubu3, &PUBUBody::pubu4,
+                                                           &PUBUBody::pubu5, &PUBUBody::pubu6};
     if (periods.empty()) {
         reserveToWriteOver(records, m);
         records.resize(m);

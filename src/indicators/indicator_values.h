@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "indicators/double_pair.h"
+#include "indicators/optional_value.h"
 #include "indicators/value_array.h"
 
 namespace fc {
@@ -81,7 +82,7 @@ private:
 
 // Stands for "no point at this bar" in a line being written: a NaN of its own bits, which no
 // arithmetic gives.
-inline constexpr std::uint64_t kNoPointBits = 0x7FF8'0000'4E4F'5054ull;
+inline constexpr std::uint64_t kNoPointBits = OptionalValue::kAbsentBits;
 inline const double kNoPoint = std::bit_cast<double>(kNoPointBits);
 inline bool isNoPoint(double v) {
     return std::bit_cast<std::uint64_t>(v) == kNoPointBits;
@@ -236,7 +237,7 @@ private:
 // of record x (lines beyond the fields are not stored).
 template <class Body, std::size_t N>
 std::vector<Body> recordsOf(const IndicatorValues& values, std::size_t count,
-                            std::optional<double> Body::*const (&fields)[N]) {
+                            OptionalValue Body::*const (&fields)[N]) {
     std::vector<Body> records(count);
     for (std::size_t k = 0; k < std::min(N, values.lines.size()); ++k) {
         const auto& line = values.lines[k];
