@@ -303,34 +303,37 @@ void IndexAlert::setWaveLegend(Chart& chart, const IndexMinorCalculateBody& hold
         }
         case IndicatorType::WR: {
             const WRBody* r = safeElement(holder.WR, bar);
-            setWRLegend(chart, params, precision, r ? r->wr : Value());
+            setWRLegend(chart, params, precision, r ? Value(r->wr) : Value());
             return;
         }
         case IndicatorType::BIAS: {
             const BIASBody* r = safeElement(holder.BIAS, bar);
-            setBIASLegend(chart, params, precision, r ? r->bias1 : Value(), r ? r->bias2 : Value(),
-                          r ? r->bias3 : Value());
+            setBIASLegend(chart, params, precision, r ? Value(r->bias1) : Value(),
+                          r ? Value(r->bias2) : Value(), r ? Value(r->bias3) : Value());
             return;
         }
         case IndicatorType::CCI: {
             const CCIBody* r = safeElement(holder.CCI, bar);
-            setCCILegend(chart, params, precision, r ? r->cci : Value());
+            setCCILegend(chart, params, precision, r ? Value(r->cci) : Value());
             return;
         }
         case IndicatorType::PSY: {
             const PSYBody* r = safeElement(holder.PSY, bar);
-            setPSYLegend(chart, params, precision, r ? r->psy : Value(), r ? r->ma : Value());
+            setPSYLegend(chart, params, precision, r ? Value(r->psy) : Value(),
+                         r ? Value(r->ma) : Value());
             return;
         }
         case IndicatorType::CR: {
             const CRBody* r = safeElement(holder.CR, bar);
-            setCRLegend(chart, params, precision, r ? r->cr : Value(), r ? r->ma1 : Value(),
-                        r ? r->ma2 : Value(), r ? r->ma3 : Value());
+            setCRLegend(chart, params, precision, r ? Value(r->cr) : Value(),
+                        r ? Value(r->ma1) : Value(), r ? Value(r->ma2) : Value(),
+                        r ? Value(r->ma3) : Value());
             return;
         }
         case IndicatorType::DMA: {
             const DMABody* r = safeElement(holder.DMA, bar);
-            setDMALegend(chart, params, precision, r ? r->ddd : Value(), r ? r->ama : Value());
+            setDMALegend(chart, params, precision, r ? Value(r->ddd) : Value(),
+                         r ? Value(r->ama) : Value());
             return;
         }
         default:

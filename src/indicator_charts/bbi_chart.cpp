@@ -19,6 +19,7 @@ void BBIChart::calculate(IndicatorWorkspace& work, std::span<const int> periods,
                          std::vector<BarValue>& records, std::shared_ptr<const BBILineBody>& kept) {
     auto& v = work.values(IndicatorCalculator::bbi);
     BBI::values(work.bars, periods, v);
+    reserveToWriteOver(records, v[0].size());
     records.resize(v[0].size());
     for (std::size_t i = 0; i < records.size(); ++i) records[i] = {v[0].x(i), v[0].y[i]};
     BBILineBody& line = reusedHolder(kept);

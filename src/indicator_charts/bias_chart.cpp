@@ -20,8 +20,8 @@ void BIASChart::calculate(IndicatorWorkspace& work, std::span<const int> periods
                           std::shared_ptr<const BIASLineBody>& kept) {
     auto& v = work.values(IndicatorCalculator::bias);
     BIAS::values(work.bars, periods, v);
-    static constexpr std::optional<double> BIASBody::*kFields[] = {
-        &BIASBody::bias1, &BIASBody::bias2, &BIASBody::bias3};
+    static constexpr OptionalValue BIASBody::*kFields[] = {&BIASBody::bias1, &BIASBody::bias2,
+                                                           &BIASBody::bias3};
     writeRecords(v, work.bars.presentCloses().size(), kFields, records);
     BIASLineBody& line = reusedHolder(kept);
     for (std::size_t j = 0; j < BIASBody::kLines; ++j) {

@@ -25,6 +25,7 @@ void BOLLChart::calculate(IndicatorWorkspace& work, int n, int m, double p,
         kept = nullptr;
         return;
     }
+    reserveToWriteOver(records, v[0].size());
     records.resize(v[0].size());
     for (std::size_t i = 0; i < records.size(); ++i) {
         records[i] = {v[0].x(i), v[0].y[i], v[1].y[i], v[2].y[i]};

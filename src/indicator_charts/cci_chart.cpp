@@ -18,7 +18,7 @@ void CCIChart::calculate(IndicatorWorkspace& work, int n, std::vector<CCIBody>& 
                          std::shared_ptr<const CCILineBody>& kept) {
     auto& v = work.values(IndicatorCalculator::cci);
     CCI::values(work.bars, n, v);
-    static constexpr std::optional<double> CCIBody::*kFields[] = {&CCIBody::cci};
+    static constexpr OptionalValue CCIBody::*kFields[] = {&CCIBody::cci};
     writeRecords(v, work.bars.presentCloses().size(), kFields, records);
     CCILineBody& line = reusedHolder(kept);
     fillEntries(line.cci, v[0]);

@@ -23,9 +23,9 @@ void volumeBars(const IndicatorValues& v, std::shared_ptr<const CJLBody>& kept) 
     body.volumeRises.clear();
     body.volumeFalls.clear();
     body.volumeFlats.clear();
-    body.volumeRises.reserve(rises);
-    body.volumeFalls.reserve(falls);
-    body.volumeFlats.reserve(body.volume.size() - rises - falls);
+    reserveToWriteOver(body.volumeRises, rises);
+    reserveToWriteOver(body.volumeFalls, falls);
+    reserveToWriteOver(body.volumeFlats, body.volume.size() - rises - falls);
     for (std::size_t i = 0; i < body.volume.size(); ++i) {
         const double d = v[1].y[i];
         (d > 0   ? body.volumeRises

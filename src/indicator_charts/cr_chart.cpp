@@ -20,8 +20,8 @@ void CRChart::calculate(IndicatorWorkspace& work, int n, std::span<const int> ma
                         std::vector<CRBody>& records, std::shared_ptr<const CRLineBody>& kept) {
     auto& v = work.values(IndicatorCalculator::cr);
     CR::values(work.bars, n, maPeriods, v);
-    static constexpr std::optional<double> CRBody::*kFields[] = {&CRBody::cr, &CRBody::ma1,
-                                                                 &CRBody::ma2, &CRBody::ma3};
+    static constexpr OptionalValue CRBody::*kFields[] = {&CRBody::cr, &CRBody::ma1, &CRBody::ma2,
+                                                         &CRBody::ma3};
     writeRecords(v, work.bars.presentCloses().size(), kFields, records);
     CRLineBody& line = reusedHolder(kept);
     ChartSeries CRLineBody::*const lines[] = {&CRLineBody::psy, &CRLineBody::ma1, &CRLineBody::ma2,

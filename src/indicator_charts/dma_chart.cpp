@@ -20,7 +20,7 @@ void DMAChart::calculate(IndicatorWorkspace& work, int shortPeriod, int longPeri
                          std::vector<DMABody>& records, std::shared_ptr<const DMALineBody>& kept) {
     auto& v = work.values(IndicatorCalculator::dma);
     DMA::values(work.bars, shortPeriod, longPeriod, m, v);
-    static constexpr std::optional<double> DMABody::*kFields[] = {&DMABody::ddd, &DMABody::ama};
+    static constexpr OptionalValue DMABody::*kFields[] = {&DMABody::ddd, &DMABody::ama};
     writeRecords(v, work.bars.presentCloses().size(), kFields, records);
     DMALineBody& line = reusedHolder(kept);
     fillEntries(line.dif, v[0]);

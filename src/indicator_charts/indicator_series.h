@@ -13,7 +13,6 @@
 // touched before.
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <limits>
 #include <memory>
@@ -25,6 +24,7 @@
 #include "indicators/bar_columns.h"
 #include "indicators/indicator_records.h"
 #include "indicators/indicator_values.h"
+#include "indicators/large_block.h"
 #include "model/time_line.h"
 #include "ui/chart/chart_entry.h"
 
@@ -190,21 +190,22 @@ enum class IndicatorCalculator {
 };
 
 // What a chart view keeps between recalculations: the bars' price columns, read once per reload
-// for all the indicators it shows, and the values of each calculator (apart, so that the lines of
-// one never take the storage of another's).
+// for all the indicators it shows, and the storage of the values each calculator writes. A
+// calculator's values serve only to write its records and series, before the next calculator
+// starts; so all of them share one storage, and a reload of every indicator touches the memory of
+// one indicator's values instead of one per calculator.
 class IndicatorWorkspace {
 public:
     IndicatorWorkspace() = default;
     explicit IndicatorWorkspace(std::span<const TimeLineBody> bars) : bars(bars) {}
 
-    IndicatorValues& values(IndicatorCalculator calculator) {
-        return values_[static_cast<std::size_t>(calculator)];
-    }
+    // The values of `calculator`'s last calculation, until another calculator writes its own.
+    IndicatorValues& values(IndicatorCalculator) { return values_; }
 
     BarColumns bars;
 
 private:
-    std::array<IndicatorValues, static_cast<std::size_t>(IndicatorCalculator::count)> values_;
+    IndicatorValues values_;
 };
 
 // The holder or body to fill: the one `kept` points to when its keeper alone has it (nobody else
@@ -229,6 +230,7 @@ void fillEntries(std::vector<Entry>& entries, const IndicatorLine& line,
                  double last = std::numeric_limits<double>::infinity()) {
     const std::size_t begin = line.lowerBound(first);
     const std::size_t count = std::max(begin, line.upperBound(last)) - begin;
+    reserveToWriteOver(entries, count);
     entries.resize(count);
     Entry* out = entries.data();
     const double* y = line.y.data() + begin;
@@ -257,7 +259,8 @@ std::vector<Entry> entriesOf(const IndicatorLine& line,
 // beyond the fields are not stored).
 template <class Body, std::size_t N>
 void writeRecords(const IndicatorValues& values, std::size_t count,
-                  std::optional<double> Body::*const (&fields)[N], std::vector<Body>& records) {
+                  OptionalValue Body::*const (&fields)[N], std::vector<Body>& records) {
+    reserveToWriteOver(records, count);
     records.resize(count);
     const std::size_t lines = std::min(N, values.lines.size());
     // Lines of consecutive points are written record by record, each record once.
@@ -283,14 +286,14 @@ void writeRecords(const IndicatorValues& values, std::size_t count,
             for (std::size_t k = 0; k < N; ++k) {
                 const Run& run = runs[k];
                 record.*fields[k] = j >= run.begin && j < run.end
-                                        ? std::optional<double>(run.y[j - run.begin])
-                                        : std::nullopt;
+                                        ? OptionalValue(run.y[j - run.begin])
+                                        : OptionalValue();
             }
         }
         return;
     }
     for (auto& record : records) {
-        for (std::size_t k = 0; k < N; ++k) record.*fields[k] = std::nullopt;
+        for (std::size_t k = 0; k < N; ++k) record.*fields[k] = OptionalValue();
     }
     for (std::size_t k = 0; k < lines; ++k) {
         const auto& line = values.lines[k];
@@ -327,15 +330,15 @@ void splitEntries(const std::vector<Entry>& from, std::vector<Entry>& rises,
     for (const auto& e : from) riseCount += isRise(e) ? 1u : 0u;
     rises.clear();
     falls.clear();
-    rises.reserve(riseCount);
-    falls.reserve(from.size() - riseCount);
+    reserveToWriteOver(rises, riseCount);
+    reserveToWriteOver(falls, from.size() - riseCount);
     for (const auto& e : from) (isRise(e) ? rises : falls).push_back(e);
 }
 
-inline constexpr std::optional<double> MABody::*kMALineFields[] = {
-    &MABody::ma1, &MABody::ma2, &MABody::ma3, &MABody::ma4,
-    &MABody::ma5, &MABody::ma6, &MABody::ma7, &MABody::ma8};
-inline constexpr std::optional<double> EXPMABody::*kEXPMALineFields[] = {
+inline constexpr OptionalValue MABody::*kMALineFields[] = {&MABody::ma1, &MABody::ma2, &MABody::ma3,
+                                                           &MABody::ma4, &MABody::ma5, &MABody::ma6,
+                                                           &MABody::ma7, &MABody::ma8};
+inline constexpr OptionalValue EXPMABody::*kEXPMALineFields[] = {
     &EXPMABody::ema1, &EXPMABody::ema2, &EXPMABody::ema3, &EXPMABody::ema4,
     &EXPMABody::ema5, &EXPMABody::ema6, &EXPMABody::ema7, &EXPMABody::ema8};
 
@@ -343,7 +346,7 @@ inline constexpr std::optional<double> EXPMABody::*kEXPMALineFields[] = {
 // ones: each bar's record holds the value of every line (up to Body::kLines).
 template <class Body, class LineBody, std::size_t N>
 void writeAverageLines(const IndicatorValues& values, std::size_t n,
-                       std::optional<double> Body::*const (&fields)[N], std::vector<Body>& records,
+                       OptionalValue Body::*const (&fields)[N], std::vector<Body>& records,
                        std::shared_ptr<const LineBody>& kept) {
     static_assert(N == Body::kLines);
     LineBody& line = reusedHolder(kept);

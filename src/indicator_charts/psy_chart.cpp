@@ -23,7 +23,7 @@ void PSYChart::calculate(IndicatorWorkspace& work, std::span<const int> params,
         kept = nullptr;
         return;
     }
-    static constexpr std::optional<double> PSYBody::*kFields[] = {&PSYBody::psy, &PSYBody::ma};
+    static constexpr OptionalValue PSYBody::*kFields[] = {&PSYBody::psy, &PSYBody::ma};
     writeRecords(v, work.bars.presentCloses().size(), kFields, records);
     PSYLineBody& line = reusedHolder(kept);
     fillEntries(line.psy, v[0]);

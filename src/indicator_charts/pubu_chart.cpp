@@ -38,14 +38,16 @@ void PUBUChart::calculate(IndicatorWorkspace& work, std::span<const int> periods
     line.minValue = v.minValue;
     line.maxValue = v.maxValue;
 
-    static constexpr std::optional<double> PUBUBody::*kFields[] = {
-        &PUBUBody::pubu1, &PUBUBody::pubu2, &PUBUBody::pubu3,
-        &PUBUBody::pubu4, &PUBUBody::pubu5, &PUBUBody::pubu6};
+    static constexpr OptionalValue PUBUBody::*kFields[] = {&PUBUBody::pubu1, &PUBUBody::pubu2,
+                                                           &PUBUBody::pubu3, &PUBUBody::pubu4,
+                                                           &PUBUBody::pubu5, &PUBUBody::pubu6};
     if (periods.empty()) {
+        reserveToWriteOver(records, m);
         records.resize(m);
         for (std::size_t k = 0; k < m; ++k) records[k] = {static_cast<double>(k)};
     } else if (everyPeriodHasWindows) {
         // Every line has a value at x = longest .. m; the line of period a holds it at index x - a.
+        reserveToWriteOver(records, m - longest + 1);
         records.resize(m - longest + 1);
         for (std::size_t i = 0; i < records.size(); ++i) {
             const std::size_t x = longest + i;

@@ -20,6 +20,7 @@ void SARChart::calculate(IndicatorWorkspace& work, double start, double step, do
     auto& v = work.values(IndicatorCalculator::sar);
     SAR::values(work.bars, start, step, maximum, v);
     const auto& sars = v[0];
+    reserveToWriteOver(records, sars.size());
     records.resize(sars.size());
     for (std::size_t i = 0; i < sars.size(); ++i) records[i] = {sars.x(i), sars.y[i]};
     SARLineBody& line = reusedHolder(kept);
@@ -29,9 +30,9 @@ void SARChart::calculate(IndicatorWorkspace& work, double start, double step, do
     line.sar.clear();
     line.riseSar.clear();
     line.fallSar.clear();
-    line.sar.reserve(dots);
-    line.riseSar.reserve(rises);
-    line.fallSar.reserve(dots - rises);
+    reserveToWriteOver(line.sar, dots);
+    reserveToWriteOver(line.riseSar, rises);
+    reserveToWriteOver(line.fallSar, dots - rises);
     for (std::size_t i = 1; i < sars.size(); ++i) {  // the first value starts the dots
         // The dot takes the colour of the trend after the bar.
         const ChartEntry dot{sars.x(i), sars.y[i]};

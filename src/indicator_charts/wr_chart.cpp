@@ -22,7 +22,7 @@ void WRChart::calculate(IndicatorWorkspace& work, int n, std::vector<WRBody>& re
         kept = nullptr;
         return;
     }
-    static constexpr std::optional<double> WRBody::*kFields[] = {&WRBody::wr};
+    static constexpr OptionalValue WRBody::*kFields[] = {&WRBody::wr};
     writeRecords(v, work.bars.presentCloses().size(), kFields, records);
     WRLineBody& line = reusedHolder(kept);
     fillEntries(line.wr, v[0]);

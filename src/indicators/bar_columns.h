@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "indicators/indicator_values.h"
+#include "indicators/value_array.h"
 #include "model/time_line.h"
 
 namespace fc {
@@ -74,18 +75,18 @@ public:
     const LineBounds& presentCloseBounds() const { return closeBounds_; }
 
     // Every bar's price, 0 where absent.
-    std::vector<double> open, high, low, close, avg;
-    std::vector<std::int64_t> volume, count;
+    ValueArray open, high, low, close, avg;
+    std::vector<std::int64_t, UnsetAllocator<std::int64_t>> volume, count;
 
 private:
     static void collect(std::span<const TimeLineBody> bars,
-                        std::optional<double> TimeLineBody::*price, std::vector<double>& out) {
+                        std::optional<double> TimeLineBody::*price, ValueArray& out) {
         for (const auto& bar : bars) {
             if (const auto& v = bar.*price) out.push_back(*v);
         }
     }
 
-    std::vector<double> presentHighs_, presentLows_, presentCloses_;
+    ValueArray presentHighs_, presentLows_, presentCloses_;
     bool allHighs_ = true, allLows_ = true, allCloses_ = true;
     LineBounds avgBounds_, openBounds_, closeBounds_;
 };

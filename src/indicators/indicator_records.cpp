@@ -6,7 +6,7 @@
 
 namespace fc {
 
-double largestPresent(std::span<const std::optional<double>> fields) {
+double largestPresent(std::span<const OptionalValue> fields) {
     std::optional<double> best;
     for (const auto& v : fields) {
         if (v && (!best || *v > *best)) best = v;
@@ -14,7 +14,7 @@ double largestPresent(std::span<const std::optional<double>> fields) {
     return best.value_or(0);
 }
 
-double smallestPresent(std::span<const std::optional<double>> fields) {
+double smallestPresent(std::span<const OptionalValue> fields) {
     std::optional<double> best;
     for (const auto& v : fields) {
         if (v && (!best || *v < *best)) best = v;
@@ -24,33 +24,33 @@ double smallestPresent(std::span<const std::optional<double>> fields) {
 
 namespace {
 
-constexpr std::optional<double> MABody::*kMAFields[] = {&MABody::ma1, &MABody::ma2, &MABody::ma3,
-                                                        &MABody::ma4, &MABody::ma5, &MABody::ma6,
-                                                        &MABody::ma7, &MABody::ma8};
-constexpr std::optional<double> EXPMABody::*kEXPMAFields[] = {
+constexpr OptionalValue MABody::*kMAFields[] = {&MABody::ma1, &MABody::ma2, &MABody::ma3,
+                                                &MABody::ma4, &MABody::ma5, &MABody::ma6,
+                                                &MABody::ma7, &MABody::ma8};
+constexpr OptionalValue EXPMABody::*kEXPMAFields[] = {
     &EXPMABody::ema1, &EXPMABody::ema2, &EXPMABody::ema3, &EXPMABody::ema4,
     &EXPMABody::ema5, &EXPMABody::ema6, &EXPMABody::ema7, &EXPMABody::ema8};
-constexpr std::optional<double> PUBUBody::*kPUBUFields[] = {&PUBUBody::pubu1, &PUBUBody::pubu2,
-                                                            &PUBUBody::pubu3, &PUBUBody::pubu4,
-                                                            &PUBUBody::pubu5, &PUBUBody::pubu6};
-constexpr std::optional<double> BIASBody::*kBIASFields[] = {&BIASBody::bias1, &BIASBody::bias2,
-                                                            &BIASBody::bias3};
+constexpr OptionalValue PUBUBody::*kPUBUFields[] = {&PUBUBody::pubu1, &PUBUBody::pubu2,
+                                                    &PUBUBody::pubu3, &PUBUBody::pubu4,
+                                                    &PUBUBody::pubu5, &PUBUBody::pubu6};
+constexpr OptionalValue BIASBody::*kBIASFields[] = {&BIASBody::bias1, &BIASBody::bias2,
+                                                    &BIASBody::bias3};
 
 }  // namespace
 
-FC_INDEXED_MEMBER(MABody, std::optional<double>, field, kMAFields)
-FC_INDEXED_MEMBER(EXPMABody, std::optional<double>, field, kEXPMAFields)
-FC_INDEXED_MEMBER(PUBUBody, std::optional<double>, field, kPUBUFields)
-FC_INDEXED_MEMBER(BIASBody, std::optional<double>, field, kBIASFields)
+FC_INDEXED_MEMBER(MABody, OptionalValue, field, kMAFields)
+FC_INDEXED_MEMBER(EXPMABody, OptionalValue, field, kEXPMAFields)
+FC_INDEXED_MEMBER(PUBUBody, OptionalValue, field, kPUBUFields)
+FC_INDEXED_MEMBER(BIASBody, OptionalValue, field, kBIASFields)
 
-#define FC_RECORD_BOUNDS(Type, ...)                           \
-    double Type::maxValue() const {                           \
-        const std::optional<double> fields[] = {__VA_ARGS__}; \
-        return largestPresent(fields);                        \
-    }                                                         \
-    double Type::minValue() const {                           \
-        const std::optional<double> fields[] = {__VA_ARGS__}; \
-        return smallestPresent(fields);                       \
+#define FC_RECORD_BOUNDS(Type, ...)                   \
+    double Type::maxValue() const {                   \
+        const OptionalValue fields[] = {__VA_ARGS__}; \
+        return largestPresent(fields);                \
+    }                                                 \
+    double Type::minValue() const {                   \
+        const OptionalValue fields[] = {__VA_ARGS__}; \
+        return smallestPresent(fields);               \
     }
 
 FC_RECORD_BOUNDS(MABody, ma1, ma2, ma3, ma4, ma5, ma6, ma7, ma8)

@@ -6,8 +6,9 @@
 // indicator_charts/indicator_series.h.
 
 #include <cstddef>
-#include <optional>
 #include <span>
+
+#include "indicators/optional_value.h"
 
 namespace fc {
 
@@ -30,26 +31,26 @@ struct BarValue {
 // The largest and the smallest of a record's present value fields, both 0 when none is present.
 // Fields are visited in declaration order; a later field replaces the first only when strictly
 // larger (smaller).
-double largestPresent(std::span<const std::optional<double>> fields);
-double smallestPresent(std::span<const std::optional<double>> fields);
+double largestPresent(std::span<const OptionalValue> fields);
+double smallestPresent(std::span<const OptionalValue> fields);
 
 struct MABody {
-    std::optional<double> ma1{}, ma2{}, ma3{}, ma4{}, ma5{}, ma6{}, ma7{}, ma8{};
+    OptionalValue ma1{}, ma2{}, ma3{}, ma4{}, ma5{}, ma6{}, ma7{}, ma8{};
 
     static constexpr std::size_t kLines = 8;
     // The value field of the k-th period (0-based, below kLines).
-    std::optional<double>& field(std::size_t k);
-    const std::optional<double>& field(std::size_t k) const;
+    OptionalValue& field(std::size_t k);
+    const OptionalValue& field(std::size_t k) const;
     double maxValue() const;
     double minValue() const;
 };
 
 struct EXPMABody {
-    std::optional<double> ema1{}, ema2{}, ema3{}, ema4{}, ema5{}, ema6{}, ema7{}, ema8{};
+    OptionalValue ema1{}, ema2{}, ema3{}, ema4{}, ema5{}, ema6{}, ema7{}, ema8{};
 
     static constexpr std::size_t kLines = 8;
-    std::optional<double>& field(std::size_t k);
-    const std::optional<double>& field(std::size_t k) const;
+    OptionalValue& field(std::size_t k);
+    const OptionalValue& field(std::size_t k) const;
     double maxValue() const;
     double minValue() const;
 };
@@ -57,11 +58,11 @@ struct EXPMABody {
 // The PUBU values drawn at bar x: pubuK is the value that the line of the K-th period shows there.
 struct PUBUBody {
     double x = 0;
-    std::optional<double> pubu1{}, pubu2{}, pubu3{}, pubu4{}, pubu5{}, pubu6{};
+    OptionalValue pubu1{}, pubu2{}, pubu3{}, pubu4{}, pubu5{}, pubu6{};
 
     static constexpr std::size_t kLines = 6;
-    std::optional<double>& field(std::size_t k);
-    const std::optional<double>& field(std::size_t k) const;
+    OptionalValue& field(std::size_t k);
+    const OptionalValue& field(std::size_t k) const;
     double maxValue() const;
     double minValue() const;
 };
@@ -69,52 +70,52 @@ struct PUBUBody {
 // The Bollinger band at bar x.
 struct BOLLBody {
     double x = 0;
-    std::optional<double> mid{}, upper{}, lower{};
+    OptionalValue mid{}, upper{}, lower{};
 
     double maxValue() const;
     double minValue() const;
 };
 
 struct BIASBody {
-    std::optional<double> bias1{}, bias2{}, bias3{};
+    OptionalValue bias1{}, bias2{}, bias3{};
 
     static constexpr std::size_t kLines = 3;
-    std::optional<double>& field(std::size_t k);
-    const std::optional<double>& field(std::size_t k) const;
+    OptionalValue& field(std::size_t k);
+    const OptionalValue& field(std::size_t k) const;
     double maxValue() const;
     double minValue() const;
 };
 
 struct PSYBody {
-    std::optional<double> psy{}, ma{};
+    OptionalValue psy{}, ma{};
 
     double maxValue() const;
     double minValue() const;
 };
 
 struct CRBody {
-    std::optional<double> cr{}, ma1{}, ma2{}, ma3{};
+    OptionalValue cr{}, ma1{}, ma2{}, ma3{};
 
     double maxValue() const;
     double minValue() const;
 };
 
 struct DMABody {
-    std::optional<double> ddd{};  // the DIF value
-    std::optional<double> ama{};
+    OptionalValue ddd{};  // the DIF value
+    OptionalValue ama{};
 
     double maxValue() const;
     double minValue() const;
 };
 
 struct WRBody {
-    std::optional<double> wr{};
+    OptionalValue wr{};
     double minValue = 0;
     double maxValue = 0;
 };
 
 struct CCIBody {
-    std::optional<double> cci{};
+    OptionalValue cci{};
     double minValue = 0;
     double maxValue = 0;
 };

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "indicators/double_pair.h"
+#include "indicators/optional_value.h"
 #include "indicators/value_array.h"
 
 namespace fc {
@@ -81,7 +82,7 @@ private:
 
 // Stands for "no point at this bar" in a line being written: a NaN of its own bits, which no
 // arithmetic gives.
-inline constexpr std::uint64_t kNoPointBits = 0x7FF8'0000'4E4F'5054ull;
+inline constexpr std::uint64_t kNoPointBits = OptionalValue::kAbsentBits;
 inline const double kNoPoint = std::bit_cast<double>(kNoPointBits);
 inline bool isNoPoint(double v) {
     return std::bit_cast<std::uint64_t>(v) == kNoPointBits;
@@ -207,21 +208,36 @@ struct IndicatorValues {
     // Scratch storage of a calculator, kept with the lines so that it is not allocated anew.
     std::array<ValueArray, 3> work;
 
-    // Starts a calculation of `count` lines: every line emptied, its storage kept.
+    // Starts a calculation of `count` lines: every line emptied, its storage kept. Lines beyond
+    // `count` wait with their storage for a later calculation of more lines, in their places.
     void reset(std::size_t count) {
-        lines.resize(count);
+        while (lines.size() > count) {
+            spareLines_.push_back(std::move(lines.back()));
+            lines.pop_back();
+        }
+        while (lines.size() < count) {
+            if (spareLines_.empty()) {
+                lines.emplace_back();
+            } else {
+                lines.push_back(std::move(spareLines_.back()));
+                spareLines_.pop_back();
+            }
+        }
         for (auto& l : lines) l.clear();
         minValue = maxValue = 0;
     }
     IndicatorLine& operator[](std::size_t k) { return lines[k]; }
     const IndicatorLine& operator[](std::size_t k) const { return lines[k]; }
+
+private:
+    std::vector<IndicatorLine> spareLines_;
 };
 
 // Per-bar records of `count` bars from the lines: the value of line k at bar x goes to field k
 // of record x (lines beyond the fields are not stored).
 template <class Body, std::size_t N>
 std::vector<Body> recordsOf(const IndicatorValues& values, std::size_t count,
-                            std::optional<double> Body::*const (&fields)[N]) {
+                            OptionalValue Body::*const (&fields)[N]) {
     std::vector<Body> records(count);
     for (std::size_t k = 0; k < std::min(N, values.lines.size()); ++k) {
         const auto& line = values.lines[k];

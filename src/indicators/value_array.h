@@ -2,7 +2,8 @@
 
 // The storage of an indicator line's values: a vector that leaves new elements unset when it
 // grows, since every calculator writes each value it makes room for. A line kept between
-// reloads is then written once per reload, not zeroed first.
+// reloads is then written once per reload, not zeroed first. Its storage is a large block
+// (large_block.h).
 
 #include <memory>
 #include <new>
@@ -10,10 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "indicators/large_block.h"
+
 namespace fc {
 
 template <class T>
-class UnsetAllocator : public std::allocator<T> {
+class UnsetAllocator : public LargeBlockAllocator<T> {
 public:
     template <class U>
     struct rebind {

@@ -274,5 +274,47 @@ TEST(IndicatorReuseTest, ARepeatedReloadKeepsItsStorage) {
     EXPECT_EQ(work.values(IndicatorCalculator::ma)[0].y.data(), valueData);
 }
 
+// One workspace for several indicators, as a chart view shows them: each one's results are those
+// it gets alone, whatever the others calculated before it in the same workspace.
+TEST(IndicatorReuseTest, IndicatorsSharingAWorkspaceGetWhatEachGetsAlone) {
+    const std::vector<int> ma{5, 10, 20, 40, 60};
+    const std::vector<int> pubu{4, 6, 9, 13, 18, 24};
+    IndicatorWorkspace work;
+    std::vector<MABody> maRecords;
+    std::shared_ptr<const MALineBody> maLine;
+    std::vector<PUBUBody> pubuRecords;
+    std::shared_ptr<const PUBULineBody> pubuLine;
+    std::vector<BarValue> sarRecords;
+    std::shared_ptr<const SARLineBody> sarLine;
+    std::vector<WRBody> wrRecords;
+    std::shared_ptr<const WRLineBody> wrLine;
+    std::vector<CRBody> crRecords;
+    std::shared_ptr<const CRLineBody> crLine;
+    std::shared_ptr<const MACDBody> macd;
+    std::shared_ptr<const CJLBody> cjl;
+    for (const auto* bars : {&kLong, &kShort, &kLong}) {
+        work.bars.assign(*bars);
+        MAChart::calculate(work, ma, maRecords, maLine);
+        SARChart::calculate(work, 0.02, 0.02, 0.2, sarRecords, sarLine);
+        PUBUChart::calculate(work, pubu, pubuRecords, pubuLine);
+        WRChart::calculate(work, 14, wrRecords, wrLine);
+        MACDChart::calculate(work, MACD::kDefaultParams, macd);
+        CRChart::calculate(work, CR::kDefaultParams, crRecords, crLine);
+        CJLChart::calculate(work, cjl);
+        const auto [r1, h1] = MAChart::calculate(*bars, ma);
+        EXPECT_EQ(dump(maRecords, maLine), dump(r1, h1));
+        const auto [r2, h2] = SARChart::calculate(*bars, 0.02, 0.02, 0.2);
+        EXPECT_EQ(dump(sarRecords, sarLine), dump(r2, h2));
+        const auto [r3, h3] = PUBUChart::calculate(*bars, pubu);
+        EXPECT_EQ(dump(pubuRecords, pubuLine), dump(r3, h3));
+        const auto [r4, h4] = WRChart::calculate(*bars, 14);
+        EXPECT_EQ(dump(wrRecords, wrLine), dump(r4, h4));
+        EXPECT_EQ(dump(macd), dump(MACDChart::calculate(*bars, MACD::kDefaultParams)));
+        const auto [r5, h5] = CRChart::calculate(*bars, CR::kDefaultParams);
+        EXPECT_EQ(dump(crRecords, crLine), dump(r5, h5));
+        EXPECT_EQ(dump(cjl), dump(CJLChart::calculate(*bars)));
+    }
+}
+
 }  // namespace
 }  // namespace fc
