@@ -116,6 +116,32 @@ void clear(detail::Slots& slots) {
     for (const std::size_t i : slots.shape->nestedFields) clear(*slots.children[i]);
 }
 
+// How a scalar goes into a member by a field's direct writers: false where it cannot.
+auto directInteger(std::int64_t i) {
+    return [i](const detail::DirectWriters& w, void* record) {
+        if (!w.integer) return false;
+        w.integer(record, i);
+        return true;
+    };
+}
+auto directNumber(double d) {
+    return [d](const detail::DirectWriters& w, void* record) {
+        if (!w.number) return false;
+        w.number(record, d);
+        return true;
+    };
+}
+auto directText(std::string_view s) {
+    return [s](const detail::DirectWriters& w, void* record) {
+        if (!w.text) return false;
+        w.text(record, s);
+        return true;
+    };
+}
+auto noDirect() {
+    return [](const detail::DirectWriters&, void*) { return false; };
+}
+
 // The events of Boost.JSON's parser, turned into either one JSON value (as its own parser builds
 // it, but with exact numbers) or the slots of a record.
 class Handler {
@@ -133,9 +159,10 @@ public:
     }
     // The next document's top-level object fills `root`; any other document is refused by
     // rootError().
-    void startRecord(detail::Slots& root, boost::json::storage_ptr storage) {
+    void startRecord(detail::Slots& root, void* record, boost::json::storage_ptr storage) {
         begin(std::move(storage));
         root_ = &root;
+        rootRecord_ = record;
     }
 
     Value result() { return std::move(result_); }
@@ -156,12 +183,15 @@ public:
             ++captureDepth_;
         } else if (open_.empty() && root_) {
             rootKind_ = boost::json::kind::object;
-            open_.push_back({root_, -1, 0});
+            open_.push_back({root_, rootRecord_, -1, 0});
             reset(*root_);
         } else if (open_.empty()) {
             captureDepth_ = 1;  // the whole document
         } else if (auto* child = nestedTarget()) {
-            open_.push_back({child, -1, 0});
+            auto& top = open_.back();
+            void* record =
+                top.slots->shape->childRecords[static_cast<std::size_t>(top.field)](top.record);
+            open_.push_back({child, record, -1, 0});
             reset(*child);
         } else {
             beginContainer();
@@ -261,11 +291,12 @@ public:
             stack_.push_string(s);
         } else if (text_.empty()) {
             scalar([&](Value& v) { v.emplace_string().assign(s); }, [&] { stack_.push_string(s); },
-                   boost::json::kind::string);
+                   boost::json::kind::string, directText(s));
         } else {
             text_.append(s.data(), s.size());
             scalar([&](Value& v) { v.emplace_string().assign(text_); },
-                   [&] { stack_.push_string(text_); }, boost::json::kind::string);
+                   [&] { stack_.push_string(text_); }, boost::json::kind::string,
+                   directText(text_));
             text_.clear();
         }
         return true;
@@ -283,7 +314,7 @@ public:
             stack_.push_int64(i);
         } else {
             scalar([&](Value& v) { v.emplace_int64() = i; }, [&] { stack_.push_int64(i); },
-                   boost::json::kind::int64);
+                   boost::json::kind::int64, directInteger(i));
         }
         return true;
     }
@@ -295,7 +326,7 @@ public:
             stack_.push_uint64(u);
         } else {
             scalar([&](Value& v) { v.emplace_uint64() = u; }, [&] { stack_.push_uint64(u); },
-                   boost::json::kind::uint64);
+                   boost::json::kind::uint64, noDirect());
         }
         return true;
     }
@@ -316,7 +347,7 @@ public:
             stack_.push_double(d);
         } else {
             scalar([&](Value& v) { v.emplace_double() = d; }, [&] { stack_.push_double(d); },
-                   boost::json::kind::double_);
+                   boost::json::kind::double_, directNumber(d));
         }
         return true;
     }
@@ -328,7 +359,7 @@ public:
             stack_.push_double(d);
         } else {
             scalar([&](Value& v) { v.emplace_double() = d; }, [&] { stack_.push_double(d); },
-                   boost::json::kind::double_);
+                   boost::json::kind::double_, directNumber(d));
         }
     }
 
@@ -344,7 +375,7 @@ public:
             stack_.push_bool(b);
         } else {
             scalar([&](Value& v) { v.emplace_bool() = b; }, [&] { stack_.push_bool(b); },
-                   boost::json::kind::bool_);
+                   boost::json::kind::bool_, noDirect());
         }
         return true;
     }
@@ -355,7 +386,7 @@ public:
             stack_.push_null();
         } else {
             scalar([&](Value& v) { v.emplace_null(); }, [&] { stack_.push_null(); },
-                   boost::json::kind::null);
+                   boost::json::kind::null, noDirect());
         }
         return true;
     }
@@ -366,6 +397,7 @@ public:
 private:
     struct Open {
         detail::Slots* slots;
+        void* record;         // the record that the object's fields are written into
         int field;            // the field of the value that comes next, -1 for an unlisted key
         std::size_t members;  // members so far
     };
@@ -454,9 +486,10 @@ private:
         top.slots->states[i] = detail::Slots::State::value;
     }
 
-    // A scalar outside any captured container: into its field's slot, or the whole document.
-    template <class SetSlot, class Push>
-    void scalar(SetSlot setSlot, Push push, boost::json::kind kind) {
+    // A scalar outside any captured container: into its field's member or slot, or the whole
+    // document.
+    template <class SetSlot, class Push, class Direct>
+    void scalar(SetSlot setSlot, Push push, boost::json::kind kind, Direct direct) {
         if (open_.empty()) {
             if (root_) {
                 rootKind_ = kind;
@@ -469,6 +502,10 @@ private:
         auto& top = open_.back();
         if (top.field < 0) return;
         const auto i = static_cast<std::size_t>(top.field);
+        if (direct(top.slots->shape->writers[i], top.record)) {
+            top.slots->states[i] = detail::Slots::State::direct;
+            return;
+        }
         setSlot(top.slots->values[i]);
         top.slots->states[i] = detail::Slots::State::value;
     }
@@ -477,6 +514,7 @@ private:
     unsigned char stackBuffer_[4096];  // where the value stack starts, as Boost's parser does
     boost::json::value_stack stack_{boost::json::storage_ptr(), stackBuffer_, sizeof stackBuffer_};
     detail::Slots* root_ = nullptr;
+    void* rootRecord_ = nullptr;
     std::vector<Open> open_;
     int skipDepth_ = 0;
     int captureDepth_ = 0;
@@ -860,13 +898,14 @@ struct Reader::Impl {
 Reader::Reader() : impl_(std::make_unique<Impl>()) {}
 Reader::~Reader() = default;
 
-Result<const detail::Slots*> Reader::parse(std::string_view text, const detail::Shape& shape) {
+Result<const detail::Slots*> Reader::parse(std::string_view text, const detail::Shape& shape,
+                                           void* record) {
     auto& handler = impl_->parser.handler();
     const auto start = [&]() -> detail::Slots& {
         for (auto& s : impl_->slots) clear(*s);
         impl_->storage.release();
         auto& root = impl_->slotsFor(shape);
-        handler.startRecord(root, boost::json::storage_ptr(&impl_->storage));
+        handler.startRecord(root, record, boost::json::storage_ptr(&impl_->storage));
         return root;
     };
     auto* root = &start();

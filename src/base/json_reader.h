@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -61,10 +62,29 @@ private:
     std::size_t mask_ = 0;
 };
 
-// How a record is read: its keys in field order and, for each field that is itself read field by
-// field (a required record), that record's shape.
+// How a scalar goes straight into a field's member while the text is read, when the member takes
+// it as it stands — what decoding its slot would give: an integer into an integer or a double, a
+// double into a double, a text into a text (each also into a std::optional of it where the field
+// is optional or lenient without a value). Null where the member does not take that kind; the
+// scalar then waits in the field's slot.
+struct DirectWriters {
+    void (*integer)(void* record, std::int64_t) = nullptr;
+    void (*number)(void* record, double) = nullptr;
+    void (*text)(void* record, std::string_view) = nullptr;
+};
+
+// How a record is read: its keys in field order; for each field that is itself read field by
+// field (a required record), that record's shape and where its member lies in the record; and
+// each field's direct writers.
 struct Shape {
-    Shape(KeyTable k, std::vector<const Shape*> n) : keys(std::move(k)), nested(std::move(n)) {
+    using ChildRecord = void* (*)(void* record);
+
+    Shape(KeyTable k, std::vector<const Shape*> n, std::vector<DirectWriters> w,
+          std::vector<ChildRecord> c)
+        : keys(std::move(k)),
+          nested(std::move(n)),
+          writers(std::move(w)),
+          childRecords(std::move(c)) {
         for (std::size_t i = 0; i < nested.size(); ++i) {
             if (nested[i]) nestedFields.push_back(i);
         }
@@ -72,12 +92,15 @@ struct Shape {
 
     KeyTable keys;
     std::vector<const Shape*> nested;
+    std::vector<DirectWriters> writers;
+    std::vector<ChildRecord> childRecords;  // null but for the fields that have a shape
     std::vector<std::size_t> nestedFields;  // the indexes of the fields that have a shape
 };
 
 // What one object of a record received, by field index.
 struct Slots {
-    enum class State : std::uint8_t { absent, value, nested };
+    // direct: the member was written while the text was read
+    enum class State : std::uint8_t { absent, value, nested, direct };
 
     Slots(const Shape& shape, const boost::json::storage_ptr& storage);
 
@@ -119,13 +142,113 @@ const Shape* nestedShape(const ColumnField<F>& f) {
     return nestedShape(f.field);
 }
 
+template <class F>
+constexpr const F& plainField(const F& f) {
+    return f;
+}
+template <class F>
+constexpr const F& plainField(const ColumnField<F>& f) {
+    return f.field;
+}
+
+// The record and member types of a field, and whether its member is a std::optional of the
+// member type; `direct` for the fields whose scalars may be written straight into the member.
+template <class F>
+struct FieldTypes {
+    static constexpr bool direct = false;
+};
+template <class C, class M, bool IsOptional>
+struct DirectFieldTypes {
+    using Class = C;
+    using Member = M;
+    static constexpr bool direct = true;
+    static constexpr bool optional = IsOptional;
+};
+template <class C, class M>
+struct FieldTypes<RequiredField<C, M>> : DirectFieldTypes<C, M, false> {};
+template <class C, class M, class Marker>
+struct FieldTypes<FlexField<C, M, Marker>> : DirectFieldTypes<C, M, false> {};
+template <class C, class M>
+struct FieldTypes<OptionalField<C, M>> : DirectFieldTypes<C, M, true> {};
+template <class C, class M>
+struct FieldTypes<FlexNullField<C, M>> : DirectFieldTypes<C, M, true> {};
+
+template <class C, auto Member>
+struct MemberWriter {
+    static auto& at(void* record) { return static_cast<C*>(record)->*Member; }
+    static void integer(void* record, std::int64_t i) { at(record) = i; }
+    static void integerAsNumber(void* record, std::int64_t i) {
+        at(record) = static_cast<double>(i);
+    }
+    static void number(void* record, double d) { at(record) = d; }
+    static void text(void* record, std::string_view s) { at(record).assign(s); }
+    static void optionalText(void* record, std::string_view s) {
+        auto& member = at(record);
+        if (member) {
+            member->assign(s);
+        } else {
+            member.emplace(s);
+        }
+    }
+    static void* record(void* parent) { return &at(parent); }
+};
+
+// The direct writers of field I of T.
+template <Record T, std::size_t I>
+constexpr DirectWriters writersAt() {
+    constexpr auto f = plainField(std::get<I>(T::jsonFields()));
+    using Types = FieldTypes<std::remove_cvref_t<decltype(f)>>;
+    DirectWriters w;
+    if constexpr (Types::direct) {
+        using M = typename Types::Member;
+        using Writer = MemberWriter<typename Types::Class, f.member>;
+        if constexpr (std::is_same_v<M, std::int64_t>) {
+            w.integer = &Writer::integer;
+        } else if constexpr (std::is_same_v<M, double>) {
+            w.integer = &Writer::integerAsNumber;
+            w.number = &Writer::number;
+        } else if constexpr (std::is_same_v<M, std::string>) {
+            if constexpr (Types::optional) {
+                w.text = &Writer::optionalText;
+            } else {
+                w.text = &Writer::text;
+            }
+        }
+    }
+    return w;
+}
+
+template <class F>
+struct IsRecordField : std::false_type {};
+template <class C, Record M>
+struct IsRecordField<RequiredField<C, M>> : std::true_type {};
+
+// Where the member of field I of T, a record read field by field, lies in a T; null for the other
+// fields.
+template <Record T, std::size_t I>
+constexpr Shape::ChildRecord childRecordAt() {
+    [[maybe_unused]] constexpr auto f = plainField(std::get<I>(T::jsonFields()));
+    using F = std::remove_cvref_t<decltype(f)>;
+    if constexpr (IsRecordField<F>::value) {
+        return &MemberWriter<typename FieldTypes<F>::Class, f.member>::record;
+    } else {
+        return nullptr;
+    }
+}
+
+template <Record T, std::size_t... I>
+Shape makeShape(std::index_sequence<I...>) {
+    [[maybe_unused]] constexpr auto f = T::jsonFields();
+    return Shape{KeyTable({keyOf(std::get<I>(f))...}),
+                 {nestedShape(std::get<I>(f))...},
+                 {writersAt<T, I>()...},
+                 {childRecordAt<T, I>()...}};
+}
+
 template <Record T>
 const Shape& shapeOf() {
-    static const Shape shape = std::apply(
-        [](const auto&... f) {
-            return Shape{KeyTable({keyOf(f)...}), {nestedShape(f)...}};
-        },
-        T::jsonFields());
+    static const Shape shape =
+        makeShape<T>(std::make_index_sequence<std::tuple_size_v<decltype(T::jsonFields())>>());
     return shape;
 }
 
@@ -149,6 +272,7 @@ bool decodeNested(const Slots& fieldSlots, C& out, const ColumnField<F>& f, Erro
 
 template <class C, class F>
 bool decodeSlot(const Slots& fieldSlots, std::size_t i, C& out, const F& f, Error& error) {
+    if (fieldSlots.states[i] == Slots::State::direct) return true;
     if (fieldSlots.states[i] == Slots::State::nested) {
         return decodeNested(*fieldSlots.children[i], out, f, error);
     }
@@ -180,7 +304,7 @@ public:
     // the record does not list keep their values); on failure `record` is partly written.
     template <Record T>
     Result<void> read(std::string_view text, T& record) {
-        auto fieldSlots = parse(text, detail::shapeOf<T>());
+        auto fieldSlots = parse(text, detail::shapeOf<T>(), &record);
         if (!fieldSlots) return fieldSlots.error();
         Error error;
         if (!detail::decodeSlots(**fieldSlots, record, error)) return error;
@@ -188,8 +312,10 @@ public:
     }
 
 private:
-    // The slots of the text's top-level object.
-    Result<const detail::Slots*> parse(std::string_view text, const detail::Shape& shape);
+    // The slots of the text's top-level object; the scalars that can go straight into `record`
+    // (a record of that shape) are written there.
+    Result<const detail::Slots*> parse(std::string_view text, const detail::Shape& shape,
+                                       void* record);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
