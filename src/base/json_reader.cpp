@@ -109,8 +109,11 @@ double exactDouble(double parsed, std::string_view text) {
 
 // Blank all slots, so that nothing refers to storage that is about to be released.
 void clear(detail::Slots& slots) {
-    for (auto& v : slots.values) {
-        if (!v.is_primitive()) v.emplace_null();
+    if (slots.holdsValues) {
+        for (auto& v : slots.values) {
+            if (!v.is_primitive()) v.emplace_null();
+        }
+        slots.holdsValues = false;
     }
     std::fill(slots.states.begin(), slots.states.end(), detail::Slots::State::absent);
     for (const std::size_t i : slots.shape->nestedFields) clear(*slots.children[i]);
@@ -484,6 +487,7 @@ private:
         const auto i = static_cast<std::size_t>(top.field);
         top.slots->values[i] = stack_.release();
         top.slots->states[i] = detail::Slots::State::value;
+        top.slots->holdsValues = true;
     }
 
     // A scalar outside any captured container: into its field's member or slot, or the whole
@@ -508,6 +512,7 @@ private:
         }
         setSlot(top.slots->values[i]);
         top.slots->states[i] = detail::Slots::State::value;
+        top.slots->holdsValues = true;
     }
 
     boost::json::storage_ptr storage_;

@@ -5,11 +5,13 @@
 // `Reader::read(text, record)` gives the same result as `decode<T>(parse(text))` — the same
 // refusals of malformed text, the same required, optional and lenient rules, the same errors —
 // without building the JSON object of the record: each member of the text lands in a slot of its
-// field, found by its key, and the fields are then decoded from their slots in list order. Keys
-// that the record does not list are checked and skipped; values of fields that are records,
-// arrays or maps are built as JSON values (a required record field is read the same way, field by
-// field). Every value lives in the reader's own storage, which the next read reuses, so a reader
-// that is kept decodes frame after frame without allocating.
+// field, found by its key, and the fields are then decoded from their slots in list order. A
+// number or text that its member takes as it stands skips the slot and is written into the member
+// as it is read. Keys that the record does not list are checked and skipped; values of fields that
+// are records, arrays or maps are built as JSON values (a required record field, or a lenient one
+// without a value, is read the same way, field by field). Every value lives in the reader's own
+// storage, which the next read reuses, so a reader that is kept decodes frame after frame without
+// allocating.
 //
 // Numbers are read exactly, as `parse` reads them.
 
@@ -74,8 +76,8 @@ struct DirectWriters {
 };
 
 // How a record is read: its keys in field order; for each field that is itself read field by
-// field (a required record), that record's shape and where its member lies in the record; and
-// each field's direct writers.
+// field (a required record, or a lenient one without a value), that record's shape and where its
+// member lies in the record; and each field's direct writers.
 struct Shape {
     using ChildRecord = void* (*)(void* record);
 
@@ -113,6 +115,7 @@ struct Slots {
     std::vector<Value> values;
     std::vector<State> states;
     std::vector<std::unique_ptr<Slots>> children;  // for the nested fields
+    bool holdsValues = false;  // whether any value was stored since the last clearing
     // The key at each member position in the last object read, and its field: a stream sends
     // its keys in the same order every time, so the key at a position is looked up by one
     // comparison of its length and first eight bytes (and the rest, for a longer key).
@@ -135,6 +138,10 @@ const Shape* nestedShape(const F&) {
 }
 template <class C, Record M>
 const Shape* nestedShape(const RequiredField<C, M>&) {
+    return &shapeOf<M>();
+}
+template <class C, Record M>
+const Shape* nestedShape(const FlexNullField<C, M>&) {
     return &shapeOf<M>();
 }
 template <class F>
@@ -191,6 +198,8 @@ struct MemberWriter {
         }
     }
     static void* record(void* parent) { return &at(parent); }
+    // A new record in a std::optional member.
+    static void* newRecord(void* parent) { return &at(parent).emplace(); }
 };
 
 // The direct writers of field I of T.
@@ -222,6 +231,8 @@ template <class F>
 struct IsRecordField : std::false_type {};
 template <class C, Record M>
 struct IsRecordField<RequiredField<C, M>> : std::true_type {};
+template <class C, Record M>
+struct IsRecordField<FlexNullField<C, M>> : std::true_type {};
 
 // Where the member of field I of T, a record read field by field, lies in a T; null for the other
 // fields.
@@ -229,7 +240,9 @@ template <Record T, std::size_t I>
 constexpr Shape::ChildRecord childRecordAt() {
     [[maybe_unused]] constexpr auto f = plainField(std::get<I>(T::jsonFields()));
     using F = std::remove_cvref_t<decltype(f)>;
-    if constexpr (IsRecordField<F>::value) {
+    if constexpr (IsRecordField<F>::value && FieldTypes<F>::optional) {
+        return &MemberWriter<typename FieldTypes<F>::Class, f.member>::newRecord;
+    } else if constexpr (IsRecordField<F>::value) {
         return &MemberWriter<typename FieldTypes<F>::Class, f.member>::record;
     } else {
         return nullptr;
@@ -257,13 +270,21 @@ bool decodeSlots(const Slots& fieldSlots, T& out, Error& error);
 
 template <class C, class F>
 bool decodeNested(const Slots&, C&, const F&, Error&) {
-    return false;  // only required record fields are read field by field
+    return false;  // only required and lenient-without-value record fields are read field by field
 }
 template <class C, Record M>
 bool decodeNested(const Slots& fieldSlots, C& out, const RequiredField<C, M>& f, Error& error) {
     if (decodeSlots(fieldSlots, out.*f.member, error)) return true;
     error = withKey(error, f.key);
     return false;
+}
+// Lenient: a record that does not decode is no record.
+template <class C, Record M>
+bool decodeNested(const Slots& fieldSlots, C& out, const FlexNullField<C, M>& f, Error&) {
+    auto& member = out.*f.member;
+    Error ignored;
+    if (!member || !decodeSlots(fieldSlots, *member, ignored)) member = std::nullopt;
+    return true;
 }
 template <class C, class F>
 bool decodeNested(const Slots& fieldSlots, C& out, const ColumnField<F>& f, Error& error) {
@@ -285,7 +306,12 @@ bool decodeSlots(const Slots& fieldSlots, T& out, Error& error) {
     return std::apply(
         [&](const auto&... f) {
             std::size_t i = 0;
-            return (decodeSlot(fieldSlots, i++, out, f, error) && ...);
+            [[maybe_unused]] const auto one = [&](const auto& field) {
+                const std::size_t at = i++;
+                return fieldSlots.states[at] == Slots::State::direct ||
+                       decodeSlot(fieldSlots, at, out, field, error);
+            };
+            return (one(f) && ...);
         },
         fields);
 }

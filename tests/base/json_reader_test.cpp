@@ -91,6 +91,51 @@ TEST(JsonReaderTest, AgreesWithParseThenDecode) {
     }
 }
 
+struct Optionals {
+    std::optional<std::string> note;
+    std::optional<std::int64_t> count;
+    std::optional<double> price;
+    std::optional<std::string> label;
+    std::optional<double> size;
+    std::optional<ReaderInner> inner;
+
+    static constexpr auto jsonFields() {
+        return fields(optional("note", &Optionals::note), flexNull("count", &Optionals::count),
+                      flexNull("price", &Optionals::price), flexNull("label", &Optionals::label),
+                      optional("size", &Optionals::size), flexNull("inner", &Optionals::inner));
+    }
+};
+
+// Numbers and texts that go straight into optional members, and a lenient record read field by
+// field, come out as decoding the parsed value makes them, one text after another into the same
+// record with the same reader.
+TEST(JsonReaderTest, OptionalMembersAgreeWithParseThenDecode) {
+    const std::vector<std::string> texts = {
+        R"({"note":"n","count":7,"price":2,"label":"l","size":1.5,"inner":{"a":1,"t":"x","b":2}})",
+        R"({"count":7.0,"price":2.25,"label":12,"size":3,"inner":{"t":"no a"}})",
+        R"({"note":"a","note":null,"count":"8","price":"x","label":null,"inner":{"a":2},"inner":5})",
+        R"({"inner":null,"inner":{"a":3,"zz":[{"q":1}],"b":"4.5"},"count":true,"label":"m"})",
+        R"({"inner":{"a":"7","a":1.5},"count":9,"count":null,"price":1,"price":"2"})",
+        R"({})",
+        R"({"note":5})",
+        R"({"size":"1"})",
+        R"({"inner":{"a":1},"note":"x","size":null})",
+    };
+    Reader reader;
+    Optionals read;
+    for (const auto& text : texts) {
+        auto byReader = reader.read(text, read);
+        auto value = parse(text);
+        auto decoded = value ? decode<Optionals>(*value) : Result<Optionals>(value.error());
+        ASSERT_EQ(byReader.has_value(), decoded.has_value()) << text;
+        if (!decoded) {
+            EXPECT_EQ(byReader.error(), decoded.error()) << text;
+        } else {
+            EXPECT_EQ(encode(read), encode(*decoded)) << text;
+        }
+    }
+}
+
 // What the quick path for plain texts reads, and what it gives up on, comes out as Boost's parser
 // alone makes it: the same value of the same kinds and bits, or the same refusal.
 bool same(const Value& a, const Value& b) {
