@@ -78,15 +78,20 @@ struct DirectWriters {
 // How a record is read: its keys in field order; for each field that is itself read field by
 // field (a required record, or a lenient one without a value), that record's shape and where its
 // member lies in the record; and each field's direct writers.
+struct Slots;
+
 struct Shape {
     using ChildRecord = void* (*)(void* record);
+    // Decodes field i of a record from its slot: false, with the error, when the record fails.
+    using FieldDecoder = bool (*)(const Slots& slots, std::size_t i, void* record, Error& error);
 
     Shape(KeyTable k, std::vector<const Shape*> n, std::vector<DirectWriters> w,
-          std::vector<ChildRecord> c)
+          std::vector<ChildRecord> c, std::vector<FieldDecoder> d)
         : keys(std::move(k)),
           nested(std::move(n)),
           writers(std::move(w)),
-          childRecords(std::move(c)) {
+          childRecords(std::move(c)),
+          decoders(std::move(d)) {
         for (std::size_t i = 0; i < nested.size(); ++i) {
             if (nested[i]) nestedFields.push_back(i);
         }
@@ -96,6 +101,7 @@ struct Shape {
     std::vector<const Shape*> nested;
     std::vector<DirectWriters> writers;
     std::vector<ChildRecord> childRecords;  // null but for the fields that have a shape
+    std::vector<FieldDecoder> decoders;
     std::vector<std::size_t> nestedFields;  // the indexes of the fields that have a shape
 };
 
@@ -249,13 +255,20 @@ constexpr Shape::ChildRecord childRecordAt() {
     }
 }
 
+template <Record T>
+bool decodeSlots(const Slots& fieldSlots, T& out, Error& error);
+
+template <Record T, std::size_t I>
+bool decodeSlotAt(const Slots& fieldSlots, std::size_t i, void* record, Error& error);
+
 template <Record T, std::size_t... I>
 Shape makeShape(std::index_sequence<I...>) {
     [[maybe_unused]] constexpr auto f = T::jsonFields();
     return Shape{KeyTable({keyOf(std::get<I>(f))...}),
                  {nestedShape(std::get<I>(f))...},
                  {writersAt<T, I>()...},
-                 {childRecordAt<T, I>()...}};
+                 {childRecordAt<T, I>()...},
+                 {&decodeSlotAt<T, I>...}};
 }
 
 template <Record T>
@@ -264,9 +277,6 @@ const Shape& shapeOf() {
         makeShape<T>(std::make_index_sequence<std::tuple_size_v<decltype(T::jsonFields())>>());
     return shape;
 }
-
-template <Record T>
-bool decodeSlots(const Slots& fieldSlots, T& out, Error& error);
 
 template <class C, class F>
 bool decodeNested(const Slots&, C&, const F&, Error&) {
@@ -300,20 +310,24 @@ bool decodeSlot(const Slots& fieldSlots, std::size_t i, C& out, const F& f, Erro
     return decodeField(fieldSlots.value(i), out, f, error);
 }
 
+template <Record T, std::size_t I>
+bool decodeSlotAt(const Slots& fieldSlots, std::size_t i, void* record, Error& error) {
+    static constexpr auto f = std::get<I>(T::jsonFields());
+    return decodeSlot(fieldSlots, i, *static_cast<T*>(record), f, error);
+}
+
+// The fields of `out` from the slots of its shape, in list order; those written while the text
+// was read are done.
 template <Record T>
 bool decodeSlots(const Slots& fieldSlots, T& out, Error& error) {
-    static const auto fields = T::jsonFields();  // made once, not on every read
-    return std::apply(
-        [&](const auto&... f) {
-            std::size_t i = 0;
-            [[maybe_unused]] const auto one = [&](const auto& field) {
-                const std::size_t at = i++;
-                return fieldSlots.states[at] == Slots::State::direct ||
-                       decodeSlot(fieldSlots, at, out, field, error);
-            };
-            return (one(f) && ...);
-        },
-        fields);
+    const auto& decoders = fieldSlots.shape->decoders;
+    for (std::size_t i = 0; i < decoders.size(); ++i) {
+        if (fieldSlots.states[i] != Slots::State::direct &&
+            !decoders[i](fieldSlots, i, &out, error)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace detail
