@@ -554,6 +554,8 @@ private:
     static constexpr int kMaxDepth = 30;  // below the parser's own limit
 
     const char* skipSpace(const char* p) const {
+        // most often there is none: one look
+        if (p != end_ && static_cast<unsigned char>(*p) > ' ') return p;
         while (p != end_ && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
         return p;
     }
@@ -677,7 +679,8 @@ private:
             if (const std::uint64_t look = needsLook(w)) {
                 const int size = std::countr_zero(look) / 8;
                 if (p[1 + size] == '"') {
-                    const std::uint64_t head = size == 0 ? 0 : w & (~0ull >> (64 - 8 * size));
+                    // size < 8: the quote is among the eight bytes
+                    const std::uint64_t head = w & ((std::uint64_t{1} << (8 * size)) - 1);
                     handler_.onKey(std::string_view(p + 1, static_cast<std::size_t>(size)), head);
                     return p + 2 + size;
                 }
