@@ -186,7 +186,7 @@ public:
             ++captureDepth_;
         } else if (open_.empty() && root_) {
             rootKind_ = boost::json::kind::object;
-            open_.push_back({root_, rootRecord_, -1, 0});
+            open_.push_back(opened(*root_, rootRecord_));
             reset(*root_);
         } else if (open_.empty()) {
             captureDepth_ = 1;  // the whole document
@@ -194,7 +194,7 @@ public:
             auto& top = open_.back();
             void* record =
                 top.slots->shape->childRecords[static_cast<std::size_t>(top.field)](top.record);
-            open_.push_back({child, record, -1, 0});
+            open_.push_back(opened(*child, record));
             reset(*child);
         } else {
             beginContainer();
@@ -355,6 +355,44 @@ public:
         return true;
     }
 
+    // The scalars of the quick path, whose texts come whole: straight into the member where its
+    // field's writer takes them, else as the parser's events.
+    void quickInt64(std::int64_t i, std::string_view text) {
+        if (Open* top = fieldTarget()) {
+            const auto f = static_cast<std::size_t>(top->field);
+            if (const auto write = top->writers[f].integer) {
+                write(top->record, i);
+                top->states[f] = detail::Slots::State::direct;
+                return;
+            }
+        }
+        error_code ec;
+        on_int64(i, text, ec);
+    }
+    void quickDouble(double d) {
+        if (Open* top = fieldTarget()) {
+            const auto f = static_cast<std::size_t>(top->field);
+            if (const auto write = top->writers[f].number) {
+                write(top->record, d);
+                top->states[f] = detail::Slots::State::direct;
+                return;
+            }
+        }
+        onExactDouble(d);
+    }
+    void quickString(std::string_view s) {
+        if (Open* top = fieldTarget()) {
+            const auto f = static_cast<std::size_t>(top->field);
+            if (const auto write = top->writers[f].text) {
+                write(top->record, s);
+                top->states[f] = detail::Slots::State::direct;
+                return;
+            }
+        }
+        error_code ec;
+        on_string(s, s.size(), ec);
+    }
+
     // A number that the caller has already read exactly.
     void onExactDouble(double d) {
         if (skipDepth_ > 0) return;
@@ -400,10 +438,23 @@ public:
 private:
     struct Open {
         detail::Slots* slots;
-        void* record;         // the record that the object's fields are written into
+        void* record;  // the record that the object's fields are written into
+        const detail::DirectWriters* writers;  // of the slots' shape, by field
+        detail::Slots::State* states;          // the slots' states
         int field;            // the field of the value that comes next, -1 for an unlisted key
         std::size_t members;  // members so far
     };
+
+    static Open opened(detail::Slots& slots, void* record) {
+        return {&slots, record, slots.shape->writers.data(), slots.states.data(), -1, 0};
+    }
+
+    // The innermost object when a scalar that comes now is for a listed field of it.
+    Open* fieldTarget() {
+        if ((skipDepth_ | captureDepth_) != 0 || open_.empty()) return nullptr;
+        Open& top = open_.back();
+        return top.field >= 0 ? &top : nullptr;
+    }
 
     // The field of the key of the next member of the innermost object.
     static int fieldOf(Open& top, std::string_view key, std::uint64_t head) {
@@ -542,6 +593,9 @@ public:
 
     // Whether the whole text was read.
     bool run() {
+        // A text that ends in a digit (a bare number) is left to the parser, so that a run of
+        // digits always stops before the end.
+        if (begin_ == end_ || isDigit(end_[-1])) return false;
         handler_.on_document_begin(ec_);
         const char* p = skipSpace(begin_);
         if (p == end_ || !(p = value(p, 0))) return false;
@@ -552,6 +606,8 @@ public:
 
 private:
     static constexpr int kMaxDepth = 30;  // below the parser's own limit
+
+    static bool isDigit(char c) { return static_cast<unsigned>(c - '0') <= 9; }
 
     const char* skipSpace(const char* p) const {
         // most often there is none: one look
@@ -570,7 +626,7 @@ private:
             case '"': {
                 std::string_view s;
                 if (!(p = string(p, s))) return nullptr;
-                handler_.on_string(s, s.size(), ec_);
+                handler_.quickString(s);
                 return p;
             }
             case 't':
@@ -751,7 +807,9 @@ private:
                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         const char* const start = p;
         const char* const end = end_;
-        const auto digit = [&] { return p != end && static_cast<unsigned>(*p - '0') <= 9; };
+        const auto digit = [&] { return p != end && isDigit(*p); };
+        // where p is past a digit: the text does not end in one
+        const auto nextDigit = [&] { return isDigit(*p); };
         const bool negative = *p == '-';
         if (negative) ++p;
         if (!digit()) return nullptr;
@@ -760,18 +818,20 @@ private:
         int exponent = 0;            // of ten, for the mantissa
         if (*p == '0') {
             ++p;
-            if (digit()) return nullptr;  // no leading zeros
+            if (nextDigit()) return nullptr;  // no leading zeros
         } else {
             const char* const first = p;
-            for (; digit(); ++p) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+            for (; nextDigit(); ++p) {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+            }
             digits = static_cast<int>(p - first);
         }
         const bool integer = p == end || (*p != '.' && *p != 'e' && *p != 'E');
         if (integer) {
             if (digits > 18 || (negative && mantissa == 0)) return nullptr;
             const auto i = static_cast<std::int64_t>(mantissa);
-            handler_.on_int64(negative ? -i : i,
-                              std::string_view(start, static_cast<std::size_t>(p - start)), ec_);
+            handler_.quickInt64(negative ? -i : i,
+                                std::string_view(start, static_cast<std::size_t>(p - start)));
             return p;
         }
         if (*p == '.') {
@@ -799,7 +859,7 @@ private:
             // Zeros are taken only when a digit follows them: those at the end change nothing,
             // so that 7790.0 is read as the integer it is.
             int zeros = 0;
-            for (; digit(); ++p) {
+            for (; nextDigit(); ++p) {
                 const int d = *p - '0';
                 if (d == 0) {
                     ++zeros;
@@ -822,7 +882,7 @@ private:
             if (p != end && (*p == '-' || *p == '+')) ++p;
             if (!digit()) return nullptr;
             int written = 0;
-            while (digit()) {
+            while (nextDigit()) {
                 if (written > 9999) return nullptr;
                 written = written * 10 + (*p++ - '0');
             }
@@ -838,7 +898,7 @@ private:
             const auto read = std::from_chars(start, p, d);
             if (read.ec != std::errc() || read.ptr != p || !std::isfinite(d)) return nullptr;
         }
-        handler_.onExactDouble(d);
+        handler_.quickDouble(d);
         return p;
     }
 
