@@ -267,6 +267,20 @@ public:
         return true;
     }
 
+    // Takes a short key, by its head and length, when it is the plain listed key that came at
+    // this place last time; false, with nothing done, otherwise.
+    bool onPlainSeenKey(std::uint64_t head, std::uint32_t size) {
+        if (skipDepth_ > 0 || captureDepth_ > 0) return false;
+        auto& top = open_.back();
+        const auto& seenAt = top.slots->seenAt;
+        if (top.members >= seenAt.size()) return false;
+        const auto& seen = seenAt[top.members];
+        if (!seen.plain || seen.head != head || seen.size != size) return false;
+        ++top.members;
+        top.field = seen.field;
+        return true;
+    }
+
     // A key, with its keyHead(), read in one piece.
     void onKey(std::string_view key, std::uint64_t head) {
         if (skipDepth_ > 0) return;
@@ -477,7 +491,7 @@ private:
         using Seen = detail::Slots::Seen;
         if (position >= slots.seenAt.size() &&
             position < 2 * slots.values.size() + 8) {  // not for any length of object
-            slots.seenAt.resize(position + 1, Seen{0, Seen::kUnknown, -1, nullptr});
+            slots.seenAt.resize(position + 1, Seen{0, Seen::kUnknown, -1, nullptr, false});
         }
         const int field = slots.shape->keys.find(key);
         if (position < slots.seenAt.size()) {
@@ -486,9 +500,12 @@ private:
             const char* rest =
                 field >= 0 ? slots.shape->keys.key(static_cast<std::size_t>(field)).data() + 8
                            : nullptr;
+            const bool plain = field >= 0 && std::all_of(key.begin(), key.end(), [](char c) {
+                                   return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+                               });
             slots.seenAt[position] =
                 Seen{head, kept ? static_cast<std::uint32_t>(key.size()) : Seen::kUnknown, field,
-                     key.size() > 8 ? rest : nullptr};
+                     key.size() > 8 ? rest : nullptr, plain};
         }
         return field;
     }
@@ -714,15 +731,22 @@ private:
         return p;
     }
 
+    static constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    static constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    static constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+
+    // The zero bytes of eight as the high bit of each; exact per byte: no carry crosses from one
+    // byte to the next.
+    static std::uint64_t zeroBytes(std::uint64_t v) {
+        return ~(((v & kLows) + kLows) | v) & kHighs;
+    }
+
     // The bytes of eight that need a look — a quote, a backslash, a control character or one
     // not ASCII — as the high bit of each.
     static std::uint64_t needsLook(std::uint64_t w) {
-        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull,
-                                lows = 0x7F7F7F7F7F7F7F7Full;
-        // exact per byte: no carry crosses from one byte to the next
-        const auto zero = [](std::uint64_t v) { return ~(((v & lows) + lows) | v) & highs; };
-        const std::uint64_t control = ~(((w & lows) + ones * 0x60) | w) & highs;
-        return zero(w ^ (ones * '"')) | zero(w ^ (ones * '\\')) | control | (w & highs);
+        const std::uint64_t control = ~(((w & kLows) + kOnes * 0x60) | w) & kHighs;
+        return zeroBytes(w ^ (kOnes * '"')) | zeroBytes(w ^ (kOnes * '\\')) | control |
+               (w & kHighs);
     }
 
     // A key, given to the handler with its head; p is on the opening quote.
@@ -732,11 +756,17 @@ private:
             std::uint64_t w;
             std::memcpy(&w, p + 1, 8);
             if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-            if (const std::uint64_t look = needsLook(w)) {
-                const int size = std::countr_zero(look) / 8;
-                if (p[1 + size] == '"') {
-                    // size < 8: the quote is among the eight bytes
-                    const std::uint64_t head = w & ((std::uint64_t{1} << (8 * size)) - 1);
+            if (const std::uint64_t quotes = zeroBytes(w ^ (kOnes * '"'))) {
+                // size < 8: the quote is among the eight bytes
+                const int size = std::countr_zero(quotes) / 8;
+                const std::uint64_t below = (std::uint64_t{1} << (8 * size)) - 1;
+                const std::uint64_t head = w & below;
+                // The key that came here last time needs no more look; another has nothing
+                // before the quote that needs one.
+                if (handler_.onPlainSeenKey(head, static_cast<std::uint32_t>(size))) {
+                    return p + 2 + size;
+                }
+                if ((needsLook(w) & below) == 0) {
                     handler_.onKey(std::string_view(p + 1, static_cast<std::size_t>(size)), head);
                     return p + 2 + size;
                 }
@@ -801,7 +831,7 @@ private:
 
     // A number as JSON writes it. Integers of up to 18 digits are exact as they stand; other
     // numbers become the nearest double, as the handler would make them.
-    const char* number(const char* p) {
+    [[gnu::always_inline]] const char* number(const char* p) {
         static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};

@@ -130,6 +130,9 @@ struct Slots {
         std::uint32_t size;  // the key's length; kUnknown where nothing is kept
         std::int32_t field;  // -1 for a key the record does not list
         const char* rest;    // the key's text past its head, for a listed key
+        // A listed key of printable ASCII without quotes or backslashes: a text equal to it is a
+        // well-formed key as it stands.
+        bool plain;
         static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
     };
     std::vector<Seen> seenAt;
