@@ -1,5 +1,6 @@
 // A market frame as the market socket reads it: Base64 text of JSON read into an RspMessage,
-// then written back as JSON and read again; Base64 is checked against its encoder both ways.
+// then written back as JSON and read again; Base64 is checked against its encoder both ways, and
+// the socket's reader against parsing then decoding.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "base/base64.h"
 #include "base/json_codec.h"
+#include "base/json_reader.h"
 #include "fuzz_support.h"
 #include "intl/text.h"
 #include "model/quote.h"
@@ -22,8 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (base64Encode(decoded) != text) __builtin_trap();
     if (!isValidUtf8(decoded)) return 0;
     auto value = json::parse(decoded);
-    if (!value) return 0;
-    auto message = json::decode<RspMessage>(*value);
+    auto message = value ? json::decode<RspMessage>(*value) : Result<RspMessage>(value.error());
+    // The reader gives the same record or the same error, afresh and again with the keys' places
+    // remembered.
+    json::Reader reader;
+    for (int pass = 0; pass < 2; ++pass) {
+        RspMessage read;
+        auto byReader = reader.read(decoded, read);
+        if (byReader.has_value() != message.has_value()) __builtin_trap();
+        if (!message && !(byReader.error() == message.error())) __builtin_trap();
+        if (message && json::encode(read) != json::encode(*message)) __builtin_trap();
+    }
     if (!message) return 0;
     (void)message->data.timeOfDay();
     (void)dealKindText(message->data.mk);

@@ -109,11 +109,40 @@ double exactDouble(double parsed, std::string_view text) {
 
 // Blank all slots, so that nothing refers to storage that is about to be released.
 void clear(detail::Slots& slots) {
-    for (auto& v : slots.values) {
-        if (!v.is_primitive()) v.emplace_null();
+    if (slots.holdsValues) {
+        for (auto& v : slots.values) {
+            if (!v.is_primitive()) v.emplace_null();
+        }
+        slots.holdsValues = false;
     }
     std::fill(slots.states.begin(), slots.states.end(), detail::Slots::State::absent);
     for (const std::size_t i : slots.shape->nestedFields) clear(*slots.children[i]);
+}
+
+// How a scalar goes into a member by a field's direct writers: false where it cannot.
+auto directInteger(std::int64_t i) {
+    return [i](const detail::DirectWriters& w, void* record) {
+        if (!w.integer) return false;
+        w.integer(record, i);
+        return true;
+    };
+}
+auto directNumber(double d) {
+    return [d](const detail::DirectWriters& w, void* record) {
+        if (!w.number) return false;
+        w.number(record, d);
+        return true;
+    };
+}
+auto directText(std::string_view s) {
+    return [s](const detail::DirectWriters& w, void* record) {
+        if (!w.text) return false;
+        w.text(record, s);
+        return true;
+    };
+}
+auto noDirect() {
+    return [](const detail::DirectWriters&, void*) { return false; };
 }
 
 // The events of Boost.JSON's parser, turned into either one JSON value (as its own parser builds
@@ -133,9 +162,10 @@ public:
     }
     // The next document's top-level object fills `root`; any other document is refused by
     // rootError().
-    void startRecord(detail::Slots& root, boost::json::storage_ptr storage) {
+    void startRecord(detail::Slots& root, void* record, boost::json::storage_ptr storage) {
         begin(std::move(storage));
         root_ = &root;
+        rootRecord_ = record;
     }
 
     Value result() { return std::move(result_); }
@@ -156,12 +186,15 @@ public:
             ++captureDepth_;
         } else if (open_.empty() && root_) {
             rootKind_ = boost::json::kind::object;
-            open_.push_back({root_, -1, 0});
+            open_.push_back(opened(*root_, rootRecord_));
             reset(*root_);
         } else if (open_.empty()) {
             captureDepth_ = 1;  // the whole document
         } else if (auto* child = nestedTarget()) {
-            open_.push_back({child, -1, 0});
+            auto& top = open_.back();
+            void* record =
+                top.slots->shape->childRecords[static_cast<std::size_t>(top.field)](top.record);
+            open_.push_back(opened(*child, record));
             reset(*child);
         } else {
             beginContainer();
@@ -234,6 +267,20 @@ public:
         return true;
     }
 
+    // Takes a short key, by its head and length, when it is the plain listed key that came at
+    // this place last time; false, with nothing done, otherwise.
+    bool onPlainSeenKey(std::uint64_t head, std::uint32_t size) {
+        if (skipDepth_ > 0 || captureDepth_ > 0) return false;
+        auto& top = open_.back();
+        const auto& seenAt = top.slots->seenAt;
+        if (top.members >= seenAt.size()) return false;
+        const auto& seen = seenAt[top.members];
+        if (!seen.plain || seen.head != head || seen.size != size) return false;
+        ++top.members;
+        top.field = seen.field;
+        return true;
+    }
+
     // A key, with its keyHead(), read in one piece.
     void onKey(std::string_view key, std::uint64_t head) {
         if (skipDepth_ > 0) return;
@@ -261,11 +308,12 @@ public:
             stack_.push_string(s);
         } else if (text_.empty()) {
             scalar([&](Value& v) { v.emplace_string().assign(s); }, [&] { stack_.push_string(s); },
-                   boost::json::kind::string);
+                   boost::json::kind::string, directText(s));
         } else {
             text_.append(s.data(), s.size());
             scalar([&](Value& v) { v.emplace_string().assign(text_); },
-                   [&] { stack_.push_string(text_); }, boost::json::kind::string);
+                   [&] { stack_.push_string(text_); }, boost::json::kind::string,
+                   directText(text_));
             text_.clear();
         }
         return true;
@@ -283,7 +331,7 @@ public:
             stack_.push_int64(i);
         } else {
             scalar([&](Value& v) { v.emplace_int64() = i; }, [&] { stack_.push_int64(i); },
-                   boost::json::kind::int64);
+                   boost::json::kind::int64, directInteger(i));
         }
         return true;
     }
@@ -295,7 +343,7 @@ public:
             stack_.push_uint64(u);
         } else {
             scalar([&](Value& v) { v.emplace_uint64() = u; }, [&] { stack_.push_uint64(u); },
-                   boost::json::kind::uint64);
+                   boost::json::kind::uint64, noDirect());
         }
         return true;
     }
@@ -316,9 +364,47 @@ public:
             stack_.push_double(d);
         } else {
             scalar([&](Value& v) { v.emplace_double() = d; }, [&] { stack_.push_double(d); },
-                   boost::json::kind::double_);
+                   boost::json::kind::double_, directNumber(d));
         }
         return true;
+    }
+
+    // The scalars of the quick path, whose texts come whole: straight into the member where its
+    // field's writer takes them, else as the parser's events.
+    void quickInt64(std::int64_t i, std::string_view text) {
+        if (Open* top = fieldTarget()) {
+            const auto f = static_cast<std::size_t>(top->field);
+            if (const auto write = top->writers[f].integer) {
+                write(top->record, i);
+                top->states[f] = detail::Slots::State::direct;
+                return;
+            }
+        }
+        error_code ec;
+        on_int64(i, text, ec);
+    }
+    void quickDouble(double d) {
+        if (Open* top = fieldTarget()) {
+            const auto f = static_cast<std::size_t>(top->field);
+            if (const auto write = top->writers[f].number) {
+                write(top->record, d);
+                top->states[f] = detail::Slots::State::direct;
+                return;
+            }
+        }
+        onExactDouble(d);
+    }
+    void quickString(std::string_view s) {
+        if (Open* top = fieldTarget()) {
+            const auto f = static_cast<std::size_t>(top->field);
+            if (const auto write = top->writers[f].text) {
+                write(top->record, s);
+                top->states[f] = detail::Slots::State::direct;
+                return;
+            }
+        }
+        error_code ec;
+        on_string(s, s.size(), ec);
     }
 
     // A number that the caller has already read exactly.
@@ -328,7 +414,7 @@ public:
             stack_.push_double(d);
         } else {
             scalar([&](Value& v) { v.emplace_double() = d; }, [&] { stack_.push_double(d); },
-                   boost::json::kind::double_);
+                   boost::json::kind::double_, directNumber(d));
         }
     }
 
@@ -344,7 +430,7 @@ public:
             stack_.push_bool(b);
         } else {
             scalar([&](Value& v) { v.emplace_bool() = b; }, [&] { stack_.push_bool(b); },
-                   boost::json::kind::bool_);
+                   boost::json::kind::bool_, noDirect());
         }
         return true;
     }
@@ -355,7 +441,7 @@ public:
             stack_.push_null();
         } else {
             scalar([&](Value& v) { v.emplace_null(); }, [&] { stack_.push_null(); },
-                   boost::json::kind::null);
+                   boost::json::kind::null, noDirect());
         }
         return true;
     }
@@ -366,9 +452,23 @@ public:
 private:
     struct Open {
         detail::Slots* slots;
+        void* record;  // the record that the object's fields are written into
+        const detail::DirectWriters* writers;  // of the slots' shape, by field
+        detail::Slots::State* states;          // the slots' states
         int field;            // the field of the value that comes next, -1 for an unlisted key
         std::size_t members;  // members so far
     };
+
+    static Open opened(detail::Slots& slots, void* record) {
+        return {&slots, record, slots.shape->writers.data(), slots.states.data(), -1, 0};
+    }
+
+    // The innermost object when a scalar that comes now is for a listed field of it.
+    Open* fieldTarget() {
+        if ((skipDepth_ | captureDepth_) != 0 || open_.empty()) return nullptr;
+        Open& top = open_.back();
+        return top.field >= 0 ? &top : nullptr;
+    }
 
     // The field of the key of the next member of the innermost object.
     static int fieldOf(Open& top, std::string_view key, std::uint64_t head) {
@@ -391,7 +491,7 @@ private:
         using Seen = detail::Slots::Seen;
         if (position >= slots.seenAt.size() &&
             position < 2 * slots.values.size() + 8) {  // not for any length of object
-            slots.seenAt.resize(position + 1, Seen{0, Seen::kUnknown, -1, nullptr});
+            slots.seenAt.resize(position + 1, Seen{0, Seen::kUnknown, -1, nullptr, false});
         }
         const int field = slots.shape->keys.find(key);
         if (position < slots.seenAt.size()) {
@@ -400,9 +500,12 @@ private:
             const char* rest =
                 field >= 0 ? slots.shape->keys.key(static_cast<std::size_t>(field)).data() + 8
                            : nullptr;
+            const bool plain = field >= 0 && std::all_of(key.begin(), key.end(), [](char c) {
+                                   return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+                               });
             slots.seenAt[position] =
                 Seen{head, kept ? static_cast<std::uint32_t>(key.size()) : Seen::kUnknown, field,
-                     key.size() > 8 ? rest : nullptr};
+                     key.size() > 8 ? rest : nullptr, plain};
         }
         return field;
     }
@@ -452,11 +555,13 @@ private:
         const auto i = static_cast<std::size_t>(top.field);
         top.slots->values[i] = stack_.release();
         top.slots->states[i] = detail::Slots::State::value;
+        top.slots->holdsValues = true;
     }
 
-    // A scalar outside any captured container: into its field's slot, or the whole document.
-    template <class SetSlot, class Push>
-    void scalar(SetSlot setSlot, Push push, boost::json::kind kind) {
+    // A scalar outside any captured container: into its field's member or slot, or the whole
+    // document.
+    template <class SetSlot, class Push, class Direct>
+    void scalar(SetSlot setSlot, Push push, boost::json::kind kind, Direct direct) {
         if (open_.empty()) {
             if (root_) {
                 rootKind_ = kind;
@@ -469,14 +574,20 @@ private:
         auto& top = open_.back();
         if (top.field < 0) return;
         const auto i = static_cast<std::size_t>(top.field);
+        if (direct(top.slots->shape->writers[i], top.record)) {
+            top.slots->states[i] = detail::Slots::State::direct;
+            return;
+        }
         setSlot(top.slots->values[i]);
         top.slots->states[i] = detail::Slots::State::value;
+        top.slots->holdsValues = true;
     }
 
     boost::json::storage_ptr storage_;
     unsigned char stackBuffer_[4096];  // where the value stack starts, as Boost's parser does
     boost::json::value_stack stack_{boost::json::storage_ptr(), stackBuffer_, sizeof stackBuffer_};
     detail::Slots* root_ = nullptr;
+    void* rootRecord_ = nullptr;
     std::vector<Open> open_;
     int skipDepth_ = 0;
     int captureDepth_ = 0;
@@ -499,6 +610,9 @@ public:
 
     // Whether the whole text was read.
     bool run() {
+        // A text that ends in a digit (a bare number) is left to the parser, so that a run of
+        // digits always stops before the end.
+        if (begin_ == end_ || isDigit(end_[-1])) return false;
         handler_.on_document_begin(ec_);
         const char* p = skipSpace(begin_);
         if (p == end_ || !(p = value(p, 0))) return false;
@@ -510,7 +624,11 @@ public:
 private:
     static constexpr int kMaxDepth = 30;  // below the parser's own limit
 
+    static bool isDigit(char c) { return static_cast<unsigned>(c - '0') <= 9; }
+
     const char* skipSpace(const char* p) const {
+        // most often there is none: one look
+        if (p != end_ && static_cast<unsigned char>(*p) > ' ') return p;
         while (p != end_ && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
         return p;
     }
@@ -525,7 +643,7 @@ private:
             case '"': {
                 std::string_view s;
                 if (!(p = string(p, s))) return nullptr;
-                handler_.on_string(s, s.size(), ec_);
+                handler_.quickString(s);
                 return p;
             }
             case 't':
@@ -613,15 +731,22 @@ private:
         return p;
     }
 
+    static constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    static constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    static constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+
+    // The zero bytes of eight as the high bit of each; exact per byte: no carry crosses from one
+    // byte to the next.
+    static std::uint64_t zeroBytes(std::uint64_t v) {
+        return ~(((v & kLows) + kLows) | v) & kHighs;
+    }
+
     // The bytes of eight that need a look — a quote, a backslash, a control character or one
     // not ASCII — as the high bit of each.
     static std::uint64_t needsLook(std::uint64_t w) {
-        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull,
-                                lows = 0x7F7F7F7F7F7F7F7Full;
-        // exact per byte: no carry crosses from one byte to the next
-        const auto zero = [](std::uint64_t v) { return ~(((v & lows) + lows) | v) & highs; };
-        const std::uint64_t control = ~(((w & lows) + ones * 0x60) | w) & highs;
-        return zero(w ^ (ones * '"')) | zero(w ^ (ones * '\\')) | control | (w & highs);
+        const std::uint64_t control = ~(((w & kLows) + kOnes * 0x60) | w) & kHighs;
+        return zeroBytes(w ^ (kOnes * '"')) | zeroBytes(w ^ (kOnes * '\\')) | control |
+               (w & kHighs);
     }
 
     // A key, given to the handler with its head; p is on the opening quote.
@@ -631,10 +756,17 @@ private:
             std::uint64_t w;
             std::memcpy(&w, p + 1, 8);
             if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-            if (const std::uint64_t look = needsLook(w)) {
-                const int size = std::countr_zero(look) / 8;
-                if (p[1 + size] == '"') {
-                    const std::uint64_t head = size == 0 ? 0 : w & (~0ull >> (64 - 8 * size));
+            if (const std::uint64_t quotes = zeroBytes(w ^ (kOnes * '"'))) {
+                // size < 8: the quote is among the eight bytes
+                const int size = std::countr_zero(quotes) / 8;
+                const std::uint64_t below = (std::uint64_t{1} << (8 * size)) - 1;
+                const std::uint64_t head = w & below;
+                // The key that came here last time needs no more look; another has nothing
+                // before the quote that needs one.
+                if (handler_.onPlainSeenKey(head, static_cast<std::uint32_t>(size))) {
+                    return p + 2 + size;
+                }
+                if ((needsLook(w) & below) == 0) {
                     handler_.onKey(std::string_view(p + 1, static_cast<std::size_t>(size)), head);
                     return p + 2 + size;
                 }
@@ -699,13 +831,15 @@ private:
 
     // A number as JSON writes it. Integers of up to 18 digits are exact as they stand; other
     // numbers become the nearest double, as the handler would make them.
-    const char* number(const char* p) {
+    [[gnu::always_inline]] const char* number(const char* p) {
         static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         const char* const start = p;
         const char* const end = end_;
-        const auto digit = [&] { return p != end && static_cast<unsigned>(*p - '0') <= 9; };
+        const auto digit = [&] { return p != end && isDigit(*p); };
+        // where p is past a digit: the text does not end in one
+        const auto nextDigit = [&] { return isDigit(*p); };
         const bool negative = *p == '-';
         if (negative) ++p;
         if (!digit()) return nullptr;
@@ -714,18 +848,20 @@ private:
         int exponent = 0;            // of ten, for the mantissa
         if (*p == '0') {
             ++p;
-            if (digit()) return nullptr;  // no leading zeros
+            if (nextDigit()) return nullptr;  // no leading zeros
         } else {
             const char* const first = p;
-            for (; digit(); ++p) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+            for (; nextDigit(); ++p) {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+            }
             digits = static_cast<int>(p - first);
         }
         const bool integer = p == end || (*p != '.' && *p != 'e' && *p != 'E');
         if (integer) {
             if (digits > 18 || (negative && mantissa == 0)) return nullptr;
             const auto i = static_cast<std::int64_t>(mantissa);
-            handler_.on_int64(negative ? -i : i,
-                              std::string_view(start, static_cast<std::size_t>(p - start)), ec_);
+            handler_.quickInt64(negative ? -i : i,
+                                std::string_view(start, static_cast<std::size_t>(p - start)));
             return p;
         }
         if (*p == '.') {
@@ -753,7 +889,7 @@ private:
             // Zeros are taken only when a digit follows them: those at the end change nothing,
             // so that 7790.0 is read as the integer it is.
             int zeros = 0;
-            for (; digit(); ++p) {
+            for (; nextDigit(); ++p) {
                 const int d = *p - '0';
                 if (d == 0) {
                     ++zeros;
@@ -776,7 +912,7 @@ private:
             if (p != end && (*p == '-' || *p == '+')) ++p;
             if (!digit()) return nullptr;
             int written = 0;
-            while (digit()) {
+            while (nextDigit()) {
                 if (written > 9999) return nullptr;
                 written = written * 10 + (*p++ - '0');
             }
@@ -792,7 +928,7 @@ private:
             const auto read = std::from_chars(start, p, d);
             if (read.ec != std::errc() || read.ptr != p || !std::isfinite(d)) return nullptr;
         }
-        handler_.onExactDouble(d);
+        handler_.quickDouble(d);
         return p;
     }
 
@@ -860,13 +996,14 @@ struct Reader::Impl {
 Reader::Reader() : impl_(std::make_unique<Impl>()) {}
 Reader::~Reader() = default;
 
-Result<const detail::Slots*> Reader::parse(std::string_view text, const detail::Shape& shape) {
+Result<const detail::Slots*> Reader::parse(std::string_view text, const detail::Shape& shape,
+                                           void* record) {
     auto& handler = impl_->parser.handler();
     const auto start = [&]() -> detail::Slots& {
         for (auto& s : impl_->slots) clear(*s);
         impl_->storage.release();
         auto& root = impl_->slotsFor(shape);
-        handler.startRecord(root, boost::json::storage_ptr(&impl_->storage));
+        handler.startRecord(root, record, boost::json::storage_ptr(&impl_->storage));
         return root;
     };
     auto* root = &start();

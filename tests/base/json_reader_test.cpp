@@ -50,6 +50,9 @@ TEST(JsonReaderTest, AgreesWithParseThenDecode) {
         // lenient conversions, unlisted keys with nested values, escapes and split texts
         R"({"zz":{"q":[1,{"r":null}]},"in":{"a":"7","t":12,"b":"1.5","u":[]},"name":"\u0041\n","text":3.25,"price":"x","extra":5})",
         R"({"\u0069n":{"a":1},"na\u006de":"ok"})",
+        // a key that came escaped, then its unescaped text at the same place (malformed)
+        R"({"x\\y":1,"in":{"a":1},"name":"n"})",
+        R"({"x\y":1,"in":{"a":1},"name":"n"})",
         // the last of repeated keys counts, at both levels and between kinds
         R"({"in":{"a":1,"a":2},"name":"a","name":"b","in":{"a":3,"t":"z"}})",
         R"({"in":{"a":1},"name":"a","in":5})",
@@ -82,6 +85,51 @@ TEST(JsonReaderTest, AgreesWithParseThenDecode) {
         auto byReader = reader.read(text, read);
         auto value = parse(text);
         auto decoded = value ? decode<Outer>(*value) : Result<Outer>(value.error());
+        ASSERT_EQ(byReader.has_value(), decoded.has_value()) << text;
+        if (!decoded) {
+            EXPECT_EQ(byReader.error(), decoded.error()) << text;
+        } else {
+            EXPECT_EQ(encode(read), encode(*decoded)) << text;
+        }
+    }
+}
+
+struct Optionals {
+    std::optional<std::string> note;
+    std::optional<std::int64_t> count;
+    std::optional<double> price;
+    std::optional<std::string> label;
+    std::optional<double> size;
+    std::optional<ReaderInner> inner;
+
+    static constexpr auto jsonFields() {
+        return fields(optional("note", &Optionals::note), flexNull("count", &Optionals::count),
+                      flexNull("price", &Optionals::price), flexNull("label", &Optionals::label),
+                      optional("size", &Optionals::size), flexNull("inner", &Optionals::inner));
+    }
+};
+
+// Numbers and texts that go straight into optional members, and a lenient record read field by
+// field, come out as decoding the parsed value makes them, one text after another into the same
+// record with the same reader.
+TEST(JsonReaderTest, OptionalMembersAgreeWithParseThenDecode) {
+    const std::vector<std::string> texts = {
+        R"({"note":"n","count":7,"price":2,"label":"l","size":1.5,"inner":{"a":1,"t":"x","b":2}})",
+        R"({"count":7.0,"price":2.25,"label":12,"size":3,"inner":{"t":"no a"}})",
+        R"({"note":"a","note":null,"count":"8","price":"x","label":null,"inner":{"a":2},"inner":5})",
+        R"({"inner":null,"inner":{"a":3,"zz":[{"q":1}],"b":"4.5"},"count":true,"label":"m"})",
+        R"({"inner":{"a":"7","a":1.5},"count":9,"count":null,"price":1,"price":"2"})",
+        R"({})",
+        R"({"note":5})",
+        R"({"size":"1"})",
+        R"({"inner":{"a":1},"note":"x","size":null})",
+    };
+    Reader reader;
+    Optionals read;
+    for (const auto& text : texts) {
+        auto byReader = reader.read(text, read);
+        auto value = parse(text);
+        auto decoded = value ? decode<Optionals>(*value) : Result<Optionals>(value.error());
         ASSERT_EQ(byReader.has_value(), decoded.has_value()) << text;
         if (!decoded) {
             EXPECT_EQ(byReader.error(), decoded.error()) << text;
@@ -225,6 +273,91 @@ TEST(JsonQuickPathTest, DamagedFramesReadAsTheParserDoes) {
         }
         expectSameAsParser(text);
         if (HasFailure()) return;
+    }
+}
+
+struct FrameMark {
+    std::int64_t rf = 0;
+    std::int64_t rp = 0;
+
+    static constexpr auto jsonFields() {
+        return fields(flex("rf", &FrameMark::rf), flex("rp", &FrameMark::rp));
+    }
+};
+
+struct FrameData {
+    std::string cd;
+    std::string pn;
+    double lp = 0;
+    std::int64_t ls = 0;
+    double tct = 0;
+    std::string time;
+    std::int64_t py = 0;
+    std::optional<FrameMark> mk;
+    double bp1 = 0;
+    std::int64_t bs1 = 0;
+
+    static constexpr auto jsonFields() {
+        return fields(required("cd", &FrameData::cd), required("pn", &FrameData::pn),
+                      required("lp", &FrameData::lp), required("ls", &FrameData::ls),
+                      flex("tct", &FrameData::tct), flex("time", &FrameData::time),
+                      required("py", &FrameData::py), flexNull("mk", &FrameData::mk),
+                      flex("bp1", &FrameData::bp1), flex("bs1", &FrameData::bs1));
+    }
+};
+
+struct FrameMessage {
+    FrameData data;
+    std::string dataType;
+
+    static constexpr auto jsonFields() {
+        return fields(required("data", &FrameMessage::data),
+                      required("dataType", &FrameMessage::dataType));
+    }
+};
+
+// Random damage to a realistic frame, read one after another by one reader into one record (as
+// the market stream reads them): every mutant reads as decoding the parsed text makes it.
+TEST(JsonReaderTest, DamagedFramesAgreeWithParseThenDecode) {
+    const std::string frame =
+        R"({"dataType":"quote","type":"push","data":{"cd":"ag2412","pd":"ag","pn":"白银",)"
+        R"("lp":7821.0,"ls":12,"tct":4.7e9,"time":"2024-05-06 09:30:01.500","py":0,)"
+        R"("mk":{"rf":2,"rp":1},"bp1":7820.0,"bs1":-13,"list":[1,2.5,null,true,"x"]}})";
+    const std::string bytes = "\"\\{}[],:0123456789-+.eE tfn\x80\xbf\xc3\xe0\xed\xf0\xf4\xff";
+    std::mt19937 random(2412);
+    Reader reader;
+    FrameMessage read;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = frame;
+        // every other text is the frame itself, so that the reader knows its keys' places
+        for (int edits = i % 2 == 0 ? 0 : 1 + static_cast<int>(random() % 3); edits > 0; --edits) {
+            const std::size_t at = random() % text.size();
+            const char c = bytes[random() % bytes.size()];
+            switch (random() % 4) {
+                case 0:
+                    text[at] = c;
+                    break;
+                case 1:
+                    text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), c);
+                    break;
+                case 2:
+                    text.erase(at, 1);
+                    break;
+                default:
+                    text.resize(at);
+                    break;
+            }
+            if (text.empty()) text = "{";
+        }
+        auto byReader = reader.read(text, read);
+        auto value = parse(text);
+        auto decoded = value ? decode<FrameMessage>(*value) : Result<FrameMessage>(value.error());
+        ASSERT_EQ(byReader.has_value(), decoded.has_value()) << text;
+        if (!decoded) {
+            ASSERT_EQ(byReader.error(), decoded.error()) << text;
+        } else {
+            ASSERT_EQ(encode(read), encode(*decoded)) << text;
+        }
     }
 }
 
