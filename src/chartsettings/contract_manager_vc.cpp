@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "chartsettings/exchange_commodities_vc.h"
 #include "keyboards/fu_button.h"
@@ -331,10 +332,11 @@ namespace {
 
 class ExchangeFoldCell : public QWidget {
 public:
-    ExchangeFoldCell(const ManagedExchangeModel& exchange, std::function<void()> toggle) {
+    ExchangeFoldCell(const ManagedExchangeModel& exchange, std::function<void()> toggle)
+        : exchange_(&exchange), folded_(!exchange.isOpen) {
         ui::setBackground(this, ui::DynamicColor::named("c.bg"));
         setFixedHeight(static_cast<int>(kExchangeRowHeight));
-        const bool folded = !exchange.isOpen;
+        const bool folded = folded_;
         title_ = borderedButton(QString::fromStdString(exchange.exchange->exchangeName));
         title_->setObjectName(QStringLiteral("exchange"));
         // The look of the fold state: the title at the left while folded, centred when open.
@@ -375,7 +377,14 @@ private:
     }
 
 public:
+    // Whether the row shows `exchange` as it is now (its fold state among it).
+    bool shows(const ManagedExchangeModel& exchange) const {
+        return exchange_ == &exchange && folded_ == !exchange.isOpen;
+    }
+
 private:
+    const ManagedExchangeModel* exchange_;
+    bool folded_;
     BaseButton* title_ = nullptr;
     QLabel* arrow_ = nullptr;
 };
@@ -528,36 +537,64 @@ void ContractManagerVC::rememberStripOffsets() {
 void ContractManagerVC::renderRows() {
     auto& v = *views_;
     rememberStripOffsets();
-    for (auto* row : v.rows) {
-        v.rowsLayout->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
+    // A row widget that still shows its row is kept (an exchange row in its fold state, the
+    // detail row of an exchange still open); the others are made anew. Opening an exchange makes
+    // its two rows, not the whole list.
+    std::vector<QWidget*> old = std::move(v.rows);
     v.rows.clear();
-    int position = 1;  // after the section header
+    const auto takeOld = [&](const auto& fits) -> QWidget* {
+        for (auto& widget : old) {
+            if (widget && fits(widget)) return std::exchange(widget, nullptr);
+        }
+        return nullptr;
+    };
     const auto& rows = model_->rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         QWidget* widget = nullptr;
         if (auto* exchange = std::get_if<std::shared_ptr<ManagedExchangeModel>>(&rows[i])) {
             auto node = *exchange;
-            widget = new ExchangeFoldCell(*node, [this, node] {
-                const auto& now = model_->rows();
-                for (std::size_t r = 0; r < now.size(); ++r) {
-                    auto* e = std::get_if<std::shared_ptr<ManagedExchangeModel>>(&now[r]);
-                    if (e && *e == node) {
-                        model_->toggleFold(r);
-                        return;
-                    }
-                }
+            widget = takeOld([&](QWidget* w) {
+                auto* cell = dynamic_cast<ExchangeFoldCell*>(w);
+                return cell && cell->shows(*node);
             });
+            if (!widget) {
+                widget = new ExchangeFoldCell(*node, [this, node] {
+                    const auto& now = model_->rows();
+                    for (std::size_t r = 0; r < now.size(); ++r) {
+                        auto* e = std::get_if<std::shared_ptr<ManagedExchangeModel>>(&now[r]);
+                        if (e && *e == node) {
+                            model_->toggleFold(r);
+                            return;
+                        }
+                    }
+                });
+            }
         } else {
             auto state = std::get<std::shared_ptr<ExchangeExpansionState>>(rows[i]);
-            auto* cell = new ExchangeExpansionCell(*model_, state, v.grid);
-            cell->onShowAll = [this, state] { presentAllCommodities(state); };
-            widget = cell;
+            widget = takeOld([&](QWidget* w) {
+                auto* cell = dynamic_cast<ExchangeExpansionCell*>(w);
+                return cell && cell->state() == state;
+            });
+            if (!widget) {
+                auto* cell = new ExchangeExpansionCell(*model_, state, v.grid);
+                cell->onShowAll = [this, state] { presentAllCommodities(state); };
+                widget = cell;
+            }
         }
-        v.rowsLayout->insertWidget(position++, widget);
         v.rows.push_back(widget);
+    }
+    for (auto* row : old) {
+        if (!row) continue;
+        v.rowsLayout->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    // In row order, after the section header.
+    for (std::size_t i = 0; i < v.rows.size(); ++i) {
+        const int position = static_cast<int>(i) + 1;
+        if (v.rowsLayout->indexOf(v.rows[i]) == position) continue;
+        v.rowsLayout->removeWidget(v.rows[i]);
+        v.rowsLayout->insertWidget(position, v.rows[i]);
     }
     v.foldAll->setImage(foldAllImage());
 }

@@ -1,5 +1,7 @@
 #include "conditions/condition_order_record_model.h"
 
+#include <algorithm>
+
 #include "base/json_coding.h"
 #include "intl/number_text.h"
 #include "model/contract_model.h"
@@ -36,11 +38,31 @@ ConditionOrderRecordListModel::ConditionOrderRecordListModel(ConditionSection se
 void ConditionOrderRecordListModel::updateRecords(
     const std::vector<std::shared_ptr<RspConditionOrder>>& orders) {
     const std::int64_t state = section_ == ConditionSection::untriggered ? 0 : 1;
-    rows_.clear();
-    rows_.reserve(orders.size());
+    std::vector<Row> rows;
+    rows.reserve(orders.size());
     for (const auto& order : orders) {
-        if (order && order->state == state) rows_.push_back(Row::of(order));
+        if (order && order->state == state) rows.push_back(Row::of(order));
     }
+    // The provider gives a changed order a new record. With no menu open, a list whose records
+    // are those shown but one is told as that row's change (or not at all): a push redraws one
+    // row, not the list.
+    const bool menuOpen =
+        std::any_of(rows_.begin(), rows_.end(), [](const Row& r) { return r.isMenu(); });
+    if (!menuOpen && rows.size() == rows_.size()) {
+        std::optional<int> changed;
+        bool several = false;
+        for (std::size_t i = 0; i < rows.size() && !several; ++i) {
+            if (rows[i].record == rows_[i].record) continue;
+            several = changed.has_value();
+            changed = static_cast<int>(i);
+        }
+        if (!several) {
+            rows_ = std::move(rows);
+            if (changed) rowChanged.emit(*changed);
+            return;
+        }
+    }
+    rows_ = std::move(rows);
     // Nothing stays selected without its menu.
     selected_.assign(rows_.size(), 0);
     reloaded.emit();

@@ -4,7 +4,8 @@
 // tapped record opens its row menu ("删 除", "修 改") below it, or the triggered ones (state 1),
 // read-only. The rows are the provider's own records, rebuilt whenever it announces a change
 // (which also closes any menu and clears the selection); a delete or a modify shows once the
-// server pushes the changed order.
+// server pushes the changed order. A change that only replaces the record of one row, with no
+// menu open, is told as that row's change.
 
 #include <memory>
 #include <optional>
@@ -46,7 +47,9 @@ public:
 
     ConditionSection section() const { return section_; }
 
-    // Rebuilds the rows from the provider's orders, in its order.
+    // Rebuilds the rows from the provider's orders, in its order: `reloaded`, or `rowChanged`
+    // when no menu is open and the records are those of the rows but for one row's (nothing when
+    // they are all the same).
     void updateRecords(const std::vector<std::shared_ptr<RspConditionOrder>>& orders);
 
     // A tap on a record: opens its menu below it (closing any other) or closes it. Nothing for a
@@ -69,7 +72,8 @@ public:
     bool isSelectedRow(int row) const override;
     std::string text(int row, int column) const override;
 
-    // The rows were all replaced; one was inserted or removed; one changed its colour.
+    // The rows were all replaced; one was inserted or removed; one changed its colour or its
+    // record.
     Signal<> reloaded;
     Signal<int> inserted;
     Signal<int> removed;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -115,7 +116,21 @@ public:
     // Every row of a SELECT as a record, columns matched by name (RowCodec).
     template <json::Record T>
     Result<std::vector<T>> rows(std::string_view sql, const std::vector<SqlValue>& values = {}) {
-        return guarded([&]() -> Result<std::vector<T>> {
+        return rowsAs<T, T>(sql, values);
+    }
+
+    // The same, each record read straight into an instance of its own, shared by reference.
+    template <json::Record T>
+    Result<std::vector<std::shared_ptr<const T>>> sharedRows(
+        std::string_view sql, const std::vector<SqlValue>& values = {}) {
+        return rowsAs<T, std::shared_ptr<const T>>(sql, values);
+    }
+
+private:
+    // The rows as T, or as shared instances of T.
+    template <class T, class E>
+    Result<std::vector<E>> rowsAs(std::string_view sql, const std::vector<SqlValue>& values) {
+        return guarded([&]() -> Result<std::vector<E>> {
             for (int attempt = 0;; ++attempt) {
                 auto statement = prepare(sql, values);
                 auto& s = *statement;
@@ -127,17 +142,24 @@ public:
                     if (attempt == 0 && statement.discard()) continue;  // once, freshly compiled
                     return *reader.error();
                 }
-                std::vector<T> out;
+                std::vector<E> out;
                 for (; row; row = s.executeStep()) {
-                    auto record = reader.read(s);
-                    if (!record) return record.error();
-                    out.push_back(std::move(*record));
+                    if constexpr (std::is_same_v<E, T>) {
+                        auto record = reader.read(s);
+                        if (!record) return record.error();
+                        out.push_back(std::move(*record));
+                    } else {
+                        auto record = std::make_shared<T>();
+                        if (auto r = reader.readInto(s, *record); !r) return r.error();
+                        out.push_back(std::move(record));
+                    }
                 }
                 return out;
             }
         });
     }
 
+public:
     // The first row of a SELECT as a record, or nothing without a row.
     template <json::Record T>
     Result<std::optional<T>> firstRow(std::string_view sql,

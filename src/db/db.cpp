@@ -28,9 +28,11 @@ DB::DB(const std::filesystem::path& file) : file_(file) {
             platform::restrictToOwner(companion);
         }
     }
+    // The connection goes to one caller at a time (`use`), so SQLite's own lock on it, taken at
+    // every column read, is left out.
     try {
-        database_ =
-            std::make_unique<SQLite::Database>(file_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        database_ = std::make_unique<SQLite::Database>(
+            file_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
     } catch (const SQLite::Exception& e) {
         Log::debug("[DB ERROR] " + db::Connection::errorOf(e).description());
     }

@@ -79,6 +79,12 @@ public:
     }
 
     template <json::Record T>
+    std::vector<std::shared_ptr<const T>> sharedRows(std::string_view sql,
+                                                     const std::vector<db::SqlValue>& values = {}) {
+        return valueOrEmpty(use([&](db::Connection& c) { return c.sharedRows<T>(sql, values); }));
+    }
+
+    template <json::Record T>
     std::optional<T> firstRow(std::string_view sql, const std::vector<db::SqlValue>& values = {}) {
         return valueOrEmpty(use([&](db::Connection& c) { return c.firstRow<T>(sql, values); }));
     }

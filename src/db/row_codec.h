@@ -214,8 +214,14 @@ public:
         // The record of the current row; an error for a missing column or a NULL that the field
         // cannot hold.
         Result<T> read(const SQLite::Statement& s) const {
-            if (error_) return *error_;
             T out{};
+            if (auto r = readInto(s, out); !r) return r.error();
+            return out;
+        }
+
+        // The same into `out` (a fresh record: fields the table does not store stay as they are).
+        Result<void> readInto(const SQLite::Statement& s, T& out) const {
+            if (error_) return *error_;
             std::string_view nullColumn;
             bool ok = true;
             forEachField([&]<std::size_t I>(Index<I>) {
@@ -236,7 +242,7 @@ public:
             if (!ok) {
                 return makeError(ErrorCode::nullColumn, quoteIdentifier(nullColumn));
             }
-            return out;
+            return {};
         }
 
     private:

@@ -30,9 +30,10 @@ struct ContractsByCode {
 }  // namespace
 
 const db::TableSchema& ContractModel::table() {
-    // Contracts are looked up by code, and listed by commodity.
-    static const auto schema = db::tableSchema<ContractModel>("contracts", {{"contractId"}},
-                                                              {{"contractCode"}, {"productId"}});
+    // Contracts are looked up by code, and listed by commodity and by exchange.
+    static const auto schema = db::tableSchema<ContractModel>(
+        "contracts", {{"contractId"}},
+        {{"contractCode"}, {"productId"}, {"exchangeId", "productId"}});
     return schema;
 }
 
@@ -80,9 +81,16 @@ std::shared_ptr<const ContractModel> ContractModel::findForWatchlist(const Watch
 
 std::vector<std::shared_ptr<const ContractModel>> ContractModel::listOfCommodity(
     const CommodityModel& commodity, DB& db) {
-    return sharedRows(db.rows<ContractModel>(
+    return db.sharedRows<ContractModel>(
         R"(SELECT * FROM "contracts" WHERE "exchangeId" = ? AND "productId" = ? ORDER BY rowid)",
-        {commodity.exchangeId, commodity.productId}));
+        {commodity.exchangeId, commodity.productId});
+}
+
+std::vector<std::shared_ptr<const ContractModel>> ContractModel::listOfExchangeByCommodity(
+    std::string_view exchangeId, DB& db) {
+    return db.sharedRows<ContractModel>(
+        R"(SELECT * FROM "contracts" WHERE "exchangeId" = ? ORDER BY "productId", rowid)",
+        {exchangeId});
 }
 
 std::vector<std::shared_ptr<const ContractModel>> ContractModel::query(

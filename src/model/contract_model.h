@@ -100,6 +100,11 @@ struct ContractModel {
     // The contracts of a commodity (its exchangeId and productId), in table order.
     static std::vector<std::shared_ptr<const ContractModel>> listOfCommodity(
         const CommodityModel& commodity, DB& db);
+    // The contracts whose "exchangeId" is `exchangeId`, those of one commodity ("productId")
+    // together, each commodity's in table order: the contracts of all the commodities of an
+    // exchange in one reading.
+    static std::vector<std::shared_ptr<const ContractModel>> listOfExchangeByCommodity(
+        std::string_view exchangeId, DB& db);
     // The contracts that pass the filter (columns equal to values), or every contract without
     // one; in table order. For example db::Filter("isMain", true), or
     // db::Filter("exchangeId", id).

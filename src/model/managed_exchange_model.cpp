@@ -1,5 +1,7 @@
 #include "model/managed_exchange_model.h"
 
+#include <unordered_map>
+
 #include "model/watchlist_model.h"
 
 namespace fc {
@@ -17,15 +19,20 @@ std::vector<std::shared_ptr<ManagedContractModel>> makeManagedContracts(
 
 std::vector<std::shared_ptr<ManagedContractModel>> makeManagedContracts(
     const CommodityModel& commodity, DB& db, const WatchlistKeys& keys) {
+    return makeManagedContracts(ContractModel::listOfCommodity(commodity, db), keys);
+}
+
+std::vector<std::shared_ptr<ManagedContractModel>> makeManagedContracts(
+    std::span<const std::shared_ptr<const ContractModel>> contracts, const WatchlistKeys& keys) {
     std::vector<std::shared_ptr<ManagedContractModel>> leaves;
-    for (auto& contract : ContractModel::listOfCommodity(commodity, db)) {
+    leaves.reserve(contracts.size());
+    for (const auto& contract : contracts) {
         if (contract->isMain) {
             leaves.push_back(std::make_shared<ManagedContractModel>(
                 contract, true, keys.contains(WatchlistModel::key(*contract, true))));
         }
-        bool checked = keys.contains(WatchlistModel::key(*contract, false));
-        leaves.push_back(
-            std::make_shared<ManagedContractModel>(std::move(contract), false, checked));
+        const bool checked = keys.contains(WatchlistModel::key(*contract, false));
+        leaves.push_back(std::make_shared<ManagedContractModel>(contract, false, checked));
     }
     return leaves;
 }
@@ -53,6 +60,15 @@ const std::vector<std::shared_ptr<ManagedContractModel>>& ManagedCommodityModel:
     return *items_;
 }
 
+const std::vector<std::shared_ptr<ManagedContractModel>>& ManagedCommodityModel::leavesFrom(
+    std::span<const std::shared_ptr<const ContractModel>> contracts, const WatchlistKeys& keys) {
+    if (!items_) {
+        items_.emplace();
+        if (commodity) *items_ = makeManagedContracts(contracts, keys);
+    }
+    return *items_;
+}
+
 ManagedAllCommodityModel::ManagedAllCommodityModel(
     std::vector<std::shared_ptr<ManagedCommodityModel>> commodities, DB& db)
     : ManagedCommodityModel("全部", true, db), commodities(std::move(commodities)) {}
@@ -60,10 +76,30 @@ ManagedAllCommodityModel::ManagedAllCommodityModel(
 const std::vector<std::shared_ptr<ManagedContractModel>>& ManagedAllCommodityModel::items() {
     if (!allItems_) {
         allItems_.emplace();
-        // The watchlist is read once for every commodity of the exchange.
+        // The watchlist is read once for every commodity of the exchange, and the contracts of
+        // the commodities of one exchange in one reading, a commodity's together.
         const auto keys = loadWatchlistKeys(*db_);
+        using Contracts = std::vector<std::shared_ptr<const ContractModel>>;
+        // "exchangeId", then "productId": the contracts in table order.
+        std::unordered_map<std::string, std::unordered_map<std::string, Contracts>> exchanges;
+        const auto contractsOf = [&](const CommodityModel& c) -> const Contracts& {
+            auto it = exchanges.find(c.exchangeId);
+            if (it == exchanges.end()) {
+                it = exchanges.try_emplace(c.exchangeId).first;
+                for (auto& contract :
+                     ContractModel::listOfExchangeByCommodity(c.exchangeId, *db_)) {
+                    auto& list = it->second[contract->productId];
+                    list.push_back(std::move(contract));
+                }
+            }
+            static const Contracts none;
+            const auto found = it->second.find(c.productId);
+            return found != it->second.end() ? found->second : none;
+        };
         for (const auto& node : commodities) {
-            const auto& leaves = node->leavesMarkedFrom(keys);
+            const auto& leaves = !node->hasLeaves() && node->commodity
+                                     ? node->leavesFrom(contractsOf(*node->commodity), keys)
+                                     : node->leavesMarkedFrom(keys);
             allItems_->insert(allItems_->end(), leaves.begin(), leaves.end());
         }
     }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -43,6 +44,9 @@ std::vector<std::shared_ptr<ManagedContractModel>> makeManagedContracts(
     const CommodityModel& commodity, DB& db);
 std::vector<std::shared_ptr<ManagedContractModel>> makeManagedContracts(
     const CommodityModel& commodity, DB& db, const WatchlistKeys& keys);
+// The same from the commodity's contracts already read (`contracts`, in table order).
+std::vector<std::shared_ptr<ManagedContractModel>> makeManagedContracts(
+    std::span<const std::shared_ptr<const ContractModel>> contracts, const WatchlistKeys& keys);
 
 class ManagedCommodityModel {
 public:
@@ -58,6 +62,11 @@ public:
     // The leaves of a commodity node, marked from `keys` when they are built now.
     const std::vector<std::shared_ptr<ManagedContractModel>>& leavesMarkedFrom(
         const WatchlistKeys& keys);
+    // The leaves made from the commodity's contracts read beforehand (`contracts`, in table
+    // order) and marked from `keys`, when they are built now.
+    const std::vector<std::shared_ptr<ManagedContractModel>>& leavesFrom(
+        std::span<const std::shared_ptr<const ContractModel>> contracts, const WatchlistKeys& keys);
+    bool hasLeaves() const { return items_.has_value(); }
 
 protected:
     ManagedCommodityModel(std::string name, bool checked, DB& db);
@@ -69,7 +78,8 @@ private:
 };
 
 // The "全部" node of an exchange: chosen at first, and listing the leaves of all its commodities
-// in their order, the same leaf objects, so a mark set under one node shows under the other.
+// in their order, the same leaf objects, so a mark set under one node shows under the other. The
+// contracts of the commodities not read yet are read together.
 class ManagedAllCommodityModel : public ManagedCommodityModel {
 public:
     explicit ManagedAllCommodityModel(

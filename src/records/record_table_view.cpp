@@ -1,8 +1,13 @@
 #include "records/record_table_view.h"
 
 #include <QtCore/qabstractitemmodel.h>
+#include <QtCore/qtextstream.h>
+#include <QtGui/qfontmetrics.h>
+#include <QtGui/qimage.h>
+#include <QtGui/qpaintengine.h>
 #include <QtGui/qpainter.h>
 #include <QtGui/qpainterpath.h>
+#include <QtGui/qtransform.h>
 #include <QtWidgets/qabstractbutton.h>
 #include <QtWidgets/qlabel.h>
 #include <QtWidgets/qpushbutton.h>
@@ -10,7 +15,11 @@
 #include <QtWidgets/qscrollbar.h>
 #include <QtWidgets/qstyleditemdelegate.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "shell/base_table_view.h"
 #include "ui/dynamic_color.h"
@@ -29,6 +38,8 @@ QString qtext(const std::string& s) {
 QFont cellFont() {
     return ui::qtFont(ui::Font::system(15));
 }
+
+constexpr int kCellTextFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
 // The rows for Qt's item view; the display text of a record row is its texts joined by blanks.
 class RowsModel : public QAbstractListModel {
@@ -75,6 +86,166 @@ private:
 
 // A record row: its background, then each column's text centred in up to two lines, with a
 // separator after each column.
+void paintRecordRow(QPainter* painter, const QRect& rect, const ColumnLayout& layout,
+                    const QStringList& texts, const QColor& fill, const QColor& ink,
+                    const QColor& line) {
+    painter->fillRect(rect, fill);
+    painter->setFont(cellFont());
+    double x = rect.left();
+    for (std::size_t c = 0; c < layout.columns.size(); ++c) {
+        const double w = layout.columns[c].width;
+        const QRectF cell(x, rect.top(), w, rect.height());
+        painter->setPen(ink);
+        painter->drawText(cell.adjusted(2, 0, -2, 0), kCellTextFlags,
+                          texts.value(static_cast<qsizetype>(c)));
+        painter->fillRect(QRectF(x + w, rect.top(), kColumnSeparator, rect.height()), line);
+        x += w + kColumnSeparator;
+    }
+}
+
+// Whether every text of the row stays inside it: only then is a picture of the row all that
+// drawing it leaves.
+bool textsStayInside(const QRect& rect, const ColumnLayout& layout, const QStringList& texts,
+                     QPaintDevice* device) {
+    const QFontMetricsF metrics(cellFont(), device);
+    const QRectF inside(rect);
+    double x = rect.left();
+    for (std::size_t c = 0; c < layout.columns.size(); ++c) {
+        const double w = layout.columns[c].width;
+        const QRectF cell = QRectF(x, rect.top(), w, rect.height()).adjusted(2, 0, -2, 0);
+        const QRectF used =
+            metrics.boundingRect(cell, kCellTextFlags, texts.value(static_cast<qsizetype>(c)));
+        // A pixel to spare on each side for the glyphs' antialiased edges.
+        if (!inside.contains(used.adjusted(-1, -1, 1, 1))) return false;
+        x += w + kColumnSeparator;
+    }
+    return true;
+}
+
+// The record rows as drawn, kept as pictures while their texts, colours, size and scale stay: a
+// repaint of the list (a push, a scroll back) copies each row's picture instead of laying out and
+// drawing its texts again, which is most of the list's drawing. A row is pictured only where it
+// lands on whole pixels of a raster image drawn over plainly, and only the part the painter can
+// change; a row whose text reaches outside it is always drawn. A new row is drawn as before, and
+// pictured for the next time.
+class RowPictures {
+public:
+    // Draws the row from its picture and gives true, or gives false (the caller draws it).
+    bool draw(QPainter* painter, const QRect& rect, const ColumnLayout& layout,
+              const QStringList& texts, const QColor& fill, const QColor& ink, const QColor& line) {
+        const auto place = placeOf(painter, rect);
+        if (!place || place->span.isEmpty()) return false;
+        const QString key = keyOf(*place, texts, fill, ink, line, painter);
+        ++paints_;
+        for (auto& entry : entries_) {
+            if (entry.key != key) continue;
+            entry.used = paints_;
+            if (entry.picture.isNull()) return false;  // a row drawn each time
+            blit(painter, *place, entry.picture);
+            return true;
+        }
+        QImage picture;
+        if (textsStayInside(rect, layout, texts, painter->device())) {
+            picture = QImage(place->span.size(), place->target->format());
+            picture.setDotsPerMeterX(place->dotsPerMeterX);
+            picture.setDotsPerMeterY(place->dotsPerMeterY);
+            QPainter p(&picture);
+            p.setRenderHints(painter->renderHints());
+            p.setLayoutDirection(painter->layoutDirection());
+            p.setTransform(place->transform *
+                           QTransform::fromTranslate(-place->span.x(), -place->span.y()));
+            paintRecordRow(&p, rect, layout, texts, fill, ink, line);
+        }
+        if (entries_.size() >= kKept) {
+            std::erase_if(entries_, [&](const Entry& e) { return e.used + kKept < paints_; });
+            if (entries_.size() >= kKept) {
+                const auto oldest = std::min_element(
+                    entries_.begin(), entries_.end(),
+                    [](const Entry& a, const Entry& b) { return a.used < b.used; });
+                entries_.erase(oldest);
+            }
+        }
+        entries_.push_back({key, std::move(picture), paints_});
+        return false;
+    }
+
+private:
+    // Rows kept: about two screens of rows.
+    static constexpr std::size_t kKept = 40;
+
+    struct Place {
+        QImage* target;
+        QTransform transform;  // logical to the target's pixels
+        QRect device;          // the row on the target
+        QRect span;            // the part of it the painter can change
+        int dotsPerMeterX;
+        int dotsPerMeterY;
+    };
+    struct Entry {
+        QString key;
+        QImage picture;  // null: the row is drawn each time
+        std::uint64_t used;
+    };
+
+    static std::optional<Place> placeOf(QPainter* painter, const QRect& rect) {
+        auto* engine = painter->paintEngine();
+        if (!engine || engine->type() != QPaintEngine::Raster || !painter->device()) return {};
+        auto* device = engine->paintDevice();
+        if (!device || device->devType() != QInternal::Image) return {};
+        if (painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
+            painter->opacity() != 1.0) {
+            return {};
+        }
+        const QTransform t = painter->deviceTransform();
+        if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() <= 0) return {};
+        const QRectF mapped = t.mapRect(QRectF(rect));
+        const QRect onDevice = mapped.toRect();
+        if (QRectF(onDevice) != mapped || t.m11() != std::round(t.m11())) return {};
+        auto* target = static_cast<QImage*>(device);
+        QRect clip = target->rect();
+        if (const QRegion system = engine->systemClip(); !system.isEmpty()) {
+            clip &= system.boundingRect();
+        }
+        if (painter->hasClipping()) {
+            clip &= t.mapRect(painter->clipBoundingRect()).toAlignedRect();
+        }
+        const auto dpm = [](int dpi) { return static_cast<int>(std::lround(dpi / 0.0254)); };
+        return Place{target,
+                     t,
+                     onDevice,
+                     onDevice & clip,
+                     dpm(painter->device()->logicalDpiX()),
+                     dpm(painter->device()->logicalDpiY())};
+    }
+
+    static QString keyOf(const Place& place, const QStringList& texts, const QColor& fill,
+                         const QColor& ink, const QColor& line, const QPainter* painter) {
+        QString key;
+        const QRect span = place.span.translated(-place.device.topLeft());
+        QTextStream(&key) << place.device.width() << ' ' << place.device.height() << ' ' << span.x()
+                          << ' ' << span.y() << ' ' << span.width() << ' ' << span.height() << ' '
+                          << place.transform.m11() << ' ' << place.target->format() << ' '
+                          << place.dotsPerMeterX << ' ' << place.dotsPerMeterY << ' '
+                          << int(painter->renderHints()) << ' ' << painter->layoutDirection() << ' '
+                          << fill.rgba() << ' ' << ink.rgba() << ' ' << line.rgba() << ' '
+                          << cellFont().key() << QChar(0x1e) << texts.join(QChar(0x1f));
+        return key;
+    }
+
+    // The picture onto the target's pixels where it was taken, copied as it is.
+    static void blit(QPainter* painter, const Place& place, const QImage& picture) {
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setWorldTransform(place.transform.inverted() * painter->worldTransform());
+        painter->drawImage(QPointF(place.span.topLeft()), picture);
+        painter->restore();
+    }
+
+    std::vector<Entry> entries_;
+    std::uint64_t paints_ = 0;
+};
+
 class RowDelegate : public QStyledItemDelegate {
 public:
     RowDelegate(const RecordTableSource& source, const ColumnLayout& layout, QObject* parent)
@@ -87,24 +258,18 @@ public:
             painter->fillRect(option.rect, ui::namedQColor("c.cell.menu"));
             return;
         }
-        painter->save();
-        painter->fillRect(
-            option.rect,
-            ui::namedQColor(source_.isSelectedRow(row) ? "c.cell.select" : "c.cell.order"));
-        painter->setFont(cellFont());
+        QStringList texts;
+        texts.reserve(static_cast<qsizetype>(layout_.columns.size()));
+        for (std::size_t c = 0; c < layout_.columns.size(); ++c) {
+            texts << qtext(source_.text(row, static_cast<int>(c)));
+        }
+        const QColor fill =
+            ui::namedQColor(source_.isSelectedRow(row) ? "c.cell.select" : "c.cell.order");
         const QColor ink = ui::namedQColor("c.main");
         const QColor line = ui::namedQColor("c.separator");
-        double x = option.rect.left();
-        for (std::size_t c = 0; c < layout_.columns.size(); ++c) {
-            const double w = layout_.columns[c].width;
-            const QRectF cell(x, option.rect.top(), w, option.rect.height());
-            painter->setPen(ink);
-            painter->drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap,
-                              qtext(source_.text(row, static_cast<int>(c))));
-            painter->fillRect(
-                QRectF(x + w, option.rect.top(), kColumnSeparator, option.rect.height()), line);
-            x += w + kColumnSeparator;
-        }
+        if (pictures_.draw(painter, option.rect, layout_, texts, fill, ink, line)) return;
+        painter->save();
+        paintRecordRow(painter, option.rect, layout_, texts, fill, ink, line);
         painter->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
@@ -114,6 +279,7 @@ public:
 private:
     const RecordTableSource& source_;
     const ColumnLayout& layout_;
+    mutable RowPictures pictures_;
 };
 
 // A menu button: its title on a rounded background.

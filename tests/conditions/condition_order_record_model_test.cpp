@@ -116,6 +116,38 @@ TEST_F(RecordModelTest, TheMenuOpensUnderOneRecordAtATime) {
     EXPECT_EQ(shown(history), "B");
 }
 
+// A push replaces one order's record: only its row is told, unless a menu is open (then the
+// rows are rebuilt and the menu closes) or more than one record changed.
+TEST_F(RecordModelTest, APushChangesOneRow) {
+    auto holder = make(ConditionSection::untriggered);
+    auto& m = *holder;
+    std::vector<std::string> told;
+    auto c1 = m.reloaded.connect([&] { told.push_back("reload"); });
+    auto c2 = m.rowChanged.connect([&](int r) { told.push_back("change " + std::to_string(r)); });
+    auto c3 = m.inserted.connect([&](int r) { told.push_back("insert " + std::to_string(r)); });
+    auto c4 = m.removed.connect([&](int r) { told.push_back("remove " + std::to_string(r)); });
+
+    orders[2] = order("C", 0);
+    orders[2]->triggerPrice = "3600";
+    m.updateRecords(orders);
+    EXPECT_EQ(told, std::vector<std::string>{"change 1"});
+    EXPECT_EQ(m.text(1, 3), "最新价>= 3600.00, 2手");
+    m.updateRecords(orders);  // nothing new for this tab
+    EXPECT_EQ(told.size(), 1u);
+
+    orders[0] = order("A", 0);
+    orders[4] = order("E", 0);
+    m.updateRecords(orders);
+    EXPECT_EQ(told.back(), "reload");
+
+    m.toggleMenu(0);
+    told.clear();
+    orders[2] = order("C", 0);
+    m.updateRecords(orders);
+    EXPECT_EQ(told, std::vector<std::string>{"reload"});
+    EXPECT_EQ(shown(m), "A C E");
+}
+
 TEST_F(RecordModelTest, DeleteActsOnTheOrderAskedAbout) {
     auto holder = make(ConditionSection::untriggered);
     auto& m = *holder;

@@ -80,5 +80,25 @@ TEST_F(ContractTreeTest, ListsAreReadOnceAndKept) {
     EXPECT_EQ(node.items()[0]->items().size(), 4u);
 }
 
+// The "全部" node reads the exchange's contracts at once: still each commodity's in table order,
+// the commodities in theirs (not by id), and none of another exchange's commodity of the same id.
+TEST_F(ContractTreeTest, TheAllNodeKeepsTableOrderAndItsExchange) {
+    replace(std::vector{exchange("E1", "C1"), exchange("E2", "C2")});
+    replace(std::vector{commodity("Y", "C1", "y", "Y品种"), commodity("X", "C1", "x", "X品种"),
+                        commodity("X", "C2", "x", "X品种")});
+    replace(std::vector{contract("X2", "x2", "X", "C1"), contract("Y1", "y1", "Y", "C1", true),
+                        contract("XO", "xo", "X", "C2"), contract("X1", "x1", "X", "C1"),
+                        contract("Y2", "y2", "Y", "C1")});
+    ManagedExchangeModel node(ExchangeModel::find("E1", db_), db_);
+    const auto& commodities = node.items();
+    ASSERT_EQ(commodities.size(), 3u);
+    EXPECT_EQ(leaves(commodities[0]->items()), (std::vector<Leaf>{{"Y1", true, false},
+                                                                  {"Y1", false, false},
+                                                                  {"Y2", false, false},
+                                                                  {"X2", false, false},
+                                                                  {"X1", false, false}}));
+    EXPECT_EQ(commodities[0]->items()[3], commodities[2]->items()[0]);
+}
+
 }  // namespace
 }  // namespace fc::testing

@@ -190,6 +190,7 @@ TEST_F(ReferenceDBTest, LookupsByCodeUseAnIndex) {
         R"(SELECT * FROM "contracts" WHERE "contractId" = ?)",
         R"(SELECT * FROM "contracts" WHERE "productId" = ? AND "isMain" = ? ORDER BY rowid)",
         R"(SELECT * FROM "contracts" WHERE "exchangeId" = ? AND "productId" = ? ORDER BY rowid)",
+        R"(SELECT * FROM "contracts" WHERE "exchangeId" = ? ORDER BY "productId", rowid)",
         R"(SELECT * FROM "commodities" WHERE "productId" = ? AND "exchangeId" = ?)",
         R"(SELECT * FROM "commodities" WHERE "exchangeId" = ? ORDER BY rowid)",
         R"(SELECT * FROM "exchanges" WHERE "exchangeId" = ?)",
