@@ -131,8 +131,9 @@ TEST(BrokerRest, StalledAnswersWaitUntilResumed) {
     auto pending =
         asio::co_spawn(peer.ioc, request(peer.broker.port(), http::verb::post, "/getServerTime"),
                        asio::use_future);
+    // Received (however slowly a loaded machine gets there), and not answered.
+    ASSERT_TRUE(waitFor([&] { return peer.broker.requests("/getServerTime").size() == 1u; }));
     EXPECT_EQ(pending.wait_for(150ms), std::future_status::timeout);
-    EXPECT_EQ(peer.broker.requests("/getServerTime").size(), 1u);  // received, not answered
     peer.broker.setStalled(false);
     ASSERT_EQ(pending.wait_for(kLimit), std::future_status::ready);
     EXPECT_EQ(pending.get().result_int(), 200u);
