@@ -242,35 +242,43 @@ TEST(JsonQuickPathTest, ReadsAsTheParserDoes) {
     for (const auto& text : texts) expectSameAsParser(text);
 }
 
+// A realistic pushed frame, and `edits` random changes to it: a byte replaced, inserted or
+// removed, or the text cut short.
+const std::string kDamageFrame =
+    R"({"dataType":"quote","type":"push","data":{"cd":"ag2412","pd":"ag","pn":"白银",)"
+    R"("lp":7821.0,"ls":12,"tct":4.7e9,"time":"2024-05-06 09:30:01.500","py":0,)"
+    R"("mk":{"rf":2,"rp":1},"bp1":7820.0,"bs1":-13,"list":[1,2.5,null,true,"x"]}})";
+
+std::string damaged(int edits, std::mt19937& random) {
+    const std::string bytes = "\"\\{}[],:0123456789-+.eE tfn\x80\xbf\xc3\xe0\xed\xf0\xf4\xff";
+    std::string text = kDamageFrame;
+    for (; edits > 0; --edits) {
+        const std::size_t at = random() % text.size();
+        const char c = bytes[random() % bytes.size()];
+        switch (random() % 4) {
+            case 0:
+                text[at] = c;
+                break;
+            case 1:
+                text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), c);
+                break;
+            case 2:
+                text.erase(at, 1);
+                break;
+            default:
+                text.resize(at);
+                break;
+        }
+        if (text.empty()) text = "{";
+    }
+    return text;
+}
+
 // Random damage to a realistic frame: every mutant reads as Boost's parser reads it.
 TEST(JsonQuickPathTest, DamagedFramesReadAsTheParserDoes) {
-    const std::string frame =
-        R"({"dataType":"quote","type":"push","data":{"cd":"ag2412","pd":"ag","pn":"白银",)"
-        R"("lp":7821.0,"ls":12,"tct":4.7e9,"time":"2024-05-06 09:30:01.500","py":0,)"
-        R"("mk":{"rf":2,"rp":1},"bp1":7820.0,"bs1":-13,"list":[1,2.5,null,true,"x"]}})";
-    const std::string bytes = "\"\\{}[],:0123456789-+.eE tfn\x80\xbf\xc3\xe0\xed\xf0\xf4\xff";
     std::mt19937 random(7821);
     for (int i = 0; i < 20000; ++i) {
-        std::string text = frame;
-        for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits) {
-            const std::size_t at = random() % text.size();
-            const char c = bytes[random() % bytes.size()];
-            switch (random() % 4) {
-                case 0:
-                    text[at] = c;
-                    break;
-                case 1:
-                    text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), c);
-                    break;
-                case 2:
-                    text.erase(at, 1);
-                    break;
-                default:
-                    text.resize(at);
-                    break;
-            }
-            if (text.empty()) text = "{";
-        }
+        const std::string text = damaged(1 + static_cast<int>(random() % 3), random);
         expectSameAsParser(text);
         if (HasFailure()) return;
     }
@@ -319,36 +327,13 @@ struct FrameMessage {
 // Random damage to a realistic frame, read one after another by one reader into one record (as
 // the market stream reads them): every mutant reads as decoding the parsed text makes it.
 TEST(JsonReaderTest, DamagedFramesAgreeWithParseThenDecode) {
-    const std::string frame =
-        R"({"dataType":"quote","type":"push","data":{"cd":"ag2412","pd":"ag","pn":"白银",)"
-        R"("lp":7821.0,"ls":12,"tct":4.7e9,"time":"2024-05-06 09:30:01.500","py":0,)"
-        R"("mk":{"rf":2,"rp":1},"bp1":7820.0,"bs1":-13,"list":[1,2.5,null,true,"x"]}})";
-    const std::string bytes = "\"\\{}[],:0123456789-+.eE tfn\x80\xbf\xc3\xe0\xed\xf0\xf4\xff";
     std::mt19937 random(2412);
     Reader reader;
     FrameMessage read;
     for (int i = 0; i < 20000; ++i) {
-        std::string text = frame;
         // every other text is the frame itself, so that the reader knows its keys' places
-        for (int edits = i % 2 == 0 ? 0 : 1 + static_cast<int>(random() % 3); edits > 0; --edits) {
-            const std::size_t at = random() % text.size();
-            const char c = bytes[random() % bytes.size()];
-            switch (random() % 4) {
-                case 0:
-                    text[at] = c;
-                    break;
-                case 1:
-                    text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), c);
-                    break;
-                case 2:
-                    text.erase(at, 1);
-                    break;
-                default:
-                    text.resize(at);
-                    break;
-            }
-            if (text.empty()) text = "{";
-        }
+        const std::string text =
+            damaged(i % 2 == 0 ? 0 : 1 + static_cast<int>(random() % 3), random);
         auto byReader = reader.read(text, read);
         auto value = parse(text);
         auto decoded = value ? decode<FrameMessage>(*value) : Result<FrameMessage>(value.error());
