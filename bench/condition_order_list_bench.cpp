@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "bench_scratch.h"
 #include "conditions/condition_order_record_vc.h"
 #include "db/db.h"
 #include "model/data_cache.h"
@@ -25,12 +26,7 @@ namespace {
 constexpr int kOrders = 1000;
 
 std::filesystem::path scratch(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("fc_condition_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto path = dir / name;
-    std::filesystem::remove(path);
-    return path;
+    return bench::scratchFile("fc_condition_bench_", name);
 }
 
 std::string orderText(int i, double trigger) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "base/app_events.h"
+#include "bench_scratch.h"
 #include "chartsettings/contract_manager_vc.h"
 #include "model/commodity_model.h"
 #include "model/contract_model.h"
@@ -35,12 +36,7 @@ constexpr int kExchanges = 5;  // the largest first, then four of 2,000 each
 constexpr int kWatched = 200;
 
 std::filesystem::path scratch(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("fc_contract_manager_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto path = dir / name;
-    std::filesystem::remove(path);
-    return path;
+    return bench::scratchFile("fc_contract_manager_bench_", name);
 }
 
 void fill(fc::DB& db) {

@@ -21,6 +21,7 @@
 
 #include "base/app_clock.h"
 #include "base/app_events.h"
+#include "bench_scratch.h"
 #include "bench_trading_days.h"
 #include "charts/kline_minute_type_manager.h"
 #include "charts/kline_view.h"
@@ -63,16 +64,11 @@ constexpr const char* kPattern = "yyyy-MM-dd HH:mm:ss";
 constexpr const char* kNow = "2026-05-13 10:00:00";
 
 std::filesystem::path scratchDir() {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("fc_detail_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
+    return bench::scratchDir("fc_detail_bench_");
 }
 
 std::filesystem::path scratch(const char* name) {
-    auto path = scratchDir() / name;
-    std::filesystem::remove(path);
-    return path;
+    return bench::scratchFile("fc_detail_bench_", name);
 }
 
 fc::TimePoint at(const std::string& text) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/app_events.h"
+#include "bench_scratch.h"
 #include "charts/kline_view.h"
 #include "chartscreens/kline_vc.h"
 #include "intl/date_text.h"
@@ -35,12 +36,7 @@ namespace {
 constexpr int kWidth = 390, kHeight = 844, kScale = 3;
 
 std::filesystem::path scratch(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("fc_kline_page_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto path = dir / name;
-    std::filesystem::remove(path);
-    return path;
+    return bench::scratchFile("fc_kline_page_bench_", name);
 }
 
 // 1,000 one-minute bars of a random walk, the newest at 10:00.

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "bench_scratch.h"
 #include "conditions/price_warning_list_vc.h"
 #include "db/db.h"
 #include "model/data_cache.h"
@@ -28,12 +29,7 @@ constexpr int kWarnings = 1000;
 using Update = fc::PriceWarningProvider::UpdateType;
 
 std::filesystem::path scratch(const char* name) {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("fc_warning_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto path = dir / name;
-    std::filesystem::remove(path);
-    return path;
+    return bench::scratchFile("fc_warning_bench_", name);
 }
 
 // The list of 1,000 warnings on a window, with the monitor that announces to it.

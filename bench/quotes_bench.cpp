@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "base/app_events.h"
+#include "bench_scratch.h"
 #include "model/contract_model.h"
 #include "model/data_cache.h"
 #include "model/env.h"
@@ -26,12 +27,7 @@
 namespace {
 
 std::filesystem::path scratch(const char* name) {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("fc_quotes_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto path = dir / name;
-    std::filesystem::remove(path);
-    return path;
+    return bench::scratchFile("fc_quotes_bench_", name);
 }
 
 void fill(fc::DB& db, int count) {

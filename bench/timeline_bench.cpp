@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "base/app_events.h"
+#include "bench_scratch.h"
 #include "bench_trading_days.h"
 #include "charts/time_line_view.h"
 #include "chartscreens/timeline_model.h"
@@ -38,10 +39,7 @@ constexpr int kWidth = 390, kHeight = 844, kScale = 3;
 constexpr const char* kPattern = "yyyy-MM-dd HH:mm:ss";
 
 std::filesystem::path scratch() {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("fc_timeline_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
+    return bench::scratchDir("fc_timeline_bench_");
 }
 
 fc::TimePoint at(const std::string& text) {

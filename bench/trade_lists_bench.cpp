@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "bench_scratch.h"
 #include "model/commodity_model.h"
 #include "model/contract_model.h"
 #include "model/data_cache.h"
@@ -28,12 +29,7 @@ namespace {
 constexpr int kContracts = 100;
 
 std::filesystem::path scratch(const char* name) {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("fc_trade_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto path = dir / name;
-    std::filesystem::remove(path);
-    return path;
+    return bench::scratchFile("fc_trade_bench_", name);
 }
 
 std::string code(int i) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "base/app_events.h"
+#include "bench_scratch.h"
 #include "keyboards/text_fields.h"
 #include "model/commodity_model.h"
 #include "model/contract_model.h"
@@ -33,12 +34,7 @@ namespace {
 constexpr const char* kCode = "IF2712";
 
 std::filesystem::path scratch(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("fc_trade_tab_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto path = dir / name;
-    std::filesystem::remove(path);
-    return path;
+    return bench::scratchFile("fc_trade_tab_bench_", name);
 }
 
 std::shared_ptr<const fc::ContractModel> storeContract(fc::DB& db) {
