@@ -90,8 +90,8 @@ void setAverageLinesLegend(Chart& chart, const std::array<Value, 8>& fields, int
 }
 
 // The value of an entry series at bar x.
-template <class Entry>
-Value yAt(const std::vector<Entry>& series, std::ptrdiff_t bar) {
+template <class Entry, class Allocator>
+Value yAt(const std::vector<Entry, Allocator>& series, std::ptrdiff_t bar) {
     const Entry* e = elementAtX(series, static_cast<double>(bar));
     return e ? Value(e->y) : std::nullopt;
 }

@@ -8,15 +8,15 @@
 
 namespace fc {
 
-std::pair<std::vector<BarValue>, std::shared_ptr<const BBILineBody>> BBIChart::calculate(
+std::pair<RecordArray<BarValue>, std::shared_ptr<const BBILineBody>> BBIChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> periods) {
-    return freshResults<std::vector<BarValue>, BBILineBody>(
+    return freshResults<RecordArray<BarValue>, BBILineBody>(
         bars,
         [&](auto& work, auto& records, auto& line) { calculate(work, periods, records, line); });
 }
 
 void BBIChart::calculate(IndicatorWorkspace& work, std::span<const int> periods,
-                         std::vector<BarValue>& records, std::shared_ptr<const BBILineBody>& kept) {
+                         RecordArray<BarValue>& records, std::shared_ptr<const BBILineBody>& kept) {
     auto& v = work.values(IndicatorCalculator::bbi);
     BBI::values(work.bars, periods, v);
     reserveToWriteOver(records, v[0].size());

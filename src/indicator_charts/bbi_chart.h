@@ -20,11 +20,11 @@ public:
     // Bars without a close are skipped. One value for every close from the longest period's
     // first full window on, right-aligned so that the last value belongs to the last bar; each
     // value carries the x of its bar.
-    static std::pair<std::vector<BarValue>, std::shared_ptr<const BBILineBody>> calculate(
+    static std::pair<RecordArray<BarValue>, std::shared_ptr<const BBILineBody>> calculate(
         std::span<const TimeLineBody> bars, std::span<const int> periods);
     // The same over the workspace's bars, written over the kept results (indicator_series.h).
     static void calculate(IndicatorWorkspace& work, std::span<const int> periods,
-                          std::vector<BarValue>& records, std::shared_ptr<const BBILineBody>& line);
+                          RecordArray<BarValue>& records, std::shared_ptr<const BBILineBody>& line);
 
     // The line in the first palette colour when it has entries; nothing without a holder.
     static std::shared_ptr<ui::chart::LineChartData> makeLineData(const BBILineBody* holder);

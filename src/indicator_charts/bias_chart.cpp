@@ -8,15 +8,15 @@
 
 namespace fc {
 
-std::pair<std::vector<BIASBody>, std::shared_ptr<const BIASLineBody>> BIASChart::calculate(
+std::pair<RecordArray<BIASBody>, std::shared_ptr<const BIASLineBody>> BIASChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> periods) {
-    return freshResults<std::vector<BIASBody>, BIASLineBody>(
+    return freshResults<RecordArray<BIASBody>, BIASLineBody>(
         bars,
         [&](auto& work, auto& records, auto& line) { calculate(work, periods, records, line); });
 }
 
 void BIASChart::calculate(IndicatorWorkspace& work, std::span<const int> periods,
-                          std::vector<BIASBody>& records,
+                          RecordArray<BIASBody>& records,
                           std::shared_ptr<const BIASLineBody>& kept) {
     auto& v = work.values(IndicatorCalculator::bias);
     BIAS::values(work.bars, periods, v);

@@ -9,15 +9,15 @@
 
 namespace fc {
 
-std::pair<std::vector<BOLLBody>, std::shared_ptr<const BOLLLineBody>> BOLLChart::calculate(
+std::pair<RecordArray<BOLLBody>, std::shared_ptr<const BOLLLineBody>> BOLLChart::calculate(
     std::span<const TimeLineBody> bars, int n, int m, double p) {
-    return freshResults<std::vector<BOLLBody>, BOLLLineBody>(
+    return freshResults<RecordArray<BOLLBody>, BOLLLineBody>(
         bars,
         [&](auto& work, auto& records, auto& line) { calculate(work, n, m, p, records, line); });
 }
 
 void BOLLChart::calculate(IndicatorWorkspace& work, int n, int m, double p,
-                          std::vector<BOLLBody>& records,
+                          RecordArray<BOLLBody>& records,
                           std::shared_ptr<const BOLLLineBody>& kept) {
     auto& v = work.values(IndicatorCalculator::boll);
     if (!BOLL::values(work.bars, n, m, p, v)) {
@@ -38,14 +38,14 @@ void BOLLChart::calculate(IndicatorWorkspace& work, int n, int m, double p,
     line.maxValue = v.maxValue;
 }
 
-std::pair<std::vector<BOLLBody>, std::shared_ptr<const BOLLLineBody>> BOLLChart::calculate(
+std::pair<RecordArray<BOLLBody>, std::shared_ptr<const BOLLLineBody>> BOLLChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> params) {
     if (params.size() < 3) params = BOLL::kDefaultParams;
     return calculate(bars, params[0], params[1], static_cast<double>(params[2]));
 }
 
 void BOLLChart::calculate(IndicatorWorkspace& work, std::span<const int> params,
-                          std::vector<BOLLBody>& records,
+                          RecordArray<BOLLBody>& records,
                           std::shared_ptr<const BOLLLineBody>& line) {
     if (params.size() < 3) params = BOLL::kDefaultParams;
     calculate(work, params[0], params[1], static_cast<double>(params[2]), records, line);

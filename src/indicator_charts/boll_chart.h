@@ -20,19 +20,19 @@ public:
     // Bars without a close are skipped; x counts the present closes. One record per close
     // from the longer window's first full window on, each with its x. Fewer closes than N (or
     // no bars) give no holder; at least N but fewer than M give an empty holder.
-    static std::pair<std::vector<BOLLBody>, std::shared_ptr<const BOLLLineBody>> calculate(
+    static std::pair<RecordArray<BOLLBody>, std::shared_ptr<const BOLLLineBody>> calculate(
         std::span<const TimeLineBody> bars, int n, int m, double p);
     // The same over the workspace's bars, written over the kept results (indicator_series.h).
     static void calculate(IndicatorWorkspace& work, int n, int m, double p,
-                          std::vector<BOLLBody>& records,
+                          RecordArray<BOLLBody>& records,
                           std::shared_ptr<const BOLLLineBody>& line);
 
     // The same from the setting's integer values N, M and P.
-    static std::pair<std::vector<BOLLBody>, std::shared_ptr<const BOLLLineBody>> calculate(
+    static std::pair<RecordArray<BOLLBody>, std::shared_ptr<const BOLLLineBody>> calculate(
         std::span<const TimeLineBody> bars, std::span<const int> params);
     // The same over the workspace's bars, written over the kept results (indicator_series.h).
     static void calculate(IndicatorWorkspace& work, std::span<const int> params,
-                          std::vector<BOLLBody>& records,
+                          RecordArray<BOLLBody>& records,
                           std::shared_ptr<const BOLLLineBody>& line);
 
     // Middle, upper and lower line, each when it has entries; nothing without a holder.

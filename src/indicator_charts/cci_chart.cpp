@@ -8,13 +8,13 @@
 
 namespace fc {
 
-std::pair<std::vector<CCIBody>, std::shared_ptr<const CCILineBody>> CCIChart::calculate(
+std::pair<RecordArray<CCIBody>, std::shared_ptr<const CCILineBody>> CCIChart::calculate(
     std::span<const TimeLineBody> bars, int n) {
-    return freshResults<std::vector<CCIBody>, CCILineBody>(
+    return freshResults<RecordArray<CCIBody>, CCILineBody>(
         bars, [&](auto& work, auto& records, auto& line) { calculate(work, n, records, line); });
 }
 
-void CCIChart::calculate(IndicatorWorkspace& work, int n, std::vector<CCIBody>& records,
+void CCIChart::calculate(IndicatorWorkspace& work, int n, RecordArray<CCIBody>& records,
                          std::shared_ptr<const CCILineBody>& kept) {
     auto& v = work.values(IndicatorCalculator::cci);
     CCI::values(work.bars, n, v);

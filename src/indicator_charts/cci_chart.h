@@ -20,10 +20,10 @@ public:
     // Highs, lows and closes are collected skipping absent values; one record per close. A
     // value for every close from the N-th on, except where all typical prices of the window are
     // equal (no deviation, so no value). Always returns a holder.
-    static std::pair<std::vector<CCIBody>, std::shared_ptr<const CCILineBody>> calculate(
+    static std::pair<RecordArray<CCIBody>, std::shared_ptr<const CCILineBody>> calculate(
         std::span<const TimeLineBody> bars, int n);
     // The same over the workspace's bars, written over the kept results (indicator_series.h).
-    static void calculate(IndicatorWorkspace& work, int n, std::vector<CCIBody>& records,
+    static void calculate(IndicatorWorkspace& work, int n, RecordArray<CCIBody>& records,
                           std::shared_ptr<const CCILineBody>& line);
 
     // The CCI line, each when it has entries; nothing without a

@@ -66,16 +66,18 @@ std::shared_ptr<ui::chart::BarChartData> CJLChart::makeChartData(const CJLBody* 
     const CJLBody& b = body ? *body : empty;
     auto data = std::make_shared<ui::chart::BarChartData>();
     if (!b.volumeRises.empty())
-        data->addDataSet(makeBarDataSet(b.volumeRises, true, ChartColors::candleRise(), ""));
+        data->addDataSet(
+            makeBarDataSet(dataSetEntries(b.volumeRises), true, ChartColors::candleRise(), ""));
     if (!b.volumeFalls.empty()) {
         data->addDataSet(
-            makeBarDataSet(b.volumeFalls, false,
+            makeBarDataSet(dataSetEntries(b.volumeFalls), false,
                            timeLine ? ChartColors::lineFall() : ChartColors::candleFall(), ""));
     }
     if (!b.volumeFlats.empty()) {
-        data->addDataSet(timeLine
-                             ? makeBarDataSet(b.volumeFlats, false, ChartColors::common2(), "")
-                             : makeBarDataSet(b.volumeFlats, true, ChartColors::candleRise(), ""));
+        data->addDataSet(timeLine ? makeBarDataSet(dataSetEntries(b.volumeFlats), false,
+                                                   ChartColors::common2(), "")
+                                  : makeBarDataSet(dataSetEntries(b.volumeFlats), true,
+                                                   ChartColors::candleRise(), ""));
     }
     indicator_chart_data::setLabelCounts(chart, 1);
     chart.leftAxis().setAxisMinimum(b.minValue);

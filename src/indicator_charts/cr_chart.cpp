@@ -8,16 +8,16 @@
 
 namespace fc {
 
-std::pair<std::vector<CRBody>, std::shared_ptr<const CRLineBody>> CRChart::calculate(
+std::pair<RecordArray<CRBody>, std::shared_ptr<const CRLineBody>> CRChart::calculate(
     std::span<const TimeLineBody> bars, int n, std::span<const int> maPeriods) {
-    return freshResults<std::vector<CRBody>, CRLineBody>(
+    return freshResults<RecordArray<CRBody>, CRLineBody>(
         bars, [&](auto& work, auto& records, auto& line) {
             calculate(work, n, maPeriods, records, line);
         });
 }
 
 void CRChart::calculate(IndicatorWorkspace& work, int n, std::span<const int> maPeriods,
-                        std::vector<CRBody>& records, std::shared_ptr<const CRLineBody>& kept) {
+                        RecordArray<CRBody>& records, std::shared_ptr<const CRLineBody>& kept) {
     auto& v = work.values(IndicatorCalculator::cr);
     CR::values(work.bars, n, maPeriods, v);
     static constexpr OptionalValue CRBody::*kFields[] = {&CRBody::cr, &CRBody::ma1, &CRBody::ma2,
@@ -37,14 +37,14 @@ void CRChart::calculate(IndicatorWorkspace& work, int n, std::span<const int> ma
     line.maxValue = v.maxValue;
 }
 
-std::pair<std::vector<CRBody>, std::shared_ptr<const CRLineBody>> CRChart::calculate(
+std::pair<RecordArray<CRBody>, std::shared_ptr<const CRLineBody>> CRChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> params) {
     if (params.size() < 4) params = CR::kDefaultParams;
     return calculate(bars, params[0], params.subspan(1, 3));
 }
 
 void CRChart::calculate(IndicatorWorkspace& work, std::span<const int> params,
-                        std::vector<CRBody>& records, std::shared_ptr<const CRLineBody>& line) {
+                        RecordArray<CRBody>& records, std::shared_ptr<const CRLineBody>& line) {
     if (params.size() < 4) params = CR::kDefaultParams;
     calculate(work, params[0], params.subspan(1, 3), records, line);
 }

@@ -8,16 +8,16 @@
 
 namespace fc {
 
-std::pair<std::vector<DMABody>, std::shared_ptr<const DMALineBody>> DMAChart::calculate(
+std::pair<RecordArray<DMABody>, std::shared_ptr<const DMALineBody>> DMAChart::calculate(
     std::span<const TimeLineBody> bars, int shortPeriod, int longPeriod, int m) {
-    return freshResults<std::vector<DMABody>, DMALineBody>(
+    return freshResults<RecordArray<DMABody>, DMALineBody>(
         bars, [&](auto& work, auto& records, auto& line) {
             calculate(work, shortPeriod, longPeriod, m, records, line);
         });
 }
 
 void DMAChart::calculate(IndicatorWorkspace& work, int shortPeriod, int longPeriod, int m,
-                         std::vector<DMABody>& records, std::shared_ptr<const DMALineBody>& kept) {
+                         RecordArray<DMABody>& records, std::shared_ptr<const DMALineBody>& kept) {
     auto& v = work.values(IndicatorCalculator::dma);
     DMA::values(work.bars, shortPeriod, longPeriod, m, v);
     static constexpr OptionalValue DMABody::*kFields[] = {&DMABody::ddd, &DMABody::ama};
@@ -29,14 +29,14 @@ void DMAChart::calculate(IndicatorWorkspace& work, int shortPeriod, int longPeri
     line.maxValue = v.maxValue;
 }
 
-std::pair<std::vector<DMABody>, std::shared_ptr<const DMALineBody>> DMAChart::calculate(
+std::pair<RecordArray<DMABody>, std::shared_ptr<const DMALineBody>> DMAChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> params) {
     if (params.size() < 3) params = DMA::kDefaultParams;
     return calculate(bars, params[0], params[1], params[2]);
 }
 
 void DMAChart::calculate(IndicatorWorkspace& work, std::span<const int> params,
-                         std::vector<DMABody>& records, std::shared_ptr<const DMALineBody>& line) {
+                         RecordArray<DMABody>& records, std::shared_ptr<const DMALineBody>& line) {
     if (params.size() < 3) params = DMA::kDefaultParams;
     calculate(work, params[0], params[1], params[2], records, line);
 }

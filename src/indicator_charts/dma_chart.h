@@ -20,18 +20,18 @@ public:
     // Closes are collected skipping absent ones; one record per close. DIF from the close that
     // completes the longer window on; AMA over M DIF values starts with the second DIF value.
     // Fewer closes than the longer period, or a period below 1: no values.
-    static std::pair<std::vector<DMABody>, std::shared_ptr<const DMALineBody>> calculate(
+    static std::pair<RecordArray<DMABody>, std::shared_ptr<const DMALineBody>> calculate(
         std::span<const TimeLineBody> bars, int shortPeriod, int longPeriod, int m);
     // The same over the workspace's bars, written over the kept results (indicator_series.h).
     static void calculate(IndicatorWorkspace& work, int shortPeriod, int longPeriod, int m,
-                          std::vector<DMABody>& records, std::shared_ptr<const DMALineBody>& line);
+                          RecordArray<DMABody>& records, std::shared_ptr<const DMALineBody>& line);
 
     // The same from the setting's values SHORT, LONG and M.
-    static std::pair<std::vector<DMABody>, std::shared_ptr<const DMALineBody>> calculate(
+    static std::pair<RecordArray<DMABody>, std::shared_ptr<const DMALineBody>> calculate(
         std::span<const TimeLineBody> bars, std::span<const int> params);
     // The same over the workspace's bars, written over the kept results (indicator_series.h).
     static void calculate(IndicatorWorkspace& work, std::span<const int> params,
-                          std::vector<DMABody>& records, std::shared_ptr<const DMALineBody>& line);
+                          RecordArray<DMABody>& records, std::shared_ptr<const DMALineBody>& line);
 
     // DIF and AMA, each when it has entries; nothing without a
     // holder. The axis range is set elsewhere.

@@ -8,15 +8,15 @@
 
 namespace fc {
 
-std::pair<std::vector<EXPMABody>, std::shared_ptr<const EXPMALineBody>> EXPMAChart::calculate(
+std::pair<RecordArray<EXPMABody>, std::shared_ptr<const EXPMALineBody>> EXPMAChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> periods) {
-    return freshResults<std::vector<EXPMABody>, EXPMALineBody>(
+    return freshResults<RecordArray<EXPMABody>, EXPMALineBody>(
         bars,
         [&](auto& work, auto& records, auto& line) { calculate(work, periods, records, line); });
 }
 
 void EXPMAChart::calculate(IndicatorWorkspace& work, std::span<const int> periods,
-                           std::vector<EXPMABody>& records,
+                           RecordArray<EXPMABody>& records,
                            std::shared_ptr<const EXPMALineBody>& line) {
     if (work.bars.empty() || periods.empty()) {
         records.clear();

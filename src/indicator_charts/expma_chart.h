@@ -20,11 +20,11 @@ public:
     // One record per bar; each average starts at the first close and has no warm-up. A period
     // longer than the whole array gives zeros; an absent close counts as 0. No bars or no
     // periods give an empty array and no line holder.
-    static std::pair<std::vector<EXPMABody>, std::shared_ptr<const EXPMALineBody>> calculate(
+    static std::pair<RecordArray<EXPMABody>, std::shared_ptr<const EXPMALineBody>> calculate(
         std::span<const TimeLineBody> bars, std::span<const int> periods);
     // The same over the workspace's bars, written over the kept results (indicator_series.h).
     static void calculate(IndicatorWorkspace& work, std::span<const int> periods,
-                          std::vector<EXPMABody>& records,
+                          RecordArray<EXPMABody>& records,
                           std::shared_ptr<const EXPMALineBody>& line);
 
     // One line per period (at most 8) that has entries, coloured by its number in the line

@@ -16,17 +16,17 @@ namespace fc {
 // The main (candle) chart of the K-line view.
 struct IndexKLineCalculateBody {
     std::vector<TimeLineBody> kModels;  // the bars of the last recalculation
-    std::vector<MABody> MA;
+    RecordArray<MABody> MA;
     std::shared_ptr<const MALineBody> MA_LINE;
-    std::vector<EXPMABody> EMA;
+    RecordArray<EXPMABody> EMA;
     std::shared_ptr<const EXPMALineBody> EMA_LINE;
-    std::vector<BOLLBody> BOLL;
+    RecordArray<BOLLBody> BOLL;
     std::shared_ptr<const BOLLLineBody> BOLL_LINE;
-    std::vector<BarValue> SAR;
+    RecordArray<BarValue> SAR;
     std::shared_ptr<const SARLineBody> SAR_LINE;
-    std::vector<PUBUBody> PUBU;
+    RecordArray<PUBUBody> PUBU;
     std::shared_ptr<const PUBULineBody> PUBU_LINE;
-    std::vector<BarValue> BBI;
+    RecordArray<BarValue> BBI;
     std::shared_ptr<const BBILineBody> BBI_LINE;
 };
 
@@ -35,17 +35,17 @@ struct IndexMinorCalculateBody {
     std::shared_ptr<const MACDBody> MACD;
     std::shared_ptr<const RSIBody> RSI;
     std::shared_ptr<const KDJBody> KDJ;
-    std::vector<WRBody> WR;
+    RecordArray<WRBody> WR;
     std::shared_ptr<const WRLineBody> WR_LINE;
-    std::vector<CCIBody> CCI;
+    RecordArray<CCIBody> CCI;
     std::shared_ptr<const CCILineBody> CCI_LINE;
-    std::vector<BIASBody> BIAS;
+    RecordArray<BIASBody> BIAS;
     std::shared_ptr<const BIASLineBody> BIAS_LINE;
-    std::vector<PSYBody> PSY;
+    RecordArray<PSYBody> PSY;
     std::shared_ptr<const PSYLineBody> PSY_LINE;
-    std::vector<CRBody> CR;
+    RecordArray<CRBody> CR;
     std::shared_ptr<const CRLineBody> CR_LINE;
-    std::vector<DMABody> DMA;
+    RecordArray<DMABody> DMA;
     std::shared_ptr<const DMALineBody> DMA_LINE;
 };
 

@@ -94,19 +94,19 @@ void foldRecords(Extent& e, std::span<const Record> records) {
 
 // Records with one element per bar: the bars low ... high by position.
 template <class Record>
-void foldByPosition(Extent& e, const std::vector<Record>& records, std::ptrdiff_t low,
+void foldByPosition(Extent& e, const RecordArray<Record>& records, std::ptrdiff_t low,
                     std::ptrdiff_t high) {
     foldRecords(e, clampedSlice(records, low, high));
 }
 
 // Records and entries that carry their bar's x: the bars low ... high by x.
 template <class Record>
-void foldByX(Extent& e, const std::vector<Record>& records, std::ptrdiff_t low,
+void foldByX(Extent& e, const RecordArray<Record>& records, std::ptrdiff_t low,
              std::ptrdiff_t high) {
     foldRecords(e, sliceByX(records, static_cast<double>(low), static_cast<double>(high)));
 }
-template <class Entry>
-void foldEntriesByX(Extent& e, const std::vector<Entry>& entries, std::ptrdiff_t low,
+template <class Entry, class Allocator>
+void foldEntriesByX(Extent& e, const std::vector<Entry, Allocator>& entries, std::ptrdiff_t low,
                     std::ptrdiff_t high) {
     e.foldEntries(sliceByX(entries, static_cast<double>(low), static_cast<double>(high)));
 }

@@ -9,7 +9,7 @@ namespace fc::indicator_chart_data {
 
 std::shared_ptr<ui::chart::LineDataSet> line(const ChartSeries& entries, const ui::Color& color,
                                              double lineWidth) {
-    auto set = std::make_shared<ui::chart::LineDataSet>(entries, "");
+    auto set = std::make_shared<ui::chart::LineDataSet>(dataSetEntries(entries), "");
     set->setColor(color);
     set->drawValues = false;
     set->drawHorizontalHighlightIndicator = false;

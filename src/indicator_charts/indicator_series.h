@@ -34,8 +34,15 @@ namespace fc {
 
 using ChartEntry = ui::chart::ChartEntry;
 using BarEntry = ui::chart::BarEntry;
-using ChartSeries = std::vector<ChartEntry>;
-using BarSeries = std::vector<BarEntry>;
+// A series has as many entries as the bars: its storage is a large block (large_block.h).
+using ChartSeries = std::vector<ChartEntry, LargeBlockAllocator<ChartEntry>>;
+using BarSeries = std::vector<BarEntry, LargeBlockAllocator<BarEntry>>;
+
+// The entries of a series, as a data set of a chart takes them.
+template <class Entry>
+std::vector<Entry> dataSetEntries(const std::vector<Entry, LargeBlockAllocator<Entry>>& series) {
+    return {series.begin(), series.end()};
+}
 
 struct MALineBody {
     ChartSeries ma1, ma2, ma3, ma4, ma5, ma6, ma7, ma8;
@@ -224,8 +231,8 @@ Holder& reusedHolder(std::shared_ptr<const Holder>& kept) {
 
 // The entries of the points of `line` whose x lies in [first, last] (every point by default),
 // written over `entries` (its storage kept).
-template <class Entry>
-void fillEntries(std::vector<Entry>& entries, const IndicatorLine& line,
+template <class Entry, class Allocator>
+void fillEntries(std::vector<Entry, Allocator>& entries, const IndicatorLine& line,
                  double first = -std::numeric_limits<double>::infinity(),
                  double last = std::numeric_limits<double>::infinity()) {
     const std::size_t begin = line.lowerBound(first);
@@ -259,7 +266,7 @@ std::vector<Entry> entriesOf(const IndicatorLine& line,
 // beyond the fields are not stored).
 template <class Body, std::size_t N>
 void writeRecords(const IndicatorValues& values, std::size_t count,
-                  OptionalValue Body::*const (&fields)[N], std::vector<Body>& records) {
+                  OptionalValue Body::*const (&fields)[N], RecordArray<Body>& records) {
     reserveToWriteOver(records, count);
     records.resize(count);
     const std::size_t lines = std::min(N, values.lines.size());
@@ -323,9 +330,8 @@ std::shared_ptr<const Body> freshBody(std::span<const TimeLineBody> bars, Calcul
 
 // Entries of `from` written over `rises` and `falls` (their storage kept) as `isRise` sorts them,
 // in order.
-template <class Entry, class IsRise>
-void splitEntries(const std::vector<Entry>& from, std::vector<Entry>& rises,
-                  std::vector<Entry>& falls, IsRise isRise) {
+template <class Series, class IsRise>
+void splitEntries(const Series& from, Series& rises, Series& falls, IsRise isRise) {
     std::size_t riseCount = 0;
     for (const auto& e : from) riseCount += isRise(e) ? 1u : 0u;
     rises.clear();
@@ -346,7 +352,7 @@ inline constexpr OptionalValue EXPMABody::*kEXPMALineFields[] = {
 // ones: each bar's record holds the value of every line (up to Body::kLines).
 template <class Body, class LineBody, std::size_t N>
 void writeAverageLines(const IndicatorValues& values, std::size_t n,
-                       OptionalValue Body::*const (&fields)[N], std::vector<Body>& records,
+                       OptionalValue Body::*const (&fields)[N], RecordArray<Body>& records,
                        std::shared_ptr<const LineBody>& kept) {
     static_assert(N == Body::kLines);
     LineBody& line = reusedHolder(kept);

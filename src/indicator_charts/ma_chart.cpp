@@ -8,15 +8,15 @@
 
 namespace fc {
 
-std::pair<std::vector<MABody>, std::shared_ptr<const MALineBody>> MAChart::calculate(
+std::pair<RecordArray<MABody>, std::shared_ptr<const MALineBody>> MAChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> periods) {
-    return freshResults<std::vector<MABody>, MALineBody>(
+    return freshResults<RecordArray<MABody>, MALineBody>(
         bars,
         [&](auto& work, auto& records, auto& line) { calculate(work, periods, records, line); });
 }
 
 void MAChart::calculate(IndicatorWorkspace& work, std::span<const int> periods,
-                        std::vector<MABody>& records, std::shared_ptr<const MALineBody>& line) {
+                        RecordArray<MABody>& records, std::shared_ptr<const MALineBody>& line) {
     auto& v = work.values(IndicatorCalculator::ma);
     MA::values(work.bars, periods, v);
     writeAverageLines(v, work.bars.size(), kMALineFields, records, line);

@@ -37,9 +37,11 @@ MACDChart::makeChartData(const MACDBody* body, ui::chart::CombinedChart& chart,
         {{&b.DIFF, ChartColors::lineMain()}, {&b.DEA, ChartColors::common4()}}, 0.5);
     auto bars = std::make_shared<ui::chart::BarChartData>();
     if (!b.MACDRises.empty())
-        bars->addDataSet(makeBarDataSet(b.MACDRises, false, ChartColors::candleRise(), ""));
+        bars->addDataSet(
+            makeBarDataSet(dataSetEntries(b.MACDRises), false, ChartColors::candleRise(), ""));
     if (!b.MACDFalls.empty())
-        bars->addDataSet(makeBarDataSet(b.MACDFalls, false, ChartColors::candleFall(), ""));
+        bars->addDataSet(
+            makeBarDataSet(dataSetEntries(b.MACDFalls), false, ChartColors::candleFall(), ""));
     bars->barWidth = barWidth;
 
     if (rightAxis) chart.rightAxis().enabled = *rightAxis;

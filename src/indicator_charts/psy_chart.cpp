@@ -8,15 +8,15 @@
 
 namespace fc {
 
-std::pair<std::vector<PSYBody>, std::shared_ptr<const PSYLineBody>> PSYChart::calculate(
+std::pair<RecordArray<PSYBody>, std::shared_ptr<const PSYLineBody>> PSYChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> params) {
-    return freshResults<std::vector<PSYBody>, PSYLineBody>(
+    return freshResults<RecordArray<PSYBody>, PSYLineBody>(
         bars,
         [&](auto& work, auto& records, auto& line) { calculate(work, params, records, line); });
 }
 
 void PSYChart::calculate(IndicatorWorkspace& work, std::span<const int> params,
-                         std::vector<PSYBody>& records, std::shared_ptr<const PSYLineBody>& kept) {
+                         RecordArray<PSYBody>& records, std::shared_ptr<const PSYLineBody>& kept) {
     auto& v = work.values(IndicatorCalculator::psy);
     if (!PSY::values(work.bars, params, v)) {
         records.clear();

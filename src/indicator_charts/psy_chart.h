@@ -20,11 +20,11 @@ public:
     // Parameters N and M; anything but exactly two gives an empty array and no holder. Closes
     // are collected skipping absent ones; one record per close. PSY from the close after the
     // N-th on; its mean over M values starts with the second PSY value.
-    static std::pair<std::vector<PSYBody>, std::shared_ptr<const PSYLineBody>> calculate(
+    static std::pair<RecordArray<PSYBody>, std::shared_ptr<const PSYLineBody>> calculate(
         std::span<const TimeLineBody> bars, std::span<const int> params);
     // The same over the workspace's bars, written over the kept results (indicator_series.h).
     static void calculate(IndicatorWorkspace& work, std::span<const int> params,
-                          std::vector<PSYBody>& records, std::shared_ptr<const PSYLineBody>& line);
+                          RecordArray<PSYBody>& records, std::shared_ptr<const PSYLineBody>& line);
 
     // PSY and its mean, each when it has entries; nothing without a
     // holder. The axis range is set elsewhere.

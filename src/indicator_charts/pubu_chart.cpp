@@ -8,15 +8,15 @@
 
 namespace fc {
 
-std::pair<std::vector<PUBUBody>, std::shared_ptr<const PUBULineBody>> PUBUChart::calculate(
+std::pair<RecordArray<PUBUBody>, std::shared_ptr<const PUBULineBody>> PUBUChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> periods) {
-    return freshResults<std::vector<PUBUBody>, PUBULineBody>(
+    return freshResults<RecordArray<PUBUBody>, PUBULineBody>(
         bars,
         [&](auto& work, auto& records, auto& line) { calculate(work, periods, records, line); });
 }
 
 void PUBUChart::calculate(IndicatorWorkspace& work, std::span<const int> periods,
-                          std::vector<PUBUBody>& records,
+                          RecordArray<PUBUBody>& records,
                           std::shared_ptr<const PUBULineBody>& kept) {
     auto& v = work.values(IndicatorCalculator::pubu);
     PUBU::values(work.bars, periods, v);

@@ -21,11 +21,11 @@ public:
     // the window that starts at close k is drawn at x = k + a. The records are indexed by that
     // x: one record for each x at which every line has a value, holding those values. A period
     // not shorter than the bar count draws zeros. The bounds cover the closes only.
-    static std::pair<std::vector<PUBUBody>, std::shared_ptr<const PUBULineBody>> calculate(
+    static std::pair<RecordArray<PUBUBody>, std::shared_ptr<const PUBULineBody>> calculate(
         std::span<const TimeLineBody> bars, std::span<const int> periods);
     // The same over the workspace's bars, written over the kept results (indicator_series.h).
     static void calculate(IndicatorWorkspace& work, std::span<const int> periods,
-                          std::vector<PUBUBody>& records,
+                          RecordArray<PUBUBody>& records,
                           std::shared_ptr<const PUBULineBody>& line);
 
     // One line per period (at most 6) that has entries, coloured by its number in the line

@@ -7,16 +7,16 @@
 
 namespace fc {
 
-std::pair<std::vector<BarValue>, std::shared_ptr<const SARLineBody>> SARChart::calculate(
+std::pair<RecordArray<BarValue>, std::shared_ptr<const SARLineBody>> SARChart::calculate(
     std::span<const TimeLineBody> bars, double start, double step, double maximum) {
-    return freshResults<std::vector<BarValue>, SARLineBody>(
+    return freshResults<RecordArray<BarValue>, SARLineBody>(
         bars, [&](auto& work, auto& records, auto& line) {
             calculate(work, start, step, maximum, records, line);
         });
 }
 
 void SARChart::calculate(IndicatorWorkspace& work, double start, double step, double maximum,
-                         std::vector<BarValue>& records, std::shared_ptr<const SARLineBody>& kept) {
+                         RecordArray<BarValue>& records, std::shared_ptr<const SARLineBody>& kept) {
     auto& v = work.values(IndicatorCalculator::sar);
     SAR::values(work.bars, start, step, maximum, v);
     const auto& sars = v[0];
@@ -43,14 +43,14 @@ void SARChart::calculate(IndicatorWorkspace& work, double start, double step, do
     line.maxValue = v.maxValue;
 }
 
-std::pair<std::vector<BarValue>, std::shared_ptr<const SARLineBody>> SARChart::calculate(
+std::pair<RecordArray<BarValue>, std::shared_ptr<const SARLineBody>> SARChart::calculate(
     std::span<const TimeLineBody> bars, std::span<const int> params) {
     if (params.size() < 3) params = SAR::kDefaultParams;
     return calculate(bars, params[0] / 100.0, params[1] / 100.0, params[2] / 100.0);
 }
 
 void SARChart::calculate(IndicatorWorkspace& work, std::span<const int> params,
-                         std::vector<BarValue>& records, std::shared_ptr<const SARLineBody>& line) {
+                         RecordArray<BarValue>& records, std::shared_ptr<const SARLineBody>& line) {
     if (params.size() < 3) params = SAR::kDefaultParams;
     calculate(work, params[0] / 100.0, params[1] / 100.0, params[2] / 100.0, records, line);
 }
@@ -59,7 +59,7 @@ namespace {
 
 std::shared_ptr<ui::chart::ScatterDataSet> dots(const ChartSeries& entries,
                                                 const ui::Color& color) {
-    auto set = std::make_shared<ui::chart::ScatterDataSet>(entries, "");
+    auto set = std::make_shared<ui::chart::ScatterDataSet>(dataSetEntries(entries), "");
     set->drawValues = false;
     set->drawHorizontalHighlightIndicator = false;
     set->drawVerticalHighlightIndicator = false;

@@ -8,13 +8,13 @@
 
 namespace fc {
 
-std::pair<std::vector<WRBody>, std::shared_ptr<const WRLineBody>> WRChart::calculate(
+std::pair<RecordArray<WRBody>, std::shared_ptr<const WRLineBody>> WRChart::calculate(
     std::span<const TimeLineBody> bars, int n) {
-    return freshResults<std::vector<WRBody>, WRLineBody>(
+    return freshResults<RecordArray<WRBody>, WRLineBody>(
         bars, [&](auto& work, auto& records, auto& line) { calculate(work, n, records, line); });
 }
 
-void WRChart::calculate(IndicatorWorkspace& work, int n, std::vector<WRBody>& records,
+void WRChart::calculate(IndicatorWorkspace& work, int n, RecordArray<WRBody>& records,
                         std::shared_ptr<const WRLineBody>& kept) {
     auto& v = work.values(IndicatorCalculator::wr);
     if (!WR::values(work.bars, n, v)) {

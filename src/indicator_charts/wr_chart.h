@@ -20,10 +20,10 @@ public:
     // Highs, lows and closes are collected skipping absent values; one record per close. A
     // value for every close from the N-th on, except where the window's high equals its low
     // (no range, so no value). Fewer closes than N, or N below 1: an empty array and no holder.
-    static std::pair<std::vector<WRBody>, std::shared_ptr<const WRLineBody>> calculate(
+    static std::pair<RecordArray<WRBody>, std::shared_ptr<const WRLineBody>> calculate(
         std::span<const TimeLineBody> bars, int n);
     // The same over the workspace's bars, written over the kept results (indicator_series.h).
-    static void calculate(IndicatorWorkspace& work, int n, std::vector<WRBody>& records,
+    static void calculate(IndicatorWorkspace& work, int n, RecordArray<WRBody>& records,
                           std::shared_ptr<const WRLineBody>& line);
 
     // The WR line, each when it has entries; nothing without a

@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <span>
+#include <vector>
 
+#include "indicators/large_block.h"
 #include "indicators/optional_value.h"
 
 namespace fc {
@@ -27,6 +29,11 @@ struct BarValue {
 };
 
 // ---- Per-bar records ---------------------------------------------------------------------------
+
+// The records of a calculation, one per bar (or per value, for BarValue): a large block
+// (large_block.h).
+template <class Record>
+using RecordArray = std::vector<Record, LargeBlockAllocator<Record>>;
 
 // The largest and the smallest of a record's present value fields, both 0 when none is present.
 // Fields are visited in declaration order; a later field replaces the first only when strictly

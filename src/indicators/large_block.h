@@ -49,10 +49,10 @@ public:
 
 // Makes room for `n` elements in `v` whose present elements are all to be written over: storage
 // too small is given back first, and new storage is advised as huge pages before it is written.
-template <class T>
-void reserveToWriteOver(std::vector<T>& v, std::size_t n) {
+template <class T, class Allocator>
+void reserveToWriteOver(std::vector<T, Allocator>& v, std::size_t n) {
     if (v.capacity() >= n) return;
-    std::vector<T>().swap(v);
+    std::vector<T, Allocator>().swap(v);
     v.reserve(n);
     adviseHugePages(v.data(), v.capacity() * sizeof(T));
 }

@@ -61,8 +61,8 @@ struct Dump {
         out << v << ' ';
         return *this;
     }
-    template <class Entry>
-    Dump& operator<<(const std::vector<Entry>& series) {
+    template <class Entry, class Allocator>
+    Dump& operator<<(const std::vector<Entry, Allocator>& series) {
         out << '[';
         for (const auto& e : series) out << e.x << ',' << e.y << ' ';
         out << "] ";
@@ -129,7 +129,7 @@ std::string dump(const std::shared_ptr<const Holder>& holder) {
     return d.out.str();
 }
 template <class Record, class Holder>
-std::string dump(const std::vector<Record>& records, const std::shared_ptr<const Holder>& holder) {
+std::string dump(const RecordArray<Record>& records, const std::shared_ptr<const Holder>& holder) {
     Dump d;
     for (const auto& r : records) put(d, r);
     return d.out.str() + "| " + dump(holder);
@@ -260,7 +260,7 @@ TEST(IndicatorReuseTest, KeptResultsAreWrittenOverAsAFreshCalculationWouldMakeTh
 TEST(IndicatorReuseTest, ARepeatedReloadKeepsItsStorage) {
     const std::vector<int> ma{5, 10, 20, 40, 60};
     IndicatorWorkspace work;
-    std::vector<MABody> records;
+    RecordArray<MABody> records;
     std::shared_ptr<const MALineBody> line;
     work.bars.assign(kLong);
     MAChart::calculate(work, ma, records, line);
@@ -280,15 +280,15 @@ TEST(IndicatorReuseTest, IndicatorsSharingAWorkspaceGetWhatEachGetsAlone) {
     const std::vector<int> ma{5, 10, 20, 40, 60};
     const std::vector<int> pubu{4, 6, 9, 13, 18, 24};
     IndicatorWorkspace work;
-    std::vector<MABody> maRecords;
+    RecordArray<MABody> maRecords;
     std::shared_ptr<const MALineBody> maLine;
-    std::vector<PUBUBody> pubuRecords;
+    RecordArray<PUBUBody> pubuRecords;
     std::shared_ptr<const PUBULineBody> pubuLine;
-    std::vector<BarValue> sarRecords;
+    RecordArray<BarValue> sarRecords;
     std::shared_ptr<const SARLineBody> sarLine;
-    std::vector<WRBody> wrRecords;
+    RecordArray<WRBody> wrRecords;
     std::shared_ptr<const WRLineBody> wrLine;
-    std::vector<CRBody> crRecords;
+    RecordArray<CRBody> crRecords;
     std::shared_ptr<const CRLineBody> crLine;
     std::shared_ptr<const MACDBody> macd;
     std::shared_ptr<const CJLBody> cjl;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,7 +28,7 @@ namespace {
 
 using testing::walk;
 
-bool sameEntries(const ChartSeries& a, const ChartSeries& b) {
+bool sameEntries(std::span<const ChartEntry> a, std::span<const ChartEntry> b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i].x != b[i].x || a[i].y != b[i].y) return false;

@@ -60,8 +60,8 @@ inline std::vector<TimeLineBody> walk(std::size_t count, std::uint32_t seed = 7)
 using Points = std::vector<std::pair<double, double>>;
 
 // The (x, y) pairs of a series, for comparing with a table.
-template <class Entry>
-Points points(const std::vector<Entry>& series) {
+template <class Entry, class Allocator>
+Points points(const std::vector<Entry, Allocator>& series) {
     Points out;
     for (const auto& e : series) out.emplace_back(e.x, e.y);
     return out;

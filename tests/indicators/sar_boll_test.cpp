@@ -28,7 +28,7 @@ struct SARCase {
     const char* name;
     std::vector<TimeLineBody> bars;
     double start, step, maximum;
-    std::vector<BarValue> values;
+    RecordArray<BarValue> values;
     testing::Points rise, fall;
 };
 
