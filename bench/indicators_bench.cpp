@@ -356,7 +356,8 @@ Figures are ratios to an anchor in the same run (pin the program to one core, e.
   BM_AllWithSeries / BM_AllValues                   records and series against the values alone
   BM_AllWithSeriesLongFirstPass / BM_AllWithSeriesLong   a first pass against a warm one
 Run with --benchmark_min_warmup_time=1 so that the warm benchmarks have reloaded before they are
-timed (BM_AllWithSeriesLong keeps its results across the warm-up).
+timed (BM_AllWithSeriesLong keeps its results across the warm-up), and read the first pass as the
+median of --benchmark_repetitions=5: one pass varies with how quickly the kernel finds huge pages.
 )";
 
 }  // namespace
