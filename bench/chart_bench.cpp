@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_bars.h"
 #include "charts/kline_view.h"
 #include "charts/time_line_view.h"
 #include "intl/date_text.h"
@@ -21,26 +22,6 @@
 namespace {
 
 constexpr int kWidth = 390, kHeight = 844, kScale = 3;
-
-std::vector<fc::TimeLineBody> walk(int count) {
-    std::vector<fc::TimeLineBody> bars;
-    double price = 3500;
-    std::uint32_t seed = 7;
-    for (int i = 0; i < count; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        double move = (static_cast<double>(seed >> 8) / 16777216.0 - 0.5) * 20;
-        fc::TimeLineBody b;
-        b.openPrice = price;
-        b.closePrice = price + move;
-        b.highPrice = std::max(price, price + move) + 3;
-        b.lowPrice = std::min(price, price + move) - 3;
-        b.volume = 100 + (seed >> 20) % 900;
-        b.avgPrice = price;
-        bars.push_back(b);
-        price += move;
-    }
-    return bars;
-}
 
 QImage frame() {
     QImage image(kWidth * kScale, kHeight * kScale, QImage::Format_ARGB32_Premultiplied);
@@ -57,7 +38,7 @@ struct KLine {
                            fc::IndicatorChoice{fc::IndicatorType::MACD, {12, 26, 9}});
         view.show();  // lays the charts out
         QCoreApplication::processEvents();
-        view.reloadModels(walk(1000), true);
+        view.reloadModels(bench::walkBars(1000), true);
     }
 };
 
@@ -94,7 +75,7 @@ BENCHMARK(BM_KLinePanStep)->Unit(benchmark::kMicrosecond);
 // The time line of a day of 555 minutes (a day and a night session): price and average lines
 // over 2/3 of the screen, volume bars under them.
 void BM_TimeLineFrame(benchmark::State& state) {
-    auto bars = walk(555);
+    auto bars = bench::walkBars(555);
     std::vector<ui::chart::ChartEntry> price, average;
     std::vector<ui::chart::BarEntry> volume;
     for (std::size_t i = 0; i < bars.size(); ++i) {
@@ -145,7 +126,7 @@ struct TimeLine {
         fc::AllTimeLineModel day;
         day.tradeDate = "2026-05-13";
         day.timeList = periods();
-        auto bars = walk(555);
+        auto bars = bench::walkBars(555);
         const auto start = *fc::dateFromString("yyyy-MM-dd HH:mm:ss", "2026-05-12 21:00:00");
         for (std::size_t i = 0; i < bars.size(); ++i) {
             bars[i].time = fc::formatDate(start + std::chrono::minutes(i), "yyyy-MM-dd HH:mm:ss");

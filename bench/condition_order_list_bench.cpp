@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "bench_app.h"
 #include "bench_scratch.h"
 #include "conditions/condition_order_record_vc.h"
 #include "db/db.h"
@@ -15,7 +16,6 @@
 #include "model/reference_tables.h"
 #include "net/data_dispatcher.h"
 #include "net/rsp_trade.h"
-#include "net/socket.h"
 #include "platform/main_loop.h"
 #include "shell/app_context.h"
 #include "store/order_list_providers.h"
@@ -46,27 +46,17 @@ std::string orderText(int i, double trigger) {
 void BM_ConditionPushRebuildsTheList(benchmark::State& state) {
     fc::DB db(scratch("conditions.sqlite3"));
     db.createTables(fc::referenceTables());
-    fc::Socket market([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
-                      platform::MainLoop::shared());
-    fc::Socket trade([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade,
-                     platform::MainLoop::shared());
-    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
+    bench::OfflineLinks links;
     auto provider = fc::ConditionOrdersProvider::create(fc::conditionOrdersConfig(),
-                                                        fc::TradeChannel{&hub, &trade});
+                                                        fc::TradeChannel{&links.hub, &links.trade});
     fc::RspTradeList parts;
     for (int i = 0; i < kOrders; ++i) {
         parts.push_back(std::make_shared<const fc::RspTrade>(orderText(i, 3500 + i % 100)));
     }
     provider->handleFullList(parts);
-    fc::AppContext context(fc::AppContext::Services{
-        .loop = &platform::MainLoop::shared(),
-        .db = &db,
-        .quoteCache = &fc::DataCache::shared(),
-        .marketSocket = &market,
-        .tradeSocket = &trade,
-        .hub = &hub,
-        .conditionOrders = provider.get(),
-    });
+    auto services = bench::linkServices(db, links);
+    services.conditionOrders = provider.get();
+    fc::AppContext context(services);
 
     ui::Window window;
     auto list = ui::Screen::make<fc::conditions::ConditionRecordContentVC>(

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "base/app_clock.h"
-#include "base/app_events.h"
+#include "bench_app.h"
 #include "bench_scratch.h"
 #include "bench_trading_days.h"
 #include "charts/kline_minute_type_manager.h"
@@ -34,15 +34,10 @@
 #include "detail/details_tab_bar_controller.h"
 #include "intl/date_text.h"
 #include "model/contract_model.h"
-#include "model/data_cache.h"
-#include "model/env.h"
 #include "model/exchange_model.h"
 #include "model/reference_tables.h"
-#include "net/data_dispatcher.h"
-#include "net/socket.h"
 #include "net/trade_log.h"
 #include "platform/main_loop.h"
-#include "platform/user_defaults.h"
 #include "qtplatform/ui_runtime.h"
 #include "quotes/drawer_center_vc.h"
 #include "shell/app_context.h"
@@ -181,11 +176,7 @@ std::vector<fc::ContractModel> fill(fc::DB& db) {
 // sockets that never connect, the detail and chart features, and the quote list on a window.
 struct DetailApp {
     fc::DB db{scratch("detail.sqlite3")};
-    fc::Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
-                      platform::MainLoop::shared()};
-    fc::Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade,
-                     platform::MainLoop::shared()};
-    fc::DataDispatcher hub{market, trade, platform::MainLoop::shared(), fc::DataCache::shared()};
+    bench::OfflineLinks links;
     fc::Toasts toasts;
     std::unique_ptr<fc::AppContext> context;
     ui::Window window;
@@ -196,22 +187,10 @@ struct DetailApp {
         static fc::TimePoint now = at(kNow);
         fc::installAppNowSource([] { return now; });
         warmCaches(fill(db), dayBack);
-        context = std::make_unique<fc::AppContext>(fc::AppContext::Services{
-            .loop = &platform::MainLoop::shared(),
-            .db = &db,
-            .quoteCache = &fc::DataCache::shared(),
-            .marketSocket = &market,
-            .tradeSocket = &trade,
-            .hub = &hub,
-            .defaults = &platform::UserDefaults::standard(),
-            .events = &fc::AppEvents::shared(),
-            .shell = &fc::ShellEnv::installed(),
-            .env = &fc::Env::installed(),
-            .charts = &fc::Global::installed(),
-            .positions = &fc::PositionDetailsProvider::shared(),
-            .toasts = &toasts,
-            .tradeLog = &fc::TradeLog::shared(),
-        });
+        auto services = bench::appServices(db, links, toasts);
+        services.positions = &fc::PositionDetailsProvider::shared();
+        services.tradeLog = &fc::TradeLog::shared();
+        context = std::make_unique<fc::AppContext>(services);
         fc::registerDetailFeature(*context);
         fc::registerChartScreensFeature(*context);
 
@@ -303,7 +282,7 @@ void BM_QuoteBatchTradeTabInView(benchmark::State& state) {
             q.lp = lp += 1;
         }
         if (lp > 3600) lp = 3400;
-        app.hub.dispatchRealtimeQuotes(batch);
+        app.links.hub.dispatchRealtimeQuotes(batch);
         platform::MainLoop::shared().poll();
     }
     auto* timeline = dynamic_cast<fc::TimelineVC*>(detail->screens()[1].get());

@@ -12,23 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "base/app_events.h"
+#include "bench_app.h"
+#include "bench_bars.h"
 #include "bench_scratch.h"
 #include "charts/kline_view.h"
 #include "chartscreens/kline_vc.h"
-#include "intl/date_text.h"
 #include "model/contract_cell_model.h"
-#include "model/data_cache.h"
-#include "model/env.h"
-#include "net/data_dispatcher.h"
-#include "net/socket.h"
 #include "platform/main_loop.h"
-#include "platform/user_defaults.h"
 #include "shell/app_context.h"
 #include "shell/navigation_state.h"
 #include "shell/toasts.h"
 #include "shell/utils.h"
-#include "store/global.h"
 #include "ui/window.h"
 
 namespace {
@@ -39,43 +33,17 @@ std::filesystem::path scratch(const char* name) {
     return bench::scratchFile("fc_kline_page_bench_", name);
 }
 
-// 1,000 one-minute bars of a random walk, the newest at 10:00.
-std::vector<fc::TimeLineBody> walk(int count) {
-    std::vector<fc::TimeLineBody> bars;
-    double price = 3500;
-    std::uint32_t seed = 7;
-    const auto start = *fc::dateFromString("yyyy-MM-dd HH:mm:ss", "2026-12-14 17:21:00");
-    for (int i = 0; i < count; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        const double move = (static_cast<double>(seed >> 8) / 16777216.0 - 0.5) * 20;
-        fc::TimeLineBody b;
-        b.openPrice = price;
-        b.closePrice = price + move;
-        b.highPrice = std::max(price, price + move) + 3;
-        b.lowPrice = std::min(price, price + move) - 3;
-        b.volume = 100 + (seed >> 20) % 900;
-        b.time = fc::formatDate(start + std::chrono::minutes(i), "yyyy-MM-dd HH:mm:ss");
-        bars.push_back(b);
-        price += move;
-    }
-    return bars;
-}
-
 // Answers every page at once with the same bars.
 struct History : fc::KLineHistoryOperations {
     void page(const fc::KLinePageRequest&,
               Completion<std::vector<fc::TimeLineBody>> completion) override {
-        completion(walk(1000));
+        completion(bench::walkBars(1000, "2026-12-14 17:21:00"));  // the newest at 10:00
     }
 };
 
 void BM_KLinePageQuoteBatch(benchmark::State& state) {
     fc::DB db(scratch("kline.sqlite3"));
-    fc::Socket market([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
-                      platform::MainLoop::shared());
-    fc::Socket trade([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade,
-                     platform::MainLoop::shared());
-    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
+    bench::OfflineLinks links;
     auto contract = std::make_shared<fc::ContractModel>();
     contract->contractCode = "rb2705";
     contract->contractName = "螺纹钢2705";
@@ -84,20 +52,7 @@ void BM_KLinePageQuoteBatch(benchmark::State& state) {
         std::make_shared<fc::ContractCellModel>(contract, false));
 
     fc::Toasts toasts;
-    fc::AppContext context(fc::AppContext::Services{
-        .loop = &platform::MainLoop::shared(),
-        .db = &db,
-        .quoteCache = &fc::DataCache::shared(),
-        .marketSocket = &market,
-        .tradeSocket = &trade,
-        .hub = &hub,
-        .defaults = &platform::UserDefaults::standard(),
-        .events = &fc::AppEvents::shared(),
-        .shell = &fc::ShellEnv::installed(),
-        .env = &fc::Env::installed(),
-        .charts = &fc::Global::installed(),
-        .toasts = &toasts,
-    });
+    fc::AppContext context(bench::appServices(db, links, toasts));
     ui::Window window;
     auto page = ui::Screen::make<fc::KlineVC>(context, std::make_shared<History>());
     window.setRootScreen(page);
@@ -129,7 +84,7 @@ void BM_KLinePageQuoteBatch(benchmark::State& state) {
             q.lp = lp += 0.5;
         }
         if (lp > 3600) lp = 3400;
-        hub.dispatchRealtimeQuotes(batch);
+        links.hub.dispatchRealtimeQuotes(batch);
         image.fill(Qt::white);
         view.render(&image);
         benchmark::DoNotOptimize(image.constBits());

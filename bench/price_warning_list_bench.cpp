@@ -8,14 +8,13 @@
 
 #include <filesystem>
 
+#include "bench_app.h"
 #include "bench_scratch.h"
 #include "conditions/price_warning_list_vc.h"
 #include "db/db.h"
 #include "model/data_cache.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
-#include "net/data_dispatcher.h"
-#include "net/socket.h"
 #include "platform/main_loop.h"
 #include "shell/app_context.h"
 #include "store/price_warning_model.h"
@@ -35,11 +34,7 @@ std::filesystem::path scratch(const char* name) {
 // The list of 1,000 warnings on a window, with the monitor that announces to it.
 struct World {
     fc::DB db{scratch("warnings.sqlite3")};
-    fc::Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
-                      platform::MainLoop::shared()};
-    fc::Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade,
-                     platform::MainLoop::shared()};
-    fc::DataDispatcher hub{market, trade, platform::MainLoop::shared(), fc::DataCache::shared()};
+    bench::OfflineLinks links;
     std::shared_ptr<fc::PriceWarningProvider> monitor;
     std::unique_ptr<fc::AppContext> context;
     ui::Window window;
@@ -68,16 +63,10 @@ struct World {
             }
             return {};
         });
-        monitor = fc::PriceWarningProvider::create(hub, db);
-        context = std::make_unique<fc::AppContext>(fc::AppContext::Services{
-            .loop = &platform::MainLoop::shared(),
-            .db = &db,
-            .quoteCache = &fc::DataCache::shared(),
-            .marketSocket = &market,
-            .tradeSocket = &trade,
-            .hub = &hub,
-            .priceWarnings = monitor.get(),
-        });
+        monitor = fc::PriceWarningProvider::create(links.hub, db);
+        auto services = bench::linkServices(db, links);
+        services.priceWarnings = monitor.get();
+        context = std::make_unique<fc::AppContext>(services);
         list = ui::Screen::make<fc::conditions::PriceWarningListContentVC>(*context, false);
         window.setRootScreen(list);
         window.show();

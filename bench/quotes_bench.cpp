@@ -8,19 +8,15 @@
 
 #include <filesystem>
 
-#include "base/app_events.h"
+#include "bench_app.h"
 #include "bench_scratch.h"
 #include "model/contract_model.h"
-#include "model/data_cache.h"
-#include "model/env.h"
 #include "model/exchange_model.h"
 #include "model/reference_tables.h"
 #include "platform/main_loop.h"
-#include "platform/user_defaults.h"
 #include "quotes/drawer_center_vc.h"
 #include "shell/app_context.h"
 #include "shell/toasts.h"
-#include "shell/utils.h"
 #include "store/search_data_provider.h"
 #include "ui/window.h"
 
@@ -58,25 +54,9 @@ void fill(fc::DB& db, int count) {
 void BM_HomeListBatch(benchmark::State& state) {
     fc::DB db(scratch("home.sqlite3"));
     fill(db, 500);
-    fc::Socket market([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
-                      platform::MainLoop::shared());
-    fc::Socket trade([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade,
-                     platform::MainLoop::shared());
-    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
+    bench::OfflineLinks links;
     fc::Toasts toasts;
-    fc::AppContext context(fc::AppContext::Services{
-        .loop = &platform::MainLoop::shared(),
-        .db = &db,
-        .quoteCache = &fc::DataCache::shared(),
-        .marketSocket = &market,
-        .tradeSocket = &trade,
-        .hub = &hub,
-        .defaults = &platform::UserDefaults::standard(),
-        .events = &fc::AppEvents::shared(),
-        .shell = &fc::ShellEnv::installed(),
-        .env = &fc::Env::installed(),
-        .toasts = &toasts,
-    });
+    fc::AppContext context(bench::appServices(db, links, toasts));
     ui::Window window;
     auto screen = ui::Screen::make<fc::DrawerCenterVC>(context);
     window.setRootScreen(screen);

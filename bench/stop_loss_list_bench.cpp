@@ -8,13 +8,13 @@
 
 #include <filesystem>
 
+#include "bench_app.h"
 #include "bench_scratch.h"
 #include "db/db.h"
 #include "model/data_cache.h"
 #include "model/reference_tables.h"
 #include "net/data_dispatcher.h"
 #include "net/rsp_trade.h"
-#include "net/socket.h"
 #include "platform/main_loop.h"
 #include "shell/app_context.h"
 #include "stoploss/stop_loss_record_vc.h"
@@ -45,27 +45,17 @@ std::string orderText(int i, double loss) {
 void BM_StopLossPushRebuildsTheList(benchmark::State& state) {
     fc::DB db(scratch("stoploss.sqlite3"));
     db.createTables(fc::referenceTables());
-    fc::Socket market([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
-                      platform::MainLoop::shared());
-    fc::Socket trade([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade,
-                     platform::MainLoop::shared());
-    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
-    auto provider =
-        fc::StopLossDataProvider::create(fc::stopLossConfig(), fc::TradeChannel{&hub, &trade});
+    bench::OfflineLinks links;
+    auto provider = fc::StopLossDataProvider::create(fc::stopLossConfig(),
+                                                     fc::TradeChannel{&links.hub, &links.trade});
     fc::RspTradeList parts;
     for (int i = 0; i < kOrders; ++i) {
         parts.push_back(std::make_shared<const fc::RspTrade>(orderText(i, 3500 + i % 100)));
     }
     provider->handleFullList(parts);
-    fc::AppContext context(fc::AppContext::Services{
-        .loop = &platform::MainLoop::shared(),
-        .db = &db,
-        .quoteCache = &fc::DataCache::shared(),
-        .marketSocket = &market,
-        .tradeSocket = &trade,
-        .hub = &hub,
-        .stopLosses = provider.get(),
-    });
+    auto services = bench::linkServices(db, links);
+    services.stopLosses = provider.get();
+    fc::AppContext context(services);
 
     ui::Window window;
     auto list = ui::Screen::make<fc::stoploss::StopLossRecordContentVC>(

@@ -12,19 +12,16 @@
 #include <cmath>
 #include <filesystem>
 
-#include "base/app_events.h"
+#include "bench_app.h"
 #include "bench_scratch.h"
 #include "bench_trading_days.h"
 #include "charts/time_line_view.h"
 #include "chartscreens/timeline_model.h"
 #include "chartscreens/timeline_vc.h"
 #include "intl/date_text.h"
-#include "model/data_cache.h"
-#include "model/env.h"
 #include "model/reference_tables.h"
 #include "net/history_operations.h"
 #include "platform/main_loop.h"
-#include "platform/user_defaults.h"
 #include "qtplatform/ui_runtime.h"
 #include "shell/app_context.h"
 #include "shell/toasts.h"
@@ -106,11 +103,7 @@ void BM_TimeLineQuoteBatch(benchmark::State& state) {
     for (int i = 0; i < 5; ++i) calendar["ag"].push_back(bench::tradingDay(i));
     fc::Global::tradingCalendar() = calendar;
 
-    fc::Socket market([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
-                      platform::MainLoop::shared());
-    fc::Socket trade([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade,
-                     platform::MainLoop::shared());
-    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
+    bench::OfflineLinks links;
     auto contract = std::make_shared<fc::ContractModel>();
     contract->contractCode = contract->contractId = "ag2606";
     contract->productCode = contract->productId = "ag";
@@ -118,20 +111,7 @@ void BM_TimeLineQuoteBatch(benchmark::State& state) {
     fc::ShellEnv::navigation().setCurrentContract(
         std::make_shared<fc::ContractCellModel>(contract, false));
     fc::Toasts toasts;
-    fc::AppContext context(fc::AppContext::Services{
-        .loop = &platform::MainLoop::shared(),
-        .db = &db,
-        .quoteCache = &fc::DataCache::shared(),
-        .marketSocket = &market,
-        .tradeSocket = &trade,
-        .hub = &hub,
-        .defaults = &platform::UserDefaults::standard(),
-        .events = &fc::AppEvents::shared(),
-        .shell = &fc::ShellEnv::installed(),
-        .env = &fc::Env::installed(),
-        .charts = &fc::Global::installed(),
-        .toasts = &toasts,
-    });
+    fc::AppContext context(bench::appServices(db, links, toasts));
     ui::Window window;
     auto page = ui::Screen::make<fc::TimelineVC>(context, std::make_shared<InstantHistory>());
     window.setRootScreen(page);
@@ -156,7 +136,7 @@ void BM_TimeLineQuoteBatch(benchmark::State& state) {
             q.ts += 3;
             batch.push_back(q);
         }
-        hub.dispatchRealtimeQuotes(batch);
+        links.hub.dispatchRealtimeQuotes(batch);
         image.fill(Qt::white);
         page->timeLineView()->render(&image);
         benchmark::DoNotOptimize(image.constBits());

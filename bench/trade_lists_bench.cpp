@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "bench_app.h"
 #include "bench_scratch.h"
 #include "model/commodity_model.h"
 #include "model/contract_model.h"
@@ -16,7 +17,6 @@
 #include "model/reference_tables.h"
 #include "net/data_dispatcher.h"
 #include "net/rsp_trade.h"
-#include "net/socket.h"
 #include "platform/main_loop.h"
 #include "shell/router.h"
 #include "shell/utils.h"
@@ -76,19 +76,15 @@ fc::RspTradeList positionsAnswer() {
 void BM_PositionListProfitRefresh(benchmark::State& state) {
     fc::DB db(scratch("positions.sqlite3"));
     fillContracts(db);
-    fc::Socket market([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
-                      platform::MainLoop::shared());
-    fc::Socket trade([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade,
-                     platform::MainLoop::shared());
-    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
-    auto provider = fc::PositionDetailsProvider::create(fc::TradeChannel{&hub, &trade});
+    bench::OfflineLinks links;
+    auto provider = fc::PositionDetailsProvider::create(fc::TradeChannel{&links.hub, &links.trade});
     provider->handleFullList(fc::TradeCode::positions, "s", positionsAnswer());
 
     ui::Window window;
     fc::Router router;
     auto list = ui::Screen::make<fc::TradeChildVC>(
         fc::TradeListType::position, fc::RecordShowStyle::merge,
-        fc::TradeListSources{*provider, fc::DataCache::shared(), db}, hub, router,
+        fc::TradeListSources{*provider, fc::DataCache::shared(), db}, links.hub, router,
         fc::ShellEnv::window());
     window.setRootScreen(list);
     window.show();

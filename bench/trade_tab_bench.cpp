@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "base/app_events.h"
+#include "bench_app.h"
 #include "bench_scratch.h"
 #include "keyboards/text_fields.h"
 #include "model/commodity_model.h"
@@ -17,7 +18,6 @@
 #include "model/env.h"
 #include "model/reference_tables.h"
 #include "net/data_dispatcher.h"
-#include "net/socket.h"
 #include "platform/main_loop.h"
 #include "shell/navigation_state.h"
 #include "shell/router.h"
@@ -65,11 +65,8 @@ void run(benchmark::State& state, bool repaint) {
     fc::DB db(scratch("trade.sqlite3"));
     auto contract = storeContract(db);
     auto& loop = platform::MainLoop::shared();
-    fc::Socket market([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
-                      loop);
-    fc::Socket trade([] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade, loop);
-    fc::DataDispatcher hub(market, trade, loop, fc::DataCache::shared());
-    const fc::TradeChannel channel{&hub, &trade};
+    bench::OfflineLinks links;
+    const fc::TradeChannel channel{&links.hub, &links.trade};
     auto positions = fc::PositionDetailsProvider::create(channel);
     auto account = fc::AccountInfoManager::create(channel, nullptr, db);
     fc::OpenOrderServices orders{channel, &db, &fc::DataCache::shared(), nullptr, nullptr};
@@ -78,7 +75,7 @@ void run(benchmark::State& state, bool repaint) {
 
     ui::Window window;
     auto screen = ui::Screen::make<fc::TradeVC>(fc::TradeScreenServices{
-        hub, db, fc::DataCache::shared(), *positions, *account, market, trade,
+        links.hub, db, fc::DataCache::shared(), *positions, *account, links.market, links.trade,
         fc::ShellEnv::router(), fc::AppEvents::shared(), orders, fc::ShellEnv::navigation(),
         [] { return fc::Env::account(); }, fc::ShellEnv::window()});
     window.setRootScreen(screen);

@@ -12,35 +12,14 @@
 #include <memory>
 #include <vector>
 
+#include "bench_bars.h"
 #include "charts/kline_view.h"
 #include "charts/price_line_view.h"
 #include "drawing/draw_canvas.h"
-#include "intl/date_text.h"
 
 namespace {
 
 constexpr int kWidth = 390, kHeight = 844, kScale = 3;
-
-std::vector<fc::TimeLineBody> walk(int count) {
-    std::vector<fc::TimeLineBody> bars;
-    double price = 3500;
-    std::uint32_t seed = 7;
-    const auto start = *fc::dateFromString("yyyy-MM-dd HH:mm:ss", "2026-12-01 09:00:00");
-    for (int i = 0; i < count; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        const double move = (static_cast<double>(seed >> 8) / 16777216.0 - 0.5) * 20;
-        fc::TimeLineBody b;
-        b.openPrice = price;
-        b.closePrice = price + move;
-        b.highPrice = std::max(price, price + move) + 3;
-        b.lowPrice = std::min(price, price + move) - 3;
-        b.volume = 100 + (seed >> 20) % 900;
-        b.time = fc::formatDate(start + std::chrono::minutes(i), "yyyy-MM-dd HH:mm:ss");
-        bars.push_back(b);
-        price += move;
-    }
-    return bars;
-}
 
 fc::RspQuote quoteAt(double last) {
     fc::RspQuote q;
@@ -53,7 +32,7 @@ fc::RspQuote quoteAt(double last) {
 struct Scene {
     fc::KLineView view{fc::RspQuote{}};
     std::unique_ptr<fc::DrawCanvas> canvas;
-    std::vector<fc::TimeLineBody> bars = walk(1000);
+    std::vector<fc::TimeLineBody> bars = bench::walkBars(1000, "2026-12-01 09:00:00");
     QImage image{kWidth * kScale, kHeight* kScale, QImage::Format_ARGB32_Premultiplied};
     double last = 0;
 

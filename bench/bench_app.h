@@ -1,0 +1,58 @@
+#pragma once
+
+// What the screen benchmarks build their app from: sockets that never connect, so that only what
+// a benchmark feeds arrives, and the services of the app over them.
+
+#include <string>
+
+#include "base/app_events.h"
+#include "db/db.h"
+#include "model/data_cache.h"
+#include "model/env.h"
+#include "net/data_dispatcher.h"
+#include "net/socket.h"
+#include "platform/main_loop.h"
+#include "platform/user_defaults.h"
+#include "shell/app_context.h"
+#include "shell/toasts.h"
+#include "shell/utils.h"
+#include "store/global.h"
+
+namespace bench {
+
+// The market and trade sockets, aimed at a closed port, and the hub over them.
+struct OfflineLinks {
+    fc::Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
+                      platform::MainLoop::shared()};
+    fc::Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade,
+                     platform::MainLoop::shared()};
+    fc::DataDispatcher hub{market, trade, platform::MainLoop::shared(), fc::DataCache::shared()};
+};
+
+// The services over the database `db` and the sockets and hub of `links`, with the shared loop and
+// quote cache.
+inline fc::AppContext::Services linkServices(fc::DB& db, OfflineLinks& links) {
+    return fc::AppContext::Services{
+        .loop = &platform::MainLoop::shared(),
+        .db = &db,
+        .quoteCache = &fc::DataCache::shared(),
+        .marketSocket = &links.market,
+        .tradeSocket = &links.trade,
+        .hub = &links.hub,
+    };
+}
+
+// Those and the shared settings, events and shell of the app that shows quotes and charts, and
+// `toasts`.
+inline fc::AppContext::Services appServices(fc::DB& db, OfflineLinks& links, fc::Toasts& toasts) {
+    auto services = linkServices(db, links);
+    services.defaults = &platform::UserDefaults::standard();
+    services.events = &fc::AppEvents::shared();
+    services.shell = &fc::ShellEnv::installed();
+    services.env = &fc::Env::installed();
+    services.charts = &fc::Global::installed();
+    services.toasts = &toasts;
+    return services;
+}
+
+}  // namespace bench
