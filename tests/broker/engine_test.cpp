@@ -1327,6 +1327,37 @@ TEST_F(KeptState, OnlyRealChangesAreSavedAndEachRecordIsItsOwnRow) {
     EXPECT_EQ(count("SELECT count(*) FROM records WHERE data = 'marked'"), 1);
 }
 
+// The messages' rows follow the list as it changes at both ends and in the middle: a new notice
+// comes first, one is deleted from between others, and the oldest is read later.
+TEST_F(KeptState, MessagesAreSavedAsTheirListChanges) {
+    const std::string token = tokenOf(login(demo.loginName, demo.password));
+    for (int i = 0; i < 3; ++i) trade(token, "2500", marketOrder(), "SN-M" + std::to_string(i));
+    const auto& messages = [&]() -> const std::vector<UserMessage>& {
+        return ledger(demo.loginName).messages;
+    };
+    ASSERT_GE(messages().size(), 3u);
+    const std::string middle = messages()[1].id;
+    ASSERT_EQ(post("/appAdmin/systemMessage/batchDeleteByIdList",
+                   {{"idList", json::array{json::value(middle)}}}, token)
+                  .at("errorCode"),
+              0);
+    trade(token, "2500", marketOrder(), "SN-M3");
+    const std::string oldest = messages().back().id;
+    ASSERT_EQ(
+        post("/appAdmin/systemMessage/updateToReadById", {{"id", oldest}}, token).at("errorCode"),
+        0);
+
+    auto restarted = afterCrash();
+    const auto& saved = restarted->backOffice().ledgers().at(*engine->userIdOf(demo.loginName));
+    ASSERT_EQ(saved.messages.size(), messages().size());
+    for (std::size_t i = 0; i < saved.messages.size(); ++i) {
+        EXPECT_EQ(saved.messages[i].id, messages()[i].id) << i;
+        EXPECT_EQ(saved.messages[i].read, messages()[i].read) << i;
+        EXPECT_NE(saved.messages[i].id, middle);
+    }
+    EXPECT_TRUE(saved.messages.back().read);
+}
+
 // A change the file cannot take is not made: the request is refused, nothing is pushed, and the
 // broker goes on once there is room.
 TEST_F(KeptState, AChangeThatCannotBeSavedIsRefusedAndNotMade) {

@@ -303,17 +303,39 @@ void StateStore::save(const Accounts& accounts, const BackOffice& office, TimePo
             auto& kinds = kept_.records[userId];
             auto kindOf = [&](Kind kind, const auto& records, auto&& idOf, auto&& settledOf,
                               auto&& signatureOf, auto&& textOf) {
-                Rows& rows = kinds[kind];
+                KindRows& kept = kinds[kind];
+                Rows& rows = kept.byId;
+                // This save's order of the rows; the rows of new records are found once written.
+                std::vector<Rows::value_type*> sequence;
+                sequence.reserve(records.size());
+                std::vector<std::pair<std::size_t, std::string>> added;
+                // Records come at the end of a list, or at its start (the newest message first).
+                const std::size_t grown = records.size() > kept.sequence.size()
+                                              ? records.size() - kept.sequence.size()
+                                              : 0;
                 std::size_t known = 0;
                 for (const auto& x : records) {
                     const std::string& id = idOf(x);
-                    auto it = rows.find(id);
-                    if (it != rows.end()) {
+                    const std::size_t at = sequence.size();
+                    const auto keptAt = [&](std::size_t i) -> Rows::value_type* {
+                        return i < kept.sequence.size() && kept.sequence[i]->first == id
+                                   ? kept.sequence[i]
+                                   : nullptr;
+                    };
+                    Rows::value_type* row = keptAt(at);
+                    if (!row && at >= grown) row = keptAt(at - grown);
+                    if (!row) {
+                        if (auto it = rows.find(id); it != rows.end()) row = &*it;
+                    }
+                    sequence.push_back(row);
+                    if (row) {
                         ++known;
-                        if (it->second.settled) continue;
+                        if (row->second.settled) continue;
+                    } else {
+                        added.emplace_back(at, id);
                     }
                     std::string signature = signatureOf(x);
-                    if (it != rows.end() && it->second.signature == signature) continue;
+                    if (row && row->second.signature == signature) continue;
                     upsert.bind(1, userId);
                     upsert.bind(2, int(kind));
                     upsert.bind(3, id);
@@ -325,18 +347,29 @@ void StateStore::save(const Accounts& accounts, const BackOffice& office, TimePo
                             rows[id] = std::move(row);
                         });
                 }
-                if (known == rows.size()) return;
-                std::unordered_set<std::string> now;
-                for (const auto& x : records) now.insert(idOf(x));
-                for (const auto& [id, row] : rows) {
-                    if (now.contains(id)) continue;
-                    erase.bind(1, userId);
-                    erase.bind(2, int(kind));
-                    erase.bind(3, id);
-                    erase.exec();
-                    erase.reset();
-                    written.push_back([&rows, id] { rows.erase(id); });
+                if (known != rows.size()) {
+                    std::unordered_set<std::string> now;
+                    for (const auto& x : records) now.insert(idOf(x));
+                    for (const auto& [id, row] : rows) {
+                        if (now.contains(id)) continue;
+                        erase.bind(1, userId);
+                        erase.bind(2, int(kind));
+                        erase.bind(3, id);
+                        erase.exec();
+                        erase.reset();
+                        written.push_back([&rows, id] { rows.erase(id); });
+                    }
                 }
+                // After this kind's rows are written and removed: a row of every record.
+                written.push_back(
+                    [&kept, sequence = std::move(sequence), added = std::move(added)]() mutable {
+                        for (auto& [at, id] : added) {
+                            auto it = kept.byId.find(id);
+                            sequence[at] = it == kept.byId.end() ? nullptr : &*it;
+                        }
+                        std::erase(sequence, nullptr);
+                        kept.sequence = std::move(sequence);
+                    });
             };
             const auto never = [](const auto&) { return false; };
             const auto always = [](const auto&) { return true; };

@@ -51,10 +51,17 @@ private:
         bool settled = false;   // the record cannot change any more
     };
     using Rows = std::unordered_map<std::string, Row>;
+    // The rows of one kind of record of a user, by id, and in the order of the records the last
+    // save went through: a ledger's records mostly stand where they stood, so a save finds each
+    // one's row by position and looks up by id only the records that moved or are new.
+    struct KindRows {
+        Rows byId;
+        std::vector<Rows::value_type*> sequence;
+    };
     enum Kind { lot, order, deal, stop, condition, message, statement, kinds };
     struct Kept {
         std::map<std::string, Row> users, logins, ledgers, meta;
-        std::map<std::string, std::array<Rows, kinds>> records;  // by user, kind, id
+        std::map<std::string, std::array<KindRows, kinds>> records;  // by user, kind
     };
 
     SQLite::Database db_;
