@@ -16,15 +16,21 @@
 #include "ui/layout_builder.h"
 #include "ui/named_image.h"
 #include "ui/navigation_controller.h"
+#include "ui/safe_area.h"
 #include "ui/text_metrics.h"
 #include "ui/window.h"
 
 namespace fc::stoploss {
 namespace {
 
-constexpr int kPromptHeight = 60;
+constexpr int kPromptHeight = 60;  // above the bottom inset
 constexpr const char* kUntriggeredTitle = "未触发损盈单";
 constexpr const char* kHistoryTitle = "已触发历史记录";
+
+// The history button's icon: white on the bar, as the bar's other buttons.
+QIcon historyIcon() {
+    return QIcon(ui::templatePixmap("i.history", QSize(22, 22), Qt::white, 3.0));
+}
 
 // Wants the latest quote of one contract while a menu is open; the quote cache keeps it.
 struct QuoteWish : DataReceiver {};
@@ -169,7 +175,8 @@ void StopLossRecordVC::viewDidLoad() {
     bar->backAction = [this] { showUntriggered(); };
     bar->rightAction = [this] { showHistory(); };
     bar->runSetup();
-    bar->rightButton()->setIcon(ui::namedImage("i.history"));
+    bar->rightButton()->setIcon(historyIcon());
+    bar->rightButton()->setIconSize(QSize(22, 22));
     bar->rightButton()->show();
 
     auto* container = new QWidget;
@@ -188,7 +195,8 @@ void StopLossRecordVC::viewDidLoad() {
 
     auto column = ui::Column(contentView());
     column.add(container, {.stretch = 1});
-    column.add(prompt, {.height = kPromptHeight});
+    // Clear of the bottom inset, so the last note is not under the home indicator.
+    column.add(prompt, {.height = kPromptHeight + static_cast<int>(ui::safeAreaInsets().bottom)});
     setContainerView(container);
     viewControllerCreator = [this](int section) -> std::shared_ptr<ui::Screen> {
         return contentVC(section);
@@ -215,7 +223,7 @@ void StopLossRecordVC::showUntriggered() {
         transition(contentVC(1), contentVC(0), false);
         currentSection_ = 0;
         navView()->setTitle(kUntriggeredTitle);
-        navView()->rightButton()->setIcon(ui::namedImage("i.history"));
+        navView()->rightButton()->setIcon(historyIcon());
         navView()->rightButton()->show();
         return;
     }
