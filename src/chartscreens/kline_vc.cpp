@@ -25,6 +25,7 @@
 #include "store/pref.h"
 #include "store/system_setting.h"
 #include "trade/quick_order_behavior.h"
+#include "ui/follow_size.h"
 #include "ui/layout_builder.h"
 #include "ui/navigation_controller.h"
 
@@ -125,6 +126,12 @@ void KlineVC::setupUI() {
         layoutDrawingOverlays();
         drawAnalysisView_->reloadLines(false);
     });
+    // The overlays follow the chart wherever it is laid out, also when the page was laid out
+    // while another tab was shown.
+    ui::followLayout(views_->kline, {container, views_->kline, &views_->kline->mainWidget()},
+                     [this, alive] {
+                         if (!alive.expired()) layoutDrawingOverlays();
+                     });
     views_->kline->scrolling = [this, alive] {
         if (!alive.expired()) rebuildDrawnLines(false);
     };
@@ -160,11 +167,13 @@ void KlineVC::layoutDrawingOverlays() {
         overlay->view()->setGeometry(views_->container->geometry());
         overlay->view()->raise();
     }
-    const QRect chart = views_->kline->mainWidget().geometry();
+    QWidget* container = views_->container;
+    QWidget& main = views_->kline->mainWidget();
+    const QRect chart(main.mapTo(container, QPoint(0, 0)), main.size());
     if (auto* canvas = drawView_->canvas())
         canvas->setGeometry(0, 0, chart.width(), chart.height());
-    const QRect whole = views_->kline->geometry();
-    drawAnalysisView_->updateFrame(chart, whole.y() + whole.height());
+    const int chartBottom = views_->kline->mapTo(container, QPoint(0, views_->kline->height())).y();
+    drawAnalysisView_->updateFrame(chart, chartBottom);
 }
 
 void KlineVC::rebuildDrawnLines(bool reset) {

@@ -214,6 +214,11 @@ void TimelineVC::setupUI() {
     views_->overlayFrame.start(kOverlayFrameDelay, [weak] {
         if (auto page = weak.lock()) page->placeOverlays();
     });
+    // Laid out again (another window size, a page shown after it was laid out hidden), the
+    // overlays follow the chart.
+    ui::followLayout(timeLine, {content, timeLine, &timeLine->priceWidget()}, [weak] {
+        if (auto page = weak.lock()) page->placeOverlays();
+    });
 }
 
 void TimelineVC::placeOverlays() {

@@ -48,6 +48,26 @@ private:
     std::function<QRect(QSize)> place_;
 };
 
+// Runs an action when one of the watched views is resized or moved.
+class LayoutWatcher : public QObject {
+public:
+    LayoutWatcher(QObject* owner, std::initializer_list<QWidget*> views,
+                  std::function<void()> action)
+        : QObject(owner), action_(std::move(action)) {
+        for (QWidget* view : views) {
+            if (view) view->installEventFilter(this);
+        }
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move) action_();
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
 constexpr const char* kFollowerName = "fc.sizeFollower";
 
 }  // namespace
@@ -64,6 +84,11 @@ void followContainerSize(QWidget* view, QWidget* container) {
 
 void followContainer(QWidget* view, QWidget* container, std::function<QRect(QSize)> place) {
     new Placer(view, container, std::move(place));
+}
+
+void followLayout(QObject* owner, std::initializer_list<QWidget*> views,
+                  std::function<void()> action) {
+    new LayoutWatcher(owner, views, std::move(action));
 }
 
 }  // namespace ui

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "base/app_clock.h"
 #include "base/app_events.h"
 #include "charts/chart_label.h"
 #include "charts/kline_view.h"
@@ -31,6 +33,7 @@
 #include "drawing/analysis_tool_bar.h"
 #include "drawing/draw_analysis_view.h"
 #include "drawing/draw_view.h"
+#include "intl/date_text.h"
 #include "keyboards/switch_view.h"
 #include "model/data_cache.h"
 #include "model/reference_tables.h"
@@ -40,18 +43,24 @@
 #include "quotes/drawer_center_vc.h"
 #include "quotes/handicap_vc.h"
 #include "shell/app_context.h"
+#include "shell/base_vc.h"
+#include "shell/btns_nav_view.h"
 #include "shell/router.h"
 #include "shell/theme.h"
 #include "shell/utils.h"
+#include "store/draw_line_analysis_model.h"
 #include "store/global.h"
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
 #include "store/pref.h"
 #include "store/settings_tables.h"
 #include "store/user_message_provider.h"
+#include "support/demo_broker_thread.h"
 #include "support/screen_fixture.h"
 #include "ui/drawer_controller.h"
 #include "ui/navigation_controller.h"
+#include "ui/popover.h"
+#include "ui/window.h"
 
 using namespace std::chrono_literals;
 
@@ -67,8 +76,8 @@ protected:
         db.createTables(tables);
         Global::loadLineSettings();
         socketsFollowEnv = true;
-        startBroker().chooseAccount();
-        TimeServer::shared().update("2026-12-15 10:00:00:000");  // the broker's market clock
+        startBroker(fc::testing::DemoBrokerThread::defaults(marketStart)).chooseAccount();
+        TimeServer::shared().update(marketClock);  // the broker's market clock
         ScreenFixture::changeServices([&](AppContext::Services& services) {
             services.positions = &PositionDetailsProvider::shared();
         });
@@ -128,6 +137,9 @@ protected:
         processUntilIdle();
     }
 
+    // The market's time at the start, on the broker and in the app.
+    broker::TimePoint marketStart = fc::testing::kDemoStart;
+    std::string marketClock = "2026-12-15 10:00:00:000";
     AppContext* context = nullptr;  // the fixture's, with the positions
 };
 
@@ -287,6 +299,27 @@ protected:
             false);
         advance(3s);  // the toast of the trading page nobody builds here is gone
         return dynamic_cast<DetailsTabBarController&>(*screen);
+    }
+
+    // The analysis lines of user u1, logged in.
+    std::shared_ptr<AnalysisLineProvider> loginWithLines() {
+        auto lines = std::make_shared<AnalysisLineProvider>(db, [] { return std::string("u1"); });
+        ScreenFixture::context().router().provide<AnalysisLineProvider>(lines);
+        UserInfo user;
+        user.userId = "u1";
+        user.token = "token";
+        ScreenFixture::context().env().setUserInfo(std::make_shared<const UserInfo>(user));
+        return lines;
+    }
+    // ≡ of the page in view, then 画线分析 in the menu.
+    void startAnalysis(BaseVC& page) {
+        driver().tap(page.btnsNav()->btns().at(NavButtonType::set));
+        advance(500ms);
+        ASSERT_EQ(container->openSide(), ui::DrawerSide::right);
+        QWidget* entry = fc::testing::Driver(right->view()).byText(QStringLiteral("画线分析"));
+        ASSERT_NE(entry, nullptr);
+        driver().tap(entry->parentWidget());
+        advance(500ms);
     }
 
     // Opens the main menu and chooses the drawing-display entry; the panel it shows, if any.
@@ -513,6 +546,112 @@ TEST_F(DetailMenuTest, ThePanelHidesTheDrawnAnalysisLinesWhileTheStoredSettingSt
     EXPECT_EQ(lines->lines().size(), 2u);
     EXPECT_EQ(canvas.layers().size(), 2u);
     EXPECT_EQ(Pref::drawingDisplaySettings(), stored);
+}
+
+TEST_F(DetailMenuTest, EveryKindIsDrawnByTapsOnTheMainChartOfEitherPageAfterTabsAndResizes) {
+    ASSERT_TRUE(loadTradingCalendar());
+    auto lines = loginWithLines();
+    DetailsTabBarController& detail = openUnderTheMenu(DetailTab::timeLine);
+    auto* timeline = dynamic_cast<TimelineVC*>(detail.screens()[1].get());
+    auto* kline = dynamic_cast<KlineVC*>(detail.screens()[2].get());
+    ASSERT_TRUE(timeline && kline);
+    ASSERT_TRUE(until([&] {
+        return timeline->data().days().size() == 5 && !timeline->data().waitingForAnswers() &&
+               !kline->bars().inFlight() && !kline->kLineView()->models().empty();
+    }));
+
+    const struct {
+        const char* kind;
+        std::vector<QPointF> taps;  // fractions of the free part of the main chart
+        bool save;
+    } kinds[] = {
+        {"水平线", {{0.5, 0.2}}, false},
+        {"趋势线", {{0.2, 0.3}, {0.4, 0.5}}, false},
+        {"通道线", {{0.55, 0.3}, {0.8, 0.35}, {0.7, 0.6}}, false},
+        {"黄金率", {{0.15, 0.7}, {0.35, 0.95}}, false},
+        {"折线", {{0.5, 0.75}, {0.6, 0.9}, {0.85, 0.8}}, true},
+    };
+    // Every kind drawn by taps on the part of the main chart the tool bar leaves free, on the
+    // page in view; `chart` is the whole chart of the page, the quote strip lies under it.
+    auto drawEveryKind = [&](DrawAnalysisView& analysis, QWidget& chart, QWidget& strip,
+                             const std::string& when) {
+        QWidget* top = window.widget();
+        DrawLineAnalysisButtonsView& bar = *analysis.analysisView();
+        DrawAnalysisCanvas& canvas = *analysis.canvas();
+        ASSERT_TRUE(bar.isVisible()) << when;
+        // The tool bar ends at the bottom of the chart, over the chart's lower part.
+        const int barTop = bar.mapTo(top, QPoint(0, 0)).y();
+        EXPECT_EQ(bar.mapTo(top, QPoint(0, bar.height())).y(),
+                  chart.mapTo(top, QPoint(0, chart.height())).y())
+            << when;
+        EXPECT_LE(bar.mapTo(top, QPoint(0, bar.height())).y(), strip.mapTo(top, QPoint(0, 0)).y())
+            << when;
+        const int canvasTop = canvas.mapTo(top, QPoint(0, 0)).y();
+        ASSERT_GT(barTop - canvasTop, canvas.safeTop + 150) << when;
+        const double from = canvas.safeTop + 5, to = barTop - canvasTop - 5;
+        const std::size_t before = lines->lines().size();
+        for (const auto& drawing : kinds) {
+            driver().tap(bar.cell(0));
+            // The kind picker opens inside the window, above the tool bar.
+            ASSERT_TRUE(bar.popover() && bar.popover()->content()) << when;
+            QWidget* picker = bar.popover()->content();
+            EXPECT_GE(picker->mapTo(top, QPoint(0, 0)).y(), 0) << when << " " << drawing.kind;
+            EXPECT_LE(picker->mapTo(top, QPoint(0, picker->height())).y(),
+                      bar.cell(0)->mapTo(top, QPoint(0, 0)).y())
+                << when << " " << drawing.kind;
+            driver().tap(driver().byText(drawing.kind));
+            for (const QPointF& f : drawing.taps) {
+                driver().tap(&canvas, QPoint(static_cast<int>(f.x() * canvas.width()),
+                                             static_cast<int>(from + f.y() * (to - from))));
+            }
+            if (drawing.save) driver().tap(driver().byText("保存画线"));
+            processUntilIdle();
+            const QStringList shown = driver().shownTexts();
+            EXPECT_FALSE(shown.contains("请在主图区域画线")) << when << " " << drawing.kind;
+            EXPECT_FALSE(shown.contains("请在有K线的区域画线")) << when << " " << drawing.kind;
+            advance(2500ms);  // the toasts are gone
+        }
+        ASSERT_EQ(lines->lines().size(), before + 5) << when;
+        std::vector<std::size_t> counts;
+        for (std::size_t i = before; i < lines->lines().size(); ++i) {
+            EXPECT_TRUE(lines->lines()[i]->isDone) << when;
+            counts.push_back(lines->lines()[i]->linePoints.size());
+        }
+        EXPECT_EQ(counts, (std::vector<std::size_t>{1, 2, 3, 2, 3})) << when;
+        EXPECT_EQ(canvas.layers().size(), 5u) << when;
+    };
+    // The lines of one visit are gone before the next: taps on them would select them.
+    auto clear = [&](DrawAnalysisView& analysis) {
+        while (!lines->lines().empty()) lines->deleteLine(*lines->lines().front());
+        analysis.reloadLines(true);
+    };
+    auto onKline = [&](const std::string& when) {
+        tapTab(detail, DetailTab::kLine);
+        ASSERT_TRUE(until([&] { return !kline->bars().inFlight(); }));
+        startAnalysis(*kline);
+        drawEveryKind(kline->drawAnalysisView(), *kline->kLineView(), *kline->stockInfoView(),
+                      when);
+        savePictures("detail-kline-analysis-" + when);
+        clear(kline->drawAnalysisView());
+    };
+    auto onTimeline = [&](const std::string& when) {
+        tapTab(detail, DetailTab::timeLine);
+        startAnalysis(*timeline);
+        drawEveryKind(*timeline->drawAnalysisView(), *timeline->timeLineView(),
+                      *timeline->stockInfoView(), when);
+        clear(*timeline->drawAnalysisView());
+    };
+
+    onKline("after-timeline");
+    onTimeline("back-on-timeline");
+    onKline("again");
+    window.resize(ui::Size{430, 932});
+    advance(500ms);
+    onKline("resized");
+    onTimeline("resized-timeline");
+    window.resize(ui::Window::phoneSize);
+    advance(500ms);
+    onKline("resized-back");
 }
 
 }  // namespace
