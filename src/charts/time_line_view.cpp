@@ -85,6 +85,47 @@ double secondsOf(const std::optional<std::string>& text) {
     return t ? secondsSince1970(*t) : 0;
 }
 
+// A day's trading periods as minute numbers since 1970, [first, end) each, in their order; a
+// period whose sides cannot be read is left out.
+std::vector<std::pair<std::int64_t, std::int64_t>> tradingMinutes(
+    const std::optional<std::vector<FrameListBody>>& periods) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> out;
+    if (!periods) return out;
+    for (const FrameListBody& p : *periods) {
+        const double s = secondsOf(p.startDateTime), e = secondsOf(p.endDateTime);
+        if (s == 0 || e <= s) continue;
+        out.emplace_back(static_cast<std::int64_t>(std::floor(s / 60)),
+                         static_cast<std::int64_t>(std::floor(e / 60)));
+    }
+    return out;
+}
+
+// The trading minute `steps` after minute `from` (plain minutes past the periods, or without
+// them).
+std::int64_t minuteAfter(const std::vector<std::pair<std::int64_t, std::int64_t>>& periods,
+                         std::int64_t from, std::int64_t steps) {
+    std::int64_t cursor = from, left = steps;
+    for (const auto& [first, end] : periods) {
+        if (end <= cursor + 1) continue;
+        const std::int64_t next = std::max(cursor + 1, first);
+        if (left <= end - next) return next + left - 1;
+        left -= end - next;
+        cursor = end - 1;
+    }
+    return cursor + left;
+}
+
+// How many trading minutes lie after minute `from` up to minute `to`.
+std::int64_t minutesBetween(const std::vector<std::pair<std::int64_t, std::int64_t>>& periods,
+                            std::int64_t from, std::int64_t to) {
+    if (periods.empty() || to < periods.front().first || from >= periods.back().second - 1)
+        return to - from;
+    std::int64_t count = 0;
+    for (const auto& [first, end] : periods)
+        count += std::max<std::int64_t>(0, std::min(to + 1, end) - std::max(from + 1, first));
+    return count;
+}
+
 }  // namespace
 
 TimeLineView::TimeLineView(std::optional<RspQuote> quote, std::weak_ptr<ChartsDelegate> delegate,
@@ -661,6 +702,48 @@ void TimeLineView::appendMinuteIfNeeded(TimePoint now) {
     }
     models_.push_back(std::move(bar));
     reloadChart(days_, dayBack_);
+}
+
+std::optional<std::string> TimeLineView::minuteAt(double x) const {
+    if (dayBack_ != 0 || models_.empty()) return std::nullopt;
+    const double value = price_->valueForTouchPoint({x, 0}, AxisDependency::left).x;
+    if (!std::isfinite(value)) return std::nullopt;
+    const double i = std::max(0.0, std::round(value));
+    const std::size_t last = models_.size() - 1;
+    if (i <= static_cast<double>(last)) return models_[static_cast<std::size_t>(i)].time;
+    // Past the last bar: as many trading minutes on.
+    const double lastSeconds = secondsOf(models_.back().time);
+    if (lastSeconds == 0) return std::nullopt;
+    auto day = days_.find(0);
+    const auto periods = tradingMinutes(day == days_.end() ? std::nullopt : day->second.timeList);
+    const std::int64_t minute =
+        minuteAfter(periods, static_cast<std::int64_t>(std::floor(lastSeconds / 60)),
+                    static_cast<std::int64_t>(i - static_cast<double>(last)));
+    return formatDate(timeFromSeconds(static_cast<double>(minute) * 60), kBarTimePattern);
+}
+
+std::optional<double> TimeLineView::xOfMinute(const std::string& time) const {
+    if (dayBack_ != 0 || models_.empty()) return std::nullopt;
+    std::optional<double> index;
+    for (std::size_t i = 0; i < models_.size() && !index; ++i) {
+        if (models_[i].time == time) index = static_cast<double>(i);
+    }
+    if (!index) {
+        // A minute still to come: as many places after the last bar as trading minutes lie
+        // between them.
+        const double seconds = secondsOf(time), lastSeconds = secondsOf(models_.back().time);
+        if (seconds == 0 || lastSeconds == 0 || seconds <= lastSeconds) return std::nullopt;
+        auto day = days_.find(0);
+        const auto periods =
+            tradingMinutes(day == days_.end() ? std::nullopt : day->second.timeList);
+        index = static_cast<double>(models_.size() - 1) +
+                static_cast<double>(
+                    minutesBetween(periods, static_cast<std::int64_t>(std::floor(lastSeconds / 60)),
+                                   static_cast<std::int64_t>(std::floor(seconds / 60))));
+    }
+    const double x = price_->pixelForValues(*index, 0, AxisDependency::left).x;
+    if (!std::isfinite(x)) return std::nullopt;
+    return x;
 }
 
 }  // namespace fc

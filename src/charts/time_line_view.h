@@ -81,6 +81,13 @@ public:
     const std::vector<TimeLineBody>& models() const { return models_; }
     int dayBack() const { return dayBack_; }
 
+    // The minute of day 0 at `x` of the price chart: the time of the bar there, past the last
+    // bar the trading minute as many places on; none while earlier days are shown or before any
+    // bar. And back: the x of a minute of day 0 (a bar's time, or a minute after the last bar);
+    // none when it cannot be placed.
+    std::optional<std::string> minuteAt(double x) const;
+    std::optional<double> xOfMinute(const std::string& time) const;
+
     // Empty charts ("空数据" sets) with no text.
     void clearCharts();
     // Forgets the bars, the quote and the indicator results before another contract; the charts

@@ -131,12 +131,14 @@ double TimelineModel::totalVolume(const std::string& code) const {
 // -------------------------------------------------------------------------------------
 
 const TimeLineWindow& TimelineModel::makeDayWindow() {
+    const auto before = tradeDate();
     window_ = {};
     const TradingCalendar* days = calendar();
     if (contract_ && contract_->contract && !contract_->contract->productCode.empty() && days) {
         window_ = makeTimeLineWindow(contract_->contract->productCode, *days, appNow());
     }
     followTradeDate(stores_, tradeDate());
+    if (tradeDate() != before) tradeDateChanged.emit();
     return window_;
 }
 

@@ -64,6 +64,8 @@ public:
     Signal<const std::string&> refused;
     // The number of earlier days shown changed (analysis lines exist on day 0 alone).
     Signal<> dayBackChanged;
+    // A new window made for another trading day than the one before (tradeDate()).
+    Signal<> tradeDateChanged;
 
     const std::shared_ptr<ContractCellModel>& contract() const { return contract_; }
     // Takes the contract; loads nothing and drops nothing (clear does).

@@ -6,6 +6,7 @@
 #include "charts/time_line_view.h"
 #include "chartscreens/timeline_model.h"
 #include "db/db.h"
+#include "drawing/analysis_canvas.h"
 #include "drawing/analysis_line_provider.h"
 #include "drawing/draw_canvas.h"
 #include "log/log.h"
@@ -152,6 +153,14 @@ void TimelineVC::viewDidLoad() {
     connections_.push_back(data_->dayBackChanged.connect([weak] {
         if (auto page = weak.lock()) page->applyAnalysisVisibility();
     }));
+    // A new trading day (the night session opens the next one): its lines are shown, and new
+    // ones are drawn on it.
+    connections_.push_back(data_->tradeDateChanged.connect([weak] {
+        auto page = weak.lock();
+        if (!page || !page->drawAnalysisView_) return;
+        page->drawAnalysisView_->tradeDate = page->data_->tradeDate();
+        page->applyAnalysisVisibility();
+    }));
 
     data_->makeDayWindow();
     drawAnalysisView_->tradeDate = data_->tradeDate();
@@ -230,6 +239,26 @@ void TimelineVC::placeOverlays() {
     const QPoint origin = price.mapTo(contentView(), QPoint(0, 0));
     const int chartBottom = timeLine->mapTo(contentView(), QPoint(0, timeLine->height())).y();
     drawAnalysisView_->updateFrame(QRect(origin, price.size()), chartBottom);
+}
+
+std::optional<AnalysisPoint> TimelineVC::touchPointGetModel(double x, double y, double price) {
+    TimeLineView* timeLine = views_->timeLine;
+    DrawAnalysisCanvas* canvas = drawAnalysisView_ ? drawAnalysisView_->canvas() : nullptr;
+    if (!timeLine || !canvas) return std::nullopt;
+    const QPointF at = timeLine->priceWidget().mapFromGlobal(canvas->mapToGlobal(QPointF(x, y)));
+    auto minute = timeLine->minuteAt(at.x());
+    if (!minute) return std::nullopt;
+    return AnalysisPoint{x, price, std::move(minute)};
+}
+
+QPointF TimelineVC::getPixelForValues(const std::optional<std::string>& date, double) {
+    TimeLineView* timeLine = views_->timeLine;
+    DrawAnalysisCanvas* canvas = drawAnalysisView_ ? drawAnalysisView_->canvas() : nullptr;
+    if (!timeLine || !canvas || !date) return {};
+    const auto x = timeLine->xOfMinute(*date);
+    if (!x) return {};
+    QWidget& price = timeLine->priceWidget();
+    return canvas->mapFromGlobal(price.mapToGlobal(QPointF(*x, price.height() / 2.0)));
 }
 
 void TimelineVC::setupBehaviors() {

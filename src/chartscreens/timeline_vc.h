@@ -80,6 +80,10 @@ public:
     void changeDayBack(bool more) override;
     // DotterTimerDelegate: the once-a-second tick.
     void fire() override;
+    // DrawLineAnalysisDelegate: a point of an analysis line keeps the minute of day 0 under it,
+    // and is drawn where that minute now lies.
+    std::optional<AnalysisPoint> touchPointGetModel(double x, double y, double price) override;
+    QPointF getPixelForValues(const std::optional<std::string>& date, double price) override;
 
     // NavActionScreen.
     NavScreenKind navScreenKind() const override { return NavScreenKind::timeLine; }

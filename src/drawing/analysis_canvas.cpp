@@ -72,7 +72,15 @@ double DrawAnalysisCanvas::price(double y) const {
 QPointF DrawAnalysisCanvas::screenPoint(const AnalysisPoint& point) const {
     const double y = heightOf(point.y);
     if (!std::isfinite(y)) return {};
-    if (isTimeLine) return {point.x, y};
+    if (isTimeLine) {
+        // A point that knows its minute lies on that minute, wherever the chart now draws it;
+        // one without (or whose minute the chart cannot place) keeps its x.
+        if (point.date && delegate) {
+            const QPointF at = delegate->getPixelForValues(point.date, point.y);
+            if (at != QPointF()) return {at.x(), y};
+        }
+        return {point.x, y};
+    }
     const QPointF bar = delegate ? delegate->getPixelForValues(point.date, point.y) : QPointF();
     if (bar == QPointF()) return {};
     return {bar.x(), y};
@@ -91,7 +99,14 @@ std::optional<AnalysisPoint> DrawAnalysisCanvas::pointUnder(QPointF at) const {
     if (bandHeight() <= 0) return std::nullopt;
     const double p = price(at.y());
     if (!std::isfinite(p)) return std::nullopt;
-    if (isTimeLine) return AnalysisPoint{at.x(), p, std::nullopt};
+    if (isTimeLine) {
+        AnalysisPoint point{at.x(), p, std::nullopt};
+        if (delegate) {
+            if (auto timed = delegate->touchPointGetModel(at.x(), at.y(), p))
+                point.date = timed->date;
+        }
+        return point;
+    }
     auto point = delegate ? delegate->touchPointGetModel(at.x(), at.y(), p) : std::nullopt;
     if (!point) {
         Log::debug("K线的画线分析当前点击的位置没有K线");
@@ -273,6 +288,7 @@ void DrawAnalysisCanvas::tapAt(QPointF at) {
             auto& only = line->linePoints.front();
             if (isTimeLine) {
                 only.x = point->x;
+                only.date = point->date;
             } else {
                 only.date = point->date;
             }

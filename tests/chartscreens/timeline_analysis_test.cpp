@@ -107,12 +107,26 @@ TEST_F(TimelineAnalysisTest, ALineIsDrawnAtTheTappedPlacesOfTheDayShown) {
     EXPECT_EQ(line->tradeDate, page->drawAnalysisView()->tradeDate);
     ASSERT_EQ(line->linePoints.size(), 2u);
     EXPECT_EQ(line->linePoints[0].x, a.x());
-    EXPECT_FALSE(line->linePoints[0].date);
-    // Drawn back under the finger.
+    // Each point keeps the minute under it, and is drawn back under the finger, on that minute.
+    EXPECT_TRUE(line->linePoints[0].date);
     const QPointF back = canvas().screenPoint(line->linePoints[1]);
-    EXPECT_NEAR(back.x(), b.x(), 1e-9);
+    EXPECT_NEAR(back.x(), b.x(), 1);
     EXPECT_NEAR(back.y(), b.y(), 1e-6);
     EXPECT_EQ(DrawLineAnalysisModel::query(std::nullopt, db).size(), 1u);
+
+    // A line stored with screen places alone, as lines were before, is drawn at them.
+    auto before = std::make_shared<DrawLineAnalysisBody>(*line);
+    before->lineId = "stored-before";
+    before->isSelect = false;
+    before->linePoints = {{80, line->linePoints[0].y, std::nullopt},
+                          {150, line->linePoints[1].y, std::nullopt}};
+    provider->addLine(before);
+    page->drawAnalysisView()->reloadLines(true);
+    ASSERT_EQ(canvas().layers().size(), 2u);
+    EXPECT_DOUBLE_EQ(canvas().screenPoint(before->linePoints[0]).x(), 80);
+    EXPECT_DOUBLE_EQ(canvas().screenPoint(before->linePoints[1]).x(), 150);
+    provider->deleteLine(*before);
+    page->drawAnalysisView()->reloadLines(true);
 
     // An earlier day shows no analysis line; today again shows it.
     page->changeDayBack(true);

@@ -654,5 +654,139 @@ TEST_F(DetailMenuTest, EveryKindIsDrawnByTapsOnTheMainChartOfEitherPageAfterTabs
     onKline("resized-back");
 }
 
+// The detail at night: the market's clock starts at 20:59 on Monday 14 December 2026, a minute
+// before the night session that opens the trading day of the 15th.
+class DetailNightTest : public DetailMenuTest {
+protected:
+    DetailNightTest() {
+        marketStart = broker::marketTime(
+            broker::SysDays(std::chrono::year(2026) / std::chrono::December / 14), 20 * 60 + 59);
+        marketClock = "2026-12-14 20:59:00:000";
+    }
+
+    // The market and the app's clock `d` on.
+    void moveMarket(std::chrono::seconds d) {
+        startBroker()->advance(d);
+        TimeServer::shared().update(formatDate(appNow() + d, "yyyy-MM-dd HH:mm:ss") + ":000");
+    }
+    bool daysOf(TimelineVC& page, const char* tradeDate) {
+        return until([&] {
+            const auto& days = page.data().days();
+            return days.size() == 5 && !page.data().waitingForAnswers() &&
+                   days.at(0).tradeDate == tradeDate && days.at(0).models &&
+                   !days.at(0).models->empty() && !page.timeLineView()->models().empty();
+        });
+    }
+    // The minute of the time line under `x` of the analysis canvas, and back: where that minute
+    // lies on the canvas now.
+    QPointF between(QWidget* from, QWidget* to, QPointF at) const {
+        return to->mapFrom(window.widget(), from->mapTo(window.widget(), at));
+    }
+    double minuteUnder(TimelineVC& page, double x) const {
+        const QPointF at = between(page.drawAnalysisView()->canvas(),
+                                   &page.timeLineView()->priceWidget(), QPointF(x, 0));
+        return std::round(page.timeLineView()->priceChart().valueForTouchPoint({at.x(), 0}).x);
+    }
+    double canvasX(TimelineVC& page, double minute) const {
+        const double x = page.timeLineView()->priceChart().pixelForValues(minute, 0).x;
+        return between(&page.timeLineView()->priceWidget(), page.drawAnalysisView()->canvas(),
+                       QPointF(x, 0))
+            .x();
+    }
+};
+
+TEST_F(DetailNightTest, LinesOfTheNightSessionKeepTheirTradingDayTimeAndPrice) {
+    ASSERT_TRUE(loadTradingCalendar());
+    auto lines = loginWithLines();
+    // Open since the evening before the night session.
+    DetailsTabBarController* detail = &openUnderTheMenu(DetailTab::timeLine);
+    auto* timeline = dynamic_cast<TimelineVC*>(detail->screens()[1].get());
+    ASSERT_TRUE(timeline);
+    ASSERT_TRUE(daysOf(*timeline, "2026-12-14"));
+
+    // 21:02: the night session of the 15th has begun; a trend line from its first minutes to a
+    // minute still to come.
+    moveMarket(std::chrono::minutes(3));
+    ASSERT_TRUE(daysOf(*timeline, "2026-12-15"));
+    startAnalysis(*timeline);
+    DrawAnalysisCanvas* canvas = timeline->drawAnalysisView()->canvas();
+    DrawLineAnalysisButtonsView* bar = timeline->drawAnalysisView()->analysisView();
+    ASSERT_TRUE(bar->isVisible());
+    const int barTop = static_cast<int>(between(bar, canvas, QPointF(0, 0)).y());
+    const QPoint a(static_cast<int>(std::lround(canvasX(*timeline, 1))), barTop / 2);
+    const QPoint b(canvas->width() / 2, barTop / 3);
+    const double minuteA = minuteUnder(*timeline, a.x()), minuteB = minuteUnder(*timeline, b.x());
+    ASSERT_LT(minuteA, static_cast<double>(timeline->timeLineView()->models().size()));
+    ASSERT_GT(minuteB, static_cast<double>(timeline->timeLineView()->models().size()));
+    driver().tap(bar->cell(0));
+    driver().tap(driver().byText("趋势线"));
+    driver().tap(canvas, a);
+    driver().tap(canvas, b);
+    processUntilIdle();
+    ASSERT_EQ(lines->lines().size(), 1u);
+    const std::string trend = *lines->lines()[0]->lineId;
+    const double priceA = lines->lines()[0]->linePoints.at(0).y;
+    // Stored on the trading day, not on the calendar's date.
+    auto storedDay = [&](const std::string& id) -> std::optional<std::string> {
+        for (const auto& row : DrawLineAnalysisModel::query(std::nullopt, db))
+            if (row.lineId == id) return row.tradeDate;
+        return "(not stored)";
+    };
+    EXPECT_EQ(storedDay(trend), "2026-12-15");
+
+    // The curve grows and the window changes its size: the line stays on its minutes.
+    moveMarket(std::chrono::minutes(2));
+    advance(1s);
+    window.resize(ui::Size{430, 932});
+    advance(1s);
+    auto expectOnItsMinutes = [&](TimelineVC& page, std::size_t drawn, const std::string& when) {
+        DrawAnalysisCanvas& shown = *page.drawAnalysisView()->canvas();
+        ASSERT_EQ(shown.layers().size(), drawn) << when;
+        std::shared_ptr<DrawLineAnalysisBody> found;
+        for (const auto& l : page.drawAnalysisView()->models)
+            if (l->lineId == trend) found = l;
+        ASSERT_TRUE(found) << when;
+        const auto& line = *found;
+        ASSERT_EQ(line.linePoints.size(), 2u) << when;
+        EXPECT_NEAR(shown.screenPoint(line.linePoints[0]).x(), canvasX(page, minuteA), 1) << when;
+        EXPECT_NEAR(shown.screenPoint(line.linePoints[1]).x(), canvasX(page, minuteB), 1) << when;
+        EXPECT_DOUBLE_EQ(line.linePoints[0].y, priceA) << when;
+    };
+    expectOnItsMinutes(*timeline, 1, "grown and resized");
+    window.resize(ui::Window::phoneSize);
+    advance(1s);
+
+    // A detail opened afresh in the night session stores its lines on the 15th too.
+    nav->pop(false);
+    advance(1s);
+    detail = &openUnderTheMenu(DetailTab::timeLine);
+    timeline = dynamic_cast<TimelineVC*>(detail->screens()[1].get());
+    ASSERT_TRUE(timeline && daysOf(*timeline, "2026-12-15"));
+    startAnalysis(*timeline);
+    canvas = timeline->drawAnalysisView()->canvas();
+    bar = timeline->drawAnalysisView()->analysisView();
+    driver().tap(bar->cell(0));
+    driver().tap(driver().byText("水平线"));
+    driver().tap(canvas, QPoint(canvas->width() / 3,
+                                static_cast<int>(between(bar, canvas, QPointF(0, 0)).y()) / 4));
+    processUntilIdle();
+    ASSERT_EQ(lines->lines().size(), 2u);
+    EXPECT_EQ(storedDay(*lines->lines()[1]->lineId), "2026-12-15");
+
+    // The app starts again in the morning session of the same trading day: both lines are back,
+    // the trend line on its minutes.
+    nav->pop(false);
+    advance(1s);
+    moveMarket(std::chrono::hours(12) + std::chrono::minutes(25));
+    auto again = std::make_shared<AnalysisLineProvider>(db, [] { return std::string("u1"); });
+    ScreenFixture::context().router().provide<AnalysisLineProvider>(again);
+    detail = &openUnderTheMenu(DetailTab::timeLine);
+    timeline = dynamic_cast<TimelineVC*>(detail->screens()[1].get());
+    ASSERT_TRUE(timeline && daysOf(*timeline, "2026-12-15"));
+    advance(1s);
+    expectOnItsMinutes(*timeline, 2, "the next morning");
+    savePictures("detail-timeline-night-lines-next-morning");
+}
+
 }  // namespace
 }  // namespace fc
