@@ -2,12 +2,18 @@
 // same frame through OpenSSL's Base64 and simdjson's on-demand reader, every field read as the
 // type its text has and every key touched (a lower bound of what decoding the frame can cost: no
 // checks of the record's rules, nothing stored). Compare frames/s of BM_DecodeQuoteFrame to
-// BM_FloorOfFrame, run in the same process.
+// BM_FloorOfFrame, run in the same process, for each frame: the plain one, and one with integer
+// prices, numbers sent as texts and Chinese names. The decode counts the allocations it makes per
+// frame (allocs/frame).
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <simdjson.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -18,14 +24,49 @@
 #include "quote_frames.h"
 
 namespace {
+std::atomic<std::int64_t> allocations{0};
+}  // namespace
+
+// Every allocation of the process is counted. (The replacements pair malloc with free, which
+// the compiler cannot see through the operators.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+// The frames, by the benchmarks' argument.
+std::string frameOf(const benchmark::State& state) {
+    return state.range(0) == 0 ? bench::quoteFrame("ag2412", 7821)
+                               : bench::textNumbersQuoteFrame("rb2505", 3521);
+}
+void nameFrame(benchmark::State& state) {
+    state.SetLabel(state.range(0) == 0 ? "plain" : "text numbers, Chinese names");
+}
 
 // As the market stream does it: Base64 into a reused buffer, the JSON read straight into a
 // reused message.
 void BM_DecodeQuoteFrame(benchmark::State& state) {
-    const std::string frame = bench::quoteFrame("ag2412", 7821);
+    nameFrame(state);
+    const std::string frame = frameOf(state);
     std::string decoded;
     fc::json::Reader reader;
     fc::RspMessage message;
+    // The first read sizes the buffers that the later ones reuse.
+    if (!fc::base64DecodeInto(frame, decoded) || !reader.read(decoded, message))
+        state.SkipWithError("frame did not decode");
+    const std::int64_t allocatedBefore = allocations.load();
     for (auto _ : state) {
         if (!fc::base64DecodeInto(frame, decoded)) state.SkipWithError("bad Base64");
         if (!reader.read(decoded, message)) state.SkipWithError("frame did not decode");
@@ -34,8 +75,11 @@ void BM_DecodeQuoteFrame(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(frame.size()));
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations.load() - allocatedBefore) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
-BENCHMARK(BM_DecodeQuoteFrame);
+BENCHMARK(BM_DecodeQuoteFrame)->Arg(0)->Arg(1);
 
 void readEvery(simdjson::ondemand::object object, double& sink);
 
@@ -64,7 +108,8 @@ void readEvery(simdjson::ondemand::object object, double& sink) {
 }
 
 void BM_FloorOfFrame(benchmark::State& state) {
-    const std::string frame = bench::quoteFrame("ag2412", 7821);
+    nameFrame(state);
+    const std::string frame = frameOf(state);
     // Room for the decoded bytes and the reader's padding.
     std::string decoded(frame.size() / 4 * 3 + simdjson::SIMDJSON_PADDING, '\0');
     simdjson::ondemand::parser parser;
@@ -85,11 +130,12 @@ void BM_FloorOfFrame(benchmark::State& state) {
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FloorOfFrame);
+BENCHMARK(BM_FloorOfFrame)->Arg(0)->Arg(1);
 
 // The general way: the JSON parsed into a value, then the record decoded from it.
 void BM_ParseThenDecodeQuoteFrame(benchmark::State& state) {
-    const std::string frame = bench::quoteFrame("ag2412", 7821);
+    nameFrame(state);
+    const std::string frame = frameOf(state);
     std::string decoded;
     for (auto _ : state) {
         if (!fc::base64DecodeInto(frame, decoded)) state.SkipWithError("bad Base64");
@@ -102,7 +148,7 @@ void BM_ParseThenDecodeQuoteFrame(benchmark::State& state) {
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ParseThenDecodeQuoteFrame);
+BENCHMARK(BM_ParseThenDecodeQuoteFrame)->Arg(0)->Arg(1);
 
 // The parts of the first: the Base64 alone, the JSON into the message alone, and the JSON read
 // into a record that lists none of its keys (the reading of the text itself).
@@ -117,8 +163,9 @@ void BM_Base64OfFrame(benchmark::State& state) {
 BENCHMARK(BM_Base64OfFrame);
 
 void BM_JsonOfFrame(benchmark::State& state) {
+    nameFrame(state);
     std::string decoded;
-    fc::base64DecodeInto(bench::quoteFrame("ag2412", 7821), decoded);
+    fc::base64DecodeInto(frameOf(state), decoded);
     fc::json::Reader reader;
     fc::RspMessage message;
     for (auto _ : state) {
@@ -126,15 +173,16 @@ void BM_JsonOfFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(message);
     }
 }
-BENCHMARK(BM_JsonOfFrame);
+BENCHMARK(BM_JsonOfFrame)->Arg(0)->Arg(1);
 
 struct NoFields {
     static constexpr auto jsonFields() { return fc::json::fields(); }
 };
 
 void BM_JsonTextOfFrame(benchmark::State& state) {
+    nameFrame(state);
     std::string decoded;
-    fc::base64DecodeInto(bench::quoteFrame("ag2412", 7821), decoded);
+    fc::base64DecodeInto(frameOf(state), decoded);
     fc::json::Reader reader;
     NoFields none;
     for (auto _ : state) {
@@ -142,6 +190,6 @@ void BM_JsonTextOfFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(none);
     }
 }
-BENCHMARK(BM_JsonTextOfFrame);
+BENCHMARK(BM_JsonTextOfFrame)->Arg(0)->Arg(1);
 
 }  // namespace

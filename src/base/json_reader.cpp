@@ -397,8 +397,13 @@ public:
     void quickString(std::string_view s) {
         if (Open* top = fieldTarget()) {
             const auto f = static_cast<std::size_t>(top->field);
-            if (const auto write = top->writers[f].text) {
+            const detail::DirectWriters& writers = top->writers[f];
+            if (const auto write = writers.text) {
                 write(top->record, s);
+                top->states[f] = detail::Slots::State::direct;
+                return;
+            }
+            if (const auto convert = writers.numberText; convert && convert(top->record, s)) {
                 top->states[f] = detail::Slots::State::direct;
                 return;
             }
@@ -803,9 +808,12 @@ private:
             if (c == '\\' || c < 0x20) return nullptr;
             if (c < 0x80) {
                 ++p;
-            } else if (!(p = utf8(p))) {
-                return nullptr;
+                continue;
             }
+            // A run of characters past ASCII (a Chinese name) is checked in one go.
+            do {
+                if (!(p = utf8(p))) return nullptr;
+            } while (p != end_ && static_cast<unsigned char>(*p) >= 0x80);
         }
     }
 

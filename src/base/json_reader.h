@@ -69,11 +69,63 @@ private:
 // double into a double, a text into a text (each also into a std::optional of it where the field
 // is optional or lenient without a value). Null where the member does not take that kind; the
 // scalar then waits in the field's slot.
+//
+// A lenient number field also takes a text of a plain number the way its lenient conversion reads
+// it (numberText); false for any other text, which then waits in the slot for that conversion.
 struct DirectWriters {
     void (*integer)(void* record, std::int64_t) = nullptr;
     void (*number)(void* record, double) = nullptr;
     void (*text)(void* record, std::string_view) = nullptr;
+    bool (*numberText)(void* record, std::string_view) = nullptr;
 };
+
+// The plain forms of a number in a text, read as the lenient conversions read the whole text: an
+// optional sign and up to 18 digits as an integer (for an integer member), and an optional minus
+// sign, digits and an optional fraction with up to 15 significant digits as the nearest double
+// (for a double member). None for every other text, which is left to the conversions.
+[[gnu::always_inline]] inline std::optional<std::int64_t> plainIntegerText(std::string_view s) {
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+')) ++p;
+    if (p == end || end - p > 18) return std::nullopt;
+    std::int64_t value = 0;
+    for (; p != end; ++p) {
+        const auto d = static_cast<unsigned>(*p - '0');
+        if (d > 9) return std::nullopt;
+        value = value * 10 + static_cast<std::int64_t>(d);
+    }
+    return negative ? -value : value;
+}
+
+[[gnu::always_inline]] inline std::optional<double> plainNumberText(std::string_view s) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    // At most 15 digits, leading zeros too, so that the mantissa is exact; a point only between
+    // digits. Anything else is left to the conversion.
+    if (p == end || end - p > 16) return std::nullopt;
+    std::uint64_t mantissa = 0;
+    const char* point = nullptr;
+    for (const char* q = p; q != end; ++q) {
+        const auto d = static_cast<unsigned>(*q - '0');
+        if (d <= 9) {
+            mantissa = mantissa * 10 + d;
+        } else if (*q == '.' && !point && q != p && q + 1 != end) {
+            point = q;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!point && end - p > 15) return std::nullopt;
+    // An exact mantissa divided by an exact power of ten: one rounding, the nearest double.
+    double d = static_cast<double>(mantissa);
+    if (point) d /= kPowers[end - point - 1];
+    return negative ? -d : d;
+}
 
 // How a record is read: its keys in field order; for each field that is itself read field by
 // field (a required record, or a lenient one without a value), that record's shape and where its
@@ -189,6 +241,14 @@ struct FieldTypes<OptionalField<C, M>> : DirectFieldTypes<C, M, true> {};
 template <class C, class M>
 struct FieldTypes<FlexNullField<C, M>> : DirectFieldTypes<C, M, true> {};
 
+// The lenient fields, whose numbers may come as texts.
+template <class F>
+inline constexpr bool kLenientField = false;
+template <class C, class M, class Marker>
+inline constexpr bool kLenientField<FlexField<C, M, Marker>> = true;
+template <class C, class M>
+inline constexpr bool kLenientField<FlexNullField<C, M>> = true;
+
 template <class C, auto Member>
 struct MemberWriter {
     static auto& at(void* record) { return static_cast<C*>(record)->*Member; }
@@ -206,6 +266,16 @@ struct MemberWriter {
             member.emplace(s);
         }
     }
+    static bool integerText(void* record, std::string_view s) {
+        const auto i = plainIntegerText(s);
+        if (i) at(record) = *i;
+        return i.has_value();
+    }
+    static bool numberText(void* record, std::string_view s) {
+        const auto d = plainNumberText(s);
+        if (d) at(record) = *d;
+        return d.has_value();
+    }
     static void* record(void* parent) { return &at(parent); }
     // A new record in a std::optional member.
     static void* newRecord(void* parent) { return &at(parent).emplace(); }
@@ -220,11 +290,14 @@ constexpr DirectWriters writersAt() {
     if constexpr (Types::direct) {
         using M = typename Types::Member;
         using Writer = MemberWriter<typename Types::Class, f.member>;
+        constexpr bool lenient = kLenientField<std::remove_cvref_t<decltype(f)>>;
         if constexpr (std::is_same_v<M, std::int64_t>) {
             w.integer = &Writer::integer;
+            if constexpr (lenient) w.numberText = &Writer::integerText;
         } else if constexpr (std::is_same_v<M, double>) {
             w.integer = &Writer::integerAsNumber;
             w.number = &Writer::number;
+            if constexpr (lenient) w.numberText = &Writer::numberText;
         } else if constexpr (std::is_same_v<M, std::string>) {
             if constexpr (Types::optional) {
                 w.text = &Writer::optionalText;

@@ -132,6 +132,18 @@ std::vector<int> IndicatorChoice::nonZeroParams() const {
     return out;
 }
 
+std::optional<TimePoint> nextBarStart(double newestStart, const KlineCycleModel& cycle,
+                                      TimePoint now) {
+    const double end = newestStart + static_cast<double>(cycleSeconds(cycle));
+    const double nowSeconds = secondsSince1970(now);
+    // Not before the newest bar has ended: a bar stamped ahead of the clock never makes a run
+    // of new bars.
+    if (nowSeconds < end) return std::nullopt;
+    const TimePoint start = nowSeconds > end ? barStartOnGrid(now, cycle) : timeFromSeconds(end);
+    if (secondsSince1970(start) <= newestStart) return std::nullopt;  // never two at one time
+    return start;
+}
+
 TimePoint barStartOnGrid(TimePoint now, const KlineCycleModel& cycle) {
     // The wall-clock fields of `now` in the market's zone.
     std::string text = formatDate(now, kTimePattern);
@@ -777,18 +789,12 @@ void KLineView::appendBarIfNeeded(TimePoint now) {
     if (const auto& t = models_.back().time) {
         if (auto parsed = dateFromString(kTimePattern, *t)) lastTime = secondsSince1970(*parsed);
     }
-    const double cycle = static_cast<double>(cycleSeconds(*cycleModel));
-    const double nowSeconds = secondsSince1970(now);
-    // Not before the newest bar has ended: a bar stamped ahead of the clock never makes a run
-    // of new bars.
-    if (nowSeconds < lastTime + cycle) return;
-    TimePoint start = nowSeconds - (lastTime + cycle) > 0 ? barStartOnGrid(now, *cycleModel)
-                                                          : timeFromSeconds(lastTime + cycle);
-    if (secondsSince1970(start) <= lastTime) return;  // never a second bar at the same time
+    const auto start = nextBarStart(lastTime, *cycleModel, now);
+    if (!start) return;
     TimeLineBody bar;
     bar.avgPrice = notEmpty_.back().avgPrice.value_or(0);
     bar.openPrice = bar.highPrice = bar.lowPrice = bar.closePrice = quote_->lp;
-    bar.time = formatDate(start, kTimePattern);
+    bar.time = formatDate(*start, kTimePattern);
     bar.volume = 0;
     const bool atNewest = currentSelectIndex_ + 1 == notEmpty_.size();
     if (atNewest) ++currentSelectIndex_;

@@ -64,6 +64,13 @@ struct IndicatorChoice {
 // a year on 1 January. A cycle whose number is below 1 counts as 1.
 TimePoint barStartOnGrid(TimePoint now, const KlineCycleModel& cycle);
 
+// The start of the bar that follows the newest one (started at `newestStart`, seconds since 1970;
+// 0 when unknown) once `now` has reached that bar's end: the start of now's bar on the grid, or
+// the newest bar's end when now is exactly there. None before, and none that would not come
+// after the newest bar.
+std::optional<TimePoint> nextBarStart(double newestStart, const KlineCycleModel& cycle,
+                                      TimePoint now);
+
 // The date form of the time labels under the K-line chart: "HH:mm" for seconds, minutes, hours
 // and without a cycle, "MM/dd" for days, "yyyy-MM" for weeks, months and seasons, "yyyy" for
 // years.

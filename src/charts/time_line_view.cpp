@@ -636,7 +636,9 @@ void TimeLineView::updateQuote(const RspQuote& quote, std::optional<std::int64_t
                                std::optional<double> averagePrice) {
     number_ = volume;
     quote_ = quote;
-    if (models_.empty()) return;
+    // Without bars only a day 0 that has none yet (a day that has just begun) takes the quote:
+    // as its first minute.
+    if (models_.empty() && !days_.contains(0)) return;
     const double p = quote.lp;
     if (LineDataSet* set = dayZeroPriceSet()) {
         auto day = days_.find(0);

@@ -6,12 +6,14 @@
 #include <utility>
 
 #include "charts/kline_minute_type_manager.h"
+#include "charts/kline_view.h"
 #include "chartscreens/quote_volume.h"
 #include "chartscreens/trading_day.h"
 #include "intl/date_text.h"
 #include "log/log.h"
 #include "model/contract_cell_model.h"
 #include "net/net_errors.h"
+#include "store/market.h"
 
 namespace fc {
 
@@ -232,7 +234,43 @@ void joinNewestBar(std::vector<TimeLineBody>& bars, double price, std::int64_t v
     if (price < *bar.lowPrice) bar.lowPrice = price;
 }
 
+// A flat bar at the newest priced bar's close, as the chart opens one.
+void openBar(std::vector<TimeLineBody>& bars, TimePoint start) {
+    auto it = std::find_if(bars.rbegin(), bars.rend(), [](const TimeLineBody& bar) {
+        return bar.openPrice && bar.highPrice && bar.lowPrice && bar.closePrice;
+    });
+    if (it == bars.rend()) return;
+    TimeLineBody bar;
+    bar.avgPrice = it->avgPrice.value_or(0);
+    bar.openPrice = bar.highPrice = bar.lowPrice = bar.closePrice = it->closePrice;
+    bar.time = formatDate(start, kBarTimePattern);
+    bar.volume = 0;
+    bars.push_back(std::move(bar));
+}
+
 }  // namespace
+
+std::optional<TimePoint> KLineBarsModel::nextBarStart(const std::vector<TimeLineBody>& bars,
+                                                      TimePoint now) const {
+    if (!row_ || !row_->contract || !cycle_ || bars.empty()) return std::nullopt;
+    const TradingCalendar* calendar = stores_.calendar ? stores_.calendar() : nullptr;
+    const std::string& product = row_->contract->productCode;
+    if (!calendar || !Market::isTrading(product, *calendar, now)) return std::nullopt;
+    const auto newest = barTime(bars.back());
+    if (!newest) return std::nullopt;
+    TimePoint reference = now;
+    if (isDayOrLonger(*cycle_)) {
+        // Days and longer roll with the trading day (a night session opens the next day's bar).
+        const auto days = calendar->find(product);
+        if (days == calendar->end()) return std::nullopt;
+        const auto index = tradingDayIndex(days->second, now);
+        if (!index || !days->second[*index].nowDate) return std::nullopt;
+        const auto dayStart = dateFromString("yyyy-MM-dd", *days->second[*index].nowDate);
+        if (!dayStart) return std::nullopt;
+        reference = *dayStart;
+    }
+    return fc::nextBarStart(secondsSince1970(*newest), *cycle_, reference);
+}
 
 bool KLineBarsModel::joinQuote(double price, std::int64_t volume,
                                std::optional<std::size_t> shownBars) {
@@ -250,8 +288,13 @@ bool KLineBarsModel::joinQuote(double price, std::int64_t volume,
     if (shownBars &&
         (!kept || !cached || kept->size() != *shownBars || cached->size() != *shownBars))
         return false;
-    if (kept) joinNewestBar(*kept, price, volume);
-    if (cached) joinNewestBar(*cached, price, volume);
+    const TimePoint now = appNow();
+    for (auto* bars : {kept, cached}) {
+        if (!bars) continue;
+        // A batch past the newest bar's period joins the next bar, as the chart's tick opens it.
+        if (const auto start = nextBarStart(*bars, now)) openBar(*bars, *start);
+        joinNewestBar(*bars, price, volume);
+    }
     return true;
 }
 

@@ -94,7 +94,9 @@ public:
     void saveCache(const std::vector<TimeLineBody>& shown);
     // Joins a live price to the newest bar with prices of the current cycle, kept and cached, as
     // the chart joins it to its own (close, high and low widened, `volume` added), so a page out
-    // of view stays current without its chart. With `shownBars`, only when both hold that many
+    // of view stays current without its chart. Once the newest bar's period is over while the
+    // market trades, the price joins a new bar that opens at the close before, as the chart's
+    // tick opens one. With `shownBars`, only when both hold that many
     // bars (the chart's); false, with nothing changed, when they do not.
     bool joinQuote(double price, std::int64_t volume,
                    std::optional<std::size_t> shownBars = std::nullopt);
@@ -107,6 +109,12 @@ public:
     Signal<> answered;
     // An older page that brought nothing (failed or empty): the chart may ask again.
     Signal<> pagingEnded;
+
+    // When the market trades at `now` and the newest of `bars` (of the current cycle) has ended,
+    // the start of the next bar: on the cycle's grid, and for days and longer the trading day
+    // of now. None otherwise.
+    std::optional<TimePoint> nextBarStart(const std::vector<TimeLineBody>& bars,
+                                          TimePoint now) const;
 
 private:
     struct Shown {

@@ -453,6 +453,8 @@ void KlineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
         if (bars_->inFlight()) {
             views_->kline->setQuote(last);
         } else {
+            // A batch past the newest bar's period joins the next bar, not the ended one.
+            openNextBarIfDue();
             views_->kline->updateQuote(last, volume);
             // The cache joins the quote as the chart did; a cache that no longer holds the
             // chart's bars takes them.
@@ -461,10 +463,37 @@ void KlineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     }
 }
 
+bool KlineVC::openNextBarIfDue() {
+    if (!row_ || !row_->contract || !views_->kline) return false;
+    const std::string& product = row_->contract->productCode;
+    const auto& cycle = bars_->cycle();
+    if (!cycle || !Market::isTrading(product)) return false;
+    KLineView& view = *views_->kline;
+    const auto& models = view.models();
+    if (models.empty() || !models.back().time) return false;
+    auto start = dateFromString("yyyy-MM-dd HH:mm:ss", *models.back().time);
+    if (!start || secondsSince1970(*start) == 0) return false;
+    const std::size_t count = models.size();
+    if (isDayOrLonger(*cycle)) {
+        // Days and longer roll with the trading day (a night session opens the next day's bar),
+        // not at midnight.
+        auto day = currentTradingDay(bars_->stores(), product);
+        if (!day || !day->nowDate) return false;
+        auto dayStart = dateFromString("yyyy-MM-dd", *day->nowDate);
+        if (!dayStart) return false;
+        view.appendBarIfNeeded(*dayStart);
+    } else {
+        view.appendBarIfNeeded(appNow());
+    }
+    if (view.models().size() == count) return false;
+    saveCache();
+    drawAnalysisView().reloadLines(true);
+    return true;
+}
+
 void KlineVC::fire() {
     if (!row_ || !row_->contract || !views_->kline || !inView_) return;
-    const std::string& product = row_->contract->productCode;
-    if (!Market::isTrading(product)) return;
+    if (!Market::isTrading(row_->contract->productCode)) return;
     const auto& cycle = bars_->cycle();
     if (!cycle) return;
     const auto& models = views_->kline->models();
@@ -473,30 +502,16 @@ void KlineVC::fire() {
     if (!start || secondsSince1970(*start) == 0) return;
     KLineView& view = *views_->kline;
     if (isDayOrLonger(*cycle)) {
-        // Days and longer roll with the trading day (a night session opens the next day's bar),
-        // not at midnight.
-        auto day = currentTradingDay(bars_->stores(), product);
-        if (!day || !day->nowDate) return;
-        auto dayStart = dateFromString("yyyy-MM-dd", *day->nowDate);
-        if (!dayStart) return;
-        const std::size_t count = models.size();
-        view.appendBarIfNeeded(*dayStart);
-        if (view.models().size() != count) {
-            saveCache();
-            drawAnalysisView().reloadLines(true);
-        }
+        openNextBarIfDue();
         view.setTimeLabelText("");
         return;
     }
     const auto countdown = SystemSetting::switchStateOf(SettingTitle::klineCycleCountdown, db_);
     const bool shown = !countdown || *countdown == 1;
-    const TimePoint now = appNow();
-    auto text = klineCountdownText(KLineMinuteTypeManager::seconds(cycle), *start, now, shown);
+    auto text = klineCountdownText(KLineMinuteTypeManager::seconds(cycle), *start, appNow(), shown);
     if (!text) {
         view.setTimeLabelText("");
-        view.appendBarIfNeeded(now);
-        saveCache();
-        drawAnalysisView().reloadLines(true);
+        openNextBarIfDue();
         return;
     }
     view.setTimeLabelText(*text);

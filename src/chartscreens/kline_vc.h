@@ -111,6 +111,9 @@ private:
     void afterBarsShown();
     void stopTicker();
     void saveCache();
+    // Opens the next bar once the newest one's period is over while the market trades (for days
+    // and longer: once the trading day moved on), saving the cache; true when one opened.
+    bool openNextBarIfDue();
     void layoutDrawingOverlays();
     // The overlays over the chart's price range now; `reset` drops their selected lines.
     void rebuildDrawnLines(bool reset);

@@ -369,10 +369,17 @@ std::optional<TimelineModel::Merge> TimelineModel::mergeQuotes(
         const double average = (v * a + d * last.lp) / (v + d);
         if (!std::isnan(average)) merge.average = average;
     }
+    merge.joinsDayZero = chartOnCurrentDay();
+    if (!merge.average && merge.joinsDayZero && last.cd == code && dayZeroBars() == 0 &&
+        last.ts > 0) {
+        // A day answered before its first trade has no minute to average from: its average
+        // starts with this batch (the day's average of the quote, else its last price), so the
+        // chart can open the minutes that follow.
+        merge.average = last.avp > 0 ? last.avp : last.lp;
+    }
     if (merge.average) totalAvgMap_[last.cd] = *merge.average;
     totalVolumeMap_[last.cd] = static_cast<double>(last.ts);
     contract_->quote = last;
-    merge.joinsDayZero = chartOnCurrentDay();
     return merge;
 }
 

@@ -437,6 +437,8 @@ void TimelineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
         timeLine->setQuote(last);
         return;
     }
+    // A batch in a new minute joins that minute, not the one before, even ahead of the tick.
+    openMinuteIfDue();
     timeLine->updateQuote(last, merge->volume, merge->average);
     // The model joins the batch the same way; only a day the chart changed otherwise (its
     // first minute) is copied back.
@@ -461,8 +463,13 @@ void TimelineVC::syncDayZero() {
 }
 
 void TimelineVC::fire() {
+    if (!inView_) return;
+    openMinuteIfDue();
+}
+
+void TimelineVC::openMinuteIfDue() {
     TimeLineView* timeLine = views_->timeLine;
-    if (!timeLine || !inView_) return;
+    if (!timeLine) return;
     std::optional<std::string> lastBar;
     const auto& days = timeLine->allModel();
     if (auto zero = days.find(0);

@@ -112,6 +112,9 @@ private:
     void applyAnalysisVisibility();
     void placeOverlays();
     void syncDayZero();
+    // Opens the chart's next minute once the clock has left the last one while the market trades
+    // (the tick's rule), copying day 0 back.
+    void openMinuteIfDue();
     std::size_t chartDayZeroBars() const;
     void catchUpQuote();
 

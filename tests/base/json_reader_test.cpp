@@ -58,6 +58,14 @@ TEST(JsonReaderTest, AgreesWithParseThenDecode) {
         R"({"in":{"a":1},"name":"a","in":5})",
         R"({"in":5,"name":"a","in":{"a":4}})",
         R"({"in":{"a":1},"name":"n","extra":{"a":1},"extra":null,"list":[],"list":null})",
+        // lenient numbers as texts, in the plain forms and beside them
+        R"({"in":{"a":1,"b":"-0.0"},"name":"n","price":"0012.50"})",
+        R"({"in":{"a":1,"b":"123456789012345"},"name":"n","price":"1234567890123456"})",
+        R"({"in":{"a":1,"b":"0.000000000000001"},"name":"n","price":"1234567.89012345"})",
+        R"({"in":{"a":1,"b":"5."},"name":"n","price":"+5"})",
+        R"({"in":{"a":1,"b":" 5"},"name":"n","price":"1e3"})",
+        R"({"in":{"a":1,"b":".5"},"name":"n","price":"-"})",
+        R"({"in":{"a":1,"b":"1.2.3"},"name":"n","price":""})",
         // refusals
         R"({"in":{"a":1},"name":5})",
         R"({"in":{"a":1.5},"name":"n"})",
@@ -123,6 +131,15 @@ TEST(JsonReaderTest, OptionalMembersAgreeWithParseThenDecode) {
         R"({"note":5})",
         R"({"size":"1"})",
         R"({"inner":{"a":1},"note":"x","size":null})",
+        // lenient numbers as texts, in the plain forms and beside them
+        R"({"count":"+12","price":"3.25","inner":{"a":1,"b":"7"}})",
+        R"({"count":"-0","price":"-7"})",
+        R"({"count":"123456789012345678","price":"99999999999999.9"})",
+        R"({"count":"1234567890123456789","price":"0.1"})",
+        R"({"count":"99999999999999999999","price":"1.5e2"})",
+        R"({"count":"12a","price":"x1"})",
+        R"({"count":"+","price":"--1"})",
+        R"({"count":"","price":"1..5"})",
     };
     Reader reader;
     Optionals read;

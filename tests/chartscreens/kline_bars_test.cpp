@@ -423,6 +423,69 @@ TEST_F(KLineBarsModelTest, AFreshFirstPageIsNotToppedUpWithTheVolumeTradedBefore
         batchVolume(std::vector{now}, remembered, QuoteTradingDay::byTime("rb", &own.calendar)), 0);
 }
 
+TEST_F(KLineBarsModelTest, ABatchOutOfViewOpensTheNextBarAtEachBoundaryOfTheCalendar) {
+    // The page out of view keeps its bars and their cache current across the sessions: a batch
+    // past the newest bar's end, while the market trades, opens the next bar at the close before
+    // and joins that one; the bar before keeps its prices.
+    struct Case {
+        const char* what;
+        KlineCycleModel cycle;
+        std::vector<TimeLineBody> page;
+        const char* now;
+        std::size_t count;
+        const char* newest;
+    };
+    const auto m1 = klineCycle(1, KlineCycleUnit::minute);
+    const auto h1 = klineCycle(1, KlineCycleUnit::hour);
+    const auto d1 = klineCycle(1, KlineCycleUnit::day);
+    const auto dayPage = klineBars("2026-12-13 00:00:00", 3, 86400);
+    const std::vector<Case> cases = {
+        {"within the minute", m1, klineBars("2026-12-15 14:50:00", 10, 60), "2026-12-15 14:59:40",
+         10, "2026-12-15 14:59:00"},
+        {"the next minute", m1, klineBars("2026-12-15 14:50:00", 9, 60), "2026-12-15 14:59:10", 10,
+         "2026-12-15 14:59:00"},
+        {"between the sessions", m1, klineBars("2026-12-15 14:50:00", 10, 60),
+         "2026-12-15 18:00:00", 10, "2026-12-15 14:59:00"},
+        {"the night session opens", m1, klineBars("2026-12-15 14:50:00", 10, 60),
+         "2026-12-15 21:00:20", 11, "2026-12-15 21:00:00"},
+        {"the day session opens", m1, klineBars("2026-12-16 00:50:00", 10, 60),
+         "2026-12-16 09:00:05", 11, "2026-12-16 09:00:00"},
+        {"an hour bar at the night session", h1, klineBars("2026-12-15 12:00:00", 3, 3600),
+         "2026-12-15 21:30:00", 4, "2026-12-15 21:00:00"},
+        {"a day bar within its trading day", d1, dayPage, "2026-12-15 14:00:00", 3,
+         "2026-12-15 00:00:00"},
+        {"a day bar when the night opens the next trading day", d1, dayPage, "2026-12-15 21:00:20",
+         4, "2026-12-16 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        own.settings = KLineLocalSettings{};
+        model.setContract(klineRow("rb2705"));
+        model.clearBars();
+        model.setCycle(c.cycle);
+        setKlineNow("2026-12-15 14:59:00");
+        model.reloadFirstPage();
+        history->answer(c.page);
+        model.barsShown();
+        const TimeLineBody before = c.page.back();
+        setKlineNow(c.now);
+        ASSERT_TRUE(model.joinQuote(before.closePrice.value() + 20, 7));
+        const auto& cached = *own.settings.kLineMap.at("rb2705").at(c.cycle.description());
+        ASSERT_EQ(cached.size(), c.count);
+        EXPECT_EQ(cached.back().time, c.newest);
+        EXPECT_EQ(cached.back().closePrice, before.closePrice.value() + 20);
+        if (c.count == c.page.size()) continue;
+        EXPECT_EQ(cached[c.page.size() - 1], before);
+        EXPECT_EQ(cached.back().openPrice, before.closePrice);
+        EXPECT_EQ(cached.back().lowPrice, before.closePrice);
+        EXPECT_EQ(cached.back().volume, 7);
+        // The next batch within that bar joins it.
+        ASSERT_TRUE(model.joinQuote(before.closePrice.value() - 5, 1));
+        EXPECT_EQ(cached.size(), c.count);
+        EXPECT_EQ(cached.back().lowPrice, before.closePrice.value() - 5);
+    }
+}
+
 TEST(KLineCountdownTest, ShowsTheSecondsLeftOfShortCyclesOnly) {
     struct Case {
         std::int64_t cycleSeconds;

@@ -219,6 +219,38 @@ TEST_F(KlineScreenTest, LiveQuotesMergeIntoTheNewestBarAndTheTickCountsDownAndOp
     EXPECT_EQ(vc->stockInfoView()->quote()->lp, 3650);
 }
 
+TEST_F(KlineScreenTest, ABatchPastASessionBoundaryJoinsANewBarEvenBeforeTheTick) {
+    setKlineNow("2026-12-15 14:59:20");
+    auto vc = open();
+    history->answer(klineBars("2026-12-15 14:00:00", 60, 60));
+    advance(300ms);
+    ASSERT_EQ(newest(*vc).time, "2026-12-15 14:59:00");
+    hub->dispatchRealtimeQuotes({klineQuote(100, 3600, "2026-12-15 14:59:20.000")});
+    const TimeLineBody dayEnd = newest(*vc);
+    struct Step {
+        const char* now;
+        double price;
+        const char* newest;
+    } steps[] = {
+        {"2026-12-15 21:00:01", 3620, "2026-12-15 21:00:00"},  // the night session opens
+        {"2026-12-16 09:00:01", 3630, "2026-12-16 09:00:00"},  // the day session opens
+    };
+    std::size_t count = vc->kLineView()->models().size();
+    double open = 3600;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.now);
+        setKlineNow(step.now);
+        hub->dispatchRealtimeQuotes({klineQuote(5, step.price, step.now)});
+        ASSERT_EQ(vc->kLineView()->models().size(), ++count);
+        EXPECT_EQ(newest(*vc).time, step.newest);
+        EXPECT_EQ(newest(*vc).openPrice, open);
+        EXPECT_EQ(newest(*vc).closePrice, step.price);
+        EXPECT_EQ(Global::lineSettings()->kLineMap.at("rb2705").at("1分钟")->back(), newest(*vc));
+        open = step.price;
+    }
+    EXPECT_EQ(vc->kLineView()->models()[59], dayEnd);
+}
+
 TEST_F(KlineScreenTest, OutsideTradingHoursTheTickDoesNothing) {
     auto vc = openWithBars();
     setKlineNow("2026-12-15 12:00:35");

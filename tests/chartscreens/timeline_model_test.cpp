@@ -314,6 +314,25 @@ TEST_F(TimelineLiveTest, ANewTradingDayReloadsTheWindowAndKeepsTheNightOffYester
     EXPECT_EQ(model->days().at(0).tradeDate, "2026-12-16");
 }
 
+TEST_F(TimelineLiveTest, ANewDayAnsweredBeforeItsFirstTradeStartsItsAverageWithItsFirstBatch) {
+    // Without an average the chart opens no further minute, so the whole session would stay in
+    // its first one.
+    setServerTime("2026-12-15 21:00:01");
+    ASSERT_TRUE(model->mergeQuotes({quote("rb2701", 3, 37)}));
+    ASSERT_TRUE(history->answer(std::nullopt, todayAnswer({}, "rb2701")));
+    ASSERT_EQ(model->tradeDate(), "2026-12-16");
+    auto first = model->mergeQuotes({quote("rb2701", 5, 38)});
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->joinsDayZero);
+    ASSERT_TRUE(first->average);
+    EXPECT_EQ(*first->average, 38);
+    auto next = model->mergeQuotes({quote("rb2701", 9, 40)});
+    ASSERT_TRUE(next->average);
+    EXPECT_NEAR(*next->average, (5 * 38.0 + 4 * 40.0) / 9, 1e-9);
+    EXPECT_EQ(model->tick(marketTime("2026-12-15 21:01:00"), "2026-12-15 21:00:00", "rb2701"),
+              TimelineModel::Tick::appendMinute);
+}
+
 TEST_F(TimelineLiveTest, TheTickAppendsAMinuteOnlyWhenTheMinuteChanged) {
     using Tick = TimelineModel::Tick;
     struct Case {

@@ -331,6 +331,48 @@ TEST_F(TimelinePageTest, QuoteBatchesMoveTheLastMinuteAndTheTickAddsTheNext) {
     EXPECT_EQ(chart->models().back().closePrice, 3504);
 }
 
+TEST_F(TimelinePageTest, APageLeftOpenAcrossTheSessionStartTurnsToTheNewDayAndRollsItsMinutes) {
+    open(rb2701);
+    answerDays("rb2701");
+    TimeLineView* chart = page->timeLineView();
+    hub->dispatchRealtimeQuotes({quote("rb2701", 1000, 3501)});
+
+    // The night session opens the 16th: the page's own tick asks for the new day.
+    setServerTime("2026-12-15 21:00:00");
+    const std::size_t asked = history->calls.size();
+    advance(1500ms, 500ms);
+    ASSERT_EQ(history->calls.size(), asked + 5);
+    ASSERT_TRUE(history->answer(std::nullopt, todayAnswer({}, "rb2701"), "rb2701"));
+    processUntilIdle();
+    EXPECT_EQ(chart->allModel().at(0).tradeDate, "2026-12-16");
+    EXPECT_TRUE(chart->models().empty());
+
+    // Its quotes open its first minute, and a batch in the next minute opens that one.
+    hub->dispatchRealtimeQuotes({quote("rb2701", 4, 3520)});
+    hub->dispatchRealtimeQuotes({quote("rb2701", 9, 3522)});
+    processUntilIdle();
+    ASSERT_EQ(chart->models().size(), 1u);
+    EXPECT_EQ(chart->models().back().time, "2026-12-15 21:00:00");
+    setServerTime("2026-12-15 21:01:00");
+    hub->dispatchRealtimeQuotes({quote("rb2701", 15, 3525)});
+    processUntilIdle();
+    ASSERT_EQ(chart->models().size(), 2u);
+    EXPECT_EQ(chart->models().back().time, "2026-12-15 21:01:00");
+    EXPECT_EQ(chart->models().back().openPrice, 3522);
+    EXPECT_EQ(chart->models().back().closePrice, 3525);
+    EXPECT_EQ(chart->models().front().closePrice, 3522);
+    EXPECT_EQ(Global::lineSettings()->timeLineMap.at("rb2701").at(0)->models->size(), 2u);
+
+    // The day session of the same trading day goes on after the night's minutes.
+    setServerTime("2026-12-16 09:00:00");
+    advance(1s, 500ms);
+    hub->dispatchRealtimeQuotes({quote("rb2701", 20, 3530)});
+    processUntilIdle();
+    ASSERT_EQ(chart->models().size(), 3u);
+    EXPECT_EQ(chart->models().back().time, "2026-12-16 09:00:00");
+    EXPECT_EQ(chart->allModel().at(0).tradeDate, "2026-12-16");
+}
+
 TEST_F(TimelinePageTest, DrawingModesAreRefusedWithTheReasonOrShowTheirBar) {
     open(rb2701);
     answerDays("rb2701");

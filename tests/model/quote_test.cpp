@@ -116,6 +116,27 @@ TEST(QuoteTest, FramesReadStraightIntoTheMessageAsTheyDecode) {
     hugeInteger["ls"] = json::Value(18446744073709551615ull);
     auto missingPrice = minimalQuote();
     missingPrice.erase("lp");
+    // Integer prices, numbers of the lenient fields as texts, Chinese names.
+    auto textNumbers = minimalQuote();
+    textNumbers["pn"] = "螺纹钢主力合约";
+    textNumbers["ed"] = "上海期货交易所";
+    textNumbers["lp"] = 3521;
+    textNumbers["ft"] = "1";
+    textNumbers["mk"] = json::Object{{"rf", "2"}, {"rp", "-1"}, {"rt", "+5"}};
+    textNumbers["bp1"] = 3520;
+    textNumbers["bs1"] = "13";
+    textNumbers["ap1"] = "3522";
+    textNumbers["ap2"] = "3522.50";
+    textNumbers["as1"] = "012";
+    // Texts the plain forms do not cover, each left to the lenient conversion.
+    auto otherTexts = textNumbers;
+    otherTexts["ft"] = "1.5";
+    otherTexts["mk"] = json::Object{{"rf", "2x"}, {"rp", "9223372036854775807"}, {"rt", "-"}};
+    otherTexts["bs1"] = "1e2";
+    otherTexts["ap1"] = "3522.";
+    otherTexts["ap2"] = "1234567890.1234567";
+    otherTexts["ap3"] = " 7";
+    otherTexts["as1"] = "";
     const std::string whole = frame(full);
     const std::vector<std::string> frames = {
         whole,
@@ -126,6 +147,9 @@ TEST(QuoteTest, FramesReadStraightIntoTheMessageAsTheyDecode) {
         frame(hugeVolume),
         frame(hugeInteger),
         frame(missingPrice),
+        frame(textNumbers),
+        frame(otherTexts),
+        frame(textNumbers),
         R"({"data":[1],"dataType":"q","type":"f"})",
         R"({"data":{"cd":"rb"},"dataType":"q","type":"f"})",
         R"({"dataType":"q","type":"f"})",
