@@ -1332,7 +1332,7 @@ TEST_F(KeptState, OnlyRealChangesAreSavedAndEachRecordIsItsOwnRow) {
 TEST_F(KeptState, MessagesAreSavedAsTheirListChanges) {
     const std::string token = tokenOf(login(demo.loginName, demo.password));
     for (int i = 0; i < 3; ++i) trade(token, "2500", marketOrder(), "SN-M" + std::to_string(i));
-    const auto& messages = [&]() -> const std::vector<UserMessage>& {
+    const auto& messages = [&]() -> const std::deque<UserMessage>& {
         return ledger(demo.loginName).messages;
     };
     ASSERT_GE(messages().size(), 3u);

@@ -1,6 +1,7 @@
 #include "broker/back_office.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -285,6 +286,13 @@ std::optional<json::object> conditionPayload(const json::object& body, std::stri
     return kept;
 }
 
+// An order that no longer waits leaves the ledger's list of waiting ones.
+void stopWaiting(Ledger& l, const Order& o) {
+    const auto at = std::size_t(&o - l.orders.data());
+    if (auto it = std::find(l.waiting.begin(), l.waiting.end(), at); it != l.waiting.end())
+        l.waiting.erase(it);
+}
+
 // Lots of one contract and side that no waiting close holds.
 std::int64_t freeLots(const Ledger& l, const std::string& contract, Side side, bool todayOnly) {
     std::int64_t free = 0;
@@ -320,6 +328,18 @@ Ledger* BackOffice::ledger(const std::string& userId) {
     return it == ledgers_.end() ? nullptr : &it->second;
 }
 
+void BackOffice::reindexWaiting(Ledger& l) {
+    l.waiting.clear();
+    for (std::size_t i = 0; i < l.orders.size(); ++i) {
+        if (pending(l.orders[i].state)) l.waiting.push_back(i);
+    }
+}
+
+void markMessagesRead(Ledger& l) {
+    static std::atomic<std::uint64_t> marks{0};
+    l.readMark = ++marks;
+}
+
 double BackOffice::marginOf(const Contract& c, double price, std::int64_t volume) const {
     const Commodity& com = reference_.commodityOf(c);
     return price * com.multiple * double(volume) * com.marginRate;
@@ -339,9 +359,7 @@ BackOffice::Funds BackOffice::funds(const Ledger& l, SysSeconds now) const {
         const double sign = lot.side == Side::buy ? 1 : -1;
         f.floating += (lastPrice(*c, now) - lot.price) * com.multiple * double(lot.volume) * sign;
     }
-    for (const auto& o : l.orders) {
-        if (pending(o.state)) f.frozenMargin += o.frozenMargin;
-    }
+    for (const std::size_t i : l.waiting) f.frozenMargin += l.orders[i].frozenMargin;
     const double balance = l.deposit + l.carried + l.closeProfit - l.fees;
     f.equity = balance + f.floating;
     f.available = f.equity - f.margin - f.frozenMargin;
@@ -362,9 +380,7 @@ Outcome BackOffice::place(Ledger& l, const OrderRequest& r, SysSeconds now,
         if (r.price > t.limitUp + 1e-9 || r.price < t.limitDown - 1e-9)
             return {1, "委托价格超出涨跌停板", {}};
     }
-    if (std::count_if(l.orders.begin(), l.orders.end(),
-                      [](const Order& x) { return pending(x.state); }) >= kMaxWaitingOrders)
-        return {1, "未成交委托过多，请先撤单", {}};
+    if (std::ssize(l.waiting) >= kMaxWaitingOrders) return {1, "未成交委托过多，请先撤单", {}};
     Order o;
     o.delegateId = nextId("D");
     o.contractCode = c->code;
@@ -410,7 +426,9 @@ Outcome BackOffice::place(Ledger& l, const OrderRequest& r, SysSeconds now,
                 out.push_back({l.userId, "3001", lotJson(l, lot, now)});
         }
     }
+    const std::size_t at = l.orders.size();
     l.orders.push_back(o);
+    l.waiting.push_back(at);
     Order& placed = l.orders.back();
     out.push_back({l.userId, "3000", orderJson(l, placed)});
     match(l, placed, t, now, out);
@@ -419,20 +437,20 @@ Outcome BackOffice::place(Ledger& l, const OrderRequest& r, SysSeconds now,
         std::vector<Push> ignored;
         cancel(l, {placed.delegateId}, now, out);
     }
-    const Order* done = nullptr;
-    for (const auto& x : l.orders) {
-        if (x.delegateId == o.delegateId) done = &x;
-    }
     out.push_back({l.userId, "2001", accountJson(l, now)});
-    return {0, "委托成功", done ? orderJson(l, *done) : json::object{}};
+    return {0, "委托成功", orderJson(l, l.orders[at])};
 }
 
 Outcome BackOffice::cancel(Ledger& l, const std::vector<std::string>& ids, SysSeconds now,
                            std::vector<Push>& out) {
     int cancelled = 0;
     for (const auto& id : ids) {
-        for (auto& o : l.orders) {
-            if (o.delegateId != id || !pending(o.state)) continue;
+        // Only a waiting order can be cancelled.
+        const auto it = std::find_if(l.waiting.begin(), l.waiting.end(),
+                                     [&](std::size_t i) { return l.orders[i].delegateId == id; });
+        if (it != l.waiting.end()) {
+            Order& o = l.orders[*it];
+            l.waiting.erase(it);
             o.state = o.filled > 0 ? OrderState::partlyCancelled : OrderState::cancelled;
             if (o.offset != Offset::open) {
                 // Release the lots this order held.
@@ -539,6 +557,7 @@ void BackOffice::fill(Ledger& l, Order& o, std::int64_t lots, double price, SysS
     o.filled += lots;
     o.fillValue += price * double(lots);
     o.state = o.filled == o.volume ? OrderState::filled : OrderState::partlyFilled;
+    if (o.state == OrderState::filled) stopWaiting(l, o);
     l.deals.push_back(d);
     out.push_back({l.userId, "3000", orderJson(l, o)});
     out.push_back({l.userId, "3002", dealJson(l, d)});
@@ -563,7 +582,9 @@ void BackOffice::advance(SysSeconds now, std::vector<Push>& out) {
     }
     for (auto& [id, l] : ledgers_) {
         bool changed = false;
-        for (std::size_t i = 0; i < l.orders.size(); ++i) {
+        // A fill takes its order off the list: the waiting ones as they were.
+        const std::vector<std::size_t> waiting = l.waiting;
+        for (const std::size_t i : waiting) {
             if (!pending(l.orders[i].state)) continue;
             const Contract* c = reference_.contract(l.orders[i].contractCode);
             if (!c) continue;
@@ -734,9 +755,7 @@ void BackOffice::settle(SysDays date, SysSeconds now, std::vector<Push>& out) {
 void BackOffice::settle(Ledger& l, SysDays date, SysSeconds now, std::vector<Push>& out) {
     // Day orders end with the day.
     std::vector<std::string> waiting;
-    for (const auto& o : l.orders) {
-        if (pending(o.state)) waiting.push_back(o.delegateId);
-    }
+    for (const std::size_t i : l.waiting) waiting.push_back(l.orders[i].delegateId);
     if (!waiting.empty()) cancel(l, waiting, now, out);
     const Funds f = funds(l, now);
     json::object bill;
@@ -782,6 +801,7 @@ void BackOffice::settle(Ledger& l, SysDays date, SysSeconds now, std::vector<Pus
     l.closeProfit = 0;
     l.fees = 0;
     l.orders.clear();
+    l.waiting.clear();
     l.deals.clear();
     for (auto& lot : l.lots) lot.today = false;
     // Merge the earlier lots of each contract and side into one.
@@ -1109,7 +1129,7 @@ void BackOffice::addMessage(Ledger& l, std::string title, std::string content, S
     m.title = std::move(title);
     m.content = std::move(content);
     m.createTime = dateTimeText(now);
-    l.messages.insert(l.messages.begin(), m);
+    l.messages.push_front(m);
     out.push_back({l.userId, "4000", messageJson(l, m)});
 }
 

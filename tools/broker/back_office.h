@@ -4,6 +4,7 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -147,10 +148,18 @@ struct Ledger {
     double yesterdayEquity = 1000000;
     std::vector<Lot> lots;
     std::vector<Order> orders;  // of the trading day
-    std::vector<Deal> deals;    // of the trading day
+    // Where the waiting and partly filled orders stand in `orders`, in their order there: the
+    // back office keeps it as orders come, fill, are cancelled and end with the day, so that the
+    // funds and the checks of an order look at these alone, not at every order of the day.
+    std::vector<std::size_t> waiting;
+    std::vector<Deal> deals;  // of the trading day
     std::vector<StopLoss> stopLosses;
     std::vector<ConditionOrder> conditions;
-    std::vector<UserMessage> messages;
+    std::deque<UserMessage> messages;  // newest first
+    // Set anew (to a value no ledger held before) whenever messages are marked read where they
+    // stand, so that the next save of the state file looks at every message again; messages
+    // added or removed need no mark.
+    std::uint64_t readMark = 0;
     std::map<std::string, boost::json::object> statements;  // by settlement date
     boost::json::array watchlist;    // entries as the watchlist answer gives them
     std::set<std::string> executed;  // serial numbers of trade requests carried out
@@ -168,6 +177,9 @@ struct Outcome {
     std::string message;
     boost::json::object data;
 };
+
+// Marks the messages of a ledger as changed where they stand (read), for the state file.
+void markMessagesRead(Ledger& l);
 
 // The saved forms of a ledger's records and of its own fields (the watchlist among them).
 boost::json::object savedLot(const Lot& lot);
@@ -235,6 +247,9 @@ public:
     };
     Funds funds(const Ledger& l, SysSeconds now) const;
     double marginOf(const Contract& c, double price, std::int64_t volume) const;
+    // The waiting orders' places in `orders` found again from the orders themselves (after the
+    // list was read or replaced whole).
+    static void reindexWaiting(Ledger& l);
 
     // Every ledger as JSON and back (the saved state). A ledger's saved form is its fields, and
     // its records under "lots", "orders", "deals", "stopLosses", "conditions", "messages" and

@@ -255,6 +255,7 @@ void BackOffice::restore(const json::value& saved) {
             ord.followUp = followUpOf(r);
             l.orders.push_back(ord);
         }
+        reindexWaiting(l);
         for (const auto& x : arr(o, "deals")) {
             const auto& r = x.as_object();
             Deal dl;

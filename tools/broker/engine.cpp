@@ -404,6 +404,7 @@ RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
                 found = true;
             }
         }
+        if (found) markMessagesRead(l);
         answer = found || path.ends_with("ByUser") ? ok() : failure(1, "消息不存在");
     } else if (path == "/appAdmin/systemMessage/batchUpdateByIdList" ||
                path == "/appAdmin/systemMessage/batchDeleteByIdList") {
@@ -413,6 +414,7 @@ RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
             if (!v.is_string()) continue;
             if (path.ends_with("batchUpdateByIdList")) {
                 for (auto& m : l.messages) m.read = m.read || m.id == v.get_string();
+                markMessagesRead(l);
             } else {
                 std::erase_if(l.messages,
                               [&](const UserMessage& m) { return m.id == v.get_string(); });
@@ -503,8 +505,8 @@ RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
                                 return c >= '0' && c <= '9';
                             });
         if (name.empty() || !digits) return failure(1, "身份信息无效");
-        if (!isPhotoDataUri(text(body, "idCardFrontFile")) ||
-            !isPhotoDataUri(text(body, "idCardBackFile")))
+        if (!isPhotoDataUri(engineText(body, "idCardFrontFile")) ||
+            !isPhotoDataUri(engineText(body, "idCardBackFile")))
             return failure(1, "身份证照片无效");
         user->realName = name;
         user->idCard = id;

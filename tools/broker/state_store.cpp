@@ -294,8 +294,11 @@ void StateStore::save(const Accounts& accounts, const BackOffice& office, TimePo
                 r.exec();
             });
 
-        // The records of each ledger: a record is looked at unless it can no longer change, and
-        // written when its signature moved.
+        // The records of each ledger. A list grows at its end (messages at their start), and
+        // a record that can no longer change (a settled one) is not looked at again: when the
+        // list still holds, where they stood, the records the last save kept, a save looks only
+        // at the new records and at those that may still change. A list changed otherwise is
+        // looked at whole.
         SQLite::Statement upsert(db_, "INSERT OR REPLACE INTO records VALUES (?, ?, ?, ?)");
         SQLite::Statement erase(db_,
                                 "DELETE FROM records WHERE userId = ? AND kind = ? AND id = ?");
@@ -305,22 +308,96 @@ void StateStore::save(const Accounts& accounts, const BackOffice& office, TimePo
                               auto&& signatureOf, auto&& textOf) {
                 KindRows& kept = kinds[kind];
                 Rows& rows = kept.byId;
-                // This save's order of the rows; the rows of new records are found once written.
+                // A message changes only by being read, which moves the ledger's read mark: its
+                // rows count as settled until the mark moves, and are then all compared again.
+                const bool marked = kind == message;
+                const bool lookAgain = marked && kept.mark != l.readMark;
+                const auto write = [&](const auto& x, const std::string& id,
+                                       const std::string& signature) {
+                    upsert.bind(1, userId);
+                    upsert.bind(2, int(kind));
+                    upsert.bind(3, id);
+                    upsert.bind(4, textOf(x, signature));
+                    upsert.exec();
+                    upsert.reset();
+                };
+                // The row kept of a record: its text only while the record may change.
+                const auto keptRow = [&](const auto& x, std::string signature) {
+                    const bool settled = settledOf(x);
+                    if (settled && !marked) signature.clear();
+                    return Row{std::move(signature), settled};
+                };
+                const std::size_t had = kept.sequence.size();
+                const std::size_t count = std::size(records);
+                // Added at the start of the list (messages) or at its end.
+                const bool atFront = kind == message;
+                const std::size_t shift = atFront && count > had ? count - had : 0;
+                bool inPlace = false;
+                if constexpr (std::random_access_iterator<decltype(std::begin(records))>) {
+                    const auto at = [&](std::size_t i) -> const auto& {
+                        return std::begin(records)[std::ptrdiff_t(i)];
+                    };
+                    inPlace = !lookAgain && had > 0 && count >= had &&
+                              idOf(at(shift)) == kept.sequence.front()->first &&
+                              idOf(at(shift + had - 1)) == kept.sequence.back()->first;
+                    for (std::size_t i = 0; inPlace && i < kept.open.size(); ++i)
+                        inPlace =
+                            idOf(at(shift + kept.open[i])) == kept.sequence[kept.open[i]]->first;
+                    const std::size_t fresh = atFront ? 0 : had;
+                    for (std::size_t i = fresh; inPlace && i < fresh + count - had; ++i)
+                        inPlace = !rows.contains(idOf(at(i)));
+                    if (inPlace) {
+                        std::vector<std::size_t> open;
+                        for (const std::size_t i : kept.open) {
+                            const auto& x = at(shift + i);
+                            Rows::value_type* row = kept.sequence[i];
+                            std::string signature = signatureOf(x);
+                            if (!settledOf(x)) open.push_back(shift + i);
+                            if (row->second.signature == signature) continue;
+                            write(x, row->first, signature);
+                            written.push_back(
+                                [row, r = keptRow(x, std::move(signature))]() mutable {
+                                    row->second = std::move(r);
+                                });
+                        }
+                        std::vector<std::pair<std::string, Row>> added;
+                        for (std::size_t i = fresh; i < fresh + count - had; ++i) {
+                            const auto& x = at(i);
+                            std::string signature = signatureOf(x);
+                            write(x, idOf(x), signature);
+                            if (!settledOf(x)) open.push_back(i);
+                            added.emplace_back(idOf(x), keptRow(x, std::move(signature)));
+                        }
+                        written.push_back([&kept, atFront, open = std::move(open),
+                                           added = std::move(added)]() mutable {
+                            std::vector<Rows::value_type*> fresh;
+                            for (auto& [id, row] : added)
+                                fresh.push_back(
+                                    &*kept.byId.insert_or_assign(id, std::move(row)).first);
+                            if (atFront)
+                                kept.sequence.insert(kept.sequence.begin(), fresh.begin(),
+                                                     fresh.end());
+                            else
+                                kept.sequence.insert(kept.sequence.end(), fresh.begin(),
+                                                     fresh.end());
+                            kept.open = std::move(open);
+                        });
+                        return;
+                    }
+                }
+                // The whole list: each record's row found by its place in the list the last save
+                // went through, or by its id when it moved.
                 std::vector<Rows::value_type*> sequence;
-                sequence.reserve(records.size());
+                sequence.reserve(count);
                 std::vector<std::pair<std::size_t, std::string>> added;
-                // Records come at the end of a list, or at its start (the newest message first).
-                const std::size_t grown = records.size() > kept.sequence.size()
-                                              ? records.size() - kept.sequence.size()
-                                              : 0;
+                const std::size_t grown = count > had ? count - had : 0;
                 std::size_t known = 0;
                 for (const auto& x : records) {
                     const std::string& id = idOf(x);
                     const std::size_t at = sequence.size();
                     const auto keptAt = [&](std::size_t i) -> Rows::value_type* {
-                        return i < kept.sequence.size() && kept.sequence[i]->first == id
-                                   ? kept.sequence[i]
-                                   : nullptr;
+                        return i < had && kept.sequence[i]->first == id ? kept.sequence[i]
+                                                                        : nullptr;
                     };
                     Rows::value_type* row = keptAt(at);
                     if (!row && at >= grown) row = keptAt(at - grown);
@@ -330,22 +407,16 @@ void StateStore::save(const Accounts& accounts, const BackOffice& office, TimePo
                     sequence.push_back(row);
                     if (row) {
                         ++known;
-                        if (row->second.settled) continue;
+                        if (row->second.settled && !lookAgain) continue;
                     } else {
                         added.emplace_back(at, id);
                     }
                     std::string signature = signatureOf(x);
                     if (row && row->second.signature == signature) continue;
-                    upsert.bind(1, userId);
-                    upsert.bind(2, int(kind));
-                    upsert.bind(3, id);
-                    upsert.bind(4, textOf(x, signature));
-                    upsert.exec();
-                    upsert.reset();
-                    written.push_back(
-                        [&rows, id, row = Row{std::move(signature), settledOf(x)}]() mutable {
-                            rows[id] = std::move(row);
-                        });
+                    write(x, id, signature);
+                    written.push_back([&rows, id, r = keptRow(x, std::move(signature))]() mutable {
+                        rows[id] = std::move(r);
+                    });
                 }
                 if (known != rows.size()) {
                     std::unordered_set<std::string> now;
@@ -360,16 +431,22 @@ void StateStore::save(const Accounts& accounts, const BackOffice& office, TimePo
                         written.push_back([&rows, id] { rows.erase(id); });
                     }
                 }
-                // After this kind's rows are written and removed: a row of every record.
-                written.push_back(
-                    [&kept, sequence = std::move(sequence), added = std::move(added)]() mutable {
-                        for (auto& [at, id] : added) {
-                            auto it = kept.byId.find(id);
-                            sequence[at] = it == kept.byId.end() ? nullptr : &*it;
-                        }
-                        std::erase(sequence, nullptr);
-                        kept.sequence = std::move(sequence);
-                    });
+                // After this kind's rows are written and removed: a row of every record, and
+                // where those that may still change stand.
+                written.push_back([&kept, mark = l.readMark, sequence = std::move(sequence),
+                                   added = std::move(added)]() mutable {
+                    for (auto& [at, id] : added) {
+                        auto it = kept.byId.find(id);
+                        sequence[at] = it == kept.byId.end() ? nullptr : &*it;
+                    }
+                    std::erase(sequence, nullptr);
+                    kept.sequence.assign(sequence.begin(), sequence.end());
+                    kept.open.clear();
+                    for (std::size_t i = 0; i < kept.sequence.size(); ++i) {
+                        if (!kept.sequence[i]->second.settled) kept.open.push_back(i);
+                    }
+                    kept.mark = mark;
+                });
             };
             const auto never = [](const auto&) { return false; };
             const auto always = [](const auto&) { return true; };
@@ -397,7 +474,7 @@ void StateStore::save(const Accounts& accounts, const BackOffice& office, TimePo
                 [](const ConditionOrder& x) { return json::serialize(savedCondition(x)); }, same);
             kindOf(
                 message, l.messages,
-                [](const UserMessage& x) -> const std::string& { return x.id; }, never,
+                [](const UserMessage& x) -> const std::string& { return x.id; }, always,
                 [](const UserMessage& x) { return std::string(x.read ? "1" : "0"); },
                 [](const UserMessage& x, const std::string&) {
                     return json::serialize(savedMessage(x));

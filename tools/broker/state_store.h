@@ -4,6 +4,7 @@
 
 #include <array>
 #include <boost/json/object.hpp>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,8 +20,9 @@ namespace broker {
 // The state file: users with their password hashes, the logins (by their tokens' hashes), every
 // ledger's own fields and each of its records as a row, the back office's counters and the
 // market time. A save writes, in one transaction, the rows that changed since the last save that
-// went through: it knows them by what it wrote (the records that can no longer change, such as
-// deals, are not looked at again). Bound SQLite values only. Errors throw.
+// went through: it knows them by what it wrote, and looks at a ledger's new records and at those
+// that may still change (a waiting order, say), not at the settled ones of the day (deals, filled
+// orders, messages until they are marked read). Bound SQLite values only. Errors throw.
 class StateStore {
 public:
     // Opens (or makes) the file, the owner's alone.
@@ -53,10 +55,14 @@ private:
     using Rows = std::unordered_map<std::string, Row>;
     // The rows of one kind of record of a user, by id, and in the order of the records the last
     // save went through: a ledger's records mostly stand where they stood, so a save finds each
-    // one's row by position and looks up by id only the records that moved or are new.
+    // one's row by position and looks up by id only the records that moved or are new. `open`:
+    // where in `sequence` the records stand that may still change; `mark`: the ledger's read
+    // mark that save saw.
     struct KindRows {
         Rows byId;
-        std::vector<Rows::value_type*> sequence;
+        std::deque<Rows::value_type*> sequence;
+        std::vector<std::size_t> open;
+        std::uint64_t mark = 0;
     };
     enum Kind { lot, order, deal, stop, condition, message, statement, kinds };
     struct Kept {
