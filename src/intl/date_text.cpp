@@ -88,12 +88,39 @@ std::optional<TimePoint> DateFormatter::parse(std::string_view text) const {
     return checkedTimeFromSeconds(date / 1000.0);
 }
 
+namespace {
+
+// This thread's formatter of `pattern`, built at its first use: building one costs far more than
+// using it. The app uses a handful of patterns; past kKept the oldest kept is built again.
+const DateFormatter& threadFormatter(std::string_view pattern) {
+    constexpr std::size_t kKept = 16;
+    struct Kept {
+        std::string pattern;
+        DateFormatter formatter;
+    };
+    thread_local std::vector<Kept> kept;
+    thread_local std::size_t next = 0;
+    for (const auto& k : kept) {
+        if (k.pattern == pattern) return k.formatter;
+    }
+    if (kept.size() < kKept) {
+        kept.push_back({std::string(pattern), DateFormatter(pattern)});
+        return kept.back().formatter;
+    }
+    Kept& slot = kept[next];
+    next = (next + 1) % kKept;
+    slot = {std::string(pattern), DateFormatter(pattern)};
+    return slot.formatter;
+}
+
+}  // namespace
+
 std::string formatDate(TimePoint t, std::string_view pattern) {
-    return DateFormatter(pattern).format(t);
+    return threadFormatter(pattern).format(t);
 }
 
 std::optional<TimePoint> dateFromString(std::string_view pattern, std::string_view text) {
-    return DateFormatter(pattern).parse(text);
+    return threadFormatter(pattern).parse(text);
 }
 
 double secondsSince1970(TimePoint t) {

@@ -31,7 +31,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// One-off forms of the above.
+// The same with this thread's formatter of the pattern, built at the first use of the pattern on
+// the thread and kept.
 std::string formatDate(TimePoint t, std::string_view pattern);
 std::optional<TimePoint> dateFromString(std::string_view pattern, std::string_view text);
 

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <string>
+#include <thread>
 
 namespace fc {
 namespace {
@@ -53,6 +54,26 @@ TEST(DateFormatterTest, TextsNotOfThePatternsFormAreRefusedBeforeParsing) {
     // The form alone still lets through what the pattern reads.
     EXPECT_TRUE(DateFormatter("HH:mm").parse("09:30"));
     EXPECT_TRUE(DateFormatter("yyyy-MM-dd").parse("2024-05-06"));
+}
+
+// The one-off forms keep a formatter per pattern and thread: each pattern keeps giving its own
+// texts, also with more patterns in use than are kept, and on another thread.
+TEST(DateFormatterTest, KeptFormattersServeTheirOwnPattern) {
+    const auto t = timeFromSeconds(1714959000.0);  // 2024-05-06 09:30:00 in Shanghai
+    auto check = [&] {
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t n = 0; n < 40; ++n) {
+                const std::string tail(n, '/');
+                EXPECT_EQ(formatDate(t, "yyyy-MM-dd" + tail), "2024-05-06" + tail) << n;
+                auto back = dateFromString("HH:mm" + tail, "09:30" + tail);
+                ASSERT_TRUE(back) << n;
+                EXPECT_EQ(formatDate(*back, "HH:mm"), "09:30");
+            }
+        }
+    };
+    check();
+    std::thread other(check);
+    other.join();
 }
 
 TEST(DateFormatterTest, TimesATimePointCannotHoldAreRefused) {
