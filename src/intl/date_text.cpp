@@ -5,16 +5,55 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "intl/time_zone.h"
 
 namespace fc {
 
+namespace {
+
+// The pattern letters of the numeric fields, each written with as many digits as letters.
+bool isNumericField(char c) {
+    return std::string_view("yMdHhkKmsS").find(c) != std::string_view::npos;
+}
+
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+}  // namespace
+
 struct DateFormatter::Impl {
     std::unique_ptr<icu::SimpleDateFormat> format;
+    // The form of every text the pattern reads: a digit wherever `digit` is set, else that byte
+    // of `shape`. Empty when the pattern has a field that is not a number (or a quote): then
+    // nothing is read.
+    std::string shape;
+    std::vector<bool> digit;
+
+    // Whether `text` has the pattern's form. ICU is only given texts that do: a long run of
+    // digits in a field makes it fault (a fraction of 35 digits divides by zero).
+    bool fits(std::string_view text) const {
+        if (shape.empty() || text.size() != shape.size()) return false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool isDigit = text[i] >= '0' && text[i] <= '9';
+            if (digit[i] ? !isDigit : text[i] != shape[i]) return false;
+        }
+        return true;
+    }
 };
 
 DateFormatter::DateFormatter(std::string_view pattern) : impl_(std::make_unique<Impl>()) {
+    for (char c : pattern) {
+        if (c == '\'' || (isAsciiLetter(c) && !isNumericField(c))) {
+            impl_->shape.clear();
+            impl_->digit.clear();
+            break;
+        }
+        impl_->shape += c;
+        impl_->digit.push_back(isAsciiLetter(c));
+    }
     UErrorCode status = U_ZERO_ERROR;
     auto f = std::make_unique<icu::SimpleDateFormat>(
         icu::UnicodeString::fromUTF8(
@@ -40,8 +79,7 @@ std::string DateFormatter::format(TimePoint t) const {
 }
 
 std::optional<TimePoint> DateFormatter::parse(std::string_view text) const {
-    if (!impl_->format || text.size() > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
+    if (!impl_->format || !impl_->fits(text)) return std::nullopt;
     auto u = icu::UnicodeString::fromUTF8(
         icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
     icu::ParsePosition pos(0);
@@ -50,12 +88,39 @@ std::optional<TimePoint> DateFormatter::parse(std::string_view text) const {
     return checkedTimeFromSeconds(date / 1000.0);
 }
 
+namespace {
+
+// This thread's formatter of `pattern`, built at its first use: building one costs far more than
+// using it. The app uses a handful of patterns; past kKept the oldest kept is built again.
+const DateFormatter& threadFormatter(std::string_view pattern) {
+    constexpr std::size_t kKept = 16;
+    struct Kept {
+        std::string pattern;
+        DateFormatter formatter;
+    };
+    thread_local std::vector<Kept> kept;
+    thread_local std::size_t next = 0;
+    for (const auto& k : kept) {
+        if (k.pattern == pattern) return k.formatter;
+    }
+    if (kept.size() < kKept) {
+        kept.push_back({std::string(pattern), DateFormatter(pattern)});
+        return kept.back().formatter;
+    }
+    Kept& slot = kept[next];
+    next = (next + 1) % kKept;
+    slot = {std::string(pattern), DateFormatter(pattern)};
+    return slot.formatter;
+}
+
+}  // namespace
+
 std::string formatDate(TimePoint t, std::string_view pattern) {
-    return DateFormatter(pattern).format(t);
+    return threadFormatter(pattern).format(t);
 }
 
 std::optional<TimePoint> dateFromString(std::string_view pattern, std::string_view text) {
-    return DateFormatter(pattern).parse(text);
+    return threadFormatter(pattern).parse(text);
 }
 
 double secondsSince1970(TimePoint t) {

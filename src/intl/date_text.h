@@ -21,7 +21,9 @@ public:
 
     std::string format(TimePoint t) const;
     // Nothing when the text does not match the pattern as a whole, or names a time a TimePoint
-    // cannot hold (see checkedTimeFromSeconds).
+    // cannot hold (see checkedTimeFromSeconds). A text matches only with exactly as many ASCII
+    // digits in each field as the pattern has letters, and the pattern's other characters as
+    // they stand; a pattern with any field that is not a number (or a quoted text) reads nothing.
     std::optional<TimePoint> parse(std::string_view text) const;
 
 private:
@@ -29,7 +31,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// One-off forms of the above.
+// The same with this thread's formatter of the pattern, built at the first use of the pattern on
+// the thread and kept.
 std::string formatDate(TimePoint t, std::string_view pattern);
 std::optional<TimePoint> dateFromString(std::string_view pattern, std::string_view text);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <thread>
 
 namespace fc {
 namespace {
@@ -21,6 +23,57 @@ TEST(DateFormatterTest, TextThatDoesNotMatchThePatternGivesNoDate) {
          {"2024-05-06 09:30:00.123", "2024-05-06", "", "2024-05-06 09:30:00:123x"}) {
         EXPECT_FALSE(dateFromString("yyyy-MM-dd HH:mm:ss:SSS", text)) << text;
     }
+}
+
+// Only a text of the pattern's form reaches ICU, which faults on some others (a fraction of 35 or
+// more digits divides by zero).
+TEST(DateFormatterTest, TextsNotOfThePatternsFormAreRefusedBeforeParsing) {
+    const std::string fraction35(35, '7'), zeros35(35, '0');
+    struct Case {
+        std::string pattern, text;
+    } cases[] = {
+        {"yyyy-MM-dd HH:mm:ss:SSS", "2024-05-06 09:30:01:" + fraction35},
+        {"yyyy-MM-dd HH:mm:ss:SSS", "2024-05-06 09:30:01:" + zeros35},
+        {"yyyy-MM-dd HH:mm:ss:SSS", "2024-05-06 09:30:01:" + fraction35.substr(1)},
+        {"yyyy-MM-dd HH:mm:ss.SSS", "2024-05-06 09:30:01." + fraction35},
+        {"yyyy-MM-dd HH:mm:ss:SSS", "2024-05-06 09:30:" + zeros35 + "1:123"},
+        {"yyyy-MM-dd HH:mm:ss:SSS", "2024-05-06 09:30:01:1"},
+        {"yyyy-MM-dd HH:mm:ss", "2024-5-06 09:30:01"},
+        {"yyyy-MM-dd HH:mm:ss", "02024-05-06 09:30:01"},
+        {"yyyy-MM-dd HH:mm:ss", "+024-05-06 09:30:01"},
+        {"yyyy-MM-dd HH:mm:ss", "2024-05-06\t09:30:01"},
+        {"yyyy-MM-dd", "２０２４-05-06"},
+        {"HH:mm", "9:30"},
+        // A field that is not a number reads nothing.
+        {"yyyy-MM-dd EEE", "2024-05-06 周一"},
+        {"yyyy-MM-dd 'at' HH", "2024-05-06 at 09"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(DateFormatter(c.pattern).parse(c.text)) << c.pattern << " " << c.text;
+    }
+    // The form alone still lets through what the pattern reads.
+    EXPECT_TRUE(DateFormatter("HH:mm").parse("09:30"));
+    EXPECT_TRUE(DateFormatter("yyyy-MM-dd").parse("2024-05-06"));
+}
+
+// The one-off forms keep a formatter per pattern and thread: each pattern keeps giving its own
+// texts, also with more patterns in use than are kept, and on another thread.
+TEST(DateFormatterTest, KeptFormattersServeTheirOwnPattern) {
+    const auto t = timeFromSeconds(1714959000.0);  // 2024-05-06 09:30:00 in Shanghai
+    auto check = [&] {
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t n = 0; n < 40; ++n) {
+                const std::string tail(n, '/');
+                EXPECT_EQ(formatDate(t, "yyyy-MM-dd" + tail), "2024-05-06" + tail) << n;
+                auto back = dateFromString("HH:mm" + tail, "09:30" + tail);
+                ASSERT_TRUE(back) << n;
+                EXPECT_EQ(formatDate(*back, "HH:mm"), "09:30");
+            }
+        }
+    };
+    check();
+    std::thread other(check);
+    other.join();
 }
 
 TEST(DateFormatterTest, TimesATimePointCannotHoldAreRefused) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/co_spawn.hpp>
+#include <string>
+#include <vector>
 
 #include "base/base64.h"
 #include "broker_peer.h"
@@ -58,12 +60,16 @@ TEST_F(ServerTimeProbeTest, AMissingOrUnreadableTimeStoresNothing) {
     auto result = sync(peer.broker.httpBase() + "/getServerTime");
     ASSERT_TRUE(result && *result);
     EXPECT_FALSE(**result);
-    broker::RestAnswer dotted;
-    dotted.data = "2024-05-06 09:30:00.123";
-    peer.broker.setAnswer("/getServerTime", dotted);
-    result = sync(peer.broker.httpBase() + "/getServerTime");
-    ASSERT_TRUE(result && *result);
-    EXPECT_FALSE(**result);
+    // A dot before the milliseconds; a fraction of 35 digits, which once ended the app.
+    for (const std::string& text : std::vector<std::string>{
+             "2024-05-06 09:30:00.123", "2024-05-06 09:30:01:" + std::string(35, '3')}) {
+        broker::RestAnswer unreadable;
+        unreadable.data = text;
+        peer.broker.setAnswer("/getServerTime", unreadable);
+        result = sync(peer.broker.httpBase() + "/getServerTime");
+        ASSERT_TRUE(result && *result) << text;
+        EXPECT_FALSE(**result) << text;
+    }
     EXPECT_FALSE(TimeServer::shared().isSynchronised());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "intl/date_text.h"
@@ -60,6 +61,8 @@ TEST_F(TimeServerTest, UnreadableServerTimeKeepsTheClockAsItWas) {
           "1677-09-20 00:00:00:000", "5-01-01 00:00:00:000"}) {
         EXPECT_FALSE(clock.update(text)) << text;
     }
+    // A fraction far too long (one of 35 digits once ended the app).
+    EXPECT_FALSE(clock.update("2024-05-06 09:30:01:" + std::string(35, '0')));
     EXPECT_NEAR(seconds(clock.now()), 1714959000.123, 0.05);
 }
 
