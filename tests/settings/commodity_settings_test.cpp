@@ -173,7 +173,7 @@ TEST_F(CommoditySettingsScreenTest, LotsTypedOnTheKeyboardAreStoredWhenEditingEn
     QLineEdit* field = screen->field(0, CommodityField::handNumber);
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), "1");
-    typeOnKeyboard(field, {"3"});
+    typeOnKeyboard(field, {"1", "3"});  // the lots shown are replaced, not added to
     EXPECT_EQ(field->text(), "13");
     auto* keyboard = dynamic_cast<NumberKeybaoad*>(ui::inputView(field));
     ASSERT_NE(keyboard, nullptr);
@@ -200,7 +200,7 @@ TEST_F(CommoditySettingsScreenTest, OverPriceTicksShowTheTickSizeInThePrompt) {
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), "20");
     EXPECT_TRUE(driver().shownTexts().contains("0.02"));
-    typeOnKeyboard(field, {"5"});
+    typeOnKeyboard(field, {"2", "0", "5"});
     auto* keyboard = dynamic_cast<NumberKeybaoad*>(ui::inputView(field));
     ASSERT_NE(keyboard, nullptr);
     EXPECT_EQ(keyboard->topLabel0()->text(), "最小变动价位 0.02");
@@ -215,7 +215,7 @@ TEST_F(CommoditySettingsScreenTest, StopLossPointsStoreZeroForAnEmptyFieldAndThe
     QLineEdit* loss = screen->field(0, CommodityField::stopLoss);
     ASSERT_NE(loss, nullptr);
     EXPECT_EQ(loss->text(), "0");
-    typeOnKeyboard(loss, {"5"});
+    typeOnKeyboard(loss, {"0", "5"});
     EXPECT_EQ(loss->text(), "05");
     endEditing(loss);
     EXPECT_EQ(loss->text(), "5");
