@@ -87,7 +87,12 @@ PriceKeyboardBehavior::Outcome PriceKeyboardBehavior::numberKey(const std::strin
         setFieldText(field, fresh);
         return Outcome::notify;
     }
-    if (t == "." && text->contains('.')) return Outcome::stop;
+    // A digit or "." takes the place of the selection: a "." only when none stays beside it.
+    QString kept = *text;
+    if (field != nullptr && field->hasSelectedText()) {
+        kept.remove(field->selectionStart(), field->selectionLength());
+    }
+    if (t == "." && kept.contains('.')) return Outcome::stop;
     if (field != nullptr) field->insert(t);
     return Outcome::notify;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// The behaviour that edits a numeric field from its keyboard: digits and "." at the caret,
-// delete, price-term keys that put a term word ("对手价", "市价", ...) into the field, and "+" and
-// "-" that step the number (or the term's current price) by the keyboard's `minimumChange`,
-// rounded to `marketDot` decimals. Every handled key is reported to the delegate.
+// The behaviour that edits a numeric field from its keyboard: digits and "." at the caret (in
+// place of the selection), delete, price-term keys that put a term word ("对手价", "市价", ...)
+// into the field, and "+" and "-" that step the number (or the term's current price) by the
+// keyboard's `minimumChange`, rounded to `marketDot` decimals. Every handled key is reported to
+// the delegate.
 
 #include <QtCore/qpointer.h>
 #include <QtCore/qstring.h>

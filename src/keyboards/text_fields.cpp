@@ -204,6 +204,10 @@ void NoSelectTextField::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return;
+    }
     auto* keyboard = dynamic_cast<KeyboardView*>(ui::inputView(this));
     if (keyboard == nullptr || ui::shownInputView(this) != keyboard) return;
     if (event->key() == Qt::Key_Escape) {
@@ -232,11 +236,19 @@ void NoSelectTextField::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void NoSelectTextField::mousePressEvent(QMouseEvent* event) {
-    if (strictInput_ && event->button() == Qt::MiddleButton) {
+    if (strictInput_ && (event->button() == Qt::MiddleButton || focusingClick_)) {
         event->accept();
         return;
     }
     PaddingTextField::mousePressEvent(event);
+}
+
+void NoSelectTextField::mouseMoveEvent(QMouseEvent* event) {
+    if (focusingClick_) {
+        event->accept();
+        return;
+    }
+    PaddingTextField::mouseMoveEvent(event);
 }
 
 void NoSelectTextField::mouseReleaseEvent(QMouseEvent* event) {
@@ -245,15 +257,28 @@ void NoSelectTextField::mouseReleaseEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    if (focusingClick_ && event->button() == Qt::LeftButton) {
+        focusingClick_ = false;
+        event->accept();
+        return;
+    }
     PaddingTextField::mouseReleaseEvent(event);
 }
 
 void NoSelectTextField::focusInEvent(QFocusEvent* event) {
     PaddingTextField::focusInEvent(event);
+    // Back from another window or a menu the field keeps its caret; any other way in selects.
+    const Qt::FocusReason reason = event->reason();
+    if (strictInput_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        selectAll();
+        // The focus comes by a click before the click itself arrives.
+        focusingClick_ = reason == Qt::MouseFocusReason;
+    }
     updateClearButton();
 }
 
 void NoSelectTextField::focusOutEvent(QFocusEvent* event) {
+    focusingClick_ = false;
     PaddingTextField::focusOutEvent(event);
     updateClearButton();
 }
@@ -282,8 +307,15 @@ void setFieldText(QLineEdit* field, const std::optional<QString>& text) {
 
 void moveCursorToEnd(QLineEdit* field) {
     if (field == nullptr) return;
-    QTimer::singleShot(
-        0, field, [field] { field->setCursorPosition(static_cast<int>(field->text().size())); });
+    QTimer::singleShot(0, field, [field] {
+        // A text selected whole (a strict field that took the focus) stays so, the caret at
+        // its end.
+        if (field->hasSelectedText() && field->selectedText() == field->text()) {
+            field->selectAll();
+            return;
+        }
+        field->setCursorPosition(static_cast<int>(field->text().size()));
+    });
 }
 
 // ---- LoginTextField ----

@@ -34,10 +34,15 @@ protected:
 
 // The input field of every numeric, price, lots and contract entry. Its keyboard (its input view,
 // bound by a behaviour) makes every change of its text. While `isStrictInput` it offers no edit
-// menu, no copy, cut, paste, select-all or undo shortcut, takes no input-method text, no dropped
-// and no middle-click text; a key of the computer's keyboard that matches a key of the keyboard
-// shown (a digit, ".", "+", "-", Backspace for "⌫") acts as a tap on that key, and Escape as the
-// close button; the arrows, Home and End still move the caret.
+// menu, no copy, cut, paste or undo shortcut, takes no input-method text, no dropped and no
+// middle-click text; a key of the computer's keyboard that matches a key of the keyboard shown (a
+// digit, ".", "+", "-", Backspace for "⌫") acts as a tap on that key, and Escape as the close
+// button; the arrows, Home and End still move the caret, and Ctrl+A selects the whole text.
+//
+// As on a desktop, a strict field that takes the focus selects its whole text, the caret at its
+// end, so the next key replaces the value the field was showing; the click that gave it the focus
+// neither moves the caret nor starts a selection. A click into the field while it has the focus
+// places the caret as usual.
 //
 // The field tells no text apart from an empty text: a new field has none, a cleared one neither;
 // any edit, even one that leaves it empty, gives it a text.
@@ -84,6 +89,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -99,6 +105,8 @@ private:
     bool noText_ = true;
     QPointer<QAbstractButton> rightClearButton_;
     bool clearButtonHidden_ = false;
+    // The click that gave the field the focus is still held: it leaves the selection alone.
+    bool focusingClick_ = false;
 };
 
 // The text of `field`: a NoSelectTextField's optional text, any other field's text.
@@ -107,8 +115,9 @@ std::optional<QString> fieldText(const QLineEdit* field);
 void setFieldText(QLineEdit* field, const std::optional<QString>& text);
 
 // Puts the caret of `field` after its last character, once the events now queued have run (so
-// a begin-editing handler's call wins over the tap that placed the caret). A field gone by then
-// is left alone.
+// a begin-editing handler's call wins over the tap that placed the caret). A field whose whole
+// text is selected then (a strict NoSelectTextField that took the focus) keeps it selected, so
+// what is typed next replaces it. A field gone by then is left alone.
 void moveCursorToEnd(QLineEdit* field);
 
 // The field of the login form: its title in a fixed label at the left, an optional view at the

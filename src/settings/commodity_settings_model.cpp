@@ -74,16 +74,19 @@ std::optional<std::int64_t> CommoditySettingsModel::wholeNumber(std::string_view
     return value;
 }
 
-std::string CommoditySettingsModel::commit(CommoditySetting& setting, CommodityField field,
-                                           const std::string& text) {
+CommoditySettingsModel::Commit CommoditySettingsModel::commit(CommoditySetting& setting,
+                                                              CommodityField field,
+                                                              const std::string& text) {
     const auto number = wholeNumber(text);
     switch (field) {
         case CommodityField::handNumber:
-            if (!number) return text;
+            if (!number) return {text, std::nullopt};
+            // An order of no lots is refused; a default of none would open every order so.
+            if (*number < 1) return {fieldText(setting, field), kLotsRefused};
             setting.handNumber = *number;
             break;
         case CommodityField::overPrice:
-            if (!number) return text;
+            if (!number) return {text, std::nullopt};
             setting.overpricePoint = *number;
             break;
         case CommodityField::stopLoss:
@@ -94,9 +97,10 @@ std::string CommoditySettingsModel::commit(CommoditySetting& setting, CommodityF
             break;
     }
     store(setting);
-    return field == CommodityField::stopLoss || field == CommodityField::takeProfit
-               ? fieldText(setting, field)
-               : text;
+    return {field == CommodityField::stopLoss || field == CommodityField::takeProfit
+                ? fieldText(setting, field)
+                : text,
+            std::nullopt};
 }
 
 void CommoditySettingsModel::toggleApply(CommoditySetting& setting) {

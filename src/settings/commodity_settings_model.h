@@ -55,10 +55,19 @@ public:
     // A whole decimal number of digits only that fits 64 bits; none for anything else.
     static std::optional<std::int64_t> wholeNumber(std::string_view text);
 
+    // The refusal of default lots below one, as the trade screen refuses such an order.
+    static constexpr std::string_view kLotsRefused = "请输入手数";
+
+    // What a field shows once its editing ended, and the message to show, if any.
+    struct Commit {
+        std::string shown;
+        std::optional<std::string_view> message;
+    };
     // Editing of a field ended with `text`. Lots and over-price ticks store a whole number and
-    // ignore anything else; stop-loss and take-profit points store 0 for anything that is not a
-    // whole number. The text the field shows afterwards (unchanged for the ignored texts).
-    std::string commit(CommoditySetting& setting, CommodityField field, const std::string& text);
+    // ignore anything else (the text stays); lots below one are refused with kLotsRefused and the
+    // field shows the kept lots again. Stop-loss and take-profit points store 0 for anything that
+    // is not a whole number.
+    Commit commit(CommoditySetting& setting, CommodityField field, const std::string& text);
     // The apply flag of the stop-loss screen turned over and stored.
     void toggleApply(CommoditySetting& setting);
 

@@ -16,6 +16,7 @@
 #include "keyboards/text_fields.h"
 #include "settings/setting_rows.h"
 #include "shell/app_context.h"
+#include "shell/toasts.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/layout_builder.h"
@@ -254,8 +255,11 @@ void CommoditySettingsVC::reloadCommodities() {
                 auto* f = target->field.data();
                 if (!f) return;
                 f->setTheme_borderColor(ui::DynamicColor::named("c.bd.normal"));
-                const std::string shown = model_.commit(*setting, which, f->text().toStdString());
-                if (qtext(shown) != f->text()) f->setText(qtext(shown));
+                const auto commit = model_.commit(*setting, which, f->text().toStdString());
+                if (qtext(commit.shown) != f->text()) f->setText(qtext(commit.shown));
+                if (commit.message) {
+                    context_.toasts().toast(*commit.message, ui::ToastPosition::center, 2.0);
+                }
             };
             return field;
         };

@@ -1,6 +1,8 @@
 // The add-price-warning screen: a contract from the search, the form on its keypads, the checks
 // with their messages and the new warning stored and watched.
 
+#include <QtCore/qcoreapplication.h>
+#include <QtGui/qevent.h>
 #include <QtWidgets/qabstractbutton.h>
 #include <gtest/gtest.h>
 
@@ -138,6 +140,31 @@ TEST_F(AddPriceWarningTest, ZerosAloneAreNoWarningAndTheSecondContractsQuoteCoun
     Env::setUserInfo(nullptr);  // logged out: nothing, no message
     screen->model().confirm();
     EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(AddPriceWarningTest, DigitsTypedIntoAPrefilledLimitReplaceIt) {
+    auto screen = open();
+    choose(kRebar);
+    putQuote(kRebar, 5984, 5900, 1.42, 0);
+    auto* upper = screen->form()->field(WarningField::upperPrice);
+    driver().tap(upper);
+    advance(std::chrono::milliseconds(300));
+    EXPECT_EQ(upper->text(), "5984");  // the last price, put there for the user
+    driver().type(upper, "5980");
+    EXPECT_EQ(upper->text(), "5980");
+    confirm();
+    EXPECT_TRUE(toasted("已达到价格上限"));
+    // Back in the field, Ctrl+A selects what was typed and the next digits replace it.
+    driver().tap(upper);
+    advance(std::chrono::milliseconds(300));
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QCoreApplication::sendEvent(upper, &end);
+    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    QCoreApplication::sendEvent(upper, &selectAll);
+    driver().type(upper, "6100");
+    confirm();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].second->maxPrice, 6100);
 }
 
 TEST_F(AddPriceWarningTest, IsReadableInBothThemes) {

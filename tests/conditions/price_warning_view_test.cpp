@@ -231,6 +231,8 @@ TEST_F(PriceWarningViewTest, KeypadsEditTheFieldsWhichRoundWhenEditingEnds) {
     // Editing frames the row and hides the group's divider; a second field takes over.
     enter(lower, "");
     EXPECT_EQ(upper->text(), "3500.50");
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);  // to edit the pre-filled tail
+    QCoreApplication::sendEvent(lower, &end);
     d.tapKey("⌫");
     d.tapKey("⌫");
     d.tapKey("1");

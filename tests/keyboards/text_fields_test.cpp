@@ -7,6 +7,9 @@
 #include <QtWidgets/qmenu.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "keyboard_fixture.h"
 #include "keyboards/price_keyboard.h"
 #include "keyboards/price_keyboard_behavior.h"
@@ -45,7 +48,8 @@ TEST_F(NoSelectTextFieldTest, AStrictFieldRefusesEveryEditButItsKeyboardsAndALoo
     // Shortcuts, the menu, an input method, a middle click: nothing changes the text.
     field->deselect();
     sendKeyPress(field, Qt::Key_A, Qt::ControlModifier, "\x01");
-    EXPECT_FALSE(field->hasSelectedText());
+    EXPECT_TRUE(field->hasSelectedText());  // select-all is the one edit shortcut it takes
+    field->deselect();
     sendKeyPress(field, Qt::Key_V, Qt::ControlModifier, "\x16");
     sendKeyPress(field, Qt::Key_Z, Qt::ControlModifier, "\x1a");
     sendKeyPress(field, Qt::Key_X, Qt::NoModifier, "x");
@@ -71,6 +75,52 @@ TEST_F(NoSelectTextFieldTest, AStrictFieldRefusesEveryEditButItsKeyboardsAndALoo
     EXPECT_TRUE(field->hasSelectedText());
     commitInputMethod(field, QString::fromUtf8("三"));
     EXPECT_EQ(field->text(), QString::fromUtf8("三"));
+}
+
+TEST_F(NoSelectTextFieldTest, AFieldTakingTheFocusSelectsItsTextWhichTheNextKeyReplaces) {
+    // The field holds a value put there for the user; however the focus comes, what the user
+    // types next replaces it whole, on the computer's keyboard as on the keypad.
+    struct Case {
+        const char* how;
+        std::function<void(NoSelectTextField*)> focus;
+        std::function<void()> type;
+    };
+    auto typeSix = [this] { sendKeyPress(screen->field(0), Qt::Key_6, Qt::NoModifier, "6"); };
+    const std::vector<Case> cases = {
+        {"a tap at the text's start",
+         [this](NoSelectTextField* f) { driver().tap(f, QPoint(6, f->height() / 2)); }, typeSix},
+        {"a click whose pointer shifts a pixel",
+         [this](NoSelectTextField* f) {
+             const QPoint at(f->width() / 2 - 4, f->height() / 2);
+             driver().drag(f, at, at + QPoint(1, 0), std::chrono::milliseconds(80), 2);
+         },
+         [this] { driver().tapKey("6"); }},
+    };
+    auto* field = screen->field(0);
+    auto behavior = PriceKeyboardBehavior::create(field, PriceKeyboard::create(34));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        field->clearFocus();
+        processUntilIdle();
+        field->setOptionalText(QString("6043"));
+        c.focus(field);
+        advance(std::chrono::milliseconds(400));
+        ASSERT_TRUE(field->hasFocus());
+        EXPECT_EQ(field->selectedText(), QString("6043"));
+        c.type();
+        EXPECT_EQ(field->text(), QString("6"));
+    }
+    // Ctrl+A selects the whole text again; a key replaces it, "." too, and "⌫" clears it.
+    driver().tapKey(".");
+    driver().tapKey("5");
+    sendKeyPress(field, Qt::Key_Left, Qt::NoModifier);
+    sendKeyPress(field, Qt::Key_A, Qt::ControlModifier, "\x01");
+    EXPECT_EQ(field->selectedText(), QString("6.5"));
+    driver().tapKey(".");
+    EXPECT_EQ(field->text(), QString("."));
+    sendKeyPress(field, Qt::Key_A, Qt::ControlModifier, "\x01");
+    driver().tapKey("⌫");
+    EXPECT_EQ(field->text(), QString(""));
 }
 
 TEST_F(NoSelectTextFieldTest, NoTextAndAnEmptyTextStayApart) {

@@ -77,10 +77,12 @@ TEST(CommoditySettingsModel, EachScreenCommitsByItsRule) {
         std::string text;
         std::string shown;
         std::optional<std::int64_t> stored;  // none: nothing stored
+        std::optional<std::string_view> message = std::nullopt;
     };
     const std::vector<Case> cases = {
         {"lots", CommoditySettingKind::handNumber, CommodityField::handNumber, "13", "13", 13},
-        {"no lots", CommoditySettingKind::handNumber, CommodityField::handNumber, "0", "0", 0},
+        {"no lots", CommoditySettingKind::handNumber, CommodityField::handNumber, "0", "1",
+         std::nullopt, "请输入手数"},
         {"empty lots", CommoditySettingKind::handNumber, CommodityField::handNumber, "", "",
          std::nullopt},
         {"too many lots", CommoditySettingKind::handNumber, CommodityField::handNumber,
@@ -105,7 +107,9 @@ TEST(CommoditySettingsModel, EachScreenCommitsByItsRule) {
         // Made with the defaults until the first commit.
         EXPECT_EQ(setting->handNumber, 1);
         EXPECT_EQ(setting->overpricePoint, 20);
-        EXPECT_EQ(model.commit(*setting, c.field, c.text), c.shown);
+        const auto commit = model.commit(*setting, c.field, c.text);
+        EXPECT_EQ(commit.shown, c.shown);
+        EXPECT_EQ(commit.message, c.message);
         auto stored = CommoditySetting::find("rb", "SHFE", db);
         ASSERT_EQ(stored.has_value(), c.stored.has_value());
         if (!stored) continue;
@@ -173,13 +177,21 @@ TEST_F(CommoditySettingsScreenTest, LotsTypedOnTheKeyboardAreStoredWhenEditingEn
     QLineEdit* field = screen->field(0, CommodityField::handNumber);
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), "1");
-    typeOnKeyboard(field, {"3"});
+    typeOnKeyboard(field, {"1", "3"});  // the lots shown are replaced, not added to
     EXPECT_EQ(field->text(), "13");
     auto* keyboard = dynamic_cast<NumberKeybaoad*>(ui::inputView(field));
     ASSERT_NE(keyboard, nullptr);
     EXPECT_EQ(keyboard->topLabel0()->text(), "");
     endEditing(field);
     EXPECT_EQ(CommoditySetting::find("rb", "SHFE", db)->handNumber, 13);
+
+    // No lots are refused: the message, and the kept lots shown again.
+    typeOnKeyboard(field, {"0"});
+    endEditing(field);
+    EXPECT_TRUE(driver().shownTexts().contains("请输入手数"));
+    EXPECT_EQ(field->text(), "13");
+    EXPECT_EQ(CommoditySetting::find("rb", "SHFE", db)->handNumber, 13);
+    advance(std::chrono::milliseconds(2500));
 
     // Emptied, nothing is stored; the exchange shown again reads the kept value.
     driver().tap(field);
@@ -200,7 +212,7 @@ TEST_F(CommoditySettingsScreenTest, OverPriceTicksShowTheTickSizeInThePrompt) {
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), "20");
     EXPECT_TRUE(driver().shownTexts().contains("0.02"));
-    typeOnKeyboard(field, {"5"});
+    typeOnKeyboard(field, {"2", "0", "5"});
     auto* keyboard = dynamic_cast<NumberKeybaoad*>(ui::inputView(field));
     ASSERT_NE(keyboard, nullptr);
     EXPECT_EQ(keyboard->topLabel0()->text(), "最小变动价位 0.02");
@@ -215,7 +227,7 @@ TEST_F(CommoditySettingsScreenTest, StopLossPointsStoreZeroForAnEmptyFieldAndThe
     QLineEdit* loss = screen->field(0, CommodityField::stopLoss);
     ASSERT_NE(loss, nullptr);
     EXPECT_EQ(loss->text(), "0");
-    typeOnKeyboard(loss, {"5"});
+    typeOnKeyboard(loss, {"0", "5"});
     EXPECT_EQ(loss->text(), "05");
     endEditing(loss);
     EXPECT_EQ(loss->text(), "5");
