@@ -37,6 +37,8 @@ constexpr std::string_view kActionErrorImage = "i.hud.error";
 constexpr std::string_view kNoQuoteText = "未得到该合约行情，无法交易";
 constexpr std::string_view kNoCounterPriceText = "暂无对手价";
 constexpr std::string_view kFrozenLotsText = "可平仓数不足，委托单占用！";
+// A reverse whose close got no answer opens nothing; the person must not take it as done.
+constexpr std::string_view kReverseUnansweredText = "平仓未得到应答，反手未开仓";
 
 // The decimals of a quote's prices, as far as a price text can carry them.
 int rowActionQuoteDecimals(const RspQuote& quote) {
@@ -228,6 +230,7 @@ std::optional<std::string> TradingRowActions::reversePosition(
 void TradingRowActions::giveUp(const std::string& serial) {
     if (waiting_.erase(serial) > 0) {
         Log::info("反手 - 平仓未得到应答，未开仓: " + serial);
+        toast(std::string(kReverseUnansweredText));
     }
 }
 
@@ -252,6 +255,7 @@ void TradingRowActions::tradeConnectionDidEnd() {
     for (const auto& [serial, waiting] : waiting_) {
         Log::info("反手 - 交易连接已断开，未开仓: " + serial);
     }
+    if (!waiting_.empty()) toast(std::string(kReverseUnansweredText));
     waiting_.clear();
 }
 

@@ -10,7 +10,8 @@
 // opening leg of a reverse through placeOpenOrder, so a request that cannot leave is reported
 // and not logged. A reverse opens only once its close has been accepted: its opening leg waits
 // for the close's answer, and a refused close, or one left unanswered for ten seconds (or cut
-// off by the end of the trade connection), opens nothing. Main loop only.
+// off by the end of the trade connection), opens nothing; an unanswered one says so in an error
+// toast (a refused one is told by the order notices). Main loop only.
 
 #include <chrono>
 #include <cstdint>

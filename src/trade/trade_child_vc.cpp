@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "net/socket.h"
 #include "shell/router.h"
 #include "store/position_details_provider.h"
 #include "trade/trade_list_view.h"
@@ -41,6 +42,11 @@ TradeChildVC::TradeChildVC(TradeListType type, RecordShowStyle style, TradeListS
         case TradeListType::position:
             reloadOn(provider.positionsChanged);
             reloadOn(provider.positionChanged);
+            observers_.push_back(Socket::stateChanges().connect([this](const SocketStateNoti& s) {
+                if (s.socket == SocketType::market && s.state != SocketState::connecting) {
+                    marketStateChanged();
+                }
+            }));
             break;
         case TradeListType::pending:
             reloadOn(provider.ordersChanged);
@@ -145,6 +151,18 @@ void TradeChildVC::applySubscription() {
 
 void TradeChildVC::didReceiveQuote(const RspQuote& quote) {
     if (model_.takePrice(quote.cd, quote.lp)) refresh_.signal();
+    // A fresh quote at the price kept changes no text, only the colours.
+    if (notLiveShown_.erase(quote.cd) > 0) {
+        if (hasViews()) views_->grid->viewport()->update();
+        livenessChanged.emit();
+    }
+}
+
+void TradeChildVC::marketStateChanged() {
+    const auto codes = model_.notLiveCodes();
+    notLiveShown_ = std::set<std::string>(codes.begin(), codes.end());
+    if (hasViews()) views_->grid->viewport()->update();
+    livenessChanged.emit();
 }
 
 void TradeChildVC::refreshFloatingProfit() {

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     // The position list was loaded (at first, after a full list and after a pushed change): the
     // host finds its close position again.
     Signal<> positionsReloaded;
+    // The positions' prices stopped being live (the market connection was lost) or one of them
+    // is live again (a fresh quote came).
+    Signal<> livenessChanged;
 
     TradeListModel& model() { return model_; }
     // What the list shows: its titles, each row's texts, the shared horizontal offset of the
@@ -83,6 +87,8 @@ private:
     void refreshFloatingProfit();
     void setOffset(double offset);
     void menuTapped(int button);
+    // The market connection changed: the prices it no longer keeps live are shown as such.
+    void marketStateChanged();
 
     TradeListModel model_;
     DataDispatcher& hub_;
@@ -92,6 +98,8 @@ private:
     Throttle refresh_{kProfitRefreshInterval};
     std::unique_ptr<Views> views_;
     std::vector<Connection> observers_;
+    // The held contracts shown as not live; the first fresh quote of each repaints its rows.
+    std::set<std::string> notLiveShown_;
 };
 
 }  // namespace fc

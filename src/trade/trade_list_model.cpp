@@ -191,11 +191,32 @@ const TradeCells& TradeListModel::cells(std::size_t row) {
     if (auto r = recordIndex(row)) {
         auto& cached = cellCache_[*r];
         if (!cached) cached = makeCells(*r);
+        if (type_ == TradeListType::position &&
+            !sources_.quotes.isLive(positions_[*r]->contractCode)) {
+            return notLive(*cached);
+        }
         return *cached;
     }
     if (rowKind(row) != ListRowKind::total) return none;
     if (!totalCache_) totalCache_ = totalCells();
+    if (type_ == TradeListType::position && !notLiveCodes().empty()) return notLive(*totalCache_);
     return *totalCache_;
+}
+
+const TradeCells& TradeListModel::notLive(const TradeCells& cells) {
+    notLiveCells_ = cells;
+    for (const auto column : {kPriceColumn, kProfitColumn}) {
+        if (column < notLiveCells_.size()) notLiveCells_[column].color = TradeCell::kNotLiveColor;
+    }
+    return notLiveCells_;
+}
+
+std::vector<std::string> TradeListModel::notLiveCodes() const {
+    std::vector<std::string> codes;
+    for (const auto& code : heldCodes_) {
+        if (!sources_.quotes.isLive(code)) codes.push_back(code);
+    }
+    return codes;
 }
 
 TradeCells TradeListModel::makeCells(std::size_t r) {

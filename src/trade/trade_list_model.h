@@ -92,6 +92,11 @@ public:
     // True while prices wait for the next refresh (also right after a load, when the fresh rows
     // take the newest prices known).
     bool hasPendingPrices() const { return !pendingPrices_.empty(); }
+    // The held contracts whose quotes are not live (the market connection was lost and no fresh
+    // quote of theirs came since): their rows show the price and the floating profit, and the
+    // totals row its floating profit, in the not-live colour.
+    std::vector<std::string> notLiveCodes() const;
+
     // Writes the prices taken since the last refresh into the positions (and, for summary rows,
     // into the provider's single records of that contract and side), recomputes their floating
     // profit and the total. The rows whose texts changed (the totals row among them).
@@ -117,6 +122,8 @@ private:
     void buildGroups();
     TradeCells makeCells(std::size_t record);
     TradeCells totalCells();
+    // `cells` with the price and floating profit in the not-live colour.
+    const TradeCells& notLive(const TradeCells& cells);
 
     TradeListType type_;
     RecordShowStyle style_;
@@ -131,6 +138,7 @@ private:
 
     std::vector<std::optional<TradeCells>> cellCache_;
     std::optional<TradeCells> totalCache_;
+    TradeCells notLiveCells_;  // the row last shown as not live
 
     // Looked up once per load.
     std::unordered_map<std::string, bool> missing_;

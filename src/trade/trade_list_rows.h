@@ -25,6 +25,8 @@ struct TradeCell {
     std::string_view color = kMainColor;
 
     static constexpr std::string_view kMainColor = "c.main";
+    // Prices kept from before the market connection was lost.
+    static constexpr std::string_view kNotLiveColor = "c.flat";
     friend bool operator==(const TradeCell&, const TradeCell&) = default;
 };
 using TradeCells = std::vector<TradeCell>;

@@ -241,6 +241,14 @@ void TradeVC::viewDidLoad() {
 
     listenToAccount();
     queryAccount();
+    // With the market connection lost the prices kept show as not live.
+    connections_.push_back(Socket::stateChanges().connect([weak](const SocketStateNoti& state) {
+        auto screen = weak.lock();
+        if (!screen || state.socket != SocketType::market || state.state == SocketState::connecting)
+            return;
+        screen->renderQuoteBox();
+        screen->renderAccount();
+    }));
 }
 
 void TradeVC::listenToAccount() {
@@ -510,6 +518,17 @@ void TradeVC::updatePrices() {
 void TradeVC::renderQuoteBox() {
     auto& v = *views_;
     const auto& q = model_.shownQuote();
+    // A quote kept from before the market connection was lost is no live price.
+    const auto& contract = model_.contract();
+    const bool live = !contract || !contract->contract ||
+                      services_.quotes.isLive(contract->contract->contractCode);
+    if (quoteBoxLive_ != live) {
+        quoteBoxLive_ = live;
+        for (QLabel* label : {v.lblNew.data(), v.lblSell.data(), v.lblBuy.data()}) {
+            if (label)
+                ui::setTextColor(label, ui::DynamicColor::named(live ? "c.secondary" : "c.flat"));
+        }
+    }
     v.lblNew->setText(trade_texts::lastPrefix + qs(q.last));
     v.countNew->setText(qs(model_.lastVolume()));
     v.lblSell->setText(trade_texts::askPrefix + qs(q.ask));
@@ -530,6 +549,15 @@ void TradeVC::renderAccount() {
     const std::string texts[3] = {model_.equityText(), model_.availableText(), model_.riskText()};
     for (int i = 0; i < 3; ++i) {
         if (views_->top[i]) views_->top[i]->setText(qs(texts[i]));
+    }
+    // The equity counts the positions at their prices: while one of those is not live, neither is
+    // the equity.
+    const auto holding = holding_.lock();
+    const bool live = !holding || holding->model().notLiveCodes().empty();
+    if (views_->top[0] && equityLive_ != live) {
+        equityLive_ = live;
+        ui::setTextColor(views_->top[0],
+                         ui::DynamicColor::named(live ? "c.ex.top.title" : "c.flat"));
     }
 }
 
@@ -601,6 +629,10 @@ std::shared_ptr<TradeChildVC> TradeVC::child(int section) {
         std::weak_ptr<TradeVC> weak = self();
         connections_.push_back(slot->positionsReloaded.connect([weak] {
             if (auto screen = weak.lock()) screen->refreshPosition();
+        }));
+        connections_.push_back(slot->livenessChanged.connect([weak] {
+            if (auto screen = weak.lock(); screen && screen->isViewLoaded())
+                screen->renderAccount();
         }));
     }
     return slot;

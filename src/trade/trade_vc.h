@@ -181,6 +181,9 @@ private:
     std::array<OrderTapGuard, 3> tapGuards_;
     std::vector<Connection> connections_;
     Connection accountChanged_;
+    // Whether the quote box's prices and the equity are shown as live.
+    bool quoteBoxLive_ = true;
+    bool equityLive_ = true;
 };
 
 // The trade tab on the app's services.

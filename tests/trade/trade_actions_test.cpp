@@ -733,20 +733,26 @@ TEST_F(TradeActionsTest, AReverseWhoseCloseIsRefusedOrUnansweredOpensNothing) {
     EXPECT_EQ(actions->waitingReverses(), 1u);
     advance(9s);
     EXPECT_EQ(actions->waitingReverses(), 1u);
+    EXPECT_THAT(toasts.imageToasts, IsEmpty());
     advance(1s);
     EXPECT_EQ(actions->waitingReverses(), 0u);
+    // The person is told that the position was not reversed.
+    const std::pair<std::string, std::string> unanswered{"平仓未得到应答，反手未开仓",
+                                                         "i.hud.error"};
+    EXPECT_THAT(toasts.imageToasts, ElementsAre(unanswered));
     demo.transport().pushTrade(broker::tradeAnswer(close, boost::json::object(), 0, ""));
     ASSERT_TRUE(testing::waitUntil([&] { return answers->count(close.serialNum) == 1; }));
     testing::settle(100ms);
     EXPECT_EQ(requestsSince(from).size(), 1u);
 
-    // Nor does the end of the trade connection leave a reverse waiting.
+    // Nor does the end of the trade connection leave a reverse waiting, unsaid.
     advance(600ms);
     from = requestCount();
     ASSERT_NO_FATAL_FAILURE(tapMenu("反手"));
     ASSERT_TRUE(testing::waitUntil([&] { return requestsSince(from).size() == 1; }));
     trade.disconnect(true);
     ASSERT_TRUE(testing::waitUntil([&] { return actions->waitingReverses() == 0; }));
+    EXPECT_THAT(toasts.imageToasts, ElementsAre(unanswered, unanswered));
 }
 
 TEST_F(TradeActionsTest, AnActionWhileTheTradeConnectionIsDownIsReportedAndNotLogged) {

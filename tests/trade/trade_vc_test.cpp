@@ -30,7 +30,9 @@
 #include "trade/order_noti_hud.h"
 #include "trade/trade_child_vc.h"
 #include "trade/trade_feature.h"
+#include "trade/trade_list_rows.h"
 #include "ui/alert_controller.h"
+#include "ui/dynamic_color.h"
 
 using namespace std::chrono_literals;
 
@@ -650,6 +652,79 @@ TEST_F(TradeVCTest, TheAccountBarFollowsTheMarketWhileAPositionIsHeld) {
     EXPECT_THAT(shown("accountLabel2"), ::testing::MatchesRegex("风险:[0-9.]+%"));
     // The push moved it, not a query of the client's.
     EXPECT_EQ(queries(), queried);
+}
+
+// With the market connection lost, the prices the tab keeps are no live ones: the quote box, the
+// position's price and floating profit and the equity take the flat colour, as the quote board
+// and the chart header do, until a fresh quote of the contract comes.
+TEST_F(TradeVCTest, WhileTheMarketConnectionIsLostThePricesShowAsNotLive) {
+    show(rebarContract);
+    auto positions = screen->child(0);
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            demo->advance(1s);
+            advance(250ms, 50ms);
+            return !shown("quoteAsk").ends_with("--");
+        },
+        10s));
+    tapField(screen->priceField());
+    driver().tapKey("对手");
+    closeKeyboard();
+    tapButton(OrderButton::buy);
+    ASSERT_NO_FATAL_FAILURE(confirmAlert());
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            demo->advance(1s);
+            advance(250ms, 50ms);
+            return line(OrderButton::close) != "无仓位" && positions->model().recordCount() == 1;
+        },
+        20s));
+    ASSERT_TRUE(testing::waitUntil([&] { return shown("accountLabel0") != "权益:--"; }));
+
+    auto colourOf = [&](const char* name) {
+        auto* label = qobject_cast<QLabel*>(driver().byName(name));
+        return label ? label->palette().color(QPalette::WindowText) : QColor();
+    };
+    auto& rows = positions->model();
+    const std::size_t total = rows.rowCount() - 1;
+    auto expectLive = [&](bool live) {
+        const QColor flat = ui::namedQColor("c.flat");
+        for (const char* name : {"quoteLast", "quoteAsk", "quoteBid"}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(colourOf(name), live ? ui::namedQColor("c.secondary") : flat);
+        }
+        EXPECT_EQ(colourOf("accountLabel0"), live ? ui::namedQColor("c.ex.top.title") : flat);
+        EXPECT_EQ(rows.cells(0)[kPriceColumn].color, live ? "c.main" : "c.flat");
+        const auto profit = rows.cells(0)[kProfitColumn];
+        EXPECT_EQ(profit.color, live ? signColor(profit.text) : "c.flat");
+        const auto totalProfit = rows.cells(total)[kProfitColumn];
+        EXPECT_EQ(totalProfit.color, live ? signColor(totalProfit.text) : "c.flat");
+    };
+    expectLive(true);
+
+    // The broker goes: what the tab shows is kept, in the flat colour.
+    const std::string last = shown("quoteLast");
+    demo.stop();
+    ASSERT_TRUE(testing::waitUntil([&] { return !market.isConnected(); }));
+    processUntilIdle();
+    EXPECT_EQ(shown("quoteLast"), last);
+    expectLive(false);
+    saveLightAndDark("trade-tab-market-lost");
+
+    // It comes back: the first fresh quote of the contract brings the colours back.
+    demo.restart();
+    market.tryReconnect();
+    ASSERT_TRUE(testing::waitUntil([&] { return market.isConnected(); }));
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            demo->advance(1s);
+            advance(250ms, 50ms);
+            return DataCache::shared().isLive(kRebar);
+        },
+        10s));
+    advance(250ms, 50ms);
+    processUntilIdle();
+    expectLive(true);
 }
 
 TEST_F(TradeVCTest, TheBarButtonsAndTheContractSearchReachWhatTheyServe) {
