@@ -4,6 +4,7 @@
 #include <QtGui/qpainter.h>
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "base/decimal.h"
@@ -23,6 +24,16 @@ constexpr int kTitleHeight = 20;
 
 std::string volumeText(const DrawLineBody& m) {
     return std::to_string(m.volume.value_or(0));
+}
+
+// What follows a position's profit: the contract's currency. A currency id of digits only is the
+// server's key of the currency, not a unit; written after the profit it would read as more digits.
+std::string currencySuffix(const ContractModel* contract) {
+    if (!contract) return {};
+    const std::string& id = contract->currencyId;
+    const bool key =
+        std::all_of(id.begin(), id.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; });
+    return key ? std::string() : id;
 }
 
 QColor named(const std::string& name) {
@@ -167,8 +178,8 @@ void PriceLineView::showPositionLine(const DrawLineBody& m) {
     std::string side = m.direction == TradeDirection::buy    ? "多"
                        : m.direction == TradeDirection::sell ? "空"
                                                              : "";
-    look_.title = side + volumeText(m) + "手, " + formatNumber(profit, 2, 2) +
-                  (c ? c->currencyId : std::string());
+    look_.title =
+        side + volumeText(m) + "手, " + formatNumber(profit, 2, 2) + currencySuffix(c.get());
     look_.titleColor = "white";
     look_.titleBackground = profit > Decimal()   ? "c.bg.buy"
                             : profit < Decimal() ? "c.bg.sell"
@@ -176,6 +187,18 @@ void PriceLineView::showPositionLine(const DrawLineBody& m) {
     look_.dashed = true;
     look_.dashPattern = kDashDot;
     look_.lineColor = "c.secondary";
+}
+
+double PriceLineView::titleWidth() const {
+    return QFontMetricsF(ui::qtFont(ui::Font::system(12)))
+               .horizontalAdvance(QString::fromStdString(look_.title)) +
+           6;
+}
+
+void PriceLineView::setTitleLeft(double left) {
+    if (left == titleLeft_) return;
+    titleLeft_ = left;
+    QWidget::update();
 }
 
 void PriceLineView::paintEvent(QPaintEvent*) {
@@ -198,8 +221,7 @@ void PriceLineView::paintEvent(QPaintEvent*) {
     const QFont font = ui::qtFont(ui::Font::system(12));
     painter.setFont(font);
     const QString title = QString::fromStdString(look_.title);
-    const double titleWidth = QFontMetricsF(font).horizontalAdvance(title) + 6;
-    const QRectF box(0, lineTop, titleWidth, kTitleHeight);
+    const QRectF box(titleLeft_, lineTop, titleWidth(), kTitleHeight);
     if (look_.titleBackground) {
         QColor background = named(*look_.titleBackground);
         background.setAlphaF(0.6F);

@@ -50,6 +50,11 @@ public:
     const Look& look() const { return look_; }
     bool handleShown() const { return handleShown_; }
 
+    // The title's width, and its left edge along the line (0: the line's left end).
+    double titleWidth() const;
+    double titleLeft() const { return titleLeft_; }
+    void setTitleLeft(double left);
+
     // The price as the title writes it: snapped to the nearest whole tick (a remainder of half
     // a tick or more goes up), counted exactly in decimals, then rounded half away from zero to
     // `decimals` and written with exactly that many.
@@ -74,6 +79,7 @@ private:
     Look look_;
     bool handleShown_ = false;
     int frameHeight_ = 20;
+    double titleLeft_ = 0;
 };
 
 }  // namespace fc

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "charts/line_titles.h"
 #include "charts/price_line_view.h"
 #include "log/log.h"
 #include "ui/alert_controller.h"
@@ -90,10 +91,25 @@ void DrawCanvas::place(std::size_t index, std::optional<double> price) {
     }
     view->move(view->x(), static_cast<int>(std::lround(*top)));
     view->setVisible(*price >= minPrice && *price <= maxPrice);
+    arrangeTitles();
 }
 
 void DrawCanvas::redraw(std::size_t index) {
     if (PriceLineView* view = slots_[index]->view) view->update(models[index]);
+    arrangeTitles();
+}
+
+void DrawCanvas::arrangeTitles() {
+    std::vector<PriceLineView*> shown;
+    std::vector<LineTitle> titles;
+    for (const auto& slot : slots_) {
+        PriceLineView* view = slot->view;
+        if (!view || view->isHidden()) continue;
+        shown.push_back(view);
+        titles.push_back({static_cast<double>(view->y()), view->titleWidth()});
+    }
+    const auto lefts = lineTitleOffsets(titles, kLineViewHeight, 4);
+    for (std::size_t i = 0; i < shown.size(); ++i) shown[i]->setTitleLeft(lefts[i]);
 }
 
 void DrawCanvas::addLineView(int tag, const std::shared_ptr<DrawLineBody>& model) {
@@ -116,6 +132,7 @@ void DrawCanvas::addLineView(int tag, const std::shared_ptr<DrawLineBody>& model
     } else {
         // A view whose line is not at its place in the list: shown nowhere.
         view->hide();
+        arrangeTitles();
     }
 }
 
@@ -143,6 +160,7 @@ void DrawCanvas::updateQuote() {
         slot->view->quote = quote;
         slot->view->update(slot->view->model());
     }
+    arrangeTitles();
 }
 
 void DrawCanvas::setPriceRange(double minimum, double maximum, double centre) {
@@ -271,6 +289,7 @@ void DrawCanvas::dragLine(int tag, ui::GestureState state, QPointF at) {
         view->move(view->x(), static_cast<int>(std::lround(at.y() - h / 2)));
         view->show();
     }
+    arrangeTitles();
 }
 
 void DrawCanvas::updateCurrentLine(std::optional<double> price,
@@ -348,6 +367,7 @@ void DrawCanvas::deleteCurrentLine(
         slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(index));
         models.erase(models.begin() + static_cast<std::ptrdiff_t>(index));
         selectedIndex.reset();
+        arrangeTitles();
     }
     if (onDelete) onDelete(line);
 }

@@ -123,6 +123,8 @@ private:
     // Re-places view `index` at its line's price (or its change, `useChange`).
     void place(std::size_t index, std::optional<double> price);
     void redraw(std::size_t index);
+    // Sets the titles of close lines side by side, so that none covers another.
+    void arrangeTitles();
     std::optional<std::size_t> indexOfTag(int tag) const;
 
     std::vector<std::unique_ptr<Slot>> slots_;

@@ -32,6 +32,19 @@ boost::json::object changeParameters(const StopLossChange& change) {
     return body;
 }
 
+boost::json::object creationParameters(const StopLossCreation& c) {
+    boost::json::object body;
+    body["contractId"] = c.contractId;
+    body["direction"] = json::encode(c.direction);
+    body["latestPrice"] = c.latestPrice;
+    body["timeConditionType"] = json::encode(c.timeCondition);
+    body["triggerLossPrice"] = c.triggerLossPrice;
+    body["triggerProfitPrice"] = c.triggerProfitPrice;
+    body["volume"] = c.volume;
+    if (c.floatLoss) body["floatLoss"] = *c.floatLoss;
+    return body;
+}
+
 // The server's message when it accepted; its refusal, or the missing answer, as the error.
 Result<std::string> judged(HttpResponse response) {
     auto envelope = decodeResponse<EmptyModel>(response);
@@ -54,21 +67,16 @@ std::string stopLossChangeBody(const StopLossChange& change) {
     return boost::json::serialize(changeParameters(change));
 }
 
+std::string stopLossCreationBody(const StopLossCreation& creation) {
+    return boost::json::serialize(creationParameters(creation));
+}
+
 void StopLossOperations::create(const StopLossCreation& c, Completion<std::string> completion) {
-    boost::json::object body;
-    body["contractId"] = c.contractId;
-    body["direction"] = json::encode(c.direction);
-    body["latestPrice"] = c.latestPrice;
-    body["timeConditionType"] = json::encode(c.timeCondition);
-    body["triggerLossPrice"] = c.triggerLossPrice;
-    body["triggerProfitPrice"] = c.triggerProfitPrice;
-    body["volume"] = c.volume;
-    if (c.floatLoss) body["floatLoss"] = *c.floatLoss;
     if (tradeLog_) {
         trade_log::logCreateStopLoss(c.contractId, c.direction, c.timeCondition, c.triggerLossPrice,
                                      c.triggerProfitPrice, c.volume, c.floatLoss, *tradeLog_);
     }
-    post(API::addStopLoss, std::move(body), std::move(completion));
+    post(API::addStopLoss, creationParameters(c), std::move(completion));
 }
 
 void StopLossOperations::modify(const StopLossChange& change, const RspStopLoss& logged,

@@ -72,7 +72,8 @@ private:
     TradeLog* tradeLog_ = nullptr;
 };
 
-// The body of a change as it is sent, in its form (tests read it).
+// The bodies of a creation and of a change as they are sent, the change in its form.
+std::string stopLossCreationBody(const StopLossCreation& creation);
 std::string stopLossChangeBody(const StopLossChange& change);
 
 }  // namespace fc

@@ -90,13 +90,10 @@ void DrawButton::resizeEvent(QResizeEvent*) {
 BuyAndSellView::BuyAndSellView(QWidget* parent) : BaseView(parent) {
     setObjectName("buyAndSellView");
     setLayerCornerRadius(3);
-    ui::setBackground(this, ui::DynamicColor::named("c.cell.menu.btn"));
+    ui::setBackground(this, ui::DynamicColor::named("c.bg.switch0"));
     buy_ = tileLabel("买", this);
     sell_ = tileLabel("卖", this);
-    for (QLabel* label : {buy_, sell_}) {
-        ui::setTextColor(label, ui::DynamicColor::named("c.main"));
-        label->setAutoFillBackground(false);
-    }
+    for (QLabel* label : {buy_, sell_}) label->setAutoFillBackground(false);
     onTapOf(buy_, [this] {
         if (onBuy) onBuy();
     });
@@ -106,14 +103,17 @@ BuyAndSellView::BuyAndSellView(QWidget* parent) : BaseView(parent) {
     setDirection(TradeDirection::none);
 }
 
+// The chosen side in the colours of the app's other two-way switches, the other side in their
+// resting colours, so that the side can be read in either theme.
 void BuyAndSellView::setDirection(TradeDirection direction) {
     direction_ = direction;
-    ui::setBackground(
-        buy_, ui::DynamicColor::named(direction == TradeDirection::buy ? "c.bg.switch1"
-                                                                       : "c.cell.menu.btn"));
-    ui::setBackground(
-        sell_, ui::DynamicColor::named(direction == TradeDirection::sell ? "c.bg.switch1"
-                                                                         : "c.cell.menu.btn"));
+    const auto paint = [](QLabel* half, bool chosen) {
+        ui::setBackground(half, ui::DynamicColor::named(chosen ? "c.bg.switch1" : "c.bg.switch0"));
+        ui::setTextColor(half,
+                         ui::DynamicColor::named(chosen ? "c.switch.title1" : "c.switch.title0"));
+    };
+    paint(buy_, direction == TradeDirection::buy);
+    paint(sell_, direction == TradeDirection::sell);
 }
 
 void BuyAndSellView::resizeEvent(QResizeEvent*) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "intl/number_text.h"
+#include "model/decimal_text.h"
 
 namespace fc::tradelines {
 
@@ -28,12 +29,6 @@ std::optional<double> plainNumber(std::string_view text) {
     const auto value = Decimal::parse(text);
     if (!value || value->isNaN()) return std::nullopt;
     return value->toDouble();
-}
-
-const char* directionLetter(std::optional<TradeDirection> direction) {
-    if (direction == TradeDirection::buy) return "B";
-    if (direction == TradeDirection::sell) return "S";
-    return "N";
 }
 
 }  // namespace
@@ -106,11 +101,6 @@ std::vector<std::shared_ptr<DrawLineBody>> warningLines(
     return lines;
 }
 
-bool isTriggerSet(std::string_view text) {
-    const auto value = plainNumber(text);
-    return value && *value != 0;
-}
-
 std::vector<std::shared_ptr<DrawLineBody>> stopLossLines(
     const std::vector<std::shared_ptr<RspStopLoss>>& orders, std::string_view contractCode,
     double contractTick) {
@@ -118,7 +108,7 @@ std::vector<std::shared_ptr<DrawLineBody>> stopLossLines(
     for (const auto& order : untriggeredOf(orders, contractCode)) {
         for (const bool loss : {true, false}) {
             const std::string& text = loss ? order->triggerLossPrice : order->triggerProfitPrice;
-            if (!isTriggerSet(text)) continue;
+            if (!isSetPrice(text)) continue;
             auto line = makeLine(DrawLineType::stopLoss, DrawLineStatus::await);
             line->orderId = order->orderId;
             line->price = plainNumber(text);
@@ -189,37 +179,41 @@ bool onTakeProfitSide(const Decimal& price, double latestPrice,
 
 // ---- Condition orders
 
-boost::json::object conditionOrderPayload(const DrawLineBody& line,
-                                          const std::optional<RspQuote>& quote,
-                                          std::optional<double> contractTick) {
+std::optional<ConditionOrderPayload> conditionOrderPayload(const DrawLineBody& line,
+                                                           const std::optional<RspQuote>& quote,
+                                                           std::optional<double> contractTick) {
+    if (line.direction != TradeDirection::buy && line.direction != TradeDirection::sell) {
+        return std::nullopt;
+    }
     const Decimal price = snapToTick(line.price.value_or(0), contractTick);
     const std::string text = priceText(price, quote ? quote->py : 3);
     const Decimal last = Decimal::fromDouble(quote ? quote->lp : 0);
-    boost::json::object body;
-    const bool hasOrder = line.orderId && !line.orderId->empty();
-    if (hasOrder) {
-        body["orderId"] = *line.orderId;
+    ConditionOrderPayload p;
+    if (line.orderId && !line.orderId->empty()) {
+        p.orderId = *line.orderId;
     } else {
-        body["contractId"] = quote ? quote->cd : std::string();
+        p.contractId = quote ? quote->cd : std::string();
     }
-    body["dealControlCondition"] = 2;
-    body["dealLossPoint"] = 0;
-    body["dealLossTriggerPrice"] = 0;
-    body["dealOrderType"] = "L";
-    body["dealOrderVolume"] = 0;
-    body["dealProfitPoint"] = 0;
-    body["dealProfitTriggerPrice"] = 0;
-    body["dealTimeConditionType"] = "0";
-    body["dealTriggerConditionType"] = "N";
-    body["direction"] = directionLetter(line.direction);
-    body["orderPrice"] = text;
-    body["orderType"] = "M";
-    body["timeConditionType"] = "0";
-    body["triggerCondition"] = last > price ? "2" : "1";
-    body["triggerConditionType"] = "N";
-    body["triggerPrice"] = text;
-    body["volume"] = line.volume.value_or(0);
-    return body;
+    p.direction = line.direction == TradeDirection::buy ? Direction::buy : Direction::sell;
+    p.orderPrice = text;
+    p.orderType = PriceType::marketPrice;
+    p.timeConditionType = TradeTimeCondition::tradingDay;
+    // Above the market it waits for a rise to the line, below it for a fall.
+    p.triggerCondition =
+        last > price ? TriggerCondition::lessThanOrEqual : TriggerCondition::greaterThanOrEqual;
+    p.triggerConditionType = TriggerConditionPriceType::lastPrice;
+    p.triggerPrice = text;
+    p.volume = line.volume.value_or(0);
+    p.dealControlCondition = DealControlCondition::control2;
+    p.dealLossPoint = 0;
+    p.dealProfitPoint = 0;
+    p.dealLossTriggerPrice = "0";
+    p.dealProfitTriggerPrice = "0";
+    p.dealOrderType = "L";
+    p.dealOrderVolume = 0;
+    p.dealTimeConditionType = TradeTimeCondition::tradingDay;
+    p.dealTriggerConditionType = TriggerConditionPriceType::lastPrice;
+    return p;
 }
 
 // ---- Stop-loss orders
@@ -233,8 +227,8 @@ StopLossPayload stopLossPayload(const DrawLineBody& line, bool removing,
     const double latest = quote ? quote->lp : 0;
     const bool profitSide = onTakeProfitSide(price, latest, line.direction);
 
-    const bool hasLoss = order && isTriggerSet(order->triggerLossPrice);
-    const bool hasProfit = order && isTriggerSet(order->triggerProfitPrice);
+    const bool hasLoss = order && isSetPrice(order->triggerLossPrice);
+    const bool hasProfit = order && isSetPrice(order->triggerProfitPrice);
     const std::string curLoss = hasLoss ? order->triggerLossPrice : "0";
     const std::string curProfit = hasProfit ? order->triggerProfitPrice : "0";
 
@@ -290,20 +284,43 @@ StopLossPayload stopLossPayload(const DrawLineBody& line, bool removing,
         }
     }
 
+    const std::string latestText = Decimal::fromDouble(latest).toString();
+    const std::int64_t volume = line.volume.value_or(0);
+    std::optional<std::string> floatLoss;
+    if (order && !order->floatLoss.empty()) floatLoss = order->floatLoss;
     out.isNew = id.empty();
-    auto& body = out.body;
     if (out.isNew) {
-        body["contractId"] = quote ? quote->cd : std::string();
-        body["direction"] = directionLetter(line.direction);
+        auto& c = out.creation;
+        c.contractId = quote ? quote->cd : std::string();
+        c.direction = line.direction == TradeDirection::sell ? Direction::sell : Direction::buy;
+        c.latestPrice = latestText;
+        c.timeCondition = TradeTimeCondition::perpetual;
+        c.triggerLossPrice = loss;
+        c.triggerProfitPrice = profit;
+        c.volume = volume;
+        c.floatLoss = floatLoss;
     } else {
-        body["orderId"] = id;
+        auto& c = out.change;
+        c.orderId = id;
+        c.timeCondition = TradeTimeCondition::perpetual;
+        c.latestPrice = latestText;
+        c.triggerLossPrice = loss;
+        c.triggerProfitPrice = profit;
+        c.volume = volume;
+        c.floatLoss = floatLoss;
+        c.form = StopLossChange::Form::screen;
+        if (order) out.logged = *order;
+        out.logged.orderId = id;
+        if (out.logged.contractCode.empty()) out.logged.contractCode = quote ? quote->cd : "";
+        if (!out.logged.direction) {
+            out.logged.direction =
+                line.direction == TradeDirection::sell ? Direction::sell : Direction::buy;
+        }
+        out.logged.triggerLossPrice = loss;
+        out.logged.triggerProfitPrice = profit;
+        out.logged.volume = volume;
+        out.logged.timeConditionType = TradeTimeCondition::perpetual;
     }
-    body["triggerLossPrice"] = loss;
-    body["triggerProfitPrice"] = profit;
-    body["latestPrice"] = latest;
-    body["timeConditionType"] = "2";
-    body["volume"] = line.volume.value_or(0);
-    if (order && !order->floatLoss.empty()) body["floatLoss"] = order->floatLoss;
     return out;
 }
 

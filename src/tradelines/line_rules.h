@@ -5,7 +5,6 @@
 // warning or a stop-loss line stands on, and the bodies the condition-order and stop-loss lines
 // send. The overlay (tradelines/trading_lines_view.h) calls them with what it holds.
 
-#include <boost/json/object.hpp>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,11 +14,13 @@
 
 #include "base/decimal.h"
 #include "model/condition_order.h"
+#include "model/condition_order_payload.h"
 #include "model/draw_line_body.h"
 #include "model/order.h"
 #include "model/position.h"
 #include "model/quote.h"
 #include "model/stop_loss.h"
+#include "net/stop_loss_operations.h"
 #include "store/price_warning_model.h"
 
 namespace fc::tradelines {
@@ -75,27 +76,37 @@ bool onTakeProfitSide(const Decimal& price, double latestPrice,
 
 // ---- Condition-order lines
 
-// What a condition-order line sends when it is saved: `contractId` for a new line, `orderId` for
-// a line of an order.
-boost::json::object conditionOrderPayload(const DrawLineBody& line,
-                                          const std::optional<RspQuote>& quote,
-                                          std::optional<double> contractTick);
+// The order a condition-order line stands for when it is saved: a market order of the line's
+// lots and side, triggered at the line, valid for the trading day, without follow-up orders; the
+// quote's contract for a new line, `orderId` for a line of an order. None for a line without a
+// side, which cannot be sent.
+std::optional<ConditionOrderPayload> conditionOrderPayload(const DrawLineBody& line,
+                                                           const std::optional<RspQuote>& quote,
+                                                           std::optional<double> contractTick);
 
 // ---- Stop-loss lines
 
+// What a stop-loss line sends: a new order (`creation`, no order yet) or the new values of its
+// order (`change`, with `logged`, the order as it will read after the change).
 struct StopLossPayload {
-    boost::json::object body;
-    bool isNew = false;     // no order yet: an add, else a modify
+    bool isNew = false;
+    StopLossCreation creation;
+    StopLossChange change;
+    RspStopLoss logged;
     std::string debugLine;  // which row of the rules decided the prices
+
+    const std::string& triggerLossPrice() const {
+        return isNew ? creation.triggerLossPrice : change.triggerLossPrice;
+    }
+    const std::string& triggerProfitPrice() const {
+        return isNew ? creation.triggerProfitPrice : change.triggerProfitPrice;
+    }
 };
 
-// The body of a save (`removing` false) or of the delete of one half of a two-sided order
+// The payload of a save (`removing` false) or of the delete of one half of a two-sided order
 // (`removing` true). `order` is the untriggered order of the line's id, when there is one.
 StopLossPayload stopLossPayload(const DrawLineBody& line, bool removing,
                                 const std::optional<RspQuote>& quote,
                                 std::optional<double> contractTick, const RspStopLoss* order);
-
-// Whether a trigger price text is set: a number that is neither 0 nor NaN.
-bool isTriggerSet(std::string_view text);
 
 }  // namespace fc::tradelines

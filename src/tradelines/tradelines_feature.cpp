@@ -8,8 +8,7 @@ namespace fc {
 
 void registerTradeLinesFeature(AppContext& context) {
     context.router().provide<TradingLineOverlays>(
-        std::make_shared<tradelines::TradingLineOverlayMaker>(context,
-                                                              std::make_shared<LineOperations>()));
+        std::make_shared<tradelines::TradingLineOverlayMaker>(context));
 }
 
 }  // namespace fc

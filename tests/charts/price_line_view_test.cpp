@@ -20,15 +20,15 @@ RspQuote quoteAt(double lp) {
     return q;
 }
 
-// The contract of the quotes: `decimals` decimals, multiplier 10, in CNY.
-PriceLineView::ContractLookup contractWith(std::int64_t decimals) {
-    return [decimals](const std::string& code) -> std::shared_ptr<const ContractModel> {
+// The contract of the quotes: `decimals` decimals, multiplier 10, in `currency` (CNY).
+PriceLineView::ContractLookup contractWith(std::int64_t decimals, std::string currency = "CNY") {
+    return [decimals, currency](const std::string& code) -> std::shared_ptr<const ContractModel> {
         if (code != "rb2610") return nullptr;
         auto c = std::make_shared<ContractModel>();
         c->contractCode = code;
         c->precisions = decimals;
         c->multiple = 10;
-        c->currencyId = "CNY";
+        c->currencyId = currency;
         return c;
     };
 }
@@ -144,6 +144,28 @@ TEST(PriceLineViewTest, EachKindWritesItsTitleColoursAndLine) {
         PriceLineView view(QRect(0, 0, 375, 20), c.model, quoteAt(c.lp), contractWith(c.decimals));
         EXPECT_EQ(view.look(), c.look) << c.look.title;
         EXPECT_EQ(view.handleShown(), c.model->status == DrawLineStatus::drawing) << c.look.title;
+    }
+}
+
+TEST(PriceLineViewTest, APositionsProfitEndsWithItsCurrencyButNotWithAnIdNumber) {
+    // A currency id that is only a number is a key, not a unit: written after the profit it
+    // would read as further digits ("-510.001").
+    struct Case {
+        const char* currency;
+        double lp;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"CNY", 3510, "多2手, 200.00CNY"}, {"1", 3510, "多2手, 200.00"},
+        {"1", 3474.5, "多2手, -510.00"},   {"12", 3500.75, "多2手, 15.00"},
+        {"", 3510, "多2手, 200.00"},
+    };
+    for (const Case& c : cases) {
+        auto position =
+            line(DrawLineType::positionLine, DrawLineStatus::finish, 3500, TradeDirection::buy, 2);
+        PriceLineView view(QRect(0, 0, 375, 20), position, quoteAt(c.lp),
+                           contractWith(0, c.currency));
+        EXPECT_EQ(view.look().title, c.title) << c.currency << " " << c.lp;
     }
 }
 

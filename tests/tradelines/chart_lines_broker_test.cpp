@@ -5,14 +5,20 @@
 #include <QtWidgets/qapplication.h>
 #include <gtest/gtest.h>
 
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include "base/json_codec.h"
 #include "charts/price_line_view.h"
 #include "chartscreens/timeline_vc.h"
 #include "drawing/draw_order_input.h"
 #include "keyboards/number_keyboard.h"
 #include "model/commodity_model.h"
 #include "model/contract_model.h"
+#include "model/decimal_text.h"
 #include "model/order_payloads.h"
 #include "model/reference_tables.h"
+#include "net/condition_order_operations.h"
 #include "net/demo_client.h"
 #include "net/history_operations.h"
 #include "net/req_trade.h"
@@ -43,21 +49,71 @@ using fc::testing::waitUntil;
 
 constexpr const char* kCode = "rb2702";
 
-// The line operations of the app, remembering what was sent.
-struct RecordingOperations : LineOperations {
+enum class LineRequest {
+    addConditionOrder,
+    modifyConditionOrder,
+    deleteConditionOrder,
+    addStopLoss,
+    modifyStopLoss,
+    deleteStopLoss,
+};
+
+// What the lines sent through the app's operations, with the bodies as they went out.
+struct SentRequests {
     struct Sent {
         LineRequest request;
         boost::json::object body;
     };
     std::vector<Sent> sent;
     std::size_t answered = 0;
-    void send(LineRequest request, boost::json::object body, Completion completion) override {
-        sent.push_back({request, body});
-        LineOperations::send(request, std::move(body),
-                             [this, completion = std::move(completion)](Result<LineAnswer> r) {
-                                 ++answered;
-                                 completion(std::move(r));
-                             });
+
+    void note(LineRequest request, const std::string& body) {
+        sent.push_back({request, boost::json::parse(body).as_object()});
+    }
+    template <class T>
+    std::function<void(Result<T>)> counted(std::function<void(Result<T>)> done) {
+        return [this, done = std::move(done)](Result<T> r) {
+            ++answered;
+            done(std::move(r));
+        };
+    }
+};
+
+struct RecordingConditionOrders : ConditionOrderOperations {
+    explicit RecordingConditionOrders(SentRequests& log) : log(log) {}
+    SentRequests& log;
+    void create(const ConditionOrderPayload& p, Completion done) override {
+        log.note(LineRequest::addConditionOrder, boost::json::serialize(json::encode(p)));
+        ConditionOrderOperations::create(p, log.counted(std::move(done)));
+    }
+    void modify(const ConditionOrderPayload& p, Completion done) override {
+        log.note(LineRequest::modifyConditionOrder, boost::json::serialize(json::encode(p)));
+        ConditionOrderOperations::modify(p, log.counted(std::move(done)));
+    }
+    void remove(const std::string& id, Completion done) override {
+        log.note(LineRequest::deleteConditionOrder,
+                 boost::json::serialize(boost::json::object{{"orderId", id}}));
+        ConditionOrderOperations::remove(id, log.counted(std::move(done)));
+    }
+};
+
+struct RecordingStopLosses : StopLossOperations {
+    explicit RecordingStopLosses(SentRequests& log)
+        : StopLossOperations(TradeLog::shared()), log(log) {}
+    SentRequests& log;
+    void create(const StopLossCreation& c, Completion<std::string> done) override {
+        log.note(LineRequest::addStopLoss, stopLossCreationBody(c));
+        StopLossOperations::create(c, log.counted(std::move(done)));
+    }
+    void modify(const StopLossChange& c, const RspStopLoss& logged,
+                Completion<std::string> done) override {
+        log.note(LineRequest::modifyStopLoss, stopLossChangeBody(c));
+        StopLossOperations::modify(c, logged, log.counted(std::move(done)));
+    }
+    void remove(const std::string& id, Completion<std::string> done) override {
+        log.note(LineRequest::deleteStopLoss,
+                 boost::json::serialize(boost::json::object{{"orderId", id}}));
+        StopLossOperations::remove(id, log.counted(std::move(done)));
     }
 };
 
@@ -94,8 +150,8 @@ protected:
             s.conditionOrders = conditions.get();
             s.priceWarnings = warnings.get();
         });
-        context().router().provide<TradingLineOverlays>(
-            std::make_shared<TradingLineOverlayMaker>(context(), operations));
+        context().router().provide<TradingLineOverlays>(std::make_shared<TradingLineOverlayMaker>(
+            context(), stopLossOperations, conditionOrderOperations));
         hub->addResponseHandler(TradeCode::placeOrder, answers);
         trade.connectIfNeeded();
         ASSERT_TRUE(waitUntil([&] { return trade.isConnected(); }));
@@ -269,7 +325,11 @@ protected:
     std::shared_ptr<StopLossDataProvider> stopLosses;
     std::shared_ptr<ConditionOrdersProvider> conditions;
     std::shared_ptr<PriceWarningProvider> warnings;
-    std::shared_ptr<RecordingOperations> operations = std::make_shared<RecordingOperations>();
+    std::shared_ptr<SentRequests> operations = std::make_shared<SentRequests>();
+    std::shared_ptr<RecordingStopLosses> stopLossOperations =
+        std::make_shared<RecordingStopLosses>(*operations);
+    std::shared_ptr<RecordingConditionOrders> conditionOrderOperations =
+        std::make_shared<RecordingConditionOrders>(*operations);
     std::shared_ptr<AnswerSink> answers = std::make_shared<AnswerSink>();
     std::shared_ptr<TimelineVC> page;
 };
@@ -313,7 +373,7 @@ TEST_F(ChartLinesBrokerTest, ConditionOrderLinesCreateMoveAndCancelOrders) {
     EXPECT_EQ(create.body.at("direction"), "B");
     EXPECT_EQ(create.body.at("volume"), 2);
     EXPECT_EQ(create.body.at("orderType"), "M");
-    EXPECT_EQ(create.body.at("triggerCondition"), "2");
+    EXPECT_EQ(create.body.at("triggerCondition"), 2);
     EXPECT_EQ(create.body.at("orderPrice"), create.body.at("triggerPrice"));
     ASSERT_TRUE(answeredAndPushed(1, [&] { return count(DrawLineType::conditionOrder) == 1; }));
     auto saved = lineWhere([](const DrawLineBody& l) { return l.orderId.has_value(); });
@@ -332,7 +392,7 @@ TEST_F(ChartLinesBrokerTest, ConditionOrderLinesCreateMoveAndCancelOrders) {
     ASSERT_EQ(operations->sent.size(), 2u);
     EXPECT_EQ(operations->sent[1].request, LineRequest::modifyConditionOrder);
     EXPECT_EQ(operations->sent[1].body.at("orderId").as_string(), id);
-    EXPECT_FALSE(operations->sent[1].body.contains("contractId"));
+    EXPECT_EQ(operations->sent[1].body.at("contractId"), "");
     const std::string moved = std::string(operations->sent[1].body.at("triggerPrice").as_string());
     ASSERT_TRUE(answeredAndPushed(2, [&] {
         for (const auto& o : conditions->orders())
@@ -467,7 +527,7 @@ TEST_F(ChartLinesBrokerTest, StopLossLinesSetMoveAndDeleteOrders) {
     EXPECT_EQ(operations->sent[1].body.at("triggerLossPrice"), "0");
     ASSERT_TRUE(answeredAndPushed(2, [&] {
         auto* o = stopLossOrder(id);
-        return o && !isTriggerSet(o->triggerLossPrice) && isTriggerSet(o->triggerProfitPrice) &&
+        return o && !isSetPrice(o->triggerLossPrice) && isSetPrice(o->triggerProfitPrice) &&
                count(DrawLineType::stopLoss) == 1;
     })) << operations->sent[1].body;
     stop = lineWhere([](const DrawLineBody& l) { return l.lineType == DrawLineType::stopLoss; });
@@ -560,15 +620,14 @@ TEST_F(ChartLinesBrokerTest, ShowsTheLinesOfAllFiveKinds) {
     order.price = below(0.4);
     order.direction = TradeDirection::sell;
     order.volume = 3;
-    operations->send(LineRequest::addConditionOrder, conditionOrderPayload(order, quote, tick),
-                     [](Result<LineAnswer>) {});
+    conditionOrderOperations->create(*conditionOrderPayload(order, quote, tick),
+                                     [](Result<ConditionOrderAnswer>) {});
     DrawLineBody stop;
     stop.price = below(0.2);
     stop.direction = TradeDirection::buy;
     stop.volume = 1;
-    operations->send(LineRequest::addStopLoss,
-                     stopLossPayload(stop, false, quote, tick, nullptr).body,
-                     [](Result<LineAnswer>) {});
+    stopLossOperations->create(stopLossPayload(stop, false, quote, tick, nullptr).creation,
+                               [](Result<std::string>) {});
     warnings->saveLineWarning(std::nullopt, quote, below(0.9), std::nullopt, "螺纹钢", tick);
     ASSERT_TRUE(untilWithClock([&] {
         for (auto type :
@@ -604,7 +663,8 @@ TEST_F(ChartLinesBrokerTest, ShowsTheLinesOfAllFiveKinds) {
 }
 
 TEST_F(ChartLinesBrokerTest, AWarningLineWithoutAQuoteStaysUnsaved) {
-    auto overlay = TradingLineOverlayMaker(context(), operations).make(20, 0.5);
+    auto overlay = TradingLineOverlayMaker(context(), stopLossOperations, conditionOrderOperations)
+                       .make(20, 0.5);
     showRoot(std::static_pointer_cast<ui::Screen>(overlay));
     overlay->model = row;
     overlay->canvas()->setGeometry(0, 0, 390, 400);

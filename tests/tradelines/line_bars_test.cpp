@@ -8,6 +8,7 @@
 
 #include "drawing/draw_order_input.h"
 #include "keyboards/number_keyboard.h"
+#include "shell/theme.h"
 #include "support/screen_fixture.h"
 
 namespace fc::tradelines {
@@ -114,6 +115,35 @@ TEST_F(LineBarsTest, ButtonsFollowTheirFlagsAndNameTheirBarsKind) {
                                         "delete stopLoss", "add order"}));
     for (DrawBar* bar : std::initializer_list<DrawBar*>{&order, &warning, &stopLoss})
         bar->setParent(nullptr);
+}
+
+TEST_F(LineBarsTest, TheChosenSideStandsOutInBothThemes) {
+    showRoot(ui::Screen::make<ui::Screen>());
+    DrawOrderButtonsView bar(window.widget());
+    bar.resize(390, bar.barHeight());
+    bar.show();
+    BuyAndSellView& sides = *bar.buyAndSellView();
+    const auto colourAt = [&](QLabel* half) {
+        const QImage image = sides.grab().toImage();
+        const QPoint p = half->geometry().topLeft() + QPoint(4, half->height() / 2);
+        return image.pixelColor(p);
+    };
+    for (const bool dark : {false, true}) {
+        applyTheme(dark);
+        for (const auto side : {TradeDirection::buy, TradeDirection::sell}) {
+            sides.setDirection(side);
+            processUntilIdle();
+            const QColor buy = colourAt(sides.buyButton());
+            const QColor sell = colourAt(sides.sellButton());
+            const int difference = std::abs(buy.red() - sell.red()) +
+                                   std::abs(buy.green() - sell.green()) +
+                                   std::abs(buy.blue() - sell.blue());
+            EXPECT_GT(difference, 90) << (dark ? "dark " : "light ") << buy.name().toStdString()
+                                      << " " << sell.name().toStdString();
+            expectReadable(&sides, "the side switch");
+        }
+    }
+    applyTheme(true);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include "base/json_codec.h"
+
 namespace fc::tradelines {
 namespace {
 
@@ -147,41 +149,55 @@ RspQuote quoteAt(double lp, std::int64_t decimals = 2) {
     return q;
 }
 
-boost::json::object parsed(const char* text) {
-    return boost::json::parse(text).as_object();
-}
-
 TEST(TradeLineRulesTest, ConditionOrderBodies) {
     DrawLineBody line;
     line.price = 100.26;
     line.direction = TradeDirection::buy;
     line.volume = 2;
-    EXPECT_EQ(conditionOrderPayload(line, quoteAt(101), 0.5), parsed(R"({
-        "contractId": "rb2702", "dealControlCondition": 2, "dealLossPoint": 0,
-        "dealLossTriggerPrice": 0, "dealOrderType": "L", "dealOrderVolume": 0,
-        "dealProfitPoint": 0, "dealProfitTriggerPrice": 0, "dealTimeConditionType": "0",
-        "dealTriggerConditionType": "N", "direction": "B", "orderPrice": "100.50",
-        "orderType": "M", "timeConditionType": "0", "triggerCondition": "2",
-        "triggerConditionType": "N", "triggerPrice": "100.50", "volume": 2})"));
+    ConditionOrderPayload expected;
+    expected.contractId = "rb2702";
+    expected.dealControlCondition = DealControlCondition::control2;
+    expected.dealLossTriggerPrice = "0";
+    expected.dealOrderType = "L";
+    expected.dealProfitTriggerPrice = "0";
+    expected.dealTimeConditionType = TradeTimeCondition::tradingDay;
+    expected.dealTriggerConditionType = TriggerConditionPriceType::lastPrice;
+    expected.direction = Direction::buy;
+    expected.orderPrice = "100.50";
+    expected.orderType = PriceType::marketPrice;
+    expected.timeConditionType = TradeTimeCondition::tradingDay;
+    expected.triggerCondition = TriggerCondition::lessThanOrEqual;
+    expected.triggerConditionType = TriggerConditionPriceType::lastPrice;
+    expected.triggerPrice = "100.50";
+    expected.volume = 2;
+    const auto create = conditionOrderPayload(line, quoteAt(101), 0.5);
+    ASSERT_TRUE(create);
+    EXPECT_EQ(json::encode(*create), json::encode(expected));
 
-    // A line of an order sends its id and no contract; without a quote 3 decimals and "1".
+    // A line of an order sends its id and no contract; without a quote 3 decimals and a rise.
     line.orderId = "c9";
     line.direction = TradeDirection::sell;
     line.price = 100.24;
     const auto change = conditionOrderPayload(line, std::nullopt, 0.5);
-    EXPECT_EQ(change.at("orderId"), "c9");
-    EXPECT_FALSE(change.contains("contractId"));
-    EXPECT_EQ(change.at("orderPrice"), "100.000");
-    EXPECT_EQ(change.at("triggerCondition"), "1");
-    EXPECT_EQ(change.at("direction"), "S");
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->orderId, "c9");
+    EXPECT_EQ(change->contractId, "");
+    EXPECT_EQ(change->orderPrice, "100.000");
+    EXPECT_EQ(change->triggerCondition, TriggerCondition::greaterThanOrEqual);
+    EXPECT_EQ(change->direction, Direction::sell);
     // An empty id is no order; the latest price at the line triggers on a rise.
     line.orderId = "";
-    line.direction.reset();
     line.price = 100.5;
     const auto fresh = conditionOrderPayload(line, quoteAt(100.5), 0.5);
-    EXPECT_EQ(fresh.at("contractId"), "rb2702");
-    EXPECT_EQ(fresh.at("triggerCondition"), "1");
-    EXPECT_EQ(fresh.at("direction"), "N");
+    ASSERT_TRUE(fresh);
+    EXPECT_FALSE(fresh->orderId);
+    EXPECT_EQ(fresh->contractId, "rb2702");
+    EXPECT_EQ(fresh->triggerCondition, TriggerCondition::greaterThanOrEqual);
+    // A line without a side cannot be sent.
+    line.direction.reset();
+    EXPECT_FALSE(conditionOrderPayload(line, quoteAt(100.5), 0.5));
+    line.direction = TradeDirection::none;
+    EXPECT_FALSE(conditionOrderPayload(line, quoteAt(100.5), 0.5));
 }
 
 TEST(TradeLineRulesTest, TheTenRowsOfTheStopLossRules) {
@@ -236,15 +252,25 @@ TEST(TradeLineRulesTest, TheTenRowsOfTheStopLossRules) {
         line.direction = TradeDirection::buy;
         line.volume = 3;
         const auto p = stopLossPayload(line, c.removing, quoteAt(3500), 1, c.order);
-        EXPECT_EQ(p.body.at("triggerLossPrice"), c.loss) << c.name;
-        EXPECT_EQ(p.body.at("triggerProfitPrice"), c.profit) << c.name;
+        EXPECT_EQ(p.triggerLossPrice(), c.loss) << c.name;
+        EXPECT_EQ(p.triggerProfitPrice(), c.profit) << c.name;
         EXPECT_NE(p.debugLine.find(c.logStart), std::string::npos) << c.name << p.debugLine;
         EXPECT_EQ(p.isNew, !c.orderId) << c.name;
-        EXPECT_EQ(p.body.contains("orderId"), c.orderId.has_value()) << c.name;
-        EXPECT_EQ(p.body.contains("contractId"), !c.orderId) << c.name;
-        EXPECT_EQ(p.body.contains("floatLoss"), c.order == twoSided.get()) << c.name;
-        EXPECT_EQ(p.body.at("timeConditionType"), "2");
-        EXPECT_EQ(p.body.at("latestPrice"), 3500.0);
+        const auto body = boost::json::parse(p.isNew ? stopLossCreationBody(p.creation)
+                                                     : stopLossChangeBody(p.change))
+                              .as_object();
+        EXPECT_EQ(body.contains("orderId"), c.orderId.has_value()) << c.name;
+        EXPECT_EQ(body.contains("contractId"), !c.orderId) << c.name;
+        EXPECT_EQ(body.contains("floatLoss"), c.order == twoSided.get()) << c.name;
+        EXPECT_EQ(p.isNew ? p.creation.timeCondition : p.change.timeCondition,
+                  TradeTimeCondition::perpetual);
+        EXPECT_EQ(body.at("latestPrice"), "3500");
+        if (!p.isNew) {
+            // The trade log reads the order with the values sent.
+            EXPECT_EQ(p.logged.orderId, *c.orderId) << c.name;
+            EXPECT_EQ(p.logged.triggerLossPrice, c.loss) << c.name;
+            EXPECT_EQ(p.logged.triggerProfitPrice, c.profit) << c.name;
+        }
     }
 
     // A short position: at the price a take-profit, above it a stop-loss; snapped first.
@@ -252,16 +278,16 @@ TEST(TradeLineRulesTest, TheTenRowsOfTheStopLossRules) {
     shortLine.direction = TradeDirection::sell;
     shortLine.price = 3500.2;
     auto p = stopLossPayload(shortLine, false, quoteAt(3500), 0.5, nullptr);
-    EXPECT_EQ(p.body.at("triggerProfitPrice"), "3500.00");
-    EXPECT_EQ(p.body.at("direction"), "S");
+    EXPECT_EQ(p.creation.triggerProfitPrice, "3500.00");
+    EXPECT_EQ(p.creation.direction, Direction::sell);
     shortLine.price = 3500.25;
     p = stopLossPayload(shortLine, false, quoteAt(3500), 0.5, nullptr);
-    EXPECT_EQ(p.body.at("triggerLossPrice"), "3500.50");
+    EXPECT_EQ(p.creation.triggerLossPrice, "3500.50");
     // Without a quote: no contract, latest price 0, three decimals.
     p = stopLossPayload(shortLine, false, std::nullopt, 0.5, nullptr);
-    EXPECT_EQ(p.body.at("contractId"), "");
-    EXPECT_EQ(p.body.at("latestPrice"), 0.0);
-    EXPECT_EQ(p.body.at("triggerLossPrice"), "3500.500");
+    EXPECT_EQ(p.creation.contractId, "");
+    EXPECT_EQ(p.creation.latestPrice, "0");
+    EXPECT_EQ(p.creation.triggerLossPrice, "3500.500");
 }
 
 }  // namespace

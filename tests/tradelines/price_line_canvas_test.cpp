@@ -183,5 +183,23 @@ TEST_F(CanvasTest, StatusFollowsTapsDragsSavesAndTheMode) {
     EXPECT_EQ(canvas.models.size(), 5u);
 }
 
+TEST_F(CanvasTest, TitlesOfCloseLinesStandSideBySide) {
+    // 100 and 100.5 lie 5 points apart, 105 far below the others' titles.
+    rebuild({line(DrawLineType::warning, 100), line(DrawLineType::stopLoss, 100.5),
+             line(DrawLineType::warning, 105)});
+    const auto right = [&](std::size_t i) {
+        return viewOf(i)->titleLeft() + viewOf(i)->titleWidth();
+    };
+    EXPECT_EQ(viewOf(0)->titleLeft(), 0);
+    EXPECT_GE(viewOf(1)->titleLeft(), right(0));
+    EXPECT_EQ(viewOf(2)->titleLeft(), 0);
+
+    // Dragged apart, the second title goes back to the left end.
+    canvas.lineType = DrawLineType::stopLoss;
+    canvas.tapLine(1);
+    canvas.updateCurrentLine(95, std::nullopt, std::nullopt);
+    EXPECT_EQ(viewOf(1)->titleLeft(), 0);
+}
+
 }  // namespace
 }  // namespace fc
