@@ -6,6 +6,10 @@
 
 namespace fc {
 
+BadgeView::BadgeView(QWidget* parent) : BaseView(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
 void BadgeView::setupUI() {
     lblBadge_ = new QLabel(this);
     lblBadge_->setObjectName("lblBadge");

@@ -13,7 +13,8 @@ namespace fc {
 
 class BadgeView : public BaseView {
 public:
-    explicit BadgeView(QWidget* parent = nullptr) : BaseView(parent) {}
+    // The badge takes no clicks: they go to what it lies on.
+    explicit BadgeView(QWidget* parent = nullptr);
 
     QLabel* lblBadge() const { return lblBadge_; }
     // Shows min(n, 99) in decimal, without a plus sign.

@@ -264,6 +264,27 @@ TEST_F(NavConnectionTest, IconSitsOnTheSettingsButtonsCornerAndOnlyThere) {
     EXPECT_EQ(screen->btnsNav()->rightView()->findChildren<NavStateImageView*>().size(), 0);
 }
 
+TEST_F(NavConnectionTest, TheBadgeLeavesTheButtonItsTapsAndTheDotShowsRed) {
+    BtnsNavView* bar = showBar();
+    NavButton* set = bar->btns().at(NavButtonType::set);
+    int taps = 0;
+    QObject::connect(set, &QAbstractButton::clicked, [&] { ++taps; });
+    fillOrders(sharedConditionOrdersProvider(), "3003", 7);
+    ASSERT_TRUE(badgeShown());
+    // A click on the button's upper right, under the badge, is the button's.
+    const QRect button = set->geometry();
+    fc::testing::Driver(bar).tap(bar->rightView(), button.topRight() + QPoint(-2, 2));
+    EXPECT_EQ(taps, 1);
+
+    clearCounts();
+    setUnread(3);
+    ASSERT_EQ(iconName(), "i.net.dot");
+    const QImage dot = icon()->grab().toImage();
+    const QColor centre = dot.pixelColor(dot.width() / 2, dot.height() / 2);
+    EXPECT_GT(centre.red(), 200);
+    EXPECT_LT(centre.green(), 120);
+}
+
 TEST_F(NavConnectionTest, BarFollowsARealMarketSocketThroughADropAndItsReconnection) {
     fc::testing::BrokerThread broker;
     Socket market([&] { return broker.marketURL(); }, SocketType::market,

@@ -4,6 +4,8 @@
 
 #include "trade/trade_vc.h"
 
+#include <QtCore/qcoreapplication.h>
+#include <QtGui/qevent.h>
 #include <QtWidgets/qlabel.h>
 #include <QtWidgets/qpushbutton.h>
 #include <gmock/gmock.h>
@@ -332,11 +334,18 @@ TEST_F(TradeVCTest, LotsAndPricesTypedOnTheKeyboardsReachTheButtons) {
     closeKeyboard();
     EXPECT_EQ(screen->priceField()->text(), "3850.0");
     EXPECT_EQ(lines(), (Lines{"3850.0", "3850.0", "3850.0"}));
+    // Back in the field its price is selected; End puts the caret after it to add digits.
+    auto toEnd = [&] {
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+        QCoreApplication::sendEvent(screen->priceField(), &end);
+    };
     tapField(screen->priceField());
+    toEnd();
     driver().tapKey("3");  // 3850.03
     closeKeyboard();
     EXPECT_EQ(screen->priceField()->text(), "3850.0");
     tapField(screen->priceField());
+    toEnd();
     for (const char* key : {"⌫", "3"}) driver().tapKey(key);  // 3850.3: half a tick up
     closeKeyboard();
     EXPECT_EQ(screen->priceField()->text(), "3850.4");

@@ -242,7 +242,8 @@ def wifi(col, slash=False):
 
 
 def dot(c):
-    return circle(12, 12, 4, c, fill=GREEN)
+    # The whole picture is the dot: it is drawn at a few points across.
+    return circle(12, 12, 12, c, fill=RED)
 
 
 def speaker(c):
