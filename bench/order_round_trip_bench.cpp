@@ -23,10 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "base/base64.h"
+#include "bench_broker_client.h"
 #include "broker/demo_broker.h"
-#include "support/beast_client.h"
-#include "support/captcha_reader.h"
 
 namespace {
 
@@ -35,32 +33,6 @@ namespace json = boost::json;
 using namespace std::chrono;
 using namespace std::chrono_literals;
 using broker::testing::PlainWs;
-
-std::string orderText(long serial) {
-    // Orders go in pairs: an opening buy, then the sell that closes it.
-    const int offset = serial % 2 == 0 ? 1 : 2;
-    json::object data{{"contractId", "rb2702"},
-                      {"direction", offset == 1 ? "B" : "S"},
-                      {"openOffset", offset},
-                      {"price", "0"},
-                      {"volume", 1},
-                      {"priceType", "M"},
-                      {"stopProfitLoss", 0},
-                      {"stopLossPoint", 0},
-                      {"stopProfitPoint", 0},
-                      {"userId", ""}};
-    return json::serialize(json::object{
-        {"code", "2500"}, {"serialNum", "RT-" + std::to_string(serial)}, {"data", data}});
-}
-
-// The serial number of an order's answer ("RT-n"); -1 for a push or another answer.
-long answeredSerial(const std::string& frame) {
-    std::string plain;
-    if (!fc::base64DecodeInto(frame, plain)) return -1;
-    const auto at = plain.find("\"serialNum\":\"RT-");
-    if (at == std::string::npos) return -1;
-    return std::atol(plain.c_str() + at + 16);
-}
 
 struct Figures {
     double ordersPerSecond = 0, p50 = 0, p99 = 0, mean = 0;
@@ -77,12 +49,12 @@ asio::awaitable<Figures> roundTrips(PlainWs& ws, long& serial, long count, long 
     const auto start = steady_clock::now();
     while (next < std::min(inFlight, count)) {
         sent[serial] = steady_clock::now();
-        co_await ws.send(orderText(serial++));
+        co_await ws.send(bench::orderText(serial++));
         ++next;
     }
     while (done < count) {
         const std::string frame = co_await ws.read();
-        const long s = answeredSerial(frame);
+        const long s = bench::orderAnswer(frame).serial;
         auto it = sent.find(s);
         if (it == sent.end()) continue;
         trips.push_back(duration<double, std::milli>(steady_clock::now() - it->second).count());
@@ -90,7 +62,7 @@ asio::awaitable<Figures> roundTrips(PlainWs& ws, long& serial, long count, long 
         ++done;
         if (next < count) {
             sent[serial] = steady_clock::now();
-            co_await ws.send(orderText(serial++));
+            co_await ws.send(bench::orderText(serial++));
             ++next;
         }
     }
@@ -104,23 +76,6 @@ asio::awaitable<Figures> roundTrips(PlainWs& ws, long& serial, long count, long 
     for (double t : trips) sum += t;
     f.mean = sum / double(trips.size());
     co_return f;
-}
-
-asio::awaitable<std::unique_ptr<PlainWs>> logIn(unsigned short port, const std::string& name,
-                                                const std::string& password) {
-    namespace http = broker::testing::http;
-    auto captcha =
-        co_await broker::testing::request(port, http::verb::post, "/getCaptchaImageCode");
-    const json::value c = broker::testing::unwrapJson(captcha.body()).at("data");
-    const std::string body = json::serialize(json::object{
-        {"loginName", name},
-        {"password", password},
-        {"imageId", c.at("imageId")},
-        {"imageCode", broker::testing::readCaptcha(std::string(c.at("imageCode").as_string()))}});
-    auto login = co_await broker::testing::request(port, http::verb::post, "/appLogin", body);
-    const std::string token(
-        broker::testing::unwrapJson(login.body()).at("data").at("token").as_string());
-    co_return co_await broker::testing::openWs(port, "/webSocket?token=" + token);
 }
 
 // One broker (with a state file or not) and a client on it: the round trips with one and eight
@@ -150,7 +105,7 @@ void measure(bool withState, long orders) {
         return asio::co_spawn(clientIoc, std::move(task), asio::use_future).get();
     };
     std::unique_ptr<PlainWs> ws =
-        run(logIn(demo->transport().port(), account.loginName, account.password));
+        run(bench::logIn(demo->transport().port(), account.loginName, account.password));
     long serial = 0;
     run(roundTrips(*ws, serial, 200, 1));  // warm-up
     const char* state = withState ? "with a state file" : "in memory";
