@@ -768,10 +768,18 @@ TEST_F(EngineTest, CaptchasAndLoginsLastInRealTime) {
     EXPECT_FALSE(live.contains(token));
 }
 
+// Whole pictures: an 8×8 grey JPEG and a 2×1 PNG.
+const std::string kJpegBase64 =
+    "/9j/"
+    "2wBDAAEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQH/"
+    "wAALCAAIAAgBAREA/8QAFAABAAAAAAAAAAAAAAAAAAAAAP/EABQQAQAAAAAAAAAAAAAAAAAAAAD/2gAIAQEAAD8AP//Z";
+const std::string kPngBase64 =
+    "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAIAAAB7QOjdAAAAD0lEQVR4nGMQUDBwCEgAAAOHAVEweXTmAAAAAElFTkSuQm"
+    "CC";
+
 TEST_F(LoggedIn, RealNameNeedsPhotosWhoseBytesMatchTheirDeclaredType) {
-    const std::string jpeg = "data:image/jpeg;base64," + fc::base64Encode("\xFF\xD8\xFF\xE0rest");
-    const std::string png =
-        "data:image/png;base64," + fc::base64Encode(std::string_view("\x89PNG\r\n\x1A\nrest", 12));
+    const std::string jpeg = "data:image/jpeg;base64," + kJpegBase64;
+    const std::string png = "data:image/png;base64," + kPngBase64;
     const std::string pngAsJpeg = "data:image/jpeg;base64," + png.substr(22);
     auto submit = [&](const std::string& front, const std::string& back) {
         return post("/webAdmin/systemUserRealName/addUserIdCard",
@@ -795,6 +803,83 @@ TEST_F(LoggedIn, RealNameNeedsPhotosWhoseBytesMatchTheirDeclaredType) {
     EXPECT_EQ(after.at("idCardAuditStatus"), 1);
     EXPECT_EQ(after.at("idCard"), "110***********002X");
     EXPECT_EQ(after.at("realName"), "张三");
+}
+
+// Each field of a real-name record and of a bank card is checked for what it is; a refused one
+// is answered with what is wrong and nothing is kept.
+TEST_F(LoggedIn, RealNameAndBankCardFieldsAreCheckedForWhatTheyAre) {
+    const std::string jpeg = "data:image/jpeg;base64," + kJpegBase64;
+    const auto jpegBytes = fc::base64DecodeToString(kJpegBase64);
+    ASSERT_TRUE(jpegBytes);
+    const json::object person{{"realName", "欧阳·娜娜"},
+                              {"idCard", "11010519491231002X"},
+                              {"idCardFrontFile", jpeg},
+                              {"idCardBackFile", jpeg}};
+    const std::string megabyte(1 << 20, 'a');
+    const struct {
+        const char* key;
+        json::value value;
+        const char* message;
+    } people[] = {
+        {"realName", "", "真实姓名无效"},
+        {"realName", " \u3000", "真实姓名无效"},
+        {"realName", json::string(megabyte), "真实姓名无效"},
+        {"realName", json::string(std::string("张\0三", 7)), "真实姓名无效"},
+        {"realName", 12, "真实姓名无效"},
+        {"idCard", "110105194912310021", "身份信息无效"},
+        {"idCard", "11010519491231002\x01", "身份信息无效"},
+        {"idCard", "1101051949123100", "身份信息无效"},
+        {"idCard", 110105194912310020, "身份信息无效"},
+        {"idCardFrontFile",
+         json::string("data:image/jpeg;base64," + fc::base64Encode("\xFF\xD8\xFF\xE0restrest")),
+         "身份证照片无效"},
+        {"idCardBackFile",
+         json::string("data:image/jpeg;base64," +
+                      fc::base64Encode(jpegBytes->substr(0, jpegBytes->size() - 2))),
+         "身份证照片无效"},
+        {"idCardBackFile",
+         json::string("data:image/png;base64," +
+                      fc::base64Encode(fc::base64DecodeToString(kPngBase64)->substr(0, 40))),
+         "身份证照片无效"},
+    };
+    const std::string query = "/webAdmin/systemUserRealName/queryUserRealName";
+    for (const auto& c : people) {
+        json::object body = person;
+        body[c.key] = c.value;
+        const auto answer = post("/webAdmin/systemUserRealName/addUserIdCard", body, token);
+        EXPECT_EQ(answer.at("message"), c.message) << c.key << " " << json::serialize(c.value);
+    }
+    EXPECT_FALSE(post(query, {}, token).at("data").as_object().contains("realName"));
+    json::object lower = person;
+    lower["idCard"] = "11010519491231002x";
+    EXPECT_EQ(post("/webAdmin/systemUserRealName/addUserIdCard", lower, token).at("message"),
+              "认证成功");
+    EXPECT_EQ(post(query, {}, token).at("data").at("idCard"), "110***********002X");
+
+    const json::object card{{"bankCard", "6222020200112233"},
+                            {"bankName", "工商银行"},
+                            {"bankBranch", "浙江省,杭州,西湖支行"}};
+    const struct {
+        const char* key;
+        json::value value;
+        const char* message;
+    } cards[] = {
+        {"bankCard", "12ab", "银行卡信息无效"},
+        {"bankCard", 6222020200112233, "银行卡信息无效"},
+        {"bankName", "", "所属银行无效"},
+        {"bankName", json::string(megabyte), "所属银行无效"},
+        {"bankBranch", json::string(megabyte), "开户支行无效"},
+        {"bankBranch", "浙江省,杭州\n,西湖支行", "开户支行无效"},
+    };
+    for (const auto& c : cards) {
+        json::object body = card;
+        body[c.key] = c.value;
+        const auto answer = post("/webAdmin/systemUserRealName/addUserBankCard", body, token);
+        EXPECT_EQ(answer.at("message"), c.message) << c.key << " " << json::serialize(c.value);
+    }
+    EXPECT_EQ(post(query, {}, token).at("data").at("bankCardAuditStatus"), 0);
+    EXPECT_EQ(post("/webAdmin/systemUserRealName/addUserBankCard", card, token).at("message"),
+              "绑定成功");
 }
 
 }  // namespace
@@ -855,15 +940,15 @@ TEST_F(LoggedIn, AFreshAccountHasTheStatementsOfItsLastTradingDays) {
         EXPECT_FALSE(bill.at("dealRecordList").as_array().empty()) << bill.at("settleTime");
     }
     // Day after day the statements follow on: the equity from the money paid in, through the
-    // day's realised profit, fees and change of floating profit; the lots from the day's deals.
+    // day's realised profit, fees and floating profit (both counted from the last settlement
+    // price of the lots held over it); the lots from the day's deals.
     std::map<std::pair<std::string, std::string>, std::int64_t> held;
-    double equity = amount(bills[0].at("userFund").at("totalInMoney")), floating = 0;
+    double equity = amount(bills[0].at("userFund").at("totalInMoney"));
     for (const auto& bill : bills) {
         const auto& fund = bill.at("userFund").as_object();
         EXPECT_NEAR(amount(fund.at("yesterdayEquity")), equity, 0.011) << bill.at("settleTime");
         equity += amount(fund.at("offsetGainLoss")) - amount(fund.at("systemFee")) +
-                  amount(fund.at("positionGainLoss")) - floating;
-        floating = amount(fund.at("positionGainLoss"));
+                  amount(fund.at("positionGainLoss"));
         EXPECT_NEAR(amount(fund.at("dynamicEquity")), equity, 0.05) << bill.at("settleTime");
         equity = amount(fund.at("dynamicEquity"));
         for (const auto& d : bill.at("dealRecordList").as_array()) {
@@ -908,6 +993,37 @@ TEST_F(LoggedIn, AFreshAccountHasTheStatementsOfItsLastTradingDays) {
             EXPECT_EQ(seeded.messages[i].read, first.messages[i].read);
         }
     }
+}
+
+// Every statement's funds block adds up: the last settlement, money in and out, the floating
+// and realised profit and the fees give the equity; on the seeded days of every account and on
+// days traded here, with positions held over the settlements.
+TEST_F(LoggedIn, EveryStatementsFundsAddUp) {
+    place(token, "rb2702", "B", 1, "M", 0, 3);
+    place(token, "au2702", "S", 1, "M", 0, 1);
+    engine->advance(kStart + 6h);  // settles Tuesday
+    engine->advance(kStart + 24h);
+    place(token, "rb2702", "S", 2, "M", 0, 2);
+    place(token, "au2702", "S", 1, "M", 0, 1);
+    engine->advance(kStart + 30h);  // settles Wednesday
+    engine->advance(kStart + 48h);
+    place(token, "rb2702", "S", 2, "M", 0, 1);
+    engine->advance(kStart + 54h);  // settles Thursday
+    std::size_t checked = 0;
+    for (const char* login : {"demo1", "demo2", "demo3"}) {
+        for (const auto& [day, bill] : ledger(login).statements) {
+            const auto& fund = bill.at("userFund").as_object();
+            const double sum = amount(fund.at("yesterdayEquity")) -
+                               amount(fund.at("todayOutMoney")) + amount(fund.at("todayInMoney")) +
+                               amount(fund.at("basePositionGainLoss")) +
+                               amount(fund.at("offsetGainLoss")) - amount(fund.at("systemFee"));
+            EXPECT_NEAR(sum, amount(fund.at("dynamicEquity")), 0.005) << login << " " << day;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 3u * 3 + 3 * 3);
+    EXPECT_FALSE(
+        ledger("demo1").statements.at("2026-12-16").at("offsetDealRecordList").as_array().empty());
 }
 
 TEST_F(LoggedIn, MessagesComeInPagesNewestFirstFromThisAndEarlierYears) {

@@ -3,8 +3,10 @@
 // numbers that do not fit, and the wall between accounts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/json/serialize.hpp>
 #include <cmath>
+#include <map>
 
 #include "broker/engine.h"
 #include "support/captcha_reader.h"
@@ -161,7 +163,7 @@ protected:
 // settlement takes them away together with the waiting orders valid for the day only.
 TEST_F(StopOrders, FiredStopsStayListedUntilTheSettlement) {
     const std::string code = "ag2702";
-    open(code, "B", 2, token);
+    open(code, "B", 3, token);  // one lot stays for the stops that do not fire
     const Tick now = tickAt(code, kOpen);
     double low = now.last;
     for (auto t = kOpen + 1s; t < kOpen + 20min; t += 1s) low = std::min(low, tickAt(code, t).last);
@@ -197,7 +199,7 @@ TEST_F(StopOrders, FiredStopsStayListedUntilTheSettlement) {
     EXPECT_EQ(pushed("3004", longStop)[0].at("stateName"), "止损已触发");
     ASSERT_EQ(pushed("3004", shortStop).size(), 1u);
     EXPECT_EQ(pushed("3004", shortStop)[0].at("state"), 2);
-    EXPECT_EQ(held(code, Side::buy), 0);
+    EXPECT_EQ(held(code, Side::buy), 1);
 
     auto states = [&] {
         std::map<std::string, std::int64_t> byId;
@@ -243,6 +245,62 @@ TEST_F(StopOrders, FiredStopsStayListedUntilTheSettlement) {
     ASSERT_EQ(pushed("3003", dayCondition).size(), 1u);
     EXPECT_EQ(pushed("3003", dayCondition)[0].at("state"), 3);
     EXPECT_TRUE(pushed("3004", lastingStop).empty());
+}
+
+// When a position is closed, its other stops can close nothing more: they are withdrawn, listed
+// with the fired ones with the reason, and the user is told once, instead of firing into a
+// refused close. Stops of other positions stay.
+TEST_F(StopOrders, StopsOfAClosedPositionAreWithdrawnAndToldOnce) {
+    const std::string code = "ag2702";
+    open(code, "B", 2, token);
+    open("rb2702", "B", 1, token);
+    const Tick now = tickAt(code, kOpen);
+    double low = now.last;
+    for (auto t = kOpen + 1s; t < kOpen + 20min; t += 1s) low = std::min(low, tickAt(code, t).last);
+    ASSERT_LT(low, now.last);
+    auto stop = [&](const std::string& contract, double loss, double profit) {
+        auto answer = post(kAddStop,
+                           {{"contractId", contract},
+                            {"direction", "B"},
+                            {"latestPrice", "0"},
+                            {"timeConditionType", 2},
+                            {"volume", contract == code ? 2 : 1},
+                            {"triggerLossPrice", std::to_string(loss)},
+                            {"triggerProfitPrice", std::to_string(profit)}},
+                           token);
+        EXPECT_EQ(answer.at("errorCode"), 0) << answer;
+        return answer.at("data").at("orderId");
+    };
+    const auto first = stop(code, low, 0);
+    const auto second = stop(code, low, 0);
+    const auto profit = stop(code, 0, now.last * 2);
+    const auto other = stop("rb2702", tickAt("rb2702", kOpen).last / 2, 0);
+    pushes.clear();
+    for (auto t = kOpen + 1s; t < kOpen + 20min && pushed("3004", first).empty(); t += 1s)
+        advanceTo(t);
+    for (auto t = kOpen + 20min; t < kOpen + 40min; t += 10s) advanceTo(t);
+    EXPECT_EQ(held(code, Side::buy), 0);
+    ASSERT_EQ(pushed("3004", first).size(), 1u);
+    EXPECT_EQ(pushed("3004", first)[0].at("stateName"), "止损已触发");
+    for (const auto& id : {second, profit}) {
+        ASSERT_EQ(pushed("3004", id).size(), 1u) << id;
+        EXPECT_EQ(pushed("3004", id)[0].at("state"), 2);
+        EXPECT_EQ(pushed("3004", id)[0].at("stateName"), "持仓已平，已撤销");
+    }
+    EXPECT_TRUE(pushed("3004", other).empty());
+    std::vector<std::string> notices;
+    for (const auto& p : pushes) {
+        if (p.message.code == "4000")
+            notices.emplace_back(p.message.data.at("messageContent").as_string());
+    }
+    std::sort(notices.begin(), notices.end());
+    EXPECT_EQ(notices, (std::vector<std::string>{code + " 持仓已全部平仓，2 个止盈止损单已撤销",
+                                                 code + " 止损已触发，平仓 2 手"}));
+    std::map<std::string, std::int64_t> states;
+    for (const auto& r : list(token, "3004"))
+        states[std::string(r.at("orderId").as_string())] = r.at("state").as_int64();
+    EXPECT_EQ(states.at(std::string(other.as_string())), 0);
+    EXPECT_EQ(states.at(std::string(second.as_string())), 2);
 }
 
 // A trailing stop moves with the best last price since it was made, by whole ticks and never back;
@@ -480,7 +538,16 @@ TEST_F(StopOrders, NumbersThatDoNotFitAreRefused) {
         {"triggerLossPrice", "1e400"},
         {"floatLoss", -1},
         {"floatLoss", "1e300"},
+        {"floatLoss", "abc"},
+        {"floatLoss", " 8"},
+        {"floatLoss", json::string(std::string(100001, '1'))},
+        {"floatLoss", json::string("0." + std::string(100000, '0') + "1")},
+        {"floatLoss", tick / 4},                                // less than a tick
+        {"floatLoss", json::string(std::to_string(now.last))},  // as far as the price itself
+        {"triggerLossPrice", "abc"},
+        {"triggerProfitPrice", "1,5"},
         {"latestPrice", "-1"},
+        {"latestPrice", "x"},
         {"direction", "X"},
     };
     for (const auto& c : badStops) {
@@ -489,6 +556,18 @@ TEST_F(StopOrders, NumbersThatDoNotFitAreRefused) {
         EXPECT_NE(post(kAddStop, body, token).at("errorCode"), 0) << c.key << " " << c.value;
     }
     EXPECT_TRUE(ledger().stopLosses.empty());
+    const struct {
+        const char* key;
+        const char* text;
+        const char* message;
+    } named[] = {{"floatLoss", "abc", "浮动止损无效"},
+                 {"triggerLossPrice", "abc", "止损价无效"},
+                 {"triggerProfitPrice", "9 9", "止盈价无效"}};
+    for (const auto& c : named) {
+        json::object body = stop;
+        body[c.key] = c.text;
+        EXPECT_EQ(post(kAddStop, body, token).at("message"), c.message) << c.key;
+    }
     EXPECT_EQ(post(
                   kAddStop,
                   [&] {
@@ -568,6 +647,34 @@ TEST_F(StopOrders, NumbersThatDoNotFitAreRefused) {
         EXPECT_NE(open(code, "B", 1, token, extra).at("errorCode"), 0) << c.key << " " << c.value;
     }
     EXPECT_EQ(ledger().orders.size(), orders);
+}
+
+// An account keeps at most 100 waiting stops, as it keeps condition orders; a trailing distance
+// is kept as the number it is, so the whole list stays small.
+TEST_F(StopOrders, AnAccountHasABoundedNumberOfWaitingStops) {
+    const std::string code = "rb2702";
+    const double tick = tickSize(code);
+    open(code, "B", 1, token);
+    const Tick now = tickAt(code, kOpen);
+    const json::object stop{{"contractId", code},
+                            {"direction", "B"},
+                            {"latestPrice", now.last},
+                            {"timeConditionType", 2},
+                            {"volume", 1},
+                            {"triggerLossPrice", std::to_string(now.last - 500 * tick)},
+                            {"triggerProfitPrice", "0"},
+                            {"floatLoss", "0000000000000000000008.0"}};
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(post(kAddStop, stop, token).at("errorCode"), 0) << i;
+    EXPECT_EQ(post(kAddStop, stop, token).at("message"), "止盈止损单数量已达上限");
+    ASSERT_EQ(ledger().stopLosses.size(), 100u);
+    EXPECT_EQ(ledger().stopLosses[0].floatLoss, "8");
+    std::size_t bytes = 0;
+    for (const auto& r : list(token, "3004")) bytes += json::serialize(r).size();
+    EXPECT_LT(bytes, 100u * 1024);
+    // A deleted one makes room.
+    EXPECT_EQ(
+        post(kDeleteStop, {{"orderId", ledger().stopLosses[0].orderId}}, token).at("errorCode"), 0);
+    EXPECT_EQ(post(kAddStop, stop, token).at("errorCode"), 0);
 }
 
 // A change names what it changes: the rest, the market price the stop was set at included, stays.

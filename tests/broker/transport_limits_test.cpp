@@ -422,5 +422,58 @@ TEST(DemoBrokerState, KeptUploadsArePrivateAndBounded) {
     thread.join();
 }
 
+// Each user's kept uploads have a budget of their own: uploads naming one user never push
+// another user's log out of the folder.
+TEST(DemoBrokerState, EachUserKeepsTheirOwnUploads) {
+    fc::testing::TempDir dir;
+    DemoOptions options;
+    options.manualClock = true;
+    options.passwordIterations = 1000;
+    options.statePath = (dir.path() / "state.sqlite").string();
+    asio::io_context ioc;
+    auto work = asio::make_work_guard(ioc);
+    std::thread thread([&] { ioc.run(); });
+    auto run = [&](auto task) {
+        auto result = asio::co_spawn(ioc, std::move(task), asio::use_future);
+        if (result.wait_for(kLimit) != std::future_status::ready)
+            throw std::runtime_error("client task timed out");
+        return result.get();
+    };
+    {
+        DemoBroker demo(ioc, options);
+        auto uploadAs = [&](const std::string& loginName) {
+            const Response res = run(post(demo.transport().port(), "/uploadBehaviorLog",
+                                          multipart(logParts(loginName)), kFormType));
+            const auto answer = json::parse(res.body()).as_object();
+            EXPECT_EQ(answer.at("errorCode"), 0) << res.body();
+            return std::string(answer.at("data").as_string());
+        };
+        const auto accounts = demo.engine().demoAccounts();
+        for (const auto& account : {accounts.at(0), accounts.at(1)}) {
+            const std::string login = json::serialize(json::object{{"loginName", account.loginName},
+                                                                   {"loginSource", "APP"},
+                                                                   {"password", account.password}});
+            run(request(demo.transport().port(), http::verb::post, "/appLogin", login));
+        }
+        const std::string mine = uploadAs(accounts.at(0).loginName);
+        std::string firstOfOther;
+        for (int i = 0; i < 21; ++i) {
+            const std::string saved = uploadAs(accounts.at(1).loginName);
+            if (i == 0) firstOfOther = saved;
+        }
+        const fs::path folder = options.statePath + ".uploads";
+        EXPECT_TRUE(fs::exists(folder / mine));
+        EXPECT_FALSE(fs::exists(folder / firstOfOther));
+        std::size_t files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file()) ++files;
+        }
+        EXPECT_EQ(files, 21u);
+    }
+    work.reset();
+    ioc.stop();
+    thread.join();
+}
+
 }  // namespace
 }  // namespace broker::testing

@@ -88,6 +88,10 @@ bool onTick(double price, double tick) {
 constexpr std::int64_t kMaxLots = 1000;            // of one order, as `place` allows
 constexpr std::ptrdiff_t kMaxWaitingOrders = 200;  // of one account
 constexpr std::int64_t kMaxPoints = 100000;        // ticks of a stop distance
+// Stops of one account: waiting ones, as many as condition orders, and all those listed (fired
+// ones stay until the settlement), so that the list always fits the trade socket's queue.
+constexpr std::ptrdiff_t kMaxWaitingStops = 100;
+constexpr std::ptrdiff_t kMaxListedStops = 1000;
 constexpr double kMaxPrice = 1e9;
 
 // A whole number in [lo, hi] from a JSON integer, an integral double or a decimal text; a missing
@@ -128,6 +132,36 @@ std::optional<double> optionalPrice(const json::value* v) {
         if (text.empty() || ptr != end || std::isnan(d)) return 0.0;
         if (ec == std::errc::result_out_of_range) return std::nullopt;
         if (ec != std::errc()) return 0.0;
+    } else if (v->is_double() || v->is_int64() || v->is_uint64()) {
+        d = number(v);
+    } else {
+        return std::nullopt;
+    }
+    if (!std::isfinite(d) || d < 0 || d > kMaxPrice) return std::nullopt;
+    return d;
+}
+
+// A price of a stop order: 0 when the key is missing or null or the text empty (the side or the
+// trailing distance is not set); otherwise a JSON number or a plain decimal text ("3512",
+// "3512.50") of at most kMaxPriceText characters, not negative and within any price. Nothing
+// for anything else: texts that are no number, exponents, blanks, NaN.
+constexpr std::size_t kMaxPriceText = 24;
+
+std::optional<double> stopPrice(const json::value* v) {
+    if (!v || v->is_null()) return 0.0;
+    double d = 0;
+    if (v->is_string()) {
+        const auto text = v->get_string();
+        if (text.empty()) return 0.0;
+        if (text.size() > kMaxPriceText ||
+            !std::all_of(text.begin(), text.end(),
+                         [](char ch) { return (ch >= '0' && ch <= '9') || ch == '.'; }) ||
+            std::count(text.begin(), text.end(), '.') > 1 || text.front() == '.' ||
+            text.back() == '.')
+            return std::nullopt;
+        const auto [ptr, ec] =
+            std::from_chars(text.data(), text.data() + text.size(), d, std::chars_format::fixed);
+        if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
     } else if (v->is_double() || v->is_int64() || v->is_uint64()) {
         d = number(v);
     } else {
@@ -553,6 +587,7 @@ void BackOffice::fill(Ledger& l, Order& o, std::int64_t lots, double price, SysS
         d.openPrice = openValue / double(lots);
         l.closeProfit += d.closeProfit;
         std::erase_if(l.lots, [](const Lot& lot) { return lot.volume == 0; });
+        withdrawStops(l, o.contractCode, held, now, out);
     }
     o.filled += lots;
     o.fillValue += price * double(lots);
@@ -646,6 +681,8 @@ void BackOffice::triggerStops(Ledger& l, SysSeconds now, std::vector<Push>& out)
         }
         r.volume = std::min(freeLots(l, waiting.contractCode, waiting.side, false), waiting.volume);
         waiting.triggerTime = dateTimeText(now);
+        // Fired from here on: a close that empties the position withdraws the others only.
+        waiting.state = 1;
         const StopLoss fired = waiting;
         // `place` may add records to the ledger: the order is found by its index from here on.
         const Outcome placed =
@@ -660,6 +697,27 @@ void BackOffice::triggerStops(Ledger& l, SysSeconds now, std::vector<Push>& out)
                                               : "，平仓失败：" + placed.message),
                    now, out);
     }
+}
+
+void BackOffice::withdrawStops(Ledger& l, const std::string& contract, Side side, SysSeconds now,
+                               std::vector<Push>& out) {
+    for (const auto& lot : l.lots) {
+        if (lot.contractCode == contract && lot.side == side && lot.volume > 0) return;
+    }
+    int withdrawn = 0;
+    for (auto& s : l.stopLosses) {
+        if (s.state != 0 || s.contractCode != contract || s.side != side) continue;
+        // Listed with the fired ones, so that its record says what became of it.
+        s.state = 2;
+        s.stateName = "持仓已平，已撤销";
+        s.triggerTime = dateTimeText(now);
+        out.push_back({l.userId, "3004", stopLossJson(l, s)});
+        ++withdrawn;
+    }
+    if (withdrawn == 0) return;
+    addMessage(l, "止盈止损撤销",
+               contract + " 持仓已全部平仓，" + std::to_string(withdrawn) + " 个止盈止损单已撤销",
+               now, out);
 }
 
 void BackOffice::triggerConditions(Ledger& l, SysSeconds now, std::vector<Push>& out) {
@@ -735,6 +793,7 @@ void BackOffice::followUpStop(Ledger& l, Order& o, std::int64_t lots, double pri
                         : 0;
     if (s.lossPrice < 0) s.lossPrice = 0;
     if (s.lossPrice <= 0 && s.profitPrice <= 0) return;
+    if (std::ptrdiff_t(l.stopLosses.size()) >= kMaxListedStops) return;
     s.lossPoint = f.lossPrice > 0 ? 0 : f.lossPoints;
     s.profitPoint = f.profitPrice > 0 ? 0 : f.profitPoints;
     s.latestPrice = price;
@@ -796,8 +855,14 @@ void BackOffice::settle(Ledger& l, SysDays date, SysSeconds now, std::vector<Pus
     bill["offsetDealRecordList"] = offsets;
     l.statements[dateText(date)] = std::move(bill);
     l.yesterdayEquity = f.equity;
-    // The day's realised profit and fees join the balance carried to the next day.
-    l.carried += l.closeProfit - l.fees;
+    // The day's realised profit and fees join the balance carried to the next day, and so does
+    // the floating profit of the lots held: they are marked to the settlement price, from which
+    // the next day's floating and realised profit count.
+    l.carried += l.closeProfit - l.fees + f.floating;
+    for (auto& lot : l.lots) {
+        if (const Contract* c = reference_.contract(lot.contractCode); c && lot.volume != 0)
+            lot.price = lastPrice(*c, now);
+    }
     l.closeProfit = 0;
     l.fees = 0;
     l.orders.clear();
@@ -937,35 +1002,45 @@ std::optional<StopLoss> BackOffice::readStopLoss(const json::object& body, SysSe
     error = "止盈止损参数无效";
     const auto direction = choiceOf(body.if_contains("direction"), {"", "B", "S"});
     const auto time = wholeNumber(body.if_contains("timeConditionType"), 0, 2, 0);
-    const auto loss = optionalPrice(body.if_contains("triggerLossPrice"));
-    const auto profit = optionalPrice(body.if_contains("triggerProfitPrice"));
-    const auto latest = optionalPrice(body.if_contains("latestPrice"));
-    const auto distance = optionalPrice(body.if_contains("floatLoss"));
-    if (!direction || direction->empty() || !time || *time == 1 || !loss || !profit || !latest ||
-        !distance)
-        return std::nullopt;
+    if (!direction || direction->empty() || !time || *time == 1) return std::nullopt;
     const auto volume = wholeNumber(body.if_contains("volume"), 1, kMaxLots, 0);
     if (!volume || *volume < 1) {
         error = "委托数量无效";
+        return std::nullopt;
+    }
+    // Each price a number or unset; the refusal names the first that is neither.
+    static constexpr std::pair<const char*, const char*> kPrices[] = {
+        {"triggerLossPrice", "止损价无效"},
+        {"triggerProfitPrice", "止盈价无效"},
+        {"latestPrice", "最新价无效"},
+        {"floatLoss", "浮动止损无效"}};
+    double prices[4] = {};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto price = stopPrice(body.if_contains(kPrices[i].first));
+        if (!price) {
+            error = kPrices[i].second;
+            return std::nullopt;
+        }
+        prices[i] = *price;
+    }
+    const Commodity& com = reference_.commodityOf(*c);
+    const double last = lastPrice(*c, now);
+    // A trailing distance is at least a tick and less than the price it trails.
+    if (prices[3] > 0 && (prices[3] < com.tickSize - 1e-9 || (last > 0 && prices[3] >= last))) {
+        error = "浮动止损无效";
         return std::nullopt;
     }
     StopLoss s;
     s.contractCode = c->code;
     s.side = *direction == "S" ? Side::sell : Side::buy;
     s.volume = *volume;
-    s.lossPrice = *loss;
-    s.profitPrice = *profit;
-    s.latestPrice = *latest;
+    s.lossPrice = prices[0];
+    s.profitPrice = prices[1];
+    s.latestPrice = prices[2];
     s.timeCondition = int(*time);
-    s.floatDistance = *distance;
-    if (const auto* f = body.if_contains("floatLoss"); f && f->is_string()) {
-        s.floatLoss = std::string(f->get_string());
-    } else if (f && (f->is_double() || f->is_int64() || f->is_uint64())) {
-        char text[48];
-        std::snprintf(text, sizeof text, "%g", number(f));
-        s.floatLoss = text;
-    }
-    const double last = lastPrice(*c, now);
+    s.floatDistance = prices[3];
+    // Kept as the number it is, written as the contract writes its prices.
+    if (s.floatDistance > 0) s.floatLoss = priceText(com, s.floatDistance);
     const bool isLong = s.side == Side::buy;
     // A trailing stop starts at the distance from the market, or at the loss price given when
     // that is nearer.
@@ -996,6 +1071,10 @@ Outcome BackOffice::addStopLoss(Ledger& l, const json::object& body, SysSeconds 
     std::string error;
     auto s = readStopLoss(body, now, error);
     if (!s) return {1, error, {}};
+    const auto waiting = std::count_if(l.stopLosses.begin(), l.stopLosses.end(),
+                                       [](const StopLoss& x) { return x.state == 0; });
+    if (waiting >= kMaxWaitingStops || std::ptrdiff_t(l.stopLosses.size()) >= kMaxListedStops)
+        return {1, "止盈止损单数量已达上限", {}};
     s->orderId = nextId("S");
     s->createTime = dateTimeText(now);
     l.stopLosses.push_back(*s);

@@ -80,7 +80,8 @@ struct Lot {
     bool today = true;
     std::int64_t volume = 0;
     std::int64_t frozen = 0;  // held by waiting close orders
-    double price = 0;         // average open price
+    double price =
+        0;  // average open price of today's lots, the last settlement price of earlier ones
     std::string createTime;
 };
 
@@ -266,6 +267,10 @@ private:
               std::vector<Push>& out);
     void triggerStops(Ledger& l, SysSeconds now, std::vector<Push>& out);
     void triggerConditions(Ledger& l, SysSeconds now, std::vector<Push>& out);
+    // Once no lot of a contract and side is left, its waiting stops can close nothing: they are
+    // withdrawn (listed as fired, with the reason) and the user is told once.
+    void withdrawStops(Ledger& l, const std::string& contract, Side side, SysSeconds now,
+                       std::vector<Push>& out);
     bool checkConditionPrice(const Contract& c, const boost::json::object& payload, SysSeconds now,
                              std::string& error) const;
     void followUpStop(Ledger& l, Order& o, std::int64_t lots, double price, SysSeconds now,

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "base/base64.h"
+#include "broker/identity.h"
 #include "broker/state_store.h"
 
 namespace broker {
@@ -89,18 +89,6 @@ std::string mask(const std::string& s, std::size_t keepFront, std::size_t keepBa
     if (s.size() <= keepFront + keepBack) return s;
     return s.substr(0, keepFront) + std::string(s.size() - keepFront - keepBack, '*') +
            s.substr(s.size() - keepBack);
-}
-
-// A picture as a data URI whose declared type is the one its bytes are: "data:image/jpeg;base64,"
-// before JPEG data, "data:image/png;base64," before PNG data.
-bool isPhotoDataUri(const std::string& uri) {
-    constexpr std::string_view jpeg = "data:image/jpeg;base64,", png = "data:image/png;base64,";
-    const bool isJpeg = uri.starts_with(jpeg);
-    if (!isJpeg && !uri.starts_with(png)) return false;
-    const auto bytes =
-        fc::base64DecodeToString(std::string_view(uri).substr(isJpeg ? jpeg.size() : png.size()));
-    if (!bytes || bytes->size() < 8) return false;
-    return isJpeg ? bytes->starts_with("\xFF\xD8\xFF") : bytes->starts_with("\x89PNG\r\n\x1A\n");
 }
 
 std::map<std::string, std::string> query(std::string_view target) {
@@ -500,24 +488,14 @@ RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
         }
         answer = ok(data);
     } else if (path == "/webAdmin/systemUserRealName/addUserIdCard") {
-        const std::string name = engineText(body, "realName"), id = engineText(body, "idCard");
-        const bool digits = id.size() == 18 && std::all_of(id.begin(), id.end() - 1, [](char c) {
-                                return c >= '0' && c <= '9';
-                            });
-        if (name.empty() || !digits) return failure(1, "身份信息无效");
-        if (!isPhotoDataUri(engineText(body, "idCardFrontFile")) ||
-            !isPhotoDataUri(engineText(body, "idCardBackFile")))
-            return failure(1, "身份证照片无效");
-        user->realName = name;
-        user->idCard = id;
+        if (const auto refusal = realNameRefusal(body)) return failure(1, *refusal);
+        const std::string id(body.at("idCard").as_string());
+        user->realName = std::string(body.at("realName").as_string());
+        user->idCard = id.substr(0, 17) + (id[17] == 'x' ? 'X' : id[17]);
         answer = ok(nullptr, "认证成功");
     } else if (path == "/webAdmin/systemUserRealName/addUserBankCard") {
-        const std::string card = engineText(body, "bankCard");
-        if (card.size() < 12 || card.size() > 19 ||
-            !std::all_of(card.begin(), card.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-            engineText(body, "bankName").empty())
-            return failure(1, "银行卡信息无效");
-        user->bankCard = card;
+        if (const auto refusal = bankCardRefusal(body)) return failure(1, *refusal);
+        user->bankCard = engineText(body, "bankCard");
         user->bankName = engineText(body, "bankName");
         user->bankBranch = engineText(body, "bankBranch");
         answer = ok(nullptr, "绑定成功");

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -406,10 +407,28 @@ asio::awaitable<void> acceptLoop(std::shared_ptr<Impl> impl) {
 
 }  // namespace
 
-// Writes an upload into the folder, the owner's alone, and keeps the folder within its budget
-// of files and bytes: the oldest go first.
+// The mark that starts the names of one user's kept uploads: a digest of the login name, so that
+// names which differ only in characters a file name cannot hold still have marks of their own.
+static std::string uploadOwnerMark(std::string_view loginName) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(loginName.data(), loginName.size(), digest, &size, EVP_sha256(), nullptr) != 1)
+        size = 0;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string mark;
+    for (unsigned int i = 0; i < std::min(size, 8u); ++i) {
+        mark.push_back(kHex[digest[i] >> 4]);
+        mark.push_back(kHex[digest[i] & 15]);
+    }
+    return mark + "-";
+}
+
+// Writes an upload into the folder, the owner's alone, and keeps the uploads of its user (the
+// names that start with `mark`) within their budget of files and bytes: the oldest go first.
+// Another user's uploads are never touched.
 // A name taken already (a restart within the second) gets a number.
-static bool keepUpload(const std::string& folder, std::string& name, const std::string& bytes) {
+static bool keepUpload(const std::string& folder, const std::string& mark, std::string& name,
+                       const std::string& bytes) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -442,7 +461,8 @@ static bool keepUpload(const std::string& folder, std::string& name, const std::
     };
     std::vector<Kept> kept;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (!entry.is_regular_file(ec)) continue;
+        if (!entry.is_regular_file(ec) || !entry.path().filename().string().starts_with(mark))
+            continue;
         kept.push_back(
             {entry.last_write_time(ec), entry.path().filename().string(), entry.file_size(ec)});
     }
@@ -500,14 +520,15 @@ Impl::Reply Impl::upload(const RecordedRequest& request) {
     if (check) {
         if (auto refusal = check(log)) return refuse(403, *refusal);
     }
+    const std::string mark = uploadOwnerMark(log.loginName);
     std::string saved;
     {
         std::lock_guard lock(mutex);
-        saved = fc::formatDate(std::chrono::system_clock::now(), "yyyyMMdd-HHmmss") + "-" +
+        saved = mark + fc::formatDate(std::chrono::system_clock::now(), "yyyyMMdd-HHmmss") + "-" +
                 std::to_string(++uploadsSaved) + "-" + safeName(log.loginName) + "-" +
                 safeName(log.fileName);
     }
-    if (!options.uploadFolder.empty() && !keepUpload(options.uploadFolder, saved, log.bytes))
+    if (!options.uploadFolder.empty() && !keepUpload(options.uploadFolder, mark, saved, log.bytes))
         return refuse(500, "日志保存失败");
     {
         std::lock_guard lock(mutex);
