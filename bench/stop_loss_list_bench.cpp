@@ -1,7 +1,7 @@
-// The untriggered stop-loss list under a "3004" push: the provider holds 1,000 orders, half of
-// them two-sided (1,500 rows), and one order changes. One iteration is the push reaching the
-// provider, the list rebuilding its rows and the window repainting the visible ones. The goal is
-// under 5 ms of main loop per push.
+// The untriggered stop-loss list under a "3004" push: the provider holds 1,000 orders (or
+// 10,000), half of them two-sided (1,500 rows, or 15,000), and one order changes. One iteration is
+// the push reaching the provider, the list rewriting the order's rows and the window repainting
+// the visible ones. The goal is under 2 ms of main loop per push, also at 10,000 orders.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kOrders = 1000;
-
 std::filesystem::path scratch(const char* name) {
     return bench::scratchFile("fc_stoploss_bench_", name);
 }
@@ -42,14 +40,15 @@ std::string orderText(int i, double loss) {
     return text;
 }
 
-void BM_StopLossPushRebuildsTheList(benchmark::State& state) {
+void BM_StopLossPush(benchmark::State& state) {
+    const int orders = static_cast<int>(state.range(0));
     fc::DB db(scratch("stoploss.sqlite3"));
     db.createTables(fc::referenceTables());
     bench::OfflineLinks links;
     auto provider = fc::StopLossDataProvider::create(fc::stopLossConfig(),
                                                      fc::TradeChannel{&links.hub, &links.trade});
     fc::RspTradeList parts;
-    for (int i = 0; i < kOrders; ++i) {
+    for (int i = 0; i < orders; ++i) {
         parts.push_back(std::make_shared<const fc::RspTrade>(orderText(i, 3500 + i % 100)));
     }
     provider->handleFullList(parts);
@@ -63,14 +62,14 @@ void BM_StopLossPushRebuildsTheList(benchmark::State& state) {
     window.setRootScreen(list);
     window.show();
     platform::MainLoop::shared().poll();
-    if (list->model().rowCount() != kOrders * 3 / 2) {
-        state.SkipWithError("the list does not hold 1,500 rows");
+    if (list->model().rowCount() != orders * 3 / 2) {
+        state.SkipWithError("the list does not hold every order's rows");
         return;
     }
 
     int n = 0;
     for (auto _ : state) {
-        const fc::RspTrade push(orderText(n % kOrders, 3400 + (n % 7)));
+        const fc::RspTrade push(orderText(n % orders, 3400 + (n % 7)));
         ++n;
         provider->handlePush(push);
         platform::MainLoop::shared().poll();
@@ -79,6 +78,6 @@ void BM_StopLossPushRebuildsTheList(benchmark::State& state) {
     window.setRootScreen(nullptr);
     platform::MainLoop::shared().poll();
 }
-BENCHMARK(BM_StopLossPushRebuildsTheList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StopLossPush)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

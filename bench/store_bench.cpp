@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
 #include <boost/json/serialize.hpp>
 #include <chrono>
 #include <filesystem>
@@ -15,7 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "broker/loopback_broker.h"
+#include "bench_broker.h"
+#include "model/contract_model.h"
 #include "model/data_cache.h"
 #include "model/env.h"
 #include "model/reference_tables.h"
@@ -140,26 +139,6 @@ BENCHMARK(BM_PositionAndOrderPushes)->Unit(benchmark::kMillisecond);
 
 // ---- The code-table update: 10,000 contracts of 10 exchanges from the loopback broker.
 
-class BrokerThread {
-public:
-    BrokerThread()
-        : guard_(boost::asio::make_work_guard(ioc_)),
-          broker_(std::make_unique<broker::LoopbackBroker>(ioc_, broker::BrokerOptions{})),
-          thread_([this] { ioc_.run(); }) {}
-    ~BrokerThread() {
-        broker_.reset();
-        guard_.reset();
-        thread_.join();
-    }
-    broker::LoopbackBroker* operator->() { return broker_.get(); }
-
-private:
-    boost::asio::io_context ioc_;
-    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> guard_;
-    std::unique_ptr<broker::LoopbackBroker> broker_;
-    std::thread thread_;
-};
-
 struct TempDB {
     TempDB()
         : dir(std::filesystem::temp_directory_path() /
@@ -181,11 +160,14 @@ broker::RestAnswer answer(boost::json::value data) {
     return a;
 }
 
-// Arg 0: the main loop only keeps turning; arg 1: it also reads the exchanges table every
-// millisecond, so its statements meet the update's transaction.
+// Arg 0: the main loop only keeps turning; arg 1: it also reads the exchanges table at every
+// turn, so its statements meet the update's transaction; arg 2: it looks a contract up by code at
+// every turn (as the trade lists and order notices do), and once more right after the update,
+// which must find the new table. longest_stall_ms is the longest turn of the main loop.
 void BM_ReferenceUpdate(benchmark::State& state) {
     const bool mainLoopReads = state.range(0) == 1;
-    BrokerThread broker;
+    const bool mainLoopLooksUp = state.range(0) == 2;
+    bench::BrokerThread broker;
     auto config = fc::json::decode<fc::AppConfig>(boost::json::value(broker->selfConfig("本地")));
     auto account = std::make_shared<fc::AccountModel>();
     account->config = *config;
@@ -227,8 +209,11 @@ void BM_ReferenceUpdate(benchmark::State& state) {
     TempDB temp;
     auto provider = fc::ContractsDataProvider::create(temp.db, platform::MainLoop::shared());
     auto& loop = platform::MainLoop::shared();
+    // The app has looked contracts up before the update.
+    if (mainLoopLooksUp) benchmark::DoNotOptimize(fc::ContractModel::findByCode("cu1", temp.db));
     double longestStall = 0;
     double total = 0;
+    int lookUps = 0;
     for (auto _ : state) {
         bool done = false;
         bool failed = false;
@@ -238,6 +223,10 @@ void BM_ReferenceUpdate(benchmark::State& state) {
             const auto now = Clock::now();
             stall = std::max(stall, std::chrono::duration<double, std::milli>(now - last).count());
             if (mainLoopReads) benchmark::DoNotOptimize(fc::ExchangeModel::all(temp.db).size());
+            if (mainLoopLooksUp) {
+                benchmark::DoNotOptimize(fc::ContractModel::findByCode(
+                    "cu" + std::to_string(++lookUps % 1000), temp.db));
+            }
             last = Clock::now();
             if (!done) loop.post(probe);
         };
@@ -249,13 +238,27 @@ void BM_ReferenceUpdate(benchmark::State& state) {
         loop.post(probe);
         loop.runFor(std::chrono::seconds(60), [&] { return done; });
         total += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        if (failed || !done) state.SkipWithError("update failed");
+        if (failed || !done) {
+            state.SkipWithError("update failed");
+            break;
+        }
+        if (mainLoopLooksUp) {
+            // The first look-up after the update: the new table's contract.
+            const auto before = Clock::now();
+            auto found = fc::ContractModel::findByCode("cu7", temp.db);
+            stall = std::max(
+                stall, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+            if (!found || found->contractId != "E0id7") {
+                state.SkipWithError("a look-up after the update missed the new table");
+                break;
+            }
+        }
         longestStall = std::max(longestStall, stall);
     }
     state.counters["longest_stall_ms"] = longestStall;
     state.counters["update_ms"] = total / static_cast<double>(state.iterations());
     fc::Env::reset();
 }
-BENCHMARK(BM_ReferenceUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceUpdate)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

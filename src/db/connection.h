@@ -5,12 +5,14 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -224,23 +226,59 @@ public:
     }
 
     // `body` inside a deferred transaction: committed when it succeeds, rolled back when it
-    // fails (its error is the result).
+    // fails (its error is the result). Its writes count for the table caches when it ends.
     template <class F>
     Result<void> transaction(F&& body) {
-        return guarded([&]() -> Result<void> {
+        Pending pending;
+        Pending* const outer = std::exchange(pending_, &pending);
+        Result<void> r = guarded([&]() -> Result<void> {
             SQLite::Transaction t(db_, SQLite::TransactionBehavior::DEFERRED);
             Result<void> r = body(*this);
             if (!r) return r;  // the transaction rolls back as it goes
             t.commit();
+            pending.committed = true;
             return {};
         });
+        pending_ = outer;
+        if (tableCaches_) {
+            if (!pending.committed) pending.made.clear();
+            tableCaches_->transactionEnded(pending.tables, std::move(pending.made));
+        }
+        return r;
+    }
+
+    // Keeps `data`, made from the rows of `table` as this connection sees them, as the table's
+    // cached data (see TableCaches): inside a transaction from its commit on.
+    template <class T>
+    void keepTableCache(std::string_view table, std::shared_ptr<const T> data) {
+        if (!tableCaches_) return;
+        if (pending_) {
+            std::erase_if(pending_->made, [&](const auto& m) { return m.table == table; });
+            pending_->made.push_back({std::string(table), typeid(T), std::move(data)});
+        } else {
+            tableCaches_->keep<T>(table, tableCaches_->writes(table), std::move(data));
+        }
     }
 
     static Error errorOf(const SQLite::Exception& e);
 
 private:
+    // The tables written and the data made in the transaction under way.
+    struct Pending {
+        std::vector<std::string> tables;
+        std::vector<TableCaches::Made> made;
+        bool committed = false;
+    };
+
     void written(const TableSchema& table) {
-        if (tableCaches_) tableCaches_->written(table.name);
+        if (!tableCaches_) return;
+        if (!pending_) return tableCaches_->written(table.name);
+        if (std::find(pending_->tables.begin(), pending_->tables.end(), table.name) ==
+            pending_->tables.end()) {
+            pending_->tables.push_back(table.name);
+        }
+        // Data made earlier in the transaction is out of date now.
+        std::erase_if(pending_->made, [&](const auto& m) { return m.table == table.name; });
     }
 
     // The statement of `sql` with `values` bound.
@@ -258,6 +296,7 @@ private:
     SQLite::Database& db_;
     StatementCache* cache_;
     TableCaches* tableCaches_;
+    Pending* pending_ = nullptr;
 };
 
 }  // namespace fc::db

@@ -108,13 +108,17 @@ public:
 
     // Data of `table` kept in memory (an index of its rows, say): made by `read` (given the
     // connection, alone on it; it gives Result<T>) at the first use after each write of the table
-    // through the table operations (see db::TableCaches for what counts), then shared. Null
-    // without a connection or when `read` fails (logged).
+    // through the table operations (see db::TableCaches for what counts), then shared; or made
+    // ahead by the writer (Connection::keepTableCache). While a transaction writes the table,
+    // the data from before it is given without waiting for the transaction. Null without a
+    // connection or when `read` fails (logged).
     template <class T, class F>
     std::shared_ptr<const T> tableCache(std::string_view table, F&& read) {
         if (!database_) return nullptr;
         if (auto data = tableCaches_.find<T>(table)) return data;
         return valueOrEmpty(use([&](db::Connection& c) -> Result<std::shared_ptr<const T>> {
+            // Perhaps made while this waited for the connection (by a transaction, say).
+            if (auto data = tableCaches_.find<T>(table)) return data;
             // No write can come between the count and the reading: both hold the connection.
             const auto writes = tableCaches_.writes(table);
             Result<T> made = read(c);

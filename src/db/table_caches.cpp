@@ -11,6 +11,24 @@ void TableCaches::written(std::string_view table) {
     found->second.data.reset();
 }
 
+void TableCaches::transactionEnded(const std::vector<std::string>& tables, std::vector<Made> made) {
+    std::lock_guard lock(mutex_);
+    for (const auto& table : tables) {
+        auto found = tables_.find(table);
+        if (found == tables_.end()) found = tables_.emplace(table, Entry{}).first;
+        ++found->second.writes;
+        found->second.dataWrites.reset();
+        found->second.data.reset();
+    }
+    for (auto& m : made) {
+        auto found = tables_.find(m.table);
+        if (found == tables_.end()) found = tables_.emplace(m.table, Entry{}).first;
+        found->second.dataWrites = found->second.writes;
+        found->second.type = m.type;
+        found->second.data = std::move(m.data);
+    }
+}
+
 std::uint64_t TableCaches::writes(std::string_view table) const {
     std::lock_guard lock(mutex_);
     auto found = tables_.find(table);

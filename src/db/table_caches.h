@@ -9,6 +9,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 namespace fc::db {
 
@@ -17,10 +18,25 @@ namespace fc::db {
 // insertAll counts for its table; the caches of a table do not see a row changed by a statement
 // text of its own or by another connection on the file, so only tables that their records'
 // operations alone write have one. Safe to use from more than one thread.
+//
+// The writes of a transaction count when it ends (committed or not): until then its tables' data
+// stays in use, as the rows stay for everyone but the transaction. Data made inside it from its
+// rows (Connection::keepTableCache) is in use from its commit on, so that no reader after the
+// commit has to make it.
 class TableCaches {
 public:
     // A write of `table`: its cached data is made again at its next use.
     void written(std::string_view table);
+
+    // Data of a table made inside a transaction.
+    struct Made {
+        std::string table;
+        std::type_index type;
+        std::shared_ptr<const void> data;
+    };
+    // The end of a transaction that wrote `tables`: each counts one write, and the data `made`
+    // (none unless it committed) is kept as current.
+    void transactionEnded(const std::vector<std::string>& tables, std::vector<Made> made);
 
     // The data of `table` of type T, if it was noted since the table's last write.
     template <class T>

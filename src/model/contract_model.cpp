@@ -27,6 +27,18 @@ struct ContractsByCode {
         byCode;
 };
 
+// The index of the table as `c` reads it.
+Result<ContractsByCode> readIndexByCode(db::Connection& c) {
+    auto rows = c.sharedRows<ContractModel>(R"(SELECT * FROM "contracts" ORDER BY rowid)");
+    if (!rows) return rows.error();
+    ContractsByCode index;
+    index.byCode.reserve(rows->size());
+    for (auto& row : *rows) {
+        index.byCode.try_emplace(row->contractCode, std::move(row));  // the first one counts
+    }
+    return index;
+}
+
 }  // namespace
 
 const db::TableSchema& ContractModel::table() {
@@ -50,23 +62,16 @@ std::shared_ptr<const ContractModel> ContractModel::find(std::string_view contra
 
 std::shared_ptr<const ContractModel> ContractModel::findByCode(std::string_view contractCode,
                                                                DB& db) {
-    const auto index = db.tableCache<ContractsByCode>(
-        table().name, [](db::Connection& c) -> Result<ContractsByCode> {
-            auto rows = c.rows<ContractModel>(R"(SELECT * FROM "contracts" ORDER BY rowid)");
-            if (!rows) return rows.error();
-            ContractsByCode index;
-            index.byCode.reserve(rows->size());
-            for (auto& row : *rows) {
-                if (index.byCode.contains(row.contractCode)) continue;  // the first one counts
-                std::string code = row.contractCode;
-                index.byCode.emplace(std::move(code),
-                                     std::make_shared<const ContractModel>(std::move(row)));
-            }
-            return index;
-        });
+    const auto index = db.tableCache<ContractsByCode>(table().name, readIndexByCode);
     if (!index) return nullptr;
     const auto found = index->byCode.find(contractCode);
     return found != index->byCode.end() ? found->second : nullptr;
+}
+
+void ContractModel::keepIndexByCode(db::Connection& conn) {
+    auto index = readIndexByCode(conn);
+    if (!index) return Log::dbError(index.error());
+    conn.keepTableCache(table().name, std::make_shared<const ContractsByCode>(std::move(*index)));
 }
 
 std::shared_ptr<const ContractModel> ContractModel::findForWatchlist(const WatchlistModel& entry,

@@ -92,6 +92,11 @@ struct ContractModel {
     // after it was written (replaceRows, or an insert of the table's records), and the record
     // found is the same instance until then.
     static std::shared_ptr<const ContractModel> findByCode(std::string_view contractCode, DB& db);
+    // Reads the table again for findByCode with `conn`: the code-table update does it inside
+    // its transaction, so that the first look-up after it finds the new table in memory (and
+    // look-ups while it runs find the old one). A failed read is logged; the first look-up
+    // then reads the table.
+    static void keepIndexByCode(db::Connection& conn);
     // The contract a watchlist entry stands for: for a main-series entry (`isMainConnection` 1)
     // the first main contract whose "productId" is the entry's `contractId`, else the contract
     // whose "contractId" is the entry's `contractId`; null when there is none.

@@ -1,5 +1,7 @@
 #include "stoploss/stop_loss_record_list_model.h"
 
+#include <algorithm>
+
 #include "model/contract_model.h"
 #include "model/decimal_text.h"
 #include "stoploss/stop_loss_row_actions.h"
@@ -30,31 +32,75 @@ StopLossRecordListModel::StopLossRecordListModel(RecordSection section, DB* db,
                                                  std::string contractCode)
     : section_(section), contractCode_(std::move(contractCode)), db_(db), actions_(actions) {}
 
+bool StopLossRecordListModel::shows(const RspStopLoss& order) const {
+    if (!hasMenu()) return order.state == 1 || order.state == 2;
+    return order.state == 0 &&
+           (section_ != RecordSection::contract || order.contractCode == contractCode_);
+}
+
+void StopLossRecordListModel::appendRows(const RspStopLoss& order,
+                                         std::vector<RspStopLoss>& rows) const {
+    if (hasMenu()) {
+        appendDisplayRows(order, rows);
+    } else {
+        rows.push_back(order);
+    }
+}
+
 void StopLossRecordListModel::updateRecords(
     const std::vector<std::shared_ptr<RspStopLoss>>& orders) {
+    if (changeOneOrder(orders)) return;
     rows_.clear();
-    if (hasMenu()) {
-        stored_.clear();
-        std::vector<RspStopLoss> shown;
-        shown.reserve(orders.size() * 2);
-        for (const auto& order : orders) {
-            if (!order || order->state != 0) continue;
-            if (section_ == RecordSection::contract && order->contractCode != contractCode_)
-                continue;
-            stored_.push_back(order);
-            appendDisplayRows(*order, shown);
-        }
-        rows_.reserve(shown.size());
-        for (auto& row : shown) rows_.push_back(ListRow<RspStopLoss>::of(std::move(row)));
-    } else {
-        for (const auto& order : orders) {
-            if (order && (order->state == 1 || order->state == 2)) {
-                rows_.push_back(ListRow<RspStopLoss>::of(*order));
-            }
-        }
+    stored_.clear();
+    firstRows_.clear();
+    std::vector<RspStopLoss> shown;
+    shown.reserve(orders.size() * 2);
+    for (const auto& order : orders) {
+        if (!order || !shows(*order)) continue;
+        stored_.push_back(order);
+        firstRows_.push_back(shown.size());
+        appendRows(*order, shown);
     }
+    rows_.reserve(shown.size());
+    for (auto& row : shown) rows_.push_back(ListRow<RspStopLoss>::of(std::move(row)));
     selected_.assign(rows_.size(), 0);
     reloaded.emit();
+}
+
+bool StopLossRecordListModel::changeOneOrder(
+    const std::vector<std::shared_ptr<RspStopLoss>>& orders) {
+    // An open menu goes with every change: the rows are rebuilt. (Only a menu selects a row.)
+    if (std::find(selected_.begin(), selected_.end(), 1) != selected_.end()) return false;
+    // The provider gives a changed order a new record and keeps the others: the section's
+    // orders are those shown but at most one.
+    std::size_t next = 0;
+    std::optional<std::size_t> changed;
+    const std::shared_ptr<RspStopLoss>* changedOrder = nullptr;
+    for (const auto& order : orders) {
+        if (!order || !shows(*order)) continue;
+        if (next == stored_.size()) return false;
+        if (order != stored_[next]) {
+            if (changed) return false;
+            changed = next;
+            changedOrder = &order;
+        }
+        ++next;
+    }
+    if (next != stored_.size()) return false;
+    if (!changed) return true;
+
+    std::vector<RspStopLoss> rows;
+    appendRows(**changedOrder, rows);
+    const std::size_t first = firstRows_[*changed];
+    const std::size_t end =
+        *changed + 1 < firstRows_.size() ? firstRows_[*changed + 1] : rows_.size();
+    if (rows.size() != end - first) return false;  // one half more or fewer: the rows move
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows_[first + i] = ListRow<RspStopLoss>::of(std::move(rows[i]));
+    }
+    stored_[*changed] = *changedOrder;
+    for (std::size_t i = 0; i < rows.size(); ++i) rowChanged.emit(static_cast<int>(first + i));
+    return true;
 }
 
 const RspStopLoss* StopLossRecordListModel::storedOrder(const std::string& orderId) const {

@@ -3,7 +3,8 @@
 // One section of the stop-loss record screen, free of Qt: the untriggered orders (a two-sided
 // order shown as its two halves, a tapped record opening its row menu below it) or the
 // triggered ones. The rows are rebuilt from the provider whenever it announces a change, and
-// only then: a delete or a modify shows once the server pushes the changed order.
+// only then: a delete or a modify shows once the server pushes the changed order. A change that
+// only replaces one order's record, with no menu open, rewrites that order's rows alone.
 
 #include <functional>
 #include <memory>
@@ -43,7 +44,10 @@ public:
 
     RecordSection section() const { return section_; }
 
-    // Rebuilds the rows from the provider's orders (newest first); every open menu goes.
+    // Rebuilds the rows from the provider's orders (newest first); every open menu goes:
+    // `reloaded`. With no menu open, when the section's orders are those shown but for one
+    // order's record and that order keeps its number of rows, only its rows are rewritten:
+    // `rowChanged` for each (nothing when no order of the section changed).
     void updateRecords(const std::vector<std::shared_ptr<RspStopLoss>>& orders);
 
     // A tap on a record: opens its menu below it (closing any other) or closes it. Nothing for
@@ -54,7 +58,7 @@ public:
 
     // The rows as shown.
     const std::vector<ListRow<RspStopLoss>>& rows() const { return rows_; }
-    // The untriggered orders as the provider delivered them.
+    // The section's orders as the provider delivered them.
     const std::vector<std::shared_ptr<const RspStopLoss>>& storedOrders() const { return stored_; }
     // The stored order of a row: the first of the same id.
     const RspStopLoss* storedOrder(const std::string& orderId) const;
@@ -77,6 +81,10 @@ public:
 
 private:
     void closeMenuBelow(int record);
+    bool shows(const RspStopLoss& order) const;
+    void appendRows(const RspStopLoss& order, std::vector<RspStopLoss>& rows) const;
+    // Rewrites the rows of the one order that changed; false when the rows must be rebuilt.
+    bool changeOneOrder(const std::vector<std::shared_ptr<RspStopLoss>>& orders);
     const ContractModel* contractOf(const std::string& contractId) const;
 
     bool hasMenu() const { return section_ != RecordSection::history; }
@@ -87,6 +95,8 @@ private:
     StopLossRowActions* actions_ = nullptr;
     // The provider's records, shared: it replaces a record on a push, never changes one.
     std::vector<std::shared_ptr<const RspStopLoss>> stored_;
+    // The row of each stored order's first (or only) row, with no menu open.
+    std::vector<std::size_t> firstRows_;
     std::vector<ListRow<RspStopLoss>> rows_;
     std::vector<char> selected_;
     std::optional<std::string> menuContractCode_;

@@ -139,6 +139,8 @@ void ContractsDataProvider::write() {
                     // Without an exchanges list there is nothing to ask contracts for: the
                     // stored contracts stay.
                     if (auto w = ContractModel::replaceRows(conn, contracts); !w) return w;
+                    // The look-up by code is ready before the main loop needs it.
+                    ContractModel::keepIndexByCode(conn);
                 }
                 if (commodities) {
                     if (auto w = CommodityModel::replaceRows(conn, *commodities); !w) return w;

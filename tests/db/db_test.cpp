@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -273,6 +275,56 @@ TEST_F(DBTest, TableCachesAreReadAgainAfterEveryWriteOfTheirTable) {
     EXPECT_EQ(failing(), nullptr);
     EXPECT_EQ(countOfItems(), 2);
     EXPECT_EQ(reads, 5);
+}
+
+// A transaction that writes a table keeps the data of it in use until it ends, so that a reader
+// on another thread need not wait for it; data the transaction made of its rows is in use from
+// its commit on, without a reading.
+TEST_F(DBTest, ATransactionsWritesReachTheTableCachesWhenItEnds) {
+    DB db(dir_.path() / "db.sqlite3");
+    db.createTables({&items()});
+    ASSERT_TRUE(db.insert(items(), Item{"a", 1}));
+    std::atomic<int> reads{0};
+    const auto countOfItems = [&] {
+        auto cached = db.tableCache<std::int64_t>("items", [&](db::Connection& c) {
+            ++reads;
+            return c.scalar(R"(SELECT COUNT(*) FROM "items")");
+        });
+        return cached ? *cached : -1;
+    };
+    EXPECT_EQ(countOfItems(), 1);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool written = false, readMeanwhile = false;
+    std::thread writer([&] {
+        EXPECT_TRUE(db.transaction([&](db::Connection& c) -> Result<void> {
+            if (auto r = c.insertAll(items(), std::vector{Item{"b", 2}, Item{"c", 3}}); !r)
+                return r;
+            auto n = c.scalar(R"(SELECT COUNT(*) FROM "items")");
+            if (!n) return n.error();
+            c.keepTableCache("items", std::make_shared<const std::int64_t>(*n));
+            std::unique_lock lock(mutex);
+            written = true;
+            changed.notify_all();
+            // Bounded, so that a reader that waits for the transaction fails the test instead.
+            changed.wait_for(lock, std::chrono::seconds(10), [&] { return readMeanwhile; });
+            return {};
+        }));
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return written; });
+    }
+    EXPECT_EQ(countOfItems(), 1);  // the rows as they were: the transaction has not ended
+    {
+        std::lock_guard lock(mutex);
+        readMeanwhile = true;
+        changed.notify_all();
+    }
+    writer.join();
+    EXPECT_EQ(countOfItems(), 3);
+    EXPECT_EQ(reads, 1);  // what the transaction made
 }
 
 TEST_F(DBTest, FiltersBindTheirValuesAndKnowTheTablesColumns) {

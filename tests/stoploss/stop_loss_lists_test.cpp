@@ -265,6 +265,67 @@ TEST(StopLossRecordListModelTest, OneMenuAtATimeAndAPushClosesIt) {
     EXPECT_EQ(shape(), "abc");
 }
 
+// A push replaces one order's record: only its rows are told, unless a menu is open or the order
+// gains or loses a half (then the rows are rebuilt).
+TEST(StopLossRecordListModelTest, APushChangesOnlyTheRowsOfItsOrder) {
+    auto orders = provided({record("a", "3800", "3900"), record("b", "3700", "0"),
+                            record("c", "3600", "3950"), record("h", "3500", "0", 1)});
+    StopLossRecordListModel model(RecordSection::untriggered, nullptr, nullptr);
+    StopLossRecordListModel history(RecordSection::history, nullptr, nullptr);
+    std::vector<std::string> told;
+    std::vector<Connection> connections;
+    for (auto* m : {&model, &history}) {
+        const std::string name = m == &model ? "" : "history ";
+        connections.push_back(m->reloaded.connect([&, name] { told.push_back(name + "reload"); }));
+        connections.push_back(m->rowChanged.connect(
+            [&, name](int r) { told.push_back(name + "change " + std::to_string(r)); }));
+    }
+    model.updateRecords(orders);
+    history.updateRecords(orders);
+    auto column = [&](int c) {
+        std::string s;
+        for (int r = 0; r < model.rowCount(); ++r) s += model.text(r, c) + "|";
+        return s;
+    };
+    ASSERT_EQ(column(5), "触发价: 3800|触发价: 3900|触发价: 3700|触发价: 3600|触发价: 3950|");
+    told.clear();
+
+    const auto push = [&](RspStopLoss changed) {
+        for (auto& o : orders) {
+            if (o->orderId == changed.orderId) o = std::make_shared<RspStopLoss>(changed);
+        }
+        model.updateRecords(orders);
+        history.updateRecords(orders);
+    };
+    push(record("b", "3710", "0"));
+    EXPECT_EQ(told, std::vector<std::string>{"change 2"});
+    EXPECT_EQ(column(5), "触发价: 3800|触发价: 3900|触发价: 3710|触发价: 3600|触发价: 3950|");
+    EXPECT_EQ(model.storedOrder("b")->triggerLossPrice, "3710");
+
+    told.clear();
+    push(record("c", "3610", "3940", 0, "7"));  // both halves of a two-sided order
+    EXPECT_EQ(told, (std::vector<std::string>{"change 3", "change 4"}));
+    EXPECT_EQ(column(5), "触发价: 3800|触发价: 3900|触发价: 3710|触发价: 3610|触发价: 3940|");
+    EXPECT_EQ(column(6), "--|--|--|7|--|");
+
+    told.clear();
+    push(record("h", "3520", "0", 2));  // a triggered order changes its state
+    EXPECT_EQ(told, std::vector<std::string>{"history change 0"});
+    EXPECT_EQ(history.text(0, 4), "触发价: 3520");
+
+    told.clear();
+    push(record("a", "3800", "0"));  // one half fewer
+    EXPECT_EQ(told, std::vector<std::string>{"reload"});
+    EXPECT_EQ(column(5), "触发价: 3800|触发价: 3710|触发价: 3610|触发价: 3940|");
+
+    told.clear();
+    model.toggleMenu(1);
+    push(record("b", "3720", "0"));  // a push closes an open menu
+    EXPECT_EQ(told.back(), "reload");
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(column(5), "触发价: 3800|触发价: 3720|触发价: 3610|触发价: 3940|");
+}
+
 TEST(StopLossRecordListModelTest, MenuButtonsActOnTheRecordAboveAndItsStoredOrder) {
     auto operations = std::make_shared<FakeStopLossOperations>();
     RecordingPresenter presenter;

@@ -134,6 +134,21 @@ TEST_F(ContractsUpdateTest, ReplacesTheThreeTablesAndAnswersDrawerEntries) {
     EXPECT_TRUE(toasts.empty());
 }
 
+// The look-up by code is made again by the update itself: right after it, look-ups find the new
+// table without reading it (the rows removed behind the table caches' back show that).
+TEST_F(ContractsUpdateTest, LookUpsByCodeRightAfterAnUpdateFindTheNewTable) {
+    ASSERT_TRUE(ContractModel::findByCode("", db));  // the old contract, which has no code
+    EXPECT_FALSE(ContractModel::findByCode("au2502", db));
+    EXPECT_FALSE(run());
+    ASSERT_TRUE(db.execute(R"(DELETE FROM "contracts")"));
+    EXPECT_FALSE(ContractModel::findByCode("", db));
+    for (const char* code : {"au2502", "au2504", "m2501"}) {
+        auto found = ContractModel::findByCode(code, db);
+        ASSERT_TRUE(found) << code;
+        EXPECT_EQ(found->contractId, code);
+    }
+}
+
 TEST_F(ContractsUpdateTest, AnyFailureKeepsEveryTableAndIsReportedOnce) {
     struct Case {
         const char* what;
