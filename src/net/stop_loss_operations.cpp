@@ -58,7 +58,11 @@ void StopLossOperations::create(const StopLossCreation& c, Completion<std::strin
     boost::json::object body;
     body["contractId"] = c.contractId;
     body["direction"] = json::encode(c.direction);
-    body["latestPrice"] = c.latestPrice;
+    if (c.latestPriceNumber) {
+        body["latestPrice"] = *c.latestPriceNumber;
+    } else {
+        body["latestPrice"] = c.latestPrice;
+    }
     body["timeConditionType"] = json::encode(c.timeCondition);
     body["triggerLossPrice"] = c.triggerLossPrice;
     body["triggerProfitPrice"] = c.triggerProfitPrice;
