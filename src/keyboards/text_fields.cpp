@@ -12,6 +12,7 @@
 #include "keyboards/keyboard_view.h"
 #include "ui/dynamic_color.h"
 #include "ui/input_view.h"
+#include "ui/layout_constants.h"
 #include "ui/named_image.h"
 #include "ui/text_metrics.h"
 
@@ -322,7 +323,8 @@ void moveCursorToEnd(QLineEdit* field) {
 
 LoginTextField::LoginTextField() {
     setFrame(false);
-    setLayerBorderWidth(1);
+    setLayerBorderWidth(ui::borderWidth);
+    setLayerCornerRadius(ui::fieldCornerRadius);
     setTheme_borderColor(ui::DynamicColor::named("c.tf.border"));
     setFont(ui::qtFont(ui::Font::system(16)));
     leftLabel_ = new QLabel(this);

@@ -11,6 +11,7 @@
 #include "ui/dynamic_color.h"
 #include "ui/hud.h"
 #include "ui/layout_builder.h"
+#include "ui/layout_constants.h"
 #include "ui/named_image.h"
 #include "ui/safe_area.h"
 #include "ui/screen.h"
@@ -45,6 +46,24 @@ QToolButton* iconButton(const char* name) {
     b->setIconSize(QSize(kIconSide, kIconSide));
     return b;
 }
+
+// The login button: its grey with rounded corners, the title over it.
+class LoginButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ui::namedQColor("c.btn.gray"));
+        painter.drawRoundedRect(QRectF(rect()), ui::buttonCornerRadius, ui::buttonCornerRadius);
+        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
 
 // The drop-down at the right end of the user-name field: it shows only its arrow and, as a field
 // of its own, brings up its keyboard (the saved-account picker) when a tap gives it the focus.
@@ -152,11 +171,9 @@ void LoginView::setupUI() {
     QObject::connect(tfCaptcha_, &QLineEdit::textChanged, this,
                      [this](const QString& text) { model_.setCaptchaCode(str(text)); });
 
-    btnLogin_ = new QPushButton(QString::fromUtf8("登录交易"));
+    btnLogin_ = new LoginButton(QString::fromUtf8("登录交易"));
     btnLogin_->setObjectName(QStringLiteral("btnLogin"));
     btnLogin_->setFlat(true);
-    btnLogin_->setAutoFillBackground(true);
-    ui::setBackground(btnLogin_, ui::DynamicColor::named("c.btn.gray"));
     btnLogin_->setFont(qtFont(ui::Font::system(17, ui::Font::Weight::medium)));
     ui::setTextColor(btnLogin_, ui::DynamicColor::named("c.main"));
     QObject::connect(btnLogin_, &QPushButton::clicked, this, [this] { login(true); });

@@ -36,7 +36,11 @@ boost::json::object creationParameters(const StopLossCreation& c) {
     boost::json::object body;
     body["contractId"] = c.contractId;
     body["direction"] = json::encode(c.direction);
-    body["latestPrice"] = c.latestPrice;
+    if (c.latestPriceNumber) {
+        body["latestPrice"] = *c.latestPriceNumber;
+    } else {
+        body["latestPrice"] = c.latestPrice;
+    }
     body["timeConditionType"] = json::encode(c.timeCondition);
     body["triggerLossPrice"] = c.triggerLossPrice;
     body["triggerProfitPrice"] = c.triggerProfitPrice;

@@ -21,7 +21,8 @@ namespace fc {
 class TradeLog;
 struct RspStopLoss;
 
-// A new order on a position of `contractId` held the `direction` way.
+// A new order on a position of `contractId` held the `direction` way. The position's stop-loss
+// screen sends the last price as a text; the per-lot screen sends it as a JSON number instead.
 struct StopLossCreation {
     std::string contractId;
     Direction direction = Direction::buy;
@@ -30,7 +31,8 @@ struct StopLossCreation {
     std::string triggerLossPrice;
     std::string triggerProfitPrice;
     std::int64_t volume = 0;
-    std::optional<std::string> floatLoss;  // sent exactly when given
+    std::optional<std::string> floatLoss;     // sent exactly when given
+    std::optional<double> latestPriceNumber;  // sent in place of the text when given
 };
 
 // The new values of an order. The record lists send the validity as a JSON number and the

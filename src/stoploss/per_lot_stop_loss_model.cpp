@@ -178,7 +178,7 @@ void PerLotStopLossModel::sendFrom(std::size_t index, double latestPrice) {
         StopLossCreation c;
         c.contractId = position_->contractId;
         c.direction = *position_->direction;
-        c.latestPrice = Decimal::fromDouble(latestPrice).toString();
+        c.latestPriceNumber = latestPrice;
         c.timeCondition = v.timeCondition;
         c.triggerLossPrice = v.stopLossPrice;
         c.triggerProfitPrice = v.takeProfitPrice;

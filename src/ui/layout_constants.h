@@ -11,7 +11,9 @@ inline constexpr double tabBarHeight = 49.0;    // item background of the contra
 inline constexpr double margin = 12.0;          // edge insets, spacing between items
 inline constexpr double borderWidth = 1.0;      // borders of framed controls, one-point separators
 inline constexpr double indicatorHeight = 2.0;  // underline of the selected section title
-inline constexpr double controlHeight = 40.0;   // rows, bars and input controls
+inline constexpr double fieldCornerRadius = 2.0;   // login text fields
+inline constexpr double buttonCornerRadius = 5.0;  // login button
+inline constexpr double controlHeight = 40.0;      // rows, bars and input controls
 
 // Joins several texts into one.
 inline constexpr std::string_view listSeparator = ", ";

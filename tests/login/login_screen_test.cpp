@@ -1,4 +1,6 @@
 #include <QtGui/qevent.h>
+#include <QtGui/qimage.h>
+#include <QtGui/qpixmap.h>
 #include <QtWidgets/qapplication.h>
 #include <QtWidgets/qpushbutton.h>
 #include <QtWidgets/qtoolbutton.h>
@@ -12,6 +14,7 @@
 #include "platform/system_services.h"
 #include "support/picture.h"
 #include "ui/alert_controller.h"
+#include "ui/dynamic_color.h"
 #include "ui/input_view.h"
 
 namespace fc {
@@ -569,6 +572,31 @@ TEST_F(LoginScreenTest, TheFormIsReadableInBothThemes) {
     saveAccount(demo.password);
     show();
     expectReadable(nullptr, "(owner login)");
+}
+
+// The fields' frames have corners rounded by 2 points and the login button's grey by 5: a field's
+// frame bends in at its corners, and the button's corners show what lies behind it.
+TEST_F(LoginScreenTest, TheFieldsAndTheLoginButtonHaveRoundedCorners) {
+    auto login = pushLogin();
+    LoginView* form = login->passLoginView();
+    processUntilIdle();
+    const QImage shot = window.widget()->grab().toImage();
+    auto pixel = [&](QWidget* widget, QPoint at) {
+        return shot.pixel(widget->mapTo(window.widget(), at) * shot.devicePixelRatio());
+    };
+    for (QWidget* field : std::initializer_list<QWidget*>{form->tfUsername(), form->tfPassword()}) {
+        const int w = field->width();
+        const QRgb inside = pixel(field, {w / 2, 1});
+        EXPECT_NE(pixel(field, {1, 1}), inside) << field->objectName().toStdString();
+        EXPECT_NE(pixel(field, {w - 2, 1}), inside) << field->objectName().toStdString();
+    }
+    QWidget* button = form->btnLogin();
+    const int w = button->width();
+    const QRgb grey = ui::namedQColor("c.btn.gray").rgb();
+    EXPECT_EQ(pixel(button, {w / 2, 0}), grey);
+    EXPECT_EQ(pixel(button, {0, button->height() / 2}), grey);
+    EXPECT_NE(pixel(button, {0, 0}), grey);
+    EXPECT_NE(pixel(button, {w - 1, 0}), grey);
 }
 
 TEST_F(LoginScreenTest, TheForgottenPasswordButtonTellsWhomToAsk) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <boost/json/parse.hpp>
 #include <memory>
 #include <string>
 
@@ -76,8 +77,8 @@ protected:
                 std::optional<std::string> trailing = std::nullopt,
                 Direction side = Direction::buy) {
         StopLossCreation c{
-            contract->contractId, side, "0", validity, std::move(loss), std::move(profit), 1,
-            std::move(trailing)};
+            contract->contractId, side,        "0", validity, std::move(loss), std::move(profit), 1,
+            std::move(trailing),  std::nullopt};
         std::optional<Result<std::string>> answer;
         operations->create(c, [&](Result<std::string> r) { answer = std::move(r); });
         if (!waitUntil([&] { return answer.has_value(); })) return false;
@@ -119,6 +120,14 @@ protected:
             return held != nullptr;
         });
         return held;
+    }
+    // The opening orders the broker received.
+    std::vector<broker::TradeRequest> ordersPlaced() {
+        std::vector<broker::TradeRequest> placed;
+        for (const auto& r : demo.transport().tradeRequests()) {
+            if (r.code == "2500") placed.push_back(r);
+        }
+        return placed;
     }
     // The broker's market now, as a quote.
     RspQuote marketQuote() {
@@ -474,6 +483,13 @@ TEST_F(StopLossRecordScreenTest, APerLotRetrySendsOnlyTheRowsNotYetCreated) {
     m.create();
     ASSERT_TRUE(waitUntil([&] { return !m.isSending() && m.rows()[2].done; }));
     EXPECT_EQ(creations, 4) << "the retry sends the second and third rows only";
+    // Each row's body carries the last price as a JSON number.
+    for (const auto& request : demo.transport().requests(std::string(kCreate))) {
+        const auto body = boost::json::parse(request.body).as_object();
+        ASSERT_TRUE(body.contains("latestPrice")) << request.body;
+        EXPECT_TRUE(body.at("latestPrice").is_number()) << request.body;
+        EXPECT_GT(body.at("latestPrice").to_number<double>(), 0) << request.body;
+    }
     // The server holds three orders, one per lot.
     auto& contractOrders = stopLoss->ordersList()->model();
     EXPECT_TRUE(waitUntil([&] { return contractOrders.rowCount() == 3; }))
@@ -504,6 +520,19 @@ TEST_F(StopLossRecordScreenTest, TheOpenWithStopPointsDialogPlacesItsOrderAndClo
     m.submit();
     if (confirm) driver().tap(confirm);
     ASSERT_TRUE(waitUntil([&] { return root->presentedScreen() == nullptr; }));
+    // One opening limit order carrying both stop distances, each in its own key.
+    const auto placed = ordersPlaced();
+    ASSERT_EQ(placed.size(), 1u);
+    const auto& body = placed[0].data.as_object();
+    EXPECT_EQ(body.at("contractId"), kCode);
+    EXPECT_EQ(body.at("direction"), "B");
+    EXPECT_EQ(body.at("openOffset"), 1);
+    EXPECT_EQ(body.at("price"), boost::json::value(price));
+    EXPECT_EQ(body.at("priceType"), "L");
+    EXPECT_EQ(body.at("volume"), 2);
+    EXPECT_EQ(body.at("stopProfitLoss"), 1);
+    EXPECT_EQ(body.at("stopLossPoint"), 8);
+    EXPECT_EQ(body.at("stopProfitPoint"), 12);
     tradeLog.close();
     const auto entries = tradeLogEntries();
     EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
@@ -518,6 +547,46 @@ TEST_F(StopLossRecordScreenTest, TheOpenWithStopPointsDialogPlacesItsOrderAndClo
         router.present(*fresh, routes::OpenWithStopLoss{contract, price}, false);
         processUntilIdle();
     });
+}
+
+// The dialog waits for the answer to its own order only: an answer to another order of the user's
+// leaves it waiting, and without its answer it stops waiting after ten seconds and says where to
+// look, staying open.
+TEST_F(StopLossRecordScreenTest, TheOpenWithStopPointsDialogHeedsOnlyItsOwnAnswer) {
+    demo.transport().onTrade(
+        "2500", [](const broker::TradeRequest&) { return std::vector<broker::TradeMessage>{}; });
+    hub->addResponseHandler(TradeCode::placeOrder, answers);
+    const RspQuote market = marketQuote();
+    auto root = ui::Screen::make<ui::Screen>();
+    showRoot(root);
+    auto dialog = std::dynamic_pointer_cast<OpenWithStopLossVC>(router.present(
+        *root, routes::OpenWithStopLoss{contract, latestPriceText(market.lp - 20, market.py)},
+        false));
+    ASSERT_TRUE(dialog);
+    processUntilIdle();
+    auto& m = dialog->model();
+    m.setStopLossPointsText("8");
+    m.setTakeProfitPointsText("12");
+    m.submit();
+    ASSERT_TRUE(waitUntil([&] { return ordersPlaced().size() == 1; }));
+    EXPECT_TRUE(m.isWaiting());
+
+    auto other = ordersPlaced()[0];
+    other.serialNum = "another-order";
+    demo.transport().pushTrade(broker::tradeAnswer(other, boost::json::object(), 0, "委托成功"));
+    ASSERT_TRUE(waitUntil([&] { return answers->count("another-order") == 1; }));
+    processUntilIdle();
+    EXPECT_TRUE(m.isWaiting());
+    EXPECT_EQ(root->presentedScreen(), dialog);
+
+    const std::string noAnswer = "未收到委托回报，请在委托列表中确认";
+    advance(std::chrono::seconds(9));
+    EXPECT_TRUE(m.isWaiting());
+    EXPECT_FALSE(driver().shownTexts().contains(QString::fromStdString(noAnswer)));
+    advance(std::chrono::seconds(1));
+    EXPECT_FALSE(m.isWaiting());
+    EXPECT_TRUE(driver().shownTexts().contains(QString::fromStdString(noAnswer)));
+    EXPECT_EQ(root->presentedScreen(), dialog);
 }
 
 }  // namespace
