@@ -21,6 +21,7 @@
 
 #include "base/app_clock.h"
 #include "bench_app.h"
+#include "bench_run.h"
 #include "bench_scratch.h"
 #include "bench_trading_days.h"
 #include "charts/kline_minute_type_manager.h"
@@ -299,9 +300,7 @@ int main(int argc, char** argv) {
     // The app's folders (preferences, chart settings) go to a scratch folder.
     ::setenv("FC_HOME", scratchDir().c_str(), 1);
     platform::UiRuntime runtime(argc, argv, {.platform = "offscreen", .desktopServices = false});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runBenchmarks(argc, argv);
     std::filesystem::remove_all(scratchDir());
-    return 0;
+    return status;
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_run.h"
 #include "indicator_charts/bbi_chart.h"
 #include "indicator_charts/bias_chart.h"
 #include "indicator_charts/boll_chart.h"
@@ -375,9 +376,5 @@ int main(int argc, char** argv) {
         args.push_back(argv[i]);
     }
     int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(count, args.data());
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "bench_app.h"
+#include "bench_run.h"
 #include "bench_scratch.h"
 #include "bench_trading_days.h"
 #include "charts/time_line_view.h"
@@ -154,9 +155,7 @@ int main(int argc, char** argv) {
     // The app's folders (preferences, line settings) go to a scratch folder.
     ::setenv("FC_HOME", scratch().c_str(), 1);
     platform::UiRuntime runtime(argc, argv, {.platform = "offscreen", .desktopServices = false});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runBenchmarks(argc, argv);
     std::filesystem::remove_all(scratch());
-    return 0;
+    return status;
 }

@@ -1,15 +1,19 @@
 // The trade tab under live quotes: one quote of its contract reaches the tab, which shows it in
 // the quote box, works the three order buttons' prices out again from the price term and rewrites
 // the price in the message of the confirmation dialog that is open. The goal is under 0.2 ms of
-// main loop per quote.
+// main loop per quote. The trade socket is connected to the loopback broker: an order's dialog
+// opens only while it is.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <string>
 
 #include "base/app_events.h"
 #include "bench_app.h"
+#include "bench_broker.h"
 #include "bench_scratch.h"
 #include "keyboards/text_fields.h"
 #include "model/commodity_model.h"
@@ -18,6 +22,7 @@
 #include "model/env.h"
 #include "model/reference_tables.h"
 #include "net/data_dispatcher.h"
+#include "net/socket.h"
 #include "platform/main_loop.h"
 #include "shell/navigation_state.h"
 #include "shell/router.h"
@@ -61,11 +66,33 @@ std::shared_ptr<const fc::ContractModel> storeContract(fc::DB& db) {
     return std::make_shared<fc::ContractModel>(contract);
 }
 
+// The market socket aimed at a closed port, the trade socket at the loopback broker (logged in
+// with a token it accepts), and the hub over them.
+struct TradeLinks {
+    explicit TradeLinks(bench::BrokerThread& broker)
+        : tradeUrl(broker->wsBase() + "/webSocket?clientType=APP&token=bench&safetyType=1") {
+        broker->addToken("bench");
+    }
+    std::string tradeUrl;
+    fc::Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
+                      platform::MainLoop::shared()};
+    fc::Socket trade{[this] { return tradeUrl; }, fc::SocketType::trade,
+                     platform::MainLoop::shared()};
+    fc::DataDispatcher hub{market, trade, platform::MainLoop::shared(), fc::DataCache::shared()};
+};
+
 void run(benchmark::State& state, bool repaint) {
     fc::DB db(scratch("trade.sqlite3"));
     auto contract = storeContract(db);
     auto& loop = platform::MainLoop::shared();
-    bench::OfflineLinks links;
+    bench::BrokerThread broker;
+    TradeLinks links(broker);
+    links.trade.connect();
+    loop.runFor(std::chrono::seconds(10), [&] { return links.trade.isConnected(); });
+    if (!links.trade.isConnected()) {
+        state.SkipWithError("the trade socket did not connect");
+        return;
+    }
     const fc::TradeChannel channel{&links.hub, &links.trade};
     auto positions = fc::PositionDetailsProvider::create(channel);
     auto account = fc::AccountInfoManager::create(channel, nullptr, db);

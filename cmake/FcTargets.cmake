@@ -88,8 +88,9 @@ endfunction()
 
 # fc_benchmark(<name> <source> [UI] [OWN_MAIN] DEPS <targets>... [TEST_ARGS <args>...])
 # A Google Benchmark program; CTest also runs it once, briefly (with TEST_ARGS), so that it keeps
-# working. UI: it works on screens, and its main makes the application object first. OWN_MAIN:
-# the source has its own main.
+# working, and it fails when a benchmark stops on an error (bench/bench_run.h). UI: it works on
+# screens, and its main makes the application object first. OWN_MAIN: the source has its own main
+# (which runs the benchmarks with bench::runBenchmarks).
 function(fc_benchmark name source)
     cmake_parse_arguments(ARG "UI;OWN_MAIN" "" "DEPS;TEST_ARGS" ${ARGN})
     add_executable(${name} ${source})
@@ -97,9 +98,9 @@ function(fc_benchmark name source)
         # Screens need an application object: bench/ui_bench_main.cpp makes it.
         target_link_libraries(${name} PRIVATE ${ARG_DEPS} fc_ui_bench_main)
     elseif(ARG_OWN_MAIN)
-        target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+        target_link_libraries(${name} PRIVATE ${ARG_DEPS} fc_bench_run)
     else()
-        target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+        target_link_libraries(${name} PRIVATE ${ARG_DEPS} fc_bench_main)
     endif()
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01 ${ARG_TEST_ARGS})
     fc_long_test(${name})
