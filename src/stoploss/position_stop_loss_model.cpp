@@ -143,7 +143,16 @@ void PositionStopLossModel::refuse(const Refusal& refusal) {
 void PositionStopLossModel::addOrder() {
     if (sending_ || !quote_) return;
     const bool stopLoss = section_ == 0;
-    const std::string& price = stopLoss ? stopLoss_ : stopProfit_;
+    std::string price = stopLoss ? stopLoss_ : stopProfit_;
+    if (stopLoss && trailing_) {
+        // A trailing stop starts the distance away from the last price; the fixed price, hidden
+        // in this mode, plays no part. Without a distance its text is checked as the price.
+        const auto distance = readPrice(backOffset_);
+        price = distance && *distance > 0
+                    ? latestPriceText(isShort() ? quote_->lp + *distance : quote_->lp - *distance,
+                                      quote_->py)
+                    : backOffset_;
+    }
     if (auto refusal = checkTrigger(stopLoss, price, lots_, position_.direction, quote_->lp)) {
         return refuse(*refusal);
     }

@@ -330,6 +330,43 @@ TEST_F(StopLossRecordScreenTest, APositionsStopLossShowsInItsContractsList) {
     });
 }
 
+// A trailing stop set on the form starts the distance below the last price, whatever price was
+// typed earlier in the fixed-price field that the trailing mode hides.
+TEST_F(StopLossRecordScreenTest, ATrailingStopStartsFromTheLastPriceNotTheHiddenStopPrice) {
+    auto position = buy(1);
+    ASSERT_TRUE(position);
+    DataCache::shared().quotes[kCode] = marketQuote();
+    auto root = ui::Screen::make<ui::Screen>();
+    showRoot(root);
+    auto screen = std::dynamic_pointer_cast<StopLossVC>(
+        router.present(*root, routes::StopLoss{position}, false));
+    ASSERT_TRUE(screen);
+    processUntilIdle();
+    const auto fields = screen->view()->findChildren<QLineEdit*>();
+    QLineEdit* fixed = fields.at(0);
+    QLineEdit* distance = fields.at(1);
+    const double last = std::stod(screen->model().lastPriceText());
+    const std::int64_t decimals = contract->precisions;
+    fixed->setText(QString::fromStdString(latestPriceText(last - 200, decimals)));
+    processUntilIdle();
+    driver().tap(button("止损价"));
+    ASSERT_TRUE(distance->isVisible());
+    EXPECT_FALSE(fixed->isVisible());
+    distance->setText(QStringLiteral("8"));
+    processUntilIdle();
+    driver().tap(button("添加止损单"));
+    const char* path = "/appAdmin/tradeStopProfitLossOrders/saveAppStopProfitLossOrders";
+    ASSERT_TRUE(waitUntil([&] { return !demo.transport().requests(path).empty(); }));
+    const auto body = boost::json::parse(demo.transport().requests(path).back().body).as_object();
+    EXPECT_EQ(std::string(body.at("triggerLossPrice").as_string()),
+              latestPriceText(last - 8, decimals));
+    EXPECT_EQ(body.at("floatLoss"), "8");
+    auto& list = screen->ordersList()->model();
+    ASSERT_TRUE(waitUntil([&] { return list.rowCount() == 1; }));
+    EXPECT_EQ(list.text(0, 4), "触发价: " + latestPriceText(last - 8, decimals));
+    EXPECT_EQ(list.text(0, 5), "8");
+}
+
 TEST_F(StopLossRecordScreenTest, AStopTheMarketCrossesFiresAndMovesToTheHistory) {
     auto position = buy(1);
     ASSERT_TRUE(position);
