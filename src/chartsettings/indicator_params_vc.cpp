@@ -223,8 +223,10 @@ void IndicatorParamsVC::showParams() {
     }
     v.inputs.clear();
     auto* content = new QWidget;
-    auto column = ui::Column(
-        content, {.margins = {kPaneMargin, kPaneSpacing, kPaneMargin, 0}, .spacing = kPaneSpacing});
+    // Ten points under the last button too: the pane needs 54 n + 128 points for n rows.
+    auto column =
+        ui::Column(content, {.margins = {kPaneMargin, kPaneSpacing, kPaneMargin, kPaneSpacing},
+                             .spacing = kPaneSpacing});
     const double safeBottom = ui::safeAreaInsets().bottom;
     for (const auto& item : model->params) {
         auto* input = new IndicatorParameterInputView(item, safeBottom);

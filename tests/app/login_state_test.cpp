@@ -19,8 +19,10 @@
 #include "net/time_server.h"
 #include "quotes/contract_search_vc.h"
 #include "quotes/drawer_center_vc.h"
+#include "settings/bill_confirm_vc.h"
 #include "shell/app_context.h"
 #include "shell/utils.h"
+#include "store/confirm_statement_model.h"
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
 #include "support/picture.h"
@@ -269,6 +271,43 @@ TEST_F(LoginStateTest, SigningOutShowsItsToastsOneAtATime) {
     EXPECT_TRUE(seen.contains(signedOut));
     EXPECT_EQ(seen.size(), 2u);  // the clock warning too
     EXPECT_EQ(most, 1u);
+}
+
+// The app's own statement confirmation: after a login on the day after a settlement, the
+// statement of that day comes over the centre stack; "确定" keeps the day for the user in the
+// app's database, and the next login asks neither the user nor the server.
+TEST_F(LoginStateTest, AfterALoginTheAppAsksOnceToConfirmTheLastSettledStatement) {
+    DB::shared().createTables({&ConfirmStatementModel::table()});
+    setupRootDrawer(*context);
+    auto stack = ShellEnv::navigationController();
+    stack->pop(false);
+    // Tuesday is settled at 15:30; the login is on Wednesday morning.
+    demo->advance(6h);
+    ASSERT_TRUE(TimeServer::shared().update("2026-12-16 09:00:00:000"));
+    const char* statementPath = "/appAdmin/settleUserContextRecord/queryPcSettleUserContext";
+    auto presented = [&] {
+        return std::dynamic_pointer_cast<settings::BillConfirmVC>(stack->presentedScreen());
+    };
+
+    Utils::loginSucceeded(login());
+    ASSERT_TRUE(testing::ScreenFixture::untilWithClock([&] { return presented() != nullptr; }));
+    EXPECT_EQ(presented()->day(), "2026-12-15");
+    fc::testing::Driver driver(window.widget());
+    EXPECT_TRUE(driver.byText(QString::fromUtf8("请确认结算单")));
+    driver.tap(driver.byText(QString::fromUtf8("确定")));
+    fc::testing::advance(1s, 16ms);
+    fc::testing::processUntilIdle();
+    EXPECT_FALSE(stack->presentedScreen());
+    EXPECT_TRUE(ConfirmStatementModel::find("2026-12-15", DB::shared()));
+
+    Utils::logout();
+    const auto asked = demo.transport().requests(statementPath).size();
+    Utils::loginSucceeded(login());
+    testing::settle(100ms);
+    fc::testing::advance(1s, 16ms);
+    fc::testing::processUntilIdle();
+    EXPECT_EQ(demo.transport().requests(statementPath).size(), asked);
+    EXPECT_FALSE(stack->presentedScreen());
 }
 
 TEST_F(LoginStateTest, TheHomeListsBarOpensTheMenuAndTheSearch) {

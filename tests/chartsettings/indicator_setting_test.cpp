@@ -138,7 +138,8 @@ TEST_F(IndicatorScreensTest, ParametersAreCheckedAgainstTheirRangesAndSaved) {
     select("MACD");
     EXPECT_EQ(fieldText(field("参数M")), QStringLiteral("8"));
 
-    // The keyboard's top line tells the row's range.
+    // The keyboard's top line tells the row's range (the refusal above has gone).
+    clearToasts();
     driver().tap(field("参数M"));
     advance(std::chrono::milliseconds(500));
     EXPECT_TRUE(shows("有效范围: 大于等于1"));
@@ -165,6 +166,22 @@ TEST_F(IndicatorScreensTest, ParametersAreCheckedAgainstTheirRangesAndSaved) {
         nav.reset();
         open(routes::IndicatorParams{});
     });
+}
+
+// The pane scrolls over its rows and both buttons with ten points to spare under "恢复默认":
+// 44-point rows and buttons, ten points apart, ten above the first row and twenty above the
+// buttons.
+TEST_F(IndicatorScreensTest, ThePaneHoldsEveryRowAndBothButtonsWithRoomBelow) {
+    auto vc = std::static_pointer_cast<IndicatorParamsVC>(open(routes::IndicatorParams{}));
+    ASSERT_TRUE(vc);
+    for (const auto& [indicator, rows] : {std::pair{"MA", 8}, {"BOLL", 3}, {"MACD", 3}}) {
+        SCOPED_TRACE(indicator);
+        select(indicator);
+        auto* title = driver().byText("恢复默认");
+        ASSERT_TRUE(title);
+        QWidget* pane = title->parentWidget()->parentWidget();  // the button's, in the pane
+        EXPECT_EQ(pane->minimumSizeHint().height(), 54 * rows + 128);
+    }
 }
 
 TEST_F(IndicatorScreensTest, AFailedWriteOfTheParametersIsReportedAndAnnouncesNothing) {
