@@ -112,14 +112,12 @@ void Socket::dropClient() {
 void Socket::end(End how) {
     // A closing client finishes its close handshake on its own; every other is already over.
     releaseClient();
-    const bool wasConnected = state_ == SocketState::connected;
-    if (wasConnected && !pinged_) ++cutEarly_;
     pingTimer_.cancel();
     if (how == End::disconnect) {
         retryTimer_.cancel();
         retryTimes_ = 0;
-        cutEarly_ = 0;
     }
+    const bool wasConnected = state_ == SocketState::connected;
     state_ = SocketState::disconnected;
     if (wasConnected && delegate_) delegate_->socketConnectionLost(*this);
     postState(SocketState::disconnected);
@@ -225,10 +223,7 @@ void Socket::tryReconnect() {
 }
 
 void Socket::startPing() {
-    pinged_ = false;
     pingTimer_.startRepeating(kPingInterval, [this] {
-        pinged_ = true;  // the connection held
-        cutEarly_ = 0;
         if (ws_) ws_->write("ping");
     });
 }
@@ -236,10 +231,6 @@ void Socket::startPing() {
 void Socket::scheduleRetry() {
     if (type_ == SocketType::trade && !Env::isLoggedIn()) return;
     retryTimer_.cancel();
-    if (cutEarly_ >= static_cast<int>(kRetryIntervals.size())) {
-        log(" 连接建立后即被断开" + std::to_string(cutEarly_) + "次，不再重连", 1);
-        return;
-    }
     if (retryTimes_ >= 0 && retryTimes_ < static_cast<int>(kRetryIntervals.size())) {
         retryTimer_.start(kRetryIntervals[static_cast<std::size_t>(retryTimes_)],
                           [this] { retry(); });

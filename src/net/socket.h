@@ -160,11 +160,6 @@ private:
     SocketState state_ = SocketState::disconnected;
     platform::Timer pingTimer_;
     int retryTimes_ = 0;
-    // Connections in a row that the peer ended before their first ping: as many as the retries
-    // and the socket gives up, as after failed attempts, instead of looking connected between
-    // the cuts.
-    int cutEarly_ = 0;
-    bool pinged_ = false;  // the current connection has lasted to its first ping
     platform::Timer retryTimer_;
     std::string decoded_;  // reused for every frame
     json::Reader reader_;  // reused for every market frame

@@ -96,48 +96,6 @@ TEST_F(SocketTest, RetriesAfterOneFiveAndTenSecondsThenGivesUp) {
     }
 }
 
-// A peer that cuts every connection right after it is made: after as many cuts as retries the
-// socket stays down, as after failed attempts, instead of looking connected between the cuts.
-// A connection that lasts to its first ping starts the count again.
-TEST_F(SocketTest, ALinkCutRightAfterEachConnectIsGivenUp) {
-    BrokerThread broker;
-    Socket socket([&] { return broker.marketURL(); }, SocketType::market,
-                  platform::MainLoop::shared());
-    const auto connections = [&] { return broker->connectionCount(broker::Stream::market); };
-    auto connectAndCut = [&] {
-        if (!waitUntil([&] { return socket.isConnected() && connections() == 1; })) return false;
-        broker->drop(broker::Stream::market);
-        return waitUntil([&] { return !socket.isConnected() && connections() == 0; });
-    };
-    socket.connect();
-    for (int cut = 1; cut <= 3; ++cut) {
-        ASSERT_TRUE(connectAndCut()) << cut;
-        if (cut < 3) {
-            EXPECT_TRUE(socket.isRetryPending()) << cut;
-            advanceClock(1100ms);
-        }
-    }
-    EXPECT_FALSE(socket.isRetryPending());
-    const auto attempts = states.count(SocketType::market, SocketState::connecting);
-    advanceClock(60s);
-    settle(50ms);
-    EXPECT_EQ(states.count(SocketType::market, SocketState::connecting), attempts);
-    EXPECT_FALSE(socket.isConnected() || socket.isConnecting());
-    EXPECT_EQ(states.of(SocketType::market).back(), SocketState::disconnected);
-
-    socket.tryReconnect();
-    ASSERT_TRUE(waitUntil([&] { return socket.isConnected() && connections() == 1; }));
-    advanceClock(10100ms);  // the first ping
-    ASSERT_TRUE(
-        waitUntil([&] { return countOf(broker->received(broker::Stream::market), "ping") == 1; }));
-    for (int cut = 1; cut <= 2; ++cut) {
-        ASSERT_TRUE(connectAndCut()) << cut;
-        EXPECT_TRUE(socket.isRetryPending()) << cut;
-        advanceClock(1100ms);
-    }
-    EXPECT_TRUE(waitUntil([&] { return socket.isConnected(); }));
-}
-
 TEST_F(SocketTest, DisconnectCancelsThePendingRetryAndResetsTheCount) {
     const std::string url = "ws://127.0.0.1:" + std::to_string(closedPort()) + "/socket/futures";
     Socket socket([&] { return url; }, SocketType::market, platform::MainLoop::shared());
