@@ -82,26 +82,10 @@ std::size_t heapInUse() {
 // One broker (with a state file or not) and a day of `count` orders on it; false when an order
 // was refused or not answered.
 bool measure(bool withState, long count) {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("order_day_bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    broker::DemoOptions options;
-    // A trading morning; the clock stands, so that only orders move the broker.
-    options.start = broker::marketTime(broker::SysDays(year(2026) / December / 15), 10 * 60);
-    options.manualClock = true;
-    options.passwordIterations = 1000;
-    options.record = false;
-    if (withState) options.statePath = (folder / "state.sqlite3").string();
-
-    asio::io_context brokerIoc;
-    auto brokerWork = asio::make_work_guard(brokerIoc);
-    auto demo = std::make_unique<broker::DemoBroker>(brokerIoc, options);
-    std::thread brokerThread([&] { brokerIoc.run(); });
+    bench::BrokerOnThreads threads("order_day_bench", withState);
+    broker::DemoBroker* demo = threads.demo.get();
+    asio::io_context& clientIoc = threads.clientIoc;
     const auto account = demo->engine().demoAccounts().at(0);
-
-    asio::io_context clientIoc;
-    auto clientWork = asio::make_work_guard(clientIoc);
-    std::thread clientThread([&] { clientIoc.run(); });
     const char* state = withState ? "with a state file" : "in memory";
     auto run = [&](auto task) {
         auto done = asio::co_spawn(clientIoc, std::move(task), asio::use_future);
@@ -138,15 +122,6 @@ bool measure(bool withState, long count) {
     std::fflush(stdout);
 
     ws.reset();
-    clientWork.reset();
-    clientIoc.stop();
-    clientThread.join();
-    demo.reset();
-    brokerWork.reset();
-    brokerIoc.stop();
-    brokerThread.join();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
     if (day.refused > 0) {
         std::fprintf(stderr, "order_day_bench: %s: %ld orders refused (first: %s)\n", state,
                      day.refused, day.firstRefusal.c_str());

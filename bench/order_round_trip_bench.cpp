@@ -81,26 +81,10 @@ asio::awaitable<Figures> roundTrips(PlainWs& ws, long& serial, long count, long 
 // One broker (with a state file or not) and a client on it: the round trips with one and eight
 // in flight, and a burst of a thousand.
 void measure(bool withState, long orders) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("order_round_trip_bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    broker::DemoOptions options;
-    // A trading morning; the clock stands, so that only orders move the broker.
-    options.start = broker::marketTime(broker::SysDays(year(2026) / December / 15), 10 * 60);
-    options.manualClock = true;
-    options.passwordIterations = 1000;
-    options.record = false;
-    if (withState) options.statePath = (folder / "state.sqlite3").string();
-
-    asio::io_context brokerIoc;
-    auto brokerWork = asio::make_work_guard(brokerIoc);
-    auto demo = std::make_unique<broker::DemoBroker>(brokerIoc, options);
-    std::thread brokerThread([&] { brokerIoc.run(); });
+    bench::BrokerOnThreads threads("order_round_trip_bench", withState);
+    broker::DemoBroker* demo = threads.demo.get();
+    asio::io_context& clientIoc = threads.clientIoc;
     const auto account = demo->engine().demoAccounts().at(0);
-
-    asio::io_context clientIoc;
-    auto clientWork = asio::make_work_guard(clientIoc);
-    std::thread clientThread([&] { clientIoc.run(); });
     auto run = [&](auto task) {
         return asio::co_spawn(clientIoc, std::move(task), asio::use_future).get();
     };
@@ -122,15 +106,6 @@ void measure(bool withState, long orders) {
     std::fflush(stdout);
 
     ws.reset();
-    clientWork.reset();
-    clientIoc.stop();
-    clientThread.join();
-    demo.reset();
-    brokerWork.reset();
-    brokerIoc.stop();
-    brokerThread.join();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace
