@@ -151,8 +151,9 @@ void TradeChildVC::applySubscription() {
 
 void TradeChildVC::didReceiveQuote(const RspQuote& quote) {
     if (model_.takePrice(quote.cd, quote.lp)) refresh_.signal();
-    // A fresh quote at the price kept changes no text, only the colours.
-    if (notLiveShown_.erase(quote.cd) > 0) {
+    // A fresh quote at the price kept changes no text, only the colours. A quote taken before the
+    // connection was lost can still be delivered after it: only the cache tells a fresh one.
+    if (model_.isLive(quote.cd) && notLiveShown_.erase(quote.cd) > 0) {
         if (hasViews()) views_->grid->viewport()->update();
         livenessChanged.emit();
     }

@@ -211,6 +211,10 @@ const TradeCells& TradeListModel::notLive(const TradeCells& cells) {
     return notLiveCells_;
 }
 
+bool TradeListModel::isLive(const std::string& code) const {
+    return sources_.quotes.isLive(code);
+}
+
 std::vector<std::string> TradeListModel::notLiveCodes() const {
     std::vector<std::string> codes;
     for (const auto& code : heldCodes_) {

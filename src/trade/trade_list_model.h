@@ -96,6 +96,7 @@ public:
     // quote of theirs came since): their rows show the price and the floating profit, and the
     // totals row its floating profit, in the not-live colour.
     std::vector<std::string> notLiveCodes() const;
+    bool isLive(const std::string& code) const;
 
     // Writes the prices taken since the last refresh into the positions (and, for summary rows,
     // into the provider's single records of that contract and side), recomputes their floating
