@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/base64.h"
+#include "base/utf8.h"
 
 namespace broker {
 
@@ -27,31 +28,11 @@ std::optional<std::size_t> plainTextLength(std::string_view text) {
     std::size_t chars = 0;
     bool blank = true;
     for (std::size_t i = 0; i < text.size(); ++chars) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t extra = 0;
-        char32_t c = lead;
-        if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3, c = lead & 0x07;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2, c = lead & 0x0F;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1, c = lead & 0x1F;
-        } else if (lead >= 0x80) {
+        const auto c = fc::nextCodePoint(text, i);
+        if (!c) return std::nullopt;
+        if (*c < 0x20 || (*c >= 0x7F && *c < 0xA0) || *c == 0x2028 || *c == 0x2029)
             return std::nullopt;
-        }
-        if (text.size() - i <= extra) return std::nullopt;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            c = (c << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past Unicode.
-        if ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
-            (c >= 0xD800 && c <= 0xDFFF))
-            return std::nullopt;
-        if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029) return std::nullopt;
-        if (c != ' ' && c != 0x3000 && c != 0xA0) blank = false;
-        i += extra + 1;
+        if (*c != ' ' && *c != 0x3000 && *c != 0xA0) blank = false;
     }
     if (blank) return std::nullopt;
     return chars;
