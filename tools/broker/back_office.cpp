@@ -118,6 +118,12 @@ std::optional<std::int64_t> wholeNumber(const json::value* v, std::int64_t lo, s
     return std::int64_t(d);
 }
 
+// A read price when it can be one: finite, not negative and within any price.
+std::optional<double> withinPrices(double d) {
+    if (!std::isfinite(d) || d < 0 || d > kMaxPrice) return std::nullopt;
+    return d;
+}
+
 // A price that may be left unset: 0 when the key is missing or null, or when the text does not
 // read as a number as a whole (empty, "0", "abc", "NaN", a leading blank), as the client reads
 // these fields. Nothing when the value is negative, infinite or beyond any price.
@@ -137,8 +143,7 @@ std::optional<double> optionalPrice(const json::value* v) {
     } else {
         return std::nullopt;
     }
-    if (!std::isfinite(d) || d < 0 || d > kMaxPrice) return std::nullopt;
-    return d;
+    return withinPrices(d);
 }
 
 // A price of a stop order: 0 when the key is missing or null or the text empty (the side or the
@@ -167,8 +172,7 @@ std::optional<double> stopPrice(const json::value* v) {
     } else {
         return std::nullopt;
     }
-    if (!std::isfinite(d) || d < 0 || d > kMaxPrice) return std::nullopt;
-    return d;
+    return withinPrices(d);
 }
 
 // One of the given texts; a missing key or an empty text gives the first.
