@@ -444,7 +444,7 @@ void KLineView::setIndicators(std::optional<IndicatorChoice> trend,
 }
 
 int KLineView::precision() const {
-    return quote_ ? static_cast<int>(quote_->py) : 2;
+    return quote_ ? static_cast<int>(quote_->py) : contractDecimals.value_or(2);
 }
 
 void KLineView::reloadModels(std::vector<TimeLineBody> bars, bool scrollToEnd) {
@@ -593,7 +593,8 @@ void KLineView::reloadMainChartData() {
     main_->setData(data);
     main_->candlePriceLabels.lowestPriceColor = ChartColors::candleFall();
     main_->candlePriceLabels.highestPriceColor = ChartColors::candleRise();
-    main_->candlePriceLabels.decimals = quote_ ? static_cast<int>(quote_->py) : 3;
+    main_->candlePriceLabels.decimals =
+        quote_ ? static_cast<int>(quote_->py) : contractDecimals.value_or(3);
     setXAxisMaximum();
 }
 
@@ -666,12 +667,12 @@ void KLineView::refresh(bool loadMore) {
     if (!crossHairShown())
         currentSelectIndex_ = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, last));
     // The price labels with the contract's decimals (none on a whole-number contract).
-    if (quote_)
-        main_->leftAxis().labelDecimals = std::clamp<int>(static_cast<int>(quote_->py), 0, 10);
+    const std::optional<int> decimals =
+        quote_ ? std::optional(static_cast<int>(quote_->py)) : contractDecimals;
+    if (decimals) main_->leftAxis().labelDecimals = std::clamp(*decimals, 0, 10);
     IndexRange::updateMainChartRange(
         *main_, kline_, lowIndex, last,
-        trendChoice_ ? std::optional(trendChoice_->type) : std::nullopt,
-        quote_ ? static_cast<int>(quote_->py) : 0);
+        trendChoice_ ? std::optional(trendChoice_->type) : std::nullopt, decimals.value_or(0));
     if (volumeChoice_)
         IndexRange::updateVolumeChartRange(*volume_, lc_, lowIndex, last, volumeChoice_->type);
     if (waveChoice_)

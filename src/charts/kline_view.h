@@ -162,6 +162,9 @@ public:
     // bar starts on the cycle's grid.
     void appendBarIfNeeded(TimePoint now);
     std::optional<KlineCycleModel> cycleModel;
+    // The decimals of the contract's prices: the price texts follow them until a quote tells its
+    // own (none: the contract is not known).
+    std::optional<int> contractDecimals;
 
     // The time labels at 0, 1/4, 1/2, 3/4 and the whole of the width: the date of the bar there,
     // in the market's zone and the cycle's form; nothing where no bar lies (right of the last).

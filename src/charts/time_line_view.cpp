@@ -249,7 +249,11 @@ void TimeLineView::applyColors() {
 }
 
 int TimeLineView::decimals() const {
-    return quote_ ? static_cast<int>(std::clamp<std::int64_t>(quote_->py, 0, 10)) : 2;
+    // Until a quote tells them, the contract's own decimals.
+    if (quote_) return static_cast<int>(std::clamp<std::int64_t>(quote_->py, 0, 10));
+    if (model && model->contract)
+        return static_cast<int>(std::clamp<std::int64_t>(model->contract->precisions, 0, 10));
+    return 2;
 }
 
 LineDataSet* TimeLineView::dayZeroPriceSet() const {

@@ -107,6 +107,7 @@ void KlineVC::setupUI() {
     column.add(views_->kline, {.stretch = 1});
     column.add(views_->stockInfo, {.height = kStockInfoHeight});
     views_->kline->cycleModel = bars_->cycle();
+    views_->kline->contractDecimals = contractDecimals();
 
     // The analysis overlay, then the trading-line overlay above it, over the content.
     for (ui::Screen* overlay :
@@ -235,7 +236,13 @@ void KlineVC::setupBehaviors() {
 void KlineVC::setModel(std::shared_ptr<ContractCellModel> row) {
     takeContract(std::move(row));
     bars_->setContract(row_);
+    if (views_->kline) views_->kline->contractDecimals = contractDecimals();
     showContract();
+}
+
+std::optional<int> KlineVC::contractDecimals() const {
+    if (!row_ || !row_->contract) return std::nullopt;
+    return static_cast<int>(row_->contract->precisions);
 }
 
 void KlineVC::updateSubtitles() {

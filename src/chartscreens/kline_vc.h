@@ -100,6 +100,8 @@ protected:
     void updateSubtitles() override;
 
 private:
+    // The decimals of the contract shown; none without one.
+    std::optional<int> contractDecimals() const;
     struct Views;
     void setupUI();
     void setupBehaviors();

@@ -195,9 +195,17 @@ void DrawAnalysisCanvas::refreshLine(const std::shared_ptr<DrawLineAnalysisBody>
 
 void DrawAnalysisCanvas::redrawLayer(AnalysisDrawLineLayer& layer,
                                      const std::function<void()>& draw) {
-    const QRectF before = layer.bounds();
+    // Labels of other lines may move out of this one's way, or back.
+    auto labelArea = [this] {
+        QRectF area;
+        for (const auto& labels : shownLabels()) {
+            for (const auto& label : labels) area = area.united(label.frame.adjusted(-1, -1, 1, 1));
+        }
+        return area;
+    };
+    const QRectF before = layer.bounds().united(labelArea());
     draw();
-    const QRectF dirty = before.united(layer.bounds());
+    const QRectF dirty = before.united(layer.bounds()).united(labelArea());
     if (!dirty.isEmpty()) update(dirty.toAlignedRect());
 }
 
@@ -444,12 +452,19 @@ void DrawAnalysisCanvas::panLine(ui::GestureState state, QPointF translation, QP
 
 // ---- Painting
 
+std::vector<std::vector<AnalysisDrawLineLayer::Label>> DrawAnalysisCanvas::shownLabels() const {
+    std::vector<const AnalysisDrawLineLayer*> layers;
+    for (const auto& layer : layers_) layers.push_back(layer.get());
+    return placeLabels(layers);
+}
+
 void DrawAnalysisCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    for (const auto& layer : layers_) {
-        if (layer) layer->paint(painter);
+    const auto labels = shownLabels();
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        if (layers_[i]) layers_[i]->paint(painter, labels[i]);
     }
     if (draggedHandleAt_) PointView::paintHandle(painter, *draggedHandleAt_, true, true);
 }

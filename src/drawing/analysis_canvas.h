@@ -89,6 +89,8 @@ public:
     PointView* currentPointView() const { return currentPointView_; }
     // The index of the current layer among the layers (by its line's id); none without one.
     std::optional<std::size_t> currentLayerIndex() const;
+    // The labels of each layer where they are painted: clear of one another (`placeLabels`).
+    std::vector<std::vector<AnalysisDrawLineLayer::Label>> shownLabels() const;
 
     // ---- Touches, as the gestures deliver them (canvas coordinates)
     void tapAt(QPointF at);

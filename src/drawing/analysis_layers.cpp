@@ -88,7 +88,11 @@ std::optional<std::vector<QPointF>> AnalysisDrawLineLayer::placedPoints(
 }
 
 void AnalysisDrawLineLayer::paint(QPainter& painter) const {
-    if (strokes_.empty() && labels_.empty()) return;
+    paint(painter, labels_);
+}
+
+void AnalysisDrawLineLayer::paint(QPainter& painter, std::span<const Label> labels) const {
+    if (strokes_.empty() && labels.empty()) return;
     const QColor color = model ? analysisLineColor(model->lineColor) : QColor(Qt::white);
     for (const Stroke& stroke : strokes_) {
         if (stroke.fill.isValid()) painter.fillPath(stroke.path, stroke.fill);
@@ -102,10 +106,10 @@ void AnalysisDrawLineLayer::paint(QPainter& painter) const {
         }
         painter.strokePath(stroke.path, pen);
     }
-    if (labels_.empty()) return;
+    if (labels.empty()) return;
     painter.setFont(analysisLabelFont());
     painter.setPen(color);
-    for (const Label& label : labels_) {
+    for (const Label& label : labels) {
         painter.drawText(label.frame, Qt::AlignLeft | Qt::AlignVCenter, label.text);
     }
 }
@@ -446,6 +450,43 @@ void separateLabels(std::vector<AnalysisDrawLineLayer::Label>& labels) {
         if (above && label->frame.top() < *above) label->frame.moveTop(*above);
         above = label->frame.bottom();
     }
+}
+
+std::vector<std::vector<AnalysisDrawLineLayer::Label>> placeLabels(
+    std::span<const AnalysisDrawLineLayer* const> layers) {
+    using Label = AnalysisDrawLineLayer::Label;
+    std::vector<std::vector<Label>> shown(layers.size());
+    std::vector<QRectF> placed;
+    auto isGold = [](const AnalysisDrawLineLayer* layer) {
+        return dynamic_cast<const AnalysisDrawLineGoldLayer*>(layer) != nullptr;
+    };
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (!layers[i]) continue;
+        shown[i] = layers[i]->labels();
+        if (isGold(layers[i])) continue;
+        for (const Label& label : shown[i]) placed.push_back(label.frame);
+    }
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (!layers[i] || !isGold(layers[i])) continue;
+        std::vector<Label*> byHeight;
+        for (Label& label : shown[i]) byHeight.push_back(&label);
+        std::stable_sort(byHeight.begin(), byHeight.end(), [](const Label* a, const Label* b) {
+            return a->frame.top() < b->frame.top();
+        });
+        for (Label* label : byHeight) {
+            // Only ever down: each placed label moves it at most once.
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (const QRectF& other : placed) {
+                    if (!label->frame.intersects(other)) continue;
+                    label->frame.moveTop(other.bottom());
+                    moved = true;
+                }
+            }
+            placed.push_back(label->frame);
+        }
+    }
+    return shown;
 }
 
 // ---- Making

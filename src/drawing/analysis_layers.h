@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "model/draw_line_analysis_body.h"
@@ -70,8 +71,9 @@ public:
     virtual bool isHit(QPointF point, double tolerance,
                        const AnalysisCanvasGeometry& canvas) const = 0;
 
-    // Paints the last drawing: strokes in order, then the labels.
+    // Paints the last drawing: strokes in order, then the labels (`labels()`, or those given).
     void paint(QPainter& painter) const;
+    void paint(QPainter& painter, std::span<const Label> labels) const;
 
     const std::vector<Stroke>& strokes() const { return strokes_; }
     const std::vector<Label>& labels() const { return labels_; }
@@ -176,6 +178,13 @@ private:
 // taken from the top down, a label that would overlap the one above it moves down just clear of
 // it, so the topmost label of a crowd stays at its height and the order by height is kept.
 void separateLabels(std::vector<AnalysisDrawLineLayer::Label>& labels);
+
+// The labels of `layers` as the canvas shows them, layer by layer: a horizontal line's label stays
+// over its line; a golden section's labels, which stand beside its frame wherever the frame is,
+// move down, from the top one on, just clear of every label placed before them (another line's,
+// or one of the section's own above), so no label covers another.
+std::vector<std::vector<AnalysisDrawLineLayer::Label>> placeLabels(
+    std::span<const AnalysisDrawLineLayer* const> layers);
 
 // The layer of a line's kind, drawn from the line; none for a line without a kind.
 std::unique_ptr<AnalysisDrawLineLayer> makeAnalysisLayer(

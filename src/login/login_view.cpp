@@ -10,6 +10,7 @@
 #include "shell/utils.h"
 #include "ui/dynamic_color.h"
 #include "ui/hud.h"
+#include "ui/input_view.h"
 #include "ui/layout_builder.h"
 #include "ui/layout_constants.h"
 #include "ui/named_image.h"
@@ -287,6 +288,8 @@ void LoginView::accountPicked(const AccountModel& account) {
     runSetup();
     model_.pickAccount(account);
     showFields();
+    // The pick is made: the picker goes down and the form shows whole.
+    if (accountDropDown_) ui::resignFirstResponder(accountDropDown_);
 }
 
 void LoginView::login(bool fromLoginButton) {

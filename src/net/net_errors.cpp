@@ -4,33 +4,35 @@
 
 #include <string>
 
+#include "log/log.h"
+
 namespace fc {
 namespace {
 
 std::string_view textOf(HttpErrorCode code) {
     switch (code) {
         case HttpErrorCode::invalidURL:
-            return "unsupported URL";
+            return "不支持的网址";
         case HttpErrorCode::timedOut:
-            return "the request timed out";
+            return "请求超时";
         case HttpErrorCode::cancelled:
-            return "cancelled";
+            return "已取消";
         case HttpErrorCode::cannotConnect:
-            return "could not connect to the server";
+            return "未能连接到服务器";
         case HttpErrorCode::secureConnectionFailed:
-            return "a secure connection to the server could not be made";
+            return "无法与服务器建立安全连接";
         case HttpErrorCode::networkConnectionLost:
-            return "the network connection was lost";
+            return "网络连接已中断";
         case HttpErrorCode::badServerResponse:
-            return "bad server response";
+            return "服务器响应错误";
         case HttpErrorCode::zeroLengthBody:
-            return "the response body was empty";
+            return "服务器未返回数据";
         case HttpErrorCode::tooManyRedirects:
-            return "too many redirects";
+            return "重定向次数过多";
         case HttpErrorCode::insecureRedirect:
-            return "redirect from https to http refused";
+            return "已拒绝从 https 转到 http";
     }
-    return "HTTP error";
+    return "网络错误";
 }
 
 std::string_view textOf(LaunchErrorCode code) {
@@ -68,7 +70,11 @@ bool is(const Error& error, std::string_view domain, Code code) {
 }  // namespace
 
 Error makeError(HttpErrorCode code, std::string_view detail) {
-    return make(kHttpErrorDomain, code, detail);
+    // The user reads the code's text; what the socket or parser said goes to the log.
+    if (!detail.empty()) {
+        Log::info("[HTTP] " + std::string(textOf(code)) + ": " + std::string(detail));
+    }
+    return make(kHttpErrorDomain, code);
 }
 
 Error makeError(LaunchErrorCode code) {

@@ -43,7 +43,8 @@ enum class DecryptionErrorCode { noSaltedPrefix = 1, incompleteData = 2 };
 // Errors of the cipher itself (a padding that does not check, say); the code is OpenSSL's reason.
 inline constexpr std::string_view kCipherErrorDomain = "OpenSSL";
 
-// The error of a code; `detail`, when given, follows the code's text after ": ".
+// The error of a code; `detail`, when given, follows the code's text after ": ", but for the HTTP
+// client's errors, whose text is shown to the user as it is: their detail goes to the log.
 Error makeError(HttpErrorCode code, std::string_view detail = {});
 Error makeError(LaunchErrorCode code);
 Error makeError(DecryptionErrorCode code);

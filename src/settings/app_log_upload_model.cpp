@@ -12,8 +12,7 @@ namespace fc::settings {
 
 std::string byteCountText(std::uint64_t bytes) {
     if (bytes == 0) return "Zero KB";
-    if (bytes == 1) return "1 byte";
-    if (bytes < 1000) return std::to_string(bytes) + " bytes";
+    if (bytes < 1000) return std::to_string(bytes) + " 字节";
     char text[32];
     const double b = double(bytes);
     if (bytes < 1000 * 1000) {

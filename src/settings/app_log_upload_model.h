@@ -31,7 +31,8 @@ struct LogUploadServices {
     std::string platformName;
 };
 
-// A byte count as the platform's file-size formatter writes it ("512 bytes", "12 KB", "1.5 MB").
+// A byte count as the platform's file-size formatter writes it in the app's language ("512 字节",
+// "12 KB", "1.5 MB").
 std::string byteCountText(std::uint64_t bytes);
 
 class AppLogUploadModel {

@@ -480,8 +480,12 @@ TEST_F(LoggedIn, StopLossAndConditionOrdersTriggerOnThePrice) {
     }
     EXPECT_EQ(fired, 2);
     int told = 0;
-    for (const auto& m : l.messages)
-        told += !m.read && (m.title == "止盈止损触发" || m.title == "条件单触发");
+    for (const auto& m : l.messages) {
+        if (m.read || (m.title != "止盈止损触发" && m.title != "条件单触发")) continue;
+        ++told;
+        // The message names the contract as the user knows it, not by its code.
+        EXPECT_TRUE(m.content.starts_with("沪银2702 ")) << m.content;
+    }
     EXPECT_EQ(told, 2);
 }
 

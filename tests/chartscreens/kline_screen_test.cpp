@@ -135,6 +135,26 @@ TEST_F(KlineScreenTest, OpensOnTheFirstEnabledCycleAndReopensFromTheCacheAtOnce)
     expectReadableInBothThemes([&] { open(); });
 }
 
+// Before the first quote the prices are written with the contract's decimals: none on a
+// whole-point contract.
+TEST_F(KlineScreenTest, WithoutAQuoteThePricesTakeTheContractsDecimals) {
+    for (const std::int64_t decimals : {0, 1}) {
+        SCOPED_TRACE(decimals);
+        ContractModel contract = *rb->contract;
+        contract.precisions = decimals;
+        contract.contractCode = "rb270" + std::to_string(6 + decimals);  // bars not cached
+        ShellEnv::navigation().setCurrentContract(std::make_shared<ContractCellModel>(
+            std::make_shared<const ContractModel>(contract), false));
+        auto vc = openWithBars();
+        KLineView& view = *vc->kLineView();
+        ASSERT_FALSE(view.quote());
+        EXPECT_EQ(view.mainChart().candlePriceLabels.decimals, decimals);
+        EXPECT_EQ(view.mainChart().leftAxis().labelDecimals, decimals);
+        nav->pop(false);
+        processUntilIdle();
+    }
+}
+
 TEST_F(KlineScreenTest, ChartsSetUpInOneThemeTakeTheOthersColoursOnASwitch) {
     applyTheme(true);
     auto vc = openWithBars();

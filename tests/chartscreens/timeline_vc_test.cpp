@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "base/app_events.h"
 #include "charts/chart_label.h"
@@ -71,8 +73,10 @@ protected:
         processUntilIdle();
     }
 
-    // Day 0 with minutes from 09:00 to 10:05 around `price` and earlier days of 30 minutes.
+    // Day 0 with minutes from 09:00 to 10:05 around `price` and earlier days with a bar for each
+    // minute of their sessions, as the server gives them.
     static constexpr std::size_t kTodayBars = 66;
+    static constexpr std::size_t kEarlierBars = 120 + 75 + 60 + 90;
     void answerDays(const std::string& code, double price = 3500) {
         std::vector<TimeLineBody> today;
         for (int m = 0; m < static_cast<int>(kTodayBars); ++m) {
@@ -82,11 +86,24 @@ protected:
                                 price + std::sin(m / 12.0), 10 + m % 9 * 4));
         }
         history->answer(std::nullopt, todayAnswer(today, code), code);
-        for (const char* day : {"2026-12-14", "2026-12-11", "2026-12-10", "2026-12-09"}) {
+        const std::pair<const char*, const char*> days[] = {{"2026-12-14", "2026-12-11"},
+                                                            {"2026-12-11", "2026-12-10"},
+                                                            {"2026-12-10", "2026-12-09"},
+                                                            {"2026-12-09", "2026-12-08"}};
+        for (const auto& [day, nightOn] : days) {
             std::vector<TimeLineBody> bars;
-            for (int m = 0; m < 30; ++m) {
-                bars.push_back(bar(day, std::string(day) + " 14:" + std::to_string(30 + m) + ":00",
-                                   price - 20 + 2 * std::cos(m / 4.0), price - 20, 5 + m % 4));
+            // The night before, then the three day sessions (start hour, start minute, minutes).
+            const std::tuple<std::string, int, int, int> sessions[] = {
+                {nightOn, 21, 0, 120}, {day, 9, 0, 75}, {day, 10, 30, 60}, {day, 13, 30, 90}};
+            for (const auto& [date, hour, minute, minutes] : sessions) {
+                for (int i = 0; i < minutes; ++i) {
+                    const int m = static_cast<int>(bars.size());
+                    char time[16];
+                    std::snprintf(time, sizeof time, "%02d:%02d:00", hour + (minute + i) / 60,
+                                  (minute + i) % 60);
+                    bars.push_back(bar(day, date + " " + time, price - 20 + 2 * std::cos(m / 24.0),
+                                       price - 20, 5 + m % 4));
+                }
             }
             history->answer(std::string(day) + " 15:00:00", earlierAnswer(bars), code);
         }
@@ -151,6 +168,10 @@ TEST_F(TimelinePageTest, ShowsTheCurrentContractWithItsDaysAndTheirCount) {
     advance(300ms);  // the overlays take the chart's price range
     EXPECT_EQ(page->drawView()->canvas()->maxPrice, chart->priceChart().leftAxis().axisMaximum());
     EXPECT_EQ(page->drawView()->canvas()->width(), chart->priceWidget().width());
+    // No quote yet: the prices have the contract's decimals, none on this one.
+    ASSERT_FALSE(chart->quote());
+    ASSERT_TRUE(chart->priceChart().leftYAxisRenderer);
+    EXPECT_EQ(chart->priceChart().leftYAxisRenderer->axisLabelText(3505.72, 0), "3506");
     savePictures("chartscreens-timeline-one-day");
     expectReadable();
 
@@ -162,7 +183,7 @@ TEST_F(TimelinePageTest, ShowsTheCurrentContractWithItsDaysAndTheirCount) {
     for (int i = 0; i < 3; ++i) page->changeDayBack(true);
     processUntilIdle();
     EXPECT_EQ(chart->dayBack(), 4);
-    EXPECT_EQ(chart->models().size(), kTodayBars + 4 * 30);
+    EXPECT_EQ(chart->models().size(), kTodayBars + 4 * kEarlierBars);
     EXPECT_EQ(history->calls.size(), 5u);
     savePictures("chartscreens-timeline-five-days");
 

@@ -143,7 +143,8 @@ TEST_F(DetailTest, ARowOfTheHomeListOpensItsContractOnTheTimeLine) {
     EXPECT_TRUE(isRoute(depth, RouteKind::detailMarketDepthPage));
 
     advance(3s);
-    savePicture("detail-timeline-tab");
+    // The chart pages are not built here (their pictures come with the real pages): the bar.
+    savePicture("detail-tab-bar-timeline", detail->tabButton(0)->parentWidget());
     tapTab(*detail, DetailTab::marketDepth);
     advance(2s);
     applyTheme(false);
@@ -294,13 +295,14 @@ TEST_F(DetailTest, TheTabBarStaysReadableInBothThemes) {
     applyTheme(true);
     processUntilIdle();
     const QColor selected = detail->tabButton(2)->palette().color(QPalette::ButtonText);
-    savePicture("detail-kline-tab-dark");
+    // The K-line page is a stand-in here: the bar alone.
+    savePicture("detail-tab-bar-kline-dark", detail->tabButton(0)->parentWidget());
     applyTheme(false);
     processUntilIdle();
     advance(1s);
     EXPECT_EQ(detail->tabButton(2)->palette().color(QPalette::ButtonText), selected);
     EXPECT_EQ(selected, ui::namedQColor("c.tab.select", ui::Appearance::dark));
-    savePicture("detail-kline-tab");
+    savePicture("detail-tab-bar-kline-light", detail->tabButton(0)->parentWidget());
 }
 
 }  // namespace

@@ -228,6 +228,45 @@ TEST_F(AnalysisLayerTest, GoldenSectionLevelsAreLabelledWithTheirRatiosAndPrices
     EXPECT_EQ(gold.hitRegion().boundingRect(), QRectF(0, 20, 200, 100));
 }
 
+// A golden section drawn near a horizontal line: its labels, left of its frame, would lie over
+// the line's price label; they move down clear of it and of one another, the line's stays.
+TEST_F(AnalysisLayerTest, GoldenSectionLabelsStayClearOfAHorizontalLinesLabel) {
+    auto horizontal = line(DrawAnalysisType::straight, {at(200, 120)});
+    horizontal->precision = 2;
+    horizontal->goldPriceType = DrawLineGoldPrice::left;
+    auto gold = line(DrawAnalysisType::gold, {at(90, 100), at(250, 140)});
+    gold->precision = 2;
+    gold->goldPriceType = DrawLineGoldPrice::left;
+    gold->goldRatios = {0.191, 0.382, 0.5, 0.618, 0.809};
+    gold->goldRatioSelects = {true, true, true, true, true};
+    canvas.models = {horizontal, gold};
+    canvas.setPriceRange(90, 110, 100);
+    ASSERT_EQ(canvas.layers().size(), 2u);
+    ASSERT_EQ(canvas.layers()[0]->labels().size(), 1u);
+    ASSERT_EQ(canvas.layers()[1]->labels().size(), 5u);
+    // As drawn, the section's labels cover the line's.
+    bool covered = false;
+    for (const auto& label : canvas.layers()[1]->labels())
+        covered = covered || label.frame.intersects(canvas.layers()[0]->labels()[0].frame);
+    ASSERT_TRUE(covered);
+
+    const auto shown = canvas.shownLabels();
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown[0].size(), 1u);
+    EXPECT_EQ(shown[0][0].frame, canvas.layers()[0]->labels()[0].frame);
+    std::vector<QRectF> frames{shown[0][0].frame};
+    ASSERT_EQ(shown[1].size(), 5u);
+    for (std::size_t i = 0; i < shown[1].size(); ++i) {
+        const auto& label = shown[1][i];
+        EXPECT_EQ(label.text, canvas.layers()[1]->labels()[i].text);
+        EXPECT_EQ(label.frame.left(), canvas.layers()[1]->labels()[i].frame.left());
+        EXPECT_GE(label.frame.top(), canvas.layers()[1]->labels()[i].frame.top());
+        for (const QRectF& other : frames)
+            EXPECT_FALSE(label.frame.intersects(other)) << label.text.toStdString();
+        frames.push_back(label.frame);
+    }
+}
+
 TEST(AnalysisLabelLayoutTest, ACrowdingLabelMovesDownJustClearOfTheOneAbove) {
     struct Case {
         const char* what;

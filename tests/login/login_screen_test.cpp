@@ -350,9 +350,10 @@ TEST_F(LoginScreenTest, APickedSavedAccountBecomesCurrentWithItsBrokersServersAn
     EXPECT_EQ(Env::account()->company, otherBroker);
     EXPECT_EQ(Env::account()->username, demo.loginName);
     EXPECT_EQ(Env::account()->config, config(otherBroker));
-    driver().tap(keyboard->closeButton());
+    // The pick is made: the picker goes down by itself.
     tick(std::chrono::seconds(1));
     EXPECT_FALSE(ui::shownInputView(form));
+    saveLightAndDark("login-account-picked");
     open();
     EXPECT_EQ(wheel->selectedRow(), 1);  // now the picked account's row
     driver().tap(keyboard->closeButton());

@@ -602,6 +602,11 @@ TEST_F(DemoScreensTest, TheReloadButtonTurnsWhileItsReloadRunsAndAGoneBrokerShow
     ASSERT_NE(state, nullptr);
     EXPECT_TRUE(until([&] { return state->socketState() == NavBadgeState::disconnect; }));
     EXPECT_FALSE(LayerRotation::isAnimating(reload));
+    // The failure is told in the app's words, with nothing of the socket library's.
+    const auto shown = driver().shownTexts();
+    EXPECT_TRUE(shown.contains("未能连接到服务器")) << shown.join(" | ").toStdString();
+    for (const auto& text : shown) EXPECT_FALSE(text.contains("connect")) << text.toStdString();
+    fc::testing::advance(500ms);  // the loading overlay has faded out under the toast
     fc::testing::savePicture("quotes-demo-home-broker-gone", window.widget());
 }
 

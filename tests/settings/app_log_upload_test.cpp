@@ -108,7 +108,7 @@ TEST_F(AppLogUploadModelTest, AnEmptyExportIsRefusedAndExportsGoWhenTheyAreDone)
     AppLogUploadModel model(services({"2024-05-03"}, "PK-some-bytes"));
     auto confirmation = model.prepare();
     ASSERT_TRUE(confirmation);
-    EXPECT_EQ(confirmation->message, "2024-05-03 日志文件大小: 13 bytes, 是否上传?");
+    EXPECT_EQ(confirmation->message, "2024-05-03 日志文件大小: 13 字节, 是否上传?");
     auto unsent = model.prepare();  // confirmed but never uploaded: goes with the model
     ASSERT_TRUE(unsent);
 
@@ -130,6 +130,15 @@ TEST_F(AppLogUploadModelTest, AnEmptyExportIsRefusedAndExportsGoWhenTheyAreDone)
     EXPECT_FALSE(fs::exists(confirmation->file));
     EXPECT_FALSE(fs::exists(fs::path(confirmation->file).replace_extension(".log")));
     EXPECT_TRUE(fs::exists(unsent->file));
+}
+
+// The size in the confirmation reads in the app's language at every scale.
+TEST(ByteCountTextTest, SizesAreWrittenInDecimalUnits) {
+    const std::vector<std::pair<std::uint64_t, std::string>> cases = {
+        {1, "1 字节"},  {192, "192 字节"},   {999, "999 字节"},     {1000, "1 KB"},
+        {1499, "1 KB"}, {192'500, "193 KB"}, {1'500'000, "1.5 MB"}, {2'250'000'000, "2.25 GB"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(byteCountText(bytes), text) << bytes;
 }
 
 TEST_F(AppLogUploadModelTest, NothingIsSentWithoutALogin) {

@@ -182,10 +182,14 @@ TEST_F(SmallSettingsScreenTest, TheThemeSwitchAppliesAndStoresTheTheme) {
     EXPECT_EQ(switchView->maskFrame(), switchView->layoutMask());
     EXPECT_EQ(storedTheme(platform::UserDefaults::standard()), Theme::light);
     EXPECT_EQ(changes, 1);
-    savePicturesInBothThemes("theme-setting", window.widget());
+    // Each picture in the theme the switch shows chosen.
+    processUntilIdle();
+    savePicture("theme-setting-light");
     driver().tap(switchView, QPoint(switchView->width() * 3 / 4, switchView->height() / 2));
     EXPECT_EQ(storedTheme(platform::UserDefaults::standard()), Theme::dark);
     EXPECT_EQ(changes, 2);
+    advance(std::chrono::milliseconds(300));
+    savePicture("theme-setting-dark");
     expectReadableInBothThemes([&] { pushScreen(ui::Screen::make<ThemeSettingVC>(context())); });
 }
 

@@ -687,7 +687,6 @@ void BackOffice::triggerStops(Ledger& l, SysSeconds now, std::vector<Push>& out)
         waiting.triggerTime = dateTimeText(now);
         // Fired from here on: a close that empties the position withdraws the others only.
         waiting.state = 1;
-        const StopLoss fired = waiting;
         // `place` may add records to the ledger: the order is found by its index from here on.
         const Outcome placed =
             r.volume > 0 ? place(l, r, now, out) : Outcome{1, "可平仓位不足", {}};
@@ -695,8 +694,9 @@ void BackOffice::triggerStops(Ledger& l, SysSeconds now, std::vector<Push>& out)
         s.state = placed.errorCode == 0 ? 1 : 2;
         s.stateName = placed.errorCode != 0 ? "触发失败" : loss ? "止损已触发" : "止盈已触发";
         out.push_back({l.userId, "3004", stopLossJson(l, s)});
+        // The message names the contract as the lists do, by its name.
         addMessage(l, "止盈止损触发",
-                   fired.contractCode + " " + (loss ? "止损已触发" : "止盈已触发") +
+                   c->name + " " + (loss ? "止损已触发" : "止盈已触发") +
                        (placed.errorCode == 0 ? "，平仓 " + std::to_string(r.volume) + " 手"
                                               : "，平仓失败：" + placed.message),
                    now, out);
@@ -767,7 +767,7 @@ void BackOffice::triggerConditions(Ledger& l, SysSeconds now, std::vector<Push>&
         const Outcome placed = skipped.empty() ? place(l, r, now, out) : Outcome{1, skipped, {}};
         out.push_back({l.userId, "3003", conditionJson(l, l.conditions[i])});
         addMessage(l, "条件单触发",
-                   co.contractCode + " 条件单已触发" +
+                   c->name + " 条件单已触发" +
                        (placed.errorCode == 0 ? "，委托 " + std::to_string(r.volume) + " 手"
                                               : "，下单失败：" + placed.message),
                    now, out);
