@@ -17,6 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr platform::Clock::duration kPingInterval = 10s;
+constexpr platform::Clock::duration kHoldTime = 3s;
 constexpr std::array<platform::Clock::duration, 3> kRetryIntervals{1s, 5s, 10s};
 constexpr std::uint16_t kNormalClosure = 1000;
 
@@ -72,6 +73,7 @@ Socket::Socket(UrlProvider urlProvider, SocketType type, platform::MainLoop& loo
       loop_(loop),
       lifeline_(std::make_shared<Lifeline>(Lifeline{this})),
       pingTimer_(loop),
+      holdTimer_(loop),
       retryTimer_(loop) {}
 
 Socket::~Socket() {
@@ -113,11 +115,16 @@ void Socket::end(End how) {
     // A closing client finishes its close handshake on its own; every other is already over.
     releaseClient();
     pingTimer_.cancel();
+    const bool wasConnected = state_ == SocketState::connected;
     if (how == End::disconnect) {
         retryTimer_.cancel();
         retryTimes_ = 0;
+        cutBeforeHeld_ = false;
+    } else if (wasConnected && holdTimer_.isActive()) {
+        cutBeforeHeld_ = true;
     }
-    const bool wasConnected = state_ == SocketState::connected;
+    holdTimer_.cancel();
+    live_ = false;
     state_ = SocketState::disconnected;
     if (wasConnected && delegate_) delegate_->socketConnectionLost(*this);
     postState(SocketState::disconnected);
@@ -211,6 +218,8 @@ void Socket::tryReconnect() {
     const bool wasActive = state_ != SocketState::disconnected;
     dropClient();
     pingTimer_.cancel();
+    holdTimer_.cancel();
+    live_ = false;
     // A connection that was up is over; an attempt on its way goes on with the new client.
     if (state_ == SocketState::connected) state_ = SocketState::disconnected;
     if (wasActive) connectionEnded();
@@ -249,6 +258,13 @@ void Socket::retry() {
     if (retryTimes_ <= 2) scheduleRetry();
 }
 
+void Socket::linkHeld() {
+    cutBeforeHeld_ = false;
+    if (live_ || !isConnected()) return;
+    live_ = true;
+    postState(SocketState::connected);
+}
+
 void Socket::postState(SocketState state) {
     if (needsRelogin()) return;
     stateChanges().emit(SocketStateNoti{type_, state});
@@ -278,7 +294,9 @@ void Socket::handleEvent(const WebSocketEvent& event) {
             retryTimer_.cancel();
             retryTimes_ = 0;
             state_ = SocketState::connected;
-            postState(SocketState::connected);
+            if (type_ == SocketType::trade) holdTimer_.start(kHoldTime, [this] { linkHeld(); });
+            live_ = !cutBeforeHeld_;
+            if (live_) postState(SocketState::connected);
             startPing();
             if (delegate_) delegate_->socketDidConnect(*this);
             if (type_ == SocketType::trade) sessionEvents().sendInitialTradeQueries();

@@ -56,6 +56,11 @@ public:
 // the system's certificate authorities and those of DeploymentSettings. Received frames are
 // Base64 text: a market frame goes to the delegate as an RspMessage, a trade message to the
 // hub's listeners. Main loop only.
+//
+// A trade link holds once it has stayed up 3 s. When the broker cut the last one before it held,
+// the next is told as connected (and takes orders, isLive) only once it holds in its turn: a link
+// cut right after every connect shows as down while the socket keeps trying again. Until then it
+// carries the initial queries as any link does. The user's disconnect forgets the early cut.
 class Socket {
 public:
     using UrlProvider = std::function<std::string()>;
@@ -77,6 +82,9 @@ public:
     SocketState state() const { return state_; }
     bool isConnected() const { return state_ == SocketState::connected; }
     bool isConnecting() const { return state_ == SocketState::connecting; }
+    // Connected as the user is told: this link was told as connected, so orders may leave. Only
+    // a trade link still to hold after an early cut is connected without being live.
+    bool isLive() const { return isConnected() && live_; }
     int retryTimes() const { return retryTimes_; }
     bool isPinging() const { return pingTimer_.isActive(); }
     bool isRetryPending() const { return retryTimer_.isActive(); }
@@ -137,6 +145,7 @@ private:
     // The one transition to `disconnected`, whatever ended the connection.
     void end(End how);
     void postState(SocketState state);
+    void linkHeld();
     void retry();
     // Forgets the client: its later events are stale. `dropClient` also cuts its connection.
     void releaseClient();
@@ -159,6 +168,9 @@ private:
     std::uint64_t generation_ = 0;  // of ws_; events of any other are stale
     SocketState state_ = SocketState::disconnected;
     platform::Timer pingTimer_;
+    platform::Timer holdTimer_;   // a trade link's, from its connected event until it holds
+    bool live_ = false;           // the connection was told as connected
+    bool cutBeforeHeld_ = false;  // the last trade link ended before it held
     int retryTimes_ = 0;
     platform::Timer retryTimer_;
     std::string decoded_;  // reused for every frame

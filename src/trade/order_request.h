@@ -24,7 +24,8 @@ inline std::string orderPriceText(std::string_view price, const std::string& con
 }
 
 // Registers `handler` for the request's trade code, then sends the request; whether the frame
-// left. Registered first, so that no answer comes before its listener.
+// left. Registered first, so that no answer comes before its listener. An order leaves only on a
+// live link, never on one the user is not told as connected.
 template <class Payload>
 bool registerAndSend(const ReqTrade<Payload>& request,
                      const std::shared_ptr<ResponseHandler>& handler,
@@ -32,7 +33,8 @@ bool registerAndSend(const ReqTrade<Payload>& request,
     if (services.channel.hub && handler) {
         services.channel.hub->addResponseHandler(request.code, handler);
     }
-    return services.channel.socket && services.channel.socket->sendTradeRequest(request);
+    return services.channel.socket && services.channel.socket->isLive() &&
+           services.channel.socket->sendTradeRequest(request);
 }
 
 }  // namespace fc

@@ -62,7 +62,7 @@ Error refuseOrder(OpenOrderError code, const OpenOrderServices& services) {
 }
 
 bool refuseWhileTradeDisconnected(const OpenOrderServices& services) {
-    if (services.channel.socket && services.channel.socket->isConnected()) return false;
+    if (services.channel.socket && services.channel.socket->isLive()) return false;
     (void)refuseOrder(OpenOrderError::tradeDisconnected, services);
     return true;
 }

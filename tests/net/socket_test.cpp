@@ -321,6 +321,55 @@ TEST_F(TradeSocketTest, RequestsGoOutOnlyWhileConnectedAndAreNeverSentLater) {
     EXPECT_EQ(requests[0].token, "T0KEN-1");
 }
 
+// After a link the broker cut before it held, the next one is told as connected only once it has
+// held; a link that held and was cut later, or the user's disconnect, leaves the next one told at
+// once. The socket tries again after every cut.
+TEST_F(TradeSocketTest, ALinkAfterAnEarlyCutIsToldConnectedOnceItHeld) {
+    logIn(broker);
+    auto linked = [&] {
+        return waitUntil([&] {
+            return socket.isConnected() && broker->connectionCount(broker::Stream::trade) == 1;
+        });
+    };
+    auto cutAndRelink = [&] {
+        broker->drop(broker::Stream::trade);
+        if (!waitUntil([&] { return !socket.isConnected(); }) || !socket.isRetryPending())
+            return false;
+        advanceClock(1100ms);
+        return linked();
+    };
+    auto told = [&] { return states.of(SocketType::trade).back(); };
+    using S = SocketState;
+
+    socket.connectIfNeeded();
+    ASSERT_TRUE(linked());
+    EXPECT_EQ(told(), S::connected);
+    for (int cut = 1; cut <= 4; ++cut) {
+        ASSERT_TRUE(cutAndRelink()) << cut;
+        EXPECT_EQ(told(), S::connecting) << cut;
+    }
+    EXPECT_EQ(states.count(SocketType::trade, S::connected), 1u);
+    advanceClock(2500ms);
+    settle();
+    EXPECT_EQ(told(), S::connecting);
+    advanceClock(600ms);
+    EXPECT_TRUE(waitUntil([&] { return told() == S::connected; }));
+
+    // Cut after it held: the next link is told at once.
+    ASSERT_TRUE(cutAndRelink());
+    EXPECT_EQ(told(), S::connected);
+
+    // Cut early again, then disconnected by the user: the next link is told at once.
+    ASSERT_TRUE(cutAndRelink());
+    EXPECT_EQ(told(), S::connecting);
+    socket.disconnect(true);
+    socket.connectIfNeeded();
+    ASSERT_TRUE(linked());
+    const auto all = states.of(SocketType::trade);
+    EXPECT_THAT(std::vector(all.end() - 3, all.end()),
+                ElementsAre(S::disconnected, S::connecting, S::connected));
+}
+
 TEST_F(TradeSocketTest, TheURLIsLoggedWithItsTokenMasked) {
     Log::setupOnce();
     logIn(broker, "SECRET-TOKEN-42");

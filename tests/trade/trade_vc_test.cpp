@@ -569,6 +569,62 @@ TEST_F(TradeVCTest, WithTheTradeConnectionDownNoOrderIsConfirmedFirst) {
     EXPECT_EQ(requestCount(), before);
 }
 
+// A broker that cuts the trade link right after each connect: while the socket keeps trying
+// again, the link is never told as connected and every order is refused as while the broker is
+// down, confirmed or not; a link that then stays up takes orders again.
+TEST_F(TradeVCTest, ATradeLinkCutRightAfterEachConnectTakesNoOrders) {
+    show(testContract);
+    quote(3850.4, 3851, 3850);
+    std::vector<SocketState> told;
+    Connection states = Socket::stateChanges().connect([&](const SocketStateNoti& s) {
+        if (s.socket == SocketType::trade) told.push_back(s.state);
+    });
+    auto linked = [&] {
+        return testing::waitUntil([&] {
+            return trade.isConnected() &&
+                   demo.transport().connectionCount(broker::Stream::trade) == 1;
+        });
+    };
+    auto cut = [&] {
+        demo.transport().drop(broker::Stream::trade);
+        return testing::waitUntil([&] { return !trade.isConnected(); });
+    };
+    auto orders = [&] {
+        const auto all = demo.transport().tradeRequests();
+        return std::count_if(all.begin(), all.end(),
+                             [](const auto& r) { return r.code == "2500" || r.code == "2502"; });
+    };
+
+    ASSERT_TRUE(linked());
+    ASSERT_TRUE(cut());  // the login's connection
+    for (int connection = 2; connection <= 5; ++connection) {
+        ASSERT_TRUE(trade.isRetryPending()) << connection;
+        advance(1100ms);
+        ASSERT_TRUE(linked()) << connection;
+        setConfirmation(connection % 2 == 0);
+        tapButton(OrderButton::buy);
+        EXPECT_EQ(alert(), nullptr) << connection;
+        ASSERT_TRUE(cut()) << connection;
+    }
+    const std::pair<std::string, std::string> down{"交易连接已断开，委托未发送", "i.hud.error"};
+    EXPECT_THAT(toasts.imageToasts, ElementsAre(down, down, down, down));
+    EXPECT_EQ(std::count(told.begin(), told.end(), SocketState::connected), 0);
+    EXPECT_EQ(std::count(told.begin(), told.end(), SocketState::connecting), 4);
+    EXPECT_EQ(told.back(), SocketState::disconnected);
+    testing::settle(50ms);
+    EXPECT_EQ(orders(), 0);
+
+    // The next link stays up: it is told as connected and the order leaves.
+    advance(1100ms);
+    ASSERT_TRUE(linked());
+    advance(3500ms);
+    EXPECT_EQ(told.back(), SocketState::connected);
+    setConfirmation(false);
+    tapButton(OrderButton::buy);
+    EXPECT_EQ(toasts.imageToasts.size(), 4u);
+    EXPECT_TRUE(testing::waitUntil([&] { return orders() == 1; }));
+}
+
 TEST_F(TradeVCTest, ACounterPriceBuyFillsAndTheTabFindsItsPosition) {
     auto notices = registerOrderNotices(*context, tradeLog);
     show(rebarContract);
