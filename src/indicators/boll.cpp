@@ -67,7 +67,6 @@ bool BOLL::values(const BarColumns& bars, int n, int m, double p, IndicatorValue
         const auto first = static_cast<double>(longest - 1);
         double* const mids = out[0].fill(first, count);
         const std::size_t skipped = longest - *meanWidth;  // means before the first band
-        const auto meanDivisor = static_cast<double>(*meanWidth);
         double* const uppers = out[1].fill(first, count);
         double* const lowers = out[2].fill(first, count);
         SquaredDeviations deviations(closes, *deviationWidth);
@@ -75,8 +74,8 @@ bool BOLL::values(const BarColumns& bars, int n, int m, double p, IndicatorValue
         for (std::size_t block = 0; block < count; block += kFoldBlock) {
             const std::size_t end = std::min(count, block + kFoldBlock);
             // The window means that the bands of the block are drawn around.
-            window_math::windowSums(closes, *meanWidth, skipped + block, end - block, mids + block);
-            window_math::divideAll(mids + block, end - block, meanDivisor);
+            window_math::windowMeans(closes, *meanWidth, skipped + block, end - block,
+                                     mids + block);
             for (std::size_t j = block; j < end; ++j) {
                 const double mid = mids[j];
                 const double sd = std::sqrt(deviations.around(longest - 1 + j, mid) /
