@@ -248,7 +248,8 @@ SlidingExtremum::SlidingExtremum(std::span<const double> values, std::size_t wid
 
 namespace {
 
-// `wins(newer, older)`: whether the newer value takes the place of the older one.
+// `wins(newer, older)`: whether the newer value takes the place of the older one, for two values
+// or lane by lane for two pairs.
 template <class Wins>
 void extremes(std::span<const double> values, std::size_t width, ValueArray& out, ValueArray& work,
               Wins wins) {
@@ -280,8 +281,15 @@ void extremes(std::span<const double> values, std::size_t width, ValueArray& out
             suffix[i] = best;
         }
     }
-    // A full window that does not start a block ends in the next one.
-    for (std::size_t i = width; i < n; ++i) {
+    // A full window that does not start a block ends in the next one. Two windows at a time in
+    // the lanes of a vector, each lane as the single steps below.
+    std::size_t i = width;
+    for (; i + 2 <= n; i += 2) {
+        const DoublePair newer = loadPair(prefix + i);
+        const DoublePair older = loadPair(suffix + i + 1 - width);
+        storePair(prefix + i, wins(newer, older) ? newer : older);
+    }
+    for (; i < n; ++i) {
         const double newer = prefix[i];
         const double older = suffix[i + 1 - width];
         prefix[i] = wins(newer, older) ? newer : older;
@@ -351,11 +359,9 @@ void windowExtremes(std::span<const double> values, std::size_t width, SlidingEx
                     ValueArray& out, ValueArray& work) {
     // SlidingExtremum keeps an older value only while the newer one neither beats nor ties it.
     if (kind == SlidingExtremum::Kind::largest) {
-        extremes(values, width, out, work,
-                 [](double newer, double older) { return newer >= older; });
+        extremes(values, width, out, work, [](auto newer, auto older) { return newer >= older; });
     } else {
-        extremes(values, width, out, work,
-                 [](double newer, double older) { return newer <= older; });
+        extremes(values, width, out, work, [](auto newer, auto older) { return newer <= older; });
     }
 }
 
