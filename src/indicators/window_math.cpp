@@ -380,30 +380,44 @@ void eachDeviation(std::span<const double> values, std::size_t width, Each each)
         std::size_t k = 0;
         const PairMask signBit = {std::numeric_limits<long long>::min(),
                                   std::numeric_limits<long long>::min()};
-        for (; k + 2 <= count; k += 2) {
-            const DoublePair first = loadPair(v + k);
-            DoublePair sum = {0, 0};
-            PairMask flat = {-1, -1};
+        // Windows k .. k + 2 * kPairs - 1: each pair's sums wait on their own additions alone,
+        // so the pairs advance side by side.
+        const auto windows = [&]<std::size_t kPairs>(std::size_t k) {
+            DoublePair first[kPairs], sum[kPairs], mean[kPairs], spread[kPairs];
+            PairMask flat[kPairs];
+            for (std::size_t p = 0; p < kPairs; ++p) {
+                first[p] = loadPair(v + k + 2 * p);
+                sum[p] = spread[p] = DoublePair{0, 0};
+                flat[p] = PairMask{-1, -1};
+            }
             for (std::size_t i = 0; i < width; ++i) {
-                const DoublePair x = loadPair(v + k + i);
-                sum += x;
-                flat &= x == DoublePair{first[0], first[1]};
+                for (std::size_t p = 0; p < kPairs; ++p) {
+                    const DoublePair x = loadPair(v + k + 2 * p + i);
+                    sum[p] += x;
+                    flat[p] &= x == first[p];
+                }
             }
-            const DoublePair mean = sum / n;
-            DoublePair spread = {0, 0};
+            for (std::size_t p = 0; p < kPairs; ++p) mean[p] = sum[p] / n;
             for (std::size_t i = 0; i < width; ++i) {
-                const DoublePair d = loadPair(v + k + i) - mean;
-                spread += reinterpret_cast<DoublePair>(reinterpret_cast<PairMask>(d) & ~signBit);
+                for (std::size_t p = 0; p < kPairs; ++p) {
+                    const DoublePair d = loadPair(v + k + 2 * p + i) - mean[p];
+                    spread[p] +=
+                        reinterpret_cast<DoublePair>(reinterpret_cast<PairMask>(d) & ~signBit);
+                }
             }
-            const DoublePair deviation = spread / n;
-            for (std::size_t l = 0; l < 2; ++l) {
-                DeviationWindow w;
-                w.mean = mean[l];
-                w.flat = flat[l] != 0;
-                if (!w.flat) w.deviation = deviation[l];
-                each(k + l, w);
+            for (std::size_t p = 0; p < kPairs; ++p) {
+                const DoublePair deviation = spread[p] / n;
+                for (std::size_t l = 0; l < 2; ++l) {
+                    DeviationWindow w;
+                    w.mean = mean[p][l];
+                    w.flat = flat[p][l] != 0;
+                    if (!w.flat) w.deviation = deviation[l];
+                    each(k + 2 * p + l, w);
+                }
             }
-        }
+        };
+        for (; k + 4 <= count; k += 4) windows.template operator()<2>(k);
+        for (; k + 2 <= count; k += 2) windows.template operator()<1>(k);
         for (; k < count; ++k) {
             const auto window = values.subspan(k, width);
             DeviationWindow w;
