@@ -125,36 +125,44 @@ std::size_t firstZero(const double* v, std::size_t n) {
 
 // SlidingSum's steps: a sum rebuilt at every multiple of the width, then moved along one value
 // at a time. The runs between rebuilds do not depend on each other, so eight of them advance
-// side by side (each step of a run waits on the one before). Windows first .. end - 1 go into
-// out[0 ..], with `Divide` each divided by `divisor`; a run that starts before `first` is moved
-// along to it. The zeros are looked for once, and counted only in the runs from the first one
-// on.
+// side by side (each step of a run waits on the one before), then two for the runs left.
+// Windows first .. end - 1 go into out[0 ..], with `Divide` each divided by `divisor`; a run
+// that starts before `first` is moved along to it. The zeros are looked for once, and counted
+// only in the runs from the first one on.
 template <bool Divide>
 void runSums(const double* v, std::size_t w, std::size_t first, std::size_t end, double* out,
              double divisor = 1) {
-    constexpr std::size_t kRuns = 8;
-    constexpr auto kSideBySide = std::make_index_sequence<kRuns / 2>();
     std::size_t start = first - first % w;
     // The runs read values start .. end + w - 2.
     const std::size_t zeroAt = start + firstZero(v + start, end + w - 1 - start);
-    for (; start < end; start += w) {
-        if (start >= first && start + kRuns * w <= end) {
-            // The runs read values start .. start + (kRuns + 1) * w - 2.
-            double* const o = out + (start - first);
-            if (zeroAt < start + (kRuns + 1) * w - 1) {
-                runGroup(RunKind<true, Divide>(), v, w, start, o, divisor, kSideBySide);
-            } else {
-                runGroup(RunKind<false, Divide>(), v, w, start, o, divisor, kSideBySide);
-            }
-            start += (kRuns - 1) * w;
-            continue;
-        }
+    const auto single = [&] {
         if (zeroAt < std::min(start + w, end) + w - 1) {
             oneRun(RunKind<true, Divide>(), v, w, start, first, end, out, divisor);
         } else {
             oneRun(RunKind<false, Divide>(), v, w, start, first, end, out, divisor);
         }
+        start += w;
+    };
+    // `runs` full runs from `start` side by side, when they fit.
+    const auto group = [&]<std::size_t... P>(std::index_sequence<P...> pairs) {
+        constexpr std::size_t runs = 2 * sizeof...(P);
+        if (start + runs * w > end) return false;
+        // The runs read values start .. start + (runs + 1) * w - 2.
+        double* const o = out + (start - first);
+        if (zeroAt < start + (runs + 1) * w - 1) {
+            runGroup(RunKind<true, Divide>(), v, w, start, o, divisor, pairs);
+        } else {
+            runGroup(RunKind<false, Divide>(), v, w, start, o, divisor, pairs);
+        }
+        start += runs * w;
+        return true;
+    };
+    if (start < first) single();
+    while (group(std::make_index_sequence<4>())) {
     }
+    while (group(std::make_index_sequence<1>())) {
+    }
+    while (start < end) single();
 }
 
 }  // namespace
