@@ -127,16 +127,22 @@ std::size_t firstZero(const double* v, std::size_t n) {
 // at a time. The runs between rebuilds do not depend on each other, so eight of them advance
 // side by side (each step of a run waits on the one before), then two for the runs left.
 // Windows first .. end - 1 go into out[0 ..], with `Divide` each divided by `divisor`; a run
-// that starts before `first` is moved along to it. The zeros are looked for once, and counted
-// only in the runs from the first one on.
+// that starts before `first` is moved along to it. The zeros are counted only in the runs that
+// hold one, found in a single pass: the look for the next zero goes on from where the last one
+// stopped.
 template <bool Divide>
 void runSums(const double* v, std::size_t w, std::size_t first, std::size_t end, double* out,
              double divisor = 1) {
     std::size_t start = first - first % w;
-    // The runs read values start .. end + w - 2.
-    const std::size_t zeroAt = start + firstZero(v + start, end + w - 1 - start);
+    const std::size_t last = end + w - 1;  // the runs read values start .. last - 1
+    std::size_t zeroAt = start + firstZero(v + start, last - start);
+    // Whether the runs from `start` hold a zero before value `to`.
+    const auto zeroBefore = [&](std::size_t to) {
+        if (zeroAt < start) zeroAt = start + firstZero(v + start, last - start);
+        return zeroAt < to;
+    };
     const auto single = [&] {
-        if (zeroAt < std::min(start + w, end) + w - 1) {
+        if (zeroBefore(std::min(start + w, end) + w - 1)) {
             oneRun(RunKind<true, Divide>(), v, w, start, first, end, out, divisor);
         } else {
             oneRun(RunKind<false, Divide>(), v, w, start, first, end, out, divisor);
@@ -149,7 +155,7 @@ void runSums(const double* v, std::size_t w, std::size_t first, std::size_t end,
         if (start + runs * w > end) return false;
         // The runs read values start .. start + (runs + 1) * w - 2.
         double* const o = out + (start - first);
-        if (zeroAt < start + (runs + 1) * w - 1) {
+        if (zeroBefore(start + (runs + 1) * w - 1)) {
             runGroup(RunKind<true, Divide>(), v, w, start, o, divisor, pairs);
         } else {
             runGroup(RunKind<false, Divide>(), v, w, start, o, divisor, pairs);
