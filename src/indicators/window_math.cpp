@@ -81,7 +81,11 @@ void runGroup(RunKind<Count, Divide>, const double* v, std::size_t w, std::size_
     };
     const auto put = [&](std::size_t p, std::size_t i) {
         DoublePair out = sums[p];
-        if constexpr (Count) out = zerosLess[p] == PairMask{0, 0} ? zero : out;
+        if constexpr (Count) {
+            // The lanes whose window holds zeros alone keep no bit of their sum: exactly 0.
+            const auto zerosAlone = reinterpret_cast<PairMask>(zerosLess[p] == PairMask{0, 0});
+            out = reinterpret_cast<DoublePair>(reinterpret_cast<PairMask>(out) & ~zerosAlone);
+        }
         if constexpr (Divide) out /= divisor;
         o[2 * p * w + i] = out[0];
         o[(2 * p + 1) * w + i] = out[1];
