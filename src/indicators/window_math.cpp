@@ -72,8 +72,9 @@ void runGroup(RunKind<Count, Divide>, const double* v, std::size_t w, std::size_
     constexpr std::size_t kPairs = sizeof...(P);
     const DoublePair zero = pairOf(0);
     std::array<DoublePair, kPairs> sums{};
-    // The non-zero values of each lane's window, less: a comparison that holds is -1.
-    std::array<PairMask, kPairs> zerosLess{};
+    // Minus the count of non-zero values in each lane's window: a comparison that holds gives
+    // -1, so adding one counts a value.
+    std::array<PairMask, kPairs> minusNonZero{};
     const double* const va = v + start;
     // Value i of runs `run` and `run` + 1.
     const auto at = [&](std::size_t run, std::size_t i) {
@@ -83,7 +84,7 @@ void runGroup(RunKind<Count, Divide>, const double* v, std::size_t w, std::size_
         DoublePair out = sums[p];
         if constexpr (Count) {
             // The lanes whose window holds zeros alone keep no bit of their sum: exactly 0.
-            const auto zerosAlone = reinterpret_cast<PairMask>(zerosLess[p] == PairMask{0, 0});
+            const auto zerosAlone = reinterpret_cast<PairMask>(minusNonZero[p] == PairMask{0, 0});
             out = reinterpret_cast<DoublePair>(reinterpret_cast<PairMask>(out) & ~zerosAlone);
         }
         if constexpr (Divide) out /= divisor;
@@ -93,7 +94,7 @@ void runGroup(RunKind<Count, Divide>, const double* v, std::size_t w, std::size_
     const auto add = [&](std::size_t p, std::size_t i) {
         const DoublePair x = at(2 * p, i);
         sums[p] += x;
-        if constexpr (Count) zerosLess[p] += x != zero;
+        if constexpr (Count) minusNonZero[p] += x != zero;
     };
     // Window j of a run leaves its value j - 1 and takes value j + w - 1, the next run's value
     // j - 1.
@@ -101,7 +102,7 @@ void runGroup(RunKind<Count, Divide>, const double* v, std::size_t w, std::size_
         const DoublePair leaving = at(2 * p, j - 1);
         const DoublePair entering = at(2 * p + 1, j - 1);
         sums[p] += entering - leaving;
-        if constexpr (Count) zerosLess[p] += (entering != zero) - (leaving != zero);
+        if constexpr (Count) minusNonZero[p] += (entering != zero) - (leaving != zero);
     };
     for (std::size_t i = 0; i < w; ++i) (add(P, i), ...);
     (put(P, 0), ...);
