@@ -187,13 +187,22 @@ const NamedValues kAllValues[] = {
     {"OBV", [](const auto& b, auto& v) { fc::OBV::values(b, v); }},
 };
 
-// All of them together, the columns read from the bars first, as a reload does.
+// All of them together after a quote on the newest bar, as a reload does: the columns kept as
+// the bars' store, the newest row written again.
 void BM_AllValues(benchmark::State& state) {
     // Kept across the runs the library makes of this function, as a chart view keeps them.
     static std::vector<fc::IndicatorValues> v(std::size(kAllValues));
-    static fc::BarColumns b;
+    static std::vector<TimeLineBody> quoted = bars();
+    static fc::BarColumns b(quoted);
+    TimeLineBody& newest = quoted.back();
+    const double close = *bars().back().closePrice;
+    bool up = false;
     for (auto _ : state) {
-        b.assign(bars());
+        // The latest price moves the close, and the high with it, as the K-line view does.
+        up = !up;
+        newest.closePrice = close + (up ? 0.2 : 0);
+        newest.highPrice = std::max(*newest.highPrice, *newest.closePrice);
+        b.assignNewest(quoted);
         for (std::size_t i = 0; i < std::size(kAllValues); ++i) kAllValues[i].values(b, v[i]);
         benchmark::DoNotOptimize(v.data());
         benchmark::ClobberMemory();
@@ -202,7 +211,7 @@ void BM_AllValues(benchmark::State& state) {
                             static_cast<std::int64_t>(bars().size()));
 }
 
-// Reading the bars into columns alone.
+// Reading the bars into columns alone, as when new bars come.
 void BM_BarColumns(benchmark::State& state) {
     fc::BarColumns b;
     for (auto _ : state) {
@@ -237,12 +246,12 @@ struct AllResults {
 };
 
 // Every indicator with its records and chart series for all the bars, written over the kept
-// results.
+// results; the columns kept with them are read afresh only when they hold other bars.
 void calculateAll(std::span<const TimeLineBody> b, AllResults& r) {
     auto& w = r.work;
     auto& t = r.trend;
     auto& m = r.wave;
-    w.bars.assign(b);
+    w.bars.assignNewest(b);
     fc::MAChart::calculate(w, kMAPeriods, t.MA, t.MA_LINE);
     fc::EXPMAChart::calculate(w, kMAPeriods, t.EMA, t.EMA_LINE);
     fc::SARChart::calculate(w, 0.04, 0.02, 0.2, t.SAR, t.SAR_LINE);

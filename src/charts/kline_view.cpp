@@ -454,6 +454,7 @@ void KLineView::reloadModels(std::vector<TimeLineBody> bars, bool scrollToEnd) {
         if (hasPrices(bar)) notEmpty_.push_back(bar);
     }
     if (notEmpty_.empty()) return;
+    indicatorWork_.bars.assign(notEmpty_);
     if (!crossHairShown()) {
         currentSelectIndex_ =
             static_cast<std::size_t>(std::max(0.0, std::floor(main_->highestVisibleX())));
@@ -476,7 +477,6 @@ void KLineView::calculateIndicators() {
     if (notEmpty_.empty()) return;
     kline_.kModels = notEmpty_;
     auto& work = indicatorWork_;
-    work.bars.assign(notEmpty_);
     if (trendChoice_) {
         auto p = trendChoice_->nonZeroParams();
         switch (trendChoice_->type) {
@@ -748,6 +748,7 @@ void KLineView::updateQuote(const RspQuote& quote, std::optional<std::int64_t> v
     if (p > *bar.highPrice) bar.highPrice = p;
     if (p < *bar.lowPrice) bar.lowPrice = p;
     notEmpty_.back() = bar;
+    indicatorWork_.bars.assignNewest(notEmpty_);
     // The same bar in the full list: the last one with prices, not a trailing empty bar.
     for (auto it = models_.rbegin(); it != models_.rend(); ++it) {
         if (hasPrices(*it)) {

@@ -235,7 +235,9 @@ private:
     IndexKLineCalculateBody kline_;
     IndexLiangCangCalculateBody lc_;
     IndexMinorCalculateBody minor_;
-    IndicatorWorkspace indicatorWork_;  // the indicators of each reload write into the last's
+    // The price columns of notEmpty_, read when the bars come and kept in step with the newest
+    // bar; the indicators of each reload write into the last's storage.
+    IndicatorWorkspace indicatorWork_;
     std::size_t currentSelectIndex_ = 0;
     std::vector<std::optional<std::string>> timeLabels_;
     std::unique_ptr<ui::LongPressGesture> longPress_;

@@ -196,11 +196,11 @@ enum class IndicatorCalculator {
     count
 };
 
-// What a chart view keeps between recalculations: the bars' price columns, read once per reload
-// for all the indicators it shows, and the storage of the values each calculator writes. A
-// calculator's values serve only to write its records and series, before the next calculator
-// starts; so all of them share one storage, and a reload of every indicator touches the memory of
-// one indicator's values instead of one per calculator.
+// What a chart view keeps between recalculations: the bars' price columns, read when the bars
+// come and kept in step with them by the view, and the storage of the values each calculator
+// writes. A calculator's values serve only to write its records and series, before the next
+// calculator starts; so all of them share one storage, and a reload of every indicator touches the
+// memory of one indicator's values instead of one per calculator.
 class IndicatorWorkspace {
 public:
     IndicatorWorkspace() = default;

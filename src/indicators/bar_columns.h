@@ -1,8 +1,9 @@
 #pragma once
 
-// The prices of a bar series as contiguous columns, read from the bars once for all the
-// indicators of a reload (a bar record is large; reading one price from each bar costs as much
-// as reading the whole series).
+// The prices of a bar series as contiguous columns: the store of the bars' prices that a chart
+// view keeps for its indicators. The bars are read once when they come (a bar record is large;
+// reading one price from each bar costs as much as reading the whole series), and a change to
+// the newest bar alone (a quote) rewrites its row, not the columns.
 
 #include <algorithm>
 #include <cstddef>
@@ -37,16 +38,15 @@ public:
             const std::size_t to = std::min(n, from + kFoldBlock);
             for (std::size_t i = from; i < to; ++i) {
                 const auto& bar = bars[i];
-                open[i] = bar.openPrice.value_or(0);
-                high[i] = bar.highPrice.value_or(0);
-                low[i] = bar.lowPrice.value_or(0);
-                close[i] = bar.closePrice.value_or(0);
-                avg[i] = bar.avgPrice.value_or(0);
-                volume[i] = bar.volume.value_or(0);
-                count[i] = bar.count.value_or(0);
+                writeRow(i, bar);
                 allHighs_ &= bar.highPrice.has_value();
                 allLows_ &= bar.lowPrice.has_value();
                 allCloses_ &= bar.closePrice.has_value();
+            }
+            if (to == n) {
+                avgHead_ = avgBounds_;
+                openHead_ = openBounds_;
+                closeHead_ = closeBounds_;
             }
             avgBounds_.add(avg.data() + from, to - from);
             openBounds_.add(open.data() + from, to - from);
@@ -59,6 +59,26 @@ public:
             closeBounds_ = LineBounds();
             closeBounds_.add(presentCloses_);
         }
+    }
+
+    // The bars again, of which only the newest may have changed since they were read: its row
+    // rewritten, and the bounds folded anew from the start of its block. Read afresh when the
+    // count differs or a price is absent, in the newest bar or before it.
+    void assignNewest(std::span<const TimeLineBody> bars) {
+        const std::size_t n = bars.size();
+        if (n == 0 || n != size() || !(allHighs_ && allLows_ && allCloses_) ||
+            !(bars.back().highPrice && bars.back().lowPrice && bars.back().closePrice)) {
+            assign(bars);
+            return;
+        }
+        writeRow(n - 1, bars.back());
+        const std::size_t from = (n - 1) - (n - 1) % kFoldBlock;
+        avgBounds_ = avgHead_;
+        openBounds_ = openHead_;
+        closeBounds_ = closeHead_;
+        avgBounds_.add(avg.data() + from, n - from);
+        openBounds_.add(open.data() + from, n - from);
+        closeBounds_.add(close.data() + from, n - from);
     }
 
     std::size_t size() const { return close.size(); }
@@ -79,6 +99,16 @@ public:
     std::vector<std::int64_t, UnsetAllocator<std::int64_t>> volume, count;
 
 private:
+    void writeRow(std::size_t i, const TimeLineBody& bar) {
+        open[i] = bar.openPrice.value_or(0);
+        high[i] = bar.highPrice.value_or(0);
+        low[i] = bar.lowPrice.value_or(0);
+        close[i] = bar.closePrice.value_or(0);
+        avg[i] = bar.avgPrice.value_or(0);
+        volume[i] = bar.volume.value_or(0);
+        count[i] = bar.count.value_or(0);
+    }
+
     static void collect(std::span<const TimeLineBody> bars,
                         std::optional<double> TimeLineBody::*price, ValueArray& out) {
         for (const auto& bar : bars) {
@@ -89,6 +119,8 @@ private:
     ValueArray presentHighs_, presentLows_, presentCloses_;
     bool allHighs_ = true, allLows_ = true, allCloses_ = true;
     LineBounds avgBounds_, openBounds_, closeBounds_;
+    // The same folded up to the start of the last block alone.
+    LineBounds avgHead_, openHead_, closeHead_;
 };
 
 }  // namespace fc

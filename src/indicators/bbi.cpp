@@ -23,31 +23,30 @@ void BBI::values(const BarColumns& bars, std::span<const int> periods, Indicator
         // The four means of each bar, summed in order as they come.
         const std::size_t count = m - longest + 1;
         double* const bbi = out[0].fill(static_cast<double>(n - count), count);
-        // A block of bars at a time: the four window sums of the block, each mean added in as it
+        // A block of bars at a time: the four window means of the block, each added in as it
         // comes, then the block folded into the bounds while it is in the cache.
         LineBounds lineBounds;
-        double sums[kFoldBlock];
+        double means[kFoldBlock];
         for (std::size_t block = 0; block < count; block += kFoldBlock) {
             const std::size_t len = std::min(kFoldBlock, count - block);
             double* const b = bbi + block;
             for (std::size_t i = 0; i < 4; ++i) {
                 const auto width = static_cast<std::size_t>(four[i]);
-                window_math::windowSums(closes, width, block + longest - width, len, sums);
-                const auto divisor = static_cast<double>(width);
-                // Two at a time, which the compiler turns into vector divisions.
+                window_math::windowMeans(closes, width, block + longest - width, len, means);
+                // Two at a time, which the compiler turns into vector additions.
                 std::size_t t = 0;
                 if (i == 0) {
                     for (; t + 2 <= len; t += 2) {
-                        b[t] = 0.0 + sums[t] / divisor;
-                        b[t + 1] = 0.0 + sums[t + 1] / divisor;
+                        b[t] = 0.0 + means[t];
+                        b[t + 1] = 0.0 + means[t + 1];
                     }
-                    for (; t < len; ++t) b[t] = 0.0 + sums[t] / divisor;
+                    for (; t < len; ++t) b[t] = 0.0 + means[t];
                 } else {
                     for (; t + 2 <= len; t += 2) {
-                        b[t] = b[t] + sums[t] / divisor;
-                        b[t + 1] = b[t + 1] + sums[t + 1] / divisor;
+                        b[t] = b[t] + means[t];
+                        b[t + 1] = b[t + 1] + means[t + 1];
                     }
-                    for (; t < len; ++t) b[t] = b[t] + sums[t] / divisor;
+                    for (; t < len; ++t) b[t] = b[t] + means[t];
                 }
             }
             for (std::size_t t = 0; t < len; ++t) b[t] *= 0.25;

@@ -44,18 +44,17 @@ void BIAS::values(const BarColumns& bars, std::span<const int> periods, Indicato
             auto& line = out[j];
             const std::size_t count = m - *width + 1;
             double* const y = line.fill(static_cast<double>(*width - 1), count);
-            const double divisor = static_cast<double>(*width);
             const double* const ends = closes.data() + (*width - 1);
             LineBounds lineBounds;
             bool gaps = false;
             for (std::size_t block = 0; block < count; block += kFoldBlock) {
                 const std::size_t end = std::min(count, block + kFoldBlock);
-                window_math::windowSums(closes, *width, block, end - block, y + block);
+                window_math::windowMeans(closes, *width, block, end - block, y + block);
                 // Two at a time in the lanes of a vector.
                 std::size_t k = block;
                 PairMask zeroMeans = {0, 0};
                 for (; k + 2 <= end; k += 2) {
-                    const DoublePair mean = loadPair(y + k) / divisor;
+                    const DoublePair mean = loadPair(y + k);
                     const DoublePair bias = (loadPair(ends + k) - mean) / mean * 100;
                     const PairMask zero = mean == pairOf(0);
                     zeroMeans |= zero;
@@ -63,7 +62,7 @@ void BIAS::values(const BarColumns& bars, std::span<const int> periods, Indicato
                 }
                 gaps |= zeroMeans[0] != 0 || zeroMeans[1] != 0;
                 for (; k < end; ++k) {
-                    const double mean = y[k] / divisor;
+                    const double mean = y[k];
                     gaps |= mean == 0;
                     y[k] = mean != 0 ? (ends[k] - mean) / mean * 100 : kNoPoint;
                 }

@@ -1,8 +1,11 @@
 #include "indicators/boll.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
+#include "indicators/double_pair.h"
 #include "indicators/series_support.h"
 #include "indicators/window_math.h"
 
@@ -10,46 +13,92 @@ namespace fc {
 
 namespace {
 
-// Sum of (value - centre)^2 over a window of `width` values sliding over a series. The sums
+// Sum of (value - centre)^2 over windows of `width` values sliding over a series. The sums
 // are kept relative to a base value taken from the window and rebuilt once per `width` steps,
-// so they stay small and exact for a flat series.
+// so they stay small and exact for a flat series: at the first window, then at every window
+// whose first value is a multiple of the width. The runs between rebuilds do not depend on each
+// other, so two full ones advance side by side in the lanes of a vector, each lane as a run
+// alone.
 class SquaredDeviations {
 public:
-    SquaredDeviations(std::span<const double> values, std::size_t width)
-        : values_(values), width_(width) {}
+    // `first`: the first value of the first window.
+    SquaredDeviations(std::span<const double> values, std::size_t width, std::size_t first)
+        : values_(values), width_(width), first_(first), second_((first / width + 1) * width) {}
 
-    // For the window that ends at `last` (called with last increasing by one).
-    double around(std::size_t last, double centre) {
-        const std::size_t first = last + 1 - width_;
-        if (!started_ || first == nextRebuild_) {
-            started_ = true;
-            nextRebuild_ = (first / width_ + 1) * width_;
-            base_ = values_[first];
-            s1_ = s2_ = 0;
-            for (std::size_t i = first; i <= last; ++i) add(values_[i], 1);
-        } else {
-            add(values_[first - 1], -1);
-            add(values_[last], 1);
+    // The sums of the windows whose first values are from .. from + count - 1, window from + k
+    // around centres[k], into out[k].
+    void around(std::size_t from, std::size_t count, const double* centres, double* out) const {
+        const std::size_t to = from + count;
+        const std::size_t w = width_;
+        std::size_t start = from < second_ ? first_ : from - from % w;
+        if (start < from || start < second_) {
+            const std::size_t end = start < second_ ? second_ : start + w;
+            run(start, std::min(end, to), from, centres, out);
+            start = end;
         }
-        const double d = centre - base_;
-        const double sum = s2_ - 2 * d * s1_ + static_cast<double>(width_) * d * d;
-        return std::max(sum, 0.0);
+        for (; start + 2 * w <= to; start += 2 * w) runPair(start, from, centres, out);
+        for (; start < to; start += w) run(start, std::min(start + w, to), from, centres, out);
     }
 
 private:
-    void add(double v, double sign) {
-        const double dv = v - base_;
-        s1_ += sign * dv;
-        s2_ += sign * dv * dv;
+    template <class T>
+    struct Sums {
+        T base, s1, s2;
+
+        void add(T v, double sign) {
+            const T dv = v - base;
+            s1 += sign * dv;
+            s2 += sign * dv * dv;
+        }
+        T around(T centre, double width) const {
+            const T d = centre - base;
+            return s2 - 2 * d * s1 + width * d * d;
+        }
+    };
+
+    // The run rebuilt at `start` over windows start .. end - 1, those from `from` on written.
+    void run(std::size_t start, std::size_t end, std::size_t from, const double* centres,
+             double* out) const {
+        const double* const v = values_.data();
+        Sums<double> sums{v[start], 0, 0};
+        for (std::size_t i = start; i < start + width_; ++i) sums.add(v[i], 1);
+        for (std::size_t f = start; f < end; ++f) {
+            if (f > start) {
+                sums.add(v[f - 1], -1);
+                sums.add(v[f + width_ - 1], 1);
+            }
+            if (f >= from) {
+                const double sum = sums.around(centres[f - from], static_cast<double>(width_));
+                out[f - from] = std::max(sum, 0.0);
+            }
+        }
+    }
+
+    // The full runs rebuilt at `start` and `start` + width, every window written.
+    void runPair(std::size_t start, std::size_t from, const double* centres, double* out) const {
+        const double* const v = values_.data() + start;
+        const std::size_t w = width_;
+        const auto at = [&](std::size_t i) { return DoublePair{v[i], v[w + i]}; };
+        Sums<DoublePair> sums{at(0), pairOf(0), pairOf(0)};
+        for (std::size_t i = 0; i < w; ++i) sums.add(at(i), 1);
+        double* const o = out + (start - from);
+        const double* const c = centres + (start - from);
+        for (std::size_t t = 0; t < w; ++t) {
+            if (t > 0) {
+                sums.add(at(t - 1), -1);
+                sums.add(at(t + w - 1), 1);
+            }
+            const DoublePair sum = sums.around(DoublePair{c[t], c[w + t]}, static_cast<double>(w));
+            const DoublePair kept = sum < pairOf(0) ? pairOf(0) : sum;  // std::max(sum, 0.0)
+            o[t] = kept[0];
+            o[w + t] = kept[1];
+        }
     }
 
     std::span<const double> values_;
     std::size_t width_;
-    bool started_ = false;
-    std::size_t nextRebuild_ = 0;  // the next first value that is a multiple of the width
-    double base_ = 0;
-    double s1_ = 0;
-    double s2_ = 0;
+    std::size_t first_;
+    std::size_t second_;  // the first value of the second run's first window
 };
 
 }  // namespace
@@ -67,20 +116,32 @@ bool BOLL::values(const BarColumns& bars, int n, int m, double p, IndicatorValue
         const auto first = static_cast<double>(longest - 1);
         double* const mids = out[0].fill(first, count);
         const std::size_t skipped = longest - *meanWidth;  // means before the first band
-        const auto meanDivisor = static_cast<double>(*meanWidth);
         double* const uppers = out[1].fill(first, count);
         double* const lowers = out[2].fill(first, count);
-        SquaredDeviations deviations(closes, *deviationWidth);
+        // Band j's deviation window starts at value j + spread.
+        const std::size_t spread = longest - *deviationWidth;
+        SquaredDeviations deviations(closes, *deviationWidth, spread);
+        const auto divisor = static_cast<double>(*deviationWidth);
+        auto& squares = out.work[0];
+        squares.resize(kFoldBlock);
         LineBounds lineBounds[3];
         for (std::size_t block = 0; block < count; block += kFoldBlock) {
             const std::size_t end = std::min(count, block + kFoldBlock);
             // The window means that the bands of the block are drawn around.
-            window_math::windowSums(closes, *meanWidth, skipped + block, end - block, mids + block);
-            window_math::divideAll(mids + block, end - block, meanDivisor);
-            for (std::size_t j = block; j < end; ++j) {
+            window_math::windowMeans(closes, *meanWidth, skipped + block, end - block,
+                                     mids + block);
+            deviations.around(spread + block, end - block, mids + block, squares.data());
+            // Two bands at a time in the lanes of a vector, each lane as the single steps below.
+            std::size_t j = block;
+            for (; j + 2 <= end; j += 2) {
+                const DoublePair mid = loadPair(mids + j);
+                const DoublePair sd = _mm_sqrt_pd(loadPair(&squares[j - block]) / divisor);
+                storePair(uppers + j, mid + p * sd);
+                storePair(lowers + j, mid - p * sd);
+            }
+            for (; j < end; ++j) {
                 const double mid = mids[j];
-                const double sd = std::sqrt(deviations.around(longest - 1 + j, mid) /
-                                            static_cast<double>(*deviationWidth));
+                const double sd = std::sqrt(squares[j - block] / divisor);
                 uppers[j] = mid + p * sd;
                 lowers[j] = mid - p * sd;
             }

@@ -19,7 +19,8 @@ void volumeValues(const BarColumns& bars, Direction direction, IndicatorValues& 
         const std::int64_t volume = bars.volume[i];
         volumes[i] = static_cast<double>(volume);
         const double d = direction(i);
-        directions[i] = d > 0 ? 1 : d < 0 ? -1 : 0;
+        // 1, -1 or 0 without a branch: rises and falls come in no order a branch could learn.
+        directions[i] = static_cast<double>(static_cast<int>(d > 0) - static_cast<int>(d < 0));
         counts[i] = static_cast<double>(bars.count[i]);
         largest = std::max(largest, volume);
     }

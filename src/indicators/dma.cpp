@@ -17,22 +17,18 @@ void DMA::values(const BarColumns& bars, int shortPeriod, int longPeriod, int m,
     const auto longWidth = series_support::width(longPeriod);
     const std::size_t longest = std::max(shortWidth.value_or(0), longWidth.value_or(0));
     if (shortWidth && longWidth && count >= longest) {
-        // Both means end on the same close. A block of bars at a time: the two window sums of
+        // Both means end on the same close. A block of bars at a time: the two window means of
         // the block, then the block folded into the bounds while it is in the cache.
         const std::size_t difs = count - longest + 1;
         double* const dif = out[0].fill(static_cast<double>(longest - 1), difs);
-        const auto shortDivisor = static_cast<double>(*shortWidth);
-        const auto longDivisor = static_cast<double>(*longWidth);
         double shorts[kFoldBlock];
         double longs[kFoldBlock];
         LineBounds lineBounds;
         for (std::size_t block = 0; block < difs; block += kFoldBlock) {
             const std::size_t len = std::min(kFoldBlock, difs - block);
-            window_math::windowSums(closes, *shortWidth, block + longest - *shortWidth, len,
-                                    shorts);
-            window_math::windowSums(closes, *longWidth, block + longest - *longWidth, len, longs);
-            window_math::divideAll(shorts, len, shortDivisor);
-            window_math::divideAll(longs, len, longDivisor);
+            window_math::windowMeans(closes, *shortWidth, block + longest - *shortWidth, len,
+                                     shorts);
+            window_math::windowMeans(closes, *longWidth, block + longest - *longWidth, len, longs);
             for (std::size_t t = 0; t < len; ++t) dif[block + t] = shorts[t] - longs[t];
             lineBounds.add(dif + block, len);
         }

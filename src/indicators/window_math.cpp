@@ -29,118 +29,165 @@ void SlidingSum::rebuild(std::size_t start) {
 
 namespace {
 
-// One run of SlidingSum between two rebuilds. Without `CountZeros`, for values without a zero:
-// no window of them is all zeros (which sums to exactly 0).
-template <bool CountZeros>
-struct SumRun {
+// How a run of SlidingSum writes its windows: with `Count`, the non-zero values of each window
+// are counted and a window of zeros alone gives exactly 0 (a running sum may keep the rounding of
+// values that have left it); without, for values that hold no zero. With `Divide`, every result
+// is divided by the divisor as it is written (0 divided is 0).
+template <bool Count, bool Divide>
+struct RunKind {};
+
+// The windows of the run rebuilt at `start` that lie in first .. end - 1, into out[k - first].
+template <bool Count, bool Divide>
+void oneRun(RunKind<Count, Divide>, const double* v, std::size_t w, std::size_t start,
+            std::size_t first, std::size_t end, double* out, double divisor) {
     double sum = 0;
     std::size_t nonZero = 0;
-
-    void add(double value) {
-        sum += value;
-        if constexpr (CountZeros) nonZero += value != 0 ? 1u : 0u;
+    const auto put = [&](std::size_t k) {
+        const double result = Count && nonZero == 0 ? 0.0 : sum;
+        out[k - first] = Divide ? result / divisor : result;
+    };
+    for (std::size_t i = start; i < start + w; ++i) {
+        sum += v[i];
+        if constexpr (Count) nonZero += v[i] != 0 ? 1u : 0u;
     }
-    void move(double leaving, double entering) {
+    if (start >= first) put(start);
+    const std::size_t stop = std::min(start + w, end);
+    for (std::size_t k = start + 1; k < stop; ++k) {
+        const double leaving = v[k - 1];
+        const double entering = v[k + w - 1];
         sum += entering - leaving;
-        if constexpr (CountZeros) {
+        if constexpr (Count) {
             nonZero += entering != 0 ? 1u : 0u;
             nonZero -= leaving != 0 ? 1u : 0u;
         }
-    }
-    double value() const {
-        if constexpr (CountZeros) return nonZero ? sum : 0.0;
-        return sum;
-    }
-};
-
-// The windows of the run rebuilt at `start` that lie in first .. end - 1, into out[k - first].
-template <bool CountZeros>
-void oneRun(const double* v, std::size_t w, std::size_t start, std::size_t first, std::size_t end,
-            double* out) {
-    SumRun<CountZeros> run;
-    for (std::size_t i = start; i < start + w; ++i) run.add(v[i]);
-    if (start >= first) out[start - first] = run.value();
-    const std::size_t stop = std::min(start + w, end);
-    for (std::size_t k = start + 1; k < stop; ++k) {
-        run.move(v[k - 1], v[k + w - 1]);
-        if (k >= first) out[k - first] = run.value();
+        if (k >= first) put(k);
     }
 }
 
-// kRuns full runs from `start`, side by side.
-template <bool CountZeros, std::size_t... R>
-void runGroup(const double* v, std::size_t w, std::size_t start, double* o,
-              std::index_sequence<R...>) {
-    constexpr std::size_t kRuns = sizeof...(R);
-    std::array<SumRun<CountZeros>, kRuns> runs{};
+// Full runs from `start`, two to a vector, each lane stepping as oneRun does: run 2p + l in lane
+// l of pair p.
+template <bool Count, bool Divide, std::size_t... P>
+void runGroup(RunKind<Count, Divide>, const double* v, std::size_t w, std::size_t start, double* o,
+              double divisor, std::index_sequence<P...>) {
+    constexpr std::size_t kPairs = sizeof...(P);
+    const DoublePair zero = pairOf(0);
+    std::array<DoublePair, kPairs> sums{};
+    // Minus the count of non-zero values in each lane's window: a comparison that holds gives
+    // -1, so adding one counts a value.
+    std::array<PairMask, kPairs> minusNonZero{};
     const double* const va = v + start;
-    for (std::size_t i = 0; i < w; ++i) (runs[R].add(va[R * w + i]), ...);
-    ((o[R * w] = runs[R].value()), ...);
+    // Value i of runs `run` and `run` + 1.
+    const auto at = [&](std::size_t run, std::size_t i) {
+        return DoublePair{va[run * w + i], va[(run + 1) * w + i]};
+    };
+    const auto put = [&](std::size_t p, std::size_t i) {
+        DoublePair out = sums[p];
+        if constexpr (Count) {
+            // The lanes whose window holds zeros alone keep no bit of their sum: exactly 0.
+            const auto zerosAlone = reinterpret_cast<PairMask>(minusNonZero[p] == PairMask{0, 0});
+            out = reinterpret_cast<DoublePair>(reinterpret_cast<PairMask>(out) & ~zerosAlone);
+        }
+        if constexpr (Divide) out /= divisor;
+        o[2 * p * w + i] = out[0];
+        o[(2 * p + 1) * w + i] = out[1];
+    };
+    const auto add = [&](std::size_t p, std::size_t i) {
+        const DoublePair x = at(2 * p, i);
+        sums[p] += x;
+        if constexpr (Count) minusNonZero[p] += x != zero;
+    };
+    // Window j of a run leaves its value j - 1 and takes value j + w - 1, the next run's value
+    // j - 1.
+    const auto move = [&](std::size_t p, std::size_t j) {
+        const DoublePair leaving = at(2 * p, j - 1);
+        const DoublePair entering = at(2 * p + 1, j - 1);
+        sums[p] += entering - leaving;
+        if constexpr (Count) minusNonZero[p] += (entering != zero) - (leaving != zero);
+    };
+    for (std::size_t i = 0; i < w; ++i) (add(P, i), ...);
+    (put(P, 0), ...);
     for (std::size_t j = 1; j < w; ++j) {
-        // Window j of a run leaves its value j - 1 and takes value j + w - 1.
-        (runs[R].move(va[R * w + j - 1], va[(R + 1) * w + j - 1]), ...);
-        ((o[R * w + j] = runs[R].value()), ...);
+        (move(P, j), ...);
+        (put(P, j), ...);
     }
 }
 
-bool hasZero(const double* v, std::size_t n) {
-    // The smallest magnitude, four values a step in two vectors, without an early exit.
-    const PairMask magnitude = {std::numeric_limits<long long>::max(),
-                                std::numeric_limits<long long>::max()};
-    auto abs = [&](DoublePair x) {
-        return reinterpret_cast<DoublePair>(reinterpret_cast<PairMask>(x) & magnitude);
+// The index of the first zero (of either sign) among n values, or n: sixteen at a time, in one
+// pass that stops at the sixteen that hold it.
+std::size_t firstZero(const double* v, std::size_t n) {
+    const DoublePair zero = pairOf(0);
+    const auto zeros = [&](std::size_t at) -> PairMask {
+        return (loadPair(v + at) == zero) | (loadPair(v + at + 2) == zero);
     };
-    DoublePair a = pairOf(1), b = pairOf(1);
     std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const DoublePair x = abs(loadPair(v + i));
-        const DoublePair y = abs(loadPair(v + i + 2));
-        a = x < a ? x : a;
-        b = y < b ? y : b;
+    for (; i + 16 <= n; i += 16) {
+        const PairMask found = (zeros(i) | zeros(i + 4)) | (zeros(i + 8) | zeros(i + 12));
+        if ((found[0] | found[1]) != 0) break;
     }
-    bool zero = a[0] == 0 || a[1] == 0 || b[0] == 0 || b[1] == 0;
-    for (; i < n; ++i) zero |= v[i] == 0;
-    return zero;
+    while (i < n && v[i] != 0) ++i;
+    return i;
 }
 
 // SlidingSum's steps: a sum rebuilt at every multiple of the width, then moved along one value
 // at a time. The runs between rebuilds do not depend on each other, so eight of them advance
-// side by side (each step of a run waits on the one before); the zeros are counted only where
-// the values of the runs hold one. Windows first .. end - 1 go into out[0 ..]; a run that starts
-// before `first` is moved along to it.
-void runSums(const double* v, std::size_t w, std::size_t first, std::size_t end, double* out) {
-    constexpr std::size_t kRuns = 8;
-    constexpr auto kSideBySide = std::make_index_sequence<kRuns>();
-    // Once the values held a zero, they likely hold more: the runs after it count without looking.
-    bool counting = false;
+// side by side (each step of a run waits on the one before), then two for the runs left.
+// Windows first .. end - 1 go into out[0 ..], with `Divide` each divided by `divisor`; a run
+// that starts before `first` is moved along to it. The zeros are counted only in the runs that
+// hold one, found in a single pass: the look for the next zero goes on from where the last one
+// stopped.
+template <bool Divide>
+void runSums(const double* v, std::size_t w, std::size_t first, std::size_t end, double* out,
+             double divisor = 1) {
     std::size_t start = first - first % w;
-    for (; start < end; start += w) {
-        if (start >= first && start + kRuns * w <= end) {
-            // The runs' windows read values start .. start + (kRuns + 1) * w - 2.
-            double* const o = out + (start - first);
-            counting = counting || hasZero(v + start, (kRuns + 1) * w - 1);
-            if (counting) {
-                runGroup<true>(v, w, start, o, kSideBySide);
-            } else {
-                runGroup<false>(v, w, start, o, kSideBySide);
-            }
-            start += (kRuns - 1) * w;
-            continue;
-        }
-        counting = counting || hasZero(v + start, std::min(start + w, end) + w - 1 - start);
-        if (counting) {
-            oneRun<true>(v, w, start, first, end, out);
+    const std::size_t last = end + w - 1;  // the runs read values start .. last - 1
+    std::size_t zeroAt = start + firstZero(v + start, last - start);
+    // Whether the runs from `start` hold a zero before value `to`.
+    const auto zeroBefore = [&](std::size_t to) {
+        if (zeroAt < start) zeroAt = start + firstZero(v + start, last - start);
+        return zeroAt < to;
+    };
+    const auto single = [&] {
+        if (zeroBefore(std::min(start + w, end) + w - 1)) {
+            oneRun(RunKind<true, Divide>(), v, w, start, first, end, out, divisor);
         } else {
-            oneRun<false>(v, w, start, first, end, out);
+            oneRun(RunKind<false, Divide>(), v, w, start, first, end, out, divisor);
         }
+        start += w;
+    };
+    // `runs` full runs from `start` side by side, when they fit.
+    const auto group = [&]<std::size_t... P>(std::index_sequence<P...> pairs) {
+        constexpr std::size_t runs = 2 * sizeof...(P);
+        if (start + runs * w > end) return false;
+        // The runs read values start .. start + (runs + 1) * w - 2.
+        double* const o = out + (start - first);
+        if (zeroBefore(start + (runs + 1) * w - 1)) {
+            runGroup(RunKind<true, Divide>(), v, w, start, o, divisor, pairs);
+        } else {
+            runGroup(RunKind<false, Divide>(), v, w, start, o, divisor, pairs);
+        }
+        start += runs * w;
+        return true;
+    };
+    if (start < first) single();
+    while (group(std::make_index_sequence<4>())) {
     }
+    while (group(std::make_index_sequence<1>())) {
+    }
+    while (start < end) single();
 }
 
 }  // namespace
 
 void windowSums(std::span<const double> values, std::size_t width, std::size_t first,
                 std::size_t count, double* out) {
-    if (count > 0) runSums(values.data(), width, first, first + count, out);
+    if (count > 0) runSums<false>(values.data(), width, first, first + count, out);
+}
+
+void windowMeans(std::span<const double> values, std::size_t width, std::size_t first,
+                 std::size_t count, double* out) {
+    if (count > 0) {
+        runSums<true>(values.data(), width, first, first + count, out, static_cast<double>(width));
+    }
 }
 
 void windowSums(std::span<const double> values, std::size_t width, double* out) {
@@ -148,20 +195,9 @@ void windowSums(std::span<const double> values, std::size_t width, double* out) 
     windowSums(values, width, 0, values.size() - width + 1, out);
 }
 
-void divideAll(double* values, std::size_t count, double divisor) {
-    // Two at a time, which the compiler turns into one vector division.
-    std::size_t i = 0;
-    for (; i + 2 <= count; i += 2) {
-        values[i] /= divisor;
-        values[i + 1] /= divisor;
-    }
-    for (; i < count; ++i) values[i] /= divisor;
-}
-
 namespace {
 
-// A block of means at a time, each block divided (and folded into `bounds`) while it is in
-// the cache.
+// A block of means at a time, each block folded into `bounds` while it is in the cache.
 template <class Out>
 void windowMeansInto(std::span<const double> values, std::size_t width, Out& out,
                      LineBounds* bounds = nullptr) {
@@ -169,12 +205,10 @@ void windowMeansInto(std::span<const double> values, std::size_t width, Out& out
     if (width == 0 || width > values.size()) return;
     const std::size_t count = values.size() - width + 1;
     out.resize(count);
-    const auto divisor = static_cast<double>(width);
     for (std::size_t block = 0; block < count; block += kFoldBlock) {
         const std::size_t len = std::min(kFoldBlock, count - block);
         double* const means = out.data() + block;
-        windowSums(values, width, block, len, means);
-        divideAll(means, len, divisor);
+        windowMeans(values, width, block, len, means);
         if (bounds) bounds->add(means, len);
     }
 }
@@ -185,7 +219,6 @@ void growingWindowMeansInto(std::span<const double> values, std::size_t width, O
     const std::size_t n = values.size();
     out.resize(n);
     const std::size_t filling = width == 0 ? n : std::min(width - 1, n);
-    const auto divisor = static_cast<double>(width);
     double sum = 0;
     for (std::size_t block = 0; block < n; block += kFoldBlock) {
         const std::size_t end = std::min(n, block + kFoldBlock);
@@ -196,8 +229,7 @@ void growingWindowMeansInto(std::span<const double> values, std::size_t width, O
         }
         if (j < end) {
             // Element j is the window that ends at value j.
-            windowSums(values, width, j + 1 - width, end - j, out.data() + j);
-            divideAll(out.data() + j, end - j, divisor);
+            windowMeans(values, width, j + 1 - width, end - j, out.data() + j);
         }
         if (bounds) bounds->add(out.data() + block, end - block);
     }
@@ -235,7 +267,8 @@ SlidingExtremum::SlidingExtremum(std::span<const double> values, std::size_t wid
 
 namespace {
 
-// `wins(newer, older)`: whether the newer value takes the place of the older one.
+// `wins(newer, older)`: whether the newer value takes the place of the older one, for two values
+// or lane by lane for two pairs.
 template <class Wins>
 void extremes(std::span<const double> values, std::size_t width, ValueArray& out, ValueArray& work,
               Wins wins) {
@@ -267,8 +300,15 @@ void extremes(std::span<const double> values, std::size_t width, ValueArray& out
             suffix[i] = best;
         }
     }
-    // A full window that does not start a block ends in the next one.
-    for (std::size_t i = width; i < n; ++i) {
+    // A full window that does not start a block ends in the next one. Two windows at a time in
+    // the lanes of a vector, each lane as the single steps below.
+    std::size_t i = width;
+    for (; i + 2 <= n; i += 2) {
+        const DoublePair newer = loadPair(prefix + i);
+        const DoublePair older = loadPair(suffix + i + 1 - width);
+        storePair(prefix + i, wins(newer, older) ? newer : older);
+    }
+    for (; i < n; ++i) {
         const double newer = prefix[i];
         const double older = suffix[i + 1 - width];
         prefix[i] = wins(newer, older) ? newer : older;
@@ -338,11 +378,9 @@ void windowExtremes(std::span<const double> values, std::size_t width, SlidingEx
                     ValueArray& out, ValueArray& work) {
     // SlidingExtremum keeps an older value only while the newer one neither beats nor ties it.
     if (kind == SlidingExtremum::Kind::largest) {
-        extremes(values, width, out, work,
-                 [](double newer, double older) { return newer >= older; });
+        extremes(values, width, out, work, [](auto newer, auto older) { return newer >= older; });
     } else {
-        extremes(values, width, out, work,
-                 [](double newer, double older) { return newer <= older; });
+        extremes(values, width, out, work, [](auto newer, auto older) { return newer <= older; });
     }
 }
 
@@ -361,30 +399,44 @@ void eachDeviation(std::span<const double> values, std::size_t width, Each each)
         std::size_t k = 0;
         const PairMask signBit = {std::numeric_limits<long long>::min(),
                                   std::numeric_limits<long long>::min()};
-        for (; k + 2 <= count; k += 2) {
-            const DoublePair first = loadPair(v + k);
-            DoublePair sum = {0, 0};
-            PairMask flat = {-1, -1};
+        // Windows k .. k + 2 * kPairs - 1: each pair's sums wait on their own additions alone,
+        // so the pairs advance side by side.
+        const auto windows = [&]<std::size_t kPairs>(std::size_t k) {
+            DoublePair first[kPairs], sum[kPairs], mean[kPairs], spread[kPairs];
+            PairMask flat[kPairs];
+            for (std::size_t p = 0; p < kPairs; ++p) {
+                first[p] = loadPair(v + k + 2 * p);
+                sum[p] = spread[p] = DoublePair{0, 0};
+                flat[p] = PairMask{-1, -1};
+            }
             for (std::size_t i = 0; i < width; ++i) {
-                const DoublePair x = loadPair(v + k + i);
-                sum += x;
-                flat &= x == DoublePair{first[0], first[1]};
+                for (std::size_t p = 0; p < kPairs; ++p) {
+                    const DoublePair x = loadPair(v + k + 2 * p + i);
+                    sum[p] += x;
+                    flat[p] &= x == first[p];
+                }
             }
-            const DoublePair mean = sum / n;
-            DoublePair spread = {0, 0};
+            for (std::size_t p = 0; p < kPairs; ++p) mean[p] = sum[p] / n;
             for (std::size_t i = 0; i < width; ++i) {
-                const DoublePair d = loadPair(v + k + i) - mean;
-                spread += reinterpret_cast<DoublePair>(reinterpret_cast<PairMask>(d) & ~signBit);
+                for (std::size_t p = 0; p < kPairs; ++p) {
+                    const DoublePair d = loadPair(v + k + 2 * p + i) - mean[p];
+                    spread[p] +=
+                        reinterpret_cast<DoublePair>(reinterpret_cast<PairMask>(d) & ~signBit);
+                }
             }
-            const DoublePair deviation = spread / n;
-            for (std::size_t l = 0; l < 2; ++l) {
-                DeviationWindow w;
-                w.mean = mean[l];
-                w.flat = flat[l] != 0;
-                if (!w.flat) w.deviation = deviation[l];
-                each(k + l, w);
+            for (std::size_t p = 0; p < kPairs; ++p) {
+                const DoublePair deviation = spread[p] / n;
+                for (std::size_t l = 0; l < 2; ++l) {
+                    DeviationWindow w;
+                    w.mean = mean[p][l];
+                    w.flat = flat[p][l] != 0;
+                    if (!w.flat) w.deviation = deviation[l];
+                    each(k + 2 * p + l, w);
+                }
             }
-        }
+        };
+        for (; k + 4 <= count; k += 4) windows.template operator()<2>(k);
+        for (; k + 2 <= count; k += 2) windows.template operator()<1>(k);
         for (; k < count; ++k) {
             const auto window = values.subspan(k, width);
             DeviationWindow w;

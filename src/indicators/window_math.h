@@ -57,8 +57,9 @@ void windowSums(std::span<const double> values, std::size_t width, double* out);
 void windowSums(std::span<const double> values, std::size_t width, std::size_t first,
                 std::size_t count, double* out);
 
-// Every one of `count` values divided by `divisor`.
-void divideAll(double* values, std::size_t count, double divisor);
+// The same windows' means: each of those sums divided by the width.
+void windowMeans(std::span<const double> values, std::size_t width, std::size_t first,
+                 std::size_t count, double* out);
 
 // The means of every full window of `width` values: element k is the mean of
 // values[k .. k + width - 1]. Empty when width is 0 or longer than the series.

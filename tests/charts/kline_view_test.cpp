@@ -48,14 +48,28 @@ RspQuote klineQuote(double lp) {
     return q;
 }
 
+// The x and y of every entry of every set, in order.
+template <class Set>
+std::vector<std::pair<double, double>> points(const ui::chart::ChartData<Set>& data) {
+    std::vector<std::pair<double, double>> out;
+    for (const auto& set : data.dataSets()) {
+        for (const auto& e : set->entries()) out.emplace_back(e.x, e.y);
+    }
+    return out;
+}
+
+void setUpKLine(KLineView& view) {
+    view.resize(390, 400);
+    view.setIndicators(IndicatorChoice{IndicatorType::MA, {5, 10, 0, 20}},
+                       IndicatorChoice{IndicatorType::CJL, {}},
+                       IndicatorChoice{IndicatorType::MACD, {12, 26, 9}});
+}
+
 struct KLineFixture : ::testing::Test {
     std::shared_ptr<KLineHost> host = std::make_shared<KLineHost>();
     KLineView view{klineQuote(3500), host};
     KLineFixture() {
-        view.resize(390, 400);
-        view.setIndicators(IndicatorChoice{IndicatorType::MA, {5, 10, 0, 20}},
-                           IndicatorChoice{IndicatorType::CJL, {}},
-                           IndicatorChoice{IndicatorType::MACD, {12, 26, 9}});
+        setUpKLine(view);
         view.show();
         processUntilIdle();
     }
@@ -328,6 +342,17 @@ TEST_F(KLineFixture, LiveQuoteReplacesTheNewestBarAndNeverTheTrailingEmptyOne) {
     auto candles = view.mainChart().data()->candleData->dataSetByLabel("candle_0");
     EXPECT_EQ(candles->entries().back().close, *before.lowPrice - 5);
     EXPECT_EQ(candles->entries().back().x, 59);
+
+    // The indicators follow the quotes: their charts are those of a view given the quoted bars.
+    KLineView fresh{klineQuote(3500), host};
+    setUpKLine(fresh);
+    fresh.reloadModels(view.models(), true);
+    EXPECT_EQ(points(*view.volumeChart().data()->barData),
+              points(*fresh.volumeChart().data()->barData));
+    EXPECT_EQ(points(*view.waveChart().data()->lineData),
+              points(*fresh.waveChart().data()->lineData));
+    EXPECT_EQ(points(*view.waveChart().data()->barData),
+              points(*fresh.waveChart().data()->barData));
 }
 
 TEST_F(KLineFixture, TimeLabelsShowTheBarsAtFixedPlacesInTheCycleForm) {
