@@ -339,9 +339,11 @@ public:
         const bool folded = folded_;
         title_ = borderedButton(QString::fromStdString(exchange.exchange->exchangeName));
         title_->setObjectName(QStringLiteral("exchange"));
-        // The look of the fold state: the title at the left while folded, centred when open.
-        title_->setStyleSheet(folded ? QStringLiteral("text-align: left; padding-left: 10px;")
-                                     : QStringLiteral("text-align: center;"));
+        // The look of the fold state: the title at the left while folded, centred when open. The
+        // rule is the button's own, so that the arrow inside it keeps its place.
+        title_->setStyleSheet(
+            folded ? QStringLiteral("QPushButton { text-align: left; padding-left: 10px; }")
+                   : QStringLiteral("QPushButton { text-align: center; }"));
         QObject::connect(title_, &QPushButton::clicked, [this, toggle = std::move(toggle)] {
             // After the click's own handling: the rows are rebuilt, this one among them.
             QTimer::singleShot(0, this, [toggle] { toggle(); });

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QStyleFactory>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include "platform/termination_signals.h"
 #include "qtplatform/ui_runtime.h"
 #include "ui/font.h"
+#include "ui/phone_style.h"
 #include "ui/window.h"
 
 namespace {
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     platform::UiRuntime runtime(argc, argv,
                                 {.platform = options.platform ? options.platform->c_str() : nullptr,
                                  .desktopServices = true});
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setStyle(ui::makePhoneStyle());
     QApplication::setFont(QFont(QString::fromUtf8(ui::Font::systemFamily), 14));
 
     fc::AppDelegate delegate(ui::Window::phoneSize);

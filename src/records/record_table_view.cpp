@@ -24,6 +24,7 @@
 #include "shell/base_table_view.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
+#include "ui/gesture.h"
 #include "ui/text_metrics.h"
 
 namespace fc::records {
@@ -364,6 +365,12 @@ struct RecordTableView::Views {
     BaseTableView* list = nullptr;
     RowsModel* model = nullptr;
     bool hidden[3] = {false, false, true};
+    // A tap on a record; a drag sideways moves the columns, one along the list scrolls it.
+    std::unique_ptr<ui::TapGesture> tap;
+    std::unique_ptr<ui::PanGesture> pan;
+    bool sideways = false;
+    int startX = 0;
+    int startY = 0;
 };
 
 RecordTableView::RecordTableView(ColumnLayout layout, const RecordTableSource& source,
@@ -392,9 +399,30 @@ RecordTableView::RecordTableView(ColumnLayout layout, const RecordTableSource& s
     v.list->setItemDelegate(new RowDelegate(source_, layout_, v.list));
     v.scroll->setWidget(v.content);
 
-    QObject::connect(v.list, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    // The gestures watch the whole table, header and rows: a drag that starts on a record is no
+    // tap on it.
+    v.tap = std::make_unique<ui::TapGesture>(v.list->viewport());
+    v.tap->action = [this](ui::GestureRecognizer& g) {
+        const QModelIndex index = views_->list->indexAt(g.location().toPoint());
         if (index.isValid() && !source_.isMenuRow(index.row())) rowTapped.emit(index.row());
-    });
+    };
+    v.pan = std::make_unique<ui::PanGesture>(v.scroll->viewport());
+    v.pan->action = [this](ui::GestureRecognizer& g) {
+        auto& views = *views_;
+        const QPointF t = static_cast<ui::PanGesture&>(g).translation();
+        auto* across = views.scroll->horizontalScrollBar();
+        auto* along = views.list->verticalScrollBar();
+        if (g.state() == ui::GestureState::began) {
+            views.sideways = std::abs(t.x()) >= std::abs(t.y());
+            views.startX = across->value();
+            views.startY = along->value();
+        }
+        if (views.sideways) {
+            across->setValue(views.startX - static_cast<int>(std::lround(t.x())));
+        } else {
+            along->setValue(views.startY - static_cast<int>(std::lround(t.y())));
+        }
+    };
     QObject::connect(v.scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this,
                      [this] { anchorMenus(); });
 }

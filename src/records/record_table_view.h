@@ -1,10 +1,11 @@
 #pragma once
 
 // A record list as one view: a header of column titles over the rows, both as wide as the
-// columns, scrolling sideways together when that is wider than the screen. A row is a record
-// (one centred text per column, up to two lines, on "c.cell.order", or "c.cell.select" when the
-// list marks it) or the inline menu row a list inserts under a tapped record, whose buttons
-// ("删 除", "修 改", "暂 停") stay at the visible right edge wherever the table is scrolled.
+// columns, scrolling sideways together when that is wider than the screen (a drag across the
+// header or the rows moves them; one along the rows scrolls the list). A row is a record (one
+// centred text per column, up to two lines, on "c.cell.order", or "c.cell.select" when the list
+// marks it) or the inline menu row a list inserts under a tapped record, whose buttons ("删 除",
+// "修 改", "暂 停") stay at the visible right edge wherever the table is scrolled.
 //
 // The view holds no records: it asks its source for the rows it draws and tells the list which
 // row was tapped and which menu button. Nothing here knows what the records are, so every record

@@ -14,10 +14,20 @@
 #include "settings/bill_tables.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
+#include "ui/safe_area.h"
 #include "ui/text_metrics.h"
 
 namespace fc::settings {
 namespace {
+
+// How far the bottom of `view` reaches under the window's bottom inset (the home indicator).
+int underHomeIndicator(const QWidget* view) {
+    const QWidget* top = view->window();
+    if (top == nullptr || top == view) return 0;
+    const int inset = static_cast<int>(std::lround(ui::safeAreaInsets().bottom));
+    const int bottom = view->mapTo(top, QPoint(0, view->height())).y();
+    return std::clamp(bottom - (top->height() - inset), 0, inset);
+}
 
 constexpr double kMargin = 15;
 constexpr double kRow = kBillRowHeight;
@@ -288,8 +298,13 @@ void BillView::layoutBill() {
     scroll_->setWidgetResizable(false);
     ui::setBackground(scroll_->viewport(), ui::DynamicColor::named("c.bill.bg"));
     scroll_->setGeometry(rect());
-    content_ = new BillContent(*bill_, width(), height(), nullptr);
-    scroll_->setWidget(content_);
+    // The statement on a page that reaches below it by as much as the home indicator covers of
+    // the view, so that its end scrolls clear of the indicator.
+    auto* page = new QWidget;
+    ui::setBackground(page, ui::DynamicColor::named("c.bill.bg"));
+    content_ = new BillContent(*bill_, width(), height(), page);
+    scroll_->setWidget(page);
+    fitPage();
     scroll_->show();
 }
 
@@ -298,7 +313,13 @@ void BillView::resizeEvent(QResizeEvent* event) {
     if (scroll_) {
         scroll_->setGeometry(rect());
         if (content_) content_->measure(width(), height());
+        fitPage();
     }
+}
+
+void BillView::fitPage() {
+    if (!scroll_ || !content_ || !scroll_->widget()) return;
+    scroll_->widget()->setFixedSize(content_->contentSize() + QSize(0, underHomeIndicator(this)));
 }
 
 }  // namespace fc::settings

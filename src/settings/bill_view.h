@@ -41,6 +41,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitPage();
+
     std::optional<RspBalanceBill> bill_;
     QLabel* noData_ = nullptr;
     QScrollArea* scroll_ = nullptr;

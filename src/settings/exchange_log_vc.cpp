@@ -47,6 +47,15 @@ int timeColumnWidth() {
 }
 
 // The day's lines, one row each; the text is split when a row is painted.
+// The list of the day's entries, whose end scrolls clear of the home indicator.
+class LogTable : public QListView {
+public:
+    LogTable() {
+        const int inset = static_cast<int>(std::lround(ui::safeAreaInsets().bottom));
+        setViewportMargins(0, 0, 0, inset);
+    }
+};
+
 class LinesModel : public QAbstractListModel {
 public:
     explicit LinesModel(const ExchangeLogModel& model) : model_(model) {}
@@ -203,7 +212,7 @@ void ExchangeLogVC::viewDidLoad() {
     headerRow.addStretch(1);
 
     v.lines = std::make_unique<LinesModel>(model_);
-    v.list = new QListView;
+    v.list = new LogTable;
     v.list->setModel(v.lines.get());
     v.list->setItemDelegate(new LineDelegate(v.list));
     v.list->setUniformItemSizes(true);
@@ -211,6 +220,7 @@ void ExchangeLogVC::viewDidLoad() {
     v.list->setSelectionMode(QAbstractItemView::NoSelection);
     v.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v.list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    ui::setBackground(v.list, ui::DynamicColor::named("c.bg"));
     ui::setBackground(v.list->viewport(), ui::DynamicColor::named("c.bg"));
     auto containerColumn = ui::Column(container);
     containerColumn.add(header, {.height = kHeaderHeight});

@@ -42,7 +42,7 @@ constexpr std::array kColors{
     NamedValue{"c.btn.fold", 0xF0F2F5, 0x2A303B},
     NamedValue{"c.btn.gray", 0xC4C8CF, 0x3A404C},
     NamedValue{"c.cell.check0", 0xC4C8CF, 0x5A616D},
-    NamedValue{"c.cell.check1", 0x2F7CF6, 0x2F6FD6},
+    NamedValue{"c.cell.check1", 0xB8D4FF, 0x2F6FD6},
     NamedValue{"c.cell.header", 0xF0F2F5, 0x232833},
     NamedValue{"c.cell.header2", 0xF0F2F5, 0x232833},
     NamedValue{"c.cell.light", 0xF7F8FA, 0x232833},

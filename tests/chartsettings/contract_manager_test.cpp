@@ -426,6 +426,18 @@ TEST_F(ContractManagerScreenTest, FoldsAllAndPicksACommodityThroughThePanel) {
     processUntilIdle();
     EXPECT_EQ(screen->foldAllImage(), "i.arrow.r");
     EXPECT_EQ(screen->rowViews().size(), exchanges.size());
+
+    // Each folded row shows its whole arrow inside the title's box, on the screen.
+    for (auto* row : screen->rowViews()) {
+        auto* title = row->findChild<QWidget*>(QStringLiteral("exchange"));
+        auto* arrow = row->findChild<QWidget*>(QStringLiteral("i.arrow.r"));
+        ASSERT_TRUE(title && arrow);
+        EXPECT_TRUE(title->rect().contains(QRect(arrow->mapTo(title, QPoint()), arrow->size())));
+        EXPECT_EQ(arrow->contentsRect(), arrow->rect()) << "the arrow's image is pushed aside";
+        EXPECT_LE(arrow->mapTo(window.widget(), QPoint(arrow->width(), 0)).x(),
+                  window.widget()->width());
+    }
+    saveLightAndDark("chartsettings-watchlist-manager-folded");
 }
 
 // The quote list showing the watchlist reads it again when the user comes back to it.

@@ -17,9 +17,12 @@
 #include "chartsettings/kline_cycle_setting_vc.h"
 #include "keyboards/text_fields.h"
 #include "platform/user_defaults.h"
+#include "shell/theme.h"
 #include "store/kline_cycles.h"
 #include "support/temp_dir.h"
+#include "support/theme_audit.h"
 #include "ui/input_view.h"
+#include "ui/named_color.h"
 #include "ui/navigation_controller.h"
 
 namespace fc::chartsettings {
@@ -251,6 +254,16 @@ TEST_F(CycleScreensTest, TheListMarksDeletesDragsAndMovesRowsToTheTop) {
     advance(std::chrono::milliseconds(500));
     EXPECT_TRUE(vc->model().menuShown());
     saveLightAndDark("kline-cycles-marked");
+    // The marked rows' titles read plainly on the marking colour of the light theme.
+    const bool wasDark = ui::currentAppearance() == ui::Appearance::dark;
+    applyTheme(false);
+    processUntilIdle();
+    for (const auto& finding : testing::auditTheme(window.widget(), 7.0)) {
+        const std::string text = finding.text.toStdString();
+        EXPECT_TRUE(text != "3分钟" && text != "15分钟") << testing::describe(finding);
+    }
+    applyTheme(wasDark);
+    processUntilIdle();
     driver().tap(driver().byText("删除"));
     advance(std::chrono::milliseconds(500));
     EXPECT_EQ(titles(prefs().enabledKlineCycles()),

@@ -7,12 +7,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "intl/date_text.h"
 #include "net/trade_log.h"
 #include "settings/account_records_fixture.h"
 #include "settings/exchange_log_model.h"
 #include "settings/exchange_log_vc.h"
+#include "ui/safe_area.h"
 
 namespace fc::settings::exchange_log_test {
 
@@ -87,6 +89,24 @@ TEST_F(ExchangeLogScreenTest, TheNewestDayShowsFirstAndEveryDayReadsItsOwnFile) 
     EXPECT_EQ(screen->list()->model()->rowCount(), 0);
 
     expectReadableInBothThemes([&] { openViewer(); });
+}
+
+// A long day scrolls to its last entry above the home indicator.
+TEST_F(ExchangeLogScreenTest, TheLastEntryScrollsClearOfTheHomeIndicator) {
+    for (int i = 10; i < 40; ++i) {
+        writeAt(("2026-12-15 09:" + std::to_string(i) + ":00").c_str(),
+                "撤单 - 委托号 " + std::to_string(i));
+    }
+    auto screen = openViewer();
+    ASSERT_TRUE(screen);
+    auto* list = screen->list();
+    ASSERT_EQ(list->model()->rowCount(), 30);
+    list->scrollToBottom();
+    processUntilIdle();
+    const QRect last = list->visualRect(list->model()->index(29, 0));
+    const int bottom = list->viewport()->mapTo(window.widget(), last.bottomLeft()).y() + 1;
+    EXPECT_LE(bottom, window.widget()->height() - int(ui::safeAreaInsets().bottom));
+    savePictures("trade-log-end");
 }
 
 TEST_F(ExchangeLogScreenTest, BytesThatAreNotUtf8ShowAsReplacementsAndTheReadingGoesOn) {

@@ -4,6 +4,9 @@
 #include <QtWidgets/qlineedit.h>
 #include <QtWidgets/qpushbutton.h>
 #include <QtWidgets/qscrollarea.h>
+#include <QtWidgets/qscrollbar.h>
+#include <QtWidgets/qstyle.h>
+#include <QtWidgets/qstyleoption.h>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -14,6 +17,7 @@
 #include "settings/bill_view.h"
 #include "settings/history_bill_model.h"
 #include "settings/history_bill_vc.h"
+#include "ui/safe_area.h"
 
 using namespace std::chrono_literals;
 
@@ -252,6 +256,50 @@ TEST_F(HistoryBillScreenTest, OpeningQueriesTodayAndASettledDayShowsItsStatement
         waitForAnswer(*fresh);
         processUntilIdle();
     });
+}
+
+// The statement scrolls as a phone's page does: its scroll bars are thin indicators without arrow
+// buttons that lie over the statement instead of taking room from it, and its end scrolls clear of
+// the home indicator.
+TEST_F(HistoryBillScreenTest, TheStatementScrollsLikeAPhonesPage) {
+    logIn();
+    auto screen = openQuery();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitForAnswer(*screen));
+    query(*screen, "2026-12-11");
+    ASSERT_TRUE(waitForAnswer(*screen));
+    processUntilIdle();
+    auto* scroll = screen->billView()->scrollArea();
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->viewport()->size(), scroll->size());
+    for (QScrollBar* bar : {scroll->horizontalScrollBar(), scroll->verticalScrollBar()}) {
+        ASSERT_GT(bar->maximum(), 0);
+        const QRect onViewport(bar->parentWidget()->mapTo(scroll, bar->pos()), bar->size());
+        EXPECT_TRUE(scroll->viewport()->geometry().contains(onViewport));
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->value();
+        option.pageStep = bar->pageStep();
+        option.subControls = QStyle::SC_All;
+        for (auto arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine}) {
+            EXPECT_TRUE(
+                bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar).isEmpty());
+        }
+    }
+
+    // At the end, the closing notice (the statement's last lines) stands above the home
+    // indicator.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    processUntilIdle();
+    auto* content = screen->billView()->content();
+    const int bottom = content->mapTo(window.widget(), QPoint(0, content->height())).y();
+    EXPECT_LE(bottom, window.widget()->height() - int(ui::safeAreaInsets().bottom));
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+    processUntilIdle();
+    savePictures("history-bill-statement-end");
 }
 
 TEST_F(HistoryBillScreenTest, LeavingWhileQueryingTakesTheOverlayAway) {

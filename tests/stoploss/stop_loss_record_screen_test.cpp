@@ -209,6 +209,48 @@ TEST_F(StopLossRecordScreenTest, ListsTheServersOrdersAndDeletesOneHalfAtATime) 
     ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 0; }));
 }
 
+// The columns off to the right come into view by a drag, on the rows as on the header, and the
+// drag opens no menu; the last column then ends at the visible right edge.
+TEST_F(StopLossRecordScreenTest, ADragSidewaysBringsTheRightColumnsIntoView) {
+    ASSERT_TRUE(create("1", "0"));
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    auto& model = screen->contentVC(0)->model();
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 1; }));
+    auto* t = table(*screen, 0);
+    auto* bar = t->scrollArea()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    ASSERT_EQ(bar->value(), 0);
+
+    // The finger on the table, where the rows move under it.
+    auto* viewport = t->scrollArea()->viewport();
+    const int y = viewport->mapFrom(t, t->rowRect(0).center()).y();
+    driver().dragOver(viewport, {300, y}, {150, y});
+    processUntilIdle();
+    EXPECT_NEAR(bar->value(), 150, 12);
+    EXPECT_EQ(model.rowCount(), 1) << "a drag is no tap";
+
+    // On the header, back to the left and past it: the table stops at its left edge.
+    driver().dragOver(viewport, {100, records::kRecordHeaderHeight / 2},
+                      {350, records::kRecordHeaderHeight / 2});
+    processUntilIdle();
+    EXPECT_EQ(bar->value(), 0);
+
+    // Far to the left: the last column comes whole into view, its right edge on the table's.
+    for (int i = 0; i < 8; ++i) driver().dragOver(viewport, {350, y}, {50, y});
+    processUntilIdle();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    const auto& columns = t->layout().columns;
+    const double lastRight = records::columnX(columns, columns.size() - 1) + columns.back().width;
+    EXPECT_LE(lastRight - bar->value(), viewport->width());
+    EXPECT_EQ(model.rowCount(), 1);
+
+    // A tap still opens the menu.
+    tapRow(t, 0);
+    EXPECT_TRUE(model.isMenuRow(1));
+    saveLightAndDark("stop-loss-records-scrolled");
+}
+
 TEST_F(StopLossRecordScreenTest, TheHistoryButtonShowsTheTriggeredOrders) {
     ASSERT_TRUE(create("1", "0"));
     auto screen = open();

@@ -134,6 +134,21 @@ void Driver::drag(QWidget* widget, QPoint from, QPoint to, std::chrono::millisec
     processUntilIdle();
 }
 
+void Driver::dragOver(QWidget* widget, QPoint from, QPoint to) {
+    // The pressed widget keeps the drag, as a grab would, while the finger stays where it is on
+    // `widget`: what it pressed may move under it.
+    auto [w, start] = target(widget, from);
+    sendMouse(QEvent::MouseButtonPress, w, start, Qt::LeftButton);
+    constexpr int steps = 10;
+    for (int i = 1; i <= steps; ++i) {
+        advance(std::chrono::milliseconds(300) / steps);
+        const QPointF p = QPointF(from) + QPointF(to - from) * (double(i) / steps);
+        sendMouse(QEvent::MouseMove, w, w->mapFrom(widget, p.toPoint()), Qt::LeftButton);
+    }
+    sendMouse(QEvent::MouseButtonRelease, w, w->mapFrom(widget, to), Qt::NoButton);
+    processUntilIdle();
+}
+
 void Driver::holdAndDrag(QWidget* widget, QPoint from, QPoint to, std::chrono::milliseconds hold,
                          int steps) {
     auto [w, start] = target(widget, from);

@@ -51,6 +51,9 @@ public:
     // one a pan.
     void drag(QWidget* widget, QPoint from, QPoint to,
               std::chrono::milliseconds time = std::chrono::milliseconds(300), int steps = 10);
+    // A slow drag whose finger stays put on `widget` while what it pressed moves under it (rows
+    // that the drag scrolls).
+    void dragOver(QWidget* widget, QPoint from, QPoint to);
     void swipe(QWidget* widget, QPoint from, QPoint to) {
         drag(widget, from, to, std::chrono::milliseconds(100), 5);
     }

@@ -1,7 +1,6 @@
 #include <QtCore/qbytearray.h>
 #include <QtGui/qfont.h>
 #include <QtWidgets/qapplication.h>
-#include <QtWidgets/qstylefactory.h>
 #include <gmock/gmock.h>
 
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "support/picture.h"
 #include "support/temp_dir.h"
 #include "ui/font.h"
+#include "ui/phone_style.h"
 #include "ui/safe_area.h"
 
 // The main of the UI test programs: their own app folders, Qt's offscreen platform with the
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     platform::Clock::freeze();
     // Tests record the system services instead of reaching the desktop.
     platform::UiRuntime runtime(argc, argv, {.platform = "offscreen", .desktopServices = false});
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setStyle(ui::makePhoneStyle());
     QApplication::setFont(QFont(QString::fromUtf8(ui::Font::systemFamily), 14));
     ui::setSafeAreaInsets(fc::testing::phoneSafeArea);
     platform::MainLoop::shared().poll();

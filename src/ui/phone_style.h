@@ -1,0 +1,12 @@
+#pragma once
+
+class QStyle;
+
+namespace ui {
+
+// The app's widget style: Qt's Fusion, with a phone's scroll indicators. A scroll bar is a thin
+// bar without arrow buttons that lies over the content instead of taking room beside it, and
+// shows while the content moves.
+QStyle* makePhoneStyle();
+
+}  // namespace ui
