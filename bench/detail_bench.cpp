@@ -179,6 +179,8 @@ struct DetailApp {
     fc::DB db{scratch("detail.sqlite3")};
     bench::OfflineLinks links;
     fc::Toasts toasts;
+    std::shared_ptr<fc::PositionDetailsProvider> positions =
+        fc::PositionDetailsProvider::create({&links.hub, &links.trade});
     std::unique_ptr<fc::AppContext> context;
     ui::Window window;
     std::shared_ptr<fc::DrawerCenterVC> home;
@@ -189,7 +191,7 @@ struct DetailApp {
         fc::installAppNowSource([] { return now; });
         warmCaches(fill(db), dayBack);
         auto services = bench::appServices(db, links, toasts);
-        services.positions = &fc::PositionDetailsProvider::shared();
+        services.positions = positions.get();
         services.tradeLog = &fc::TradeLog::shared();
         context = std::make_unique<fc::AppContext>(services);
         fc::registerDetailFeature(*context);

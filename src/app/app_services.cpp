@@ -40,8 +40,10 @@
 #include "store/confirm_statement_model.h"
 #include "store/contracts_data_provider.h"
 #include "store/global.h"
+#include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
 #include "store/price_warning_provider.h"
+#include "store/trade_channel.h"
 #include "store/user_message_provider.h"
 #include "trade/trade_feature.h"
 #include "tradelines/tradelines_feature.h"
@@ -127,7 +129,8 @@ void installOwnerCheck(AppContext& context) {
 std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
     // The services the lower layers reach through their shared accessors (and the shell's, the
     // session's and the chart state they reach through ShellEnv, Env and Global): the context
-    // refers to those very instances, so both paths lead to one object.
+    // refers to those very instances, so both paths lead to one object. The providers of live
+    // data are the context's own, on the app's hub, trade socket and database.
     ShellState& shell = ShellEnv::installed();
     shell.setWindow(window);
     // The keyboards size themselves to the app's window while the context lives.
@@ -135,8 +138,18 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
     auto keyboardsWindow =
         std::shared_ptr<void>(nullptr, [](void*) { KeyboardView::useWindow(nullptr); });
     auto toasts = std::make_shared<Toasts>();
-    auto presenter =
-        std::make_shared<ScreenPresenter>(window->widget(), UserMessageProvider::shared());
+    const auto channel = TradeChannel::shared();
+    auto positions = PositionDetailsProvider::create(channel);
+    auto account = AccountInfoManager::create(channel, nullptr, DB::shared());
+    auto stopLosses = StopLossDataProvider::create(stopLossConfig(), channel);
+    auto conditionOrders = ConditionOrdersProvider::create(conditionOrdersConfig(), channel);
+    auto messages = UserMessageProvider::create(platform::MainLoop::shared());
+    // The price warnings are watched from the start, logged in or not.
+    auto priceWarnings = PriceWarningProvider::create(DataDispatcher::shared(), DB::shared());
+    auto rates = std::make_shared<ExchangeRateProvider>();
+    auto brokers = std::make_shared<CompanyDataProvider>();
+    auto contracts = ContractsDataProvider::create(DB::shared(), platform::MainLoop::shared());
+    auto presenter = std::make_shared<ScreenPresenter>(window->widget(), *messages);
     auto session = std::make_shared<AppSessionEvents>();
     auto statements = std::make_shared<AppStatementConfirmations>(DB::shared());
     AppContext::Services services{
@@ -152,16 +165,15 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
         .shell = &shell,
         .env = &Env::installed(),
         .charts = &Global::installed(),
-        .positions = &PositionDetailsProvider::shared(),
-        .account = &AccountInfoManager::shared(),
-        .stopLosses = &sharedStopLossProvider(),
-        .conditionOrders = &sharedConditionOrdersProvider(),
-        .messages = &UserMessageProvider::shared(),
-        // The price warnings are watched from the start, logged in or not.
-        .priceWarnings = &PriceWarningProvider::shared(),
-        .rates = &ExchangeRateProvider::shared(),
-        .brokers = &CompanyDataProvider::shared(),
-        .contracts = &ContractsDataProvider::shared(),
+        .positions = positions.get(),
+        .account = account.get(),
+        .stopLosses = stopLosses.get(),
+        .conditionOrders = conditionOrders.get(),
+        .messages = messages.get(),
+        .priceWarnings = priceWarnings.get(),
+        .rates = rates.get(),
+        .brokers = brokers.get(),
+        .contracts = contracts.get(),
         .presenter = presenter.get(),
         .session = session.get(),
         .statements = statements.get(),
@@ -172,9 +184,12 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
         .deployment = &DeploymentSettings::shared(),
         .tradeLog = &TradeLog::shared(),
     };
+    // The providers go last, after the presenter that shows their banners.
     auto context = std::make_unique<AppContext>(
-        services, std::vector<std::shared_ptr<void>>{keyboardsWindow, toasts, presenter, session,
-                                                     statements});
+        services, std::vector<std::shared_ptr<void>>{positions, account, stopLosses,
+                                                     conditionOrders, messages, priceWarnings,
+                                                     rates, brokers, contracts, keyboardsWindow,
+                                                     toasts, presenter, session, statements});
     session->context = context.get();
     statements->context = context.get();
     return context;

@@ -25,12 +25,27 @@ ServiceLinks linksOf(const AppContext::Services& services) {
                         services.statements};
 }
 
+ProviderLinks providersOf(const AppContext::Services& services) {
+    return ProviderLinks{
+        .positions = services.positions,
+        .account = services.account,
+        .stopLosses = services.stopLosses,
+        .conditionOrders = services.conditionOrders,
+        .messages = services.messages,
+        .priceWarnings = services.priceWarnings,
+        .rates = services.rates,
+        .brokers = services.brokers,
+        .contracts = services.contracts,
+    };
+}
+
 }  // namespace
 
 AppContext::AppContext(Services services, std::vector<std::shared_ptr<void>> owned)
     : services_(services), owned_(std::move(owned)) {
     if (services_.shell && !services_.router) services_.router = &services_.shell->router();
     links_.emplace(linksOf(services_));
+    previousProviders_ = installProviderLinks(providersOf(services_));
     if (services_.shell) previousShell_ = ShellEnv::install(services_.shell);
     if (services_.env) previousEnv_ = Env::install(services_.env);
     if (services_.charts) previousCharts_ = Global::install(services_.charts);
@@ -41,6 +56,7 @@ AppContext::~AppContext() {
     if (services_.charts) Global::install(previousCharts_);
     if (services_.env) Env::install(previousEnv_);
     if (services_.shell) ShellEnv::install(previousShell_);
+    installProviderLinks(previousProviders_);
     links_.reset();
     while (!owned_.empty()) owned_.pop_back();
 }

@@ -10,7 +10,8 @@
 // own from fresh instances or fakes, with only the services it uses.
 //
 // While it lives, the context's presenter, session events, code-table updater and statement
-// confirmations are the ones the lower layers reach (net/service_links.h), and its shell,
+// confirmations are the ones the lower layers reach (net/service_links.h), its providers the
+// ones the shell's session operations reach (store/provider_links.h), and its shell,
 // session and chart state are the ones ShellEnv, Env and Global reach; what was installed
 // before it comes back when it goes. Main loop only.
 
@@ -23,6 +24,7 @@
 #include "net/service_links.h"
 #include "store/order_list_providers.h"
 #include "store/pref.h"
+#include "store/provider_links.h"
 
 namespace platform {
 class MainLoop;
@@ -178,6 +180,7 @@ private:
     Services services_;
     std::vector<std::shared_ptr<void>> owned_;
     std::optional<ServiceLinksScope> links_;
+    ProviderLinks previousProviders_;
     ShellState* previousShell_ = nullptr;
     EnvState* previousEnv_ = nullptr;
     ChartState* previousCharts_ = nullptr;

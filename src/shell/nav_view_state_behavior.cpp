@@ -10,6 +10,7 @@
 #include "net/socket.h"
 #include "shell/layer_rotation.h"
 #include "store/order_list_providers.h"
+#include "store/provider_links.h"
 #include "store/user_message_provider.h"
 #include "ui/named_image.h"
 
@@ -70,16 +71,26 @@ void NavStateImageView::paintEvent(QPaintEvent*) {
 }
 
 NavBadgeCounts NavBadgeCounts::fromProviders() {
-    auto& messages = UserMessageProvider::shared();
-    auto& stopLoss = sharedStopLossProvider();
-    auto& conditions = sharedConditionOrdersProvider();
-    return {
-        [] { return UserMessageProvider::shared().unread(); },
-        [] { return stateZeroCount(sharedStopLossProvider()); },
-        [] { return stateZeroCount(sharedConditionOrdersProvider()); },
-        {&messages.unreadChanged, &conditions.orderChanged, &conditions.recordsChanged,
-         &stopLoss.recordsChanged, &stopLoss.orderChanged},
-    };
+    const auto& providers = providerLinks();
+    NavBadgeCounts counts{[] { return std::int64_t{0}; },
+                          [] { return std::int64_t{0}; },
+                          [] { return std::int64_t{0}; },
+                          {}};
+    if (auto* messages = providers.messages) {
+        counts.unread = [messages] { return messages->unread(); };
+        counts.changes.push_back(&messages->unreadChanged);
+    }
+    if (auto* conditions = providers.conditionOrders) {
+        counts.conditionOrdersInStateZero = [conditions] { return stateZeroCount(*conditions); };
+        counts.changes.push_back(&conditions->orderChanged);
+        counts.changes.push_back(&conditions->recordsChanged);
+    }
+    if (auto* stopLoss = providers.stopLosses) {
+        counts.stopLossInStateZero = [stopLoss] { return stateZeroCount(*stopLoss); };
+        counts.changes.push_back(&stopLoss->recordsChanged);
+        counts.changes.push_back(&stopLoss->orderChanged);
+    }
+    return counts;
 }
 
 std::shared_ptr<NavViewStateBehavior> NavViewStateBehavior::make(QAbstractButton* button,

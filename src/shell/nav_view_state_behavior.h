@@ -44,7 +44,8 @@ struct NavBadgeCounts {
     // The changes after which the counts are read again; each outlives the behaviour.
     std::vector<Signal<>*> changes;
 
-    // The shared message, stop-loss and condition-order providers.
+    // The installed message, stop-loss and condition-order providers (store/provider_links.h);
+    // one not installed counts nothing.
     static NavBadgeCounts fromProviders();
 };
 

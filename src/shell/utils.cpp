@@ -16,6 +16,7 @@
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
 #include "store/price_warning_provider.h"
+#include "store/provider_links.h"
 #include "store/trade_channel.h"
 #include "store/user_message_provider.h"
 #include "ui/drawer_controller.h"
@@ -85,8 +86,9 @@ void Utils::loginSucceeded(std::shared_ptr<const UserInfo> user) {
     Socket::market().tryReconnect();
     Socket::trade().tryReconnect();
     OrderMsgHandler::shared()->once(DataDispatcher::shared());
-    UserMessageProvider::shared().loginSucceeded();
-    PriceWarningProvider::shared().reload();
+    const auto& providers = providerLinks();
+    if (providers.messages) providers.messages->loginSucceeded();
+    if (providers.priceWarnings) providers.priceWarnings->reload();
     Global::loadLineSettings();
 }
 
@@ -99,13 +101,14 @@ void Utils::logout() {
 }
 
 void Utils::resetProviders() {
-    PositionDetailsProvider::shared().clearAll();
-    sharedStopLossProvider().clear();
-    sharedConditionOrdersProvider().clear();
-    ExchangeRateProvider::shared().clear();
-    UserMessageProvider::shared().loggedOut();
+    const auto& providers = providerLinks();
+    if (providers.positions) providers.positions->clearAll();
+    if (providers.stopLosses) providers.stopLosses->clear();
+    if (providers.conditionOrders) providers.conditionOrders->clear();
+    if (providers.rates) providers.rates->clear();
+    if (providers.messages) providers.messages->loggedOut();
     // The price warnings belong to the user who left, and so do the banners on screen.
-    PriceWarningProvider::shared().reset();
+    if (providers.priceWarnings) providers.priceWarnings->reset();
     presenter().hideAll();
 }
 
@@ -126,13 +129,20 @@ std::vector<std::string> Utils::queryTradeData(const std::shared_ptr<ResponseHan
 
 void Utils::sendInitialTradeQueries() {
     const auto channel = TradeChannel::shared();
-    channel.query(AccountInfoManager::shared().shared_from_this(), TradeCode::subAccount);
-    queryTradeData(PositionDetailsProvider::shared().shared_from_this());
-    channel.query(sharedConditionOrdersProvider().shared_from_this(), TradeCode::conditionOrders);
-    channel.query(sharedStopLossProvider().shared_from_this(), TradeCode::stopLossOrders);
-    if (channel.hub) {
+    const auto& providers = providerLinks();
+    if (providers.account) {
+        channel.query(providers.account->shared_from_this(), TradeCode::subAccount);
+    }
+    if (providers.positions) queryTradeData(providers.positions->shared_from_this());
+    if (providers.conditionOrders) {
+        channel.query(providers.conditionOrders->shared_from_this(), TradeCode::conditionOrders);
+    }
+    if (providers.stopLosses) {
+        channel.query(providers.stopLosses->shared_from_this(), TradeCode::stopLossOrders);
+    }
+    if (channel.hub && providers.messages) {
         channel.hub->addResponseHandler(TradeCode::userMessages,
-                                        UserMessageProvider::shared().shared_from_this());
+                                        providers.messages->shared_from_this());
     }
 }
 

@@ -103,11 +103,6 @@ void RiskAlert::thresholdChanged() {
     Pref::setRiskRemindDays({}, defaults());
 }
 
-AccountInfoManager& AccountInfoManager::shared() {
-    static const auto instance = create(TradeChannel::shared(), nullptr, DB::shared());
-    return *instance;
-}
-
 std::shared_ptr<AccountInfoManager> AccountInfoManager::create(TradeChannel channel,
                                                                platform::UserDefaults* defaults,
                                                                DB& db) {

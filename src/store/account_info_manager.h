@@ -58,7 +58,6 @@ private:
 class AccountInfoManager : public ResponseHandler,
                            public std::enable_shared_from_this<AccountInfoManager> {
 public:
-    static AccountInfoManager& shared();
     static std::shared_ptr<AccountInfoManager> create(TradeChannel channel,
                                                       platform::UserDefaults* defaults, DB& db);
 

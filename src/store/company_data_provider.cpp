@@ -18,11 +18,6 @@ std::string firstCharacter(const std::string& text) {
 
 }  // namespace
 
-CompanyDataProvider& CompanyDataProvider::shared() {
-    static auto* instance = new CompanyDataProvider;
-    return *instance;
-}
-
 void CompanyDataProvider::loadCompanies(std::optional<bool> isSimulate) {
     all_.clear();
     for (const auto& config : Env::configList()) all_.push_back(CompanyModel::fromConfig(config));

@@ -22,8 +22,6 @@ class CompanyDataProvider {
 public:
     static constexpr std::string_view kUnletteredInitial = "#";
 
-    static CompanyDataProvider& shared();
-
     // Rebuilds the lists and announces them: every broker (no mode) by allCompaniesUpdated, or
     // the production (false) or test (true) brokers grouped by initial by
     // groupedCompaniesUpdated.

@@ -42,11 +42,6 @@ std::optional<Error> envelopeFailure(const std::optional<std::string>& code, std
     return serverError(number, message.empty() ? "码表更新失败" : message);
 }
 
-ContractsDataProvider& ContractsDataProvider::shared() {
-    static const auto instance = create(DB::shared(), platform::MainLoop::shared());
-    return *instance;
-}
-
 std::shared_ptr<ContractsDataProvider> ContractsDataProvider::create(DB& db,
                                                                      platform::MainLoop& loop) {
     return std::make_shared<ContractsDataProvider>(db, loop);

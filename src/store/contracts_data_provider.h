@@ -31,7 +31,6 @@ namespace fc {
 class ContractsDataProvider : public ContractsUpdater,
                               public std::enable_shared_from_this<ContractsDataProvider> {
 public:
-    static ContractsDataProvider& shared();
     static std::shared_ptr<ContractsDataProvider> create(DB& db, platform::MainLoop& loop);
 
     // Runs an update; `progress` gets each step's text, `completion` runs once on the main loop.

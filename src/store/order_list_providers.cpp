@@ -75,16 +75,4 @@ ConditionOrdersProvider::Config conditionOrdersConfig() {
     return {TradeCode::conditionOrders, false};
 }
 
-StopLossDataProvider& sharedStopLossProvider() {
-    static const auto instance =
-        StopLossDataProvider::create(stopLossConfig(), TradeChannel::shared());
-    return *instance;
-}
-
-ConditionOrdersProvider& sharedConditionOrdersProvider() {
-    static const auto instance =
-        ConditionOrdersProvider::create(conditionOrdersConfig(), TradeChannel::shared());
-    return *instance;
-}
-
 }  // namespace fc

@@ -61,10 +61,7 @@ inline constexpr std::int64_t kRemovedOrderState = 3;
 using StopLossDataProvider = OrderListProvider<RspStopLoss>;
 using ConditionOrdersProvider = OrderListProvider<RspConditionOrder>;
 
-// The app's instances, on the shared hub and trade socket ("3004" newest first, and "3003" in
-// server order).
-StopLossDataProvider& sharedStopLossProvider();
-ConditionOrdersProvider& sharedConditionOrdersProvider();
+// How the app's lists are kept: "3004" newest first, and "3003" in server order.
 StopLossDataProvider::Config stopLossConfig();
 ConditionOrdersProvider::Config conditionOrdersConfig();
 

@@ -17,11 +17,6 @@ std::size_t directionIndex(const std::optional<Direction>& d) {
 
 }  // namespace
 
-PositionDetailsProvider& PositionDetailsProvider::shared() {
-    static const std::shared_ptr<PositionDetailsProvider> instance = create(TradeChannel::shared());
-    return *instance;
-}
-
 std::shared_ptr<PositionDetailsProvider> PositionDetailsProvider::create(TradeChannel channel) {
     auto provider = std::make_shared<PositionDetailsProvider>(channel);
     provider->bind();

@@ -28,8 +28,6 @@ namespace fc {
 class PositionDetailsProvider : public ResponseHandler,
                                 public std::enable_shared_from_this<PositionDetailsProvider> {
 public:
-    // The app's instance, on the shared hub and trade socket; created on first use.
-    static PositionDetailsProvider& shared();
     static std::shared_ptr<PositionDetailsProvider> create(TradeChannel channel);
 
     // Starts a refresh animation and returns the callback that stops it.

@@ -39,12 +39,6 @@ std::optional<PriceWarningProvider::UpdateType> PriceWarningProvider::updateType
     return static_cast<UpdateType>(raw);
 }
 
-PriceWarningProvider& PriceWarningProvider::shared() {
-    static const std::shared_ptr<PriceWarningProvider> instance =
-        create(DataDispatcher::shared(), DB::shared());
-    return *instance;
-}
-
 std::shared_ptr<PriceWarningProvider> PriceWarningProvider::create(DataDispatcher& hub, DB& db) {
     auto provider = std::make_shared<PriceWarningProvider>(hub, db);
     std::weak_ptr<PriceWarningProvider> weak = provider;

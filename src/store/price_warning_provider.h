@@ -31,8 +31,6 @@ public:
 
     static constexpr auto kCheckInterval = std::chrono::milliseconds(500);
 
-    // The app's monitor on the shared hub and database, created on first use and never released.
-    static PriceWarningProvider& shared();
     static std::shared_ptr<PriceWarningProvider> create(DataDispatcher& hub, DB& db);
 
     // Replaces the list by the logged-in user's untriggered warnings and subscribes their codes;

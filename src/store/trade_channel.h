@@ -14,7 +14,8 @@
 namespace fc {
 
 // The hub and the trade socket through which a provider registers for its trade codes and sends
-// its queries. The providers' shared instances use the shared ones; tests give their own.
+// its queries. The app context's providers use the app's hub and trade socket; tests give their
+// own.
 struct TradeChannel {
     DataDispatcher* hub = nullptr;
     Socket* socket = nullptr;

@@ -9,11 +9,6 @@
 
 namespace fc {
 
-UserMessageProvider& UserMessageProvider::shared() {
-    static const auto instance = create(platform::MainLoop::shared());
-    return *instance;
-}
-
 std::shared_ptr<UserMessageProvider> UserMessageProvider::create(platform::MainLoop& loop) {
     auto provider = std::make_shared<UserMessageProvider>(loop);
     std::weak_ptr<UserMessageProvider> weak = provider;
@@ -109,17 +104,13 @@ void UserMessageProvider::showBanner(const RspUserMessage& message) {
     presenter().showBanner(message);
 }
 
-ExchangeRateProvider& ExchangeRateProvider::shared() {
-    static auto* instance = new ExchangeRateProvider;
-    return *instance;
-}
-
 void ExchangeRateProvider::requestRates() {
+    std::weak_ptr<ExchangeRateProvider> weak = weak_from_this();
     Http::requestAPI(API::exchangeRate, HttpMethod::post, std::nullopt, ParameterEncoding::json,
                      true,
                      decodingAnswer<std::vector<ExchangeRateModel>>(
-                         [](Result<ResponseModel<std::vector<ExchangeRateModel>>> r) {
-                             ExchangeRateProvider::shared().handleRates(r);
+                         [weak](Result<ResponseModel<std::vector<ExchangeRateModel>>> r) {
+                             if (auto self = weak.lock()) self->handleRates(r);
                          }));
 }
 

@@ -29,7 +29,6 @@ public:
     static constexpr auto kRepeatDelay = std::chrono::seconds(30);
     static constexpr int kMaxShowings = 3;
 
-    static UserMessageProvider& shared();
     static std::shared_ptr<UserMessageProvider> create(platform::MainLoop& loop);
 
     void handle(const std::shared_ptr<const RspTrade>& message) override {
@@ -73,14 +72,13 @@ private:
 };
 
 // The last list of exchange rates and the account's base currency.
-class ExchangeRateProvider {
+class ExchangeRateProvider : public std::enable_shared_from_this<ExchangeRateProvider> {
 public:
-    static ExchangeRateProvider& shared();
-
     // The answer of the exchange-rate request: with data, replaces the rates and emits
     // ratesChanged; otherwise nothing.
     void handleRates(const Result<ResponseModel<std::vector<ExchangeRateModel>>>& answer);
-    // POSTs the request (with the token); the answer goes to handleRates.
+    // POSTs the request (with the token); the answer goes to handleRates while the provider lives
+    // (it is owned by a shared_ptr).
     void requestRates();
     // Logout.
     void clear();

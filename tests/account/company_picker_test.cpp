@@ -155,8 +155,8 @@ TEST_F(CompanyPickerTest, AListWithoutBrokersOfItsKindIsEmptyWithoutIndex) {
 TEST_F(CompanyPickerTest, NotificationsOfTheOtherKindOrOfAllBrokersLeaveAListAlone) {
     auto real = list(0);
     const auto before = real->sectionIndexTitles();
-    CompanyDataProvider::shared().loadCompanies(true);
-    CompanyDataProvider::shared().loadCompanies(std::nullopt);
+    context().brokers().loadCompanies(true);
+    context().brokers().loadCompanies(std::nullopt);
     EXPECT_EQ(real->sectionIndexTitles(), before);
 }
 

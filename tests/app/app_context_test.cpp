@@ -1,5 +1,6 @@
 // The app context as a test builds it: fresh services and fakes drive the main menu, and while
-// the context lives its presenter and session events are the ones the lower layers reach.
+// the context lives its presenter, session events and providers are the ones the lower layers
+// reach.
 
 #include "shell/app_context.h"
 
@@ -13,6 +14,7 @@
 #include "net/rsp_trade.h"
 #include "net/socket.h"
 #include "platform/main_loop.h"
+#include "shell/nav_view_state_behavior.h"
 #include "shell/utils.h"
 #include "store/order_list_providers.h"
 #include "store/user_message_provider.h"
@@ -113,6 +115,41 @@ TEST_F(AppContextTest, FreshServicesDriveTheMainMenuAndTheLayersReachTheContexts
     EXPECT_NE(&fc::presenter(), &presenter);
     forceLogout("again");
     EXPECT_EQ(session.logouts, 1);
+}
+
+TEST_F(AppContextTest, TheSessionOperationsReachTheProvidersOfTheContextThatLives) {
+    // An unread count and one waiting stop-loss order in a context's providers.
+    const auto fill = [](AppContext& context) {
+        ResponseModel<std::int64_t> count;
+        count.data = 2;
+        context.messages().handleUnreadCount(count);
+        context.stopLosses().handleFullList({std::make_shared<const RspTrade>(
+            R"({"code":"3004","errorCode":0,"data":{"orderId":"1","state":0,)"
+            R"("createTime":"2026-12-11 09:00:00"}})")});
+    };
+    auto outer = freshContext(dir.path(), presenter, session);
+    fill(*outer);
+    {
+        fc::testing::TempDir innerDir;
+        RecordingPresenter innerPresenter;
+        RecordingSession innerSession;
+        auto inner = freshContext(innerDir.path(), innerPresenter, innerSession);
+        fill(*inner);
+        inner->messages().loggedOut();
+        EXPECT_EQ(NavBadgeCounts::fromProviders().unread(), 0);
+        EXPECT_EQ(NavBadgeCounts::fromProviders().stopLossInStateZero(), 1);
+
+        // A logout clears the providers of the newer context only.
+        Utils::resetProviders();
+        EXPECT_TRUE(inner->stopLosses().orders().empty());
+        EXPECT_EQ(outer->stopLosses().orders().size(), 1u);
+        EXPECT_EQ(outer->messages().unread(), 2);
+    }
+    // Once the newer context is gone, the earlier one's providers are the ones reached again.
+    EXPECT_EQ(NavBadgeCounts::fromProviders().unread(), 2);
+    Utils::resetProviders();
+    EXPECT_TRUE(outer->stopLosses().orders().empty());
+    EXPECT_EQ(outer->messages().unread(), 0);
 }
 
 TEST_F(AppContextTest, AServiceTheTestDidNotGiveIsAnErrorNotANullReference) {

@@ -130,8 +130,8 @@ TEST_F(LoginStateTest, ALogoutEndsTheSessionOnTheDeviceWithoutAskingTheServer) {
     EXPECT_FALSE(Env::isLoggedIn());
     EXPECT_EQ(posts, 2);
     EXPECT_FALSE(Socket::trade().isConnected());
-    EXPECT_TRUE(PositionDetailsProvider::shared().positions().empty());
-    EXPECT_TRUE(sharedStopLossProvider().orders().empty());
+    EXPECT_TRUE(context->positions().positions().empty());
+    EXPECT_TRUE(context->stopLosses().orders().empty());
     testing::settle(50ms);
     EXPECT_EQ(demo.transport().requests().size(), requestsBefore);
 

@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         OpenOrderSessionFixture::SetUp();
         presenter =
-            std::make_unique<NotingPresenter>(window.widget(), UserMessageProvider::shared());
+            std::make_unique<NotingPresenter>(window.widget(), ScreenFixture::context().messages());
         makeContext();
         logInAndTrade();
         contract = contractOf(kCode);

@@ -40,7 +40,7 @@ protected:
         Env::setCurrentConfig(Env::account()->config);
         TimeServer::shared().update("2026-12-15 10:00:00:000");  // the broker's market clock
         presenter =
-            std::make_unique<ScreenPresenter>(window.widget(), UserMessageProvider::shared());
+            std::make_unique<ScreenPresenter>(window.widget(), ScreenFixture::context().messages());
         changeServices(
             [&](AppContext::Services& services) { services.presenter = presenter.get(); });
     }

@@ -78,9 +78,6 @@ protected:
         socketsFollowEnv = true;
         startBroker(fc::testing::DemoBrokerThread::defaults(marketStart)).chooseAccount();
         TimeServer::shared().update(marketClock);  // the broker's market clock
-        ScreenFixture::changeServices([&](AppContext::Services& services) {
-            services.positions = &PositionDetailsProvider::shared();
-        });
         context = &ScreenFixture::context();
         registerDetailFeature(ScreenFixture::context());
         registerChartScreensFeature(*context);

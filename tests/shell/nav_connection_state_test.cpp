@@ -59,12 +59,6 @@ void fillOrders(Provider& provider, const char* code, int stateZero, int others 
     provider.handleFullList(parts);
 }
 
-void setUnread(std::int64_t n) {
-    ResponseModel<std::int64_t> answer;
-    answer.data = n;
-    UserMessageProvider::shared().handleUnreadCount(answer);
-}
-
 class NavConnectionTest : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
@@ -77,10 +71,15 @@ protected:
         window.setRootScreen(nullptr);
         ScreenFixture::TearDown();
     }
-    static void clearCounts() {
-        sharedStopLossProvider().clear();
-        sharedConditionOrdersProvider().clear();
-        UserMessageProvider::shared().loggedOut();
+    void clearCounts() {
+        context().stopLosses().clear();
+        context().conditionOrders().clear();
+        context().messages().loggedOut();
+    }
+    void setUnread(std::int64_t n) {
+        ResponseModel<std::int64_t> answer;
+        answer.data = n;
+        context().messages().handleUnreadCount(answer);
     }
 
     // A screen with the quote list's bar, shown in the window.
@@ -169,7 +168,7 @@ TEST_F(NavConnectionTest, IconTurnsWhileReconnectingAndConfirmsTheConnectionForO
     elapse(5s);
     EXPECT_TRUE(turning());
     // A change of the lists while it turns re-renders the icon and keeps it turning.
-    fillOrders(sharedConditionOrdersProvider(), "3003", 2);
+    fillOrders(context().conditionOrders(), "3003", 2);
     EXPECT_TRUE(turning());
     EXPECT_FALSE(badgeShown());
 
@@ -226,8 +225,8 @@ TEST_F(NavConnectionTest, CountsPickTheBadgeWhileTheStreamIsNormal) {
     };
     for (const Case& c : cases) {
         setUnread(c.unread);
-        fillOrders(sharedStopLossProvider(), "3004", c.stopLoss, 1);
-        fillOrders(sharedConditionOrdersProvider(), "3003", c.conditions, 1);
+        fillOrders(context().stopLosses(), "3004", c.stopLoss, 1);
+        fillOrders(context().conditionOrders(), "3003", c.conditions, 1);
         const std::string label = std::to_string(c.unread) + "/" + std::to_string(c.stopLoss) +
                                   "/" + std::to_string(c.conditions);
         EXPECT_EQ(iconName(), c.icon) << label;
@@ -269,7 +268,7 @@ TEST_F(NavConnectionTest, TheBadgeLeavesTheButtonItsTapsAndTheDotShowsRed) {
     NavButton* set = bar->btns().at(NavButtonType::set);
     int taps = 0;
     QObject::connect(set, &QAbstractButton::clicked, [&] { ++taps; });
-    fillOrders(sharedConditionOrdersProvider(), "3003", 7);
+    fillOrders(context().conditionOrders(), "3003", 7);
     ASSERT_TRUE(badgeShown());
     // A click on the button's upper right, under the badge, is the button's.
     const QRect button = set->geometry();
@@ -345,14 +344,14 @@ TEST_F(NavConnectionTest, Pictures) {
          }},
         {"nav-bar-connected", [] { postMarket(SocketState::connected); }},
         {"nav-bar-red-dot",
-         [] {
+         [this] {
              setUnread(3);
              postMarket(SocketState::connected);
              elapse(1100ms);
          }},
         {"nav-bar-number",
-         [] {
-             fillOrders(sharedConditionOrdersProvider(), "3003", 120);
+         [this] {
+             fillOrders(context().conditionOrders(), "3003", 120);
              postMarket(SocketState::connected);
              elapse(1100ms);
          }},

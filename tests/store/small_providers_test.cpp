@@ -36,7 +36,7 @@ std::vector<std::string> names(const std::vector<CompanyModel>& list) {
 TEST(CompanyDataProviderTest, ListsAndGroupsByInitial) {
     Env::setConfigList({config("中信期货"), config("Alpha"), config("浙商期货", "simulate"),
                         config("招商期货"), config("Test", "Simulate"), config("")});
-    auto& provider = CompanyDataProvider::shared();
+    CompanyDataProvider provider;
     // What each load announced, in order: every broker, or the groups of one mode.
     struct Update {
         std::optional<std::vector<CompanyModel>> all;
@@ -99,13 +99,14 @@ protected:
     void SetUp() override {
         screens.install();
         notes.watch(provider->unreadChanged, "noti.msg.unread");
-        notes.watch(ExchangeRateProvider::shared().ratesChanged, "noti.rates");
+        notes.watch(rates->ratesChanged, "noti.rates");
     }
     void TearDown() override { screens.uninstall(); }
     ScreenRecorder screens;
     NotificationLog notes;
     std::shared_ptr<UserMessageProvider> provider =
         UserMessageProvider::create(platform::MainLoop::shared());
+    std::shared_ptr<ExchangeRateProvider> rates = std::make_shared<ExchangeRateProvider>();
 };
 
 TEST_F(UserMessageTest, TheImportantNoticeComesOncePerLogin) {
@@ -159,7 +160,7 @@ TEST_F(UserMessageTest, PushedBannersComeBackTwiceAndNeverAfterLogout) {
 }
 
 TEST_F(UserMessageTest, RatesKeepTheirBaseCurrency) {
-    auto& rates = ExchangeRateProvider::shared();
+    auto& rates = *this->rates;
     rates.clear();
     ResponseModel<std::vector<ExchangeRateModel>> answer;
     rates.handleRates(answer);

@@ -30,9 +30,13 @@
 #include "shell/nav_view_background_behavior.h"
 #include "shell/theme.h"
 #include "shell/utils.h"
+#include "store/account_info_manager.h"
 #include "store/company_data_provider.h"
+#include "store/contracts_data_provider.h"
 #include "store/global.h"
 #include "store/order_list_providers.h"
+#include "store/position_details_provider.h"
+#include "store/price_warning_provider.h"
 #include "store/user_message_provider.h"
 #include "support/picture.h"
 #include "ui/appearance.h"
@@ -63,6 +67,18 @@ ScreenFixture::ScreenFixture() {
     // Before the test's own members, which may make screens with the context.
     resetGlobals();
     secrets_ = std::make_unique<platform::SecretStore>(dir.path() / "secret.key");
+    const TradeChannel channel{hub.get(), &trade};
+    auto positions = PositionDetailsProvider::create(channel);
+    auto account = AccountInfoManager::create(channel, nullptr, db);
+    auto stopLosses = StopLossDataProvider::create(stopLossConfig(), channel);
+    auto conditionOrders = ConditionOrdersProvider::create(conditionOrdersConfig(), channel);
+    auto messages = UserMessageProvider::create(platform::MainLoop::shared());
+    auto priceWarnings = PriceWarningProvider::create(*hub, db);
+    auto rates = std::make_shared<ExchangeRateProvider>();
+    auto brokers = std::make_shared<CompanyDataProvider>();
+    auto contracts = ContractsDataProvider::create(db, platform::MainLoop::shared());
+    providers_ = {positions,     account, stopLosses, conditionOrders, messages,
+                  priceWarnings, rates,   brokers,    contracts};
     services_ = AppContext::Services{
         .loop = &platform::MainLoop::shared(),
         .db = &db,
@@ -76,12 +92,16 @@ ScreenFixture::ScreenFixture() {
         .shell = &shellState_,
         .env = &envState_,
         .charts = &chartState_,
-        // The providers a screen test may give its own (changeServices); these three are reset
-        // above, the others are not made for every test.
-        .stopLosses = &sharedStopLossProvider(),
-        .conditionOrders = &sharedConditionOrdersProvider(),
-        .messages = &UserMessageProvider::shared(),
-        .brokers = &CompanyDataProvider::shared(),
+        // A screen test may give its own (changeServices).
+        .positions = positions.get(),
+        .account = account.get(),
+        .stopLosses = stopLosses.get(),
+        .conditionOrders = conditionOrders.get(),
+        .messages = messages.get(),
+        .priceWarnings = priceWarnings.get(),
+        .rates = rates.get(),
+        .brokers = brokers.get(),
+        .contracts = contracts.get(),
         .toasts = &toasts_,
         .system = &installedSystemServices,
         .secrets = secrets_.get(),
@@ -123,10 +143,6 @@ void ScreenFixture::resetGlobals() {
     // The device's clock reads the app's, so the login screen's clock check stays quiet.
     deviceClock = [] { return TimeServer::shared().now(); };
     DataCache::shared().clear();
-    // The shared providers' counts that the bars and the menu show.
-    sharedStopLossProvider().clear();
-    sharedConditionOrdersProvider().clear();
-    UserMessageProvider::shared().loggedOut();
     NavViewBackgroundBehavior::marketConnected() = [] { return Socket::market().isConnected(); };
     // The device: its owner check and its system services.
     platform::OwnerAuthenticator::install(nullptr);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "db/db.h"
 #include "model/data_cache.h"
@@ -39,7 +40,8 @@ class BrokerThread;
 // fresh app folders with a database, a hub on sockets that reach nothing, and on request an
 // in-process broker. The screens take their services from the test's app context (`context()`),
 // made fresh for each test: its own shell, session and chart state, the fixture's database, hub
-// and sockets, a secret store in the test's folder and toasts on the window. The app clock is
+// and sockets, its own providers of live data on them, a secret store in the test's folder and
+// toasts on the window. The app clock is
 // frozen and the device's clock reads the same time as the app's, so the clock check stays quiet
 // unless a test moves one of them. The process-wide states below the screens are reset before
 // and after each test, in resetGlobals.
@@ -138,6 +140,8 @@ private:
     EnvState envState_;
     ChartState chartState_;
     Toasts toasts_;
+    // The providers of the context, each test's own.
+    std::vector<std::shared_ptr<void>> providers_;
     std::unique_ptr<platform::SecretStore> secrets_;
     AppContext::Services services_;
     std::unique_ptr<AppContext> context_;

@@ -68,7 +68,7 @@ protected:
         createAppTables(db);
         showStack();
         presenter =
-            std::make_unique<ScreenPresenter>(window.widget(), UserMessageProvider::shared());
+            std::make_unique<ScreenPresenter>(window.widget(), ScreenFixture::context().messages());
         makeContext();
     }
     // The test's app context, with the providers the test made (none: a context without them).

@@ -219,7 +219,7 @@ protected:
         ScreenFixture::SetUp();
         showStack();
         presenter =
-            std::make_unique<ScreenPresenter>(window.widget(), UserMessageProvider::shared());
+            std::make_unique<ScreenPresenter>(window.widget(), ScreenFixture::context().messages());
         notices =
             std::make_shared<OrderNotiHUD>(*hub, db, tradeLog, [this] { return window.widget(); });
     }
