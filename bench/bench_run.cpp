@@ -44,9 +44,9 @@ std::unique_ptr<benchmark::BenchmarkReporter> shownReporter(int argc, char** arg
         if (arg.starts_with(kFormat)) format = arg.substr(kFormat.size());
     }
     if (format == "json") return std::make_unique<benchmark::JSONReporter>();
-    return std::make_unique<benchmark::ConsoleReporter>(
-        ::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color
-                                : benchmark::ConsoleReporter::OO_None);
+    return std::make_unique<benchmark::ConsoleReporter>(::isatty(STDOUT_FILENO)
+                                                            ? benchmark::ConsoleReporter::OO_Color
+                                                            : benchmark::ConsoleReporter::OO_None);
 }
 
 }  // namespace

@@ -62,6 +62,17 @@ long answeredSerial(const std::string& frame) {
     return std::atol(plain.c_str() + at + 16);
 }
 
+// Whether an order's answer refused it: a non-zero errorCode, or no readable answer.
+bool refusedOrder(const std::string& frame) {
+    std::string plain;
+    if (!fc::base64DecodeInto(frame, plain)) return true;
+    boost::system::error_code ec;
+    const json::value answer = json::parse(plain, ec);
+    if (ec || !answer.is_object()) return true;
+    const auto* code = answer.as_object().if_contains("errorCode");
+    return code && !(code->is_int64() && code->as_int64() == 0);
+}
+
 struct Figures {
     double ordersPerSecond = 0, p50 = 0, p99 = 0, mean = 0;
     long refused = 0;
@@ -73,6 +84,7 @@ asio::awaitable<Figures> roundTrips(PlainWs& ws, long& serial, long count, long 
     std::map<long, steady_clock::time_point> sent;
     std::vector<double> trips;
     trips.reserve(std::size_t(count));
+    Figures f;
     long next = 0, done = 0;
     const auto start = steady_clock::now();
     while (next < std::min(inFlight, count)) {
@@ -87,6 +99,7 @@ asio::awaitable<Figures> roundTrips(PlainWs& ws, long& serial, long count, long 
         if (it == sent.end()) continue;
         trips.push_back(duration<double, std::milli>(steady_clock::now() - it->second).count());
         sent.erase(it);
+        if (refusedOrder(frame)) ++f.refused;
         ++done;
         if (next < count) {
             sent[serial] = steady_clock::now();
@@ -96,7 +109,6 @@ asio::awaitable<Figures> roundTrips(PlainWs& ws, long& serial, long count, long 
     }
     const double wall = duration<double>(steady_clock::now() - start).count();
     std::sort(trips.begin(), trips.end());
-    Figures f;
     f.ordersPerSecond = double(count) / wall;
     f.p50 = trips[trips.size() / 2];
     f.p99 = trips[std::min(trips.size() - 1, trips.size() * 99 / 100)];
@@ -124,8 +136,9 @@ asio::awaitable<std::unique_ptr<PlainWs>> logIn(unsigned short port, const std::
 }
 
 // One broker (with a state file or not) and a client on it: the round trips with one and eight
-// in flight, and a burst of a thousand.
-void measure(bool withState, long orders) {
+// in flight, and a burst of a thousand. The number of orders the broker refused (then the
+// figures measure refusals, not orders).
+long measure(bool withState, long orders) {
     const auto folder = std::filesystem::temp_directory_path() /
                         ("order_round_trip_bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -152,16 +165,18 @@ void measure(bool withState, long orders) {
     std::unique_ptr<PlainWs> ws =
         run(logIn(demo->transport().port(), account.loginName, account.password));
     long serial = 0;
-    run(roundTrips(*ws, serial, 200, 1));  // warm-up
+    long refused = run(roundTrips(*ws, serial, 200, 1)).refused;  // warm-up
     const char* state = withState ? "with a state file" : "in memory";
     for (long inFlight : {1L, 8L}) {
         const Figures f = run(roundTrips(*ws, serial, orders, inFlight));
+        refused += f.refused;
         std::printf(
             "%-18s %ld in flight: %8.0f orders/s  round trip ms: mean %.3f  p50 %.3f  "
             "p99 %.3f\n",
             state, inFlight, f.ordersPerSecond, f.mean, f.p50, f.p99);
     }
     const Figures burst = run(roundTrips(*ws, serial, 1000, 1000));
+    refused += burst.refused;
     std::printf("%-18s burst of 1000:  %8.0f orders/s  (last answer after %.1f ms)\n", state,
                 burst.ordersPerSecond, 1000.0 / burst.ordersPerSecond * 1000);
     std::fflush(stdout);
@@ -176,13 +191,15 @@ void measure(bool withState, long orders) {
     brokerThread.join();
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
+    if (refused > 0) std::printf("%-18s %ld orders refused\n", state, refused);
+    return refused;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const long orders = argc > 1 ? std::max(10L, std::atol(argv[1])) : 3000;
-    measure(false, orders);
-    measure(true, orders);
-    return 0;
+    // The exit status tells whether every order was carried out: a refused one fails the run.
+    const long refused = measure(false, orders) + measure(true, orders);
+    return refused == 0 ? 0 : 1;
 }
