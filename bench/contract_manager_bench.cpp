@@ -9,6 +9,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "base/app_events.h"
 #include "bench_scratch.h"
@@ -39,7 +43,8 @@ std::filesystem::path scratch(const char* name) {
     return bench::scratchFile("fc_contract_manager_bench_", name);
 }
 
-void fill(fc::DB& db) {
+// The code table and the watchlist; false when they could not be stored.
+bool fill(fc::DB& db) {
     db.createTables(fc::referenceTables());
     std::vector<fc::ExchangeModel> exchanges;
     for (int e = 0; e < kExchanges; ++e) {
@@ -73,24 +78,42 @@ void fill(fc::DB& db) {
         c.isMain = i % kPerCommodity == 1;
         contracts.push_back(std::move(c));
     }
-    (void)db.transaction([&](fc::db::Connection& conn) {
+    const auto filled = db.transaction([&](fc::db::Connection& conn) {
         if (auto r = fc::ExchangeModel::replaceRows(conn, exchanges); !r) return r;
         if (auto r = fc::CommodityModel::replaceRows(conn, commodities); !r) return r;
         return fc::ContractModel::replaceRows(conn, contracts);
     });
+    if (!filled) return false;
     auto user = std::make_shared<fc::UserInfo>();
     user->userId = "bench";
     user->token = "token";
     fc::Env::setUserInfo(user);
     for (int i = 0; i < kWatched; ++i) {
         const auto& c = contracts[static_cast<std::size_t>(i * (kLargest / kWatched))];
-        (void)fc::WatchlistModel::insert({"w" + std::to_string(i), c.contractCode, 0, "bench"}, db);
+        if (!fc::WatchlistModel::insert({"w" + std::to_string(i), c.contractCode, 0, "bench"}, db))
+            return false;
     }
+    return true;
+}
+
+// Whether the rows show the largest exchange open: its detail row below it, with the "全部" node
+// and every commodity.
+bool largestIsOpen(const fc::chartsettings::ContractManagerModel& model) {
+    const auto& rows = model.rows();
+    const auto* open =
+        rows.size() > 1
+            ? std::get_if<std::shared_ptr<fc::chartsettings::ExchangeExpansionState>>(&rows[1])
+            : nullptr;
+    return open && (*open)->exchange->exchange->exchangeId == "EX0" &&
+           (*open)->allCommodities().size() == kLargest / kPerCommodity + 1;
 }
 
 void BM_OpenLargestExchange(benchmark::State& state) {
     fc::DB db(scratch("manager.sqlite3"));
-    fill(db);
+    if (!fill(db)) {
+        state.SkipWithError("the code table could not be stored");
+        return;
+    }
     fc::Toasts toasts;
     fc::AppContext context(fc::AppContext::Services{
         .loop = &platform::MainLoop::shared(),
@@ -118,6 +141,10 @@ void BM_OpenLargestExchange(benchmark::State& state) {
         painter.end();
 
         state.PauseTiming();
+        if (!largestIsOpen(screen->model())) {
+            state.SkipWithError("the largest exchange did not open");
+            break;
+        }
         window.setRootScreen(nullptr);
         platform::MainLoop::shared().poll();
         state.ResumeTiming();

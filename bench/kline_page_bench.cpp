@@ -78,6 +78,10 @@ void BM_KLinePageQuoteBatch(benchmark::State& state) {
         q.pslp = 3500;
         q.time = "2026-12-15 10:00:30.000";
     }
+    if (view.models().empty()) {
+        state.SkipWithError("the page shows no bars");
+        return;
+    }
     for (auto _ : state) {
         for (auto& q : batch) {
             q.ts = ts += 3;
@@ -88,6 +92,9 @@ void BM_KLinePageQuoteBatch(benchmark::State& state) {
         image.fill(Qt::white);
         view.render(&image);
         benchmark::DoNotOptimize(image.constBits());
+    }
+    if (view.models().back().closePrice != batch.back().lp) {
+        state.SkipWithError("the quotes did not reach the newest bar");
     }
     state.counters["bars"] = static_cast<double>(view.models().size());
     window.setRootScreen(nullptr);

@@ -42,6 +42,7 @@ struct Figures {
 // Sends `count` orders keeping `inFlight` unanswered at a time (all of them at once when it is
 // as large as `count`).
 asio::awaitable<Figures> roundTrips(PlainWs& ws, long& serial, long count, long inFlight) {
+    Figures f;
     std::map<long, steady_clock::time_point> sent;
     std::vector<double> trips;
     trips.reserve(std::size_t(count));
@@ -54,11 +55,12 @@ asio::awaitable<Figures> roundTrips(PlainWs& ws, long& serial, long count, long 
     }
     while (done < count) {
         const std::string frame = co_await ws.read();
-        const long s = bench::orderAnswer(frame).serial;
-        auto it = sent.find(s);
+        const bench::OrderAnswer answer = bench::orderAnswer(frame);
+        auto it = sent.find(answer.serial);
         if (it == sent.end()) continue;
         trips.push_back(duration<double, std::milli>(steady_clock::now() - it->second).count());
         sent.erase(it);
+        if (answer.errorCode != 0) ++f.refused;
         ++done;
         if (next < count) {
             sent[serial] = steady_clock::now();
@@ -68,7 +70,6 @@ asio::awaitable<Figures> roundTrips(PlainWs& ws, long& serial, long count, long 
     }
     const double wall = duration<double>(steady_clock::now() - start).count();
     std::sort(trips.begin(), trips.end());
-    Figures f;
     f.ordersPerSecond = double(count) / wall;
     f.p50 = trips[trips.size() / 2];
     f.p99 = trips[std::min(trips.size() - 1, trips.size() * 99 / 100)];
@@ -79,8 +80,9 @@ asio::awaitable<Figures> roundTrips(PlainWs& ws, long& serial, long count, long 
 }
 
 // One broker (with a state file or not) and a client on it: the round trips with one and eight
-// in flight, and a burst of a thousand.
-void measure(bool withState, long orders) {
+// in flight, and a burst of a thousand. The number of orders the broker refused (then the
+// figures measure refusals, not orders).
+long measure(bool withState, long orders) {
     bench::BrokerOnThreads threads("order_round_trip_bench", withState);
     broker::DemoBroker* demo = threads.demo.get();
     asio::io_context& clientIoc = threads.clientIoc;
@@ -91,28 +93,32 @@ void measure(bool withState, long orders) {
     std::unique_ptr<PlainWs> ws =
         run(bench::logIn(demo->transport().port(), account.loginName, account.password));
     long serial = 0;
-    run(roundTrips(*ws, serial, 200, 1));  // warm-up
+    long refused = run(roundTrips(*ws, serial, 200, 1)).refused;  // warm-up
     const char* state = withState ? "with a state file" : "in memory";
     for (long inFlight : {1L, 8L}) {
         const Figures f = run(roundTrips(*ws, serial, orders, inFlight));
+        refused += f.refused;
         std::printf(
             "%-18s %ld in flight: %8.0f orders/s  round trip ms: mean %.3f  p50 %.3f  "
             "p99 %.3f\n",
             state, inFlight, f.ordersPerSecond, f.mean, f.p50, f.p99);
     }
     const Figures burst = run(roundTrips(*ws, serial, 1000, 1000));
+    refused += burst.refused;
     std::printf("%-18s burst of 1000:  %8.0f orders/s  (last answer after %.1f ms)\n", state,
                 burst.ordersPerSecond, 1000.0 / burst.ordersPerSecond * 1000);
     std::fflush(stdout);
 
     ws.reset();
+    if (refused > 0) std::printf("%-18s %ld orders refused\n", state, refused);
+    return refused;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const long orders = argc > 1 ? std::max(10L, std::atol(argv[1])) : 3000;
-    measure(false, orders);
-    measure(true, orders);
-    return 0;
+    // The exit status tells whether every order was carried out: a refused one fails the run.
+    const long refused = measure(false, orders) + measure(true, orders);
+    return refused == 0 ? 0 : 1;
 }

@@ -104,15 +104,7 @@ void ContractsDataProvider::fetchNextContracts() {
         API::contracts, boost::json::object{{"exchangeId", exchangeId}},
         [this](Result<std::optional<std::vector<ContractModel>>> answer) {
             if (!answer) return finish(answer.error());
-            if (*answer) {
-                auto& all = running_->contracts;
-                if (all.empty()) {
-                    all = std::move(**answer);
-                } else {
-                    all.insert(all.end(), std::make_move_iterator((*answer)->begin()),
-                               std::make_move_iterator((*answer)->end()));
-                }
-            }
+            if (*answer) running_->contracts.push_back(std::move(**answer));
             fetchNextContracts();
         });
 }
@@ -122,10 +114,17 @@ void ContractsDataProvider::write() {
     // rather than landing inside it.
     auto exchanges = std::move(running_->exchanges);
     auto commodities = std::move(running_->commodities);
-    auto contracts = std::move(running_->contracts);
+    auto perExchange = std::move(running_->contracts);
     std::weak_ptr<ContractsDataProvider> weak = weak_from_this();
     worker_.run([this, weak, exchanges = std::move(exchanges), commodities = std::move(commodities),
-                 contracts = std::move(contracts)] {
+                 perExchange = std::move(perExchange)]() mutable {
+        std::size_t count = 0;
+        for (const auto& list : perExchange) count += list.size();
+        std::vector<ContractModel> contracts;
+        contracts.reserve(count);
+        for (auto& list : perExchange)
+            contracts.insert(contracts.end(), std::make_move_iterator(list.begin()),
+                             std::make_move_iterator(list.end()));
         std::optional<Error> failure;
         if (db_.isOpen()) {
             auto r = db_.transaction([&](db::Connection& conn) -> Result<void> {

@@ -55,7 +55,9 @@ private:
         bool silent = true;
         std::optional<std::vector<ExchangeModel>> exchanges;
         std::optional<std::vector<CommodityModel>> commodities;
-        std::vector<ContractModel> contracts;
+        // One list per exchange as it came: joined on the worker, so that the loop never moves
+        // the contracts already received.
+        std::vector<std::vector<ContractModel>> contracts;
         std::size_t nextExchange = 0;
     };
 
