@@ -24,6 +24,7 @@
 #include "records/record_columns.h"
 #include "shell/app_context.h"
 #include "shell/navigation_state.h"
+#include "shell/order_texts.h"
 #include "shell/router.h"
 #include "shell/routes.h"
 #include "shell/utils.h"
@@ -439,7 +440,7 @@ void AddConditionOrderVC::fieldBegan(QLineEdit* field) {
     const auto& contract = model_->contract();
     if (field == v.contract.field) {
         if (auto* keyboard = dynamic_cast<ContractKeyboard*>(ui::inputView(field))) {
-            keyboard->setDs(Utils::loadWatchlistCellModels(context_.db()));
+            keyboard->setDs(loadWatchlistCellModels(context_.db()));
             keyboard->reloadData();
         }
     }
