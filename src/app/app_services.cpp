@@ -32,6 +32,7 @@
 #include "shell/app_context.h"
 #include "shell/router.h"
 #include "shell/screen_presenter.h"
+#include "shell/shell_session.h"
 #include "shell/toasts.h"
 #include "shell/utils.h"
 #include "stoploss/stop_loss_feature.h"
@@ -55,17 +56,14 @@ namespace fc {
 namespace {
 
 // What the connection layer raises about the session, answered by the shell and the screens.
-class AppSessionEvents : public SessionEvents {
+class AppSessionEvents : public ShellSession {
 public:
     // The context whose screens a new root shows; set once the context is made.
     AppContext* context = nullptr;
 
-    void logout() override { Utils::logout(); }
     void setupRootDrawer() override {
         if (context) fc::setupRootDrawer(*context);
     }
-    void sendInitialTradeQueries() override { Utils::sendInitialTradeQueries(); }
-    bool needsRelogin() const override { return Utils::needsRelogin(); }
     void storeTradingCalendar(const Result<ResponseModel<TradingCalendar>>& answer) override {
         if (context) storeTradingCalendarIn(context->charts(), answer);
     }

@@ -4,6 +4,7 @@
 #include "drawers/drawer_right_vc.h"
 #include "quotes/drawer_center_vc.h"
 #include "shell/app_context.h"
+#include "shell/login_gate.h"
 #include "shell/router.h"
 #include "shell/utils.h"
 #include "ui/drawer_controller.h"
@@ -15,9 +16,9 @@ namespace fc {
 void setupRootDrawer(AppContext& context) {
     auto left = ui::Screen::make<DrawerLeftVC>(context);
     auto center = ui::Screen::make<DrawerCenterVC>(context);
-    center->showTrade = [weak = std::weak_ptr<DrawerCenterVC>(center)](
-                            const std::shared_ptr<ContractCellModel>& row) {
-        if (auto self = weak.lock()) Utils::showTrade(*self, row);
+    center->showTrade = [weak = std::weak_ptr<DrawerCenterVC>(center),
+                         &context](const std::shared_ptr<ContractCellModel>& row) {
+        if (auto self = weak.lock()) context.logins().openTrade(*self, row);
     };
     auto right = ui::Screen::make<DrawerRightVC>(context);
     // The home list follows the exchange drawer, which chooses the main series at start.

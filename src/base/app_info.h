@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace fc {
 
@@ -8,6 +9,9 @@ namespace fc {
 class AppInfo {
 public:
     AppInfo() = delete;
+
+    // The app's version, as the about page and the log's first lines show it.
+    static constexpr std::string_view version = "0.7.36";
 
     // "CFBundleIdentifier"; empty when missing.
     static std::string bundleIdentifier();

@@ -13,6 +13,7 @@
 #include "model/watchlist_model.h"
 #include "shell/app_context.h"
 #include "shell/horizontal_swipe_behavior.h"
+#include "shell/login_gate.h"
 #include "shell/nav_action_behavior.h"
 #include "shell/navigation_state.h"
 #include "shell/router.h"
@@ -199,7 +200,7 @@ void ChartPageVC::didTapNavButton(NavButton& button) {
     if (handlePageButton(button)) return;
     switch (button.type()) {
         case NavButtonType::lighting: {
-            if (!Utils::checkLogin(this)) return;
+            if (!context_.logins().check(this)) return;
             enableSwipes();
             if (!quickOrder_) return;
             if (quickOrder_->isActive()) {
@@ -213,7 +214,7 @@ void ChartPageVC::didTapNavButton(NavButton& button) {
             return;
         }
         case NavButtonType::lineOrder:
-            if (!Utils::checkLogin(this)) return;
+            if (!context_.logins().check(this)) return;
             break;
         default:
             break;

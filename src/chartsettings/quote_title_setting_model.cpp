@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/shared_enums.h"
+
 namespace fc::chartsettings {
 
 QuoteTitleSettingModel::QuoteTitleSettingModel(Preferences prefs) : prefs_(prefs) {
@@ -15,21 +17,9 @@ QuoteTitleSettingModel::QuoteTitleSettingModel(Preferences prefs) : prefs_(prefs
 }
 
 std::string_view QuoteTitleSettingModel::entryTitle(QuoteTitleType type) {
-    switch (type) {
-        case QuoteTitleType::name:
-            return "名称";
-        case QuoteTitleType::latest:
-            return "最新";
-        case QuoteTitleType::upsAndDowns:
-            return "涨跌";
-        case QuoteTitleType::changePercent:
-            return "涨幅";
-        case QuoteTitleType::volume:
-            return "成交量";
-        case QuoteTitleType::position:
-            return "持仓量";
-    }
-    return {};
+    // This screen names the change column without the list header's "(%)".
+    if (type == QuoteTitleType::changePercent) return "涨幅";
+    return fc::title(type);
 }
 
 std::string QuoteTitleSettingModel::headerTitle(int column) const {

@@ -1,5 +1,6 @@
 #include "conditions/add_condition_order_vc.h"
 
+#include <QtCore/qpointer.h>
 #include <QtGui/qpainter.h>
 #include <QtWidgets/qboxlayout.h>
 #include <QtWidgets/qlabel.h>
@@ -24,6 +25,7 @@
 #include "records/record_columns.h"
 #include "shell/app_context.h"
 #include "shell/navigation_state.h"
+#include "shell/order_texts.h"
 #include "shell/router.h"
 #include "shell/routes.h"
 #include "shell/utils.h"
@@ -125,10 +127,15 @@ struct AddConditionOrderVC::Views {
     ConditionStopLossRow* stopLossRow = nullptr;
     QWidget* followUpRow = nullptr;
     QPushButton* confirm = nullptr;
+    // Each field's keypad, made and kept with the behaviour that writes into the field.
     std::shared_ptr<ContractKeyboardBehavior> contractKeys;
+    QPointer<ContractKeyboard> contractKeyboard;
     std::shared_ptr<StopLossPriceKeyboardBehavior> priceKeys;
+    QPointer<StopLossPriceKeyboard> priceKeyboard;
     std::shared_ptr<PriceKeyboardBehavior> triggerKeys;
+    QPointer<ConditionOrderKeyboard> triggerKeyboard;
     std::shared_ptr<NumberKeyboardBehavior> countKeys;
+    QPointer<NumberKeybaoad> countKeyboard;
     OrderFieldWatcher watcher;
 };
 
@@ -306,18 +313,19 @@ void AddConditionOrderVC::viewDidLoad() {
     column.addStretch();
 
     // The keypads.
-    auto* contractKeyboard = ContractKeyboard::create(safeBottom, context_.db());
+    v.contractKeyboard = ContractKeyboard::create(safeBottom, context_.db());
     v.contractKeys =
-        KeyboardBehavior::make<ContractKeyboardBehavior>(v.contract.field, contractKeyboard);
+        KeyboardBehavior::make<ContractKeyboardBehavior>(v.contract.field, v.contractKeyboard);
     v.contractKeys->setDelegate(
         std::static_pointer_cast<ContractKeyboardBehaviorDelegate>(v.delegates));
-    v.priceKeys = StopLossPriceKeyboardBehavior::create(v.price.field,
-                                                        StopLossPriceKeyboard::create(safeBottom));
-    v.triggerKeys =
-        PriceKeyboardBehavior::create(v.trigger.field, ConditionOrderKeyboard::create(safeBottom));
+    v.priceKeyboard = StopLossPriceKeyboard::create(safeBottom);
+    v.priceKeys = StopLossPriceKeyboardBehavior::create(v.price.field, v.priceKeyboard);
+    v.triggerKeyboard = ConditionOrderKeyboard::create(safeBottom);
+    v.triggerKeys = PriceKeyboardBehavior::create(v.trigger.field, v.triggerKeyboard);
     v.triggerKeys->setDelegate(
         std::static_pointer_cast<PriceKeyboardBehaviorDelegate>(v.delegates));
-    v.countKeys = NumberKeyboardBehavior::create(v.count.field, NumberKeybaoad::create(safeBottom));
+    v.countKeyboard = NumberKeybaoad::create(safeBottom);
+    v.countKeys = NumberKeyboardBehavior::create(v.count.field, v.countKeyboard);
     v.watcher.began = [this](QLineEdit* f) { fieldBegan(f); };
     v.watcher.ended = [this](QLineEdit* f) { fieldEnded(f); };
     for (auto* field : {v.contract.field, v.price.field, v.trigger.field, v.count.field}) {
@@ -436,31 +444,23 @@ void AddConditionOrderVC::subscribeQuotes() {
 
 void AddConditionOrderVC::fieldBegan(QLineEdit* field) {
     auto& v = *views_;
-    const auto& contract = model_->contract();
-    if (field == v.contract.field) {
-        if (auto* keyboard = dynamic_cast<ContractKeyboard*>(ui::inputView(field))) {
-            keyboard->setDs(Utils::loadWatchlistCellModels(context_.db()));
-            keyboard->reloadData();
-        }
+    const ContractModel* contract = model_->contract().get();
+    if (field == v.contract.field && v.contractKeyboard) {
+        v.contractKeyboard->setDs(loadWatchlistCellModels(context_.db()));
+        v.contractKeyboard->reloadData();
     }
-    if (contract && (field == v.price.field || field == v.trigger.field)) {
-        auto* keyboard = dynamic_cast<KeypadKeyboard*>(ui::inputView(field));
-        if (keyboard) {
-            keyboard->setMinimumChange(makeDecimalNumber(contract->tickSize));
-            keyboard->topLabel0()->setText(
-                orderQString("价格(最小变动价位:" + contract->tickSize + ")"));
-            if (auto* k = dynamic_cast<StopLossPriceKeyboard*>(keyboard)) k->topLabel1()->hide();
-            if (auto* k = dynamic_cast<ConditionOrderKeyboard*>(keyboard)) k->topLabel1()->hide();
-        }
-        auto& behavior = field == v.price.field ? static_cast<PriceKeyboardBehavior&>(*v.priceKeys)
-                                                : *v.triggerKeys;
-        behavior.marketDot = static_cast<int>(contract->precisions);
+    if (field == v.price.field && v.priceKeyboard) {
+        showKeypadFace(*v.priceKeyboard, v.priceKeyboard->topLabel1(), *v.priceKeys,
+                       keypadFace(KeypadField::price, contract));
     }
-    if (field == v.count.field) {
-        if (auto* keyboard = dynamic_cast<NumberKeybaoad*>(ui::inputView(field))) {
-            keyboard->topLabel1()->hide();
-            keyboard->topLabel2()->hide();
-        }
+    if (field == v.trigger.field && v.triggerKeyboard) {
+        showKeypadFace(*v.triggerKeyboard, v.triggerKeyboard->topLabel1(), *v.triggerKeys,
+                       keypadFace(KeypadField::trigger, contract));
+    }
+    if (field == v.count.field && v.countKeyboard) {
+        const KeypadFace face = keypadFace(KeypadField::count, contract);
+        if (face.hideTick) v.countKeyboard->topLabel1()->hide();
+        if (face.hideHint) v.countKeyboard->topLabel2()->hide();
     }
     showOrderFieldEditing(field, true);
     moveCursorToEnd(field);

@@ -4,6 +4,9 @@
 #include <QtWidgets/qboxlayout.h>
 #include <QtWidgets/qlineedit.h>
 
+#include "intl/number_text.h"
+#include "keyboards/keypad_keyboard.h"
+#include "keyboards/price_keyboard_behavior.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/text_metrics.h"
@@ -52,6 +55,14 @@ void showOrderFieldEditing(QLineEdit* field, bool editing) {
         box->setTheme_borderColor(
             ui::DynamicColor::named(editing ? "c.bd.editing" : "c.tf.border"));
     }
+}
+
+void showKeypadFace(KeypadKeyboard& keyboard, QLabel* tick, PriceKeyboardBehavior& behavior,
+                    const KeypadFace& face) {
+    if (face.step) keyboard.setMinimumChange(makeDecimalNumber(*face.step));
+    if (face.title) keyboard.topLabel0()->setText(orderQString(*face.title));
+    if (face.hideTick && tick) tick->hide();
+    if (face.decimals) behavior.marketDot = *face.decimals;
 }
 
 bool OrderFieldWatcher::eventFilter(QObject* watched, QEvent* event) {

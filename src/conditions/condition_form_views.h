@@ -10,10 +10,16 @@
 #include <functional>
 #include <string>
 
+#include "conditions/condition_keypads.h"
 #include "keyboards/text_fields.h"
 #include "shell/base_view.h"
 
 class QLineEdit;
+
+namespace fc {
+class KeypadKeyboard;
+class PriceKeyboardBehavior;
+}  // namespace fc
 
 namespace fc::conditions {
 
@@ -31,6 +37,11 @@ struct OrderInputBox {
 };
 OrderInputBox makeOrderInputBox(const char* caption, Qt::Alignment fieldAlignment,
                                 double captionInset = 2);
+
+// Shows `face` on a price keypad: its title and step, its tick hint (`tick`) hidden when the face
+// says so, and the decimals on the behaviour that writes into the field.
+void showKeypadFace(KeypadKeyboard& keyboard, QLabel* tick, PriceKeyboardBehavior& behavior,
+                    const KeypadFace& face);
 
 // The border of the field's box while it is edited ("c.bd.editing") and after ("c.tf.border").
 void showOrderFieldEditing(QLineEdit* field, bool editing);

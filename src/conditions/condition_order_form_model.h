@@ -17,6 +17,7 @@
 #include "base/signal.h"
 #include "model/condition_order.h"
 #include "model/contract_model.h"
+#include "model/price_terms.h"
 #include "model/quote.h"
 #include "net/condition_order_operations.h"
 
@@ -40,10 +41,10 @@ public:
     static constexpr std::string_view kTitle = "价格条件单";
     static constexpr std::string_view kNoContract = "请选择合约";
     static constexpr std::string_view kConfirmTitle = "条件单设置确认";
-    static constexpr std::string_view kTriggerTerm = "触发价";
-    static constexpr std::string_view kMarketTerm = "市价";
-    static constexpr std::string_view kOverTerm = "超价";
-    static constexpr std::string_view kCounterTerm = "对手价";
+    static constexpr std::string_view kTriggerTerm = price_terms::trigger;
+    static constexpr std::string_view kMarketTerm = price_terms::market;
+    static constexpr std::string_view kOverTerm = price_terms::over;
+    static constexpr std::string_view kCounterTerm = price_terms::counter;
     static constexpr std::string_view kGreater = ">=";
     static constexpr std::string_view kLess = "<=";
 

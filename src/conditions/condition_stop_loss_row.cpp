@@ -25,10 +25,10 @@ void ConditionStopLossRow::setupUI() {
     tf1_ = box1.field;
     input0_->setParent(this);
     input1_->setParent(this);
-    priceBehavior0_ =
-        StopLossPriceKeyboardBehavior::create(tf0_, StopLossPriceKeyboard::create(safeBottom));
-    priceBehavior1_ =
-        StopLossPriceKeyboardBehavior::create(tf1_, StopLossPriceKeyboard::create(safeBottom));
+    keyboard0_ = StopLossPriceKeyboard::create(safeBottom);
+    priceBehavior0_ = StopLossPriceKeyboardBehavior::create(tf0_, keyboard0_);
+    keyboard1_ = StopLossPriceKeyboard::create(safeBottom);
+    priceBehavior1_ = StopLossPriceKeyboardBehavior::create(tf1_, keyboard1_);
     watcher_.began = [this](QLineEdit* field) {
         configureKeyboard(field);
         showOrderFieldEditing(field, true);
@@ -50,15 +50,17 @@ void ConditionStopLossRow::resizeEvent(QResizeEvent* event) {
 
 void ConditionStopLossRow::configureKeyboard(QLineEdit* field) {
     if (!contract) return;
-    if (auto* keyboard = dynamic_cast<StopLossPriceKeyboard*>(ui::inputView(field))) {
-        keyboard->setMinimumChange(makeDecimalNumber(contract->tickSize));
-        keyboard->topLabel0()->setText(
-            orderQString("价差(最小变动价位:" + contract->tickSize + ")"));
-        keyboard->topLabel1()->hide();
+    const KeypadFace face = keypadFace(KeypadField::stopLossSpread, contract.get());
+    // Both boxes write with the contract's decimals; the keypad of the box edited shows the tick.
+    auto* keyboard = field == tf0_   ? keyboard0_.data()
+                     : field == tf1_ ? keyboard1_.data()
+                                     : nullptr;
+    auto& behavior = field == tf0_ ? *priceBehavior0_ : *priceBehavior1_;
+    if (keyboard) showKeypadFace(*keyboard, keyboard->topLabel1(), behavior, face);
+    if (face.decimals) {
+        priceBehavior0_->marketDot = *face.decimals;
+        priceBehavior1_->marketDot = *face.decimals;
     }
-    const int decimals = static_cast<int>(contract->precisions);
-    priceBehavior0_->marketDot = decimals;
-    priceBehavior1_->marketDot = decimals;
 }
 
 }  // namespace fc::conditions

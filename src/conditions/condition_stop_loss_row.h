@@ -6,12 +6,14 @@
 // its step and header ("价差(最小变动价位:" + tick + ")") and both fields round their steps to
 // the contract's decimals. The row keeps no value but the contract and the two texts.
 
+#include <QtCore/qpointer.h>
 #include <QtWidgets/qlineedit.h>
 
 #include <memory>
 
 #include "conditions/condition_form_views.h"
 #include "keyboards/price_keyboard_behavior.h"
+#include "keyboards/stop_loss_price_keyboard.h"
 #include "model/contract_model.h"
 #include "shell/base_view.h"
 
@@ -50,6 +52,9 @@ private:
     BaseView* input1_ = nullptr;
     std::shared_ptr<StopLossPriceKeyboardBehavior> priceBehavior0_;
     std::shared_ptr<StopLossPriceKeyboardBehavior> priceBehavior1_;
+    // The keypads of the two boxes, made with their behaviours.
+    QPointer<StopLossPriceKeyboard> keyboard0_;
+    QPointer<StopLossPriceKeyboard> keyboard1_;
     OrderFieldWatcher watcher_;
 };
 

@@ -22,6 +22,7 @@
 #include "shell/app_context.h"
 #include "shell/badge_view.h"
 #include "shell/base_table_view.h"
+#include "shell/login_gate.h"
 #include "shell/router.h"
 #include "shell/routes.h"
 #include "shell/toasts.h"
@@ -474,7 +475,7 @@ void DrawerRightVC::carryOut(const MainMenuChoice& choice, ui::Screen& center) {
                     if (chart && charts) charts->showDrawingDisplay(*chart);
                 }
             } else if constexpr (std::is_same_v<T, c::EditPriceWarning>) {
-                Utils::showEditPriceWarning(center, *this);
+                editPriceWarning(center);
             } else if constexpr (std::is_same_v<T, c::ClearChartCache>) {
                 clearChartCache(what.kline);
             } else if constexpr (std::is_same_v<T, c::AskSignOut>) {
@@ -505,9 +506,17 @@ void DrawerRightVC::signOut() {
     SessionOperations().logout([weak, toasts = context_.toasts()](Result<std::string> answer) {
         if (weak.lock()) showSignOutAnswer(answer, toasts);
     });
-    Utils::logout();
+    context_.session().logout();
     reloadTable();
-    Utils::presentLogin();
+    context_.logins().presentLogin();
+}
+
+void DrawerRightVC::editPriceWarning(ui::Screen& center) {
+    const LoginGate& logins = context_.logins();
+    if (!logins.check(&center)) return;
+    auto contract = context_.shell().navigation().currentContract();
+    if (!contract) return;
+    logins.presentOver(*this, routes::EditPriceWarning{std::move(contract)});
 }
 
 void DrawerRightVC::openPayment() {

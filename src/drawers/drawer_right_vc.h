@@ -81,6 +81,9 @@ private:
     void carryOut(const MainMenuChoice& choice, ui::Screen& center);
     void askSignOut();
     void signOut();
+    // The price warning of the current contract, over the drawers; without a login `center`
+    // presents the login screen.
+    void editPriceWarning(ui::Screen& center);
     void openPayment();
     void clearChartCache(bool kline);
 

@@ -8,6 +8,7 @@
 
 #include "keyboards/commission_keyboard_layout.h"
 #include "keyboards/text_fields.h"
+#include "model/price_terms.h"
 #include "shell/base_view.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
@@ -90,8 +91,10 @@ CommissionKeyboard::CommissionKeyboard()
     : promptLabel_(makeTitleLabel(QStringLiteral("止损委托价"))),
       tableView_(new BaseScrollView(this)),
       tableContent_(new QWidget()),
-      ds_{{"对手价", ""}, {"市价", ""}, {"超价", ""}},
-      blockedItems_{"对手价"} {
+      ds_{{std::string(price_terms::counter), ""},
+          {std::string(price_terms::market), ""},
+          {std::string(price_terms::over), ""}},
+      blockedItems_{std::string(price_terms::counter)} {
     promptLabel_->setObjectName(QStringLiteral("keyboard.prompt"));
     tableView_->setObjectName(QStringLiteral("commission.list"));
     tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

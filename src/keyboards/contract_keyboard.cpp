@@ -12,7 +12,7 @@
 #include "keyboards/refresh_cell.h"
 #include "keyboards/text_fields.h"
 #include "model/contract_cell_model.h"
-#include "shell/utils.h"
+#include "shell/order_texts.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/text_metrics.h"
@@ -130,7 +130,7 @@ ContractKeyboard* ContractKeyboard::create(double safeBottom, DB& db) {
 }
 
 const ContractKeyboard::Contracts& ContractKeyboard::ds() {
-    if (!ds_) ds_ = Utils::loadWatchlistCellModels(db_);
+    if (!ds_) ds_ = loadWatchlistCellModels(db_);
     return *ds_;
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "model/price_terms.h"
+
 namespace fc {
 
 namespace {
@@ -54,7 +56,7 @@ KeypadLayout conditionOrderKeypadLayout(double screenWidth, double gap) {
     const double t = 0.9 * keypadKeyHeight(screenWidth, gap);
     const double v = (screenWidth - 2 * gap) / 3;
     int i = 0;
-    for (std::string_view title : {"触发价", "市价", "超价"}) {
+    for (std::string_view title : {price_terms::trigger, price_terms::market, price_terms::over}) {
         layout.termKeys.push_back({std::string(title), {(v + gap) * i++, 0, v, t}});
     }
     layout.termRowHeight = t;

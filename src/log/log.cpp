@@ -14,8 +14,6 @@
 namespace fc {
 namespace {
 
-constexpr std::string_view kAppVersion = "0.7.36";
-
 // Written once by the set-up, before `fileLogger` is published, and kept for the whole process.
 std::shared_ptr<BaseLogFileManager> manager;
 std::shared_ptr<spdlog::logger> logger;
@@ -64,7 +62,7 @@ void Log::setupOnce() {
         info("Device: " + platform::Device::modelIdentifier() + " " +
              platform::Device::systemName() + " " + platform::Device::systemVersion());
         info("Application launch - " + AppInfo::bundleIdentifier() + " " +
-             std::string(kAppVersion) + "(" + AppInfo::buildVersion() + ")");
+             std::string(AppInfo::version) + "(" + AppInfo::buildVersion() + ")");
     });
 }
 

@@ -5,6 +5,7 @@
 #include "login/saved_accounts.h"
 #include "model/env.h"
 #include "net/net_errors.h"
+#include "net/session_events.h"
 #include "shell/utils.h"
 
 namespace fc {
@@ -57,9 +58,9 @@ std::optional<ChangePasswordModel::Notice> ChangePasswordModel::submit(Done done
     return std::nullopt;
 }
 
-void ChangePasswordModel::endSession() {
-    Utils::setNeedsRelogin(true);
-    Utils::logout();
+void ChangePasswordModel::endSession(ShellState& shell, SessionEvents& session) {
+    shell.setNeedsRelogin(true);
+    session.logout();
 }
 
 }  // namespace fc

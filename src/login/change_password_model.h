@@ -15,6 +15,8 @@ namespace fc {
 
 class DB;
 class EnvState;
+class SessionEvents;
+class ShellState;
 
 // The password rule: at least 8 characters, only ASCII letters and decimal digits (any script's,
 // as ICU reads \d), with at least one small letter, one capital and one digit.
@@ -62,8 +64,9 @@ public:
     // is the old one now.
     std::optional<Notice> submit(Done done);
 
-    // Ends the session after the change, so that the user logs in again with the new password.
-    static void endSession();
+    // Ends the session after the change, so that the user logs in again with the new password:
+    // `shell` asks for a new login and `session` logs out.
+    static void endSession(ShellState& shell, SessionEvents& session);
 
 private:
     const EnvState& env_;

@@ -7,6 +7,7 @@
 
 #include "model/env.h"
 #include "shell/app_context.h"
+#include "shell/login_gate.h"
 #include "shell/toasts.h"
 #include "shell/utils.h"
 #include "ui/alert_controller.h"
@@ -154,13 +155,13 @@ void ChangePasswordVC::submit() {
 void ChangePasswordVC::showChangedAlert() {
     context_.toasts().hideAll();
     auto weak = weak_from_this();
-    auto alert = ui::AlertController::confirm(qs(ChangePasswordModel::kChangedTitle),
-                                              qs(ChangePasswordModel::kChangedMessage),
-                                              QString::fromUtf8("确定"), false, [weak] {
-                                                  if (!weak.lock()) return;
-                                                  ChangePasswordModel::endSession();
-                                                  Utils::presentLogin();
-                                              });
+    auto alert = ui::AlertController::confirm(
+        qs(ChangePasswordModel::kChangedTitle), qs(ChangePasswordModel::kChangedMessage),
+        QString::fromUtf8("确定"), false, [weak, &context = context_] {
+            if (!weak.lock()) return;
+            ChangePasswordModel::endSession(context.shell(), context.session());
+            context.logins().presentLogin();
+        });
     ui::AlertController::present(std::move(alert), view());
 }
 

@@ -8,7 +8,7 @@
 #include "login/login_widgets.h"
 #include "login/saved_accounts.h"
 #include "platform/secret_store.h"
-#include "shell/utils.h"
+#include "shell/login_gate.h"
 #include "ui/alert_controller.h"
 #include "ui/dynamic_color.h"
 #include "ui/follow_size.h"
@@ -77,9 +77,9 @@ private:
     FingerprintVC& screen_;
 };
 
-FingerprintVC::FingerprintVC(platform::SecretStore& secrets, std::optional<AccountModel> account,
-                             FingerprintActions actions)
-    : secrets_(secrets), actions_(std::move(actions)) {
+FingerprintVC::FingerprintVC(platform::SecretStore& secrets, const LoginGate& logins,
+                             std::optional<AccountModel> account, FingerprintActions actions)
+    : secrets_(secrets), logins_(logins), actions_(std::move(actions)) {
     if (account) accounts_.push_back(std::move(*account));
 }
 
@@ -238,7 +238,7 @@ void FingerprintVC::fingerprintLogin() {
         return;
     }
     auto weak = std::weak_ptr<ui::Screen>(shared_from_this());
-    Utils::authenticateOwner(
+    logins_.authenticateOwner(
         [weak, account] {
             auto self = std::static_pointer_cast<FingerprintVC>(weak.lock());
             if (!self) return;

@@ -24,6 +24,8 @@ class SecretStore;
 
 namespace fc {
 
+class LoginGate;
+
 // The device-owner login, shown inside the login screen. It hands the account to log in with, or
 // the wish to type a password instead, to the screen that shows it.
 struct FingerprintActions {
@@ -33,9 +35,9 @@ struct FingerprintActions {
 
 class FingerprintVC : public BaseVC {
 public:
-    // A remembered password is opened with `secrets` once the owner is confirmed.
-    FingerprintVC(platform::SecretStore& secrets, std::optional<AccountModel> account,
-                  FingerprintActions actions);
+    // A remembered password is opened with `secrets` once `logins` confirmed the owner.
+    FingerprintVC(platform::SecretStore& secrets, const LoginGate& logins,
+                  std::optional<AccountModel> account, FingerprintActions actions);
     ~FingerprintVC() override;
 
     const std::vector<AccountModel>& accounts() const { return accounts_; }
@@ -72,6 +74,7 @@ private:
     void updateAccountList();
     void loginWith(const AccountModel& account);
     platform::SecretStore& secrets_;
+    const LoginGate& logins_;
     FingerprintActions actions_;
     void askPassword(const AccountModel& account);
 

@@ -8,12 +8,12 @@
 #include "login/saved_accounts.h"
 #include "model/env.h"
 #include "net/net_errors.h"
+#include "net/session_events.h"
 #include "net/time_server.h"
 #include "net/trade_log.h"
 #include "net/trade_log_entries.h"
 #include "platform/secret_store.h"
 #include "shell/app_context.h"
-#include "shell/utils.h"
 #include "store/system_setting.h"
 
 namespace fc {
@@ -43,7 +43,8 @@ LoginServices LoginServices::of(AppContext& context) {
                          .env = context.env(),
                          .clock = context.clock(),
                          .tradeLog = context.tradeLog(),
-                         .secrets = context.secrets()};
+                         .secrets = context.secrets(),
+                         .session = context.session()};
 }
 
 bool ownerLoginEnabled(DB& db) {
@@ -69,7 +70,7 @@ void startSession(const LoginServices& services, AccountModel& account,
     auto saved = SavedAccounts::save(account, services.db, services.secrets);
     account.storedPassword = saved ? *saved : std::nullopt;
     publishAccount(services.env, &account);
-    Utils::loginSucceeded(std::make_shared<const UserInfo>(std::move(user)));
+    services.session.loginSucceeded(std::make_shared<const UserInfo>(std::move(user)));
 }
 
 LoginModel::LoginModel(LoginServices services, std::shared_ptr<SessionOperations> operations)

@@ -28,17 +28,20 @@ namespace fc {
 class AppContext;
 class DB;
 class EnvState;
+class SessionEvents;
 class TimeServer;
 class TradeLog;
 
 // What the login reads and changes: the saved accounts' database and the device's secret store
-// for their passwords, the session's state, the server-corrected clock and the trade log.
+// for their passwords, the session's state and events, the server-corrected clock and the trade
+// log.
 struct LoginServices {
     DB& db;
     EnvState& env;
     TimeServer& clock;
     TradeLog& tradeLog;
     platform::SecretStore& secrets;
+    SessionEvents& session;  // told of the accepted login
 
     static LoginServices of(AppContext& context);
 };
@@ -54,7 +57,7 @@ std::string trimmedText(std::string_view text);
 
 // What an accepted login changes on the device: the account is saved (its password sealed, and
 // only when it is to be remembered) and published as the session's account, and the user becomes
-// the logged-in user (Utils::loginSucceeded).
+// the logged-in user (the session's loginSucceeded).
 void startSession(const LoginServices& services, AccountModel& account,
                   const Credentials& credentials, bool remember, UserInfo user);
 

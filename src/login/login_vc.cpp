@@ -14,6 +14,7 @@
 #include "platform/system_services.h"
 #include "platform/timer.h"
 #include "shell/app_context.h"
+#include "shell/login_gate.h"
 #include "shell/toasts.h"
 #include "shell/utils.h"
 #include "ui/alert_controller.h"
@@ -95,7 +96,7 @@ std::shared_ptr<FingerprintVC> LoginVC::fingerprintVC() {
         auto weak = std::weak_ptr<ui::Screen>(shared_from_this());
         auto self = [weak] { return std::static_pointer_cast<LoginVC>(weak.lock()); };
         fingerprintVC_ = ui::Screen::make<FingerprintVC>(
-            context_.secrets(), std::move(account),
+            context_.secrets(), context_.logins(), std::move(account),
             FingerprintActions{.login =
                                    [self](const AccountModel& picked) {
                                        if (auto login = self()) login->login(picked);

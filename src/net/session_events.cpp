@@ -11,6 +11,11 @@ void SessionEvents::logout() {
     AppEvents::shared().loginState.emit();
 }
 
+void SessionEvents::loginSucceeded(std::shared_ptr<const UserInfo> user) {
+    Env::setUserInfo(std::move(user));
+    AppEvents::shared().loginState.emit();
+}
+
 void forceLogout(const std::string& reason) {
     Env::setLogoutReason(reason);
     auto& session = sessionEvents();

@@ -1,17 +1,20 @@
 #pragma once
 
 // What the connection layer asks of the layers above about the session and the reference data:
-// the logout, the root rebuilt with the login screen, the first trade queries, the relogin flag,
-// the trading calendar and the code table's reload. The app implements them and its context
-// installs them (net/service_links.h); until then the defaults below apply. Main loop only.
+// the logout and the login's success, the root rebuilt with the login screen, the first trade
+// queries, the relogin flag, the trading calendar and the code table's reload. The app implements
+// them and its context installs them (net/service_links.h); until then the defaults below apply.
+// Main loop only.
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/result.h"
 #include "model/calendar_body.h"
+#include "model/user_info.h"
 
 namespace fc {
 
@@ -28,6 +31,9 @@ public:
     // Ends the session on this device. By default clears the user record (Env::setUserInfo) and
     // emits AppEvents::loginState.
     virtual void logout();
+    // The login was accepted: `user` is the logged-in user. By default sets the user record
+    // (Env::setUserInfo) and emits AppEvents::loginState.
+    virtual void loginSucceeded(std::shared_ptr<const UserInfo> user);
     // Rebuilds the root with the login screen; by default nothing.
     virtual void setupRootDrawer() {}
     // Registers the account, position, condition-order and stop-loss providers and sends their

@@ -17,6 +17,7 @@
 #include "platform/main_loop.h"
 #include "quotes/quote_sizes.h"
 #include "shell/app_context.h"
+#include "shell/login_gate.h"
 #include "shell/router.h"
 #include "shell/toasts.h"
 #include "shell/utils.h"
@@ -460,7 +461,7 @@ void DrawerCenterVC::contractMenu(ContractMenuType type) {
     if (!row) return;
     dismissContractMenu();
     // Both actions are the user's own: without a login the login screen comes instead.
-    if (!Utils::checkLogin(this)) return;
+    if (!context_.logins().check(this)) return;
     if (type == ContractMenuType::order) {
         if (showTrade) showTrade(row);
         return;

@@ -3,9 +3,9 @@
 #include "db/db.h"
 #include "quotes/contract_search_vc.h"
 #include "shell/app_context.h"
+#include "shell/login_gate.h"
 #include "shell/nav_action_behavior.h"
 #include "shell/router.h"
-#include "shell/utils.h"
 #include "store/search_data_provider.h"
 
 namespace fc {
@@ -18,7 +18,7 @@ void registerQuotesFeature(AppContext& context) {
             [pick = route.pick](const std::shared_ptr<ContractSearchModel>& picked) {
                 if (pick && picked) pick(*picked);
             };
-        search->presentLogin = [] { Utils::checkLogin(); };
+        search->presentLogin = [&context] { context.logins().check(); };
         return search;
     });
     router.provide<WatchlistActions>(serverWatchlist(context.db()));

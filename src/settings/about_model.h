@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/app_info.h"
+
 namespace fc::settings {
 
 struct AboutModel {
@@ -14,10 +16,10 @@ struct AboutModel {
     // The risk notice, one of the app's own pages.
     static constexpr std::string_view kRiskPage = "qrc:/pages/risk.html";
 
-    // "版本：0.7.36（" + the build number ("1" without one) + "）".
+    // "版本：" + the app's version + "（" + the build number ("1" without one) + "）".
     static std::string versionText(const std::optional<std::string>& build) {
         const std::string number = build && !build->empty() ? *build : std::string("1");
-        return "版本：0.7.36（" + number + "）";
+        return "版本：" + std::string(AppInfo::version) + "（" + number + "）";
     }
     // The display name; empty without one.
     static std::string displayName(const std::optional<std::string>& name) {

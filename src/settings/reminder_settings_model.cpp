@@ -1,22 +1,14 @@
 #include "settings/reminder_settings_model.h"
 
+#include "model/shared_enums.h"
+
 namespace fc::settings {
 
 ReminderSettingsModel::ReminderSettingsModel(std::vector<ReminderItemSetting> stored, Store store)
     : items_(std::move(stored)), store_(std::move(store)) {}
 
 std::string_view ReminderSettingsModel::title(ReminderType type) {
-    switch (type) {
-        case ReminderType::order:
-            return "委托回报";
-        case ReminderType::deal:
-            return "成交回报";
-        case ReminderType::withdrawal:
-            return "撤单回报";
-        case ReminderType::priceTrigger:
-            return "价格预警触发";
-    }
-    return {};
+    return fc::title(type);
 }
 
 void ReminderSettingsModel::toggleSound(std::size_t index) {

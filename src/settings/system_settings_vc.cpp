@@ -21,6 +21,7 @@
 #include "settings/theme_setting_vc.h"
 #include "shell/app_context.h"
 #include "shell/base_table_view.h"
+#include "shell/login_gate.h"
 #include "shell/router.h"
 #include "shell/toasts.h"
 #include "shell/utils.h"
@@ -171,8 +172,8 @@ SystemSettingsVC::SystemSettingsVC(AppContext& context)
     services.setIdleTimerDisabled = [&context](bool disabled) {
         context.system().setIdleTimerDisabled(disabled);
     };
-    services.confirmOwner = [](std::function<void(bool)> done) {
-        Utils::confirmOwner(std::move(done));
+    services.confirmOwner = [&context](std::function<void(bool)> done) {
+        context.logins().confirmOwner(std::move(done));
     };
     services.clearAllCaches = [&context] { context.charts().clearAllCaches(); };
     services.updateContracts = [&context](std::function<void(bool)> done) {
@@ -270,9 +271,9 @@ void SystemSettingsVC::didSelect(SettingTitle name) {
             ui::Screen* presenter = context_.shell().centerScreen();
             if (!presenter) presenter = this;
             if (name == SettingTitle::exchangeRate) {
-                Utils::showExchangeRate(*presenter, *this);
+                context_.logins().push(*presenter, *this, routes::ExchangeRate{});
             } else {
-                Utils::showChangePassword(*presenter, *this);
+                context_.logins().push(*presenter, *this, routes::ChangePassword{});
             }
             return;
         }

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "model/env.h"
+#include "shell/login_gate.h"
+#include "shell/shell_session.h"
 #include "shell/utils.h"
 #include "store/chart_setting_events.h"
 #include "store/chart_stores.h"
@@ -49,6 +51,9 @@ AppContext::AppContext(Services services, std::vector<std::shared_ptr<void>> own
     if (services_.shell) previousShell_ = ShellEnv::install(services_.shell);
     if (services_.env) previousEnv_ = Env::install(services_.env);
     if (services_.charts) previousCharts_ = Global::install(services_.charts);
+    if (services_.shell && services_.env && services_.router) {
+        logins_ = std::make_unique<LoginGate>(*services_.shell, *services_.env, *services_.router);
+    }
 }
 
 AppContext::~AppContext() {
@@ -57,6 +62,7 @@ AppContext::~AppContext() {
     if (services_.env) Env::install(previousEnv_);
     if (services_.shell) ShellEnv::install(previousShell_);
     installProviderLinks(previousProviders_);
+    logins_.reset();
     links_.reset();
     while (!owned_.empty()) owned_.pop_back();
 }
@@ -71,8 +77,13 @@ ChartSettingEvents& AppContext::chartSettingEvents() const {
 }
 
 SessionEvents& AppContext::session() const {
-    static SessionEvents none;
-    return services_.session ? *services_.session : none;
+    static ShellSession shells;
+    return services_.session ? *services_.session : shells;
+}
+
+const LoginGate& AppContext::logins() const {
+    if (!logins_) missing("login gate (it needs the shell, the session state and a router)");
+    return *logins_;
 }
 
 void AppContext::missing(std::string_view name) {

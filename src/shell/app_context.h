@@ -47,6 +47,7 @@ class DataDispatcher;
 class DB;
 class DeploymentSettings;
 class EnvState;
+class LoginGate;
 class ExchangeRateProvider;
 class NetworkMonitor;
 class PositionDetailsProvider;
@@ -152,9 +153,13 @@ public:
         return loggedInUserIdOf(*services_.env);
     }
 
-    // The presenter and the session events: those given, else ones that do nothing.
+    // The presenter: the one given, else one that does nothing.
     Presenter& presenter() const;
+    // The session's events (its logout, its login's success): those given, else the shell's
+    // (shell/shell_session.h).
     SessionEvents& session() const;
+    // The login gate over this context's shell, session state and router.
+    const LoginGate& logins() const;
     StatementConfirmations& statements() const {
         return need(services_.statements, "statement confirmations");
     }
@@ -181,6 +186,7 @@ private:
     std::vector<std::shared_ptr<void>> owned_;
     std::optional<ServiceLinksScope> links_;
     ProviderLinks previousProviders_;
+    std::unique_ptr<LoginGate> logins_;
     ShellState* previousShell_ = nullptr;
     EnvState* previousEnv_ = nullptr;
     ChartState* previousCharts_ = nullptr;

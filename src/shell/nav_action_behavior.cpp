@@ -7,6 +7,7 @@
 #include "model/env.h"
 #include "model/watchlist_model.h"
 #include "net/rest_calls.h"
+#include "shell/login_gate.h"
 #include "shell/utils.h"
 #include "store/search_data_provider.h"
 #include "ui/drawer_controller.h"
@@ -113,7 +114,8 @@ void NavActionBehavior::didTapNavButton(NavButton& button) {
         case NavButtonType::order:
             if (kind == NavScreenKind::quoteList) {
                 if (auto first = actions->firstDisplayedContract())
-                    Utils::showTrade(*screen, first);
+                    LoginGate(ShellEnv::installed(), Env::installed(), ShellEnv::router())
+                        .openTrade(*screen, first);
             }
             break;
         case NavButtonType::reload:

@@ -11,6 +11,8 @@
 #include "net/socket.h"
 #include "net/trade_log.h"
 #include "net/trade_log_entries.h"
+#include "shell/login_gate.h"
+#include "shell/shell_session.h"
 #include "store/account_info_manager.h"
 #include "store/global.h"
 #include "store/order_list_providers.h"
@@ -19,8 +21,6 @@
 #include "store/provider_links.h"
 #include "store/trade_channel.h"
 #include "store/user_message_provider.h"
-#include "ui/drawer_controller.h"
-#include "ui/navigation_controller.h"
 
 namespace fc {
 namespace {
@@ -34,16 +34,6 @@ void postLoginState() {
     AppEvents::shared().loginState.emit();
 }
 
-// Pushes the route's screen on the caller's stack when logged in; otherwise `presenter`
-// presents the login screen.
-template <class R>
-void pushIfLoggedIn(ui::Screen& presenter, ui::Screen& caller, const R& route) {
-    if (!Utils::checkLogin(&presenter)) return;
-    auto* nav = caller.navigationController();
-    if (!nav) return;
-    ShellEnv::router().push(nav, route);
-}
-
 }  // namespace
 
 bool Utils::needsRelogin() {
@@ -54,21 +44,7 @@ void Utils::setNeedsRelogin(bool value) {
 }
 
 bool Utils::checkLogin(ui::Screen* presenter) {
-    if (!Env::isLoggedIn()) {
-        auto nav = ShellEnv::navigationController();
-        ui::Screen* from = presenter ? presenter : nav.get();
-        if (from) ShellEnv::router().present(*from, routes::Login{});
-    }
-    return Env::isLoggedIn();
-}
-
-void Utils::presentLogin() {
-    auto nav = ShellEnv::navigationController();
-    if (!nav) return;
-    auto login = ShellEnv::router().make(routes::Login{});
-    nav->popToRoot(false);
-    if (nav->screens().empty() || !login) return;
-    nav->screens().front()->present(login, true);
+    return LoginGate(ShellEnv::installed(), Env::installed(), ShellEnv::router()).check(presenter);
 }
 
 void Utils::loginSucceeded(std::shared_ptr<const UserInfo> user) {
@@ -146,34 +122,21 @@ void Utils::sendInitialTradeQueries() {
     }
 }
 
-void Utils::showExchangeRate(ui::Screen& presenter, ui::Screen& caller) {
-    pushIfLoggedIn(presenter, caller, routes::ExchangeRate{});
-}
+}  // namespace fc
 
-void Utils::showChangePassword(ui::Screen& presenter, ui::Screen& caller) {
-    pushIfLoggedIn(presenter, caller, routes::ChangePassword{});
-}
+namespace fc {
 
-void Utils::showEditPriceWarning(ui::Screen& presenter, ui::Screen& caller) {
-    if (!checkLogin(&presenter)) return;
-    auto contract = ShellEnv::navigation().currentContract();
-    if (!contract) return;
-    auto screen = ShellEnv::router().make(routes::EditPriceWarning{std::move(contract)});
-    if (!screen) return;
-    screen->presentationStyle = ui::PresentationStyle::overCurrentContext;
-    if (auto* drawer = ui::DrawerController::of(caller)) {
-        drawer->present(screen, true);
-    } else {
-        caller.present(screen, true);
-    }
+void ShellSession::logout() {
+    Utils::logout();
 }
-
-void Utils::showTrade(ui::Screen& presenter, const std::shared_ptr<ContractCellModel>& row) {
-    if (!checkLogin(&presenter)) return;
-    auto nav = ShellEnv::navigationController();
-    if (!nav || !row) return;
-    ShellEnv::navigation().setCurrentContract(row);
-    ShellEnv::router().push(nav.get(), routes::ContractDetail{row, DetailTab::trade});
+void ShellSession::loginSucceeded(std::shared_ptr<const UserInfo> user) {
+    Utils::loginSucceeded(std::move(user));
+}
+void ShellSession::sendInitialTradeQueries() {
+    Utils::sendInitialTradeQueries();
+}
+bool ShellSession::needsRelogin() const {
+    return Utils::needsRelogin();
 }
 
 }  // namespace fc

@@ -1,15 +1,11 @@
 #pragma once
 
-// The shell's operations that keep the login state the same on every screen: the login gates,
-// what runs when a login succeeds, the logout and the reset of the trade-fed providers, the first
-// trade queries after the trade socket connects, and the gated screens. Main loop only.
+// The shell's state, and its operations that keep the login state the same on every screen: the
+// login gate, what runs when a login succeeds, the logout and the reset of the trade-fed
+// providers, and the first trade queries after the trade socket connects. Main loop only.
 
-#include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "model/user_info.h"
@@ -26,13 +22,8 @@ class Window;
 namespace fc {
 
 class DataDispatcher;
-class DB;
 class ResponseHandler;
-class ContractCellModel;
-struct ContractModel;
 struct ExchangeModel;
-struct RspStopLoss;
-enum class Direction;
 
 // The shell's state: the routes and services the features registered, the app's window, the
 // centre navigation stack of the latest drawer container (every screen of the client is pushed
@@ -104,12 +95,11 @@ struct ShellEnv {
     static ShellState* install(ShellState* state);
 };
 
+// The shell's own login-state operations, below the screens; screens reach them through their
+// app context (`context.logins()`, `context.session()`). Main loop only.
 struct Utils {
-    // The login gate: without a login, `presenter` (or the centre stack when none is given)
-    // presents a new login screen, animated. True when a user is logged in.
+    // The login gate of the installed shell state (shell/login_gate.h).
     static bool checkLogin(ui::Screen* presenter = nullptr);
-    // Pops the centre stack to the quote list, which presents a new login screen, animated.
-    static void presentLogin();
 
     static void loginSucceeded(std::shared_ptr<const UserInfo> user);
     // Ends the session on this device: trade-log entry, trade socket closed, user cleared,
@@ -124,38 +114,6 @@ struct Utils {
     static void addResponseHandler(const std::vector<TradeCode>& codes,
                                    const std::shared_ptr<ResponseHandler>& handler,
                                    DataDispatcher& hub);
-
-    // The device-owner check. Success runs `success`; a refusal runs `failure` with the error
-    // (or none); when the device cannot check at all, neither runs.
-    static void authenticateOwner(std::function<void()> success,
-                                  std::function<void(std::optional<std::error_code>)> failure);
-    // The same, failing closed: `done` gets true only when the owner was confirmed; a device that
-    // cannot check counts as not confirmed.
-    static void confirmOwner(std::function<void(bool confirmed)> done);
-
-    // Screens that need a login; without one `presenter` presents the login screen.
-    static void showExchangeRate(ui::Screen& presenter, ui::Screen& caller);
-    static void showChangePassword(ui::Screen& presenter, ui::Screen& caller);
-    static void showEditPriceWarning(ui::Screen& presenter, ui::Screen& caller);
-    static void showTrade(ui::Screen& presenter, const std::shared_ptr<ContractCellModel>& row);
-
-    // Rows grouped by the product of their contract: groups in order of first appearance, rows
-    // in their order inside a group.
-    static std::vector<std::shared_ptr<ContractCellModel>> groupCellsByProduct(
-        const std::vector<std::shared_ptr<ContractCellModel>>& cells);
-    // The logged-in user's watchlist as rows (an entry whose contract is gone gives none),
-    // grouped by product.
-    static std::vector<std::shared_ptr<ContractCellModel>> loadWatchlistCellModels(DB& db);
-    static std::vector<std::shared_ptr<ContractCellModel>> loadWatchlistCellModels();
-    // One row per side: an order with both a stop-loss and a take-profit price becomes a
-    // stop-loss copy and then a take-profit copy.
-    static std::vector<RspStopLoss> groupStopLossOrders(const std::vector<RspStopLoss>& orders);
-    // "名称, 价格, 买/卖, N手" and, when the commodity's order setting applies them, the stop-loss
-    // and take-profit points.
-    static std::string orderSummaryText(const ContractModel& contract, const std::string& price,
-                                        Direction direction, std::int64_t volume, DB& db);
-    static std::string orderSummaryText(const ContractModel& contract, const std::string& price,
-                                        Direction direction, std::int64_t volume);
 
     // Set after a password change, cleared by a login success.
     static bool needsRelogin();

@@ -9,7 +9,6 @@
 #include "keyboards/stop_loss_price_keyboard.h"
 #include "model/contract_cell_model.h"
 #include "net/data_dispatcher.h"
-#include "net/trade_log.h"
 #include "shell/app_context.h"
 #include "stoploss/form_views.h"
 #include "ui/dynamic_color.h"
@@ -66,10 +65,8 @@ OpenWithStopLossVC::OpenWithStopLossVC(AppContext& context,
     : context_(context), views_(std::make_unique<Views>()) {
     views_->hub = &context.hub();
     presentationStyle = ui::PresentationStyle::overCurrentContext;
-    OpenOrderServices services{TradeChannel{&context.hub(), &context.tradeSocket()}, &context.db(),
-                               &context.quoteCache(), &context.tradeLog(), &context.presenter()};
-    model_ = std::make_unique<OpenWithStopLossModel>(std::move(contract), std::move(lastPrice),
-                                                     services, context.loop());
+    model_ = std::make_unique<OpenWithStopLossModel>(
+        std::move(contract), std::move(lastPrice), OpenOrderServices::of(context), context.loop());
 }
 
 OpenWithStopLossVC::~OpenWithStopLossVC() {

@@ -6,7 +6,7 @@
 #include "intl/number_text.h"
 #include "model/contract_cell_model.h"
 #include "model/shared_enums.h"
-#include "shell/utils.h"
+#include "shell/order_texts.h"
 #include "store/commodity_setting.h"
 #include "store/system_setting.h"
 #include "trade/place_open_order.h"
@@ -256,11 +256,11 @@ QuickOrderCheck QuickOrderModel::checkOrder(QuickOrderSide side, std::string_vie
         ticket.title = texts::confirmOrderTitle;
         ticket.confirmTitle = texts::confirmOrder;
         // Without settings no stop points are applied.
-        ticket.message = db_ ? Utils::orderSummaryText(*contract_, ticket.price, ticket.direction(),
-                                                       ticket.lots, *db_)
-                             : contract_->contractName + ", " + ticket.price + ", " +
-                                   (side == QuickOrderSide::buy ? "买" : "卖") + ", " +
-                                   std::to_string(ticket.lots) + "手";
+        ticket.message =
+            db_ ? orderSummaryText(*contract_, ticket.price, ticket.direction(), ticket.lots, *db_)
+                : contract_->contractName + ", " + ticket.price + ", " +
+                      (side == QuickOrderSide::buy ? "买" : "卖") + ", " +
+                      std::to_string(ticket.lots) + "手";
     }
     QuickOrderCheck check;
     check.ticket = std::move(ticket);

@@ -17,6 +17,7 @@
 #include "net/presenter.h"
 #include "shell/app_context.h"
 #include "shell/navigation_state.h"
+#include "shell/utils.h"
 #include "store/position_details_provider.h"
 #include "trade/close_position.h"
 #include "ui/dynamic_color.h"

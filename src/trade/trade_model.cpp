@@ -3,7 +3,7 @@
 #include "intl/number_text.h"
 #include "model/account.h"
 #include "model/quote.h"
-#include "shell/utils.h"
+#include "shell/order_texts.h"
 #include "store/commodity_setting.h"
 #include "store/system_setting.h"
 #include "trade/place_open_order.h"
@@ -184,7 +184,7 @@ OrderCheck TradeModel::checkOrder(OrderButton button, std::string_view lotsText)
     } else {
         ticket.title = trade_texts::confirmOrder;
         ticket.confirmTitle = trade_texts::placeOrder;
-        ticket.message = Utils::orderSummaryText(
+        ticket.message = orderSummaryText(
             c, price, button == OrderButton::buy ? Direction::buy : Direction::sell, *lots, db_);
     }
     OrderCheck check;

@@ -21,6 +21,7 @@
 #include "shell/base_view.h"
 #include "shell/nav_action_behavior.h"
 #include "shell/navigation_state.h"
+#include "shell/order_texts.h"
 #include "shell/router.h"
 #include "shell/spin_animation.h"
 #include "shell/utils.h"
@@ -574,7 +575,7 @@ void TradeVC::fieldBeganEditing(QLineEdit* field) {
     auto& v = *views_;
     if (field == v.contract) {
         if (auto* keyboard = dynamic_cast<ContractKeyboard*>(ui::inputView(field))) {
-            keyboard->setDs(Utils::loadWatchlistCellModels(services_.db));
+            keyboard->setDs(loadWatchlistCellModels(services_.db));
             keyboard->reloadData();
         }
     }
@@ -737,7 +738,8 @@ void TradeVC::didTapNavButton(NavButton& button) {
 }
 
 void TradeVC::reload(NavButton& button) {
-    if (services_.chosenAccount && services_.chosenAccount() && !Utils::needsRelogin() &&
+    if (services_.chosenAccount && services_.chosenAccount() &&
+        !(services_.needsRelogin && services_.needsRelogin()) &&
         !services_.marketSocket.isConnected() && !services_.marketSocket.isConnecting()) {
         services_.marketSocket.tryReconnect();
     }
@@ -856,7 +858,8 @@ std::shared_ptr<TradeVC> makeTradePage(AppContext& context) {
         context.hub(), context.db(), context.quoteCache(), context.positions(), context.account(),
         context.marketSocket(), context.tradeSocket(), context.router(), context.events(),
         OpenOrderServices::of(context), context.shell().navigation(),
-        [&context] { return context.env().account(); }, context.shell().window()});
+        [&context] { return context.env().account(); }, context.shell().window(),
+        [&context] { return context.shell().needsRelogin(); }});
 }
 
 }  // namespace fc

@@ -69,6 +69,8 @@ struct TradeScreenServices {
     // The account chosen for the session; none before one is.
     std::function<std::shared_ptr<const AccountModel>()> chosenAccount;
     ui::Window* window = nullptr;  // the app's window, whose width the lists' columns share
+    // True while the user must log in again (after a password change); none: never.
+    std::function<bool()> needsRelogin;
 };
 
 class TradeVC : public MultiSectionContainerVC,

@@ -21,6 +21,7 @@
 #include "quotes/drawer_center_vc.h"
 #include "settings/bill_confirm_vc.h"
 #include "shell/app_context.h"
+#include "shell/login_gate.h"
 #include "shell/utils.h"
 #include "store/confirm_statement_model.h"
 #include "store/order_list_providers.h"
@@ -182,12 +183,12 @@ TEST_F(LoginStateTest, TheLoginGatePresentsTheLoginScreenOnlyWithoutALogin) {
     EXPECT_FALSE(center->presentedScreen());
 
     // With a login the gated screen is pushed on the caller's stack.
-    Utils::showChangePassword(*center, *center);
+    context->logins().push(*center, *center, routes::ChangePassword{});
     fc::testing::processUntilIdle();
     ASSERT_EQ(stack->screens().size(), 2u);
     EXPECT_TRUE(dynamic_cast<ChangePasswordVC*>(stack->screens()[1].get()));
     // The exchange rates open behind the same gate.
-    Utils::showExchangeRate(*center, *center);
+    context->logins().push(*center, *center, routes::ExchangeRate{});
     fc::testing::processUntilIdle();
     ASSERT_EQ(stack->screens().size(), 3u);
     EXPECT_TRUE(isRoute(stack->screens()[2].get(), RouteKind::exchangeRate));

@@ -20,6 +20,7 @@
 #include "platform/system_services.h"
 #include "price_warning_fixture.h"
 #include "shell/app_context.h"
+#include "shell/login_gate.h"
 #include "shell/routes.h"
 #include "shell/screen_presenter.h"
 #include "shell/utils.h"
@@ -92,7 +93,8 @@ TEST_F(PriceWarningFiresTest, AWarningOnTheChartsContractFiresWhenAQuoteReachesI
     // The main menu's "设置价格预警" for the chart's contract.
     context().shell().navigation().setCurrentContract(
         std::make_shared<ContractCellModel>(contract, false));
-    Utils::showEditPriceWarning(*list, *list);
+    context().logins().presentOver(
+        *list, routes::EditPriceWarning{context().shell().navigation().currentContract()});
     advance(std::chrono::milliseconds(400));
     std::shared_ptr<EditPriceWarningVC> dialog;
     for (ui::Screen* s :

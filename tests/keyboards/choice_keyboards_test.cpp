@@ -17,6 +17,7 @@
 #include "model/reference_tables.h"
 #include "model/user_info.h"
 #include "model/watchlist_model.h"
+#include "shell/order_texts.h"
 #include "shell/theme.h"
 #include "ui/dynamic_color.h"
 #include "ui/named_color.h"
@@ -196,7 +197,7 @@ TEST_F(ContractKeyboardTest, AChoiceEndsEditingThenNamesTheContractThenTellsTheO
     ASSERT_TRUE(WatchlistModel::insert({"9", "ni2508", 0, "u1"}, db));
     beginEditing(field);
     EXPECT_EQ(driver().byText("ni主力2508"), nullptr);
-    keyboard->setDs(Utils::loadWatchlistCellModels(db));
+    keyboard->setDs(loadWatchlistCellModels(db));
     keyboard->reloadData();
     processUntilIdle();
     ASSERT_NE(driver().byText("ni主力2508"), nullptr);
@@ -226,7 +227,7 @@ TEST_F(ContractKeyboardTest, AnEmptyWatchlistSaysSoInTheGridUntilContractsCome) 
     saveLightAndDark("keyboard_contract_empty");
     expectReadable(keyboard);
 
-    keyboard->setDs(Utils::loadWatchlistCellModels(db));
+    keyboard->setDs(loadWatchlistCellModels(db));
     keyboard->reloadData();
     processUntilIdle();
     EXPECT_EQ(keyboard->cells().size(), 5u);

@@ -22,6 +22,7 @@
 #include "net/trade_log.h"
 #include "platform/main_loop.h"
 #include "platform/secret_store.h"
+#include "shell/shell_session.h"
 #include "shell/utils.h"
 #include "store/settings_tables.h"
 #include "support/temp_dir.h"
@@ -93,8 +94,10 @@ protected:
                              .env = Env::installed(),
                              .clock = TimeServer::shared(),
                              .tradeLog = TradeLog::shared(),
-                             .secrets = *secrets};
+                             .secrets = *secrets,
+                             .session = session};
     }
+    ShellSession session;
 
     // A loaded model of the launch broker, with its first captcha.
     std::unique_ptr<LoginModel> loadedModel() {

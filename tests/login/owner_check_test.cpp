@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "login/login_fixture.h"
+#include "model/env.h"
 #include "platform/owner_authenticator.h"
+#include "shell/login_gate.h"
 #include "shell/utils.h"
 
 namespace fc {
@@ -28,16 +30,19 @@ protected:
     };
     Outcome check() {
         Outcome o;
-        Utils::authenticateOwner([&] { ++o.successes; },
-                                 [&](std::optional<std::error_code> e) {
-                                     ++o.failures;
-                                     o.error = e;
-                                 });
+        const LoginGate gate(shell, env, shell.router());
+        gate.authenticateOwner([&] { ++o.successes; },
+                               [&](std::optional<std::error_code> e) {
+                                   ++o.failures;
+                                   o.error = e;
+                               });
         processUntilIdle();
         return o;
     }
 
     RecordingAuthenticator* recording = nullptr;
+    ShellState shell;
+    EnvState env;
 };
 
 TEST_F(OwnerCheckTest, TheAnswerReachesExactlyOneCallbackAndAnUnableDeviceReachesNone) {

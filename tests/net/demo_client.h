@@ -58,6 +58,13 @@ struct CaptchaAnswer {
     }
 };
 
+// Sends a request of its own and waits for the broker's answer, so that a request the client sent
+// before it has reached the broker: what a "sends nothing" check waits for. False when no answer
+// came.
+inline bool brokerBarrier() {
+    return callAPI<CaptchaAnswer>(API::captcha, {}, false).has_value();
+}
+
 // Logs in as the login form does: a captcha, then "/appLogin" with the code read from its
 // picture. On success the user becomes Env's user (unless it is another device's login); the
 // envelope either way.

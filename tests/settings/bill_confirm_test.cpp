@@ -92,7 +92,7 @@ TEST_F(BillConfirmTest, CancelAsksAgainAndConfirmStoresTheDayForTheUser) {
     // A later login of the same user asks nothing, and sends nothing.
     const auto before = statementRequests();
     checkSettlementConfirm();
-    fc::testing::settle(100ms);
+    ASSERT_TRUE(fc::testing::brokerBarrier());
     advance(200ms);
     EXPECT_EQ(statementRequests(), before);
     EXPECT_FALSE(nav->presentedScreen());

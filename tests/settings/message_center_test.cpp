@@ -212,7 +212,7 @@ TEST_F(MessageCenterScreenTest, ThePagesFollowTheScrollAndAnOpenedMessageIsReadO
     const auto reads = broker.transport().requests("/appAdmin/systemMessage/updateToReadById");
     driver().tap(screen->row(0));
     processUntilIdle();
-    fc::testing::settle();
+    ASSERT_TRUE(fc::testing::brokerBarrier());
     EXPECT_EQ(broker.transport().requests("/appAdmin/systemMessage/updateToReadById").size(),
               reads.size());
 

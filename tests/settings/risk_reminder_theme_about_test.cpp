@@ -194,9 +194,10 @@ TEST_F(SmallSettingsScreenTest, TheThemeSwitchAppliesAndStoresTheTheme) {
 }
 
 TEST(AboutModel, TheVersionLineCarriesTheBuildNumber) {
-    EXPECT_EQ(AboutModel::versionText(std::string("120")), "版本：0.7.36（120）");
-    EXPECT_EQ(AboutModel::versionText(std::nullopt), "版本：0.7.36（1）");
-    EXPECT_EQ(AboutModel::versionText(std::string()), "版本：0.7.36（1）");
+    const std::string line = "版本：" + std::string(AppInfo::version) + "（";
+    EXPECT_EQ(AboutModel::versionText(std::string("120")), line + "120）");
+    EXPECT_EQ(AboutModel::versionText(std::nullopt), line + "1）");
+    EXPECT_EQ(AboutModel::versionText(std::string()), line + "1）");
 }
 
 TEST_F(SmallSettingsScreenTest, TheAboutPageOpensTheSameLoadedRiskNoticeEachTime) {
@@ -206,7 +207,8 @@ TEST_F(SmallSettingsScreenTest, TheAboutPageOpensTheSameLoadedRiskNoticeEachTime
     auto* about = dynamic_cast<AboutVC*>(screen.get());
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(driver().shownTexts().contains("关于"));
-    EXPECT_TRUE(about->versionLabel()->text().startsWith("版本：0.7.36（"));
+    EXPECT_TRUE(about->versionLabel()->text().startsWith(
+        QString::fromStdString("版本：" + std::string(AppInfo::version) + "（")));
     savePicturesInBothThemes("about", window.widget());
     auto notice = about->riskWarning();
     ASSERT_TRUE(notice->isViewLoaded());

@@ -1,6 +1,8 @@
 // The shell's shared list and text helpers: rows grouped by product, the watchlist as rows, the
 // two sides of a stop-loss order, and the one-line summary of an order.
 
+#include "shell/order_texts.h"
+
 #include <gtest/gtest.h>
 
 #include "db/db.h"
@@ -12,7 +14,6 @@
 #include "model/trade_enums.h"
 #include "model/user_info.h"
 #include "model/watchlist_model.h"
-#include "shell/utils.h"
 #include "store/commodity_setting.h"
 #include "store/settings_tables.h"
 #include "support/temp_dir.h"
@@ -49,8 +50,7 @@ TEST_F(OrderTextsTest, RowsAreGroupedByProductInOrderOfFirstAppearance) {
     for (auto [product, month] : {std::pair{"au", 1}, {"ag", 2}, {"au", 3}, {"cu", 4}, {"ag", 5}})
         cells.push_back(std::make_shared<ContractCellModel>(contract(product, month), false));
     std::vector<std::string> codes;
-    for (const auto& row : Utils::groupCellsByProduct(cells))
-        codes.push_back(row->contract->contractCode);
+    for (const auto& row : groupCellsByProduct(cells)) codes.push_back(row->contract->contractCode);
     EXPECT_EQ(codes, (std::vector<std::string>{"au1", "au3", "ag2", "ag5", "cu4"}));
 }
 
@@ -66,7 +66,7 @@ TEST_F(OrderTextsTest, TheWatchlistSkipsEntriesWhoseContractIsGone) {
          {std::tuple{"1", "ag2506", 0}, {"2", "gone2501", 0}, {"3", "au", 1}})
         ASSERT_TRUE(WatchlistModel::insert({id, key, main, "u1"}, db));
 
-    const auto rows = Utils::loadWatchlistCellModels(db);
+    const auto rows = loadWatchlistCellModels(db);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->contract->contractCode, "ag2506");
     EXPECT_FALSE(rows[0]->isMainSeriel);
@@ -91,7 +91,7 @@ TEST_F(OrderTextsTest, AnOrderWithBothPricesBecomesAStopLossRowThenATakeProfitRo
         order.triggerLossPrice = c.loss;
         order.triggerProfitPrice = c.profit;
         order.floatLoss = "5";
-        const auto rows = Utils::groupStopLossOrders({order});
+        const auto rows = groupStopLossOrders({order});
         std::vector<std::pair<std::string, std::string>> prices;
         for (const auto& row : rows)
             prices.emplace_back(row.triggerLossPrice, row.triggerProfitPrice);
@@ -105,8 +105,7 @@ TEST_F(OrderTextsTest, AnOrderWithBothPricesBecomesAStopLossRowThenATakeProfitRo
 
 TEST_F(OrderTextsTest, TheOrderSummaryAddsThePointsOnlyWhenTheSettingApplies) {
     auto au = contract("au", 2412);
-    EXPECT_EQ(Utils::orderSummaryText(*au, "2650.5", Direction::sell, 1, db),
-              "AU2412, 2650.5, 卖, 1手");
+    EXPECT_EQ(orderSummaryText(*au, "2650.5", Direction::sell, 1, db), "AU2412, 2650.5, 卖, 1手");
 
     CommoditySetting setting;
     setting.exchangeNo = "SHFE";
@@ -115,12 +114,11 @@ TEST_F(OrderTextsTest, TheOrderSummaryAddsThePointsOnlyWhenTheSettingApplies) {
     setting.takeProfitPoint = 0;
     setting.isApply = true;
     ASSERT_TRUE(CommoditySetting::save(setting, db));
-    EXPECT_EQ(Utils::orderSummaryText(*au, "2650.5", Direction::buy, 2, db),
+    EXPECT_EQ(orderSummaryText(*au, "2650.5", Direction::buy, 2, db),
               "AU2412, 2650.5, 买, 2手, 止损点数 10");
     setting.isApply = false;
     ASSERT_TRUE(CommoditySetting::save(setting, db));
-    EXPECT_EQ(Utils::orderSummaryText(*au, "2650.5", Direction::buy, 2, db),
-              "AU2412, 2650.5, 买, 2手");
+    EXPECT_EQ(orderSummaryText(*au, "2650.5", Direction::buy, 2, db), "AU2412, 2650.5, 买, 2手");
 }
 
 }  // namespace

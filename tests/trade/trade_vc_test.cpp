@@ -112,7 +112,8 @@ protected:
                                    orders,
                                    ShellEnv::navigation(),
                                    [] { return Env::account(); },
-                                   ShellEnv::window()};
+                                   ShellEnv::window(),
+                                   [] { return ShellEnv::installed().needsRelogin(); }};
     }
 
     // The trade tab of `contract` on the stack.

@@ -1,3 +1,5 @@
+#include "shell/order_texts.h"
+
 #include <map>
 
 #include "base/decimal.h"
@@ -8,7 +10,6 @@
 #include "model/stop_loss.h"
 #include "model/trade_enums.h"
 #include "model/watchlist_model.h"
-#include "shell/utils.h"
 #include "store/commodity_setting.h"
 
 namespace fc {
@@ -29,7 +30,7 @@ std::optional<RspStopLoss> copyOf(const RspStopLoss& order) {
 
 }  // namespace
 
-std::vector<std::shared_ptr<ContractCellModel>> Utils::groupCellsByProduct(
+std::vector<std::shared_ptr<ContractCellModel>> groupCellsByProduct(
     const std::vector<std::shared_ptr<ContractCellModel>>& cells) {
     std::vector<std::vector<std::shared_ptr<ContractCellModel>>> groups;
     std::map<std::string, std::size_t> groupOf;
@@ -45,7 +46,7 @@ std::vector<std::shared_ptr<ContractCellModel>> Utils::groupCellsByProduct(
     return rows;
 }
 
-std::vector<std::shared_ptr<ContractCellModel>> Utils::loadWatchlistCellModels(DB& db) {
+std::vector<std::shared_ptr<ContractCellModel>> loadWatchlistCellModels(DB& db) {
     std::vector<std::shared_ptr<ContractCellModel>> rows;
     for (const auto& entry : WatchlistModel::list(db)) {
         auto contract = ContractModel::findForWatchlist(entry, db);
@@ -55,11 +56,7 @@ std::vector<std::shared_ptr<ContractCellModel>> Utils::loadWatchlistCellModels(D
     return groupCellsByProduct(rows);
 }
 
-std::vector<std::shared_ptr<ContractCellModel>> Utils::loadWatchlistCellModels() {
-    return loadWatchlistCellModels(DB::shared());
-}
-
-std::vector<RspStopLoss> Utils::groupStopLossOrders(const std::vector<RspStopLoss>& orders) {
+std::vector<RspStopLoss> groupStopLossOrders(const std::vector<RspStopLoss>& orders) {
     std::vector<RspStopLoss> rows;
     rows.reserve(orders.size());
     for (const auto& order : orders) {
@@ -80,8 +77,8 @@ std::vector<RspStopLoss> Utils::groupStopLossOrders(const std::vector<RspStopLos
     return rows;
 }
 
-std::string Utils::orderSummaryText(const ContractModel& contract, const std::string& price,
-                                    Direction direction, std::int64_t volume, DB& db) {
+std::string orderSummaryText(const ContractModel& contract, const std::string& price,
+                             Direction direction, std::int64_t volume, DB& db) {
     std::vector<std::string> parts{contract.contractName, price,
                                    direction == Direction::buy ? "买" : "卖",
                                    std::to_string(volume) + "手"};
@@ -98,11 +95,6 @@ std::string Utils::orderSummaryText(const ContractModel& contract, const std::st
         text += part;
     }
     return text;
-}
-
-std::string Utils::orderSummaryText(const ContractModel& contract, const std::string& price,
-                                    Direction direction, std::int64_t volume) {
-    return orderSummaryText(contract, price, direction, volume, DB::shared());
 }
 
 }  // namespace fc

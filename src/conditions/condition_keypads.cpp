@@ -1,0 +1,23 @@
+#include "conditions/condition_keypads.h"
+
+#include "model/contract_model.h"
+
+namespace fc::conditions {
+
+KeypadFace keypadFace(KeypadField field, const ContractModel* contract) {
+    KeypadFace face;
+    if (field == KeypadField::count) {
+        face.hideTick = true;
+        face.hideHint = true;
+        return face;
+    }
+    if (!contract) return face;
+    const std::string what = field == KeypadField::stopLossSpread ? "价差" : "价格";
+    face.title = what + "(最小变动价位:" + contract->tickSize + ")";
+    face.step = contract->tickSize;
+    face.decimals = static_cast<int>(contract->precisions);
+    face.hideTick = true;
+    return face;
+}
+
+}  // namespace fc::conditions
