@@ -21,6 +21,28 @@ function(fc_unity_build target)
     endif()
 endfunction()
 
+# gcc collecting its garbage more often: a third less memory for the same code, a little slower.
+set(FC_LEAN_COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:--param=ggc-min-expand=10>"
+                            "$<$<CXX_COMPILER_ID:GNU>:--param=ggc-min-heapsize=32768>")
+
+# The heaviest sources (Beast's servers and clients over plain and TLS streams: 1 to 2 GB each to
+# compile) go into no batch and are compiled lean, so that no compiler process needs more than
+# about 1.5 GB and a build at the default parallelism fits the machine. Sources are named relative
+# to the caller's folder.
+function(fc_lean_sources)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
+                                                   COMPILE_OPTIONS "${FC_LEAN_COMPILE_OPTIONS}")
+endfunction()
+
+# fc_lean_batches(<target> <size>): a target whose batches of the usual size take over 1.5 GB to
+# compile (many sources with heavy headers) is compiled lean in smaller batches.
+function(fc_lean_batches target size)
+    if(FC_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${size})
+    endif()
+    target_compile_options(${target} PRIVATE ${FC_LEAN_COMPILE_OPTIONS})
+endfunction()
+
 # The test build makes each library a shared one: every test program would otherwise carry its own
 # instrumented copy of all the libraries it links (hundreds of megabytes each under the
 # sanitizers), and links in a fraction of the time. The app and the benchmarks link them in.
