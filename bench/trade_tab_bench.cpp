@@ -104,7 +104,7 @@ void run(benchmark::State& state, bool repaint) {
     auto screen = ui::Screen::make<fc::TradeVC>(fc::TradeScreenServices{
         links.hub, db, fc::DataCache::shared(), *positions, *account, links.market, links.trade,
         fc::ShellEnv::router(), fc::AppEvents::shared(), orders, fc::ShellEnv::navigation(),
-        [] { return fc::Env::account(); }, fc::ShellEnv::window()});
+        [] { return fc::Env::account(); }, fc::ShellEnv::window(), nullptr});
     window.setRootScreen(screen);
     window.show();
     loop.poll();

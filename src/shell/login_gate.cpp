@@ -53,8 +53,9 @@ void LoginGate::openTrade(ui::Screen& presenter,
 
 // The system confirms the device owner; its answer arrives on the main loop. A device that cannot
 // check at all shows nothing and calls neither callback, so the user types the password instead.
-void LoginGate::authenticateOwner(std::function<void()> success,
-                                  std::function<void(std::optional<std::error_code>)> failure) const {
+void LoginGate::authenticateOwner(
+    std::function<void()> success,
+    std::function<void(std::optional<std::error_code>)> failure) const {
     auto& authenticator = platform::OwnerAuthenticator::shared();
     if (!authenticator.canEvaluate()) return;
     authenticator.evaluate("设备所有者验证",

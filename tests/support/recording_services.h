@@ -15,6 +15,7 @@
 
 #include "model/user_message.h"
 #include "net/presenter.h"
+#include "net/response.h"
 #include "net/session_events.h"
 
 namespace fc::testing {
