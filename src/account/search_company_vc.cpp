@@ -133,7 +133,7 @@ void SearchCompanyVC::selectCompany(int row) {
     if (row < 0 || static_cast<std::size_t>(row) >= companies_.size()) return;
     const CompanyModel company = companies_[static_cast<std::size_t>(row)];
     auto keep = shared_from_this();  // the dismissal lets go of this screen
-    auto picker = fromVC;
+    auto picker = fromVC.lock();
     dismiss(false);
     if (!picker) return;
     if (picker->selectCompletion) {

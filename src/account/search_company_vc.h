@@ -51,7 +51,8 @@ public:
 
     explicit SearchCompanyVC(AppContext& context);
 
-    std::shared_ptr<SelectCompanyVC> fromVC;
+    // The picker that opened the search; it keeps this screen while it is shown.
+    std::weak_ptr<SelectCompanyVC> fromVC;
 
     CompanySearchBar* navSearch() const { return navSearch_; }
     BaseTableView* tableView() const { return tableView_; }

@@ -188,7 +188,7 @@ TEST_F(CompanyPickerTest, SearchFindsBrokersByNameOrReadingAndChoosesOne) {
     auto search = openSearch();
     ASSERT_TRUE(search);
     EXPECT_TRUE(search->view()->isVisible());  // at once, without a slide
-    EXPECT_EQ(search->fromVC, picker);
+    EXPECT_EQ(search->fromVC.lock(), picker);
     // An empty field: every broker, both kinds, in configuration order.
     EXPECT_THAT(names(search->companies()),
                 ElementsAre("华泰期货", "中信期货", "海通期货", "Alpha Futures", "宏源模拟", ""));
