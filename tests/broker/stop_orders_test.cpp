@@ -294,8 +294,8 @@ TEST_F(StopOrders, StopsOfAClosedPositionAreWithdrawnAndToldOnce) {
             notices.emplace_back(p.message.data.at("messageContent").as_string());
     }
     std::sort(notices.begin(), notices.end());
-    EXPECT_EQ(notices, (std::vector<std::string>{code + " 持仓已全部平仓，2 个止盈止损单已撤销",
-                                                 code + " 止损已触发，平仓 2 手"}));
+    EXPECT_EQ(notices, (std::vector<std::string>{"沪银2702 持仓已全部平仓，2 个止盈止损单已撤销",
+                                                 "沪银2702 止损已触发，平仓 2 手"}));
     std::map<std::string, std::int64_t> states;
     for (const auto& r : list(token, "3004"))
         states[std::string(r.at("orderId").as_string())] = r.at("state").as_int64();

@@ -719,8 +719,11 @@ void BackOffice::withdrawStops(Ledger& l, const std::string& contract, Side side
         ++withdrawn;
     }
     if (withdrawn == 0) return;
+    // Named as the trigger messages name it.
+    const Contract* c = reference_.contract(contract);
     addMessage(l, "止盈止损撤销",
-               contract + " 持仓已全部平仓，" + std::to_string(withdrawn) + " 个止盈止损单已撤销",
+               (c ? c->name : contract) + " 持仓已全部平仓，" + std::to_string(withdrawn) +
+                   " 个止盈止损单已撤销",
                now, out);
 }
 
