@@ -457,17 +457,14 @@ std::vector<std::vector<AnalysisDrawLineLayer::Label>> placeLabels(
     using Label = AnalysisDrawLineLayer::Label;
     std::vector<std::vector<Label>> shown(layers.size());
     std::vector<QRectF> placed;
-    auto isGold = [](const AnalysisDrawLineLayer* layer) {
-        return dynamic_cast<const AnalysisDrawLineGoldLayer*>(layer) != nullptr;
-    };
     for (std::size_t i = 0; i < layers.size(); ++i) {
         if (!layers[i]) continue;
         shown[i] = layers[i]->labels();
-        if (isGold(layers[i])) continue;
+        if (layers[i]->labelsGiveWay()) continue;
         for (const Label& label : shown[i]) placed.push_back(label.frame);
     }
     for (std::size_t i = 0; i < layers.size(); ++i) {
-        if (!layers[i] || !isGold(layers[i])) continue;
+        if (!layers[i] || !layers[i]->labelsGiveWay()) continue;
         std::vector<Label*> byHeight;
         for (Label& label : shown[i]) byHeight.push_back(&label);
         std::stable_sort(byHeight.begin(), byHeight.end(), [](const Label* a, const Label* b) {

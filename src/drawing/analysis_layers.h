@@ -70,6 +70,9 @@ public:
     // Whether a tap at `point` selects the line.
     virtual bool isHit(QPointF point, double tolerance,
                        const AnalysisCanvasGeometry& canvas) const = 0;
+    // Whether the line's labels move out of the way of other lines' labels (they stand at no
+    // price of their own that must be read where it is).
+    virtual bool labelsGiveWay() const { return false; }
 
     // Paints the last drawing: strokes in order, then the labels (`labels()`, or those given).
     void paint(QPainter& painter) const;
@@ -167,6 +170,7 @@ public:
                     const AnalysisCanvasGeometry& canvas) override;
     bool isHit(QPointF point, double tolerance,
                const AnalysisCanvasGeometry& canvas) const override;
+    bool labelsGiveWay() const override { return true; }
 
     const QPainterPath& hitRegion() const { return range_; }
 
