@@ -230,6 +230,9 @@ TEST_F(LoginStateTest, SigningOutShowsItsToastsOneAtATime) {
     setupRootDrawer(*context);
     auto stack = ShellEnv::navigationController();
     stack->pop(false);
+    // A Monday: the day before had no settlement, so no statement waits to be confirmed over
+    // the drawer whatever the hour of the run.
+    ASSERT_TRUE(TimeServer::shared().update("2026-12-14 10:00:00:000"));
     Utils::loginSucceeded(login());
     fc::testing::processUntilIdle();
     auto* drawer = dynamic_cast<ui::DrawerController*>(window.rootScreen().get());
