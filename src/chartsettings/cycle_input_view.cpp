@@ -61,8 +61,8 @@ CycleInputView::CycleInputView(Toasts toasts, double safeBottom, QWidget* parent
 
     auto* keyboard = NumberKeybaoad::create(safeBottom);
     keyboard->setMinimumChange(Decimal::fromInt(1));
-    numberKeyboardBehavior_ = NumberKeyboardBehavior::create(tfNumber_, keyboard);
-    numberKeyboardBehavior_->setDelegate(this);
+    numberKeys_ = bindKeypad<NumberKeyboardBehavior>(tfNumber_, keyboard);
+    numberKeys_.behavior->setDelegate(this);
 
     auto* unit = makeBarButton(qtext(std::string(text(model_.currentUnit()))), &unitTitle_);
     auto* corner = new ImageView("i.corner", {kCornerSize, kCornerSize}, "c.secondary", unit);
@@ -100,11 +100,8 @@ CycleInputView::CycleInputView(Toasts toasts, double safeBottom, QWidget* parent
 CycleInputView::~CycleInputView() = default;
 
 void CycleInputView::showRange(KlineCycleUnit unit) {
-    auto* keyboard = numberKeyboardBehavior_
-                         ? dynamic_cast<NumberKeybaoad*>(numberKeyboardBehavior_->keyboard())
-                         : nullptr;
-    if (!keyboard || !CycleInputModel::rangeOf(unit)) return;
-    keyboard->topLabel0()->setText(qtext(CycleInputModel::hint(unit)));
+    if (!numberKeys_ || !CycleInputModel::rangeOf(unit)) return;
+    numberKeys_.keyboard->topLabel0()->setText(qtext(CycleInputModel::hint(unit)));
 }
 
 void CycleInputView::beginInput() {

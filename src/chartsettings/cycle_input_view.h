@@ -12,6 +12,7 @@
 
 #include "base/signal.h"
 #include "chartsettings/cycle_input_model.h"
+#include "keyboards/number_keyboard.h"
 #include "keyboards/price_keyboard_behavior.h"
 #include "shell/toasts.h"
 
@@ -52,7 +53,7 @@ private:
     CycleInputModel model_;
     NoSelectTextField* tfNumber_ = nullptr;
     QLabel* unitTitle_ = nullptr;
-    std::shared_ptr<NumberKeyboardBehavior> numberKeyboardBehavior_;
+    Keypad<NumberKeybaoad, NumberKeyboardBehavior> numberKeys_;
 };
 
 }  // namespace fc::chartsettings

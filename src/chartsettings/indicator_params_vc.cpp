@@ -57,7 +57,7 @@ public:
         lblTitle->raise();
 
         auto* keyboard = NumberKeybaoad::create(safeBottom);
-        keyboardBehavior = NumberKeyboardBehavior::create(tfValue, keyboard);
+        keys = bindKeypad<NumberKeyboardBehavior>(tfValue, keyboard);
         tfValue->installEventFilter(this);
     }
 
@@ -75,7 +75,7 @@ public:
 
     QLabel* lblTitle = nullptr;
     NoSelectTextField* tfValue = nullptr;
-    std::shared_ptr<NumberKeyboardBehavior> keyboardBehavior;
+    Keypad<NumberKeybaoad, NumberKeyboardBehavior> keys;
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -96,11 +96,10 @@ protected:
 private:
     // The keyboard's title line: the row's valid range.
     void showRange() {
-        auto* keyboard = dynamic_cast<NumberKeybaoad*>(keyboardBehavior->keyboard());
-        if (!keyboard) return;
-        keyboard->topLabel1()->hide();
-        keyboard->topLabel2()->hide();
-        keyboard->topLabel0()->setText(qtext("有效范围: " + item_.range.description()));
+        if (!keys) return;
+        keys.keyboard->topLabel1()->hide();
+        keys.keyboard->topLabel2()->hide();
+        keys.keyboard->topLabel0()->setText(qtext("有效范围: " + item_.range.description()));
     }
 
     IndicatorParamItem item_;

@@ -326,8 +326,8 @@ void AddConditionOrderVC::viewDidLoad() {
         std::static_pointer_cast<PriceKeyboardBehaviorDelegate>(v.delegates));
     v.countKeyboard = NumberKeybaoad::create(safeBottom);
     v.countKeys = NumberKeyboardBehavior::create(v.count.field, v.countKeyboard);
-    v.watcher.began = [this](QLineEdit* f) { fieldBegan(f); };
-    v.watcher.ended = [this](QLineEdit* f) { fieldEnded(f); };
+    v.watcher.began = [this](NoSelectTextField* f) { fieldBegan(f); };
+    v.watcher.ended = [this](NoSelectTextField* f) { fieldEnded(f); };
     for (auto* field : {v.contract.field, v.price.field, v.trigger.field, v.count.field}) {
         v.watcher.watch(field);
     }
@@ -442,7 +442,7 @@ void AddConditionOrderVC::subscribeQuotes() {
     if (code) v.hub->subscribe(v.quotes, {*code}, false);
 }
 
-void AddConditionOrderVC::fieldBegan(QLineEdit* field) {
+void AddConditionOrderVC::fieldBegan(NoSelectTextField* field) {
     auto& v = *views_;
     const ContractModel* contract = model_->contract().get();
     if (field == v.contract.field && v.contractKeyboard) {
@@ -466,7 +466,7 @@ void AddConditionOrderVC::fieldBegan(QLineEdit* field) {
     moveCursorToEnd(field);
 }
 
-void AddConditionOrderVC::fieldEnded(QLineEdit* field) {
+void AddConditionOrderVC::fieldEnded(NoSelectTextField* field) {
     auto& v = *views_;
     showOrderFieldEditing(field, false);
     if (field == v.price.field) model_->normalizeTrigger();

@@ -18,6 +18,7 @@ class QLineEdit;
 namespace fc {
 
 class AppContext;
+class NoSelectTextField;
 
 namespace conditions {
 
@@ -58,8 +59,8 @@ private:
     void presentConfirmation(const std::string& title, const std::string& message,
                              const ConditionOrderPayload& payload);
     void subscribeQuotes();
-    void fieldBegan(QLineEdit* field);
-    void fieldEnded(QLineEdit* field);
+    void fieldBegan(NoSelectTextField* field);
+    void fieldEnded(NoSelectTextField* field);
     void searchContract();
 
     AppContext& context_;

@@ -48,10 +48,8 @@ OrderInputBox makeOrderInputBox(const char* caption, Qt::Alignment fieldAlignmen
     return b;
 }
 
-void showOrderFieldEditing(QLineEdit* field, bool editing) {
-    auto* strict = dynamic_cast<NoSelectTextField*>(field);
-    if (!strict) return;
-    if (auto* box = dynamic_cast<BaseView*>(strict->owner())) {
+void showOrderFieldEditing(NoSelectTextField* field, bool editing) {
+    if (BaseView* box = field->owner()) {
         box->setTheme_borderColor(
             ui::DynamicColor::named(editing ? "c.bd.editing" : "c.tf.border"));
     }
@@ -65,8 +63,16 @@ void showKeypadFace(KeypadKeyboard& keyboard, QLabel* tick, PriceKeyboardBehavio
     if (face.decimals) behavior.marketDot = *face.decimals;
 }
 
+void OrderFieldWatcher::watch(NoSelectTextField* field) {
+    fields_.emplace_back(field);
+    field->installEventFilter(this);
+}
+
 bool OrderFieldWatcher::eventFilter(QObject* watched, QEvent* event) {
-    auto* field = qobject_cast<QLineEdit*>(watched);
+    NoSelectTextField* field = nullptr;
+    for (const auto& f : fields_) {
+        if (f && f == watched) field = f;
+    }
     if (field && event->type() == QEvent::FocusIn && began) began(field);
     if (field && event->type() == QEvent::FocusOut && ended) ended(field);
     return false;

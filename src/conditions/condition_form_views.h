@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "conditions/condition_keypads.h"
 #include "keyboards/text_fields.h"
@@ -44,15 +45,18 @@ void showKeypadFace(KeypadKeyboard& keyboard, QLabel* tick, PriceKeyboardBehavio
                     const KeypadFace& face);
 
 // The border of the field's box while it is edited ("c.bd.editing") and after ("c.tf.border").
-void showOrderFieldEditing(QLineEdit* field, bool editing);
+void showOrderFieldEditing(NoSelectTextField* field, bool editing);
 
 // Calls `began` when a watched field takes the focus and `ended` when it loses it.
 class OrderFieldWatcher : public QObject {
 public:
-    std::function<void(QLineEdit*)> began;
-    std::function<void(QLineEdit*)> ended;
-    void watch(QLineEdit* field) { field->installEventFilter(this); }
+    std::function<void(NoSelectTextField*)> began;
+    std::function<void(NoSelectTextField*)> ended;
+    void watch(NoSelectTextField* field);
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::vector<QPointer<NoSelectTextField>> fields_;
 };
 
 }  // namespace fc::conditions

@@ -29,12 +29,12 @@ void ConditionStopLossRow::setupUI() {
     priceBehavior0_ = StopLossPriceKeyboardBehavior::create(tf0_, keyboard0_);
     keyboard1_ = StopLossPriceKeyboard::create(safeBottom);
     priceBehavior1_ = StopLossPriceKeyboardBehavior::create(tf1_, keyboard1_);
-    watcher_.began = [this](QLineEdit* field) {
+    watcher_.began = [this](NoSelectTextField* field) {
         configureKeyboard(field);
         showOrderFieldEditing(field, true);
         moveCursorToEnd(field);
     };
-    watcher_.ended = [](QLineEdit* field) { showOrderFieldEditing(field, false); };
+    watcher_.ended = [](NoSelectTextField* field) { showOrderFieldEditing(field, false); };
     watcher_.watch(tf0_);
     watcher_.watch(tf1_);
 }

@@ -89,10 +89,14 @@ protected:
 // field's clear button.
 struct WarningKeyOwner : PriceKeyboardBehaviorDelegate {
     const PriceWarningFormModel* model = nullptr;
+    // The form's fields, whose keypads this owner hears.
+    std::array<QPointer<NoSelectTextField>, 4> fields;
     bool shouldHandleKey(const KeyModel&) override { return model && model->keysEnabled(); }
     void textFieldDidChangeText(QLineEdit* field, const std::optional<QString>& text) override {
-        auto* f = dynamic_cast<NoSelectTextField*>(field);
-        if (f && text && !text->isEmpty()) f->setRightClearButtonHidden(false);
+        if (!text || text->isEmpty()) return;
+        for (const auto& f : fields) {
+            if (f && f == field) f->setRightClearButtonHidden(false);
+        }
     }
 };
 
@@ -136,6 +140,7 @@ PriceWarningView::PriceWarningView(PriceWarningFormModel& model, const DataCache
             field->setOwner(box);
             field->installEventFilter(this);
             v.fields[index] = field;
+            v.owner->fields[index] = field;
             v.boxes[index] = box;
             rows.add(box, {.height = kRowHeight});
         }

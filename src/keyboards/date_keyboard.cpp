@@ -144,14 +144,15 @@ void DateKeyboard::resizeEvent(QResizeEvent* event) {
 }
 
 std::shared_ptr<DateKeyboardBehavior> DateKeyboardBehavior::make(QLineEdit* textField,
-                                                                 KeyboardView* keyboard) {
+                                                                 DateKeyboard* keyboard) {
     auto behavior = KeyboardBehavior::make<DateKeyboardBehavior>(textField, keyboard);
+    behavior->dateKeyboard_ = keyboard;
     if (textField != nullptr) new DateFieldWatcher(textField, behavior);
     return behavior;
 }
 
 bool DateKeyboardBehavior::textFieldShouldBeginEditing() {
-    auto* keyboard = dynamic_cast<DateKeyboard*>(this->keyboard());
+    DateKeyboard* keyboard = dateKeyboard_.data();
     QLineEdit* field = textField();
     if (keyboard == nullptr || field == nullptr) return true;
     const TimePoint now = keyboard->clock().now();

@@ -69,13 +69,17 @@ private:
 // written into the field as "yyyy-MM-dd" at once; the close button ends editing.
 class DateKeyboardBehavior : public KeyboardBehavior {
 public:
-    static std::shared_ptr<DateKeyboardBehavior> make(QLineEdit* textField, KeyboardView* keyboard);
+    static std::shared_ptr<DateKeyboardBehavior> make(QLineEdit* textField, DateKeyboard* keyboard);
     DateKeyboardBehavior() = default;
 
     // Before the field starts editing; always lets it.
     bool textFieldShouldBeginEditing();
 
     void keyboardViewSelectDate(KeyboardView& keyboard, TimePoint date) override;
+
+private:
+    // The keyboard, kept by its type as it was bound.
+    QPointer<DateKeyboard> dateKeyboard_;
 };
 
 }  // namespace fc

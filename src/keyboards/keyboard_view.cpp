@@ -118,6 +118,16 @@ void KeyView::resizeEvent(QResizeEvent* event) {
 
 // ---- KeyboardView ----
 
+namespace {
+
+// Every keyboard made and not yet gone, so a field can find its keyboard by type.
+std::vector<KeyboardView*>& liveKeyboards() {
+    static std::vector<KeyboardView*> keyboards;
+    return keyboards;
+}
+
+}  // namespace
+
 KeyboardView::KeyboardView(QWidget* parent)
     : QWidget(parent),
       minimumChange_(*Decimal::parse("0.1")),
@@ -131,9 +141,22 @@ KeyboardView::KeyboardView(QWidget* parent)
     // A label whose text or visibility changed asks for a new layout of the title container.
     titleContainer_->installEventFilter(this);
     resize(static_cast<int>(std::lround(screenWidth())), static_cast<int>(keyboardTopBarHeight));
+    liveKeyboards().push_back(this);
 }
 
-KeyboardView::~KeyboardView() = default;
+KeyboardView::~KeyboardView() {
+    auto& all = liveKeyboards();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+KeyboardView* KeyboardView::shownFor(const QWidget* field) {
+    const QWidget* shown = ui::shownInputView(field);
+    if (shown == nullptr || shown != ui::inputView(field)) return nullptr;
+    for (KeyboardView* keyboard : liveKeyboards()) {
+        if (keyboard == shown) return keyboard;
+    }
+    return nullptr;
+}
 
 void KeyboardView::closeAction() {
     if (auto delegate = delegate_.lock()) delegate->keyboardViewClose(*this);

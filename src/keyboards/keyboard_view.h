@@ -193,6 +193,10 @@ public:
     // The shown key titled `title`; nullptr when there is none.
     KeyView* key(const std::string& title) const;
 
+    // The keyboard that shows now (or slides up) as the input view of `field`; nullptr when the
+    // field's input view is no keyboard or does not show.
+    static KeyboardView* shownFor(const QWidget* field);
+
     // The width of the app's screen in points and one device pixel, which keyboards size to:
     // the width of the window `useWindow` was given, else the phone's.
     static double screenWidth();
@@ -262,5 +266,23 @@ private:
     QPointer<QLineEdit> textField_;
     QPointer<KeyboardView> keyboard_;
 };
+
+// A keyboard and the behaviour that binds it to a field, made together and held together, so
+// that the owner reaches the keyboard by its own type. The field owns the keyboard: once the
+// field is gone `keyboard` is null.
+template <class Keyboard, class Behavior>
+struct Keypad {
+    QPointer<Keyboard> keyboard;
+    std::shared_ptr<Behavior> behavior;
+
+    // Whether the keyboard is made and still there.
+    explicit operator bool() const { return behavior && keyboard; }
+};
+
+// Binds `textField` to `keyboard` with a new behaviour of type Behavior.
+template <class Behavior, class Keyboard>
+Keypad<Keyboard, Behavior> bindKeypad(QLineEdit* textField, Keyboard* keyboard) {
+    return {keyboard, KeyboardBehavior::make<Behavior>(textField, keyboard)};
+}
 
 }  // namespace fc

@@ -209,8 +209,8 @@ void NoSelectTextField::keyPressEvent(QKeyEvent* event) {
         selectAll();
         return;
     }
-    auto* keyboard = dynamic_cast<KeyboardView*>(ui::inputView(this));
-    if (keyboard == nullptr || ui::shownInputView(this) != keyboard) return;
+    KeyboardView* keyboard = KeyboardView::shownFor(this);
+    if (keyboard == nullptr) return;
     if (event->key() == Qt::Key_Escape) {
         keyboard->closeAction();
         return;

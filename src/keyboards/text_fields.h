@@ -58,8 +58,8 @@ public:
 
     // The box around the field, coloured by screens to show which input has the focus; the
     // field never reads it.
-    QWidget* owner() const { return owner_.data(); }
-    void setOwner(QWidget* owner) { owner_ = owner; }
+    BaseView* owner() const { return owner_.data(); }
+    void setOwner(BaseView* owner) { owner_ = owner; }
 
     bool isStrictInput() const { return strictInput_; }
     void setStrictInput(bool strict);
@@ -100,7 +100,7 @@ private:
     void updateClearButton();
 
     ui::EdgeInsets padding_{0, 2, 0, 2};
-    QPointer<QWidget> owner_;
+    QPointer<BaseView> owner_;
     bool strictInput_ = true;
     bool noText_ = true;
     QPointer<QAbstractButton> rightClearButton_;

@@ -335,7 +335,12 @@ bool LoginView::eventFilter(QObject* watched, QEvent* event) {
             tfUsername_->setTheme_borderColor(ui::DynamicColor::named("c.tf.border"));
         }
     }
-    if (auto* field = dynamic_cast<LoginTextField*>(watched)) {
+    LoginTextField* field = nullptr;
+    for (LoginTextField* f :
+         {tfCompany_.data(), tfUsername_.data(), tfPassword_.data(), tfCaptcha_.data()}) {
+        if (f && f == watched) field = f;
+    }
+    if (field) {
         if (event->type() == QEvent::FocusIn && field != tfCompany_) {
             field->setTheme_borderColor(ui::DynamicColor::named("c.light"));
             if (field == tfUsername_) field->end(false);

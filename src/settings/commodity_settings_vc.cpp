@@ -69,7 +69,7 @@ QLabel* cellLabel(const QString& text, Qt::Alignment alignment) {
 struct CommoditySettingsVC::Views {
     struct Field {
         QPointer<CommodityTextField> field;
-        std::shared_ptr<NumberKeyboardBehavior> keys;
+        Keypad<NumberKeybaoad, NumberKeyboardBehavior> keys;
     };
     struct CommodityRow {
         std::shared_ptr<CommoditySetting> setting;
@@ -237,17 +237,15 @@ void CommoditySettingsVC::reloadCommodities() {
             field->onBegin = [this, target, setting] {
                 auto* f = target->field.data();
                 if (!f) return;
-                auto* keyboard = dynamic_cast<NumberKeybaoad*>(
-                    target->keys ? target->keys->keyboard() : nullptr);
-                if (!keyboard) {
-                    keyboard = NumberKeybaoad::create(ui::safeAreaInsets().bottom);
+                if (!target->keys) {
+                    auto* keyboard = NumberKeybaoad::create(ui::safeAreaInsets().bottom);
                     keyboard->setMinimumChange(Decimal::fromInt(1));
                     keyboard->topLabel0()->show();
                     keyboard->topLabel1()->hide();
                     keyboard->topLabel2()->hide();
-                    target->keys = NumberKeyboardBehavior::create(f, keyboard);
+                    target->keys = bindKeypad<NumberKeyboardBehavior>(f, keyboard);
                 }
-                keyboard->topLabel0()->setText(qtext(model_.prompt(*setting)));
+                target->keys.keyboard->topLabel0()->setText(qtext(model_.prompt(*setting)));
                 f->setTheme_borderColor(ui::DynamicColor::named("c.bd.editing"));
                 moveCursorToEnd(f);
             };
