@@ -1,5 +1,8 @@
 #include "stoploss/form_views.h"
 
+#include "keyboards/number_keyboard.h"
+#include "keyboards/price_keyboard_behavior.h"
+#include "keyboards/stop_loss_price_keyboard.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/text_metrics.h"
@@ -37,6 +40,20 @@ InputBox makeInputBox(const char* caption) {
     if (caption) row.add(formLabel(QString::fromUtf8(caption), "c.secondary", 14));
     row.add(b.field, {.stretch = 1});
     return b;
+}
+
+void showKeypadFace(StopLossPriceKeyboard& keyboard, PriceKeyboardBehavior& behavior,
+                    const KeypadFace& face) {
+    if (face.hideTick) keyboard.topLabel1()->hide();
+    if (face.title) keyboard.topLabel0()->setText(qtext(*face.title));
+    if (face.step) keyboard.setMinimumChange(*face.step);
+    if (face.decimals) behavior.marketDot = *face.decimals;
+}
+
+void showKeypadFace(NumberKeybaoad& keyboard, const KeypadFace& face) {
+    if (face.hideTick) keyboard.topLabel1()->hide();
+    if (face.hideHint) keyboard.topLabel2()->hide();
+    if (face.title) keyboard.topLabel0()->setText(qtext(*face.title));
 }
 
 QPushButton* captionButton(const char* background, const char* textColor, bool lightInBothThemes) {

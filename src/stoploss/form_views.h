@@ -11,8 +11,15 @@
 
 #include "keyboards/text_fields.h"
 #include "shell/base_view.h"
+#include "stoploss/stop_loss_keypads.h"
 #include "ui/appearance.h"
 #include "ui/layout_builder.h"
+
+namespace fc {
+class NumberKeybaoad;
+class PriceKeyboardBehavior;
+class StopLossPriceKeyboard;
+}  // namespace fc
 
 namespace fc::stoploss {
 
@@ -32,6 +39,13 @@ struct InputBox {
     NoSelectTextField* field = nullptr;
 };
 InputBox makeInputBox(const char* caption);
+
+// Shows `face` on a price keypad (its title, step and tick hint) and gives its decimals to the
+// behaviour that writes into the field.
+void showKeypadFace(StopLossPriceKeyboard& keyboard, PriceKeyboardBehavior& behavior,
+                    const KeypadFace& face);
+// Shows `face` on a lots or points keypad: its title and its two hints.
+void showKeypadFace(NumberKeybaoad& keyboard, const KeypadFace& face);
 
 // A caption button of the form: title font 17 on `background`, in `textColor` (resolved in the
 // light theme when the background is light in both, as the stop-loss orange is).

@@ -163,23 +163,20 @@ void ModifyStopLossVC::viewDidLoad() {
     column.add(noteView);
 
     // The keyboards.
-    auto* triggerKeyboard = StopLossPriceKeyboard::create(safeBottom);
-    auto* floatKeyboard = StopLossPriceKeyboard::create(safeBottom);
-    for (auto* keyboard : {triggerKeyboard, floatKeyboard}) {
-        keyboard->topLabel1()->hide();
-        if (auto tick = m.tickText()) {
-            keyboard->topLabel0()->setText(qtext("价格: (最小变动价位：" + *tick + ")"));
-            const Decimal step = makeDecimalNumber(*tick);
-            if (!step.isNaN()) keyboard->setMinimumChange(step);
-        }
-    }
-    v.triggerKeys = StopLossPriceKeyboardBehavior::create(v.trigger.field, triggerKeyboard);
-    v.triggerKeys->marketDot = static_cast<int>(m.decimals());
+    const KeypadContract contract{m.tickText(), static_cast<int>(m.decimals())};
+    auto triggerPad = bindKeypad<StopLossPriceKeyboardBehavior>(
+        v.trigger.field, StopLossPriceKeyboard::create(safeBottom));
+    showKeypadFace(*triggerPad.keyboard, *triggerPad.behavior,
+                   keypadFace(KeypadField::modifyTrigger, contract));
+    v.triggerKeys = std::move(triggerPad.behavior);
     v.triggerKeys->setDelegate(v.listener);
-    v.floatKeys = StopLossPriceKeyboardBehavior::create(v.floatBox.field, floatKeyboard);
+    auto trailing = bindKeypad<StopLossPriceKeyboardBehavior>(
+        v.floatBox.field, StopLossPriceKeyboard::create(safeBottom));
+    showKeypadFace(*trailing.keyboard, *trailing.behavior,
+                   keypadFace(KeypadField::modifyTrailing, contract));
+    v.floatKeys = std::move(trailing.behavior);
     v.floatKeys->setDelegate(v.listener);
-    auto* lotsKeyboard = NumberKeybaoad::create(safeBottom);
-    v.lotKeys = NumberKeyboardBehavior::create(v.lots.field, lotsKeyboard);
+    v.lotKeys = NumberKeyboardBehavior::create(v.lots.field, NumberKeybaoad::create(safeBottom));
 
     // Input goes to the model.
     auto* trigger = v.trigger.field;

@@ -159,25 +159,24 @@ void OpenWithStopLossVC::viewDidLoad() {
     column.addStretch();
 
     // The keyboards.
-    auto* lotsKeyboard = NumberKeybaoad::create(safeBottom);
-    lotsKeyboard->topLabel1()->hide();
-    lotsKeyboard->topLabel2()->hide();
-    v.lotKeys = NumberKeyboardBehavior::create(v.lots.field, lotsKeyboard);
-    auto* priceKeyboard = StopLossPriceKeyboard::create(safeBottom);
-    if (m.contract()) {
-        const auto& tick = m.contract()->tickSize;
-        priceKeyboard->topLabel0()->setText(qtext("价格(最小变动价位:" + tick + ")"));
-        const Decimal step = makeDecimalNumber(tick);
-        if (!step.isNaN()) priceKeyboard->setMinimumChange(step);
+    KeypadContract contract;
+    if (const ContractModel* c = m.contract()) {
+        contract.tick = c->tickSize;
+        contract.decimals = static_cast<int>(c->precisions);
     }
-    v.priceKeys = StopLossPriceKeyboardBehavior::create(v.price.field, priceKeyboard);
-    if (m.contract()) v.priceKeys->marketDot = static_cast<int>(m.contract()->precisions);
-    auto* lossKeyboard = NumberKeybaoad::create(safeBottom);
-    lossKeyboard->topLabel0()->setText(QStringLiteral("止损点数"));
-    v.lossKeys = NumberKeyboardBehavior::create(v.stopLoss.field, lossKeyboard);
-    auto* profitKeyboard = NumberKeybaoad::create(safeBottom);
-    profitKeyboard->topLabel0()->setText(QStringLiteral("止盈点数"));
-    v.profitKeys = NumberKeyboardBehavior::create(v.takeProfit.field, profitKeyboard);
+    auto numberKeys = [&](NoSelectTextField* field, KeypadField which) {
+        auto keys = bindKeypad<NumberKeyboardBehavior>(field, NumberKeybaoad::create(safeBottom));
+        showKeypadFace(*keys.keyboard, keypadFace(which, contract));
+        return std::move(keys.behavior);
+    };
+    v.lotKeys = numberKeys(v.lots.field, KeypadField::openWithStopLots);
+    auto price = bindKeypad<StopLossPriceKeyboardBehavior>(
+        v.price.field, StopLossPriceKeyboard::create(safeBottom));
+    showKeypadFace(*price.keyboard, *price.behavior,
+                   keypadFace(KeypadField::openWithStopPrice, contract));
+    v.priceKeys = std::move(price.behavior);
+    v.lossKeys = numberKeys(v.stopLoss.field, KeypadField::openWithStopLossPoints);
+    v.profitKeys = numberKeys(v.takeProfit.field, KeypadField::openWithStopProfitPoints);
 
     QObject::connect(v.lots.field, &QLineEdit::textChanged,
                      [this](const QString& t) { model_->setLotsText(t.toStdString()); });

@@ -149,7 +149,11 @@ void PerLotStopLossVC::rebuildRows() {
     for (auto& row : v.rows) delete row.widget;
     v.rows.clear();
     const double safeBottom = ui::safeAreaInsets().bottom;
-    const auto& position = model_->position();
+    KeypadContract contract;
+    if (const auto& position = model_->position()) {
+        contract.tick = position->contractTickSize;
+        contract.decimals = static_cast<int>(position->contractPrecisions);
+    }
     for (std::size_t i = 0; i < model_->rows().size(); ++i) {
         LotRow row;
         row.widget = new QWidget;
@@ -164,19 +168,11 @@ void PerLotStopLossVC::rebuildRows() {
             auto cell = line.row({.margins = {8, 6, 8, 6}});
             cell.add(row.inputs[k].box, {.width = static_cast<int>(columns[k + 1].width) - 16,
                                          .height = kLotInputHeight});
-            auto* keyboard = StopLossPriceKeyboard::create(safeBottom);
-            keyboard->topLabel1()->hide();
-            if (position) {
-                const Decimal tick = makeDecimalNumber(position->contractTickSize);
-                if (!tick.isNaN()) {
-                    keyboard->topLabel0()->setText(
-                        qtext("价格: (最小变动价位：" + position->contractTickSize + ")"));
-                    keyboard->setMinimumChange(tick);
-                }
-            }
-            auto keys = StopLossPriceKeyboardBehavior::create(row.inputs[k].field, keyboard);
-            if (position) keys->marketDot = static_cast<int>(position->contractPrecisions);
-            row.keys.push_back(std::move(keys));
+            auto keys = bindKeypad<StopLossPriceKeyboardBehavior>(
+                row.inputs[k].field, StopLossPriceKeyboard::create(safeBottom));
+            showKeypadFace(*keys.keyboard, *keys.behavior,
+                           keypadFace(KeypadField::perLotPrice, contract));
+            row.keys.push_back(std::move(keys.behavior));
             QObject::connect(row.inputs[k].field, &QLineEdit::textEdited,
                              [this, i, k](const QString& t) {
                                  const std::string text = t.toStdString();

@@ -223,20 +223,19 @@ void StopLossVC::viewDidLoad() {
     ui::Column(bottom).add(orders_->view(), {.stretch = 1});
 
     // The keyboards: one price keyboard per price field, the lots keyboard.
+    const KeypadContract contract{m.tickText(), static_cast<int>(m.decimals()),
+                                  m.position().volume};
     for (auto* box : {&v.stopLoss, &v.stopProfit, &v.backOffset}) {
-        auto* keyboard = StopLossPriceKeyboard::create(safeBottom);
-        keyboard->topLabel1()->hide();
-        keyboard->topLabel0()->setText(qtext("价格: (最小变动价位：" + m.tickText() + ")"));
-        const Decimal step = makeDecimalNumber(m.tickText());
-        if (!step.isNaN()) keyboard->setMinimumChange(step);
-        auto behavior = StopLossPriceKeyboardBehavior::create(box->field, keyboard);
-        behavior->marketDot = static_cast<int>(m.decimals());
-        v.priceKeys.push_back(std::move(behavior));
+        auto keys = bindKeypad<StopLossPriceKeyboardBehavior>(
+            box->field, StopLossPriceKeyboard::create(safeBottom));
+        showKeypadFace(*keys.keyboard, *keys.behavior,
+                       keypadFace(KeypadField::stopLossPrice, contract));
+        v.priceKeys.push_back(std::move(keys.behavior));
     }
-    auto* lotsKeyboard = NumberKeybaoad::create(safeBottom);
-    lotsKeyboard->topLabel0()->setText(
-        qtext("最大可用持仓手数:" + std::to_string(m.position().volume)));
-    v.lotKeys = NumberKeyboardBehavior::create(v.lots.field, lotsKeyboard);
+    auto lots =
+        bindKeypad<NumberKeyboardBehavior>(v.lots.field, NumberKeybaoad::create(safeBottom));
+    showKeypadFace(*lots.keyboard, keypadFace(KeypadField::stopLossLots, contract));
+    v.lotKeys = std::move(lots.behavior);
 
     QObject::connect(v.stopLoss.field, &QLineEdit::textChanged,
                      [this](const QString& t) { model_->setStopLossText(t.toStdString()); });

@@ -43,13 +43,14 @@ private:
 
 }  // namespace
 
-QuickOrderBehavior::QuickOrderBehavior(ui::Screen& host,
+QuickOrderBehavior::QuickOrderBehavior(StripHost host,
                                        std::shared_ptr<const ContractModel> contract,
                                        const QuickOrderServices& services) {
-    tabView_ = tabViewOf(host);
+    tabView_ = tabViewOf(host.screen);
     panel_ = new QuickPlaceOrderView(services, tabView_);
     panel_->setContract(std::move(contract));
-    panel_->delegate = dynamic_cast<QuickPlaceOrderViewDelegate*>(&host);
+    panel_->delegate = host.delegate;
+    if (host.delegate) panel_->hostScreen = &host.screen;
     panel_->setGeometry(0, topFor(std::nullopt), tabView_->width(), QuickPlaceOrderView::height);
     panel_->show();
     resizeWatcher_ = new ResizeWatcher(tabView_, [this] {

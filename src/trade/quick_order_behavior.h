@@ -8,17 +8,15 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "model/contract_model.h"
 #include "trade/quick_place_order_view.h"
+#include "ui/screen.h"
 
 class QAbstractAnimation;
 class QObject;
 class QWidget;
-
-namespace ui {
-class Screen;
-}
 
 namespace fc {
 
@@ -36,8 +34,11 @@ public:
     // Builds the strip for `contract` on `host`'s tab controller view (the host's own view when
     // it is in none), parked and hidden, working with `services`; the host becomes the strip's
     // delegate when it is a QuickPlaceOrderViewDelegate.
-    QuickOrderBehavior(ui::Screen& host, std::shared_ptr<const ContractModel> contract,
-                       const QuickOrderServices& services = {});
+    template <class Host>
+    requires std::is_base_of_v<ui::Screen, Host> QuickOrderBehavior(
+        Host& host, std::shared_ptr<const ContractModel> contract,
+        const QuickOrderServices& services = {})
+        : QuickOrderBehavior(StripHost{host, delegateOf(host)}, std::move(contract), services) {}
     ~QuickOrderBehavior();
     QuickOrderBehavior(const QuickOrderBehavior&) = delete;
     QuickOrderBehavior& operator=(const QuickOrderBehavior&) = delete;
@@ -56,6 +57,22 @@ public:
     QWidget* tabView() const { return tabView_; }
 
 private:
+    // The host screen and, when it is one, the strip's delegate.
+    struct StripHost {
+        ui::Screen& screen;
+        QuickPlaceOrderViewDelegate* delegate;
+    };
+    QuickOrderBehavior(StripHost host, std::shared_ptr<const ContractModel> contract,
+                       const QuickOrderServices& services);
+    template <class Host>
+    static QuickPlaceOrderViewDelegate* delegateOf(Host& host) {
+        if constexpr (std::is_base_of_v<QuickPlaceOrderViewDelegate, Host>) {
+            return &host;
+        } else {
+            return nullptr;
+        }
+    }
+
     // The strip's top edge for a bottom raised by `lift` points (none: parked).
     int topFor(std::optional<double> lift) const;
     void moveTo(std::optional<double> lift, double seconds);

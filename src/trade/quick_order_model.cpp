@@ -66,6 +66,15 @@ Decimal QuickOrderModel::tick() const {
     return contract_ ? makeDecimalNumber(contract_->tickSize) : Decimal::nan();
 }
 
+PriceKeypadFace QuickOrderModel::priceKeypadFace() const {
+    PriceKeypadFace face;
+    if (!contract_) return face;
+    face.title = "价格输入（最小变动:" + contract_->tickSize + "）";
+    face.step = tick();
+    face.decimals = static_cast<int>(contract_->precisions);
+    return face;
+}
+
 std::int64_t QuickOrderModel::overpriceTicks() const {
     if (!contract_ || !db_) return CommoditySetting::defaultSetting().overpricePoint;
     return CommoditySetting::settingOf(*contract_, *db_).overpricePoint;

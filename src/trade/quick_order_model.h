@@ -19,6 +19,7 @@
 #include "model/position.h"
 #include "model/quote.h"
 #include "trade/order_prices.h"
+#include "trade/price_keypad_face.h"
 
 namespace fc {
 
@@ -89,6 +90,9 @@ public:
     std::string defaultLots() const;
     // The contract's tick size (not a number without a contract) and the over-price ticks.
     Decimal tick() const;
+    // The price keypad: with a contract, its title ("价格输入（最小变动:" + the tick as stored +
+    // "）"), the tick as its step and the contract's decimals; left as made without one.
+    PriceKeypadFace priceKeypadFace() const;
     std::int64_t overpriceTicks() const;
 
     // The positions held in the contract, in the provider's order; the 平 button closes the

@@ -310,8 +310,11 @@ void QuickPlaceOrderView::didReceiveQuote(const RspQuote& quote) {
 // -------------------------------------------------------------------------------------
 
 bool QuickPlaceOrderView::eventFilter(QObject* watched, QEvent* event) {
-    auto* field = dynamic_cast<NoSelectTextField*>(watched);
-    if (field && (field == views_->tfCount || field == views_->tfPrice)) {
+    NoSelectTextField* field = nullptr;
+    for (NoSelectTextField* entry : {views_->tfCount, views_->tfPrice}) {
+        if (entry && entry == watched) field = entry;
+    }
+    if (field) {
         if (event->type() == QEvent::MouseButtonPress && !field->hasFocus() &&
             !ui::inputView(field)) {
             // The first tap begins editing; its keyboard is made as the field takes the focus.
@@ -329,21 +332,20 @@ bool QuickPlaceOrderView::eventFilter(QObject* watched, QEvent* event) {
 void QuickPlaceOrderView::prepareKeyboard(NoSelectTextField* field) {
     const double safeBottom = ui::safeAreaInsets().bottom;
     if (field == views_->tfCount) {
-        if (!numberKeyboardBehavior_) {
-            numberKeyboardBehavior_ =
-                NumberKeyboardBehavior::create(field, NumberKeybaoad::create(safeBottom));
-            numberKeyboardBehavior_->setDelegate(static_cast<PriceKeyboardBehaviorDelegate*>(this));
+        if (!countKeys_.behavior) {
+            countKeys_ =
+                bindKeypad<NumberKeyboardBehavior>(field, NumberKeybaoad::create(safeBottom));
+            countKeys_.behavior->setDelegate(static_cast<PriceKeyboardBehaviorDelegate*>(this));
         }
-        if (auto* keyboard = dynamic_cast<NumberKeybaoad*>(ui::inputView(field))) {
-            keyboard->topLabel1()->hide();
-            keyboard->topLabel2()->hide();
+        if (countKeys_) {
+            countKeys_.keyboard->topLabel1()->hide();
+            countKeys_.keyboard->topLabel2()->hide();
         }
         return;
     }
-    if (!priceKeyboardBehavior_) {
-        priceKeyboardBehavior_ =
-            PriceKeyboardBehavior::create(field, PriceKeyboard::create(safeBottom));
-        priceKeyboardBehavior_->setDelegate(static_cast<PriceKeyboardBehaviorDelegate*>(this));
+    if (!priceKeys_.behavior) {
+        priceKeys_ = bindKeypad<PriceKeyboardBehavior>(field, PriceKeyboard::create(safeBottom));
+        priceKeys_.behavior->setDelegate(static_cast<PriceKeyboardBehaviorDelegate*>(this));
     }
     updatePriceKeyboard();
 }
@@ -351,14 +353,14 @@ void QuickPlaceOrderView::prepareKeyboard(NoSelectTextField* field) {
 // The price keyboard steps by the contract's tick, shows it in its title and writes the
 // contract's decimals.
 void QuickPlaceOrderView::updatePriceKeyboard() {
-    auto* keyboard = dynamic_cast<PriceKeyboard*>(ui::inputView(views_->tfPrice));
-    const auto& contract = model_.contract();
-    if (!keyboard || !contract) return;
-    keyboard->setMinimumChange(model_.tick());
-    keyboard->toplbl()->setText(
-        QStringLiteral("价格输入（最小变动:%1）").arg(QString::fromStdString(contract->tickSize)));
-    keyboard->toplbl()->adjustSize();
-    if (priceKeyboardBehavior_) priceKeyboardBehavior_->marketDot = contract->precisions;
+    if (!priceKeys_) return;
+    const PriceKeypadFace face = model_.priceKeypadFace();
+    if (face.step) priceKeys_.keyboard->setMinimumChange(*face.step);
+    if (face.title) {
+        priceKeys_.keyboard->toplbl()->setText(QString::fromStdString(*face.title));
+        priceKeys_.keyboard->toplbl()->adjustSize();
+    }
+    if (face.decimals) priceKeys_.behavior->marketDot = *face.decimals;
 }
 
 // A typed price goes onto the tick grid as editing ends, and the buttons take it. A term word
@@ -423,7 +425,7 @@ void QuickPlaceOrderView::send(const QuickOrderTicket& ticket, const std::string
 }
 
 void QuickPlaceOrderView::confirm(const QuickOrderTicket& ticket) {
-    auto* host = dynamic_cast<ui::Screen*>(delegate);
+    ui::Screen* host = delegate ? hostScreen : nullptr;
     if (!host || !host->view()) return;
     // An order that cannot leave is said now, not after the user confirmed it.
     if (refuseWhileTradeDisconnected(services_.orders)) return;

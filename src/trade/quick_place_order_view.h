@@ -19,6 +19,8 @@
 
 #include "base/decimal.h"
 #include "base/signal.h"
+#include "keyboards/number_keyboard.h"
+#include "keyboards/price_keyboard.h"
 #include "keyboards/price_keyboard_behavior.h"
 #include "model/contract_model.h"
 #include "model/position.h"
@@ -28,6 +30,10 @@
 #include "trade/quick_order_model.h"
 
 class QLabel;
+
+namespace ui {
+class Screen;
+}  // namespace ui
 
 namespace fc {
 
@@ -78,6 +84,9 @@ public:
 
     // The host; it owns the strip's behaviour and outlives the strip.
     QuickPlaceOrderViewDelegate* delegate = nullptr;
+    // The same host as a screen, which the order confirmations are presented on; null while the
+    // strip has no delegate.
+    ui::Screen* hostScreen = nullptr;
 
     // What the strip shows.
     NoSelectTextField* lotsField() const;
@@ -132,8 +141,8 @@ private:
     std::unique_ptr<Views> views_;
     std::shared_ptr<Receiver> receiver_;
     std::string subscribedCode_;
-    std::shared_ptr<NumberKeyboardBehavior> numberKeyboardBehavior_;
-    std::shared_ptr<PriceKeyboardBehavior> priceKeyboardBehavior_;
+    Keypad<NumberKeybaoad, NumberKeyboardBehavior> countKeys_;
+    Keypad<PriceKeyboard, PriceKeyboardBehavior> priceKeys_;
     std::function<void()> alertControllerMessageUpdate_;
     OrderTapGuard tapGuard_;
     std::vector<Connection> connections_;

@@ -102,19 +102,19 @@ std::optional<std::string> TradeModel::normalizedPrice(std::string_view text) co
     return fc::normalizedPrice(text, tick, decimals);
 }
 
-std::optional<std::int64_t> TradeModel::keyboardDecimals() const {
-    if (!commodity_) return std::nullopt;
-    return commodity_->precisions;
-}
-
-Decimal TradeModel::keyboardStep() const {
-    return commodity_ ? makeDecimalNumber(commodity_->tickSize) : Decimal::nan();
-}
-
-std::string TradeModel::minimumChangeText() const {
-    const std::string title = "最小变动:";
-    if (!commodity_) return title + "--";
-    return title + fixedPriceText(keyboardStep(), commodity_->precisions);
+PriceKeypadFace TradeModel::priceKeypadFace() const {
+    PriceKeypadFace face;
+    const std::string prompt = "最小变动:";
+    if (!commodity_) {
+        face.tick = prompt + "--";
+        return face;
+    }
+    const Decimal step = makeDecimalNumber(commodity_->tickSize);
+    face.tick = prompt + fixedPriceText(step, commodity_->precisions);
+    face.title = "价格输入(" + *face.tick + ")";
+    face.step = step;
+    face.decimals = static_cast<int>(commodity_->precisions);
+    return face;
 }
 
 void TradeModel::setPosition(std::shared_ptr<RspPosition> position) {

@@ -16,6 +16,7 @@
 #include "model/contract_cell_model.h"
 #include "model/position.h"
 #include "trade/order_prices.h"
+#include "trade/price_keypad_face.h"
 
 namespace fc {
 
@@ -103,11 +104,10 @@ public:
     // A typed price as it leaves the field, on the contract's tick grid with the commodity's
     // decimals; nothing without a contract or for a text that is no number.
     std::optional<std::string> normalizedPrice(std::string_view text) const;
-    // The decimals of the price keyboard's steps, its step and its header ("最小变动:0.2"); the
-    // commodity's, none without one.
-    std::optional<std::int64_t> keyboardDecimals() const;
-    Decimal keyboardStep() const;
-    std::string minimumChangeText() const;
+    // The price keypad: its tick hint ("最小变动:0.2", the tick with the commodity's decimals;
+    // "最小变动:--" without a commodity) and, with a commodity, its title
+    // ("价格输入(最小变动:0.2)"), the commodity's tick as its step and the commodity's decimals.
+    PriceKeypadFace priceKeypadFace() const;
 
     // The position the close button acts on; none shows "无仓位".
     const std::shared_ptr<RspPosition>& position() const { return position_; }

@@ -150,7 +150,7 @@ public:
     explicit ViewWatcher(TradeVC& screen) : screen_(screen) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Resize) screen_.placeMarks();
-        auto* field = qobject_cast<QLineEdit*>(watched);
+        NoSelectTextField* field = screen_.entryField(watched);
         if (field && event->type() == QEvent::FocusIn) screen_.fieldBeganEditing(field);
         if (field && event->type() == QEvent::FocusOut) screen_.fieldEndedEditing(field);
         return false;
@@ -400,17 +400,14 @@ void TradeVC::buildTabBar(QWidget* bar) {
 void TradeVC::bindKeyboards() {
     auto& v = *views_;
     const double safeBottom = ui::safeAreaInsets().bottom;
-    auto* contractKeyboard = ContractKeyboard::create(safeBottom, services_.db);
-    contractKeyboardBehavior_ =
-        KeyboardBehavior::make<ContractKeyboardBehavior>(v.contract, contractKeyboard);
-    contractKeyboardBehavior_->setDelegate(
+    contractKeys_ = bindKeypad<ContractKeyboardBehavior>(
+        v.contract, ContractKeyboard::create(safeBottom, services_.db));
+    contractKeys_.behavior->setDelegate(
         std::static_pointer_cast<ContractKeyboardBehaviorDelegate>(self()));
-    numberKeyboardBehavior_ =
-        NumberKeyboardBehavior::create(v.count, NumberKeybaoad::create(safeBottom));
-    priceKeyboardBehavior_ =
-        PriceKeyboardBehavior::create(v.price, PriceKeyboard::create(safeBottom));
+    countKeys_ = bindKeypad<NumberKeyboardBehavior>(v.count, NumberKeybaoad::create(safeBottom));
+    priceKeys_ = bindKeypad<PriceKeyboardBehavior>(v.price, PriceKeyboard::create(safeBottom));
     updatePriceKeyboardHeader();
-    priceKeyboardBehavior_->setDelegate(
+    priceKeys_.behavior->setDelegate(
         std::static_pointer_cast<PriceKeyboardBehaviorDelegate>(self()));
 
     v.contract->setOwner(v.boxes[0]);
@@ -472,16 +469,12 @@ void TradeVC::applyDefaultLots() {
 }
 
 void TradeVC::updatePriceKeyboardHeader() {
-    if (!priceKeyboardBehavior_) return;
-    auto* keyboard = dynamic_cast<PriceKeyboard*>(priceKeyboardBehavior_->keyboard());
-    if (!keyboard) return;
-    const QString minimum = qs(model_.minimumChangeText());
-    keyboard->toplbl2()->setText(minimum);
-    if (const auto decimals = model_.keyboardDecimals()) {
-        keyboard->setMinimumChange(model_.keyboardStep());
-        keyboard->toplbl()->setText(QStringLiteral("价格输入(") + minimum + ")");
-        priceKeyboardBehavior_->marketDot = static_cast<int>(*decimals);
-    }
+    if (!priceKeys_) return;
+    const PriceKeypadFace face = model_.priceKeypadFace();
+    if (face.tick) priceKeys_.keyboard->toplbl2()->setText(qs(*face.tick));
+    if (face.step) priceKeys_.keyboard->setMinimumChange(*face.step);
+    if (face.title) priceKeys_.keyboard->toplbl()->setText(qs(*face.title));
+    if (face.decimals) priceKeys_.behavior->marketDot = *face.decimals;
 }
 
 void TradeVC::didSelectContract(KeyboardView&, const std::shared_ptr<ContractCellModel>& contract) {
@@ -571,39 +564,39 @@ void TradeVC::textDidChange(const std::optional<QString>& text) {
     renderPriceLines();
 }
 
-void TradeVC::fieldBeganEditing(QLineEdit* field) {
+NoSelectTextField* TradeVC::entryField(const QObject* watched) const {
+    if (!views_) return nullptr;
     auto& v = *views_;
-    if (field == v.contract) {
-        if (auto* keyboard = dynamic_cast<ContractKeyboard*>(ui::inputView(field))) {
-            keyboard->setDs(loadWatchlistCellModels(services_.db));
-            keyboard->reloadData();
-        }
+    for (NoSelectTextField* field : {v.contract.data(), v.count.data(), v.price.data()}) {
+        if (field && field == watched) return field;
+    }
+    return nullptr;
+}
+
+void TradeVC::fieldBeganEditing(NoSelectTextField* field) {
+    auto& v = *views_;
+    if (field == v.contract && contractKeys_) {
+        contractKeys_.keyboard->setDs(loadWatchlistCellModels(services_.db));
+        contractKeys_.keyboard->reloadData();
     }
     if (field == v.price && model_.contract()) {
-        priceKeyboardBehavior_->marketDot =
-            static_cast<int>(model_.contract()->contract->precisions);
+        priceKeys_.behavior->marketDot = static_cast<int>(model_.contract()->contract->precisions);
     }
-    if (auto* strict = dynamic_cast<NoSelectTextField*>(field)) {
-        if (auto* box = dynamic_cast<BaseView*>(strict->owner())) {
-            box->setTheme_borderColor(ui::DynamicColor::named("c.light"));
-        }
-    }
+    if (BaseView* box = field->owner())
+        box->setTheme_borderColor(ui::DynamicColor::named("c.light"));
     moveCursorToEnd(field);
 }
 
-void TradeVC::fieldEndedEditing(QLineEdit* field) {
-    auto* strict = dynamic_cast<NoSelectTextField*>(field);
-    if (strict) {
-        if (auto* box = dynamic_cast<BaseView*>(strict->owner())) {
-            box->setTheme_borderColor(ui::DynamicColor::named("c.tf.border3"));
-        }
+void TradeVC::fieldEndedEditing(NoSelectTextField* field) {
+    if (BaseView* box = field->owner()) {
+        box->setTheme_borderColor(ui::DynamicColor::named("c.tf.border3"));
     }
     if (field != views_->price) return;
     // A typed price leaves on the contract's tick grid, with the commodity's decimals.
-    const auto text = fieldText(field);
+    const auto text = field->optionalText();
     if (!text) return;
     if (const auto normalized = model_.normalizedPrice(text->toStdString())) {
-        setFieldText(field, qs(*normalized));
+        field->setOptionalText(qs(*normalized));
         model_.updatePrices(*normalized);
         renderPriceLines();
     }

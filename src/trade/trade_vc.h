@@ -18,6 +18,8 @@
 
 #include "base/signal.h"
 #include "keyboards/contract_keyboard.h"
+#include "keyboards/number_keyboard.h"
+#include "keyboards/price_keyboard.h"
 #include "keyboards/price_keyboard_behavior.h"
 #include "net/data_dispatcher.h"
 #include "shell/btns_nav_view.h"
@@ -157,8 +159,10 @@ private:
     void listenToAccount();
     void queryAccount();
     void reload(NavButton& button);
-    void fieldBeganEditing(QLineEdit* field);
-    void fieldEndedEditing(QLineEdit* field);
+    // The entry field that `watched` is; nullptr for any other object.
+    NoSelectTextField* entryField(const QObject* watched) const;
+    void fieldBeganEditing(NoSelectTextField* field);
+    void fieldEndedEditing(NoSelectTextField* field);
     void updatePrices();
     void renderQuoteBox();
     void renderPriceLines();
@@ -170,9 +174,9 @@ private:
     TradeModel model_;
     std::unique_ptr<Views> views_;
     std::shared_ptr<NavActionBehavior> navActionBehavior_;
-    std::shared_ptr<PriceKeyboardBehavior> priceKeyboardBehavior_;
-    std::shared_ptr<NumberKeyboardBehavior> numberKeyboardBehavior_;
-    std::shared_ptr<ContractKeyboardBehavior> contractKeyboardBehavior_;
+    Keypad<PriceKeyboard, PriceKeyboardBehavior> priceKeys_;
+    Keypad<NumberKeybaoad, NumberKeyboardBehavior> countKeys_;
+    Keypad<ContractKeyboard, ContractKeyboardBehavior> contractKeys_;
     std::vector<std::shared_ptr<TradeChildVC>> controllers_;
     std::weak_ptr<TradeChildVC> holding_;
     std::weak_ptr<DataReceiver> receiver_;
