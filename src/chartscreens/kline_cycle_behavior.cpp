@@ -11,14 +11,8 @@ namespace fc {
 
 KLineCycleBehavior::KLineCycleBehavior(const std::shared_ptr<ui::Screen>& host,
                                        std::optional<KlineCycleModel> cycle) {
-    ui::Screen* holder = host.get();
-    for (ui::Screen* s = host.get(); s; s = s->parent()) {
-        if (dynamic_cast<ui::TabController*>(s)) {
-            holder = s;
-            break;
-        }
-    }
-    tabView_ = holder->view();
+    ui::Screen* holder = host->tabController();
+    tabView_ = (holder ? holder : host.get())->view();
     cycleView_ = new KLineCycleView(std::move(cycle), tabView_);
     if (auto delegate = std::dynamic_pointer_cast<KLineCycleDelegate>(host))
         cycleView_->delegate = delegate;

@@ -10,7 +10,6 @@
 #include "net/data_dispatcher.h"
 #include "quotes/quote_sizes.h"
 #include "shell/app_context.h"
-#include "shell/swipe_tab_bar_controller.h"
 #include "shell/utils.h"
 #include "store/system_setting.h"
 #include "ui/animation.h"
@@ -503,18 +502,12 @@ void HandicapVC::slideToContract(bool next) {
 }
 
 void HandicapVC::handleHorizontalSwipe(ui::SwipeGesture::Direction direction) {
-    ui::TabController* tabs = nullptr;
-    for (ui::Screen* up = parent(); up && !tabs; up = up->parent())
-        tabs = dynamic_cast<ui::TabController*>(up);
+    ui::TabController* tabs = tabController();
     if (!tabs) return;
     const int index = tabs->selectedIndex() + (direction == ui::SwipeGesture::right ? -1 : 1);
     if (index < 0 || index >= static_cast<int>(tabs->screens().size())) return;
     // The contract detail slides its pages and moves its highlight.
-    if (auto* swipeTabs = dynamic_cast<SwipeTabBarController*>(tabs)) {
-        swipeTabs->selectBySwipe(index);
-        return;
-    }
-    tabs->setSelectedIndex(index);
+    tabs->selectBySwipe(index);
 }
 
 void HandicapVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {

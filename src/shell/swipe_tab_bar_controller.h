@@ -16,7 +16,7 @@ public:
 
     // Selects the page at `index` as a swipe does: with the slide, the highlight moved, and
     // without asking `shouldSelect` or telling `didSelect`.
-    void selectBySwipe(int index);
+    void selectBySwipe(int index) override;
     // Moves the tab bar's highlight to the tab at `index`.
     virtual void moveItemBackground(int index) { (void)index; }
     // Whether the page at `index` is the trading page, which needs a login.

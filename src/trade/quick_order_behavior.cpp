@@ -17,9 +17,7 @@ namespace fc {
 namespace {
 
 QWidget* tabViewOf(ui::Screen& host) {
-    for (ui::Screen* s = host.parent(); s; s = s->parent()) {
-        if (auto* tabs = dynamic_cast<ui::TabController*>(s)) return tabs->view();
-    }
+    if (ui::TabController* tabs = host.tabController()) return tabs->view();
     return host.view();
 }
 

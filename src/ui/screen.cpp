@@ -7,6 +7,7 @@
 
 #include "ui/animation.h"
 #include "ui/navigation_controller.h"
+#include "ui/tab_controller.h"
 
 namespace ui {
 
@@ -84,6 +85,13 @@ void Screen::didMoveToParent(Screen* /*parent*/) {}
 NavigationController* Screen::navigationController() const {
     for (Screen* s = parent_; s != nullptr; s = s->parent_) {
         if (auto* nav = dynamic_cast<NavigationController*>(s)) return nav;
+    }
+    return nullptr;
+}
+
+TabController* Screen::tabController() const {
+    for (Screen* s = parent_; s != nullptr; s = s->parent_) {
+        if (auto* tabs = dynamic_cast<TabController*>(s)) return tabs;
     }
     return nullptr;
 }

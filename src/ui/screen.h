@@ -11,6 +11,7 @@ class QWidget;
 namespace ui {
 
 class NavigationController;
+class TabController;
 
 // How a presented screen covers its presenter.
 enum class PresentationStyle {
@@ -52,6 +53,8 @@ public:
 
     // The nearest navigation stack that holds this screen, if any.
     NavigationController* navigationController() const;
+    // The nearest tab controller that holds this screen, if any.
+    TabController* tabController() const;
 
     // Modal presentation. `present` shows `screen` over this one (or over the screen this one
     // already presents); `dismiss` closes what this screen presents or, when it presents

@@ -49,6 +49,9 @@ public:
     // Selects as a tap does (through `transition` when one is set) without asking
     // `shouldSelect` or telling `didSelect`.
     void selectAnimated(int index);
+    // Selects the page at `index` for a horizontal swipe over the page; here as setSelectedIndex
+    // does, a controller that slides its pages on swipes does so.
+    virtual void selectBySwipe(int index) { setSelectedIndex(index); }
 
     void setTabBarHidden(bool hidden);
     QWidget* tabBar() const { return bar_; }
