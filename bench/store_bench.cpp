@@ -2,9 +2,12 @@
 // and the code-table update of 10,000 contracts with the longest main-loop stall it causes.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/json/serialize.hpp>
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -160,10 +163,44 @@ broker::RestAnswer answer(boost::json::value data) {
     return a;
 }
 
+// How long the calling thread has waited, ready to run, for a core: the second figure of its
+// schedule statistics. Zero where the kernel keeps none.
+class ReadyWait {
+public:
+    ReadyWait() : fd_(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
+    ~ReadyWait() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ReadyWait(const ReadyWait&) = delete;
+    ReadyWait& operator=(const ReadyWait&) = delete;
+
+    std::chrono::nanoseconds total() const {
+        char text[96];
+        const auto n = fd_ >= 0 ? ::pread(fd_, text, sizeof text, 0) : -1;
+        if (n <= 0) return {};
+        const char* begin = text;
+        const char* end = begin + n;
+        const char* p = std::find(begin, end, ' ');  // past the time on a core
+        std::int64_t waited = 0;
+        if (p != end) std::from_chars(p + 1, end, waited);
+        return std::chrono::nanoseconds(waited);
+    }
+
+private:
+    int fd_;
+};
+
 // Arg 0: the main loop only keeps turning; arg 1: it also reads the exchanges table at every
 // turn, so its statements meet the update's transaction; arg 2: it looks a contract up by code at
 // every turn (as the trade lists and order notices do), and once more right after the update,
-// which must find the new table. longest_stall_ms is the longest turn of the main loop.
+// which must find the new table.
+//
+// longest_stall_ms is the longest turn of the main loop less the time the main thread spent in it
+// waiting for a core: what the loop itself did (its handlers, or waiting on a lock). The update's
+// worker and the loopback broker's thread run in this process, and pinned to one core with the
+// main thread (as figures are taken) they hold it until the scheduler's next tick (4 ms at
+// 250 Hz), as other programs on that core do: that wait is the core's, not the loop's.
+// longest_turn_ms is the longest turn by the clock alone, that wait included.
 void BM_ReferenceUpdate(benchmark::State& state) {
     const bool mainLoopReads = state.range(0) == 1;
     const bool mainLoopLooksUp = state.range(0) == 2;
@@ -211,22 +248,35 @@ void BM_ReferenceUpdate(benchmark::State& state) {
     auto& loop = platform::MainLoop::shared();
     // The app has looked contracts up before the update.
     if (mainLoopLooksUp) benchmark::DoNotOptimize(fc::ContractModel::findByCode("cu1", temp.db));
+    const ReadyWait readyWait;  // the main thread's
     double longestStall = 0;
+    double longestTurn = 0;
     double total = 0;
     int lookUps = 0;
     for (auto _ : state) {
         bool done = false;
         bool failed = false;
         auto last = Clock::now();
+        auto waitedBefore = readyWait.total();
         double stall = 0;
+        double turn = 0;
+        // A turn that began at `from` and ends now, the waiting then at `waited`.
+        auto measure = [&](Clock::time_point from, std::chrono::nanoseconds waited) {
+            const double wall =
+                std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+            const double ready =
+                std::chrono::duration<double, std::milli>(readyWait.total() - waited).count();
+            turn = std::max(turn, wall);
+            stall = std::max(stall, wall - ready);
+        };
         std::function<void()> probe = [&] {
-            const auto now = Clock::now();
-            stall = std::max(stall, std::chrono::duration<double, std::milli>(now - last).count());
+            measure(last, waitedBefore);
             if (mainLoopReads) benchmark::DoNotOptimize(fc::ExchangeModel::all(temp.db).size());
             if (mainLoopLooksUp) {
                 benchmark::DoNotOptimize(fc::ContractModel::findByCode(
                     "cu" + std::to_string(++lookUps % 1000), temp.db));
             }
+            waitedBefore = readyWait.total();
             last = Clock::now();
             if (!done) loop.post(probe);
         };
@@ -244,18 +294,20 @@ void BM_ReferenceUpdate(benchmark::State& state) {
         }
         if (mainLoopLooksUp) {
             // The first look-up after the update: the new table's contract.
+            const auto waited = readyWait.total();
             const auto before = Clock::now();
             auto found = fc::ContractModel::findByCode("cu7", temp.db);
-            stall = std::max(
-                stall, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+            measure(before, waited);
             if (!found || found->contractId != "E0id7") {
                 state.SkipWithError("a look-up after the update missed the new table");
                 break;
             }
         }
         longestStall = std::max(longestStall, stall);
+        longestTurn = std::max(longestTurn, turn);
     }
     state.counters["longest_stall_ms"] = longestStall;
+    state.counters["longest_turn_ms"] = longestTurn;
     state.counters["update_ms"] = total / static_cast<double>(state.iterations());
     fc::Env::reset();
 }

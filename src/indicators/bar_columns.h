@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -88,6 +89,15 @@ public:
     std::span<const double> presentHighs() const { return allHighs_ ? high : presentHighs_; }
     std::span<const double> presentLows() const { return allLows_ ? low : presentLows_; }
     std::span<const double> presentCloses() const { return allCloses_ ? close : presentCloses_; }
+
+    // Whether a zero (of either sign) may be among the present closes: their bounds tell when
+    // none is.
+    bool presentClosesMayHoldZero() const {
+        double lowest = std::numeric_limits<double>::infinity();
+        double highest = -lowest;
+        closeBounds_.applyTo(lowest, highest);
+        return !(lowest > 0 || highest < 0);
+    }
 
     // The bounds of the columns, folded as foldBounds folds them.
     const LineBounds& avgBounds() const { return avgBounds_; }

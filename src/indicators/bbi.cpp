@@ -27,12 +27,13 @@ void BBI::values(const BarColumns& bars, std::span<const int> periods, Indicator
         // comes, then the block folded into the bounds while it is in the cache.
         LineBounds lineBounds;
         double means[kFoldBlock];
+        const auto zeros = series_support::presentCloseZeros(bars);
         for (std::size_t block = 0; block < count; block += kFoldBlock) {
             const std::size_t len = std::min(kFoldBlock, count - block);
             double* const b = bbi + block;
             for (std::size_t i = 0; i < 4; ++i) {
                 const auto width = static_cast<std::size_t>(four[i]);
-                window_math::windowMeans(closes, width, block + longest - width, len, means);
+                window_math::windowMeans(closes, width, block + longest - width, len, means, zeros);
                 // Two at a time, which the compiler turns into vector additions.
                 std::size_t t = 0;
                 if (i == 0) {

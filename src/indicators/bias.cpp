@@ -37,6 +37,7 @@ void BIAS::values(const BarColumns& bars, std::span<const int> periods, Indicato
             return p < 1 || static_cast<std::size_t>(p) <= m;
         });
     if (enoughCloses) {
+        const auto zeros = series_support::presentCloseZeros(bars);
         for (std::size_t j = 0; j < periods.size(); ++j) {
             const auto width = series_support::width(periods[j]);
             if (!width) continue;
@@ -49,7 +50,7 @@ void BIAS::values(const BarColumns& bars, std::span<const int> periods, Indicato
             bool gaps = false;
             for (std::size_t block = 0; block < count; block += kFoldBlock) {
                 const std::size_t end = std::min(count, block + kFoldBlock);
-                window_math::windowMeans(closes, *width, block, end - block, y + block);
+                window_math::windowMeans(closes, *width, block, end - block, y + block, zeros);
                 // Two at a time in the lanes of a vector.
                 std::size_t k = block;
                 PairMask zeroMeans = {0, 0};

@@ -125,11 +125,12 @@ bool BOLL::values(const BarColumns& bars, int n, int m, double p, IndicatorValue
         auto& squares = out.work[0];
         squares.resize(kFoldBlock);
         LineBounds lineBounds[3];
+        const auto zeros = series_support::presentCloseZeros(bars);
         for (std::size_t block = 0; block < count; block += kFoldBlock) {
             const std::size_t end = std::min(count, block + kFoldBlock);
             // The window means that the bands of the block are drawn around.
-            window_math::windowMeans(closes, *meanWidth, skipped + block, end - block,
-                                     mids + block);
+            window_math::windowMeans(closes, *meanWidth, skipped + block, end - block, mids + block,
+                                     zeros);
             deviations.around(spread + block, end - block, mids + block, squares.data());
             // Two bands at a time in the lanes of a vector, each lane as the single steps below.
             std::size_t j = block;

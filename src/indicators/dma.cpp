@@ -24,11 +24,13 @@ void DMA::values(const BarColumns& bars, int shortPeriod, int longPeriod, int m,
         double shorts[kFoldBlock];
         double longs[kFoldBlock];
         LineBounds lineBounds;
+        const auto zeros = series_support::presentCloseZeros(bars);
         for (std::size_t block = 0; block < difs; block += kFoldBlock) {
             const std::size_t len = std::min(kFoldBlock, difs - block);
             window_math::windowMeans(closes, *shortWidth, block + longest - *shortWidth, len,
-                                     shorts);
-            window_math::windowMeans(closes, *longWidth, block + longest - *longWidth, len, longs);
+                                     shorts, zeros);
+            window_math::windowMeans(closes, *longWidth, block + longest - *longWidth, len, longs,
+                                     zeros);
             for (std::size_t t = 0; t < len; ++t) dif[block + t] = shorts[t] - longs[t];
             lineBounds.add(dif + block, len);
         }

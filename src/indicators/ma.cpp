@@ -13,6 +13,9 @@ void MA::values(const BarColumns& bars, std::span<const int> periods, IndicatorV
 
     out.reset(periods.size());
     auto bounds = series_support::averageBounds(bars);
+    // Every bar's close, 0 where absent: free of zeros when all are present and none is 0.
+    const auto zeros = bars.presentCloses().size() == n ? series_support::presentCloseZeros(bars)
+                                                        : window_math::Zeros::possible;
     for (std::size_t k = 0; k < periods.size(); ++k) {
         const int p = periods[k];
         auto& line = out[k];
@@ -22,7 +25,7 @@ void MA::values(const BarColumns& bars, std::span<const int> periods, IndicatorV
             lineBounds.add(line.y);
         } else {
             window_math::growingWindowMeans(closes, p > 0 ? static_cast<std::size_t>(p) : 0, line.y,
-                                            &lineBounds);
+                                            &lineBounds, zeros);
         }
         line.setConsecutive(0);
         bounds.fold(lineBounds);

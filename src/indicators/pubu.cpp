@@ -17,11 +17,12 @@ void PUBU::values(const BarColumns& bars, std::span<const int> periods, Indicato
 
     // Line j: the full-window means of its period, the first drawn at x = period.
     out.reset(periods.size());
+    const auto zeros = series_support::presentCloseZeros(bars);
     for (std::size_t j = 0; j < periods.size(); ++j) {
         const auto width = series_support::width(periods[j]);
         if (!width) continue;
         auto& line = out[j];
-        window_math::windowMeans(closes, *width, line.y);
+        window_math::windowMeans(closes, *width, line.y, nullptr, zeros);
         if (line.empty()) continue;
         if (*width >= n) std::fill(line.y.begin(), line.y.end(), 0.0);
         line.setConsecutive(static_cast<double>(*width));

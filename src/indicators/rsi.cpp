@@ -3,30 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "indicators/double_pair.h"
 #include "indicators/series_support.h"
 
 namespace fc {
 
 namespace {
 
-// The smoothed gains and moves of one line; a period below 1 (or none) leaves the line at 0.
+// The smoothing of one line; a period below 1 (or none) leaves the line at 0.
 struct Smoothing {
     bool valid = false;
     double n = 1;
-    double gain = 0;
-    double move = 0;
 
     explicit Smoothing(std::optional<int> period) {
         if (period && *period >= 1) {
             valid = true;
             n = *period;
         }
-    }
-    double next(double change) {
-        if (!valid) return 0;
-        gain = (std::max(change, 0.0) + gain * (n - 1)) / n;
-        move = (std::abs(change) + move * (n - 1)) / n;
-        return move != 0 ? gain / move * 100 : 0;
     }
 };
 
@@ -37,11 +30,22 @@ bool RSI::values(const BarColumns& bars, std::span<const int> periods, Indicator
     if (periods.empty()) return false;
     const auto closes = std::span<const double>(bars.close);
     const std::size_t n = closes.size();
-    // Both lines in one pass: each waits on its own smoothing only, so the two run side by side.
     double* const first = out[0].fill(0, n);
     double* const second = out[1].fill(0, n);
-    Smoothing a(periods[0]);
-    Smoothing b(periods.size() > 1 ? std::optional(periods[1]) : std::nullopt);
+    const Smoothing a(periods[0]);
+    const Smoothing b(periods.size() > 1 ? std::optional(periods[1]) : std::nullopt);
+    // Both lines in one pass, side by side in the lanes of a vector: each waits on its own
+    // smoothed gains and moves only, so the divisions of the two go together, and each lane
+    // gives to the bit what its line alone would. The smoothed gain of a change c over period p
+    // is (max(c, 0) + gain (p - 1)) / p, its move (|c| + move (p - 1)) / p, and the line
+    // gain / move * 100, or 0 without a move.
+    const DoublePair period = {a.n, b.n};
+    const DoublePair kept = period - 1;
+    const PairMask valid = {a.valid ? -1 : 0, b.valid ? -1 : 0};
+    const DoublePair zero = pairOf(0);
+    const PairMask noSign = {0x7fffffffffffffff, 0x7fffffffffffffff};
+    DoublePair gain = zero;
+    DoublePair move = zero;
     LineBounds lineBounds[2];
     for (std::size_t block = 0; block < n; block += kFoldBlock) {
         const std::size_t end = std::min(n, block + kFoldBlock);
@@ -50,9 +54,16 @@ bool RSI::values(const BarColumns& bars, std::span<const int> periods, Indicator
                 first[0] = second[0] = 0;
                 continue;
             }
-            const double change = closes[i] - closes[i - 1];
-            first[i] = a.next(change);
-            second[i] = b.next(change);
+            const DoublePair change = pairOf(closes[i] - closes[i - 1]);
+            // std::max(change, 0.0) and std::abs(change).
+            const DoublePair up = change < zero ? zero : change;
+            const auto size =
+                reinterpret_cast<DoublePair>(reinterpret_cast<PairMask>(change) & noSign);
+            gain = (up + gain * kept) / period;
+            move = (size + move * kept) / period;
+            const DoublePair rsi = (move != zero) & valid ? gain / move * 100 : zero;
+            first[i] = rsi[0];
+            second[i] = rsi[1];
         }
         lineBounds[0].add(first + block, end - block);
         lineBounds[1].add(second + block, end - block);

@@ -98,6 +98,12 @@ inline void trailingMeans(std::span<const double> values, int period, std::size_
     line.setConsecutive(static_cast<double>(lastBar + 1 - line.size()));
 }
 
+// What the window sums over the present closes need to know of their zeros.
+inline window_math::Zeros presentCloseZeros(const BarColumns& bars) {
+    return bars.presentClosesMayHoldZero() ? window_math::Zeros::possible
+                                           : window_math::Zeros::none;
+}
+
 // The bounds from which a family of averages folds its lines: the bars' average and open prices
 // folded in.
 inline Bounds averageBounds(const BarColumns& bars) {

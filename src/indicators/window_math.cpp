@@ -134,13 +134,14 @@ std::size_t firstZero(const double* v, std::size_t n) {
 // Windows first .. end - 1 go into out[0 ..], with `Divide` each divided by `divisor`; a run
 // that starts before `first` is moved along to it. The zeros are counted only in the runs that
 // hold one, found in a single pass: the look for the next zero goes on from where the last one
-// stopped.
+// stopped; values known to hold none are not looked at.
 template <bool Divide>
 void runSums(const double* v, std::size_t w, std::size_t first, std::size_t end, double* out,
-             double divisor = 1) {
+             double divisor = 1, Zeros zeros = Zeros::possible) {
     std::size_t start = first - first % w;
     const std::size_t last = end + w - 1;  // the runs read values start .. last - 1
-    std::size_t zeroAt = start + firstZero(v + start, last - start);
+    // No run reads value `last`: a zero there is one that none of them meets.
+    std::size_t zeroAt = zeros == Zeros::none ? last : start + firstZero(v + start, last - start);
     // Whether the runs from `start` hold a zero before value `to`.
     const auto zeroBefore = [&](std::size_t to) {
         if (zeroAt < start) zeroAt = start + firstZero(v + start, last - start);
@@ -184,9 +185,10 @@ void windowSums(std::span<const double> values, std::size_t width, std::size_t f
 }
 
 void windowMeans(std::span<const double> values, std::size_t width, std::size_t first,
-                 std::size_t count, double* out) {
+                 std::size_t count, double* out, Zeros zeros) {
     if (count > 0) {
-        runSums<true>(values.data(), width, first, first + count, out, static_cast<double>(width));
+        runSums<true>(values.data(), width, first, first + count, out, static_cast<double>(width),
+                      zeros);
     }
 }
 
@@ -200,7 +202,7 @@ namespace {
 // A block of means at a time, each block folded into `bounds` while it is in the cache.
 template <class Out>
 void windowMeansInto(std::span<const double> values, std::size_t width, Out& out,
-                     LineBounds* bounds = nullptr) {
+                     LineBounds* bounds = nullptr, Zeros zeros = Zeros::possible) {
     out.clear();
     if (width == 0 || width > values.size()) return;
     const std::size_t count = values.size() - width + 1;
@@ -208,14 +210,14 @@ void windowMeansInto(std::span<const double> values, std::size_t width, Out& out
     for (std::size_t block = 0; block < count; block += kFoldBlock) {
         const std::size_t len = std::min(kFoldBlock, count - block);
         double* const means = out.data() + block;
-        windowMeans(values, width, block, len, means);
+        windowMeans(values, width, block, len, means, zeros);
         if (bounds) bounds->add(means, len);
     }
 }
 
 template <class Out>
 void growingWindowMeansInto(std::span<const double> values, std::size_t width, Out& out,
-                            LineBounds* bounds = nullptr) {
+                            LineBounds* bounds = nullptr, Zeros zeros = Zeros::possible) {
     const std::size_t n = values.size();
     out.resize(n);
     const std::size_t filling = width == 0 ? n : std::min(width - 1, n);
@@ -229,7 +231,7 @@ void growingWindowMeansInto(std::span<const double> values, std::size_t width, O
         }
         if (j < end) {
             // Element j is the window that ends at value j.
-            windowMeans(values, width, j + 1 - width, end - j, out.data() + j);
+            windowMeans(values, width, j + 1 - width, end - j, out.data() + j, zeros);
         }
         if (bounds) bounds->add(out.data() + block, end - block);
     }
@@ -238,8 +240,8 @@ void growingWindowMeansInto(std::span<const double> values, std::size_t width, O
 }  // namespace
 
 void windowMeans(std::span<const double> values, std::size_t width, ValueArray& out,
-                 LineBounds* bounds) {
-    windowMeansInto(values, width, out, bounds);
+                 LineBounds* bounds, Zeros zeros) {
+    windowMeansInto(values, width, out, bounds, zeros);
 }
 
 std::vector<double> windowMeans(std::span<const double> values, std::size_t width) {
@@ -249,8 +251,8 @@ std::vector<double> windowMeans(std::span<const double> values, std::size_t widt
 }
 
 void growingWindowMeans(std::span<const double> values, std::size_t width, ValueArray& out,
-                        LineBounds* bounds) {
-    growingWindowMeansInto(values, width, out, bounds);
+                        LineBounds* bounds, Zeros zeros) {
+    growingWindowMeansInto(values, width, out, bounds, zeros);
 }
 
 std::vector<double> growingWindowMeans(std::span<const double> values, std::size_t width) {

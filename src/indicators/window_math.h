@@ -48,6 +48,11 @@ private:
     std::size_t nonZero_ = 0;
 };
 
+// What a caller knows of the zeros among the values a window sum reads. A window of zeros alone
+// sums to exactly 0, which takes a count of the zeros in each window where a zero may be among
+// them; values known to hold none are summed without looking for one.
+enum class Zeros { possible, none };
+
 // Element k of `out` is what the (k + 1)-th SlidingSum::next() gives: the sum of
 // values[k .. k + width - 1], rebuilt every `width` steps. `out` has room for every full window;
 // nothing is written when width is 0 or longer than the series.
@@ -59,21 +64,21 @@ void windowSums(std::span<const double> values, std::size_t width, std::size_t f
 
 // The same windows' means: each of those sums divided by the width.
 void windowMeans(std::span<const double> values, std::size_t width, std::size_t first,
-                 std::size_t count, double* out);
+                 std::size_t count, double* out, Zeros zeros = Zeros::possible);
 
 // The means of every full window of `width` values: element k is the mean of
 // values[k .. k + width - 1]. Empty when width is 0 or longer than the series.
 std::vector<double> windowMeans(std::span<const double> values, std::size_t width);
 // The same into `out`, whose storage is reused; folded into `bounds` if given.
 void windowMeans(std::span<const double> values, std::size_t width, ValueArray& out,
-                 LineBounds* bounds = nullptr);
+                 LineBounds* bounds = nullptr, Zeros zeros = Zeros::possible);
 
 // Element j is the mean of the last min(j + 1, width) values up to values[j]: the mean of all
 // values so far until a full window exists. A width of 0 never fills, so every element is then
 // the mean of all values so far.
 std::vector<double> growingWindowMeans(std::span<const double> values, std::size_t width);
 void growingWindowMeans(std::span<const double> values, std::size_t width, ValueArray& out,
-                        LineBounds* bounds = nullptr);
+                        LineBounds* bounds = nullptr, Zeros zeros = Zeros::possible);
 
 // The largest (or smallest) value of a window that slides over a series: after push(i) the
 // window holds values[max(0, i - width + 1) .. i]. A monotonic queue, each index entering and

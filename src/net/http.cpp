@@ -116,6 +116,7 @@ struct Prepared {
     std::optional<std::string> body;
     std::vector<std::pair<std::string, std::string>> headers;
     std::chrono::nanoseconds timeout{};
+    bool wrappedBody = false;
 };
 
 Prepared prepare(const HttpRequest& r) {
@@ -123,6 +124,7 @@ Prepared prepare(const HttpRequest& r) {
     p.method = r.method;
     p.url = r.url;
     p.timeout = r.timeout;
+    p.wrappedBody = r.wrappedBody;
     p.headers.emplace_back("safetyType", "1");
     if (r.withToken) {
         auto user = Env::userInfo();
@@ -516,7 +518,10 @@ asio::awaitable<HttpResponse> perform(std::shared_ptr<Task> task) {
         if (result->body.empty() && !emptyAllowed) {
             response = makeError(HttpErrorCode::zeroLengthBody);
         } else {
-            response = HttpAnswer{status, MyDataPreprocessor::preprocess(std::move(result->body))};
+            response =
+                HttpAnswer{status, task->request.wrappedBody
+                                       ? std::move(result->body)
+                                       : MyDataPreprocessor::preprocess(std::move(result->body))};
         }
     }
     if (!response) {

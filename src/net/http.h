@@ -41,8 +41,9 @@ enum class ParameterEncoding { url, json };
 // A map from text keys to values of any kind, or none.
 using Parameters = std::optional<boost::json::object>;
 
-// What a request gives its caller: the answer (its HTTP status and the preprocessed body; empty
-// only for HEAD, 204 and 205), or an error of the domain kHttpErrorDomain (net/net_errors.h).
+// What a request gives its caller: the answer (its HTTP status and the preprocessed body, or the
+// body as it came when the request keeps it wrapped; empty only for HEAD, 204 and 205), or an
+// error of the domain kHttpErrorDomain (net/net_errors.h).
 struct HttpAnswer {
     unsigned status = 0;
     std::string body;
@@ -66,6 +67,9 @@ struct HttpRequest {
     ParameterEncoding encoding = ParameterEncoding::url;
     bool withToken = false;
     std::chrono::nanoseconds timeout = std::chrono::seconds(15);
+    // The answer's body as it came: its caller undoes the Base64 wrapping
+    // (MyDataPreprocessor::preprocess) away from the main loop, as large answers need.
+    bool wrappedBody = false;
 };
 
 // One part of a multipart/form-data body (RFC 7578): a field with its bytes, or a file with its

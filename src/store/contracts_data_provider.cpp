@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "log/log.h"
+#include "net/api.h"
 #include "net/net_errors.h"
 #include "net/response.h"
 #include "net/service_links.h"
@@ -169,29 +170,36 @@ template <class T>
 void ContractsDataProvider::request(API api, Parameters parameters,
                                     std::function<void(Result<std::optional<T>>)> then) {
     std::weak_ptr<ContractsDataProvider> weak = weak_from_this();
-    Http::requestAPI(
-        api, HttpMethod::post, std::move(parameters), ParameterEncoding::json, false,
-        [this, weak, then = std::move(then)](HttpResponse response) mutable {
-            if (!weak.lock()) return;
-            // Decoding thousands of records would stall the loop: it runs on the worker.
-            worker_.run([this, weak, response = std::move(response), then = std::move(then)] {
-                auto envelope = decodeResponse<T>(response);
-                Result<std::optional<T>> result = std::optional<T>();
-                if (!envelope) {
-                    result = envelope.error();
-                } else if (auto failure = envelopeFailure(envelope->code, envelope->errorCode,
-                                                          envelope->message)) {
-                    result = *failure;
-                } else if (!envelope->data && dataOfWrongKind(response)) {
-                    result = serverError(-1, "码表数据格式错误");
-                } else {
-                    result = std::move(envelope->data);
-                }
-                loop_.post([weak, then = std::move(then), result = std::move(result)]() mutable {
-                    if (weak.lock()) then(std::move(result));
-                });
+    HttpRequest r;
+    r.url = urlText(api);
+    r.method = HttpMethod::post;
+    r.parameters = std::move(parameters);
+    r.encoding = ParameterEncoding::json;
+    r.timeout = Http::kRequestTimeout;
+    // Unwrapping and decoding thousands of records would stall the loop: both run on the worker.
+    r.wrappedBody = true;
+    Http::send(r, [this, weak, then = std::move(then)](HttpResponse response) mutable {
+        if (!weak.lock()) return;
+        worker_.run([this, weak, response = std::move(response), then = std::move(then)]() mutable {
+            if (response)
+                response->body = MyDataPreprocessor::preprocess(std::move(response->body));
+            auto envelope = decodeResponse<T>(response);
+            Result<std::optional<T>> result = std::optional<T>();
+            if (!envelope) {
+                result = envelope.error();
+            } else if (auto failure = envelopeFailure(envelope->code, envelope->errorCode,
+                                                      envelope->message)) {
+                result = *failure;
+            } else if (!envelope->data && dataOfWrongKind(response)) {
+                result = serverError(-1, "码表数据格式错误");
+            } else {
+                result = std::move(envelope->data);
+            }
+            loop_.post([weak, then = std::move(then), result = std::move(result)]() mutable {
+                if (weak.lock()) then(std::move(result));
             });
         });
+    });
 }
 
 std::vector<std::shared_ptr<const ContractModel>> ContractsDataProvider::contractsOfExchange(

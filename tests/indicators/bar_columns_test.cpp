@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -88,6 +89,46 @@ TEST(BarColumnsTest, ColumnsKeptAcrossAChangeToTheNewestBarAreReadAfresh) {
             kept.assignNewest(bars);
             expectSameColumns(kept, BarColumns(bars), c.name + (" of " + std::to_string(count)));
         }
+    }
+}
+
+// The columns say a zero may be among the present closes whenever one is, also after a change to
+// the newest bar alone; they say none is only when their bounds keep every close off 0.
+TEST(BarColumnsTest, TellWhetherAZeroMayBeAmongThePresentCloses) {
+    using Change = std::function<void(std::vector<TimeLineBody>&)>;
+    const auto closeAt = [](std::size_t i, std::optional<double> close) -> Change {
+        return [=](std::vector<TimeLineBody>& bars) { bars[i].closePrice = close; };
+    };
+    const auto allCloses = [](double close) -> Change {
+        return [=](std::vector<TimeLineBody>& bars) {
+            for (auto& bar : bars) bar.closePrice = close;
+        };
+    };
+    const Change none = [](std::vector<TimeLineBody>&) {};
+    struct Case {
+        const char* name;
+        Change before, after;
+        bool mayHoldZero;
+    };
+    const std::size_t count = 1500;
+    const Case cases[] = {
+        {"prices above 0", none, none, false},
+        {"a zero close", closeAt(700, 0.0), none, true},
+        {"a negative zero close", closeAt(700, -0.0), none, true},
+        {"prices below 0", allCloses(-3500), none, false},
+        {"prices on both sides of 0", closeAt(700, -1.0), none, true},
+        {"an absent close among prices above 0", closeAt(700, std::nullopt), none, false},
+        {"the newest close to 0", none, closeAt(count - 1, 0.0), true},
+        {"the newest close off 0 again", closeAt(count - 1, 0.0), closeAt(count - 1, 3500), false},
+    };
+    for (const auto& c : cases) {
+        auto bars = walk(count);
+        c.before(bars);
+        BarColumns kept(bars);
+        c.after(bars);
+        kept.assignNewest(bars);
+        EXPECT_EQ(kept.presentClosesMayHoldZero(), c.mayHoldZero) << c.name << ", kept";
+        EXPECT_EQ(BarColumns(bars).presentClosesMayHoldZero(), c.mayHoldZero) << c.name;
     }
 }
 

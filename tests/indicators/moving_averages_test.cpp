@@ -19,6 +19,22 @@ using testing::Points;
 
 // ---- MA ----------------------------------------------------------------------------------------
 
+// A window of zeros (or of absent closes) after other closes have passed through the window is
+// exactly 0, not what is left of their rounding, in the means of every indicator over the closes.
+TEST(ClosingMeansTest, AWindowOfZerosAfterOtherClosesIsExactlyZero) {
+    std::vector<TimeLineBody> bars = closes({0.1, 0.2, 0.3, 0, 0, 0, 0});
+    std::vector<TimeLineBody> absent = closes({0.1, 0.2, 0.3});
+    absent.resize(7);
+    for (const auto* series : {&bars, &absent}) {
+        auto [records, ma] = MAChart::calculate(*series, std::vector{4});
+        ASSERT_TRUE(ma);
+        EXPECT_EQ(ma->ma1.back().y, 0.0);
+    }
+    auto [pubuRecords, pubu] = PUBUChart::calculate(bars, std::vector{4});
+    ASSERT_TRUE(pubu);
+    EXPECT_EQ(pubu->pubu1.back().y, 0.0);
+}
+
 struct MACase {
     const char* name;
     std::vector<TimeLineBody> bars;

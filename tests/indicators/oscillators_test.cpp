@@ -60,6 +60,11 @@ TEST(RSITest, WorkedExamples) {
     EXPECT_THAT(points(onePeriod->rsi14), pointsNear({{0, 0}, {1, 0}, {2, 0}}));
 
     EXPECT_FALSE(RSIChart::calculate(rising(3), {}));
+
+    // A period below 1 leaves its line at 0 and the other line as it is alone.
+    auto noFirst = RSIChart::calculate(closes({1, 2, 1}), std::vector{0, 2});
+    EXPECT_THAT(points(noFirst->rsi7), pointsNear({{0, 0}, {1, 0}, {2, 0}}));
+    EXPECT_THAT(points(noFirst->rsi14), pointsNear({{0, 0}, {1, 100}, {2, 100.0 / 3}}));
 }
 
 TEST(RSITest, EachLineHasItsOwnPeriodAlsoWhenRepeated) {

@@ -118,8 +118,8 @@ TEST(WindowMathTest, RunningSumsDoNotDriftOverLongSeries) {
 
 // The sums of every window, and of any range of windows alone, are SlidingSum's to the bit, and
 // their means those sums divided by the width: over values with zeros (a window of zeros sums to
-// exactly 0 while its neighbours do not) and without, for windows shorter and longer than the
-// stretches between zeros.
+// exactly 0 while its neighbours do not) and without (then also when told they hold none), for
+// windows shorter and longer than the stretches between zeros.
 TEST(WindowMathTest, WindowSumsAreTheSlidingSums) {
     auto withZeros = grid(700);
     for (std::size_t i = 100; i < 700; i += 97) {
@@ -145,9 +145,14 @@ TEST(WindowMathTest, WindowSumsAreTheSlidingSums) {
                                          {count - 1, 1},
                                          {count / 3, count - count / 3}}) {
                 if (first + length > count) continue;
-                std::vector<double> some(length), means(length);
+                std::vector<double> some(length), means(length), unlooked(length);
                 windowSums(*values, width, first, length, some.data());
                 windowMeans(*values, width, first, length, means.data());
+                // Values known to hold no zero give the same means unlooked at.
+                if (values == &plain) {
+                    windowMeans(*values, width, first, length, unlooked.data(), Zeros::none);
+                    ASSERT_EQ(unlooked, means) << width << " " << first;
+                }
                 for (std::size_t k = 0; k < length; ++k) {
                     ASSERT_EQ(bits(some[k]), bits(expected[first + k]))
                         << width << " " << first << " " << k;

@@ -158,6 +158,22 @@ TEST_F(HttpTest, Base64BodiesAreUnwrappedAndOtherBodiesPassUnchanged) {
     EXPECT_EQ(*envelope->data, (boost::json::object{{"count", 3}}));
 }
 
+// A request that keeps the body wrapped gets it as it came, which unwraps to what the others get.
+TEST_F(HttpTest, ARequestThatKeepsTheBodyWrappedGetsItAsItCame) {
+    BrokerPeer peer;
+    broker::RestAnswer wrapped;
+    wrapped.rawBody = base64Encode(R"({"errorCode":0,"data":"x"})");
+    peer.broker.setAnswer("/wrapped", wrapped);
+    HttpRequest r;
+    r.url = peer.broker.httpBase() + "/wrapped";
+    r.method = HttpMethod::post;
+    r.wrappedBody = true;
+    auto answer = sendAndWait(r);
+    ASSERT_TRUE(answer && *answer);
+    EXPECT_EQ((*answer)->body, wrapped.rawBody);
+    EXPECT_EQ(MyDataPreprocessor::preprocess((*answer)->body), R"({"errorCode":0,"data":"x"})");
+}
+
 TEST_F(HttpTest, EnvelopeDecodingIsLenient) {
     auto e = decodeResponse<EmptyModel>(R"({"code":"0","data":null})");
     ASSERT_TRUE(e);
