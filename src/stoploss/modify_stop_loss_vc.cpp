@@ -140,7 +140,8 @@ void ModifyStopLossVC::viewDidLoad() {
     v.timeLimit = TimeLimitView::create();
     v.timeLimit->timeLimit = m.isPerpetual() ? 1 : 0;
     v.timeLimit->updateSelection();
-    v.timeLimit->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Shown faded, and it takes no touches.
+    v.timeLimit->setEnabled(false);
 
     v.modify = formButton(m.title());
 
@@ -155,7 +156,7 @@ void ModifyStopLossVC::viewDidLoad() {
     auto column = ui::Column(contentView());
     column.add(content);
     auto limitRow = column.row({.margins = {15, 15, 15, 0}});
-    limitRow.add(v.timeLimit);
+    limitRow.add(v.timeLimit, {.width = v.timeLimit->width(), .height = TimeLimitView::viewHeight});
     limitRow.addStretch();
     auto buttonRow = column.row({.margins = {kFormButtonInset, 30, kFormButtonInset, 0}});
     buttonRow.add(v.modify, {.height = kFormButtonHeight, .stretch = 1});

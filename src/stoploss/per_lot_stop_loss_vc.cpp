@@ -177,7 +177,8 @@ void PerLotStopLossVC::rebuildRows() {
             auto keys = StopLossPriceKeyboardBehavior::create(row.inputs[k].field, keyboard);
             if (position) keys->marketDot = static_cast<int>(position->contractPrecisions);
             row.keys.push_back(std::move(keys));
-            QObject::connect(row.inputs[k].field, &QLineEdit::textEdited,
+            // Every change: the keypad writes a first key or a step as the whole text.
+            QObject::connect(row.inputs[k].field, &QLineEdit::textChanged,
                              [this, i, k](const QString& t) {
                                  const std::string text = t.toStdString();
                                  if (k == 0) model_->setStopLoss(i, text);
