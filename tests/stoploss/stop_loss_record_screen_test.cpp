@@ -3,6 +3,8 @@
 
 #include <QtCore/qpointer.h>
 #include <QtWidgets/qabstractbutton.h>
+#include <QtWidgets/qgraphicseffect.h>
+#include <QtWidgets/qlabel.h>
 #include <QtWidgets/qlineedit.h>
 #include <QtWidgets/qscrollarea.h>
 #include <QtWidgets/qscrollbar.h>
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -30,6 +33,8 @@
 #include "store/position_details_provider.h"
 #include "trade/open_order_session.h"
 #include "trade/time_limit_view.h"
+#include "ui/safe_area.h"
+#include "ui/text_metrics.h"
 
 namespace fc::stoploss {
 namespace {
@@ -345,6 +350,60 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreenChangesATrigger) {
         auto fresh = ui::Screen::make<ModifyStopLossVC>(*context, inputs, operations);
         showRoot(fresh);
     });
+}
+
+// The modify screen keeps the order's validity: the choice shows faded and a tap on its other half
+// changes nothing; the notes stand on the screen's bottom, their text above the home indicator.
+TEST_F(StopLossRecordScreenTest, TheModifyScreenShowsItsValidityFadedAndItsNotesClearOfTheBottom) {
+    ASSERT_TRUE(create("1", "0"));
+    auto screen = open();
+    auto& model = screen->contentVC(0)->model();
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 1; }));
+    tapRow(table(*screen, 0), 0);
+    tapButton("修 改");
+    advance(std::chrono::milliseconds(500));
+    auto modify =
+        std::dynamic_pointer_cast<ModifyStopLossVC>(screen->contentVC(0)->presentedScreen());
+    ASSERT_TRUE(modify);
+    QWidget* top = window.widget();
+
+    // The opacity the choice is drawn at: the product of the opacity effects from it up.
+    auto* validity = modify->view()->findChild<TimeLimitView*>(QStringLiteral("timeLimitView"));
+    ASSERT_TRUE(validity);
+    double opacity = 1.0;
+    for (QWidget* w = validity; w && w != top; w = w->parentWidget()) {
+        if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
+            e && e->isEnabled()) {
+            opacity *= e->opacity();
+        }
+    }
+    EXPECT_NEAR(opacity, 0.65, 0.001);
+    // A finger on the window over the choice's other half.
+    EXPECT_EQ(validity->timeLimit, 0);
+    driver().tap(top,
+                 validity->mapTo(top, QPoint(validity->width() * 3 / 4, validity->height() / 2)));
+    advance(std::chrono::milliseconds(400));
+    EXPECT_EQ(validity->timeLimit, 0);
+
+    QLabel* note = nullptr;
+    const QString noteText = QString::fromStdString(modify->model().noteText());
+    for (auto* l : modify->view()->findChildren<QLabel*>()) {
+        if (l->text() == noteText) note = l;
+    }
+    ASSERT_TRUE(note && note->isVisible());
+    QWidget* panel = note->parentWidget();
+    const int inset = static_cast<int>(ui::safeAreaInsets().bottom);
+    ASSERT_GT(inset, 0);
+    const int panelBottom = panel->mapTo(top, QPoint(0, panel->height())).y();
+    const int noteBottom = note->mapTo(top, QPoint(0, note->height())).y();
+    EXPECT_EQ(panelBottom, top->height());
+    EXPECT_LE(noteBottom, top->height() - inset);
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));  // no line cut off
+    // Above the inset the panel is as high as the note's text and 50 more.
+    const int textHeight = static_cast<int>(std::ceil(
+        ui::textHeight(ui::Font::system(14), modify->model().noteText(), top->width() - 16)));
+    EXPECT_EQ(panel->height() - inset, textHeight + 50);
+    saveLightAndDark("stop-loss-modify-notes");
 }
 
 TEST_F(StopLossRecordScreenTest, APositionsStopLossShowsInItsContractsList) {
