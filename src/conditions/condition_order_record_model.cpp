@@ -1,7 +1,5 @@
 #include "conditions/condition_order_record_model.h"
 
-#include <algorithm>
-
 #include "base/json_coding.h"
 #include "intl/number_text.h"
 #include "model/contract_model.h"
@@ -35,88 +33,23 @@ ConditionOrderRecordListModel::ConditionOrderRecordListModel(ConditionSection se
                                                              ConditionRecordServices services)
     : section_(section), services_(std::move(services)) {}
 
-void ConditionOrderRecordListModel::updateRecords(
-    const std::vector<std::shared_ptr<RspConditionOrder>>& orders) {
-    const std::int64_t state = section_ == ConditionSection::untriggered ? 0 : 1;
-    std::vector<Row> rows;
-    rows.reserve(orders.size());
-    for (const auto& order : orders) {
-        if (order && order->state == state) rows.push_back(Row::of(order));
-    }
-    // The provider gives a changed order a new record. With no menu open, a list whose records
-    // are those shown but one is told as that row's change (or not at all): a push redraws one
-    // row, not the list.
-    const bool menuOpen =
-        std::any_of(rows_.begin(), rows_.end(), [](const Row& r) { return r.isMenu(); });
-    if (!menuOpen && rows.size() == rows_.size()) {
-        std::optional<int> changed;
-        bool several = false;
-        for (std::size_t i = 0; i < rows.size() && !several; ++i) {
-            if (rows[i].record == rows_[i].record) continue;
-            several = changed.has_value();
-            changed = static_cast<int>(i);
-        }
-        if (!several) {
-            rows_ = std::move(rows);
-            if (changed) rowChanged.emit(*changed);
-            return;
-        }
-    }
-    rows_ = std::move(rows);
-    // Nothing stays selected without its menu.
-    selected_.assign(rows_.size(), 0);
-    reloaded.emit();
+bool ConditionOrderRecordListModel::shows(const RspConditionOrder& order) const {
+    return order.state == (section_ == ConditionSection::untriggered ? 0 : 1);
+}
+
+void ConditionOrderRecordListModel::appendRows(
+    const std::shared_ptr<RspConditionOrder>& order,
+    std::vector<std::shared_ptr<RspConditionOrder>>& rows) const {
+    rows.push_back(order);
 }
 
 const RspConditionOrder* ConditionOrderRecordListModel::record(int row) const {
     if (row < 0 || row >= rowCount() || isMenuRow(row)) return nullptr;
-    return rows_[static_cast<std::size_t>(row)].record.get();
+    return rows()[static_cast<std::size_t>(row)].record.get();
 }
 
-bool ConditionOrderRecordListModel::isMenuRow(int row) const {
-    return row >= 0 && row < rowCount() && rows_[static_cast<std::size_t>(row)].isMenu();
-}
-
-bool ConditionOrderRecordListModel::isSelectedRow(int row) const {
-    return row >= 0 && row < rowCount() && selected_[static_cast<std::size_t>(row)] != 0;
-}
-
-void ConditionOrderRecordListModel::closeMenuBelow(int record) {
-    const auto menu = static_cast<std::ptrdiff_t>(record + 1);
-    rows_.erase(rows_.begin() + menu);
-    selected_.erase(selected_.begin() + menu);
-    selected_[static_cast<std::size_t>(record)] = 0;
-    removed.emit(record + 1);
-    rowChanged.emit(record);
-}
-
-void ConditionOrderRecordListModel::toggleMenu(int row) {
-    if (section_ != ConditionSection::untriggered || row < 0 || row >= rowCount() ||
-        isMenuRow(row)) {
-        return;
-    }
-    if (isMenuRow(row + 1)) {
-        closeMenuBelow(row);
-        return;
-    }
-    int tapped = row;
-    for (int i = 1; i < rowCount(); ++i) {
-        if (isMenuRow(i)) {
-            closeMenuBelow(i - 1);
-            if (i < tapped) --tapped;
-            break;
-        }
-    }
-    rows_.insert(rows_.begin() + tapped + 1, Row::menu());
-    selected_.insert(selected_.begin() + tapped + 1, 0);
-    selected_[static_cast<std::size_t>(tapped)] = 1;
-    inserted.emit(tapped + 1);
-    rowChanged.emit(tapped);
-}
-
-void ConditionOrderRecordListModel::menuTapped(int menuRow, records::MenuButton button) {
-    if (menuRow <= 0 || !isMenuRow(menuRow)) return;
-    const auto order = rows_[static_cast<std::size_t>(menuRow - 1)].record;
+void ConditionOrderRecordListModel::menuButtonTapped(int record, records::MenuButton button) {
+    const auto order = rows()[static_cast<std::size_t>(record)].record;
     if (!order) return;
     switch (button) {
         case records::MenuButton::btn0:
@@ -127,7 +60,7 @@ void ConditionOrderRecordListModel::menuTapped(int menuRow, records::MenuButton 
             // Only a true copy opens the form; a failed copy opens nothing (logged by the copy).
             auto copy = deepCopy(*order);
             if (!copy) return;
-            closeMenuBelow(menuRow - 1);
+            closeMenuBelow(record);
             modifyAsked.emit(*copy);
             break;
         }
@@ -138,7 +71,7 @@ void ConditionOrderRecordListModel::menuTapped(int menuRow, records::MenuButton 
 
 void ConditionOrderRecordListModel::deleteConfirmed(const std::string& orderId) {
     for (int r = 0; r + 1 < rowCount(); ++r) {
-        const auto& row = rows_[static_cast<std::size_t>(r)];
+        const auto& row = rows()[static_cast<std::size_t>(r)];
         if (!row.isMenu() && row.record && row.record->orderId == orderId && isMenuRow(r + 1)) {
             closeMenuBelow(r);
             break;

@@ -8,7 +8,6 @@
 
 #include "conditions/add_condition_order_vc.h"
 #include "conditions/condition_form_views.h"
-#include "records/record_table_view.h"
 #include "shell/app_context.h"
 #include "shell/title_nav_view.h"
 #include "ui/alert_controller.h"
@@ -16,7 +15,6 @@
 #include "ui/font.h"
 #include "ui/layout_builder.h"
 #include "ui/named_image.h"
-#include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
 #include "ui/window.h"
@@ -63,11 +61,8 @@ private:
 // ---- One tab
 
 struct ConditionRecordContentVC::State {
-    ConditionSection section;
     std::unique_ptr<ConditionOrderRecordListModel> model;
     std::shared_ptr<ConditionOrderOperations> operations;
-    records::RecordTableView* table = nullptr;
-    std::vector<Connection> connections;
 };
 
 ConditionRecordContentVC::ConditionRecordContentVC(
@@ -75,17 +70,15 @@ ConditionRecordContentVC::ConditionRecordContentVC(
     std::shared_ptr<ConditionOrderOperations> operations)
     : context_(context), state_(std::make_unique<State>()) {
     auto& s = *state_;
-    s.section = section;
     s.operations = operations;
     s.model = std::make_unique<ConditionOrderRecordListModel>(
         section,
         ConditionRecordServices{&context.db(), std::move(operations), &context.presenter()});
-    s.connections.push_back(context.conditionOrders().recordsChanged.connect([this] { update(); }));
-    s.connections.push_back(context.conditionOrders().orderChanged.connect([this] { update(); }));
-    s.connections.push_back(
-        s.model->deleteAsked.connect([this](const std::string& id) { askDelete(id); }));
-    s.connections.push_back(
-        s.model->modifyAsked.connect([this](const RspConditionOrder& copy) { openModify(copy); }));
+    setList(*s.model, ConditionOrderRecordListModel::columns(section));
+    refreshOn(context.conditionOrders().recordsChanged);
+    refreshOn(context.conditionOrders().orderChanged);
+    keep(s.model->deleteAsked.connect([this](const std::string& id) { askDelete(id); }));
+    keep(s.model->modifyAsked.connect([this](const RspConditionOrder& copy) { openModify(copy); }));
 }
 
 ConditionRecordContentVC::~ConditionRecordContentVC() = default;
@@ -94,37 +87,8 @@ ConditionOrderRecordListModel& ConditionRecordContentVC::model() {
     return *state_->model;
 }
 
-QWidget* ConditionRecordContentVC::tableView() const {
-    return state_->table;
-}
-
-void ConditionRecordContentVC::update() {
+void ConditionRecordContentVC::refresh() {
     state_->model->updateRecords(context_.conditionOrders().orders());
-}
-
-void ConditionRecordContentVC::viewDidLoad() {
-    auto& s = *state_;
-    ui::setBackground(view(), ui::DynamicColor::named("c.bg"));
-    auto layout = records::layoutColumns(ConditionOrderRecordListModel::columns(s.section),
-                                         records::columnUnit(), recordsScreenWidth(view()));
-    s.table = new records::RecordTableView(std::move(layout), *s.model);
-    s.table->setMenuButtonHidden(records::MenuButton::btn2, true);
-    ui::Column(view()).add(s.table, {.stretch = 1});
-
-    auto* table = s.table;
-    s.connections.push_back(s.model->reloaded.connect([table] { table->reload(); }));
-    s.connections.push_back(s.model->inserted.connect([table](int r) { table->rowInserted(r); }));
-    s.connections.push_back(s.model->removed.connect([table](int r) { table->rowRemoved(r); }));
-    s.connections.push_back(s.model->rowChanged.connect([table](int r) { table->rowChanged(r); }));
-    s.connections.push_back(
-        table->rowTapped.connect([this](int r) { state_->model->toggleMenu(r); }));
-    s.connections.push_back(table->menuTapped.connect(
-        [this](int r, records::MenuButton b) { state_->model->menuTapped(r, b); }));
-    update();
-}
-
-void ConditionRecordContentVC::viewDidAppear(bool) {
-    update();
 }
 
 void ConditionRecordContentVC::askDelete(const std::string& orderId) {
@@ -147,14 +111,16 @@ void ConditionRecordContentVC::openModify(const RspConditionOrder& copy) {
 // ---- The screen
 
 struct ConditionOrderRecordVC::State {
-    std::shared_ptr<ConditionRecordContentVC> sections[2];
     QToolButton* history = nullptr;
     std::unique_ptr<RecordsBesideWatcher> beside;
 };
 
 ConditionOrderRecordVC::ConditionOrderRecordVC(AppContext& context,
                                                std::shared_ptr<ConditionOrderOperations> operations)
-    : context_(context), operations_(std::move(operations)), state_(std::make_unique<State>()) {}
+    : RecordTabsVC(std::string(kUntriggeredTitle), std::string(kHistoryTitle)),
+      context_(context),
+      operations_(std::move(operations)),
+      state_(std::make_unique<State>()) {}
 
 ConditionOrderRecordVC::~ConditionOrderRecordVC() {
     if (state_->beside && navView() && navView()->rightButton()) {
@@ -163,13 +129,13 @@ ConditionOrderRecordVC::~ConditionOrderRecordVC() {
 }
 
 std::shared_ptr<ConditionRecordContentVC> ConditionOrderRecordVC::contentVC(int section) {
-    auto& slot = state_->sections[section == 0 ? 0 : 1];
-    if (!slot) {
-        slot = ui::Screen::make<ConditionRecordContentVC>(
-            context_, section == 0 ? ConditionSection::untriggered : ConditionSection::history,
-            operations_);
-    }
-    return slot;
+    return std::static_pointer_cast<ConditionRecordContentVC>(tab(section));
+}
+
+std::shared_ptr<ui::Screen> ConditionOrderRecordVC::makeTab(int section) {
+    return ui::Screen::make<ConditionRecordContentVC>(
+        context_, section == 0 ? ConditionSection::untriggered : ConditionSection::history,
+        operations_);
 }
 
 QAbstractButton* ConditionOrderRecordVC::addButton() const {
@@ -180,13 +146,8 @@ QAbstractButton* ConditionOrderRecordVC::historyButton() const {
     return state_->history;
 }
 
-void ConditionOrderRecordVC::viewDidLoad() {
-    MultiSectionContainerVC::viewDidLoad();
-    setupNavView(std::string(kUntriggeredTitle));
+void ConditionOrderRecordVC::setUpBarButtons() {
     auto* bar = navView();
-    bar->backAction = [this] { handleBack(); };
-    bar->rightAction = [this] { addOrder(); };
-    bar->runSetup();
     auto* add = bar->rightButton();
     add->setIcon(QIcon(ui::templatePixmap("i.nav.add", QSize(22, 22), Qt::white, 3.0)));
     add->setIconSize(QSize(22, 22));
@@ -201,9 +162,15 @@ void ConditionOrderRecordVC::viewDidLoad() {
     state_->beside = std::make_unique<RecordsBesideWatcher>(add, history);
     add->installEventFilter(state_->beside.get());
     state_->beside->place();
+}
 
+void ConditionOrderRecordVC::showBarButtons(bool shown) {
+    navView()->rightButton()->setVisible(shown);
+    state_->history->setVisible(shown);
+}
+
+ConditionOrderRecordVC::Notes ConditionOrderRecordVC::makeNotes() {
     // The notes bar: "提示: " and three lines, from the screen's bottom edge.
-    auto* container = new QWidget;
     auto* prompt = new QWidget;
     ui::setBackground(prompt, ui::DynamicColor::named("c.nav"));
     auto* hint = orderFormLabel(QString::fromUtf8(kRecordsPrompt), "c.hint", kRecordsNotesFontSize,
@@ -222,20 +189,11 @@ void ConditionOrderRecordVC::viewDidLoad() {
         ui::textHeight(font, kNotes, recordsScreenWidth(view()) - 16 - std::ceil(promptWidth)),
         3 * QFontMetricsF(ui::qtFont(font)).lineSpacing());
     // Clear of the bottom inset, so the last note is not under the home indicator.
-    const int promptHeight = static_cast<int>(std::ceil(notesHeight)) + 20 +
-                             static_cast<int>(ui::safeAreaInsets().bottom);
+    return {prompt, static_cast<int>(std::ceil(notesHeight)) + 20 +
+                        static_cast<int>(ui::safeAreaInsets().bottom)};
+}
 
-    auto column = ui::Column(contentView());
-    column.add(container, {.stretch = 1});
-    column.add(prompt, {.height = promptHeight});
-    setContainerView(container);
-    viewControllerCreator = [this](int section) -> std::shared_ptr<ui::Screen> {
-        return contentVC(section);
-    };
-    auto first = contentVC(0);
-    addChild(first);
-    ui::Column(container).add(first->view(), {.stretch = 1});
-
+void ConditionOrderRecordVC::queryRecords() {
     // The whole list again from the trade stream (nothing leaves while the trade socket is down;
     // the tabs then show what the provider holds).
     context_.conditionOrders().query();
@@ -244,27 +202,6 @@ void ConditionOrderRecordVC::viewDidLoad() {
 void ConditionOrderRecordVC::addOrder() {
     auto dialog = ui::Screen::make<AddConditionOrderVC>(context_, std::nullopt, operations_);
     present(dialog, true);
-}
-
-void ConditionOrderRecordVC::showHistory() {
-    if (currentSection_ != 0) return;
-    transition(contentVC(0), contentVC(1), true);
-    currentSection_ = 1;
-    navView()->setTitle(std::string(kHistoryTitle));
-    navView()->rightButton()->hide();
-    state_->history->hide();
-}
-
-void ConditionOrderRecordVC::handleBack() {
-    if (currentSection_ != 0) {
-        transition(contentVC(1), contentVC(0), false);
-        currentSection_ = 0;
-        navView()->setTitle(std::string(kUntriggeredTitle));
-        navView()->rightButton()->show();
-        state_->history->show();
-        return;
-    }
-    if (auto* nav = navigationController()) nav->pop(true);
 }
 
 }  // namespace fc::conditions

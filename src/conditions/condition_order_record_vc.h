@@ -9,7 +9,7 @@
 
 #include "base/signal.h"
 #include "conditions/condition_order_record_model.h"
-#include "shell/multi_section_container_vc.h"
+#include "records/record_list_vc.h"
 
 namespace fc {
 
@@ -19,7 +19,7 @@ namespace conditions {
 
 class ConditionRecordContentVC;
 
-class ConditionOrderRecordVC : public MultiSectionContainerVC {
+class ConditionOrderRecordVC : public records::RecordTabsVC {
 public:
     static constexpr std::string_view kUntriggeredTitle = "未触发条件单";
     static constexpr std::string_view kHistoryTitle = "已触发历史记录";
@@ -30,48 +30,40 @@ public:
                            std::shared_ptr<ConditionOrderOperations> operations);
     ~ConditionOrderRecordVC() override;
 
-    int currentSection() const { return currentSection_; }
     std::shared_ptr<ConditionRecordContentVC> contentVC(int section);
     // The bar's buttons: add, then history.
     QAbstractButton* addButton() const;
     QAbstractButton* historyButton() const;
 
-    void showHistory();
-    // Back: from the history to the untriggered orders, or off the stack.
-    void handleBack();
     // Opens the dialog for a new order.
     void addOrder();
 
-protected:
-    void viewDidLoad() override;
-
 private:
     struct State;
+    std::shared_ptr<ui::Screen> makeTab(int section) override;
+    void rightTapped() override { addOrder(); }
+    void setUpBarButtons() override;
+    void showBarButtons(bool shown) override;
+    Notes makeNotes() override;
+    void queryRecords() override;
 
     AppContext& context_;
     std::shared_ptr<ConditionOrderOperations> operations_;
-    int currentSection_ = 0;
     std::unique_ptr<State> state_;
 };
 
 // One tab's list.
-class ConditionRecordContentVC : public ui::Screen {
+class ConditionRecordContentVC : public records::RecordListVC {
 public:
     ConditionRecordContentVC(AppContext& context, ConditionSection section,
                              std::shared_ptr<ConditionOrderOperations> operations);
     ~ConditionRecordContentVC() override;
 
     ConditionOrderRecordListModel& model();
-    // The list view (tests tap its rows).
-    QWidget* tableView() const;
-
-protected:
-    void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
 
 private:
     struct State;
-    void update();
+    void refresh() override;
     void askDelete(const std::string& orderId);
     void openModify(const RspConditionOrder& copy);
 

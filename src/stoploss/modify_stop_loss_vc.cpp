@@ -1,7 +1,10 @@
 #include "stoploss/modify_stop_loss_vc.h"
 
+#include <QtWidgets/qgraphicseffect.h>
 #include <QtWidgets/qlabel.h>
 #include <QtWidgets/qpushbutton.h>
+
+#include <cmath>
 
 #include "intl/number_text.h"
 #include "keyboards/number_keyboard.h"
@@ -19,6 +22,7 @@
 #include "ui/layout_builder.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/window.h"
 
 namespace fc::stoploss {
 namespace {
@@ -38,6 +42,14 @@ struct QuoteReceiver : DataReceiver {
         if (onQuote) onQuote(quote);
     }
 };
+
+constexpr double kFixedValidityOpacity = 0.65;
+
+// The window's width once the screen is in one, else the phone's.
+double modifyScreenWidth(QWidget* view) {
+    const QWidget* top = view->window();
+    return top && top != view && top->width() > 0 ? top->width() : ui::Window::phoneSize.width;
+}
 
 }  // namespace
 
@@ -140,7 +152,12 @@ void ModifyStopLossVC::viewDidLoad() {
     v.timeLimit = TimeLimitView::create();
     v.timeLimit->timeLimit = m.isPerpetual() ? 1 : 0;
     v.timeLimit->updateSelection();
+    // Shown faded, and it takes no touches: a tap on it goes to the screen behind.
+    v.timeLimit->setEnabled(false);
     v.timeLimit->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* faded = new QGraphicsOpacityEffect(v.timeLimit);
+    faded->setOpacity(kFixedValidityOpacity);
+    v.timeLimit->setGraphicsEffect(faded);
 
     v.modify = formButton(m.title());
 
@@ -148,19 +165,25 @@ void ModifyStopLossVC::viewDidLoad() {
     ui::setBackground(noteView, ui::DynamicColor::named("c.bg.left"));
     v.note = formLabel(qtext(m.noteText()), "c.main", 14, Qt::AlignLeft | Qt::AlignTop);
     v.note->setWordWrap(true);
-    auto notes = ui::Column(noteView, {.margins = {8, 5, 8, 8}, .spacing = 3});
+    auto notes = ui::Column(noteView, {.margins = {8, 5, 8, 0}, .spacing = 3});
     notes.add(formLabel(QStringLiteral("提示:"), "c.hint", 14, Qt::AlignLeft));
     notes.add(v.note);
+    notes.addStretch();
+    // As high as the note's text and 50 more, over the bottom inset, so the last line stands
+    // clear of the home indicator.
+    const int noteHeight = static_cast<int>(std::ceil(
+        ui::textHeight(ui::Font::system(14), m.noteText(), modifyScreenWidth(view()) - 16)));
+    const int notesHeight = noteHeight + 50 + static_cast<int>(std::lround(safeBottom));
 
     auto column = ui::Column(contentView());
     column.add(content);
     auto limitRow = column.row({.margins = {15, 15, 15, 0}});
-    limitRow.add(v.timeLimit);
+    limitRow.add(v.timeLimit, {.width = v.timeLimit->width(), .height = TimeLimitView::viewHeight});
     limitRow.addStretch();
     auto buttonRow = column.row({.margins = {kFormButtonInset, 30, kFormButtonInset, 0}});
     buttonRow.add(v.modify, {.height = kFormButtonHeight, .stretch = 1});
     column.addStretch();
-    column.add(noteView);
+    column.add(noteView, {.height = notesHeight});
 
     // The keyboards.
     const KeypadContract contract{m.tickText(), static_cast<int>(m.decimals())};

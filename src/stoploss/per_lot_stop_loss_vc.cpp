@@ -173,7 +173,8 @@ void PerLotStopLossVC::rebuildRows() {
             showKeypadFace(*keys.keyboard, *keys.behavior,
                            keypadFace(KeypadField::perLotPrice, contract));
             row.keys.push_back(std::move(keys.behavior));
-            QObject::connect(row.inputs[k].field, &QLineEdit::textEdited,
+            // Every change: the keypad writes a first key or a step as the whole text.
+            QObject::connect(row.inputs[k].field, &QLineEdit::textChanged,
                              [this, i, k](const QString& t) {
                                  const std::string text = t.toStdString();
                                  if (k == 0) model_->setStopLoss(i, text);

@@ -1,7 +1,5 @@
 #include "stoploss/stop_loss_record_list_model.h"
 
-#include <algorithm>
-
 #include "model/contract_model.h"
 #include "model/decimal_text.h"
 #include "stoploss/stop_loss_row_actions.h"
@@ -38,134 +36,42 @@ bool StopLossRecordListModel::shows(const RspStopLoss& order) const {
            (section_ != RecordSection::contract || order.contractCode == contractCode_);
 }
 
-void StopLossRecordListModel::appendRows(const RspStopLoss& order,
+void StopLossRecordListModel::appendRows(const std::shared_ptr<RspStopLoss>& order,
                                          std::vector<RspStopLoss>& rows) const {
     if (hasMenu()) {
-        appendDisplayRows(order, rows);
+        appendDisplayRows(*order, rows);
     } else {
-        rows.push_back(order);
+        rows.push_back(*order);
     }
-}
-
-void StopLossRecordListModel::updateRecords(
-    const std::vector<std::shared_ptr<RspStopLoss>>& orders) {
-    if (changeOneOrder(orders)) return;
-    rows_.clear();
-    stored_.clear();
-    firstRows_.clear();
-    std::vector<RspStopLoss> shown;
-    shown.reserve(orders.size() * 2);
-    for (const auto& order : orders) {
-        if (!order || !shows(*order)) continue;
-        stored_.push_back(order);
-        firstRows_.push_back(shown.size());
-        appendRows(*order, shown);
-    }
-    rows_.reserve(shown.size());
-    for (auto& row : shown) rows_.push_back(ListRow<RspStopLoss>::of(std::move(row)));
-    selected_.assign(rows_.size(), 0);
-    reloaded.emit();
-}
-
-bool StopLossRecordListModel::changeOneOrder(
-    const std::vector<std::shared_ptr<RspStopLoss>>& orders) {
-    // An open menu goes with every change: the rows are rebuilt. (Only a menu selects a row.)
-    if (std::find(selected_.begin(), selected_.end(), 1) != selected_.end()) return false;
-    // The provider gives a changed order a new record and keeps the others: the section's
-    // orders are those shown but at most one.
-    std::size_t next = 0;
-    std::optional<std::size_t> changed;
-    const std::shared_ptr<RspStopLoss>* changedOrder = nullptr;
-    for (const auto& order : orders) {
-        if (!order || !shows(*order)) continue;
-        if (next == stored_.size()) return false;
-        if (order != stored_[next]) {
-            if (changed) return false;
-            changed = next;
-            changedOrder = &order;
-        }
-        ++next;
-    }
-    if (next != stored_.size()) return false;
-    if (!changed) return true;
-
-    std::vector<RspStopLoss> rows;
-    appendRows(**changedOrder, rows);
-    const std::size_t first = firstRows_[*changed];
-    const std::size_t end =
-        *changed + 1 < firstRows_.size() ? firstRows_[*changed + 1] : rows_.size();
-    if (rows.size() != end - first) return false;  // one half more or fewer: the rows move
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        rows_[first + i] = ListRow<RspStopLoss>::of(std::move(rows[i]));
-    }
-    stored_[*changed] = *changedOrder;
-    for (std::size_t i = 0; i < rows.size(); ++i) rowChanged.emit(static_cast<int>(first + i));
-    return true;
 }
 
 const RspStopLoss* StopLossRecordListModel::storedOrder(const std::string& orderId) const {
-    for (const auto& order : stored_) {
+    for (const auto& order : storedOrders()) {
         if (order->orderId == orderId) return order.get();
     }
     return nullptr;
 }
 
-bool StopLossRecordListModel::isMenuRow(int row) const {
-    return row >= 0 && row < rowCount() && rows_[static_cast<std::size_t>(row)].isMenu();
+StopLossRecordListModel::Row StopLossRecordListModel::menuRowOf(const RspStopLoss& record) const {
+    return RspStopLoss::menuPlaceholder(record);
 }
 
-bool StopLossRecordListModel::isSelectedRow(int row) const {
-    return row >= 0 && row < rowCount() && selected_[static_cast<std::size_t>(row)] != 0;
-}
-
-void StopLossRecordListModel::closeMenuBelow(int record) {
-    const auto menu = static_cast<std::size_t>(record + 1);
-    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(menu));
-    selected_.erase(selected_.begin() + static_cast<std::ptrdiff_t>(menu));
-    selected_[static_cast<std::size_t>(record)] = 0;
-    removed.emit(record + 1);
-    rowChanged.emit(record);
-}
-
-void StopLossRecordListModel::toggleMenu(int row) {
-    if (!hasMenu() || row < 0 || row >= rowCount() || isMenuRow(row)) {
-        return;
-    }
-    if (isMenuRow(row + 1)) {
-        closeMenuBelow(row);
-        return;
-    }
-    // Another menu open: close it first, so at most one is open.
-    int tapped = row;
-    for (int i = 1; i < rowCount(); ++i) {
-        if (isMenuRow(i)) {
-            closeMenuBelow(i - 1);
-            if (i < tapped) --tapped;
-            break;
-        }
-    }
-    const auto& record = rows_[static_cast<std::size_t>(tapped)].record;
+void StopLossRecordListModel::menuOpened(const RspStopLoss& record) {
     menuContractCode_ = record.contractCode;
     const std::string code = record.contractCode;
-    rows_.insert(rows_.begin() + tapped + 1, RspStopLoss::menuPlaceholder(record));
-    selected_.insert(selected_.begin() + tapped + 1, 0);
-    selected_[static_cast<std::size_t>(tapped)] = 1;
-    inserted.emit(tapped + 1);
-    rowChanged.emit(tapped);
     quoteWanted.emit(code);
 }
 
-void StopLossRecordListModel::menuTapped(int menuRow, records::MenuButton button) {
-    if (!actions_ || menuRow <= 0 || !isMenuRow(menuRow)) return;
-    const int record = menuRow - 1;
-    const RspStopLoss row = rows_[static_cast<std::size_t>(record)].record;
+void StopLossRecordListModel::menuButtonTapped(int record, records::MenuButton button) {
+    if (!actions_) return;
+    const RspStopLoss row = rows()[static_cast<std::size_t>(record)].record;
     const RspStopLoss* stored = storedOrder(row.orderId);
     switch (button) {
         case records::MenuButton::btn0:
             actions_->deleteRow(row, stored);
             break;
         case records::MenuButton::btn1:
-            if (actions_->modifyRow(row, stored) && isMenuRow(menuRow)) closeMenuBelow(record);
+            if (actions_->modifyRow(row, stored) && isMenuRow(record + 1)) closeMenuBelow(record);
             break;
         case records::MenuButton::btn2:
             break;
@@ -182,7 +88,7 @@ const ContractModel* StopLossRecordListModel::contractOf(const std::string& cont
 
 std::string StopLossRecordListModel::text(int row, int column) const {
     if (row < 0 || row >= rowCount() || isMenuRow(row)) return {};
-    const RspStopLoss& r = rows_[static_cast<std::size_t>(row)].record;
+    const RspStopLoss& r = rows()[static_cast<std::size_t>(row)].record;
     const auto kind = [&] { return std::string(isStopLossRow(r) ? "止损" : "止盈"); };
     // The contract's list is the untriggered list without its first column.
     if (section_ == RecordSection::contract) ++column;

@@ -4,10 +4,8 @@
 #include <QtWidgets/qtoolbutton.h>
 
 #include "net/data_dispatcher.h"
-#include "records/record_table_view.h"
 #include "shell/app_context.h"
-#include "shell/router.h"
-#include "shell/routes.h"
+#include "shell/title_nav_view.h"
 #include "stoploss/modify_stop_loss_vc.h"
 #include "stoploss/stop_loss_row_actions.h"
 #include "store/position_details_provider.h"
@@ -15,10 +13,7 @@
 #include "ui/font.h"
 #include "ui/layout_builder.h"
 #include "ui/named_image.h"
-#include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
-#include "ui/text_metrics.h"
-#include "ui/window.h"
 
 namespace fc::stoploss {
 namespace {
@@ -53,9 +48,7 @@ struct StopLossRecordContentVC::State {
     std::shared_ptr<fc::StopLossOperations> operations;
     std::unique_ptr<StopLossRowActions> actions;
     std::unique_ptr<StopLossRecordListModel> model;
-    records::RecordTableView* table = nullptr;
     std::shared_ptr<QuoteWish> quoteWish = std::make_shared<QuoteWish>();
-    std::vector<Connection> connections;
 };
 
 StopLossRecordContentVC::StopLossRecordContentVC(AppContext& context, RecordSection section,
@@ -79,8 +72,13 @@ StopLossRecordContentVC::StopLossRecordContentVC(AppContext& context, RecordSect
     }
     s.model = std::make_unique<StopLossRecordListModel>(section, &context.db(), s.actions.get(),
                                                         std::move(contractCode));
-    s.connections.push_back(context.stopLosses().recordsChanged.connect([this] { update(); }));
-    s.connections.push_back(context.stopLosses().orderChanged.connect([this] { update(); }));
+    setList(*s.model, StopLossRecordListModel::columns(section));
+    refreshOn(context.stopLosses().recordsChanged);
+    refreshOn(context.stopLosses().orderChanged);
+    keep(s.model->quoteWanted.connect([this](const std::string& code) {
+        context_.hub().unsubscribe(state_->quoteWish);
+        context_.hub().subscribe(state_->quoteWish, {code}, false);
+    }));
 }
 
 StopLossRecordContentVC::~StopLossRecordContentVC() {
@@ -91,60 +89,22 @@ StopLossRecordListModel& StopLossRecordContentVC::model() {
     return *state_->model;
 }
 
-QWidget* StopLossRecordContentVC::tableView() const {
-    return state_->table;
-}
-
-void StopLossRecordContentVC::update() {
+void StopLossRecordContentVC::refresh() {
     state_->model->updateRecords(context_.stopLosses().orders());
 }
 
-void StopLossRecordContentVC::viewDidLoad() {
-    auto& s = *state_;
-    ui::setBackground(view(), ui::DynamicColor::named("c.bg"));
-    // The columns share the width of the screen (the window's, once it has one).
-    const QWidget* top = view()->window();
-    const double width =
-        top && top != view() && top->width() > 0 ? top->width() : ui::Window::phoneSize.width;
-    auto layout = records::layoutColumns(StopLossRecordListModel::columns(s.section),
-                                         records::columnUnit(), width);
-    s.table = new records::RecordTableView(std::move(layout), *s.model);
-    s.table->setMenuButtonHidden(records::MenuButton::btn2, true);
-    ui::Column(view()).add(s.table, {.stretch = 1});
-
-    auto* table = s.table;
-    s.connections.push_back(s.model->reloaded.connect([table] { table->reload(); }));
-    s.connections.push_back(s.model->inserted.connect([table](int r) { table->rowInserted(r); }));
-    s.connections.push_back(s.model->removed.connect([table](int r) { table->rowRemoved(r); }));
-    s.connections.push_back(s.model->rowChanged.connect([table](int r) { table->rowChanged(r); }));
-    s.connections.push_back(s.model->quoteWanted.connect([this](const std::string& code) {
-        context_.hub().unsubscribe(state_->quoteWish);
-        context_.hub().subscribe(state_->quoteWish, {code}, false);
-    }));
-    s.connections.push_back(
-        table->rowTapped.connect([this](int r) { state_->model->toggleMenu(r); }));
-    s.connections.push_back(table->menuTapped.connect(
-        [this](int r, records::MenuButton b) { state_->model->menuTapped(r, b); }));
-    if (s.section == RecordSection::contract) context_.stopLosses().query();
-    update();
-}
-
-void StopLossRecordContentVC::viewDidAppear(bool) {
+void StopLossRecordContentVC::aboutToShow() {
     if (state_->section == RecordSection::contract) context_.stopLosses().query();
-    update();
 }
 
 // ---- The screen
 
-struct StopLossRecordVC::State {
-    std::shared_ptr<StopLossRecordContentVC> sections[2];
-    std::vector<Connection> connections;
-};
-
 StopLossRecordVC::StopLossRecordVC(AppContext& context,
                                    std::shared_ptr<fc::StopLossOperations> operations)
-    : context_(context), operations_(std::move(operations)), state_(std::make_unique<State>()) {
-    state_->connections.push_back(
+    : RecordTabsVC(kUntriggeredTitle, kHistoryTitle),
+      context_(context),
+      operations_(std::move(operations)) {
+    connections_.push_back(
         context.positions().positionsChanged.connect([this] { copyPositions(); }));
     copyPositions();
 }
@@ -159,27 +119,31 @@ void StopLossRecordVC::copyPositions() {
 }
 
 std::shared_ptr<StopLossRecordContentVC> StopLossRecordVC::contentVC(int section) {
-    auto& slot = state_->sections[section == 0 ? 0 : 1];
-    if (!slot) {
-        slot = ui::Screen::make<StopLossRecordContentVC>(
-            context_, section == 0 ? RecordSection::untriggered : RecordSection::history,
-            operations_, this);
-    }
-    return slot;
+    return std::static_pointer_cast<StopLossRecordContentVC>(tab(section));
 }
 
-void StopLossRecordVC::viewDidLoad() {
-    MultiSectionContainerVC::viewDidLoad();
-    setupNavView(kUntriggeredTitle);
-    auto* bar = navView();
-    bar->backAction = [this] { showUntriggered(); };
-    bar->rightAction = [this] { showHistory(); };
-    bar->runSetup();
-    bar->rightButton()->setIcon(historyIcon());
-    bar->rightButton()->setIconSize(QSize(22, 22));
-    bar->rightButton()->show();
+std::shared_ptr<ui::Screen> StopLossRecordVC::makeTab(int section) {
+    return ui::Screen::make<StopLossRecordContentVC>(
+        context_, section == 0 ? RecordSection::untriggered : RecordSection::history, operations_,
+        this);
+}
 
-    auto* container = new QWidget;
+void StopLossRecordVC::setUpBarButtons() {
+    navView()->rightButton()->setIconSize(QSize(22, 22));
+    showBarButtons(true);
+}
+
+void StopLossRecordVC::showBarButtons(bool shown) {
+    auto* history = navView()->rightButton();
+    if (!shown) {
+        history->hide();
+        return;
+    }
+    history->setIcon(historyIcon());
+    history->show();
+}
+
+StopLossRecordVC::Notes StopLossRecordVC::makeNotes() {
     auto* prompt = new QWidget;
     ui::setBackground(prompt, ui::DynamicColor::named("c.nav"));
     auto* hint = label("提示:", 12, "c.hint");
@@ -192,42 +156,14 @@ void StopLossRecordVC::viewDidLoad() {
     notes.add(note2);
     notes.addStretch();
     row.addStretch();
-
-    auto column = ui::Column(contentView());
-    column.add(container, {.stretch = 1});
     // Clear of the bottom inset, so the last note is not under the home indicator.
-    column.add(prompt, {.height = kPromptHeight + static_cast<int>(ui::safeAreaInsets().bottom)});
-    setContainerView(container);
-    viewControllerCreator = [this](int section) -> std::shared_ptr<ui::Screen> {
-        return contentVC(section);
-    };
-    auto first = contentVC(0);
-    addChild(first);
-    ui::Column(container).add(first->view(), {.stretch = 1});
+    return {prompt, kPromptHeight + static_cast<int>(ui::safeAreaInsets().bottom)};
+}
 
+void StopLossRecordVC::queryRecords() {
     // The orders come from the trade stream: ask for them now (nothing leaves while the trade
     // socket is down; the lists then show what the provider holds).
     context_.stopLosses().query();
-}
-
-void StopLossRecordVC::showHistory() {
-    if (currentSection_ != 0) return;
-    transition(contentVC(0), contentVC(1), true);
-    currentSection_ = 1;
-    navView()->setTitle(kHistoryTitle);
-    navView()->rightButton()->hide();
-}
-
-void StopLossRecordVC::showUntriggered() {
-    if (currentSection_ == 1) {
-        transition(contentVC(1), contentVC(0), false);
-        currentSection_ = 0;
-        navView()->setTitle(kUntriggeredTitle);
-        navView()->rightButton()->setIcon(historyIcon());
-        navView()->rightButton()->show();
-        return;
-    }
-    if (auto* nav = navigationController()) nav->pop(true);
 }
 
 }  // namespace fc::stoploss

@@ -8,7 +8,7 @@
 
 #include "model/position.h"
 #include "net/stop_loss_operations.h"
-#include "shell/multi_section_container_vc.h"
+#include "records/record_list_vc.h"
 #include "stoploss/stop_loss_record_list_model.h"
 
 namespace fc {
@@ -19,35 +19,34 @@ namespace stoploss {
 
 class StopLossRecordContentVC;
 
-class StopLossRecordVC : public MultiSectionContainerVC {
+class StopLossRecordVC : public records::RecordTabsVC {
 public:
     StopLossRecordVC(AppContext& context, std::shared_ptr<fc::StopLossOperations> operations);
     ~StopLossRecordVC() override;
 
-    int currentSection() const { return currentSection_; }
-    void showHistory();
-    void showUntriggered();
+    void showUntriggered() { handleBack(); }
     std::shared_ptr<StopLossRecordContentVC> contentVC(int section);
     // The account's positions, kept for the modify screen's estimate.
     const std::vector<RspPosition>& positionDetails() const { return positions_; }
 
-protected:
-    void viewDidLoad() override;
-
 private:
-    struct State;
+    std::shared_ptr<ui::Screen> makeTab(int section) override;
+    void rightTapped() override { showHistory(); }
+    void setUpBarButtons() override;
+    void showBarButtons(bool shown) override;
+    Notes makeNotes() override;
+    void queryRecords() override;
     void copyPositions();
 
     AppContext& context_;
     std::shared_ptr<fc::StopLossOperations> operations_;
-    int currentSection_ = 0;
     std::vector<RspPosition> positions_;
-    std::unique_ptr<State> state_;
+    std::vector<Connection> connections_;
 };
 
 // One section's list, or the untriggered orders of one contract (the list under the position
 // stop-loss form, which asks the server for the orders whenever it is shown).
-class StopLossRecordContentVC : public ui::Screen {
+class StopLossRecordContentVC : public records::RecordListVC {
 public:
     StopLossRecordContentVC(AppContext& context, RecordSection section,
                             std::shared_ptr<fc::StopLossOperations> operations,
@@ -55,16 +54,11 @@ public:
     ~StopLossRecordContentVC() override;
 
     StopLossRecordListModel& model();
-    // The list view (tests tap its rows).
-    QWidget* tableView() const;
-
-protected:
-    void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
 
 private:
     struct State;
-    void update();
+    void refresh() override;
+    void aboutToShow() override;
 
     AppContext& context_;
     std::unique_ptr<State> state_;

@@ -210,7 +210,7 @@ void StopLossVC::viewDidLoad() {
     column.add(v.sections, {.height = kSectionHeight});
     column.add(content);
     auto limitRow = column.row({.margins = {15, 15, 15, 0}});
-    limitRow.add(v.timeLimit);
+    limitRow.add(v.timeLimit, {.width = v.timeLimit->width(), .height = TimeLimitView::viewHeight});
     limitRow.addStretch();
     auto buttonRow = column.row({.margins = {kFormButtonInset, 30, kFormButtonInset, 15}});
     buttonRow.add(v.add, {.height = kFormButtonHeight, .stretch = 1});

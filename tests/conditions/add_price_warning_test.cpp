@@ -167,6 +167,19 @@ TEST_F(AddPriceWarningTest, DigitsTypedIntoAPrefilledLimitReplaceIt) {
     EXPECT_EQ(posted[0].second->maxPrice, 6100);
 }
 
+// Every control of the screen once: the contract from the search, each limit on its keypad, the
+// remark; the stored warning holds what they say.
+TEST_F(AddPriceWarningTest, StoresWhatEachControlSays) {
+    auto screen = open();
+    choose(kSilver);
+    putQuote(kSilver, 3500, 3480, 0.57);
+    fillEveryInput(*screen->form());
+    confirm();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].first, Update::add);
+    expectFilled(*posted[0].second);
+}
+
 TEST_F(AddPriceWarningTest, IsReadableInBothThemes) {
     expectReadableInBothThemes([&] {
         nav.reset();

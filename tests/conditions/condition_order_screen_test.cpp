@@ -6,6 +6,8 @@
 #include <QtWidgets/qlineedit.h>
 #include <gtest/gtest.h>
 
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 #include <memory>
 #include <string>
 
@@ -26,6 +28,7 @@
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
 #include "trade/open_order_session.h"
+#include "trade/time_limit_view.h"
 #include "ui/alert_controller.h"
 #include "ui/input_view.h"
 
@@ -155,6 +158,20 @@ protected:
 
     const std::vector<std::string>& toasts() {
         return static_cast<NotingPresenter&>(*presenter).toasts;
+    }
+
+    // Taps the button that shows `text`; fails the test when none shows.
+    void tapButton(const QString& text) {
+        if (auto* b = button(text)) return driver().tap(b);
+        ADD_FAILURE() << "no button " << text.toStdString() << " shows";
+    }
+    // Keys `text` in on the keypad of `field`: a tap (the caret goes to its end), a delete for
+    // each character it held, then the keys.
+    void keyIn(QLineEdit* field, const QString& text) {
+        driver().tap(field, QPoint(field->width() - 2, field->height() / 2));
+        advance(std::chrono::milliseconds(300));
+        for (auto n = field->text().size(); n > 0; --n) driver().tapKey(QStringLiteral("⌫"));
+        for (QChar c : text) driver().tapKey(QString(c));
     }
 
     Router router;
@@ -295,6 +312,79 @@ TEST_F(ConditionOrderScreenTest, ReadableInBothThemes) {
         if (dialog) dialog->model().toggleStopLoss();
         processUntilIdle();
     });
+}
+
+// The dialog filled as a person fills it, every control once, for a contract priced in hundredths:
+// the condition, a trigger price keyed in and stepped, the side, an order price stepped down, the
+// lots, the validity, the follow-up stop-loss and take-profit spreads stepped on their keypad and
+// the follow-up's price type. The broker receives exactly what the controls say.
+TEST_F(ConditionOrderScreenTest, TheDialogSendsWhatEachControlSays) {
+    auto gold = contractOf("au2702");
+    ASSERT_TRUE(gold);
+    ASSERT_EQ(gold->precisions, 2);
+    ASSERT_EQ(gold->tickSize, "0.02");
+    ASSERT_TRUE(db.transaction([&](db::Connection& conn) {
+        return ContractModel::replaceRows(conn, {*contract, *gold});
+    }));
+    context->shell().navigation().setCurrentContract(
+        std::make_shared<ContractCellModel>(gold, false));
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    driver().tap(screen->addButton());
+    auto dialog = dialogOver(*screen);
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->model().contractText(), gold->contractName);
+    const auto fields = dialog->dialog()->findChildren<QLineEdit*>();
+    // The contract, the trigger price, the order price, the lots, the follow-up spreads.
+    ASSERT_GE(fields.size(), 4);
+    QLineEdit* triggerPrice = fields.at(1);
+    QLineEdit* orderPrice = fields.at(2);
+    QLineEdit* lots = fields.at(3);
+
+    tapButton(">=");
+    keyIn(triggerPrice, "500.40");
+    driver().tapKey("+");
+    EXPECT_EQ(triggerPrice->text(), "500.42");
+    tapButton("买");
+    keyIn(orderPrice, "500.40");
+    driver().tapKey("-");
+    EXPECT_EQ(orderPrice->text(), "500.38");
+    keyIn(lots, "3");
+    auto* validity = dialog->dialog()->findChild<QWidget*>(QStringLiteral("timeLimitView"));
+    ASSERT_TRUE(validity);
+    driver().tap(validity, QPoint(validity->width() * 3 / 4, validity->height() / 2));
+    advance(std::chrono::milliseconds(400));
+    tapButton("关闭");
+    auto* row = dialog->stopLossRow();
+    keyIn(row->tf0(), "3.1");
+    driver().tapKey("+");
+    keyIn(row->tf1(), "4.2");
+    driver().tapKey("-");
+    driver().tap(dialog->triggerTypeView());
+    processUntilIdle();
+    tapButton("添加");
+    processUntilIdle();
+    auto* confirm = button("确定");
+    ASSERT_TRUE(confirm) << driver().shownTexts().join(" | ").toStdString();
+    driver().tap(confirm);
+    const char* path = "/appAdmin/tradeConditionOrders/saveTradeConditionOrders";
+    ASSERT_TRUE(waitUntil([&] { return !demo.transport().requests(path).empty(); }));
+    const auto body = boost::json::parse(demo.transport().requests(path).at(0).body).as_object();
+    const auto text = [&](const char* key) {
+        if (!body.contains(key)) return std::string("(none)");
+        const auto& v = body.at(key);
+        return v.is_string() ? std::string(v.as_string()) : boost::json::serialize(v);
+    };
+    EXPECT_EQ(text("contractId"), gold->contractId);
+    EXPECT_EQ(text("triggerCondition"), "2");  // "<="
+    EXPECT_EQ(text("triggerPrice"), "500.42");
+    EXPECT_EQ(text("direction"), "S");
+    EXPECT_EQ(text("orderPrice"), "500.38");
+    EXPECT_EQ(text("volume"), "3");
+    EXPECT_EQ(text("timeConditionType"), "2");
+    EXPECT_EQ(text("dealLossTriggerPrice"), "3.12");
+    EXPECT_EQ(text("dealProfitTriggerPrice"), "4.18");
+    EXPECT_EQ(text("dealTriggerConditionType"), "B1");  // one tap on from "最新价": "买一价"
 }
 
 }  // namespace

@@ -106,6 +106,23 @@ TEST_F(EditPriceWarningTest, SetsAContractsWarningThenModifiesTheSameOne) {
     EXPECT_EQ(rows[0]->minPrice, 3400);
 }
 
+// Every control of the dialog once, for a warning it changes in place: each limit on its keypad,
+// the remark; the stored warning holds what they say.
+TEST_F(EditPriceWarningTest, StoresWhatEachControlSays) {
+    putQuote(kSilver, 3500, 3480, 0.57);
+    const auto warning = storeWarning(kSilver, 3550, 3450, 2, 0.1);
+    auto dialog = openFor(kSilver);
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->model().warning(), warning);
+    const auto before = posted.size();
+    fillEveryInput(*dialog->form());
+    tap("confirm");
+    ASSERT_EQ(posted.size(), before + 1);
+    EXPECT_EQ(posted.back().first, Update::modify);
+    EXPECT_EQ(posted.back().second, warning);
+    expectFilled(*warning);
+}
+
 TEST_F(EditPriceWarningTest, RefusesWithoutLoginQuoteOrLimits) {
     auto dialog = openFor(kSilver);
     tap("confirm");

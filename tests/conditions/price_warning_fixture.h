@@ -6,12 +6,14 @@
 // into the quote cache.
 
 #include <QtWidgets/qlineedit.h>
+#include <QtWidgets/qplaintextedit.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "conditions/price_warning_routes.h"
+#include "conditions/price_warning_view.h"
 #include "keyboards/text_fields.h"
 #include "model/contract_model.h"
 #include "model/data_cache.h"
@@ -125,6 +127,39 @@ protected:
         d.tap(field->rightClearButton());
         for (QChar c : text) d.tapKey(QString(c));
     }
+    // Works every input of the form once, as a person: each limit keyed in on its keypad and
+    // stepped by "+" or "-", and the remark typed. For the silver contract at 3500 and a rise of
+    // 0.57%, which all four limits pass.
+    void fillEveryInput(PriceWarningView& form) {
+        struct Entry {
+            WarningField field;
+            const char* typed;
+            const char* step;
+            const char* shown;  // after the step: the contract's decimals on the prices
+        };
+        const Entry entries[] = {{WarningField::upperPrice, "3600", "+", "3600.50"},
+                                 {WarningField::lowerPrice, "3400", "-", "3399.50"},
+                                 {WarningField::upperRise, "3", "+", "3.01"},
+                                 {WarningField::lowerRise, "0.3", "-", "0.29"}};
+        for (const auto& e : entries) {
+            retype(form.field(e.field), QString::fromUtf8(e.typed));
+            driver().tapKey(QString::fromUtf8(e.step));
+            EXPECT_EQ(form.field(e.field)->text().toStdString(), e.shown);
+        }
+        driver().tap(form.remarkView());
+        driver().type(form.remarkView(), QStringLiteral("突破"));
+        advance(std::chrono::milliseconds(400));  // the keypad slides away
+    }
+    // The warning holds what fillEveryInput keyed in.
+    static void expectFilled(const PriceWarningModel& w) {
+        EXPECT_EQ(w.contractCode, kSilver);
+        EXPECT_EQ(w.maxPrice, 3600.5);
+        EXPECT_EQ(w.minPrice, 3399.5);
+        EXPECT_EQ(w.maxGain, 3.01);
+        EXPECT_EQ(w.minGain, 0.29);
+        EXPECT_EQ(w.remark, "突破");
+    }
+
     std::shared_ptr<PriceWarningProvider> monitor;
 };
 

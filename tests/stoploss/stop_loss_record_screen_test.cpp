@@ -3,6 +3,8 @@
 
 #include <QtCore/qpointer.h>
 #include <QtWidgets/qabstractbutton.h>
+#include <QtWidgets/qgraphicseffect.h>
+#include <QtWidgets/qlabel.h>
 #include <QtWidgets/qlineedit.h>
 #include <QtWidgets/qscrollarea.h>
 #include <QtWidgets/qscrollbar.h>
@@ -10,6 +12,8 @@
 
 #include <atomic>
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -28,6 +32,9 @@
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
 #include "trade/open_order_session.h"
+#include "trade/time_limit_view.h"
+#include "ui/safe_area.h"
+#include "ui/text_metrics.h"
 
 namespace fc::stoploss {
 namespace {
@@ -148,6 +155,44 @@ protected:
         }
         return nullptr;
     }
+
+    // Keys `text` in on the keypad of `field`: a tap at its right end (the caret goes there), a
+    // delete for each character it held, then the keys.
+    void keyIn(QLineEdit* field, const QString& text) {
+        driver().tap(field, QPoint(field->width() - 2, field->height() / 2));
+        advance(std::chrono::milliseconds(300));
+        for (auto n = field->text().size(); n > 0; --n) driver().tapKey(QStringLiteral("⌫"));
+        for (QChar c : text) driver().tapKey(QString(c));
+    }
+    // Taps the button that shows `text`; fails the test when none shows.
+    void tapButton(const QString& text) {
+        if (auto* b = button(text)) return driver().tap(b);
+        ADD_FAILURE() << "no button " << text.toStdString() << " shows";
+    }
+    // A tap on the half of the validity choice: "当前交易日" (left) or "永久有效" (right).
+    void chooseValidity(QWidget* screen, bool perpetual) {
+        auto* choice = screen->findChild<QWidget*>(QStringLiteral("timeLimitView"));
+        ASSERT_TRUE(choice && choice->isVisible() && !choice->size().isEmpty());
+        driver().tap(choice,
+                     QPoint(choice->width() * (perpetual ? 3 : 1) / 4, choice->height() / 2));
+        advance(std::chrono::milliseconds(400));
+    }
+    // The bodies the broker received at `path` after the first `skip`.
+    std::vector<boost::json::object> bodies(const std::string& path, std::size_t skip = 0) {
+        std::vector<boost::json::object> out;
+        const auto requests = demo.transport().requests(path);
+        for (std::size_t i = skip; i < requests.size(); ++i) {
+            out.push_back(boost::json::parse(requests[i].body).as_object());
+        }
+        return out;
+    }
+    static std::string text(const boost::json::object& body, const char* key) {
+        if (!body.contains(key)) return "(none)";
+        const auto& v = body.at(key);
+        return v.is_string() ? std::string(v.as_string()) : boost::json::serialize(v);
+    }
+    // The last price the form shows, as a whole number of yuan (the contract has no decimals).
+    static std::int64_t shownPrice(const std::string& text) { return std::stoll(text); }
 
     Router router;
     std::shared_ptr<const ContractModel> contract;
@@ -307,6 +352,60 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreenChangesATrigger) {
     });
 }
 
+// The modify screen keeps the order's validity: the choice shows faded and a tap on its other half
+// changes nothing; the notes stand on the screen's bottom, their text above the home indicator.
+TEST_F(StopLossRecordScreenTest, TheModifyScreenShowsItsValidityFadedAndItsNotesClearOfTheBottom) {
+    ASSERT_TRUE(create("1", "0"));
+    auto screen = open();
+    auto& model = screen->contentVC(0)->model();
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 1; }));
+    tapRow(table(*screen, 0), 0);
+    tapButton("修 改");
+    advance(std::chrono::milliseconds(500));
+    auto modify =
+        std::dynamic_pointer_cast<ModifyStopLossVC>(screen->contentVC(0)->presentedScreen());
+    ASSERT_TRUE(modify);
+    QWidget* top = window.widget();
+
+    // The opacity the choice is drawn at: the product of the opacity effects from it up.
+    auto* validity = modify->view()->findChild<TimeLimitView*>(QStringLiteral("timeLimitView"));
+    ASSERT_TRUE(validity);
+    double opacity = 1.0;
+    for (QWidget* w = validity; w && w != top; w = w->parentWidget()) {
+        if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
+            e && e->isEnabled()) {
+            opacity *= e->opacity();
+        }
+    }
+    EXPECT_NEAR(opacity, 0.65, 0.001);
+    // A finger on the window over the choice's other half.
+    EXPECT_EQ(validity->timeLimit, 0);
+    driver().tap(top,
+                 validity->mapTo(top, QPoint(validity->width() * 3 / 4, validity->height() / 2)));
+    advance(std::chrono::milliseconds(400));
+    EXPECT_EQ(validity->timeLimit, 0);
+
+    QLabel* note = nullptr;
+    const QString noteText = QString::fromStdString(modify->model().noteText());
+    for (auto* l : modify->view()->findChildren<QLabel*>()) {
+        if (l->text() == noteText) note = l;
+    }
+    ASSERT_TRUE(note && note->isVisible());
+    QWidget* panel = note->parentWidget();
+    const int inset = static_cast<int>(ui::safeAreaInsets().bottom);
+    ASSERT_GT(inset, 0);
+    const int panelBottom = panel->mapTo(top, QPoint(0, panel->height())).y();
+    const int noteBottom = note->mapTo(top, QPoint(0, note->height())).y();
+    EXPECT_EQ(panelBottom, top->height());
+    EXPECT_LE(noteBottom, top->height() - inset);
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));  // no line cut off
+    // Above the inset the panel is as high as the note's text and 50 more.
+    const int textHeight = static_cast<int>(std::ceil(
+        ui::textHeight(ui::Font::system(14), modify->model().noteText(), top->width() - 16)));
+    EXPECT_EQ(panel->height() - inset, textHeight + 50);
+    saveLightAndDark("stop-loss-modify-notes");
+}
+
 TEST_F(StopLossRecordScreenTest, APositionsStopLossShowsInItsContractsList) {
     auto position = buy(1);
     ASSERT_TRUE(position);
@@ -364,6 +463,7 @@ TEST_F(StopLossRecordScreenTest, APositionsStopLossShowsInItsContractsList) {
     perLot->dismiss(false);
     processUntilIdle();
 
+    advance(std::chrono::seconds(3));  // the toasts of the steps before go
     expectReadableInBothThemes([&] {
         auto fresh = ui::Screen::make<ui::Screen>();
         showRoot(fresh);
@@ -666,6 +766,218 @@ TEST_F(StopLossRecordScreenTest, TheOpenWithStopPointsDialogHeedsOnlyItsOwnAnswe
     EXPECT_FALSE(m.isWaiting());
     EXPECT_TRUE(driver().shownTexts().contains(QString::fromStdString(noAnswer)));
     EXPECT_EQ(root->presentedScreen(), dialog);
+}
+
+constexpr const char* kCreatePath =
+    "/appAdmin/tradeStopProfitLossOrders/saveAppStopProfitLossOrders";
+constexpr const char* kModifyPath =
+    "/appAdmin/tradeStopProfitLossOrders/updateAppStopProfitLossOrders";
+
+// The position's form filled as a person fills it, once per kind of order: the tab, the trigger
+// mode, a price keyed in and stepped on the keypad, the lots and the validity. The broker receives
+// exactly what the controls say.
+TEST_F(StopLossRecordScreenTest, ThePositionFormSendsWhatEachControlSays) {
+    auto position = buy(2);
+    ASSERT_TRUE(position);
+    DataCache::shared().quotes[kCode] = marketQuote();
+    struct Case {
+        const char* what;
+        bool takeProfit;
+        bool trailing;
+        int typed;         // a distance from the last price, or the trailing distance
+        const char* step;  // a keypad step after the price, or none
+        const char* lots;
+        bool perpetual;
+    };
+    const Case cases[] = {
+        {"fixed stop", false, false, -200, "+", "1", true},
+        {"trailing stop", false, true, 8, nullptr, "2", false},
+        {"take profit", true, false, 200, "-", "1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto root = ui::Screen::make<ui::Screen>();
+        showRoot(root);
+        auto screen = std::dynamic_pointer_cast<StopLossVC>(
+            router.present(*root, routes::StopLoss{position}, false));
+        ASSERT_TRUE(screen);
+        processUntilIdle();
+        const auto fields = screen->view()->findChildren<QLineEdit*>();
+        QLineEdit* fixed = fields.at(0);
+        QLineEdit* distance = fields.at(1);
+        QLineEdit* profit = fields.at(2);
+        QLineEdit* lots = fields.at(3);
+        const std::int64_t last = shownPrice(screen->model().lastPriceText());
+
+        chooseValidity(screen->view(), c.perpetual);
+        if (c.takeProfit) tapButton("止盈单");
+        if (c.trailing) tapButton("止损价");
+        processUntilIdle();
+        QLineEdit* price = c.takeProfit ? profit : c.trailing ? distance : fixed;
+        ASSERT_TRUE(price->isVisible());
+        const std::int64_t typed = c.trailing ? c.typed : last + c.typed;
+        keyIn(price, QString::number(typed));
+        std::int64_t stepped = typed;
+        if (c.step) {
+            driver().tapKey(c.step);
+            stepped += std::string_view(c.step) == "+" ? 1 : -1;
+            EXPECT_EQ(price->text(), QString::number(stepped));  // in the contract's decimals
+        }
+        keyIn(lots, c.lots);
+        const std::size_t before = demo.transport().requests(kCreatePath).size();
+        tapButton(c.takeProfit ? "添加止盈单" : "添加止损单");
+        ASSERT_TRUE(
+            waitUntil([&] { return demo.transport().requests(kCreatePath).size() > before; }));
+        const auto body = bodies(kCreatePath, before).at(0);
+        EXPECT_EQ(text(body, "contractId"), contract->contractId);
+        EXPECT_EQ(text(body, "timeConditionType"), c.perpetual ? "2" : "0");
+        EXPECT_EQ(text(body, "volume"), c.lots);
+        if (c.takeProfit) {
+            EXPECT_EQ(text(body, "triggerProfitPrice"), std::to_string(stepped));
+            EXPECT_EQ(text(body, "floatLoss"), "(none)");
+        } else if (c.trailing) {
+            EXPECT_EQ(text(body, "triggerLossPrice"), std::to_string(last - stepped));
+            EXPECT_EQ(text(body, "floatLoss"), std::to_string(stepped));
+        } else {
+            EXPECT_EQ(text(body, "triggerLossPrice"), std::to_string(stepped));
+            EXPECT_EQ(text(body, "floatLoss"), "(none)");
+        }
+        screen->dismiss(false);
+        processUntilIdle();
+    }
+}
+
+// The modify screen filled as a person fills it: a new trigger keyed in and stepped, the lots, and
+// the trailing distance behind the caption button; the order keeps its validity.
+TEST_F(StopLossRecordScreenTest, TheModifyScreenSendsWhatEachControlSays) {
+    auto position = buy(2);
+    ASSERT_TRUE(position);
+    const RspQuote market = marketQuote();
+    DataCache::shared().quotes[kCode] = market;
+    const auto far = static_cast<std::int64_t>(market.lp) - 300;
+    ASSERT_TRUE(create(std::to_string(far), "0", TradeTimeCondition::perpetual));
+    auto screen = open();
+    auto& model = screen->contentVC(0)->model();
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 1; }));
+    tapRow(table(*screen, 0), 0);
+    tapButton("修 改");
+    advance(std::chrono::milliseconds(500));
+    auto modify =
+        std::dynamic_pointer_cast<ModifyStopLossVC>(screen->contentVC(0)->presentedScreen());
+    ASSERT_TRUE(modify);
+    // The market as the quote stream brings it.
+    modify->model().receiveQuote(market);
+    auto* validity = modify->view()->findChild<TimeLimitView*>(QStringLiteral("timeLimitView"));
+    ASSERT_TRUE(validity);
+    EXPECT_FALSE(validity->size().isEmpty());  // shown, though it takes no touches
+    EXPECT_EQ(TimeLimitView::timeCondition(validity->timeLimit), TradeTimeCondition::perpetual);
+    const auto fields = modify->view()->findChildren<QLineEdit*>();
+    QLineEdit* trigger = fields.at(0);
+    QLineEdit* distance = fields.at(1);
+    QLineEdit* lots = fields.at(2);
+    keyIn(trigger, QString::number(far - 10));
+    driver().tapKey("+");
+    EXPECT_EQ(trigger->text(), QString::number(far - 9));
+    keyIn(lots, "2");
+    tapButton("止损价");
+    processUntilIdle();
+    ASSERT_TRUE(distance->isVisible());
+    EXPECT_FALSE(trigger->isVisible());
+    keyIn(distance, "6");
+    tapButton("修改止损单");
+    ASSERT_TRUE(waitUntil([&] { return !demo.transport().requests(kModifyPath).empty(); }))
+        << driver().shownTexts().join(" | ").toStdString();
+    const auto body = bodies(kModifyPath).at(0);
+    EXPECT_EQ(text(body, "timeConditionType"), "2");
+    EXPECT_EQ(text(body, "triggerLossPrice"), std::to_string(far - 9));
+    EXPECT_EQ(text(body, "floatLoss"), "6");
+    EXPECT_EQ(text(body, "volume"), "2");
+    // Accepted, the screen goes.
+    ASSERT_TRUE(untilWithClock([&] { return !screen->contentVC(0)->presentedScreen(); }));
+}
+
+// The open-with-stops dialog filled as a person fills it: the side, the lots, a price keyed in and
+// stepped, both stop distances.
+TEST_F(StopLossRecordScreenTest, TheOpenWithStopPointsDialogSendsWhatEachControlSays) {
+    const RspQuote market = marketQuote();
+    auto root = ui::Screen::make<ui::Screen>();
+    showRoot(root);
+    const std::string price = latestPriceText(market.lp - 20, market.py);
+    auto dialog = std::dynamic_pointer_cast<OpenWithStopLossVC>(
+        router.present(*root, routes::OpenWithStopLoss{contract, price}, false));
+    ASSERT_TRUE(dialog);
+    processUntilIdle();
+    const auto fields = dialog->view()->findChildren<QLineEdit*>();
+    QLineEdit* lots = fields.at(0);
+    QLineEdit* limit = fields.at(1);
+    QLineEdit* loss = fields.at(2);
+    QLineEdit* profit = fields.at(4);
+    tapButton("买入");
+    processUntilIdle();
+    const auto above = static_cast<std::int64_t>(market.lp) + 40;
+    keyIn(lots, "3");
+    keyIn(limit, QString::number(above));
+    driver().tapKey("+");
+    EXPECT_EQ(limit->text(), QString::number(above + 1));
+    keyIn(loss, "7");
+    keyIn(profit, "11");
+    tapButton("下单(卖开仓)");
+    ASSERT_TRUE(waitUntil([&] { return ordersPlaced().size() == 1; }));
+    const auto placed = ordersPlaced();
+    const auto& body = placed[0].data.as_object();
+    EXPECT_EQ(body.at("direction"), "S");
+    EXPECT_EQ(body.at("openOffset"), 1);
+    EXPECT_EQ(body.at("price"), boost::json::value(std::to_string(above + 1)));
+    EXPECT_EQ(body.at("volume"), 3);
+    EXPECT_EQ(body.at("stopProfitLoss"), 1);
+    EXPECT_EQ(body.at("stopLossPoint"), 7);
+    EXPECT_EQ(body.at("stopProfitPoint"), 11);
+}
+
+// The per-lot form filled as a person fills it: each lot's row its own prices, trailing distance
+// and validity; each row's order carries its own.
+TEST_F(StopLossRecordScreenTest, ThePerLotFormSendsWhatEachRowSays) {
+    auto position = buy(2);
+    ASSERT_TRUE(position);
+    DataCache::shared().quotes[kCode] = marketQuote();
+    auto root = ui::Screen::make<ui::Screen>();
+    showRoot(root);
+    auto stopLoss = std::dynamic_pointer_cast<StopLossVC>(
+        router.present(*root, routes::StopLoss{position}, false));
+    ASSERT_TRUE(stopLoss);
+    processUntilIdle();
+    const std::int64_t last = shownPrice(stopLoss->model().lastPriceText());
+    driver().tap(stopLoss->navView()->rightButton());
+    advance(std::chrono::milliseconds(500));
+    auto perLot = std::dynamic_pointer_cast<PerLotStopLossVC>(stopLoss->presentedScreen());
+    ASSERT_TRUE(perLot);
+    const auto fields = perLot->view()->findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 6);
+    // The first lot: a fixed stop, stepped up, until cancelled.
+    keyIn(fields.at(0), QString::number(last - 200));
+    driver().tapKey("+");
+    EXPECT_EQ(fields.at(0)->text(), QString::number(last - 199));
+    tapButton("当前交易日");
+    // The second: no fixed stop, a trailing distance and a take-profit stepped down, for the
+    // trading day.
+    keyIn(fields.at(3), "");
+    keyIn(fields.at(4), "9");
+    keyIn(fields.at(5), QString::number(last + 200));
+    driver().tapKey("-");
+    EXPECT_EQ(fields.at(5)->text(), QString::number(last + 199));
+    tapButton("添加止盈止损单");
+    ASSERT_TRUE(waitUntil([&] { return demo.transport().requests(kCreatePath).size() == 2; }))
+        << driver().shownTexts().join(" | ").toStdString();
+    const auto sent = bodies(kCreatePath);
+    EXPECT_EQ(text(sent[0], "triggerLossPrice"), std::to_string(last - 199));
+    EXPECT_EQ(text(sent[0], "timeConditionType"), "2");
+    EXPECT_EQ(text(sent[0], "volume"), "1");
+    EXPECT_EQ(text(sent[1], "floatLoss"), "9");
+    EXPECT_EQ(text(sent[1], "triggerProfitPrice"), std::to_string(last + 199));
+    EXPECT_EQ(text(sent[1], "timeConditionType"), "0");
+    EXPECT_EQ(text(sent[1], "volume"), "1");
+    // Both accepted, the form goes.
+    ASSERT_TRUE(untilWithClock([&] { return !stopLoss->presentedScreen(); }));
 }
 
 }  // namespace

@@ -1,0 +1,136 @@
+// The rows every record list keeps, on a list of its own without a window: which pushes change
+// one order's rows and which rebuild them, and the one inline menu.
+
+#include "records/record_list_model.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fc::records {
+namespace {
+
+// An order shown as one row per part ("a/0", "a/1"); state 0 is shown.
+struct Order {
+    std::string id;
+    int parts = 1;
+    int state = 0;
+};
+
+class PartsList : public RecordListModel<Order, std::string> {
+public:
+    std::vector<std::string> tapped;  // "<record row> <button>"
+
+    std::string text(int row, int) const override {
+        return isMenuRow(row) ? "menu" : rows()[static_cast<std::size_t>(row)].record;
+    }
+
+private:
+    bool shows(const Order& o) const override { return o.state == 0; }
+    void appendRows(const std::shared_ptr<Order>& o,
+                    std::vector<std::string>& rows) const override {
+        for (int k = 0; k < o->parts; ++k) rows.push_back(o->id + "/" + std::to_string(k));
+    }
+    bool hasMenu() const override { return true; }
+    void menuButtonTapped(int record, MenuButton button) override {
+        tapped.push_back(text(record, 0) + " " + std::to_string(static_cast<int>(button)));
+    }
+};
+
+using Orders = std::vector<std::shared_ptr<Order>>;
+
+std::shared_ptr<Order> order(std::string id, int parts = 1, int state = 0) {
+    return std::make_shared<Order>(Order{std::move(id), parts, state});
+}
+
+struct Told {
+    std::vector<std::string> events;
+    std::vector<Connection> connections;
+    explicit Told(PartsList& list) {
+        connections.push_back(list.reloaded.connect([this] { events.push_back("reload"); }));
+        connections.push_back(list.rowChanged.connect(
+            [this](int r) { events.push_back("change " + std::to_string(r)); }));
+        connections.push_back(list.inserted.connect(
+            [this](int r) { events.push_back("insert " + std::to_string(r)); }));
+        connections.push_back(list.removed.connect(
+            [this](int r) { events.push_back("remove " + std::to_string(r)); }));
+    }
+};
+
+std::string shown(const PartsList& list) {
+    std::string s;
+    for (int r = 0; r < list.rowCount(); ++r) {
+        s += (s.empty() ? "" : " ") + list.text(r, 0) + (list.isSelectedRow(r) ? "*" : "");
+    }
+    return s;
+}
+
+TEST(RecordListModel, APushChangesTheRowsOfItsOneOrderOrRebuildsThem) {
+    // Each case starts from a (two parts), h (not shown), b and c, and replaces the orders named.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, std::shared_ptr<Order>>> replaced;  // index, new record
+        std::vector<std::string> told;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"nothing new", {}, {}, "a/0 a/1 b/0 c/0"},
+        {"one row", {{2, order("b")}}, {"change 2"}, "a/0 a/1 b/0 c/0"},
+        {"both rows of one order",
+         {{0, order("a", 2)}},
+         {"change 0", "change 1"},
+         "a/0 a/1 b/0 c/0"},
+        {"an order not shown", {{1, order("h", 1, 2)}}, {}, "a/0 a/1 b/0 c/0"},
+        {"a part fewer", {{0, order("a")}}, {"reload"}, "a/0 b/0 c/0"},
+        {"two orders", {{2, order("b")}, {3, order("c")}}, {"reload"}, "a/0 a/1 b/0 c/0"},
+        {"one leaves", {{3, order("c", 1, 1)}}, {"reload"}, "a/0 a/1 b/0"},
+        {"another in its place", {{3, order("d")}}, {"change 3"}, "a/0 a/1 b/0 d/0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Orders orders{order("a", 2), order("h", 1, 1), order("b"), order("c")};
+        PartsList list;
+        list.updateRecords(orders);
+        Told told(list);
+        for (const auto& [index, record] : c.replaced)
+            orders[static_cast<std::size_t>(index)] = record;
+        list.updateRecords(orders);
+        EXPECT_EQ(told.events, c.told);
+        EXPECT_EQ(shown(list), c.rows);
+        told.events.clear();
+        list.updateRecords(orders);  // the same again: nothing
+        EXPECT_TRUE(told.events.empty());
+    }
+}
+
+TEST(RecordListModel, OneMenuAtATimeUnderItsRecordAndAPushClosesIt) {
+    Orders orders{order("a", 2), order("b"), order("c")};
+    PartsList list;
+    list.updateRecords(orders);
+    Told told(list);
+    list.toggleMenu(1);
+    EXPECT_EQ(shown(list), "a/0 a/1* menu b/0 c/0");
+    EXPECT_EQ(told.events, (std::vector<std::string>{"insert 2", "change 1"}));
+    list.toggleMenu(2);  // the menu row itself
+    list.toggleMenu(4);  // another record, below: the first menu closes
+    EXPECT_EQ(shown(list), "a/0 a/1 b/0 c/0* menu");
+    list.toggleMenu(0);  // above
+    EXPECT_EQ(shown(list), "a/0* menu a/1 b/0 c/0");
+    list.menuTapped(1, MenuButton::btn1);
+    list.menuTapped(2, MenuButton::btn0);  // not a menu row
+    EXPECT_EQ(list.tapped, std::vector<std::string>{"a/0 1"});
+    list.toggleMenu(0);  // the same again: closed
+    EXPECT_EQ(shown(list), "a/0 a/1 b/0 c/0");
+
+    list.toggleMenu(3);
+    told.events.clear();
+    orders[1] = order("b");
+    list.updateRecords(orders);  // a push with a menu open: rebuilt, nothing selected
+    EXPECT_EQ(told.events, std::vector<std::string>{"reload"});
+    EXPECT_EQ(shown(list), "a/0 a/1 b/0 c/0");
+}
+
+}  // namespace
+}  // namespace fc::records
