@@ -15,6 +15,7 @@
 #include "conditions/price_warning_form_model.h"
 #include "conditions/price_warning_list_model.h"
 #include "conditions/price_warning_list_vc.h"
+#include "conditions/price_warning_view.h"
 #include "intl/date_text.h"
 #include "keyboards/text_fields.h"
 #include "price_warning_fixture.h"

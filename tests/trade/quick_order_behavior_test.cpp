@@ -1,5 +1,6 @@
 #include "trade/quick_order_behavior.h"
 
+#include <QtWidgets/qlineedit.h>
 #include <QtWidgets/qwidget.h>
 #include <gtest/gtest.h>
 

@@ -1,0 +1,12 @@
+#include "broker/websocket_session.h"
+
+// The WebSocket unit of TLS connections.
+namespace broker {
+
+void startWebSocket(std::shared_ptr<Impl> impl, beast::ssl_stream<beast::tcp_stream> stream,
+                    Stream kind, std::string token, http::request<http::string_body> request) {
+    ws::startSession(std::move(impl), std::move(stream), kind, std::move(token),
+                     std::move(request));
+}
+
+}  // namespace broker
