@@ -13,6 +13,7 @@
 #include <QtCore/qpointer.h>
 #include <QtWidgets/qabstractbutton.h>
 #include <QtWidgets/qlabel.h>
+#include <QtWidgets/qlineedit.h>
 #include <QtWidgets/qwidget.h>
 
 #include <chrono>
