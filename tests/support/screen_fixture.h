@@ -21,6 +21,7 @@
 #include "shell/toasts.h"
 #include "shell/utils.h"
 #include "store/global.h"
+#include "store/providers.h"
 #include "support/temp_dir.h"
 #include "support/theme_audit.h"
 #include "support/ui_driver.h"
@@ -141,7 +142,7 @@ private:
     ChartState chartState_;
     Toasts toasts_;
     // The providers of the context, each test's own.
-    std::vector<std::shared_ptr<void>> providers_;
+    std::unique_ptr<Providers> providers_;
     std::unique_ptr<platform::SecretStore> secrets_;
     AppContext::Services services_;
     std::unique_ptr<AppContext> context_;
