@@ -138,6 +138,7 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
     auto presenter = std::make_shared<ScreenPresenter>(window->widget(), messages);
     auto session = std::make_shared<AppSessionEvents>();
     auto statements = std::make_shared<AppStatementConfirmations>(DB::shared());
+    auto network = std::make_shared<NetworkMonitor>();
     AppContext::Services services{
         .loop = &platform::MainLoop::shared(),
         .db = &DB::shared(),
@@ -158,14 +159,14 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
         .toasts = toasts.get(),
         .system = &platform::SystemServices::shared(),
         .secrets = &platform::SecretStore::shared(),
-        .network = &NetworkMonitor::shared(),
+        .network = network.get(),
         .deployment = &DeploymentSettings::shared(),
         .tradeLog = &TradeLog::shared(),
     };
     // The providers go last, after the presenter that shows their banners.
     auto context = std::make_unique<AppContext>(
-        services, std::vector<std::shared_ptr<void>>{providers, keyboardsWindow, toasts, presenter,
-                                                     session, statements});
+        services, std::vector<std::shared_ptr<void>>{providers, network, keyboardsWindow, toasts,
+                                                     presenter, session, statements});
     session->context = context.get();
     statements->context = context.get();
     return context;

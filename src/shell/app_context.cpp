@@ -24,7 +24,7 @@ namespace {
 
 ServiceLinks linksOf(const AppContext::Services& services) {
     return ServiceLinks{services.presenter, services.session, services.providers.contracts,
-                        services.statements};
+                        services.statements, services.network};
 }
 
 }  // namespace

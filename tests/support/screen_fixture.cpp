@@ -81,7 +81,7 @@ ScreenFixture::ScreenFixture() {
         .toasts = &toasts_,
         .system = &installedSystemServices,
         .secrets = secrets_.get(),
-        .network = &NetworkMonitor::shared(),
+        .network = &network_,
         .deployment = &DeploymentSettings::shared(),
         .tradeLog = &TradeLog::shared(),
     };
@@ -110,10 +110,8 @@ void ScreenFixture::resetGlobals() {
     platform::Clock::freeze();
     // The connection layer.
     Http::resetSession();
-    NetworkMonitor::shared().stopListening();
     platform::Reachability::shared().stopWatchingServer();
     platform::Reachability::shared().setOverride(std::nullopt);
-    NetworkMonitor::shared().reset();
     DeploymentSettings::shared().reset();
     TimeServer::shared().reset();
     // The device's clock reads the app's, so the login screen's clock check stays quiet.

@@ -13,6 +13,7 @@
 #include "model/data_cache.h"
 #include "model/env.h"
 #include "net/data_dispatcher.h"
+#include "net/network_monitor.h"
 #include "net/socket.h"
 #include "platform/clock.h"
 #include "platform/main_loop.h"
@@ -141,6 +142,7 @@ private:
     EnvState envState_;
     ChartState chartState_;
     Toasts toasts_;
+    NetworkMonitor network_;
     // The providers of the context, each test's own.
     std::unique_ptr<Providers> providers_;
     std::unique_ptr<platform::SecretStore> secrets_;
