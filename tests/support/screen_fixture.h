@@ -42,8 +42,8 @@ class BrokerThread;
 // fresh app folders with a database, a hub on sockets that reach nothing, and on request an
 // in-process broker. The screens take their services from the test's app context (`context()`),
 // made fresh for each test: its own shell, session and chart state, the fixture's database, hub
-// and sockets, its own providers of live data on them, a secret store in the test's folder and
-// toasts on the window. The app clock is
+// and sockets, its own providers of live data on them and network monitor, a secret store in the
+// test's folder and toasts on the window. The app clock is
 // frozen and the device's clock reads the same time as the app's, so the clock check stays quiet
 // unless a test moves one of them. The process-wide states below the screens are reset before
 // and after each test, in resetGlobals.
