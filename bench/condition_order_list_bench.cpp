@@ -55,7 +55,7 @@ void BM_ConditionPushRebuildsTheList(benchmark::State& state) {
     }
     provider->handleFullList(parts);
     auto services = bench::linkServices(db, links);
-    services.conditionOrders = provider.get();
+    services.providers.conditionOrders = provider.get();
     fc::AppContext context(services);
 
     ui::Window window;

@@ -191,7 +191,7 @@ struct DetailApp {
         fc::installAppNowSource([] { return now; });
         warmCaches(fill(db), dayBack);
         auto services = bench::appServices(db, links, toasts);
-        services.positions = positions.get();
+        services.providers.positions = positions.get();
         services.tradeLog = &fc::TradeLog::shared();
         context = std::make_unique<fc::AppContext>(services);
         fc::registerDetailFeature(*context);

@@ -65,7 +65,7 @@ struct World {
         });
         monitor = fc::PriceWarningProvider::create(links.hub, db);
         auto services = bench::linkServices(db, links);
-        services.priceWarnings = monitor.get();
+        services.providers.priceWarnings = monitor.get();
         context = std::make_unique<fc::AppContext>(services);
         list = ui::Screen::make<fc::conditions::PriceWarningListContentVC>(*context, false);
         window.setRootScreen(list);

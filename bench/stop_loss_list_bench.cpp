@@ -53,7 +53,7 @@ void BM_StopLossPush(benchmark::State& state) {
     }
     provider->handleFullList(parts);
     auto services = bench::linkServices(db, links);
-    services.stopLosses = provider.get();
+    services.providers.stopLosses = provider.get();
     fc::AppContext context(services);
 
     ui::Window window;

@@ -36,14 +36,9 @@
 #include "shell/toasts.h"
 #include "shell/utils.h"
 #include "stoploss/stop_loss_feature.h"
-#include "store/account_info_manager.h"
-#include "store/company_data_provider.h"
 #include "store/confirm_statement_model.h"
-#include "store/contracts_data_provider.h"
 #include "store/global.h"
-#include "store/order_list_providers.h"
-#include "store/position_details_provider.h"
-#include "store/price_warning_provider.h"
+#include "store/providers.h"
 #include "store/trade_channel.h"
 #include "store/user_message_provider.h"
 #include "trade/trade_feature.h"
@@ -136,20 +131,14 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
     auto keyboardsWindow =
         std::shared_ptr<void>(nullptr, [](void*) { KeyboardView::useWindow(nullptr); });
     auto toasts = std::make_shared<Toasts>();
-    const auto channel = TradeChannel::shared();
-    auto positions = PositionDetailsProvider::create(channel);
-    auto account = AccountInfoManager::create(channel, nullptr, DB::shared());
-    auto stopLosses = StopLossDataProvider::create(stopLossConfig(), channel);
-    auto conditionOrders = ConditionOrdersProvider::create(conditionOrdersConfig(), channel);
-    auto messages = UserMessageProvider::create(platform::MainLoop::shared());
-    // The price warnings are watched from the start, logged in or not.
-    auto priceWarnings = PriceWarningProvider::create(DataDispatcher::shared(), DB::shared());
-    auto rates = std::make_shared<ExchangeRateProvider>();
-    auto brokers = std::make_shared<CompanyDataProvider>();
-    auto contracts = ContractsDataProvider::create(DB::shared(), platform::MainLoop::shared());
-    auto presenter = std::make_shared<ScreenPresenter>(window->widget(), *messages);
+    auto providers =
+        std::make_shared<Providers>(TradeChannel::shared(), DB::shared(), DataDispatcher::shared(),
+                                    platform::MainLoop::shared());
+    auto& messages = *providers->links().messages;
+    auto presenter = std::make_shared<ScreenPresenter>(window->widget(), messages);
     auto session = std::make_shared<AppSessionEvents>();
     auto statements = std::make_shared<AppStatementConfirmations>(DB::shared());
+    auto network = std::make_shared<NetworkMonitor>();
     AppContext::Services services{
         .loop = &platform::MainLoop::shared(),
         .db = &DB::shared(),
@@ -163,31 +152,21 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
         .shell = &shell,
         .env = &Env::installed(),
         .charts = &Global::installed(),
-        .positions = positions.get(),
-        .account = account.get(),
-        .stopLosses = stopLosses.get(),
-        .conditionOrders = conditionOrders.get(),
-        .messages = messages.get(),
-        .priceWarnings = priceWarnings.get(),
-        .rates = rates.get(),
-        .brokers = brokers.get(),
-        .contracts = contracts.get(),
+        .providers = providers->links(),
         .presenter = presenter.get(),
         .session = session.get(),
         .statements = statements.get(),
         .toasts = toasts.get(),
         .system = &platform::SystemServices::shared(),
         .secrets = &platform::SecretStore::shared(),
-        .network = &NetworkMonitor::shared(),
+        .network = network.get(),
         .deployment = &DeploymentSettings::shared(),
         .tradeLog = &TradeLog::shared(),
     };
     // The providers go last, after the presenter that shows their banners.
     auto context = std::make_unique<AppContext>(
-        services, std::vector<std::shared_ptr<void>>{positions, account, stopLosses,
-                                                     conditionOrders, messages, priceWarnings,
-                                                     rates, brokers, contracts, keyboardsWindow,
-                                                     toasts, presenter, session, statements});
+        services, std::vector<std::shared_ptr<void>>{providers, network, keyboardsWindow, toasts,
+                                                     presenter, session, statements});
     session->context = context.get();
     statements->context = context.get();
     return context;

@@ -8,6 +8,7 @@
 #include "net/data_dispatcher.h"
 #include "net/net_target.h"
 #include "net/network_monitor.h"
+#include "net/service_links.h"
 #include "net/session_events.h"
 #include "net/socket.h"
 
@@ -68,12 +69,12 @@ void DataDispatcherBehavior::didBecomeActive() {
     Log::info("App - didBecomeActive");
     isAppActive_ = true;
     delayItem_.cancel();
-    if (NetworkMonitor::shared().isReachable()) startDispatcher();
+    if (networkMonitor().isReachable()) startDispatcher();
     updateServerWatch();
 }
 
 void DataDispatcherBehavior::networkReachable() {
-    const auto& monitor = NetworkMonitor::shared();
+    const auto& monitor = networkMonitor();
     const bool old = monitor.oldReachable();
     const bool now = monitor.isReachable();
     if (!old) {

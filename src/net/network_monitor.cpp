@@ -7,17 +7,18 @@
 
 namespace fc {
 
-NetworkMonitor& NetworkMonitor::shared() {
-    static NetworkMonitor* monitor = new NetworkMonitor();  // lives for the whole process
-    return *monitor;
+NetworkMonitor::~NetworkMonitor() {
+    if (listening_) stopListening();
 }
 
 void NetworkMonitor::startListening() {
+    listening_ = true;
     platform::Reachability::shared().startListening(
         [this](platform::ReachabilityStatus status) { report(status); });
 }
 
 void NetworkMonitor::stopListening() {
+    listening_ = false;
     platform::Reachability::shared().stopListening();
 }
 

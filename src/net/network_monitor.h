@@ -7,11 +7,16 @@
 namespace fc {
 
 // Watches whether the network is reachable and emits AppEvents::networkState on every report of
-// reachable or not reachable, also when nothing changed. Both flags start true. Reports arrive on
-// the main loop; the flags may be read from any thread.
+// reachable or not reachable, also when nothing changed. Both flags start true. The app context
+// keeps the app's one, which the connection layer reads through its links (net/service_links.h).
+// Reports arrive on the main loop; the flags may be read from any thread.
 class NetworkMonitor {
 public:
-    static NetworkMonitor& shared();
+    NetworkMonitor() = default;
+    // Stops the watcher when this one started it.
+    ~NetworkMonitor();
+    NetworkMonitor(const NetworkMonitor&) = delete;
+    NetworkMonitor& operator=(const NetworkMonitor&) = delete;
 
     // Starts the reachability watcher (platform::Reachability::shared()); called once at launch.
     void startListening();
@@ -28,7 +33,7 @@ public:
     void reset();
 
 private:
-    NetworkMonitor() = default;
+    bool listening_ = false;
     std::atomic<bool> oldReachable_{true};
     std::atomic<bool> isReachable_{true};
 };

@@ -48,6 +48,24 @@ bool StatementConfirmations::isConfirmed(const std::string&) {
 
 void StatementConfirmations::presentConfirmation(const std::string&, const RspBalanceBill&) {}
 
+StatementConfirmations::~StatementConfirmations() {
+    // Destroying a timer cancels its wait: the handler then sees an error and leaves `this` be.
+    waiting_.clear();
+}
+
+void StatementConfirmations::presentLater(std::string day, RspBalanceBill bill,
+                                          std::chrono::milliseconds delay) {
+    auto timer = std::make_shared<platform::AsioTimer>(platform::MainLoop::shared().context());
+    waiting_.push_back(timer);
+    timer->expires_after(delay);
+    timer->async_wait([this, timer = timer.get(), day = std::move(day),
+                       bill = std::move(bill)](const boost::system::error_code& ec) {
+        if (ec) return;
+        std::erase_if(waiting_, [timer](const auto& t) { return t.get() == timer; });
+        presentConfirmation(day, bill);
+    });
+}
+
 // ---- Watchlist
 
 void addWatchlist(const std::string& contractId, bool isMainConnection,
@@ -121,14 +139,8 @@ void checkSettlementConfirm() {
     if (statementConfirmations().isConfirmed(*day)) return;
     fetchStatement(*day, [day = *day](Result<std::optional<RspBalanceBill>> statement) {
         if (!statement || !*statement) return;  // a failure or no statement shows nothing
-        auto bill = std::move(*statement);
-        auto timer = std::make_shared<platform::AsioTimer>(platform::MainLoop::shared().context());
-        timer->expires_after(kBillConfirmDelay);
-        timer->async_wait(
-            [timer, day, bill = std::move(*bill)](const boost::system::error_code& ec) {
-                if (ec) return;
-                statementConfirmations().presentConfirmation(day, bill);
-            });
+        // Shown by the confirmations of this moment, and only while they last.
+        statementConfirmations().presentLater(day, std::move(**statement), kBillConfirmDelay);
     });
 }
 

@@ -14,6 +14,7 @@
 // statement confirmation screen): StatementConfirmations, installed by the app context.
 
 #include <boost/asio/awaitable.hpp>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,13 +39,25 @@ struct ContractModel;
 
 class StatementConfirmations {
 public:
-    virtual ~StatementConfirmations() = default;
+    StatementConfirmations() = default;
+    // The presentations still waiting (presentLater) go with it.
+    virtual ~StatementConfirmations();
+    StatementConfirmations(const StatementConfirmations&) = delete;
+    StatementConfirmations& operator=(const StatementConfirmations&) = delete;
+
     // Whether the logged-in user has confirmed the statement of the day ("yyyy-MM-dd"). By
     // default never.
     virtual bool isConfirmed(const std::string& day);
     // Presents the statement confirmation screen full screen, without animation, for the day and
     // its statement. By default nothing is shown.
     virtual void presentConfirmation(const std::string& day, const RspBalanceBill& bill);
+
+    // presentConfirmation after `delay` on the main loop's clock, unless this object has gone by
+    // then. Main loop only.
+    void presentLater(std::string day, RspBalanceBill bill, std::chrono::milliseconds delay);
+
+private:
+    std::vector<std::shared_ptr<void>> waiting_;  // the timers of presentLater
 };
 
 // The decoder of the statement's answer.

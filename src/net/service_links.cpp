@@ -1,5 +1,6 @@
 #include "net/service_links.h"
 
+#include "net/network_monitor.h"
 #include "net/rest_calls.h"
 
 namespace fc {
@@ -29,6 +30,10 @@ ContractsUpdater* contractsUpdater() {
 
 StatementConfirmations& statementConfirmations() {
     return linkOrNone(gLinks.statements);
+}
+
+const NetworkMonitor& networkMonitor() {
+    return linkOrNone(gLinks.network);
 }
 
 ServiceLinks installServiceLinks(const ServiceLinks& links) {

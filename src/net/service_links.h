@@ -1,16 +1,18 @@
 #pragma once
 
-// Where the connection layer and the store find the services of the layers above: the
-// presenter, the session's events, the code-table updater and the statement confirmations. The
-// app context installs its own at start-up and takes them back when it goes; a test installs
-// fakes for its own life with ServiceLinksScope. A link not installed is the base class that
-// does nothing (the updater: none). Main loop only.
+// Where the connection layer and the store find the services of the layers above and the app's
+// own: the presenter, the session's events, the code-table updater, the statement confirmations
+// and the network monitor. The app context installs its own at start-up and takes them back when
+// it goes; a test installs fakes for its own life with ServiceLinksScope. A link not installed is
+// the base class that does nothing (the updater: none; the network monitor: one that never
+// listens, so the network counts as reachable). Main loop only.
 
 #include "net/presenter.h"
 #include "net/session_events.h"
 
 namespace fc {
 
+class NetworkMonitor;
 class StatementConfirmations;
 
 struct ServiceLinks {
@@ -18,6 +20,7 @@ struct ServiceLinks {
     SessionEvents* session = nullptr;
     ContractsUpdater* contracts = nullptr;
     StatementConfirmations* statements = nullptr;
+    NetworkMonitor* network = nullptr;
 };
 
 // The installed services.
@@ -25,6 +28,7 @@ Presenter& presenter();
 SessionEvents& sessionEvents();
 ContractsUpdater* contractsUpdater();
 StatementConfirmations& statementConfirmations();
+const NetworkMonitor& networkMonitor();
 
 // Installs `links` in place of the current ones and returns those.
 ServiceLinks installServiceLinks(const ServiceLinks& links);

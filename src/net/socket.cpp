@@ -206,7 +206,7 @@ void Socket::disconnect(bool force) {
 
 void Socket::connectIfNeeded() {
     if (state_ != SocketState::disconnected) return;
-    if (!NetworkMonitor::shared().isReachable()) return;
+    if (!networkMonitor().isReachable()) return;
     if (type_ == SocketType::trade && !Env::isLoggedIn()) return;
     log(" connectIfNeeded");
     connect();

@@ -23,22 +23,8 @@ std::optional<std::string> AppContext::loggedInUserIdOf(const EnvState& env) {
 namespace {
 
 ServiceLinks linksOf(const AppContext::Services& services) {
-    return ServiceLinks{services.presenter, services.session, services.contracts,
-                        services.statements};
-}
-
-ProviderLinks providersOf(const AppContext::Services& services) {
-    return ProviderLinks{
-        .positions = services.positions,
-        .account = services.account,
-        .stopLosses = services.stopLosses,
-        .conditionOrders = services.conditionOrders,
-        .messages = services.messages,
-        .priceWarnings = services.priceWarnings,
-        .rates = services.rates,
-        .brokers = services.brokers,
-        .contracts = services.contracts,
-    };
+    return ServiceLinks{services.presenter, services.session, services.providers.contracts,
+                        services.statements, services.network};
 }
 
 }  // namespace
@@ -47,7 +33,7 @@ AppContext::AppContext(Services services, std::vector<std::shared_ptr<void>> own
     : services_(services), owned_(std::move(owned)) {
     if (services_.shell && !services_.router) services_.router = &services_.shell->router();
     links_.emplace(linksOf(services_));
-    previousProviders_ = installProviderLinks(providersOf(services_));
+    previousProviders_ = installProviderLinks(services_.providers);
     if (services_.shell) previousShell_ = ShellEnv::install(services_.shell);
     if (services_.env) previousEnv_ = Env::install(services_.env);
     if (services_.charts) previousCharts_ = Global::install(services_.charts);

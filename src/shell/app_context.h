@@ -9,9 +9,9 @@
 // the process-wide instances) and hands it to each feature when it registers; a test makes its
 // own from fresh instances or fakes, with only the services it uses.
 //
-// While it lives, the context's presenter, session events, code-table updater and statement
-// confirmations are the ones the lower layers reach (net/service_links.h), its providers the
-// ones the shell's session operations reach (store/provider_links.h), and its shell,
+// While it lives, the context's presenter, session events, code-table updater, statement
+// confirmations and network monitor are the ones the lower layers reach (net/service_links.h), its
+// providers the ones the shell's session operations reach (store/provider_links.h), and its shell,
 // session and chart state are the ones ShellEnv, Env and Global reach; what was installed
 // before it comes back when it goes. Main loop only.
 
@@ -83,16 +83,9 @@ public:
         ShellState* shell = nullptr;
         EnvState* env = nullptr;       // the configurations, the account and the user
         ChartState* charts = nullptr;  // the chart settings, trading calendar, last quotes
-
-        PositionDetailsProvider* positions = nullptr;
-        AccountInfoManager* account = nullptr;
-        StopLossDataProvider* stopLosses = nullptr;
-        ConditionOrdersProvider* conditionOrders = nullptr;
-        UserMessageProvider* messages = nullptr;
-        PriceWarningProvider* priceWarnings = nullptr;
-        ExchangeRateProvider* rates = nullptr;
-        CompanyDataProvider* brokers = nullptr;
-        ContractsDataProvider* contracts = nullptr;
+        // The providers of live data (store/providers.h makes a set), which the layers below
+        // reach while the context lives.
+        ProviderLinks providers = {};
 
         Presenter* presenter = nullptr;
         SessionEvents* session = nullptr;
@@ -132,19 +125,25 @@ public:
     // What the chart models keep and read: the chart state's stores and the preferences.
     ChartStores chartStores() const;
 
-    PositionDetailsProvider& positions() const { return need(services_.positions, "positions"); }
-    AccountInfoManager& account() const { return need(services_.account, "account"); }
-    StopLossDataProvider& stopLosses() const { return need(services_.stopLosses, "stop-loss"); }
+    PositionDetailsProvider& positions() const {
+        return need(services_.providers.positions, "positions");
+    }
+    AccountInfoManager& account() const { return need(services_.providers.account, "account"); }
+    StopLossDataProvider& stopLosses() const {
+        return need(services_.providers.stopLosses, "stop-loss");
+    }
     ConditionOrdersProvider& conditionOrders() const {
-        return need(services_.conditionOrders, "condition orders");
+        return need(services_.providers.conditionOrders, "condition orders");
     }
-    UserMessageProvider& messages() const { return need(services_.messages, "messages"); }
+    UserMessageProvider& messages() const { return need(services_.providers.messages, "messages"); }
     PriceWarningProvider& priceWarnings() const {
-        return need(services_.priceWarnings, "price warnings");
+        return need(services_.providers.priceWarnings, "price warnings");
     }
-    ExchangeRateProvider& rates() const { return need(services_.rates, "rates"); }
-    CompanyDataProvider& brokers() const { return need(services_.brokers, "brokers"); }
-    ContractsDataProvider& contracts() const { return need(services_.contracts, "contracts"); }
+    ExchangeRateProvider& rates() const { return need(services_.providers.rates, "rates"); }
+    CompanyDataProvider& brokers() const { return need(services_.providers.brokers, "brokers"); }
+    ContractsDataProvider& contracts() const {
+        return need(services_.providers.contracts, "contracts");
+    }
 
     // The id of the logged-in user; none while nobody is logged in, or when not given.
     // The id of the logged-in user (none while nobody is logged in, or without session state).

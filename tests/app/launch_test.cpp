@@ -156,8 +156,8 @@ TEST_F(LaunchTest, AnEmptyListIsRetriedThreeTimesThenTheFailureShows) {
     EXPECT_EQ(launchScreen()->reloadTimes(), 3);
     fc::testing::savePicture("launch_failed", delegate.window()->widget());
     // A return of the network later asks nothing more: the retries are spent.
-    NetworkMonitor::shared().report(platform::ReachabilityStatus::notReachable);
-    NetworkMonitor::shared().report(platform::ReachabilityStatus::reachableEthernetOrWiFi);
+    delegate.context()->network().report(platform::ReachabilityStatus::notReachable);
+    delegate.context()->network().report(platform::ReachabilityStatus::reachableEthernetOrWiFi);
     fc::testing::processUntilIdle();
     EXPECT_EQ(demo.transport().requests("/config.txt").size(), 4u);
 }
@@ -166,8 +166,8 @@ TEST_F(LaunchTest, WithoutANetworkTheLaunchWaitsForItInsteadOfSpendingRetries) {
     demo.transport().setConfigList({});
     delegate.didFinishLaunching();
     // The machine's own reachability stays out of it; the test says when the network goes.
-    NetworkMonitor::shared().stopListening();
-    NetworkMonitor::shared().report(platform::ReachabilityStatus::notReachable);
+    delegate.context()->network().stopListening();
+    delegate.context()->network().report(platform::ReachabilityStatus::notReachable);
     ASSERT_TRUE(
         runMainLoopUntil([&] { return demo.transport().requests("/config.txt").size() == 1; }));
     runMainLoopUntil([] { return false; }, 200ms);
@@ -176,7 +176,7 @@ TEST_F(LaunchTest, WithoutANetworkTheLaunchWaitsForItInsteadOfSpendingRetries) {
 
     // The network comes back with a good list: the first retry loads it.
     demo.transport().setConfigList({demo.transport().selfConfig("演示期货")});
-    NetworkMonitor::shared().report(platform::ReachabilityStatus::reachableEthernetOrWiFi);
+    delegate.context()->network().report(platform::ReachabilityStatus::reachableEthernetOrWiFi);
     ASSERT_TRUE(runMainLoopUntil([&] { return drawer() != nullptr; }, 20s)) << status();
     EXPECT_EQ(demo.transport().requests("/config.txt").size(), 2u);
 }

@@ -66,8 +66,8 @@ protected:
                                                      TradeChannel{hub.get(), &trade});
         changeServices([&](AppContext::Services& services) {
             services.router = &router;
-            services.positions = positions.get();
-            services.conditionOrders = conditions.get();
+            services.providers.positions = positions.get();
+            services.providers.conditionOrders = conditions.get();
             services.presenter = presenter.get();
             services.tradeLog = &tradeLog;
         });

@@ -49,8 +49,9 @@ protected:
         }));
         logIn();
         monitor = PriceWarningProvider::create(*hub, db);
-        changeServices(
-            [&](AppContext::Services& services) { services.priceWarnings = monitor.get(); });
+        changeServices([&](AppContext::Services& services) {
+            services.providers.priceWarnings = monitor.get();
+        });
         registerPriceWarningScreens(context());
     }
     void TearDown() override {

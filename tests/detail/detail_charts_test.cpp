@@ -275,9 +275,9 @@ protected:
     DetailsTabBarController& openUnderTheMenu(DetailTab tab) {
         nav = ui::Screen::make<ui::NavigationController>(ui::Screen::make<ui::Screen>());
         ScreenFixture::changeServices([&](AppContext::Services& s) {
-            s.stopLosses = stops.get();
-            s.conditionOrders = conditions.get();
-            s.messages = messages.get();
+            s.providers.stopLosses = stops.get();
+            s.providers.conditionOrders = conditions.get();
+            s.providers.messages = messages.get();
         });
         right = ui::Screen::make<DrawerRightVC>(ScreenFixture::context());
         container =

@@ -129,9 +129,9 @@ protected:
     // The root container as the app builds it, shown in the window.
     void build() {
         changeServices([&](AppContext::Services& s) {
-            s.stopLosses = stops.get();
-            s.conditionOrders = conditions.get();
-            s.messages = messages.get();
+            s.providers.stopLosses = stops.get();
+            s.providers.conditionOrders = conditions.get();
+            s.providers.messages = messages.get();
         });
         center = ui::Screen::make<DrawerCenterVC>(context());
         center->home().watchlistLoader = [](WatchlistRowsCompletion done) { done({}); };

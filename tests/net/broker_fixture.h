@@ -169,7 +169,6 @@ protected:
     static void resetAll() {
         Env::reset();
         installServiceLinks({});
-        NetworkMonitor::shared().reset();
         DeploymentSettings::shared().reset();
     }
 };

@@ -72,7 +72,6 @@ inline void resetNetState() {
     DeploymentSettings::shared().reset();
     installServiceLinks({});
     TimeServer::shared().reset();
-    NetworkMonitor::shared().reset();
 }
 
 }  // namespace fc::testing

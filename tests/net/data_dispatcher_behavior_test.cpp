@@ -19,16 +19,11 @@ void becomeActive() {
     AppEvents::shared().appDidBecomeActive.emit();
 }
 
-void reportNetwork(bool reachable) {
-    NetworkMonitor::shared().report(reachable
-                                        ? platform::ReachabilityStatus::reachableEthernetOrWiFi
-                                        : platform::ReachabilityStatus::notReachable);
-}
-
 class DispatcherBehaviorTest : public HubTest {
 protected:
     void SetUp() override {
         HubTest::SetUp();
+        installServiceLinks({.network = &monitor});
         logIn(broker);
         ASSERT_NO_FATAL_FAILURE(connectBoth());
     }
@@ -38,6 +33,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(connectTrade());
     }
     bool bothConnected() const { return market.isConnected() && trade.isConnected(); }
+    void reportNetwork(bool reachable) {
+        monitor.report(reachable ? platform::ReachabilityStatus::reachableEthernetOrWiFi
+                                 : platform::ReachabilityStatus::notReachable);
+    }
+
+    // The app's monitor, which the hub's behaviour and the sockets read.
+    NetworkMonitor monitor;
     bool noneConnected() const {
         return !market.isConnected() && !market.isConnecting() && !trade.isConnected() &&
                !trade.isConnecting();

@@ -17,24 +17,22 @@ using platform::ReachabilityStatus;
 class NetworkMonitorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        NetworkMonitor::shared().reset();
         observation_ = AppEvents::shared().networkState.connect(
-            [this] { states_.push_back(NetworkMonitor::shared().isReachable()); });
+            [this] { states_.push_back(monitor.isReachable()); });
     }
     void TearDown() override {
-        NetworkMonitor::shared().stopListening();
+        monitor.stopListening();
         Reachability::shared().stopWatchingServer();
         Reachability::shared().setOverride(std::nullopt);
         platform::MainLoop::shared().poll();
-        NetworkMonitor::shared().reset();
     }
 
+    NetworkMonitor monitor;
     Connection observation_;
     std::vector<bool> states_;
 };
 
 TEST_F(NetworkMonitorTest, SwitchingReachabilityIsAnnounced) {
-    auto& monitor = NetworkMonitor::shared();
     auto& loop = platform::MainLoop::shared();
     Reachability::shared().setOverride(ReachabilityStatus::notReachable);
     monitor.startListening();
@@ -66,13 +64,13 @@ TEST_F(NetworkMonitorTest, SwitchingReachabilityIsAnnounced) {
 
 TEST_F(NetworkMonitorTest, TheWatcherReportsOnlyChangesOnItsTimer) {
     Reachability::shared().setOverride(ReachabilityStatus::reachableEthernetOrWiFi);
-    NetworkMonitor::shared().startListening();
+    monitor.startListening();
     auto& loop = platform::MainLoop::shared();
     loop.poll();
     ASSERT_EQ(states_.size(), 1u);
     loop.advance(std::chrono::seconds(10), std::chrono::seconds(1));
     EXPECT_EQ(states_.size(), 1u);  // unchanged: no report
-    NetworkMonitor::shared().stopListening();
+    monitor.stopListening();
     Reachability::shared().setOverride(ReachabilityStatus::notReachable);
     loop.poll();
     EXPECT_EQ(states_.size(), 1u);  // not listening
@@ -91,7 +89,7 @@ TEST_F(NetworkMonitorTest, AWatchedServerThatGoesAndComesBackIsAnnouncedAsTheNet
     }
     endpoint.port(port);
     reachability.setOverride(ReachabilityStatus::reachableEthernetOrWiFi);
-    NetworkMonitor::shared().startListening();
+    monitor.startListening();
     loop.poll();
     ASSERT_EQ(states_, std::vector<bool>{true});
 
@@ -103,7 +101,7 @@ TEST_F(NetworkMonitorTest, AWatchedServerThatGoesAndComesBackIsAnnouncedAsTheNet
     loop.advance(std::chrono::milliseconds(100));
     loop.runFor(std::chrono::seconds(5), [&] { return states_.size() == 2; });
     ASSERT_EQ(states_.size(), 2u);
-    EXPECT_FALSE(NetworkMonitor::shared().isReachable());
+    EXPECT_FALSE(monitor.isReachable());
     EXPECT_TRUE(reachability.isServerDown());
     // Later refusals change nothing and are not announced again.
     for (int i = 0; i < 3; ++i) {
@@ -119,7 +117,7 @@ TEST_F(NetworkMonitorTest, AWatchedServerThatGoesAndComesBackIsAnnouncedAsTheNet
         loop.runFor(std::chrono::milliseconds(30), [&] { return states_.size() == 3; });
     }
     ASSERT_EQ(states_, (std::vector<bool>{true, false, true}));
-    EXPECT_FALSE(NetworkMonitor::shared().oldReachable());
+    EXPECT_FALSE(monitor.oldReachable());
 
     // Nothing more to watch: no probe, no report.
     reachability.stopWatchingServer();
@@ -133,13 +131,13 @@ TEST_F(NetworkMonitorTest, AServerFoundDownCountsNoMoreOnceItIsNotWatched) {
     auto& loop = platform::MainLoop::shared();
     auto& reachability = Reachability::shared();
     reachability.setOverride(ReachabilityStatus::reachableEthernetOrWiFi);
-    NetworkMonitor::shared().startListening();
+    monitor.startListening();
     loop.poll();
     reachability.watchServer("127.0.0.1", "1");  // nothing listens there
     loop.advance(std::chrono::seconds(1));
     loop.runFor(std::chrono::seconds(5), [&] { return states_.size() == 2; });
     ASSERT_EQ(states_.size(), 2u);
-    EXPECT_FALSE(NetworkMonitor::shared().isReachable());
+    EXPECT_FALSE(monitor.isReachable());
     reachability.stopWatchingServer();
     loop.poll();
     EXPECT_EQ(states_, (std::vector<bool>{true, false, true}));

@@ -28,6 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Envelope = ResponseModel<EmptyModel>;
+using testing::advanceClock;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using testing::settle;
@@ -284,6 +285,52 @@ TEST_F(RestCallsTest, TheStatementOfTheDayBeforeIsPresentedUnlessConfirmed) {
     body(API::transactionStatements, 2);
     settle(300ms);
     EXPECT_EQ(presented.size(), 1u);
+}
+
+// Statement confirmations that note the days they are asked to present.
+struct NotedConfirmations : StatementConfirmations {
+    void presentConfirmation(const std::string& day, const RspBalanceBill&) override {
+        presented.push_back(day);
+    }
+    std::vector<std::string> presented;
+};
+
+TEST_F(RestCallsTest, AStatementStillWaitingGoesWithTheConfirmationsItWasFor) {
+    ASSERT_TRUE(TimeServer::shared().update("2024-03-01 00:30:00:000"));
+    answer(API::transactionStatements,
+           reply(0, "", parse(R"({"userLoginName":"trader","settleTime":"2024-02-29"})")));
+    // The app clock stands still, so the answer comes and its presentation waits.
+    platform::Clock::freeze();
+    struct Thaw {
+        ~Thaw() { platform::Clock::unfreeze(); }
+    } thaw;
+    auto askAndAnswer = [&](std::size_t n) {
+        checkSettlementConfirm();
+        body(API::transactionStatements, n);
+        settle(300ms);
+    };
+
+    NotedConfirmations first;
+    {
+        ServiceLinksScope links({.statements = &first});
+        askAndAnswer(1);
+        EXPECT_TRUE(first.presented.empty());
+        advanceClock(1s);
+        EXPECT_THAT(first.presented, ElementsAre("2024-02-29"));
+    }
+
+    // Confirmations that go before the wait is over take their statement with them: the ones
+    // installed after them are not asked to show it.
+    NotedConfirmations second;
+    {
+        auto leaving = std::make_unique<NotedConfirmations>();
+        ServiceLinksScope links({.statements = leaving.get()});
+        askAndAnswer(2);
+        leaving.reset();
+    }
+    ServiceLinksScope links({.statements = &second});
+    advanceClock(1s);
+    EXPECT_TRUE(second.presented.empty());
 }
 
 TEST_F(RestCallsTest, ReadingAMessageCompletesOnlyOnSuccess) {

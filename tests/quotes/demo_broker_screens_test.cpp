@@ -613,7 +613,7 @@ TEST_F(DemoScreensTest, TheReloadButtonTurnsWhileItsReloadRunsAndAGoneBrokerShow
 TEST_F(DemoScreensTest, AfterABrokerOutageTheBoardComesBackLiveOnItsOwn) {
     // The app's watcher runs, on a network whose interfaces are up.
     platform::Reachability::shared().setOverride(platform::ReachabilityStatus::reachableCellular);
-    NetworkMonitor::shared().startListening();
+    context().network().startListening();
     auto home = homeInStack();
     loadCodeTables(*home);
     ASSERT_TRUE(until([&] { return market.isConnected(); }));
@@ -639,7 +639,7 @@ TEST_F(DemoScreensTest, AfterABrokerOutageTheBoardComesBackLiveOnItsOwn) {
             .texts[1],
         "--");  // the last price stays in view
     EXPECT_TRUE(platform::Reachability::shared().isWatchingServer());
-    ASSERT_TRUE(until([&] { return !NetworkMonitor::shared().isReachable(); }));
+    ASSERT_TRUE(until([&] { return !context().network().isReachable(); }));
     // Long after the socket's own three tries, nobody taps anything.
     advance(60s, 1s);
     processUntilIdle();
@@ -650,7 +650,7 @@ TEST_F(DemoScreensTest, AfterABrokerOutageTheBoardComesBackLiveOnItsOwn) {
     // connected, subscribed again and live.
     broker.restart();
     ASSERT_TRUE(untilWithClock([&] { return market.isConnected(); }, 1000));
-    EXPECT_TRUE(NetworkMonitor::shared().isReachable());
+    EXPECT_TRUE(context().network().isReachable());
     EXPECT_FALSE(platform::Reachability::shared().isWatchingServer());  // nothing is down
     ASSERT_TRUE(until([&] { return subscribedAtTheBroker().count(first) == 1; }));
     ASSERT_TRUE(until([&] {

@@ -32,7 +32,7 @@ class AccountRecordsFixture : public fc::testing::ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        changeServices([&](AppContext::Services& s) { s.rates = &rates; });
+        changeServices([&](AppContext::Services& s) { s.providers.rates = &rates; });
         registerAccountRecordScreens(context(), operations);
         setServerTime("2026-12-15 10:00:00:000");
     }

@@ -65,7 +65,7 @@ protected:
         db.createTables(settingsTables());
         account = AccountInfoManager::create(TradeChannel{hub.get(), &trade},
                                              &platform::UserDefaults::standard(), db);
-        changeServices([&](AppContext::Services& s) { s.account = account.get(); });
+        changeServices([&](AppContext::Services& s) { s.providers.account = account.get(); });
         registerSystemSettingScreens(context());
     }
 };

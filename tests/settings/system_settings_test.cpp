@@ -434,7 +434,7 @@ protected:
         db.createTables(referenceTables());
         provider = ContractsDataProvider::create(db, platform::MainLoop::shared());
         changeServices([&](AppContext::Services& s) {
-            s.contracts = provider.get();
+            s.providers.contracts = provider.get();
             s.session = &session;
         });
     }

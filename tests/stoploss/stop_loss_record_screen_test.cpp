@@ -57,8 +57,8 @@ protected:
             StopLossDataProvider::create(stopLossConfig(), TradeChannel{hub.get(), &trade});
         changeServices([&](AppContext::Services& services) {
             services.router = &router;
-            services.positions = positions.get();
-            services.stopLosses = stopLosses.get();
+            services.providers.positions = positions.get();
+            services.providers.stopLosses = stopLosses.get();
             services.presenter = presenter.get();
             services.tradeLog = &tradeLog;
         });

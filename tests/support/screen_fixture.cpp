@@ -30,14 +30,8 @@
 #include "shell/nav_view_background_behavior.h"
 #include "shell/theme.h"
 #include "shell/utils.h"
-#include "store/account_info_manager.h"
-#include "store/company_data_provider.h"
-#include "store/contracts_data_provider.h"
 #include "store/global.h"
-#include "store/order_list_providers.h"
-#include "store/position_details_provider.h"
-#include "store/price_warning_provider.h"
-#include "store/user_message_provider.h"
+#include "store/providers.h"
 #include "support/picture.h"
 #include "ui/appearance.h"
 #include "ui/hud.h"
@@ -67,18 +61,8 @@ ScreenFixture::ScreenFixture() {
     // Before the test's own members, which may make screens with the context.
     resetGlobals();
     secrets_ = std::make_unique<platform::SecretStore>(dir.path() / "secret.key");
-    const TradeChannel channel{hub.get(), &trade};
-    auto positions = PositionDetailsProvider::create(channel);
-    auto account = AccountInfoManager::create(channel, nullptr, db);
-    auto stopLosses = StopLossDataProvider::create(stopLossConfig(), channel);
-    auto conditionOrders = ConditionOrdersProvider::create(conditionOrdersConfig(), channel);
-    auto messages = UserMessageProvider::create(platform::MainLoop::shared());
-    auto priceWarnings = PriceWarningProvider::create(*hub, db);
-    auto rates = std::make_shared<ExchangeRateProvider>();
-    auto brokers = std::make_shared<CompanyDataProvider>();
-    auto contracts = ContractsDataProvider::create(db, platform::MainLoop::shared());
-    providers_ = {positions,     account, stopLosses, conditionOrders, messages,
-                  priceWarnings, rates,   brokers,    contracts};
+    providers_ = std::make_unique<Providers>(TradeChannel{hub.get(), &trade}, db, *hub,
+                                             platform::MainLoop::shared());
     services_ = AppContext::Services{
         .loop = &platform::MainLoop::shared(),
         .db = &db,
@@ -93,19 +77,11 @@ ScreenFixture::ScreenFixture() {
         .env = &envState_,
         .charts = &chartState_,
         // A screen test may give its own (changeServices).
-        .positions = positions.get(),
-        .account = account.get(),
-        .stopLosses = stopLosses.get(),
-        .conditionOrders = conditionOrders.get(),
-        .messages = messages.get(),
-        .priceWarnings = priceWarnings.get(),
-        .rates = rates.get(),
-        .brokers = brokers.get(),
-        .contracts = contracts.get(),
+        .providers = providers_->links(),
         .toasts = &toasts_,
         .system = &installedSystemServices,
         .secrets = secrets_.get(),
-        .network = &NetworkMonitor::shared(),
+        .network = &network_,
         .deployment = &DeploymentSettings::shared(),
         .tradeLog = &TradeLog::shared(),
     };
@@ -134,10 +110,8 @@ void ScreenFixture::resetGlobals() {
     platform::Clock::freeze();
     // The connection layer.
     Http::resetSession();
-    NetworkMonitor::shared().stopListening();
     platform::Reachability::shared().stopWatchingServer();
     platform::Reachability::shared().setOverride(std::nullopt);
-    NetworkMonitor::shared().reset();
     DeploymentSettings::shared().reset();
     TimeServer::shared().reset();
     // The device's clock reads the app's, so the login screen's clock check stays quiet.

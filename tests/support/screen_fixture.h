@@ -13,6 +13,7 @@
 #include "model/data_cache.h"
 #include "model/env.h"
 #include "net/data_dispatcher.h"
+#include "net/network_monitor.h"
 #include "net/socket.h"
 #include "platform/clock.h"
 #include "platform/main_loop.h"
@@ -21,6 +22,7 @@
 #include "shell/toasts.h"
 #include "shell/utils.h"
 #include "store/global.h"
+#include "store/providers.h"
 #include "support/temp_dir.h"
 #include "support/theme_audit.h"
 #include "support/ui_driver.h"
@@ -40,8 +42,8 @@ class BrokerThread;
 // fresh app folders with a database, a hub on sockets that reach nothing, and on request an
 // in-process broker. The screens take their services from the test's app context (`context()`),
 // made fresh for each test: its own shell, session and chart state, the fixture's database, hub
-// and sockets, its own providers of live data on them, a secret store in the test's folder and
-// toasts on the window. The app clock is
+// and sockets, its own providers of live data on them and network monitor, a secret store in the
+// test's folder and toasts on the window. The app clock is
 // frozen and the device's clock reads the same time as the app's, so the clock check stays quiet
 // unless a test moves one of them. The process-wide states below the screens are reset before
 // and after each test, in resetGlobals.
@@ -140,8 +142,9 @@ private:
     EnvState envState_;
     ChartState chartState_;
     Toasts toasts_;
+    NetworkMonitor network_;
     // The providers of the context, each test's own.
-    std::vector<std::shared_ptr<void>> providers_;
+    std::unique_ptr<Providers> providers_;
     std::unique_ptr<platform::SecretStore> secrets_;
     AppContext::Services services_;
     std::unique_ptr<AppContext> context_;

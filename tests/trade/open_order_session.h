@@ -75,8 +75,8 @@ protected:
     void makeContext(PositionDetailsProvider* positions = nullptr,
                      AccountInfoManager* account = nullptr) {
         changeServices([&](AppContext::Services& services) {
-            services.positions = positions;
-            services.account = account;
+            services.providers.positions = positions;
+            services.providers.account = account;
             services.presenter = presenter.get();
         });
         context = &ScreenFixture::context();

@@ -145,10 +145,10 @@ protected:
         conditions = ConditionOrdersProvider::create(conditionOrdersConfig(), channel);
         warnings = PriceWarningProvider::create(*hub, db);
         changeServices([&](AppContext::Services& s) {
-            s.positions = positions.get();
-            s.stopLosses = stopLosses.get();
-            s.conditionOrders = conditions.get();
-            s.priceWarnings = warnings.get();
+            s.providers.positions = positions.get();
+            s.providers.stopLosses = stopLosses.get();
+            s.providers.conditionOrders = conditions.get();
+            s.providers.priceWarnings = warnings.get();
         });
         context().router().provide<TradingLineOverlays>(std::make_shared<TradingLineOverlayMaker>(
             context(), stopLossOperations, conditionOrderOperations));
