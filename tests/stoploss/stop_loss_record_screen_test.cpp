@@ -92,6 +92,16 @@ protected:
         return answer->has_value();
     }
 
+    // The position's stop-loss form, presented over a fresh root as a row's menu presents it.
+    std::shared_ptr<StopLossVC> openForm(const std::shared_ptr<RspPosition>& position) {
+        auto root = ui::Screen::make<ui::Screen>();
+        showRoot(root);
+        auto screen = std::dynamic_pointer_cast<StopLossVC>(
+            router.present(*root, routes::StopLoss{position}, false));
+        processUntilIdle();
+        return screen;
+    }
+
     std::shared_ptr<StopLossRecordVC> open() {
         auto screen = router.push(nav.get(), routes::StopLossRecord{}, false);
         processUntilIdle();
@@ -411,12 +421,8 @@ TEST_F(StopLossRecordScreenTest, APositionsStopLossShowsInItsContractsList) {
     ASSERT_TRUE(position);
     const RspQuote market = marketQuote();
     DataCache::shared().quotes[kCode] = market;
-    auto root = ui::Screen::make<ui::Screen>();
-    showRoot(root);
-    auto screen = std::dynamic_pointer_cast<StopLossVC>(
-        router.present(*root, routes::StopLoss{position}, false));
+    auto screen = openForm(position);
     ASSERT_TRUE(screen);
-    processUntilIdle();
     auto& m = screen->model();
     const auto shown = driver().shownTexts();
     EXPECT_TRUE(shown.contains("多头"));
@@ -478,12 +484,8 @@ TEST_F(StopLossRecordScreenTest, ATrailingStopStartsFromTheLastPriceNotTheHidden
     auto position = buy(1);
     ASSERT_TRUE(position);
     DataCache::shared().quotes[kCode] = marketQuote();
-    auto root = ui::Screen::make<ui::Screen>();
-    showRoot(root);
-    auto screen = std::dynamic_pointer_cast<StopLossVC>(
-        router.present(*root, routes::StopLoss{position}, false));
+    auto screen = openForm(position);
     ASSERT_TRUE(screen);
-    processUntilIdle();
     const auto fields = screen->view()->findChildren<QLineEdit*>();
     QLineEdit* fixed = fields.at(0);
     QLineEdit* distance = fields.at(1);
@@ -634,12 +636,8 @@ TEST_F(StopLossRecordScreenTest, APerLotRetrySendsOnlyTheRowsNotYetCreated) {
             return refused;
         });
 
-    auto root = ui::Screen::make<ui::Screen>();
-    showRoot(root);
-    auto stopLoss = std::dynamic_pointer_cast<StopLossVC>(
-        router.present(*root, routes::StopLoss{position}, false));
+    auto stopLoss = openForm(position);
     ASSERT_TRUE(stopLoss);
-    processUntilIdle();
     stopLoss->navView()->rightAction();
     advance(std::chrono::milliseconds(500));
     auto perLot = std::dynamic_pointer_cast<PerLotStopLossVC>(stopLoss->presentedScreen());
@@ -796,12 +794,8 @@ TEST_F(StopLossRecordScreenTest, ThePositionFormSendsWhatEachControlSays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto root = ui::Screen::make<ui::Screen>();
-        showRoot(root);
-        auto screen = std::dynamic_pointer_cast<StopLossVC>(
-            router.present(*root, routes::StopLoss{position}, false));
+        auto screen = openForm(position);
         ASSERT_TRUE(screen);
-        processUntilIdle();
         const auto fields = screen->view()->findChildren<QLineEdit*>();
         QLineEdit* fixed = fields.at(0);
         QLineEdit* distance = fields.at(1);
@@ -940,12 +934,8 @@ TEST_F(StopLossRecordScreenTest, ThePerLotFormSendsWhatEachRowSays) {
     auto position = buy(2);
     ASSERT_TRUE(position);
     DataCache::shared().quotes[kCode] = marketQuote();
-    auto root = ui::Screen::make<ui::Screen>();
-    showRoot(root);
-    auto stopLoss = std::dynamic_pointer_cast<StopLossVC>(
-        router.present(*root, routes::StopLoss{position}, false));
+    auto stopLoss = openForm(position);
     ASSERT_TRUE(stopLoss);
-    processUntilIdle();
     const std::int64_t last = shownPrice(stopLoss->model().lastPriceText());
     driver().tap(stopLoss->navView()->rightButton());
     advance(std::chrono::milliseconds(500));
