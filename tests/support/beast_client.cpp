@@ -55,6 +55,9 @@ asio::awaitable<std::unique_ptr<PlainWs>> openWs(unsigned short port, std::strin
 }
 
 template class WsClient<beast::tcp_stream>;
+template Response BrokerOnThread::run<Response>(asio::awaitable<Response>);
+template std::string BrokerOnThread::run<std::string>(asio::awaitable<std::string>);
+template bool BrokerOnThread::run<bool>(asio::awaitable<bool>);
 
 BrokerOnThread::BrokerOnThread(BrokerOptions options)
     : broker(ioc, std::move(options)),

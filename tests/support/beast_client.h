@@ -185,4 +185,11 @@ private:
     std::thread thread_;
 };
 
+// The waits the tests run most are compiled once, with the client.
+extern template Response BrokerOnThread::run<Response>(asio::awaitable<Response>);
+extern template std::string BrokerOnThread::run<std::string>(asio::awaitable<std::string>);
+extern template bool BrokerOnThread::run<bool>(asio::awaitable<bool>);
+extern template asio::awaitable<Response> exchange<TlsStream>(TlsStream&, http::verb, std::string,
+                                                              std::string, Headers);
+
 }  // namespace broker::testing
