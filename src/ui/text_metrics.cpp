@@ -57,7 +57,11 @@ double textHeight(const Font& font, std::string_view text, double width) {
     if (text.empty()) return 0.0;
     if (text.size() > static_cast<std::size_t>(INT_MAX)) return 0.0;
     // Bad bytes become replacement characters.
-    const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    // A line feed starts a new line, as a label shows it; a text layout would take it for a
+    // space.
+    string.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    string.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(string, qtFont(font), &const_cast<QImage&>(pointDevice()));
     const bool wraps = std::isfinite(width) && width > 0 && width < kMaxWrapWidth;
     QTextOption option;

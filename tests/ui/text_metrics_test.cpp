@@ -47,6 +47,15 @@ TEST(TextMetricsTest, WrapsToTheWidth) {
     EXPECT_GT(longWord, 4 * line - 2.0);
 }
 
+TEST(TextMetricsTest, ALineFeedStartsALineAsALabelShowsIt) {
+    const Font& font = largeFont();
+    const double line = textHeight(font, "期货行情", 1000);
+    EXPECT_NEAR(textHeight(font, "1.期货\n2.行情\n3.交易\n4.账单", 1000), 4 * line, 2.0);
+    EXPECT_NEAR(textHeight(font, "期货\r\n行情", 1000), 2 * line, 2.0);
+    // An empty line between two takes a line of its own.
+    EXPECT_NEAR(textHeight(font, "期货\n\n行情", 1000), 3 * line, 2.0);
+}
+
 TEST(TextMetricsTest, OddInputsStaySafe) {
     const Font& font = mediumFont();
     const double line = textHeight(font, "abc", 1000);
