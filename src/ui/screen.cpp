@@ -1,11 +1,13 @@
 #include "ui/screen.h"
 
+#include <QtCore/qpointer.h>
 #include <QtGui/qevent.h>
 #include <QtWidgets/qwidget.h>
 
 #include <algorithm>
 
 #include "ui/animation.h"
+#include "ui/follow_size.h"
 #include "ui/navigation_controller.h"
 #include "ui/tab_controller.h"
 
@@ -150,6 +152,18 @@ void Screen::present(const std::shared_ptr<Screen>& screen, bool animated,
         frame = QRect(target->view()->mapTo(host, QPoint(0, 0)), target->view()->size());
     }
     v->setGeometry(frame);
+    // It keeps covering what it covers when the window is resized, while it is presented.
+    if (screen->presentationStyle == PresentationStyle::overCurrentContext) {
+        QPointer<QWidget> under = target->view();
+        std::weak_ptr<Screen> shown = screen;
+        followLayout(v, {under}, [v, host, under, shown, target] {
+            const auto presented = shown.lock();
+            if (!under || !presented || presented->presentingScreen() != target) return;
+            v->setGeometry(QRect(under->mapTo(host, QPoint(0, 0)), under->size()));
+        });
+    } else {
+        followContainerSize(v, host);
+    }
     v->show();
     v->raise();
 

@@ -187,5 +187,27 @@ TEST_F(PresentationTest, OverCurrentContextLeavesThePresenterOnScreen) {
     EXPECT_EQ(sheet->presentedScreen(), nullptr);
 }
 
+TEST_F(PresentationTest, PresentedScreensFollowTheWindowSize) {
+    auto a = screen("A");
+    showStack(a);
+    auto m = screen("M");
+    a->present(m, false);
+    auto sheet = screen("S");
+    sheet->presentationStyle = PresentationStyle::overCurrentContext;
+    m->present(sheet, false);
+
+    window.resize({430, 932});
+    fc::testing::processUntilIdle();
+    EXPECT_EQ(m->view()->geometry(), QRect(0, 0, 430, 932));
+    EXPECT_EQ(sheet->view()->geometry(), QRect(0, 0, 430, 932));
+
+    // Once dismissed, a screen no longer follows the window it left.
+    a->dismiss(false);
+    window.resize({390, 844});
+    fc::testing::processUntilIdle();
+    EXPECT_EQ(m->view()->size(), QSize(430, 932));
+    EXPECT_EQ(a->view()->size(), QSize(390, 844));
+}
+
 }  // namespace
 }  // namespace ui
