@@ -159,15 +159,22 @@ void PerLotStopLossVC::rebuildRows() {
         row.widget = new QWidget;
         ui::setBackground(row.widget, ui::DynamicColor::named("c.bg"));
         auto line = ui::Row(row.widget);
+        // Each cell spans its column's edges as the header rounds them, so the small parts
+        // lost to rounding do not add up along the row.
         const auto& columns = v.layout.columns;
+        const auto cellWidth = [&columns](std::size_t column) {
+            double left = 0;
+            for (std::size_t c = 0; c < column; ++c) left += columns[c].width;
+            return static_cast<int>(std::lround(left + columns[column].width) - std::lround(left));
+        };
         row.lots = formLabel({}, "c.main");
-        line.add(row.lots, {.width = static_cast<int>(columns[0].width)});
+        line.add(row.lots, {.width = cellWidth(0)});
         for (std::size_t k = 0; k < 3; ++k) {
             row.inputs[k] = makeInputBox(nullptr);
             row.inputs[k].field->setAlignment(Qt::AlignCenter);
             auto cell = line.row({.margins = {8, 6, 8, 6}});
-            cell.add(row.inputs[k].box, {.width = static_cast<int>(columns[k + 1].width) - 16,
-                                         .height = kLotInputHeight});
+            cell.add(row.inputs[k].box,
+                     {.width = cellWidth(k + 1) - 16, .height = kLotInputHeight});
             auto keys = bindKeypad<StopLossPriceKeyboardBehavior>(
                 row.inputs[k].field, StopLossPriceKeyboard::create(safeBottom));
             showKeypadFace(*keys.keyboard, *keys.behavior,
@@ -186,7 +193,9 @@ void PerLotStopLossVC::rebuildRows() {
         row.validity->setFlat(true);
         row.validity->setFont(ui::qtFont(ui::Font::system(14)));
         ui::setTextColor(row.validity, ui::DynamicColor::named("c.main"));
-        line.add(row.validity, {.width = static_cast<int>(columns[4].width)});
+        line.add(row.validity, {.width = cellWidth(4)});
+        // A wider window leaves its room after the last column, as the header does.
+        line.addStretch();
         QObject::connect(row.validity, &QPushButton::clicked,
                          [this, i] { model_->toggleTimeCondition(i); });
         row.widget->setFixedHeight(kLotRowHeight);

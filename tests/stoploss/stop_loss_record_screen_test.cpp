@@ -6,6 +6,7 @@
 #include <QtWidgets/qgraphicseffect.h>
 #include <QtWidgets/qlabel.h>
 #include <QtWidgets/qlineedit.h>
+#include <QtWidgets/qpushbutton.h>
 #include <QtWidgets/qscrollarea.h>
 #include <QtWidgets/qscrollbar.h>
 #include <gtest/gtest.h>
@@ -968,6 +969,34 @@ TEST_F(StopLossRecordScreenTest, ThePerLotFormSendsWhatEachRowSays) {
     EXPECT_EQ(text(sent[1], "volume"), "1");
     // Both accepted, the form goes.
     ASSERT_TRUE(untilWithClock([&] { return !stopLoss->presentedScreen(); }));
+}
+
+// The rows keep to the header's columns when the window grows under the form.
+TEST_F(StopLossRecordScreenTest, ThePerLotRowsKeepToTheHeadersColumnsAfterAResize) {
+    auto position = buy(2);
+    ASSERT_TRUE(position);
+    auto stopLoss = openForm(position);
+    ASSERT_TRUE(stopLoss);
+    driver().tap(stopLoss->navView()->rightButton());
+    advance(std::chrono::milliseconds(500));
+    auto perLot = std::dynamic_pointer_cast<PerLotStopLossVC>(stopLoss->presentedScreen());
+    ASSERT_TRUE(perLot);
+    auto cells = [&] {
+        std::vector<int> left;
+        for (auto* field : perLot->view()->findChildren<QLineEdit*>())
+            left.push_back(field->mapTo(perLot->view(), QPoint(0, 0)).x());
+        for (auto* button : perLot->view()->findChildren<QPushButton*>()) {
+            if (button->text() != QStringLiteral("添加止盈止损单"))
+                left.push_back(button->mapTo(perLot->view(), QPoint(0, 0)).x());
+        }
+        return left;
+    };
+    const auto before = cells();
+    ASSERT_FALSE(before.empty());
+    window.resize({430, 932});
+    processUntilIdle();
+    EXPECT_EQ(perLot->view()->width(), 430);
+    EXPECT_EQ(cells(), before);
 }
 
 }  // namespace
