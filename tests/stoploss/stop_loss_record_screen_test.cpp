@@ -102,6 +102,20 @@ protected:
         return screen;
     }
 
+    // The modify screen of the record screen's one order, opened by its row's "修 改" as a person
+    // opens it; null when the order does not show or the screen does not open.
+    std::shared_ptr<ModifyStopLossVC> openModify(StopLossRecordVC& screen) {
+        auto& model = screen.contentVC(0)->model();
+        if (!waitUntil([&] { return model.rowCount() == 1; })) {
+            ADD_FAILURE() << "the order does not show";
+            return nullptr;
+        }
+        tapRow(table(screen, 0), 0);
+        tapButton("修 改");
+        advance(std::chrono::milliseconds(500));
+        return std::dynamic_pointer_cast<ModifyStopLossVC>(screen.contentVC(0)->presentedScreen());
+    }
+
     std::shared_ptr<StopLossRecordVC> open() {
         auto screen = router.push(nav.get(), routes::StopLossRecord{}, false);
         processUntilIdle();
@@ -332,12 +346,7 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreenChangesATrigger) {
     ASSERT_TRUE(create("1", "0"));
     auto screen = open();
     auto& model = screen->contentVC(0)->model();
-    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 1; }));
-    tapRow(table(*screen, 0), 0);
-    driver().tap(button("修 改"));
-    advance(std::chrono::milliseconds(500));
-    auto modify =
-        std::dynamic_pointer_cast<ModifyStopLossVC>(screen->contentVC(0)->presentedScreen());
+    auto modify = openModify(*screen);
     ASSERT_TRUE(modify);
     EXPECT_EQ(model.rowCount(), 1);  // the menu closed
     EXPECT_TRUE(driver().shownTexts().contains("修改止损单"));
@@ -367,13 +376,7 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreenChangesATrigger) {
 TEST_F(StopLossRecordScreenTest, TheModifyScreenShowsItsValidityFadedAndItsNotesClearOfTheBottom) {
     ASSERT_TRUE(create("1", "0"));
     auto screen = open();
-    auto& model = screen->contentVC(0)->model();
-    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 1; }));
-    tapRow(table(*screen, 0), 0);
-    tapButton("修 改");
-    advance(std::chrono::milliseconds(500));
-    auto modify =
-        std::dynamic_pointer_cast<ModifyStopLossVC>(screen->contentVC(0)->presentedScreen());
+    auto modify = openModify(*screen);
     ASSERT_TRUE(modify);
     QWidget* top = window.widget();
 
@@ -851,13 +854,7 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreenSendsWhatEachControlSays) {
     const auto far = static_cast<std::int64_t>(market.lp) - 300;
     ASSERT_TRUE(create(std::to_string(far), "0", TradeTimeCondition::perpetual));
     auto screen = open();
-    auto& model = screen->contentVC(0)->model();
-    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 1; }));
-    tapRow(table(*screen, 0), 0);
-    tapButton("修 改");
-    advance(std::chrono::milliseconds(500));
-    auto modify =
-        std::dynamic_pointer_cast<ModifyStopLossVC>(screen->contentVC(0)->presentedScreen());
+    auto modify = openModify(*screen);
     ASSERT_TRUE(modify);
     // The market as the quote stream brings it.
     modify->model().receiveQuote(market);
