@@ -887,6 +887,48 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreenSendsWhatEachControlSays) {
     ASSERT_TRUE(untilWithClock([&] { return !screen->contentVC(0)->presentedScreen(); }));
 }
 
+// The modify screen's lots keypad offers the order's own lots as the most (not the position's)
+// with no other hint; after a change the server refused, the lots that change asked for.
+TEST_F(StopLossRecordScreenTest, TheModifyScreensLotsKeypadOffersTheOrdersLots) {
+    auto position = buy(2);
+    ASSERT_TRUE(position);
+    const RspQuote market = marketQuote();
+    const auto far = static_cast<std::int64_t>(market.lp) - 300;
+    ASSERT_TRUE(create(std::to_string(far), "0"));  // one lot
+    auto screen = open();
+    auto modify = openModify(*screen);
+    ASSERT_TRUE(modify);
+    modify->model().receiveQuote(market);
+    const auto fields = modify->view()->findChildren<QLineEdit*>();
+    QLineEdit* distance = fields.at(1);
+    QLineEdit* lots = fields.at(2);
+    auto keypadShows = [&](const QString& most) {
+        const QStringList shown = driver().shownTexts();
+        EXPECT_TRUE(shown.contains(most)) << shown.join(" | ").toStdString();
+        for (const char* other : {"手数输入", "最大可开仓手数:", "买0,卖0"}) {
+            EXPECT_FALSE(shown.contains(QString::fromUtf8(other))) << other;
+        }
+    };
+    driver().tap(lots);
+    advance(std::chrono::milliseconds(300));
+    keypadShows("最大可用持仓手数:1");
+    saveLightAndDark("stop-loss-modify-lots");
+
+    // A trailing distance past the price: the server refuses the change of lots with it.
+    keyIn(lots, "3");
+    tapButton("止损价");
+    processUntilIdle();
+    keyIn(distance, "99999");
+    tapButton("修改止损单");
+    ASSERT_TRUE(waitUntil([&] {
+        return !demo.transport().requests(kModifyPath).empty() && modify->model().canModify();
+    }));
+    advance(std::chrono::seconds(3));  // the refusal's toast goes
+    driver().tap(lots);
+    advance(std::chrono::milliseconds(300));
+    keypadShows("最大可用持仓手数:3");
+}
+
 // The open-with-stops dialog filled as a person fills it: the side, the lots, a price keyed in and
 // stepped, both stop distances.
 TEST_F(StopLossRecordScreenTest, TheOpenWithStopPointsDialogSendsWhatEachControlSays) {
