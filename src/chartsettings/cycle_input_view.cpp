@@ -135,7 +135,7 @@ void CycleInputView::textFieldDidChangeText(QLineEdit* textField,
     if (!textField || !text) return;
     const std::string limited = CycleInputModel::limited(text->toStdString());
     if (limited.size() != static_cast<std::size_t>(text->toUtf8().size())) {
-        setFieldText(textField, qtext(limited));
+        setFieldText(tfNumber_, qtext(limited));
     }
 }
 

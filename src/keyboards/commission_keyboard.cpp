@@ -167,7 +167,7 @@ void CommissionKeyboard::layoutList() {
 
 void CommissionKeyboardBehavior::keyboardViewSelectItem(KeyboardView&, const KeyboardItem& item) {
     if (textField() == nullptr) return;
-    setFieldText(textField(), QString::fromStdString(item.first));
+    setFieldText(QString::fromStdString(item.first));
 }
 
 }  // namespace fc

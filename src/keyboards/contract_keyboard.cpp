@@ -213,8 +213,8 @@ void ContractKeyboardBehavior::keyboardViewSelectContract(
     KeyboardView& keyboard, const std::shared_ptr<ContractCellModel>& contract) {
     keyboardViewClose(keyboard);
     if (contract == nullptr) return;
-    if (QLineEdit* field = textField(); field != nullptr && contract->contract)
-        setFieldText(field, QString::fromStdString(contract->contract->contractName));
+    if (textField() != nullptr && contract->contract)
+        setFieldText(QString::fromStdString(contract->contract->contractName));
     if (auto delegate = delegate_.lock()) delegate->didSelectContract(keyboard, contract);
 }
 

@@ -36,7 +36,7 @@ void FluctuationKeyboardBehavior::keyboardViewClickAt(KeyboardView& keyboard, co
     auto delegate = this->delegate();
     if (delegate && !delegate->shouldHandleKey(key)) return;
     QLineEdit* field = textField();
-    const std::optional<QString> text = fieldText(field);
+    const std::optional<QString> text = fieldText();
     // The caret, or the start of the selection, at the very beginning (or no field at all).
     const bool caretAtStart =
         field == nullptr ||
@@ -53,16 +53,16 @@ void FluctuationKeyboardBehavior::keyboardViewClickAt(KeyboardView& keyboard, co
             PriceKeyboardBehavior::keyboardViewClickAt(keyboard, key);
             return;
         case FluctuationEdit::Kind::setText:
-            if (field != nullptr) setFieldText(field, QString::fromStdString(edit.text));
+            if (field != nullptr) setFieldText(QString::fromStdString(edit.text));
             break;
         case FluctuationEdit::Kind::insertAtCaret:
             if (field != nullptr) field->insert(QString::fromStdString(edit.text));
             break;
     }
     delegate = this->delegate();
-    if (delegate) delegate->textDidChange(fieldText(field));
+    if (delegate) delegate->textDidChange(fieldText());
     delegate = this->delegate();
-    if (delegate) delegate->textFieldDidChangeText(field, fieldText(field));
+    if (delegate) delegate->textFieldDidChangeText(field, fieldText());
 }
 
 }  // namespace fc

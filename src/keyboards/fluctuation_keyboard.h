@@ -31,7 +31,7 @@ private:
 // own is reported to the delegate as the price behaviour reports its edits.
 class FluctuationKeyboardBehavior : public PriceKeyboardBehavior {
 public:
-    static std::shared_ptr<FluctuationKeyboardBehavior> create(QLineEdit* textField,
+    static std::shared_ptr<FluctuationKeyboardBehavior> create(NoSelectTextField* textField,
                                                                KeyboardView* keyboard) {
         return make<FluctuationKeyboardBehavior>(textField, keyboard);
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "keyboards/text_fields.h"
 #include "shell/utils.h"
 #include "ui/dynamic_color.h"
 #include "ui/input_view.h"
@@ -279,6 +280,26 @@ void KeyboardBehavior::bind(QLineEdit* textField, KeyboardView* keyboard) {
     keyboard_ = keyboard;
     if (textField != nullptr && keyboard != nullptr) ui::setInputView(textField, keyboard);
     if (keyboard != nullptr) keyboard->setDelegate(weak_from_this());
+}
+
+void KeyboardBehavior::bind(NoSelectTextField* textField, KeyboardView* keyboard) {
+    strictField_ = textField;
+    QLineEdit* field = textField;
+    bind(field, keyboard);
+}
+
+std::optional<QString> KeyboardBehavior::fieldText() const {
+    if (strictField_) return strictField_->optionalText();
+    if (textField_) return textField_->text();
+    return std::nullopt;
+}
+
+void KeyboardBehavior::setFieldText(const std::optional<QString>& text) {
+    if (strictField_) {
+        strictField_->setOptionalText(text);
+    } else if (textField_) {
+        textField_->setText(text.value_or(QString()));
+    }
 }
 
 void KeyboardBehavior::keyboardViewClose(KeyboardView&) {

@@ -39,6 +39,7 @@ namespace fc {
 
 class ContractCellModel;
 class ExchangeLogDateModel;
+class NoSelectTextField;
 
 // The height of every keyboard's top bar, in points.
 inline constexpr double keyboardTopBarHeight = 40.0;
@@ -242,6 +243,8 @@ private:
 // field and keyboard kept weakly, the keyboard made the field's input view and the behaviour the
 // keyboard's delegate. The close button ends editing of the field. Behaviours are shared
 // (std::shared_ptr, made with KeyboardBehavior::make) so the keyboard can refer to them weakly.
+// A strict field (NoSelectTextField) is bound as what it is: its text, or none, is what the
+// behaviour reads and sets.
 class KeyboardBehavior : public KeyboardViewDelegate,
                          public std::enable_shared_from_this<KeyboardBehavior> {
 public:
@@ -251,10 +254,23 @@ public:
         behavior->bind(textField, keyboard);
         return behavior;
     }
+    template <class B, class... Args>
+    static std::shared_ptr<B> make(NoSelectTextField* textField, KeyboardView* keyboard,
+                                   Args&&... args) {
+        auto behavior = std::make_shared<B>(std::forward<Args>(args)...);
+        behavior->bind(textField, keyboard);
+        return behavior;
+    }
     virtual ~KeyboardBehavior() = default;
 
     QLineEdit* textField() const { return textField_.data(); }
     KeyboardView* keyboard() const { return keyboard_.data(); }
+
+    // The field's text: a strict field's text or none, another field's text; nothing once the
+    // field is gone.
+    std::optional<QString> fieldText() const;
+    // Sets the field's whole text (nothing: a strict field has none, another field is empty).
+    void setFieldText(const std::optional<QString>& text);
 
     void keyboardViewClose(KeyboardView& keyboard) override;
 
@@ -263,8 +279,11 @@ protected:
 
 private:
     void bind(QLineEdit* textField, KeyboardView* keyboard);
+    void bind(NoSelectTextField* textField, KeyboardView* keyboard);
 
     QPointer<QLineEdit> textField_;
+    // The same field when it is a strict one.
+    QPointer<NoSelectTextField> strictField_;
     QPointer<KeyboardView> keyboard_;
 };
 
@@ -283,6 +302,10 @@ struct Keypad {
 // Binds `textField` to `keyboard` with a new behaviour of type Behavior.
 template <class Behavior, class Keyboard>
 Keypad<Keyboard, Behavior> bindKeypad(QLineEdit* textField, Keyboard* keyboard) {
+    return {keyboard, KeyboardBehavior::make<Behavior>(textField, keyboard)};
+}
+template <class Behavior, class Keyboard>
+Keypad<Keyboard, Behavior> bindKeypad(NoSelectTextField* textField, Keyboard* keyboard) {
     return {keyboard, KeyboardBehavior::make<Behavior>(textField, keyboard)};
 }
 

@@ -28,21 +28,20 @@ bool isPriceTerm(const QString& text) {
 void PriceKeyboardBehavior::setDelegate(std::weak_ptr<PriceKeyboardBehaviorDelegate> delegate) {
     sharedDelegate_ = std::move(delegate);
     rawDelegate_ = nullptr;
-    delegateObject_ = nullptr;
-    delegateWatched_ = false;
+    rawDelegateLife_.reset();
 }
 
 void PriceKeyboardBehavior::setDelegate(PriceKeyboardBehaviorDelegate* delegate) {
     sharedDelegate_.reset();
     rawDelegate_ = delegate;
-    delegateObject_ = dynamic_cast<QObject*>(delegate);
-    delegateWatched_ = delegateObject_ != nullptr;
+    rawDelegateLife_.reset();
+    if (delegate != nullptr) rawDelegateLife_ = delegate->life_;
 }
 
 std::shared_ptr<PriceKeyboardBehaviorDelegate> PriceKeyboardBehavior::delegate() const {
     if (rawDelegate_ == nullptr) return sharedDelegate_.lock();
-    if (delegateWatched_ && !delegateObject_) return nullptr;
-    // Not owned: the owner outlives this behaviour.
+    if (rawDelegateLife_.expired()) return nullptr;
+    // Not owned: the owner is still there.
     return std::shared_ptr<PriceKeyboardBehaviorDelegate>(std::shared_ptr<void>(), rawDelegate_);
 }
 
@@ -77,14 +76,14 @@ void PriceKeyboardBehavior::keyboardViewClickAt(KeyboardView&, const KeyModel& k
 PriceKeyboardBehavior::Outcome PriceKeyboardBehavior::numberKey(const std::string& title) {
     QLineEdit* field = textField();
     const QString t = QString::fromStdString(title);
-    const std::optional<QString> text = fieldText(field);
+    const std::optional<QString> text = fieldText();
     const QString fresh = t == "." ? QStringLiteral("0.") : t;
     if (!text) {
-        setFieldText(field, fresh);
+        setFieldText(fresh);
         return Outcome::notify;
     }
     if (!holdsOnlyCharacters(*text, u".0123456789")) {  // a term word
-        setFieldText(field, fresh);
+        setFieldText(fresh);
         return Outcome::notify;
     }
     // A digit or "." takes the place of the selection: a "." only when none stays beside it.
@@ -98,18 +97,17 @@ PriceKeyboardBehavior::Outcome PriceKeyboardBehavior::numberKey(const std::strin
 }
 
 PriceKeyboardBehavior::Outcome PriceKeyboardBehavior::stepKey(const std::string& title) {
-    QLineEdit* field = textField();
     const bool plusMinus =
         !title.empty() && std::string_view("+-").find(title) != std::string::npos;
     if (!plusMinus) {
         // A price-term key: its word, with "价" unless it ends so already.
         QString word = QString::fromStdString(title);
         if (!word.endsWith(QString::fromUtf8("价"))) word += QString::fromUtf8("价");
-        setFieldText(field, word);
+        setFieldText(word);
         return Outcome::notify;
     }
     const bool plus = title == "+";
-    const std::optional<QString> text = fieldText(field);
+    const std::optional<QString> text = fieldText();
     KeyboardView* board = keyboard();
     if (text && isPriceTerm(*text)) {
         const auto d = delegate();
@@ -117,12 +115,12 @@ PriceKeyboardBehavior::Outcome PriceKeyboardBehavior::stepKey(const std::string&
             d ? d->priceForTerm(text->toStdString()) : std::optional<Decimal>();
         if (!(price && price->isNaN()) && board != nullptr) {
             if (!price) {
-                setFieldText(field, QString());
+                setFieldText(QString());
                 return Outcome::notify;
             }
             const Decimal step = board->minimumChange();
             const Decimal result = plus ? *price + step : *price - step;
-            setFieldText(field, steppedText(result, marketDot));
+            setFieldText(steppedText(result, marketDot));
             return Outcome::notify;
         }
         // Otherwise on as for a number, which a term word is not.
@@ -134,19 +132,19 @@ PriceKeyboardBehavior::Outcome PriceKeyboardBehavior::stepKey(const std::string&
     if (step.isNaN()) return Outcome::stop;
     const Decimal result = plus ? value + step : value - step;
     if (result.toDouble() <= 0) {
-        setFieldText(field, QStringLiteral("0"));
+        setFieldText(QStringLiteral("0"));
         return Outcome::notify;
     }
-    setFieldText(field, steppedText(result, marketDot));
+    setFieldText(steppedText(result, marketDot));
     return Outcome::notify;
 }
 
 PriceKeyboardBehavior::Outcome PriceKeyboardBehavior::deleteKey() {
     QLineEdit* field = textField();
-    const std::optional<QString> text = fieldText(field);
+    const std::optional<QString> text = fieldText();
     if (field == nullptr || !text) return Outcome::notify;
     if (!holdsOnlyCharacters(*text, u"-.0123456789")) {  // a term word
-        setFieldText(field, QString());
+        setFieldText(QString());
         return Outcome::notify;
     }
     field->backspace();
@@ -155,8 +153,8 @@ PriceKeyboardBehavior::Outcome PriceKeyboardBehavior::deleteKey() {
 }
 
 void PriceKeyboardBehavior::notify() {
-    if (auto d = delegate()) d->textDidChange(fieldText(textField()));
-    if (auto d = delegate()) d->textFieldDidChangeText(textField(), fieldText(textField()));
+    if (auto d = delegate()) d->textDidChange(fieldText());
+    if (auto d = delegate()) d->textFieldDidChangeText(textField(), fieldText());
 }
 
 QString PriceKeyboardBehavior::steppedText(const Decimal& value, std::optional<int> marketDot) {

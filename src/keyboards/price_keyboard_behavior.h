@@ -6,7 +6,6 @@
 // keyboard's `minimumChange`, rounded to `marketDot` decimals. Every handled key is reported to
 // the delegate.
 
-#include <QtCore/qpointer.h>
 #include <QtCore/qstring.h>
 
 #include <array>
@@ -26,6 +25,11 @@ namespace fc {
 // What the owner of a numeric field hears from its behaviour; every requirement has a default.
 class PriceKeyboardBehaviorDelegate {
 public:
+    PriceKeyboardBehaviorDelegate() = default;
+    // A copy is an owner of its own, which lives and goes on its own.
+    PriceKeyboardBehaviorDelegate(const PriceKeyboardBehaviorDelegate&) {}
+    PriceKeyboardBehaviorDelegate& operator=(const PriceKeyboardBehaviorDelegate&) { return *this; }
+
     // The current price for a term word (the field's text), or nothing. Default: zero.
     virtual std::optional<Decimal> priceForTerm(const std::string& term) {
         (void)term;
@@ -47,6 +51,12 @@ public:
     virtual void keyboardDidClose(KeyboardView& keyboard) { (void)keyboard; }
 
     virtual ~PriceKeyboardBehaviorDelegate() = default;
+
+private:
+    friend class PriceKeyboardBehavior;
+    // Lives exactly as long as the owner, so that a behaviour given the owner by pointer sees it
+    // go.
+    std::shared_ptr<const void> life_ = std::make_shared<char>();
 };
 
 class PriceKeyboardBehavior : public KeyboardBehavior {
@@ -55,15 +65,14 @@ public:
     static constexpr auto priceTerms = price_terms::all;
 
     // Binds `textField` to `keyboard` (see KeyboardBehavior).
-    static std::shared_ptr<PriceKeyboardBehavior> create(QLineEdit* textField,
+    static std::shared_ptr<PriceKeyboardBehavior> create(NoSelectTextField* textField,
                                                          KeyboardView* keyboard) {
         return make<PriceKeyboardBehavior>(textField, keyboard);
     }
     PriceKeyboardBehavior() = default;
 
-    // The delegate, held weakly: a shared owner, or an owner that keeps this behaviour (and so
-    // outlives it) given by pointer; a QObject owner given by pointer is also watched, so one
-    // that goes first is forgotten.
+    // The delegate, held weakly: a shared owner, or an owner given by pointer (one that keeps
+    // this behaviour, or a widget that may go first); an owner that goes first is forgotten.
     void setDelegate(std::weak_ptr<PriceKeyboardBehaviorDelegate> delegate);
     void setDelegate(PriceKeyboardBehaviorDelegate* delegate);
     std::shared_ptr<PriceKeyboardBehaviorDelegate> delegate() const;
@@ -87,21 +96,20 @@ private:
 
     std::weak_ptr<PriceKeyboardBehaviorDelegate> sharedDelegate_;
     PriceKeyboardBehaviorDelegate* rawDelegate_ = nullptr;
-    QPointer<QObject> delegateObject_;
-    bool delegateWatched_ = false;
+    std::weak_ptr<const void> rawDelegateLife_;
 };
 
 // The lots keyboard's behaviour and the stop-loss price keyboard's: the price behaviour itself.
 class NumberKeyboardBehavior : public PriceKeyboardBehavior {
 public:
-    static std::shared_ptr<NumberKeyboardBehavior> create(QLineEdit* textField,
+    static std::shared_ptr<NumberKeyboardBehavior> create(NoSelectTextField* textField,
                                                           KeyboardView* keyboard) {
         return make<NumberKeyboardBehavior>(textField, keyboard);
     }
 };
 class StopLossPriceKeyboardBehavior : public PriceKeyboardBehavior {
 public:
-    static std::shared_ptr<StopLossPriceKeyboardBehavior> create(QLineEdit* textField,
+    static std::shared_ptr<StopLossPriceKeyboardBehavior> create(NoSelectTextField* textField,
                                                                  KeyboardView* keyboard) {
         return make<StopLossPriceKeyboardBehavior>(textField, keyboard);
     }

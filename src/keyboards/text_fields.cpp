@@ -291,19 +291,13 @@ void NoSelectTextField::resizeEvent(QResizeEvent* event) {
 
 // ---- helpers ----
 
-std::optional<QString> fieldText(const QLineEdit* field) {
+std::optional<QString> fieldText(const NoSelectTextField* field) {
     if (field == nullptr) return std::nullopt;
-    if (auto* strict = dynamic_cast<const NoSelectTextField*>(field)) return strict->optionalText();
-    return field->text();
+    return field->optionalText();
 }
 
-void setFieldText(QLineEdit* field, const std::optional<QString>& text) {
-    if (field == nullptr) return;
-    if (auto* strict = dynamic_cast<NoSelectTextField*>(field)) {
-        strict->setOptionalText(text);
-        return;
-    }
-    field->setText(text.value_or(QString()));
+void setFieldText(NoSelectTextField* field, const std::optional<QString>& text) {
+    if (field != nullptr) field->setOptionalText(text);
 }
 
 void moveCursorToEnd(QLineEdit* field) {

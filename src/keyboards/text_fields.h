@@ -109,10 +109,10 @@ private:
     bool focusingClick_ = false;
 };
 
-// The text of `field`: a NoSelectTextField's optional text, any other field's text.
-std::optional<QString> fieldText(const QLineEdit* field);
-// Sets the whole text of `field` (nothing: a NoSelectTextField has none, another field empty).
-void setFieldText(QLineEdit* field, const std::optional<QString>& text);
+// The text of `field`, or nothing (no field, or a field without a text).
+std::optional<QString> fieldText(const NoSelectTextField* field);
+// Sets the whole text of `field`, when there is one (nothing leaves it without a text).
+void setFieldText(NoSelectTextField* field, const std::optional<QString>& text);
 
 // Puts the caret of `field` after its last character, once the events now queued have run (so
 // a begin-editing handler's call wins over the tap that placed the caret). A field whose whole

@@ -71,7 +71,7 @@ struct ModifyStopLossVC::Views {
     QLabel* note = nullptr;
     std::shared_ptr<StopLossPriceKeyboardBehavior> triggerKeys;
     std::shared_ptr<StopLossPriceKeyboardBehavior> floatKeys;
-    std::shared_ptr<NumberKeyboardBehavior> lotKeys;
+    Keypad<NumberKeybaoad, NumberKeyboardBehavior> lotKeys;
     std::shared_ptr<KeyListener> listener = std::make_shared<KeyListener>();
     std::shared_ptr<QuoteReceiver> quotes = std::make_shared<QuoteReceiver>();
 };
@@ -199,7 +199,8 @@ void ModifyStopLossVC::viewDidLoad() {
                    keypadFace(KeypadField::modifyTrailing, contract));
     v.floatKeys = std::move(trailing.behavior);
     v.floatKeys->setDelegate(v.listener);
-    v.lotKeys = NumberKeyboardBehavior::create(v.lots.field, NumberKeybaoad::create(safeBottom));
+    v.lotKeys =
+        bindKeypad<NumberKeyboardBehavior>(v.lots.field, NumberKeybaoad::create(safeBottom));
 
     // Input goes to the model.
     auto* trigger = v.trigger.field;
@@ -239,6 +240,14 @@ void ModifyStopLossVC::render() {
     setText(v.floatBox.field, m.floatText());
     setText(v.lots.field, m.lotsText());
     setText(v.orderPrice.field, m.orderPriceText());
+    // The most the lots keypad offers is the order's lots (after a refused change, those it asked
+    // for).
+    if (v.lotKeys) {
+        showKeypadFace(
+            *v.lotKeys.keyboard,
+            keypadFace(KeypadField::modifyLots,
+                       {m.tickText(), static_cast<int>(m.decimals()), m.order().volume}));
+    }
     v.tradeSide->setText(qtext(m.tradeSideText()));
     v.percent->setText(qtext(m.percentText()));
     v.profit->setText(qtext(m.profitText()));

@@ -43,6 +43,11 @@ KeypadFace keypadFace(KeypadField field, const KeypadContract& contract) {
         case KeypadField::stopLossLots:
             face.title = "最大可用持仓手数:" + std::to_string(contract.lots);
             return face;
+        case KeypadField::modifyLots:
+            face.title = "最大可用持仓手数:" + std::to_string(contract.lots);
+            face.hideTick = true;
+            face.hideHint = true;
+            return face;
         case KeypadField::openWithStopLots:
             face.hideTick = true;
             face.hideHint = true;

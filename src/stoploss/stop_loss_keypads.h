@@ -2,8 +2,8 @@
 
 // What each keypad of the stop-loss forms shows for the contract, free of Qt: the title (with the
 // contract's tick for a price), the step of "+" and "-", the decimals stepped prices are written
-// with, and which of the keypad's hint labels stay hidden. The forms set them once, as they make
-// their keypads.
+// with, and which of the keypad's hint labels stay hidden. The forms set them as they make their
+// keypads; the modify form's lots keypad follows the order's lots.
 
 #include <cstdint>
 #include <optional>
@@ -19,6 +19,7 @@ enum class KeypadField {
     stopLossLots,            // the position's form: the lots
     modifyTrigger,           // the modify form: the trigger price
     modifyTrailing,          // the modify form: the trailing offset (written unrounded)
+    modifyLots,              // the modify form: the lots
     perLotPrice,             // the per-lot form: any price of a lot's row
     openWithStopPrice,       // the open-with-stop dialog: the order price
     openWithStopLots,        // the open-with-stop dialog: the lots
@@ -30,7 +31,7 @@ enum class KeypadField {
 struct KeypadContract {
     std::optional<std::string> tick;  // the tick size as sent; none without a contract
     std::optional<int> decimals;      // the contract's decimals; none without a contract
-    std::int64_t lots = 0;            // the lots the position holds
+    std::int64_t lots = 0;            // the position's lots; on the modify form the order's
 };
 
 struct KeypadFace {

@@ -7,6 +7,7 @@
 
 #include "chart_stores_fake.h"
 #include "intl/date_text.h"
+#include "net/time_server.h"
 
 namespace fc {
 namespace {
@@ -112,13 +113,14 @@ TEST(TradingDayTest, CurrentDayReadsTheStoresCalendarByProduct) {
     fc::testing::TestChartStores own;
     own.calendar = TradingCalendar{{"cu", nightProduct()}};
     const ChartStores stores = own.stores();
-    installAppNowSource([] { return at("2024-03-07 21:30"); });
+    // The server's clock, which the app's "now" follows.
+    ASSERT_TRUE(TimeServer::shared().update("2024-03-07 21:30:00:000"));
     EXPECT_EQ(currentTradingDay(stores, "cu")->nowDate, "2024-03-08");
     EXPECT_EQ(currentTradingDayWindow(stores, "cu", 1)[1]->nowDate, "2024-03-07");
     EXPECT_FALSE(currentTradingDay(stores, "au"));
     EXPECT_FALSE(currentTradingDay(stores, ""));
     EXPECT_EQ(currentTradingDayWindow(stores, "au", 2).size(), 3u);
-    installAppNowSource(nullptr);
+    TimeServer::shared().reset();
 }
 
 TEST(TradingDayTest, ANewTradingDayEmptiesBothChartCaches) {

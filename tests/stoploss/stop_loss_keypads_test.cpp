@@ -32,6 +32,9 @@ TEST(StopLossKeypads, EachFieldShowsItsTitleStepDecimalsAndHiddenHints) {
          std::nullopt, 1, true, false},
         {"position lots", KeypadField::stopLossLots, gold, "最大可用持仓手数:7", std::nullopt,
          std::nullopt, false, false},
+        // The modify form's lots: the order's, which the form gives as the lots.
+        {"modify lots", KeypadField::modifyLots, gold, "最大可用持仓手数:7", std::nullopt,
+         std::nullopt, true, true},
         {"modify trigger", KeypadField::modifyTrigger, gold, tick, "0.05", 2, true, false},
         {"modify trigger, no contract", KeypadField::modifyTrigger, none, std::nullopt,
          std::nullopt, std::nullopt, true, false},

@@ -103,6 +103,20 @@ protected:
         return screen;
     }
 
+    // The modify screen of the record screen's one order, opened by its row's "修 改" as a person
+    // opens it; null when the order does not show or the screen does not open.
+    std::shared_ptr<ModifyStopLossVC> openModify(StopLossRecordVC& screen) {
+        auto& model = screen.contentVC(0)->model();
+        if (!waitUntil([&] { return model.rowCount() == 1; })) {
+            ADD_FAILURE() << "the order does not show";
+            return nullptr;
+        }
+        tapRow(table(screen, 0), 0);
+        tapButton("修 改");
+        advance(std::chrono::milliseconds(500));
+        return std::dynamic_pointer_cast<ModifyStopLossVC>(screen.contentVC(0)->presentedScreen());
+    }
+
     std::shared_ptr<StopLossRecordVC> open() {
         auto screen = router.push(nav.get(), routes::StopLossRecord{}, false);
         processUntilIdle();
@@ -333,12 +347,7 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreenChangesATrigger) {
     ASSERT_TRUE(create("1", "0"));
     auto screen = open();
     auto& model = screen->contentVC(0)->model();
-    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 1; }));
-    tapRow(table(*screen, 0), 0);
-    driver().tap(button("修 改"));
-    advance(std::chrono::milliseconds(500));
-    auto modify =
-        std::dynamic_pointer_cast<ModifyStopLossVC>(screen->contentVC(0)->presentedScreen());
+    auto modify = openModify(*screen);
     ASSERT_TRUE(modify);
     EXPECT_EQ(model.rowCount(), 1);  // the menu closed
     EXPECT_TRUE(driver().shownTexts().contains("修改止损单"));
@@ -368,13 +377,7 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreenChangesATrigger) {
 TEST_F(StopLossRecordScreenTest, TheModifyScreenShowsItsValidityFadedAndItsNotesClearOfTheBottom) {
     ASSERT_TRUE(create("1", "0"));
     auto screen = open();
-    auto& model = screen->contentVC(0)->model();
-    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 1; }));
-    tapRow(table(*screen, 0), 0);
-    tapButton("修 改");
-    advance(std::chrono::milliseconds(500));
-    auto modify =
-        std::dynamic_pointer_cast<ModifyStopLossVC>(screen->contentVC(0)->presentedScreen());
+    auto modify = openModify(*screen);
     ASSERT_TRUE(modify);
     QWidget* top = window.widget();
 
@@ -852,13 +855,7 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreenSendsWhatEachControlSays) {
     const auto far = static_cast<std::int64_t>(market.lp) - 300;
     ASSERT_TRUE(create(std::to_string(far), "0", TradeTimeCondition::perpetual));
     auto screen = open();
-    auto& model = screen->contentVC(0)->model();
-    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 1; }));
-    tapRow(table(*screen, 0), 0);
-    tapButton("修 改");
-    advance(std::chrono::milliseconds(500));
-    auto modify =
-        std::dynamic_pointer_cast<ModifyStopLossVC>(screen->contentVC(0)->presentedScreen());
+    auto modify = openModify(*screen);
     ASSERT_TRUE(modify);
     // The market as the quote stream brings it.
     modify->model().receiveQuote(market);
@@ -889,6 +886,48 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreenSendsWhatEachControlSays) {
     EXPECT_EQ(text(body, "volume"), "2");
     // Accepted, the screen goes.
     ASSERT_TRUE(untilWithClock([&] { return !screen->contentVC(0)->presentedScreen(); }));
+}
+
+// The modify screen's lots keypad offers the order's own lots as the most (not the position's)
+// with no other hint; after a change the server refused, the lots that change asked for.
+TEST_F(StopLossRecordScreenTest, TheModifyScreensLotsKeypadOffersTheOrdersLots) {
+    auto position = buy(2);
+    ASSERT_TRUE(position);
+    const RspQuote market = marketQuote();
+    const auto far = static_cast<std::int64_t>(market.lp) - 300;
+    ASSERT_TRUE(create(std::to_string(far), "0"));  // one lot
+    auto screen = open();
+    auto modify = openModify(*screen);
+    ASSERT_TRUE(modify);
+    modify->model().receiveQuote(market);
+    const auto fields = modify->view()->findChildren<QLineEdit*>();
+    QLineEdit* distance = fields.at(1);
+    QLineEdit* lots = fields.at(2);
+    auto keypadShows = [&](const QString& most) {
+        const QStringList shown = driver().shownTexts();
+        EXPECT_TRUE(shown.contains(most)) << shown.join(" | ").toStdString();
+        for (const char* other : {"手数输入", "最大可开仓手数:", "买0,卖0"}) {
+            EXPECT_FALSE(shown.contains(QString::fromUtf8(other))) << other;
+        }
+    };
+    driver().tap(lots);
+    advance(std::chrono::milliseconds(300));
+    keypadShows("最大可用持仓手数:1");
+    saveLightAndDark("stop-loss-modify-lots");
+
+    // A trailing distance past the price: the server refuses the change of lots with it.
+    keyIn(lots, "3");
+    tapButton("止损价");
+    processUntilIdle();
+    keyIn(distance, "99999");
+    tapButton("修改止损单");
+    ASSERT_TRUE(waitUntil([&] {
+        return !demo.transport().requests(kModifyPath).empty() && modify->model().canModify();
+    }));
+    advance(std::chrono::seconds(3));  // the refusal's toast goes
+    driver().tap(lots);
+    advance(std::chrono::milliseconds(300));
+    keypadShows("最大可用持仓手数:3");
 }
 
 // The open-with-stops dialog filled as a person fills it: the side, the lots, a price keyed in and

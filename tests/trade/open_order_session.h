@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +67,7 @@ class OpenOrderSessionFixture : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
+        markAppLogEnd();
         createAppTables(db);
         showStack();
         presenter =
@@ -131,18 +134,31 @@ protected:
         return lines;
     }
 
-    // The application log's lines from their level on: "[I] text".
-    static std::vector<std::string> appLogLines() {
+    // The lines the test wrote to the application log, from their level on: "[I] text".
+    std::vector<std::string> appLogLines() const {
         Log::flush();
         std::vector<std::string> lines;
         for (const auto& path : Log::fileManager()->logFilePaths()) {
             std::ifstream in(path);
+            if (auto start = appLogStart_.find(path); start != appLogStart_.end()) {
+                in.seekg(static_cast<std::streamoff>(start->second));
+            }
             for (std::string line; std::getline(in, line);) {
                 const auto level = line.find(" [");
                 if (level != std::string::npos) lines.push_back(line.substr(level + 1));
             }
         }
         return lines;
+    }
+
+    // The application log is the process's: the lines of the tests before are not this one's.
+    void markAppLogEnd() {
+        Log::flush();
+        for (const auto& path : Log::fileManager()->logFilePaths()) {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(path, error);
+            if (!error) appLogStart_[path] = size;
+        }
     }
 
     std::vector<broker::RecordedRequest> watchlistAdds() {
@@ -155,6 +171,10 @@ protected:
     std::unique_ptr<ScreenPresenter> presenter;
     AppContext* context = nullptr;  // the fixture's, with the test's providers
     std::shared_ptr<AnswerSink> answers = std::make_shared<AnswerSink>();
+
+private:
+    // Where each file of the application log ended when the test began.
+    std::map<std::filesystem::path, std::uintmax_t> appLogStart_;
 };
 
 }  // namespace fc::testing
