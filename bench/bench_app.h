@@ -20,13 +20,14 @@
 
 namespace bench {
 
-// The market and trade sockets, aimed at a closed port, and the hub over them.
+// The market and trade sockets, aimed at a closed port, the hub over them and the app's events.
 struct OfflineLinks {
     fc::Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
                       platform::MainLoop::shared()};
     fc::Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade,
                      platform::MainLoop::shared()};
     fc::DataDispatcher hub{market, trade, platform::MainLoop::shared(), fc::DataCache::shared()};
+    fc::AppEvents events;
 };
 
 // The services over the database `db` and the sockets and hub of `links`, with the shared loop and
@@ -42,12 +43,12 @@ inline fc::AppContext::Services linkServices(fc::DB& db, OfflineLinks& links) {
     };
 }
 
-// Those and the shared settings, events and shell of the app that shows quotes and charts, and
-// `toasts`.
+// Those and the shared settings and shell of the app that shows quotes and charts, the events of
+// `links` and `toasts`.
 inline fc::AppContext::Services appServices(fc::DB& db, OfflineLinks& links, fc::Toasts& toasts) {
     auto services = linkServices(db, links);
     services.defaults = &platform::UserDefaults::standard();
-    services.events = &fc::AppEvents::shared();
+    services.events = &links.events;
     services.shell = &fc::ShellEnv::installed();
     services.env = &fc::Env::installed();
     services.charts = &fc::Global::installed();

@@ -115,11 +115,12 @@ void BM_OpenLargestExchange(benchmark::State& state) {
         return;
     }
     fc::Toasts toasts;
+    fc::AppEvents events;
     fc::AppContext context(fc::AppContext::Services{
         .loop = &platform::MainLoop::shared(),
         .db = &db,
         .defaults = &platform::UserDefaults::standard(),
-        .events = &fc::AppEvents::shared(),
+        .events = &events,
         .shell = &fc::ShellEnv::installed(),
         .env = &fc::Env::installed(),
         .toasts = &toasts,

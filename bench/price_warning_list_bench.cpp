@@ -63,7 +63,7 @@ struct World {
             }
             return {};
         });
-        monitor = fc::PriceWarningProvider::create(links.hub, db);
+        monitor = fc::PriceWarningProvider::create(links.hub, db, links.events);
         auto services = bench::linkServices(db, links);
         services.providers.priceWarnings = monitor.get();
         context = std::make_unique<fc::AppContext>(services);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/app_events.h"
 #include "bench_broker.h"
 #include "model/contract_model.h"
 #include "model/data_cache.h"
@@ -43,7 +44,8 @@ void BM_WarningCheckPass(benchmark::State& state) {
     // A database that did not open: the saves are dropped without a word, so the pass is timed
     // without disk writes.
     fc::DB noTable(std::filesystem::path("/nonexistent") / "db.sqlite3");
-    auto provider = fc::PriceWarningProvider::create(hub, noTable);
+    fc::AppEvents events;
+    auto provider = fc::PriceWarningProvider::create(hub, noTable, events);
     for (int i = 0; i < 1000; ++i) {
         auto w = std::make_shared<fc::PriceWarningModel>();
         w->id = "w" + std::to_string(i);

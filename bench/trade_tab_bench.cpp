@@ -101,9 +101,10 @@ void run(benchmark::State& state, bool repaint) {
         std::make_shared<fc::ContractCellModel>(contract, false));
 
     ui::Window window;
+    fc::AppEvents events;
     auto screen = ui::Screen::make<fc::TradeVC>(fc::TradeScreenServices{
         links.hub, db, fc::DataCache::shared(), *positions, *account, links.market, links.trade,
-        fc::ShellEnv::router(), fc::AppEvents::shared(), orders, fc::ShellEnv::navigation(),
+        fc::ShellEnv::router(), events, orders, fc::ShellEnv::navigation(),
         [] { return fc::Env::account(); }, fc::ShellEnv::window(), nullptr});
     window.setRootScreen(screen);
     window.show();

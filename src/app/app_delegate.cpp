@@ -50,7 +50,7 @@ bool AppDelegate::didFinishLaunching() {
 
     Log::setupOnce();
     installAppServices(*context_);
-    applyStoredTheme();
+    applyStoredTheme(context_->defaults(), context_->events());
     context_->network().startListening();
     window_->setRootScreen(ui::Screen::make<HotLaunchScreen>(*context_));
     return true;

@@ -14,6 +14,7 @@
 #include "model/data_cache.h"
 #include "model/env.h"
 #include "net/data_dispatcher.h"
+#include "net/data_dispatcher_behavior.h"
 #include "net/deployment_settings.h"
 #include "net/network_monitor.h"
 #include "net/response.h"
@@ -43,6 +44,7 @@
 #include "store/user_message_provider.h"
 #include "trade/trade_feature.h"
 #include "tradelines/tradelines_feature.h"
+#include "ui/input_view.h"
 #include "ui/navigation_controller.h"
 #include "ui/screen.h"
 #include "ui/window.h"
@@ -131,14 +133,21 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
     auto keyboardsWindow =
         std::shared_ptr<void>(nullptr, [](void*) { KeyboardView::useWindow(nullptr); });
     auto toasts = std::make_shared<Toasts>();
+    // The app's events, which everything the context keeps and the window's input views announce
+    // on; the hub follows them too.
+    auto events = std::make_shared<AppEvents>();
+    ui::announceInputViewsTo(window->widget(), events.get());
+    auto windowEvents = std::shared_ptr<void>(
+        nullptr, [widget = window->widget()](void*) { ui::announceInputViewsTo(widget, nullptr); });
+    DataDispatcher::shared().behavior().followAppEvents(*events);
     auto providers =
         std::make_shared<Providers>(TradeChannel::shared(), DB::shared(), DataDispatcher::shared(),
-                                    platform::MainLoop::shared());
+                                    platform::MainLoop::shared(), *events);
     auto& messages = *providers->links().messages;
-    auto presenter = std::make_shared<ScreenPresenter>(window->widget(), messages);
+    auto presenter = std::make_shared<ScreenPresenter>(window->widget(), messages, *events);
     auto session = std::make_shared<AppSessionEvents>();
     auto statements = std::make_shared<AppStatementConfirmations>(DB::shared());
-    auto network = std::make_shared<NetworkMonitor>();
+    auto network = std::make_shared<NetworkMonitor>(*events);
     AppContext::Services services{
         .loop = &platform::MainLoop::shared(),
         .db = &DB::shared(),
@@ -147,7 +156,7 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
         .tradeSocket = &Socket::trade(),
         .hub = &DataDispatcher::shared(),
         .defaults = &platform::UserDefaults::standard(),
-        .events = &AppEvents::shared(),
+        .events = events.get(),
         .clock = &TimeServer::shared(),
         .shell = &shell,
         .env = &Env::installed(),
@@ -165,8 +174,9 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
     };
     // The providers go last, after the presenter that shows their banners.
     auto context = std::make_unique<AppContext>(
-        services, std::vector<std::shared_ptr<void>>{providers, network, keyboardsWindow, toasts,
-                                                     presenter, session, statements});
+        services, std::vector<std::shared_ptr<void>>{events, windowEvents, providers, network,
+                                                     keyboardsWindow, toasts, presenter, session,
+                                                     statements});
     session->context = context.get();
     statements->context = context.get();
     return context;

@@ -1,7 +1,9 @@
 #pragma once
 
 // App-wide events that no one object owns. Each signal notes the name the app gives the event
-// in its logs and support notes. Main loop only, as every signal.
+// in its logs and support notes. The app context keeps the app's one (a test's context its own),
+// and whoever raises or follows an event is given the events by whoever makes it. Main loop only,
+// as every signal.
 
 #include "base/signal.h"
 
@@ -36,9 +38,6 @@ struct AppEvents {
     Signal<> appWillResignActive;
     // "UIApplicationDidBecomeActiveNotification": the app is back in front.
     Signal<> appDidBecomeActive;
-
-    // The app's events until the app context holds them.
-    static AppEvents& shared();
 };
 
 }  // namespace fc

@@ -23,12 +23,14 @@ DataDispatcherBehavior::~DataDispatcherBehavior() {
 }
 
 void DataDispatcherBehavior::registerObservers() {
-    auto& events = AppEvents::shared();
+    socketObserver_ =
+        Socket::stateChanges().connect([this](const SocketStateNoti&) { updateServerWatch(); });
+}
+
+void DataDispatcherBehavior::followAppEvents(AppEvents& events) {
     resignObserver_ = events.appWillResignActive.connect([this] { willResignActive(); });
     activeObserver_ = events.appDidBecomeActive.connect([this] { didBecomeActive(); });
     networkObserver_ = events.networkState.connect([this] { networkReachable(); });
-    socketObserver_ =
-        Socket::stateChanges().connect([this](const SocketStateNoti&) { updateServerWatch(); });
 }
 
 void DataDispatcherBehavior::updateServerWatch() {

@@ -10,6 +10,7 @@
 
 namespace fc {
 
+struct AppEvents;
 class DataDispatcher;
 class Socket;
 
@@ -18,7 +19,8 @@ class Socket;
 // becomes active or the network comes back (NetworkMonitor). While the app is active and a
 // socket that should be up lost its connection (the market socket with a chosen account, the
 // trade socket with a logged-in user), the reachability watcher probes that socket's server, so
-// a server that comes back counts as the network coming back. Owned by the hub. Main loop only.
+// a server that comes back counts as the network coming back. Owned by the hub; it hears of the
+// app's lifecycle and the network from the app's events it is told to follow. Main loop only.
 class DataDispatcherBehavior {
 public:
     DataDispatcherBehavior(Socket& market, Socket& trade, platform::MainLoop& loop);
@@ -29,8 +31,12 @@ public:
     // The hub whose batcher it stops and starts; it owns the behaviour.
     void setDispatcher(DataDispatcher* dispatcher) { dispatcher_ = dispatcher; }
 
-    // Follows the app's lifecycle and the network state (AppEvents); called once by the hub.
+    // Follows the sockets' states; called once by the hub.
     void registerObservers();
+    // Follows the app's lifecycle and the network state announced on `events`, in place of the
+    // events it followed before; whoever holds the hub and the app's events calls it once both
+    // are made.
+    void followAppEvents(AppEvents& events);
 
     void willResignActive();
     void didBecomeActive();

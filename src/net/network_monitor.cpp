@@ -41,7 +41,7 @@ void NetworkMonitor::report(platform::ReachabilityStatus status) {
     }
     oldReachable_.store(isReachable(), std::memory_order_release);
     isReachable_.store(reachable, std::memory_order_release);
-    AppEvents::shared().networkState.emit();
+    if (events_) events_->networkState.emit();
 }
 
 void NetworkMonitor::reset() {

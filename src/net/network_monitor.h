@@ -6,13 +6,18 @@
 
 namespace fc {
 
-// Watches whether the network is reachable and emits AppEvents::networkState on every report of
-// reachable or not reachable, also when nothing changed. Both flags start true. The app context
-// keeps the app's one, which the connection layer reads through its links (net/service_links.h).
-// Reports arrive on the main loop; the flags may be read from any thread.
+struct AppEvents;
+
+// Watches whether the network is reachable and emits networkState on the app's events on every
+// report of reachable or not reachable, also when nothing changed. Both flags start true. The app
+// context keeps the app's one, which the connection layer reads through its links
+// (net/service_links.h). Reports arrive on the main loop; the flags may be read from any thread.
 class NetworkMonitor {
 public:
+    // One that tells nobody of its reports.
     NetworkMonitor() = default;
+    // Tells `events` (which outlive it) of its reports.
+    explicit NetworkMonitor(AppEvents& events) : events_(&events) {}
     // Stops the watcher when this one started it.
     ~NetworkMonitor();
     NetworkMonitor(const NetworkMonitor&) = delete;
@@ -33,6 +38,7 @@ public:
     void reset();
 
 private:
+    AppEvents* events_ = nullptr;
     bool listening_ = false;
     std::atomic<bool> oldReachable_{true};
     std::atomic<bool> isReachable_{true};

@@ -36,6 +36,10 @@ const NetworkMonitor& networkMonitor() {
     return linkOrNone(gLinks.network);
 }
 
+AppEvents* appEvents() {
+    return gLinks.events;
+}
+
 ServiceLinks installServiceLinks(const ServiceLinks& links) {
     ServiceLinks previous = gLinks;
     gLinks = links;

@@ -1,17 +1,19 @@
 #pragma once
 
 // Where the connection layer and the store find the services of the layers above and the app's
-// own: the presenter, the session's events, the code-table updater, the statement confirmations
-// and the network monitor. The app context installs its own at start-up and takes them back when
-// it goes; a test installs fakes for its own life with ServiceLinksScope. A link not installed is
-// the base class that does nothing (the updater: none; the network monitor: one that never
-// listens, so the network counts as reachable). Main loop only.
+// own: the presenter, the session's events, the code-table updater, the statement confirmations,
+// the network monitor and the app's events. The app context installs its own at start-up and
+// takes them back when it goes; a test installs fakes for its own life with ServiceLinksScope. A
+// link not installed is the base class that does nothing (the updater and the app's events: none;
+// the network monitor: one that never listens, so the network counts as reachable). Main loop
+// only.
 
 #include "net/presenter.h"
 #include "net/session_events.h"
 
 namespace fc {
 
+struct AppEvents;
 class NetworkMonitor;
 class StatementConfirmations;
 
@@ -21,6 +23,7 @@ struct ServiceLinks {
     ContractsUpdater* contracts = nullptr;
     StatementConfirmations* statements = nullptr;
     NetworkMonitor* network = nullptr;
+    AppEvents* events = nullptr;
 };
 
 // The installed services.
@@ -29,6 +32,9 @@ SessionEvents& sessionEvents();
 ContractsUpdater* contractsUpdater();
 StatementConfirmations& statementConfirmations();
 const NetworkMonitor& networkMonitor();
+// The installed context's events, on which the session's operations announce what they did;
+// none when no context is installed (nobody hears of it then).
+AppEvents* appEvents();
 
 // Installs `links` in place of the current ones and returns those.
 ServiceLinks installServiceLinks(const ServiceLinks& links);

@@ -6,14 +6,22 @@
 
 namespace fc {
 
+namespace {
+
+void postLoginState() {
+    if (AppEvents* events = appEvents()) events->loginState.emit();
+}
+
+}  // namespace
+
 void SessionEvents::logout() {
     Env::setUserInfo(nullptr);
-    AppEvents::shared().loginState.emit();
+    postLoginState();
 }
 
 void SessionEvents::loginSucceeded(std::shared_ptr<const UserInfo> user) {
     Env::setUserInfo(std::move(user));
-    AppEvents::shared().loginState.emit();
+    postLoginState();
 }
 
 void forceLogout(const std::string& reason) {

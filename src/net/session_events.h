@@ -29,10 +29,10 @@ public:
     virtual ~SessionEvents() = default;
 
     // Ends the session on this device. By default clears the user record (Env::setUserInfo) and
-    // emits AppEvents::loginState.
+    // emits loginState on the installed app events (appEvents()).
     virtual void logout();
     // The login was accepted: `user` is the logged-in user. By default sets the user record
-    // (Env::setUserInfo) and emits AppEvents::loginState.
+    // (Env::setUserInfo) and emits loginState on the installed app events.
     virtual void loginSucceeded(std::shared_ptr<const UserInfo> user);
     // Rebuilds the root with the login screen; by default nothing.
     virtual void setupRootDrawer() {}

@@ -23,8 +23,12 @@ std::optional<std::string> AppContext::loggedInUserIdOf(const EnvState& env) {
 namespace {
 
 ServiceLinks linksOf(const AppContext::Services& services) {
-    return ServiceLinks{services.presenter, services.session, services.providers.contracts,
-                        services.statements, services.network};
+    return ServiceLinks{.presenter = services.presenter,
+                        .session = services.session,
+                        .contracts = services.providers.contracts,
+                        .statements = services.statements,
+                        .network = services.network,
+                        .events = services.events};
 }
 
 }  // namespace

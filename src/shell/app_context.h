@@ -10,10 +10,10 @@
 // own from fresh instances or fakes, with only the services it uses.
 //
 // While it lives, the context's presenter, session events, code-table updater, statement
-// confirmations and network monitor are the ones the lower layers reach (net/service_links.h), its
-// providers the ones the shell's session operations reach (store/provider_links.h), and its shell,
-// session and chart state are the ones ShellEnv, Env and Global reach; what was installed
-// before it comes back when it goes. Main loop only.
+// confirmations, network monitor and app events are the ones the lower layers reach
+// (net/service_links.h), its providers the ones the shell's session operations reach
+// (store/provider_links.h), and its shell, session and chart state are the ones ShellEnv, Env and
+// Global reach; what was installed before it comes back when it goes. Main loop only.
 
 #include <memory>
 #include <optional>

@@ -124,9 +124,10 @@ void FloatBanner::paintEvent(QPaintEvent*) {
     painter.fillPath(card, kLightFrost);
 }
 
-FloatBannerBehavior::FloatBannerBehavior(QWidget* floatOn, UserMessageProvider& provider)
+FloatBannerBehavior::FloatBannerBehavior(QWidget* floatOn, UserMessageProvider& provider,
+                                         AppEvents& events)
     : floatOn_(floatOn), provider_(provider) {
-    loginState_ = AppEvents::shared().loginState.connect([this] {
+    loginState_ = events.loginState.connect([this] {
         if (!Env::isLoggedIn()) dismissAll();
     });
 }

@@ -24,6 +24,7 @@ class QLabel;
 namespace fc {
 
 class UserMessageProvider;
+struct AppEvents;
 
 // The banner view: a light, rounded card with the message title on one line (it runs on and is
 // cut at the card's edge) and the content on at most two lines. Always drawn light.
@@ -78,8 +79,9 @@ public:
     static constexpr int sideInset = 16;
     static constexpr double dismissedOpacity = 0.3;
 
-    // `floatOn` is the view the banners float on; `provider` is told when a banner goes away.
-    explicit FloatBannerBehavior(QWidget* floatOn, UserMessageProvider& provider);
+    // `floatOn` is the view the banners float on; `provider` is told when a banner goes away;
+    // a logout is heard on `events`, which outlive the behaviour.
+    FloatBannerBehavior(QWidget* floatOn, UserMessageProvider& provider, AppEvents& events);
     ~FloatBannerBehavior() override;
 
     // A new banner for `notice` (none: a blank title, and nothing is reported for it); the one

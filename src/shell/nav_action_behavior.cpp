@@ -7,6 +7,7 @@
 #include "model/env.h"
 #include "model/watchlist_model.h"
 #include "net/rest_calls.h"
+#include "net/service_links.h"
 #include "shell/login_gate.h"
 #include "shell/utils.h"
 #include "store/search_data_provider.h"
@@ -32,7 +33,7 @@ bool isChart(NavScreenKind kind) {
 }
 
 void postReloadWatchlist() {
-    AppEvents::shared().reloadWatchlist.emit();
+    if (AppEvents* events = appEvents()) events->reloadWatchlist.emit();
 }
 
 }  // namespace
@@ -207,9 +208,8 @@ void NavActionBehavior::switchContract(const ContractSearchModel& picked) {
     if (isChart(kindOf(screen))) {
         actionsOf(screen)->replaceContract(model);
         ShellEnv::navigation().setCurrentContract(model);
-        if (Env::account()) {
-            AppEvents::shared().switchContract.emit();
-        }
+        AppEvents* events = appEvents();
+        if (Env::account() && events) events->switchContract.emit();
         return;
     }
     auto nav = ShellEnv::navigationController();

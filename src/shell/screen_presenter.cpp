@@ -17,8 +17,9 @@ QString qtText(const std::string& s) {
 
 }  // namespace
 
-ScreenPresenter::ScreenPresenter(QWidget* window, UserMessageProvider& messages) : window_(window) {
-    if (window) banners_ = std::make_unique<FloatBannerBehavior>(window, messages);
+ScreenPresenter::ScreenPresenter(QWidget* window, UserMessageProvider& messages, AppEvents& events)
+    : window_(window) {
+    if (window) banners_ = std::make_unique<FloatBannerBehavior>(window, messages, events);
 }
 
 ScreenPresenter::~ScreenPresenter() = default;

@@ -18,14 +18,15 @@ class AlertController;
 
 namespace fc {
 
+struct AppEvents;
 class FloatBannerBehavior;
 class UserMessageProvider;
 
 class ScreenPresenter : public Presenter {
 public:
     // Alerts and banners go on `window` (alerts, without one, on the active window); a banner's
-    // closing is reported to `messages`.
-    ScreenPresenter(QWidget* window, UserMessageProvider& messages);
+    // closing is reported to `messages`; the banners go at a logout announced on `events`.
+    ScreenPresenter(QWidget* window, UserMessageProvider& messages, AppEvents& events);
     ~ScreenPresenter() override;
     ScreenPresenter(const ScreenPresenter&) = delete;
     ScreenPresenter& operator=(const ScreenPresenter&) = delete;

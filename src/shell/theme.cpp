@@ -36,16 +36,8 @@ void applyTheme(bool isDark, platform::UserDefaults& defaults, AppEvents& events
     events.themeChange.emit();
 }
 
-void applyTheme(bool isDark) {
-    applyTheme(isDark, platform::UserDefaults::standard(), AppEvents::shared());
-}
-
 void applyStoredTheme(platform::UserDefaults& defaults, AppEvents& events) {
     applyTheme(storedTheme(defaults) == Theme::dark, defaults, events);
-}
-
-void applyStoredTheme() {
-    applyStoredTheme(platform::UserDefaults::standard(), AppEvents::shared());
 }
 
 StatusBarStyle statusBarStyle() {

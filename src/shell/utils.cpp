@@ -31,7 +31,7 @@ std::optional<std::string> loginName() {
 }
 
 void postLoginState() {
-    AppEvents::shared().loginState.emit();
+    if (AppEvents* events = appEvents()) events->loginState.emit();
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ struct Utils {
 
     static void loginSucceeded(std::shared_ptr<const UserInfo> user);
     // Ends the session on this device: trade-log entry, trade socket closed, user cleared,
-    // AppEvents::loginState emitted, providers reset. Sends nothing to the server.
+    // loginState emitted on the installed app events, providers reset. Sends nothing to the server.
     static void logout();
     static void resetProviders();
 

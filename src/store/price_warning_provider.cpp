@@ -39,13 +39,14 @@ std::optional<PriceWarningProvider::UpdateType> PriceWarningProvider::updateType
     return static_cast<UpdateType>(raw);
 }
 
-std::shared_ptr<PriceWarningProvider> PriceWarningProvider::create(DataDispatcher& hub, DB& db) {
+std::shared_ptr<PriceWarningProvider> PriceWarningProvider::create(DataDispatcher& hub, DB& db,
+                                                                   AppEvents& events) {
     auto provider = std::make_shared<PriceWarningProvider>(hub, db);
     std::weak_ptr<PriceWarningProvider> weak = provider;
     provider->throttle_.setAction([weak] {
         if (auto self = weak.lock()) self->checkAll();
     });
-    provider->loginObservation_ = AppEvents::shared().loginState.connect([weak] {
+    provider->loginObservation_ = events.loginState.connect([weak] {
         if (auto self = weak.lock()) self->reload();
     });
     provider->reload();

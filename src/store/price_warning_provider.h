@@ -16,13 +16,16 @@
 
 namespace fc {
 
+struct AppEvents;
+
 // Keeps the logged-in user's live price warnings, subscribes to the latest quotes of their
 // contracts and checks the newest quote of each at most twice a second. A warning that fires
 // is stored as triggered (table "price_warnings"), leaves the list, and is announced
 // (`updated`), shown in one alert with every line since the user last answered it,
 // and sounded and vibrated as the priceTrigger reminder setting asks. The list follows the login:
-// it is reloaded on login and emptied on logout. Database failures are logged by the table; the
-// monitor goes on as if a write had worked.
+// it is reloaded on every login state change the app's events announce, so it is filled on login
+// and emptied on logout. Database failures are logged by the table; the monitor goes on as if a
+// write had worked.
 class PriceWarningProvider : public DataReceiver,
                              public std::enable_shared_from_this<PriceWarningProvider> {
 public:
@@ -31,7 +34,10 @@ public:
 
     static constexpr auto kCheckInterval = std::chrono::milliseconds(500);
 
-    static std::shared_ptr<PriceWarningProvider> create(DataDispatcher& hub, DB& db);
+    // A monitor of the quotes of `hub` and the warnings of `db` that follows the login state
+    // announced on `events` (all three outlive it).
+    static std::shared_ptr<PriceWarningProvider> create(DataDispatcher& hub, DB& db,
+                                                        AppEvents& events);
 
     // Replaces the list by the logged-in user's untriggered warnings and subscribes their codes;
     // logged out: empties the list (and every subscription, and the quotes not yet checked).

@@ -20,7 +20,8 @@ P* keep(std::vector<std::shared_ptr<void>>& owned, std::shared_ptr<P> provider) 
 
 }  // namespace
 
-Providers::Providers(TradeChannel channel, DB& db, DataDispatcher& hub, platform::MainLoop& loop)
+Providers::Providers(TradeChannel channel, DB& db, DataDispatcher& hub, platform::MainLoop& loop,
+                     AppEvents& events)
     : links_{
           .positions = keep(owned_, PositionDetailsProvider::create(channel)),
           .account = keep(owned_, AccountInfoManager::create(channel, nullptr, db)),
@@ -28,7 +29,7 @@ Providers::Providers(TradeChannel channel, DB& db, DataDispatcher& hub, platform
           .conditionOrders =
               keep(owned_, ConditionOrdersProvider::create(conditionOrdersConfig(), channel)),
           .messages = keep(owned_, UserMessageProvider::create(loop)),
-          .priceWarnings = keep(owned_, PriceWarningProvider::create(hub, db)),
+          .priceWarnings = keep(owned_, PriceWarningProvider::create(hub, db, events)),
           .rates = keep(owned_, std::make_shared<ExchangeRateProvider>()),
           .brokers = keep(owned_, std::make_shared<CompanyDataProvider>()),
           .contracts = keep(owned_, ContractsDataProvider::create(db, loop)),

@@ -15,14 +15,17 @@ class MainLoop;
 
 namespace fc {
 
+struct AppEvents;
 class DB;
 class DataDispatcher;
 
 class Providers {
 public:
-    // Each on `channel` (the trade queries), `db`, `hub` (the price warnings' quotes) and `loop`.
-    // The price warnings are watched from the start, logged in or not.
-    Providers(TradeChannel channel, DB& db, DataDispatcher& hub, platform::MainLoop& loop);
+    // Each on `channel` (the trade queries), `db`, `hub` (the price warnings' quotes) and `loop`;
+    // the price warnings follow the login state announced on `events`. The price warnings are
+    // watched from the start, logged in or not.
+    Providers(TradeChannel channel, DB& db, DataDispatcher& hub, platform::MainLoop& loop,
+              AppEvents& events);
     // Released last first.
     ~Providers();
     Providers(const Providers&) = delete;

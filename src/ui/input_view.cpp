@@ -72,6 +72,9 @@ public:
 
     QWidget* shown() const { return up_ ? shown_.data() : nullptr; }
 
+    // Where the slides are announced; none: nowhere.
+    fc::AppEvents* events = nullptr;
+
     void show(QWidget* view) {
         if (view == nullptr) return;
         if (shown_ == view && up_) return;
@@ -90,18 +93,20 @@ public:
         view->move(replacing ? top : from);
         view->raise();
         view->show();
-        auto& events = fc::AppEvents::shared();
-        events.keyboardAnimationDuration = replacing ? 0.0 : inputViewSlideSeconds;
-        events.keyboardWillShow.emit(static_cast<double>(h));
+        if (events) {
+            events->keyboardAnimationDuration = replacing ? 0.0 : inputViewSlideSeconds;
+            events->keyboardWillShow.emit(static_cast<double>(h));
+        }
         if (!replacing) slideTo(view, from, top, {});
     }
 
     void hide(QWidget* view) {
         if (view == nullptr || shown_ != view || !up_) return;
         up_ = false;
-        auto& events = fc::AppEvents::shared();
-        events.keyboardAnimationDuration = inputViewSlideSeconds;
-        events.keyboardWillHide.emit();
+        if (events) {
+            events->keyboardAnimationDuration = inputViewSlideSeconds;
+            events->keyboardWillHide.emit();
+        }
         slideTo(view, view->pos(), QPoint(0, window_->height()),
                 [this, view = QPointer<QWidget>(view)] {
                     if (!view) return;
@@ -116,10 +121,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Resize && shown_ && up_ && !sliding_ &&
             (watched == window_ || watched == shown_.data())) {
-            if (watched == shown_.data()) {
-                auto& events = fc::AppEvents::shared();
-                events.keyboardAnimationDuration = 0.0;
-                events.keyboardWillChangeFrame.emit(static_cast<double>(shown_->height()));
+            if (watched == shown_.data() && events) {
+                events->keyboardAnimationDuration = 0.0;
+                events->keyboardWillChangeFrame.emit(static_cast<double>(shown_->height()));
             }
             shown_->move(0, window_->height() - shown_->height());
         }
@@ -154,9 +158,10 @@ private:
             if (up_) {
                 up_ = false;
                 sliding_ = false;
-                auto& events = fc::AppEvents::shared();
-                events.keyboardAnimationDuration = 0.0;
-                events.keyboardWillHide.emit();
+                if (events) {
+                    events->keyboardAnimationDuration = 0.0;
+                    events->keyboardWillHide.emit();
+                }
             }
         });
     }
@@ -232,6 +237,10 @@ QWidget* shownInputView(const QWidget* widget) {
 
 void resignFirstResponder(QWidget* field) {
     if (field != nullptr && field->hasFocus()) field->clearFocus();
+}
+
+void announceInputViewsTo(QWidget* window, fc::AppEvents* events) {
+    if (auto* host = InputViewHost::of(window, events != nullptr)) host->events = events;
 }
 
 }  // namespace ui

@@ -3,12 +3,16 @@
 // Input views: a field's own keyboard in place of the system's. A field given an input view
 // brings it up when the field takes the focus: the view slides up from the bottom of the field's
 // window over every screen, as wide as the window and as high as the view itself, and
-// AppEvents::keyboardWillShow announces its height. When the field loses the focus (or resigns
-// it: ui::resignFirstResponder) the view slides down again and AppEvents::keyboardWillHide goes
-// out. The slides run on the app clock. An input view is a plain widget in the window's tree
+// keyboardWillShow on the window's app events announces its height. When the field loses the
+// focus (or resigns it: ui::resignFirstResponder) the view slides down again and keyboardWillHide
+// goes out. The slides run on the app clock. An input view is a plain widget in the window's tree
 // while it shows; otherwise it is hidden. Main thread only.
 
 class QWidget;
+
+namespace fc {
+struct AppEvents;
+}  // namespace fc
 
 namespace ui {
 
@@ -27,5 +31,11 @@ QWidget* shownInputView(const QWidget* widget);
 
 // Ends editing of `field`: it gives up the focus, which slides its input view down.
 void resignFirstResponder(QWidget* field);
+
+// The app events on which the input views of `window` (a top-level widget) announce their slides
+// (keyboardWillShow, keyboardWillChangeFrame, keyboardWillHide, each after the slide's duration);
+// none, as at first, announces them to nobody. The window's owner gives the app's events and
+// takes them back before they go.
+void announceInputViewsTo(QWidget* window, fc::AppEvents* events);
 
 }  // namespace ui

@@ -31,7 +31,7 @@ protected:
         window.resize(200, 300);
         window.show();
         testing::processUntilIdle();
-        auto& events = AppEvents::shared();
+        hub.behavior().followAppEvents(events);
         observations.push_back(
             events.appWillResignActive.connect([this] { posted.push_back("resign"); }));
         observations.push_back(
@@ -41,11 +41,12 @@ protected:
 
     bool working() { return hub.rectifier().shouldWorking(); }
 
+    AppEvents events;
     Socket market{[] { return std::string(); }, SocketType::market, platform::MainLoop::shared()};
     Socket trade{[] { return std::string(); }, SocketType::trade, platform::MainLoop::shared()};
     DataDispatcher hub{market, trade, platform::MainLoop::shared(), DataCache::shared()};
     QWidget window;
-    AppActivityWatcher watcher{&window, AppEvents::shared()};
+    AppActivityWatcher watcher{&window, events};
     std::vector<Connection> observations;
     std::vector<std::string> posted;
 };

@@ -46,6 +46,7 @@ std::unique_ptr<AppContext> freshContext(const std::filesystem::path& folder,
     auto messages = UserMessageProvider::create(platform::MainLoop::shared());
     auto shell = std::make_shared<ShellState>();
     auto env = std::make_shared<EnvState>();
+    auto events = std::make_shared<AppEvents>();
     AppContext::Services services{
         .loop = &platform::MainLoop::shared(),
         .db = db.get(),
@@ -53,7 +54,7 @@ std::unique_ptr<AppContext> freshContext(const std::filesystem::path& folder,
         .marketSocket = market.get(),
         .tradeSocket = trade.get(),
         .hub = hub.get(),
-        .events = &AppEvents::shared(),
+        .events = events.get(),
         .shell = shell.get(),
         .env = env.get(),
         .providers = {.stopLosses = stops.get(),
@@ -63,7 +64,7 @@ std::unique_ptr<AppContext> freshContext(const std::filesystem::path& folder,
         .session = &session,
     };
     return std::make_unique<AppContext>(
-        services, std::vector<std::shared_ptr<void>>{db, cache, market, trade, hub, stops,
+        services, std::vector<std::shared_ptr<void>>{events, db, cache, market, trade, hub, stops,
                                                      conditions, messages, shell, env});
 }
 
@@ -150,6 +151,29 @@ TEST_F(AppContextTest, TheSessionOperationsReachTheProvidersOfTheContextThatLive
     Utils::resetProviders();
     EXPECT_TRUE(outer->stopLosses().orders().empty());
     EXPECT_EQ(outer->messages().unread(), 0);
+}
+
+TEST_F(AppContextTest, TheSessionsLoginStateGoesOutOnTheEventsOfTheContextThatLives) {
+    auto outer = freshContext(dir.path(), presenter, session);
+    int outerPosts = 0;
+    auto outerHeard = outer->events().loginState.connect([&] { ++outerPosts; });
+    {
+        fc::testing::TempDir innerDir;
+        RecordingPresenter innerPresenter;
+        RecordingSession innerSession;
+        auto inner = freshContext(innerDir.path(), innerPresenter, innerSession);
+        int innerPosts = 0;
+        auto innerHeard = inner->events().loginState.connect([&] { ++innerPosts; });
+        forceLogout("您的账号已在其他设备登录");
+        EXPECT_EQ(innerPosts, 1);
+        EXPECT_EQ(outerPosts, 0);
+    }
+    forceLogout("again");
+    EXPECT_EQ(outerPosts, 1);
+    // Without a context the operations announce to nobody.
+    outer.reset();
+    EXPECT_EQ(appEvents(), nullptr);
+    forceLogout("none");
 }
 
 TEST_F(AppContextTest, AServiceTheTestDidNotGiveIsAnErrorNotANullReference) {

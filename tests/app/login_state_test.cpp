@@ -54,7 +54,7 @@ protected:
         context = makeAppContext(&window);
         installAppServices(*context);
         ShellEnv::setWindow(&window);
-        loginStates = AppEvents::shared().loginState.connect([this] { ++posts; });
+        loginStates = context->events().loginState.connect([this] { ++posts; });
     }
     void TearDown() override {
         Socket::trade().disconnect(true);

@@ -59,7 +59,7 @@ TEST_F(QuickOrderPageTest, TheTimeLinePagesButtonShowsTheStripThatTradesItsContr
     QuickOrderServices services;
     services.hub = hub.get();
     services.positions = positions.get();
-    services.events = &AppEvents::shared();
+    services.events = &ScreenFixture::context().events();
     services.orders = this->services();
     page->quickOrderServices = services;
     pushScreen(page);

@@ -55,7 +55,7 @@ protected:
             ++loginScreens;
             return ui::Screen::make<ui::Screen>();
         });
-        switches = AppEvents::shared().switchContract.connect([this] { ++announced; });
+        switches = context().events().switchContract.connect([this] { ++announced; });
         ShellEnv::navigation().setGroupContracts(NavigationState::Rows{rb2701, rb2702, rb2703});
     }
     void TearDown() override {

@@ -54,7 +54,8 @@ protected:
     void SetUp() override {
         OpenOrderSessionFixture::SetUp();
         presenter =
-            std::make_unique<NotingPresenter>(window.widget(), ScreenFixture::context().messages());
+            std::make_unique<NotingPresenter>(window.widget(), ScreenFixture::context().messages(),
+                                              ScreenFixture::context().events());
         makeContext();
         logInAndTrade();
         contract = contractOf(kCode);

@@ -41,7 +41,8 @@ protected:
         Env::setCurrentConfig(Env::account()->config);
         TimeServer::shared().update("2026-12-15 10:00:00:000");  // the broker's market clock
         presenter =
-            std::make_unique<ScreenPresenter>(window.widget(), ScreenFixture::context().messages());
+            std::make_unique<ScreenPresenter>(window.widget(), ScreenFixture::context().messages(),
+                                              ScreenFixture::context().events());
         changeServices(
             [&](AppContext::Services& services) { services.presenter = presenter.get(); });
     }

@@ -121,7 +121,7 @@ TEST_F(DetailTest, ARowOfTheHomeListOpensItsContractOnTheTimeLine) {
     advance(3s);
 
     int switches = 0;
-    auto counting = AppEvents::shared().switchContract.connect([&] { ++switches; });
+    auto counting = context().events().switchContract.connect([&] { ++switches; });
     const QRect r = home->tableView()->visualRect(home->listModel()->index(0));
     driver().tap(home->tableView()->viewport(), r.center());
     advance(1s);
@@ -157,7 +157,7 @@ TEST_F(DetailTest, ARowOfTheHomeListOpensItsContractOnTheTimeLine) {
 
 TEST_F(DetailTest, TheAccountDecidesWhetherTheSwitchIsAnnounced) {
     int switches = 0;
-    auto counting = AppEvents::shared().switchContract.connect([&] { ++switches; });
+    auto counting = context().events().switchContract.connect([&] { ++switches; });
     open(DetailTab::timeLine);
     EXPECT_EQ(switches, 0);
     startBroker().chooseAccount();

@@ -416,7 +416,7 @@ TEST_F(DrawersTest, TheSignInRowFollowsTheLoginState) {
     EXPECT_EQ(right->titleLabel(MainMenu::signOut)->text(), "登录");
     // A login that succeeds while the menu is built (the login screen's success).
     logInAs("T0KEN-1");
-    AppEvents::shared().loginState.emit();
+    context().events().loginState.emit();
     EXPECT_EQ(right->titleLabel(MainMenu::signOut)->text(), "退出登录");
 }
 

@@ -52,7 +52,7 @@ TEST_F(KeyboardViewTest, AFocusedFieldSlidesItsKeyboardUpAndTheCloseKeyPutsItAwa
     ASSERT_EQ(ui::inputView(field), keyboard);
     EXPECT_FALSE(keyboard->isVisible());
 
-    auto& events = AppEvents::shared();
+    auto& events = context().events();
     std::vector<std::pair<double, double>> shows;
     int hides = 0;
     auto c1 = events.keyboardWillShow.connect(
@@ -134,12 +134,46 @@ TEST_F(KeyboardViewTest, AFieldThatGoesWhileEditingTakesItsKeyboardDown) {
     auto behavior = KeyboardBehavior::make<RecordingBehavior>(field, keyboard);
     beginEditing(field);
     int hides = 0;
-    auto hidden = AppEvents::shared().keyboardWillHide.connect([&] { ++hides; });
+    auto hidden = context().events().keyboardWillHide.connect([&] { ++hides; });
     delete field;
     advance(std::chrono::milliseconds(400));
     EXPECT_EQ(hides, 1);
     EXPECT_FALSE(keyboard);
     EXPECT_EQ(ui::shownInputView(window.widget()), nullptr);
+}
+
+TEST_F(KeyboardViewTest, AWindowsKeyboardsAreAnnouncedOnlyOnTheEventsItsOwnerGave) {
+    int ownShows = 0;
+    auto own = context().events().keyboardWillShow.connect([&](double) { ++ownShows; });
+    // A second app in the same process: its own events and window.
+    AppEvents otherEvents;
+    std::vector<double> otherShows;
+    auto other = otherEvents.keyboardWillShow.connect([&](double h) { otherShows.push_back(h); });
+    ui::Window otherWindow;
+    ui::announceInputViewsTo(otherWindow.widget(), &otherEvents);
+    auto otherScreen = ui::Screen::make<FieldsVC>(1);
+    otherWindow.setRootScreen(otherScreen);
+    otherWindow.show();
+    QApplication::setActiveWindow(otherWindow.widget());
+    processUntilIdle();
+    auto behavior =
+        KeyboardBehavior::make<RecordingBehavior>(otherScreen->field(0), new TrialKeyboard());
+    driver().tap(otherScreen->field(0));
+    EXPECT_EQ(otherShows, std::vector<double>{124});
+    EXPECT_EQ(ownShows, 0);
+
+    // Taken back: the window's keyboards are announced nowhere.
+    otherScreen->field(0)->clearFocus();
+    advance(std::chrono::milliseconds(400));
+    ui::announceInputViewsTo(otherWindow.widget(), nullptr);
+    driver().tap(otherScreen->field(0));
+    EXPECT_EQ(ui::shownInputView(otherScreen->field(0)), behavior->keyboard());
+    EXPECT_EQ(otherShows.size(), 1u);
+    EXPECT_EQ(ownShows, 0);
+    otherScreen->field(0)->clearFocus();
+    advance(std::chrono::milliseconds(400));
+    otherWindow.setRootScreen(nullptr);
+    QApplication::setActiveWindow(window.widget());
 }
 
 TEST(KeyViewTest, TitlesTakeTheFontOfTheirKeyType) {

@@ -59,7 +59,7 @@ TEST_F(KeyboardScreenTest, EachFieldBringsItsKeyboardUpAtTheBottomAndTheNextTake
     // Straight from one keyboard to the other: the lots keyboard is there at once.
     std::vector<double> shows;
     int hides = 0;
-    auto& events = AppEvents::shared();
+    auto& events = context().events();
     auto c1 = events.keyboardWillShow.connect([&](double h) { shows.push_back(h); });
     auto c2 = events.keyboardWillHide.connect([&] { ++hides; });
     driver().tap(lotsField);

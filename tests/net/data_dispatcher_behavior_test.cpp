@@ -12,17 +12,11 @@ namespace {
 
 using namespace fc::testing;
 
-void resignActive() {
-    AppEvents::shared().appWillResignActive.emit();
-}
-void becomeActive() {
-    AppEvents::shared().appDidBecomeActive.emit();
-}
-
 class DispatcherBehaviorTest : public HubTest {
 protected:
     void SetUp() override {
         HubTest::SetUp();
+        hub->behavior().followAppEvents(events);
         installServiceLinks({.network = &monitor});
         logIn(broker);
         ASSERT_NO_FATAL_FAILURE(connectBoth());
@@ -38,8 +32,12 @@ protected:
                                  : platform::ReachabilityStatus::notReachable);
     }
 
-    // The app's monitor, which the hub's behaviour and the sockets read.
-    NetworkMonitor monitor;
+    void resignActive() { events.appWillResignActive.emit(); }
+    void becomeActive() { events.appDidBecomeActive.emit(); }
+
+    // The app's events and monitor, which the hub's behaviour and the sockets follow and read.
+    AppEvents events;
+    NetworkMonitor monitor{events};
     bool noneConnected() const {
         return !market.isConnected() && !market.isConnecting() && !trade.isConnected() &&
                !trade.isConnecting();

@@ -360,9 +360,10 @@ TEST_F(HttpTest, TheLoginCheckLogsOutOnANegativeErrorCode) {
     BrokerPeer peer;
     useBroker(peer);
     int loginNotes = 0;
-    auto observation = AppEvents::shared().loginState.connect([&] { ++loginNotes; });
+    AppEvents events;
+    auto observation = events.loginState.connect([&] { ++loginNotes; });
     testing::RecordingSession session;
-    ServiceLinksScope links({.session = &session});
+    ServiceLinksScope links({.session = &session, .events = &events});
     const int& rootRebuilt = session.rootRebuilds;
 
     // A valid token: nothing happens.

@@ -17,8 +17,8 @@ using platform::ReachabilityStatus;
 class NetworkMonitorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        observation_ = AppEvents::shared().networkState.connect(
-            [this] { states_.push_back(monitor.isReachable()); });
+        observation_ =
+            events.networkState.connect([this] { states_.push_back(monitor.isReachable()); });
     }
     void TearDown() override {
         monitor.stopListening();
@@ -27,7 +27,8 @@ protected:
         platform::MainLoop::shared().poll();
     }
 
-    NetworkMonitor monitor;
+    AppEvents events;
+    NetworkMonitor monitor{events};
     Connection observation_;
     std::vector<bool> states_;
 };

@@ -311,7 +311,7 @@ TEST_F(HandicapTest, VerticalSwipesSlideThroughTheGroupAndAnnounceTheSwitchWithA
     auto hc = row("hc2505", "热卷2505", false);
     ShellEnv::navigation().setGroupContracts(std::vector{series, rb, hc});
     int announced = 0;
-    auto observer = AppEvents::shared().switchContract.connect([&] { ++announced; });
+    auto observer = context().events().switchContract.connect([&] { ++announced; });
     fc::testing::Driver driver(window.widget());
     QWidget* pad = screen->containerView();
     const QPoint middle = pad->rect().center();

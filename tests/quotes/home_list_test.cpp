@@ -526,7 +526,7 @@ class LightStartTest : public HomeListTest {
 protected:
     void SetUp() override {
         Pref::setTheme(Theme::light);
-        applyStoredTheme();
+        applyStoredTheme(context().defaults(), context().events());
         HomeListTest::SetUp();
     }
     void TearDown() override {

@@ -71,6 +71,7 @@ protected:
 
     fc::testing::TempDir dir;
     DB db{dir.path() / "db.sqlite3"};
+    AppEvents events;
     std::shared_ptr<const ExchangeModel> shfe, dce;
 };
 
@@ -221,7 +222,7 @@ TEST_F(ScreenModelsTest, HomeListWatchlistChangesDropAnAcceptedRemovalAndSayWhat
 
 TEST_F(ScreenModelsTest, SearchStarsFollowTheServersAnswerAndNeedALogin) {
     ASSERT_TRUE(WatchlistModel::insert({"1", "id-au2502", 0, "u1"}, db));
-    auto search = std::make_unique<SearchScreenModel>(db, Env::installed(), AppEvents::shared());
+    auto search = std::make_unique<SearchScreenModel>(db, Env::installed(), events);
     std::vector<WatchlistChangeDone> pending;
     std::vector<std::string> calls;
     search->watchlistCall = [&](const ContractSearchModel& row, bool add,
@@ -230,7 +231,7 @@ TEST_F(ScreenModelsTest, SearchStarsFollowTheServersAnswerAndNeedALogin) {
         pending.push_back(std::move(done));
     };
     int reloads = 0;
-    auto watch = AppEvents::shared().reloadWatchlist.connect([&] { ++reloads; });
+    auto watch = events.reloadWatchlist.connect([&] { ++reloads; });
     search->start();
     search->search("au", false, false);
     EXPECT_EQ(search->query(), "au");
@@ -261,7 +262,7 @@ TEST_F(ScreenModelsTest, SearchStarsFollowTheServersAnswerAndNeedALogin) {
     EXPECT_THAT(seen, ElementsAre(Seen{"", "删除失败"}, Seen{"au2502", std::nullopt}));
     EXPECT_EQ(reloads, 2);
 
-    search = std::make_unique<SearchScreenModel>(db, Env::installed(), AppEvents::shared());
+    search = std::make_unique<SearchScreenModel>(db, Env::installed(), events);
     search->start();
     EXPECT_EQ(search->toggleStar(99, done), SearchScreenModel::Star::noRow);
     Env::setUserInfo(nullptr);

@@ -151,7 +151,7 @@ TEST_F(SearchTest, TypingMatchesNameCodeAndInitialsInAnyCaseAndFiltersNarrow) {
 
 TEST_F(SearchTest, StarChangesOnlyWhenTheServerAcceptedAndARefusalSaysWhy) {
     int reloads = 0;
-    auto watch = AppEvents::shared().reloadWatchlist.connect([&] { ++reloads; });
+    auto watch = context().events().reloadWatchlist.connect([&] { ++reloads; });
     EXPECT_TRUE(starred("au2506"));
     tapStar("au2506");
     EXPECT_THAT(calls, ElementsAre("delete au2506"));
@@ -220,7 +220,7 @@ TEST_F(SearchKeyboard, TheKeyboardKeepsTheLastRowsReachableAndItsLeavingRestores
     auto* list = search->tableView();
     EXPECT_EQ(list->bottomInset(), 34);
 
-    auto& events = AppEvents::shared();
+    auto& events = context().events();
     events.keyboardWillShow.emit(336);
     processUntilIdle();
     EXPECT_EQ(list->bottomInset(), 336);

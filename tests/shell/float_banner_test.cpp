@@ -97,7 +97,7 @@ protected:
             ScreenPresenter::showBanner(message);
         }
         int shown = 0;
-    } presenter{window.widget(), *provider};
+    } presenter{window.widget(), *provider, context().events()};
     FloatBannerBehavior& behavior = *presenter.banners();
     const int& shown = presenter.shown;
     std::optional<ServiceLinksScope> links;
@@ -225,13 +225,13 @@ TEST_F(FloatBannerTest, ALogoutTakesTheShownBannerAwayForGood) {
     provider->handle(push("m1", "停牌通知"));
     advance(1s);
     // A login that succeeds leaves it.
-    AppEvents::shared().loginState.emit();
+    context().events().loginState.emit();
     advance(300ms);
     EXPECT_EQ(bannersOnWindow(), 1);
 
     Env::setUserInfo(nullptr);
     provider->loggedOut();
-    AppEvents::shared().loginState.emit();
+    context().events().loginState.emit();
     advance(300ms);
     EXPECT_EQ(bannersOnWindow(), 0);
     advance(60s);

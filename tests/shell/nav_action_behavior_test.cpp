@@ -120,8 +120,8 @@ protected:
             return ui::Screen::make<BaseVC>();
         });
         ShellEnv::router().provide<WatchlistActions>(std::make_shared<FakeWatchlist>(*this));
-        reloads = AppEvents::shared().reloadWatchlist.connect([this] { ++reloadPosts; });
-        switches = AppEvents::shared().switchContract.connect([this] { ++switchPosts; });
+        reloads = context().events().reloadWatchlist.connect([this] { ++reloadPosts; });
+        switches = context().events().switchContract.connect([this] { ++switchPosts; });
     }
     void TearDown() override {
         advance(1s);  // presentations under way finish

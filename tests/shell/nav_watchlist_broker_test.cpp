@@ -72,7 +72,7 @@ protected:
         c->productCode = "au";
         screen->model = std::make_shared<ContractCellModel>(c, true);
         showRoot(screen);
-        reloads = AppEvents::shared().reloadWatchlist.connect([this] { ++reloadPosts; });
+        reloads = context().events().reloadWatchlist.connect([this] { ++reloadPosts; });
     }
     void tapStar() {
         fc::testing::Driver(window.widget())

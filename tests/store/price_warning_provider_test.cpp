@@ -42,14 +42,6 @@ RspQuote quote(const char* code, double lp, double crt = 0, std::int64_t py = 0)
     return q;
 }
 
-void logInAsUser(const char* userId) {
-    auto user = std::make_shared<UserInfo>();
-    user->userId = userId;
-    user->token = "T";
-    Env::setUserInfo(user);
-    AppEvents::shared().loginState.emit();
-}
-
 class PriceWarningTest : public HubTest {
 protected:
     void SetUp() override {
@@ -66,7 +58,15 @@ protected:
         screens.uninstall();
         HubTest::TearDown();
     }
-    void start() { use(PriceWarningProvider::create(*hub, db)); }
+    void start() { use(PriceWarningProvider::create(*hub, db, events)); }
+    // Logs the user in as a login does: the user record, then the app's login state.
+    void logInAsUser(const char* userId) {
+        auto user = std::make_shared<UserInfo>();
+        user->userId = userId;
+        user->token = "T";
+        Env::setUserInfo(user);
+        events.loginState.emit();
+    }
     // Tests this provider, recording the kinds of update it announces.
     void use(std::shared_ptr<PriceWarningProvider> p) {
         provider = std::move(p);
@@ -95,6 +95,7 @@ protected:
 
     FreshAppFolders folders;
     DB db{folders.root() / "warnings.sqlite3"};
+    AppEvents events;
     ScreenRecorder screens;
     std::vector<Type> updates;
     std::shared_ptr<PriceWarningProvider> provider;
@@ -230,7 +231,7 @@ TEST_F(PriceWarningTest, ListChangesAndLinesKeepSubscriptionsInStep) {
 TEST_F(PriceWarningTest, WithoutADatabaseTheListStillFollowsTheScreens) {
     DB closed(folders.root() / "missing" / "db.sqlite3");
     logInAsUser("u1");
-    use(PriceWarningProvider::create(*hub, closed));
+    use(PriceWarningProvider::create(*hub, closed, events));
     EXPECT_TRUE(provider->priceWarnings().empty());
     provider->add(warning("a", "AU", 3500, 0));
     ASSERT_EQ(provider->priceWarnings().size(), 1u);
@@ -247,7 +248,7 @@ TEST_F(PriceWarningTest, ThePreviousUsersWarningsNeverFireAfterLogout) {
     start();
     provider->didReceiveQuote(quote("AU", 3400));
     Env::setUserInfo(nullptr);
-    AppEvents::shared().loginState.emit();
+    events.loginState.emit();
     EXPECT_TRUE(provider->priceWarnings().empty());
     EXPECT_TRUE(hub->wantedCodes().empty());
     feed({quote("AU", 3600)});

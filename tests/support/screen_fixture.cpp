@@ -11,6 +11,7 @@
 #include "model/data_cache.h"
 #include "model/env.h"
 #include "net/api.h"
+#include "net/data_dispatcher_behavior.h"
 #include "net/demo_client.h"
 #include "net/deployment_settings.h"
 #include "net/http.h"
@@ -35,6 +36,7 @@
 #include "support/picture.h"
 #include "ui/appearance.h"
 #include "ui/hud.h"
+#include "ui/input_view.h"
 #include "ui/named_color.h"
 #include "ui/safe_area.h"
 
@@ -61,8 +63,10 @@ ScreenFixture::ScreenFixture() {
     // Before the test's own members, which may make screens with the context.
     resetGlobals();
     secrets_ = std::make_unique<platform::SecretStore>(dir.path() / "secret.key");
+    hub->behavior().followAppEvents(events_);
+    ui::announceInputViewsTo(window.widget(), &events_);
     providers_ = std::make_unique<Providers>(TradeChannel{hub.get(), &trade}, db, *hub,
-                                             platform::MainLoop::shared());
+                                             platform::MainLoop::shared(), events_);
     services_ = AppContext::Services{
         .loop = &platform::MainLoop::shared(),
         .db = &db,
@@ -71,7 +75,7 @@ ScreenFixture::ScreenFixture() {
         .tradeSocket = &trade,
         .hub = hub.get(),
         .defaults = &platform::UserDefaults::standard(),
-        .events = &AppEvents::shared(),
+        .events = &events_,
         .clock = &TimeServer::shared(),
         .shell = &shellState_,
         .env = &envState_,
@@ -201,6 +205,10 @@ void ScreenFixture::expectReadable(QWidget* root, const std::string& when) const
         ADD_FAILURE() << "hard to read" << (when.empty() ? "" : " " + when) << ": "
                       << describe(finding);
     }
+}
+
+void ScreenFixture::applyTheme(bool dark) const {
+    fc::applyTheme(dark, context().defaults(), context().events());
 }
 
 void ScreenFixture::saveLightAndDark(const std::string& name) const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/app_events.h"
 #include "db/db.h"
 #include "model/data_cache.h"
 #include "model/env.h"
@@ -41,7 +42,8 @@ class BrokerThread;
 // The world of a screen test: a phone window (the HUD's too), a navigation stack to push on,
 // fresh app folders with a database, a hub on sockets that reach nothing, and on request an
 // in-process broker. The screens take their services from the test's app context (`context()`),
-// made fresh for each test: its own shell, session and chart state, the fixture's database, hub
+// made fresh for each test: its own shell, session and chart state and app events (which the
+// hub follows and the window's input views announce on), the fixture's database, hub
 // and sockets, its own providers of live data on them and network monitor, a secret store in the
 // test's folder and toasts on the window. The app clock is
 // frozen and the device's clock reads the same time as the app's, so the clock check stays quiet
@@ -109,6 +111,9 @@ protected:
     // The plain loopback broker, for tests that script its answers.
     BrokerThread& startLoopbackBroker();
 
+    // Switches the theme as the theme setting does, with the context's settings and events.
+    void applyTheme(bool dark) const;
+
     // Fails the test with every text under `root` (the window when none) that is hard to read.
     void expectReadable(QWidget* root = nullptr, const std::string& when = {}) const;
     // The theme audit of a screen: first the window as the test shows it, then with the light
@@ -121,6 +126,8 @@ private:
     // not to a test's: they are opened before the fresh folders below take their place.
     static bool openProcessFiles();
     bool processFilesOpened_ = openProcessFiles();
+    // The app events of the test's context, which outlive everything that announces or follows.
+    AppEvents events_;
 
 protected:
     fc::testing::FreshAppFolders folders;
@@ -142,7 +149,7 @@ private:
     EnvState envState_;
     ChartState chartState_;
     Toasts toasts_;
-    NetworkMonitor network_;
+    NetworkMonitor network_{events_};
     // The providers of the context, each test's own.
     std::unique_ptr<Providers> providers_;
     std::unique_ptr<platform::SecretStore> secrets_;

@@ -71,7 +71,8 @@ protected:
         createAppTables(db);
         showStack();
         presenter =
-            std::make_unique<ScreenPresenter>(window.widget(), ScreenFixture::context().messages());
+            std::make_unique<ScreenPresenter>(window.widget(), ScreenFixture::context().messages(),
+                                              ScreenFixture::context().events());
         makeContext();
     }
     // The test's app context, with the providers the test made (none: a context without them).

@@ -219,7 +219,8 @@ protected:
         ScreenFixture::SetUp();
         showStack();
         presenter =
-            std::make_unique<ScreenPresenter>(window.widget(), ScreenFixture::context().messages());
+            std::make_unique<ScreenPresenter>(window.widget(), ScreenFixture::context().messages(),
+                                              ScreenFixture::context().events());
         notices =
             std::make_shared<OrderNotiHUD>(*hub, db, tradeLog, [this] { return window.widget(); });
     }

@@ -97,7 +97,7 @@ protected:
         QuickOrderServices s;
         s.hub = hub.get();
         s.positions = provider.get();
-        s.events = &AppEvents::shared();
+        s.events = &ScreenFixture::context().events();
         s.navigation = &ShellEnv::navigation();
         s.orders = services();
         s.orders.presenter = &shown;
@@ -554,7 +554,7 @@ TEST_F(QuickOrderStripTest, AContractSwitchMovesTheQuoteAndTheOpenKeyboardToTheN
 
     ShellEnv::navigation().setCurrentContract(
         std::make_shared<ContractCellModel>(handMadeContract("cu2705", "10", 0), false));
-    AppEvents::shared().switchContract.emit();
+    ScreenFixture::context().events().switchContract.emit();
     EXPECT_EQ(strip.contract()->contractCode, "cu2705");
     EXPECT_EQ(keyboard->toplbl()->text().toStdString(), "价格输入（最小变动:10）");
     EXPECT_EQ(keyboard->minimumChange(), Decimal::fromInt(10));

@@ -108,7 +108,7 @@ protected:
                                    market,
                                    trade,
                                    ShellEnv::router(),
-                                   AppEvents::shared(),
+                                   ScreenFixture::context().events(),
                                    orders,
                                    ShellEnv::navigation(),
                                    [] { return Env::account(); },
@@ -251,7 +251,8 @@ TEST_F(TradeVCTest, TheAccountBarAndTheQuoteBoxShowWhatTheBrokerSends) {
     screen->setContract(std::make_shared<ContractCellModel>(testContract, false), true);
     EXPECT_EQ(shown("quoteLast"), "新 3850.6");
     int switches = 0;
-    Connection counted = AppEvents::shared().switchContract.connect([&] { ++switches; });
+    Connection counted =
+        ScreenFixture::context().events().switchContract.connect([&] { ++switches; });
     screen->setContract(std::make_shared<ContractCellModel>(rebarContract, false), true);
     EXPECT_EQ(shown("quoteLast"), "新 --");
     EXPECT_EQ(shown("quoteAsk"), "卖 --");
