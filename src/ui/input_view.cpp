@@ -136,10 +136,11 @@ private:
         const int id = ++slideId_;
         // A slide still running gives way to this one, without its completion.
         if (running_) running_->stop();
+        // The slide may end after the window and this host went: then nothing is left to do.
         running_ = slide({Move{view, from, to}}, inputViewSlideSeconds,
-                         [this, id, done = std::move(done)] {
-                             if (id != slideId_) return;
-                             sliding_ = false;
+                         [self = QPointer<InputViewHost>(this), id, done = std::move(done)] {
+                             if (!self || id != self->slideId_) return;
+                             self->sliding_ = false;
                              if (done) done();
                          });
     }

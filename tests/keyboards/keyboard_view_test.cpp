@@ -176,6 +176,27 @@ TEST_F(KeyboardViewTest, AWindowsKeyboardsAreAnnouncedOnlyOnTheEventsItsOwnerGav
     QApplication::setActiveWindow(window.widget());
 }
 
+// A window closed while its keyboard slides up leaves nothing behind that the slide's end
+// would touch.
+TEST_F(KeyboardViewTest, AWindowClosedWhileItsKeyboardSlidesLeavesNothingBehind) {
+    {
+        ui::Window otherWindow;
+        auto otherScreen = ui::Screen::make<FieldsVC>(1);
+        otherWindow.setRootScreen(otherScreen);
+        otherWindow.show();
+        QApplication::setActiveWindow(otherWindow.widget());
+        processUntilIdle();
+        auto behavior =
+            KeyboardBehavior::make<RecordingBehavior>(otherScreen->field(0), new TrialKeyboard());
+        driver().tap(otherScreen->field(0));
+        advance(std::chrono::milliseconds(50));  // half way up
+        otherWindow.setRootScreen(nullptr);
+    }
+    QApplication::setActiveWindow(window.widget());
+    advance(std::chrono::milliseconds(400));
+    processUntilIdle();
+}
+
 TEST(KeyViewTest, TitlesTakeTheFontOfTheirKeyType) {
     struct Case {
         KeyboardKeyType type;
