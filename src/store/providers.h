@@ -1,7 +1,8 @@
 #pragma once
 
-// The nine providers of live data made together and kept by one owner: the app context's in the
-// app (app/app_services.cpp) and in the screen tests (the screen fixture). Main loop only.
+// The nine providers of live data made together and kept by one owner, with the listener of the
+// order answers: the app context's in the app (app/app_services.cpp) and in the screen tests (the
+// screen fixture). Main loop only.
 
 #include <memory>
 #include <vector>
@@ -17,12 +18,15 @@ namespace fc {
 
 class DB;
 class DataDispatcher;
+class TradeLog;
 
 class Providers {
 public:
-    // Each on `channel` (the trade queries), `db`, `hub` (the price warnings' quotes) and `loop`.
-    // The price warnings are watched from the start, logged in or not.
-    Providers(TradeChannel channel, DB& db, DataDispatcher& hub, platform::MainLoop& loop);
+    // Each on `channel` (the trade queries), `db`, `hub` (the price warnings' quotes) and `loop`;
+    // the order answers' failures go to `tradeLog`. The price warnings are watched from the
+    // start, logged in or not.
+    Providers(TradeChannel channel, DB& db, DataDispatcher& hub, platform::MainLoop& loop,
+              TradeLog& tradeLog);
     // Released last first.
     ~Providers();
     Providers(const Providers&) = delete;

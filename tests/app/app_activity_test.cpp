@@ -43,7 +43,8 @@ protected:
 
     Socket market{[] { return std::string(); }, SocketType::market, platform::MainLoop::shared()};
     Socket trade{[] { return std::string(); }, SocketType::trade, platform::MainLoop::shared()};
-    DataDispatcher hub{market, trade, platform::MainLoop::shared(), DataCache::shared()};
+    DataCache quoteCache;
+    DataDispatcher hub{market, trade, platform::MainLoop::shared(), quoteCache};
     QWidget window;
     AppActivityWatcher watcher{&window, AppEvents::shared()};
     std::vector<Connection> observations;

@@ -62,11 +62,11 @@ ScreenFixture::ScreenFixture() {
     resetGlobals();
     secrets_ = std::make_unique<platform::SecretStore>(dir.path() / "secret.key");
     providers_ = std::make_unique<Providers>(TradeChannel{hub.get(), &trade}, db, *hub,
-                                             platform::MainLoop::shared());
+                                             platform::MainLoop::shared(), TradeLog::shared());
     services_ = AppContext::Services{
         .loop = &platform::MainLoop::shared(),
         .db = &db,
-        .quoteCache = &DataCache::shared(),
+        .quoteCache = &quoteCache,
         .marketSocket = &market,
         .tradeSocket = &trade,
         .hub = hub.get(),
@@ -116,7 +116,6 @@ void ScreenFixture::resetGlobals() {
     TimeServer::shared().reset();
     // The device's clock reads the app's, so the login screen's clock check stays quiet.
     deviceClock = [] { return TimeServer::shared().now(); };
-    DataCache::shared().clear();
     NavViewBackgroundBehavior::marketConnected() = [] { return Socket::market().isConnected(); };
     // The device: its owner check and its system services.
     platform::OwnerAuthenticator::install(nullptr);
