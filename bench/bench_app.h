@@ -20,23 +20,25 @@
 
 namespace bench {
 
-// The market and trade sockets, aimed at a closed port, the hub over them and the app's events.
+// The market and trade sockets, aimed at a closed port, the hub over them with its cache, and
+// the app's events.
 struct OfflineLinks {
     fc::Socket market{[] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::market,
                       platform::MainLoop::shared()};
     fc::Socket trade{[] { return std::string("ws://127.0.0.1:1/"); }, fc::SocketType::trade,
                      platform::MainLoop::shared()};
-    fc::DataDispatcher hub{market, trade, platform::MainLoop::shared(), fc::DataCache::shared()};
+    fc::DataCache quoteCache;
+    fc::DataDispatcher hub{market, trade, platform::MainLoop::shared(), quoteCache};
     fc::AppEvents events;
 };
 
-// The services over the database `db` and the sockets and hub of `links`, with the shared loop and
-// quote cache.
+// The services over the database `db` and the sockets, hub and quote cache of `links`, with the
+// shared loop.
 inline fc::AppContext::Services linkServices(fc::DB& db, OfflineLinks& links) {
     return fc::AppContext::Services{
         .loop = &platform::MainLoop::shared(),
         .db = &db,
-        .quoteCache = &fc::DataCache::shared(),
+        .quoteCache = &links.quoteCache,
         .marketSocket = &links.market,
         .tradeSocket = &links.trade,
         .hub = &links.hub,

@@ -31,7 +31,8 @@ void BM_DispatchQuoteFrames(benchmark::State& state) {
                       platform::MainLoop::shared());
     fc::Socket trade([] { return std::string(); }, fc::SocketType::trade,
                      platform::MainLoop::shared());
-    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
+    fc::DataCache quoteCache;
+    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), quoteCache);
 
     std::vector<std::string> frames;
     std::vector<std::shared_ptr<Screen>> screens;
@@ -67,7 +68,8 @@ void BM_DispatchDecodedQuotes(benchmark::State& state) {
                       platform::MainLoop::shared());
     fc::Socket trade([] { return std::string(); }, fc::SocketType::trade,
                      platform::MainLoop::shared());
-    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
+    fc::DataCache quoteCache;
+    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), quoteCache);
 
     std::vector<fc::RspMessage> decoded;
     std::vector<std::shared_ptr<Screen>> screens;

@@ -40,7 +40,8 @@ void BM_WarningCheckPass(benchmark::State& state) {
                       platform::MainLoop::shared()};
     fc::Socket trade{[] { return std::string(); }, fc::SocketType::trade,
                      platform::MainLoop::shared()};
-    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), fc::DataCache::shared());
+    fc::DataCache quoteCache;
+    fc::DataDispatcher hub(market, trade, platform::MainLoop::shared(), quoteCache);
     // A database that did not open: the saves are dropped without a word, so the pass is timed
     // without disk writes.
     fc::DB noTable(std::filesystem::path("/nonexistent") / "db.sqlite3");

@@ -82,10 +82,10 @@ void BM_PositionListProfitRefresh(benchmark::State& state) {
 
     ui::Window window;
     fc::Router router;
-    auto list = ui::Screen::make<fc::TradeChildVC>(
-        fc::TradeListType::position, fc::RecordShowStyle::merge,
-        fc::TradeListSources{*provider, fc::DataCache::shared(), db}, links.hub, router,
-        fc::ShellEnv::window());
+    auto list =
+        ui::Screen::make<fc::TradeChildVC>(fc::TradeListType::position, fc::RecordShowStyle::merge,
+                                           fc::TradeListSources{*provider, links.quoteCache, db},
+                                           links.hub, router, fc::ShellEnv::window());
     window.setRootScreen(list);
     window.show();
     platform::MainLoop::shared().poll();

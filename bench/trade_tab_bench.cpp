@@ -78,7 +78,8 @@ struct TradeLinks {
                       platform::MainLoop::shared()};
     fc::Socket trade{[this] { return tradeUrl; }, fc::SocketType::trade,
                      platform::MainLoop::shared()};
-    fc::DataDispatcher hub{market, trade, platform::MainLoop::shared(), fc::DataCache::shared()};
+    fc::DataCache quoteCache;
+    fc::DataDispatcher hub{market, trade, platform::MainLoop::shared(), quoteCache};
 };
 
 void run(benchmark::State& state, bool repaint) {
@@ -96,14 +97,14 @@ void run(benchmark::State& state, bool repaint) {
     const fc::TradeChannel channel{&links.hub, &links.trade};
     auto positions = fc::PositionDetailsProvider::create(channel);
     auto account = fc::AccountInfoManager::create(channel, nullptr, db);
-    fc::OpenOrderServices orders{channel, &db, &fc::DataCache::shared(), nullptr, nullptr};
+    fc::OpenOrderServices orders{channel, &db, &links.quoteCache, nullptr, nullptr};
     fc::ShellEnv::navigation().setCurrentContract(
         std::make_shared<fc::ContractCellModel>(contract, false));
 
     ui::Window window;
     fc::AppEvents events;
     auto screen = ui::Screen::make<fc::TradeVC>(fc::TradeScreenServices{
-        links.hub, db, fc::DataCache::shared(), *positions, *account, links.market, links.trade,
+        links.hub, db, links.quoteCache, *positions, *account, links.market, links.trade,
         fc::ShellEnv::router(), events, orders, fc::ShellEnv::navigation(),
         [] { return fc::Env::account(); }, fc::ShellEnv::window(), nullptr});
     window.setRootScreen(screen);

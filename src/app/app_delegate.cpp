@@ -27,8 +27,10 @@ AppDelegate::AppDelegate(ui::Size windowSize) : windowSize_(windowSize) {
 
 AppDelegate::~AppDelegate() {
     if (gShared == this) gShared = nullptr;
-    // The screens go with the window, before the process's static objects.
+    // The screens go before the services of the context they reach, and before the process's
+    // static objects.
     if (context_) context_->shell().reset();
+    if (window_) window_->setRootScreen(nullptr);
     ui::HUD::setWindow(nullptr);
     activity_.reset();  // closing the window is no trip to the background
     context_.reset();

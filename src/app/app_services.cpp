@@ -124,8 +124,9 @@ void installOwnerCheck(AppContext& context) {
 std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
     // The services the lower layers reach through their shared accessors (and the shell's, the
     // session's and the chart state they reach through ShellEnv, Env and Global): the context
-    // refers to those very instances, so both paths lead to one object. The providers of live
-    // data are the context's own, on the app's hub, trade socket and database.
+    // refers to those very instances, so both paths lead to one object. The hub and its quote
+    // cache are the context's own, on the app's sockets, and so are the providers of live data, on
+    // the hub, the trade socket and the database.
     ShellState& shell = ShellEnv::installed();
     shell.setWindow(window);
     // The keyboards size themselves to the app's window while the context lives.
@@ -139,10 +140,13 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
     ui::announceInputViewsTo(window->widget(), events.get());
     auto windowEvents = std::shared_ptr<void>(
         nullptr, [widget = window->widget()](void*) { ui::announceInputViewsTo(widget, nullptr); });
-    DataDispatcher::shared().behavior().followAppEvents(*events);
-    auto providers =
-        std::make_shared<Providers>(TradeChannel::shared(), DB::shared(), DataDispatcher::shared(),
-                                    platform::MainLoop::shared(), *events);
+    auto quoteCache = std::make_shared<DataCache>();
+    auto hub = std::make_shared<DataDispatcher>(Socket::market(), Socket::trade(),
+                                                platform::MainLoop::shared(), *quoteCache);
+    hub->behavior().followAppEvents(*events);
+    auto providers = std::make_shared<Providers>(TradeChannel{hub.get(), &Socket::trade()},
+                                                 DB::shared(), *hub, platform::MainLoop::shared(),
+                                                 *events, TradeLog::shared());
     auto& messages = *providers->links().messages;
     auto presenter = std::make_shared<ScreenPresenter>(window->widget(), messages, *events);
     auto session = std::make_shared<AppSessionEvents>();
@@ -151,10 +155,10 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
     AppContext::Services services{
         .loop = &platform::MainLoop::shared(),
         .db = &DB::shared(),
-        .quoteCache = &DataCache::shared(),
+        .quoteCache = quoteCache.get(),
         .marketSocket = &Socket::market(),
         .tradeSocket = &Socket::trade(),
-        .hub = &DataDispatcher::shared(),
+        .hub = hub.get(),
         .defaults = &platform::UserDefaults::standard(),
         .events = events.get(),
         .clock = &TimeServer::shared(),
@@ -172,11 +176,12 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
         .deployment = &DeploymentSettings::shared(),
         .tradeLog = &TradeLog::shared(),
     };
-    // The providers go last, after the presenter that shows their banners.
+    // The providers go after the presenter that shows their banners, and the hub and its cache
+    // after them.
     auto context = std::make_unique<AppContext>(
-        services, std::vector<std::shared_ptr<void>>{events, windowEvents, providers, network,
-                                                     keyboardsWindow, toasts, presenter, session,
-                                                     statements});
+        services, std::vector<std::shared_ptr<void>>{events, windowEvents, quoteCache, hub,
+                                                     providers, network, keyboardsWindow, toasts,
+                                                     presenter, session, statements});
     session->context = context.get();
     statements->context = context.get();
     return context;

@@ -11,12 +11,10 @@ namespace fc {
 
 // The app's in-memory cache of the latest quote of each contract, keyed by contract code. The
 // quote batcher writes every received quote into it; the order screens read prices from it.
-// Main thread only.
+// Whoever makes the hub makes its cache and keeps it for the hub's life: the app context in the
+// app, each test its own. Main thread only.
 class DataCache {
 public:
-    // Created on first use and never released.
-    static DataCache& shared();
-
     std::unordered_map<std::string, RspQuote> quotes;
 
     // The recent quotes (tick deals) of the contracts on the market-depth pages, newest

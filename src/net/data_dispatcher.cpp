@@ -36,12 +36,6 @@ std::string joined(const Codes& codes) {
 
 }  // namespace
 
-DataDispatcher& DataDispatcher::shared() {
-    static DataDispatcher* hub = new DataDispatcher(
-        Socket::market(), Socket::trade(), platform::MainLoop::shared(), DataCache::shared());
-    return *hub;
-}
-
 DataDispatcher::DataDispatcher(Socket& market, Socket& trade, platform::MainLoop& loop,
                                DataCache& cache)
     : client_(market),

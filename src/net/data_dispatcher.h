@@ -67,9 +67,6 @@ private:
 // and listeners are held weakly. Main loop only.
 class DataDispatcher : public SocketDelegate, public DataRectifierDelegate {
 public:
-    // The shared hub, on the shared sockets; created before anything connects.
-    static DataDispatcher& shared();
-
     // A hub on `market` (whose delegate it becomes) that also starts and stops `trade`; it
     // receives the messages of `trade` and writes every pushed quote into `cache`.
     DataDispatcher(Socket& market, Socket& trade, platform::MainLoop& loop, DataCache& cache);

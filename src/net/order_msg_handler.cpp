@@ -8,12 +8,6 @@
 
 namespace fc {
 
-const std::shared_ptr<OrderMsgHandler>& OrderMsgHandler::shared() {
-    static auto* handler =
-        new std::shared_ptr<OrderMsgHandler>(std::make_shared<OrderMsgHandler>(TradeLog::shared()));
-    return *handler;
-}
-
 OrderMsgHandler::OrderMsgHandler(TradeLog& tradeLog) : tradeLog_(tradeLog) {}
 
 void OrderMsgHandler::once(DataDispatcher& hub) {

@@ -21,8 +21,6 @@ constexpr platform::Clock::duration kHoldTime = 3s;
 constexpr std::array<platform::Clock::duration, 3> kRetryIntervals{1s, 5s, 10s};
 constexpr std::uint16_t kNormalClosure = 1000;
 
-const Socket* sharedTradeSocket = nullptr;
-
 // Response headers as a dictionary text: ["Name": "value", ...].
 std::string headersText(const std::vector<std::pair<std::string, std::string>>& headers) {
     if (headers.empty()) return "[:]";
@@ -48,18 +46,13 @@ Socket& Socket::market() {
 }
 
 Socket& Socket::trade() {
-    static Socket* socket = [] {
-        auto* s = new Socket([] { return Env::tradeSocketURL(); }, SocketType::trade,
-                             platform::MainLoop::shared());
-        sharedTradeSocket = s;
-        return s;
-    }();
+    static Socket* socket = new Socket([] { return Env::tradeSocketURL(); }, SocketType::trade,
+                                       platform::MainLoop::shared());
     return *socket;
 }
 
 DataDispatcher* Socket::tradeHub() {
-    if (tradeDispatcher_) return tradeDispatcher_;
-    return this == sharedTradeSocket ? &DataDispatcher::shared() : nullptr;
+    return tradeDispatcher_;
 }
 
 void Socket::connectionEnded() {

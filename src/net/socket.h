@@ -95,7 +95,7 @@ public:
     // The owner, which outlives the socket or clears itself; none by default.
     void setDelegate(SocketDelegate* delegate) { delegate_ = delegate; }
     SocketDelegate* delegate() const { return delegate_; }
-    // Where trade messages go; DataDispatcher::shared() unless set.
+    // Where trade messages go: the hub made on this socket sets itself; none until then.
     void setTradeDispatcher(DataDispatcher* hub) { tradeDispatcher_ = hub; }
 
     // Replaces the client by a new one for `url` (none when the text is no WebSocket URL).

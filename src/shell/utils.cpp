@@ -61,8 +61,10 @@ void Utils::loginSucceeded(std::shared_ptr<const UserInfo> user) {
     checkSettlementConfirm();
     Socket::market().tryReconnect();
     Socket::trade().tryReconnect();
-    OrderMsgHandler::shared()->once(DataDispatcher::shared());
     const auto& providers = providerLinks();
+    if (providers.orderMessages && providers.channel.hub) {
+        providers.orderMessages->once(*providers.channel.hub);
+    }
     if (providers.messages) providers.messages->loginSucceeded();
     if (providers.priceWarnings) providers.priceWarnings->reload();
     Global::loadLineSettings();
@@ -95,7 +97,7 @@ void Utils::addResponseHandler(const std::vector<TradeCode>& codes,
 }
 
 std::vector<std::string> Utils::queryTradeData(const std::shared_ptr<ResponseHandler>& handler) {
-    const auto channel = TradeChannel::shared();
+    const auto channel = providerLinks().channel;
     std::vector<std::string> serials;
     for (auto code : {TradeCode::intradayOrders, TradeCode::positions, TradeCode::dealsInfo}) {
         serials.push_back(channel.query(handler, code));
@@ -104,8 +106,8 @@ std::vector<std::string> Utils::queryTradeData(const std::shared_ptr<ResponseHan
 }
 
 void Utils::sendInitialTradeQueries() {
-    const auto channel = TradeChannel::shared();
     const auto& providers = providerLinks();
+    const auto channel = providers.channel;
     if (providers.account) {
         channel.query(providers.account->shared_from_this(), TradeCode::subAccount);
     }

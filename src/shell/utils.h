@@ -107,8 +107,9 @@ struct Utils {
     static void logout();
     static void resetProviders();
 
-    // Registers `handler` for "3000", "3001", "3002" and sends their queries; the three serial
-    // numbers in code order (also when nothing could be sent).
+    // Registers `handler` for "3000", "3001", "3002" and sends their queries, through the installed
+    // providers' channel (store/provider_links.h); the three serial numbers in code order (also
+    // when nothing could be sent).
     static std::vector<std::string> queryTradeData(const std::shared_ptr<ResponseHandler>& handler);
     static void sendInitialTradeQueries();
     static void addResponseHandler(const std::vector<TradeCode>& codes,

@@ -1,5 +1,6 @@
 #include "store/providers.h"
 
+#include "net/order_msg_handler.h"
 #include "store/account_info_manager.h"
 #include "store/company_data_provider.h"
 #include "store/contracts_data_provider.h"
@@ -21,7 +22,7 @@ P* keep(std::vector<std::shared_ptr<void>>& owned, std::shared_ptr<P> provider) 
 }  // namespace
 
 Providers::Providers(TradeChannel channel, DB& db, DataDispatcher& hub, platform::MainLoop& loop,
-                     AppEvents& events)
+                     AppEvents& events, TradeLog& tradeLog)
     : links_{
           .positions = keep(owned_, PositionDetailsProvider::create(channel)),
           .account = keep(owned_, AccountInfoManager::create(channel, nullptr, db)),
@@ -33,6 +34,8 @@ Providers::Providers(TradeChannel channel, DB& db, DataDispatcher& hub, platform
           .rates = keep(owned_, std::make_shared<ExchangeRateProvider>()),
           .brokers = keep(owned_, std::make_shared<CompanyDataProvider>()),
           .contracts = keep(owned_, ContractsDataProvider::create(db, loop)),
+          .channel = channel,
+          .orderMessages = keep(owned_, std::make_shared<OrderMsgHandler>(tradeLog)),
       } {}
 
 Providers::~Providers() {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The nine providers of live data made together and kept by one owner: the app context's in the
-// app (app/app_services.cpp) and in the screen tests (the screen fixture). Main loop only.
+// The nine providers of live data made together and kept by one owner, with the listener of the
+// order answers: the app context's in the app (app/app_services.cpp) and in the screen tests (the
+// screen fixture). Main loop only.
 
 #include <memory>
 #include <vector>
@@ -18,14 +19,15 @@ namespace fc {
 struct AppEvents;
 class DB;
 class DataDispatcher;
+class TradeLog;
 
 class Providers {
 public:
     // Each on `channel` (the trade queries), `db`, `hub` (the price warnings' quotes) and `loop`;
-    // the price warnings follow the login state announced on `events`. The price warnings are
-    // watched from the start, logged in or not.
+    // the price warnings follow the login state announced on `events`; the order answers' failures
+    // go to `tradeLog`. The price warnings are watched from the start, logged in or not.
     Providers(TradeChannel channel, DB& db, DataDispatcher& hub, platform::MainLoop& loop,
-              AppEvents& events);
+              AppEvents& events, TradeLog& tradeLog);
     // Released last first.
     ~Providers();
     Providers(const Providers&) = delete;

@@ -5,10 +5,6 @@
 
 namespace fc {
 
-TradeChannel TradeChannel::shared() {
-    return TradeChannel{&DataDispatcher::shared(), &Socket::trade()};
-}
-
 std::string TradeChannel::query(const std::shared_ptr<ResponseHandler>& listener,
                                 TradeCode code) const {
     if (hub && listener) hub->addResponseHandler(code, listener);

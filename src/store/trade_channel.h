@@ -20,8 +20,6 @@ struct TradeChannel {
     DataDispatcher* hub = nullptr;
     Socket* socket = nullptr;
 
-    static TradeChannel shared();
-
     // Registers `listener` with the hub for `code` and sends one query for it with a fresh
     // serial number, which it returns; the query is dropped while the socket is not connected,
     // and the serial number is returned all the same.

@@ -44,7 +44,8 @@ protected:
     AppEvents events;
     Socket market{[] { return std::string(); }, SocketType::market, platform::MainLoop::shared()};
     Socket trade{[] { return std::string(); }, SocketType::trade, platform::MainLoop::shared()};
-    DataDispatcher hub{market, trade, platform::MainLoop::shared(), DataCache::shared()};
+    DataCache quoteCache;
+    DataDispatcher hub{market, trade, platform::MainLoop::shared(), quoteCache};
     QWidget window;
     AppActivityWatcher watcher{&window, events};
     std::vector<Connection> observations;

@@ -7,6 +7,7 @@
 #include "app/app_services.h"
 #include "app/root_drawer.h"
 #include "base/app_events.h"
+#include "broker/wire.h"
 #include "broker_fixture.h"
 #include "broker_peer.h"
 #include "demo_client.h"
@@ -60,6 +61,9 @@ protected:
         Socket::trade().disconnect(true);
         Socket::market().disconnect(true);
         testing::settle(20ms);
+        // The screens made on the app's context go before it.
+        window.setRootScreen(nullptr);
+        fc::testing::processUntilIdle();
         context.reset();
         ScreenFixture::TearDown();
     }
@@ -139,6 +143,21 @@ TEST_F(LoginStateTest, ALogoutEndsTheSessionOnTheDeviceWithoutAskingTheServer) {
     // Logging out again while logged out still tells the screens.
     Utils::logout();
     EXPECT_EQ(posts, 3);
+}
+
+// The login registers the app's listener of order answers with the hub its trade socket feeds:
+// the text of an order the server rejects then reaches the user as a toast.
+TEST_F(LoginStateTest, AfterALoginARejectedOrderShowsTheServersText) {
+    auto user = login();
+    ASSERT_TRUE(user);
+    Utils::loginSucceeded(user);
+    Utils::loginSucceeded(user);  // a second login registers nothing more
+    ASSERT_TRUE(waitUntil([&] { return Socket::trade().isConnected(); }, 10s));
+    demo.transport().pushTrade(
+        broker::tradePush("2501", boost::json::object(), 30, "撤单失败：已成交"));
+    fc::testing::Driver driver(window.widget());
+    EXPECT_TRUE(testing::ScreenFixture::untilWithClock(
+        [&] { return driver.byText(QString::fromUtf8("撤单失败：已成交")) != nullptr; }));
 }
 
 TEST_F(LoginStateTest, AForcedLogoutRebuildsTheRootWithAFreshLoginScreen) {

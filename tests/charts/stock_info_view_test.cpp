@@ -99,7 +99,7 @@ TEST_F(StockInfoFixture, ShowsPriceChangeAndTheRowsOfTheChosenContent) {
 TEST_F(StockInfoFixture, WhileTheMarketConnectionIsLostThePricesShowAsNotLive) {
     RspQuote quote = sample();
     quote.cd = "rb2701";
-    auto& cache = DataCache::shared();
+    DataCache cache;
     cache.quotes[quote.cd] = quote;
     StockInfoView view(quote);
     view.isLive = [&cache](const std::string& code) { return cache.isLive(code); };

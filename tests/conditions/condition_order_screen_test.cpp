@@ -124,7 +124,7 @@ protected:
         q.cd = kCode;
         q.lp = lastPrice();
         q.py = contract->precisions;
-        DataCache::shared().quotes[kCode] = q;
+        quoteCache.quotes[kCode] = q;
     }
     // Creates an order that waits far above the market; whether it was accepted.
     bool createWaiting() {

@@ -108,9 +108,9 @@ TEST_F(PriceWarningFiresTest, AWarningOnTheChartsContractFiresWhenAQuoteReachesI
     ASSERT_TRUE(untilWithClock([&] {
         // The broker's market moves on a clock of its own.
         if (++steps % 20 == 0) demo->advance(std::chrono::seconds(1));
-        return DataCache::shared().quote(kBrokerCode) != nullptr;
+        return quoteCache.quote(kBrokerCode) != nullptr;
     }));
-    const RspQuote standing = *DataCache::shared().quote(kBrokerCode);
+    const RspQuote standing = *quoteCache.quote(kBrokerCode);
     const double tick = doubleFromText(contract->tickSize);
     const double upper = standing.lp + 10 * tick;
     const QString upperText = QString::fromStdString(

@@ -87,15 +87,15 @@ protected:
     }
 
     // The contract's latest quote, as the cache keeps it.
-    static void putQuote(const std::string& code, double lp, double pslp, double crt,
-                         std::int64_t py = 2) {
+    void putQuote(const std::string& code, double lp, double pslp, double crt,
+                  std::int64_t py = 2) {
         RspQuote q;
         q.cd = code;
         q.lp = lp;
         q.pslp = pslp;
         q.crt = crt;
         q.py = py;
-        DataCache::shared().quotes[code] = q;
+        quoteCache.quotes[code] = q;
     }
 
     // A warning of the logged-in user, stored through the monitor.

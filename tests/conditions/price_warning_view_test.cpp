@@ -208,7 +208,7 @@ protected:
         auto* host = stack.top()->view();
         form.contractKey = warning_testing::kSilver;
         form.scale = PriceScale{2, "0.5"};
-        view = new PriceWarningView(form, DataCache::shared(), host);
+        view = new PriceWarningView(form, quoteCache, host);
         view->setGeometry(18, 100, 339, PriceWarningView::kHeight);
         view->show();
         processUntilIdle();

@@ -114,11 +114,11 @@ protected:
     // The broker's market a second on, until the app's quote cache holds a newer quote of
     // `code` than `before`.
     bool marketMoves(const std::string& code) {
-        const RspQuote* now = DataCache::shared().quote(code);
+        const RspQuote* now = quoteCache.quote(code);
         const std::optional<RspQuote> before = now ? std::optional<RspQuote>(*now) : std::nullopt;
         startBroker()->advance(1s);
         return until([&] {
-            const RspQuote* q = DataCache::shared().quote(code);
+            const RspQuote* q = quoteCache.quote(code);
             return q && (!before || q->time != before->time);
         });
     }
@@ -169,9 +169,9 @@ TEST_F(DetailChartsTest, ARowOpensTheRealChartPagesFedByTheBroker) {
     ASSERT_TRUE(marketMoves(code));
     ASSERT_TRUE(until([&] {
         return timeline->model()->quote &&
-               timeline->model()->quote->time == DataCache::shared().quote(code)->time;
+               timeline->model()->quote->time == quoteCache.quote(code)->time;
     }));
-    EXPECT_NE(depth->fields()->cells(), handicapFields(*DataCache::shared().quote(code)));
+    EXPECT_NE(depth->fields()->cells(), handicapFields(*quoteCache.quote(code)));
     advance(3s);
     savePictures("detail-real-timeline-tab");
 
@@ -197,14 +197,13 @@ TEST_F(DetailChartsTest, ARowOpensTheRealChartPagesFedByTheBroker) {
     // theirs while hidden: the time line follows the market behind the other tabs.
     tapTab(*detail, DetailTab::marketDepth);
     ASSERT_TRUE(marketMoves(code));
-    ASSERT_TRUE(until([&] {
-        return depth->fields()->cells() == handicapFields(*DataCache::shared().quote(code));
-    }));
+    ASSERT_TRUE(
+        until([&] { return depth->fields()->cells() == handicapFields(*quoteCache.quote(code)); }));
     tapTab(*detail, DetailTab::timeLine);
     const HandicapFieldCells shownBefore = depth->fields()->cells();
     ASSERT_TRUE(marketMoves(code));
-    ASSERT_TRUE(until(
-        [&] { return timeline->model()->quote->time == DataCache::shared().quote(code)->time; }));
+    ASSERT_TRUE(
+        until([&] { return timeline->model()->quote->time == quoteCache.quote(code)->time; }));
     EXPECT_EQ(depth->fields()->cells(), shownBefore);
 }
 
@@ -232,7 +231,7 @@ TEST_F(DetailChartsTest, ChartPagesOutOfViewKeepTheirDataAndDrawNothingUntilShow
     double price = 0;
     for (int i = 0; i < 20 && (price == 0 || price == drawnMinute.closePrice); ++i) {
         ASSERT_TRUE(marketMoves(code));
-        price = DataCache::shared().quote(code)->lp;
+        price = quoteCache.quote(code)->lp;
     }
     ASSERT_NE(price, drawnMinute.closePrice);
     ASSERT_TRUE(until([&] { return timeline->model()->quote->lp == price; }));

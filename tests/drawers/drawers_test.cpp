@@ -662,7 +662,7 @@ protected:
     Socket liveTrade{[] { return Env::tradeSocketURL(); }, SocketType::trade,
                      platform::MainLoop::shared()};
     std::unique_ptr<DataDispatcher> liveHub = std::make_unique<DataDispatcher>(
-        liveMarket, liveTrade, platform::MainLoop::shared(), DataCache::shared());
+        liveMarket, liveTrade, platform::MainLoop::shared(), quoteCache);
 };
 
 TEST_F(DrawersDemoBrokerTest, TheMessageAndStopLossMarksLightUpForAFreshDemoAccount) {

@@ -71,7 +71,7 @@ TEST_F(PayloadsTest, MarketPriceFromTheQuoteCache) {
         {"f", "3501"}, {"g", "1.500000000000000"}, {"none", "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(marketPriceText(c.code, cache), c.text) << c.code;
-    EXPECT_EQ(DataCache::shared().quote("none"), nullptr);
+    EXPECT_EQ(cache.quote("none"), nullptr);
 }
 
 ConditionOrderPayload limitBuy() {

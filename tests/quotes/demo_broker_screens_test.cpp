@@ -193,8 +193,7 @@ TEST_F(DemoScreensTest, TheReloadButtonLoadsTheTablesBehindABlockingOverlayAndRo
 
     marketMoves();
     ASSERT_TRUE(until([&] { return home->ds()[0]->quote.has_value(); }));
-    auto content =
-        contractRowContent(*home->ds()[0], home->title1(), home->title2(), DataCache::shared());
+    auto content = contractRowContent(*home->ds()[0], home->title1(), home->title2(), quoteCache);
     EXPECT_NE(content.texts[1], "--");
     EXPECT_THAT(content.colors[1], ::testing::AnyOf("c.rise", "c.fall", "c.flat"));
     // A row further down has no quote until it is scrolled on screen.
@@ -620,8 +619,7 @@ TEST_F(DemoScreensTest, AfterABrokerOutageTheBoardComesBackLiveOnItsOwn) {
     const auto first = home->ds()[0]->contract->contractCode;
     ASSERT_TRUE(until([&] { return subscribedAtTheBroker().count(first) == 1; }));
     auto priceColor = [&] {
-        return contractRowContent(*home->ds()[0], home->title1(), home->title2(),
-                                  DataCache::shared())
+        return contractRowContent(*home->ds()[0], home->title1(), home->title2(), quoteCache)
             .colors[1];
     };
     // A price that moved away from the settlement, so its colour says rise or fall.
@@ -635,8 +633,7 @@ TEST_F(DemoScreensTest, AfterABrokerOutageTheBoardComesBackLiveOnItsOwn) {
     ASSERT_TRUE(until([&] { return !market.isConnected(); }));
     EXPECT_EQ(priceColor(), "c.flat");
     EXPECT_NE(
-        contractRowContent(*home->ds()[0], home->title1(), home->title2(), DataCache::shared())
-            .texts[1],
+        contractRowContent(*home->ds()[0], home->title1(), home->title2(), quoteCache).texts[1],
         "--");  // the last price stays in view
     EXPECT_TRUE(platform::Reachability::shared().isWatchingServer());
     ASSERT_TRUE(until([&] { return !context().network().isReachable(); }));
@@ -657,7 +654,7 @@ TEST_F(DemoScreensTest, AfterABrokerOutageTheBoardComesBackLiveOnItsOwn) {
         marketMoves();
         return priceColor() != "c.flat";
     }));
-    EXPECT_TRUE(DataCache::shared().isLive(first));
+    EXPECT_TRUE(quoteCache.isLive(first));
     fc::testing::savePicture("quotes-demo-home-after-outage", window.widget());
 }
 

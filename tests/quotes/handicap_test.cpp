@@ -225,7 +225,7 @@ TEST_F(HandicapTest, BatchesFeedEveryPageAndASwitchStartsTheNewContractClean) {
     EXPECT_EQ(tape[0][2], "1");
     EXPECT_EQ(tape[5], (std::array<QString, 4>{"09:31:00", "3512.35", "42", "多平"}));
     EXPECT_TRUE(tape[6][0].isEmpty());
-    EXPECT_EQ(DataCache::shared().handicaps.at("hc2505").count(), 1u);
+    EXPECT_EQ(quoteCache.handicaps.at("hc2505").count(), 1u);
 
     screen->switchSection(2);
     fc::testing::savePicture("quotes-depth-levels", window.widget());
@@ -236,10 +236,10 @@ TEST_F(HandicapTest, BatchesFeedEveryPageAndASwitchStartsTheNewContractClean) {
 
     // The main series of the same code is another contract.
     auto series = row("rb2505", "螺纹钢2505", true);
-    DataCache::shared().quotes["rb2505"] = book("rb2505");
+    quoteCache.quotes["rb2505"] = book("rb2505");
     screen->changeContract(series);
     EXPECT_EQ(hub->wantedCodes(), std::set<std::string>{"rb2505"});
-    EXPECT_EQ(DataCache::shared().handicaps.at("rb2505").count(), 0u);
+    EXPECT_EQ(quoteCache.handicaps.at("rb2505").count(), 0u);
     for (const auto& r : screen->deals()->rowTexts()) EXPECT_TRUE(r[0].isEmpty());
     EXPECT_EQ(screen->fields()->cells()[4].value, "3512.35");  // the cached quote at once
     EXPECT_NE(fc::testing::Driver(window.widget()).byText("详细报价\n螺纹钢主连"), nullptr);
@@ -252,7 +252,7 @@ TEST_F(HandicapTest, BatchesFeedEveryPageAndASwitchStartsTheNewContractClean) {
 
     // Coming back to the page drops every queue, and no stale deal stays on the tape.
     screen->prepareToShow();
-    EXPECT_TRUE(DataCache::shared().handicaps.empty());
+    EXPECT_TRUE(quoteCache.handicaps.empty());
     for (const auto& r : screen->deals()->rowTexts()) EXPECT_TRUE(r[0].isEmpty());
     // The current contract changed elsewhere to the main series of the same code: the page
     // follows, since the flag differs.
@@ -320,7 +320,7 @@ TEST_F(HandicapTest, VerticalSwipesSlideThroughTheGroupAndAnnounceTheSwitchWithA
         processUntilIdle();
     };
 
-    DataCache::shared().quotes["hc2505"] = book("hc2505");
+    quoteCache.quotes["hc2505"] = book("hc2505");
     swipe(-150);  // up: the next row
     EXPECT_EQ(screen->model(), hc);
     EXPECT_EQ(ShellEnv::navigation().currentContract(), hc);

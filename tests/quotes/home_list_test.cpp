@@ -140,8 +140,7 @@ protected:
     }
     std::string shown(std::size_t row) const {
         const auto& model = *screen->ds().at(row);
-        auto content =
-            contractRowContent(model, screen->title1(), screen->title2(), DataCache::shared());
+        auto content = contractRowContent(model, screen->title1(), screen->title2(), quoteCache);
         return content.texts[0] + " " + content.texts[1] + " " + content.texts[2] + " " +
                content.texts[3];
     }
@@ -170,8 +169,7 @@ TEST_F(HomeListTest, EntriesBuildTheirRowsTitlesAndLabels) {
     processUntilIdle();
     ASSERT_EQ(screen->ds().size(), 40u);
     EXPECT_EQ(shown(0), "黄金主连 -- -- --");
-    EXPECT_EQ(contractRowContent(*screen->ds()[2], screen->title1(), screen->title2(),
-                                 DataCache::shared())
+    EXPECT_EQ(contractRowContent(*screen->ds()[2], screen->title1(), screen->title2(), quoteCache)
                   .showMark,
               true);
     EXPECT_EQ(shown(1), "黄金2502 -- -- --");
@@ -394,8 +392,7 @@ TEST_F(HomeListTest, QuotesRepaintVisibleRowsAtMostFourTimesASecondAndNeverWhile
     screen->setTracing(false);  // at rest: shown without a new quote
     advance(300ms);
     EXPECT_EQ(shown(2), "黄金2504 590.0 -1.67% 20481");
-    EXPECT_EQ(contractRowContent(*screen->ds()[2], screen->title1(), screen->title2(),
-                                 DataCache::shared())
+    EXPECT_EQ(contractRowContent(*screen->ds()[2], screen->title1(), screen->title2(), quoteCache)
                   .colors[1],
               "c.fall");
 

@@ -73,8 +73,9 @@ protected:
                   platform::MainLoop::shared()};
     Socket trade{[] { return Env::tradeSocketURL(); }, SocketType::trade,
                  platform::MainLoop::shared()};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
-        market, trade, platform::MainLoop::shared(), DataCache::shared());
+    DataCache quoteCache;
+    std::unique_ptr<DataDispatcher> hub =
+        std::make_unique<DataDispatcher>(market, trade, platform::MainLoop::shared(), quoteCache);
     std::shared_ptr<TradeSink> sink = std::make_shared<TradeSink>();
     std::shared_ptr<QuoteSink> quotes = std::make_shared<QuoteSink>();
 };

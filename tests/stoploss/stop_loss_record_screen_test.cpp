@@ -258,7 +258,7 @@ TEST_F(StopLossRecordScreenTest, ListsTheServersOrdersAndDeletesOneHalfAtATime) 
     saveLightAndDark("stop-loss-records-menu");
 
     // The take-profit half goes by a half-clearing change: one row is left, the stop-loss.
-    DataCache::shared().quotes[kCode] = [] {
+    quoteCache.quotes[kCode] = [] {
         RspQuote q;
         q.lp = 3500;
         q.py = 0;
@@ -424,7 +424,7 @@ TEST_F(StopLossRecordScreenTest, APositionsStopLossShowsInItsContractsList) {
     auto position = buy(1);
     ASSERT_TRUE(position);
     const RspQuote market = marketQuote();
-    DataCache::shared().quotes[kCode] = market;
+    quoteCache.quotes[kCode] = market;
     auto screen = openForm(position);
     ASSERT_TRUE(screen);
     auto& m = screen->model();
@@ -487,7 +487,7 @@ TEST_F(StopLossRecordScreenTest, APositionsStopLossShowsInItsContractsList) {
 TEST_F(StopLossRecordScreenTest, ATrailingStopStartsFromTheLastPriceNotTheHiddenStopPrice) {
     auto position = buy(1);
     ASSERT_TRUE(position);
-    DataCache::shared().quotes[kCode] = marketQuote();
+    quoteCache.quotes[kCode] = marketQuote();
     auto screen = openForm(position);
     ASSERT_TRUE(screen);
     const auto fields = screen->view()->findChildren<QLineEdit*>();
@@ -624,7 +624,7 @@ TEST_F(StopLossRecordScreenTest, APerLotRetrySendsOnlyTheRowsNotYetCreated) {
     auto position = buy(3);
     ASSERT_TRUE(position);
     ASSERT_EQ(position->volume, 3);
-    DataCache::shared().quotes[kCode] = marketQuote();
+    quoteCache.quotes[kCode] = marketQuote();
     const RspQuote market = marketQuote();
     constexpr std::string_view kCreate =
         "/appAdmin/tradeStopProfitLossOrders/saveAppStopProfitLossOrders";
@@ -781,7 +781,7 @@ constexpr const char* kModifyPath =
 TEST_F(StopLossRecordScreenTest, ThePositionFormSendsWhatEachControlSays) {
     auto position = buy(2);
     ASSERT_TRUE(position);
-    DataCache::shared().quotes[kCode] = marketQuote();
+    quoteCache.quotes[kCode] = marketQuote();
     struct Case {
         const char* what;
         bool takeProfit;
@@ -851,7 +851,7 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreenSendsWhatEachControlSays) {
     auto position = buy(2);
     ASSERT_TRUE(position);
     const RspQuote market = marketQuote();
-    DataCache::shared().quotes[kCode] = market;
+    quoteCache.quotes[kCode] = market;
     const auto far = static_cast<std::int64_t>(market.lp) - 300;
     ASSERT_TRUE(create(std::to_string(far), "0", TradeTimeCondition::perpetual));
     auto screen = open();
@@ -973,7 +973,7 @@ TEST_F(StopLossRecordScreenTest, TheOpenWithStopPointsDialogSendsWhatEachControl
 TEST_F(StopLossRecordScreenTest, ThePerLotFormSendsWhatEachRowSays) {
     auto position = buy(2);
     ASSERT_TRUE(position);
-    DataCache::shared().quotes[kCode] = marketQuote();
+    quoteCache.quotes[kCode] = marketQuote();
     auto stopLoss = openForm(position);
     ASSERT_TRUE(stopLoss);
     const std::int64_t last = shownPrice(stopLoss->model().lastPriceText());

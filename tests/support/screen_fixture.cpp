@@ -66,11 +66,12 @@ ScreenFixture::ScreenFixture() {
     hub->behavior().followAppEvents(events_);
     ui::announceInputViewsTo(window.widget(), &events_);
     providers_ = std::make_unique<Providers>(TradeChannel{hub.get(), &trade}, db, *hub,
-                                             platform::MainLoop::shared(), events_);
+                                             platform::MainLoop::shared(), events_,
+                                             TradeLog::shared());
     services_ = AppContext::Services{
         .loop = &platform::MainLoop::shared(),
         .db = &db,
-        .quoteCache = &DataCache::shared(),
+        .quoteCache = &quoteCache,
         .marketSocket = &market,
         .tradeSocket = &trade,
         .hub = hub.get(),
@@ -120,7 +121,6 @@ void ScreenFixture::resetGlobals() {
     TimeServer::shared().reset();
     // The device's clock reads the app's, so the login screen's clock check stays quiet.
     deviceClock = [] { return TimeServer::shared().now(); };
-    DataCache::shared().clear();
     NavViewBackgroundBehavior::marketConnected() = [] { return Socket::market().isConnected(); };
     // The device: its owner check and its system services.
     platform::OwnerAuthenticator::install(nullptr);

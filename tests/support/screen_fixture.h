@@ -139,8 +139,10 @@ protected:
                   SocketType::market, platform::MainLoop::shared()};
     Socket trade{[this] { return socketsFollowEnv ? Env::tradeSocketURL() : kNowhere; },
                  SocketType::trade, platform::MainLoop::shared()};
-    std::unique_ptr<DataDispatcher> hub = std::make_unique<DataDispatcher>(
-        market, trade, platform::MainLoop::shared(), DataCache::shared());
+    // The hub's quote cache, fresh for each test.
+    DataCache quoteCache;
+    std::unique_ptr<DataDispatcher> hub =
+        std::make_unique<DataDispatcher>(market, trade, platform::MainLoop::shared(), quoteCache);
     ui::Window window;
     std::shared_ptr<ui::NavigationController> nav;
 

@@ -121,8 +121,8 @@ protected:
     }
 
     OpenOrderServices services() {
-        return OpenOrderServices{TradeChannel{hub.get(), &trade}, &db, &DataCache::shared(),
-                                 &tradeLog, presenter.get()};
+        return OpenOrderServices{TradeChannel{hub.get(), &trade}, &db, &quoteCache, &tradeLog,
+                                 presenter.get()};
     }
 
     // The lines of the trade log's files (close it first).

@@ -138,8 +138,8 @@ TEST_F(PlaceOpenOrderTest, TheRequestCarriesThePriceTheLotsAndTheStopPointsThatA
     std::vector<std::string> logged;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DataCache::shared().quotes.clear();
-        if (c.cachedQuote) DataCache::shared().quotes["rb2702"] = quote;
+        quoteCache.quotes.clear();
+        if (c.cachedQuote) quoteCache.quotes["rb2702"] = quote;
         ASSERT_TRUE(db.transaction(
             [&](db::Connection& conn) { return conn.execute("DELETE FROM commodity_settings"); }));
         if (c.setting) {

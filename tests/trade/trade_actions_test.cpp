@@ -171,9 +171,9 @@ protected:
         host = ui::Screen::make<ActionsHost>();
         host->current = std::make_shared<ContractCellModel>(contract, false);
         host->current->quote = std::move(quote);
-        list = ui::Screen::make<TradeChildVC>(type, style,
-                                              TradeListSources{*provider, DataCache::shared(), db},
-                                              *hub, ShellEnv::router(), ShellEnv::window());
+        list =
+            ui::Screen::make<TradeChildVC>(type, style, TradeListSources{*provider, quoteCache, db},
+                                           *hub, ShellEnv::router(), ShellEnv::window());
         list->setHost(host);
         host->embed(list);
         showRoot(host);
@@ -355,8 +355,8 @@ TEST_F(TradeActionsTest, TheCloseAndCancelRoutinesSendTheirRequestsAndLogThem) {
     std::vector<std::string> logged;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DataCache::shared().quotes.clear();
-        if (c.cachedQuote) DataCache::shared().quotes[kTraded] = cached;
+        quoteCache.quotes.clear();
+        if (c.cachedQuote) quoteCache.quotes[kTraded] = cached;
         const auto from = requestCount();
         auto serial = closePosition(*c.position, c.price, c.lots, answers, services());
         ASSERT_TRUE(serial) << serial.error().description();
@@ -543,7 +543,7 @@ TEST_F(TradeActionsTest, WithoutConfirmationEachActionRunsAtTheFirstTapAndOnce) 
     ASSERT_NO_FATAL_FAILURE(place(Direction::buy, OpenOffset::open, 3));
     ASSERT_NO_FATAL_FAILURE(queryLists());
     RspQuote cached = marketQuote();
-    DataCache::shared().quotes[kTraded] = cached;
+    quoteCache.quotes[kTraded] = cached;
     show(TradeListType::position, marketQuote());
     const auto from = requestCount();
 
@@ -555,7 +555,7 @@ TEST_F(TradeActionsTest, WithoutConfirmationEachActionRunsAtTheFirstTapAndOnce) 
     auto sent = requestsSince(from);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].data.as_object().at("price"),
-              boost::json::value(marketPriceText(kTraded, DataCache::shared())));
+              boost::json::value(marketPriceText(kTraded, quoteCache)));
     EXPECT_EQ(sent[0].data.as_object().at("volume"), 3);
 }
 

@@ -85,10 +85,9 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return trade.isConnected(); }));
         storeContract();
         // The menus' buttons act through the app's row actions.
-        actions = std::make_shared<TradingRowActions>(
-            TradingRowActions::Services{OpenOrderServices{TradeChannel{hub.get(), &trade}, &db,
-                                                          &DataCache::shared(), nullptr, nullptr},
-                                        &ShellEnv::router()});
+        actions = std::make_shared<TradingRowActions>(TradingRowActions::Services{
+            OpenOrderServices{TradeChannel{hub.get(), &trade}, &db, &quoteCache, nullptr, nullptr},
+            &ShellEnv::router()});
         ShellEnv::router().provide<TradeRowActions>(actions);
     }
     void TearDown() override {
@@ -165,9 +164,9 @@ protected:
 
     std::shared_ptr<TradeChildVC> show(TradeListType type, RecordShowStyle style) {
         host = ui::Screen::make<ListHost>();
-        auto list = ui::Screen::make<TradeChildVC>(
-            type, style, TradeListSources{*provider, DataCache::shared(), db}, *hub,
-            ShellEnv::router(), ShellEnv::window());
+        auto list =
+            ui::Screen::make<TradeChildVC>(type, style, TradeListSources{*provider, quoteCache, db},
+                                           *hub, ShellEnv::router(), ShellEnv::window());
         list->setHost(host);
         host->embed(list);
         lists.push_back(list);

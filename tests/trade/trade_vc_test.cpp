@@ -102,7 +102,7 @@ protected:
         orders.presenter = &toasts;
         return TradeScreenServices{*hub,
                                    db,
-                                   DataCache::shared(),
+                                   quoteCache,
                                    *provider,
                                    *account,
                                    market,
@@ -786,7 +786,7 @@ TEST_F(TradeVCTest, WhileTheMarketConnectionIsLostThePricesShowAsNotLive) {
         [&] {
             demo->advance(1s);
             advance(250ms, 50ms);
-            return DataCache::shared().isLive(kRebar);
+            return quoteCache.isLive(kRebar);
         },
         10s));
     advance(250ms, 50ms);
