@@ -24,6 +24,7 @@
 #include "net/data_dispatcher.h"
 #include "net/socket.h"
 #include "platform/main_loop.h"
+#include "platform/user_defaults.h"
 #include "store/contracts_data_provider.h"
 #include "store/position_details_provider.h"
 #include "store/price_warning_provider.h"
@@ -43,7 +44,8 @@ void BM_WarningCheckPass(benchmark::State& state) {
     // A database that did not open: the saves are dropped without a word, so the pass is timed
     // without disk writes.
     fc::DB noTable(std::filesystem::path("/nonexistent") / "db.sqlite3");
-    auto provider = fc::PriceWarningProvider::create(hub, noTable);
+    auto provider =
+        fc::PriceWarningProvider::create(hub, noTable, platform::UserDefaults::standard());
     for (int i = 0; i < 1000; ++i) {
         auto w = std::make_shared<fc::PriceWarningModel>();
         w->id = "w" + std::to_string(i);

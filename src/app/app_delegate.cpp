@@ -50,7 +50,7 @@ bool AppDelegate::didFinishLaunching() {
 
     Log::setupOnce();
     installAppServices(*context_);
-    applyStoredTheme();
+    applyStoredTheme(context_->defaults(), context_->events());
     context_->network().startListening();
     window_->setRootScreen(ui::Screen::make<HotLaunchScreen>(*context_));
     return true;
@@ -60,7 +60,7 @@ void AppDelegate::willTerminate() {
     if (context_) context_->charts().saveLineSettings();
     Log::flush();
     if (context_) context_->tradeLog().close();
-    platform::UserDefaults::standard().flush();
+    if (context_) context_->defaults().flush();
 }
 
 }  // namespace fc

@@ -131,9 +131,11 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
     auto keyboardsWindow =
         std::shared_ptr<void>(nullptr, [](void*) { KeyboardView::useWindow(nullptr); });
     auto toasts = std::make_shared<Toasts>();
+    auto& defaults = platform::UserDefaults::standard();
+    auto charts = std::make_shared<ChartState>(defaults);
     auto providers =
         std::make_shared<Providers>(TradeChannel::shared(), DB::shared(), DataDispatcher::shared(),
-                                    platform::MainLoop::shared());
+                                    platform::MainLoop::shared(), defaults);
     auto& messages = *providers->links().messages;
     auto presenter = std::make_shared<ScreenPresenter>(window->widget(), messages);
     auto session = std::make_shared<AppSessionEvents>();
@@ -146,12 +148,12 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
         .marketSocket = &Socket::market(),
         .tradeSocket = &Socket::trade(),
         .hub = &DataDispatcher::shared(),
-        .defaults = &platform::UserDefaults::standard(),
+        .defaults = &defaults,
         .events = &AppEvents::shared(),
         .clock = &TimeServer::shared(),
         .shell = &shell,
         .env = &Env::installed(),
-        .charts = &Global::installed(),
+        .charts = charts.get(),
         .providers = providers->links(),
         .presenter = presenter.get(),
         .session = session.get(),
@@ -166,7 +168,7 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
     // The providers go last, after the presenter that shows their banners.
     auto context = std::make_unique<AppContext>(
         services, std::vector<std::shared_ptr<void>>{providers, network, keyboardsWindow, toasts,
-                                                     presenter, session, statements});
+                                                     presenter, session, statements, charts});
     session->context = context.get();
     statements->context = context.get();
     return context;

@@ -19,10 +19,6 @@ Theme storedTheme(const platform::UserDefaults& defaults) {
     return Pref::theme(defaults);
 }
 
-Theme storedTheme() {
-    return Pref::theme();
-}
-
 void storeTheme(Theme theme, platform::UserDefaults& defaults) {
     Pref::setTheme(theme, defaults);
 }
@@ -36,16 +32,8 @@ void applyTheme(bool isDark, platform::UserDefaults& defaults, AppEvents& events
     events.themeChange.emit();
 }
 
-void applyTheme(bool isDark) {
-    applyTheme(isDark, platform::UserDefaults::standard(), AppEvents::shared());
-}
-
 void applyStoredTheme(platform::UserDefaults& defaults, AppEvents& events) {
     applyTheme(storedTheme(defaults) == Theme::dark, defaults, events);
-}
-
-void applyStoredTheme() {
-    applyStoredTheme(platform::UserDefaults::standard(), AppEvents::shared());
 }
 
 StatusBarStyle statusBarStyle() {

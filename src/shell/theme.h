@@ -25,17 +25,14 @@ enum class StatusBarStyle { lightContent = 1, darkContent = 3 };
 
 // The stored choice; dark when there is none or it does not decode.
 Theme storedTheme(const platform::UserDefaults& defaults);
-Theme storedTheme();
 void storeTheme(Theme theme, platform::UserDefaults& defaults);
 
 // Switches the status bar and the window's appearance to the theme (every call), then stores the
 // choice and emits events.themeChange when it differs from the stored one.
 void applyTheme(bool isDark, platform::UserDefaults& defaults, AppEvents& events);
-void applyTheme(bool isDark);
 
 // At start-up: applies the stored choice, so a light theme chosen earlier stays light.
 void applyStoredTheme(platform::UserDefaults& defaults, AppEvents& events);
-void applyStoredTheme();
 
 // The status bar style that the last applyTheme set (light content before any).
 StatusBarStyle statusBarStyle();

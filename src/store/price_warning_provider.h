@@ -14,6 +14,10 @@
 #include "store/price_warning_model.h"
 #include "store/throttle.h"
 
+namespace platform {
+class UserDefaults;
+}  // namespace platform
+
 namespace fc {
 
 // Keeps the logged-in user's live price warnings, subscribes to the latest quotes of their
@@ -31,7 +35,9 @@ public:
 
     static constexpr auto kCheckInterval = std::chrono::milliseconds(500);
 
-    static std::shared_ptr<PriceWarningProvider> create(DataDispatcher& hub, DB& db);
+    // The reminder setting is read from `defaults` at each alert.
+    static std::shared_ptr<PriceWarningProvider> create(DataDispatcher& hub, DB& db,
+                                                        platform::UserDefaults& defaults);
 
     // Replaces the list by the logged-in user's untriggered warnings and subscribes their codes;
     // logged out: empties the list (and every subscription, and the quotes not yet checked).
@@ -70,7 +76,7 @@ public:
     // The limit rounded half up to a multiple of the tick (as it stands for a tick of 0).
     static double roundedToTick(double limit, double tickSize);
 
-    PriceWarningProvider(DataDispatcher& hub, DB& db);
+    PriceWarningProvider(DataDispatcher& hub, DB& db, platform::UserDefaults& defaults);
 
 private:
     void trigger(const std::shared_ptr<PriceWarningModel>& warning, std::string reason);
@@ -96,6 +102,7 @@ private:
 
     DataDispatcher& hub_;
     DB& db_;
+    platform::UserDefaults& defaults_;
     std::vector<std::shared_ptr<PriceWarningModel>> priceWarnings_;
     std::unordered_map<std::string, std::vector<std::shared_ptr<PriceWarningModel>>> byCode_;
     bool byCodeStale_ = true;

@@ -11,7 +11,8 @@
 
 namespace platform {
 class MainLoop;
-}
+class UserDefaults;
+}  // namespace platform
 
 namespace fc {
 
@@ -20,9 +21,11 @@ class DataDispatcher;
 
 class Providers {
 public:
-    // Each on `channel` (the trade queries), `db`, `hub` (the price warnings' quotes) and `loop`.
-    // The price warnings are watched from the start, logged in or not.
-    Providers(TradeChannel channel, DB& db, DataDispatcher& hub, platform::MainLoop& loop);
+    // Each on `channel` (the trade queries), `db`, `hub` (the price warnings' quotes), `loop` and
+    // `defaults` (the preferences of the risk alert and the price warnings' reminder). The price
+    // warnings are watched from the start, logged in or not.
+    Providers(TradeChannel channel, DB& db, DataDispatcher& hub, platform::MainLoop& loop,
+              platform::UserDefaults& defaults);
     // Released last first.
     ~Providers();
     Providers(const Providers&) = delete;

@@ -6,6 +6,7 @@
 #include "base/app_events.h"
 #include "model/env.h"
 #include "net/hub_fixture.h"
+#include "platform/user_defaults.h"
 #include "store/pref.h"
 #include "store/settings_tables.h"
 #include "store/store_fixture.h"
@@ -58,7 +59,8 @@ protected:
         db.createTables(settingsTables());
         Pref::setReminderSettings({{ReminderType::order, false, true},
                                    {ReminderType::priceTrigger, true, false},
-                                   {ReminderType::priceTrigger, false, true}});
+                                   {ReminderType::priceTrigger, false, true}},
+                                  platform::UserDefaults::standard());
         Env::setUserInfo(nullptr);
     }
     void TearDown() override {
@@ -66,7 +68,9 @@ protected:
         screens.uninstall();
         HubTest::TearDown();
     }
-    void start() { use(PriceWarningProvider::create(*hub, db)); }
+    void start() {
+        use(PriceWarningProvider::create(*hub, db, platform::UserDefaults::standard()));
+    }
     // Tests this provider, recording the kinds of update it announces.
     void use(std::shared_ptr<PriceWarningProvider> p) {
         provider = std::move(p);
@@ -230,7 +234,7 @@ TEST_F(PriceWarningTest, ListChangesAndLinesKeepSubscriptionsInStep) {
 TEST_F(PriceWarningTest, WithoutADatabaseTheListStillFollowsTheScreens) {
     DB closed(folders.root() / "missing" / "db.sqlite3");
     logInAsUser("u1");
-    use(PriceWarningProvider::create(*hub, closed));
+    use(PriceWarningProvider::create(*hub, closed, platform::UserDefaults::standard()));
     EXPECT_TRUE(provider->priceWarnings().empty());
     provider->add(warning("a", "AU", 3500, 0));
     ASSERT_EQ(provider->priceWarnings().size(), 1u);

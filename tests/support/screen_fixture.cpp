@@ -62,7 +62,7 @@ ScreenFixture::ScreenFixture() {
     resetGlobals();
     secrets_ = std::make_unique<platform::SecretStore>(dir.path() / "secret.key");
     providers_ = std::make_unique<Providers>(TradeChannel{hub.get(), &trade}, db, *hub,
-                                             platform::MainLoop::shared());
+                                             platform::MainLoop::shared(), defaults_);
     services_ = AppContext::Services{
         .loop = &platform::MainLoop::shared(),
         .db = &db,
@@ -70,7 +70,7 @@ ScreenFixture::ScreenFixture() {
         .marketSocket = &market,
         .tradeSocket = &trade,
         .hub = hub.get(),
-        .defaults = &platform::UserDefaults::standard(),
+        .defaults = &defaults_,
         .events = &AppEvents::shared(),
         .clock = &TimeServer::shared(),
         .shell = &shellState_,
@@ -201,6 +201,10 @@ void ScreenFixture::expectReadable(QWidget* root, const std::string& when) const
         ADD_FAILURE() << "hard to read" << (when.empty() ? "" : " " + when) << ": "
                       << describe(finding);
     }
+}
+
+void ScreenFixture::applyTheme(bool dark) const {
+    fc::applyTheme(dark, context().defaults(), context().events());
 }
 
 void ScreenFixture::saveLightAndDark(const std::string& name) const {

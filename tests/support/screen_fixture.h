@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/main_loop.h"
 #include "platform/secret_store.h"
+#include "platform/user_defaults.h"
 #include "shell/app_context.h"
 #include "shell/toasts.h"
 #include "shell/utils.h"
@@ -88,6 +89,8 @@ protected:
     static std::filesystem::path savePicture(const std::string& name, QWidget* widget);
     // The window in both themes, "<name>-light" and "<name>-dark"; the theme it was in stays.
     void saveLightAndDark(const std::string& name) const;
+    // The app's theme switch on the context's settings and events.
+    void applyTheme(bool dark) const;
     static void processUntilIdle() { fc::testing::processUntilIdle(); }
     static void advance(platform::Clock::duration d,
                         platform::Clock::duration step = std::chrono::milliseconds(16)) {
@@ -138,9 +141,11 @@ protected:
     std::shared_ptr<ui::NavigationController> nav;
 
 private:
+    // The test's own settings, in its folder.
+    platform::UserDefaults defaults_{dir.path() / "preferences.json"};
     ShellState shellState_;
     EnvState envState_;
-    ChartState chartState_;
+    ChartState chartState_{defaults_};
     Toasts toasts_;
     NetworkMonitor network_;
     // The providers of the context, each test's own.
