@@ -16,6 +16,7 @@
 #include "charts/kline_view.h"
 #include "charts/time_line_view.h"
 #include "intl/date_text.h"
+#include "platform/user_defaults.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/chart/combined_chart.h"
 
@@ -30,7 +31,7 @@ QImage frame() {
 }
 
 struct KLine {
-    fc::KLineView view{fc::RspQuote{}};
+    fc::KLineView view{fc::Preferences(platform::UserDefaults::standard()), fc::RspQuote{}};
     KLine() {
         view.resize(kWidth, kHeight);
         view.setIndicators(fc::IndicatorChoice{fc::IndicatorType::MA, {5, 10, 20}},

@@ -128,10 +128,10 @@ void warmCaches(const std::vector<fc::ContractModel>& contracts, int dayBack) {
     fc::Global::loadLineSettings();
     auto& settings = *fc::Global::lineSettings();
     const double now = fc::secondsSince1970(at(kNow));
-    const auto cycle = fc::Pref::enabledKlineCycles().front();
+    const auto cycle = fc::Pref::enabledKlineCycles(platform::UserDefaults::standard()).front();
     settings.cycle = cycle;
     settings.timeLineDayBack = dayBack;
-    fc::Pref::setTradeDate(bench::kTradingDates[0]);
+    fc::Pref::setTradeDate(bench::kTradingDates[0], platform::UserDefaults::standard());
     for (const auto& contract : contracts) {
         const std::string timeKey = fc::timeLineCacheKey(contract);
         for (int d = 0; d < 5; ++d) {

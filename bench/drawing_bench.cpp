@@ -17,6 +17,7 @@
 #include "charts/kline_view.h"
 #include "drawing/analysis_canvas.h"
 #include "drawing/point_view.h"
+#include "platform/user_defaults.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct ChartDelegate : fc::DrawLineAnalysisDelegate {
 };
 
 struct Scene {
-    fc::KLineView view{fc::RspQuote{}};
+    fc::KLineView view{fc::Preferences(platform::UserDefaults::standard()), fc::RspQuote{}};
     ChartDelegate delegate;
     std::unique_ptr<fc::DrawAnalysisCanvas> canvas;
     std::vector<fc::TimeLineBody> bars = bench::walkBars(1000, "2026-12-01 09:00:00");

@@ -63,7 +63,8 @@ struct World {
             }
             return {};
         });
-        monitor = fc::PriceWarningProvider::create(links.hub, db, links.events);
+        monitor = fc::PriceWarningProvider::create(links.hub, db, links.events,
+                                                   platform::UserDefaults::standard());
         auto services = bench::linkServices(db, links);
         services.providers.priceWarnings = monitor.get();
         context = std::make_unique<fc::AppContext>(services);

@@ -25,6 +25,7 @@
 #include "net/data_dispatcher.h"
 #include "net/socket.h"
 #include "platform/main_loop.h"
+#include "platform/user_defaults.h"
 #include "store/contracts_data_provider.h"
 #include "store/position_details_provider.h"
 #include "store/price_warning_provider.h"
@@ -46,7 +47,8 @@ void BM_WarningCheckPass(benchmark::State& state) {
     // without disk writes.
     fc::DB noTable(std::filesystem::path("/nonexistent") / "db.sqlite3");
     fc::AppEvents events;
-    auto provider = fc::PriceWarningProvider::create(hub, noTable, events);
+    auto provider = fc::PriceWarningProvider::create(hub, noTable, events,
+                                                     platform::UserDefaults::standard());
     for (int i = 0; i < 1000; ++i) {
         auto w = std::make_shared<fc::PriceWarningModel>();
         w->id = "w" + std::to_string(i);

@@ -96,7 +96,7 @@ void run(benchmark::State& state, bool repaint) {
     }
     const fc::TradeChannel channel{&links.hub, &links.trade};
     auto positions = fc::PositionDetailsProvider::create(channel);
-    auto account = fc::AccountInfoManager::create(channel, nullptr, db);
+    auto account = fc::AccountInfoManager::create(channel, platform::UserDefaults::standard(), db);
     fc::OpenOrderServices orders{channel, &db, &links.quoteCache, nullptr, nullptr};
     fc::ShellEnv::navigation().setCurrentContract(
         std::make_shared<fc::ContractCellModel>(contract, false));

@@ -16,6 +16,7 @@
 #include "charts/kline_view.h"
 #include "charts/price_line_view.h"
 #include "drawing/draw_canvas.h"
+#include "platform/user_defaults.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ fc::RspQuote quoteAt(double last) {
 }
 
 struct Scene {
-    fc::KLineView view{fc::RspQuote{}};
+    fc::KLineView view{fc::Preferences(platform::UserDefaults::standard()), fc::RspQuote{}};
     std::unique_ptr<fc::DrawCanvas> canvas;
     std::vector<fc::TimeLineBody> bars = bench::walkBars(1000, "2026-12-01 09:00:00");
     QImage image{kWidth * kScale, kHeight* kScale, QImage::Format_ARGB32_Premultiplied};

@@ -62,7 +62,7 @@ void AppDelegate::willTerminate() {
     if (context_) context_->charts().saveLineSettings();
     Log::flush();
     if (context_) context_->tradeLog().close();
-    platform::UserDefaults::standard().flush();
+    if (context_) context_->defaults().flush();
 }
 
 }  // namespace fc

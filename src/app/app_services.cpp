@@ -140,13 +140,15 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
     ui::announceInputViewsTo(window->widget(), events.get());
     auto windowEvents = std::shared_ptr<void>(
         nullptr, [widget = window->widget()](void*) { ui::announceInputViewsTo(widget, nullptr); });
+    auto& defaults = platform::UserDefaults::standard();
+    auto charts = std::make_shared<ChartState>(defaults);
     auto quoteCache = std::make_shared<DataCache>();
     auto hub = std::make_shared<DataDispatcher>(Socket::market(), Socket::trade(),
                                                 platform::MainLoop::shared(), *quoteCache);
     hub->behavior().followAppEvents(*events);
     auto providers = std::make_shared<Providers>(TradeChannel{hub.get(), &Socket::trade()},
                                                  DB::shared(), *hub, platform::MainLoop::shared(),
-                                                 *events, TradeLog::shared());
+                                                 *events, TradeLog::shared(), defaults);
     auto& messages = *providers->links().messages;
     auto presenter = std::make_shared<ScreenPresenter>(window->widget(), messages, *events);
     auto session = std::make_shared<AppSessionEvents>();
@@ -159,12 +161,12 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
         .marketSocket = &Socket::market(),
         .tradeSocket = &Socket::trade(),
         .hub = hub.get(),
-        .defaults = &platform::UserDefaults::standard(),
+        .defaults = &defaults,
         .events = events.get(),
         .clock = &TimeServer::shared(),
         .shell = &shell,
         .env = &Env::installed(),
-        .charts = &Global::installed(),
+        .charts = charts.get(),
         .providers = providers->links(),
         .presenter = presenter.get(),
         .session = session.get(),
@@ -181,7 +183,7 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
     auto context = std::make_unique<AppContext>(
         services, std::vector<std::shared_ptr<void>>{events, windowEvents, quoteCache, hub,
                                                      providers, network, keyboardsWindow, toasts,
-                                                     presenter, session, statements});
+                                                     presenter, session, statements, charts});
     session->context = context.get();
     statements->context = context.get();
     return context;

@@ -72,14 +72,15 @@ void CycleCell::mouseReleaseEvent(QMouseEvent* event) {
     pressed_ = false;
 }
 
-KLineCycleView::KLineCycleView(std::optional<KlineCycleModel> current, QWidget* parent)
-    : QWidget(parent), model(std::move(current)), contentView_(new QWidget(this)) {
+KLineCycleView::KLineCycleView(Preferences prefs, std::optional<KlineCycleModel> current,
+                               QWidget* parent)
+    : QWidget(parent), model(std::move(current)), prefs_(prefs), contentView_(new QWidget(this)) {
     ui::setBackground(this, ui::DynamicColor::named("c.nav"));
     setupCollectionView();
 }
 
 void KLineCycleView::setupCollectionView() {
-    models_ = Pref::enabledKlineCycles();
+    models_ = prefs_.enabledKlineCycles();
     delete collectionView_;
     cells_.clear();
     const double screenWidth = ui::Window::phoneSize.width;

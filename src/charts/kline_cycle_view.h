@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/kline_cycle_model.h"
+#include "store/pref.h"
 
 namespace fc {
 
@@ -63,7 +64,8 @@ private:
 // current cycle highlighted; a tap tells the delegate the cycle.
 class KLineCycleView : public QWidget {
 public:
-    explicit KLineCycleView(std::optional<KlineCycleModel> model = std::nullopt,
+    // The enabled cycles are those in `prefs`.
+    explicit KLineCycleView(Preferences prefs, std::optional<KlineCycleModel> model = std::nullopt,
                             QWidget* parent = nullptr);
 
     std::optional<KlineCycleModel> model;  // the current cycle
@@ -81,6 +83,7 @@ public:
 private:
     void select(std::size_t row);
 
+    Preferences prefs_;
     QWidget* contentView_;
     QWidget* collectionView_ = nullptr;
     std::vector<KlineCycleModel> models_;

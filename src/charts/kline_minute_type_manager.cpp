@@ -74,8 +74,8 @@ std::optional<KlineCycleModel> KLineMinuteTypeManager::nextCycle(
 }
 
 std::optional<KlineCycleModel> KLineMinuteTypeManager::nextEnabledCycle(
-    const std::optional<KlineCycleModel>& cycle) {
-    return nextCycle(Pref::enabledKlineCycles(), cycle);
+    const Preferences& prefs, const std::optional<KlineCycleModel>& cycle) {
+    return nextCycle(prefs.enabledKlineCycles(), cycle);
 }
 
 }  // namespace fc

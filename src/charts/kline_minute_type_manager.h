@@ -9,6 +9,8 @@
 
 namespace fc {
 
+class Preferences;
+
 // What a K-line cycle means in time and words: its length, the title the K-line screen shows
 // and the cycle that follows it among the enabled ones.
 class KLineMinuteTypeManager {
@@ -27,9 +29,9 @@ public:
 
     // The enabled cycle after `cycle` (matched by number and unit), wrapping to the first; the
     // first one when `cycle` is absent or not enabled; nothing when no cycle is enabled. Reads
-    // the enabled cycles afresh each time.
+    // the enabled cycles of `prefs` afresh each time.
     static std::optional<KlineCycleModel> nextEnabledCycle(
-        const std::optional<KlineCycleModel>& cycle);
+        const Preferences& prefs, const std::optional<KlineCycleModel>& cycle);
     // The same over a given list.
     static std::optional<KlineCycleModel> nextCycle(const std::vector<KlineCycleModel>& enabled,
                                                     const std::optional<KlineCycleModel>& cycle);

@@ -238,10 +238,11 @@ private:
     KLineView* view_;
 };
 
-KLineView::KLineView(std::optional<RspQuote> quote, std::weak_ptr<ChartsDelegate> delegate,
-                     QWidget* parent)
+KLineView::KLineView(Preferences prefs, std::optional<RspQuote> quote,
+                     std::weak_ptr<ChartsDelegate> delegate, QWidget* parent)
     : QWidget(parent),
       quote_(std::move(quote)),
+      prefs_(prefs),
       delegate_(std::move(delegate)),
       main_(std::make_shared<CombinedChart>()),
       volume_(std::make_shared<CombinedChart>()),
@@ -967,7 +968,7 @@ void KLineView::onSwitchIndex(QPointF at) {
     if (hit == mainWidget_) {
         if (at.x() < mainWidget_->width() / 2.0) {
             type = 2, label = "kline", centerText = "K线周期";
-            for (const auto& c : Pref::enabledKlineCycles()) items.emplace_back(c);
+            for (const auto& c : prefs_.enabledKlineCycles()) items.emplace_back(c);
         } else {
             type = 1, label = "trend", centerText = "主图指标";
             enabledOf(IndicatorGroup::trend);

@@ -24,6 +24,7 @@
 #include "model/time_line.h"
 #include "store/indicator_group.h"
 #include "store/indicator_model.h"
+#include "store/pref.h"
 #include "ui/chart/chart_widget.h"
 #include "ui/chart/combined_chart.h"
 
@@ -83,7 +84,8 @@ const char* timeLabelPattern(const std::optional<KlineCycleModel>& cycle);
 // an index into `notEmptyModels()`.
 class KLineView : public QWidget {
 public:
-    explicit KLineView(std::optional<RspQuote> quote = std::nullopt,
+    // The cycle menu offers the enabled cycles of `prefs`.
+    explicit KLineView(Preferences prefs, std::optional<RspQuote> quote = std::nullopt,
                        std::weak_ptr<ChartsDelegate> delegate = {}, QWidget* parent = nullptr);
     ~KLineView() override;
 
@@ -229,6 +231,7 @@ private:
     int precision() const;
 
     std::optional<RspQuote> quote_;
+    Preferences prefs_;
     std::weak_ptr<ChartsDelegate> delegate_;
     std::optional<IndicatorChoice> trendChoice_, volumeChoice_, waveChoice_;
     std::vector<TimeLineBody> models_, notEmpty_;

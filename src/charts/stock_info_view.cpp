@@ -79,8 +79,9 @@ void StockItemView::paintEvent(QPaintEvent*) {
     drawHairline(painter, QLineF(0, height() - 0.25, width(), height() - 0.25));
 }
 
-StockInfoView::StockInfoView(std::optional<RspQuote> quote, QWidget* parent)
+StockInfoView::StockInfoView(Preferences prefs, std::optional<RspQuote> quote, QWidget* parent)
     : QWidget(parent),
+      prefs_(prefs),
       latestPriceLabel_(new ChartLabel(kFlat, ui::Font::system(30), Qt::AlignLeft, this)),
       chgLabel_(new ChartLabel(kFlat, ui::Font::system(15), Qt::AlignLeft, this)),
       leftView1_(new StockItemView(this)),
@@ -135,7 +136,7 @@ void StockInfoView::paintEvent(QPaintEvent*) {
 
 void StockInfoView::updateQuote(const RspQuote& quote) {
     quote_ = quote;
-    klineQuoteContentType = Pref::klineQuoteContentType();
+    klineQuoteContentType = prefs_.klineQuoteContentType();
     const int p = precisionOf(quote);
     // A quote kept from before the market connection was lost is no live price.
     const bool live = !isLive || isLive(quote.cd);
@@ -174,7 +175,7 @@ void StockInfoView::updateQuote(const RspQuote& quote) {
 }
 
 void StockInfoView::reloadItems() {
-    klineQuoteContentType = Pref::klineQuoteContentType();
+    klineQuoteContentType = prefs_.klineQuoteContentType();
     latestPriceLabel_->setText("--");
     chgLabel_->setText("--");
     latestPriceLabel_->setColorName(kFlat);

@@ -10,6 +10,7 @@
 #include "base/signal.h"
 #include "model/kline_quote_content_type.h"
 #include "model/quote.h"
+#include "store/pref.h"
 
 namespace fc {
 
@@ -44,10 +45,11 @@ private:
 
 // The quote header over the charts: the latest price in large type with the change and change
 // rate under it on the right half, and on the left three rows of figures chosen by the user's
-// quote content setting, which is read again at every update.
+// quote content setting in `prefs`, which is read again at every update.
 class StockInfoView : public QWidget {
 public:
-    explicit StockInfoView(std::optional<RspQuote> quote = std::nullopt, QWidget* parent = nullptr);
+    explicit StockInfoView(Preferences prefs, std::optional<RspQuote> quote = std::nullopt,
+                           QWidget* parent = nullptr);
 
     // Shows a quote: the latest price ("--" before the first trade), "change/rate%" and the rows;
     // prices at the quote's decimals, coloured against the previous settlement price, or all in
@@ -73,6 +75,7 @@ protected:
 private:
     void buildLayout();
 
+    Preferences prefs_;
     ChartLabel* latestPriceLabel_;
     ChartLabel* chgLabel_;
     StockItemView* leftView1_;

@@ -9,11 +9,11 @@
 
 namespace fc {
 
-KLineCycleBehavior::KLineCycleBehavior(const std::shared_ptr<ui::Screen>& host,
+KLineCycleBehavior::KLineCycleBehavior(const std::shared_ptr<ui::Screen>& host, Preferences prefs,
                                        std::optional<KlineCycleModel> cycle) {
     ui::Screen* holder = host->tabController();
     tabView_ = (holder ? holder : host.get())->view();
-    cycleView_ = new KLineCycleView(std::move(cycle), tabView_);
+    cycleView_ = new KLineCycleView(prefs, std::move(cycle), tabView_);
     if (auto delegate = std::dynamic_pointer_cast<KLineCycleDelegate>(host))
         cycleView_->delegate = delegate;
     tabView_->installEventFilter(this);

@@ -26,7 +26,8 @@ class KLineCycleBehavior : public QObject {
 public:
     static constexpr int kSlideMilliseconds = 200;
 
-    KLineCycleBehavior(const std::shared_ptr<ui::Screen>& host,
+    // The enabled cycles are those in `prefs`.
+    KLineCycleBehavior(const std::shared_ptr<ui::Screen>& host, Preferences prefs,
                        std::optional<KlineCycleModel> cycle);
     ~KLineCycleBehavior() override;
 

@@ -68,7 +68,8 @@ void KlineVC::viewDidLoad() {
     if (row_ && row_->contract)
         quickOrder_ =
             std::make_unique<QuickOrderBehavior>(*this, row_->contract, quickOrderServices);
-    cycleBehavior_ = std::make_unique<KLineCycleBehavior>(shared_from_this(), bars_->cycle());
+    cycleBehavior_ =
+        std::make_unique<KLineCycleBehavior>(shared_from_this(), context_.prefs(), bars_->cycle());
     followAppEvents();
     ticker_.delegate = self<DotterTimerDelegate>();
 
@@ -98,8 +99,8 @@ void KlineVC::setupUI() {
     const RspQuote* cached = cachedQuote();
     std::optional<RspQuote> quote = cached ? std::optional<RspQuote>(*cached) : std::nullopt;
 
-    views_->kline = new KLineView(quote, self<ChartsDelegate>(), container);
-    views_->stockInfo = new StockInfoView(quote, container);
+    views_->kline = new KLineView(context_.prefs(), quote, self<ChartsDelegate>(), container);
+    views_->stockInfo = new StockInfoView(context_.prefs(), quote, container);
     views_->stockInfo->isLive = [cache = &context_.quoteCache()](const std::string& code) {
         return cache->isLive(code);
     };
@@ -364,7 +365,8 @@ void KlineVC::applyCycle(const KlineCycleModel& cycle) {
 void KlineVC::selectCycle(bool advance) {
     if (!views_->kline || bars_->inFlight()) return;
     std::optional<KlineCycleModel> cycle = bars_->cycle();
-    if (advance || !cycle) cycle = KLineMinuteTypeManager::nextEnabledCycle(cycle);
+    if (advance || !cycle)
+        cycle = KLineMinuteTypeManager::nextEnabledCycle(context_.prefs(), cycle);
     if (!cycle) return;
     applyCycle(*cycle);
     reloadKLine();

@@ -186,7 +186,7 @@ void TimelineVC::setupUI() {
                          std::make_shared<StoredTimeLineSources>(db_, data_->stores()));
     timeLine->setObjectName("timeLineView");
     timeLine->model = row_;
-    auto* stockInfo = new StockInfoView(quote);
+    auto* stockInfo = new StockInfoView(context_.prefs(), quote);
     stockInfo->setObjectName("stockInfoView");
     stockInfo->isLive = [cache = &context_.quoteCache()](const std::string& code) {
         return cache->isLive(code);

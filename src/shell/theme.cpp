@@ -19,10 +19,6 @@ Theme storedTheme(const platform::UserDefaults& defaults) {
     return Pref::theme(defaults);
 }
 
-Theme storedTheme() {
-    return Pref::theme();
-}
-
 void storeTheme(Theme theme, platform::UserDefaults& defaults) {
     Pref::setTheme(theme, defaults);
 }

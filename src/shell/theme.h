@@ -25,7 +25,6 @@ enum class StatusBarStyle { lightContent = 1, darkContent = 3 };
 
 // The stored choice; dark when there is none or it does not decode.
 Theme storedTheme(const platform::UserDefaults& defaults);
-Theme storedTheme();
 void storeTheme(Theme theme, platform::UserDefaults& defaults);
 
 // Switches the status bar and the window's appearance to the theme (every call), then stores the

@@ -20,11 +20,7 @@ double nowSeconds() {
 
 }  // namespace
 
-RiskAlert::RiskAlert(platform::UserDefaults* defaults, DB& db) : defaults_(defaults), db_(db) {}
-
-platform::UserDefaults& RiskAlert::defaults() const {
-    return defaults_ ? *defaults_ : platform::UserDefaults::standard();
-}
+RiskAlert::RiskAlert(platform::UserDefaults& defaults, DB& db) : defaults_(defaults), db_(db) {}
 
 std::int64_t RiskAlert::threshold() const {
     return SystemSetting::riskAlertLevel(db_);
@@ -46,7 +42,7 @@ void RiskAlert::check(const RspAccount& account) {
     if (!user) return;
     const std::string loginName = user->loginName;
     const std::string day = dayKey(appNow());
-    if (const auto days = Pref::riskRemindDays(defaults());
+    if (const auto days = Pref::riskRemindDays(defaults_);
         days.contains(loginName) && days.at(loginName) == day) {
         return;
     }
@@ -85,9 +81,9 @@ void RiskAlert::check(const RspAccount& account) {
 
 void RiskAlert::silenceToday(const std::string& loginName, const std::string& day) {
     lastAlert_ = nowSeconds();
-    auto days = Pref::riskRemindDays(defaults());
+    auto days = Pref::riskRemindDays(defaults_);
     days[loginName] = day;
-    Pref::setRiskRemindDays(days, defaults());
+    Pref::setRiskRemindDays(days, defaults_);
     alertState_ = false;
 }
 
@@ -100,11 +96,11 @@ void RiskAlert::acknowledge() {
 void RiskAlert::thresholdChanged() {
     lastAlert_ = 0;
     hasAlert_.clear();
-    Pref::setRiskRemindDays({}, defaults());
+    Pref::setRiskRemindDays({}, defaults_);
 }
 
 std::shared_ptr<AccountInfoManager> AccountInfoManager::create(TradeChannel channel,
-                                                               platform::UserDefaults* defaults,
+                                                               platform::UserDefaults& defaults,
                                                                DB& db) {
     auto manager = std::make_shared<AccountInfoManager>(channel, defaults, db);
     std::weak_ptr<AccountInfoManager> weak = manager;
@@ -119,7 +115,7 @@ std::shared_ptr<AccountInfoManager> AccountInfoManager::create(TradeChannel chan
     return manager;
 }
 
-AccountInfoManager::AccountInfoManager(TradeChannel channel, platform::UserDefaults* defaults,
+AccountInfoManager::AccountInfoManager(TradeChannel channel, platform::UserDefaults& defaults,
                                        DB& db)
     : channel_(channel), riskAlert_(std::make_shared<RiskAlert>(defaults, db)) {}
 

@@ -22,9 +22,8 @@ namespace fc {
 class RiskAlert : public std::enable_shared_from_this<RiskAlert> {
 public:
     // The silenced days live in the preference Pref::kRiskRemindDays (login name -> "yyyyMMdd")
-    // of the given user defaults (the standard ones when none); the threshold in the system
-    // settings of the given database.
-    RiskAlert(platform::UserDefaults* defaults, DB& db);
+    // of the given user defaults; the threshold in the system settings of the given database.
+    RiskAlert(platform::UserDefaults& defaults, DB& db);
 
     // Checks an account and shows the warning when it is due.
     void check(const RspAccount& account);
@@ -42,9 +41,7 @@ public:
 private:
     void silenceToday(const std::string& loginName, const std::string& day);
     void acknowledge();
-    platform::UserDefaults& defaults() const;
-
-    platform::UserDefaults* defaults_;
+    platform::UserDefaults& defaults_;
     DB& db_;
     Throttle checks_{std::chrono::seconds(1)};
     double lastAlert_ = 0;  // seconds since 1970 on the app's clock
@@ -59,7 +56,7 @@ class AccountInfoManager : public ResponseHandler,
                            public std::enable_shared_from_this<AccountInfoManager> {
 public:
     static std::shared_ptr<AccountInfoManager> create(TradeChannel channel,
-                                                      platform::UserDefaults* defaults, DB& db);
+                                                      platform::UserDefaults& defaults, DB& db);
 
     void handle(const std::shared_ptr<const RspTrade>& message) override {
         handler_->handle(message);
@@ -76,7 +73,7 @@ public:
     Signal<const RspAccount&> accountChanged;
     RiskAlert& riskAlert() { return *riskAlert_; }
 
-    AccountInfoManager(TradeChannel channel, platform::UserDefaults* defaults, DB& db);
+    AccountInfoManager(TradeChannel channel, platform::UserDefaults& defaults, DB& db);
 
 private:
     void accountArrived(const RspAccount& account);

@@ -36,8 +36,8 @@ public:
     // The user-defaults key of the stored chart settings.
     static constexpr std::string_view kLineSettingsKey = "line_settings";
 
-    // `defaults` none: the standard user defaults of the moment.
-    explicit ChartState(platform::UserDefaults* defaults = nullptr) : defaults_(defaults) {}
+    // The chart settings are kept in `defaults`.
+    explicit ChartState(platform::UserDefaults& defaults) : defaults_(&defaults) {}
     ChartState(const ChartState&) = delete;
     ChartState& operator=(const ChartState&) = delete;
 
@@ -64,9 +64,12 @@ public:
     void clearAllCaches();
 
 private:
+    friend class Global;
+    // The process's own, outside any app context: on the standard user defaults of the moment.
+    ChartState() = default;
     platform::UserDefaults& defaults() const;
 
-    platform::UserDefaults* defaults_;
+    platform::UserDefaults* defaults_ = nullptr;
     std::shared_ptr<KLineLocalSettings> lineSettings_;
     std::optional<TradingCalendar> tradingCalendar_;
     std::unordered_map<std::string, RememberedQuote> timeLineLastQuotes_;

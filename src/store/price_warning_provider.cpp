@@ -10,6 +10,7 @@
 #include "log/log.h"
 #include "model/env.h"
 #include "net/service_links.h"
+#include "store/pref.h"
 #include "store/reminder_item_setting.h"
 
 namespace fc {
@@ -39,9 +40,9 @@ std::optional<PriceWarningProvider::UpdateType> PriceWarningProvider::updateType
     return static_cast<UpdateType>(raw);
 }
 
-std::shared_ptr<PriceWarningProvider> PriceWarningProvider::create(DataDispatcher& hub, DB& db,
-                                                                   AppEvents& events) {
-    auto provider = std::make_shared<PriceWarningProvider>(hub, db);
+std::shared_ptr<PriceWarningProvider> PriceWarningProvider::create(
+    DataDispatcher& hub, DB& db, AppEvents& events, platform::UserDefaults& defaults) {
+    auto provider = std::make_shared<PriceWarningProvider>(hub, db, defaults);
     std::weak_ptr<PriceWarningProvider> weak = provider;
     provider->throttle_.setAction([weak] {
         if (auto self = weak.lock()) self->checkAll();
@@ -53,7 +54,9 @@ std::shared_ptr<PriceWarningProvider> PriceWarningProvider::create(DataDispatche
     return provider;
 }
 
-PriceWarningProvider::PriceWarningProvider(DataDispatcher& hub, DB& db) : hub_(hub), db_(db) {}
+PriceWarningProvider::PriceWarningProvider(DataDispatcher& hub, DB& db,
+                                           platform::UserDefaults& defaults)
+    : hub_(hub), db_(db), defaults_(defaults) {}
 
 double PriceWarningProvider::roundedToTick(double limit, double tickSize) {
     if (tickSize == 0) return limit;
@@ -282,7 +285,8 @@ void PriceWarningProvider::trigger(const std::shared_ptr<PriceWarningModel>& war
 
 void PriceWarningProvider::showAlert(const std::string& text) {
     auto& screen = presenter();
-    const auto reminder = reminderAnnouncement(ReminderType::priceTrigger);
+    const auto reminder =
+        reminderAnnouncement(ReminderType::priceTrigger, Pref::reminderSettings(defaults_));
     if (reminder.sound) screen.playNoticeSound();
     if (reminder.vibration) screen.vibrate();
     if (alert_) {

@@ -14,6 +14,10 @@
 #include "store/price_warning_model.h"
 #include "store/throttle.h"
 
+namespace platform {
+class UserDefaults;
+}  // namespace platform
+
 namespace fc {
 
 struct AppEvents;
@@ -35,9 +39,11 @@ public:
     static constexpr auto kCheckInterval = std::chrono::milliseconds(500);
 
     // A monitor of the quotes of `hub` and the warnings of `db` that follows the login state
-    // announced on `events` (all three outlive it).
+    // announced on `events` (all three outlive it). The reminder setting is read from `defaults`
+    // at each alert.
     static std::shared_ptr<PriceWarningProvider> create(DataDispatcher& hub, DB& db,
-                                                        AppEvents& events);
+                                                        AppEvents& events,
+                                                        platform::UserDefaults& defaults);
 
     // Replaces the list by the logged-in user's untriggered warnings and subscribes their codes;
     // logged out: empties the list (and every subscription, and the quotes not yet checked).
@@ -76,7 +82,7 @@ public:
     // The limit rounded half up to a multiple of the tick (as it stands for a tick of 0).
     static double roundedToTick(double limit, double tickSize);
 
-    PriceWarningProvider(DataDispatcher& hub, DB& db);
+    PriceWarningProvider(DataDispatcher& hub, DB& db, platform::UserDefaults& defaults);
 
 private:
     void trigger(const std::shared_ptr<PriceWarningModel>& warning, std::string reason);
@@ -102,6 +108,7 @@ private:
 
     DataDispatcher& hub_;
     DB& db_;
+    platform::UserDefaults& defaults_;
     std::vector<std::shared_ptr<PriceWarningModel>> priceWarnings_;
     std::unordered_map<std::string, std::vector<std::shared_ptr<PriceWarningModel>>> byCode_;
     bool byCodeStale_ = true;

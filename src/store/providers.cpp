@@ -22,15 +22,15 @@ P* keep(std::vector<std::shared_ptr<void>>& owned, std::shared_ptr<P> provider) 
 }  // namespace
 
 Providers::Providers(TradeChannel channel, DB& db, DataDispatcher& hub, platform::MainLoop& loop,
-                     AppEvents& events, TradeLog& tradeLog)
+                     AppEvents& events, TradeLog& tradeLog, platform::UserDefaults& defaults)
     : links_{
           .positions = keep(owned_, PositionDetailsProvider::create(channel)),
-          .account = keep(owned_, AccountInfoManager::create(channel, nullptr, db)),
+          .account = keep(owned_, AccountInfoManager::create(channel, defaults, db)),
           .stopLosses = keep(owned_, StopLossDataProvider::create(stopLossConfig(), channel)),
           .conditionOrders =
               keep(owned_, ConditionOrdersProvider::create(conditionOrdersConfig(), channel)),
           .messages = keep(owned_, UserMessageProvider::create(loop)),
-          .priceWarnings = keep(owned_, PriceWarningProvider::create(hub, db, events)),
+          .priceWarnings = keep(owned_, PriceWarningProvider::create(hub, db, events, defaults)),
           .rates = keep(owned_, std::make_shared<ExchangeRateProvider>()),
           .brokers = keep(owned_, std::make_shared<CompanyDataProvider>()),
           .contracts = keep(owned_, ContractsDataProvider::create(db, loop)),

@@ -12,7 +12,8 @@
 
 namespace platform {
 class MainLoop;
-}
+class UserDefaults;
+}  // namespace platform
 
 namespace fc {
 
@@ -23,11 +24,12 @@ class TradeLog;
 
 class Providers {
 public:
-    // Each on `channel` (the trade queries), `db`, `hub` (the price warnings' quotes) and `loop`;
-    // the price warnings follow the login state announced on `events`; the order answers' failures
-    // go to `tradeLog`. The price warnings are watched from the start, logged in or not.
+    // Each on `channel` (the trade queries), `db`, `hub` (the price warnings' quotes), `loop` and
+    // `defaults` (the preferences of the risk alert and the price warnings' reminder); the price
+    // warnings follow the login state announced on `events`; the order answers' failures go to
+    // `tradeLog`. The price warnings are watched from the start, logged in or not.
     Providers(TradeChannel channel, DB& db, DataDispatcher& hub, platform::MainLoop& loop,
-              AppEvents& events, TradeLog& tradeLog);
+              AppEvents& events, TradeLog& tradeLog, platform::UserDefaults& defaults);
     // Released last first.
     ~Providers();
     Providers(const Providers&) = delete;

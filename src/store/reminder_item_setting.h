@@ -40,10 +40,8 @@ struct ReminderAnnouncement {
     friend bool operator==(const ReminderAnnouncement&, const ReminderAnnouncement&) = default;
 };
 
-// The announcement of a kind under the stored reminder settings: the first item of that kind
-// decides; without one, nothing is announced.
-ReminderAnnouncement reminderAnnouncement(ReminderType type);
-// The same under the given settings.
+// The announcement of a kind under the reminder settings (the stored ones: Pref): the first item
+// of that kind decides; without one, nothing is announced.
 ReminderAnnouncement reminderAnnouncement(ReminderType type,
                                           const std::vector<ReminderItemSetting>& settings);
 

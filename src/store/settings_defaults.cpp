@@ -1,7 +1,6 @@
 // The built-in lists of the settings records.
 
 #include "store/kline_cycles.h"
-#include "store/pref.h"
 #include "store/quote_title_setting.h"
 #include "store/reminder_item_setting.h"
 
@@ -44,10 +43,6 @@ ReminderAnnouncement reminderAnnouncement(ReminderType type,
         if (item.type == type) return {item.isSoundOpen, item.isVibrationOpen};
     }
     return {};
-}
-
-ReminderAnnouncement reminderAnnouncement(ReminderType type) {
-    return reminderAnnouncement(type, Pref::reminderSettings());
 }
 
 }  // namespace fc

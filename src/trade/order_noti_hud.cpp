@@ -24,6 +24,7 @@
 #include "shell/router.h"
 #include "shell/screen_presenter.h"
 #include "shell/sound_player.h"
+#include "store/pref.h"
 #include "store/reminder_item_setting.h"
 #include "store/system_setting.h"
 #include "store/trade_channel.h"
@@ -50,8 +51,9 @@ std::string noticePrice(const RspOrder& order, DB& db) {
 
 }  // namespace
 
-OrderNotiHUD::OrderNotiHUD(DataDispatcher& hub, DB& db, TradeLog& tradeLog, WindowProvider window)
-    : hub_(hub), db_(db), tradeLog_(tradeLog), window_(std::move(window)) {}
+OrderNotiHUD::OrderNotiHUD(DataDispatcher& hub, DB& db, platform::UserDefaults& defaults,
+                           TradeLog& tradeLog, WindowProvider window)
+    : hub_(hub), db_(db), defaults_(defaults), tradeLog_(tradeLog), window_(std::move(window)) {}
 
 OrderNotiHUD::~OrderNotiHUD() {
     for (const auto& view : notiViews_) {
@@ -110,7 +112,7 @@ void OrderNotiHUD::showOrderNotice(const RspOrder& order) {
 }
 
 void OrderNotiHUD::remind(ReminderType type) {
-    const auto reminder = reminderAnnouncement(type);
+    const auto reminder = reminderAnnouncement(type, Preferences(defaults_).reminderSettings());
     if (reminder.sound) SoundPlayer::playReminder();
     if (reminder.vibration) SoundPlayer::play(std::nullopt, SoundPlayer::vibrateSystemSound);
 }
@@ -187,8 +189,8 @@ std::shared_ptr<OrderNotiHUD> registerOrderNotices(AppContext& context) {
 std::shared_ptr<OrderNotiHUD> registerOrderNotices(AppContext& context, TradeLog& tradeLog) {
     auto* screen = dynamic_cast<ScreenPresenter*>(&context.presenter());
     QPointer<QWidget> window = screen ? screen->window() : nullptr;
-    auto hud = std::make_shared<OrderNotiHUD>(context.hub(), context.db(), tradeLog,
-                                              [window] { return window.data(); });
+    auto hud = std::make_shared<OrderNotiHUD>(context.hub(), context.db(), context.defaults(),
+                                              tradeLog, [window] { return window.data(); });
     hud->followLogins(context.events(), [&context] { return context.env().isLoggedIn(); });
     context.router().provide<OrderNotiHUD>(hud);
     return hud;

@@ -29,7 +29,8 @@ class QWidget;
 
 namespace platform {
 class Timer;
-}
+class UserDefaults;
+}  // namespace platform
 
 namespace fc {
 
@@ -50,7 +51,9 @@ public:
     // The window the banners go on, asked at each banner; none: nothing is shown.
     using WindowProvider = std::function<QWidget*()>;
 
-    OrderNotiHUD(DataDispatcher& hub, DB& db, TradeLog& tradeLog, WindowProvider window);
+    // The reminders sound as the reminder settings in `defaults` ask.
+    OrderNotiHUD(DataDispatcher& hub, DB& db, platform::UserDefaults& defaults, TradeLog& tradeLog,
+                 WindowProvider window);
     ~OrderNotiHUD() override;
     OrderNotiHUD(const OrderNotiHUD&) = delete;
     OrderNotiHUD& operator=(const OrderNotiHUD&) = delete;
@@ -93,6 +96,7 @@ private:
 
     DataDispatcher& hub_;
     DB& db_;
+    platform::UserDefaults& defaults_;
     TradeLog& tradeLog_;
     WindowProvider window_;
     std::vector<QPointer<MNotiView>> notiViews_;

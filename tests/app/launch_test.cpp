@@ -114,11 +114,15 @@ TEST_F(LaunchTest, TheFirstServerInTheFilesOrderWithATimeWinsAndTheDrawerFollows
     fc::testing::advance(std::chrono::milliseconds(500));
     fc::testing::savePicture("launch_done_home", delegate.window()->widget());
     expectReadable(delegate.window()->widget(), "(home list)");
-    applyTheme(false);
+    // The app's own theme switch, on the app's settings and events.
+    const auto appTheme = [&](bool dark) {
+        fc::applyTheme(dark, delegate.context()->defaults(), delegate.context()->events());
+    };
+    appTheme(false);
     fc::testing::processUntilIdle();
     fc::testing::savePicture("launch_done_home_light", delegate.window()->widget());
     expectReadable(delegate.window()->widget(), "(home list after a switch to light)");
-    applyTheme(true);
+    appTheme(true);
     Socket::market().disconnect(true);
     EXPECT_EQ(drawer()->openDrawerGestureMask, 0);
     EXPECT_EQ(drawer()->closeDrawerGestureMask, 254);

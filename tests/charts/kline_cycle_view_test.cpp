@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/user_defaults.h"
 #include "store/pref.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
@@ -25,9 +26,10 @@ std::vector<KlineCycleModel> cycles(int n) {
 
 TEST(KLineCycleView, GridOfSixALineHighlightsTheCurrentCycleAndReportsTaps) {
     fc::testing::FreshAppFolders folders;
+    const Preferences prefs(platform::UserDefaults::standard());
     for (auto [n, height] : {std::pair{10, 100}, {6, 50}, {7, 100}}) {
-        Pref::setEnabledKlineCycles(cycles(n));
-        KLineCycleView view;
+        prefs.setEnabledKlineCycles(cycles(n));
+        KLineCycleView view(prefs);
         EXPECT_EQ(view.gridHeight(), height) << n;
         EXPECT_EQ(view.cells().size(), static_cast<std::size_t>(n));
     }
@@ -38,8 +40,8 @@ TEST(KLineCycleView, GridOfSixALineHighlightsTheCurrentCycleAndReportsTaps) {
 
     std::vector<KlineCycleModel> enabled{
         {1, U::minute, true}, {15, U::minute, true}, {1, U::day, true}, {1, U::week, true}};
-    Pref::setEnabledKlineCycles(enabled);
-    KLineCycleView view(KlineCycleModel{15, U::minute, false});
+    prefs.setEnabledKlineCycles(enabled);
+    KLineCycleView view(prefs, KlineCycleModel{15, U::minute, false});
     auto picked = std::make_shared<Picked>();
     view.delegate = picked;
     view.resize(view.sizeHint());
@@ -62,7 +64,7 @@ TEST(KLineCycleView, GridOfSixALineHighlightsTheCurrentCycleAndReportsTaps) {
     // harmless. The grid is rebuilt from the list as it now is.
     view.model = KlineCycleModel{2, U::hour, true};
     view.delegate.reset();
-    Pref::setEnabledKlineCycles(cycles(8));
+    prefs.setEnabledKlineCycles(cycles(8));
     view.setupCollectionView();
     ASSERT_EQ(view.cells().size(), 8u);
     EXPECT_EQ(view.gridHeight(), 100);

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "platform/user_defaults.h"
 #include "store/pref.h"
 #include "support/temp_dir.h"
 
@@ -57,11 +58,12 @@ TEST(KLineMinuteTypeManager, NextEnabledCycleWrapsAndIgnoresTheEnableFlag) {
 
     // The stored list is read at each call.
     fc::testing::FreshAppFolders folders;
-    Pref::setEnabledKlineCycles(enabled);
-    EXPECT_EQ(KLineMinuteTypeManager::nextEnabledCycle(KlineCycleModel{1, U::minute, true}),
+    const Preferences prefs(platform::UserDefaults::standard());
+    prefs.setEnabledKlineCycles(enabled);
+    EXPECT_EQ(KLineMinuteTypeManager::nextEnabledCycle(prefs, KlineCycleModel{1, U::minute, true}),
               (KlineCycleModel{5, U::minute, true}));
-    Pref::setEnabledKlineCycles({{15, U::minute, true}, {1, U::minute, true}});
-    EXPECT_EQ(KLineMinuteTypeManager::nextEnabledCycle(KlineCycleModel{1, U::minute, true}),
+    prefs.setEnabledKlineCycles({{15, U::minute, true}, {1, U::minute, true}});
+    EXPECT_EQ(KLineMinuteTypeManager::nextEnabledCycle(prefs, KlineCycleModel{1, U::minute, true}),
               (KlineCycleModel{15, U::minute, true}));
 }
 

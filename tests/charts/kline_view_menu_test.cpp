@@ -13,6 +13,7 @@
 #include "chartstyle/chart_colors.h"
 #include "indicator_charts/sar_chart.h"
 #include "intl/date_text.h"
+#include "platform/user_defaults.h"
 #include "store/global.h"
 #include "store/pref.h"
 #include "support/picture.h"
@@ -78,6 +79,7 @@ struct Stored {
 
 struct KLineMenuFixture : ::testing::Test {
     fc::testing::FreshAppFolders folders;
+    const Preferences prefs{platform::UserDefaults::standard()};
     std::shared_ptr<Host> host = std::make_shared<Host>();
     Stored stored;
     std::unique_ptr<KLineView> view;
@@ -93,7 +95,7 @@ struct KLineMenuFixture : ::testing::Test {
         // Built without shared settings, so that it reads nothing stored before the test's
         // indicators are in place.
         auto settings = std::exchange(Global::lineSettings(), nullptr);
-        view = std::make_unique<KLineView>(quote(3500), host);
+        view = std::make_unique<KLineView>(prefs, quote(3500), host);
         Global::lineSettings() = settings;
         view->indicatorGroup = [this](IndicatorGroup g) { return stored.of(g); };
         view->loadIndicatorSettings();
@@ -202,7 +204,7 @@ TEST_F(KLineMenuFixture, SettingsGiveTheChartsTheirIndicatorsAndAReloadCountsVol
 }
 
 TEST_F(KLineMenuFixture, TapsOpenTheMenuOfTheChartUnderThemAndItsChoicesApply) {
-    Pref::setEnabledKlineCycles(
+    prefs.setEnabledKlineCycles(
         {{1, KlineCycleUnit::minute, true}, {1, KlineCycleUnit::day, true}});
     view->reloadModels(walk(100), true);
     // The charts of a 450-point view: main 0-220, volume 220-300, wave 300-430.

@@ -15,6 +15,7 @@
 #include "chartstyle/chart_colors.h"
 #include "chartstyle/chart_number_text.h"
 #include "intl/date_text.h"
+#include "platform/user_defaults.h"
 #include "support/picture.h"
 #include "support/ui_driver.h"
 #include "ui/appearance.h"
@@ -67,7 +68,7 @@ void setUpKLine(KLineView& view) {
 
 struct KLineFixture : ::testing::Test {
     std::shared_ptr<KLineHost> host = std::make_shared<KLineHost>();
-    KLineView view{klineQuote(3500), host};
+    KLineView view{Preferences(platform::UserDefaults::standard()), klineQuote(3500), host};
     KLineFixture() {
         setUpKLine(view);
         view.show();
@@ -344,7 +345,7 @@ TEST_F(KLineFixture, LiveQuoteReplacesTheNewestBarAndNeverTheTrailingEmptyOne) {
     EXPECT_EQ(candles->entries().back().x, 59);
 
     // The indicators follow the quotes: their charts are those of a view given the quoted bars.
-    KLineView fresh{klineQuote(3500), host};
+    KLineView fresh{Preferences(platform::UserDefaults::standard()), klineQuote(3500), host};
     setUpKLine(fresh);
     fresh.reloadModels(view.models(), true);
     EXPECT_EQ(points(*view.volumeChart().data()->barData),

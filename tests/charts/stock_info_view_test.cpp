@@ -5,6 +5,7 @@
 #include "charts/chart_label.h"
 #include "model/data_cache.h"
 #include "net/socket.h"
+#include "platform/user_defaults.h"
 #include "store/pref.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
@@ -43,10 +44,11 @@ InfoRow rowOf(StockInfoView& view, int i) {
 
 struct StockInfoFixture : ::testing::Test {
     fc::testing::FreshAppFolders folders;
+    const Preferences prefs{platform::UserDefaults::standard()};
 };
 
 TEST_F(StockInfoFixture, ShowsPriceChangeAndTheRowsOfTheChosenContent) {
-    StockInfoView view(sample());
+    StockInfoView view(prefs, sample());
     view.resize(390, 80);
     view.show();
     fc::testing::processUntilIdle();
@@ -67,7 +69,7 @@ TEST_F(StockInfoFixture, ShowsPriceChangeAndTheRowsOfTheChosenContent) {
     fc::testing::savePicture("stock-info-view", &view);
 
     // The setting is read at each update.
-    Pref::setKlineQuoteContentType(KlineQuoteContentType::highLowVolume);
+    prefs.setKlineQuoteContentType(KlineQuoteContentType::highLowVolume);
     RspQuote flat = sample();
     flat.lp = 3500;
     flat.py = 1;
@@ -82,7 +84,7 @@ TEST_F(StockInfoFixture, ShowsPriceChangeAndTheRowsOfTheChosenContent) {
     EXPECT_EQ(rowOf(view, 2).price, "8800");
     EXPECT_EQ(rowOf(view, 2).number, "");
 
-    Pref::setKlineQuoteContentType(KlineQuoteContentType::highLowPosition);
+    prefs.setKlineQuoteContentType(KlineQuoteContentType::highLowPosition);
     view.updateQuote(flat);
     EXPECT_EQ(rowOf(view, 2).title, "仓");
     EXPECT_EQ(rowOf(view, 2).number, "8800");
@@ -101,7 +103,7 @@ TEST_F(StockInfoFixture, WhileTheMarketConnectionIsLostThePricesShowAsNotLive) {
     quote.cd = "rb2701";
     DataCache cache;
     cache.quotes[quote.cd] = quote;
-    StockInfoView view(quote);
+    StockInfoView view(prefs, quote);
     view.isLive = [&cache](const std::string& code) { return cache.isLive(code); };
     view.updateQuote(quote);
     EXPECT_EQ(view.latestPriceLabel().colorName(), "c.rise");
@@ -127,7 +129,7 @@ TEST_F(StockInfoFixture, WhileTheMarketConnectionIsLostThePricesShowAsNotLive) {
 }
 
 TEST_F(StockInfoFixture, ClearingShowsDashesAndHiddenLeavesTheRowsAlone) {
-    StockInfoView view(sample());
+    StockInfoView view(prefs, sample());
     view.reloadItems();
     EXPECT_EQ(view.latestPriceLabel().textUtf8(), "--");
     EXPECT_EQ(view.chgLabel().colorName(), "c.flat");
@@ -139,7 +141,7 @@ TEST_F(StockInfoFixture, ClearingShowsDashesAndHiddenLeavesTheRowsAlone) {
     EXPECT_EQ(rowOf(view, 0).title, "卖");
 
     view.updateQuote(sample());
-    Pref::setKlineQuoteContentType(KlineQuoteContentType::hidden);
+    prefs.setKlineQuoteContentType(KlineQuoteContentType::hidden);
     RspQuote next = sample();
     next.lp = 3400;
     next.ap1 = 1;

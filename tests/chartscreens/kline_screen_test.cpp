@@ -310,11 +310,11 @@ TEST_F(KlineScreenTest, DayBarsRollWhenTheNightSessionOpensTheNextTradingDay) {
 TEST_F(KlineScreenTest, AHiddenQuoteHeaderGivesTheChartThePage) {
     auto vc = openWithBars();
     EXPECT_EQ(vc->stockInfoView()->height(), KlineVC::kStockInfoHeight);
-    Pref::setKlineQuoteContentType(KlineQuoteContentType::hidden);
+    context().prefs().setKlineQuoteContentType(KlineQuoteContentType::hidden);
     vc->prepareForAppear();
     processUntilIdle();
     EXPECT_EQ(vc->stockInfoView()->height(), 0);
-    Pref::setKlineQuoteContentType(KlineQuoteContentType::askBidPosiiton);
+    context().prefs().setKlineQuoteContentType(KlineQuoteContentType::askBidPosiiton);
     vc->prepareForAppear();
     processUntilIdle();
     EXPECT_EQ(vc->stockInfoView()->height(), KlineVC::kStockInfoHeight);
@@ -513,7 +513,7 @@ TEST_F(KlineScreenTest, ADrawingModeIsRefusedWhenItsLinesCannotShow) {
         SCOPED_TRACE(c.what);
         ui::HUD::hideAll();
         processUntilIdle();
-        Pref::setDrawingDisplaySettings(c.stored);
+        context().prefs().setDrawingDisplaySettings(c.stored);
         vc->positionsSource = [&c] {
             std::vector<std::shared_ptr<RspPosition>> list;
             if (c.hasPosition) {

@@ -135,7 +135,7 @@ protected:
     void chooseAccount() { Env::setAccount(std::make_shared<AccountModel>()); }
 
     void savePictures(const std::string& name) {
-        const bool dark = Pref::theme() == Theme::dark;
+        const bool dark = context().prefs().theme() == Theme::dark;
         savePicture(name + (dark ? "-dark" : "-light"));
         applyTheme(!dark);
         processUntilIdle();
@@ -403,9 +403,9 @@ TEST_F(TimelinePageTest, DrawingModesAreRefusedWithTheReasonOrShowTheirBar) {
                                                  NavButtonType::lineOrder, NavButtonType::optional};
     EXPECT_EQ(page->navButtonTypes(), defaults);
 
-    auto hiddenWorkingCopy = Pref::copyDrawingDisplaySettings();
+    auto hiddenWorkingCopy = context().prefs().copyDrawingDisplaySettings();
     for (auto& s : hiddenWorkingCopy) s.state = 0;
-    auto hiddenStored = Pref::drawingDisplaySettings();
+    auto hiddenStored = context().prefs().drawingDisplaySettings();
     for (auto& s : hiddenStored) s.state = 0;
     struct Refusal {
         const char* what;
@@ -423,7 +423,7 @@ TEST_F(TimelinePageTest, DrawingModesAreRefusedWithTheReasonOrShowTheirBar) {
          },
          "请现在设置里选择显示画线分析"},
         {"stop-loss without a position, even when hidden", T::stopLoss,
-         [&] { Pref::setDrawingDisplaySettings(hiddenStored); }, "该合约暂无持仓"},
+         [&] { context().prefs().setDrawingDisplaySettings(hiddenStored); }, "该合约暂无持仓"},
         {"order lines hidden", T::conditionOrder, [] {}, "请现在设置里选择显示画线下单"},
     };
     for (const auto& r : refusals) {
@@ -438,7 +438,7 @@ TEST_F(TimelinePageTest, DrawingModesAreRefusedWithTheReasonOrShowTheirBar) {
 
     // Order lines shown again and a login: the order button enters the mode.
     for (auto& s : hiddenStored) s.state = 1;
-    Pref::setDrawingDisplaySettings(hiddenStored);
+    context().prefs().setDrawingDisplaySettings(hiddenStored);
     logIn();
     noToasts();
     page->btnsNav()->handleTap(*page->btnsNav()->btns().at(NavButtonType::lineOrder));
@@ -499,7 +499,7 @@ TEST_F(TimelinePageTest, TheQuickOrderStripNeedsALoginAndHoldsTheTabSwipe) {
 TEST_F(TimelinePageTest, TheQuoteBoxFollowsTheQuoteContentSetting) {
     open(rb2701);
     EXPECT_EQ(page->stockInfoView()->height(), 80);
-    Pref::setKlineQuoteContentType(KlineQuoteContentType::hidden);
+    context().prefs().setKlineQuoteContentType(KlineQuoteContentType::hidden);
     nav->push(ui::Screen::make<ui::Screen>(), false);
     nav->pop(false);
     processUntilIdle();

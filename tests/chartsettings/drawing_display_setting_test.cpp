@@ -54,13 +54,13 @@ protected:
         }
         return rows;
     }
-    static std::vector<std::int64_t> storedStates() {
+    std::vector<std::int64_t> storedStates() const {
         std::vector<std::int64_t> states;
         for (const auto& s : context_prefs()) states.push_back(s.state);
         return states;
     }
-    static std::vector<DrawingDisplaySetting> context_prefs() {
-        return Pref::drawingDisplaySettings();
+    std::vector<DrawingDisplaySetting> context_prefs() const {
+        return context().prefs().drawingDisplaySettings();
     }
     std::shared_ptr<ChartSettingEvents> events;
     std::vector<DrawingDisplaySetting> announced;
@@ -85,7 +85,7 @@ TEST_F(DrawingDisplaySettingTest, StoresEachSwitchAtOnceAndAnnouncesACopy) {
     EXPECT_EQ(announced.size(), 1u);
 
     // A chart page made afterwards copies the stored list and hides the kind.
-    const auto copy = Pref::copyDrawingDisplaySettings();
+    const auto copy = context().prefs().copyDrawingDisplaySettings();
     ASSERT_EQ(copy.size(), 5u);
     EXPECT_EQ(copy[3], (DrawingDisplaySetting{DisplayItem::positionLine, 0}));
     EXPECT_EQ(copy[4], (DrawingDisplaySetting{DisplayItem::pendingLine, 1}));
@@ -97,13 +97,13 @@ TEST_F(DrawingDisplaySettingTest, StoresEachSwitchAtOnceAndAnnouncesACopy) {
 }
 
 TEST_F(DrawingDisplaySettingTest, AShorterStoredListShowsJustItsItems) {
-    Pref::setDrawingDisplaySettings(
+    context().prefs().setDrawingDisplaySettings(
         {{DisplayItem::pendingLine, 0}, {DisplayItem::analysisLine, 1}});
     auto screen = open();
     const std::vector<std::pair<std::string, int>> rows = {{"挂单线", 0}, {"画线分析", 1}};
     EXPECT_EQ(shown(*screen), rows);
     tapSwitch(*screen->cells()[0], 1);
-    EXPECT_EQ(Pref::drawingDisplaySettings(),
+    EXPECT_EQ(context().prefs().drawingDisplaySettings(),
               (std::vector<DrawingDisplaySetting>{{DisplayItem::pendingLine, 1},
                                                   {DisplayItem::analysisLine, 1}}));
 }
@@ -127,7 +127,7 @@ TEST_F(DrawingDisplaySettingTest, OnAPagesPanelTheRowChangesOnlyThePagesCopy) {
     EXPECT_EQ(page->state, 0);
     ASSERT_EQ(owner.told.size(), 1u);
     EXPECT_EQ(owner.told[0].state, 0);
-    EXPECT_EQ(Pref::drawingDisplaySettings(), defaultDrawingDisplaySettings());
+    EXPECT_EQ(context().prefs().drawingDisplaySettings(), defaultDrawingDisplaySettings());
     EXPECT_TRUE(announced.empty());
     delete cell;
 }

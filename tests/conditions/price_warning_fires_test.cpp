@@ -78,7 +78,7 @@ protected:
 };
 
 TEST_F(PriceWarningFiresTest, AWarningOnTheChartsContractFiresWhenAQuoteReachesItsUpperLimit) {
-    Pref::setReminderSettings({{ReminderType::priceTrigger, true, false}});
+    context().prefs().setReminderSettings({{ReminderType::priceTrigger, true, false}});
     auto contract = brokerContract(kBrokerCode);
     ASSERT_TRUE(contract);
 

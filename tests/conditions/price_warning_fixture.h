@@ -48,7 +48,7 @@ protected:
                        contract("SHFE.rb2705", kRebar, kRebarName, 0, "1")});
         }));
         logIn();
-        monitor = PriceWarningProvider::create(*hub, db, context().events());
+        monitor = PriceWarningProvider::create(*hub, db, context().events(), context().defaults());
         changeServices([&](AppContext::Services& services) {
             services.providers.priceWarnings = monitor.get();
         });

@@ -125,7 +125,7 @@ protected:
 
     // The window in both themes, the current one first.
     void savePictures(const std::string& name) {
-        const bool dark = Pref::theme() == Theme::dark;
+        const bool dark = ScreenFixture::context().prefs().theme() == Theme::dark;
         savePicture(name + (dark ? "-dark" : "-light"));
         applyTheme(!dark);
         processUntilIdle();
@@ -345,7 +345,7 @@ protected:
         for (const auto& s : list) out.push_back(static_cast<int>(s.state));
         return out;
     }
-    static States statesOf(DetailsTabBarController& detail) {
+    States statesOf(DetailsTabBarController& detail) const {
         auto* timeline = dynamic_cast<TimelineVC*>(detail.screens()[1].get());
         auto* kline = dynamic_cast<KlineVC*>(detail.screens()[2].get());
         return {states(detail.drawingDisplayTemp()),
@@ -353,7 +353,7 @@ protected:
                 states(timeline->drawAnalysisView()->drawingDisplayTemp),
                 states(kline->drawView().drawingDisplayTemp),
                 states(kline->drawAnalysisView().drawingDisplayTemp),
-                states(Pref::drawingDisplaySettings())};
+                states(ScreenFixture::context().prefs().drawingDisplaySettings())};
     }
 
     std::shared_ptr<StopLossDataProvider> stops =
@@ -384,7 +384,7 @@ TEST_F(DetailMenuTest, TheMenuOverAChartShowsTheWholeTitleOfEveryEntry) {
 TEST_F(DetailMenuTest, TheDrawingDisplayEntrySwitchesTheDetailsCopyForBothChartPages) {
     auto stored = defaultDrawingDisplaySettings();
     stored[4].state = 0;  // pending-order lines hidden in the settings
-    Pref::setDrawingDisplaySettings(stored);
+    ScreenFixture::context().prefs().setDrawingDisplaySettings(stored);
     DetailsTabBarController& detail = openUnderTheMenu(DetailTab::timeLine);
     DrawingDisplayTempSettingView* panel = chooseDrawingDisplay(detail);
     ASSERT_NE(panel, nullptr);
@@ -446,7 +446,7 @@ TEST_F(DetailMenuTest, TheDrawingDisplayEntrySwitchesTheDetailsCopyForBothChartP
     driver().tap(panel->hideAllButton());
     advance(300ms);
     EXPECT_EQ(statesOf(detail).kline, (std::vector<int>{0, 0, 0, 0, 0}));
-    EXPECT_EQ(Pref::drawingDisplaySettings(), stored);
+    EXPECT_EQ(ScreenFixture::context().prefs().drawingDisplaySettings(), stored);
 }
 
 TEST_F(DetailMenuTest, ThePanelHidesTheDrawnAnalysisLinesWhileTheStoredSettingStays) {
@@ -457,7 +457,8 @@ TEST_F(DetailMenuTest, ThePanelHidesTheDrawnAnalysisLinesWhileTheStoredSettingSt
     user.userId = "u1";
     user.token = "token";
     ScreenFixture::context().env().setUserInfo(std::make_shared<const UserInfo>(user));
-    const std::vector<DrawingDisplaySetting> stored = Pref::drawingDisplaySettings();
+    const std::vector<DrawingDisplaySetting> stored =
+        ScreenFixture::context().prefs().drawingDisplaySettings();
     DetailsTabBarController& detail = openUnderTheMenu(DetailTab::kLine);
     auto* kline = dynamic_cast<KlineVC*>(detail.screens()[2].get());
     ASSERT_TRUE(kline);
@@ -519,7 +520,7 @@ TEST_F(DetailMenuTest, ThePanelHidesTheDrawnAnalysisLinesWhileTheStoredSettingSt
         EXPECT_EQ(states(kline->drawAnalysisView().drawingDisplayTemp), step.copy) << step.what;
         EXPECT_EQ(canvas.layers().size(), step.drawn) << step.what;
         EXPECT_EQ(lines->lines().size(), 2u) << step.what;  // hidden, not deleted
-        EXPECT_EQ(Pref::drawingDisplaySettings(), stored) << step.what;
+        EXPECT_EQ(ScreenFixture::context().prefs().drawingDisplaySettings(), stored) << step.what;
     }
 
     // Hidden, the selected line left the tool bar; closed, the panel leaves the lines hidden.
@@ -541,7 +542,7 @@ TEST_F(DetailMenuTest, ThePanelHidesTheDrawnAnalysisLinesWhileTheStoredSettingSt
     processUntilIdle();
     EXPECT_EQ(lines->lines().size(), 2u);
     EXPECT_EQ(canvas.layers().size(), 2u);
-    EXPECT_EQ(Pref::drawingDisplaySettings(), stored);
+    EXPECT_EQ(ScreenFixture::context().prefs().drawingDisplaySettings(), stored);
 }
 
 TEST_F(DetailMenuTest, EveryKindIsDrawnByTapsOnTheMainChartOfEitherPageAfterTabsAndResizes) {

@@ -269,7 +269,7 @@ TEST_F(DetailTest, SwipesSlideToTheNeighbourWithoutTheTapRules) {
 TEST_F(DetailTest, ThePagesShareOneWorkingCopyOfTheDrawingDisplay) {
     auto stored = defaultDrawingDisplaySettings();
     stored[1].state = 0;
-    Pref::setDrawingDisplaySettings(stored);
+    context().prefs().setDrawingDisplaySettings(stored);
     auto detail = open(DetailTab::timeLine);
     auto* container = DetailContainer::of(*kline);
     ASSERT_EQ(container, static_cast<DetailContainer*>(detail.get()));
@@ -281,7 +281,7 @@ TEST_F(DetailTest, ThePagesShareOneWorkingCopyOfTheDrawingDisplay) {
     container->drawingDisplayChanged.emit();
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(detail->drawingDisplayTemp()[0].state, 0);
-    EXPECT_EQ(Pref::drawingDisplaySettings(), stored);  // never stored
+    EXPECT_EQ(context().prefs().drawingDisplaySettings(), stored);  // never stored
     EXPECT_EQ(DetailContainer::of(*ui::Screen::make<ui::Screen>()), nullptr);
 }
 

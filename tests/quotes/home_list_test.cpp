@@ -423,7 +423,7 @@ TEST_F(HomeListTest, ColumnSwitchRepaintsTheRowsAndFollowsTheStoredLists) {
     driver.tap(screen->sectionView()->btns()[3]);
     EXPECT_EQ(shown(2), "黄金2504 612.5 12.5 130277");
 
-    Pref::setQuoteTitleSettings1(
+    context().prefs().setQuoteTitleSettings1(
         {{QuoteTitleType::volume, true}, {QuoteTitleType::position, false}});
     screen->titleBehavior1()->refreshTitles();
     EXPECT_EQ(screen->title1(), QuoteTitleType::volume);
@@ -522,7 +522,7 @@ double contrast(const QColor& a, const QColor& b) {
 class LightStartTest : public HomeListTest {
 protected:
     void SetUp() override {
-        Pref::setTheme(Theme::light);
+        context().prefs().setTheme(Theme::light);
         applyStoredTheme(context().defaults(), context().events());
         HomeListTest::SetUp();
     }

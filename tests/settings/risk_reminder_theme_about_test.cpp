@@ -63,8 +63,8 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         db.createTables(settingsTables());
-        account = AccountInfoManager::create(TradeChannel{hub.get(), &trade},
-                                             &platform::UserDefaults::standard(), db);
+        account =
+            AccountInfoManager::create(TradeChannel{hub.get(), &trade}, context().defaults(), db);
         changeServices([&](AppContext::Services& s) { s.providers.account = account.get(); });
         registerSystemSettingScreens(context());
     }
@@ -86,14 +86,14 @@ TEST_F(SmallSettingsScreenTest, TheRiskSliderStoresOnReleaseAndTellsTheList) {
     EXPECT_EQ(slider->value(), 80);
     savePicturesInBothThemes("risk-setting", window.widget());
 
-    Pref::setRiskRemindDays({{"demo", "20261213"}}, platform::UserDefaults::standard());
+    Pref::setRiskRemindDays({{"demo", "20261213"}}, context().defaults());
     const QPoint thumb = slider->thumb().center().toPoint();
     driver().drag(slider, thumb, QPoint(-50, thumb.y()));
     EXPECT_EQ(slider->value(), 1);
     EXPECT_EQ(screen->riskLabel()->text(), "1%");
     EXPECT_EQ(told, std::vector<std::string>{"1"});
     EXPECT_EQ(SystemSetting::valueOf(SettingTitle::riskAlert, db), "1");
-    EXPECT_TRUE(Pref::riskRemindDays(platform::UserDefaults::standard()).empty());
+    EXPECT_TRUE(Pref::riskRemindDays(context().defaults()).empty());
 
     const QPoint left = slider->thumb().center().toPoint();
     driver().drag(slider, left, QPoint(slider->width() + 50, left.y()));
@@ -138,26 +138,23 @@ TEST_F(SmallSettingsScreenTest, ReminderIconsTurnOverAndTheWholeListIsStored) {
     savePicturesInBothThemes("reminders", window.widget());
     driver().tap(screen->soundIcon(2));
     EXPECT_EQ(screen->soundTint(2), "c.mark.main");
-    auto stored = Pref::reminderSettings(platform::UserDefaults::standard());
+    auto stored = Pref::reminderSettings(context().defaults());
     ASSERT_EQ(stored.size(), 4u);
     EXPECT_TRUE(stored[2].isSoundOpen);
     EXPECT_EQ(stored[2].type, ReminderType::withdrawal);
     driver().tap(screen->soundIcon(2));
-    EXPECT_EQ(Pref::reminderSettings(platform::UserDefaults::standard()),
-              defaultReminderSettings());
+    EXPECT_EQ(Pref::reminderSettings(context().defaults()), defaultReminderSettings());
     // The row outside the icons changes nothing.
     driver().tap(screen->cell(0), QPoint(20, 25));
-    EXPECT_EQ(Pref::reminderSettings(platform::UserDefaults::standard()),
-              defaultReminderSettings());
+    EXPECT_EQ(Pref::reminderSettings(context().defaults()), defaultReminderSettings());
     driver().tap(screen->vibrationIcon(3));
-    EXPECT_FALSE(Pref::reminderSettings(platform::UserDefaults::standard())[3].isVibrationOpen);
+    EXPECT_FALSE(Pref::reminderSettings(context().defaults())[3].isVibrationOpen);
     expectReadableInBothThemes(
         [&] { pushScreen(ui::Screen::make<ReminderSettingsVC>(context())); });
 }
 
 TEST_F(SmallSettingsScreenTest, AStoredListIsShownAsStored) {
-    Pref::setReminderSettings({{ReminderType::priceTrigger, true, false}},
-                              platform::UserDefaults::standard());
+    Pref::setReminderSettings({{ReminderType::priceTrigger, true, false}}, context().defaults());
     showStack();
     auto screen = pushScreen(ui::Screen::make<ReminderSettingsVC>(context()));
     processUntilIdle();
@@ -180,13 +177,13 @@ TEST_F(SmallSettingsScreenTest, TheThemeSwitchAppliesAndStoresTheTheme) {
     driver().tap(switchView, QPoint(switchView->width() / 4, switchView->height() / 2));
     advance(std::chrono::milliseconds(300));
     EXPECT_EQ(switchView->maskFrame(), switchView->layoutMask());
-    EXPECT_EQ(storedTheme(platform::UserDefaults::standard()), Theme::light);
+    EXPECT_EQ(storedTheme(context().defaults()), Theme::light);
     EXPECT_EQ(changes, 1);
     // Each picture in the theme the switch shows chosen.
     processUntilIdle();
     savePicture("theme-setting-light");
     driver().tap(switchView, QPoint(switchView->width() * 3 / 4, switchView->height() / 2));
-    EXPECT_EQ(storedTheme(platform::UserDefaults::standard()), Theme::dark);
+    EXPECT_EQ(storedTheme(context().defaults()), Theme::dark);
     EXPECT_EQ(changes, 2);
     advance(std::chrono::milliseconds(300));
     savePicture("theme-setting-dark");

@@ -385,7 +385,7 @@ TEST_F(SystemSettingsScreenTest, ClearingTheCachesKeepsEveryOtherSetting) {
     auto row = SystemSetting::valueSetting(SettingGroup::exchange, SettingTitle::riskAlert, "60",
                                            {"1", "100"});
     ASSERT_TRUE(SystemSetting::save(row, db));
-    platform::UserDefaults::standard().setString("trade_date", "2026-12-11");
+    context().defaults().setString("trade_date", "2026-12-11");
     context().charts().loadLineSettings();
     auto before = context().charts().lineSettings();
     ASSERT_TRUE(before);
@@ -395,7 +395,7 @@ TEST_F(SystemSettingsScreenTest, ClearingTheCachesKeepsEveryOtherSetting) {
     EXPECT_TRUE(context().charts().lineSettings());
     EXPECT_NE(context().charts().lineSettings(), before);
     EXPECT_EQ(SystemSetting::valueOf(SettingTitle::riskAlert, db), "60");
-    EXPECT_EQ(platform::UserDefaults::standard().string("trade_date"), "2026-12-11");
+    EXPECT_EQ(context().defaults().string("trade_date"), "2026-12-11");
     EXPECT_EQ(screen->valueLabel(SettingTitle::riskAlert)->text(), "60%");
 }
 

@@ -36,7 +36,7 @@ protected:
         Env::reset();
         screens.install();
         db.createTables(settingsTables());
-        manager = AccountInfoManager::create(TradeChannel{}, &defaults, db);
+        manager = AccountInfoManager::create(TradeChannel{}, defaults, db);
         accounts = manager->accountChanged.connect(
             [this](const RspAccount& a) { received.push_back(a.riskDegree); });
         logInAs("alice");
@@ -121,7 +121,7 @@ TEST_F(RiskAlertTest, SilencedDaysUseDistinctZeroPaddedKeys) {
 
     // A new run on the same day stays silent; on another day (which a key without padding
     // could confuse with this one) it warns again.
-    auto restarted = AccountInfoManager::create(TradeChannel{}, &defaults, db);
+    auto restarted = AccountInfoManager::create(TradeChannel{}, defaults, db);
     platform::MainLoop::shared().advance(1100ms);
     restarted->handle(accountPush("85"));
     EXPECT_EQ(screens.alerts.size(), 1u);

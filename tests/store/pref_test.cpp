@@ -15,6 +15,11 @@ namespace {
 
 using platform::UserDefaults;
 
+// The preferences on the standard user defaults of the moment.
+Preferences prefs() {
+    return Preferences(UserDefaults::standard());
+}
+
 std::optional<std::string> storedText(std::string_view key) {
     auto data = UserDefaults::standard().data(key);
     if (!data) return std::nullopt;
@@ -43,27 +48,27 @@ protected:
 };
 
 TEST_F(PrefTest, AFreshInstallReadsTheDefaults) {
-    EXPECT_EQ(Pref::reminderSettings(), defaultReminderSettings());
-    EXPECT_TRUE(Pref::customKlineCycles().empty());
-    EXPECT_THAT(descriptions(Pref::enabledKlineCycles()),
+    EXPECT_EQ(prefs().reminderSettings(), defaultReminderSettings());
+    EXPECT_TRUE(prefs().customKlineCycles().empty());
+    EXPECT_THAT(descriptions(prefs().enabledKlineCycles()),
                 ::testing::ElementsAre("1分钟", "3分钟", "5分钟", "15分钟", "30分钟", "1小时",
                                        "4小时", "1日", "1周", "1月"));
-    EXPECT_EQ(Pref::klineQuoteContentType(), KlineQuoteContentType::askBidPosiiton);
-    EXPECT_TRUE(Pref::riskRemindDays().empty());
-    EXPECT_EQ(jsonOf(Pref::drawingDisplaySettings()),
+    EXPECT_EQ(prefs().klineQuoteContentType(), KlineQuoteContentType::askBidPosiiton);
+    EXPECT_TRUE(prefs().riskRemindDays().empty());
+    EXPECT_EQ(jsonOf(prefs().drawingDisplaySettings()),
               R"([{"item":"画线分析","state":1},{"item":"画线下单","state":1},)"
               R"({"item":"止损止盈线","state":1},{"item":"持仓线","state":1},)"
               R"({"item":"挂单线","state":1}])");
-    EXPECT_EQ(Pref::theme(), Theme::dark);
-    EXPECT_EQ(jsonOf(Pref::quoteTitleSettings1()),
+    EXPECT_EQ(prefs().theme(), Theme::dark);
+    EXPECT_EQ(jsonOf(prefs().quoteTitleSettings1()),
               R"([{"type":{"changePercent":{}},"inUse":true},{"type":{"upsAndDowns":{}},)"
               R"("inUse":true},{"type":{"volume":{}},"inUse":true},{"type":{"position":{}},)"
               R"("inUse":false}])");
-    EXPECT_EQ(jsonOf(Pref::quoteTitleSettings2()),
+    EXPECT_EQ(jsonOf(prefs().quoteTitleSettings2()),
               R"([{"type":{"volume":{}},"inUse":true},{"type":{"position":{}},"inUse":true},)"
               R"({"type":{"upsAndDowns":{}},"inUse":true},{"type":{"changePercent":{}},)"
               R"("inUse":false}])");
-    EXPECT_EQ(jsonOf(Pref::reminderSettings()),
+    EXPECT_EQ(jsonOf(prefs().reminderSettings()),
               R"([{"type":{"order":{}},"isSoundOpen":false,"isVibrationOpen":true},)"
               R"({"type":{"deal":{}},"isSoundOpen":false,"isVibrationOpen":true},)"
               R"({"type":{"withdrawal":{}},"isSoundOpen":false,"isVibrationOpen":true},)"
@@ -72,77 +77,79 @@ TEST_F(PrefTest, AFreshInstallReadsTheDefaults) {
 }
 
 TEST_F(PrefTest, EditingWhatAGetReturnedNeverChangesTheDefaults) {
-    auto cycles = Pref::enabledKlineCycles();
+    auto cycles = prefs().enabledKlineCycles();
     cycles[0].number = 2;
     cycles.pop_back();
-    auto columns = Pref::quoteTitleSettings1();
+    auto columns = prefs().quoteTitleSettings1();
     columns[0].inUse = false;
-    auto reminders = Pref::reminderSettings();
+    auto reminders = prefs().reminderSettings();
     reminders[3].isSoundOpen = true;
-    auto drawing = Pref::drawingDisplaySettings();
+    auto drawing = prefs().drawingDisplaySettings();
     drawing[0].state = 0;
     auto all = allKlineCycles();
     all.clear();
 
-    EXPECT_EQ(Pref::enabledKlineCycles(), defaultEnabledKlineCycles());
-    EXPECT_EQ(Pref::enabledKlineCycles().front().number, 1);
-    EXPECT_EQ(Pref::enabledKlineCycles().size(), 10u);
-    EXPECT_TRUE(Pref::quoteTitleSettings1()[0].inUse);
-    EXPECT_FALSE(Pref::reminderSettings()[3].isSoundOpen);
-    EXPECT_EQ(Pref::drawingDisplaySettings()[0].state, 1);
+    EXPECT_EQ(prefs().enabledKlineCycles(), defaultEnabledKlineCycles());
+    EXPECT_EQ(prefs().enabledKlineCycles().front().number, 1);
+    EXPECT_EQ(prefs().enabledKlineCycles().size(), 10u);
+    EXPECT_TRUE(prefs().quoteTitleSettings1()[0].inUse);
+    EXPECT_FALSE(prefs().reminderSettings()[3].isSoundOpen);
+    EXPECT_EQ(prefs().drawingDisplaySettings()[0].state, 1);
     EXPECT_EQ(allKlineCycles().size(), 18u);
 }
 
 TEST_F(PrefTest, ValuesAreStoredAsCompactJsonAndReadBack) {
-    Pref::setKlineQuoteContentType(KlineQuoteContentType::hidden);
+    prefs().setKlineQuoteContentType(KlineQuoteContentType::hidden);
     EXPECT_EQ(storedText(Pref::kKlineQuoteContentType), R"({"hidden":{}})");
-    EXPECT_EQ(Pref::klineQuoteContentType(), KlineQuoteContentType::hidden);
+    EXPECT_EQ(prefs().klineQuoteContentType(), KlineQuoteContentType::hidden);
 
-    Pref::setTheme(Theme::light);
+    prefs().setTheme(Theme::light);
     EXPECT_EQ(storedText(Pref::kTheme), R"({"light":{}})");
-    EXPECT_EQ(Pref::theme(), Theme::light);
+    EXPECT_EQ(prefs().theme(), Theme::light);
 
-    Pref::setCustomKlineCycles({{7, KlineCycleUnit::minute, true}});
+    prefs().setCustomKlineCycles({{7, KlineCycleUnit::minute, true}});
     EXPECT_EQ(storedText(Pref::kCustomKlineCycles),
               R"([{"number":7,"unit":"minute","enable":true}])");
-    EXPECT_EQ(descriptions(Pref::customKlineCycles()), std::vector<std::string>{"7分钟"});
+    EXPECT_EQ(descriptions(prefs().customKlineCycles()), std::vector<std::string>{"7分钟"});
 
-    Pref::setEnabledKlineCycles({{1, KlineCycleUnit::season, false}, {5, KlineCycleUnit::second}});
-    EXPECT_EQ(descriptions(Pref::enabledKlineCycles()), (std::vector<std::string>{"1季", "5秒"}));
+    prefs().setEnabledKlineCycles(
+        {{1, KlineCycleUnit::season, false}, {5, KlineCycleUnit::second}});
+    EXPECT_EQ(descriptions(prefs().enabledKlineCycles()), (std::vector<std::string>{"1季", "5秒"}));
 
-    Pref::setDrawingDisplaySettings({{DrawingDisplayItem::pendingLine, 0}});
+    prefs().setDrawingDisplaySettings({{DrawingDisplayItem::pendingLine, 0}});
     EXPECT_EQ(storedText(Pref::kDrawingDisplay), R"([{"item":"挂单线","state":0}])");
 
-    Pref::setRiskRemindDays({{"u1", "20241201"}});
-    EXPECT_EQ(Pref::riskRemindDays(), (std::map<std::string, std::string>{{"u1", "20241201"}}));
+    prefs().setRiskRemindDays({{"u1", "20241201"}});
+    EXPECT_EQ(prefs().riskRemindDays(), (std::map<std::string, std::string>{{"u1", "20241201"}}));
     UserDefaults::resetStandard();  // written through to the file
-    EXPECT_EQ(Pref::riskRemindDays().at("u1"), "20241201");
-    EXPECT_EQ(Pref::theme(), Theme::light);
+    EXPECT_EQ(prefs().riskRemindDays().at("u1"), "20241201");
+    EXPECT_EQ(prefs().theme(), Theme::light);
 }
 
 TEST_F(PrefTest, EmptyListsReadAsTheDefaultExceptTheReminders) {
-    Pref::setEnabledKlineCycles({});
-    Pref::setDrawingDisplaySettings({});
-    Pref::setQuoteTitleSettings1({});
-    Pref::setQuoteTitleSettings2({});
-    Pref::setCustomKlineCycles({});
-    Pref::setReminderSettings({});
+    prefs().setEnabledKlineCycles({});
+    prefs().setDrawingDisplaySettings({});
+    prefs().setQuoteTitleSettings1({});
+    prefs().setQuoteTitleSettings2({});
+    prefs().setCustomKlineCycles({});
+    prefs().setReminderSettings({});
 
     EXPECT_EQ(storedText(Pref::kEnabledKlineCycles), "[]");
-    EXPECT_EQ(Pref::enabledKlineCycles().size(), 10u);
-    EXPECT_EQ(Pref::drawingDisplaySettings(), defaultDrawingDisplaySettings());
-    EXPECT_EQ(Pref::quoteTitleSettings1(), defaultQuoteTitleSettings1());
-    EXPECT_EQ(Pref::quoteTitleSettings2(), defaultQuoteTitleSettings2());
-    EXPECT_TRUE(Pref::customKlineCycles().empty());
-    EXPECT_TRUE(Pref::reminderSettings().empty());
+    EXPECT_EQ(prefs().enabledKlineCycles().size(), 10u);
+    EXPECT_EQ(prefs().drawingDisplaySettings(), defaultDrawingDisplaySettings());
+    EXPECT_EQ(prefs().quoteTitleSettings1(), defaultQuoteTitleSettings1());
+    EXPECT_EQ(prefs().quoteTitleSettings2(), defaultQuoteTitleSettings2());
+    EXPECT_TRUE(prefs().customKlineCycles().empty());
+    EXPECT_TRUE(prefs().reminderSettings().empty());
     // An empty reminder list announces nothing.
-    EXPECT_EQ(reminderAnnouncement(ReminderType::priceTrigger), ReminderAnnouncement{});
+    EXPECT_EQ(reminderAnnouncement(ReminderType::priceTrigger, prefs().reminderSettings()),
+              ReminderAnnouncement{});
 }
 
 TEST_F(PrefTest, UnusableStoredValuesReadAsTheDefaults) {
     auto& d = UserDefaults::standard();
     d.setString(Pref::kEnabledKlineCycles, R"([{"number":5,"unit":"minute","enable":true}])");
-    EXPECT_EQ(Pref::enabledKlineCycles().size(), 10u);  // a string, not data
+    EXPECT_EQ(prefs().enabledKlineCycles().size(), 10u);  // a string, not data
 
     const struct {
         std::string_view key;
@@ -164,26 +171,26 @@ TEST_F(PrefTest, UnusableStoredValuesReadAsTheDefaults) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         storeText(c.key, c.text);
-        EXPECT_EQ(Pref::theme(), Theme::dark);
-        EXPECT_EQ(Pref::klineQuoteContentType(), KlineQuoteContentType::askBidPosiiton);
-        EXPECT_EQ(Pref::enabledKlineCycles(), defaultEnabledKlineCycles());
-        EXPECT_EQ(Pref::quoteTitleSettings1(), defaultQuoteTitleSettings1());
-        EXPECT_EQ(Pref::reminderSettings(), defaultReminderSettings());
-        EXPECT_EQ(Pref::drawingDisplaySettings(), defaultDrawingDisplaySettings());
+        EXPECT_EQ(prefs().theme(), Theme::dark);
+        EXPECT_EQ(prefs().klineQuoteContentType(), KlineQuoteContentType::askBidPosiiton);
+        EXPECT_EQ(prefs().enabledKlineCycles(), defaultEnabledKlineCycles());
+        EXPECT_EQ(prefs().quoteTitleSettings1(), defaultQuoteTitleSettings1());
+        EXPECT_EQ(prefs().reminderSettings(), defaultReminderSettings());
+        EXPECT_EQ(prefs().drawingDisplaySettings(), defaultDrawingDisplaySettings());
         EXPECT_EQ(storedText(c.key), c.text);  // left as it is
     }
 
     d.setValue(Pref::kRiskRemindDays, json::Object{{"u1", "20241201"}, {"u2", 3}});
-    EXPECT_TRUE(Pref::riskRemindDays().empty());
+    EXPECT_TRUE(prefs().riskRemindDays().empty());
     storeText(Pref::kRiskRemindDays, "{}");  // data, not a dictionary
-    EXPECT_TRUE(Pref::riskRemindDays().empty());
+    EXPECT_TRUE(prefs().riskRemindDays().empty());
 }
 
 TEST_F(PrefTest, ACopyOfTheDrawingSettingsChangesNothingStored) {
-    Pref::setDrawingDisplaySettings(
+    prefs().setDrawingDisplaySettings(
         {{DrawingDisplayItem::orderLine, 0}, {DrawingDisplayItem::positionLine, 1}});
-    auto copy = Pref::copyDrawingDisplaySettings();
-    EXPECT_EQ(copy, Pref::drawingDisplaySettings());
+    auto copy = prefs().copyDrawingDisplaySettings();
+    EXPECT_EQ(copy, prefs().drawingDisplaySettings());
     copy[1].state = 0;
     EXPECT_EQ(storedText(Pref::kDrawingDisplay),
               R"([{"item":"画线下单","state":0},{"item":"持仓线","state":1}])");

@@ -6,6 +6,7 @@
 #include "base/app_events.h"
 #include "model/env.h"
 #include "net/hub_fixture.h"
+#include "platform/user_defaults.h"
 #include "store/pref.h"
 #include "store/settings_tables.h"
 #include "store/store_fixture.h"
@@ -50,7 +51,8 @@ protected:
         db.createTables(settingsTables());
         Pref::setReminderSettings({{ReminderType::order, false, true},
                                    {ReminderType::priceTrigger, true, false},
-                                   {ReminderType::priceTrigger, false, true}});
+                                   {ReminderType::priceTrigger, false, true}},
+                                  platform::UserDefaults::standard());
         Env::setUserInfo(nullptr);
     }
     void TearDown() override {
@@ -58,7 +60,9 @@ protected:
         screens.uninstall();
         HubTest::TearDown();
     }
-    void start() { use(PriceWarningProvider::create(*hub, db, events)); }
+    void start() {
+        use(PriceWarningProvider::create(*hub, db, events, platform::UserDefaults::standard()));
+    }
     // Logs the user in as a login does: the user record, then the app's login state.
     void logInAsUser(const char* userId) {
         auto user = std::make_shared<UserInfo>();
@@ -231,7 +235,7 @@ TEST_F(PriceWarningTest, ListChangesAndLinesKeepSubscriptionsInStep) {
 TEST_F(PriceWarningTest, WithoutADatabaseTheListStillFollowsTheScreens) {
     DB closed(folders.root() / "missing" / "db.sqlite3");
     logInAsUser("u1");
-    use(PriceWarningProvider::create(*hub, closed, events));
+    use(PriceWarningProvider::create(*hub, closed, events, platform::UserDefaults::standard()));
     EXPECT_TRUE(provider->priceWarnings().empty());
     provider->add(warning("a", "AU", 3500, 0));
     ASSERT_EQ(provider->priceWarnings().size(), 1u);

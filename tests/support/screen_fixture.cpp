@@ -67,7 +67,7 @@ ScreenFixture::ScreenFixture() {
     ui::announceInputViewsTo(window.widget(), &events_);
     providers_ = std::make_unique<Providers>(TradeChannel{hub.get(), &trade}, db, *hub,
                                              platform::MainLoop::shared(), events_,
-                                             TradeLog::shared());
+                                             TradeLog::shared(), defaults_);
     services_ = AppContext::Services{
         .loop = &platform::MainLoop::shared(),
         .db = &db,
@@ -75,7 +75,7 @@ ScreenFixture::ScreenFixture() {
         .marketSocket = &market,
         .tradeSocket = &trade,
         .hub = hub.get(),
-        .defaults = &platform::UserDefaults::standard(),
+        .defaults = &defaults_,
         .events = &events_,
         .clock = &TimeServer::shared(),
         .shell = &shellState_,

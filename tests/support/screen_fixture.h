@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/main_loop.h"
 #include "platform/secret_store.h"
+#include "platform/user_defaults.h"
 #include "shell/app_context.h"
 #include "shell/toasts.h"
 #include "shell/utils.h"
@@ -90,6 +91,8 @@ protected:
     static std::filesystem::path savePicture(const std::string& name, QWidget* widget);
     // The window in both themes, "<name>-light" and "<name>-dark"; the theme it was in stays.
     void saveLightAndDark(const std::string& name) const;
+    // The app's theme switch on the context's settings and events.
+    void applyTheme(bool dark) const;
     static void processUntilIdle() { fc::testing::processUntilIdle(); }
     static void advance(platform::Clock::duration d,
                         platform::Clock::duration step = std::chrono::milliseconds(16)) {
@@ -110,9 +113,6 @@ protected:
     DemoBrokerThread& startBroker(const broker::DemoOptions& options);
     // The plain loopback broker, for tests that script its answers.
     BrokerThread& startLoopbackBroker();
-
-    // Switches the theme as the theme setting does, with the context's settings and events.
-    void applyTheme(bool dark) const;
 
     // Fails the test with every text under `root` (the window when none) that is hard to read.
     void expectReadable(QWidget* root = nullptr, const std::string& when = {}) const;
@@ -147,9 +147,11 @@ protected:
     std::shared_ptr<ui::NavigationController> nav;
 
 private:
+    // The test's own settings, in its folder.
+    platform::UserDefaults defaults_{dir.path() / "preferences.json"};
     ShellState shellState_;
     EnvState envState_;
-    ChartState chartState_;
+    ChartState chartState_{defaults_};
     Toasts toasts_;
     NetworkMonitor network_{events_};
     // The providers of the context, each test's own.

@@ -49,10 +49,10 @@ class OrderNoticesTest : public testing::OpenOrderSessionFixture {};
 TEST_F(OrderNoticesTest, AFilledOpeningOrderIsAnnouncedLoggedAndAddedToTheWatchlist) {
     ASSERT_NO_FATAL_FAILURE(logInAndTrade());
     // Orders vibrate, deals sound.
-    Pref::setReminderSettings({{ReminderType::order, false, true},
-                               {ReminderType::deal, true, false},
-                               {ReminderType::withdrawal, false, true},
-                               {ReminderType::priceTrigger, false, true}});
+    context->prefs().setReminderSettings({{ReminderType::order, false, true},
+                                          {ReminderType::deal, true, false},
+                                          {ReminderType::withdrawal, false, true},
+                                          {ReminderType::priceTrigger, false, true}});
     auto notices = registerOrderNotices(*context, tradeLog);
     ASSERT_TRUE(notices->isListening());  // logged in already
     EXPECT_EQ(ShellEnv::router().service<OrderNotiHUD>(), notices);
@@ -221,8 +221,8 @@ protected:
         presenter =
             std::make_unique<ScreenPresenter>(window.widget(), ScreenFixture::context().messages(),
                                               ScreenFixture::context().events());
-        notices =
-            std::make_shared<OrderNotiHUD>(*hub, db, tradeLog, [this] { return window.widget(); });
+        notices = std::make_shared<OrderNotiHUD>(*hub, db, ScreenFixture::context().defaults(),
+                                                 tradeLog, [this] { return window.widget(); });
     }
     void TearDown() override {
         notices.reset();
@@ -288,7 +288,8 @@ TEST_F(NoticeBannersTest, ABannerGrowsToShowALongTextAndNothingShowsWithoutAWind
     EXPECT_GT(tall->height(), 3 * MNotiView::minHeight);
     savePicture("trade-order-notice-long");
 
-    OrderNotiHUD windowless(*hub, db, tradeLog, [] { return nullptr; });
+    OrderNotiHUD windowless(*hub, db, ScreenFixture::context().defaults(), tradeLog,
+                            [] { return nullptr; });
     windowless.showNoti("无窗口");
     EXPECT_TRUE(windowless.notiViews().empty());
 }

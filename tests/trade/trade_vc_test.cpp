@@ -57,7 +57,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(logInAndTrade());
         const TradeChannel channel{hub.get(), &trade};
         provider = PositionDetailsProvider::create(channel);
-        account = AccountInfoManager::create(channel, nullptr, db);
+        account = AccountInfoManager::create(channel, ScreenFixture::context().defaults(), db);
         makeContext(provider.get(), account.get());
         ASSERT_NO_FATAL_FAILURE(storeContracts());
     }

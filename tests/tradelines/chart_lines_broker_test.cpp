@@ -143,7 +143,7 @@ protected:
         positions = PositionDetailsProvider::create(channel);
         stopLosses = StopLossDataProvider::create(stopLossConfig(), channel);
         conditions = ConditionOrdersProvider::create(conditionOrdersConfig(), channel);
-        warnings = PriceWarningProvider::create(*hub, db, context().events());
+        warnings = PriceWarningProvider::create(*hub, db, context().events(), context().defaults());
         changeServices([&](AppContext::Services& s) {
             s.providers.positions = positions.get();
             s.providers.stopLosses = stopLosses.get();
