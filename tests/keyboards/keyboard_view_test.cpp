@@ -142,6 +142,20 @@ TEST_F(KeyboardViewTest, AFieldThatGoesWhileEditingTakesItsKeyboardDown) {
     EXPECT_EQ(ui::shownInputView(window.widget()), nullptr);
 }
 
+// A second window in the same process, with one field, shown and active; its input views are
+// announced on `events` when given.
+struct SecondWindow {
+    explicit SecondWindow(AppEvents* events = nullptr) {
+        if (events) ui::announceInputViewsTo(window.widget(), events);
+        window.setRootScreen(screen);
+        window.show();
+        QApplication::setActiveWindow(window.widget());
+        fc::testing::processUntilIdle();
+    }
+    ui::Window window;
+    std::shared_ptr<FieldsVC> screen = ui::Screen::make<FieldsVC>(1);
+};
+
 TEST_F(KeyboardViewTest, AWindowsKeyboardsAreAnnouncedOnlyOnTheEventsItsOwnerGave) {
     int ownShows = 0;
     auto own = context().events().keyboardWillShow.connect([&](double) { ++ownShows; });
@@ -149,13 +163,9 @@ TEST_F(KeyboardViewTest, AWindowsKeyboardsAreAnnouncedOnlyOnTheEventsItsOwnerGav
     AppEvents otherEvents;
     std::vector<double> otherShows;
     auto other = otherEvents.keyboardWillShow.connect([&](double h) { otherShows.push_back(h); });
-    ui::Window otherWindow;
-    ui::announceInputViewsTo(otherWindow.widget(), &otherEvents);
-    auto otherScreen = ui::Screen::make<FieldsVC>(1);
-    otherWindow.setRootScreen(otherScreen);
-    otherWindow.show();
-    QApplication::setActiveWindow(otherWindow.widget());
-    processUntilIdle();
+    SecondWindow second(&otherEvents);
+    auto& otherWindow = second.window;
+    auto& otherScreen = second.screen;
     auto behavior =
         KeyboardBehavior::make<RecordingBehavior>(otherScreen->field(0), new TrialKeyboard());
     driver().tap(otherScreen->field(0));
@@ -180,17 +190,12 @@ TEST_F(KeyboardViewTest, AWindowsKeyboardsAreAnnouncedOnlyOnTheEventsItsOwnerGav
 // would touch.
 TEST_F(KeyboardViewTest, AWindowClosedWhileItsKeyboardSlidesLeavesNothingBehind) {
     {
-        ui::Window otherWindow;
-        auto otherScreen = ui::Screen::make<FieldsVC>(1);
-        otherWindow.setRootScreen(otherScreen);
-        otherWindow.show();
-        QApplication::setActiveWindow(otherWindow.widget());
-        processUntilIdle();
+        SecondWindow second;
         auto behavior =
-            KeyboardBehavior::make<RecordingBehavior>(otherScreen->field(0), new TrialKeyboard());
-        driver().tap(otherScreen->field(0));
+            KeyboardBehavior::make<RecordingBehavior>(second.screen->field(0), new TrialKeyboard());
+        driver().tap(second.screen->field(0));
         advance(std::chrono::milliseconds(50));  // half way up
-        otherWindow.setRootScreen(nullptr);
+        second.window.setRootScreen(nullptr);
     }
     QApplication::setActiveWindow(window.widget());
     advance(std::chrono::milliseconds(400));
