@@ -21,7 +21,8 @@ namespace {
 AppDelegate* gShared = nullptr;
 }
 
-AppDelegate::AppDelegate(ui::Size windowSize) : windowSize_(windowSize) {
+AppDelegate::AppDelegate(ui::Size windowSize, DeploymentSettings& deployment)
+    : windowSize_(windowSize), deployment_(deployment) {
     gShared = this;
 }
 
@@ -46,7 +47,7 @@ bool AppDelegate::didFinishLaunching() {
     ui::setBackground(window_->widget(), ui::DynamicColor::named(ui::assets::cBg));
     window_->widget()->setWindowTitle(QString::fromUtf8("期货通"));
     ui::HUD::setWindow(window_->widget());
-    context_ = makeAppContext(window_.get());
+    context_ = makeAppContext(window_.get(), deployment_);
     window_->show();
     activity_ = std::make_unique<AppActivityWatcher>(window_->widget(), context_->events());
 

@@ -15,10 +15,12 @@ namespace fc {
 
 class AppActivityWatcher;
 class AppContext;
+class DeploymentSettings;
 
 class AppDelegate {
 public:
-    explicit AppDelegate(ui::Size windowSize);
+    // The app's services are on `deployment` (the caller's, which outlive the delegate).
+    AppDelegate(ui::Size windowSize, DeploymentSettings& deployment);
     ~AppDelegate();
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
@@ -38,6 +40,7 @@ public:
 
 private:
     ui::Size windowSize_;
+    DeploymentSettings& deployment_;
     std::unique_ptr<ui::Window> window_;
     std::unique_ptr<AppContext> context_;
     std::unique_ptr<AppActivityWatcher> activity_;  // posts the app's trips to the background

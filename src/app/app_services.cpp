@@ -121,7 +121,7 @@ void installOwnerCheck(AppContext& context) {
 
 }  // namespace
 
-std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
+std::unique_ptr<AppContext> makeAppContext(ui::Window* window, DeploymentSettings& deployment) {
     // The services the lower layers reach through their shared accessors (and the shell's, the
     // session's and the chart state they reach through ShellEnv, Env and Global): the context
     // refers to those very instances, so both paths lead to one object. The hub and its quote
@@ -175,7 +175,7 @@ std::unique_ptr<AppContext> makeAppContext(ui::Window* window) {
         .system = &platform::SystemServices::shared(),
         .secrets = &platform::SecretStore::shared(),
         .network = network.get(),
-        .deployment = &DeploymentSettings::shared(),
+        .deployment = &deployment,
         .tradeLog = &TradeLog::shared(),
     };
     // The providers go after the presenter that shows their banners, and the hub and its cache

@@ -13,9 +13,11 @@ class Window;
 namespace fc {
 
 class AppContext;
+class DeploymentSettings;
 
-// The context of the running app, with its presenter on `window`.
-std::unique_ptr<AppContext> makeAppContext(ui::Window* window);
+// The context of the running app, with its presenter on `window`, on the deployment settings
+// `deployment` (the caller's, which outlive the context).
+std::unique_ptr<AppContext> makeAppContext(ui::Window* window, DeploymentSettings& deployment);
 
 // Registers every feature's screens and services with `context`.
 void installAppServices(AppContext& context);

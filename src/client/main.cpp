@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     // What an older run left open to others under the data folder is the user's alone again.
     platform::restrictTreeToOwner(platform::AppFolders::root());
 
-    auto& settings = fc::DeploymentSettings::shared();
+    // The deployment's settings, which the app's services read while it runs.
+    fc::DeploymentSettings settings;
     if (options.configUrl) settings.setConfigUrl(*options.configUrl);
     if (options.trustedCaFile) settings.setTrustedCaFile(*options.trustedCaFile);
     if (options.allowPlainLoopback) settings.setAllowPlainLoopback(true);
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     QApplication::setStyle(ui::makePhoneStyle());
     QApplication::setFont(QFont(QString::fromUtf8(ui::Font::systemFamily), 14));
 
-    fc::AppDelegate delegate(ui::Window::phoneSize);
+    fc::AppDelegate delegate(ui::Window::phoneSize, settings);
     delegate.didFinishLaunching();
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { delegate.willTerminate(); });
     // Ctrl-C and the session's SIGTERM end the app as closing its window does.

@@ -10,6 +10,7 @@
 #include "net/launch_configuration.h"
 #include "net/net_errors.h"
 #include "net/response.h"
+#include "net/service_links.h"
 
 namespace fc {
 namespace {
@@ -64,8 +65,7 @@ public:
 
     void uploadLog(const LogUploadRequest& request, UploadProgress progress,
                    Completion<std::string> done) override {
-        auto url =
-            logUploadUrl(request.logServer, DeploymentSettings::shared().allowPlainLoopback());
+        auto url = logUploadUrl(request.logServer, deploymentSettings().allowPlainLoopback());
         if (!url) return done(url.error());
         std::ifstream in(request.file, std::ios::binary);
         if (!in) return done(makeError(HttpErrorCode::badServerResponse, "cannot read the log"));

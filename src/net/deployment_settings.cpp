@@ -1,5 +1,6 @@
 #include "net/deployment_settings.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -21,6 +22,13 @@ std::string fromEnvironment(const char* name, const char* built) {
     return built;
 }
 
+// The trust generations of every settings object, so a TLS context built for one object's trust
+// is never taken for another's.
+std::uint64_t nextTrustGeneration() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 }  // namespace
 
 struct DeploymentSettings::State {
@@ -38,13 +46,15 @@ struct DeploymentSettings::State {
         trustedCaFile = fromEnvironment("FC_TRUSTED_CA_FILE", FC_TRUSTED_CA_FILE);
         trustedCaPem.clear();
         allowPlainLoopback = fromEnvironment("FC_ALLOW_PLAIN_LOOPBACK", "") == "1";
-        ++trustGeneration;
+        trustGeneration = nextTrustGeneration();
     }
 };
 
-DeploymentSettings::DeploymentSettings() : state_(new State()) {
+DeploymentSettings::DeploymentSettings() : state_(std::make_unique<State>()) {
     state_->load();
 }
+
+DeploymentSettings::~DeploymentSettings() = default;
 
 DeploymentSettings& DeploymentSettings::shared() {
     static DeploymentSettings* settings = new DeploymentSettings();  // lives for the process
@@ -76,7 +86,7 @@ std::string DeploymentSettings::trustedCaFile() const {
 void DeploymentSettings::setTrustedCaFile(std::string path) {
     std::lock_guard lock(state_->mutex);
     state_->trustedCaFile = std::move(path);
-    ++state_->trustGeneration;
+    state_->trustGeneration = nextTrustGeneration();
 }
 
 std::string DeploymentSettings::trustedCaPem() const {
@@ -86,7 +96,7 @@ std::string DeploymentSettings::trustedCaPem() const {
 void DeploymentSettings::setTrustedCaPem(std::string pem) {
     std::lock_guard lock(state_->mutex);
     state_->trustedCaPem = std::move(pem);
-    ++state_->trustGeneration;
+    state_->trustGeneration = nextTrustGeneration();
 }
 
 bool DeploymentSettings::allowPlainLoopback() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace fc {
@@ -8,10 +9,19 @@ namespace fc {
 // The deployment's settings of the server connection. Each starts from the CMake cache variable
 // of its name (FC_CONFIG_URL, FC_CONFIG_PASSPHRASE, FC_TRUSTED_CA_FILE; empty by default: the
 // deployment supplies them), which an environment variable of the same name overrides when set;
-// tests set them directly. Safe from any thread.
+// tests set them directly. The app's are made by main and kept by the app context, which hands
+// them to the connection layer (net/service_links.h); the process's own serve the connection
+// layer outside any context. Safe from any thread.
 class DeploymentSettings {
 public:
+    // The process's own, for the connection layer used outside an app context.
     static DeploymentSettings& shared();
+
+    // The build's and the environment's values.
+    DeploymentSettings();
+    ~DeploymentSettings();
+    DeploymentSettings(const DeploymentSettings&) = delete;
+    DeploymentSettings& operator=(const DeploymentSettings&) = delete;
 
     // Where the encrypted remote configuration file is downloaded from (GET).
     std::string configUrl() const;
@@ -37,16 +47,15 @@ public:
     void setAllowPlainLoopback(bool allow);
 
     // Changes with every change of the trust settings, so the HTTP client knows when to rebuild
-    // its TLS context.
+    // its TLS context; no two settings objects of the process share a value.
     std::uint64_t trustGeneration() const;
 
     // Back to the build's and the environment's values.
     void reset();
 
 private:
-    DeploymentSettings();
     struct State;
-    State* state_;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace fc

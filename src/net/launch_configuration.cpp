@@ -12,6 +12,7 @@
 #include "net/http.h"
 #include "net/net_target.h"
 #include "net/server_time_probe.h"
+#include "net/service_links.h"
 #include "platform/main_loop.h"
 
 namespace fc {
@@ -59,7 +60,7 @@ bool hasSecureEndpoints(const AppConfig& config, bool allowPlainLoopback) {
 }
 
 std::vector<AppConfig> acceptedConfigurations(std::vector<AppConfig> list) {
-    const bool allowPlain = DeploymentSettings::shared().allowPlainLoopback();
+    const bool allowPlain = deploymentSettings().allowPlainLoopback();
     std::erase_if(list, [&](const AppConfig& config) {
         if (hasSecureEndpoints(config, allowPlain)) return false;
         Log::warn("Remote configuration: " + config.app.name +
@@ -71,7 +72,7 @@ std::vector<AppConfig> acceptedConfigurations(std::vector<AppConfig> list) {
 
 void loadRemoteConfiguration(std::function<void(Result<AppConfig>)> completion) {
     auto done = std::make_shared<std::function<void(Result<AppConfig>)>>(std::move(completion));
-    const std::string url = DeploymentSettings::shared().configUrl();
+    const std::string url = deploymentSettings().configUrl();
     if (url.empty()) {
         platform::MainLoop::shared().post(
             [done] { (*done)(makeError(LaunchErrorCode::noConfigURL)); });
@@ -82,8 +83,8 @@ void loadRemoteConfiguration(std::function<void(Result<AppConfig>)> completion) 
             (*done)(response.error());
             return;
         }
-        auto list = decodeConfigurationFile(response->body,
-                                            DeploymentSettings::shared().configPassPhrase());
+        auto list =
+            decodeConfigurationFile(response->body, deploymentSettings().configPassPhrase());
         if (!list) {
             Log::error("Remote configuration: " + list.error().description());
             (*done)(list.error());

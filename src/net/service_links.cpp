@@ -1,5 +1,6 @@
 #include "net/service_links.h"
 
+#include "net/deployment_settings.h"
 #include "net/network_monitor.h"
 #include "net/rest_calls.h"
 
@@ -38,6 +39,10 @@ const NetworkMonitor& networkMonitor() {
 
 AppEvents* appEvents() {
     return gLinks.events;
+}
+
+DeploymentSettings& deploymentSettings() {
+    return gLinks.deployment ? *gLinks.deployment : DeploymentSettings::shared();
 }
 
 ServiceLinks installServiceLinks(const ServiceLinks& links) {

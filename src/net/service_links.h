@@ -2,11 +2,11 @@
 
 // Where the connection layer and the store find the services of the layers above and the app's
 // own: the presenter, the session's events, the code-table updater, the statement confirmations,
-// the network monitor and the app's events. The app context installs its own at start-up and
-// takes them back when it goes; a test installs fakes for its own life with ServiceLinksScope. A
-// link not installed is the base class that does nothing (the updater and the app's events: none;
-// the network monitor: one that never listens, so the network counts as reachable). Main loop
-// only.
+// the network monitor, the app's events and the deployment settings. The app context installs its
+// own at start-up and takes them back when it goes; a test installs fakes for its own life with
+// ServiceLinksScope. A link not installed is the base class that does nothing (the updater and the
+// app's events: none; the network monitor: one that never listens, so the network counts as
+// reachable; the deployment settings: the process's own). Main loop only.
 
 #include "net/presenter.h"
 #include "net/session_events.h"
@@ -14,6 +14,7 @@
 namespace fc {
 
 struct AppEvents;
+class DeploymentSettings;
 class NetworkMonitor;
 class StatementConfirmations;
 
@@ -24,6 +25,7 @@ struct ServiceLinks {
     StatementConfirmations* statements = nullptr;
     NetworkMonitor* network = nullptr;
     AppEvents* events = nullptr;
+    DeploymentSettings* deployment = nullptr;
 };
 
 // The installed services.
@@ -35,6 +37,7 @@ const NetworkMonitor& networkMonitor();
 // The installed context's events, on which the session's operations announce what they did;
 // none when no context is installed (nobody hears of it then).
 AppEvents* appEvents();
+DeploymentSettings& deploymentSettings();
 
 // Installs `links` in place of the current ones and returns those.
 ServiceLinks installServiceLinks(const ServiceLinks& links);

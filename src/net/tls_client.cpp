@@ -9,6 +9,7 @@
 #include "log/log.h"
 #include "net/deployment_settings.h"
 #include "net/net_target.h"
+#include "net/service_links.h"
 #include "platform/main_loop.h"
 
 namespace fc {
@@ -33,7 +34,7 @@ std::shared_ptr<ssl::context> build() {
     boost::system::error_code ec;
     ctx->set_default_verify_paths(ec);
     if (ec) Log::warn("[TLS] system certificate authorities not loaded: " + ec.message());
-    const auto& settings = DeploymentSettings::shared();
+    const auto& settings = deploymentSettings();
     if (auto file = settings.trustedCaFile(); !file.empty()) {
         ctx->load_verify_file(file, ec);
         if (ec) Log::warn("[TLS] trusted CA file not loaded: " + file + ": " + ec.message());
@@ -51,7 +52,7 @@ std::shared_ptr<ssl::context> build() {
 std::shared_ptr<ssl::context> TlsClient::context() {
     platform::assertOnMainLoop();
     auto& s = state();
-    const auto trust = DeploymentSettings::shared().trustGeneration();
+    const auto trust = deploymentSettings().trustGeneration();
     if (!s.context || trust != s.trustGeneration) {
         s.context = build();
         s.trustGeneration = trust;

@@ -28,7 +28,8 @@ ServiceLinks linksOf(const AppContext::Services& services) {
                         .contracts = services.providers.contracts,
                         .statements = services.statements,
                         .network = services.network,
-                        .events = services.events};
+                        .events = services.events,
+                        .deployment = services.deployment};
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ protected:
     }
 
     DemoBrokerThread& demo = startBroker();
-    AppDelegate delegate{ui::Window::phoneSize};
+    AppDelegate delegate{ui::Window::phoneSize, context().deployment()};
 };
 
 TEST_F(LaunchTest, TheFirstServerInTheFilesOrderWithATimeWinsAndTheDrawerFollows) {
@@ -186,7 +186,7 @@ TEST_F(LaunchTest, WithoutANetworkTheLaunchWaitsForItInsteadOfSpendingRetries) {
 }
 
 TEST_F(LaunchTest, AListOfPlainServersIsRefusedWhenTheDeploymentDoesNotAllowThem) {
-    DeploymentSettings::shared().setAllowPlainLoopback(false);
+    context().deployment().setAllowPlainLoopback(false);
     delegate.didFinishLaunching();
     ASSERT_TRUE(runMainLoopUntil([&] { return status() == HotLaunchScreen::kTextInitFailed; }));
     EXPECT_FALSE(Env::currentConfig());

@@ -52,7 +52,7 @@ protected:
         ScreenFixture::SetUp();
         demo.chooseAccount();
         Env::setCurrentConfig(Env::account()->config);
-        context = makeAppContext(&window);
+        context = makeAppContext(&window, ScreenFixture::context().deployment());
         installAppServices(*context);
         ShellEnv::setWindow(&window);
         loginStates = context->events().loginState.connect([this] { ++posts; });

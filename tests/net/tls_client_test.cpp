@@ -11,7 +11,9 @@
 #include "broker/self_signed.h"
 #include "broker_fixture.h"
 #include "broker_peer.h"
+#include "net/deployment_settings.h"
 #include "net/http.h"
+#include "net/service_links.h"
 
 namespace fc {
 namespace {
@@ -120,6 +122,29 @@ TEST_F(TlsClientTest, HttpsAndWssShareOneContextUntilTheTrustChanges) {
     DeploymentSettings::shared().setTrustedCaPem(broker->certificatePem());
     EXPECT_NE(TlsClient::context(), context);
     EXPECT_EQ(TlsClient::generation(), generation + 1);
+}
+
+TEST_F(TlsClientTest, EachDeploymentSettingsObjectGetsAContextOfItsOwnTrust) {
+    // Two fresh settings objects with as many trust changes each, one trusting the broker: the
+    // connections reach it only under the settings that trust it, whichever was used before.
+    BrokerThread broker({.passPhrase = {}, .tls = true});
+    DeploymentSettings trusting;
+    trusting.setTrustedCaPem(broker->certificatePem());
+    DeploymentSettings other;
+    other.setTrustedCaPem("");
+    HttpRequest probe;
+    probe.url = broker->httpBase() + "/getServerTime";
+    probe.method = HttpMethod::post;
+    for (auto* settings : {&trusting, &other, &trusting}) {
+        ServiceLinksScope links({.deployment = settings});
+        EXPECT_EQ(&deploymentSettings(), settings);
+        auto answer = sendAndWait(probe);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->has_value(), settings == &trusting)
+            << (*answer ? std::string("answered") : answer->error().description());
+    }
+    // Outside any app context, the process's own.
+    EXPECT_EQ(&deploymentSettings(), &DeploymentSettings::shared());
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ ScreenFixture::ScreenFixture() {
         .system = &installedSystemServices,
         .secrets = secrets_.get(),
         .network = &network_,
-        .deployment = &DeploymentSettings::shared(),
+        .deployment = &deployment_,
         .tradeLog = &TradeLog::shared(),
     };
     context_ = std::make_unique<AppContext>(services_);
@@ -117,7 +117,6 @@ void ScreenFixture::resetGlobals() {
     Http::resetSession();
     platform::Reachability::shared().stopWatchingServer();
     platform::Reachability::shared().setOverride(std::nullopt);
-    DeploymentSettings::shared().reset();
     TimeServer::shared().reset();
     // The device's clock reads the app's, so the login screen's clock check stays quiet.
     deviceClock = [] { return TimeServer::shared().now(); };
@@ -189,7 +188,7 @@ DemoBrokerThread& ScreenFixture::startBroker(const broker::DemoOptions& options)
 }
 
 void ScreenFixture::useBrokerConfiguration() {
-    auto& settings = DeploymentSettings::shared();
+    auto& settings = deployment_;
     settings.setConfigUrl(demoBroker_->transport().configUrl());
     settings.setConfigPassPhrase(kDemoPassPhrase);
     settings.setAllowPlainLoopback(true);

@@ -14,6 +14,7 @@
 #include "model/data_cache.h"
 #include "model/env.h"
 #include "net/data_dispatcher.h"
+#include "net/deployment_settings.h"
 #include "net/network_monitor.h"
 #include "net/socket.h"
 #include "platform/clock.h"
@@ -149,6 +150,8 @@ protected:
 private:
     // The test's own settings, in its folder.
     platform::UserDefaults defaults_{dir.path() / "preferences.json"};
+    // The test's own deployment settings: the build's and the environment's at first.
+    DeploymentSettings deployment_;
     ShellState shellState_;
     EnvState envState_;
     ChartState chartState_{defaults_};
