@@ -47,8 +47,8 @@ void BM_WarningCheckPass(benchmark::State& state) {
     // without disk writes.
     fc::DB noTable(std::filesystem::path("/nonexistent") / "db.sqlite3");
     fc::AppEvents events;
-    auto provider = fc::PriceWarningProvider::create(hub, noTable, events,
-                                                     platform::UserDefaults::standard());
+    auto provider =
+        fc::PriceWarningProvider::create(hub, noTable, events, platform::UserDefaults::standard());
     for (int i = 0; i < 1000; ++i) {
         auto w = std::make_shared<fc::PriceWarningModel>();
         w->id = "w" + std::to_string(i);
