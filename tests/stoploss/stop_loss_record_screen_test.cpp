@@ -103,6 +103,16 @@ protected:
         return screen;
     }
 
+    // The open-with-stops dialog at `price`, presented over a fresh root as a chart presents it.
+    std::shared_ptr<OpenWithStopLossVC> openWithStops(const std::string& price) {
+        auto root = ui::Screen::make<ui::Screen>();
+        showRoot(root);
+        auto dialog = std::dynamic_pointer_cast<OpenWithStopLossVC>(
+            router.present(*root, routes::OpenWithStopLoss{contract, price}, false));
+        processUntilIdle();
+        return dialog;
+    }
+
     // The modify screen of the record screen's one order, opened by its row's "修 改" as a person
     // opens it; null when the order does not show or the screen does not open.
     std::shared_ptr<ModifyStopLossVC> openModify(StopLossRecordVC& screen) {
@@ -679,13 +689,9 @@ TEST_F(StopLossRecordScreenTest, APerLotRetrySendsOnlyTheRowsNotYetCreated) {
 
 TEST_F(StopLossRecordScreenTest, TheOpenWithStopPointsDialogPlacesItsOrderAndCloses) {
     const RspQuote market = marketQuote();
-    auto root = ui::Screen::make<ui::Screen>();
-    showRoot(root);
     const std::string price = latestPriceText(market.lp - 20, market.py);
-    auto dialog = std::dynamic_pointer_cast<OpenWithStopLossVC>(
-        router.present(*root, routes::OpenWithStopLoss{contract, price}, false));
+    auto dialog = openWithStops(price);
     ASSERT_TRUE(dialog);
-    processUntilIdle();
     auto& m = dialog->model();
     EXPECT_TRUE(driver().shownTexts().contains("止损止盈开仓"));
     EXPECT_TRUE(driver().shownTexts().contains("下单(买开仓)"));
@@ -700,7 +706,7 @@ TEST_F(StopLossRecordScreenTest, TheOpenWithStopPointsDialogPlacesItsOrderAndClo
     QPointer<QAbstractButton> confirm = button("下单(买开仓)");
     m.submit();
     if (confirm) driver().tap(confirm);
-    ASSERT_TRUE(waitUntil([&] { return root->presentedScreen() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return dialog->presentingScreen() == nullptr; }));
     // One opening limit order carrying both stop distances, each in its own key.
     const auto placed = ordersPlaced();
     ASSERT_EQ(placed.size(), 1u);
@@ -934,13 +940,9 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreensLotsKeypadOffersTheOrdersLots) 
 // stepped, both stop distances.
 TEST_F(StopLossRecordScreenTest, TheOpenWithStopPointsDialogSendsWhatEachControlSays) {
     const RspQuote market = marketQuote();
-    auto root = ui::Screen::make<ui::Screen>();
-    showRoot(root);
     const std::string price = latestPriceText(market.lp - 20, market.py);
-    auto dialog = std::dynamic_pointer_cast<OpenWithStopLossVC>(
-        router.present(*root, routes::OpenWithStopLoss{contract, price}, false));
+    auto dialog = openWithStops(price);
     ASSERT_TRUE(dialog);
-    processUntilIdle();
     const auto fields = dialog->view()->findChildren<QLineEdit*>();
     QLineEdit* lots = fields.at(0);
     QLineEdit* limit = fields.at(1);
