@@ -3,17 +3,21 @@
 # release preset when needed, starts fc-broker with TLS on a free 127.0.0.1 port, starts the app
 # in a phone-sized window pointed at it, and stops the broker when the app quits.
 #
-#   scripts/run.sh             on a desktop (DISPLAY or WAYLAND_DISPLAY set)
-#   scripts/run.sh --headless  without a display: the app renders off screen until Ctrl-C
+#   scripts/run.sh                  on a desktop (DISPLAY or WAYLAND_DISPLAY set)
+#   scripts/run.sh --headless       without a display: the app renders off screen until Ctrl-C
+#   scripts/run.sh --start-at-open  a moving market at any hour: the broker's market starts at
+#                                   the next opening of a session (at once while one is open)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
 headless=0
+broker_args=(--tls)
 for arg in "$@"; do
     case "$arg" in
         --headless) headless=1 ;;
-        -h|--help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --start-at-open) broker_args+=(--start-at-open) ;;
+        -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "run.sh: unknown option $arg (try --help)" >&2; exit 2 ;;
     esac
 done
@@ -45,7 +49,7 @@ broker_log="$broker_dir/broker.out"
 (umask 077; : >"$broker_log")
 chmod 600 "$broker_log"  # also one made readable by others by an earlier run
 (umask 077; cd "$broker_dir" && FC_CONFIG_PASSPHRASE="$(cat "$phrase_file")" \
-    exec "$root/build/release/tools/broker/fc-broker" --tls) \
+    exec "$root/build/release/tools/broker/fc-broker" "${broker_args[@]}") \
     >"$broker_log" 2>&1 &
 broker_pid=$!
 stop_broker() { kill "$broker_pid" 2>/dev/null || true; wait "$broker_pid" 2>/dev/null || true; }

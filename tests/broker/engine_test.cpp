@@ -1534,6 +1534,66 @@ TEST_F(EngineTest, TheMarketClockGoesOnFromTheSavedTime) {
     EXPECT_EQ(again.engine().now(), kStart + 2h);
 }
 
+// A broker told to start at the opening starts its market at the first second at or after its
+// start (or its saved time) at which a session is open, and gives that time as the server time.
+TEST_F(EngineTest, AMarketStartedAtTheOpeningGoesOnFromTheNextSessionsFirstSecond) {
+    fc::testing::TempDir dir;
+    boost::asio::io_context ioc;
+    auto options = [&](TimePoint start) {
+        DemoOptions o;
+        o.manualClock = true;
+        o.start = start;
+        o.passwordIterations = 1000;
+        o.startAtOpening = true;
+        return o;
+    };
+    auto serverTime = [](DemoBroker& demo) {
+        RecordedRequest r;
+        r.method = "POST";
+        r.path = r.target = "/getServerTime";
+        std::vector<Delivery> pushes;
+        auto a = demo.engine().rest(r, pushes);
+        return a && a->data.is_string() ? std::string(a->data.as_string()) : "(no time)";
+    };
+    const auto at = [](year_month_day day, int minutes) {
+        return marketTime(SysDays(day), minutes);
+    };
+    const struct {
+        TimePoint start;
+        const char* market;
+        const char* when;
+    } cases[] = {
+        {kStart + 300ms, "2026-12-15 10:00:00:300", "in a session: at once"},
+        {at(2026y / December / 15, 12 * 60), "2026-12-15 13:00:00:000",
+         "at noon: the index futures' afternoon"},
+        {at(2026y / December / 14, 17 * 60), "2026-12-14 21:00:00:000",
+         "in the evening: the night session"},
+        {at(2026y / December / 14, 20 * 60 + 59) + 59500ms, "2026-12-14 21:00:00:000",
+         "half a second before it"},
+        {at(2026y / December / 19, 10 * 60), "2026-12-21 09:00:00:000",
+         "on a Saturday: Monday's morning"},
+        {at(2026y / December / 31, 16 * 60), "2027-01-04 09:00:00:000",
+         "before New Year: no night session before the holiday"},
+    };
+    for (const auto& c : cases) {
+        DemoBroker demo(ioc, options(c.start));
+        EXPECT_EQ(serverTime(demo), c.market) << c.when;
+    }
+
+    // With a state file, from the next opening after the time it saved.
+    DemoOptions kept = options(at(2026y / December / 14, 15 * 60 + 30));
+    kept.startAtOpening = false;
+    kept.statePath = (dir.path() / "state.sqlite3").string();
+    {
+        DemoBroker first(ioc, kept);
+        first.advance(2h);
+    }
+    kept.start = kStart;
+    kept.startAtOpening = true;
+    DemoBroker again(ioc, kept);
+    EXPECT_EQ(serverTime(again), "2026-12-14 21:00:00:000");
+}
+
 }  // namespace
 }  // namespace broker
 

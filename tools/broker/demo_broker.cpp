@@ -123,6 +123,11 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
     if (!o.statePath.empty()) {
         if (const auto saved = Engine::savedMarketTime(o.statePath)) o.start = *saved;
     }
+    if (o.startAtOpening) {
+        const auto at = floor<seconds>(o.start);
+        if (const auto opening = ReferenceData(marketDay(at)).nextOpening(at); opening > at)
+            o.start = opening;
+    }
     Engine::Options engineOptions;
     engineOptions.seed = o.seed;
     engineOptions.start = o.start;

@@ -20,7 +20,10 @@ struct DemoOptions {
     unsigned short port = 0;  // 0: ephemeral
     bool tls = false;
     std::uint64_t seed = 1;
-    double speed = 1;       // market seconds per real second
+    double speed = 1;  // market seconds per real second
+    // The market starts at the first second at or after its start (the saved time with a state
+    // file) at which a session is open: a moving market at any hour.
+    bool startAtOpening = false;
     std::string statePath;  // empty: in memory only; else logins and uploads are kept too
     // With TLS: the folder that keeps the certificate and its key across starts. Empty: a fresh
     // certificate at every start.

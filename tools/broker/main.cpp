@@ -1,6 +1,7 @@
 // fc-broker: the demo broker on this machine.
 //
-//   fc-broker [--port N] [--tls] [--seed N] [--speed X] [--state FILE] [--help]
+//   fc-broker [--port N] [--tls] [--seed N] [--start-at-open] [--speed X]
+//             [--state FILE] [--help]
 //
 // Prints the configuration URL, the pass phrase setting (only a fresh one: a pass phrase given in
 // FC_CONFIG_PASSPHRASE stays where it came from), the CA file (with --tls) and the demo accounts,
@@ -31,7 +32,8 @@ struct Args {
 };
 
 constexpr const char* kUsage =
-    "usage: fc-broker [--port N] [--tls] [--seed N] [--speed X] [--state FILE] [--help]\n";
+    "usage: fc-broker [--port N] [--tls] [--seed N] [--start-at-open] [--speed X] [--state FILE]\n"
+    "                 [--help]\n";
 
 int usage() {
     std::cerr << kUsage;
@@ -48,7 +50,14 @@ sockets and the run-log upload on one port.
                 key (fc-broker-key.pem, owner only) are kept in the current folder and reused,
                 so a running app trusts the broker after a restart (renewed when expired)
   --seed N      the seed of the simulated market (default 1)
-  --speed X     the market clock runs X times faster (default 1)
+  --start-at-open
+                the market starts at the next opening of a trading session (at once while
+                one is open) and runs from there; the app sets its clock from the broker's
+                when it starts, so its charts and trading hours follow the market
+  --speed X     the market clock runs X times faster (default 1). The app's clock does not:
+                set from the broker's when the app starts, it then runs at the machine's rate
+                and falls behind the market, so the K-line's bars, the time line's day and
+                the trading hours the app shows no longer agree with the market's
   --state FILE  keep accounts, logins, ledgers, messages and uploaded logs (FILE.uploads/)
                 across restarts
   --help        this text
@@ -102,6 +111,8 @@ int main(int argc, char** argv) {
             auto v = number<unsigned long long>(argv[++i]);
             if (!v) return usage();
             options.seed = *v;
+        } else if (arg == "--start-at-open") {
+            options.startAtOpening = true;
         } else if (arg == "--speed" && hasValue) {
             auto v = number<double>(argv[++i]);
             if (!v) return usage();

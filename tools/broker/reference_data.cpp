@@ -404,4 +404,18 @@ SysDays ReferenceData::shownTradingDate(const Commodity& c, SysSeconds t) {
     return tradingDay(c, next).start() <= t ? next : date;
 }
 
+SysSeconds ReferenceData::nextOpening(SysSeconds t) const {
+    std::optional<SysSeconds> first;
+    for (const auto& c : commodities) {
+        // The trading date at `t` holds the commodity's next period, or the one under way.
+        const TradingDay day = tradingDay(c, tradingDateAt(c, t));
+        const auto open = std::find_if(day.periods.begin(), day.periods.end(),
+                                       [&](const auto& p) { return p.second > t; });
+        if (open == day.periods.end()) continue;
+        const SysSeconds at = std::max(open->first, t);
+        if (!first || at < *first) first = at;
+    }
+    return first.value_or(t);
+}
+
 }  // namespace broker
