@@ -38,6 +38,7 @@
 #include "model/data_cache.h"
 #include "model/reference_tables.h"
 #include "net/api.h"
+#include "net/launch_configuration.h"
 #include "net/response.h"
 #include "net/time_server.h"
 #include "quotes/drawer_center_vc.h"
@@ -76,7 +77,9 @@ protected:
         db.createTables(tables);
         Global::loadLineSettings();
         socketsFollowEnv = true;
-        startBroker(fc::testing::DemoBrokerThread::defaults(marketStart)).chooseAccount();
+        auto options = fc::testing::DemoBrokerThread::defaults(marketStart);
+        options.startAtOpening = startAtOpening;
+        startBroker(options).chooseAccount();
         TimeServer::shared().update(marketClock);  // the broker's market clock
         context = &ScreenFixture::context();
         registerDetailFeature(ScreenFixture::context());
@@ -137,6 +140,7 @@ protected:
     // The market's time at the start, on the broker and in the app.
     broker::TimePoint marketStart = fc::testing::kDemoStart;
     std::string marketClock = "2026-12-15 10:00:00:000";
+    bool startAtOpening = false;    // the broker's market starts at the next opening
     AppContext* context = nullptr;  // the fixture's, with the positions
 };
 
@@ -783,6 +787,103 @@ TEST_F(DetailNightTest, LinesOfTheNightSessionKeepTheirTradingDayTimeAndPrice) {
     advance(1s);
     expectOnItsMinutes(*timeline, 2, "the next morning");
     savePictures("detail-timeline-night-lines-next-morning");
+}
+
+// The demo as the README tells it to be run at any hour: a broker whose market starts at the
+// next opening, on Monday 14 December 2026 at 17:30 on the machine's clock, while the market is
+// closed until the night session that opens the trading day of the 15th at 21:00.
+class DetailAtOpenTest : public DetailNightTest {
+protected:
+    DetailAtOpenTest() {
+        marketStart = broker::marketTime(
+            broker::SysDays(std::chrono::year(2026) / std::chrono::December / 14), 17 * 60 + 30);
+        marketClock = "2026-12-14 17:30:00:000";  // the machine's, before the app asks the broker
+        startAtOpening = true;
+    }
+
+    // The market runs on with the app's clock: both at the machine's rate, the test moving the
+    // app's.
+    void marketFollows() {
+        const auto lead = appNow() - startBroker().engine().now();
+        if (lead > 0s) startBroker()->advance(lead);
+    }
+    // Both clocks on to `time`, a second at a time.
+    void runUntil(const std::string& time) {
+        while (formatDate(appNow(), "yyyy-MM-dd HH:mm:ss") < time) {
+            advance(1s, 250ms);
+            marketFollows();
+        }
+        advance(250ms);
+    }
+    // The minute bars of the K-line from `from` on.
+    static std::vector<std::string> barsSince(KlineVC& page, const std::string& from) {
+        std::vector<std::string> out;
+        for (const auto& bar : page.kLineView()->models())
+            if (bar.time && *bar.time >= from) out.push_back(*bar.time);
+        return out;
+    }
+};
+
+TEST_F(DetailAtOpenTest, TheChartsFollowAMarketStartedAtTheNextOpening) {
+    // The app starts as against any broker: the broker list, then its clock from the first
+    // server's time.
+    std::optional<Result<AppConfig>> launched;
+    loadRemoteConfiguration([&](Result<AppConfig> r) { launched = std::move(r); });
+    ASSERT_TRUE(until([&] { return launched.has_value(); }));
+    ASSERT_TRUE(*launched) << launched->error().description();
+    EXPECT_EQ(formatDate(appNow(), "yyyy-MM-dd HH:mm"), "2026-12-14 21:00");
+    marketFollows();
+    ASSERT_TRUE(loadTradingCalendar());
+    auto lines = loginWithLines();
+
+    // 分时: the day is the market's trading day, its first minute that of the night session.
+    DetailsTabBarController& detail = openUnderTheMenu(DetailTab::timeLine);
+    marketFollows();
+    auto* timeline = dynamic_cast<TimelineVC*>(detail.screens()[1].get());
+    auto* kline = dynamic_cast<KlineVC*>(detail.screens()[2].get());
+    ASSERT_TRUE(timeline && kline);
+    ASSERT_TRUE(daysOf(*timeline, "2026-12-15"));
+    EXPECT_EQ(timeline->timeLineView()->models().front().time, "2026-12-14 21:00:00");
+
+    // A line drawn is filed under that trading day.
+    startAnalysis(*timeline);
+    DrawAnalysisCanvas* canvas = timeline->drawAnalysisView()->canvas();
+    DrawLineAnalysisButtonsView* bar = timeline->drawAnalysisView()->analysisView();
+    driver().tap(bar->cell(0));
+    driver().tap(driver().byText("水平线"));
+    driver().tap(canvas, QPoint(canvas->width() / 3,
+                                static_cast<int>(between(bar, canvas, QPointF(0, 0)).y()) / 4));
+    processUntilIdle();
+    ASSERT_EQ(lines->lines().size(), 1u);
+    std::optional<std::string> stored;
+    for (const auto& row : DrawLineAnalysisModel::query(std::nullopt, db))
+        if (row.lineId == lines->lines()[0]->lineId) stored = row.tradeDate;
+    EXPECT_EQ(stored, "2026-12-15");
+    advance(3s);
+    marketFollows();
+
+    // K 线 at one minute: a bar for each minute of the market's.
+    tapTab(detail, DetailTab::kLine);
+    ASSERT_TRUE(until([&] { return !kline->bars().inFlight(); }));
+    ASSERT_TRUE(kline->cycleModel());
+    EXPECT_EQ(kline->cycleModel()->description(), "1分钟");
+    runUntil("2026-12-14 21:03:30");
+    EXPECT_EQ(barsSince(*kline, "2026-12-14 21:00:00"),
+              (std::vector<std::string>{"2026-12-14 21:00:00", "2026-12-14 21:01:00",
+                                        "2026-12-14 21:02:00", "2026-12-14 21:03:00"}));
+    savePictures("detail-kline-market-started-at-the-opening");
+
+    // Back on 分时, after a resize: the same day, with its minutes so far.
+    window.resize(ui::Size{430, 932});
+    tapTab(detail, DetailTab::timeLine);
+    runUntil("2026-12-14 21:04:30");
+    ASSERT_EQ(timeline->data().days().at(0).tradeDate, "2026-12-15");
+    const auto& minutes = timeline->timeLineView()->models();
+    ASSERT_EQ(minutes.size(), 5u);
+    EXPECT_EQ(minutes.back().time, "2026-12-14 21:04:00");
+    window.resize(ui::Window::phoneSize);
+    advance(500ms);
+    savePictures("detail-timeline-market-started-at-the-opening");
 }
 
 }  // namespace
