@@ -119,8 +119,13 @@ void LoginModel::load() {
 void LoginModel::showAccount(const AccountModel& account) {
     fields_.company = account.company;
     fields_.username = account.username;
-    fields_.password =
-        ownerLoginEnabled(services_.db) ? std::string() : account.password.value_or("");
+    fields_.password.clear();
+    if (!ownerLoginEnabled(services_.db)) {
+        // The account carries a sealed password only to its own broker.
+        auto shown = account.password;
+        if (!shown) shown = SavedAccounts::openPassword(account, services_.secrets);
+        fields_.password = shown.value_or("");
+    }
     fields_.remember =
         (account.password && !account.password->empty()) || account.storedPassword.has_value();
 }

@@ -102,8 +102,9 @@ public:
     const std::shared_ptr<AccountModel>& account() const { return account_; }
     // Makes `account` the current one and publishes it.
     void setAccount(std::shared_ptr<AccountModel> account);
-    // Fills the fields from `account`. A remembered password is never shown: it stays sealed until
-    // the device owner is confirmed; with the device-owner login on, no password is shown at all.
+    // Fills the fields from `account`. Its password shows in the field, a remembered one opened
+    // from its seal (it stays sealed at rest); with the device-owner login on, no password is
+    // shown at all, and a remembered one is opened only once the device owner is confirmed.
     void showAccount(const AccountModel& account);
     // The broker picker's answer: another broker's account drops the passwords and names the
     // broker's latest saved user; then a captcha of the broker is asked for.

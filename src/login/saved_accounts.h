@@ -2,8 +2,8 @@
 
 // Saved broker accounts: the table "accounts", one row per broker name and user name, written
 // after each successful login and read when the login form is built. A remembered password is
-// sealed by the secret store before it reaches the table and is opened only after the
-// device-owner check.
+// sealed by the secret store before it reaches the table; it is opened for the login form that
+// shows its account, or, with the device-owner login on, only after the device-owner check.
 
 #include <optional>
 #include <string>
@@ -73,8 +73,9 @@ struct SavedAccounts {
     // Forgets the remembered password of one account (after the password was changed).
     static Result<void> forgetPassword(std::string_view company, std::string_view username, DB& db);
 
-    // The remembered password of `account` in clear; only to be called once the device owner was
-    // confirmed. Nothing when there is none or it does not open.
+    // The remembered password of `account` in clear: for the form that shows the account, or,
+    // with the device-owner login on, once the device owner was confirmed. Nothing when there is
+    // none or it does not open.
     static std::optional<std::string> openPassword(const AccountModel& account,
                                                    platform::SecretStore& secrets);
     // What a sealed password is bound to.

@@ -67,11 +67,17 @@ void Utils::loginSucceeded(std::shared_ptr<const UserInfo> user) {
     }
     if (providers.messages) providers.messages->loginSucceeded();
     if (providers.priceWarnings) providers.priceWarnings->reload();
+    // The chart choices made since the last store (before this login, or by the user who left)
+    // are stored first: the load then gives them back instead of older ones.
+    Global::saveLineSettings();
     Global::loadLineSettings();
 }
 
 void Utils::logout() {
     trade_log::logLogout(loginName(), TradeLog::shared());
+    // The chart choices are the device's, not the user's: a session's end keeps them as the
+    // app's end does.
+    Global::saveLineSettings();
     Socket::trade().disconnect(true);
     Env::setUserInfo(nullptr);
     postLoginState();

@@ -101,9 +101,12 @@ struct Utils {
     // The login gate of the installed shell state (shell/login_gate.h).
     static bool checkLogin(ui::Screen* presenter = nullptr);
 
+    // Starts what follows an accepted login; the chart settings in memory are stored and read
+    // back, so nothing chosen on the charts before is lost.
     static void loginSucceeded(std::shared_ptr<const UserInfo> user);
-    // Ends the session on this device: trade-log entry, trade socket closed, user cleared,
-    // loginState emitted on the installed app events, providers reset. Sends nothing to the server.
+    // Ends the session on this device: chart settings stored, trade-log entry, trade socket
+    // closed, user cleared, loginState emitted on the installed app events, providers reset.
+    // Sends nothing to the server.
     static void logout();
     static void resetProviders();
 

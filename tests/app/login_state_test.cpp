@@ -14,10 +14,12 @@
 #include "login/change_password_vc.h"
 #include "login/login_vc.h"
 #include "model/env.h"
+#include "model/kline_cycle_model.h"
 #include "net/deployment_settings.h"
 #include "net/session_events.h"
 #include "net/socket.h"
 #include "net/time_server.h"
+#include "platform/user_defaults.h"
 #include "quotes/contract_search_vc.h"
 #include "quotes/drawer_center_vc.h"
 #include "settings/bill_confirm_vc.h"
@@ -25,6 +27,8 @@
 #include "shell/login_gate.h"
 #include "shell/utils.h"
 #include "store/confirm_statement_model.h"
+#include "store/global.h"
+#include "store/indicator_model.h"
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
 #include "support/picture.h"
@@ -68,9 +72,11 @@ protected:
         ScreenFixture::TearDown();
     }
 
-    std::shared_ptr<const UserInfo> login() {
-        const auto account = demo.engine().demoAccounts()[0];
-        auto answer = testing::loginWithCaptcha(account.loginName, account.password, false);
+    std::shared_ptr<const UserInfo> login(std::size_t user = 0,
+                                          std::optional<std::string> password = std::nullopt) {
+        const auto account = demo.engine().demoAccounts()[user];
+        auto answer = testing::loginWithCaptcha(account.loginName,
+                                                password.value_or(account.password), false);
         if (!answer || !answer->data) return nullptr;
         return std::make_shared<UserInfo>(*answer->data);
     }
@@ -182,6 +188,65 @@ TEST_F(LoginStateTest, AForcedLogoutRebuildsTheRootWithAFreshLoginScreen) {
     ASSERT_EQ(stack->screens().size(), 2u);
     EXPECT_TRUE(dynamic_cast<DrawerCenterVC*>(stack->screens()[0].get()));
     EXPECT_TRUE(dynamic_cast<LoginVC*>(stack->screens()[1].get()));
+}
+
+// The chart choices live in memory and are stored when the app ends; every end of a session
+// stores them too, so that the login after it (which reads the stored ones) and the next start
+// find what the user chose, however the session ended.
+TEST_F(LoginStateTest, TheChartChoicesOutliveALogoutAForcedLogoutAfterAPasswordChangeAndARestart) {
+    setupRootDrawer(*context);
+    auto stack = ShellEnv::navigationController();
+    stack->pop(false);
+    auto* center = stack->screens()[0].get();
+    // A Monday: no statement waits to be confirmed after a login.
+    ASSERT_TRUE(TimeServer::shared().update("2026-12-14 10:00:00:000"));
+    Utils::loginSucceeded(login(0));
+    ASSERT_TRUE(context->charts().lineSettings());
+
+    // What the K-line screen changes in place: the 7-minute period, MA over the bars, KDJ below.
+    const KlineCycleModel sevenMinutes{7, KlineCycleUnit::minute, true};
+    const IndicatorModel ma{IndicatorType::MA, {}, true, std::nullopt};
+    const IndicatorModel kdj{IndicatorType::KDJ, {}, true, std::nullopt};
+    {
+        auto& settings = *context->charts().lineSettings();
+        settings.cycle = sevenMinutes;
+        settings.klineTrend = ma;
+        settings.klineWave = kdj;
+    }
+
+    context->session().logout();
+    Utils::loginSucceeded(login(1));
+    // The second user changes the password; its confirmation ends the session.
+    context->logins().push(*center, *center, routes::ChangePassword{});
+    fc::testing::processUntilIdle();
+    auto* change = dynamic_cast<ChangePasswordVC*>(stack->screens().back().get());
+    ASSERT_TRUE(change);
+    fc::testing::Driver driver(window.widget());
+    const auto second = demo.engine().demoAccounts()[1];
+    for (auto [field, text] : {std::pair{change->tfPassword0(), second.password},
+                               {change->tfPassword1(), std::string("Newpass123")},
+                               {change->tfPassword2(), std::string("Newpass123")}})
+        driver.type(field, QString::fromStdString(text));
+    driver.tap(change->submitButton());
+    ASSERT_TRUE(testing::ScreenFixture::untilWithClock(
+        [&] { return driver.byText(QString::fromUtf8("安全提醒")) != nullptr; }));
+    driver.tap(driver.byText(QString::fromUtf8("确定")));
+    fc::testing::advance(1s, 16ms);  // the login screen slides in
+    ASSERT_FALSE(Env::isLoggedIn());
+    Utils::loginSucceeded(login(1, "Newpass123"));
+    ASSERT_TRUE(Env::isLoggedIn());
+
+    // The window closes (the app stores the chart settings as it ends), and the app starts again
+    // over the same preferences.
+    context->charts().saveLineSettings();
+    context->defaults().flush();
+    platform::UserDefaults reread(context->defaults().file());
+    ChartState restarted(reread);
+    restarted.loadLineSettings();
+    ASSERT_TRUE(restarted.lineSettings());
+    EXPECT_EQ(restarted.lineSettings()->cycle, sevenMinutes);
+    EXPECT_EQ(restarted.lineSettings()->klineTrend, ma);
+    EXPECT_EQ(restarted.lineSettings()->klineWave, kdj);
 }
 
 TEST_F(LoginStateTest, TheLoginGatePresentsTheLoginScreenOnlyWithoutALogin) {

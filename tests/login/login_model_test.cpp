@@ -223,8 +223,8 @@ TEST_F(LoginModelTest, SavedAccountsArePickedWithTheirBrokersServersAndTheCurren
     EXPECT_FALSE(Env::account()->storedPassword);  // never published
     ASSERT_TRUE(model->account()->storedPassword);
     EXPECT_TRUE(model->fields().remember);
-    EXPECT_EQ(model->fields().password, "");
-    EXPECT_EQ(operations->captchas, captchas);  // the same server's captcha still holds
+    EXPECT_EQ(model->fields().password, demo.password);  // opened for the form
+    EXPECT_EQ(operations->captchas, captchas);           // the same server's captcha still holds
 
     model->pickAccount(pickable[0]);
     EXPECT_EQ(model->pickedIndex(), 0u);

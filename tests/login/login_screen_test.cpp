@@ -146,32 +146,85 @@ TEST_F(LoginScreenTest, ChecksStopAtTheFirstMissingFieldWithoutSendingAnything) 
     EXPECT_EQ(requestsTo("/appLogin"), 0u);
 }
 
-TEST_F(LoginScreenTest, RememberedPasswordsAreSealedAndNeverShownAndRememberOffKeepsNone) {
+// A remembered password is sealed at rest, and the form that shows its account fills the field
+// with it, after a logout as after a restart; with the device-owner login on the field stays
+// empty. With remember off nothing is kept.
+TEST_F(LoginScreenTest, ARememberedPasswordIsSealedAndFillsTheFormUnlessOwnerLoginIsOn) {
     auto login = pushLogin();
     loginThroughForm(*login, demo.password, true);
     ASSERT_TRUE(waitUntil([&] { return Env::isLoggedIn(); }));
+    processUntilIdle();
     auto row = storedRow(kBroker, demo.loginName);
     ASSERT_TRUE(row && row->password);
     EXPECT_EQ(row->password->find(demo.password), std::string::npos);
     EXPECT_EQ(secrets->open(*row->password, SavedAccounts::sealContext(kBroker, demo.loginName)),
               demo.password);
+    Utils::logout();
+    processUntilIdle();
 
-    // The next form names the user and marks the remembered password, but shows none.
-    Env::setUserInfo(nullptr);
-    Env::setAccount(nullptr);
+    struct Case {
+        const char* when;
+        bool restart;     // a fresh app over the same folders and database
+        bool ownerLogin;  // switched on before the login screen opens
+        bool filled;
+    };
+    const Case cases[] = {
+        {"after the logout", false, false, true},
+        {"after a restart", true, false, true},
+        {"after a restart with the owner login on", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        if (c.restart) {
+            nav->popToRoot(false);
+            processUntilIdle();
+            Env::setAccount(nullptr);
+            // The key is read again from the app's folder.
+            auto reopened = std::make_unique<platform::SecretStore>(dir.path() / "secret.key");
+            changeServices([&](AppContext::Services& s) { s.secrets = reopened.get(); });
+            secrets = std::move(reopened);
+        }
+        if (c.ownerLogin) {
+            enableOwnerLogin();
+            owner->answer = platform::make_error_code(platform::OwnerCheckError::refused);
+        }
+        auto next = pushLogin(!c.ownerLogin);
+        if (c.ownerLogin) {
+            // The owner check is refused; the user turns to the password form.
+            ASSERT_TRUE(waitUntil([&] { return owner->reasons.size() == 1; }));
+            processUntilIdle();
+            auto* usePassword =
+                window.widget()->findChild<QPushButton*>(QStringLiteral("btnPasswordLogin"));
+            ASSERT_TRUE(usePassword);
+            Driver(window.widget()).tap(usePassword);
+            processUntilIdle();
+            ASSERT_EQ(next->loginMode(), LoginMode::password);
+        }
+        LoginView* form = next->passLoginView();
+        if (&c == &cases[0]) savePicture("login-remembered-password", window.widget());
+        EXPECT_EQ(form->tfUsername()->text(), QString::fromStdString(demo.loginName));
+        EXPECT_TRUE(form->btnRemember()->property("selected").toBool());
+        EXPECT_EQ(form->tfPassword()->text().toStdString(), c.filled ? demo.password : "");
+        EXPECT_EQ(requestsTo("/appLogin"), 1u);
+    }
+
+    // The filled form logs in as it stands; with remember off nothing is kept.
+    (void)DB::shared().execute(R"(DELETE FROM "system_settings")");
+    nav->popToRoot(false);
+    processUntilIdle();
     auto again = pushLogin();
-    EXPECT_EQ(again->passLoginView()->tfUsername()->text(), QString::fromStdString(demo.loginName));
-    EXPECT_TRUE(again->passLoginView()->tfPassword()->text().isEmpty());
-    EXPECT_TRUE(again->passLoginView()->btnRemember()->property("selected").toBool());
-
-    loginThroughForm(*again, demo.password, false);
+    typeInto(again->passLoginView()->tfCaptcha(), QString::fromStdString(captchaCode(*again)));
+    Driver(window.widget()).tap(again->passLoginView()->btnRemember());
+    Driver(window.widget()).tap(again->passLoginView()->btnLogin());
     ASSERT_TRUE(waitUntil([&] { return Env::isLoggedIn(); }));
+    EXPECT_EQ(field(lastBody("/appLogin"), "password"), demo.password);
     row = storedRow(kBroker, demo.loginName);
     ASSERT_TRUE(row);
     EXPECT_FALSE(row->password);
     Env::setAccount(nullptr);
     auto third = pushLogin();
     EXPECT_EQ(third->passLoginView()->tfUsername()->text(), QString::fromStdString(demo.loginName));
+    EXPECT_TRUE(third->passLoginView()->tfPassword()->text().isEmpty());
     EXPECT_FALSE(third->passLoginView()->btnRemember()->property("selected").toBool());
 }
 
@@ -249,7 +302,7 @@ TEST_F(LoginScreenTest, TheLastUserIsNamedAfterALogoutAndARestartWhateverTheirBr
         if (&c == &cases[0]) savePicture("login-after-logout", window.widget());
         EXPECT_EQ(shown->tfCompany()->text(), QString::fromUtf8(c.launchBroker));
         EXPECT_EQ(shown->tfUsername()->text(), QString::fromStdString(demo.loginName));
-        EXPECT_TRUE(shown->tfPassword()->text().isEmpty());
+        EXPECT_EQ(shown->tfPassword()->text().toStdString(), c.remembered ? demo.password : "");
         EXPECT_EQ(shown->btnRemember()->property("selected").toBool(), c.remembered);
         EXPECT_EQ(shown->accountModel()->storedPassword.has_value(), c.remembered);
         EXPECT_EQ(Env::account()->company, c.launchBroker);
