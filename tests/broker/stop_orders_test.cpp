@@ -158,12 +158,13 @@ protected:
     int serial = 0;
 };
 
-// A stop that fires stays in the day's list as fired (1), or as fired without a close (2) when
-// nothing was left to close; neither can be changed any more, both survive a restart, and the
+// A stop that fires stays in the day's list as fired (1), and one withdrawn because its position
+// was closed first as such (2); neither can be changed any more, both survive a restart, and the
 // settlement takes them away together with the waiting orders valid for the day only.
 TEST_F(StopOrders, FiredStopsStayListedUntilTheSettlement) {
     const std::string code = "ag2702";
     open(code, "B", 3, token);  // one lot stays for the stops that do not fire
+    open(code, "S", 1, token);  // closed before its stop fires
     const Tick now = tickAt(code, kOpen);
     double low = now.last;
     for (auto t = kOpen + 1s; t < kOpen + 20min; t += 1s) low = std::min(low, tickAt(code, t).last);
@@ -184,13 +185,14 @@ TEST_F(StopOrders, FiredStopsStayListedUntilTheSettlement) {
         return answer.at("data").at("orderId");
     };
     const auto longStop = stop("B", low, 0, 0);
-    const auto shortStop = stop("S", 0, low, 0);  // no short lots to buy back
+    const auto shortStop = stop("S", 0, low, 0);
     const auto dayStop = stop("B", low - 50 * tick, 0, 0);
     const auto lastingStop = stop("B", low - 50 * tick, 0, 2);
     auto condition = conditionBody(code);
     condition["triggerPrice"] = std::to_string(now.last * 10);
     const auto dayCondition = post(kAddCondition, condition, token).at("data").at("orderId");
     pushes.clear();
+    open(code, "B", 1, token, {{"openOffset", 2}});  // buys the short lot back
 
     for (auto t = kOpen + 1s; t < kOpen + 20min && pushed("3004", longStop).empty(); t += 1s)
         advanceTo(t);
@@ -675,6 +677,229 @@ TEST_F(StopOrders, AnAccountHasABoundedNumberOfWaitingStops) {
     EXPECT_EQ(
         post(kDeleteStop, {{"orderId", ledger().stopLosses[0].orderId}}, token).at("errorCode"), 0);
     EXPECT_EQ(post(kAddStop, stop, token).at("errorCode"), 0);
+}
+
+// Stops that finished (fired or withdrawn) never stop a new one: an account that filled its list
+// with them still gets the stop of an opening order with stop points, and may save one; the
+// oldest finished one leaves the list for it, and the clients are told.
+TEST_F(StopOrders, FinishedStopsNeverStopANewOne) {
+    const std::string code = "rb2702";
+    const json::object points{
+        {"stopProfitLoss", 1}, {"stopLossPoint", 500}, {"stopProfitPoint", 500}};
+    // Each open and close with stop points leaves one withdrawn stop.
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(open(code, "B", 1, token, points).at("errorCode"), 0) << i;
+        ASSERT_EQ(open(code, "S", 1, token, {{"openOffset", 2}}).at("errorCode"), 0) << i;
+        pushes.clear();
+    }
+    ASSERT_EQ(ledger().stopLosses.size(), 1000u);
+    const json::value oldest(ledger().stopLosses.front().orderId);
+    const auto waiting = [&] {
+        return std::count_if(ledger().stopLosses.begin(), ledger().stopLosses.end(),
+                             [](const StopLoss& s) { return s.state == 0; });
+    };
+
+    const auto answer = open(code, "B", 1, token, points);
+    ASSERT_EQ(answer.at("errorCode"), 0) << answer;
+    EXPECT_EQ(waiting(), 1);
+    ASSERT_EQ(pushed("3004", oldest).size(), 1u);
+    EXPECT_EQ(pushed("3004", oldest)[0].at("state"), 3);
+    const Tick now = tickAt(code, kOpen);
+    const auto saved = post(kAddStop,
+                            {{"contractId", code},
+                             {"direction", "B"},
+                             {"latestPrice", now.last},
+                             {"timeConditionType", 0},
+                             {"volume", 1},
+                             {"triggerLossPrice", now.last - 100 * tickSize(code)},
+                             {"triggerProfitPrice", 0}},
+                            token);
+    EXPECT_EQ(saved.at("errorCode"), 0) << saved;
+    EXPECT_EQ(waiting(), 2);
+    EXPECT_EQ(ledger().stopLosses.size(), 1000u);
+    EXPECT_EQ(list(token, "3004").size(), 1000u);
+}
+
+// The cap of waiting stops counts wherever a stop is made. An opening order with stop points, or
+// an opening condition order with follow-up points, is not placed when no stop can be made, and
+// says why; a fill that finds the cap reached meanwhile stays without a stop, and the user is
+// told at once.
+TEST_F(StopOrders, StopsLeftByOrdersKeepToTheCapAndOneNotMadeIsTold) {
+    const std::string code = "rb2702";
+    const double tick = tickSize(code);
+    open(code, "B", 1, token);
+    const Tick book = tickAt(code, kOpen);
+    const json::object stop{{"contractId", code},
+                            {"direction", "B"},
+                            {"latestPrice", book.last},
+                            {"timeConditionType", 0},
+                            {"volume", 1},
+                            {"triggerLossPrice", std::to_string(book.last - 500 * tick)},
+                            {"triggerProfitPrice", "0"}};
+    for (int i = 0; i < 99; ++i) ASSERT_EQ(post(kAddStop, stop, token).at("errorCode"), 0) << i;
+    const auto waiting = [&] {
+        return std::count_if(ledger().stopLosses.begin(), ledger().stopLosses.end(),
+                             [](const StopLoss& s) { return s.state == 0; });
+    };
+    const auto notices = [&] {
+        std::vector<std::string> texts;
+        for (const auto& p : pushes) {
+            if (p.message.code == "4000")
+                texts.emplace_back(p.message.data.at("messageContent").as_string());
+        }
+        return texts;
+    };
+    const std::string name = contract(code).name;
+
+    // Room for one stop: the order goes, filling at two prices; the second fill finds no room.
+    pushes.clear();
+    char price[32];
+    std::snprintf(price, sizeof price, "%.4f", book.asks[1]);
+    const json::object points{{"stopProfitLoss", 1}, {"stopLossPoint", 5}, {"stopProfitPoint", 8}};
+    json::object twoLevels{{"contractId", code}, {"direction", "B"},
+                           {"openOffset", 1},    {"price", price},
+                           {"priceType", "L"},   {"volume", book.askSizes[0] + book.askSizes[1]}};
+    for (const auto& [k, v] : points) twoLevels[k] = v;
+    ASSERT_EQ(trade(token, "2500", twoLevels).at(0).errorCode, 0);
+    EXPECT_EQ(held(code, Side::buy), 1 + book.askSizes[0] + book.askSizes[1]);
+    EXPECT_EQ(waiting(), 100);
+    const std::string untold = name + " 开仓成交 " + std::to_string(book.askSizes[1]) +
+                               " 手，止盈止损单数量已达上限，未设置止盈止损";
+    const auto told = notices();
+    EXPECT_EQ(std::count(told.begin(), told.end(), untold), 1) << untold;
+
+    // Full: an opening order with stop points is refused before it is placed; one without goes.
+    const auto orders = ledger().orders.size();
+    const auto refused = open(code, "B", 1, token, points);
+    EXPECT_EQ(refused.at("errorCode"), 1);
+    EXPECT_EQ(refused.at("message"), "止盈止损单数量已达上限");
+    EXPECT_EQ(ledger().orders.size(), orders);
+    EXPECT_EQ(open(code, "B", 1, token).at("errorCode"), 0);
+
+    // A condition order that would leave a stop fires without ordering, and says why.
+    auto body = conditionBody(code);
+    body["dealLossPoint"] = 10;
+    ASSERT_EQ(post(kAddCondition, body, token).at("errorCode"), 0);
+    const auto before = held(code, Side::buy);
+    pushes.clear();
+    advanceTo(kOpen + 2s);
+    ASSERT_EQ(list(token, "3003").at(0).at("state"), 1);
+    EXPECT_EQ(held(code, Side::buy), before);
+    EXPECT_EQ(notices(),
+              std::vector<std::string>{name + " 条件单已触发，下单失败：止盈止损单数量已达上限"});
+    EXPECT_EQ(waiting(), 100);
+}
+
+// A stop protects lots held: with no lot of its contract and side it is refused when saved.
+TEST_F(StopOrders, AStopWithNothingToCloseIsRefused) {
+    const std::string code = "rb2702";
+    const double tick = tickSize(code);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, int>> orders;  // direction, offset
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"nothing held", {}, false},
+        {"a short position only", {{"S", 1}}, false},
+        {"another contract's long", {}, false},
+        {"the long closed", {{"B", 1}, {"S", 2}}, false},
+        {"a long held", {{"B", 1}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        if (std::string_view(c.name) == "another contract's long") open("ag2702", "B", 1, token);
+        for (const auto& [dir, offset] : c.orders)
+            ASSERT_EQ(open(code, dir, 1, token, {{"openOffset", offset}}).at("errorCode"), 0);
+        const Tick now = tickAt(code, kOpen);
+        const auto answer = post(kAddStop,
+                                 {{"contractId", code},
+                                  {"direction", "B"},
+                                  {"latestPrice", now.last},
+                                  {"timeConditionType", 0},
+                                  {"volume", 1},
+                                  {"triggerLossPrice", now.last - 10 * tick},
+                                  {"triggerProfitPrice", 0}},
+                                 token);
+        EXPECT_EQ(answer.at("errorCode"), c.accepted ? 0 : 1) << answer;
+        if (!c.accepted) {
+            EXPECT_EQ(answer.at("message"), "持仓不存在");
+        }
+        EXPECT_EQ(ledger().stopLosses.size(), c.accepted ? 1u : 0u);
+    }
+}
+
+// The stops of lots that the user's own waiting close holds do not fire into a refused close:
+// they wait, and once the close has taken the lots they are withdrawn with one message.
+TEST_F(StopOrders, StopsOfLotsHeldByAWaitingCloseWaitForIt) {
+    const std::string code = "ag2702";
+    open(code, "B", 2, token);
+    // The market ahead: its highest bid of the session, and its lowest price before that.
+    const Tick now = tickAt(code, kOpen);
+    TimePoint highAt = kOpen;
+    double high = now.bids[0];
+    for (auto t = kOpen + 1s; t < kOpen + 15min; t += 1s) {
+        const Tick k = tickAt(code, t);
+        if (k.trading && k.bids[0] > high) {
+            high = k.bids[0];
+            highAt = t;
+        }
+    }
+    TimePoint lowAt = kOpen;
+    double low = now.last;
+    for (auto t = kOpen + 1s; t < highAt; t += 1s) {
+        if (tickAt(code, t).last < low) {
+            low = tickAt(code, t).last;
+            lowAt = t;
+        }
+    }
+    ASSERT_GT(highAt, lowAt);
+    ASSERT_GT(lowAt, kOpen);
+    auto stop = [&] {
+        auto answer = post(kAddStop,
+                           {{"contractId", code},
+                            {"direction", "B"},
+                            {"latestPrice", now.last},
+                            {"timeConditionType", 0},
+                            {"volume", 1},
+                            {"triggerLossPrice", low},
+                            {"triggerProfitPrice", 0}},
+                           token);
+        EXPECT_EQ(answer.at("errorCode"), 0) << answer;
+        return answer.at("data").at("orderId");
+    };
+    const auto before = stop();  // saved before the close holds the lots, and one after
+    char price[32];
+    std::snprintf(price, sizeof price, "%.4f", high);
+    const auto close = trade(token, "2500",
+                             json::object{{"contractId", code},
+                                          {"direction", "S"},
+                                          {"openOffset", 2},
+                                          {"price", price},
+                                          {"volume", 2},
+                                          {"priceType", "L"}});
+    ASSERT_EQ(close.at(0).errorCode, 0) << close.at(0).message;
+    const auto after = stop();
+    pushes.clear();
+
+    for (auto t = kOpen + 1s; t <= lowAt + 5s; t += 1s) advanceTo(t);
+    for (const auto& id : {before, after}) EXPECT_TRUE(pushed("3004", id).empty()) << id;
+    for (auto t = lowAt + 6s; t < kOpen + 15min && held(code, Side::buy) > 0; t += 1s) advanceTo(t);
+    ASSERT_EQ(held(code, Side::buy), 0);
+    for (const auto& id : {before, after}) {
+        ASSERT_EQ(pushed("3004", id).size(), 1u) << id;
+        EXPECT_EQ(pushed("3004", id)[0].at("state"), 2);
+        EXPECT_EQ(pushed("3004", id)[0].at("stateName"), "持仓已平，已撤销");
+    }
+    std::vector<std::string> notices;
+    for (const auto& p : pushes) {
+        if (p.message.code == "4000" &&
+            p.message.data.at("messageTitle").as_string().starts_with("止盈止损"))
+            notices.emplace_back(p.message.data.at("messageContent").as_string());
+    }
+    EXPECT_EQ(notices, std::vector<std::string>{contract(code).name +
+                                                " 持仓已全部平仓，2 个止盈止损单已撤销"});
 }
 
 // A change names what it changes: the rest, the market price the stop was set at included, stays.

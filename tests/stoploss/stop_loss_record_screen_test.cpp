@@ -237,6 +237,7 @@ protected:
 };
 
 TEST_F(StopLossRecordScreenTest, ListsTheServersOrdersAndDeletesOneHalfAtATime) {
+    ASSERT_TRUE(buy(1));  // a stop protects a position
     ASSERT_TRUE(create("1", "999999"));
     auto screen = open();
     ASSERT_TRUE(screen);
@@ -292,6 +293,7 @@ TEST_F(StopLossRecordScreenTest, ListsTheServersOrdersAndDeletesOneHalfAtATime) 
 // The columns off to the right come into view by a drag, on the rows as on the header, and the
 // drag opens no menu; the last column then ends at the visible right edge.
 TEST_F(StopLossRecordScreenTest, ADragSidewaysBringsTheRightColumnsIntoView) {
+    ASSERT_TRUE(buy(1));
     ASSERT_TRUE(create("1", "0"));
     auto screen = open();
     ASSERT_TRUE(screen);
@@ -332,6 +334,7 @@ TEST_F(StopLossRecordScreenTest, ADragSidewaysBringsTheRightColumnsIntoView) {
 }
 
 TEST_F(StopLossRecordScreenTest, TheHistoryButtonShowsTheTriggeredOrders) {
+    ASSERT_TRUE(buy(1));
     ASSERT_TRUE(create("1", "0"));
     auto screen = open();
     ASSERT_TRUE(screen);
@@ -354,6 +357,7 @@ TEST_F(StopLossRecordScreenTest, TheHistoryButtonShowsTheTriggeredOrders) {
 }
 
 TEST_F(StopLossRecordScreenTest, TheModifyScreenChangesATrigger) {
+    ASSERT_TRUE(buy(1));
     ASSERT_TRUE(create("1", "0"));
     auto screen = open();
     auto& model = screen->contentVC(0)->model();
@@ -385,6 +389,7 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreenChangesATrigger) {
 // The modify screen keeps the order's validity: the choice shows faded and a tap on its other half
 // changes nothing; the notes stand on the screen's bottom, their text above the home indicator.
 TEST_F(StopLossRecordScreenTest, TheModifyScreenShowsItsValidityFadedAndItsNotesClearOfTheBottom) {
+    ASSERT_TRUE(buy(1));
     ASSERT_TRUE(create("1", "0"));
     auto screen = open();
     auto modify = openModify(*screen);
@@ -562,6 +567,58 @@ TEST_F(StopLossRecordScreenTest, AStopTheMarketCrossesFiresAndMovesToTheHistory)
         return std::none_of(positions->positions().begin(), positions->positions().end(),
                             [](const auto& p) { return p->contractCode == kCode; });
     }));
+}
+
+// The stops of a position that the user's own waiting close holds do not fire into a refused
+// close when the market crosses them: they stay untriggered, and when the close takes the
+// position they move to the history as withdrawn.
+TEST_F(StopLossRecordScreenTest, StopsOfAPositionAWaitingCloseHoldsWaitAndGoWithIt) {
+    auto position = buy(2);
+    ASSERT_TRUE(position);
+    // Read the market ahead: its highest bid before the break, and its lowest price before that.
+    const auto* c = demo.engine().reference().contract(kCode);
+    const auto now = std::chrono::floor<std::chrono::seconds>(demo.engine().now());
+    const auto start = demo.engine().market().tick(*c, now);
+    int highAt = 0, lowAt = 0;
+    double high = start.bids[0], low = start.last;
+    for (int s = 1; s < 600; ++s) {
+        const auto t = demo.engine().market().tick(*c, now + std::chrono::seconds(s));
+        if (t.trading && t.bids[0] > high) {
+            high = t.bids[0];
+            highAt = s;
+        }
+    }
+    for (int s = 1; s < highAt; ++s) {
+        const double p = demo.engine().market().tick(*c, now + std::chrono::seconds(s)).last;
+        if (p < low) {
+            low = p;
+            lowAt = s;
+        }
+    }
+    if (lowAt == 0) GTEST_SKIP() << "the market does not fall and then rise in ten minutes";
+    ASSERT_TRUE(create(latestPriceText(low, contract->precisions), "0"));
+    ASSERT_TRUE(create(latestPriceText(low, contract->precisions), "0"));
+    auto close = makeTradeRequest(TradeCode::placeOrder,
+                                  PlaceOrderPayload(kCode, Direction::sell, OpenOffset::close,
+                                                    latestPriceText(high, contract->precisions), 2,
+                                                    PriceType::limitPrice, 0, 0, 0));
+    ASSERT_TRUE(trade.sendTradeRequest(close));
+    ASSERT_TRUE(waitUntil([&] { return answers->count(close.serialNum) == 1; }));
+
+    auto screen = open();
+    auto& untriggered = screen->contentVC(0)->model();
+    auto& history = screen->contentVC(1)->model();
+    ASSERT_TRUE(waitUntil([&] { return untriggered.rowCount() == 2; }));
+    for (int s = 0; s < lowAt + 5; ++s) demo->advance(std::chrono::seconds(1));
+    processUntilIdle();
+    EXPECT_FALSE(waitUntil([&] { return history.rowCount() > 0; }, std::chrono::milliseconds(300)))
+        << history.text(0, 8);
+    EXPECT_EQ(untriggered.rowCount(), 2);
+
+    for (int s = lowAt + 5; s < highAt + 2; ++s) demo->advance(std::chrono::seconds(1));
+    ASSERT_TRUE(waitUntil([&] { return untriggered.rowCount() == 0 && history.rowCount() == 2; }));
+    EXPECT_EQ(history.text(0, 8), "持仓已平，已撤销");
+    EXPECT_EQ(history.text(1, 8), "持仓已平，已撤销");
 }
 
 // A trailing stop follows the market: on a short position the broker moves its trigger down as
@@ -774,6 +831,55 @@ TEST_F(StopLossRecordScreenTest, TheOpenWithStopPointsDialogHeedsOnlyItsOwnAnswe
     EXPECT_FALSE(m.isWaiting());
     EXPECT_TRUE(driver().shownTexts().contains(QString::fromStdString(noAnswer)));
     EXPECT_EQ(root->presentedScreen(), dialog);
+}
+
+// With as many stops waiting as an account may have, the dialog's order is refused before it is
+// placed: the card stays open and shows the broker's reason.
+TEST_F(StopLossRecordScreenTest, TheOpenWithStopPointsDialogShowsWhyItsOrderIsRefused) {
+    ASSERT_TRUE(buy(1));
+    const RspQuote market = marketQuote();
+    const std::string far = latestPriceText(market.lp - 300, market.py);
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(create(far, "0")) << i;
+    auto dialog = openWithStops(latestPriceText(market.lp - 20, market.py));
+    ASSERT_TRUE(dialog);
+    auto& m = dialog->model();
+    m.setStopLossPointsText("8");
+    m.setTakeProfitPointsText("12");
+    m.submit();
+    const QString reason = QStringLiteral("止盈止损单数量已达上限");
+    ASSERT_TRUE(waitUntil([&] { return driver().shownTexts().contains(reason); }));
+    processUntilIdle();
+    EXPECT_FALSE(m.isWaiting());
+    EXPECT_NE(dialog->presentingScreen(), nullptr);
+    EXPECT_EQ(ordersPlaced().size(), 2u);
+}
+
+// A position closed while its stop-loss form is open leaves nothing to protect: the form's stop is
+// refused, and the form says so.
+TEST_F(StopLossRecordScreenTest, TheFormOfAPositionClosedMeanwhileSaysThereIsNothingToProtect) {
+    auto position = buy(1);
+    ASSERT_TRUE(position);
+    quoteCache.quotes[kCode] = marketQuote();
+    auto screen = openForm(position);
+    ASSERT_TRUE(screen);
+    auto close = makeTradeRequest(
+        TradeCode::placeOrder, PlaceOrderPayload(kCode, Direction::sell, OpenOffset::close, "0", 1,
+                                                 PriceType::marketPrice, 0, 0, 0));
+    ASSERT_TRUE(trade.sendTradeRequest(close));
+    ASSERT_TRUE(waitUntil([&] { return answers->count(close.serialNum) == 1; }));
+
+    const double last = std::stod(screen->model().lastPriceText());
+    screen->view()->findChildren<QLineEdit*>().at(0)->setText(
+        QString::fromStdString(latestPriceText(last - 200, contract->precisions)));
+    processUntilIdle();
+    driver().tap(button("添加止损单"));
+    const QString reason = QStringLiteral("持仓不存在");
+    ASSERT_TRUE(waitUntil([&] { return driver().shownTexts().contains(reason); }));
+    EXPECT_EQ(demo.transport()
+                  .requests("/appAdmin/tradeStopProfitLossOrders/saveAppStopProfitLossOrders")
+                  .size(),
+              1u);
+    EXPECT_EQ(screen->ordersList()->model().rowCount(), 0);
 }
 
 constexpr const char* kCreatePath =

@@ -88,10 +88,13 @@ bool onTick(double price, double tick) {
 constexpr std::int64_t kMaxLots = 1000;            // of one order, as `place` allows
 constexpr std::ptrdiff_t kMaxWaitingOrders = 200;  // of one account
 constexpr std::int64_t kMaxPoints = 100000;        // ticks of a stop distance
-// Stops of one account: waiting ones, as many as condition orders, and all those listed (fired
-// ones stay until the settlement), so that the list always fits the trade socket's queue.
+// Stops of one account: waiting ones, as many as condition orders, however they are made (saved,
+// or left by an opening order or a condition order), and all those listed, so that the list
+// always fits the trade socket's queue. Finished stops stay listed until the settlement, or until
+// the list is full, when the oldest of them leave it to make room: they never stop a new one.
 constexpr std::ptrdiff_t kMaxWaitingStops = 100;
 constexpr std::ptrdiff_t kMaxListedStops = 1000;
+constexpr const char* kStopsFull = "止盈止损单数量已达上限";
 constexpr double kMaxPrice = 1e9;
 
 // A whole number in [lo, hi] from a JSON integer, an integral double or a decimal text; a missing
@@ -341,6 +344,18 @@ std::int64_t freeLots(const Ledger& l, const std::string& contract, Side side, b
     return free;
 }
 
+std::ptrdiff_t waitingStops(const Ledger& l) {
+    return std::count_if(l.stopLosses.begin(), l.stopLosses.end(),
+                         [](const StopLoss& s) { return s.state == 0; });
+}
+
+// Whether any lot of a contract and side is held, free or held by a waiting close.
+bool holds(const Ledger& l, const std::string& contract, Side side) {
+    return std::any_of(l.lots.begin(), l.lots.end(), [&](const Lot& lot) {
+        return lot.contractCode == contract && lot.side == side && lot.volume > 0;
+    });
+}
+
 }  // namespace
 
 BackOffice::BackOffice(const ReferenceData& reference, const Market& market)
@@ -419,6 +434,8 @@ Outcome BackOffice::place(Ledger& l, const OrderRequest& r, SysSeconds now,
             return {1, "委托价格超出涨跌停板", {}};
     }
     if (std::ssize(l.waiting) >= kMaxWaitingOrders) return {1, "未成交委托过多，请先撤单", {}};
+    // An opening order whose fills are to be protected is not placed without room for its stop.
+    if (r.offset == Offset::open && r.followUp && !roomForStop(l)) return {1, kStopsFull, {}};
     Order o;
     o.delegateId = nextId("D");
     o.contractCode = c->code;
@@ -683,7 +700,17 @@ void BackOffice::triggerStops(Ledger& l, SysSeconds now, std::vector<Push>& out)
             r.price = std::clamp(toGrid(loss ? waiting.lossPrice : waiting.profitPrice, tick),
                                  t.limitDown, t.limitUp);
         }
-        r.volume = std::min(freeLots(l, waiting.contractCode, waiting.side, false), waiting.volume);
+        const std::int64_t free = freeLots(l, waiting.contractCode, waiting.side, false);
+        if (free <= 0) {
+            // The lots are held by the user's waiting closes: the stop waits for them, and is
+            // withdrawn with the others once they are closed. With no lot left at all it can
+            // close nothing and goes at once.
+            const std::string contract = waiting.contractCode;
+            if (!holds(l, contract, waiting.side))
+                withdrawStops(l, contract, waiting.side, now, out);
+            continue;
+        }
+        r.volume = std::min(free, waiting.volume);
         waiting.triggerTime = dateTimeText(now);
         // Fired from here on: a close that empties the position withdraws the others only.
         waiting.state = 1;
@@ -777,6 +804,27 @@ void BackOffice::triggerConditions(Ledger& l, SysSeconds now, std::vector<Push>&
     }
 }
 
+bool BackOffice::roomForStop(const Ledger& l) {
+    const std::ptrdiff_t waiting = waitingStops(l);
+    return waiting < kMaxWaitingStops &&
+           (std::ssize(l.stopLosses) < kMaxListedStops || std::ssize(l.stopLosses) > waiting);
+}
+
+bool BackOffice::makeRoomForStop(Ledger& l, std::vector<Push>& out) {
+    if (!roomForStop(l)) return false;
+    // The oldest finished stops leave a full list first, told as the settlement tells them.
+    std::ptrdiff_t excess = std::ssize(l.stopLosses) - kMaxListedStops + 1;
+    for (auto& s : l.stopLosses) {
+        if (excess <= 0) break;
+        if (s.state == 0) continue;
+        s.state = 3;
+        out.push_back({l.userId, "3004", stopLossJson(l, s)});
+        --excess;
+    }
+    std::erase_if(l.stopLosses, [](const StopLoss& s) { return s.state == 3; });
+    return true;
+}
+
 void BackOffice::followUpStop(Ledger& l, Order& o, std::int64_t lots, double price, SysSeconds now,
                               std::vector<Push>& out) {
     FollowUp& f = *o.followUp;
@@ -800,7 +848,15 @@ void BackOffice::followUpStop(Ledger& l, Order& o, std::int64_t lots, double pri
                         : 0;
     if (s.lossPrice < 0) s.lossPrice = 0;
     if (s.lossPrice <= 0 && s.profitPrice <= 0) return;
-    if (std::ptrdiff_t(l.stopLosses.size()) >= kMaxListedStops) return;
+    if (!makeRoomForStop(l, out)) {
+        // The lots stay without a stop: the user is told at once, not left believing them
+        // protected.
+        addMessage(l, "止盈止损未设置",
+                   c->name + " 开仓成交 " + std::to_string(cover) + " 手，" + kStopsFull +
+                       "，未设置止盈止损",
+                   now, out);
+        return;
+    }
     s.lossPoint = f.lossPrice > 0 ? 0 : f.lossPoints;
     s.profitPoint = f.profitPrice > 0 ? 0 : f.profitPoints;
     s.latestPrice = price;
@@ -1078,10 +1134,9 @@ Outcome BackOffice::addStopLoss(Ledger& l, const json::object& body, SysSeconds 
     std::string error;
     auto s = readStopLoss(body, now, error);
     if (!s) return {1, error, {}};
-    const auto waiting = std::count_if(l.stopLosses.begin(), l.stopLosses.end(),
-                                       [](const StopLoss& x) { return x.state == 0; });
-    if (waiting >= kMaxWaitingStops || std::ptrdiff_t(l.stopLosses.size()) >= kMaxListedStops)
-        return {1, "止盈止损单数量已达上限", {}};
+    // A stop protects lots held (a waiting close may hold them): with none it could close nothing.
+    if (!holds(l, s->contractCode, s->side)) return {1, "持仓不存在", {}};
+    if (!makeRoomForStop(l, out)) return {1, kStopsFull, {}};
     s->orderId = nextId("S");
     s->createTime = dateTimeText(now);
     l.stopLosses.push_back(*s);

@@ -116,8 +116,9 @@ struct StopLoss {
     std::string orderType = "M";                  // of the closing order
     std::string triggerKind = "N";                // price watched: "N" last, "B1" bid, "S1" ask
     int timeCondition = 0;                        // 0 this trading day, 2 until cancelled
-    // 0 waiting, 1 fired, 2 fired but its close was refused, 3 gone (deleted or expired).
-    // Fired orders stay listed until the daily settlement.
+    // 0 waiting, 1 fired, 2 fired but its close was refused, or withdrawn, 3 gone (deleted,
+    // expired, or left a full list). Fired orders stay listed until the daily settlement, unless
+    // the list fills first.
     int state = 0;
     std::string stateName = "未触发";
     std::string createTime, triggerTime;
@@ -273,6 +274,12 @@ private:
                        std::vector<Push>& out);
     bool checkConditionPrice(const Contract& c, const boost::json::object& payload, SysSeconds now,
                              std::string& error) const;
+    // Whether the account may have one more stop: fewer than the waiting ones allowed, and a
+    // place in its list, if need be that of a finished stop.
+    static bool roomForStop(const Ledger& l);
+    // Makes that place, if need be (the oldest finished stops leave the list, and the clients are
+    // told); false when there is no room.
+    bool makeRoomForStop(Ledger& l, std::vector<Push>& out);
     void followUpStop(Ledger& l, Order& o, std::int64_t lots, double price, SysSeconds now,
                       std::vector<Push>& out);
     // A checked stop order from a request body, or the refusal's text.
