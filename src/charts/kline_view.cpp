@@ -50,6 +50,13 @@ using ui::chart::CombinedChartData;
 
 namespace {
 
+// The bar of the chart's x `x`: the candle whose centre lies at or left of it (candles are centred
+// on whole x). A place on a candle's centre, give or take the rounding of the pixel conversions,
+// is that candle's.
+double barOfX(double x) {
+    return std::trunc(x + 1e-6);
+}
+
 // The indicator legend over a chart: texts only, from the top left.
 void setUpLegend(ui::chart::Legend& legend) {
     legend.enabled = true;
@@ -682,6 +689,7 @@ void KLineView::refresh(bool loadMore) {
     updateTimeLabels();
     updateLatestPriceMarker();
     for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->update();
+    if (rescaled) rescaled();
 }
 
 void KLineView::updateTimeLabels() {
@@ -815,7 +823,7 @@ std::optional<std::size_t> KLineView::barIndexForTouch(double x) const {
     double value = main_->valueForTouchPoint({x, 0}, AxisDependency::right).x;
     if (!std::isfinite(value)) return std::nullopt;
     // The candle whose centre lies at or left of the finger.
-    double index = std::clamp(std::trunc(value), 0.0, static_cast<double>(notEmpty_.size() - 1));
+    double index = std::clamp(barOfX(value), 0.0, static_cast<double>(notEmpty_.size() - 1));
     return static_cast<std::size_t>(index);
 }
 
@@ -1035,8 +1043,8 @@ void KLineView::setIndicator(int menuType, const std::optional<IndicatorModel>& 
 
 std::optional<TimeLineBody> KLineView::valueForPoint(QPointF point) const {
     const double x = main_->valueForTouchPoint({point.x(), point.y()}, AxisDependency::left).x;
-    // Candle i is drawn centred on x = i: it covers i - 0.5 to i + 0.5.
-    const double i = std::round(x);
+    // The bar the cross-hair shows there.
+    const double i = barOfX(x);
     if (!std::isfinite(i) || i < 0) return std::nullopt;
     if (i >= static_cast<double>(notEmpty_.size())) return std::nullopt;
     return notEmpty_[static_cast<std::size_t>(i)];

@@ -192,6 +192,9 @@ public:
     bool isRefresh = true;  // a request for older bars is outstanding
     // Called after every pan or zoom of any of the charts.
     std::function<void()> scrolling;
+    // Called whenever the main chart's scale may have moved: after every refresh of the axes
+    // (new bars, a quote, a pan or zoom, an indicator, a new size).
+    std::function<void()> rescaled;
     // The host's countdown to the next bar, in the bottom-right corner.
     void setTimeLabelText(const std::string& text);
     QLabel& timeLabel() { return *timeLabel_; }

@@ -137,6 +137,10 @@ void KlineVC::setupUI() {
     views_->kline->scrolling = [this, alive] {
         if (!alive.expired()) rebuildDrawnLines(false);
     };
+    // The analysis lines stay on their bars and prices whatever moves the chart's scale.
+    views_->kline->rescaled = [this, alive] {
+        if (!alive.expired()) placeAnalysisLines();
+    };
 }
 
 DrawView& KlineVC::drawView() {
@@ -176,6 +180,19 @@ void KlineVC::layoutDrawingOverlays() {
         canvas->setGeometry(0, 0, chart.width(), chart.height());
     const int chartBottom = views_->kline->mapTo(container, QPoint(0, views_->kline->height())).y();
     drawAnalysisView_->updateFrame(chart, chartBottom);
+    placeAnalysisLines();
+}
+
+void KlineVC::placeAnalysisLines() {
+    if (!views_->kline || !drawAnalysisView_) return;
+    auto* canvas = drawAnalysisView_->canvas();
+    if (!canvas) return;
+    // The canvas lies on the main chart: its band is the chart's content, on the chart's axis.
+    const auto& chart = views_->kline->mainChart();
+    const auto& port = chart.viewPortHandler();
+    const auto& axis = chart.leftAxis();
+    canvas->followScale(port.contentTop(), port.offsetBottom(), axis.axisMinimum(),
+                        axis.axisMaximum());
 }
 
 void KlineVC::rebuildDrawnLines(bool reset) {
@@ -187,16 +204,18 @@ void KlineVC::rebuildDrawnLines(bool reset) {
     if (auto* canvas = drawView_->canvas()) canvas->setPriceRange(low, high, lp);
     drawView_->reloadLines(reset);
     if (auto* canvas = drawAnalysisView_->canvas()) {
-        canvas->setPriceRange(low, high, lp);
+        canvas->centerPrice = lp;
         if (reset) canvas->removePointViews();
     }
+    placeAnalysisLines();
     drawAnalysisView_->reloadLines(reset);
 }
 
 void KlineVC::legendHeightChanged(double height) {
-    for (double* top : {&drawView().safeTop, &drawAnalysisView().safeTop}) *top = height;
+    // The trading lines keep the legend's height clear; the analysis lines follow the chart's
+    // own scale, which the legend moves.
+    drawView().safeTop = height;
     if (auto* canvas = drawView_->canvas()) canvas->safeTop = height;
-    if (auto* canvas = drawAnalysisView_->canvas()) canvas->safeTop = height;
     rebuildDrawnLines(false);
 }
 

@@ -119,6 +119,8 @@ private:
     void layoutDrawingOverlays();
     // The overlays over the chart's price range now; `reset` drops their selected lines.
     void rebuildDrawnLines(bool reset);
+    // The analysis lines on the main chart's scale as it is now.
+    void placeAnalysisLines();
     template <class T>
     std::shared_ptr<T> self() {
         return std::static_pointer_cast<T>(std::static_pointer_cast<KlineVC>(shared_from_this()));

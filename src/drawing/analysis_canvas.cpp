@@ -269,12 +269,61 @@ void DrawAnalysisCanvas::setPriceRange(double minimum, double maximum, double ce
     for (const auto& line : models) addLayer(line);
 }
 
+void DrawAnalysisCanvas::followScale(double top, double bottomInset, double minimum,
+                                     double maximum) {
+    safeTop = top;
+    safeBottom = bottomInset;
+    minPrice = minimum;
+    maxPrice = maximum;
+    placeLines();
+}
+
+void DrawAnalysisCanvas::placeLines() {
+    const bool dragging = !klinePoints_.empty() || draggedHandleAt_.has_value();
+    for (const auto& layer : layers_) {
+        if (!layer || !layer->model) continue;
+        if (dragging && layer == currentLayer_) continue;
+        layer->setModel(layer->model, *this);
+    }
+    if (!dragging && currentLayer_ && currentLayer_->model) {
+        const auto& points = currentLayer_->model->linePoints;
+        const bool straight = isStraight(currentLayer_.get());
+        for (const auto& handle : pointViews_) {
+            if (!handle) continue;
+            const auto n = static_cast<std::size_t>(handle->tag);
+            if (n >= points.size()) continue;
+            QPointF at = screenPoint(points[n]);
+            if (isTimeLine && straight) at.setX(QRectF(handle->geometry()).center().x());
+            if (at == QPointF()) {
+                handle->hide();
+                continue;
+            }
+            handle->centerOn(at);
+            handle->show();
+        }
+    }
+    update();
+}
+
 // ---- Taps
 
 void DrawAnalysisCanvas::tapAt(QPointF at) {
     if (at.y() < safeTop) return showToast(kOutsideMainChart);
     const auto point = pointUnder(at);
     if (!point) return;
+
+    // While a line is drawn every tap is its next point, wherever other drawings lie.
+    if (delegate && delegate->isDrawingLine()) {
+        const auto* current = currentLayer_ ? currentLayer_->model.get() : nullptr;
+        const bool continues = current && current->isSelect && !current->isDone;
+        if (continues && (current->lineType == DrawAnalysisType::passage ||
+                          current->lineType == DrawAnalysisType::broken)) {
+            currentPointView_ = nullptr;
+        }
+        auto added = delegate->addAnalysisLine(*point);
+        showPointViews(point, added, continues);
+        return;
+    }
 
     std::shared_ptr<AnalysisDrawLineLayer> hit;
     for (const auto& layer : layers_) {

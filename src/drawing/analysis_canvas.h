@@ -81,6 +81,13 @@ public:
                         const std::shared_ptr<DrawLineAnalysisBody>& line, bool isAdding);
     // Takes the chart's price range and centre and rebuilds every layer from `models`.
     void setPriceRange(double minimum, double maximum, double centre);
+    // Takes the chart's own price scale: the band from `top` down to `bottomInset` above the
+    // canvas's bottom runs from `maximum` to `minimum`; then places every line on it.
+    void followScale(double top, double bottomInset, double minimum, double maximum);
+    // Draws every layer again from its line's points, where the chart now shows their bars and
+    // prices, and puts the handles on them; the layers, handles and selection stay. A line being
+    // dragged stays under the finger.
+    void placeLines();
 
     // The layer of each line of `models` (none for a line without a kind).
     const std::vector<std::shared_ptr<AnalysisDrawLineLayer>>& layers() const { return layers_; }
@@ -89,7 +96,7 @@ public:
     PointView* currentPointView() const { return currentPointView_; }
     // The index of the current layer among the layers (by its line's id); none without one.
     std::optional<std::size_t> currentLayerIndex() const;
-    // The labels of each layer where they are painted: clear of one another (`placeLabels`).
+    // The labels of each layer where they are painted, each at its own level (`placeLabels`).
     std::vector<std::vector<AnalysisDrawLineLayer::Label>> shownLabels() const;
 
     // ---- Touches, as the gestures deliver them (canvas coordinates)

@@ -427,9 +427,12 @@ void AnalysisDrawLineGoldLayer::drawPoints(const std::vector<QPointF>& points,
         const QSizeF size = textSize(label.text);
         const double x = onLeft ? left - size.width() - kLabelGap : right + kLabelGap;
         label.frame = QRectF(QPointF(x, y - size.height() / 2), size);
+        // The same text beside the level's other end, when that lies on the canvas.
+        const double other = onLeft ? right + kLabelGap : left - size.width() - kLabelGap;
+        if (other >= 0 && other + size.width() <= width)
+            label.otherSide = QRectF(QPointF(other, y - size.height() / 2), size);
         labels_.push_back(std::move(label));
     }
-    separateLabels(labels_);
     strokes_.push_back(lineStroke(std::move(levels)));
 }
 
@@ -438,19 +441,6 @@ bool AnalysisDrawLineGoldLayer::isHit(QPointF point, double, const AnalysisCanva
 }
 
 // ---- Label layout
-
-void separateLabels(std::vector<AnalysisDrawLineLayer::Label>& labels) {
-    std::vector<AnalysisDrawLineLayer::Label*> byHeight;
-    for (auto& label : labels) byHeight.push_back(&label);
-    std::stable_sort(byHeight.begin(), byHeight.end(), [](const auto* a, const auto* b) {
-        return a->frame.center().y() < b->frame.center().y();
-    });
-    std::optional<double> above;  // the bottom of the label placed last
-    for (auto* label : byHeight) {
-        if (above && label->frame.top() < *above) label->frame.moveTop(*above);
-        above = label->frame.bottom();
-    }
-}
 
 std::vector<std::vector<AnalysisDrawLineLayer::Label>> placeLabels(
     std::span<const AnalysisDrawLineLayer* const> layers) {
@@ -470,16 +460,14 @@ std::vector<std::vector<AnalysisDrawLineLayer::Label>> placeLabels(
         std::stable_sort(byHeight.begin(), byHeight.end(), [](const Label* a, const Label* b) {
             return a->frame.top() < b->frame.top();
         });
+        auto isFree = [&placed](const QRectF& frame) {
+            return std::none_of(placed.begin(), placed.end(),
+                                [&frame](const QRectF& other) { return frame.intersects(other); });
+        };
         for (Label* label : byHeight) {
-            // Only ever down: each placed label moves it at most once.
-            for (bool moved = true; moved;) {
-                moved = false;
-                for (const QRectF& other : placed) {
-                    if (!label->frame.intersects(other)) continue;
-                    label->frame.moveTop(other.bottom());
-                    moved = true;
-                }
-            }
+            // Never off its level: beside its other end, or where it is.
+            if (!isFree(label->frame) && label->otherSide && isFree(*label->otherSide))
+                label->frame = *label->otherSide;
             placed.push_back(label->frame);
         }
     }

@@ -51,10 +51,12 @@ public:
         bool stroked = true;
         QColor fill;  // invalid: no fill
     };
-    // One text of a drawing, in its frame.
+    // One text of a drawing, in its frame; `otherSide`: the same text beside the other end of
+    // what it labels, where it may stand instead when its own place is taken.
     struct Label {
         QString text;
         QRectF frame;
+        std::optional<QRectF> otherSide = std::nullopt;
     };
 
     virtual ~AnalysisDrawLineLayer() = default;
@@ -70,8 +72,8 @@ public:
     // Whether a tap at `point` selects the line.
     virtual bool isHit(QPointF point, double tolerance,
                        const AnalysisCanvasGeometry& canvas) const = 0;
-    // Whether the line's labels move out of the way of other lines' labels (they stand at no
-    // price of their own that must be read where it is).
+    // Whether the line's labels give way to other labels, moving beside the other end of what
+    // they label (a horizontal line's label stays over the line where its price is read).
     virtual bool labelsGiveWay() const { return false; }
 
     // Paints the last drawing: strokes in order, then the labels (`labels()`, or those given).
@@ -178,15 +180,10 @@ private:
     QPainterPath range_;
 };
 
-// Lays out labels that stand beside one another at their heights so that none overlaps another:
-// taken from the top down, a label that would overlap the one above it moves down just clear of
-// it, so the topmost label of a crowd stays at its height and the order by height is kept.
-void separateLabels(std::vector<AnalysisDrawLineLayer::Label>& labels);
-
-// The labels of `layers` as the canvas shows them, layer by layer: a horizontal line's label stays
-// over its line; a golden section's labels, which stand beside its frame wherever the frame is,
-// move down, from the top one on, just clear of every label placed before them (another line's,
-// or one of the section's own above), so no label covers another.
+// The labels of `layers` as the canvas shows them, layer by layer, each at the height of what it
+// labels: a horizontal line's label stays over its line; a golden-section label that would cover
+// a label placed before it (another line's, or one of the section's own above it) stands beside
+// the other end of its level instead when it is free there, and otherwise stays where it is.
 std::vector<std::vector<AnalysisDrawLineLayer::Label>> placeLabels(
     std::span<const AnalysisDrawLineLayer* const> layers);
 

@@ -335,21 +335,45 @@ void DrawAnalysisView::unLockAnalysisLine() {
 }
 
 void DrawAnalysisView::saveBrokenLine() {
-    if (!selectedLine()) return;
+    // The broken line being drawn, once it has a point; else the selected line.
+    auto line = selectedLine();
+    if (tempLine && tempLine->lineType == DrawAnalysisType::broken &&
+        !tempLine->linePoints.empty()) {
+        line = tempLine;
+    }
+    if (!line) return;
     tempLine.reset();
-    editSelected([](DrawLineAnalysisBody& line) {
-        line.isChange = true;
-        line.isDone = true;
-    });
+    if (line->lineType == DrawAnalysisType::broken && line->linePoints.size() < 2) {
+        // A broken line of one point shows nothing: it is not kept.
+        removeLine(line);
+        return;
+    }
+    line->isChange = true;
+    line->isDone = true;
+    store(line);
+    if (line == selectedLine()) {
+        refreshCurrentLine();
+    } else {
+        reloadLines(false);
+    }
 }
 
 void DrawAnalysisView::deleteAnalysisLine() {
     if (auto line = selectedLine()) {
-        if (lineProvider) lineProvider->deleteLine(*line);
-        models.erase(models.begin() + static_cast<std::ptrdiff_t>(*currentIndex));
-        currentIndex.reset();
-        tempLine.reset();
+        removeLine(line);
+        return;
     }
+    tempLine.reset();
+    if (canvas_) canvas_->removePointViews();
+    showOnToolBar(nullptr);
+    reloadLines(true);
+}
+
+void DrawAnalysisView::removeLine(const std::shared_ptr<DrawLineAnalysisBody>& line) {
+    if (lineProvider) lineProvider->deleteLine(*line);
+    std::erase(models, line);
+    currentIndex.reset();
+    tempLine.reset();
     if (canvas_) canvas_->removePointViews();
     showOnToolBar(nullptr);
     reloadLines(true);

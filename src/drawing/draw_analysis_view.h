@@ -109,6 +109,7 @@ public:
     void unLockAnalysisLine() override;
     std::shared_ptr<DrawLineAnalysisBody> addAnalysisLine(const AnalysisPoint& point) override;
     void cancelAnalysisLine() override;
+    bool isDrawingLine() override { return tempLine != nullptr; }
     void selectAnalysisLine(const std::shared_ptr<DrawLineAnalysisBody>& line,
                             std::size_t index) override;
     void selectNodePoint(const std::shared_ptr<DrawLineAnalysisBody>& line) override;
@@ -127,6 +128,9 @@ private:
     // Stores the selected line after `edit` changed it and redraws it.
     void editSelected(const std::function<void(DrawLineAnalysisBody&)>& edit);
     void store(const std::shared_ptr<DrawLineAnalysisBody>& line);
+    // Deletes `line` from the store and the shown lines; the selection, the handles and the tool
+    // bar's line are cleared and the lines shown again.
+    void removeLine(const std::shared_ptr<DrawLineAnalysisBody>& line);
     void showOnToolBar(std::shared_ptr<DrawLineAnalysisBody> line);
     void showToast(const std::string& text) const;
 

@@ -51,6 +51,9 @@ public:
         return nullptr;
     }
     virtual void cancelAnalysisLine() {}
+    // Whether a line is being drawn (a kind was picked and its line is not complete): every tap
+    // then adds a point to it, also one on or near another drawing.
+    virtual bool isDrawingLine() { return false; }
     virtual void selectAnalysisLine(const std::shared_ptr<DrawLineAnalysisBody>& line,
                                     std::size_t index) {
         (void)line;

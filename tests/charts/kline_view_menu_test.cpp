@@ -289,13 +289,19 @@ TEST_F(KLineMenuFixture, LookUpsCountTheBarsTheChartShows) {
     bars[9].lowPrice.reset();  // dropped: x 9 is the former 11th bar
     view->reloadModels(bars, true);
     auto& chart = view->mainChart();
-    // The candle of x 40 covers 39.5 to 40.5.
+    // The bar the cross-hair shows there: the candle whose centre lies at or left of the point.
     const auto at = chart.pixelForValues(40.4, 3500, AxisDependency::left);
     auto bar = view->valueForPoint({at.x, at.y});
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->time, bars[41].time);
     const auto left = chart.pixelForValues(39.6, 3500, AxisDependency::left);
-    EXPECT_EQ(view->valueForPoint({left.x, left.y})->time, bars[41].time);
+    EXPECT_EQ(view->valueForPoint({left.x, left.y})->time, bars[40].time);
+    for (const auto& p : {at, left}) {
+        view->showCrossHair(p.x);
+        EXPECT_EQ(view->notEmptyModels().at(view->currentSelectIndex()).time,
+                  view->valueForPoint({p.x, p.y})->time);
+    }
+    view->hideCrossHair();
 
     auto point = view->lastCandlePoint(bars[41].time, 3500);
     ASSERT_TRUE(point);

@@ -78,14 +78,15 @@ protected:
             *dateFromString("yyyy-MM-dd HH:mm:ss", "2026-12-15 09:01:00") + std::chrono::minutes(i),
             "yyyy-MM-dd HH:mm:ss");
     }
-    // On bar `bar`, `fraction` of the way down the drawing band.
+    // On bar `bar` (on its centre or just right of it, where the cross-hair reads that bar),
+    // `fraction` of the way down the drawing band.
     static QPoint pointAt(KlineVC& vc, int bar, double fraction) {
         auto& canvas = canvasOf(vc);
         const double y = canvas.safeTop + fraction * (canvas.height() - canvas.safeTop);
         const double x = vc.getPixelForValues(barTime(bar), 0).x();
         EXPECT_GT(x, 0);
         EXPECT_LT(y + canvas.y(), barOf(vc).y()) << "under the tool bar";
-        return QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+        return QPoint(static_cast<int>(std::ceil(x)), static_cast<int>(std::lround(y)));
     }
     void choose(KlineVC& vc, const char* kind) {
         driver().tap(barOf(vc).cell(0));

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "base/app_clock.h"
 #include "base/app_events.h"
@@ -653,6 +654,290 @@ TEST_F(DetailMenuTest, EveryKindIsDrawnByTapsOnTheMainChartOfEitherPageAfterTabs
     window.resize(ui::Window::phoneSize);
     advance(500ms);
     onKline("resized-back");
+}
+
+// A line on the K-line lies at the bar and price that the cross-hair reads under the tap, and is
+// drawn there, on the chart's own scale, whatever moves the chart.
+TEST_F(DetailMenuTest, KLineLinesStayOnTheCrossHairsBarAndPriceThroughTabsResizesZoomsAndPans) {
+    ASSERT_TRUE(loadTradingCalendar());
+    auto lines = loginWithLines();
+    DetailsTabBarController& detail = openUnderTheMenu(DetailTab::kLine);
+    auto* kline = dynamic_cast<KlineVC*>(detail.screens()[2].get());
+    ASSERT_TRUE(kline);
+    ASSERT_TRUE(
+        until([&] { return !kline->bars().inFlight() && !kline->kLineView()->models().empty(); }));
+    advance(1s);
+    KLineView& chart = *kline->kLineView();
+    QWidget& main = chart.mainWidget();
+    DrawAnalysisCanvas& canvas = *kline->drawAnalysisView().canvas();
+    QWidget* top = window.widget();
+    auto toMain = [&](QPointF inCanvas) {
+        return QPointF(main.mapFrom(top, canvas.mapTo(top, inCanvas.toPoint())));
+    };
+    auto toCanvas = [&](QPointF inMain) {
+        const QPointF onTop = QPointF(main.mapTo(top, QPoint(0, 0))) + inMain;
+        return onTop - QPointF(canvas.mapTo(top, QPoint(0, 0)));
+    };
+
+    // What the cross-hair reads at each place: a long press, then a tap to hide it.
+    struct Reading {
+        std::string time;
+        double price = 0;
+    };
+    auto crossHairAt = [&](QPoint inCanvas) {
+        driver().longPress(&chart, 600ms, chart.mapFrom(top, canvas.mapTo(top, inCanvas)));
+        processUntilIdle();
+        EXPECT_TRUE(chart.crossHairShown());
+        Reading r;
+        r.time = chart.notEmptyModels().at(chart.currentSelectIndex()).time.value_or("");
+        const QPointF at = toMain(inCanvas);
+        r.price = chart.mainChart().valueForTouchPoint({at.x(), at.y()}).y;
+        // The read-out shows that price, at its decimals.
+        EXPECT_NEAR(QString::fromStdString(chart.readOut().price.text).toDouble(), r.price, 0.5);
+        driver().tap(&chart, chart.mapFrom(top, canvas.mapTo(top, inCanvas)));
+        processUntilIdle();
+        EXPECT_FALSE(chart.crossHairShown());
+        return r;
+    };
+    const int w = canvas.width();
+    const double from = canvas.safeTop + 10, to = canvas.height() * 0.55;
+    auto place = [&](double fx, double fy) {
+        return QPoint(static_cast<int>(fx * w), static_cast<int>(from + fy * (to - from)));
+    };
+    const struct {
+        const char* kind;
+        std::vector<QPoint> taps;
+    } drawings[] = {
+        {"水平线", {place(0.5, 0.3)}},
+        {"趋势线", {place(0.25, 0.8), place(0.7, 0.1)}},
+        {"黄金率", {place(0.35, 0.05), place(0.6, 0.95)}},
+    };
+    std::vector<std::vector<Reading>> readings;
+    for (const auto& drawing : drawings) {
+        readings.emplace_back();
+        for (const QPoint& at : drawing.taps) readings.back().push_back(crossHairAt(at));
+    }
+
+    startAnalysis(*kline);
+    DrawLineAnalysisButtonsView& bar = *kline->drawAnalysisView().analysisView();
+    ASSERT_TRUE(bar.isVisible());
+    for (const auto& drawing : drawings) {
+        driver().tap(bar.cell(0));
+        driver().tap(driver().byText(drawing.kind));
+        for (const QPoint& at : drawing.taps) driver().tap(&canvas, at);
+        processUntilIdle();
+    }
+    ASSERT_EQ(lines->lines().size(), 3u);
+    // Stored at the cross-hair's bar and price; the horizontal line is labelled as it reads.
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& points = lines->lines()[i]->linePoints;
+        ASSERT_EQ(points.size(), readings[i].size()) << drawings[i].kind;
+        for (std::size_t j = 0; j < points.size(); ++j) {
+            EXPECT_EQ(points[j].date, readings[i][j].time) << drawings[i].kind << " " << j;
+            EXPECT_NEAR(points[j].y, readings[i][j].price, 1e-6) << drawings[i].kind << " " << j;
+        }
+    }
+    ASSERT_EQ(canvas.layers().size(), 3u);
+    ASSERT_EQ(canvas.layers()[0]->labels().size(), 1u);
+    // In whole ticks of 1: the reading rounded.
+    const QString flatText = QString::number(std::lround(readings[0][0].price));
+    EXPECT_EQ(canvas.layers()[0]->labels()[0].text, flatText);
+    const auto& drawnLines = lines->lines();
+    const std::vector<std::shared_ptr<DrawLineAnalysisBody>> stored(drawnLines.begin(),
+                                                                    drawnLines.end());
+    // Out of the mode, so that the chart itself takes the drags and pinches.
+    driver().tap(kline->btnsNav()->btns().at(NavButtonType::analysisSelect));
+    advance(500ms);
+
+    // Where the chart draws a point: its bar's x, its price's y on the chart's scale.
+    auto onChart = [&](const AnalysisPoint& p) -> std::optional<QPointF> {
+        const auto& bars = chart.notEmptyModels();
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            if (bars[i].time != p.date) continue;
+            const auto px = chart.mainChart().pixelForValues(static_cast<double>(i), p.y);
+            return toCanvas(QPointF(px.x, px.y));
+        }
+        return std::nullopt;
+    };
+    auto expectOnTheChart = [&](const std::string& when) {
+        ASSERT_EQ(canvas.layers().size(), 3u) << when;
+        EXPECT_EQ(canvas.size(), main.size()) << when;
+        // The horizontal line: across the whole canvas at its price.
+        const auto& flat = *canvas.layers()[0];
+        ASSERT_EQ(flat.strokes().size(), 1u) << when;
+        const QRectF across = flat.strokes()[0].path.boundingRect();
+        const auto flatAt = onChart(stored[0]->linePoints[0]);
+        ASSERT_TRUE(flatAt) << when;
+        EXPECT_NEAR(across.top(), flatAt->y(), 0.01) << when;
+        EXPECT_EQ(across.height(), 0) << when;
+        EXPECT_EQ(across.left(), 0) << when;
+        EXPECT_EQ(across.right(), canvas.width()) << when;
+        ASSERT_EQ(flat.labels().size(), 1u) << when;
+        EXPECT_EQ(flat.labels()[0].text, flatText) << when;
+        // The trend line and the golden section's corners on their bars and prices.
+        for (std::size_t i = 1; i < 3; ++i) {
+            for (const auto& point : stored[i]->linePoints) {
+                const auto expected = onChart(point);
+                if (!expected) continue;  // its bar is not loaded now
+                const QPointF drawn = canvas.screenPoint(point);
+                EXPECT_NEAR(drawn.x(), expected->x(), 0.01) << when << " " << drawings[i].kind;
+                EXPECT_NEAR(drawn.y(), expected->y(), 0.01) << when << " " << drawings[i].kind;
+            }
+        }
+        const auto a = onChart(stored[1]->linePoints[0]), b = onChart(stored[1]->linePoints[1]);
+        if (a && b) {
+            const auto& trend =
+                static_cast<const AnalysisDrawTendencyLineLayer&>(*canvas.layers()[1]);
+            EXPECT_NEAR(trend.startPoint().x(), a->x(), 0.01) << when;
+            EXPECT_NEAR(trend.startPoint().y(), a->y(), 0.01) << when;
+            EXPECT_NEAR(trend.endPoint().x(), b->x(), 0.01) << when;
+            EXPECT_NEAR(trend.endPoint().y(), b->y(), 0.01) << when;
+        }
+        // Each golden-section label beside its own level, naming that level's price.
+        const auto g0 = onChart(stored[2]->linePoints[0]), g1 = onChart(stored[2]->linePoints[1]);
+        if (!g0 || !g1) return;
+        const double p0 = stored[2]->linePoints[0].y, p1 = stored[2]->linePoints[1].y;
+        const double high = std::max(p0, p1), low = std::min(p0, p1);
+        const double yTop = std::min(g0->y(), g1->y()), yBottom = std::max(g0->y(), g1->y());
+        const auto shown = canvas.shownLabels();
+        ASSERT_EQ(shown.size(), 3u) << when;
+        ASSERT_EQ(shown[2].size(), 5u) << when;
+        for (std::size_t i = 0; i < 5; ++i) {
+            const double r = stored[2]->goldRatios.at(i);
+            const auto& label = shown[2][i];
+            EXPECT_NEAR(label.frame.center().y(), yTop + r * (yBottom - yTop), 0.01)
+                << when << " " << label.text.toStdString();
+            const QString price = QString::number(std::lround(high - r * (high - low)));
+            EXPECT_EQ(label.text, QString::number(r, 'f', 3) + " " + price) << when;
+        }
+    };
+    expectOnTheChart("drawn");
+    savePictures("detail-kline-lines-drawn");
+
+    QWidget& mainChart = main;
+    const struct {
+        const char* when;
+        std::function<void()> act;
+        bool moves;  // the chart's scale, its bars in view or its bars change
+    } steps[] = {
+        {"after 分时 and back",
+         [&] {
+             tapTab(detail, DetailTab::timeLine);
+             tapTab(detail, DetailTab::kLine);
+         },
+         false},
+        {"resized",
+         [&] {
+             window.resize(ui::Size{430, 932});
+         },
+         true},
+        {"resized back", [&] { window.resize(ui::Window::phoneSize); }, true},
+        {"zoomed in",
+         [&] {
+             driver().pinch(&mainChart, QPoint(mainChart.width() / 2, mainChart.height() / 2), 60,
+                            160);
+         },
+         true},
+        {"panned",
+         [&] {
+             const int y = mainChart.height() / 2;
+             driver().drag(&mainChart, QPoint(mainChart.width() / 3, y),
+                           QPoint(mainChart.width() / 2, y));
+         },
+         true},
+        {"new bars",
+         [&] {
+             const auto newest = chart.models().back().time;
+             startBroker()->advance(std::chrono::minutes(2));
+             TimeServer::shared().update(
+                 formatDate(appNow() + std::chrono::minutes(2), "yyyy-MM-dd HH:mm:ss") + ":000");
+             EXPECT_TRUE(until([&] { return chart.models().back().time != newest; }));
+         },
+         true},
+    };
+    auto scale = [&] {
+        const auto px = chart.mainChart().pixelForValues(0, stored[0]->linePoints[0].y);
+        return std::tuple(chart.models().back().time, chart.mainChart().lowestVisibleX(),
+                          chart.mainChart().highestVisibleX(), px.x, px.y);
+    };
+    for (const auto& step : steps) {
+        const auto before = scale();
+        step.act();
+        advance(1s);
+        ASSERT_TRUE(until([&] { return !kline->bars().inFlight(); })) << step.when;
+        if (step.moves) {
+            EXPECT_NE(scale(), before) << step.when << " " << kline->cycleModel()->description();
+        }
+        expectOnTheChart(step.when);
+    }
+    savePictures("detail-kline-lines-after-layouts");
+}
+
+// In 折线 mode every tap is a point, also one on another drawing; the line is kept when it is
+// saved with two points or more.
+TEST_F(DetailMenuTest, ABrokenLineTakesEveryTapAndIsKeptWhenSavedWithTwoPointsOrMore) {
+    ASSERT_TRUE(loadTradingCalendar());
+    auto lines = loginWithLines();
+    DetailsTabBarController& detail = openUnderTheMenu(DetailTab::kLine);
+    auto* kline = dynamic_cast<KlineVC*>(detail.screens()[2].get());
+    ASSERT_TRUE(kline);
+    ASSERT_TRUE(
+        until([&] { return !kline->bars().inFlight() && !kline->kLineView()->models().empty(); }));
+    startAnalysis(*kline);
+    DrawLineAnalysisButtonsView& bar = *kline->drawAnalysisView().analysisView();
+    DrawAnalysisCanvas& canvas = *kline->drawAnalysisView().canvas();
+    ASSERT_TRUE(bar.isVisible());
+    const int w = canvas.width();
+    const double from = canvas.safeTop + 10, to = canvas.height() * 0.55;
+    auto place = [&](double fx, double fy) {
+        return QPoint(static_cast<int>(fx * w), static_cast<int>(from + fy * (to - from)));
+    };
+    auto draw = [&](const char* kind, const std::vector<QPoint>& taps) {
+        driver().tap(bar.cell(0));
+        driver().tap(driver().byText(kind));
+        for (const QPoint& at : taps) driver().tap(&canvas, at);
+        processUntilIdle();
+    };
+    auto storedRow = [&](const std::string& id) -> std::optional<DrawLineAnalysisBody> {
+        for (auto& row : DrawLineAnalysisModel::query(std::nullopt, db))
+            if (row.lineId == id) return row;
+        return std::nullopt;
+    };
+    draw("水平线", {place(0.5, 0.2)});
+    draw("通道线", {place(0.1, 0.5), place(0.4, 0.5), place(0.25, 0.9)});
+    ASSERT_EQ(lines->lines().size(), 2u);
+
+    // On the horizontal line, inside the channel's band, and on a free place.
+    draw("折线", {place(0.8, 0.2), place(0.25, 0.7), place(0.9, 0.8)});
+    ASSERT_EQ(lines->lines().size(), 3u);
+    const std::string id = *lines->lines()[2]->lineId;
+    EXPECT_EQ(lines->lines()[2]->linePoints.size(), 3u);
+    EXPECT_FALSE(lines->lines()[0]->isSelect);
+    EXPECT_FALSE(lines->lines()[1]->isSelect);
+    driver().tap(driver().byText("保存画线"));
+    processUntilIdle();
+    auto row = storedRow(id);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->isDone);
+    EXPECT_EQ(row->linePoints.size(), 3u);
+    // The next kind keeps it.
+    driver().tap(bar.cell(0));
+    driver().tap(driver().byText("黄金率"));
+    processUntilIdle();
+    ASSERT_TRUE(storedRow(id));
+    EXPECT_EQ(canvas.layers().size(), 3u);
+    savePictures("detail-kline-broken-line-saved");
+
+    // One point saved is no line: nothing stays.
+    draw("折线", {place(0.6, 0.4)});
+    ASSERT_EQ(lines->lines().size(), 4u);
+    const std::string single = *lines->lines()[3]->lineId;
+    driver().tap(driver().byText("保存画线"));
+    processUntilIdle();
+    EXPECT_FALSE(storedRow(single));
+    EXPECT_EQ(lines->lines().size(), 3u);
+    EXPECT_EQ(canvas.layers().size(), 3u);
+    EXPECT_TRUE(storedRow(id));
 }
 
 // The detail at night: the market's clock starts at 20:59 on Monday 14 December 2026, a minute

@@ -202,17 +202,11 @@ TEST_F(AnalysisLayerTest, GoldenSectionLevelsAreLabelledWithTheirRatiosAndPrices
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"0.191 3981", "0.382 3962", "0.500 3950",
                                                "0.618 3938", "0.809 3919"}));
-    // Ratio 0 at the upper point, whichever was drawn first; the first label stands at its level.
-    EXPECT_DOUBLE_EQ(layer->labels()[0].frame.center().y(), 20 + 0.191 * 100);
-    // Levels closer than a label's height: each label clear of the one above, in level order.
-    for (std::size_t i = 1; i < layer->labels().size(); ++i) {
-        const QRectF& above = layer->labels()[i - 1].frame;
-        const QRectF& label = layer->labels()[i].frame;
-        EXPECT_GE(label.top(), above.bottom()) << texts[i];
-        EXPECT_LE(label.top(),
-                  std::max(above.bottom(), 20 + l->goldRatios[i] * 100 - label.height() / 2) + 1e-9)
+    // Ratio 0 at the upper point, whichever was drawn first; each label stands at its level,
+    // also where levels lie closer than a label's height.
+    for (std::size_t i = 0; i < layer->labels().size(); ++i)
+        EXPECT_DOUBLE_EQ(layer->labels()[i].frame.center().y(), 20 + l->goldRatios[i] * 100)
             << texts[i];
-    }
     auto& gold = static_cast<AnalysisDrawLineGoldLayer&>(*layer);
     EXPECT_EQ(gold.hitRegion().boundingRect(), QRectF(100, 20, 100, 100));
     EXPECT_TRUE(layer->isHit({150, 60}, 15, canvas));
@@ -228,13 +222,14 @@ TEST_F(AnalysisLayerTest, GoldenSectionLevelsAreLabelledWithTheirRatiosAndPrices
     EXPECT_EQ(gold.hitRegion().boundingRect(), QRectF(0, 20, 200, 100));
 }
 
-// A golden section drawn near a horizontal line: its labels, left of its frame, would lie over
-// the line's price label; they move down clear of it and of one another, the line's stays.
-TEST_F(AnalysisLayerTest, GoldenSectionLabelsStayClearOfAHorizontalLinesLabel) {
+// A golden section drawn near a horizontal line: a label that would cover the line's price label,
+// or one of the section's own above it, stands beside the other end of its level; none leaves its
+// level, and the line's label stays.
+TEST_F(AnalysisLayerTest, GoldenSectionLabelsKeepTheirLevelsAndCrossToTheFreeEnd) {
     auto horizontal = line(DrawAnalysisType::straight, {at(200, 120)});
     horizontal->precision = 2;
     horizontal->goldPriceType = DrawLineGoldPrice::left;
-    auto gold = line(DrawAnalysisType::gold, {at(90, 100), at(250, 140)});
+    auto gold = line(DrawAnalysisType::gold, {at(110, 100), at(190, 180)});
     gold->precision = 2;
     gold->goldPriceType = DrawLineGoldPrice::left;
     gold->goldRatios = {0.191, 0.382, 0.5, 0.618, 0.809};
@@ -242,57 +237,34 @@ TEST_F(AnalysisLayerTest, GoldenSectionLabelsStayClearOfAHorizontalLinesLabel) {
     canvas.models = {horizontal, gold};
     canvas.setPriceRange(90, 110, 100);
     ASSERT_EQ(canvas.layers().size(), 2u);
-    ASSERT_EQ(canvas.layers()[0]->labels().size(), 1u);
-    ASSERT_EQ(canvas.layers()[1]->labels().size(), 5u);
-    // As drawn, the section's labels cover the line's.
-    bool covered = false;
-    for (const auto& label : canvas.layers()[1]->labels())
-        covered = covered || label.frame.intersects(canvas.layers()[0]->labels()[0].frame);
-    ASSERT_TRUE(covered);
+    const auto& own = canvas.layers()[1]->labels();
+    ASSERT_EQ(own.size(), 5u);
+    const QRectF lineLabel = canvas.layers()[0]->labels().at(0).frame;
+    // As drawn, the first level's label covers the line's.
+    ASSERT_TRUE(own[0].frame.intersects(lineLabel));
 
     const auto shown = canvas.shownLabels();
     ASSERT_EQ(shown.size(), 2u);
     ASSERT_EQ(shown[0].size(), 1u);
-    EXPECT_EQ(shown[0][0].frame, canvas.layers()[0]->labels()[0].frame);
-    std::vector<QRectF> frames{shown[0][0].frame};
+    EXPECT_EQ(shown[0][0].frame, lineLabel);
     ASSERT_EQ(shown[1].size(), 5u);
-    for (std::size_t i = 0; i < shown[1].size(); ++i) {
+    std::vector<bool> crossed;
+    for (std::size_t i = 0; i < 5; ++i) {
         const auto& label = shown[1][i];
-        EXPECT_EQ(label.text, canvas.layers()[1]->labels()[i].text);
-        EXPECT_EQ(label.frame.left(), canvas.layers()[1]->labels()[i].frame.left());
-        EXPECT_GE(label.frame.top(), canvas.layers()[1]->labels()[i].frame.top());
-        for (const QRectF& other : frames)
-            EXPECT_FALSE(label.frame.intersects(other)) << label.text.toStdString();
-        frames.push_back(label.frame);
-    }
-}
-
-TEST(AnalysisLabelLayoutTest, ACrowdingLabelMovesDownJustClearOfTheOneAbove) {
-    struct Case {
-        const char* what;
-        std::vector<double> tops;  // labels 10 high, in the order drawn
-        std::vector<double> laidOut;
-    };
-    const Case cases[] = {
-        {"apart", {0, 10, 30}, {0, 10, 30}},
-        {"a crowd", {0, 4, 8, 40}, {0, 10, 20, 40}},
-        {"a crowd pushed into the next", {0, 4, 8, 22}, {0, 10, 20, 30}},
-        {"drawn out of order", {30, 0, 5}, {30, 0, 10}},
-        {"equal heights", {10, 10}, {10, 20}},
-        {"none", {}, {}},
-    };
-    for (const auto& c : cases) {
-        std::vector<AnalysisDrawLineLayer::Label> labels;
-        for (double top : c.tops) labels.push_back({"x", QRectF(5, top, 40, 10)});
-        separateLabels(labels);
-        std::vector<double> tops;
-        for (const auto& label : labels) {
-            tops.push_back(label.frame.top());
-            EXPECT_EQ(label.frame.size(), QSizeF(40, 10)) << c.what;
-            EXPECT_EQ(label.frame.left(), 5) << c.what;
+        EXPECT_EQ(label.text, own[i].text);
+        EXPECT_DOUBLE_EQ(label.frame.center().y(), 100 + gold->goldRatios[i] * 80);
+        EXPECT_FALSE(label.frame.intersects(lineLabel)) << label.text.toStdString();
+        // Left of the frame, or 5 points right of it.
+        crossed.push_back(label.frame.left() == 195);
+        if (!crossed.back()) {
+            EXPECT_EQ(label.frame.right(), 105) << label.text.toStdString();
         }
-        EXPECT_EQ(tops, c.laidOut) << c.what;
     }
+    EXPECT_EQ(crossed, (std::vector<bool>{true, false, true, false, true}));
+    // No room on the other end (the frame reaches the right edge): the label stays at its level.
+    gold->linePoints = {at(110, 100), at(300, 180)};
+    canvas.setPriceRange(90, 110, 100);
+    EXPECT_EQ(canvas.shownLabels()[1][0].frame, canvas.layers()[1]->labels()[0].frame);
 }
 
 TEST_F(AnalysisLayerTest, APointThatCannotBePlacedIsNeverDrawnFromTheCorner) {
