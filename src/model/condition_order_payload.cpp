@@ -1,8 +1,34 @@
 #include "model/condition_order_payload.h"
 
+#include <cmath>
+
 #include "model/decimal_text.h"
 
 namespace fc {
+
+namespace {
+
+// A price text as a JSON number: whole numbers as integers, others as they read.
+json::Value priceNumber(const std::string& text) {
+    const double d = decimalOrZero(text).toDouble();
+    if (std::trunc(d) == d && std::abs(d) < 9e15) return static_cast<std::int64_t>(d);
+    return d;
+}
+
+}  // namespace
+
+json::Object ConditionOrderPayload::body() const {
+    json::Value value = json::encode(*this);
+    json::Object o = value.is_object() ? std::move(value.as_object()) : json::Object();
+    if (form == Form::dialog) return o;
+    if (orderId) o.erase("contractId");
+    for (const char* key : {"triggerCondition", "timeConditionType", "dealTimeConditionType"}) {
+        if (auto* v = o.if_contains(key); v && v->is_int64()) *v = std::to_string(v->get_int64());
+    }
+    o["dealLossTriggerPrice"] = priceNumber(dealLossTriggerPrice);
+    o["dealProfitTriggerPrice"] = priceNumber(dealProfitTriggerPrice);
+    return o;
+}
 
 std::string ConditionOrderPayload::summaryText(std::string_view contractName) const {
     const bool buy = direction == Direction::buy;

@@ -14,6 +14,11 @@ namespace fc {
 // `orderId`). Encoding writes every key, `orderId` only when present; decoding is strict: every
 // key but `orderId` must be there with a value of its type.
 struct ConditionOrderPayload {
+    // How the request body is written (`body`): the condition-order dialog's form is the
+    // encoding itself; the chart's order lines name the contract of a new order only, send the
+    // trigger condition and both validities as texts and the follow-up trigger prices as numbers.
+    enum class Form { dialog, chartLine };
+
     std::optional<std::string> orderId;
     std::string contractId;  // the contract record's id, not its code
     Direction direction = Direction::buy;
@@ -33,6 +38,10 @@ struct ConditionOrderPayload {
     std::int64_t dealOrderVolume = 0;
     TradeTimeCondition dealTimeConditionType = TradeTimeCondition::tradingDay;
     TriggerConditionPriceType dealTriggerConditionType = TriggerConditionPriceType::lastPrice;
+    Form form = Form::dialog;  // not a key of the body
+
+    // The request body in the payload's form.
+    json::Object body() const;
 
     // The confirmation text the condition-order dialog shows before sending, for the contract
     // named `contractName`.

@@ -205,29 +205,16 @@ boost::asio::awaitable<Result<Envelope>> createStopLossAsync(std::string contrac
     co_return result;
 }
 
-namespace {
-
-// The payload's keys as the request body (encoding a payload always gives an object).
-boost::json::object payloadParameters(const ConditionOrderPayload& payload) {
-    json::Value value = json::encode(payload);
-    if (auto* object = value.if_object()) return std::move(*object);
-    return {};
-}
-
-}  // namespace
-
 // The entry is written when the coroutine runs, before the request goes out.
 boost::asio::awaitable<Result<Envelope>> createConditionOrderAsync(ConditionOrderPayload payload) {
     trade_log::logCreateConditionOrder(payload, TradeLog::shared());
-    Result<Envelope> r =
-        co_await requestAPIAsync(API::addConditionOrder, payloadParameters(payload), true);
+    Result<Envelope> r = co_await requestAPIAsync(API::addConditionOrder, payload.body(), true);
     co_return r;
 }
 
 boost::asio::awaitable<Result<Envelope>> modifyConditionOrderAsync(ConditionOrderPayload payload) {
     trade_log::logModifyConditionOrder(payload, TradeLog::shared());
-    Result<Envelope> r =
-        co_await requestAPIAsync(API::modifyConditionOrder, payloadParameters(payload), true);
+    Result<Envelope> r = co_await requestAPIAsync(API::modifyConditionOrder, payload.body(), true);
     co_return r;
 }
 

@@ -1,6 +1,7 @@
 #include "net/stop_loss_operations.h"
 
 #include <boost/json/serialize.hpp>
+#include <cmath>
 #include <utility>
 
 #include "base/json_codec.h"
@@ -15,6 +16,13 @@
 namespace fc {
 namespace {
 
+// A price as a JSON number: whole numbers as integers.
+boost::json::value priceNumber(double price) {
+    if (std::trunc(price) == price && std::abs(price) < 9e15)
+        return static_cast<std::int64_t>(price);
+    return price;
+}
+
 boost::json::object changeParameters(const StopLossChange& change) {
     boost::json::object body;
     body["orderId"] = change.orderId;
@@ -24,7 +32,11 @@ boost::json::object changeParameters(const StopLossChange& change) {
     } else {
         body["timeConditionType"] = perpetual ? 2 : 0;
     }
-    body["latestPrice"] = change.latestPrice;
+    if (change.latestPriceNumber) {
+        body["latestPrice"] = priceNumber(*change.latestPriceNumber);
+    } else {
+        body["latestPrice"] = change.latestPrice;
+    }
     body["volume"] = change.volume;
     body["triggerLossPrice"] = change.triggerLossPrice;
     body["triggerProfitPrice"] = change.triggerProfitPrice;
@@ -37,11 +49,15 @@ boost::json::object creationParameters(const StopLossCreation& c) {
     body["contractId"] = c.contractId;
     body["direction"] = json::encode(c.direction);
     if (c.latestPriceNumber) {
-        body["latestPrice"] = *c.latestPriceNumber;
+        body["latestPrice"] = priceNumber(*c.latestPriceNumber);
     } else {
         body["latestPrice"] = c.latestPrice;
     }
-    body["timeConditionType"] = json::encode(c.timeCondition);
+    if (c.validityAsText) {
+        body["timeConditionType"] = c.timeCondition == TradeTimeCondition::perpetual ? "2" : "0";
+    } else {
+        body["timeConditionType"] = json::encode(c.timeCondition);
+    }
     body["triggerLossPrice"] = c.triggerLossPrice;
     body["triggerProfitPrice"] = c.triggerProfitPrice;
     body["volume"] = c.volume;

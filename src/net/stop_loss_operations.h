@@ -22,7 +22,8 @@ class TradeLog;
 struct RspStopLoss;
 
 // A new order on a position of `contractId` held the `direction` way. The position's stop-loss
-// screen sends the last price as a text; the per-lot screen sends it as a JSON number instead.
+// screen sends the last price as a text; the per-lot screen and the chart's stop-loss lines send
+// it as a JSON number instead, and the lines the validity as a text.
 struct StopLossCreation {
     std::string contractId;
     Direction direction = Direction::buy;
@@ -33,11 +34,12 @@ struct StopLossCreation {
     std::int64_t volume = 0;
     std::optional<std::string> floatLoss;     // sent exactly when given
     std::optional<double> latestPriceNumber;  // sent in place of the text when given
+    bool validityAsText = false;              // the validity as the text "0" or "2"
 };
 
 // The new values of an order. The record lists send the validity as a JSON number and the
 // trailing distance only when it is set; the modify screen sends the validity as a text and the
-// trailing distance always.
+// trailing distance always; the chart's stop-loss lines send the last price as a JSON number.
 struct StopLossChange {
     enum class Form { list, screen };
 
@@ -49,6 +51,7 @@ struct StopLossChange {
     std::int64_t volume = 0;
     std::optional<std::string> floatLoss;
     Form form = Form::list;
+    std::optional<double> latestPriceNumber;  // sent in place of the text when given
 };
 
 class StopLossOperations {

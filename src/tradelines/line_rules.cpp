@@ -189,6 +189,7 @@ std::optional<ConditionOrderPayload> conditionOrderPayload(const DrawLineBody& l
     const std::string text = priceText(price, quote ? quote->py : 3);
     const Decimal last = Decimal::fromDouble(quote ? quote->lp : 0);
     ConditionOrderPayload p;
+    p.form = ConditionOrderPayload::Form::chartLine;
     if (line.orderId && !line.orderId->empty()) {
         p.orderId = *line.orderId;
     } else {
@@ -284,7 +285,6 @@ StopLossPayload stopLossPayload(const DrawLineBody& line, bool removing,
         }
     }
 
-    const std::string latestText = Decimal::fromDouble(latest).toString();
     const std::int64_t volume = line.volume.value_or(0);
     std::optional<std::string> floatLoss;
     if (order && !order->floatLoss.empty()) floatLoss = order->floatLoss;
@@ -293,7 +293,8 @@ StopLossPayload stopLossPayload(const DrawLineBody& line, bool removing,
         auto& c = out.creation;
         c.contractId = quote ? quote->cd : std::string();
         c.direction = line.direction == TradeDirection::sell ? Direction::sell : Direction::buy;
-        c.latestPrice = latestText;
+        c.latestPriceNumber = latest;
+        c.validityAsText = true;
         c.timeCondition = TradeTimeCondition::perpetual;
         c.triggerLossPrice = loss;
         c.triggerProfitPrice = profit;
@@ -303,7 +304,7 @@ StopLossPayload stopLossPayload(const DrawLineBody& line, bool removing,
         auto& c = out.change;
         c.orderId = id;
         c.timeCondition = TradeTimeCondition::perpetual;
-        c.latestPrice = latestText;
+        c.latestPriceNumber = latest;
         c.triggerLossPrice = loss;
         c.triggerProfitPrice = profit;
         c.volume = volume;

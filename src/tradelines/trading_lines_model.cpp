@@ -392,7 +392,7 @@ void TradingLinesModel::saveConditionOrder(const DrawLineBody& line) {
         return;
     }
     const bool isNew = !payload->orderId;
-    const std::string params = boost::json::serialize(json::encode(*payload));
+    const std::string params = boost::json::serialize(payload->body());
     auto operations = services_.conditionOrderOperations;
     send(
         isNew ? "添加画线下单 msg:" : "修改画线下单 msg:", params,

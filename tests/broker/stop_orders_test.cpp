@@ -7,6 +7,7 @@
 #include <boost/json/serialize.hpp>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "broker/engine.h"
 #include "support/captcha_reader.h"
@@ -903,7 +904,8 @@ TEST_F(StopOrders, StopsOfLotsHeldByAWaitingCloseWaitForIt) {
 }
 
 // A change names what it changes: the rest, the market price the stop was set at included, stays.
-// A condition order is changed without its contract, as the chart lines send it.
+// A condition order is changed without its contract (or with an empty one), as the chart lines
+// send it.
 TEST_F(StopOrders, AChangeKeepsWhatItDoesNotName) {
     const std::string code = "rb2702";
     const double tick = tickSize(code);
@@ -936,20 +938,32 @@ TEST_F(StopOrders, AChangeKeepsWhatItDoesNotName) {
         EXPECT_EQ(changed.at("data").at("volume"), 1);
     }
 
+    // Without a contract, or with an empty one, the change keeps the order's; codes written as
+    // texts are kept as the numbers they stand for.
     auto body = conditionBody(code);
     body["triggerPrice"] = std::to_string(now.last * 10);
-    const auto condition = post(kAddCondition, body, token);
-    ASSERT_EQ(condition.at("errorCode"), 0);
-    const auto changed = post(kModifyCondition,
-                              {{"orderId", condition.at("data").at("orderId")},
-                               {"triggerPrice", std::to_string(now.last * 9)},
-                               {"triggerCondition", "1"},
-                               {"volume", 2}},
-                              token);
-    ASSERT_EQ(changed.at("errorCode"), 0) << changed;
-    EXPECT_EQ(changed.at("data").at("contractCode"), code.c_str());
-    EXPECT_EQ(changed.at("data").at("volume"), 2);
-    EXPECT_EQ(changed.at("data").at("direction"), "B");
+    const std::optional<json::value> contracts[] = {std::nullopt, json::value(""),
+                                                    json::value(nullptr)};
+    for (const auto& sent : contracts) {
+        const auto condition = post(kAddCondition, body, token);
+        ASSERT_EQ(condition.at("errorCode"), 0);
+        json::object change{{"orderId", condition.at("data").at("orderId")},
+                            {"triggerPrice", std::to_string(now.last * 9)},
+                            {"triggerCondition", "2"},
+                            {"timeConditionType", "0"},
+                            {"dealTimeConditionType", "0"},
+                            {"volume", 2}};
+        if (sent) change["contractId"] = *sent;
+        const auto changed = post(kModifyCondition, change, token);
+        ASSERT_EQ(changed.at("errorCode"), 0) << (sent ? *sent : json::value("absent")) << changed;
+        EXPECT_EQ(changed.at("data").at("contractCode"), code.c_str());
+        EXPECT_EQ(changed.at("data").at("contractId"), contract(code).id.c_str());
+        EXPECT_EQ(changed.at("data").at("volume"), 2);
+        EXPECT_EQ(changed.at("data").at("direction"), "B");
+        EXPECT_EQ(changed.at("data").at("triggerCondition"), 2);
+        EXPECT_EQ(changed.at("data").at("timeConditionType"), 0);
+        EXPECT_EQ(changed.at("data").at("dealTimeConditionType"), 0);
+    }
 }
 
 // One account never sees, changes or deletes the orders of another, whatever ids it sends.

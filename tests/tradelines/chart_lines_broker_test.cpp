@@ -18,6 +18,7 @@
 #include "model/decimal_text.h"
 #include "model/order_payloads.h"
 #include "model/reference_tables.h"
+#include "net/api.h"
 #include "net/condition_order_operations.h"
 #include "net/demo_client.h"
 #include "net/history_operations.h"
@@ -83,11 +84,11 @@ struct RecordingConditionOrders : ConditionOrderOperations {
     explicit RecordingConditionOrders(SentRequests& log) : log(log) {}
     SentRequests& log;
     void create(const ConditionOrderPayload& p, Completion done) override {
-        log.note(LineRequest::addConditionOrder, boost::json::serialize(json::encode(p)));
+        log.note(LineRequest::addConditionOrder, boost::json::serialize(p.body()));
         ConditionOrderOperations::create(p, log.counted(std::move(done)));
     }
     void modify(const ConditionOrderPayload& p, Completion done) override {
-        log.note(LineRequest::modifyConditionOrder, boost::json::serialize(json::encode(p)));
+        log.note(LineRequest::modifyConditionOrder, boost::json::serialize(p.body()));
         ConditionOrderOperations::modify(p, log.counted(std::move(done)));
     }
     void remove(const std::string& id, Completion done) override {
@@ -116,6 +117,25 @@ struct RecordingStopLosses : StopLossOperations {
         StopLossOperations::remove(id, log.counted(std::move(done)));
     }
 };
+
+// The body has exactly the keys expected, each a text where a text is expected and a number
+// where a number is, and of the value expected.
+void expectBody(const boost::json::object& body, const boost::json::object& expected) {
+    for (const auto& [key, want] : expected) {
+        const auto* got = body.if_contains(key);
+        if (!got) {
+            ADD_FAILURE() << "no " << key << " in " << body;
+        } else if (want.is_string()) {
+            EXPECT_TRUE(got->is_string() && got->get_string() == want.get_string())
+                << key << ": " << *got << " where " << want << " is expected";
+        } else {
+            EXPECT_TRUE(got->is_number() && got->to_number<double>() == want.to_number<double>())
+                << key << ": " << *got << " where the number " << want << " is expected";
+        }
+    }
+    for (const auto& [key, value] : body)
+        EXPECT_TRUE(expected.contains(key)) << "unexpected " << key << ": " << value;
+}
 
 struct AnswerSink : ResponseHandler {
     std::vector<std::shared_ptr<const RspTrade>> messages;
@@ -205,6 +225,23 @@ protected:
                               limit ? PriceType::limitPrice : PriceType::marketPrice, 0, 0, 0)));
         ASSERT_TRUE(waitUntil([&] { return answers->messages.size() > before; }));
         ASSERT_EQ(answers->messages.back()->errorCode(), 0) << answers->messages.back()->message();
+    }
+
+    // The body of the last request of `api` the broker received.
+    boost::json::object received(API api) {
+        const auto requests = demo.transport().requests(path(api));
+        if (requests.empty()) return {};
+        return boost::json::parse(requests.back().body).as_object();
+    }
+    // A line's price as its order's text: on the tick, with the quote's decimals.
+    std::string priceTextOf(const DrawLineBody& line) {
+        const double snapped = std::round(*line.price / tick) * tick;
+        return QString::number(snapped, 'f', int(page->model()->quote->py)).toStdString();
+    }
+    std::shared_ptr<const RspConditionOrder> conditionOrder(const std::string& id) {
+        for (const auto& o : conditions->orders())
+            if (o->orderId == id) return o;
+        return nullptr;
     }
 
     // The time-line page of the contract, its lines shown whatever kind.
@@ -367,15 +404,29 @@ TEST_F(ChartLinesBrokerTest, ConditionOrderLinesCreateMoveAndCancelOrders) {
     tap(bar.saveButton());
     tap(bar.saveButton());  // a second tap while the first is out sends nothing
     ASSERT_EQ(operations->sent.size(), 1u);
-    const auto& create = operations->sent[0];
-    EXPECT_EQ(create.request, LineRequest::addConditionOrder);
-    EXPECT_EQ(create.body.at("contractId"), kCode);
-    EXPECT_EQ(create.body.at("direction"), "B");
-    EXPECT_EQ(create.body.at("volume"), 2);
-    EXPECT_EQ(create.body.at("orderType"), "M");
-    EXPECT_EQ(create.body.at("triggerCondition"), 2);
-    EXPECT_EQ(create.body.at("orderPrice"), create.body.at("triggerPrice"));
+    EXPECT_EQ(operations->sent[0].request, LineRequest::addConditionOrder);
     ASSERT_TRUE(answeredAndPushed(1, [&] { return count(DrawLineType::conditionOrder) == 1; }));
+    // A market order of the line's lots when the price falls to the line, for the day.
+    const std::string created = priceTextOf(*line);
+    boost::json::object body{{"contractId", kCode},
+                             {"dealControlCondition", 2},
+                             {"dealLossPoint", 0},
+                             {"dealLossTriggerPrice", 0},
+                             {"dealOrderType", "L"},
+                             {"dealOrderVolume", 0},
+                             {"dealProfitPoint", 0},
+                             {"dealProfitTriggerPrice", 0},
+                             {"dealTimeConditionType", "0"},
+                             {"dealTriggerConditionType", "N"},
+                             {"direction", "B"},
+                             {"orderPrice", created},
+                             {"orderType", "M"},
+                             {"timeConditionType", "0"},
+                             {"triggerCondition", "2"},
+                             {"triggerConditionType", "N"},
+                             {"triggerPrice", created},
+                             {"volume", 2}};
+    expectBody(received(API::addConditionOrder), body);
     auto saved = lineWhere([](const DrawLineBody& l) { return l.orderId.has_value(); });
     ASSERT_NE(saved, nullptr);
     ASSERT_EQ(saved->lineType, DrawLineType::conditionOrder);
@@ -387,18 +438,39 @@ TEST_F(ChartLinesBrokerTest, ConditionOrderLinesCreateMoveAndCancelOrders) {
     tapLine(saved);
     EXPECT_EQ(saved->status, DrawLineStatus::drawing);
     EXPECT_EQ(bar.buyAndSellView()->direction(), TradeDirection::buy);
-    ASSERT_NO_FATAL_FAILURE(dragTo(saved, below(0.8)));
+    ASSERT_NO_FATAL_FAILURE(dragTo(saved, below(0.25)));
+    const double lp = page->model()->quote->lp;
     tap(bar.saveButton());
     ASSERT_EQ(operations->sent.size(), 2u);
     EXPECT_EQ(operations->sent[1].request, LineRequest::modifyConditionOrder);
-    EXPECT_EQ(operations->sent[1].body.at("orderId").as_string(), id);
-    EXPECT_EQ(operations->sent[1].body.at("contractId"), "");
-    const std::string moved = std::string(operations->sent[1].body.at("triggerPrice").as_string());
+    const std::string moved(operations->sent[1].body.at("triggerPrice").as_string());
+    ASSERT_NE(moved, created);
     ASSERT_TRUE(answeredAndPushed(2, [&] {
-        for (const auto& o : conditions->orders())
-            if (o->orderId == id && o->triggerPrice == moved) return true;
-        return false;
-    }));
+        auto o = conditionOrder(id);
+        return o && o->triggerPrice == moved;
+    })) << received(API::modifyConditionOrder);
+    EXPECT_FALSE(toastShown("合约不存在"));
+    // The change names the order, not its contract, which the broker keeps.
+    body.erase("contractId");
+    body["orderId"] = id;
+    body["orderPrice"] = body["triggerPrice"] = moved;
+    const bool falling = lp > std::stod(moved);
+    body["triggerCondition"] = falling ? "2" : "1";
+    expectBody(received(API::modifyConditionOrder), body);
+    auto order = conditionOrder(id);
+    EXPECT_EQ(order->contractCode, kCode);
+    EXPECT_EQ(order->triggerCondition,
+              falling ? TriggerCondition::lessThanOrEqual : TriggerCondition::greaterThanOrEqual);
+    EXPECT_EQ(order->volume, 2);
+
+    // Out of the mode and back, the line stands at the price it was moved to.
+    page->startDrawing(false, DrawLineType::conditionOrder);
+    processUntilIdle();
+    saved = lineWhere([&](const DrawLineBody& l) { return l.orderId == id; });
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(priceTextOf(*saved), moved);
+    page->startDrawing(true, DrawLineType::conditionOrder);
+    processUntilIdle();
 
     // Deleted: the order is cancelled and its line goes.
     saved = lineWhere([&](const DrawLineBody& l) { return l.orderId == id; });
@@ -407,8 +479,8 @@ TEST_F(ChartLinesBrokerTest, ConditionOrderLinesCreateMoveAndCancelOrders) {
     tap(bar.deleteButton());
     ASSERT_EQ(operations->sent.size(), 3u);
     EXPECT_EQ(operations->sent[2].request, LineRequest::deleteConditionOrder);
-    EXPECT_EQ(operations->sent[2].body, (boost::json::object{{"orderId", id}}));
     ASSERT_TRUE(answeredAndPushed(3, [&] { return count(DrawLineType::conditionOrder) == 0; }));
+    expectBody(received(API::deleteConditionOrder), {{"orderId", id}});
 
     // A line at the market fires as the market reaches it; a position line takes its place.
     tap(bar.addButton());
@@ -504,32 +576,47 @@ TEST_F(ChartLinesBrokerTest, StopLossLinesSetMoveAndDeleteOrders) {
     ASSERT_NO_FATAL_FAILURE(setLots(bar, "1"));
     bar.endInput();
     EXPECT_EQ(line->volume, 1);
+    double lp = page->model()->quote->lp;
     tap(bar.saveButton());
     ASSERT_EQ(operations->sent.size(), 1u);
     EXPECT_EQ(operations->sent[0].request, LineRequest::addStopLoss);
-    EXPECT_EQ(operations->sent[0].body.at("triggerProfitPrice"), "0");
-    EXPECT_EQ(operations->sent[0].body.at("direction"), "B");
-    EXPECT_EQ(operations->sent[0].body.at("volume"), 1);
     ASSERT_TRUE(answeredAndPushed(1, [&] { return count(DrawLineType::stopLoss) == 1; }))
         << operations->sent[0].body;
+    expectBody(received(API::addStopLoss), {{"contractId", kCode},
+                                            {"direction", "B"},
+                                            {"latestPrice", lp},
+                                            {"timeConditionType", "2"},
+                                            {"triggerLossPrice", priceTextOf(*line)},
+                                            {"triggerProfitPrice", "0"},
+                                            {"volume", 1}});
     auto stop =
         lineWhere([](const DrawLineBody& l) { return l.lineType == DrawLineType::stopLoss; });
     EXPECT_EQ(stop->hasTriggerLossPrice, true);
     const std::string id = *stop->orderId;
 
-    // Dragged across the market and saved: the order becomes a take-profit.
+    // Dragged across the market and saved: the order becomes a take-profit. The change names
+    // the order, not its contract or side, which the broker keeps.
     tapLine(stop);
     ASSERT_NO_FATAL_FAILURE(dragTo(stop, above()));
+    boost::json::object change{{"orderId", id},    {"timeConditionType", "2"},
+                               {"volume", 1},      {"triggerLossPrice", "0"},
+                               {"latestPrice", 0}, {"triggerProfitPrice", ""}};
+    if (!stopLossOrder(id)->floatLoss.empty()) change["floatLoss"] = stopLossOrder(id)->floatLoss;
+    lp = page->model()->quote->lp;
     tap(bar.saveButton());
     ASSERT_EQ(operations->sent.size(), 2u);
     EXPECT_EQ(operations->sent[1].request, LineRequest::modifyStopLoss);
-    EXPECT_EQ(operations->sent[1].body.at("orderId").as_string(), id);
-    EXPECT_EQ(operations->sent[1].body.at("triggerLossPrice"), "0");
+    const std::string target = priceTextOf(*stop);
     ASSERT_TRUE(answeredAndPushed(2, [&] {
         auto* o = stopLossOrder(id);
         return o && !isSetPrice(o->triggerLossPrice) && isSetPrice(o->triggerProfitPrice) &&
                count(DrawLineType::stopLoss) == 1;
     })) << operations->sent[1].body;
+    change["latestPrice"] = lp;
+    change["triggerProfitPrice"] = target;
+    expectBody(received(API::modifyStopLoss), change);
+    EXPECT_EQ(stopLossOrder(id)->contractId, kCode);
+    EXPECT_EQ(std::stod(stopLossOrder(id)->triggerProfitPrice), std::stod(target));
     stop = lineWhere([](const DrawLineBody& l) { return l.lineType == DrawLineType::stopLoss; });
     EXPECT_EQ(stop->hasTriggerLossPrice, false);
 
@@ -539,9 +626,10 @@ TEST_F(ChartLinesBrokerTest, StopLossLinesSetMoveAndDeleteOrders) {
     ASSERT_EQ(operations->sent.size(), 3u);
     EXPECT_EQ(operations->sent[2].request, LineRequest::deleteStopLoss);
     ASSERT_TRUE(answeredAndPushed(3, [&] { return count(DrawLineType::stopLoss) == 0; }));
+    expectBody(received(API::deleteStopLoss), {{"orderId", id}});
 
     // An order with both triggers and a trailing stop, made by the stop-loss call: two lines.
-    const double lp = last();
+    lp = last();
     StopLossOperations rest(TradeLog::shared());
     std::optional<Result<std::string>> made;
     StopLossCreation creation;

@@ -264,7 +264,7 @@ TEST(TradeLineRulesTest, TheTenRowsOfTheStopLossRules) {
         EXPECT_EQ(body.contains("floatLoss"), c.order == twoSided.get()) << c.name;
         EXPECT_EQ(p.isNew ? p.creation.timeCondition : p.change.timeCondition,
                   TradeTimeCondition::perpetual);
-        EXPECT_EQ(body.at("latestPrice"), "3500");
+        EXPECT_EQ(body.at("latestPrice"), 3500);  // a number
         if (!p.isNew) {
             // The trade log reads the order with the values sent.
             EXPECT_EQ(p.logged.orderId, *c.orderId) << c.name;
@@ -286,7 +286,7 @@ TEST(TradeLineRulesTest, TheTenRowsOfTheStopLossRules) {
     // Without a quote: no contract, latest price 0, three decimals.
     p = stopLossPayload(shortLine, false, std::nullopt, 0.5, nullptr);
     EXPECT_EQ(p.creation.contractId, "");
-    EXPECT_EQ(p.creation.latestPrice, "0");
+    EXPECT_EQ(boost::json::parse(stopLossCreationBody(p.creation)).at("latestPrice"), 0);
     EXPECT_EQ(p.creation.triggerLossPrice, "3500.500");
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 #include <deque>
 #include <fstream>
 
@@ -27,13 +29,16 @@ const char* letter(Direction d) {
 
 struct FakeConditionOrders : ConditionOrderOperations {
     std::vector<std::string> sent;
+    std::vector<boost::json::value> bodies;  // of the creations and changes, as they go out
     std::deque<Completion> pending;
     void create(const ConditionOrderPayload& p, Completion done) override {
+        bodies.push_back(p.body());
         sent.push_back("create " + p.contractId + " " + letter(p.direction) + " " + p.triggerPrice +
                        " " + std::to_string(p.volume));
         pending.push_back(std::move(done));
     }
     void modify(const ConditionOrderPayload& p, Completion done) override {
+        bodies.push_back(p.body());
         sent.push_back("modify " + p.orderId.value_or("?") + " " + p.triggerPrice);
         pending.push_back(std::move(done));
     }
@@ -50,8 +55,10 @@ struct FakeConditionOrders : ConditionOrderOperations {
 
 struct FakeStopLosses : StopLossOperations {
     std::vector<std::string> sent;
+    std::vector<boost::json::value> bodies;  // of the creations and changes, as they go out
     std::deque<Completion<std::string>> pending;
     void create(const StopLossCreation& c, Completion<std::string> done) override {
+        bodies.push_back(boost::json::parse(stopLossCreationBody(c)));
         sent.push_back("create " + c.contractId + " " + letter(c.direction) + " " +
                        c.triggerLossPrice + " " + c.triggerProfitPrice + " " +
                        std::to_string(c.volume));
@@ -59,6 +66,7 @@ struct FakeStopLosses : StopLossOperations {
     }
     void modify(const StopLossChange& c, const RspStopLoss& logged,
                 Completion<std::string> done) override {
+        bodies.push_back(boost::json::parse(stopLossChangeBody(c)));
         sent.push_back("modify " + c.orderId + " " + c.triggerLossPrice + " " +
                        c.triggerProfitPrice + (c.floatLoss ? " float " + *c.floatLoss : ""));
         EXPECT_EQ(logged.triggerLossPrice, c.triggerLossPrice);
@@ -247,6 +255,52 @@ TEST_F(TradingLinesModelTest, EachKindSendsItsRequestAndLogsTheAnswer) {
         EXPECT_NE(written[i].find("|" + entries[i]), std::string::npos) << written[i];
     }
     EXPECT_TRUE(toasts.empty());
+}
+
+// Without a quote a line names no contract, compares its price with a last price of 0 and
+// writes it with 3 decimals; every key keeps the JSON type it has with a quote.
+TEST_F(TradingLinesModelTest, WithoutAQuoteTheBodiesKeepTheirShape) {
+    struct Case {
+        DrawLineBody line;
+        const char* body;
+    };
+    const Case cases[] = {
+        {orderLine(std::nullopt, 3490.4),
+         R"({"contractId":"","dealControlCondition":2,"dealLossPoint":0,"dealLossTriggerPrice":0,
+             "dealOrderType":"L","dealOrderVolume":0,"dealProfitPoint":0,
+             "dealProfitTriggerPrice":0,"dealTimeConditionType":"0",
+             "dealTriggerConditionType":"N","direction":"B","orderPrice":"3490.000",
+             "orderType":"M","timeConditionType":"0","triggerCondition":"1",
+             "triggerConditionType":"N","triggerPrice":"3490.000","volume":2})"},
+        {orderLine("c1", 3495),
+         R"({"orderId":"c1","dealControlCondition":2,"dealLossPoint":0,"dealLossTriggerPrice":0,
+             "dealOrderType":"L","dealOrderVolume":0,"dealProfitPoint":0,
+             "dealProfitTriggerPrice":0,"dealTimeConditionType":"0",
+             "dealTriggerConditionType":"N","direction":"B","orderPrice":"3495.000",
+             "orderType":"M","timeConditionType":"0","triggerCondition":"1",
+             "triggerConditionType":"N","triggerPrice":"3495.000","volume":2})"},
+        {stopLine(std::nullopt, std::nullopt, 3490),
+         R"({"contractId":"","direction":"B","latestPrice":0,"timeConditionType":"2",
+             "triggerLossPrice":"0","triggerProfitPrice":"3490.000","volume":1})"},
+        {stopLine("s1", true, 3470),
+         R"({"orderId":"s1","latestPrice":0,"timeConditionType":"2","triggerLossPrice":"0",
+             "triggerProfitPrice":"3470.000","volume":1})"},
+    };
+    for (const auto& c : cases) {
+        auto model = makeModel();
+        model->setChart(row, std::nullopt);
+        const bool order = c.line.lineType == DrawLineType::conditionOrder;
+        const auto& bodies = order ? conditionOps->bodies : stopLossOps->bodies;
+        model->save(std::make_shared<DrawLineBody>(c.line));
+        ASSERT_FALSE(bodies.empty()) << c.body;
+        EXPECT_EQ(bodies.back(), boost::json::parse(c.body))
+            << boost::json::serialize(bodies.back());
+        if (order) {
+            conditionOps->accept();
+        } else {
+            stopLossOps->answer(std::string("ok"));
+        }
+    }
 }
 
 TEST_F(TradingLinesModelTest, ARefusalIsToldAndLoggedAndOneRequestIsOutAtATime) {

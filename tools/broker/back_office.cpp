@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "broker/wire.h"
 
@@ -324,6 +325,17 @@ std::optional<json::object> conditionPayload(const json::object& body, std::stri
         kept[key] = *v;
     }
     if (!conditionTerms(kept, error)) return std::nullopt;
+    // The codes and counts are kept as numbers, whichever way the client wrote them, so that the
+    // records read the same whoever made the order.
+    for (const std::string_view key :
+         {"openOffset", "timeConditionType", "triggerCondition", "volume", "dealControlCondition",
+          "dealLossPoint", "dealProfitPoint", "dealOrderVolume", "dealTimeConditionType"}) {
+        auto* v = kept.if_contains(key);
+        if (!v || v->is_null()) continue;
+        if (const auto n = wholeNumber(v, std::numeric_limits<std::int64_t>::min(),
+                                       std::numeric_limits<std::int64_t>::max(), 0))
+            *v = *n;
+    }
     return kept;
 }
 
@@ -1233,9 +1245,15 @@ Outcome BackOffice::modifyCondition(Ledger& l, const json::object& body, SysSeco
     for (auto& co : l.conditions) {
         if (co.orderId != id) continue;
         if (co.state != 0) return {1, "该条件单不可修改", {}};
-        // A change names only what it changes (the chart lines send no contract).
+        // A change names only what it changes: the chart lines send no contract, and an empty
+        // one leaves it as it is.
         json::object merged = co.payload;
-        for (const auto& [key, value] : body) merged[key] = value;
+        for (const auto& [key, value] : body) {
+            const bool noContract =
+                key == "contractId" &&
+                (value.is_null() || (value.is_string() && value.get_string().empty()));
+            if (!noContract) merged[key] = value;
+        }
         const Contract* c = reference_.contract(officeText(merged, "contractId"));
         if (!c) return {1, "合约不存在", {}};
         std::string error;
