@@ -221,6 +221,7 @@ void AddConditionOrderVC::viewDidLoad() {
         latest->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         line.add(latest);
         v.lastPrice = orderFormLabel({}, "c.main", 15, Qt::AlignRight | Qt::AlignVCenter);
+        v.lastPrice->setObjectName("lastPrice");
         v.lastPrice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line.add(v.lastPrice, {.stretch = 1});
     }

@@ -157,6 +157,53 @@ void PriceKeyboardBehavior::notify() {
     if (auto d = delegate()) d->textFieldDidChangeText(textField(), fieldText());
 }
 
+void NumberKeyboardBehavior::takeWholeLots(std::function<void()> refuse) {
+    wholeLots_ = true;
+    refuse_ = std::move(refuse);
+}
+
+void NumberKeyboardBehavior::keyboardViewClose(KeyboardView& keyboard) {
+    refusedPointAt_.reset();
+    PriceKeyboardBehavior::keyboardViewClose(keyboard);
+}
+
+void NumberKeyboardBehavior::keyboardViewClickAt(KeyboardView& keyboard, const KeyModel& key) {
+    if (wholeLots_ && refusesLotsKey(key)) return;
+    PriceKeyboardBehavior::keyboardViewClickAt(keyboard, key);
+}
+
+void NumberKeyboardBehavior::keyboardViewMissKey(KeyboardView&, const std::string& title) {
+    if (!wholeLots_ || (title != "." && title != ",")) return;
+    refusedPointAt_ = fieldText().value_or(QString());
+    if (refuse_) refuse_();
+}
+
+bool NumberKeyboardBehavior::refusesLotsKey(const KeyModel& key) {
+    if (key.type != KeyboardKeyType::number || !key.title) {
+        refusedPointAt_.reset();  // a delete or a step ends the fraction
+        if (key.type == KeyboardKeyType::function && key.title && *key.title == "+") {
+            const Decimal lots = makeDecimalNumber(fieldText().value_or(QString()).toStdString());
+            if (lots.isNaN()) return false;
+            const Decimal next = lots + Decimal::fromInt(1);
+            return next.toString().size() > static_cast<std::size_t>(maxLotsDigits);
+        }
+        return false;
+    }
+    const std::optional<QString> text = fieldText();
+    if (refusedPointAt_) {
+        if (text.value_or(QString()) == *refusedPointAt_) return true;
+        refusedPointAt_.reset();
+    }
+    // The lots the digit would give: it takes the place of the selection, or of a term word.
+    QString kept = text.value_or(QString());
+    if (!holdsOnlyCharacters(kept, u"0123456789")) kept.clear();
+    QLineEdit* field = textField();
+    if (field != nullptr && field->hasSelectedText() && !kept.isEmpty()) {
+        kept.remove(field->selectionStart(), field->selectionLength());
+    }
+    return kept.size() + 1 > maxLotsDigits;
+}
+
 QString PriceKeyboardBehavior::steppedText(const Decimal& value, std::optional<int> marketDot) {
     if (!marketDot) return QString::fromStdString(value.toString());
     const Decimal rounded = value.rounded(*marketDot, RoundingMode::halfAwayFromZero);

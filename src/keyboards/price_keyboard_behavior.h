@@ -9,6 +9,7 @@
 #include <QtCore/qstring.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,13 +100,39 @@ private:
     std::weak_ptr<const void> rawDelegateLife_;
 };
 
-// The lots keyboard's behaviour and the stop-loss price keyboard's: the price behaviour itself.
+// The number keyboard's behaviour (lots, points, periods): the price behaviour, and for a field
+// of lots the limits of whole lots.
 class NumberKeyboardBehavior : public PriceKeyboardBehavior {
 public:
+    // The most digits a lots field takes: lots up to 9999, which every lots field shows whole.
+    static constexpr int maxLotsDigits = 4;
+
     static std::shared_ptr<NumberKeyboardBehavior> create(NoSelectTextField* textField,
                                                           KeyboardView* keyboard) {
         return make<NumberKeyboardBehavior>(textField, keyboard);
     }
+
+    // Makes the field one of whole lots. A point typed on the computer's keyboard (the keypad has
+    // none) is refused: the field keeps its text and `refuse` tells the user why; the digits
+    // typed right after it, its fraction, are refused with it (never joined to the lots before
+    // the point) until a delete, a step or the keyboard's close. A digit or a "+" that would make
+    // the lots longer than maxLotsDigits is not taken.
+    void takeWholeLots(std::function<void()> refuse);
+
+    void keyboardViewClose(KeyboardView& keyboard) override;
+    void keyboardViewClickAt(KeyboardView& keyboard, const KeyModel& key) override;
+    void keyboardViewMissKey(KeyboardView& keyboard, const std::string& title) override;
+
+private:
+    // Whether the key would make the lots longer than they may be, or is a digit of a refused
+    // fraction.
+    bool refusesLotsKey(const KeyModel& key);
+
+    bool wholeLots_ = false;
+    std::function<void()> refuse_;
+    // The field's text when a point was refused; the fraction typed after it is refused while
+    // the text stays so.
+    std::optional<QString> refusedPointAt_;
 };
 class StopLossPriceKeyboardBehavior : public PriceKeyboardBehavior {
 public:

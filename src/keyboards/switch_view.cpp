@@ -1,8 +1,11 @@
 #include "keyboards/switch_view.h"
 
+#include <QtGui/qimage.h>
 #include <QtGui/qpainter.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ui/dynamic_color.h"
 #include "ui/layout_constants.h"
@@ -112,6 +115,85 @@ void SwitchView::setMaskFrame(const QRect& frame) {
     mask_->setGeometry(frame);
     // The front layer stays over the whole switch while the mask moves.
     topBg_->setGeometry(QRect(-frame.topLeft(), size()));
+    if (opacity_ < 1.0) update();
+}
+
+void SwitchView::setOpacity(double opacity) {
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    const bool faded = opacity < 1.0;
+    if (faded != (opacity_ < 1.0)) {
+        // Faded, the layers are drawn by the switch itself, and neither its own background nor
+        // its own border is drawn beneath or over them.
+        for (QWidget* layer : {backBg_, mask_, border_}) layer->setVisible(!faded);
+        ui::setBackground(this,
+                          faded ? std::nullopt : std::optional(ui::DynamicColor::named("c.bg")));
+        if (faded) {
+            borderWidth_ = layerBorderWidth();
+            setLayerBorderWidth(0);
+        } else {
+            setLayerBorderWidth(borderWidth_);
+        }
+    }
+    opacity_ = opacity;
+    update();
+}
+
+bool SwitchView::event(QEvent* event) {
+    const bool handled = BaseView::event(event);
+    // Faded, the switch draws its layers' colours itself: they follow a change of theme here.
+    if (opacity_ < 1.0 && event->type() == ui::appearanceChangeEvent()) update();
+    return handled;
+}
+
+void SwitchView::paintEvent(QPaintEvent* event) {
+    BaseView::paintEvent(event);
+    if (opacity_ >= 1.0 || size().isEmpty()) return;
+    const qreal ratio = devicePixelRatioF();
+    QImage whole(QSize(static_cast<int>(std::ceil(width() * ratio)),
+                       static_cast<int>(std::ceil(height() * ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    whole.setDevicePixelRatio(ratio);
+    whole.fill(Qt::transparent);
+    {
+        QPainter p(&whole);
+        p.setFont(titleFont_);
+        const QRect highlight = maskFrame();
+        const QRegion back = QRegion(rect()).subtracted(highlight);
+        // The back layer beside the highlight, the front layer in it, each with its titles where
+        // the labels stand.
+        const struct {
+            QRegion region;
+            const char* background;
+            const char* title;
+            std::size_t labels;
+        } layers[] = {{back, "c.bg.switch0", "c.switch.title0", 0},
+                      {QRegion(highlight), "c.bg.switch1", "c.switch.title1", 1}};
+        for (const auto& layer : layers) {
+            p.setClipRegion(layer.region);
+            p.fillRect(rect(), ui::namedQColor(layer.background));
+            p.setPen(ui::namedQColor(layer.title));
+            if (layer.labels >= lbls_.size()) continue;
+            for (QLabel* label : lbls_[layer.labels]) {
+                // A front label stands in the front layer, which lies over the whole switch.
+                QRect at = label->geometry();
+                if (layer.labels == 1) at.translate(topBg_->pos() + mask_->pos());
+                p.drawText(at, Qt::AlignCenter, label->text());
+            }
+        }
+        p.setClipping(false);
+        const QColor border = layerBorderColor();
+        if (border.isValid() && borderWidth_ > 0) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(border, borderWidth_));
+            p.setBrush(Qt::NoBrush);
+            const double inset = borderWidth_ / 2;
+            p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius,
+                              cornerRadius);
+        }
+    }
+    QPainter p(this);
+    p.setOpacity(opacity_);
+    p.drawImage(QPoint(0, 0), whole);
 }
 
 void SwitchView::animateMask() {

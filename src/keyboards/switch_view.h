@@ -53,11 +53,19 @@ public:
     // Where the mask belongs for the current state.
     QRect layoutMask() const;
 
+    // Draws the switch at `opacity` (1: as it is, 0.65: faded). Faded, the switch draws itself
+    // whole once at that opacity, its halves, titles and border composed first, so nothing of
+    // one layer shows through another and nothing but the switch is drawn.
+    void setOpacity(double opacity);
+    double opacity() const { return opacity_; }
+
 protected:
     virtual void setupSwitch();
     // A tap at `at` (the switch's points).
     virtual void handleTap(QPointF at);
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     // How long the highlight takes to slide (slideMilliseconds unless a kind of switch changes it).
     void setSlideMilliseconds(int milliseconds) { slide_.setDuration(milliseconds); }
 
@@ -73,6 +81,8 @@ private:
     QWidget* mask_ = nullptr;   // clips the front layer to the selected half
     QWidget* topBg_ = nullptr;  // the front layer, inside the mask
     QWidget* border_ = nullptr;
+    double opacity_ = 1.0;
+    double borderWidth_ = 0;   // the border's, while the switch draws it itself
     QVariantAnimation slide_;  // 0 to 1 from slideFrom_ to slideTo_
     QRect slideFrom_, slideTo_;
     std::unique_ptr<ui::TapGesture> tap_;

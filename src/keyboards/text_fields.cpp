@@ -216,7 +216,11 @@ void NoSelectTextField::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (const std::string title = keyTitleFor(event); !title.empty()) {
-        if (KeyView* key = keyboard->key(title)) key->button()->click();
+        if (KeyView* key = keyboard->key(title)) {
+            key->button()->click();
+        } else if (auto delegate = keyboard->delegate()) {
+            delegate->keyboardViewMissKey(*keyboard, title);
+        }
     }
 }
 

@@ -284,6 +284,13 @@ void HandicapLevelsVC::show() {
     }
 }
 
+std::vector<std::array<QString, 4>> HandicapLevelsVC::rowTexts() const {
+    std::vector<std::array<QString, 4>> out;
+    for (const auto& row : labels_)
+        out.push_back({row[0]->text(), row[1]->text(), row[2]->text(), row[3]->text()});
+    return out;
+}
+
 void HandicapLevelsVC::updateQuote(const RspQuote& quote) {
     for (auto& row : rows_) row = handicapLevel(row.title, &quote);
     show();

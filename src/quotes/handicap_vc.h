@@ -89,6 +89,8 @@ public:
     void updateQuote(const RspQuote& quote);
     void resetLevels();
     const std::vector<HandicapLevelRow>& rows() const { return rows_; }
+    // What each row shows: its title, price, volume and cumulative volume.
+    std::vector<std::array<QString, 4>> rowTexts() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

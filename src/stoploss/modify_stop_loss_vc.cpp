@@ -1,6 +1,5 @@
 #include "stoploss/modify_stop_loss_vc.h"
 
-#include <QtWidgets/qgraphicseffect.h>
 #include <QtWidgets/qlabel.h>
 #include <QtWidgets/qpushbutton.h>
 
@@ -107,6 +106,7 @@ void ModifyStopLossVC::viewDidLoad() {
     ui::Row(l0).add(v.contractName, {.stretch = 1});
     v.side = formLabel({}, "c.secondary");
     v.lastPrice = formLabel({}, "c.secondary", 15, Qt::AlignRight | Qt::AlignVCenter);
+    v.lastPrice->setObjectName("lastPrice");
     auto r0row = ui::Row(r0, {.margins = {0, 0, 8, 0}, .spacing = 8});
     r0row.add(v.side);
     r0row.add(formLabel(QStringLiteral("最新:"), "c.secondary"));
@@ -129,6 +129,8 @@ void ModifyStopLossVC::viewDidLoad() {
     r1row.add(v.trigger.box, {.stretch = 1});
     r1row.add(v.floatBox.box, {.stretch = 1});
     auto estimate = r1row.column();
+    v.percent->setObjectName("estimatePercent");
+    v.profit->setObjectName("estimateAmount");
     estimate.add(v.percent);
     estimate.add(v.profit);
     v.floatBox.box->hide();
@@ -155,9 +157,7 @@ void ModifyStopLossVC::viewDidLoad() {
     // Shown faded, and it takes no touches: a tap on it goes to the screen behind.
     v.timeLimit->setEnabled(false);
     v.timeLimit->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* faded = new QGraphicsOpacityEffect(v.timeLimit);
-    faded->setOpacity(kFixedValidityOpacity);
-    v.timeLimit->setGraphicsEffect(faded);
+    v.timeLimit->setOpacity(kFixedValidityOpacity);
 
     v.modify = formButton(m.title());
 
@@ -201,6 +201,8 @@ void ModifyStopLossVC::viewDidLoad() {
     v.floatKeys->setDelegate(v.listener);
     v.lotKeys =
         bindKeypad<NumberKeyboardBehavior>(v.lots.field, NumberKeybaoad::create(safeBottom));
+    v.lotKeys.behavior->takeWholeLots(
+        [presenter = &context_.presenter()] { presenter->toast("请输入下单手数", 2.0); });
 
     // Input goes to the model.
     auto* trigger = v.trigger.field;

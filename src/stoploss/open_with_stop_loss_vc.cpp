@@ -170,6 +170,9 @@ void OpenWithStopLossVC::viewDidLoad() {
         return std::move(keys.behavior);
     };
     v.lotKeys = numberKeys(v.lots.field, KeypadField::openWithStopLots);
+    v.lotKeys->takeWholeLots([presenter = &context_.presenter()] {
+        presenter->imageToast("请输入手数", "i.hud.error");
+    });
     auto price = bindKeypad<StopLossPriceKeyboardBehavior>(
         v.price.field, StopLossPriceKeyboard::create(safeBottom));
     showKeypadFace(*price.keyboard, *price.behavior,

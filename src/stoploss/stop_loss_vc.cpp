@@ -158,6 +158,7 @@ void StopLossVC::viewDidLoad() {
     ui::Row(l0).add(v.contractName, {.stretch = 1});
     v.side = formLabel(qtext(m.sideText()), "c.secondary");
     v.lastPrice = formLabel({}, "c.secondary", 15, Qt::AlignRight | Qt::AlignVCenter);
+    v.lastPrice->setObjectName("lastPrice");
     auto r0row = ui::Row(r0, {.margins = {0, 0, 8, 0}, .spacing = 8});
     r0row.add(v.side);
     r0row.add(formLabel(QStringLiteral("最新:"), "c.secondary"));
@@ -181,6 +182,9 @@ void StopLossVC::viewDidLoad() {
             formLabel(QStringLiteral("--"), "c.secondary", 13, Qt::AlignRight | Qt::AlignVCenter);
         v.profit[i] =
             formLabel(QStringLiteral("--"), "c.secondary", 13, Qt::AlignRight | Qt::AlignVCenter);
+        // The estimate of the stop-loss price, then of the take-profit price.
+        v.percent[i]->setObjectName(i == 0 ? "lossPercent" : "profitPercent");
+        v.profit[i]->setObjectName(i == 0 ? "lossAmount" : "profitAmount");
         estimate.add(v.percent[i]);
         estimate.add(v.profit[i]);
     }
@@ -235,6 +239,8 @@ void StopLossVC::viewDidLoad() {
     auto lots =
         bindKeypad<NumberKeyboardBehavior>(v.lots.field, NumberKeybaoad::create(safeBottom));
     showKeypadFace(*lots.keyboard, keypadFace(KeypadField::stopLossLots, contract));
+    lots.behavior->takeWholeLots(
+        [presenter = &context_.presenter()] { presenter->toast("请输入下单手数", 2.0); });
     v.lotKeys = std::move(lots.behavior);
 
     QObject::connect(v.stopLoss.field, &QLineEdit::textChanged,

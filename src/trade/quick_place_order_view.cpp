@@ -336,6 +336,10 @@ void QuickPlaceOrderView::prepareKeyboard(NoSelectTextField* field) {
             countKeys_ =
                 bindKeypad<NumberKeyboardBehavior>(field, NumberKeybaoad::create(safeBottom));
             countKeys_.behavior->setDelegate(static_cast<PriceKeyboardBehaviorDelegate*>(this));
+            // Lots are whole: a typed point is refused with the strip's lots message.
+            countKeys_.behavior->takeWholeLots([strip = QPointer<QuickPlaceOrderView>(this)] {
+                if (strip) strip->toast(strip_texts::enterOrderLots);
+            });
         }
         if (countKeys_) {
             countKeys_.keyboard->topLabel1()->hide();

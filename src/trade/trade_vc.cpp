@@ -405,6 +405,13 @@ void TradeVC::bindKeyboards() {
     contractKeys_.behavior->setDelegate(
         std::static_pointer_cast<ContractKeyboardBehaviorDelegate>(self()));
     countKeys_ = bindKeypad<NumberKeyboardBehavior>(v.count, NumberKeybaoad::create(safeBottom));
+    // Lots are whole: a typed point is refused with the lots field's own message.
+    countKeys_.behavior->takeWholeLots([weak = std::weak_ptr<TradeVC>(self())] {
+        auto screen = weak.lock();
+        if (screen && screen->services_.orders.presenter) {
+            screen->services_.orders.presenter->toast(trade_texts::enterLots, 2.0);
+        }
+    });
     priceKeys_ = bindKeypad<PriceKeyboardBehavior>(v.price, PriceKeyboard::create(safeBottom));
     updatePriceKeyboardHeader();
     priceKeys_.behavior->setDelegate(

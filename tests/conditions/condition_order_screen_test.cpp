@@ -126,13 +126,14 @@ protected:
         q.py = contract->precisions;
         quoteCache.quotes[kCode] = q;
     }
-    // Creates an order that waits far above the market; whether it was accepted.
-    bool createWaiting() {
+    // Creates an order of `lots` that waits far above the market, to buy a tick above its trigger;
+    // whether it was accepted.
+    bool createWaiting(std::int64_t lots = 1) {
         ConditionOrderPayload p;
         p.contractId = contract->contractId;
         p.triggerPrice = price(lastPrice() + 100 * tick);
-        p.orderPrice = p.triggerPrice;
-        p.volume = 1;
+        p.orderPrice = price(lastPrice() + 101 * tick);
+        p.volume = lots;
         p.dealOrderType = "M";
         p.dealOrderVolume = 1;
         p.dealLossTriggerPrice = "0";
@@ -265,10 +266,12 @@ TEST_F(ConditionOrderScreenTest, AnOrderMadeInTheDialogFiresOnTheNextMarketStep)
 }
 
 TEST_F(ConditionOrderScreenTest, AnOrderIsModifiedAndCancelledFromItsMenuRow) {
-    ASSERT_TRUE(createWaiting());
+    ASSERT_TRUE(createWaiting(3));
+    cacheMarket();
     auto screen = open();
     auto& model = screen->contentVC(0)->model();
     ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 1; }));
+    const auto order = model.storedOrders().at(0);
     auto* t = table(*screen, 0);
     tapRow(t, 0);
     ASSERT_TRUE(model.isMenuRow(1));
@@ -280,6 +283,20 @@ TEST_F(ConditionOrderScreenTest, AnOrderIsModifiedAndCancelledFromItsMenuRow) {
     EXPECT_EQ(model.rowCount(), 1);  // the menu closed
     EXPECT_TRUE(dialog->model().isContractLocked());
     EXPECT_TRUE(button("修改"));
+    // Each figure from its own source: the market's last price, the order's trigger price, its
+    // order price and its lots.
+    auto* last = qobject_cast<QLabel*>(driver().byName(QStringLiteral("lastPrice")));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->text().toStdString(), latestPriceText(*quoteCache.quote(kCode)));
+    QStringList fields;
+    for (auto* field : dialog->view()->findChildren<QLineEdit*>()) {
+        if (field->isVisible()) fields << field->text();
+    }
+    for (const std::string& shown : {price(std::stod(order->triggerPrice)),
+                                     price(std::stod(order->orderPrice)), std::string("3")}) {
+        EXPECT_EQ(fields.count(QString::fromStdString(shown)), 1)
+            << shown << " in " << fields.join(" | ").toStdString();
+    }
     dialog->model().setLotsText("2");
     driver().tap(button("修改"));
     processUntilIdle();

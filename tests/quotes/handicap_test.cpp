@@ -218,6 +218,15 @@ TEST_F(HandicapTest, BatchesFeedEveryPageAndASwitchStartsTheNewContractClean) {
     EXPECT_EQ(screen->fields()->cells()[4].value, "3512.35");
     EXPECT_EQ(screen->levels()->rows()[5].title, "买1");
     EXPECT_EQ(screen->levels()->rows()[6].cumulative, "12");
+    // The book shows each level's own price and volume, and the volume summed from the best
+    // level out, each in its own column.
+    using Level = std::array<QString, 4>;
+    const auto levels = screen->levels()->rowTexts();
+    ASSERT_EQ(levels.size(), 10u);
+    EXPECT_EQ(levels[3], (Level{"卖2", "3512.50", "4", "7"}));
+    EXPECT_EQ(levels[4], (Level{"卖1", "-", "3", "3"}));
+    EXPECT_EQ(levels[5], (Level{"买1", "3512.30", "5", "5"}));
+    EXPECT_EQ(levels[6], (Level{"买2", "3512.20", "7", "12"}));
     screen->switchSection(1);  // the tape's rows are made when it first shows
     processUntilIdle();
     auto tape = screen->deals()->rowTexts();

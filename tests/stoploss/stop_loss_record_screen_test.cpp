@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "intl/number_text.h"
 #include "model/order_payloads.h"
 #include "net/req_trade.h"
 #include "net/stop_loss_operations.h"
@@ -30,10 +31,12 @@
 #include "stoploss/stop_loss_feature.h"
 #include "stoploss/stop_loss_record_vc.h"
 #include "stoploss/stop_loss_vc.h"
+#include "store/app_provider.h"
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
 #include "trade/open_order_session.h"
 #include "trade/time_limit_view.h"
+#include "ui/dynamic_color.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
 
@@ -114,17 +117,32 @@ protected:
     }
 
     // The modify screen of the record screen's one order, opened by its row's "修 改" as a person
-    // opens it; null when the order does not show or the screen does not open.
+    // opens it: the row is tapped until its menu shows "修 改" (the list rebuilt by a later push
+    // of the same order closes an open menu, as it would under a finger), then that button; null
+    // when the order does not show or the screen does not open.
     std::shared_ptr<ModifyStopLossVC> openModify(StopLossRecordVC& screen) {
         auto& model = screen.contentVC(0)->model();
-        if (!waitUntil([&] { return model.rowCount() == 1; })) {
+        if (!waitUntil([&] { return model.rowCount() >= 1; })) {
             ADD_FAILURE() << "the order does not show";
             return nullptr;
         }
-        tapRow(table(screen, 0), 0);
-        tapButton("修 改");
-        advance(std::chrono::milliseconds(500));
-        return std::dynamic_pointer_cast<ModifyStopLossVC>(screen.contentVC(0)->presentedScreen());
+        std::shared_ptr<ModifyStopLossVC> modify;
+        for (int attempt = 0; attempt < 20 && !modify; ++attempt) {
+            if (model.rowCount() == 1) tapRow(table(screen, 0), 0);
+            auto* edit = button("修 改");
+            if (edit == nullptr) {
+                waitUntil([&] { return model.rowCount() == 1 || button("修 改"); },
+                          std::chrono::milliseconds(200));
+                continue;
+            }
+            driver().tap(edit);
+            advance(std::chrono::milliseconds(500));
+            modify =
+                std::dynamic_pointer_cast<ModifyStopLossVC>(screen.contentVC(0)->presentedScreen());
+        }
+        const bool opened = modify != nullptr;
+        if (!opened) ADD_FAILURE() << "no button 修 改 opens the modify screen";
+        return modify;
     }
 
     std::shared_ptr<StopLossRecordVC> open() {
@@ -225,6 +243,24 @@ protected:
         if (!body.contains(key)) return "(none)";
         const auto& v = body.at(key);
         return v.is_string() ? std::string(v.as_string()) : boost::json::serialize(v);
+    }
+    // The text of the label named `name` on the window.
+    QString shownLabel(const char* name) {
+        auto* label = window.widget()->findChild<QLabel*>(QString::fromUtf8(name));
+        return label ? label->text() : QStringLiteral("(no label)");
+    }
+    // Whether the label named `name` shows its whole text inside its frame and the window.
+    ::testing::AssertionResult fitsWhole(const char* name) {
+        auto* label = window.widget()->findChild<QLabel*>(QString::fromUtf8(name));
+        if (!label || !label->isVisible()) return ::testing::AssertionFailure() << "not shown";
+        const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+        const int right = label->mapTo(window.widget(), QPoint(label->width(), 0)).x();
+        if (textWidth > label->contentsRect().width() || right > window.widget()->width()) {
+            return ::testing::AssertionFailure()
+                   << label->text().toStdString() << " is " << textWidth << " wide in "
+                   << label->contentsRect().width() << ", ending at " << right;
+        }
+        return ::testing::AssertionSuccess();
     }
     // The last price the form shows, as a whole number of yuan (the contract has no decimals).
     static std::int64_t shownPrice(const std::string& text) { return std::stoll(text); }
@@ -396,17 +432,39 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreenShowsItsValidityFadedAndItsNotes
     ASSERT_TRUE(modify);
     QWidget* top = window.widget();
 
-    // The opacity the choice is drawn at: the product of the opacity effects from it up.
+    // The choice draws itself at 65 %, with no effect on it or above it (an effect's picture of
+    // the window beneath shows pieces of other controls): each half shows its colour at that
+    // opacity over the page beside it, in both themes.
     auto* validity = modify->view()->findChild<TimeLimitView*>(QStringLiteral("timeLimitView"));
     ASSERT_TRUE(validity);
-    double opacity = 1.0;
-    for (QWidget* w = validity; w && w != top; w = w->parentWidget()) {
-        if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
-            e && e->isEnabled()) {
-            opacity *= e->opacity();
-        }
+    for (QWidget* w = validity; w != nullptr; w = w->parentWidget())
+        EXPECT_EQ(w->graphicsEffect(), nullptr) << w->metaObject()->className();
+    for (bool dark : {false, true}) {
+        applyTheme(dark);
+        processUntilIdle();
+        const QImage shot = top->grab().toImage();
+        const double ratio = shot.devicePixelRatio();
+        auto pixel = [&](QPoint at) { return shot.pixelColor(validity->mapTo(top, at) * ratio); };
+        const QColor page = pixel(QPoint(-4, 4));
+        auto faded = [&](const char* name) {
+            const QColor c = ui::namedQColor(name);
+            const double a = 0.65 * c.alphaF();
+            return QColor::fromRgbF(static_cast<float>(a * c.redF() + (1 - a) * page.redF()),
+                                    static_cast<float>(a * c.greenF() + (1 - a) * page.greenF()),
+                                    static_cast<float>(a * c.blueF() + (1 - a) * page.blueF()));
+        };
+        auto expectNear = [](const QColor& shown, const QColor& want, const char* what) {
+            EXPECT_LE(std::abs(shown.red() - want.red()), 3) << what;
+            EXPECT_LE(std::abs(shown.green() - want.green()), 3) << what;
+            EXPECT_LE(std::abs(shown.blue() - want.blue()), 3) << what;
+        };
+        // Above the titles, clear of the border: the chosen left half and the right one.
+        expectNear(pixel(QPoint(validity->width() / 4, 4)), faded("c.bg.switch1"), "chosen half");
+        expectNear(pixel(QPoint(validity->width() * 3 / 4, 4)), faded("c.bg.switch0"),
+                   "other half");
     }
-    EXPECT_NEAR(opacity, 0.65, 0.001);
+    applyTheme(false);
+    processUntilIdle();
     // A finger on the window over the choice's other half.
     EXPECT_EQ(validity->timeLimit, 0);
     driver().tap(top,
@@ -435,6 +493,39 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreenShowsItsValidityFadedAndItsNotes
     saveLightAndDark("stop-loss-modify-notes");
 }
 
+// Every figure of the modify screen comes from its own source: the market's last price, the
+// order's trigger, lots and order price, and the position's result at the trigger as a share of
+// its open price and in money; each estimate shows whole inside the window.
+TEST_F(StopLossRecordScreenTest, TheModifyScreenShowsEachFigureFromItsSource) {
+    auto position = buy(2);
+    ASSERT_TRUE(position);
+    const RspQuote market = marketQuote();
+    const std::string stop = latestPriceText(market.lp - 150, market.py);
+    ASSERT_TRUE(create(stop, "0"));  // one of the two lots
+    auto screen = open();
+    auto modify = openModify(*screen);
+    ASSERT_TRUE(modify);
+    RspQuote moved = market;
+    moved.lp = market.lp + 7;
+    modify->model().receiveQuote(moved);
+    processUntilIdle();
+
+    EXPECT_EQ(shownLabel("lastPrice").toStdString(), latestPriceText(moved.lp, moved.py));
+    const auto fields = modify->view()->findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 4);  // trigger, trailing distance, lots, order price
+    EXPECT_EQ(fields.at(0)->text().toStdString(), stop);
+    EXPECT_EQ(fields.at(2)->text(), "1");
+    EXPECT_EQ(fields.at(3)->text(), "市价");
+    const auto loss = AppProvider::floatingProfit(*position, makeDecimalNumber(stop), 1);
+    ASSERT_TRUE(loss);
+    EXPECT_EQ(shownLabel("estimatePercent").toStdString(), loss->ratioText);
+    EXPECT_EQ(shownLabel("estimateAmount").toStdString(), loss->amountText);
+    EXPECT_TRUE(fitsWhole("estimatePercent"));
+    EXPECT_TRUE(fitsWhole("estimateAmount"));
+    EXPECT_TRUE(fitsWhole("lastPrice"));
+    saveLightAndDark("stop-loss-modify-figures");
+}
+
 TEST_F(StopLossRecordScreenTest, APositionsStopLossShowsInItsContractsList) {
     auto position = buy(1);
     ASSERT_TRUE(position);
@@ -455,6 +546,13 @@ TEST_F(StopLossRecordScreenTest, APositionsStopLossShowsInItsContractsList) {
     auto* field = screen->view()->findChildren<QLineEdit*>().at(0);
     field->setText(QString::fromStdString(stop));
     processUntilIdle();
+    // Each figure from its own source: the market's last price, and the position's result at the
+    // stop on its lots, as a share of its open price and in money.
+    EXPECT_EQ(shownLabel("lastPrice").toStdString(), latestPriceText(market.lp, market.py));
+    const auto loss = AppProvider::floatingProfit(*position, makeDecimalNumber(stop), 1);
+    ASSERT_TRUE(loss);
+    EXPECT_EQ(shownLabel("lossPercent").toStdString(), loss->ratioText);
+    EXPECT_EQ(shownLabel("lossAmount").toStdString(), loss->amountText);
     driver().tap(button("添加止损单"));
     auto& list = screen->ordersList()->model();
     ASSERT_TRUE(waitUntil([&] { return list.rowCount() == 1; }));
@@ -474,6 +572,17 @@ TEST_F(StopLossRecordScreenTest, APositionsStopLossShowsInItsContractsList) {
     driver().tap(button("止盈单"));
     processUntilIdle();
     EXPECT_TRUE(driver().shownTexts().contains("止盈价"));
+    // The take-profit's result in its own labels, the lots and the order price in theirs.
+    const std::string target = latestPriceText(market.lp + 300, market.py);
+    const auto fields = screen->view()->findChildren<QLineEdit*>();
+    fields.at(2)->setText(QString::fromStdString(target));
+    processUntilIdle();
+    const auto gain = AppProvider::floatingProfit(*position, makeDecimalNumber(target), 1);
+    ASSERT_TRUE(gain);
+    EXPECT_EQ(shownLabel("profitPercent").toStdString(), gain->ratioText);
+    EXPECT_EQ(shownLabel("profitAmount").toStdString(), gain->amountText);
+    EXPECT_EQ(fields.at(3)->text(), "1");
+    EXPECT_EQ(fields.at(4)->text(), "市价");
     saveLightAndDark("stop-loss-position-profit");
 
     // The per-lot form, from the bar's right button: one row per lot.

@@ -311,6 +311,31 @@ TEST_F(QuickOrderStripTest, LotsFollowThePositionOrTheCommoditysDefault) {
     EXPECT_EQ(strip.closeLabel()->text().toStdString(), "3901");
 }
 
+// The strip's lots are whole and fit their cell: a typed point is refused with the strip's lots
+// message and its fraction is not joined; a fifth digit is not taken, and the most lots show whole.
+TEST_F(QuickOrderStripTest, TypedLotsStayWholeAndFitTheirCell) {
+    auto& strip = open(handMadeContract("rb2705", "1", 0));
+    auto* lots = strip.lotsField();
+    typeKeys(lots, {});
+    driver().type(lots, "2.5");
+    EXPECT_EQ(lots->text(), "2");
+    EXPECT_EQ(shown.toasts, std::vector<std::string>{"请输入下单手数"});
+    typeKeys(lots, {"⌫"});
+    driver().type(lots, "98765");
+    EXPECT_EQ(lots->text(), "9876");
+    // The most lots, right-aligned, end clear of the cell's title "手数" that lies over the field.
+    QWidget* cell = strip.cell(QuickPlaceOrderView::lotsCell);
+    QLabel* title = nullptr;
+    for (auto* label : cell->findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("手数")) title = label;
+    }
+    ASSERT_TRUE(title);
+    const int textRight = lots->width() - lots->textMargins().right() - 2;  // the edit's own 2
+    const int textLeft = textRight - lots->fontMetrics().horizontalAdvance(QStringLiteral("9999"));
+    EXPECT_GT(lots->mapTo(cell, QPoint(textLeft, 0)).x(), title->geometry().right());
+    EXPECT_EQ(shown.toasts.size(), 1u);
+}
+
 TEST_F(QuickOrderStripTest, ATypedPriceEndsOnTheTickGridBeforeAnyOrderReadsIt) {
     saveConfirmation(0);
     setPositions({stripPosition("p1", "rb2705", "B", 1)});

@@ -137,7 +137,7 @@ protected:
             db));
     }
 
-    // A quote of the test's contract, with one decimal.
+    // A quote of the test's contract, with one decimal; each volume its own.
     void quote(double last, double ask, double bid) {
         RspQuote q;
         q.cd = kTest;
@@ -146,6 +146,9 @@ protected:
         q.bp1 = bid;
         q.as1 = 3;
         q.bs1 = 4;
+        q.as2 = 13;
+        q.bs2 = 14;
+        q.ls = 7;
         q.ts = 120;
         q.py = 1;
         screen->didReceiveQuote(q);
@@ -236,6 +239,7 @@ TEST_F(TradeVCTest, TheAccountBarAndTheQuoteBoxShowWhatTheBrokerSends) {
     EXPECT_EQ(shown("quoteAsk"), "卖 3851.0");
     EXPECT_EQ(shown("quoteAskVolume"), "3");
     EXPECT_EQ(shown("quoteBid"), "买 3850.0");
+    EXPECT_EQ(shown("quoteBidVolume"), "4");
     // A price of 0 leaves its text; the volume still follows.
     quote(3850.6, 0, 3850.2);
     EXPECT_EQ(shown("quoteAsk"), "卖 3851.0");
@@ -351,6 +355,37 @@ TEST_F(TradeVCTest, LotsAndPricesTypedOnTheKeyboardsReachTheButtons) {
     for (const char* key : {"⌫", "3"}) driver().tapKey(key);  // 3850.3: half a tick up
     closeKeyboard();
     EXPECT_EQ(screen->priceField()->text(), "3850.4");
+}
+
+// Lots are whole and fit their field. A point typed on the computer's keyboard is refused with the
+// lots message, the field keeping its lots, and the fraction after it is never joined to them; a
+// fifth digit or a step past the most lots is not taken, and the most lots show whole.
+TEST_F(TradeVCTest, TypedLotsStayWholeAndFitTheirField) {
+    show(testContract);
+    auto* lots = screen->lotsField();
+    tapField(lots);
+    driver().type(lots, "2.5");
+    EXPECT_EQ(lots->text(), "2");
+    EXPECT_EQ(toasts.toasts, std::vector<std::string>{"请输入手数"});
+    // After a delete the digits count again.
+    driver().tapKey("⌫");
+    driver().type(lots, "3,7");
+    EXPECT_EQ(lots->text(), "3");
+    EXPECT_EQ(toasts.toasts, std::vector<std::string>(2, "请输入手数"));
+    driver().tapKey("⌫");
+    driver().type(lots, "123456");
+    EXPECT_EQ(lots->text(), "1234");
+    for (int i = 0; i < 4; ++i) driver().tapKey("⌫");
+    driver().type(lots, "9999");
+    driver().tapKey("+");
+    EXPECT_EQ(lots->text(), "9999");
+    driver().tapKey("-");
+    EXPECT_EQ(lots->text(), "9998");
+    const QMargins margins = lots->textMargins();
+    const int room = lots->width() - margins.left() - margins.right() - 4;  // the edit's own 2+2
+    EXPECT_LE(lots->fontMetrics().horizontalAdvance(QStringLiteral("9999")), room);
+    EXPECT_EQ(toasts.toasts.size(), 2u);  // an over-long number is only not taken
+    savePicture("trade-lots-most");
 }
 
 TEST_F(TradeVCTest, ATapOnAButtonSendsThePriceOnTheGridAndOnlyOnce) {
