@@ -1,7 +1,8 @@
 // Dates and numbers read from outside: texts through the date parser in the patterns the app
-// reads (and written back), times in seconds through the checked conversion and the market-zone
-// helpers, and number texts through Decimal and the zh_CN number helpers, with Decimal's own
-// promises checked: its text reads back to the same value, and arithmetic never traps.
+// reads, each text read written back as the same text, times in seconds through the checked
+// conversion and the market-zone helpers, and number texts through Decimal and the zh_CN number
+// helpers, with Decimal's own promises checked: its text reads back to the same value, and
+// arithmetic never traps.
 
 #include <cmath>
 #include <cstddef>
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Dates.
     const fc::DateFormatter formatter(kPatterns[selector % std::size(kPatterns)]);
-    if (auto t = formatter.parse(first)) (void)formatter.format(*t);
+    if (auto t = formatter.parse(first); t && formatter.format(*t) != first) __builtin_trap();
     if (auto t = checkedTimeFromSeconds(real)) (void)formatDate(*t, "yyyy-MM-dd HH:mm:ss.SSS");
     (void)Time::isSameHourMinute(real, static_cast<double>(integer));
     (void)Time::durationText(integer);

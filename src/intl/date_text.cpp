@@ -3,8 +3,10 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "intl/time_zone.h"
@@ -20,6 +22,38 @@ bool isNumericField(char c) {
 
 bool isAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+using Millis = std::chrono::duration<std::int64_t, std::milli>;
+
+// ICU's time of `t`: milliseconds since 1970, which ICU cuts to the whole millisecond, of `t`
+// rounded to the microsecond. A time from outside came as seconds in a double, good to about a
+// microsecond, and may fall a hair short of the millisecond it names. In whole numbers
+// throughout: near the ends of a TimePoint's range another unit on the way would overflow.
+UDate udateOf(TimePoint t) {
+    static_assert(std::is_same_v<TimePoint::period, std::nano>);
+    constexpr std::int64_t kNanosPerMilli = 1'000'000;
+    const std::int64_t nanos = t.time_since_epoch().count();
+    std::int64_t millis = nanos / kNanosPerMilli;
+    std::int64_t rest = nanos % kNanosPerMilli;
+    if (rest < 0) {
+        --millis;
+        rest += kNanosPerMilli;
+    }
+    const std::int64_t restMicros = (rest + 500) / 1000;  // 0 to 1000
+    return static_cast<double>(millis) + static_cast<double>(restMicros) / 1000.0;
+}
+
+// The time of ICU's `date`, exactly, or nothing when a TimePoint cannot hold it.
+std::optional<TimePoint> timeOfUDate(UDate date) {
+    constexpr auto kEarliest = std::chrono::ceil<Millis>(TimePoint::min().time_since_epoch());
+    constexpr auto kLatest = std::chrono::floor<Millis>(TimePoint::max().time_since_epoch());
+    const double whole = std::floor(date);
+    if (!(whole >= static_cast<double>(kEarliest.count()) &&
+          whole <= static_cast<double>(kLatest.count()))) {
+        return std::nullopt;
+    }
+    return TimePoint{Millis{static_cast<std::int64_t>(whole)}};
 }
 
 }  // namespace
@@ -72,7 +106,7 @@ DateFormatter& DateFormatter::operator=(DateFormatter&&) noexcept = default;
 std::string DateFormatter::format(TimePoint t) const {
     if (!impl_->format) return {};
     icu::UnicodeString text;
-    impl_->format->format(secondsSince1970(t) * 1000.0, text);
+    impl_->format->format(udateOf(t), text);
     std::string out;
     text.toUTF8String(out);
     return out;
@@ -85,7 +119,7 @@ std::optional<TimePoint> DateFormatter::parse(std::string_view text) const {
     icu::ParsePosition pos(0);
     UDate date = impl_->format->parse(u, pos);
     if (pos.getErrorIndex() >= 0 || pos.getIndex() != u.length()) return std::nullopt;
-    return checkedTimeFromSeconds(date / 1000.0);
+    return timeOfUDate(date);
 }
 
 namespace {

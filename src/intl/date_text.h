@@ -21,7 +21,8 @@ public:
 
     std::string format(TimePoint t) const;
     // Nothing when the text does not match the pattern as a whole, or names a time a TimePoint
-    // cannot hold (see checkedTimeFromSeconds). A text matches only with exactly as many ASCII
+    // cannot hold (see checkedTimeFromSeconds). A text read is the exact time it names: format
+    // writes it back as the same text. A text matches only with exactly as many ASCII
     // digits in each field as the pattern has letters, and the pattern's other characters as
     // they stand; a pattern with any field that is not a number (or a quoted text) reads nothing.
     std::optional<TimePoint> parse(std::string_view text) const;

@@ -1,6 +1,7 @@
 #include "net/net_target.h"
 
 #include <boost/url/parse.hpp>
+#include <string>
 
 namespace fc {
 
@@ -26,10 +27,18 @@ std::optional<NetTarget> parseNetTarget(std::string_view text, UrlFamily family)
     if (t.host.empty()) return std::nullopt;
     t.hostIsAddress = u.host_type() == boost::urls::host_type::ipv4 ||
                       u.host_type() == boost::urls::host_type::ipv6;
-    t.port = u.has_port() && !u.port().empty() ? std::string(u.port())
-                                               : std::string(t.tls ? "443" : "80");
+    if (u.has_port() && !u.port().empty()) {
+        // A port from 1 to 65535; the resolver would wrap a larger one round to another.
+        if (u.port_number() == 0) return std::nullopt;
+        t.port = std::to_string(u.port_number());
+    } else {
+        t.port = t.tls ? "443" : "80";
+    }
     t.hostHeader = std::string(u.encoded_host_and_port());
+    // After the host and port comes "/", "?" or nothing: text right after the port ("ws://h:80x")
+    // is no path.
     t.resource = std::string(u.encoded_path());
+    if (!t.resource.empty() && t.resource.front() != '/') return std::nullopt;
     if (t.resource.empty()) t.resource = "/";
     if (u.has_query()) t.resource += "?" + std::string(u.encoded_query());
     return t;

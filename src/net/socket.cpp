@@ -18,6 +18,8 @@ using namespace std::chrono_literals;
 
 constexpr platform::Clock::duration kPingInterval = 10s;
 constexpr platform::Clock::duration kHoldTime = 3s;
+// A link that has brought nothing for this long has missed the answers to two pings.
+constexpr platform::Clock::duration kSilenceLimit = 2 * kPingInterval;
 constexpr std::array<platform::Clock::duration, 3> kRetryIntervals{1s, 5s, 10s};
 constexpr std::uint16_t kNormalClosure = 1000;
 
@@ -66,6 +68,7 @@ Socket::Socket(UrlProvider urlProvider, SocketType type, platform::MainLoop& loo
       loop_(loop),
       lifeline_(std::make_shared<Lifeline>(Lifeline{this})),
       pingTimer_(loop),
+      silenceTimer_(loop),
       holdTimer_(loop),
       retryTimer_(loop) {}
 
@@ -108,6 +111,7 @@ void Socket::end(End how) {
     // A closing client finishes its close handshake on its own; every other is already over.
     releaseClient();
     pingTimer_.cancel();
+    silenceTimer_.cancel();
     const bool wasConnected = state_ == SocketState::connected;
     if (how == End::disconnect) {
         retryTimer_.cancel();
@@ -211,6 +215,7 @@ void Socket::tryReconnect() {
     const bool wasActive = state_ != SocketState::disconnected;
     dropClient();
     pingTimer_.cancel();
+    silenceTimer_.cancel();
     holdTimer_.cancel();
     live_ = false;
     // A connection that was up is over; an attempt on its way goes on with the new client.
@@ -258,6 +263,19 @@ void Socket::linkHeld() {
     postState(SocketState::connected);
 }
 
+void Socket::checkSilence() {
+    const auto silent = platform::Clock::now() - lastHeard_;
+    if (silent < kSilenceLimit) {
+        silenceTimer_.start(kSilenceLimit - silent, [this] { checkSilence(); });
+        return;
+    }
+    log(" error: nothing received for " +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(silent).count()) + " s",
+        0);
+    dropClient();
+    end(End::failed);
+}
+
 void Socket::postState(SocketState state) {
     if (needsRelogin()) return;
     stateChanges().emit(SocketStateNoti{type_, state});
@@ -291,6 +309,8 @@ void Socket::handleEvent(const WebSocketEvent& event) {
             live_ = !cutBeforeHeld_;
             if (live_) postState(SocketState::connected);
             startPing();
+            lastHeard_ = platform::Clock::now();
+            checkSilence();
             if (delegate_) delegate_->socketDidConnect(*this);
             if (type_ == SocketType::trade) sessionEvents().sendInitialTradeQueries();
             break;
@@ -301,9 +321,11 @@ void Socket::handleEvent(const WebSocketEvent& event) {
             end(End::peerClosed);  // the next connect builds a new client
             break;
         case Kind::text:
+            lastHeard_ = platform::Clock::now();
             handleText(event.text);
             break;
         case Kind::binary:
+            lastHeard_ = platform::Clock::now();
             break;
         case Kind::error:
             log(" error: " + std::string(event.text), 0);

@@ -52,10 +52,12 @@ public:
 
 // One WebSocket connection to the broker, kept alive: connects when asked, tells its state by
 // Socket::stateChanges, pings every 10 s, and after a failure reconnects at most three times
-// (after 1, 5 and 10 s). Every connect builds its client from the URL of that moment; wss trusts
-// the system's certificate authorities and those of DeploymentSettings. Received frames are
-// Base64 text: a market frame goes to the delegate as an RspMessage, a trade message to the
-// hub's listeners. Main loop only.
+// (after 1, 5 and 10 s). A link that brings no frame for two ping intervals, not even the answer
+// to a ping, has failed: it is dropped and tried again as after any other failure (a path that
+// went silent while its TCP connection stays up). Every connect builds its client from the URL of
+// that moment; wss trusts the system's certificate authorities and those of DeploymentSettings.
+// Received frames are Base64 text: a market frame goes to the delegate as an RspMessage, a trade
+// message to the hub's listeners. Main loop only.
 //
 // A trade link holds once it has stayed up 3 s. When the broker cut the last one before it held,
 // the next is told as connected (and takes orders, isLive) only once it holds in its turn: a link
@@ -146,6 +148,8 @@ private:
     void end(End how);
     void postState(SocketState state);
     void linkHeld();
+    // Watches for silence from now on, or ends the link when it has been silent too long.
+    void checkSilence();
     void retry();
     // Forgets the client: its later events are stale. `dropClient` also cuts its connection.
     void releaseClient();
@@ -168,6 +172,10 @@ private:
     std::uint64_t generation_ = 0;  // of ws_; events of any other are stale
     SocketState state_ = SocketState::disconnected;
     platform::Timer pingTimer_;
+    // Due when the link has been silent too long: since the connected event, or the last frame
+    // received after it.
+    platform::Timer silenceTimer_;
+    platform::Clock::time_point lastHeard_{};
     platform::Timer holdTimer_;   // a trade link's, from its connected event until it holds
     bool live_ = false;           // the connection was told as connected
     bool cutBeforeHeld_ = false;  // the last trade link ended before it held

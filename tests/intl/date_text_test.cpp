@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <thread>
@@ -95,6 +97,34 @@ TEST(DateFormatterTest, TimesATimePointCannotHoldAreRefused) {
         if (t) {
             EXPECT_EQ(formatter.format(*t), c.text);
         }
+    }
+}
+
+// A text read is the exact time it names, and writes back as the same text: no millisecond is
+// lost on the way, and no day before 1824 (where a time's nanoseconds since 1970 pass 2^62).
+TEST(DateFormatterTest, ATextReadIsTheExactTimeItNamesAndWritesBackTheSame) {
+    struct Case {
+        const char* pattern;
+        const char* text;
+        std::int64_t millisSince1970;
+    } cases[] = {
+        {"yyyy-MM-dd HH:mm:ss.SSS", "2004-03-24 20:53:05.807", 1080132785807},
+        {"yyyy-MM-dd HH:mm:ss.SSS", "2030-08-05 22:57:03.695", 1912172223695},
+        {"yyyy-MM-dd HH:mm:ss:SSS", "2017-07-02 20:08:33:454", 1498997313454},
+        {"yyyy-MM-dd HH:mm:ss.SSS", "1697-04-15 03:29:14.272", -8605974988728},
+        // Before 1901 the zone's local mean time, 8:05:43 ahead of UTC.
+        {"yyyy-MM-dd HH:mm:ss", "1800-01-01 00:00:00", -5364691543000},
+        {"yyyy-MM-dd", "1823-06-01", -4625885143000},
+        {"yyyy-MM-dd", "1700-01-01", -8520365143000},
+        {"yyyy-MM-dd", "1824-01-01", -4607395543000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const DateFormatter formatter(c.pattern);
+        const auto t = formatter.parse(c.text);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(*t, TimePoint{std::chrono::milliseconds(c.millisSince1970)});
+        EXPECT_EQ(formatter.format(*t), c.text);
     }
 }
 

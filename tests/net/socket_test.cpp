@@ -12,6 +12,7 @@
 #include "log/log.h"
 #include "net/response.h"
 #include "net/service_links.h"
+#include "support/link_proxy.h"
 #include "support/recording_services.h"
 
 namespace fc {
@@ -205,6 +206,70 @@ TEST_F(SocketTest, EveryEndOfAConnectionLeavesOneConsistentState) {
         EXPECT_EQ(delegate.failures, c.failures);
         EXPECT_EQ(delegate.disconnects, 0);
         EXPECT_EQ(socket.isRetryPending(), c.retryPending);
+        socket.disconnect(true);
+    }
+}
+
+// Behind a path where no byte passes either way while TCP stays up, a link that has brought
+// nothing for two ping intervals, not even the answer to a ping, has failed: it is told as
+// disconnected, dropped, and connected again as after any failure.
+TEST_F(SocketTest, ALinkSilentForTwoPingIntervalsIsLostAndConnectedAgain) {
+    platform::Clock::freeze();  // only the test moves the app clock
+    struct Thaw {
+        ~Thaw() { platform::Clock::unfreeze(); }
+    } thaw;
+    struct Case {
+        SocketType type;
+        broker::Stream stream;
+        const char* path;
+    };
+    const Case cases[] = {
+        {SocketType::market, broker::Stream::market, "/socket/futures?clientType=APP&safetyType=1"},
+        {SocketType::trade, broker::Stream::trade,
+         "/webSocket?clientType=APP&token=T0KEN-1&safetyType=1"},
+    };
+    using S = SocketState;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rawValue(c.type));
+        BrokerThread broker;
+        broker.chooseAccount();
+        logIn(broker);
+        LinkProxy proxy(broker->port());
+        StateRecorder recorded;
+        RecordingDelegate delegate;
+        Socket socket([&] { return proxy.wsBase() + c.path; }, c.type,
+                      platform::MainLoop::shared());
+        socket.setDelegate(&delegate);
+        auto linked = [&] {
+            return waitUntil([&] {
+                return socket.isLive() && broker->connectionCount(c.stream) == 1 &&
+                       proxy.linkCount() == 1;
+            });
+        };
+        socket.connect();
+        ASSERT_TRUE(linked());
+        settle();  // what the broker sends on a new link has come
+        const auto connectedAt = recorded.times(c.type, S::connected).at(0);
+
+        proxy.setStalled(true);
+        const auto stalledAt = platform::Clock::now();
+        advanceTo(connectedAt + 19500ms);
+        settle();
+        EXPECT_TRUE(socket.isLive());
+        advanceTo(stalledAt + 20100ms);
+        ASSERT_TRUE(waitUntil([&] { return !socket.isConnected(); }));
+        EXPECT_EQ(recorded.of(c.type), (std::vector{S::connecting, S::connected, S::disconnected}));
+        EXPECT_EQ(delegate.failures, 1);
+        EXPECT_FALSE(socket.isPinging());
+        EXPECT_TRUE(socket.isRetryPending());
+        EXPECT_TRUE(waitUntil([&] { return proxy.linkCount() == 0; }));  // dropped, not left open
+
+        // The path comes back: the retry links again, through it.
+        proxy.setStalled(false);
+        advanceClock(1100ms);
+        ASSERT_TRUE(linked());
+        EXPECT_EQ(recorded.of(c.type).back(), S::connected);
+        EXPECT_EQ(socket.retryTimes(), 0);
         socket.disconnect(true);
     }
 }
