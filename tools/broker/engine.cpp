@@ -514,16 +514,17 @@ RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
         }
         answer = ok(data);
     } else if (path == "/webAdmin/systemUserRealName/addUserIdCard") {
-        if (const auto refusal = realNameRefusal(body)) return failure(1, *refusal);
+        const year_month_day today(marketDay(floor<std::chrono::seconds>(now_)));
+        if (const auto refusal = realNameRefusal(body, today)) return failure(1, *refusal);
         const std::string id(body.at("idCard").as_string());
-        user->realName = std::string(body.at("realName").as_string());
+        user->realName = keptText(body, "realName");
         user->idCard = id.substr(0, 17) + (id[17] == 'x' ? 'X' : id[17]);
         answer = ok(nullptr, "认证成功");
     } else if (path == "/webAdmin/systemUserRealName/addUserBankCard") {
         if (const auto refusal = bankCardRefusal(body)) return failure(1, *refusal);
         user->bankCard = engineText(body, "bankCard");
-        user->bankName = engineText(body, "bankName");
-        user->bankBranch = engineText(body, "bankBranch");
+        user->bankName = keptText(body, "bankName");
+        user->bankBranch = keptText(body, "bankBranch");
         answer = ok(nullptr, "绑定成功");
     } else {
         return failure(404, "Not Found", 404);
