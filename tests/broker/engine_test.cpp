@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/json/parse.hpp>
@@ -15,6 +16,7 @@
 
 #include "base/base64.h"
 #include "broker/demo_broker.h"
+#include "broker/identity.h"
 #include "support/captcha_reader.h"
 #include "support/temp_dir.h"
 
@@ -809,6 +811,14 @@ TEST_F(LoggedIn, RealNameNeedsPhotosWhoseBytesMatchTheirDeclaredType) {
     EXPECT_EQ(after.at("realName"), "张三");
 }
 
+// An ID-card number of the 17 digits and the check character that fits them.
+std::string withCheck(const std::string& digits) {
+    static constexpr int kWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+    int sum = 0;
+    for (std::size_t i = 0; i < 17; ++i) sum += (digits.at(i) - '0') * kWeights[i];
+    return digits + "10X98765432"[sum % 11];
+}
+
 // Each field of a real-name record and of a bank card is checked for what it is; a refused one
 // is answered with what is wrong and nothing is kept.
 TEST_F(LoggedIn, RealNameAndBankCardFieldsAreCheckedForWhatTheyAre) {
@@ -830,10 +840,28 @@ TEST_F(LoggedIn, RealNameAndBankCardFieldsAreCheckedForWhatTheyAre) {
         {"realName", json::string(megabyte), "真实姓名无效"},
         {"realName", json::string(std::string("张\0三", 7)), "真实姓名无效"},
         {"realName", 12, "真实姓名无效"},
+        // Characters that show nothing, or turn the text around, are no name.
+        {"realName", "\u202E三张", "真实姓名无效"},
+        {"realName", "张\u200F三", "真实姓名无效"},
+        {"realName", "\u2066张三\u2069", "真实姓名无效"},
+        {"realName", "\u200B\u200B", "真实姓名无效"},
+        {"realName", "\uFEFF", "真实姓名无效"},
+        {"realName", "\u3164\uFFA0", "真实姓名无效"},
+        {"realName", "张\uFDD0", "真实姓名无效"},
+        {"realName", "张\uE000", "真实姓名无效"},
+        {"realName", "\u0301\u0308", "真实姓名无效"},
         {"idCard", "110105194912310021", "身份信息无效"},
         {"idCard", "11010519491231002\x01", "身份信息无效"},
         {"idCard", "1101051949123100", "身份信息无效"},
         {"idCard", 110105194912310020, "身份信息无效"},
+        // The check character fits, the birth date or the region does not (today is
+        // 2026-12-15 on the market's clock).
+        {"idCard", json::string(withCheck("11010520261399002")), "身份信息无效"},
+        {"idCard", json::string(withCheck("11010500000000002")), "身份信息无效"},
+        {"idCard", json::string(withCheck("11010520991231002")), "身份信息无效"},
+        {"idCard", json::string(withCheck("11010520261216002")), "身份信息无效"},
+        {"idCard", json::string(withCheck("11010519000229002")), "身份信息无效"},
+        {"idCard", json::string(withCheck("00000019491231002")), "身份信息无效"},
         {"idCardFrontFile",
          json::string("data:image/jpeg;base64," + fc::base64Encode("\xFF\xD8\xFF\xE0restrest")),
          "身份证照片无效"},
@@ -859,6 +887,13 @@ TEST_F(LoggedIn, RealNameAndBankCardFieldsAreCheckedForWhatTheyAre) {
     EXPECT_EQ(post("/webAdmin/systemUserRealName/addUserIdCard", lower, token).at("message"),
               "认证成功");
     EXPECT_EQ(post(query, {}, token).at("data").at("idCard"), "110***********002X");
+    // A name is kept without the blanks around it; one born today is of age to be recorded.
+    json::object spaced = person;
+    spaced["realName"] = " \u3000张 三  ";
+    spaced["idCard"] = withCheck("11010520261215002");
+    EXPECT_EQ(post("/webAdmin/systemUserRealName/addUserIdCard", spaced, token).at("message"),
+              "认证成功");
+    EXPECT_EQ(post(query, {}, token).at("data").at("realName"), "张 三");
 
     const json::object card{{"bankCard", "6222020200112233"},
                             {"bankName", "工商银行"},
@@ -874,6 +909,9 @@ TEST_F(LoggedIn, RealNameAndBankCardFieldsAreCheckedForWhatTheyAre) {
         {"bankName", json::string(megabyte), "所属银行无效"},
         {"bankBranch", json::string(megabyte), "开户支行无效"},
         {"bankBranch", "浙江省,杭州\n,西湖支行", "开户支行无效"},
+        {"bankName", "工商\u202E行银", "所属银行无效"},
+        {"bankBranch", "西湖\u200B支行", "开户支行无效"},
+        {"bankBranch", "\u3000 ", "开户支行无效"},
     };
     for (const auto& c : cards) {
         json::object body = card;
@@ -884,6 +922,88 @@ TEST_F(LoggedIn, RealNameAndBankCardFieldsAreCheckedForWhatTheyAre) {
     EXPECT_EQ(post(query, {}, token).at("data").at("bankCardAuditStatus"), 0);
     EXPECT_EQ(post("/webAdmin/systemUserRealName/addUserBankCard", card, token).at("message"),
               "绑定成功");
+}
+
+std::string bigEndian(std::uint32_t v, int bytes) {
+    std::string out;
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) out.push_back(char(v >> shift));
+    return out;
+}
+
+std::string pngChunk(const std::string& type, const std::string& data) {
+    const std::string typed = type + data;
+    const auto crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(typed.data()),
+                           uInt(typed.size()));
+    return bigEndian(std::uint32_t(data.size()), 4) + typed + bigEndian(std::uint32_t(crc), 4);
+}
+
+// A PNG whose header declares `width` x `height` at `depth` bits in colour type `colour`, and
+// whose image data is `rows` deflated.
+std::string png(std::uint32_t width, std::uint32_t height, const std::string& rows,
+                unsigned depth = 8, unsigned colour = 0) {
+    std::string deflated(compressBound(uLong(rows.size())), '\0');
+    uLongf size = uLongf(deflated.size());
+    compress2(reinterpret_cast<Bytef*>(deflated.data()), &size,
+              reinterpret_cast<const Bytef*>(rows.data()), uLong(rows.size()), 9);
+    deflated.resize(size);
+    const std::string header = bigEndian(width, 4) + bigEndian(height, 4) + char(depth) +
+                               char(colour) + std::string(3, '\0');
+    return std::string("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", header) +
+           pngChunk("IDAT", deflated) + pngChunk("IEND", "");
+}
+
+// Rows of grey pixels that do not deflate: each a filter byte and `width` bytes of noise.
+std::string noisyRows(std::uint32_t width, std::uint32_t height) {
+    std::string rows;
+    std::uint32_t seed = 12345;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        rows.push_back('\0');
+        for (std::uint32_t x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            rows.push_back(char(seed >> 24));
+        }
+    }
+    return rows;
+}
+
+// The JPEG of kJpegBase64 with the size its frame header states.
+std::string jpegOfSize(std::uint32_t width, std::uint32_t height) {
+    std::string bytes = *fc::base64DecodeToString(kJpegBase64);
+    const auto frame = bytes.find("\xFF\xC0");
+    return bytes.replace(frame + 5, 4, bigEndian(height, 2) + bigEndian(width, 2));
+}
+
+// A photo is at most 10000 pixels a side whatever its format, and a PNG is inflated no further
+// than its header's size, nor at all when that size is out of proportion to its data.
+TEST(IdPhotos, AreBoundedBeforeTheyAreInflated) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool taken;
+        std::uint64_t mostInflated;
+    } cases[] = {
+        {"png at the largest side", png(10000, 1, noisyRows(10000, 1)), true, 10001},
+        {"png too wide", png(10001, 1, noisyRows(10001, 1)), false, 0},
+        {"png too high", png(1, 10001, noisyRows(1, 10001)), false, 0},
+        {"png declaring far more than its data", png(9000, 9000, noisyRows(64, 64), 16, 6), false,
+         0},
+        {"png of nearly nothing", png(1000, 1000, std::string(1001 * 1000, '\0')), false, 0},
+        // Its data inflate to 8 MiB, its header says 16 x 16: inflating stops past 272 bytes.
+        {"png data past its size", png(16, 16, std::string(8 << 20, '\0')), false, 273},
+        {"jpeg at the largest side", jpegOfSize(10000, 10000), true, 0},
+        {"jpeg too wide", jpegOfSize(10001, 8), false, 0},
+        {"jpeg stating 65535 a side", jpegOfSize(65535, 65535), false, 0},
+    };
+    for (const auto& c : cases) {
+        std::uint64_t inflated = 0;
+        const bool isPngCase = c.bytes.starts_with("\x89PNG");
+        EXPECT_EQ(isPngCase ? isPng(c.bytes, &inflated) : isJpeg(c.bytes), c.taken) << c.what;
+        EXPECT_LE(inflated, c.mostInflated) << c.what;
+        const std::string type = isPngCase ? "png" : "jpeg";
+        EXPECT_EQ(isPhotoDataUri("data:image/" + type + ";base64," + fc::base64Encode(c.bytes)),
+                  c.taken)
+            << c.what;
+    }
 }
 
 }  // namespace

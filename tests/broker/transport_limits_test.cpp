@@ -354,7 +354,8 @@ TEST(DemoBrokerState, UploadsNeedALoginAndLoginsSurviveARestart) {
         const std::string bytes((std::istreambuf_iterator<char>(file)), {});
         EXPECT_EQ(bytes.find(token), std::string::npos);
     }
-    EXPECT_EQ(uploadAs(account.loginName).at("errorCode"), 0);  // before the token is seen again
+    // Known again, but not used from here since the restart.
+    EXPECT_EQ(uploadAs(account.loginName).at("errorCode"), 1);
     const bool tradeOpen = run([](unsigned short port, std::string token) -> asio::awaitable<bool> {
         beast::error_code refused;
         auto ws = co_await openWs(port, "/webSocket?clientType=APP&token=" + token, &refused);
@@ -473,6 +474,129 @@ TEST(DemoBrokerState, EachUserKeepsTheirOwnUploads) {
     work.reset();
     ioc.stop();
     thread.join();
+}
+
+// A blocking connection to the broker from the loopback address `from` (127.0.0.x), as another
+// machine would make one.
+struct PeerSocket {
+    PeerSocket(const char* from, unsigned short port) {
+        socket.open(tcp::v4());
+        socket.bind(tcp::endpoint(asio::ip::make_address(from), 0));
+        socket.connect(loopback(port));
+    }
+    // Sends a POST; of its body only the first `sent` bytes.
+    void post(const std::string& target, const std::string& contentType, const std::string& body,
+              std::size_t sent = std::string::npos) {
+        const std::string head = "POST " + target +
+                                 " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + contentType +
+                                 "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+        asio::write(socket, asio::buffer(head + body.substr(0, sent)));
+    }
+    Response answer() {
+        beast::flat_buffer buffer;
+        Response res;
+        http::read(socket, buffer, res);
+        return res;
+    }
+
+    asio::io_context ioc;
+    tcp::socket socket{ioc};
+};
+
+// The demo broker on a thread of its own, its accounts logged in from the addresses given.
+struct DemoOnThread {
+    explicit DemoOnThread(const DemoOptions& options)
+        : owned(std::make_unique<DemoBroker>(ioc, options)), demo(*owned) {
+        thread = std::thread([this] { ioc.run(); });
+    }
+    ~DemoOnThread() {
+        owned.reset();
+        work.reset();
+        ioc.stop();
+        thread.join();
+    }
+    void logIn(const char* from, const DemoAccount& account) {
+        PeerSocket peer(from, demo.transport().port());
+        peer.post("/appLogin", "application/json",
+                  json::serialize(json::object{{"loginName", account.loginName},
+                                               {"loginSource", "APP"},
+                                               {"password", account.password}}));
+        ASSERT_EQ(unwrapJson(peer.answer().body()).at("errorCode"), 0);
+    }
+    unsigned upload(const char* from, const std::string& loginName, const std::string& zip) {
+        PeerSocket peer(from, demo.transport().port());
+        peer.post("/uploadBehaviorLog", kFormType, multipart(logParts(loginName, zip)));
+        return peer.answer().result_int();
+    }
+
+    asio::io_context ioc;
+    asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(ioc);
+    std::unique_ptr<DemoBroker> owned;
+    DemoBroker& demo;
+    std::thread thread;
+};
+
+DemoOptions keptState(const fc::testing::TempDir& dir) {
+    DemoOptions options;
+    options.manualClock = true;
+    options.passwordIterations = 1000;
+    options.statePath = (dir.path() / "state.sqlite").string();
+    return options;
+}
+
+// An upload carries a login name and no token: it is taken only from an address the named user's
+// login was made or used from, so no one else can push that user's logs out.
+TEST(DemoBrokerState, AnUploadIsTakenFromWhereItsUserLoggedIn) {
+    fc::testing::TempDir dir;
+    const DemoOptions options = keptState(dir);
+    DemoOnThread broker(options);
+    const auto accounts = broker.demo.engine().demoAccounts();
+    const std::string& mine = accounts.at(0).loginName;
+    broker.logIn("127.0.0.1", accounts.at(0));
+
+    EXPECT_EQ(broker.upload("127.0.0.2", mine, kEmptyZip), 403u);  // never logged in there
+    EXPECT_EQ(broker.upload("127.0.0.1", mine, kEmptyZip), 200u);
+    broker.logIn("127.0.0.2", accounts.at(1));
+    EXPECT_EQ(broker.upload("127.0.0.2", accounts.at(1).loginName, kEmptyZip), 200u);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(broker.upload("127.0.0.2", mine, kEmptyZip), 403u);  // another user's name
+
+    std::vector<std::string> kept;
+    for (const auto& upload : broker.demo.transport().uploads()) kept.push_back(upload.loginName);
+    EXPECT_EQ(kept, (std::vector<std::string>{mine, accounts.at(1).loginName}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(options.statePath + ".uploads"),
+                            fs::directory_iterator()),
+              2);
+}
+
+// Uploads that are started and never finished hold only the slots of their own user: one that
+// no login stands behind holds none, and a user's own hold back only that user's.
+TEST(DemoBrokerState, UnfinishedUploadsHoldOnlyTheirOwnUsersSlots) {
+    fc::testing::TempDir dir;
+    DemoOnThread broker(keptState(dir));
+    const auto accounts = broker.demo.engine().demoAccounts();
+    broker.logIn("127.0.0.1", accounts.at(0));
+    broker.logIn("127.0.0.2", accounts.at(1));
+    const unsigned short port = broker.demo.transport().port();
+    // Larger than one read: the name arrives before the body is whole.
+    const std::string zip = std::string("PK\x03\x04", 4) + std::string(256 << 10, 'z');
+    auto start = [&](const char* from, const std::string& loginName) {
+        auto peer = std::make_unique<PeerSocket>(from, port);
+        const std::string body = multipart(logParts(loginName, zip));
+        peer->post("/uploadBehaviorLog", kFormType, body, body.size() - 100);
+        return peer;
+    };
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(start("127.0.0.3", accounts.at(0).loginName)->answer().result_int(), 403u);
+    std::vector<std::unique_ptr<PeerSocket>> held;
+    for (int i = 0; i < 4; ++i) held.push_back(start("127.0.0.2", accounts.at(1).loginName));
+    // Two of the four hold the user's slots; the user's next upload is turned away.
+    bool busy = false;
+    for (int i = 0; i < 100 && !busy; ++i)
+        busy = broker.upload("127.0.0.2", accounts.at(1).loginName, zip) == 503u;
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(broker.upload("127.0.0.1", accounts.at(0).loginName, zip), 200u);
 }
 
 }  // namespace

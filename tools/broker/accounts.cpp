@@ -174,6 +174,11 @@ std::vector<std::string> Accounts::tokensOf(std::string_view userId) const {
     return out;
 }
 
+bool Accounts::isLive(std::string_view token, TimePoint now) const {
+    const auto it = tokens_.find(token);
+    return it != tokens_.end() && it->second.expires > now;
+}
+
 bool Accounts::loggedIn(std::string_view userId) const {
     auto of = [&](const auto& kept) { return kept.second.userId == userId; };
     return std::any_of(tokens_.begin(), tokens_.end(), of) ||

@@ -74,6 +74,9 @@ public:
     std::optional<std::string> userOfToken(std::string_view token, TimePoint now);
     void logout(std::string_view token);
     std::vector<std::string> tokensOf(std::string_view userId) const;
+    // Whether a token is live at `now` (a login kept from before a restart is not, until its
+    // token is shown again).
+    bool isLive(std::string_view token, TimePoint now) const;
     // Whether the user has a login, kept from before a restart or not.
     bool loggedIn(std::string_view userId) const;
     // Tokens that expired by `now`, removed.

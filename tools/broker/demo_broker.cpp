@@ -170,11 +170,12 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
         commit(pushes);
         return answer;
     });
-    // A run log is taken for a user who is logged in.
+    // A run log is taken for a user who is logged in, from where that login was made or used:
+    // the upload carries no token, only the name.
     transport_->setUploadCheck([engine](const UploadedLog& log) -> std::optional<std::string> {
         const bool loggedIn = engine->inspect([&](const Engine& e) {
             const auto userId = e.userIdOf(log.loginName);
-            return userId && e.accounts().loggedIn(*userId);
+            return userId && e.accounts().loggedIn(*userId) && e.usedFrom(*userId, log.peer);
         });
         if (loggedIn) return std::nullopt;
         return std::string("登录已失效，请重新登录");

@@ -311,6 +311,7 @@ std::optional<RestAnswer> Engine::rest(const RecordedRequest& r, std::vector<Del
         const auto before = pushes.size();
         revoke(login.revokedTokens, "您的账号已在其他设备登录", pushes);
         tokenChanges_.emplace_back(login.token, true);
+        noteUse(login.token, r.peer);
         const User* u = accounts_.userById(login.userId);
         backOffice_->open(u->userId, u->loginName, u->realName);
         ++revision_;
@@ -334,6 +335,7 @@ std::optional<RestAnswer> Engine::rest(const RecordedRequest& r, std::vector<Del
     const auto token = r.header("token");
     const auto userId = token ? accounts_.userOfToken(*token, realNow()) : std::nullopt;
     if (!userId) return failure(-1, std::string(kExpired));
+    noteUse(*token, r.peer);
     const auto before = pushes.size();
     RestAnswer answer = authed(r, body, *userId, pushes);
     if (answer.errorCode == 0 && !readOnly(path)) ++revision_;
@@ -342,6 +344,30 @@ std::optional<RestAnswer> Engine::rest(const RecordedRequest& r, std::vector<Del
         return failure(1, std::string(kNotSaved));
     }
     return answer;
+}
+
+void Engine::noteUse(const std::string& token, const std::string& peer) {
+    constexpr std::size_t kPeersKept = 4;
+    if (peer.empty()) return;
+    const TimePoint real = realNow();
+    std::erase_if(tokenPeers_,
+                  [&](const auto& kept) { return !accounts_.isLive(kept.first, real); });
+    auto& peers = tokenPeers_[token];
+    if (std::find(peers.begin(), peers.end(), peer) != peers.end()) return;
+    peers.push_back(peer);
+    if (peers.size() > kPeersKept) peers.erase(peers.begin());
+}
+
+bool Engine::usedFrom(std::string_view userId, std::string_view peer) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& token : accounts_.tokensOf(userId)) {
+        if (!accounts_.isLive(token, realNow())) continue;
+        const auto it = tokenPeers_.find(token);
+        if (it != tokenPeers_.end() &&
+            std::find(it->second.begin(), it->second.end(), peer) != it->second.end())
+            return true;
+    }
+    return false;
 }
 
 RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
@@ -488,16 +514,17 @@ RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
         }
         answer = ok(data);
     } else if (path == "/webAdmin/systemUserRealName/addUserIdCard") {
-        if (const auto refusal = realNameRefusal(body)) return failure(1, *refusal);
+        const year_month_day today(marketDay(floor<std::chrono::seconds>(now_)));
+        if (const auto refusal = realNameRefusal(body, today)) return failure(1, *refusal);
         const std::string id(body.at("idCard").as_string());
-        user->realName = std::string(body.at("realName").as_string());
+        user->realName = keptText(body, "realName");
         user->idCard = id.substr(0, 17) + (id[17] == 'x' ? 'X' : id[17]);
         answer = ok(nullptr, "认证成功");
     } else if (path == "/webAdmin/systemUserRealName/addUserBankCard") {
         if (const auto refusal = bankCardRefusal(body)) return failure(1, *refusal);
         user->bankCard = engineText(body, "bankCard");
-        user->bankName = engineText(body, "bankName");
-        user->bankBranch = engineText(body, "bankBranch");
+        user->bankName = keptText(body, "bankName");
+        user->bankBranch = keptText(body, "bankBranch");
         answer = ok(nullptr, "绑定成功");
     } else {
         return failure(404, "Not Found", 404);

@@ -94,6 +94,9 @@ public:
     std::optional<std::string> userIdOf(std::string_view loginName) const;
     // Whether a token is logged in (a login kept from before a restart is known again by it).
     bool acceptToken(std::string_view token);
+    // Whether the user's live login was made or used from the address `peer` (a login from
+    // before a restart: once its token is used again).
+    bool usedFrom(std::string_view userId, std::string_view peer) const;
 
     // The saved state: users (hashed passwords), logins (by their tokens' hashes), ledgers, the
     // market time. Bound SQLite values only. saveState writes a file whole; loadState reads one.
@@ -139,6 +142,9 @@ private:
     std::uint64_t savedRevision_ = 0;
     TimePoint savedMarketTime_{};
     std::vector<std::pair<std::string, bool>> tokenChanges_;  // not announced yet
+    // The addresses each live token was used from, the newest few; in memory only.
+    std::map<std::string, std::vector<std::string>, std::less<>> tokenPeers_;
+    void noteUse(const std::string& token, const std::string& peer);
     // The account records last pushed as the market moved, by user: when, and what.
     struct PushedAccount {
         TimePoint at{};

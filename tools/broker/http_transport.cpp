@@ -17,8 +17,12 @@ namespace broker {
 
 namespace {
 
-// Upload bodies read at once: each may hold kUploadLimit bytes until it is whole.
-constexpr std::size_t kUploadsAtOnce = 4;
+// Upload bodies read at once, for one login name and in all: each may hold kUploadLimit bytes
+// until it is whole. The demo broker has three users.
+constexpr std::size_t kUploadsPerUser = 2;
+constexpr std::size_t kUploadsAtOnce = 8;
+// How much of an upload's body may come before its login name does.
+constexpr std::size_t kUploadHeadLimit = 64 << 10;
 // The time an upload's body may take to arrive.
 constexpr auto kUploadTime = 120s;
 // The uploads kept on disk: the newest, within a count and a size.
@@ -135,6 +139,22 @@ std::optional<std::vector<FormPart>> formParts(std::string_view body, std::strin
     }
 }
 
+// The value of the form field `name` when the start of a multipart body holds it whole, after
+// other whole parts only.
+std::optional<std::string> leadingField(std::string_view body, std::string_view boundary,
+                                        std::string_view name) {
+    const std::string next = "\r\n--" + std::string(boundary);
+    const auto last = body.rfind(next);
+    if (last == std::string_view::npos) return std::nullopt;
+    const std::string closed = std::string(body.substr(0, last)) + next + "--";
+    const auto parts = formParts(closed, boundary);
+    if (!parts) return std::nullopt;
+    for (const auto& p : *parts) {
+        if (p.name == name) return std::string(p.body);
+    }
+    return std::nullopt;
+}
+
 // A file name made of safe characters only.
 std::string safeName(std::string_view text) {
     std::string out;
@@ -147,8 +167,9 @@ std::string safeName(std::string_view text) {
     return out.substr(0, 80);
 }
 
-RecordedRequest record(const http::request<http::string_body>& req) {
+RecordedRequest record(const http::request<http::string_body>& req, const std::string& peer) {
     RecordedRequest r;
+    r.peer = peer;
     r.method = std::string(req.method_string());
     r.target = std::string(req.target());
     auto url = boost::urls::parse_origin_form(r.target);
@@ -167,6 +188,34 @@ std::optional<std::string> queryParam(std::string_view target, std::string_view 
     auto it = params.find(key);
     if (it == params.end()) return std::nullopt;
     return std::string((*it).value);
+}
+
+// The address of a connection's peer (an IPv4 one as such, also when mapped into IPv6).
+template <class S>
+std::string peerOf(S& stream) {
+    beast::error_code ec;
+    const auto endpoint = beast::get_lowest_layer(stream).socket().remote_endpoint(ec);
+    if (ec) return {};
+    auto address = endpoint.address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    return address.to_string();
+}
+
+// Whether an upload naming `loginName` from `peer` may go on; nothing: yes.
+std::optional<std::string> uploadRefusal(Impl& impl, const std::string& loginName,
+                                         const std::string& peer) {
+    UploadCheck check;
+    {
+        std::lock_guard lock(impl.mutex);
+        check = impl.uploadCheck;
+    }
+    if (!check) return std::nullopt;
+    UploadedLog log;
+    log.loginName = loginName;
+    log.peer = peer;
+    std::shared_lock running(impl.handlersRunning);
+    return check(log);
 }
 
 // Waits while the broker is stalled. False when it was shut down meanwhile.
@@ -235,6 +284,7 @@ private:
 template <class S>
 asio::awaitable<bool> serveHttp(std::shared_ptr<Impl> impl, S& stream, Tracked& tracked) {
     beast::flat_buffer buffer;
+    const std::string peer = peerOf(stream);
     for (;;) {
         http::request_parser<http::string_body> parser;
         parser.header_limit(64 * 1024);
@@ -251,20 +301,61 @@ asio::awaitable<bool> serveHttp(std::shared_ptr<Impl> impl, S& stream, Tracked& 
         const bool isUpload = target.substr(0, target.find('?')) == kUploadPath;
         const std::size_t limit = isUpload ? kUploadLimit : kBodyLimit;
         bool tooLarge = parser.content_length() && *parser.content_length() > limit;
-        bool busy = false;
+        // An answer given before the body is whole: its status and message.
+        std::optional<std::pair<unsigned, std::string>> early;
         if (!tooLarge && !parser.is_done()) {
             parser.body_limit(limit);
+            // An upload's body is read in a slot of its login name's: the name comes first.
+            std::optional<std::string> uploader;
             if (isUpload) {
-                std::lock_guard lock(impl->mutex);
-                busy = impl->uploadsReading >= kUploadsAtOnce;
-                if (!busy) ++impl->uploadsReading;
+                auto type = headerParams(parser.get()[http::field::content_type]);
+                const std::string boundary = type["boundary"];
+                std::optional<std::string> name;
+                if (parser.get().method() != http::verb::post) {
+                    early.emplace(405, "请使用POST上传");
+                } else if (type[""] != "multipart/form-data" || boundary.empty() ||
+                           boundary.size() > 70) {
+                    early.emplace(400, "上传格式错误");
+                } else {
+                    while (!name && !parser.is_done() &&
+                           parser.get().body().size() < kUploadHeadLimit) {
+                        auto [ec, n] =
+                            co_await http::async_read_some(stream, buffer, parser, kAwait);
+                        if (ec == http::error::body_limit) {
+                            tooLarge = true;
+                            break;
+                        }
+                        if (ec) co_return false;
+                        name = leadingField(parser.get().body(), boundary, "loginName");
+                    }
+                }
+                if (!early && !tooLarge && !parser.is_done()) {
+                    if (!name) {
+                        early.emplace(400, "上传内容不完整");
+                    } else if (auto refusal = uploadRefusal(*impl, *name, peer)) {
+                        early.emplace(403, std::move(*refusal));
+                    } else {
+                        std::lock_guard lock(impl->mutex);
+                        std::size_t all = 0;
+                        for (const auto& [user, reading] : impl->uploadsReading) all += reading;
+                        const auto mine = impl->uploadsReading.find(*name);
+                        if (all >= kUploadsAtOnce || (mine != impl->uploadsReading.end() &&
+                                                      mine->second >= kUploadsPerUser)) {
+                            early.emplace(503, "服务繁忙，请稍后再试");
+                        } else {
+                            ++impl->uploadsReading[*name];
+                            uploader = std::move(name);
+                        }
+                    }
+                }
             }
-            if (!busy) {
-                if (isUpload) beast::get_lowest_layer(stream).expires_after(kUploadTime);
+            if (!early && !tooLarge && !parser.is_done()) {
+                if (uploader) beast::get_lowest_layer(stream).expires_after(kUploadTime);
                 auto [ec, n] = co_await http::async_read(stream, buffer, parser, kAwait);
-                if (isUpload) {
+                if (uploader) {
                     std::lock_guard lock(impl->mutex);
-                    --impl->uploadsReading;
+                    if (--impl->uploadsReading[*uploader] == 0)
+                        impl->uploadsReading.erase(*uploader);
                 }
                 if (ec == http::error::body_limit) {
                     tooLarge = true;
@@ -273,15 +364,14 @@ asio::awaitable<bool> serveHttp(std::shared_ptr<Impl> impl, S& stream, Tracked& 
                 }
             }
         }
-        if (tooLarge || busy) {
+        if (tooLarge) early.emplace(413, isUpload ? "日志文件过大（上限20MB）" : "请求内容过大");
+        if (early) {
             // Refused before the body is taken: the answer, then what the client still sends is
             // read and dropped, so that it reads the answer instead of a reset connection.
             RestAnswer refusal;
-            refusal.status = tooLarge ? 413 : 503;
+            refusal.status = early->first;
             refusal.errorCode = 1;
-            refusal.message = !tooLarge  ? "服务繁忙，请稍后再试"
-                              : isUpload ? "日志文件过大（上限20MB）"
-                                         : "请求内容过大";
+            refusal.message = std::move(early->second);
             refusal.data = "";
             const http::request<http::string_body> head(parser.get().base());
             bool keepAlive = false;
@@ -297,7 +387,7 @@ asio::awaitable<bool> serveHttp(std::shared_ptr<Impl> impl, S& stream, Tracked& 
             co_return false;
         }
         http::request<http::string_body> req = parser.release();
-        RecordedRequest recorded = record(req);
+        RecordedRequest recorded = record(req, peer);
         const auto reply = impl->admit(recorded);
         beast::get_lowest_layer(stream).expires_never();
         if (!co_await waitWhileStalled(*impl)) co_return false;
@@ -511,7 +601,7 @@ Impl::Reply Impl::upload(const RecordedRequest& request) {
         !file->body.starts_with(std::string_view("PK\x05\x06", 4)))
         return refuse(400, "日志文件须为ZIP文件");
     UploadedLog log{std::string(platform->body), std::string(login->body), *file->fileName,
-                    file->contentType, std::string(file->body)};
+                    file->contentType,           std::string(file->body),  request.peer};
     UploadCheck check;
     {
         std::lock_guard lock(mutex);

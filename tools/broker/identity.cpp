@@ -1,5 +1,6 @@
 #include "broker/identity.h"
 
+#include <unicode/uchar.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -19,31 +20,81 @@ namespace {
 constexpr std::size_t kMaxRealName = 30;
 constexpr std::size_t kMaxBankName = 40;
 constexpr std::size_t kMaxBankBranch = 120;
-// The largest side of a photo, in pixels.
-constexpr std::uint32_t kMaxPhotoSide = 20000;
+// The largest side of a photo, in pixels: the photos are taken with a phone's camera and sent as
+// taken, and a 50-megapixel camera's 8160 x 6144 fits with room to spare.
+constexpr std::uint32_t kMaxPhotoSide = 10000;
+// The most a PNG's image data may inflate to, for each byte of it as sent. A photograph deflates
+// to a third or half of its pixel data; a PNG declaring more is a picture of nearly nothing or a
+// bomb, and the check would inflate megabytes for nothing. With a request of 1 MiB at most, the
+// photos of one request inflate to 8 MiB at most.
+constexpr std::uint64_t kMaxPngInflation = 10;
 
-// The number of characters of a short text meant for people: valid UTF-8 without control
-// characters, not blank; nothing otherwise.
-std::optional<std::size_t> plainTextLength(std::string_view text) {
-    std::size_t chars = 0;
-    bool blank = true;
-    for (std::size_t i = 0; i < text.size(); ++chars) {
-        const auto c = fc::nextCodePoint(text, i);
-        if (!c) return std::nullopt;
-        if (*c < 0x20 || (*c >= 0x7F && *c < 0xA0) || *c == 0x2028 || *c == 0x2029)
-            return std::nullopt;
-        if (*c != ' ' && *c != 0x3000 && *c != 0xA0) blank = false;
+// A character that has no place in a short text meant for people: controls, format characters
+// (the bidirectional ones, zero-width spaces, the byte-order mark), other characters shown as
+// nothing (Hangul fillers, variation selectors), private-use characters, noncharacters and line
+// or paragraph separators.
+bool unfitCharacter(char32_t c) {
+    switch (u_charType(UChar32(c))) {
+        case U_CONTROL_CHAR:
+        case U_FORMAT_CHAR:
+        case U_PRIVATE_USE_CHAR:
+        case U_SURROGATE:
+        case U_LINE_SEPARATOR:
+        case U_PARAGRAPH_SEPARATOR:
+            return true;
+        default:
+            break;
     }
-    if (blank) return std::nullopt;
-    return chars;
+    return u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+           u_hasBinaryProperty(UChar32(c), UCHAR_NONCHARACTER_CODE_POINT);
 }
 
-// The text under `key` when it is a string of plain text of 1 to `maxChars` characters.
-bool plainText(const json::object& body, std::string_view key, std::size_t maxChars) {
+// A character that shows something of its own: a letter, digit, punctuation or symbol (not a
+// blank, not a combining mark alone). Code points of the ideographic planes that this library
+// does not know yet count too, as later ideographs are assigned there.
+bool visibleCharacter(char32_t c) {
+    const auto type = u_charType(UChar32(c));
+    if (type == U_UNASSIGNED) return c >= 0x20000 && c <= 0x3FFFF;
+    return (U_MASK(type) & (U_GC_L_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK)) != 0;
+}
+
+// The text under `key` as it is kept, trimmed of blanks, when it is a string of 1 to `maxChars`
+// characters meant for people: valid UTF-8, no unfit character, at least one visible one.
+std::optional<std::string> plainText(const json::object& body, std::string_view key,
+                                     std::size_t maxChars) {
     const auto* v = body.if_contains(key);
-    if (!v || !v->is_string()) return false;
-    const auto chars = plainTextLength(v->get_string());
-    return chars && *chars <= maxChars;
+    if (!v || !v->is_string()) return std::nullopt;
+    const std::string_view text = v->get_string();
+    std::size_t chars = 0, first = text.size(), last = 0;
+    bool visible = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const auto c = fc::nextCodePoint(text, i);
+        if (!c || unfitCharacter(*c)) return std::nullopt;
+        if (u_isUWhiteSpace(UChar32(*c))) continue;
+        if (first == text.size()) first = start;
+        last = i;
+        visible = visible || visibleCharacter(*c);
+    }
+    if (!visible) return std::nullopt;
+    const std::string_view trimmed = text.substr(first, last - first);
+    for (std::size_t i = 0; i < trimmed.size(); ++chars) fc::nextCodePoint(trimmed, i);
+    if (chars > maxChars) return std::nullopt;
+    return std::string(trimmed);
+}
+
+// Whether digits 7 to 14 of an ID-card number are a date in the Gregorian calendar from 1900
+// (no one alive was born before) up to `today`.
+bool isBirthDate(std::string_view digits, std::chrono::year_month_day today) {
+    auto number = [&](std::size_t at, std::size_t n) {
+        int v = 0;
+        for (std::size_t i = at; i < at + n; ++i) v = v * 10 + (digits[i] - '0');
+        return v;
+    };
+    const std::chrono::year_month_day born{std::chrono::year(number(6, 4)),
+                                           std::chrono::month(unsigned(number(10, 2))),
+                                           std::chrono::day(unsigned(number(12, 2)))};
+    return born.ok() && born.year() >= std::chrono::year(1900) && born <= today;
 }
 
 std::uint32_t bigEndian32(const unsigned char* p) {
@@ -73,9 +124,26 @@ std::uint64_t pngDataSize(std::uint64_t width, std::uint64_t height, std::uint64
     return total;
 }
 
+// The bytes of the image data chunks of a PNG, as far as its chunks are in bounds.
+std::uint64_t pngImageDataBytes(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::uint64_t total = 0;
+    for (std::size_t at = 8; bytes.size() >= 12 && at <= bytes.size() - 12;) {
+        const std::uint32_t length = bigEndian32(p + at);
+        if (length > bytes.size() - at - 12) break;
+        if (bytes.substr(at + 4, 4) == "IDAT") total += length;
+        at += std::size_t(length) + 12;
+    }
+    return total;
+}
+
+}  // namespace
+
 // A whole PNG: its chunks with their checksums, a valid header, a palette where one is needed,
-// and image data that inflates to exactly the rows the header describes.
-bool isPng(std::string_view bytes) {
+// and image data that inflates to exactly the rows the header describes. Inflating stops as soon
+// as the data pass that size.
+bool isPng(std::string_view bytes, std::uint64_t* inflatedBytes) {
+    if (inflatedBytes) *inflatedBytes = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     if (size < 8 || bytes.substr(0, 8) != std::string_view("\x89PNG\r\n\x1A\n", 8)) return false;
@@ -84,7 +152,7 @@ bool isPng(std::string_view bytes) {
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return false;
     std::array<unsigned char, 1 << 16> out;
-    std::uint64_t inflated = 0;
+    std::uint64_t inflated = 0, declared = 0;
     bool streamEnd = false, ok = true;
     std::size_t at = 8;
     for (int index = 0; ok && !ended; ++index) {
@@ -126,6 +194,11 @@ bool isPng(std::string_view bytes) {
             bitsPerPixel = depth * kChannels[colour];
             interlaced = data[12] == 1;
             needsPalette = colour == 3;
+            declared = pngDataSize(width, height, bitsPerPixel, interlaced);
+            if (declared > kMaxPngInflation * pngImageDataBytes(bytes)) {
+                ok = false;
+                break;
+            }
         } else if (type == "PLTE") {
             palette = length > 0 && length % 3 == 0 && length <= 768;
         } else if (type == "IDAT") {
@@ -136,12 +209,15 @@ bool isPng(std::string_view bytes) {
             z.next_in = const_cast<unsigned char*>(data);
             z.avail_in = length;
             while (ok && z.avail_in > 0 && !streamEnd) {
+                // Room for one byte past the declared size, which is enough to refuse.
+                const auto room =
+                    uInt(std::min<std::uint64_t>(out.size(), declared - inflated + 1));
                 z.next_out = out.data();
-                z.avail_out = uInt(out.size());
+                z.avail_out = room;
                 const int r = inflate(&z, Z_NO_FLUSH);
-                inflated += out.size() - z.avail_out;
+                inflated += room - z.avail_out;
                 streamEnd = r == Z_STREAM_END;
-                ok = r == Z_OK || r == Z_STREAM_END;
+                ok = (r == Z_OK || r == Z_STREAM_END) && inflated <= declared;
             }
         } else if (type == "IEND") {
             ended = true;
@@ -149,8 +225,8 @@ bool isPng(std::string_view bytes) {
         at += std::size_t(length) + 12;
     }
     inflateEnd(&z);
-    return ok && ended && streamEnd &&
-           inflated == pngDataSize(width, height, bitsPerPixel, interlaced);
+    if (inflatedBytes) *inflatedBytes = inflated;
+    return ok && ended && streamEnd && inflated == declared;
 }
 
 // A whole JPEG: its segments in bounds, a frame header with a size and its components, tables,
@@ -180,7 +256,8 @@ bool isJpeg(std::string_view bytes) {
             const unsigned precision = s[0], components = s[5];
             const std::uint32_t height = bigEndian16(s + 1), width = bigEndian16(s + 3);
             if ((precision != 8 && precision != 12) || height == 0 || width == 0 ||
-                components < 1 || components > 4 || n != 6 + 3 * std::size_t(components))
+                height > kMaxPhotoSide || width > kMaxPhotoSide || components < 1 ||
+                components > 4 || n != 6 + 3 * std::size_t(components))
                 return false;
             for (unsigned c = 0; c < components; ++c) {
                 const unsigned h = s[7 + 3 * c] >> 4, v = s[7 + 3 * c] & 15;
@@ -213,9 +290,7 @@ bool isJpeg(std::string_view bytes) {
     return false;
 }
 
-}  // namespace
-
-bool isIdCardNumber(std::string_view text) {
+bool isIdCardNumber(std::string_view text, std::chrono::year_month_day today) {
     static constexpr int kWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
     static constexpr char kCheck[] = "10X98765432";
     if (text.size() != 18) return false;
@@ -225,7 +300,8 @@ bool isIdCardNumber(std::string_view text) {
         sum += (text[i] - '0') * kWeights[i];
     }
     const char check = text[17] == 'x' ? 'X' : text[17];
-    return check == kCheck[sum % 11];
+    // Every region's code starts with its province, from 11 up.
+    return check == kCheck[sum % 11] && text.substr(0, 2) >= "11" && isBirthDate(text, today);
 }
 
 bool isPhotoDataUri(std::string_view uri) {
@@ -237,10 +313,11 @@ bool isPhotoDataUri(std::string_view uri) {
     return isJpegUri ? isJpeg(*bytes) : isPng(*bytes);
 }
 
-std::optional<std::string> realNameRefusal(const json::object& body) {
+std::optional<std::string> realNameRefusal(const json::object& body,
+                                           std::chrono::year_month_day today) {
     if (!plainText(body, "realName", kMaxRealName)) return "真实姓名无效";
     const auto* id = body.if_contains("idCard");
-    if (!id || !id->is_string() || !isIdCardNumber(id->get_string())) return "身份信息无效";
+    if (!id || !id->is_string() || !isIdCardNumber(id->get_string(), today)) return "身份信息无效";
     for (const char* key : {"idCardFrontFile", "idCardBackFile"}) {
         const auto* photo = body.if_contains(key);
         if (!photo || !photo->is_string() || !isPhotoDataUri(photo->get_string()))
@@ -259,6 +336,11 @@ std::optional<std::string> bankCardRefusal(const json::object& body) {
     if (!plainText(body, "bankName", kMaxBankName)) return "所属银行无效";
     if (!plainText(body, "bankBranch", kMaxBankBranch)) return "开户支行无效";
     return std::nullopt;
+}
+
+std::string keptText(const json::object& body, std::string_view key) {
+    const std::size_t longest = std::max({kMaxRealName, kMaxBankName, kMaxBankBranch});
+    return plainText(body, key, longest).value_or(std::string());
 }
 
 }  // namespace broker

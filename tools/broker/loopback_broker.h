@@ -49,9 +49,12 @@ struct UploadedLog {
     std::string fileName;
     std::string contentType;
     std::string bytes;  // the ZIP file
+    std::string peer;   // the address of the client that sent it
 };
 
-// Whether an upload for this login name is taken; nothing: yes, else the refusal's message.
+// Whether an upload for this login name from its peer is taken; nothing: yes, else the refusal's
+// message. Asked as soon as the name has come, before the file (its bytes still empty then), and
+// again with the whole upload.
 using UploadCheck = std::function<std::optional<std::string>(const UploadedLog&)>;
 
 // The two WebSocket endpoints.
@@ -73,7 +76,9 @@ using RestHandler = std::function<std::optional<RestAnswer>(const RecordedReques
 // "/appAdmin/systemMessage/querySystemMessageCount" (errorCode -1 unless the `token` header is a
 // logged-in token), the configuration file at `configPath`, and the run-log upload
 // "/uploadBehaviorLog" (a multipart/form-data POST of "platformName", "loginName" and a ZIP
-// "file", up to 20 MiB; answered in plain JSON, not Base64). Other requests carry 1 MiB at most.
+// "file", up to 20 MiB; answered in plain JSON, not Base64). The name comes before the file: an
+// upload whose name is not among its first 64 KiB is refused. Each login name reads two uploads
+// at once at most (eight in all). Other requests carry 1 MiB at most.
 // Other paths answer what setAnswer gave them, or HTTP 404. setAnswer also overrides the built-in
 // paths.
 class LoopbackBroker {

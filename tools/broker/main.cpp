@@ -70,7 +70,8 @@ Back office: orders with their states (filled and cancelled orders stay listed f
   with points, condition orders that honour their open/close and control choices; statements
   and messages seeded for every account; logins and captchas expire in real time.
 Log upload: POST <log address>/uploadBehaviorLog, multipart/form-data with platformName,
-  loginName and a ZIP file of at most 20 MiB, for a logged-in account.
+  loginName and a ZIP file of at most 20 MiB, for a logged-in account, from an address its
+  login was made or used from.
 
 Prints FC_CONFIG_URL, FC_CONFIG_PASSPHRASE (from the environment, or a fresh one) and with
 --tls FC_TRUSTED_CA_FILE, then the demo accounts. SIGUSR1: clients reload their code tables.

@@ -213,7 +213,7 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
     json::array configList;
     bool stalled = false;
     bool closed = false;
-    std::size_t uploadsReading = 0;  // upload bodies being read now
+    std::map<std::string, std::size_t> uploadsReading;  // upload bodies being read, by login
     std::size_t uploadsSaved = 0;
     std::size_t nextId = 1;
     // Send lag of the frames queued with a due time: buckets of a tenth of a millisecond up to

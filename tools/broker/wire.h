@@ -19,6 +19,7 @@ struct RecordedRequest {
     std::string path;    // without the query
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    std::string peer;  // the address of the client that sent it; empty when not known
 
     // The value of a header, by name without regard to case.
     std::optional<std::string> header(std::string_view name) const;
