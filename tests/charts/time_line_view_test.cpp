@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chartstyle/chart_colors.h"
+#include "chartstyle/chart_number_text.h"
 #include "intl/date_text.h"
 #include "support/picture.h"
 #include "support/ui_driver.h"
@@ -290,6 +291,30 @@ TEST_F(TimeLineFixture, ACrossHairOnTheLastBarFollowsNewMinutesAndItsReadOut) {
     view.model.reset();
     view.appendMinuteIfNeeded(timeAt("2026-05-12 21:50:00"));
     EXPECT_EQ(view.models().size(), 32u);
+}
+
+// A minute the quotes made reads out the day's change and the open interest of its quote, as
+// the minutes of the history do.
+TEST_F(TimeLineFixture, AMinuteMadeByQuotesReadsOutItsChangeAndOpenInterest) {
+    view.reloadChart({{0, nightDay(30)}}, 0);
+    RspQuote quote = timeLineQuote(3476);  // 14 under the reference of 3490
+    quote.tr = 152000;
+    view.updateQuote(quote, 2, 3480);
+    view.appendMinuteIfNeeded(timeAt("2026-05-12 21:40:00"));
+    ASSERT_EQ(view.models().size(), 31u);
+    quote.lp = 3475;
+    quote.tr = 152004;
+    view.updateQuote(quote, 1, 3480);
+
+    const auto& chart = view.priceChart();
+    auto last = chart.pixelForValues(30, 3475);
+    view.handleLongPress({last.x + 1, last.y});
+    ASSERT_EQ(view.currentSelectIndex(), 30u);
+    const auto& panel = view.xyView().alertView();
+    EXPECT_EQ(panel.latestPrice.text, "3475");
+    EXPECT_EQ(panel.chg.text, "-15");
+    EXPECT_EQ(panel.gain.text, percentText(-15.0 / 3490));
+    EXPECT_EQ(panel.totalNum.text, "152004");
 }
 
 // ---- The overlay ------------------------------------------------------------------------------
