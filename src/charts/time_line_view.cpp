@@ -226,6 +226,9 @@ bool TimeLineView::event(QEvent* event) {
 void TimeLineView::applyColors() {
     applyFrameColors(*price_);
     applyFrameColors(*index_);
+    // The volume and index labels lie over the bars at the panel's left edge: on a backdrop of
+    // the chart's background, so they read.
+    index_->leftAxis().labelBackgroundColor = ui::namedColor("c.bg.main");
     colorBottomRule(bottomRule_);
     if (const auto& data = price_->data(); data && data->lineData) {
         for (const auto& set : data->lineData->dataSets()) {

@@ -3,6 +3,7 @@
 #include <QtGui/qcolor.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -238,6 +239,22 @@ TEST_F(TimeLineFixture, ADayWithANightSessionIsDrawnAndProbed) {
     EXPECT_TRUE(colourNear(image, 390 - 3, last.y, *ui::namedColor("c.line.common.4"), 1));
     // The first time label's solid line at the left edge of the plot.
     EXPECT_EQ(view.xyView().timeLabels().front().text, "21:00");
+
+    // The volume panel's lowest label lies on the background, not among the bars under it.
+    auto& index = view.indexChart();
+    const double zeroY = index.pixelForValues(0, index.leftAxis().axisMinimum()).y;
+    const double labelY = zeroY + index.leftAxis().labelYOffset;
+    const double top = view.indexWidget().geometry().top() + labelY - 5;
+    const double bottom = view.indexWidget().geometry().top() + std::min(labelY + 5, zeroY - 1);
+    const QRect labelBox(static_cast<int>((index.viewPortHandler().contentLeft() + 1) * 3),
+                         static_cast<int>(top * 3), 20 * 3, static_cast<int>((bottom - top) * 3));
+    int background = 0;
+    for (int y = labelBox.top(); y <= labelBox.bottom(); ++y) {
+        for (int x = labelBox.left(); x <= labelBox.right(); ++x) {
+            background += nearColor(image.pixelColor(x, y), *ui::namedColor("c.bg.main"));
+        }
+    }
+    EXPECT_GT(background, labelBox.width() * labelBox.height() / 2);
 }
 
 TEST_F(TimeLineFixture, EarlierDaysWithACrossHairAndMACDAreDrawn) {
