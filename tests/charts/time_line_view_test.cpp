@@ -244,10 +244,12 @@ TEST_F(TimeLineFixture, ADayWithANightSessionIsDrawnAndProbed) {
     auto& index = view.indexChart();
     const double zeroY = index.pixelForValues(0, index.leftAxis().axisMinimum()).y;
     const double labelY = zeroY + index.leftAxis().labelYOffset;
-    const double top = view.indexWidget().geometry().top() + labelY - 5;
-    const double bottom = view.indexWidget().geometry().top() + std::min(labelY + 5, zeroY - 1);
+    const double boxTop = view.indexWidget().geometry().top() + labelY - 5;
+    const double boxBottom =
+        view.indexWidget().geometry().top() + std::min(labelY + 5, zeroY - 1);
     const QRect labelBox(static_cast<int>((index.viewPortHandler().contentLeft() + 1) * 3),
-                         static_cast<int>(top * 3), 20 * 3, static_cast<int>((bottom - top) * 3));
+                         static_cast<int>(boxTop * 3), 20 * 3,
+                         static_cast<int>((boxBottom - boxTop) * 3));
     int background = 0;
     for (int y = labelBox.top(); y <= labelBox.bottom(); ++y) {
         for (int x = labelBox.left(); x <= labelBox.right(); ++x) {
