@@ -132,7 +132,8 @@ TEST_F(ExchangeLogScreenTest, ALongEntryFitsItsRowOnceScrolledSideways) {
                      40;
     const QRect need = QFontMetrics(smallest).boundingRect(
         QRect(0, 0, row.width() - time - 5 - 8, 100000), Qt::TextWordWrap | Qt::TextWrapAnywhere,
-        QString::fromStdString(ExchangeLogModel::splitLine(screen->model().lines()[1]).second));
+        QString::fromStdString(
+            std::string(ExchangeLogModel::splitLine(screen->model().lines()[1]).second)));
     EXPECT_LE(need.height(), row.height());
     savePictures("trade-log-long-entry");
 }
