@@ -73,6 +73,23 @@ void SearchCompanyVC::viewDidLoad() {
     context_.brokers().loadCompanies(std::nullopt);
 }
 
+void SearchCompanyVC::viewDidAppear(bool animated) {
+    BaseVC::viewDidAppear(animated);
+    if (!typing_ && navSearch_) typing_ = new ui::TypingTarget(view(), navSearch_->searchTextField());
+    if (typing_) typing_->setActive(true);
+}
+
+void SearchCompanyVC::viewWillDisappear(bool animated) {
+    if (typing_) typing_->setActive(false);
+    BaseVC::viewWillDisappear(animated);
+}
+
+bool SearchCompanyVC::backKeyPressed() {
+    if (!navSearch_ || !navSearch_->cancelAction) return false;
+    navSearch_->cancelButton()->click();
+    return true;
+}
+
 void SearchCompanyVC::setupNavSearch() {
     navSearch_ = new CompanySearchBar;
     navSearch_->setObjectName(QStringLiteral("navSearch"));

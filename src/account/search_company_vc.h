@@ -17,6 +17,7 @@
 #include "shell/base_table_view.h"
 #include "shell/base_vc.h"
 #include "store/throttle.h"
+#include "ui/typing_target.h"
 
 class QStandardItemModel;
 
@@ -61,9 +62,13 @@ public:
 
     virtual void search(const std::optional<std::string>& text);
     void selectCompany(int row);
+    // Esc cancels the search as "取消" does.
+    bool backKeyPressed() override;
 
 protected:
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     // Every broker, to search in.
     virtual void companyUpdate(const std::vector<CompanyModel>& all);
     virtual void setupNavSearch();
@@ -81,6 +86,7 @@ private:
     DataSearchBehavior<CompanyModel> searchBehavior_;
     Throttle throttle_;
     Connection observation_;
+    QPointer<ui::TypingTarget> typing_;
 };
 
 }  // namespace fc

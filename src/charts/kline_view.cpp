@@ -331,9 +331,11 @@ bool KLineView::event(QEvent* event) {
 
 void KLineView::applyColors() {
     for (auto* chart : {main_.get(), volume_.get(), wave_.get()}) applyFrameColors(*chart);
-    // The price labels lie over the candles at the chart's left edge: on a backdrop of the
-    // chart's background, so they read.
-    main_->leftAxis().labelBackgroundColor = ui::namedColor("c.bg.main");
+    // The value labels lie over the candles and bars at each chart's left edge: on a backdrop
+    // of the chart's background, so they read.
+    for (auto* chart : {main_.get(), volume_.get(), wave_.get()}) {
+        chart->leftAxis().labelBackgroundColor = ui::namedColor("c.bg.main");
+    }
     for (QWidget* line : {volumeLine_, waveLine_}) {
         ui::setBackground(line, ui::DynamicColor::fixed(ChartColors::grid()));
     }

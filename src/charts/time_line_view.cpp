@@ -226,6 +226,9 @@ bool TimeLineView::event(QEvent* event) {
 void TimeLineView::applyColors() {
     applyFrameColors(*price_);
     applyFrameColors(*index_);
+    // The volume and index labels lie over the bars at the panel's left edge: on a backdrop of
+    // the chart's background, so they read.
+    index_->leftAxis().labelBackgroundColor = ui::namedColor("c.bg.main");
     colorBottomRule(bottomRule_);
     if (const auto& data = price_->data(); data && data->lineData) {
         for (const auto& set : data->lineData->dataSets()) {
@@ -636,6 +639,18 @@ void TimeLineView::handlePinch(ui::GestureState state, double velocity) {
 // ---- Live quotes
 // ---------------------------------------------------------------------------------
 
+namespace {
+
+// A minute made or moved by a quote carries the day's reference price and the open interest
+// of that quote, as the minutes of the history do, so the cross-hair reads its change and
+// open interest.
+void takeDayFigures(TimeLineBody& bar, const RspQuote& quote) {
+    if (quote.pslp > 0) bar.pslp = quote.pslp;
+    if (quote.tr > 0) bar.tr = quote.tr;
+}
+
+}  // namespace
+
 void TimeLineView::updateQuote(const RspQuote& quote, std::optional<std::int64_t> volume,
                                std::optional<double> averagePrice) {
     number_ = volume;
@@ -652,6 +667,7 @@ void TimeLineView::updateQuote(const RspQuote& quote, std::optional<std::int64_t
             bar.highPrice = std::max(bar.highPrice.value_or(0), p);
             bar.lowPrice = std::min(bar.lowPrice.value_or(0), p);
             if (volume) bar.volume = addClampedVolume(bar.volume.value_or(0), *volume);
+            takeDayFigures(bar, quote);
             models_.back() = bar;
             std::vector<ui::chart::ChartEntry> entries(set->entries().begin(),
                                                        set->entries().end());
@@ -664,6 +680,7 @@ void TimeLineView::updateQuote(const RspQuote& quote, std::optional<std::int64_t
             bar.avgPrice = avgPrice_;
             bar.openPrice = bar.highPrice = bar.lowPrice = bar.closePrice = p;
             bar.volume = 0;
+            takeDayFigures(bar, quote);
             if (openDate_) bar.time = formatDate(*openDate_, kBarTimePattern);
             if (day != days_.end()) {
                 if (!day->second.models) day->second.models.emplace();
@@ -699,6 +716,7 @@ void TimeLineView::appendMinuteIfNeeded(TimePoint now) {
     bar.avgPrice = avgPrice_;
     bar.openPrice = bar.highPrice = bar.lowPrice = bar.closePrice = quote_->lp;
     bar.volume = 0;
+    takeDayFigures(bar, *quote_);
     bar.time = formatDate(timeFromSeconds(minuteStart), kBarTimePattern);
     if (currentSelectIndex_ + 1 == models_.size()) ++currentSelectIndex_;
     auto day = days_.find(0);

@@ -19,10 +19,11 @@ constexpr int kCentreGap = 5;
 constexpr int kBoxHeight = 30;
 constexpr int kCornerSize = 8;
 
-// The unit and add buttons: dark grey titles on a light face in both themes.
+// The unit and add buttons: dark grey titles on a light grey face in both themes, a face that
+// stands out from the white page of the light theme as from the dark one.
 TapCell* makeBarButton(const QString& title, QLabel** label) {
     auto* button = new TapCell;
-    ui::setBackground(button, ui::DynamicColor(QColor(255, 255, 255, 204)));
+    ui::setBackground(button, ui::DynamicColor::named("c.bg.switch0"), ui::Appearance::light);
     button->setLayerCornerRadius(2);
     auto* text = makeLabel(title, 15, "c.main");
     ui::setTextColor(text, ui::DynamicColor(QColor(0x55, 0x55, 0x55)));

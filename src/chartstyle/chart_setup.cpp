@@ -100,6 +100,8 @@ void installAxisRenderers(CombinedChart& chart, int precision, double closePrice
     auto right = std::make_shared<KLineRightYAxisRenderer>(
         chart.viewPortHandlerPtr(), chart.rightAxisPtr(), chart.rightYAxisRenderer->transformer());
     right->gain = gain;
+    right->reference = closePrice;
+    right->precision = precision;
     chart.leftYAxisRenderer = std::move(left);
     chart.rightYAxisRenderer = std::move(right);
 }

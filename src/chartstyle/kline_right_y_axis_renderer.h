@@ -17,6 +17,11 @@ public:
 
     double gain = 0.0;  // the reference percentage
     std::vector<ui::Color> labelTextColorList;
+    // The price the fractions are taken of, and the decimals its axis on the left writes prices
+    // with. With a reference, a label is the percentage of the price the left axis writes at the
+    // same height, so the two labels agree ("3506" beside "0.17 %", not the unrounded "0.16 %").
+    double reference = 0.0;
+    int precision = 0;
 
     // The label of a value: the percentage with two fraction digits and "%" (`percentText`).
     std::string labelText(double value) const;

@@ -49,6 +49,11 @@ private:
     QSize size_;
 };
 
+// Enter and Return: on a desktop they end the entry, as a keypad's close key does.
+bool closesKeypad(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
 // Keys that only move the caret or the selection; they never change the text.
 bool onlyMovesCaret(const QKeyEvent* event) {
     switch (event->key()) {
@@ -184,7 +189,8 @@ bool NoSelectTextField::event(QEvent* event) {
         // The keys this field answers are its own, not the window's shortcuts; edit shortcuts
         // (copy, paste, select all, undo) are nobody's.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!keyTitleFor(key).empty() || key->key() == Qt::Key_Escape || onlyMovesCaret(key) ||
+        if (!keyTitleFor(key).empty() || key->key() == Qt::Key_Escape || closesKeypad(key) ||
+            onlyMovesCaret(key) ||
             key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
             key->matches(QKeySequence::Paste) || key->matches(QKeySequence::SelectAll) ||
             key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
@@ -210,8 +216,13 @@ void NoSelectTextField::keyPressEvent(QKeyEvent* event) {
         return;
     }
     KeyboardView* keyboard = KeyboardView::shownFor(this);
-    if (keyboard == nullptr) return;
-    if (event->key() == Qt::Key_Escape) {
+    if (keyboard == nullptr) {
+        // Without a keypad, Esc and Enter are the page's (Esc goes back).
+        if (event->key() == Qt::Key_Escape || closesKeypad(event)) event->ignore();
+        return;
+    }
+    // Esc and Enter put the keypad away, as its close key does.
+    if (event->key() == Qt::Key_Escape || closesKeypad(event)) {
         keyboard->closeAction();
         return;
     }

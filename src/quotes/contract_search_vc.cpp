@@ -290,6 +290,22 @@ void ContractSearchVC::viewDidLoad() {
     }));
 }
 
+void ContractSearchVC::viewDidAppear(bool animated) {
+    ui::Screen::viewDidAppear(animated);
+    if (!typing_ && navView_) typing_ = new ui::TypingTarget(view(), navView_->searchTextField());
+    if (typing_) typing_->setActive(true);
+}
+
+void ContractSearchVC::viewWillDisappear(bool animated) {
+    if (typing_) typing_->setActive(false);
+    ui::Screen::viewWillDisappear(animated);
+}
+
+bool ContractSearchVC::backKeyPressed() {
+    close();
+    return true;
+}
+
 void ContractSearchVC::viewDidLayoutSubviews() {
     if (!laidOut_) {
         laidOut_ = true;

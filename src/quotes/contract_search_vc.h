@@ -19,6 +19,7 @@
 #include "db/db.h"
 #include "quotes/search_screen_model.h"
 #include "ui/screen.h"
+#include "ui/typing_target.h"
 
 namespace fc {
 
@@ -128,9 +129,14 @@ public:
     void toggleState(int row);
     void pick(int row);
 
+    // Esc closes the search as its back button does.
+    bool backKeyPressed() override;
+
 protected:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
     void close();
@@ -143,6 +149,7 @@ private:
     bool laidOut_ = false;
     std::vector<Connection> observers_;
     QPointer<ContractSearchListModel> model_;
+    QPointer<ui::TypingTarget> typing_;
 };
 
 }  // namespace fc

@@ -33,6 +33,18 @@ constexpr int kSide = 16;
 constexpr int kHeaderHeight = 35;
 constexpr int kRowHeight = 46;
 constexpr double kLine = 0.5;
+// The entry's font: 17 points, shrinking down to 8 until the entry fits its row.
+constexpr double kEntryPoints = 17;
+constexpr double kSmallestEntryPoints = 8;
+// The entry's insets: 5 after the time column's line, 8 before the row's right edge.
+constexpr int kEntryLeft = 5;
+constexpr int kEntryRight = 8;
+
+QFont entryFont(double points) {
+    QFont font = ui::qtFont(ui::Font::system(kEntryPoints));
+    font.setPointSizeF(points);
+    return font;
+}
 
 QString q(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
@@ -96,10 +108,11 @@ public:
         p->setPen(ink);
         p->drawText(QRect(r.left(), r.top(), w, r.height()), Qt::AlignCenter, q(time));
         p->fillRect(QRectF(r.left() + w, r.top(), kLine, r.height()), separator);
-        const QRect text(r.left() + w + 5, r.top(), r.width() - w - 5 - 8, r.height());
+        const QRect text(r.left() + w + kEntryLeft, r.top(), r.width() - w - kEntryLeft - kEntryRight,
+                         r.height());
         const QString entryText = q(entry);
         QFont font = font_;
-        for (double size = font_.pointSizeF(); size > 7; size -= 1) {
+        for (double size = font_.pointSizeF(); size >= kSmallestEntryPoints; size -= 1) {
             font.setPointSizeF(size);
             const QRect need =
                 QFontMetrics(font).boundingRect(QRect(0, 0, text.width(), 10000),
@@ -115,19 +128,46 @@ public:
     }
 
 private:
-    QFont font_ = ui::qtFont(ui::Font::system(17));
+    QFont font_ = ui::qtFont(ui::Font::system(kEntryPoints));
 };
 
-// Scrolls sideways over content two of its widths wide and as high as itself.
+// The row width that shows `lines` whole: an entry fits two lines of the smallest font.
+int rowWidthShowingWhole(const std::vector<std::string>& lines) {
+    const QFontMetricsF metrics(entryFont(kSmallestEntryPoints));
+    double widest = 0;
+    for (const std::string& line : lines) {
+        const QString entry = q(ExchangeLogModel::splitLine(line).second);
+        widest = std::max(widest, metrics.horizontalAdvance(entry) / 2 + metrics.maxWidth());
+    }
+    return timeColumnWidth() + kEntryLeft + kEntryRight + int(std::ceil(widest));
+}
+
+// Scrolls sideways over content two of its widths wide, or wider where the day's entries need
+// it, and as high as itself.
 class SidewaysScroll : public BaseScrollView {
 public:
     using BaseScrollView::BaseScrollView;
 
+    void setLeastContentWidth(int width) {
+        leastContentWidth_ = width;
+        fitContent();
+    }
+
 protected:
     void resizeEvent(QResizeEvent* event) override {
         BaseScrollView::resizeEvent(event);
-        if (widget()) widget()->setFixedSize(2 * viewport()->width(), viewport()->height());
+        fitContent();
     }
+
+private:
+    void fitContent() {
+        if (widget()) {
+            widget()->setFixedSize(std::max(2 * viewport()->width(), leastContentWidth_),
+                                   viewport()->height());
+        }
+    }
+
+    int leastContentWidth_ = 0;
 };
 
 }  // namespace
@@ -151,6 +191,7 @@ private:
 struct ExchangeLogVC::Views {
     NoSelectTextField* field = nullptr;
     QListView* list = nullptr;
+    SidewaysScroll* scroll = nullptr;
     std::unique_ptr<LinesModel> lines;
     ExchangeLogDatePickerKeyboardView* keyboard = nullptr;
     std::shared_ptr<PickerViewKeyboardBehavior> behavior;
@@ -188,6 +229,7 @@ void ExchangeLogVC::viewDidLoad() {
         .add(box, {.height = kDayBoxHeight, .stretch = 1, .alignment = Qt::AlignVCenter});
 
     auto* scroll = new SidewaysScroll;
+    v.scroll = scroll;
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* container = new QWidget;
@@ -250,6 +292,7 @@ void ExchangeLogVC::render() {
     auto& v = *views_;
     if (!v.list) return;
     v.lines->reset();
+    v.scroll->setLeastContentWidth(rowWidthShowingWhole(model_.lines()));
     const auto day = model_.currentDay();
     if (!day) {
         v.field->setText(QString());

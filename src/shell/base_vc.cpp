@@ -82,6 +82,19 @@ void BaseVC::placeContent() {
     content_->setGeometry(0, top, size.width(), std::max(0, size.height() - top));
 }
 
+bool BaseVC::backKeyPressed() {
+    for (BaseNavView* bar : {static_cast<BaseNavView*>(navView_.data()),
+                             static_cast<BaseNavView*>(btnsNav_.data())}) {
+        if (bar == nullptr || !bar->isVisibleTo(view())) continue;
+        QToolButton* back = bar->btnLeft();
+        if (back != nullptr && back->isVisibleTo(bar) && back->isEnabled()) {
+            back->click();
+            return true;
+        }
+    }
+    return false;
+}
+
 void BaseVC::setupNavView(std::optional<std::string> title) {
     TitleNavView* bar = navView();
     addBarOnce(bar);

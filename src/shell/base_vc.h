@@ -42,6 +42,9 @@ public:
     // row (ui::navBarHeight). For the screens that draw a bar of their own.
     static int barHeight();
 
+    // Taps the back button of the screen's bar, when one shows and can be tapped.
+    bool backKeyPressed() override;
+
 protected:
     void viewDidLoad() override;
 

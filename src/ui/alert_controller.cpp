@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -198,6 +199,24 @@ void AlertController::reject() {
             return;
         }
     }
+}
+
+std::optional<std::size_t> AlertController::confirmingAction() const {
+    if (style_ != AlertStyle::alert) return std::nullopt;
+    for (std::size_t i = actions_.size(); i-- > 0;) {
+        if (actions_[i].style != AlertActionStyle::cancel) return i;
+    }
+    return std::nullopt;
+}
+
+void AlertController::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (const auto index = confirmingAction()) tap(*index);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void AlertController::tap(std::size_t index) {

@@ -67,9 +67,14 @@ public:
 
     // Escape: taps the cancel action, if there is one; otherwise the question stays.
     void reject() override;
+    // The action that Enter taps: on an alert, the last action that is not a cancel (the
+    // confirming button, or the only button); none on an action sheet, which is a menu.
+    std::optional<std::size_t> confirmingAction() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter and Return tap the confirming action.
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     // Closing from code always closes, also without a cancel action.
     void closeEvent(QCloseEvent* event) override;

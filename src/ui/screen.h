@@ -72,6 +72,11 @@ public:
     // True between didAppear and willDisappear.
     bool isAppeared() const { return appearance_ == Appearance::appeared; }
 
+    // The back key (Esc) pressed while this screen is the page on top, pushed on a stack or
+    // presented: by default nothing happens; a screen with a back button taps it. Whether the
+    // screen went back.
+    virtual bool backKeyPressed() { return false; }
+
     // Sends the appearance calls to this screen and the children it shows (containers call
     // these for their children; `Window` for its root).
     void beginAppearance(bool appearing, bool animated);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ui/navigation_controller.h"
 #include "ui/screen.h"
 
 namespace ui {
@@ -17,6 +18,16 @@ public:
     explicit WindowWidget(Window& window) : window_(window) {}
 
 protected:
+    // Reached by the keys no widget of the window took.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+            window_.goBack()) {
+            event->accept();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
         if (auto& root = window_.rootScreen(); root && root->isViewLoaded()) {
@@ -68,6 +79,30 @@ void Window::setRootScreen(std::shared_ptr<Screen> root) {
             root_->endAppearance();
         }
     }
+}
+
+Screen* Window::screenOnTop() const {
+    Screen* screen = root_.get();
+    while (screen != nullptr) {
+        while (screen->presentedScreen()) screen = screen->presentedScreen().get();
+        Screen* shown = nullptr;
+        for (const auto& child : screen->children()) {
+            if (child->isAppeared()) shown = child.get();
+        }
+        if (shown == nullptr) return screen;
+        screen = shown;
+    }
+    return nullptr;
+}
+
+bool Window::goBack() {
+    for (Screen* screen = screenOnTop(); screen != nullptr; screen = screen->parent()) {
+        auto* stack = dynamic_cast<NavigationController*>(screen->parent());
+        const bool pushed =
+            stack != nullptr && stack->top() == screen && stack->screens().size() > 1;
+        if (pushed || screen->presentingScreen() != nullptr) return screen->backKeyPressed();
+    }
+    return false;
 }
 
 void Window::show() {

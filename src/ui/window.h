@@ -30,6 +30,14 @@ public:
     void resize(Size size);
     QWidget* widget() const { return widget_; }
 
+    // The screen the user looks at: from the root, into what each screen presents and into the
+    // child it shows, as deep as it goes.
+    Screen* screenOnTop() const;
+    // What Esc does when no widget took it: the page on top (the nearest screen around the
+    // screen on top that was pushed over another one or presented) goes back as its back button
+    // does. Whether it went back.
+    bool goBack();
+
 private:
     QWidget* widget_;
     std::shared_ptr<Screen> root_;

@@ -226,6 +226,23 @@ TEST_F(CompanyPickerTest, TypingFiltersAtMostTwiceASecondOnTheLatestText) {
     EXPECT_EQ(search->companies().size(), 6u);
 }
 
+TEST_F(CompanyPickerTest, TheSearchTakesTypingAtOnceAndEscapeGoesBackAPageAtATime) {
+    auto search = openSearch();
+    ASSERT_TRUE(search);
+    driver().keys("hai tong");
+    advance(SearchCompanyVC::throttleInterval);
+    EXPECT_EQ(search->navSearch()->searchTextField()->text(), QString("hai tong"));
+    EXPECT_THAT(names(search->companies()), ElementsAre("海通期货"));
+    driver().key(Qt::Key_Escape);
+    advance(1s);
+    EXPECT_EQ(picker->presentedScreen(), nullptr);
+    EXPECT_EQ(presenter->presentedScreen(), picker);
+    driver().key(Qt::Key_Escape);
+    advance(1s);
+    EXPECT_EQ(presenter->presentedScreen(), nullptr);
+    EXPECT_TRUE(chosen.empty());
+}
+
 TEST_F(CompanyPickerTest, CancellingTheSearchReturnsToThePicker) {
     auto search = openSearch();
     ASSERT_TRUE(search);

@@ -3,6 +3,7 @@
 #include <QtGui/qcolor.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "chartstyle/chart_colors.h"
+#include "chartstyle/chart_number_text.h"
 #include "intl/date_text.h"
 #include "support/picture.h"
 #include "support/ui_driver.h"
@@ -237,6 +239,24 @@ TEST_F(TimeLineFixture, ADayWithANightSessionIsDrawnAndProbed) {
     EXPECT_TRUE(colourNear(image, 390 - 3, last.y, *ui::namedColor("c.line.common.4"), 1));
     // The first time label's solid line at the left edge of the plot.
     EXPECT_EQ(view.xyView().timeLabels().front().text, "21:00");
+
+    // The volume panel's lowest label lies on the background, not among the bars under it.
+    auto& index = view.indexChart();
+    const double zeroY = index.pixelForValues(0, index.leftAxis().axisMinimum()).y;
+    const double labelY = zeroY + index.leftAxis().labelYOffset;
+    const double boxTop = view.indexWidget().geometry().top() + labelY - 5;
+    const double boxBottom =
+        view.indexWidget().geometry().top() + std::min(labelY + 5, zeroY - 1);
+    const QRect labelBox(static_cast<int>((index.viewPortHandler().contentLeft() + 1) * 3),
+                         static_cast<int>(boxTop * 3), 20 * 3,
+                         static_cast<int>((boxBottom - boxTop) * 3));
+    int background = 0;
+    for (int y = labelBox.top(); y <= labelBox.bottom(); ++y) {
+        for (int x = labelBox.left(); x <= labelBox.right(); ++x) {
+            background += nearColor(image.pixelColor(x, y), *ui::namedColor("c.bg.main"));
+        }
+    }
+    EXPECT_GT(background, labelBox.width() * labelBox.height() / 2);
 }
 
 TEST_F(TimeLineFixture, EarlierDaysWithACrossHairAndMACDAreDrawn) {
@@ -290,6 +310,30 @@ TEST_F(TimeLineFixture, ACrossHairOnTheLastBarFollowsNewMinutesAndItsReadOut) {
     view.model.reset();
     view.appendMinuteIfNeeded(timeAt("2026-05-12 21:50:00"));
     EXPECT_EQ(view.models().size(), 32u);
+}
+
+// A minute the quotes made reads out the day's change and the open interest of its quote, as
+// the minutes of the history do.
+TEST_F(TimeLineFixture, AMinuteMadeByQuotesReadsOutItsChangeAndOpenInterest) {
+    view.reloadChart({{0, nightDay(30)}}, 0);
+    RspQuote quote = timeLineQuote(3476);  // 14 under the reference of 3490
+    quote.tr = 152000;
+    view.updateQuote(quote, 2, 3480);
+    view.appendMinuteIfNeeded(timeAt("2026-05-12 21:40:00"));
+    ASSERT_EQ(view.models().size(), 31u);
+    quote.lp = 3475;
+    quote.tr = 152004;
+    view.updateQuote(quote, 1, 3480);
+
+    const auto& chart = view.priceChart();
+    auto last = chart.pixelForValues(30, 3475);
+    view.handleLongPress({last.x + 1, last.y});
+    ASSERT_EQ(view.currentSelectIndex(), 30u);
+    const auto& panel = view.xyView().alertView();
+    EXPECT_EQ(panel.latestPrice.text, "3475");
+    EXPECT_EQ(panel.chg.text, "-15");
+    EXPECT_EQ(panel.gain.text, percentText(-15.0 / 3490));
+    EXPECT_EQ(panel.totalNum.text, "152004");
 }
 
 // ---- The overlay ------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "store/kline_cycles.h"
 #include "support/temp_dir.h"
 #include "support/theme_audit.h"
+#include "ui/dynamic_color.h"
 #include "ui/input_view.h"
 #include "ui/named_color.h"
 #include "ui/navigation_controller.h"
@@ -327,6 +328,20 @@ TEST_F(CycleScreensTest, TheAddGridAddsCustomCyclesThroughTheInputBar) {
     driver().tap(driver().byName("cycleAdd"));
     EXPECT_TRUE(shows("秒周期请使用5的倍数"));
     saveLightAndDark("kline-cycles-add-input");
+    // The two buttons are faces that stand out from the page in both themes, not bare words.
+    for (bool dark : {false, true}) {
+        applyTheme(dark);
+        for (const char* name : {"cycleUnit", "cycleAdd"}) {
+            QWidget* button = driver().byName(name);
+            const QImage shot = window.widget()->grab().toImage();
+            const QPoint at = button->mapTo(window.widget(),
+                                            QPoint(button->width() / 5, button->height() / 4));
+            const QColor face = shot.pixelColor(at * shot.devicePixelRatio());
+            EXPECT_GE(testing::contrastRatio(face, ui::namedQColor("c.bg")), 1.25)
+                << name << (dark ? " dark" : " light");
+        }
+    }
+    applyTheme(false);
 
     // 5 seconds exists already: refused by the grid, the keyboard goes down.
     setFieldText(input->tfNumber(), QStringLiteral("5"));

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "chartstyle/chart_colors.h"
+#include "chartstyle/chart_number_text.h"
 #include "chartstyle/kline_left_y_axis_renderer.h"
 #include "chartstyle/kline_right_y_axis_renderer.h"
 #include "ui/named_color.h"
@@ -110,11 +113,38 @@ TEST(AxisLabelRendererTest, LabelsAreColouredByTheirTextAgainstTheReference) {
     EXPECT_EQ(left.labelText(35.549), "35.55");
     EXPECT_EQ(left.labelColor(35.549), flat);
 
+    right.reference = 0;  // without a reference the fraction is written as it is
     for (const Case& c : {Case{0.0123, "1.23%", &rise}, Case{0, "0.00%", &flat},
                           Case{-0.005, "-0.50%", &fall}, Case{0.00004, "0.00%", &flat}}) {
         EXPECT_EQ(right.labelText(c.value), c.text) << c.value;
         EXPECT_EQ(right.labelColor(c.value), *c.color) << c.value;
     }
+}
+
+// The percentage beside a price is that of the price as the left axis writes it.
+TEST(AxisLabelRendererTest, ThePercentageAgreesWithThePriceWrittenBesideIt) {
+    struct Case {
+        int precision;
+        double reference;
+    };
+    for (const Case& c : {Case{0, 3500}, Case{0, 5909}, Case{1, 35.5}, Case{2, 3.14}}) {
+        CombinedChart chart;
+        installAxisRenderers(chart, c.precision, c.reference, 0);
+        auto& left = dynamic_cast<KLineLeftYAxisRenderer&>(*chart.leftYAxisRenderer);
+        auto& right = dynamic_cast<KLineRightYAxisRenderer&>(*chart.rightYAxisRenderer);
+        for (int step = -40; step <= 40; ++step) {
+            const double fraction = step * 0.000537;  // heights between the price ticks
+            const double price = c.reference * (1 + fraction);
+            const double shown = std::stod(left.labelText(price));
+            EXPECT_EQ(right.labelText(fraction), percentText((shown - c.reference) / c.reference))
+                << c.reference << " at " << fraction;
+        }
+    }
+    CombinedChart chart;
+    installAxisRenderers(chart, 0, 3500, 0);
+    auto& right = dynamic_cast<KLineRightYAxisRenderer&>(*chart.rightYAxisRenderer);
+    EXPECT_EQ(right.labelText(5.72 / 3500), "0.17%");  // beside "3506"
+    EXPECT_EQ(right.labelColor(0.1 / 3500), ChartColors::candleFlat());  // beside "3500"
 }
 
 TEST(ChartColorsTest, ComeFromTheNamedColoursWithWhiteForUnknownNames) {

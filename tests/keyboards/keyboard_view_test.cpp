@@ -93,7 +93,7 @@ TEST_F(KeyboardViewTest, AFocusedFieldSlidesItsKeyboardUpAndTheCloseKeyPutsItAwa
     EXPECT_FALSE(keyboard->isVisible());
 }
 
-TEST_F(KeyboardViewTest, ComputerKeysStandForTheShownKeysAndEscapeCloses) {
+TEST_F(KeyboardViewTest, ComputerKeysStandForTheShownKeysAndEscapeOrEnterCloses) {
     auto* field = screen->field(0);
     auto* keyboard = new TrialKeyboard();
     auto behavior = KeyboardBehavior::make<RecordingBehavior>(field, keyboard);
@@ -113,6 +113,15 @@ TEST_F(KeyboardViewTest, ComputerKeysStandForTheShownKeysAndEscapeCloses) {
     press(Qt::Key_Escape, {});
     EXPECT_EQ(behavior->closes, 1);
     EXPECT_FALSE(field->hasFocus());
+    // Return, and Enter of the number pad, end the entry as the close key does.
+    beginEditing(field);
+    press(Qt::Key_Return, "\r");
+    EXPECT_EQ(behavior->closes, 2);
+    EXPECT_FALSE(field->hasFocus());
+    beginEditing(field);
+    press(Qt::Key_Enter, "\r", Qt::KeypadModifier);
+    EXPECT_EQ(behavior->closes, 3);
+    EXPECT_EQ(behavior->keys, (std::vector<std::string>{"7", "⌫"}));
 }
 
 TEST_F(KeyboardViewTest, AKeyboardWhoseBehaviourIsGoneDoesNothing) {

@@ -149,6 +149,19 @@ TEST_F(SearchTest, TypingMatchesNameCodeAndInitialsInAnyCaseAndFiltersNarrow) {
     EXPECT_EQ(codes().size(), 6u);
 }
 
+TEST_F(SearchTest, TheSearchTakesTypingAtOnceWithoutTakingTheFocusAndEscapeClosesIt) {
+    QLineEdit* field = search->navView()->searchTextField();
+    EXPECT_FALSE(field->hasFocus());  // no keyboard comes up by itself
+    Driver driver(window.widget());
+    driver.keys("rb");
+    EXPECT_EQ(field->text(), QString("rb"));
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(codes(), (std::vector<std::string>{"rb2505", "rb2510", "SHrb1"}));
+    driver.key(Qt::Key_Escape);
+    advance(std::chrono::seconds(1));
+    EXPECT_EQ(host->presentedScreen(), nullptr);
+}
+
 TEST_F(SearchTest, StarChangesOnlyWhenTheServerAcceptedAndARefusalSaysWhy) {
     int reloads = 0;
     auto watch = context().events().reloadWatchlist.connect([&] { ++reloads; });

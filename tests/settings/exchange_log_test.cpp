@@ -5,6 +5,7 @@
 #include <QtWidgets/qlistview.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "settings/exchange_log_model.h"
 #include "settings/exchange_log_vc.h"
 #include "ui/safe_area.h"
+#include "ui/text_metrics.h"
 
 namespace fc::settings::exchange_log_test {
 
@@ -107,6 +109,33 @@ TEST_F(ExchangeLogScreenTest, TheLastEntryScrollsClearOfTheHomeIndicator) {
     const int bottom = list->viewport()->mapTo(window.widget(), last.bottomLeft()).y() + 1;
     EXPECT_LE(bottom, window.widget()->height() - int(ui::safeAreaInsets().bottom));
     savePictures("trade-log-end");
+}
+
+// An answer's long entry (message, code and parameters) can be read whole by scrolling sideways.
+TEST_F(ExchangeLogScreenTest, ALongEntryFitsItsRowOnceScrolledSideways) {
+    std::string params = "{";
+    for (int i = 0; i < 40; ++i) params += "\"key" + std::to_string(i) + "\":\"value\",";
+    params += "\"end\":1}";
+    const std::string entry = "委托失败 - 可用资金不足 | 1001 | " + params;
+    writeAt("2026-12-15 09:30:15", "撤单 - 委托号 8");
+    writeAt("2026-12-15 09:31:00", entry);
+    auto screen = openViewer();
+    ASSERT_TRUE(screen);
+    QListView* list = screen->list();
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    const QRect row = list->visualRect(list->model()->index(1, 0));
+    // The entry in the smallest font its row shrinks it to fits the row's entry column.
+    QFont smallest = ui::qtFont(ui::Font::system(17));
+    smallest.setPointSizeF(8);
+    const int time = int(std::ceil(QFontMetricsF(ui::qtFont(ui::Font::system(15)))
+                                       .horizontalAdvance(QStringLiteral("本机时间")))) +
+                     40;
+    const QRect need = QFontMetrics(smallest).boundingRect(
+        QRect(0, 0, row.width() - time - 5 - 8, 100000), Qt::TextWordWrap | Qt::TextWrapAnywhere,
+        QString::fromStdString(
+            std::string(ExchangeLogModel::splitLine(screen->model().lines()[1]).second)));
+    EXPECT_LE(need.height(), row.height());
+    savePictures("trade-log-long-entry");
 }
 
 TEST_F(ExchangeLogScreenTest, BytesThatAreNotUtf8ShowAsReplacementsAndTheReadingGoesOn) {

@@ -12,6 +12,7 @@
 #include "support/picture.h"
 #include "support/screen_fixture.h"
 #include "support/ui_driver.h"
+#include "ui/alert_controller.h"
 #include "ui/appearance.h"
 #include "ui/layout_builder.h"
 #include "ui/navigation_controller.h"
@@ -52,6 +53,57 @@ TEST_F(BaseVCTest, SecondSetUpOnlyChangesTheTitleAndKeepsTheFirstBackAction) {
 
     screen->setupNavView(std::nullopt);  // no title clears the label
     EXPECT_TRUE(screen->navView()->titleLabel()->text().isEmpty());
+}
+
+TEST_F(BaseVCTest, EscapeGoesBackOnePageAsTheBackButtonDoes) {
+    struct ButtonBarScreen : BaseVC {
+        void viewDidLoad() override {
+            BaseVC::viewDidLoad();
+            setupBtnsNav({});
+        }
+    };
+    ui::NavigationController& stack = showStack(ui::Screen::make<TitledScreen>());
+    auto second = pushScreen(ui::Screen::make<TitledScreen>());
+    auto third = pushScreen(ui::Screen::make<ButtonBarScreen>());
+    ASSERT_EQ(stack.screens().size(), 3u);
+
+    driver().key(Qt::Key_Escape);
+    advance(1s);
+    EXPECT_EQ(stack.top(), second.get());
+    // A page with its own back action runs it, as a tap on its back button would.
+    int backs = 0;
+    second->navView()->backAction = [&] { ++backs; };
+    driver().key(Qt::Key_Escape);
+    advance(1s);
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(stack.top(), second.get());
+    stack.pop(false);
+    processUntilIdle();
+    // The root of the stack has nowhere to go back to.
+    driver().key(Qt::Key_Escape);
+    advance(1s);
+    EXPECT_EQ(stack.screens().size(), 1u);
+
+    // A presented page is dismissed by its back button; an open question takes Esc itself.
+    auto presented = ui::Screen::make<TitledScreen>();
+    stack.present(presented, false);
+    processUntilIdle();
+    int cancels = 0;
+    ui::AlertController::present(
+        ui::AlertController::alert("是否保存修改？", std::nullopt, ui::AlertStyle::alert,
+                                   {"取消", "保存"},
+                                   {ui::AlertActionStyle::cancel, ui::AlertActionStyle::defaultStyle},
+                                   {[&] { ++cancels; }, nullptr}),
+        presented->view());
+    processUntilIdle();
+    driver().key(Qt::Key_Escape);
+    advance(1s);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(stack.presentedScreen(), presented);
+    driver().key(Qt::Key_Escape);
+    advance(1s);
+    EXPECT_EQ(stack.presentedScreen(), nullptr);
+    (void)third;
 }
 
 TEST_F(BaseVCTest, BarHeightIsTheStoredTopInsetPlusTheRow) {

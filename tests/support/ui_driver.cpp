@@ -239,4 +239,26 @@ void Driver::type(QWidget* widget, const QString& text) {
     processUntilIdle();
 }
 
+void Driver::key(int key, const QString& text, Qt::KeyboardModifiers modifiers) {
+    QWidget* window = root_->window();
+    QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    // The press may have moved the focus.
+    target = window->focusWidget() != nullptr ? window->focusWidget() : window;
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+    processUntilIdle();
+}
+
+void Driver::keys(const QString& ascii) {
+    for (QChar c : ascii) {
+        const int code = c == QChar(u' ') ? Qt::Key_Space
+                         : c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+                         : c.isDigit() ? Qt::Key_0 + (c.unicode() - '0')
+                                       : 0;
+        key(code, QString(c));
+    }
+}
+
 }  // namespace fc::testing

@@ -72,6 +72,12 @@ public:
     // Typed into `widget` (focused first): ASCII as key presses, everything else as an input
     // method's commit, the way a Chinese input method delivers it.
     void type(QWidget* widget, const QString& text);
+    // A key pressed and let go on the computer's keyboard, with nothing tapped first: it goes to
+    // the widget that has the focus in the root's window (the window itself when none has) and on
+    // to its parents while none takes it, as Qt delivers a real key.
+    void key(int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Printable ASCII typed on the computer's keyboard the same way, key by key.
+    void keys(const QString& ascii);
 
 private:
     QWidget* root_;

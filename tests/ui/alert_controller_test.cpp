@@ -4,7 +4,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +110,70 @@ TEST_F(AlertControllerTest, EscapeTapsTheCancelActionOnly) {
     withoutCancel->close();  // the app may still take it away
     EXPECT_FALSE(withoutCancel->isVisible());
     EXPECT_EQ(confirmed, 0);
+}
+
+TEST_F(AlertControllerTest, EnterTapsTheConfirmingButtonOfAnAlert) {
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<AlertController>(std::vector<std::string>&)> make;
+        std::vector<std::string> ran;  // after Enter
+        bool stays;
+    };
+    const std::vector<Case> cases = {
+        {"confirmation",
+         [](auto& log) {
+             return AlertController::confirm("确认下单?", "m", "下单", true,
+                                             [&log] { log.push_back("下单"); });
+         },
+         {"下单"},
+         false},
+        {"one button",
+         [](auto& log) {
+             return AlertController::confirm("撤单", std::nullopt, "撤单", false,
+                                             [&log] { log.push_back("撤单"); });
+         },
+         {"撤单"},
+         false},
+        {"save or not",
+         [](auto& log) {
+             return AlertController::saveChanges(
+                 "是否保存修改？", [&log] { log.push_back("保存"); },
+                 [&log] { log.push_back("不保存"); });
+         },
+         {"保存"},
+         false},
+        {"cancel only",
+         [](auto& log) {
+             return AlertController::alert("t", "m", AlertStyle::alert, {"取消"}, {Style::cancel},
+                                           {[&log] { log.push_back("取消"); }});
+         },
+         {},
+         true},
+        {"action sheet",
+         [](auto& log) {
+             return AlertController::alert(std::nullopt, "确定退出登录吗？",
+                                           AlertStyle::actionSheet, {"退出登录", "取消"},
+                                           {Style::defaultStyle, Style::cancel},
+                                           {[&log] { log.push_back("退出登录"); }, nullptr});
+         },
+         {},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> log;
+        auto alert = c.make(log);
+        alert->showOver(window_.get());
+        QTest::keyClick(alert.get(), Qt::Key_Return);
+        EXPECT_EQ(log, c.ran);
+        EXPECT_EQ(alert->isVisible(), c.stays);
+        if (c.stays) continue;
+        // The number pad's Enter does the same.
+        log.clear();
+        alert->showOver(window_.get());
+        QTest::keyClick(alert.get(), Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(log, c.ran);
+    }
 }
 
 TEST_F(AlertControllerTest, SaveChangesAsksWithoutMessage) {
