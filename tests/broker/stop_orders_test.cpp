@@ -58,6 +58,17 @@ protected:
         return std::string(answer.at("data").at("token").as_string());
     }
 
+    // A stop of one long lot of `code`, valid for the trading day, its loss at `loss`.
+    static json::object longStop(const std::string& code, double last, double loss) {
+        return {{"contractId", code},
+                {"direction", "B"},
+                {"latestPrice", last},
+                {"timeConditionType", 0},
+                {"volume", 1},
+                {"triggerLossPrice", std::to_string(loss)},
+                {"triggerProfitPrice", "0"}};
+    }
+
     json::object post(const std::string& path, json::object body, const std::string& as = {}) {
         RecordedRequest r;
         r.method = "POST";
@@ -513,13 +524,7 @@ TEST_F(StopOrders, NumbersThatDoNotFitAreRefused) {
     const double tick = tickSize(code);
     open(code, "B", 1, token);
     const Tick now = tickAt(code, kOpen);
-    const json::object stop{{"contractId", code},
-                            {"direction", "B"},
-                            {"latestPrice", now.last},
-                            {"timeConditionType", 0},
-                            {"volume", 1},
-                            {"triggerLossPrice", std::to_string(now.last - 10 * tick)},
-                            {"triggerProfitPrice", "0"}};
+    const json::object stop = longStop(code, now.last, now.last - 10 * tick);
     struct Case {
         const char* key;
         json::value value;
@@ -730,13 +735,7 @@ TEST_F(StopOrders, StopsLeftByOrdersKeepToTheCapAndOneNotMadeIsTold) {
     const double tick = tickSize(code);
     open(code, "B", 1, token);
     const Tick book = tickAt(code, kOpen);
-    const json::object stop{{"contractId", code},
-                            {"direction", "B"},
-                            {"latestPrice", book.last},
-                            {"timeConditionType", 0},
-                            {"volume", 1},
-                            {"triggerLossPrice", std::to_string(book.last - 500 * tick)},
-                            {"triggerProfitPrice", "0"}};
+    const json::object stop = longStop(code, book.last, book.last - 500 * tick);
     for (int i = 0; i < 99; ++i) ASSERT_EQ(post(kAddStop, stop, token).at("errorCode"), 0) << i;
     const auto waiting = [&] {
         return std::count_if(ledger().stopLosses.begin(), ledger().stopLosses.end(),
