@@ -311,12 +311,14 @@ void LoginView::ownerLogin(const AccountModel& account) {
 }
 
 void LoginView::finished(std::optional<std::string> failure) {
+    Toasts& toasts = context_.toasts();
     if (failure) {
-        context_.toasts().hideLoading("");
-        return centreToast(context_.toasts(), *failure);
+        toasts.hideLoading("");
+        return centreToast(toasts, *failure);
     }
+    // The owner closes the login screen, which may take this view with it.
     if (auto owner = delegate.lock()) owner->loginFinished();
-    context_.toasts().hideLoading("");
+    toasts.hideLoading("");
 }
 
 bool LoginView::eventFilter(QObject* watched, QEvent* event) {

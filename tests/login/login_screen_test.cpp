@@ -113,6 +113,21 @@ TEST_F(LoginScreenTest, ReturnInAFieldSubmitsTheFormAsTheLoginButtonDoes) {
     EXPECT_TRUE(lastBody("/appLogin").contains("imageCode"));
 }
 
+// The login screen the app pushes at launch is held by its stack alone: a login that closes it
+// takes the form with it while the form is still handling the answer.
+TEST_F(LoginScreenTest, ALoginThatClosesTheOnlyHoldOnItsScreenEndsCleanly) {
+    auto login = pushLogin();
+    LoginView* form = login->passLoginView();
+    typeInto(form->tfUsername(), QString::fromStdString(demo.loginName));
+    typeInto(form->tfPassword(), QString::fromStdString(demo.password));
+    typeInto(form->tfCaptcha(), QString::fromStdString(captchaCode(*login)));
+    std::weak_ptr<LoginVC> weak = login;
+    login.reset();
+    driver().tap(form->btnLogin());
+    ASSERT_TRUE(waitUntil([&] { return Env::isLoggedIn() && weak.expired(); }));
+    EXPECT_EQ(loginSuccessRuns, 1);
+}
+
 TEST_F(LoginScreenTest, ChecksStopAtTheFirstMissingFieldWithoutSendingAnything) {
     struct Case {
         bool account;
