@@ -75,7 +75,8 @@ void SearchCompanyVC::viewDidLoad() {
 
 void SearchCompanyVC::viewDidAppear(bool animated) {
     BaseVC::viewDidAppear(animated);
-    if (!typing_ && navSearch_) typing_ = new ui::TypingTarget(view(), navSearch_->searchTextField());
+    if (!typing_ && navSearch_)
+        typing_ = new ui::TypingTarget(view(), navSearch_->searchTextField());
     if (typing_) typing_->setActive(true);
 }
 

@@ -190,10 +190,10 @@ bool NoSelectTextField::event(QEvent* event) {
         // (copy, paste, select all, undo) are nobody's.
         auto* key = static_cast<QKeyEvent*>(event);
         if (!keyTitleFor(key).empty() || key->key() == Qt::Key_Escape || closesKeypad(key) ||
-            onlyMovesCaret(key) ||
-            key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
-            key->matches(QKeySequence::Paste) || key->matches(QKeySequence::SelectAll) ||
-            key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            onlyMovesCaret(key) || key->matches(QKeySequence::Copy) ||
+            key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Paste) ||
+            key->matches(QKeySequence::SelectAll) || key->matches(QKeySequence::Undo) ||
+            key->matches(QKeySequence::Redo)) {
             event->accept();
             return true;
         }

@@ -108,8 +108,8 @@ public:
         p->setPen(ink);
         p->drawText(QRect(r.left(), r.top(), w, r.height()), Qt::AlignCenter, q(time));
         p->fillRect(QRectF(r.left() + w, r.top(), kLine, r.height()), separator);
-        const QRect text(r.left() + w + kEntryLeft, r.top(), r.width() - w - kEntryLeft - kEntryRight,
-                         r.height());
+        const QRect text(r.left() + w + kEntryLeft, r.top(),
+                         r.width() - w - kEntryLeft - kEntryRight, r.height());
         const QString entryText = q(entry);
         QFont font = font_;
         for (double size = font_.pointSizeF(); size >= kSmallestEntryPoints; size -= 1) {

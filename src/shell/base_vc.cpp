@@ -83,8 +83,8 @@ void BaseVC::placeContent() {
 }
 
 bool BaseVC::backKeyPressed() {
-    for (BaseNavView* bar : {static_cast<BaseNavView*>(navView_.data()),
-                             static_cast<BaseNavView*>(btnsNav_.data())}) {
+    for (BaseNavView* bar :
+         {static_cast<BaseNavView*>(navView_.data()), static_cast<BaseNavView*>(btnsNav_.data())}) {
         if (bar == nullptr || !bar->isVisibleTo(view())) continue;
         QToolButton* back = bar->btnLeft();
         if (back != nullptr && back->isVisibleTo(bar) && back->isEnabled()) {

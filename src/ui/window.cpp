@@ -85,9 +85,10 @@ Screen* Window::screenOnTop() const {
     Screen* screen = root_.get();
     while (screen != nullptr) {
         while (screen->presentedScreen()) screen = screen->presentedScreen().get();
+        // The child on screen, or the one covered by what it presents.
         Screen* shown = nullptr;
         for (const auto& child : screen->children()) {
-            if (child->isAppeared()) shown = child.get();
+            if (child->isAppeared() || child->presentedScreen()) shown = child.get();
         }
         if (shown == nullptr) return screen;
         screen = shown;

@@ -245,8 +245,7 @@ TEST_F(TimeLineFixture, ADayWithANightSessionIsDrawnAndProbed) {
     const double zeroY = index.pixelForValues(0, index.leftAxis().axisMinimum()).y;
     const double labelY = zeroY + index.leftAxis().labelYOffset;
     const double boxTop = view.indexWidget().geometry().top() + labelY - 5;
-    const double boxBottom =
-        view.indexWidget().geometry().top() + std::min(labelY + 5, zeroY - 1);
+    const double boxBottom = view.indexWidget().geometry().top() + std::min(labelY + 5, zeroY - 1);
     const QRect labelBox(static_cast<int>((index.viewPortHandler().contentLeft() + 1) * 3),
                          static_cast<int>(boxTop * 3), 20 * 3,
                          static_cast<int>((boxBottom - boxTop) * 3));

@@ -334,8 +334,8 @@ TEST_F(CycleScreensTest, TheAddGridAddsCustomCyclesThroughTheInputBar) {
         for (const char* name : {"cycleUnit", "cycleAdd"}) {
             QWidget* button = driver().byName(name);
             const QImage shot = window.widget()->grab().toImage();
-            const QPoint at = button->mapTo(window.widget(),
-                                            QPoint(button->width() / 5, button->height() / 4));
+            const QPoint at =
+                button->mapTo(window.widget(), QPoint(button->width() / 5, button->height() / 4));
             const QColor face = shot.pixelColor(at * shot.devicePixelRatio());
             EXPECT_GE(testing::contrastRatio(face, ui::namedQColor("c.bg")), 1.25)
                 << name << (dark ? " dark" : " light");

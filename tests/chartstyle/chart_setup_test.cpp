@@ -143,7 +143,7 @@ TEST(AxisLabelRendererTest, ThePercentageAgreesWithThePriceWrittenBesideIt) {
     CombinedChart chart;
     installAxisRenderers(chart, 0, 3500, 0);
     auto& right = dynamic_cast<KLineRightYAxisRenderer&>(*chart.rightYAxisRenderer);
-    EXPECT_EQ(right.labelText(5.72 / 3500), "0.17%");  // beside "3506"
+    EXPECT_EQ(right.labelText(5.72 / 3500), "0.17%");                    // beside "3506"
     EXPECT_EQ(right.labelColor(0.1 / 3500), ChartColors::candleFlat());  // beside "3500"
 }
 

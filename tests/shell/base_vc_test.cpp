@@ -84,25 +84,27 @@ TEST_F(BaseVCTest, EscapeGoesBackOnePageAsTheBackButtonDoes) {
     advance(1s);
     EXPECT_EQ(stack.screens().size(), 1u);
 
-    // A presented page is dismissed by its back button; an open question takes Esc itself.
+    // A page presented over the stack's page is dismissed by its back button; an open question
+    // takes Esc itself.
     auto presented = ui::Screen::make<TitledScreen>();
-    stack.present(presented, false);
+    ui::Screen& page = *stack.top();
+    page.present(presented, false);
     processUntilIdle();
     int cancels = 0;
     ui::AlertController::present(
-        ui::AlertController::alert("是否保存修改？", std::nullopt, ui::AlertStyle::alert,
-                                   {"取消", "保存"},
-                                   {ui::AlertActionStyle::cancel, ui::AlertActionStyle::defaultStyle},
-                                   {[&] { ++cancels; }, nullptr}),
+        ui::AlertController::alert(
+            "是否保存修改？", std::nullopt, ui::AlertStyle::alert, {"取消", "保存"},
+            {ui::AlertActionStyle::cancel, ui::AlertActionStyle::defaultStyle},
+            {[&] { ++cancels; }, nullptr}),
         presented->view());
     processUntilIdle();
     driver().key(Qt::Key_Escape);
     advance(1s);
     EXPECT_EQ(cancels, 1);
-    EXPECT_EQ(stack.presentedScreen(), presented);
+    EXPECT_EQ(page.presentedScreen(), presented);
     driver().key(Qt::Key_Escape);
     advance(1s);
-    EXPECT_EQ(stack.presentedScreen(), nullptr);
+    EXPECT_EQ(page.presentedScreen(), nullptr);
     (void)third;
 }
 

@@ -254,9 +254,9 @@ void Driver::key(int key, const QString& text, Qt::KeyboardModifiers modifiers) 
 void Driver::keys(const QString& ascii) {
     for (QChar c : ascii) {
         const int code = c == QChar(u' ') ? Qt::Key_Space
-                         : c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A')
-                         : c.isDigit() ? Qt::Key_0 + (c.unicode() - '0')
-                                       : 0;
+                         : c.isLetter()   ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+                         : c.isDigit()    ? Qt::Key_0 + (c.unicode() - '0')
+                                          : 0;
         key(code, QString(c));
     }
 }
