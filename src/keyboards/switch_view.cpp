@@ -139,9 +139,11 @@ void SwitchView::setOpacity(double opacity) {
 }
 
 bool SwitchView::event(QEvent* event) {
+    // Read first: a deferred delete ends this switch inside the base's handling.
+    const bool themeChange = event->type() == ui::appearanceChangeEvent();
     const bool handled = BaseView::event(event);
     // Faded, the switch draws its layers' colours itself: they follow a change of theme here.
-    if (opacity_ < 1.0 && event->type() == ui::appearanceChangeEvent()) update();
+    if (themeChange && opacity_ < 1.0) update();
     return handled;
 }
 
