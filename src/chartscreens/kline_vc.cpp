@@ -137,9 +137,12 @@ void KlineVC::setupUI() {
     views_->kline->scrolling = [this, alive] {
         if (!alive.expired()) rebuildDrawnLines(false);
     };
-    // The analysis lines stay on their bars and prices whatever moves the chart's scale.
+    // The analysis and trading lines stay on their bars and prices whatever moves the chart's
+    // scale.
     views_->kline->rescaled = [this, alive] {
-        if (!alive.expired()) placeAnalysisLines();
+        if (alive.expired()) return;
+        placeAnalysisLines();
+        followTradingLines();
     };
 }
 
@@ -193,6 +196,15 @@ void KlineVC::placeAnalysisLines() {
     const auto& axis = chart.leftAxis();
     canvas->followScale(port.contentTop(), port.offsetBottom(), axis.axisMinimum(),
                         axis.axisMaximum());
+}
+
+void KlineVC::followTradingLines() {
+    if (!views_->kline || !drawView_) return;
+    DrawCanvas* canvas = drawView_->canvas();
+    if (!canvas) return;
+    const auto& axis = views_->kline->mainChart().leftAxis();
+    const auto& quote = views_->kline->quote();
+    canvas->followPriceRange(axis.axisMinimum(), axis.axisMaximum(), quote ? quote->lp : 0);
 }
 
 void KlineVC::rebuildDrawnLines(bool reset) {

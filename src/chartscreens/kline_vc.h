@@ -121,6 +121,8 @@ private:
     void rebuildDrawnLines(bool reset);
     // The analysis lines on the main chart's scale as it is now.
     void placeAnalysisLines();
+    // The trading lines follow the main chart's price range.
+    void followTradingLines();
     template <class T>
     std::shared_ptr<T> self() {
         return std::static_pointer_cast<T>(std::static_pointer_cast<KlineVC>(shared_from_this()));

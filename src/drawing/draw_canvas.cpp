@@ -171,6 +171,17 @@ void DrawCanvas::setPriceRange(double minimum, double maximum, double centre) {
     for (std::size_t i = 0; i < models.size(); ++i) addLineView(static_cast<int>(i), models[i]);
 }
 
+void DrawCanvas::followPriceRange(double minimum, double maximum, double centre) {
+    centerPrice = centre;
+    if (minimum == minPrice && maximum == maxPrice) return;
+    minPrice = minimum;
+    maxPrice = maximum;
+    for (std::size_t i = 0; i < slots_.size() && i < models.size(); ++i) {
+        if (const auto& line = models[i])
+            place(i, line->isChange ? line->changePrice : line->price);
+    }
+}
+
 // ---- Editing
 
 void DrawCanvas::addNewLine(const std::shared_ptr<DrawLineBody>& line,

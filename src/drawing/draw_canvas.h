@@ -110,6 +110,10 @@ public:
         const std::function<void()>& onNone,
         const std::function<void(const std::shared_ptr<DrawLineBody>&)>& onDelete);
 
+    // Follows a new price range of the chart: each line's view moves to its price (its change,
+    // while it is being changed) in place, so a drag goes on.
+    void followPriceRange(double minimum, double maximum, double centre);
+
     // The gestures on the line view of `tag` (what a tap and a drag do; tests call them).
     void tapLine(int tag);
     void dragLine(int tag, ui::GestureState state, QPointF inCanvas);

@@ -97,6 +97,22 @@ protected:
     }
 };
 
+// The trading lines (orders, stops, positions) follow the chart's price range whenever it
+// changes, not only when the chart is scrolled.
+TEST_F(KlineScreenTest, TheTradingLinesFollowTheChartsRangeWhenAQuoteWidensIt) {
+    auto vc = open();
+    history->answer(klineBars("2026-12-15 09:01:00", 60, 60));
+    processUntilIdle();
+    advance(300ms);
+    const auto& axis = vc->kLineView()->mainChart().leftAxis();
+    const double highest = axis.axisMaximum();
+    vc->didReceiveQuotes({klineQuote(200, highest + 40, "2026-12-15 10:00:35.300")});
+    processUntilIdle();
+    ASSERT_GT(axis.axisMaximum(), highest);
+    EXPECT_EQ(vc->drawView().canvas()->minPrice, axis.axisMinimum());
+    EXPECT_EQ(vc->drawView().canvas()->maxPrice, axis.axisMaximum());
+}
+
 TEST_F(KlineScreenTest, OpensOnTheFirstEnabledCycleAndReopensFromTheCacheAtOnce) {
     auto vc = open();
     ASSERT_EQ(history->sent.size(), 1u);
