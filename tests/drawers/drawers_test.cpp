@@ -13,10 +13,12 @@
 #include "drawers/main_menu_model.h"
 #include "model/data_cache.h"
 #include "model/env.h"
+#include "model/order_payloads.h"
 #include "model/reference_tables.h"
 #include "net/broker_fixture.h"
 #include "net/demo_client.h"
 #include "net/http.h"
+#include "net/req_trade.h"
 #include "net/rest_calls.h"
 #include "platform/system_services.h"
 #include "quotes/drawer_center_vc.h"
@@ -680,7 +682,18 @@ TEST_F(DrawersDemoBrokerTest, TheMessageAndStopLossMarksLightUpForAFreshDemoAcco
     ASSERT_TRUE(fc::testing::waitUntil([&] { return messages->unread() == before + 1; }));
     EXPECT_TRUE(right->isRedDotShown(MainMenu::msgCenter));
 
-    // A stop-loss order made through the client's call reaches the client's list.
+    // A stop-loss order made through the client's call reaches the client's list; it protects
+    // a lot bought first.
+    struct Answers : ResponseHandler {
+        int count = 0;
+        void handle(const std::shared_ptr<const RspTrade>&) override { ++count; }
+    };
+    auto answers = std::make_shared<Answers>();
+    liveHub->addResponseHandler(TradeCode::placeOrder, answers);
+    ASSERT_TRUE(liveTrade.sendTradeRequest(makeTradeRequest(
+        TradeCode::placeOrder, PlaceOrderPayload("rb2702", Direction::buy, OpenOffset::open, "0", 1,
+                                                 PriceType::marketPrice, 0, 0, 0))));
+    ASSERT_TRUE(fc::testing::waitUntil([&] { return answers->count == 1; }));
     const auto* rb = demo.engine().reference().contract("rb2702");
     const auto tick =
         demo.engine().market().tick(*rb, floor<std::chrono::seconds>(demo.engine().now()));
