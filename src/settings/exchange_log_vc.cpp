@@ -1,6 +1,7 @@
 #include "settings/exchange_log_vc.h"
 
 #include <QtCore/qabstractitemmodel.h>
+#include <QtCore/qpointer.h>
 #include <QtGui/qfontmetrics.h>
 #include <QtGui/qpainter.h>
 #include <QtWidgets/qlabel.h>
@@ -152,6 +153,12 @@ public:
         leastContentWidth_ = width;
         fitContent();
     }
+    // The header's entry title, which spans the rest of the first screen width whatever the
+    // width of the content.
+    void setEntryTitle(QWidget* title) {
+        entryTitle_ = title;
+        fitContent();
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -161,6 +168,9 @@ protected:
 
 private:
     void fitContent() {
+        if (entryTitle_) {
+            entryTitle_->setFixedWidth(std::max(0, viewport()->width() - timeColumnWidth() - 1));
+        }
         if (widget()) {
             widget()->setFixedSize(std::max(2 * viewport()->width(), leastContentWidth_),
                                    viewport()->height());
@@ -168,6 +178,7 @@ private:
     }
 
     int leastContentWidth_ = 0;
+    QPointer<QWidget> entryTitle_;
 };
 
 }  // namespace
@@ -250,8 +261,9 @@ void ExchangeLogVC::viewDidLoad() {
     headerRow.add(line, {.width = 1});
     // "交易信息" in the middle of the first screen width's entry column.
     auto* entryTitle = headerTitle(ExchangeLogModel::kEntryTitle);
-    headerRow.add(entryTitle, {.stretch = 1});
+    headerRow.add(entryTitle);
     headerRow.addStretch(1);
+    scroll->setEntryTitle(entryTitle);
 
     v.lines = std::make_unique<LinesModel>(model_);
     v.list = new LogTable;

@@ -135,6 +135,12 @@ TEST_F(ExchangeLogScreenTest, ALongEntryFitsItsRowOnceScrolledSideways) {
         QString::fromStdString(
             std::string(ExchangeLogModel::splitLine(screen->model().lines()[1]).second)));
     EXPECT_LE(need.height(), row.height());
+    // The header's "交易信息" stays in the middle of the first screen's entry column.
+    QWidget* title = driver().byText(QStringLiteral("交易信息"));
+    ASSERT_NE(title, nullptr);
+    const int middle = title->mapTo(window.widget(), title->rect().center()).x();
+    const int entryLeft = time + 1;
+    EXPECT_NEAR(middle, (entryLeft + window.widget()->width()) / 2, 2);
     savePictures("trade-log-long-entry");
 }
 
