@@ -3,6 +3,8 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 #include <memory>
 
 #include "log/log.h"
@@ -19,6 +21,20 @@ Result<std::optional<std::string>> serverTimeOf(const HttpResponse& response) {
     auto envelope = decodeResponse<std::string>(response, false);
     if (!envelope) return envelope.error();
     return envelope->data;
+}
+
+// The rate at which the server's clock runs, when its answer names one ("clockRate": server
+// seconds per second; the demo broker's market at a raised speed); the machine's rate otherwise.
+double clockRateOf(const HttpResponse& response) {
+    boost::system::error_code ec;
+    const auto value = boost::json::parse(response->body, ec);
+    const auto* envelope = ec ? nullptr : value.if_object();
+    const auto* rate = envelope ? envelope->if_contains("clockRate") : nullptr;
+    if (!rate) return 1;
+    if (rate->is_number() && TimeServer::isUsableRate(rate->to_number<double>()))
+        return rate->to_number<double>();
+    Log::warn("Server clock rate ignored: " + boost::json::serialize(*rate));
+    return 1;
 }
 
 }  // namespace
@@ -38,7 +54,7 @@ boost::asio::awaitable<Result<bool>> syncServerTime(std::string url) {
     auto time = serverTimeOf(response);
     if (!time) co_return time.error();
     if (!*time) co_return false;
-    co_return TimeServer::shared().update(**time);
+    co_return TimeServer::shared().update(**time, clockRateOf(response));
 }
 
 boost::asio::awaitable<std::optional<std::size_t>> probeServersAsync(

@@ -33,36 +33,51 @@ TimeServer& TimeServer::shared() {
 }
 
 TimePoint TimeServer::now() const {
-    auto offset = offsetNs_.load(std::memory_order_acquire);
-    if (offset == kUnsynchronised) return platform::WallClock::now();
+    std::optional<Sync> sync;
+    {
+        std::lock_guard lock(mutex_);
+        sync = sync_;
+    }
+    if (!sync) return platform::WallClock::now();
+    std::int64_t elapsed = uptimeNs() - sync->uptimeNs;
+    if (sync->rate != 1) {
+        const double scaled = std::round(static_cast<double>(elapsed) * sync->rate);
+        if (!(std::fabs(scaled) < 9.0e18)) return scaled < 0 ? TimePoint::min() : TimePoint::max();
+        elapsed = static_cast<std::int64_t>(scaled);
+    }
     std::int64_t ns = 0;
-    if (__builtin_add_overflow(offset, uptimeNs(), &ns)) return TimePoint::max();
+    if (__builtin_add_overflow(sync->serverNs, elapsed, &ns)) return TimePoint::max();
     return TimePoint{std::chrono::duration_cast<TimePoint::duration>(std::chrono::nanoseconds{ns})};
 }
 
-bool TimeServer::update(std::string_view serverTimeText) {
-    Log::info("Server time: " + std::string(serverTimeText));
-    // A text that is no time, or a time outside the years a TimePoint holds, is refused.
+bool TimeServer::update(std::string_view serverTimeText, double rate) {
+    Log::info("Server time: " + std::string(serverTimeText) +
+              (rate != 1 ? " ×" + std::to_string(rate) : std::string()));
+    // A text that is no time, or a time outside the years a TimePoint holds, is refused; so is
+    // a clock that would stand still, run back or race.
     auto date = dateFromString("yyyy-MM-dd HH:mm:ss:SSS", serverTimeText);
-    std::int64_t offset = 0;
-    if (!date ||
-        __builtin_sub_overflow(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(date->time_since_epoch()).count(),
-            uptimeNs(), &offset) ||
-        offset == kUnsynchronised) {
+    if (!date || !isUsableRate(rate)) {
         Log::warn("Server time refused");
         return false;
     }
-    offsetNs_.store(offset, std::memory_order_release);
+    Sync sync;
+    sync.serverNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(date->time_since_epoch()).count();
+    sync.uptimeNs = uptimeNs();
+    sync.rate = rate;
+    std::lock_guard lock(mutex_);
+    sync_ = sync;
     return true;
 }
 
 bool TimeServer::isSynchronised() const {
-    return offsetNs_.load(std::memory_order_acquire) != kUnsynchronised;
+    std::lock_guard lock(mutex_);
+    return sync_.has_value();
 }
 
 void TimeServer::reset() {
-    offsetNs_.store(kUnsynchronised, std::memory_order_release);
+    std::lock_guard lock(mutex_);
+    sync_.reset();
 }
 
 std::string dateTimeText(TimePoint t) {

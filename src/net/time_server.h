@@ -1,7 +1,8 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,10 @@ struct SystemUtils {
 };
 
 // The server-corrected clock. Once a server time has been stored, now is that time plus the
-// uptime that has passed since; before, it is the device clock. The correction is one atomic
-// value, so a reader on any thread sees a whole synchronisation point or none.
+// uptime that has passed since; before, it is the device clock. A server whose clock runs at a
+// rate of its own (the demo broker's market at a raised speed says so) is followed at that rate;
+// every other server's clock runs at the machine's. A reader on any thread sees a whole
+// synchronisation point or none.
 class TimeServer {
 public:
     // The shared clock; the first access makes it the source of the app's "now".
@@ -26,18 +29,27 @@ public:
 
     TimePoint now() const;
 
-    // Stores the server time given as "yyyy-MM-dd HH:mm:ss:SSS" in the market zone; false, and
-    // nothing stored, when the text does not read as such.
-    bool update(std::string_view serverTimeText);
+    // Stores the server time given as "yyyy-MM-dd HH:mm:ss:SSS" in the market zone, from which
+    // the clock runs on at `rate` server seconds per second of uptime; false, and nothing stored,
+    // when the text does not read as such or the rate is not a usable one.
+    bool update(std::string_view serverTimeText, double rate = 1);
+
+    // A rate is above zero and at most kMaxRate.
+    static bool isUsableRate(double rate) { return rate > 0 && rate <= kMaxRate; }
+    static constexpr double kMaxRate = 3600;
 
     bool isSynchronised() const;
     // Forgets the synchronisation (tests).
     void reset();
 
 private:
-    static constexpr std::int64_t kUnsynchronised = INT64_MIN;
-    // Server time minus uptime at the synchronisation, in nanoseconds.
-    std::atomic<std::int64_t> offsetNs_{kUnsynchronised};
+    struct Sync {
+        std::int64_t serverNs = 0;  // the server time stored
+        std::int64_t uptimeNs = 0;  // the uptime when it was stored
+        double rate = 1;
+    };
+    mutable std::mutex mutex_;
+    std::optional<Sync> sync_;
 };
 
 // A date as "HH:mm:ss" when it falls on today by the server clock, else "yyyy-MM-dd HH:mm:ss".

@@ -172,6 +172,38 @@ TEST(DemoBrokerClock, RunningClockFramesQuoteTheMarketAtTheirTimes) {
     EXPECT_EQ(lastTime.size(), 3u);
 }
 
+// A market run faster than the machine's clock says its rate beside the server time, for the
+// app's clock to keep its pace; at the real rate the answer is a real server's, without it.
+TEST(DemoBrokerClock, TheServerTimeOfAFasterMarketSaysItsRate) {
+    for (const double speed : {1.0, 60.0}) {
+        asio::io_context ioc;
+        auto work = asio::make_work_guard(ioc);
+        DemoOptions options;
+        options.manualClock = true;
+        options.speed = speed;
+        options.start =
+            marketTime(SysDays(std::chrono::year(2026) / std::chrono::December / 14), 20 * 60 + 55);
+        options.passwordIterations = 1000;
+        auto demo = std::make_unique<DemoBroker>(ioc, options);
+        std::thread thread([&] { ioc.run(); });
+        auto answer = asio::co_spawn(
+            ioc, request(demo->transport().port(), http::verb::post, "/getServerTime"),
+            asio::use_future);
+        const bool ready = answer.wait_for(kLimit) == std::future_status::ready;
+        json::object envelope;
+        if (ready) envelope = unwrapJson(answer.get().body()).as_object();
+        demo.reset();
+        work.reset();
+        thread.join();
+        ASSERT_TRUE(ready) << speed;
+        EXPECT_EQ(envelope.at("data"), "2026-12-14 20:55:00:000") << speed;
+        if (speed == 1)
+            EXPECT_FALSE(envelope.contains("clockRate"));
+        else
+            EXPECT_EQ(envelope.at("clockRate"), speed);
+    }
+}
+
 // A closed market is quiet: in the midday break each subscription gets the standing quote once,
 // with the time of the last deal, and nothing more until the market opens again.
 TEST(DemoBrokerClock, InABreakASubscriptionGetsTheStandingQuoteOnce) {

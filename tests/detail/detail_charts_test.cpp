@@ -80,6 +80,7 @@ protected:
         socketsFollowEnv = true;
         auto options = fc::testing::DemoBrokerThread::defaults(marketStart);
         options.startAtOpening = startAtOpening;
+        options.speed = marketSpeed;
         startBroker(options).chooseAccount();
         TimeServer::shared().update(marketClock);  // the broker's market clock
         context = &ScreenFixture::context();
@@ -142,6 +143,7 @@ protected:
     broker::TimePoint marketStart = fc::testing::kDemoStart;
     std::string marketClock = "2026-12-15 10:00:00:000";
     bool startAtOpening = false;    // the broker's market starts at the next opening
+    double marketSpeed = 1;         // market seconds per second
     AppContext* context = nullptr;  // the fixture's, with the positions
 };
 
@@ -1169,6 +1171,80 @@ TEST_F(DetailAtOpenTest, TheChartsFollowAMarketStartedAtTheNextOpening) {
     window.resize(ui::Window::phoneSize);
     advance(500ms);
     savePictures("detail-timeline-market-started-at-the-opening");
+}
+
+// The demo at speed, as the README offers it: a broker whose market runs 60 times faster,
+// started on Monday 14 December 2026 at 20:55, five market minutes before the night session.
+class DetailAtSpeedTest : public DetailAtOpenTest {
+protected:
+    DetailAtSpeedTest() {
+        marketStart = broker::marketTime(
+            broker::SysDays(std::chrono::year(2026) / std::chrono::December / 14), 20 * 60 + 55);
+        marketClock = "2026-12-14 20:55:00:000";
+        startAtOpening = false;
+        marketSpeed = 60;
+    }
+
+    // Both clocks on to `time`, a quarter of a second at a time (15 market seconds; the running
+    // broker sends a frame each half second).
+    void runUntil(const std::string& time) {
+        while (formatDate(appNow(), "yyyy-MM-dd HH:mm:ss") < time) {
+            advance(250ms);
+            marketFollows();
+        }
+        advance(250ms);
+    }
+};
+
+TEST_F(DetailAtSpeedTest, TheChartsKeepThePaceOfAFasterMarketThroughTheSessionsStart) {
+    std::optional<Result<AppConfig>> launched;
+    loadRemoteConfiguration([&](Result<AppConfig> r) { launched = std::move(r); });
+    ASSERT_TRUE(until([&] { return launched.has_value(); }));
+    ASSERT_TRUE(*launched) << launched->error().description();
+    // A second of the machine's is a minute of the market's, on both clocks.
+    const auto launchedAt = appNow();
+    advance(1s);
+    EXPECT_NEAR(std::chrono::duration<double>(appNow() - launchedAt).count(), 60, 0.5);
+    marketFollows();
+    ASSERT_TRUE(loadTradingCalendar());
+    auto lines = loginWithLines();
+
+    // The night session opens while the time line is shown: its day becomes the market's new
+    // trading day from 21:00.
+    DetailsTabBarController& detail = openUnderTheMenu(DetailTab::timeLine);
+    auto* timeline = dynamic_cast<TimelineVC*>(detail.screens()[1].get());
+    auto* kline = dynamic_cast<KlineVC*>(detail.screens()[2].get());
+    ASSERT_TRUE(timeline && kline);
+    runUntil("2026-12-14 21:02:10");
+    ASSERT_TRUE(daysOf(*timeline, "2026-12-15"));
+    EXPECT_EQ(timeline->timeLineView()->models().front().time, "2026-12-14 21:00:00");
+
+    // K 线 at one minute: a bar for each market minute, not one bar growing.
+    tapTab(detail, DetailTab::kLine);
+    // The market runs on while the K-line loads its bars, as a running broker's does.
+    ASSERT_TRUE(until([&] {
+        marketFollows();
+        return !kline->bars().inFlight();
+    }));
+    ASSERT_TRUE(kline->cycleModel());
+    EXPECT_EQ(kline->cycleModel()->description(), "1分钟");
+    runUntil("2026-12-14 21:05:10");
+    EXPECT_EQ(barsSince(*kline, "2026-12-14 21:00:00"),
+              (std::vector<std::string>{"2026-12-14 21:00:00", "2026-12-14 21:01:00",
+                                        "2026-12-14 21:02:00", "2026-12-14 21:03:00",
+                                        "2026-12-14 21:04:00", "2026-12-14 21:05:00"}));
+    savePictures("detail-kline-market-at-speed");
+
+    // Back on 分时 after a resize: the minutes so far, each its own.
+    window.resize(ui::Size{430, 932});
+    tapTab(detail, DetailTab::timeLine);
+    runUntil("2026-12-14 21:08:10");
+    const auto& minutes = timeline->timeLineView()->models();
+    ASSERT_EQ(minutes.size(), 9u);
+    EXPECT_EQ(minutes.back().time, "2026-12-14 21:08:00");
+    window.resize(ui::Window::phoneSize);
+    advance(500ms);
+    savePictures("detail-timeline-market-at-speed");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/co_spawn.hpp>
+#include <boost/json/serialize.hpp>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,42 @@ TEST_F(ServerTimeProbeTest, AReadableTimeSetsTheClockWhateverTheErrorCode) {
     EXPECT_EQ(r[0].header("safetyType"), "1");
     EXPECT_EQ(r[0].header("token"), std::nullopt);
     EXPECT_EQ(r[0].body, "");
+}
+
+// The demo broker's market at a raised speed says the rate of its clock beside the time; the
+// app's clock keeps it. Any other answer, or a rate no clock runs at, leaves the machine's rate.
+TEST_F(ServerTimeProbeTest, AServerThatNamesItsClocksRateIsFollowedAtIt) {
+    // Frozen, so that a loaded machine cannot move the clock between a sync and its reading.
+    platform::Clock::freeze();
+    const std::shared_ptr<void> unfreeze(nullptr, [](void*) { platform::Clock::unfreeze(); });
+    BrokerPeer peer;
+    const struct {
+        std::optional<boost::json::value> rate;
+        double followed;
+    } cases[] = {
+        {std::nullopt, 1},
+        {boost::json::value(60), 60},
+        {boost::json::value(2.5), 2.5},
+        {boost::json::value("60"), 1},
+        {boost::json::value(0), 1},
+        {boost::json::value(-60), 1},
+        {boost::json::value(1e9), 1},
+        {boost::json::value(nullptr), 1},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.rate ? boost::json::serialize(*c.rate) : "absent";
+        broker::RestAnswer answer;
+        answer.data = "2024-05-06 09:30:00:123";
+        if (c.rate) answer.extra["clockRate"] = *c.rate;
+        peer.broker.setAnswer("/getServerTime", answer);
+        auto result = sync(peer.broker.httpBase() + "/getServerTime");
+        ASSERT_TRUE(result && *result && **result) << label;
+        const double synced = secondsSince1970(TimeServer::shared().now());
+        EXPECT_NEAR(synced, 1714959000.123, 0.05) << label;
+        platform::Clock::advance(10s);
+        EXPECT_NEAR(secondsSince1970(TimeServer::shared().now()), synced + 10 * c.followed, 0.05)
+            << label;
+    }
 }
 
 TEST_F(ServerTimeProbeTest, AMissingOrUnreadableTimeStoresNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -64,6 +65,28 @@ TEST_F(TimeServerTest, UnreadableServerTimeKeepsTheClockAsItWas) {
     // A fraction far too long (one of 35 digits once ended the app).
     EXPECT_FALSE(clock.update("2024-05-06 09:30:01:" + std::string(35, '0')));
     EXPECT_NEAR(seconds(clock.now()), 1714959000.123, 0.05);
+}
+
+// A server whose clock runs at a rate of its own (the demo market at a raised speed) is
+// followed at that rate from its synchronisation on; a rate no clock can run at is refused.
+TEST_F(TimeServerTest, AServerClockIsFollowedAtTheRateItRunsAt) {
+    auto& clock = TimeServer::shared();
+    const double synced = 1714959000.123;
+    for (const double rate : {1.0, 60.0, 0.5, 3600.0}) {
+        ASSERT_TRUE(clock.update("2024-05-06 09:30:00:123", rate)) << rate;
+        EXPECT_NEAR(seconds(clock.now()), synced, 0.05) << rate;
+        platform::Clock::advance(10s);
+        EXPECT_NEAR(seconds(clock.now()), synced + 10 * rate, 0.05) << rate;
+        EXPECT_NEAR(seconds(appNow()), synced + 10 * rate, 0.05) << rate;
+    }
+    // The last synchronisation stays: an hour a second.
+    for (const double rate : {0.0, -1.0, 3601.0, std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity()}) {
+        EXPECT_FALSE(clock.update("2025-01-01 00:00:00:000", rate)) << rate;
+    }
+    EXPECT_NEAR(seconds(clock.now()), synced + 36000, 0.05);
+    platform::Clock::advance(1s);
+    EXPECT_NEAR(seconds(clock.now()), synced + 39600, 0.05);
 }
 
 TEST_F(TimeServerTest, ReadersNeverSeeAHalfWrittenCorrection) {

@@ -164,10 +164,13 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
     transport_->setConfigList({transport_->selfConfig("演示期货", ""),
                                transport_->selfConfig("演示期货（模拟）", "simulate")});
     Engine* engine = engine_.get();
-    transport_->setRestHandler([this, engine](const RecordedRequest& r) {
+    transport_->setRestHandler([this, engine, speed = o.speed](const RecordedRequest& r) {
         std::vector<Delivery> pushes;
         auto answer = engine->rest(r, pushes);
         commit(pushes);
+        // The server time of a market running faster than the machine's clock says its rate,
+        // so that the app's clock keeps the market's pace; at 1x the answer is a real server's.
+        if (answer && speed != 1 && r.path == "/getServerTime") answer->extra["clockRate"] = speed;
         return answer;
     });
     // A run log is taken for a user who is logged in, from where that login was made or used:

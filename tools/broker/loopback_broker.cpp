@@ -17,11 +17,13 @@ std::optional<std::string> RecordedRequest::header(std::string_view name) const 
 }
 
 json::object envelope(const RestAnswer& answer) {
-    return {{"code", std::to_string(answer.errorCode)},
-            {"errorCode", answer.errorCode},
-            {"message", answer.message},
-            {"serialNum", freshSerialNum()},
-            {"data", answer.data}};
+    json::object o{{"code", std::to_string(answer.errorCode)},
+                   {"errorCode", answer.errorCode},
+                   {"message", answer.message},
+                   {"serialNum", freshSerialNum()},
+                   {"data", answer.data}};
+    for (const auto& [key, value] : answer.extra) o[key] = value;
+    return o;
 }
 
 std::string envelopeBody(const RestAnswer& answer) {

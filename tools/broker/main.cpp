@@ -31,6 +31,9 @@ struct Args {
     bool ok = true;
 };
 
+// The fastest market: an hour a second (the fastest clock the app follows).
+constexpr double kMaxSpeed = 3600;
+
 constexpr const char* kUsage =
     "usage: fc-broker [--port N] [--tls] [--seed N] [--start-at-open] [--speed X] [--state FILE]\n"
     "                 [--help]\n";
@@ -54,10 +57,9 @@ sockets and the run-log upload on one port.
                 the market starts at the next opening of a trading session (at once while
                 one is open) and runs from there; the app sets its clock from the broker's
                 when it starts, so its charts and trading hours follow the market
-  --speed X     the market clock runs X times faster (default 1). The app's clock does not:
-                set from the broker's when the app starts, it then runs at the machine's rate
-                and falls behind the market, so the K-line's bars, the time line's day and
-                the trading hours the app shows no longer agree with the market's
+  --speed X     the market clock runs X times faster (above 0, at most 3600; default 1); the
+                broker's time tells the app the rate, and the app's clock keeps the market's
+                pace from its start on
   --state FILE  keep accounts, logins, ledgers, messages and uploaded logs (FILE.uploads/)
                 across restarts
   --help        this text
@@ -116,7 +118,7 @@ int main(int argc, char** argv) {
             options.startAtOpening = true;
         } else if (arg == "--speed" && hasValue) {
             auto v = number<double>(argv[++i]);
-            if (!v) return usage();
+            if (!v || !(*v > 0 && *v <= kMaxSpeed)) return usage();
             options.speed = *v;
         } else if (arg == "--state" && hasValue) {
             options.statePath = argv[++i];

@@ -35,6 +35,7 @@ struct RestAnswer {
     std::optional<std::string> rawBody;  // sent as it stands instead of the envelope
     bool drop = false;                   // close the connection instead of answering
     std::chrono::milliseconds delay{0};  // a slow answer: sent after this long
+    boost::json::object extra;           // keys of the envelope beside the usual ones
 };
 
 // A request received on the trade socket: {"code", "data", "serialNum"}.
