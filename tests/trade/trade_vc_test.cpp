@@ -19,6 +19,7 @@
 #include "model/commodity_model.h"
 #include "model/quote.h"
 #include "open_order_session.h"
+#include "shell/nav_view_background_behavior.h"
 #include "shell/navigation_state.h"
 #include "shell/router.h"
 #include "shell/theme.h"
@@ -27,6 +28,7 @@
 #include "store/position_details_provider.h"
 #include "store/search_data_provider.h"
 #include "store/system_setting.h"
+#include "support/link_proxy.h"
 #include "support/recording_services.h"
 #include "trade/m_noti_view.h"
 #include "trade/order_noti_hud.h"
@@ -946,6 +948,137 @@ TEST_F(TradeVCTest, InsideTheContractDetailTheTradeTabReadsInBothThemes) {
     applyTheme(true);
     processUntilIdle();
     expectReadableInBothThemes([&] { showDetail(); });
+}
+
+// A path that goes silent while its TCP connections stay up (a mobile path that dropped, a NAT
+// that forgot the link): after two ping intervals without a byte the tab inside the contract
+// detail looks as in an outage and refuses an order before any confirmation; once the path is
+// back the app links again by itself and the next order leaves once.
+TEST_F(TradeVCTest, InsideTheContractDetailASilentLinkGreysTheTabAndTakesNoOrderUntilItIsBack) {
+    registerTradeFeature(*context);
+    setConfirmation(true);
+    // Both sockets reach the broker through relays that can stall.
+    testing::LinkProxy tradePath(demo.transport().port()), marketPath(demo.transport().port());
+    auto routed = std::make_shared<AccountModel>(*Env::account());
+    routed->config->app.websocket = tradePath.wsBase();
+    routed->config->quote.websocket = marketPath.wsBase();
+    Env::setAccount(routed);
+    trade.disconnect(true);
+    trade.tryReconnect();
+    ASSERT_TRUE(testing::waitUntil([&] { return trade.isLive() && tradePath.linkCount() == 1; }));
+    // A long position of rebar, whose row greys with the prices.
+    auto bought =
+        placeOpenOrder(*rebarContract, Direction::buy, "市价", 2, 0, 0, 0, answers, services());
+    ASSERT_TRUE(bought);
+    ASSERT_TRUE(testing::waitUntil([&] { return answers->count(*bought) == 1; }));
+
+    auto cell = std::make_shared<ContractCellModel>(rebarContract, false);
+    ShellEnv::navigation().setCurrentContract(cell);
+    auto detail = ui::Screen::make<DetailsTabBarController>(cell, DetailTab::trade, *context);
+    pushScreen(detail);
+    processUntilIdle();
+    screen = std::dynamic_pointer_cast<TradeVC>(detail->screens().at(3));
+    ASSERT_TRUE(screen);
+    auto positions = screen->child(0);
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            demo->advance(1s);
+            advance(250ms, 50ms);
+            return !shown("quoteAsk").ends_with("--") && line(OrderButton::close) != "无仓位" &&
+                   positions->model().recordCount() == 1 && market.isConnected();
+        },
+        20s));
+    ASSERT_EQ(marketPath.linkCount(), 1u);
+    advance(4s, 100ms);  // the notice of the fill goes
+
+    auto colourOf = [&](const char* name) {
+        auto* label = qobject_cast<QLabel*>(driver().byName(name));
+        return label ? label->palette().color(QPalette::WindowText) : QColor();
+    };
+    auto expectLive = [&](bool live) {
+        for (const char* name : {"quoteLast", "quoteAsk", "quoteBid"}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(colourOf(name), ui::namedQColor(live ? "c.secondary" : "c.flat"));
+        }
+        EXPECT_EQ(colourOf("accountLabel0"), ui::namedQColor(live ? "c.ex.top.title" : "c.flat"));
+        EXPECT_EQ(positions->model().cells(0)[kPriceColumn].color, live ? "c.main" : "c.flat");
+        auto* bar = screen->btnsNav()->backgroundBehavior();
+        EXPECT_EQ(bar->maskColor().rgba(),
+                  (live ? bar->networkNormalColor : bar->networkDisconnectColor).rgba());
+    };
+    expectLive(true);
+
+    // Both links have just brought something (the answers of a reload, a quote): the silence
+    // counts from now.
+    bool answered = false;
+    Connection accountAnswer = account->accountChanged.connect([&](auto&) { answered = true; });
+    const RspQuote before = *quoteCache.quote(kRebar);
+    driver().tap(screen->btnsNav()->btns().at(NavButtonType::reload));
+    demo->advance(1s);
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return answered && quoteCache.quote(kRebar)->time != before.time; }));
+    testing::settle(50ms);
+    tradePath.setStalled(true);
+    marketPath.setStalled(true);
+
+    // Just before two ping intervals both links still count as up.
+    advance(19500ms, 250ms);
+    EXPECT_TRUE(trade.isLive());
+    EXPECT_TRUE(market.isConnected());
+    expectLive(true);
+
+    // Past them both are lost: the tab greys, and an order with its lots typed is refused before
+    // any confirmation is asked.
+    advance(600ms, 50ms);
+    EXPECT_TRUE(testing::waitUntil([&] { return !trade.isConnected() && !market.isConnected(); }));
+    processUntilIdle();
+    expectLive(false);
+    const auto sent = requestCount();
+    tapField(screen->lotsField());
+    driver().type(screen->lotsField(), "3");
+    closeKeyboard();
+    EXPECT_EQ(screen->lotsField()->text(), "3");
+    tapButton(OrderButton::buy);
+    EXPECT_EQ(alert(), nullptr);
+    EXPECT_TRUE(driver().byText("交易连接已断开，委托未发送"));
+    advance(300ms, 50ms);  // the refusal has faded in
+    expectReadable(nullptr, "(both links lost)");
+    saveLightAndDark("trade-tab-silent-link-lost");
+    testing::settle(50ms);
+    EXPECT_EQ(requestCount(), sent);
+
+    // The path comes back: the first retry links both again, and with a fresh quote the tab is
+    // live.
+    tradePath.setStalled(false);
+    marketPath.setStalled(false);
+    advance(1100ms, 50ms);
+    ASSERT_TRUE(testing::waitUntil([&] {
+        return trade.isLive() && market.isConnected() && tradePath.linkCount() == 1 &&
+               marketPath.linkCount() == 1;
+    }));
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            demo->advance(1s);
+            advance(250ms, 50ms);
+            return quoteCache.isLive(kRebar);
+        },
+        10s));
+    advance(4s, 100ms);  // the refusal goes
+    expectLive(true);
+    const auto from = requestCount();
+    tapButton(OrderButton::buy);
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->titleLabel()->text(), "确认下单?");
+    EXPECT_EQ(alert()->button(1)->text(), "下单");
+    driver().tap(alert()->button(1));
+    processUntilIdle();
+    const auto orders = ordersSince(from);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].data.at("volume"), 3);
+    testing::settle(100ms);
+    EXPECT_EQ(ordersSince(from).size(), 1u);
+    market.disconnect(true);
+    trade.disconnect(true);
 }
 
 }  // namespace
