@@ -1088,6 +1088,14 @@ protected:
         startAtOpening = true;
     }
 
+    // The app starts as against any broker: the broker list, then its clock from the first
+    // server's time.
+    void launch() {
+        std::optional<Result<AppConfig>> launched;
+        loadRemoteConfiguration([&](Result<AppConfig> r) { launched = std::move(r); });
+        ASSERT_TRUE(until([&] { return launched.has_value(); }));
+        ASSERT_TRUE(*launched) << launched->error().description();
+    }
     // The market runs on with the app's clock: both at the machine's rate, the test moving the
     // app's.
     void marketFollows() {
@@ -1112,12 +1120,7 @@ protected:
 };
 
 TEST_F(DetailAtOpenTest, TheChartsFollowAMarketStartedAtTheNextOpening) {
-    // The app starts as against any broker: the broker list, then its clock from the first
-    // server's time.
-    std::optional<Result<AppConfig>> launched;
-    loadRemoteConfiguration([&](Result<AppConfig> r) { launched = std::move(r); });
-    ASSERT_TRUE(until([&] { return launched.has_value(); }));
-    ASSERT_TRUE(*launched) << launched->error().description();
+    ASSERT_NO_FATAL_FAILURE(launch());
     EXPECT_EQ(formatDate(appNow(), "yyyy-MM-dd HH:mm"), "2026-12-14 21:00");
     marketFollows();
     ASSERT_TRUE(loadTradingCalendar());
@@ -1197,10 +1200,7 @@ protected:
 };
 
 TEST_F(DetailAtSpeedTest, TheChartsKeepThePaceOfAFasterMarketThroughTheSessionsStart) {
-    std::optional<Result<AppConfig>> launched;
-    loadRemoteConfiguration([&](Result<AppConfig> r) { launched = std::move(r); });
-    ASSERT_TRUE(until([&] { return launched.has_value(); }));
-    ASSERT_TRUE(*launched) << launched->error().description();
+    ASSERT_NO_FATAL_FAILURE(launch());
     // A second of the machine's is a minute of the market's, on both clocks.
     const auto launchedAt = appNow();
     advance(1s);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/json/parse.hpp>
+#include <functional>
 #include <set>
 
 #include "detail/details_tab_bar_controller.h"
@@ -69,6 +70,17 @@ protected:
     }
 
     // The broker's rebar and the test's own contract, with their commodities.
+    // The broker's market a second on at a time, the app's clock with it, until `done`.
+    bool marketMovesUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+        return testing::waitUntil(
+            [&] {
+                demo->advance(1s);
+                advance(250ms, 50ms);
+                return done();
+            },
+            limit);
+    }
+
     void storeContracts() {
         auto rebar = contractOf(kRebar);
         ASSERT_TRUE(rebar);
@@ -669,13 +681,7 @@ TEST_F(TradeVCTest, ACounterPriceBuyFillsAndTheTabFindsItsPosition) {
     show(rebarContract);
     auto positions = screen->child(0);
     // The broker's market moves until the quote box has a best ask.
-    ASSERT_TRUE(testing::waitUntil(
-        [&] {
-            demo->advance(1s);
-            advance(250ms, 50ms);
-            return !shown("quoteAsk").ends_with("--");
-        },
-        10s));
+    ASSERT_TRUE(marketMovesUntil([&] { return !shown("quoteAsk").ends_with("--"); }, 10s));
     tapField(screen->priceField());
     driver().tapKey("对手");
     closeKeyboard();
@@ -715,25 +721,13 @@ TEST_F(TradeVCTest, ACounterPriceBuyFillsAndTheTabFindsItsPosition) {
 // recomputes the account as its prices move and pushes the record, and the bar shows it.
 TEST_F(TradeVCTest, TheAccountBarFollowsTheMarketWhileAPositionIsHeld) {
     show(rebarContract);
-    ASSERT_TRUE(testing::waitUntil(
-        [&] {
-            demo->advance(1s);
-            advance(250ms, 50ms);
-            return !shown("quoteAsk").ends_with("--");
-        },
-        10s));
+    ASSERT_TRUE(marketMovesUntil([&] { return !shown("quoteAsk").ends_with("--"); }, 10s));
     tapField(screen->priceField());
     driver().tapKey("对手");
     closeKeyboard();
     tapButton(OrderButton::buy);
     ASSERT_NO_FATAL_FAILURE(confirmAlert());
-    ASSERT_TRUE(testing::waitUntil(
-        [&] {
-            demo->advance(1s);
-            advance(250ms, 50ms);
-            return line(OrderButton::close) != "无仓位";
-        },
-        20s));
+    ASSERT_TRUE(marketMovesUntil([&] { return line(OrderButton::close) != "无仓位"; }, 20s));
     // The fill's own record has arrived; from here on no order is sent.
     ASSERT_TRUE(testing::waitUntil([&] { return shown("accountLabel0") != "权益:--"; }));
     advance(1s, 50ms);
@@ -744,13 +738,7 @@ TEST_F(TradeVCTest, TheAccountBarFollowsTheMarketWhileAPositionIsHeld) {
     };
     const auto queried = queries();
     const std::string equity = shown("accountLabel0");
-    EXPECT_TRUE(testing::waitUntil(
-        [&] {
-            demo->advance(1s);
-            advance(250ms, 50ms);
-            return shown("accountLabel0") != equity;
-        },
-        30s))
+    EXPECT_TRUE(marketMovesUntil([&] { return shown("accountLabel0") != equity; }, 30s))
         << "权益 stayed at " << equity;
     EXPECT_THAT(shown("accountLabel0"), ::testing::MatchesRegex("权益:[0-9.]+"));
     EXPECT_THAT(shown("accountLabel2"), ::testing::MatchesRegex("风险:[0-9.]+%"));
@@ -764,22 +752,14 @@ TEST_F(TradeVCTest, TheAccountBarFollowsTheMarketWhileAPositionIsHeld) {
 TEST_F(TradeVCTest, WhileTheMarketConnectionIsLostThePricesShowAsNotLive) {
     show(rebarContract);
     auto positions = screen->child(0);
-    ASSERT_TRUE(testing::waitUntil(
-        [&] {
-            demo->advance(1s);
-            advance(250ms, 50ms);
-            return !shown("quoteAsk").ends_with("--");
-        },
-        10s));
+    ASSERT_TRUE(marketMovesUntil([&] { return !shown("quoteAsk").ends_with("--"); }, 10s));
     tapField(screen->priceField());
     driver().tapKey("对手");
     closeKeyboard();
     tapButton(OrderButton::buy);
     ASSERT_NO_FATAL_FAILURE(confirmAlert());
-    ASSERT_TRUE(testing::waitUntil(
+    ASSERT_TRUE(marketMovesUntil(
         [&] {
-            demo->advance(1s);
-            advance(250ms, 50ms);
             return line(OrderButton::close) != "无仓位" && positions->model().recordCount() == 1;
         },
         20s));
@@ -819,13 +799,7 @@ TEST_F(TradeVCTest, WhileTheMarketConnectionIsLostThePricesShowAsNotLive) {
     demo.restart();
     market.tryReconnect();
     ASSERT_TRUE(testing::waitUntil([&] { return market.isConnected(); }));
-    ASSERT_TRUE(testing::waitUntil(
-        [&] {
-            demo->advance(1s);
-            advance(250ms, 50ms);
-            return quoteCache.isLive(kRebar);
-        },
-        10s));
+    ASSERT_TRUE(marketMovesUntil([&] { return quoteCache.isLive(kRebar); }, 10s));
     advance(250ms, 50ms);
     processUntilIdle();
     expectLive(true);
@@ -930,13 +904,7 @@ TEST_F(TradeVCTest, InsideTheContractDetailTheTradeTabReadsInBothThemes) {
     };
     showDetail();
     // The market moves until the quote box has its prices; the notice and toasts go away.
-    ASSERT_TRUE(testing::waitUntil(
-        [&] {
-            demo->advance(1s);
-            advance(250ms, 50ms);
-            return !shown("quoteAsk").ends_with("--");
-        },
-        10s));
+    ASSERT_TRUE(marketMovesUntil([&] { return !shown("quoteAsk").ends_with("--"); }, 10s));
     advance(4s, 100ms);
     auto* close = qobject_cast<QLabel*>(driver().byName("closeButtonPrice"));
     ASSERT_TRUE(close);
@@ -980,10 +948,8 @@ TEST_F(TradeVCTest, InsideTheContractDetailASilentLinkGreysTheTabAndTakesNoOrder
     screen = std::dynamic_pointer_cast<TradeVC>(detail->screens().at(3));
     ASSERT_TRUE(screen);
     auto positions = screen->child(0);
-    ASSERT_TRUE(testing::waitUntil(
+    ASSERT_TRUE(marketMovesUntil(
         [&] {
-            demo->advance(1s);
-            advance(250ms, 50ms);
             return !shown("quoteAsk").ends_with("--") && line(OrderButton::close) != "无仓位" &&
                    positions->model().recordCount() == 1 && market.isConnected();
         },
@@ -1056,13 +1022,7 @@ TEST_F(TradeVCTest, InsideTheContractDetailASilentLinkGreysTheTabAndTakesNoOrder
         return trade.isLive() && market.isConnected() && tradePath.linkCount() == 1 &&
                marketPath.linkCount() == 1;
     }));
-    ASSERT_TRUE(testing::waitUntil(
-        [&] {
-            demo->advance(1s);
-            advance(250ms, 50ms);
-            return quoteCache.isLive(kRebar);
-        },
-        10s));
+    ASSERT_TRUE(marketMovesUntil([&] { return quoteCache.isLive(kRebar); }, 10s));
     advance(4s, 100ms);  // the refusal goes
     expectLive(true);
     const auto from = requestCount();
