@@ -139,6 +139,9 @@ TimeLineView::TimeLineView(std::optional<RspQuote> quote, std::weak_ptr<ChartsDe
     if (sources_) intradayType_ = sources_->savedIntradayType().value_or(IntradayType::CJL);
     setUpChart(*price_, 7, {20, 0.5, 0.5, 0.5}, false);
     setUpChart(*index_, 4, {10, 0.5, 0, 0.5}, true);
+    // The volume and index labels lie over the bars at the panel's left edge: on a backdrop of
+    // the chart's background, so they read (set again when the theme changes).
+    index_->leftAxis().labelBackgroundColor = ui::namedColor("c.bg.main");
     indexWidget_ = new ui::chart::ChartWidget(index_, this);
     priceWidget_ = new ui::chart::ChartWidget(price_, this);
     for (auto* w : {priceWidget_, indexWidget_}) w->setPanEnabled(false);
@@ -226,8 +229,6 @@ bool TimeLineView::event(QEvent* event) {
 void TimeLineView::applyColors() {
     applyFrameColors(*price_);
     applyFrameColors(*index_);
-    // The volume and index labels lie over the bars at the panel's left edge: on a backdrop of
-    // the chart's background, so they read.
     index_->leftAxis().labelBackgroundColor = ui::namedColor("c.bg.main");
     colorBottomRule(bottomRule_);
     if (const auto& data = price_->data(); data && data->lineData) {

@@ -200,7 +200,7 @@ TEST(DemoBrokerClock, TheServerTimeOfAFasterMarketSaysItsRate) {
         if (speed == 1)
             EXPECT_FALSE(envelope.contains("clockRate"));
         else
-            EXPECT_EQ(envelope.at("clockRate"), speed);
+            EXPECT_EQ(json::serialize(envelope.at("clockRate")), "60");
     }
 }
 

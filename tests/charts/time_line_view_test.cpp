@@ -209,6 +209,26 @@ bool colourNear(const QImage& image, double x, double y, const ui::Color& colour
     return false;
 }
 
+// The share of the box of the volume panel's lowest label drawn in the page's background.
+double lowestVolumeLabelOnBackground(TimeLineView& view) {
+    const QImage image = drawn(view);
+    auto& index = view.indexChart();
+    const double zeroY = index.pixelForValues(0, index.leftAxis().axisMinimum()).y;
+    const double labelY = zeroY + index.leftAxis().labelYOffset;
+    const double boxTop = view.indexWidget().geometry().top() + labelY - 5;
+    const double boxBottom = view.indexWidget().geometry().top() + std::min(labelY + 5, zeroY - 1);
+    const QRect labelBox(static_cast<int>((index.viewPortHandler().contentLeft() + 1) * 3),
+                         static_cast<int>(boxTop * 3), 20 * 3,
+                         static_cast<int>((boxBottom - boxTop) * 3));
+    int background = 0;
+    for (int y = labelBox.top(); y <= labelBox.bottom(); ++y) {
+        for (int x = labelBox.left(); x <= labelBox.right(); ++x) {
+            background += nearColor(image.pixelColor(x, y), *ui::namedColor("c.bg.main"));
+        }
+    }
+    return static_cast<double>(background) / (labelBox.width() * labelBox.height());
+}
+
 TEST_F(TimeLineFixture, ADayWithANightSessionIsDrawnAndProbed) {
     // The charts' colours are those of the dark theme, the app's default: draw them on its
     // background.
@@ -240,22 +260,18 @@ TEST_F(TimeLineFixture, ADayWithANightSessionIsDrawnAndProbed) {
     // The first time label's solid line at the left edge of the plot.
     EXPECT_EQ(view.xyView().timeLabels().front().text, "21:00");
 
-    // The volume panel's lowest label lies on the background, not among the bars under it.
-    auto& index = view.indexChart();
-    const double zeroY = index.pixelForValues(0, index.leftAxis().axisMinimum()).y;
-    const double labelY = zeroY + index.leftAxis().labelYOffset;
-    const double boxTop = view.indexWidget().geometry().top() + labelY - 5;
-    const double boxBottom = view.indexWidget().geometry().top() + std::min(labelY + 5, zeroY - 1);
-    const QRect labelBox(static_cast<int>((index.viewPortHandler().contentLeft() + 1) * 3),
-                         static_cast<int>(boxTop * 3), 20 * 3,
-                         static_cast<int>((boxBottom - boxTop) * 3));
-    int background = 0;
-    for (int y = labelBox.top(); y <= labelBox.bottom(); ++y) {
-        for (int x = labelBox.left(); x <= labelBox.right(); ++x) {
-            background += nearColor(image.pixelColor(x, y), *ui::namedColor("c.bg.main"));
-        }
-    }
-    EXPECT_GT(background, labelBox.width() * labelBox.height() / 2);
+    // The volume panel's lowest label lies on the background, not among the bars under it: on
+    // the view drawn again after a change of theme, and on one made in the theme it is shown in
+    // (the app's own case).
+    EXPECT_GT(lowestVolumeLabelOnBackground(view), 0.5);
+    TimeLineView fresh{timeLineQuote(3500), delegate, sources()};
+    fresh.model = view.model;
+    fresh.resize(390, 600);
+    fresh.show();
+    fresh.reloadChart({{0, nightDay(200)}}, 0);
+    fresh.updateQuote(timeLineQuote(3497), 4, 3499);
+    fc::testing::processUntilIdle();
+    EXPECT_GT(lowestVolumeLabelOnBackground(fresh), 0.5);
 }
 
 TEST_F(TimeLineFixture, EarlierDaysWithACrossHairAndMACDAreDrawn) {
