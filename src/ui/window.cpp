@@ -97,11 +97,18 @@ Screen* Window::screenOnTop() const {
 }
 
 bool Window::goBack() {
-    for (Screen* screen = screenOnTop(); screen != nullptr; screen = screen->parent()) {
+    Screen* top = screenOnTop();
+    for (Screen* screen = top; screen != nullptr; screen = screen->parent()) {
         auto* stack = dynamic_cast<NavigationController*>(screen->parent());
         const bool pushed =
             stack != nullptr && stack->top() == screen && stack->screens().size() > 1;
-        if (pushed || screen->presentingScreen() != nullptr) return screen->backKeyPressed();
+        if (!pushed && screen->presentingScreen() == nullptr) continue;
+        // The back button on screen may be that of a page the pushed or presented one holds
+        // (the page of a tab): the page nearest the top that has one takes the key.
+        for (Screen* page = top;; page = page->parent()) {
+            if (page->backKeyPressed()) return true;
+            if (page == screen) return false;
+        }
     }
     return false;
 }

@@ -34,8 +34,8 @@ public:
     // child it shows, as deep as it goes.
     Screen* screenOnTop() const;
     // What Esc does when no widget took it: the page on top (the nearest screen around the
-    // screen on top that was pushed over another one or presented) goes back as its back button
-    // does. Whether it went back.
+    // screen on top that was pushed over another one or presented) goes back as the back button
+    // it shows does, its own or that of a page it holds (a tab's). Whether it went back.
     bool goBack();
 
 private:

@@ -214,6 +214,26 @@ TEST_F(DetailChartsTest, ARowOpensTheRealChartPagesFedByTheBroker) {
     EXPECT_EQ(depth->fields()->cells(), shownBefore);
 }
 
+// On a desktop Esc leaves the contract's detail, as its back button does, whichever tab shows.
+TEST_F(DetailChartsTest, EscapeGoesBackFromTheDetailWhicheverTabShows) {
+    ASSERT_TRUE(loadTradingCalendar());
+    for (const DetailTab tab :
+         {DetailTab::marketDepth, DetailTab::timeLine, DetailTab::kLine, DetailTab::trade}) {
+        SCOPED_TRACE(static_cast<int>(tab));
+        DetailsTabBarController* detail = openFromHomeList();
+        ASSERT_NE(detail, nullptr);
+        tapTab(*detail, tab);
+        advance(1s);
+        ASSERT_EQ(nav->top(), detail);
+        driver().key(Qt::Key_Escape);
+        advance(1s);
+        EXPECT_NE(nav->top(), detail);
+        EXPECT_EQ(nav->screens().size(), 1u);
+        while (nav->screens().size() > 1) nav->pop(false);
+        advance(1s);
+    }
+}
+
 TEST_F(DetailChartsTest, ChartPagesOutOfViewKeepTheirDataAndDrawNothingUntilShown) {
     ASSERT_TRUE(loadTradingCalendar());
     DetailsTabBarController* detail = openFromHomeList();
