@@ -6,6 +6,7 @@
 #include <QtWidgets/qlabel.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -805,8 +806,21 @@ TEST_F(DetailMenuTest, KLineLinesStayOnTheCrossHairsBarAndPriceThroughTabsResize
         for (std::size_t i = 0; i < 5; ++i) {
             const double r = stored[2]->goldRatios.at(i);
             const auto& label = shown[2][i];
-            EXPECT_NEAR(label.frame.center().y(), yTop + r * (yBottom - yTop), 0.01)
-                << when << " " << label.text.toStdString();
+            const double level = yTop + r * (yBottom - yTop);
+            // Centred on its level; near the chart's top or bottom moved in just far enough to
+            // lie inside it, still over its level.
+            const double top = canvas.safeTop, bottom = canvas.height() - canvas.safeBottom;
+            const double half = label.frame.height() / 2;
+            if (level >= top && level <= bottom) {
+                EXPECT_NEAR(label.frame.center().y(), std::clamp(level, top + half, bottom - half),
+                            0.01)
+                    << when << " " << label.text.toStdString();
+                EXPECT_LE(label.frame.top(), level) << when << " " << label.text.toStdString();
+                EXPECT_GE(label.frame.bottom(), level) << when << " " << label.text.toStdString();
+            } else {
+                EXPECT_NEAR(label.frame.center().y(), level, 0.01)
+                    << when << " " << label.text.toStdString();
+            }
             const QString price = QString::number(std::lround(high - r * (high - low)));
             EXPECT_EQ(label.text, QString::number(r, 'f', 3) + " " + price) << when;
         }
