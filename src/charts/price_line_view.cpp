@@ -20,7 +20,6 @@ namespace {
 
 const std::vector<double> kShortDash{2, 2};
 const std::vector<double> kDashDot{5, 2, 1, 2};
-constexpr int kTitleHeight = 20;
 
 std::string volumeText(const DrawLineBody& m) {
     return std::to_string(m.volume.value_or(0));
@@ -201,10 +200,31 @@ void PriceLineView::setTitleLeft(double left) {
     QWidget::update();
 }
 
+void PriceLineView::setTitleAbove(bool above) {
+    if (above == titleAbove_) return;
+    const int top = frameTop();
+    titleAbove_ = above;
+    moveFrame(top);
+    QWidget::update();
+}
+
+void PriceLineView::moveFrame(int top) {
+    move(x(), titleAbove_ ? top - kTitleHeight : top);
+}
+
+QRectF PriceLineView::titleRect() const {
+    // Under the line its top is the line's top edge; above it its bottom is that edge.
+    const double lineTop = (titleAbove_ ? kTitleHeight : 0) + frameHeight_ / 2.0 - 0.5;
+    return QRectF(titleLeft_, titleAbove_ ? lineTop - kTitleHeight : lineTop, titleWidth(),
+                  kTitleHeight);
+}
+
 void PriceLineView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double w = width(), h = frameHeight_;
+    // The frame lies under the title's room when the title stands above the line.
+    painter.translate(0, titleAbove_ ? kTitleHeight : 0);
     const double lineTop = h / 2 - 0.5;
     const QColor lineColor = named(look_.lineColor);
     if (look_.dashed) {
@@ -221,7 +241,7 @@ void PriceLineView::paintEvent(QPaintEvent*) {
     const QFont font = ui::qtFont(ui::Font::system(12));
     painter.setFont(font);
     const QString title = QString::fromStdString(look_.title);
-    const QRectF box(titleLeft_, lineTop, titleWidth(), kTitleHeight);
+    const QRectF box = titleRect().translated(0, titleAbove_ ? -kTitleHeight : 0);
     if (look_.titleBackground) {
         QColor background = named(*look_.titleBackground);
         background.setAlphaF(0.6F);

@@ -25,8 +25,9 @@ public:
         std::function<std::shared_ptr<const ContractModel>(const std::string& contractCode)>;
 
     // The view of `model`, drawn at once for `quote`. The canvas gives it the chart's width and
-    // 20 points, centred on the line's price; the view reaches 20 points further down, where the
-    // title hangs under the line.
+    // 20 points (its frame), centred on the line's price; the view reaches 20 points further
+    // down, where the title hangs under the line, or, with the title above the line, 20 points
+    // further up.
     PriceLineView(const QRect& frame, std::shared_ptr<DrawLineBody> model,
                   std::optional<RspQuote> quote, ContractLookup lookup = {},
                   QWidget* parent = nullptr);
@@ -54,6 +55,18 @@ public:
     double titleWidth() const;
     double titleLeft() const { return titleLeft_; }
     void setTitleLeft(double left);
+    // Whether the title stands above the line (where there is no room for it under the line);
+    // the frame stays where it is.
+    bool titleAbove() const { return titleAbove_; }
+    void setTitleAbove(bool above);
+    // The top of the 20-point frame around the line in the parent, wherever the title stands,
+    // and a move of the view that puts it at `top`.
+    int frameTop() const { return y() + (titleAbove_ ? kTitleHeight : 0); }
+    void moveFrame(int top);
+    // Where the title is drawn, in the view.
+    QRectF titleRect() const;
+
+    static constexpr int kTitleHeight = 20;
 
     // The price as the title writes it: snapped to the nearest whole tick (a remainder of half
     // a tick or more goes up), counted exactly in decimals, then rounded half away from zero to
@@ -80,6 +93,7 @@ private:
     bool handleShown_ = false;
     int frameHeight_ = 20;
     double titleLeft_ = 0;
+    bool titleAbove_ = false;
 };
 
 }  // namespace fc

@@ -184,6 +184,7 @@ void KlineVC::layoutDrawingOverlays() {
     const int chartBottom = views_->kline->mapTo(container, QPoint(0, views_->kline->height())).y();
     drawAnalysisView_->updateFrame(chart, chartBottom);
     placeAnalysisLines();
+    followTradingLines();
 }
 
 void KlineVC::placeAnalysisLines() {
@@ -202,18 +203,27 @@ void KlineVC::followTradingLines() {
     if (!views_->kline || !drawView_) return;
     DrawCanvas* canvas = drawView_->canvas();
     if (!canvas) return;
-    const auto& axis = views_->kline->mainChart().leftAxis();
+    // Like the analysis lines, the trading lines lie on the chart's content, on its axis.
+    const auto& chart = views_->kline->mainChart();
+    const auto& port = chart.viewPortHandler();
+    const auto& axis = chart.leftAxis();
     const auto& quote = views_->kline->quote();
-    canvas->followPriceRange(axis.axisMinimum(), axis.axisMaximum(), quote ? quote->lp : 0);
+    canvas->followScale(port.contentTop(), port.offsetBottom(), axis.axisMinimum(),
+                        axis.axisMaximum(), quote ? quote->lp : 0);
 }
 
 void KlineVC::rebuildDrawnLines(bool reset) {
     if (!views_->kline || !drawView_ || !drawAnalysisView_) return;
-    const auto& axis = views_->kline->mainChart().leftAxis();
+    const auto& chart = views_->kline->mainChart();
+    const auto& axis = chart.leftAxis();
     const double low = axis.axisMinimum(), high = axis.axisMaximum();
     const auto& quote = views_->kline->quote();
     const double lp = quote ? quote->lp : 0;
-    if (auto* canvas = drawView_->canvas()) canvas->setPriceRange(low, high, lp);
+    if (auto* canvas = drawView_->canvas()) {
+        canvas->safeTop = chart.viewPortHandler().contentTop();
+        canvas->safeBottom = chart.viewPortHandler().offsetBottom();
+        canvas->setPriceRange(low, high, lp);
+    }
     drawView_->reloadLines(reset);
     if (auto* canvas = drawAnalysisView_->canvas()) {
         canvas->centerPrice = lp;
@@ -223,11 +233,8 @@ void KlineVC::rebuildDrawnLines(bool reset) {
     drawAnalysisView_->reloadLines(reset);
 }
 
-void KlineVC::legendHeightChanged(double height) {
-    // The trading lines keep the legend's height clear; the analysis lines follow the chart's
-    // own scale, which the legend moves.
-    drawView().safeTop = height;
-    if (auto* canvas = drawView_->canvas()) canvas->safeTop = height;
+void KlineVC::legendHeightChanged(double) {
+    // Both overlays follow the chart's own content area, which the legend moves.
     rebuildDrawnLines(false);
 }
 

@@ -504,7 +504,9 @@ void DrawAnalysisCanvas::panLine(ui::GestureState state, QPointF translation, QP
 std::vector<std::vector<AnalysisDrawLineLayer::Label>> DrawAnalysisCanvas::shownLabels() const {
     std::vector<const AnalysisDrawLineLayer*> layers;
     for (const auto& layer : layers_) layers.push_back(layer.get());
-    return placeLabels(layers);
+    // The labels stay on the chart's content, clear of its top and of what lies under it.
+    const double band = height() - safeTop - safeBottom;
+    return placeLabels(layers, band > 0 ? QRectF(0, safeTop, width(), band) : QRectF());
 }
 
 void DrawAnalysisCanvas::paintEvent(QPaintEvent*) {

@@ -163,6 +163,8 @@ void AnalysisDrawStraightLineLayer::drawAt(double y, double price,
     const double x =
         model->goldPriceType == DrawLineGoldPrice::left ? kLabelGap : w - size.width() - kLabelGap;
     label.frame = QRectF(QPointF(x, y - size.height() - kLabelRise), size);
+    // Under the line, where the chart's top leaves no room above it.
+    label.otherSide = QRectF(QPointF(x, y + kLabelRise), size);
     labels_.push_back(std::move(label));
 }
 
@@ -442,14 +444,41 @@ bool AnalysisDrawLineGoldLayer::isHit(QPointF point, double, const AnalysisCanva
 
 // ---- Label layout
 
+namespace {
+
+// Keeps `label` wholly inside `chart` where it can: its other place, or, for a label whose
+// middle lies at the chart's heights, a move just far enough in (across, to its other end when
+// that lies across the chart). Its other place, once taken or left outside, is gone.
+void keepInside(AnalysisDrawLineLayer::Label& label, const QRectF& chart) {
+    QRectF& frame = label.frame;
+    if (chart.isEmpty() || chart.contains(frame)) return;
+    const auto acrossInside = [&chart](const QRectF& r) {
+        return r.left() >= chart.left() && r.right() <= chart.right();
+    };
+    const double middle = frame.center().y();
+    if (label.otherSide && chart.contains(*label.otherSide)) {
+        frame = *label.otherSide;
+    } else if (middle >= chart.top() && middle <= chart.bottom() &&
+               frame.width() <= chart.width() && frame.height() <= chart.height()) {
+        if (!acrossInside(frame) && label.otherSide && acrossInside(*label.otherSide))
+            frame.moveLeft(label.otherSide->left());
+        frame.moveLeft(std::clamp(frame.left(), chart.left(), chart.right() - frame.width()));
+        frame.moveTop(std::clamp(frame.top(), chart.top(), chart.bottom() - frame.height()));
+    }
+    label.otherSide.reset();
+}
+
+}  // namespace
+
 std::vector<std::vector<AnalysisDrawLineLayer::Label>> placeLabels(
-    std::span<const AnalysisDrawLineLayer* const> layers) {
+    std::span<const AnalysisDrawLineLayer* const> layers, const QRectF& chart) {
     using Label = AnalysisDrawLineLayer::Label;
     std::vector<std::vector<Label>> shown(layers.size());
     std::vector<QRectF> placed;
     for (std::size_t i = 0; i < layers.size(); ++i) {
         if (!layers[i]) continue;
         shown[i] = layers[i]->labels();
+        for (Label& label : shown[i]) keepInside(label, chart);
         if (layers[i]->labelsGiveWay()) continue;
         for (const Label& label : shown[i]) placed.push_back(label.frame);
     }

@@ -52,7 +52,8 @@ public:
         QColor fill;  // invalid: no fill
     };
     // One text of a drawing, in its frame; `otherSide`: the same text beside the other end of
-    // what it labels, where it may stand instead when its own place is taken.
+    // what it labels (or, for a horizontal line, under the line), where it may stand instead
+    // when its own place is taken or lies outside the chart.
     struct Label {
         QString text;
         QRectF frame;
@@ -184,8 +185,12 @@ private:
 // labels: a horizontal line's label stays over its line; a golden-section label that would cover
 // a label placed before it (another line's, or one of the section's own above it) stands beside
 // the other end of its level instead when it is free there, and otherwise stays where it is.
+// First each label is kept wholly inside `chart` (when given): one that reaches out of it takes
+// its other place when that lies inside; failing that, a label whose middle lies at the chart's
+// heights is moved in just far enough, so that it still covers what it labels and no other
+// level.
 std::vector<std::vector<AnalysisDrawLineLayer::Label>> placeLabels(
-    std::span<const AnalysisDrawLineLayer* const> layers);
+    std::span<const AnalysisDrawLineLayer* const> layers, const QRectF& chart = {});
 
 // The layer of a line's kind, drawn from the line; none for a line without a kind.
 std::unique_ptr<AnalysisDrawLineLayer> makeAnalysisLayer(

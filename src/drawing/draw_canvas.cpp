@@ -59,10 +59,11 @@ std::optional<double> DrawCanvas::lineViewTop(double price) const {
 }
 
 double DrawCanvas::priceAtDrag(double y) const {
-    const double h = kLineViewHeight;
-    const double band = height() - safeTop;
+    // The finger holds the line's middle: the price there on the chart's scale, the exact
+    // inverse of the placement.
+    const double band = height() - safeTop - safeBottom;
     if (band <= 0) return maxPrice;
-    return maxPrice - (y - h / 2) * (maxPrice - minPrice) / band;
+    return maxPrice - (y - safeTop) * (maxPrice - minPrice) / band;
 }
 
 bool DrawCanvas::validIndex(std::size_t index) const {
@@ -89,9 +90,33 @@ void DrawCanvas::place(std::size_t index, std::optional<double> price) {
         view->hide();
         return;
     }
-    view->move(view->x(), static_cast<int>(std::lround(*top)));
+    moveFrame(*view, *top);
     view->setVisible(*price >= minPrice && *price <= maxPrice);
     arrangeTitles();
+}
+
+void DrawCanvas::moveFrame(PriceLineView& view, double top) {
+    const int frame = static_cast<int>(std::lround(top));
+    // The title hangs from the line's top edge; it stands on that edge, above the line, when it
+    // would pass the band's bottom (the volume panel under the chart would cover it).
+    const double lineTop = frame + kLineViewHeight / 2.0 - 0.5;
+    view.setTitleAbove(lineTop + PriceLineView::kTitleHeight > height() - safeBottom);
+    view.moveFrame(frame);
+}
+
+void DrawCanvas::placeAll() {
+    for (std::size_t i = 0; i < slots_.size() && i < models.size(); ++i) {
+        PriceLineView* view = slots_[i]->view;
+        const auto& line = models[i];
+        if (!view || !line || view->model() != line) continue;
+        view->resize(width(), view->height());
+        place(i, line->isChange ? line->changePrice : line->price);
+    }
+}
+
+void DrawCanvas::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeAll();
 }
 
 void DrawCanvas::redraw(std::size_t index) {
@@ -106,7 +131,7 @@ void DrawCanvas::arrangeTitles() {
         PriceLineView* view = slot->view;
         if (!view || view->isHidden()) continue;
         shown.push_back(view);
-        titles.push_back({static_cast<double>(view->y()), view->titleWidth()});
+        titles.push_back({view->y() + view->titleRect().top(), view->titleWidth()});
     }
     const auto lefts = lineTitleOffsets(titles, kLineViewHeight, 4);
     for (std::size_t i = 0; i < shown.size(); ++i) shown[i]->setTitleLeft(lefts[i]);
@@ -171,15 +196,14 @@ void DrawCanvas::setPriceRange(double minimum, double maximum, double centre) {
     for (std::size_t i = 0; i < models.size(); ++i) addLineView(static_cast<int>(i), models[i]);
 }
 
-void DrawCanvas::followPriceRange(double minimum, double maximum, double centre) {
+void DrawCanvas::followScale(double top, double bottomInset, double minimum, double maximum,
+                             double centre) {
     centerPrice = centre;
-    if (minimum == minPrice && maximum == maxPrice) return;
+    safeTop = top;
+    safeBottom = bottomInset;
     minPrice = minimum;
     maxPrice = maximum;
-    for (std::size_t i = 0; i < slots_.size() && i < models.size(); ++i) {
-        if (const auto& line = models[i])
-            place(i, line->isChange ? line->changePrice : line->price);
-    }
+    placeAll();
 }
 
 // ---- Editing
@@ -297,7 +321,7 @@ void DrawCanvas::dragLine(int tag, ui::GestureState state, QPointF at) {
     line.isChange = true;
     redraw(index);
     if (PriceLineView* view = slots_[index]->view) {
-        view->move(view->x(), static_cast<int>(std::lround(at.y() - h / 2)));
+        moveFrame(*view, at.y() - h / 2);
         view->show();
     }
     arrangeTitles();

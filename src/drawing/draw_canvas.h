@@ -83,10 +83,11 @@ public:
     // Takes the chart's price range and centre and rebuilds every line view on it.
     void setPriceRange(double minimum, double maximum, double centre);
 
-    // The top edge of the 20-point view of a line at `price`; none when it works out as not a
-    // finite number.
+    // The top edge of the 20-point frame of a line at `price`; none when it works out as not a
+    // finite number. A title hangs under its line where it fits in the band, else it stands above
+    // the line; either way it stays in the band.
     std::optional<double> lineViewTop(double price) const;
-    // The price of a drag at the finger's height `y`.
+    // The price of a drag at the finger's height `y`, where the dragged line's middle lies.
     double priceAtDrag(double y) const;
 
     // Appends `line` and makes it current; refused (onReject) while the current line is being
@@ -110,9 +111,10 @@ public:
         const std::function<void()>& onNone,
         const std::function<void(const std::shared_ptr<DrawLineBody>&)>& onDelete);
 
-    // Follows a new price range of the chart: each line's view moves to its price (its change,
-    // while it is being changed) in place, so a drag goes on.
-    void followPriceRange(double minimum, double maximum, double centre);
+    // Follows the chart's content area and price axis: the band runs `top` below the canvas's
+    // top to `bottomInset` above its bottom, from `maximum` down to `minimum`. Each line's view
+    // moves to its price (its change, while it is being changed) in place, so a drag goes on.
+    void followScale(double top, double bottomInset, double minimum, double maximum, double centre);
 
     // The gestures on the line view of `tag` (what a tap and a drag do; tests call them).
     void tapLine(int tag);
@@ -121,8 +123,17 @@ public:
     // The current line when there is one within both lists.
     std::shared_ptr<DrawLineBody> currentLine() const;
 
+protected:
+    // A canvas laid out anew keeps every line on its price, across the new width.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     struct Slot;
+    // Puts `view`'s frame at `top`, its title under the line or, where the band ends too soon,
+    // above it.
+    void moveFrame(PriceLineView& view, double top);
+    // Re-places every view at its line's price (its change while it is being changed).
+    void placeAll();
     bool validIndex(std::size_t index) const;
     // Re-places view `index` at its line's price (or its change, `useChange`).
     void place(std::size_t index, std::optional<double> price);

@@ -136,9 +136,10 @@ TEST_F(KlineScreenTest, OpensOnTheFirstEnabledCycleAndReopensFromTheCacheAtOnce)
     EXPECT_EQ(vc->drawView().canvas()->maxPrice, axis.axisMaximum());
     EXPECT_EQ(vc->drawAnalysisView().canvas()->maxPrice, axis.axisMaximum());
     vc->legendHeightChanged(33);
-    EXPECT_EQ(vc->drawView().canvas()->safeTop, 33);
-    // The analysis lines lie on the chart's own scale: its content, on its axis.
+    // The analysis and the trading lines lie on the chart's own scale: its content, on its axis.
     const auto& port = vc->kLineView()->mainChart().viewPortHandler();
+    EXPECT_EQ(vc->drawView().canvas()->safeTop, port.contentTop());
+    EXPECT_EQ(vc->drawView().canvas()->safeBottom, port.offsetBottom());
     EXPECT_EQ(vc->drawAnalysisView().canvas()->safeTop, port.contentTop());
     EXPECT_EQ(vc->drawAnalysisView().canvas()->safeBottom, port.offsetBottom());
     EXPECT_EQ(vc->drawAnalysisView().canvas()->minPrice, axis.axisMinimum());

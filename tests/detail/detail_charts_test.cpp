@@ -6,6 +6,7 @@
 #include <QtWidgets/qlabel.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -827,8 +828,21 @@ TEST_F(DetailMenuTest, KLineLinesStayOnTheCrossHairsBarAndPriceThroughTabsResize
         for (std::size_t i = 0; i < 5; ++i) {
             const double r = stored[2]->goldRatios.at(i);
             const auto& label = shown[2][i];
-            EXPECT_NEAR(label.frame.center().y(), yTop + r * (yBottom - yTop), 0.01)
-                << when << " " << label.text.toStdString();
+            const double level = yTop + r * (yBottom - yTop);
+            // Centred on its level; near the chart's top or bottom moved in just far enough to
+            // lie inside it, still over its level.
+            const double top = canvas.safeTop, bottom = canvas.height() - canvas.safeBottom;
+            const double half = label.frame.height() / 2;
+            if (level >= top && level <= bottom) {
+                EXPECT_NEAR(label.frame.center().y(), std::clamp(level, top + half, bottom - half),
+                            0.01)
+                    << when << " " << label.text.toStdString();
+                EXPECT_LE(label.frame.top(), level) << when << " " << label.text.toStdString();
+                EXPECT_GE(label.frame.bottom(), level) << when << " " << label.text.toStdString();
+            } else {
+                EXPECT_NEAR(label.frame.center().y(), level, 0.01)
+                    << when << " " << label.text.toStdString();
+            }
             const QString price = QString::number(std::lround(high - r * (high - low)));
             EXPECT_EQ(label.text, QString::number(r, 'f', 3) + " " + price) << when;
         }
@@ -893,6 +907,60 @@ TEST_F(DetailMenuTest, KLineLinesStayOnTheCrossHairsBarAndPriceThroughTabsResize
         expectOnTheChart(step.when);
     }
     savePictures("detail-kline-lines-after-layouts");
+}
+
+// On the K-line a horizontal line drawn just under the chart's top shows its price under the
+// line, and a golden section drawn from there keeps every label inside the chart, beside its own
+// level.
+TEST_F(DetailMenuTest, KLineLabelsStayInsideTheChartBesideTheirLines) {
+    ASSERT_TRUE(loadTradingCalendar());
+    auto lines = loginWithLines();
+    DetailsTabBarController& detail = openUnderTheMenu(DetailTab::kLine);
+    auto* kline = dynamic_cast<KlineVC*>(detail.screens()[2].get());
+    ASSERT_TRUE(kline);
+    ASSERT_TRUE(
+        until([&] { return !kline->bars().inFlight() && !kline->kLineView()->models().empty(); }));
+    startAnalysis(*kline);
+    DrawLineAnalysisButtonsView& bar = *kline->drawAnalysisView().analysisView();
+    DrawAnalysisCanvas& canvas = *kline->drawAnalysisView().canvas();
+    ASSERT_TRUE(bar.isVisible());
+    const double top = canvas.safeTop, bottom = canvas.height() - canvas.safeBottom;
+    const int w = canvas.width();
+    auto draw = [&](const char* kind, const std::vector<QPoint>& taps) {
+        driver().tap(bar.cell(0));
+        driver().tap(driver().byText(kind));
+        for (const QPoint& at : taps) driver().tap(&canvas, at);
+        processUntilIdle();
+    };
+    const int nearTop = static_cast<int>(std::ceil(top)) + 4;
+    draw("水平线", {QPoint(w / 2, nearTop)});
+    // From the left edge, where the labels have no room left of the frame.
+    draw("黄金率", {QPoint(w / 20, nearTop), QPoint(w / 2, static_cast<int>((top + bottom) / 2))});
+    ASSERT_EQ(lines->lines().size(), 2u);
+    ASSERT_EQ(canvas.layers().size(), 2u);
+    advance(2500ms);  // the toasts are gone
+
+    const QRectF chart(0, top, w, bottom - top);
+    const auto shown = canvas.shownLabels();
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown[0].size(), 1u);
+    const QRectF flat = shown[0][0].frame;
+    const double flatAt = canvas.heightOf(lines->lines()[0]->linePoints.at(0).y);
+    EXPECT_TRUE(chart.contains(flat)) << flat.top() << " " << top;
+    EXPECT_NEAR(flat.top(), flatAt + 2, 0.01);  // under the line
+    const auto& gold = *lines->lines()[1];
+    const double yTop = canvas.screenPoint(gold.linePoints.at(0)).y();
+    const double yBottom = canvas.screenPoint(gold.linePoints.at(1)).y();
+    ASSERT_EQ(shown[1].size(), gold.goldRatios.size());
+    for (std::size_t i = 0; i < shown[1].size(); ++i) {
+        const QRectF& label = shown[1][i].frame;
+        const double level = yTop + gold.goldRatios[i] * (yBottom - yTop);
+        const std::string text = shown[1][i].text.toStdString();
+        EXPECT_TRUE(chart.contains(label)) << text;
+        EXPECT_LE(label.top(), level) << text;
+        EXPECT_GE(label.bottom(), level) << text;
+    }
+    savePictures("detail-kline-labels-inside-the-chart");
 }
 
 // In 折线 mode every tap is a point, also one on another drawing; the line is kept when it is

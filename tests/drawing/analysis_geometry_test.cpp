@@ -267,6 +267,44 @@ TEST_F(AnalysisLayerTest, GoldenSectionLabelsKeepTheirLevelsAndCrossToTheFreeEnd
     EXPECT_EQ(canvas.shownLabels()[1][0].frame, canvas.layers()[1]->labels()[0].frame);
 }
 
+// Labels stay wholly inside the chart's band, beside what they label: a horizontal line's under
+// the line where the top leaves no room above it; a golden-section label at the other end of its
+// level, or else moved in just far enough that it still covers its level.
+TEST_F(AnalysisLayerTest, LabelsStayInsideTheChartBesideWhatTheyLabel) {
+    auto flat = line(DrawAnalysisType::straight, {at(200, 24)});
+    flat->goldPriceType = DrawLineGoldPrice::left;
+    // Its upper point above the band, its lower one at the bottom: the first level 8 points
+    // under the top, the second 44; the labels left of the frame, which starts at 0.
+    auto gold = line(DrawAnalysisType::gold, {at(0, -26), at(150, 215)});
+    gold->goldPriceType = DrawLineGoldPrice::left;
+    gold->goldRatios = {0.0, 0.224, 0.373};
+    gold->goldRatioSelects = {true, true, true};
+    canvas.models = {flat, gold};
+    canvas.setPriceRange(90, 110, 100);
+    ASSERT_EQ(canvas.layers().size(), 2u);
+    const QRectF band(0, 20, 300, 200);
+    const auto shown = canvas.shownLabels();
+    ASSERT_EQ(shown[0].size(), 1u);
+    EXPECT_TRUE(band.contains(shown[0][0].frame));
+    EXPECT_NEAR(shown[0][0].frame.top(), 24 + 2, 1e-9);  // 2 points under the line
+    EXPECT_DOUBLE_EQ(shown[0][0].frame.left(), 5);
+    ASSERT_EQ(shown[1].size(), 3u);
+    const auto& own = canvas.layers()[1]->labels();
+    // The level above the band keeps its label with it, outside.
+    EXPECT_EQ(shown[1][0].frame, own[0].frame);
+    for (std::size_t i = 1; i < 3; ++i) {
+        const QRectF& label = shown[1][i].frame;
+        const double level = -26 + gold->goldRatios[i] * 241;
+        EXPECT_TRUE(band.contains(label)) << i;
+        EXPECT_LE(label.top(), level) << i;
+        EXPECT_GE(label.bottom(), level) << i;
+        // Beside the frame's right end, the left one being off the canvas.
+        EXPECT_DOUBLE_EQ(label.left(), 155) << i;
+    }
+    EXPECT_NEAR(shown[1][1].frame.top(), 20, 1e-9);                        // moved in from the top
+    EXPECT_NEAR(shown[1][2].frame.center().y(), -26 + 0.373 * 241, 1e-9);  // where it stood
+}
+
 TEST_F(AnalysisLayerTest, APointThatCannotBePlacedIsNeverDrawnFromTheCorner) {
     // A K-line canvas whose delegate knows no bar: every point is at (0, 0).
     DrawAnalysisCanvas kline(false, 20, 0);

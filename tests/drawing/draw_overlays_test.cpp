@@ -89,8 +89,8 @@ TEST(DrawViewTest, ShowsTheLinesOfTheShownKindsAtTheirPrices) {
     ASSERT_EQ(canvas->lineViews().size(), 2u);
     // The line runs through the middle of its 20-point view: the top price at the safe top, the
     // bottom price at the height less the safe bottom.
-    EXPECT_EQ(canvas->lineViews()[0]->geometry().top(), 20 - 10);
-    EXPECT_EQ(canvas->lineViews()[1]->geometry().top(), 210);  // 219.5 - 10, rounded
+    EXPECT_EQ(canvas->lineViews()[0]->frameTop(), 20 - 10);
+    EXPECT_EQ(canvas->lineViews()[1]->frameTop(), 210);  // 219.5 - 10, rounded
     EXPECT_EQ(canvas->lineViews()[0]->width(), 390);
 
     overlay->drawingDisplayTemp = showing({DrawingDisplayItem::orderLine});

@@ -7,11 +7,22 @@
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
+#include <cmath>
+#include <functional>
+#include <set>
 
+#include "base/app_clock.h"
 #include "base/json_codec.h"
+#include "charts/kline_view.h"
 #include "charts/price_line_view.h"
+#include "charts/time_line_view.h"
+#include "chartscreens/chartscreens_feature.h"
+#include "chartscreens/kline_vc.h"
 #include "chartscreens/timeline_vc.h"
+#include "detail/detail_feature.h"
+#include "detail/details_tab_bar_controller.h"
 #include "drawing/draw_order_input.h"
+#include "intl/date_text.h"
 #include "keyboards/number_keyboard.h"
 #include "model/commodity_model.h"
 #include "model/contract_model.h"
@@ -27,6 +38,7 @@
 #include "net/time_server.h"
 #include "net/trade_log.h"
 #include "shell/router.h"
+#include "shell/routes.h"
 #include "shell/theme.h"
 #include "shell/utils.h"
 #include "store/global.h"
@@ -41,6 +53,7 @@
 #include "ui/alert_controller.h"
 #include "ui/hud.h"
 #include "ui/input_view.h"
+#include "ui/window.h"
 
 namespace fc::tradelines {
 namespace {
@@ -199,7 +212,7 @@ protected:
         auto contract = std::make_shared<ContractModel>();
         contract->contractId = contract->contractCode = c->code;
         contract->contractName = c->name;
-        contract->productId = com.productId;
+        contract->productId = contract->productCode = com.productId;
         contract->exchangeId = demo.engine().reference().exchange(com.exchangeCode)->id;
         contract->precisions = com.precision;
         contract->multiple = com.multiple;
@@ -298,17 +311,20 @@ protected:
         return std::round(lp - (lp - canvas()->minPrice) * steps);
     }
 
-    // Drags the line's view by the finger so that its middle comes to `price`.
+    // Drags the line's view by the finger so that its middle comes to `price`; the view moves
+    // under the finger.
     void dragTo(const std::shared_ptr<DrawLineBody>& line, double price) {
         PriceLineView* view = viewOf(line);
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(view->isVisible());
         const auto top = canvas()->lineViewTop(price);
         ASSERT_TRUE(top);
-        const QPoint from(view->width() / 2, 10);
-        const QPoint to =
-            view->mapFrom(canvas(), QPoint(view->width() / 2, static_cast<int>(*top) + 10));
-        driver().drag(view, from, to);
+        const int x = view->width() / 2;
+        const QPoint from(x, view->frameTop() + DrawCanvas::kLineViewHeight / 2);
+        ASSERT_EQ(canvas()->childAt(from), view);
+        driver().dragOver(
+            canvas(), from,
+            QPoint(x, static_cast<int>(std::lround(*top)) + DrawCanvas::kLineViewHeight / 2));
         processUntilIdle();
     }
     void tapLine(const std::shared_ptr<DrawLineBody>& line) {
@@ -346,6 +362,55 @@ protected:
             if (o->orderId == id && o->state == 0) return o.get();
         return nullptr;
     }
+    // The contract's detail on `tab`, with the app's chart pages.
+    DetailsTabBarController* openDetail(DetailTab tab) {
+        registerChartScreensFeature(context());
+        registerDetailFeature(context());
+        ShellEnv::navigation().setCurrentContract(row);
+        showStack();
+        auto screen = context().router().push(nav.get(), routes::ContractDetail{row, tab}, false);
+        advance(3s);  // the toast of the trading page nobody builds here is gone
+        return dynamic_cast<DetailsTabBarController*>(screen.get());
+    }
+    void tapTab(DetailsTabBarController& detail, DetailTab tab) {
+        driver().tap(detail.tabButton(static_cast<int>(tab)));
+        advance(500ms);
+    }
+
+    // Every trading line of `lines` whose price lies on the chart is drawn at the chart's pixel
+    // for that price (within a pixel, in the chart widget `chart`), with its title beside it
+    // wholly inside the chart's content; a line off the chart's range is hidden. The number of
+    // lines drawn.
+    std::size_t expectOnTheChart(DrawCanvas& lines, QWidget& chart,
+                                 const ui::chart::CombinedChart& scale, const std::string& when) {
+        QWidget* top = window.widget();
+        const QPoint origin = chart.mapFrom(top, lines.mapTo(top, QPoint(0, 0)));
+        const auto& content = scale.viewPortHandler().contentRect();
+        const double low = scale.leftAxis().axisMinimum(), high = scale.leftAxis().axisMaximum();
+        std::size_t drawn = 0;
+        for (PriceLineView* view : lines.lineViews()) {
+            const auto& line = view->model();
+            if (!line || !line->price) continue;
+            const double price = line->isChange ? line->changePrice.value_or(0) : *line->price;
+            const std::string what =
+                when + " " + view->look().title + " at " + std::to_string(price);
+            if (price < low || price > high) {
+                EXPECT_TRUE(view->isHidden()) << what;
+                continue;
+            }
+            EXPECT_TRUE(view->isVisible()) << what;
+            ++drawn;
+            const double y = origin.y() + view->frameTop() + DrawCanvas::kLineViewHeight / 2.0;
+            EXPECT_NEAR(y, scale.pixelForValues(0, price).y, 1) << what;
+            const QRectF title = view->titleRect().translated(view->pos() + origin);
+            EXPECT_GE(title.top(), content.top() - 0.5) << what;
+            EXPECT_LE(title.bottom(), content.bottom() + 0.5) << what;
+            // Hanging from the line's top edge, or standing on it.
+            EXPECT_NEAR(view->titleAbove() ? title.bottom() : title.top(), y - 0.5, 0.01) << what;
+        }
+        return drawn;
+    }
+
     void savePictures(const std::string& name) {
         savePicture(name + "-dark");
         applyTheme(false);
@@ -769,6 +834,126 @@ TEST_F(ChartLinesBrokerTest, AWarningLineWithoutAQuoteStaysUnsaved) {
     EXPECT_TRUE(line->isChange);
     EXPECT_EQ(line->status, DrawLineStatus::drawing);
     EXPECT_TRUE(warnings->priceWarnings().empty());
+}
+
+}  // namespace
+}  // namespace fc::tradelines
+
+namespace fc::tradelines {
+namespace {
+
+// On the K-line the position, a waiting condition order and a stop line lie at the chart's pixel
+// for their prices, on its own content and axis, whatever moves the chart.
+TEST_F(ChartLinesBrokerTest, KLineTradingLinesLieOnTheChartsPricesThroughTabsResizesZoomsAndPans) {
+    ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 4));
+    DetailsTabBarController* detail = openDetail(DetailTab::timeLine);
+    ASSERT_NE(detail, nullptr);
+    auto* kline = dynamic_cast<KlineVC*>(detail->screens()[2].get());
+    ASSERT_NE(kline, nullptr);
+    tapTab(*detail, DetailTab::kLine);
+    ASSERT_TRUE(untilWithClock(
+        [&] { return !kline->bars().inFlight() && !kline->kLineView()->models().empty(); }));
+    for (int i = 0; i < 5 && !kline->model()->quote; ++i) {
+        demo->advance(1s);
+        untilWithClock([&] { return kline->model()->quote.has_value(); }, 40);
+    }
+    ASSERT_TRUE(kline->model()->quote);
+    DrawCanvas& lines = *kline->drawView().canvas();
+    KLineView& chart = *kline->kLineView();
+    const auto& axis = chart.mainChart().leftAxis();
+    // A condition order and a stop of one lot, a third and two thirds of the way down.
+    const auto quote = kline->model()->quote;
+    const double lp = quote->lp;
+    DrawLineBody order;
+    order.price = std::round(lp - (lp - axis.axisMinimum()) / 3);
+    order.direction = TradeDirection::buy;
+    order.volume = 1;
+    conditionOrderOperations->create(*conditionOrderPayload(order, quote, tick),
+                                     [](Result<ConditionOrderAnswer>) {});
+    DrawLineBody stop;
+    stop.price = std::round(lp - (lp - axis.axisMinimum()) * 2 / 3);
+    stop.direction = TradeDirection::buy;
+    stop.volume = 1;
+    stopLossOperations->create(stopLossPayload(stop, false, quote, tick, nullptr).creation,
+                               [](Result<std::string>) {});
+    auto kinds = [&] {
+        std::set<DrawLineType> shown;
+        for (const auto& line : lines.models)
+            if (line->lineType) shown.insert(*line->lineType);
+        return shown;
+    };
+    ASSERT_TRUE(untilWithClock([&] {
+        return kinds() == std::set<DrawLineType>{DrawLineType::positionLine,
+                                                 DrawLineType::conditionOrder,
+                                                 DrawLineType::stopLoss};
+    }));
+    advance(1s);
+    QWidget& main = chart.mainWidget();
+    EXPECT_EQ(expectOnTheChart(lines, main, chart.mainChart(), "shown"), 3u);
+    savePictures("kline-trading-lines");
+
+    const struct {
+        const char* when;
+        std::function<void()> act;
+    } steps[] = {
+        {"after 分时 and back",
+         [&] {
+             tapTab(*detail, DetailTab::timeLine);
+             tapTab(*detail, DetailTab::kLine);
+         }},
+        {"resized",
+         [&] {
+             window.resize(ui::Size{430, 932});
+         }},
+        {"resized back", [&] { window.resize(ui::Window::phoneSize); }},
+        {"zoomed in",
+         [&] { driver().pinch(&main, QPoint(main.width() / 2, main.height() / 2), 60, 160); }},
+        {"panned",
+         [&] {
+             const int y = main.height() / 2;
+             driver().drag(&main, QPoint(main.width() / 3, y), QPoint(main.width() / 2, y));
+         }},
+        {"new bars",
+         [&] {
+             const auto newest = chart.models().back().time;
+             demo->advance(std::chrono::minutes(2));
+             TimeServer::shared().update(
+                 formatDate(appNow() + std::chrono::minutes(2), "yyyy-MM-dd HH:mm:ss") + ":000");
+             EXPECT_TRUE(untilWithClock([&] { return chart.models().back().time != newest; }));
+         }},
+    };
+    std::size_t drawn = 0;
+    for (const auto& step : steps) {
+        step.act();
+        advance(1s);
+        ASSERT_TRUE(untilWithClock([&] { return !kline->bars().inFlight(); })) << step.when;
+        drawn += expectOnTheChart(lines, main, chart.mainChart(), step.when);
+    }
+    EXPECT_GE(drawn, 6u);  // most steps keep lines in view
+    savePictures("kline-trading-lines-after-layouts");
+}
+
+// On the time line a line at the bottom of the chart, where the volume panel begins, has its
+// title above it, inside the chart.
+TEST_F(ChartLinesBrokerTest, TimeLineTitlesStayInsideTheChartAtItsLowestPrice) {
+    ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 4));
+    ASSERT_NO_FATAL_FAILURE(showPage());
+    // A pending order at the chart's lowest whole tick.
+    const double lowest = std::ceil(canvas()->minPrice / tick) * tick;
+    ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 1, lowest));
+    ASSERT_TRUE(untilWithClock([&] {
+        return count(DrawLineType::positionLine) == 1 && count(DrawLineType::pendingLine) == 1;
+    }));
+    advance(1s);
+    TimeLineView& chart = *page->timeLineView();
+    auto pending =
+        lineWhere([](const DrawLineBody& l) { return l.lineType == DrawLineType::pendingLine; });
+    ASSERT_NE(pending, nullptr);
+    ASSERT_LE(*pending->price - canvas()->minPrice, tick);
+    EXPECT_EQ(expectOnTheChart(*canvas(), chart.priceWidget(), chart.priceChart(), "time line"),
+              2u);
+    EXPECT_TRUE(viewOf(pending)->titleAbove());
+    savePictures("timeline-trading-lines-at-the-bottom");
 }
 
 }  // namespace

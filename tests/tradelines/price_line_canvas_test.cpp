@@ -60,9 +60,28 @@ TEST_F(CanvasTest, PlacesLinesOverThePriceBandAndHidesWhatItCannotPlace) {
              line(DrawLineType::warning, 100), line(DrawLineType::warning, 120),
              line(DrawLineType::warning, std::nullopt)});
     // The maximum's line runs at the top margin, the minimum's at the bottom margin.
-    EXPECT_EQ(viewOf(0)->y(), 10);
-    EXPECT_EQ(viewOf(1)->y(), 210);  // 220 - 0.5 - 10 rounded
-    EXPECT_EQ(viewOf(2)->y(), 110);  // 20 + (199.5 / 2) - 10 rounded
+    EXPECT_EQ(viewOf(0)->frameTop(), 10);
+    EXPECT_EQ(viewOf(1)->frameTop(), 210);  // 220 - 0.5 - 10 rounded
+    EXPECT_EQ(viewOf(2)->frameTop(), 110);  // 20 + (199.5 / 2) - 10 rounded
+    // Each title lies in the band beside its line: hanging under it, or standing on it where
+    // the band ends too soon.
+    for (std::size_t i = 0; i < 3; ++i) {
+        const QRectF title = viewOf(i)->titleRect().translated(viewOf(i)->pos());
+        const double line = viewOf(i)->frameTop() + 10;
+        EXPECT_GE(title.top(), 20 - 0.5) << i;
+        EXPECT_LE(title.bottom(), 220 - 0.5) << i;
+        EXPECT_EQ(viewOf(i)->titleAbove(), i == 1) << i;
+        EXPECT_DOUBLE_EQ(i == 1 ? title.bottom() : title.top(), line - 0.5) << i;
+    }
+    // Resized, the canvas keeps its lines on their prices across its width.
+    canvas.show();
+    canvas.resize(300, 420);
+    EXPECT_EQ(viewOf(1)->frameTop(), 410);
+    EXPECT_EQ(viewOf(2)->frameTop(), 210);
+    EXPECT_EQ(viewOf(2)->width(), 300);
+    EXPECT_FALSE(viewOf(2)->titleAbove());
+    canvas.hide();
+    canvas.resize(390, 220);
     // Out of range or without a price: a hidden view that stays in the lists.
     ASSERT_EQ(canvas.lineViews().size(), 5u);
     EXPECT_FALSE(viewOf(0)->isHidden());
@@ -132,18 +151,21 @@ TEST_F(CanvasTest, StatusFollowsTapsDragsSavesAndTheMode) {
     canvas.dragLine(0, ui::GestureState::began, QPointF(100, 60));
     canvas.dragLine(0, ui::GestureState::changed, QPointF(100, 120));
     EXPECT_TRUE(order->isChange);
-    EXPECT_DOUBLE_EQ(*order->changePrice, 110 - (120 - 10) * 20 / 200.0);
-    EXPECT_EQ(viewOf(0)->y(), 110);
+    // The finger holds the line's middle: the price there on the band.
+    const double dragged = 110 - (120 - 20) * 20 / 199.5;
+    EXPECT_DOUBLE_EQ(*order->changePrice, dragged);
+    EXPECT_EQ(viewOf(0)->frameTop(), 110);
+    EXPECT_NEAR(*canvas.lineViewTop(dragged), 110, 1e-9);
     // Outside the band's reach nothing changes.
     canvas.dragLine(0, ui::GestureState::changed, QPointF(100, 215));
-    EXPECT_DOUBLE_EQ(*order->changePrice, 99);
+    EXPECT_DOUBLE_EQ(*order->changePrice, dragged);
 
     // Saving a condition-order line keeps it current; no argument edits nothing.
     canvas.updateCurrentLine(std::nullopt, std::nullopt, std::nullopt);
     std::shared_ptr<DrawLineBody> saved;
     canvas.saveCurrentLine({}, [&](const auto& l) { saved = l; });
     EXPECT_EQ(saved, order);
-    EXPECT_EQ(order->price, 99);
+    EXPECT_EQ(order->price, dragged);
     EXPECT_EQ(canvas.selectedIndex, 0u);
 
     // A line without lots or side is reported, not saved.
