@@ -373,6 +373,7 @@ void TimeLineView::updateAxes() {
     IndexRange::updateTimeLineIndexAxis(*index_, index_body_, intradayType_);
     priceWidget_->update();
     indexWidget_->update();
+    if (rescaled) rescaled();
 }
 
 void TimeLineView::layoutTimeLabels() {

@@ -73,6 +73,9 @@ public:
 
     // The contract shown: its product code finds the trading periods of the time labels.
     std::shared_ptr<ContractCellModel> model;
+    // Called whenever the price chart's scale may have moved: after every refresh of the axes
+    // (the days, a quote, a cleared chart).
+    std::function<void()> rescaled;
 
     // Keeps the days and rebuilds both charts, the time axis and the marker. Without a bar in
     // any shown day the charts keep what they showed. A shown cross-hair keeps its bar.

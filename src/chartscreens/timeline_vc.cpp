@@ -220,6 +220,10 @@ void TimelineVC::setupUI() {
     drawView_->model = row_;
 
     std::weak_ptr<TimelineVC> weak = self();
+    // Quotes move the price axis between two loads of the days: the lines go with it.
+    timeLine->rescaled = [weak] {
+        if (auto page = weak.lock()) page->followChartScale();
+    };
     views_->overlayFrame.start(kOverlayFrameDelay, [weak] {
         if (auto page = weak.lock()) page->placeOverlays();
     });
@@ -412,6 +416,24 @@ void TimelineVC::refreshOverlayRange() {
         canvas->removePointViews();
     }
     applyAnalysisVisibility();
+}
+
+void TimelineVC::followChartScale() {
+    TimeLineView* timeLine = views_->timeLine;
+    if (!timeLine || !drawView_ || !drawAnalysisView_) return;
+    const auto& chart = timeLine->priceChart();
+    const auto& port = chart.viewPortHandler();
+    const auto& axis = chart.leftAxis();
+    // Nothing drawn yet: the canvases take their range when the days are first shown.
+    if (!(axis.axisMaximum() > axis.axisMinimum())) return;
+    DrawCanvas* lines = drawView_->canvas();
+    if (lines && lines->maxPrice > lines->minPrice)
+        lines->followScale(port.contentTop(), port.offsetBottom(), axis.axisMinimum(),
+                           axis.axisMaximum(), timeLine->quote() ? timeLine->quote()->pslp : 0);
+    DrawAnalysisCanvas* analysis = drawAnalysisView_->canvas();
+    if (analysis && analysis->maxPrice > analysis->minPrice)
+        analysis->followScale(port.contentTop(), port.offsetBottom(), axis.axisMinimum(),
+                              axis.axisMaximum());
 }
 
 // ---- Live

@@ -109,6 +109,8 @@ private:
     void setupBehaviors();
     void showDays();
     void refreshOverlayRange();
+    // Moves the lines of both overlays in place onto the price chart's content and axis.
+    void followChartScale();
     void applyAnalysisVisibility();
     void placeOverlays();
     void syncDayZero();

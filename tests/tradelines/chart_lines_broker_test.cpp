@@ -836,6 +836,25 @@ TEST_F(ChartLinesBrokerTest, AWarningLineWithoutAQuoteStaysUnsaved) {
     EXPECT_TRUE(warnings->priceWarnings().empty());
 }
 
+// Between two loads of the days the quotes move the time line's price axis: a quote far above
+// the day's range widens it, and the lines move with the scale.
+TEST_F(ChartLinesBrokerTest, TimeLineTradingLinesFollowARangeWidenedByAQuote) {
+    ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 4));
+    ASSERT_NO_FATAL_FAILURE(showPage());
+    ASSERT_TRUE(untilWithClock([&] { return count(DrawLineType::positionLine) == 1; }));
+    advance(1s);
+    TimeLineView& chart = *page->timeLineView();
+    const double before = chart.priceChart().leftAxis().axisMaximum();
+    RspQuote far = *page->model()->quote;
+    far.lp = far.hp = std::ceil(before / tick) * tick + 60 * tick;
+    far.time = formatDate(appNow() + 1s, "yyyy-MM-dd HH:mm:ss") + ".000";
+    page->didReceiveQuotes({far});
+    advance(1s);
+    ASSERT_GT(chart.priceChart().leftAxis().axisMaximum(), before);
+    EXPECT_EQ(expectOnTheChart(*canvas(), chart.priceWidget(), chart.priceChart(), "widened"), 1u);
+    savePictures("timeline-trading-lines-after-a-far-quote");
+}
+
 }  // namespace
 }  // namespace fc::tradelines
 
