@@ -335,6 +335,25 @@ protected:
         ScreenFixture::context().env().setUserInfo(std::make_shared<const UserInfo>(user));
         return lines;
     }
+    // A kind of drawing picked on the drawing bar, then its points tapped on the canvas.
+    void draw(DrawLineAnalysisButtonsView& bar, QWidget& canvas, const char* kind,
+              const std::vector<QPoint>& taps) {
+        driver().tap(bar.cell(0));
+        driver().tap(driver().byText(kind));
+        for (const QPoint& at : taps) driver().tap(&canvas, at);
+        processUntilIdle();
+    }
+    // The K-line page of a detail opened under the menu, with its bars, in drawing mode.
+    KlineVC* openKLineToDraw() {
+        DetailsTabBarController& detail = openUnderTheMenu(DetailTab::kLine);
+        auto* kline = dynamic_cast<KlineVC*>(detail.screens()[2].get());
+        if (!kline || !until([&] {
+                return !kline->bars().inFlight() && !kline->kLineView()->models().empty();
+            }))
+            return nullptr;
+        startAnalysis(*kline);
+        return kline->drawAnalysisView().analysisView()->isVisible() ? kline : nullptr;
+    }
     // ≡ of the page in view, then 画线分析 in the menu.
     void startAnalysis(BaseVC& page) {
         driver().tap(page.btnsNav()->btns().at(NavButtonType::set));
@@ -508,12 +527,7 @@ TEST_F(DetailMenuTest, ThePanelHidesTheDrawnAnalysisLinesWhileTheStoredSettingSt
         const char* kind;
         std::vector<QPoint> taps;
     } drawings[] = {{"水平线", {{w / 2, h / 4}}}, {"趋势线", {{w / 4, h / 2}, {w * 3 / 4, h / 3}}}};
-    for (const auto& drawing : drawings) {
-        driver().tap(bar.cell(0));
-        driver().tap(driver().byText(drawing.kind));
-        for (const QPoint& at : drawing.taps) driver().tap(&canvas, at);
-        processUntilIdle();
-    }
+    for (const auto& drawing : drawings) draw(bar, canvas, drawing.kind, drawing.taps);
     ASSERT_EQ(lines->lines().size(), 2u);
     ASSERT_EQ(canvas.layers().size(), 2u);
     // The tool bar lies over the chart, clear of the quote strip under it.
@@ -744,12 +758,7 @@ TEST_F(DetailMenuTest, KLineLinesStayOnTheCrossHairsBarAndPriceThroughTabsResize
     startAnalysis(*kline);
     DrawLineAnalysisButtonsView& bar = *kline->drawAnalysisView().analysisView();
     ASSERT_TRUE(bar.isVisible());
-    for (const auto& drawing : drawings) {
-        driver().tap(bar.cell(0));
-        driver().tap(driver().byText(drawing.kind));
-        for (const QPoint& at : drawing.taps) driver().tap(&canvas, at);
-        processUntilIdle();
-    }
+    for (const auto& drawing : drawings) draw(bar, canvas, drawing.kind, drawing.taps);
     ASSERT_EQ(lines->lines().size(), 3u);
     // Stored at the cross-hair's bar and price; the horizontal line is labelled as it reads.
     for (std::size_t i = 0; i < 3; ++i) {
@@ -915,22 +924,14 @@ TEST_F(DetailMenuTest, KLineLinesStayOnTheCrossHairsBarAndPriceThroughTabsResize
 TEST_F(DetailMenuTest, KLineLabelsStayInsideTheChartBesideTheirLines) {
     ASSERT_TRUE(loadTradingCalendar());
     auto lines = loginWithLines();
-    DetailsTabBarController& detail = openUnderTheMenu(DetailTab::kLine);
-    auto* kline = dynamic_cast<KlineVC*>(detail.screens()[2].get());
+    KlineVC* kline = openKLineToDraw();
     ASSERT_TRUE(kline);
-    ASSERT_TRUE(
-        until([&] { return !kline->bars().inFlight() && !kline->kLineView()->models().empty(); }));
-    startAnalysis(*kline);
     DrawLineAnalysisButtonsView& bar = *kline->drawAnalysisView().analysisView();
     DrawAnalysisCanvas& canvas = *kline->drawAnalysisView().canvas();
-    ASSERT_TRUE(bar.isVisible());
     const double top = canvas.safeTop, bottom = canvas.height() - canvas.safeBottom;
     const int w = canvas.width();
     auto draw = [&](const char* kind, const std::vector<QPoint>& taps) {
-        driver().tap(bar.cell(0));
-        driver().tap(driver().byText(kind));
-        for (const QPoint& at : taps) driver().tap(&canvas, at);
-        processUntilIdle();
+        DetailMenuTest::draw(bar, canvas, kind, taps);
     };
     const int nearTop = static_cast<int>(std::ceil(top)) + 4;
     draw("水平线", {QPoint(w / 2, nearTop)});
@@ -968,25 +969,17 @@ TEST_F(DetailMenuTest, KLineLabelsStayInsideTheChartBesideTheirLines) {
 TEST_F(DetailMenuTest, ABrokenLineTakesEveryTapAndIsKeptWhenSavedWithTwoPointsOrMore) {
     ASSERT_TRUE(loadTradingCalendar());
     auto lines = loginWithLines();
-    DetailsTabBarController& detail = openUnderTheMenu(DetailTab::kLine);
-    auto* kline = dynamic_cast<KlineVC*>(detail.screens()[2].get());
+    KlineVC* kline = openKLineToDraw();
     ASSERT_TRUE(kline);
-    ASSERT_TRUE(
-        until([&] { return !kline->bars().inFlight() && !kline->kLineView()->models().empty(); }));
-    startAnalysis(*kline);
     DrawLineAnalysisButtonsView& bar = *kline->drawAnalysisView().analysisView();
     DrawAnalysisCanvas& canvas = *kline->drawAnalysisView().canvas();
-    ASSERT_TRUE(bar.isVisible());
     const int w = canvas.width();
     const double from = canvas.safeTop + 10, to = canvas.height() * 0.55;
     auto place = [&](double fx, double fy) {
         return QPoint(static_cast<int>(fx * w), static_cast<int>(from + fy * (to - from)));
     };
     auto draw = [&](const char* kind, const std::vector<QPoint>& taps) {
-        driver().tap(bar.cell(0));
-        driver().tap(driver().byText(kind));
-        for (const QPoint& at : taps) driver().tap(&canvas, at);
-        processUntilIdle();
+        DetailMenuTest::draw(bar, canvas, kind, taps);
     };
     auto storedRow = [&](const std::string& id) -> std::optional<DrawLineAnalysisBody> {
         for (auto& row : DrawLineAnalysisModel::query(std::nullopt, db))
