@@ -140,9 +140,7 @@ void KlineVC::setupUI() {
     // The analysis and trading lines stay on their bars and prices whatever moves the chart's
     // scale.
     views_->kline->rescaled = [this, alive] {
-        if (alive.expired()) return;
-        placeAnalysisLines();
-        followTradingLines();
+        if (!alive.expired()) followChartScale();
     };
 }
 
@@ -183,33 +181,23 @@ void KlineVC::layoutDrawingOverlays() {
         canvas->setGeometry(0, 0, chart.width(), chart.height());
     const int chartBottom = views_->kline->mapTo(container, QPoint(0, views_->kline->height())).y();
     drawAnalysisView_->updateFrame(chart, chartBottom);
-    placeAnalysisLines();
-    followTradingLines();
+    followChartScale();
 }
 
-void KlineVC::placeAnalysisLines() {
-    if (!views_->kline || !drawAnalysisView_) return;
-    auto* canvas = drawAnalysisView_->canvas();
-    if (!canvas) return;
-    // The canvas lies on the main chart: its band is the chart's content, on the chart's axis.
+void KlineVC::followChartScale() {
+    if (!views_->kline || !drawView_ || !drawAnalysisView_) return;
+    // Both canvases lie on the main chart: their band is the chart's content, on its axis.
     const auto& chart = views_->kline->mainChart();
     const auto& port = chart.viewPortHandler();
     const auto& axis = chart.leftAxis();
-    canvas->followScale(port.contentTop(), port.offsetBottom(), axis.axisMinimum(),
-                        axis.axisMaximum());
-}
-
-void KlineVC::followTradingLines() {
-    if (!views_->kline || !drawView_) return;
-    DrawCanvas* canvas = drawView_->canvas();
-    if (!canvas) return;
-    // Like the analysis lines, the trading lines lie on the chart's content, on its axis.
-    const auto& chart = views_->kline->mainChart();
-    const auto& port = chart.viewPortHandler();
-    const auto& axis = chart.leftAxis();
-    const auto& quote = views_->kline->quote();
-    canvas->followScale(port.contentTop(), port.offsetBottom(), axis.axisMinimum(),
-                        axis.axisMaximum(), quote ? quote->lp : 0);
+    if (auto* canvas = drawAnalysisView_->canvas())
+        canvas->followScale(port.contentTop(), port.offsetBottom(), axis.axisMinimum(),
+                            axis.axisMaximum());
+    if (DrawCanvas* canvas = drawView_->canvas()) {
+        const auto& quote = views_->kline->quote();
+        canvas->followScale(port.contentTop(), port.offsetBottom(), axis.axisMinimum(),
+                            axis.axisMaximum(), quote ? quote->lp : 0);
+    }
 }
 
 void KlineVC::rebuildDrawnLines(bool reset) {
@@ -229,7 +217,7 @@ void KlineVC::rebuildDrawnLines(bool reset) {
         canvas->centerPrice = lp;
         if (reset) canvas->removePointViews();
     }
-    placeAnalysisLines();
+    followChartScale();
     drawAnalysisView_->reloadLines(reset);
 }
 

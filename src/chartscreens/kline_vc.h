@@ -119,10 +119,9 @@ private:
     void layoutDrawingOverlays();
     // The overlays over the chart's price range now; `reset` drops their selected lines.
     void rebuildDrawnLines(bool reset);
-    // The analysis lines on the main chart's scale as it is now.
-    void placeAnalysisLines();
-    // The trading lines follow the main chart's price range.
-    void followTradingLines();
+    // Moves the lines of both overlays in place onto the main chart's content and axis as they
+    // are now.
+    void followChartScale();
     template <class T>
     std::shared_ptr<T> self() {
         return std::static_pointer_cast<T>(std::static_pointer_cast<KlineVC>(shared_from_this()));

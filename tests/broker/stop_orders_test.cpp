@@ -711,15 +711,8 @@ TEST_F(StopOrders, FinishedStopsNeverStopANewOne) {
     ASSERT_EQ(pushed("3004", oldest).size(), 1u);
     EXPECT_EQ(pushed("3004", oldest)[0].at("state"), 3);
     const Tick now = tickAt(code, kOpen);
-    const auto saved = post(kAddStop,
-                            {{"contractId", code},
-                             {"direction", "B"},
-                             {"latestPrice", now.last},
-                             {"timeConditionType", 0},
-                             {"volume", 1},
-                             {"triggerLossPrice", now.last - 100 * tickSize(code)},
-                             {"triggerProfitPrice", 0}},
-                            token);
+    const auto saved =
+        post(kAddStop, longStop(code, now.last, now.last - 100 * tickSize(code)), token);
     EXPECT_EQ(saved.at("errorCode"), 0) << saved;
     EXPECT_EQ(waiting(), 2);
     EXPECT_EQ(ledger().stopLosses.size(), 1000u);
@@ -813,15 +806,7 @@ TEST_F(StopOrders, AStopWithNothingToCloseIsRefused) {
         for (const auto& [dir, offset] : c.orders)
             ASSERT_EQ(open(code, dir, 1, token, {{"openOffset", offset}}).at("errorCode"), 0);
         const Tick now = tickAt(code, kOpen);
-        const auto answer = post(kAddStop,
-                                 {{"contractId", code},
-                                  {"direction", "B"},
-                                  {"latestPrice", now.last},
-                                  {"timeConditionType", 0},
-                                  {"volume", 1},
-                                  {"triggerLossPrice", now.last - 10 * tick},
-                                  {"triggerProfitPrice", 0}},
-                                 token);
+        const auto answer = post(kAddStop, longStop(code, now.last, now.last - 10 * tick), token);
         EXPECT_EQ(answer.at("errorCode"), c.accepted ? 0 : 1) << answer;
         if (!c.accepted) {
             EXPECT_EQ(answer.at("message"), "持仓不存在");
@@ -857,15 +842,7 @@ TEST_F(StopOrders, StopsOfLotsHeldByAWaitingCloseWaitForIt) {
     ASSERT_GT(highAt, lowAt);
     ASSERT_GT(lowAt, kOpen);
     auto stop = [&] {
-        auto answer = post(kAddStop,
-                           {{"contractId", code},
-                            {"direction", "B"},
-                            {"latestPrice", now.last},
-                            {"timeConditionType", 0},
-                            {"volume", 1},
-                            {"triggerLossPrice", low},
-                            {"triggerProfitPrice", 0}},
-                           token);
+        auto answer = post(kAddStop, longStop(code, now.last, low), token);
         EXPECT_EQ(answer.at("errorCode"), 0) << answer;
         return answer.at("data").at("orderId");
     };
@@ -971,15 +948,7 @@ TEST_F(StopOrders, OneAccountCannotTouchAnothersStops) {
     const double tick = tickSize(code);
     open(code, "B", 1, token);
     const Tick now = tickAt(code, kOpen);
-    const auto made = post(kAddStop,
-                           {{"contractId", code},
-                            {"direction", "B"},
-                            {"latestPrice", now.last},
-                            {"timeConditionType", 0},
-                            {"volume", 1},
-                            {"triggerLossPrice", now.last - 10 * tick},
-                            {"triggerProfitPrice", 0}},
-                           token);
+    const auto made = post(kAddStop, longStop(code, now.last, now.last - 10 * tick), token);
     ASSERT_EQ(made.at("errorCode"), 0);
     const auto id = made.at("data").at("orderId");
     const std::string other = logIn(1);
