@@ -65,6 +65,12 @@ Error makeError(DecodeErrorKind kind, std::string_view context) {
     return Error{std::string(kErrorDomain), static_cast<int>(kind), std::move(message)};
 }
 
+Value wholeOrDecimal(double number) {
+    if (std::trunc(number) == number && std::abs(number) < 9e15)
+        return static_cast<std::int64_t>(number);
+    return number;
+}
+
 bool isTypeMismatch(const Error& e) {
     return e.domain == kErrorDomain && e.code == static_cast<int>(DecodeErrorKind::typeMismatch);
 }

@@ -172,6 +172,9 @@ Value encode(const T& v) {
     return Coder<T>::encode(v);
 }
 
+// A number as it is sent: a whole one as an integer (3512, not 3.512E3), any other as a double.
+Value wholeOrDecimal(double number);
+
 template <>
 struct Coder<std::string> {
     static Result<std::string> decode(const Value& v);

@@ -1,21 +1,8 @@
 #include "model/condition_order_payload.h"
 
-#include <cmath>
-
 #include "model/decimal_text.h"
 
 namespace fc {
-
-namespace {
-
-// A price text as a JSON number: whole numbers as integers, others as they read.
-json::Value priceNumber(const std::string& text) {
-    const double d = decimalOrZero(text).toDouble();
-    if (std::trunc(d) == d && std::abs(d) < 9e15) return static_cast<std::int64_t>(d);
-    return d;
-}
-
-}  // namespace
 
 json::Object ConditionOrderPayload::body() const {
     json::Value value = json::encode(*this);
@@ -25,8 +12,10 @@ json::Object ConditionOrderPayload::body() const {
     for (const char* key : {"triggerCondition", "timeConditionType", "dealTimeConditionType"}) {
         if (auto* v = o.if_contains(key); v && v->is_int64()) *v = std::to_string(v->get_int64());
     }
-    o["dealLossTriggerPrice"] = priceNumber(dealLossTriggerPrice);
-    o["dealProfitTriggerPrice"] = priceNumber(dealProfitTriggerPrice);
+    o["dealLossTriggerPrice"] =
+        json::wholeOrDecimal(decimalOrZero(dealLossTriggerPrice).toDouble());
+    o["dealProfitTriggerPrice"] =
+        json::wholeOrDecimal(decimalOrZero(dealProfitTriggerPrice).toDouble());
     return o;
 }
 

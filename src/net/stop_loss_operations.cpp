@@ -1,7 +1,6 @@
 #include "net/stop_loss_operations.h"
 
 #include <boost/json/serialize.hpp>
-#include <cmath>
 #include <utility>
 
 #include "base/json_codec.h"
@@ -16,13 +15,6 @@
 namespace fc {
 namespace {
 
-// A price as a JSON number: whole numbers as integers.
-boost::json::value priceNumber(double price) {
-    if (std::trunc(price) == price && std::abs(price) < 9e15)
-        return static_cast<std::int64_t>(price);
-    return price;
-}
-
 boost::json::object changeParameters(const StopLossChange& change) {
     boost::json::object body;
     body["orderId"] = change.orderId;
@@ -33,7 +25,7 @@ boost::json::object changeParameters(const StopLossChange& change) {
         body["timeConditionType"] = perpetual ? 2 : 0;
     }
     if (change.latestPriceNumber) {
-        body["latestPrice"] = priceNumber(*change.latestPriceNumber);
+        body["latestPrice"] = json::wholeOrDecimal(*change.latestPriceNumber);
     } else {
         body["latestPrice"] = change.latestPrice;
     }
@@ -49,7 +41,7 @@ boost::json::object creationParameters(const StopLossCreation& c) {
     body["contractId"] = c.contractId;
     body["direction"] = json::encode(c.direction);
     if (c.latestPriceNumber) {
-        body["latestPrice"] = priceNumber(*c.latestPriceNumber);
+        body["latestPrice"] = json::wholeOrDecimal(*c.latestPriceNumber);
     } else {
         body["latestPrice"] = c.latestPrice;
     }

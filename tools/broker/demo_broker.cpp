@@ -3,10 +3,11 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+
+#include "base/json_codec.h"
 
 namespace broker {
 
@@ -171,13 +172,8 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
         commit(pushes);
         // The server time of a market running faster than the machine's clock says its rate,
         // so that the app's clock keeps the market's pace; at 1x the answer is a real server's.
-        if (answer && speed != 1 && r.path == "/getServerTime") {
-            // A whole rate as a whole number: 60, not 6E1.
-            if (speed == std::floor(speed))
-                answer->extra["clockRate"] = static_cast<std::int64_t>(speed);
-            else
-                answer->extra["clockRate"] = speed;
-        }
+        if (answer && speed != 1 && r.path == "/getServerTime")
+            answer->extra["clockRate"] = fc::json::wholeOrDecimal(speed);
         return answer;
     });
     // A run log is taken for a user who is logged in, from where that login was made or used:
