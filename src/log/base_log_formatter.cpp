@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "intl/stamp_text.h"
+
 namespace fc {
 namespace {
 
@@ -24,13 +26,12 @@ std::string_view letter(spdlog::level::level_enum level) {
 
 }  // namespace
 
-BaseLogFormatter::BaseLogFormatter(ClockFunction clock)
-    : clock_(std::move(clock)), dateFormatter_("yyyy-MM-dd HH:mm:ss.SSS") {}
+BaseLogFormatter::BaseLogFormatter(ClockFunction clock) : clock_(std::move(clock)) {}
 
 std::string BaseLogFormatter::formatLogMessage(spdlog::level::level_enum level,
                                                std::string_view text) const {
     lastStamp_ = std::max(lastStamp_, clock_());
-    std::string line = dateFormatter_.format(lastStamp_);
+    std::string line = marketStampText(lastStamp_);
     line += " [";
     line += letter(level);
     line += "] ";

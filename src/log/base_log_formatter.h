@@ -3,11 +3,11 @@
 #include <spdlog/formatter.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/app_clock.h"
-#include "intl/date_text.h"
 
 namespace fc {
 
@@ -30,7 +30,6 @@ public:
 
 private:
     ClockFunction clock_;
-    DateFormatter dateFormatter_;
     mutable TimePoint lastStamp_ = TimePoint::min();
 };
 
