@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "base/app_events.h"
 #include "charts/kline_minute_type_manager.h"
 #include "charts/stock_info_view.h"
 #include "chartscreens/kline_cycle_behavior.h"
@@ -14,12 +15,15 @@
 #include "intl/date_text.h"
 #include "log/log.h"
 #include "model/contract_cell_model.h"
+#include "model/data_cache.h"
 #include "shell/app_context.h"
 #include "shell/horizontal_swipe_behavior.h"
 #include "shell/nav_action_behavior.h"
 #include "shell/navigation_state.h"
 #include "shell/router.h"
 #include "shell/routes.h"
+#include "shell/toasts.h"
+#include "shell/utils.h"
 #include "store/global.h"
 #include "store/market.h"
 #include "store/pref.h"

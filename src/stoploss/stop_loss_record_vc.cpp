@@ -14,6 +14,7 @@
 #include "ui/layout_builder.h"
 #include "ui/named_image.h"
 #include "ui/safe_area.h"
+#include "ui/text_metrics.h"
 
 namespace fc::stoploss {
 namespace {
