@@ -77,7 +77,8 @@ TEST_F(CircleMenuFixture, EqualSlicesForTheItemsThenClearForTrendAndSettingAlway
     EXPECT_EQ(*cycleMenu->pieRect(), QRectF(70, 120, 250, 250));
     delete cycleMenu;
 
-    auto* trend =
+    // Held in a guard: the tap below deletes the menu.
+    QPointer<CircleMenuView> trend =
         new CircleMenuView("主图指标", 1, "trend",
                            indicators({IndicatorType::MA, IndicatorType::EXPMA, IndicatorType::SAR,
                                        IndicatorType::BOLL, IndicatorType::PUBU}),
