@@ -1,28 +1,35 @@
 // The K-line page under live quotes: one quote batch from the hub (five quotes of the page's
 // contract, as one 0.2 s batch brings) merged into the newest of 1,000 bars, the indicators
 // computed again (MA 5/10/20 on the main chart, the volume bars, MACD), and the page's chart
-// repainted at a phone's pixel size (1170 × 2532). The budget is 8 ms.
+// repainted at a phone's pixel size (1170 × 2532). The budget is 8 ms. And the page's
+// once-a-second tick over a year of trading days, in a session and with the market closed.
 
 #include <QtGui/qimage.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/app_clock.h"
 #include "bench_app.h"
 #include "bench_bars.h"
 #include "bench_scratch.h"
 #include "charts/kline_view.h"
 #include "chartscreens/kline_vc.h"
+#include "intl/date_text.h"
 #include "model/contract_cell_model.h"
 #include "platform/main_loop.h"
 #include "shell/app_context.h"
 #include "shell/navigation_state.h"
 #include "shell/toasts.h"
 #include "shell/utils.h"
+#include "store/global.h"
 #include "ui/window.h"
 
 namespace {
@@ -41,25 +48,36 @@ struct History : fc::KLineHistoryOperations {
     }
 };
 
-void BM_KLinePageQuoteBatch(benchmark::State& state) {
-    fc::DB db(scratch("kline.sqlite3"));
-    bench::OfflineLinks links;
-    auto contract = std::make_shared<fc::ContractModel>();
-    contract->contractCode = "rb2705";
-    contract->contractName = "螺纹钢2705";
-    contract->productCode = "rb";
-    fc::ShellEnv::navigation().setCurrentContract(
-        std::make_shared<fc::ContractCellModel>(contract, false));
+// The K-line page of rb2705 in one-minute bars, shown in a window.
+struct Page {
+    Page() {
+        auto contract = std::make_shared<fc::ContractModel>();
+        contract->contractCode = "rb2705";
+        contract->contractName = "螺纹钢2705";
+        contract->productCode = "rb";
+        fc::ShellEnv::navigation().setCurrentContract(
+            std::make_shared<fc::ContractCellModel>(contract, false));
+        window.setRootScreen(page);
+        window.show();
+        platform::MainLoop::shared().poll();
+        page->selectCycle(false);
+        platform::MainLoop::shared().poll();
+    }
+    ~Page() { window.setRootScreen(nullptr); }
 
+    fc::DB db{scratch("kline.sqlite3")};
+    bench::OfflineLinks links;
     fc::Toasts toasts;
-    fc::AppContext context(bench::appServices(db, links, toasts));
+    fc::AppContext context{bench::appServices(db, links, toasts)};
     ui::Window window;
-    auto page = ui::Screen::make<fc::KlineVC>(context, std::make_shared<History>());
-    window.setRootScreen(page);
-    window.show();
-    platform::MainLoop::shared().poll();
-    page->selectCycle(false);
-    platform::MainLoop::shared().poll();
+    std::shared_ptr<fc::KlineVC> page =
+        ui::Screen::make<fc::KlineVC>(context, std::make_shared<History>());
+};
+
+void BM_KLinePageQuoteBatch(benchmark::State& state) {
+    Page shown;
+    auto& page = shown.page;
+    auto& links = shown.links;
     fc::KLineView& view = *page->kLineView();
     view.setIndicators(fc::IndicatorChoice{fc::IndicatorType::MA, {5, 10, 20}},
                        fc::IndicatorChoice{fc::IndicatorType::CJL, {}},
@@ -97,8 +115,57 @@ void BM_KLinePageQuoteBatch(benchmark::State& state) {
         state.SkipWithError("the quotes did not reach the newest bar");
     }
     state.counters["bars"] = static_cast<double>(view.models().size());
-    window.setRootScreen(nullptr);
 }
 BENCHMARK(BM_KLinePageQuoteBatch)->Unit(benchmark::kMillisecond);
+
+// The weekdays of 2026 as trading days of rb, newest first, each with a night session the
+// evening before, two morning sessions and an afternoon one.
+fc::TradingCalendar yearOfTradingDays() {
+    using namespace std::chrono;
+    std::vector<fc::CalendarBody> list;
+    std::string eve = "2025-12-31";
+    for (sys_days d = 2026y / January / 1; d <= sys_days{2026y / December / 31}; d += days{1}) {
+        const weekday w{d};
+        if (w == Saturday || w == Sunday) continue;
+        const year_month_day date{d};
+        char text[11];
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(date.year()), unsigned(date.month()),
+                      unsigned(date.day()));
+        const std::string day = text;
+        fc::CalendarBody body;
+        body.nowDate = day;
+        body.frameList = std::vector<fc::FrameListBody>{{eve + " 21:00:00", eve + " 23:00:00"},
+                                                        {day + " 09:00:00", day + " 10:15:00"},
+                                                        {day + " 10:30:00", day + " 11:30:00"},
+                                                        {day + " 13:30:00", day + " 15:00:00"}};
+        body.startDateTime = eve + " 21:00:00";
+        body.endDateTime = day + " 15:00:00";
+        list.push_back(std::move(body));
+        eve = day;
+    }
+    std::reverse(list.begin(), list.end());
+    return {{"rb", list}};
+}
+
+// One tick of the page's once-a-second ticker at 10:00:30 in the morning session (0) or at 19:00
+// with the market closed (1).
+void BM_KLinePageTick(benchmark::State& state) {
+    const char* now = state.range(0) == 0 ? "2026-12-15 10:00:30" : "2026-12-15 19:00:00";
+    static fc::TimePoint clock;
+    clock = *fc::dateFromString("yyyy-MM-dd HH:mm:ss", now);
+    fc::installAppNowSource([] { return clock; });
+    fc::Global::tradingCalendar() = yearOfTradingDays();
+    {
+        Page shown;
+        if (shown.page->kLineView()->models().empty()) {
+            state.SkipWithError("the page shows no bars");
+        } else {
+            for (auto _ : state) shown.page->fire();
+        }
+    }
+    fc::Global::tradingCalendar().reset();
+    fc::installAppNowSource(nullptr);
+}
+BENCHMARK(BM_KLinePageTick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The quote board under a full market: the home list's main-loop time per refresh batch with
-// 500 contracts quoting twice a second, and the contract search per keystroke over 10,000
-// contracts.
+// 500 contracts quoting twice a second, the contract search per keystroke over 10,000
+// contracts, and one line of the log as the app writes it.
 
 #include <QtGui/qimage.h>
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 
 #include "bench_app.h"
 #include "bench_scratch.h"
+#include "log/base_log_formatter.h"
 #include "model/contract_model.h"
 #include "model/exchange_model.h"
 #include "model/reference_tables.h"
@@ -98,5 +99,15 @@ void BM_SearchKeystroke(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+
+// One info line laid out for the log file: its stamp, level and message.
+void BM_LogLine(benchmark::State& state) {
+    fc::BaseLogFormatter formatter;
+    for (auto _ : state) {
+        auto line = formatter.formatLogMessage(spdlog::level::info, "[QUOTE] 250 quotes merged");
+        benchmark::DoNotOptimize(line.data());
+    }
+}
+BENCHMARK(BM_LogLine);
 
 }  // namespace

@@ -110,7 +110,8 @@ endfunction()
 
 # fc_benchmark(<name> <source> [UI] [OWN_MAIN] DEPS <targets>... [TEST_ARGS <args>...])
 # A Google Benchmark program; CTest also runs it once, briefly (with TEST_ARGS), so that it keeps
-# working, and it fails when a benchmark stops on an error (bench/bench_run.h). UI: it works on
+# working, and it fails when a benchmark stops on an error (bench/bench_run.h) or leaves files
+# behind. UI: it works on
 # screens, and its main makes the application object first. OWN_MAIN: the source has its own main
 # (which runs the benchmarks with bench::runBenchmarks).
 function(fc_benchmark name source)
@@ -124,7 +125,17 @@ function(fc_benchmark name source)
     else()
         target_link_libraries(${name} PRIVATE ${ARG_DEPS} fc_bench_main)
     endif()
-    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01 ${ARG_TEST_ARGS})
+    fc_bench_test(${name} ${name} --benchmark_min_time=0.01 ${ARG_TEST_ARGS})
+endfunction()
+
+# fc_bench_test(<name> <program> <args>...)
+# The CTest run of a benchmark program: it must succeed and leave nothing in the temporary
+# directory, which is a folder of the test's own (see cmake/run_in_own_temp.cmake).
+function(fc_bench_test name program)
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_COMMAND} -DTEMP=${CMAKE_CURRENT_BINARY_DIR}/${name}.tmp -P
+                     ${PROJECT_SOURCE_DIR}/cmake/run_in_own_temp.cmake -- $<TARGET_FILE:${program}>
+                     ${ARGN})
     fc_long_test(${name})
 endfunction()
 
