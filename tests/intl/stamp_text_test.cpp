@@ -30,13 +30,12 @@ std::string byFormatter(TimePoint t) {
 // ends of a TimePoint's range, and at random times, in whatever order the times come.
 TEST(MarketStampTest, WritesTheFormattersTextForEveryTime) {
     std::vector<TimePoint> times;
-    for (const char* text : {"2026-12-15 09:00:00.000", "2024-02-29 23:59:59.999",
-                              "2024-03-01 00:00:00.000", "1999-12-31 23:59:59.999",
-                              "2000-01-01 00:00:00.000", "1970-01-01 08:00:00.000",
-                              "1970-01-01 07:59:59.999", "1900-02-28 12:00:00.000",
-                              "1901-01-01 00:00:00.000", "1986-05-04 01:59:59.999",
-                              "1986-05-04 03:00:00.000", "1986-09-14 01:59:59.999",
-                              "1986-09-14 01:00:00.000", "1991-09-15 01:30:00.000"}) {
+    for (const char* text :
+         {"2026-12-15 09:00:00.000", "2024-02-29 23:59:59.999", "2024-03-01 00:00:00.000",
+          "1999-12-31 23:59:59.999", "2000-01-01 00:00:00.000", "1970-01-01 08:00:00.000",
+          "1970-01-01 07:59:59.999", "1900-02-28 12:00:00.000", "1901-01-01 00:00:00.000",
+          "1986-05-04 01:59:59.999", "1986-05-04 03:00:00.000", "1986-09-14 01:59:59.999",
+          "1986-09-14 01:00:00.000", "1991-09-15 01:30:00.000"}) {
         auto t = dateFromString("yyyy-MM-dd HH:mm:ss.SSS", text);
         ASSERT_TRUE(t) << text;
         const std::int64_t steps[] = {-kSecond, -1'000'000, -500,    -1,      0,      1,
@@ -56,8 +55,8 @@ TEST(MarketStampTest, WritesTheFormattersTextForEveryTime) {
         times.push_back(*summers + std::chrono::hours{hour} + nanoseconds{hour * 1'234'567});
     }
     std::mt19937_64 random(20261215);
-    std::uniform_int_distribution<std::int64_t> anyTime(TimePoint::min().time_since_epoch().count(),
-                                                        TimePoint::max().time_since_epoch().count());
+    std::uniform_int_distribution<std::int64_t> anyTime(
+        TimePoint::min().time_since_epoch().count(), TimePoint::max().time_since_epoch().count());
     for (int i = 0; i < 3'000; ++i) times.push_back(at(anyTime(random)));
 
     for (TimePoint t : times) {
