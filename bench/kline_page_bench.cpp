@@ -128,7 +128,7 @@ fc::TradingCalendar yearOfTradingDays() {
         const weekday w{d};
         if (w == Saturday || w == Sunday) continue;
         const year_month_day date{d};
-        char text[11];
+        char text[16];
         std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(date.year()), unsigned(date.month()),
                       unsigned(date.day()));
         const std::string day = text;
