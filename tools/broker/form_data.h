@@ -50,9 +50,9 @@ private:
     // Moves the delimiter's match on by `c`: whether it is now whole.
     bool delimiterMatched(char c);
 
-    std::string delimiter_;  // CRLF, two dashes and the boundary
+    std::string delimiter_;              // CRLF, two dashes and the boundary
     std::vector<std::size_t> fallback_;  // the delimiter's longest proper border, by prefix
-    std::size_t matched_ = 2;  // a body may open with the delimiter without its CRLF
+    std::size_t matched_ = 2;            // a body may open with the delimiter without its CRLF
     std::string name_;
     State state_ = State::preamble;
     std::size_t looked_ = 0;
