@@ -850,6 +850,10 @@ TEST_F(LoggedIn, RealNameAndBankCardFieldsAreCheckedForWhatTheyAre) {
         {"realName", "张\uFDD0", "真实姓名无效"},
         {"realName", "张\uE000", "真实姓名无效"},
         {"realName", "\u0301\u0308", "真实姓名无效"},
+        // Symbols drawn as nothing or as a stand-in are nothing to see either.
+        {"realName", "\u2800\u2800\u2800", "真实姓名无效"},
+        {"realName", "\uFFFC\uFFFC", "真实姓名无效"},
+        {"realName", "\uFFFD \u2800", "真实姓名无效"},
         {"idCard", "110105194912310021", "身份信息无效"},
         {"idCard", "11010519491231002\x01", "身份信息无效"},
         {"idCard", "1101051949123100", "身份信息无效"},
@@ -912,6 +916,8 @@ TEST_F(LoggedIn, RealNameAndBankCardFieldsAreCheckedForWhatTheyAre) {
         {"bankName", "工商\u202E行银", "所属银行无效"},
         {"bankBranch", "西湖\u200B支行", "开户支行无效"},
         {"bankBranch", "\u3000 ", "开户支行无效"},
+        {"bankName", "\u2800", "所属银行无效"},
+        {"bankBranch", "\uFFFC", "开户支行无效"},
     };
     for (const auto& c : cards) {
         json::object body = card;
@@ -966,6 +972,14 @@ std::string noisyRows(std::uint32_t width, std::uint32_t height) {
     return rows;
 }
 
+// The PNG with `padding` bytes of image data added before its end chunk (after the compressed
+// stream's end), or after it.
+std::string paddedPng(const std::string& png, std::size_t padding, bool afterTheEnd) {
+    const std::string end = png.substr(png.size() - 12);
+    const std::string pad = pngChunk("IDAT", std::string(padding, '\0'));
+    return png.substr(0, png.size() - 12) + (afterTheEnd ? end + pad : pad + end);
+}
+
 // The JPEG of kJpegBase64 with the size its frame header states.
 std::string jpegOfSize(std::uint32_t width, std::uint32_t height) {
     std::string bytes = *fc::base64DecodeToString(kJpegBase64);
@@ -988,6 +1002,11 @@ TEST(IdPhotos, AreBoundedBeforeTheyAreInflated) {
         {"png declaring far more than its data", png(9000, 9000, noisyRows(64, 64), 16, 6), false,
          0},
         {"png of nearly nothing", png(1000, 1000, std::string(1001 * 1000, '\0')), false, 0},
+        // Padding that its stream does not use counts for nothing.
+        {"png of nearly nothing padded after its stream",
+         paddedPng(png(1000, 1000, std::string(1001 * 1000, '\0')), 100100, false), false, 1001000},
+        {"png of nearly nothing padded after its end",
+         paddedPng(png(1000, 1000, std::string(1001 * 1000, '\0')), 100100, true), false, 0},
         // Its data inflate to 8 MiB, its header says 16 x 16: inflating stops past 272 bytes.
         {"png data past its size", png(16, 16, std::string(8 << 20, '\0')), false, 273},
         {"jpeg at the largest side", jpegOfSize(10000, 10000), true, 0},
@@ -1654,8 +1673,26 @@ TEST_F(EngineTest, TheMarketClockGoesOnFromTheSavedTime) {
     EXPECT_EQ(again.engine().now(), kStart + 2h);
 }
 
+// A broker that crashed goes on from the last second its market showed: each second is on disk
+// before a frame shows it.
+TEST_F(EngineTest, AfterACrashTheMarketGoesOnFromTheLastSecondItShowed) {
+    fc::testing::TempDir dir;
+    boost::asio::io_context ioc, restarted;
+    DemoOptions o;
+    o.manualClock = true;
+    o.start = kStart;
+    o.passwordIterations = 1000;
+    o.statePath = (dir.path() / "state.sqlite3").string();
+    DemoBroker crashed(ioc, o);
+    for (int frame = 0; frame < 50; ++frame) crashed.advance(500ms);
+    // Started on the file while the first never got to save on its way out.
+    DemoBroker again(restarted, o);
+    EXPECT_EQ(again.engine().now(), kStart + 25s);
+}
+
 // A broker told to start at the opening starts its market at the first second at or after its
-// start (or its saved time) at which a session is open, and gives that time as the server time.
+// start (or its saved time) at which the commodity futures trade, whatever the financial futures
+// do, and gives that time as the server time.
 TEST_F(EngineTest, AMarketStartedAtTheOpeningGoesOnFromTheNextSessionsFirstSecond) {
     fc::testing::TempDir dir;
     boost::asio::io_context ioc;
@@ -1684,8 +1721,12 @@ TEST_F(EngineTest, AMarketStartedAtTheOpeningGoesOnFromTheNextSessionsFirstSecon
         const char* when;
     } cases[] = {
         {kStart + 300ms, "2026-12-15 10:00:00:300", "in a session: at once"},
-        {at(2026y / December / 15, 12 * 60), "2026-12-15 13:00:00:000",
-         "at noon: the index futures' afternoon"},
+        {at(2026y / December / 15, 12 * 60), "2026-12-15 13:30:00:000",
+         "at noon: the commodities' afternoon, not the index futures' at 13:00"},
+        {at(2026y / December / 15, 10 * 60 + 20), "2026-12-15 10:30:00:000",
+         "in the commodities' morning break, while the index futures trade"},
+        {at(2026y / December / 15, 15 * 60 + 5), "2026-12-15 21:00:00:000",
+         "after the commodities' close, while the bond futures trade until 15:15"},
         {at(2026y / December / 14, 17 * 60), "2026-12-14 21:00:00:000",
          "in the evening: the night session"},
         {at(2026y / December / 14, 20 * 60 + 59) + 59500ms, "2026-12-14 21:00:00:000",

@@ -182,13 +182,14 @@ TEST_F(StopOrders, FiredStopsStayListedUntilTheSettlement) {
     for (auto t = kOpen + 1s; t < kOpen + 20min; t += 1s) low = std::min(low, tickAt(code, t).last);
     ASSERT_LT(low, now.last);
     const double tick = tickSize(code);
+    // Two lots of the long, the one lot of the short.
     auto stop = [&](const char* dir, double loss, double profit, int time) {
         auto answer = post(kAddStop,
                            {{"contractId", code},
                             {"direction", dir},
                             {"latestPrice", std::to_string(now.last)},
                             {"timeConditionType", time},
-                            {"volume", 2},
+                            {"volume", std::string_view(dir) == "B" ? 2 : 1},
                             {"triggerLossPrice", std::to_string(loss)},
                             {"triggerProfitPrice", std::to_string(profit)}},
                            token);
@@ -813,6 +814,40 @@ TEST_F(StopOrders, AStopWithNothingToCloseIsRefused) {
         }
         EXPECT_EQ(ledger().stopLosses.size(), c.accepted ? 1u : 0u);
     }
+}
+
+// A stop closes no more than the lots of its contract and side: one for more is refused, when
+// saved or changed; several stops may each cover the position.
+TEST_F(StopOrders, AStopForMoreLotsThanHeldIsRefused) {
+    const std::string code = "rb2702";
+    const double tick = tickSize(code);
+    ASSERT_EQ(open(code, "B", 1, token).at("errorCode"), 0);
+    ASSERT_EQ(open(code, "S", 3, token).at("errorCode"), 0);  // the other side's lots count not
+    const Tick now = tickAt(code, kOpen);
+    const auto stopOf = [&](std::int64_t lots) {
+        json::object body = longStop(code, now.last, now.last - 10 * tick);
+        body["volume"] = lots;
+        return post(kAddStop, body, token);
+    };
+    const struct {
+        std::int64_t lots;
+        bool taken;
+    } cases[] = {{2, false}, {25, false}, {1, true}, {1, true}};
+    for (const auto& c : cases) {
+        const auto answer = stopOf(c.lots);
+        EXPECT_EQ(answer.at("errorCode"), c.taken ? 0 : 1) << c.lots << " " << answer;
+        if (!c.taken) {
+            EXPECT_EQ(answer.at("message"), "可平仓位不足") << c.lots;
+        }
+    }
+    ASSERT_EQ(ledger().stopLosses.size(), 2u);
+
+    const std::string id = ledger().stopLosses.front().orderId;
+    auto change = post(kModifyStop, {{"orderId", id}, {"volume", 2}}, token);
+    EXPECT_EQ(change.at("message"), "可平仓位不足") << change;
+    EXPECT_EQ(ledger().stopLosses.front().volume, 1);
+    change = post(kModifyStop, {{"orderId", id}, {"volume", 1}}, token);
+    EXPECT_EQ(change.at("errorCode"), 0) << change;
 }
 
 // The stops of lots that the user's own waiting close holds do not fire into a refused close:

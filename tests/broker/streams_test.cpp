@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <boost/json/serialize.hpp>
+#include <optional>
 
 #include "broker/demo_broker.h"
 #include "support/beast_client.h"
@@ -202,6 +203,40 @@ TEST(DemoBrokerClock, TheServerTimeOfAFasterMarketSaysItsRate) {
         else
             EXPECT_EQ(json::serialize(envelope.at("clockRate")), "60");
     }
+}
+
+// The clock rate given to the program is a plain decimal from a second an hour to an hour a
+// second; nothing else is read as a rate.
+TEST(DemoBrokerClock, TheRateIsAPlainDecimalWithinItsBounds) {
+    const struct {
+        const char* text;
+        std::optional<double> rate;
+    } cases[] = {
+        {"1", 1},
+        {"60", 60},
+        {"0.5", 0.5},
+        {"3600", 3600},
+        {"0.000278", 0.000278},
+        {"007.50", 7.5},
+        {"0.000277", std::nullopt},  // below 1/3600
+        {"3600.001", std::nullopt},
+        {"0", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1e-300", std::nullopt},
+        {"1e3", std::nullopt},
+        {"-5", std::nullopt},
+        {"+5", std::nullopt},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"", std::nullopt},
+        {".5", std::nullopt},
+        {"5.", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1.2.3", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parseSpeed(c.text), c.rate) << '"' << c.text << '"';
 }
 
 // A closed market is quiet: in the midday break each subscription gets the standing quote once,

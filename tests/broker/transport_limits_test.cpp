@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "broker/demo_broker.h"
+#include "broker/form_data.h"
 #include "broker/self_signed.h"
 #include "support/beast_client.h"
 #include "support/temp_dir.h"
@@ -597,6 +598,75 @@ TEST(DemoBrokerState, UnfinishedUploadsHoldOnlyTheirOwnUsersSlots) {
         busy = broker.upload("127.0.0.2", accounts.at(1).loginName, zip) == 503u;
     EXPECT_TRUE(busy);
     EXPECT_EQ(broker.upload("127.0.0.1", accounts.at(0).loginName, zip), 200u);
+}
+
+// The login name is looked for as an upload's body arrives, each new byte once: for a body that
+// comes a byte at a time the work stays within twice its size, whether the name comes, never
+// comes, or the form goes wrong.
+TEST(BrokerUpload, TheNameOfAnUploadIsLookedForOnceABodyByte) {
+    const std::string boundary(kBoundary);
+    const std::string named = multipart(logParts("demo1"));
+    const std::string fileFirst = "--" + boundary +
+                                  "\r\nContent-Disposition: form-data; name=\"file\"; "
+                                  "filename=\"a.zip\"\r\n\r\n";
+    const struct {
+        const char* what;
+        std::string body;
+        std::optional<std::string> name;
+        bool hopeless;
+    } cases[] = {
+        {"after another part", named, "demo1", false},
+        {"first", multipart({{"loginName", "demo2", ""}, {"file", kEmptyZip, "a.zip"}}), "demo2",
+         false},
+        {"after a preamble", "preamble\r\n" + named, "demo1", false},
+        {"empty", multipart({{"loginName", "", ""}}), "", false},
+        {"behind 60 KiB of a file", fileFirst + std::string(60 << 10, '-'), std::nullopt, false},
+        {"never, the parts closed", multipart({{"platformName", "期货通", ""}}), std::nullopt,
+         true},
+        {"in a part without headers",
+         "--" + boundary + "\r\nloginName\r\n\r\ndemo1\r\n--" + boundary + "--\r\n", std::nullopt,
+         true},
+        {"in a part the next delimiter cuts",
+         fileFirst.substr(0, fileFirst.size() - 2) + "--" + boundary +
+             named.substr(boundary.size() + 2),
+         std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        LeadingField field(kBoundary, "loginName");
+        std::string arrived;
+        std::optional<std::string> found;
+        for (const char byte : c.body) {
+            arrived.push_back(byte);
+            if (!found) found = field.look(arrived);
+        }
+        EXPECT_EQ(found, c.name) << c.what;
+        EXPECT_EQ(field.hopeless(), c.hopeless) << c.what;
+        EXPECT_LE(field.work(), 2 * c.body.size()) << c.what;
+    }
+}
+
+// While an upload's body trickles in with no name, another client is answered.
+TEST(BrokerUpload, AnUploadWithoutANameHoldsNoOneElseUp) {
+    BrokerOnThread peer;
+    const unsigned short port = peer.broker.port();
+    const std::string body = "--" + std::string(kBoundary) +
+                             "\r\nContent-Disposition: form-data; name=\"file\"; "
+                             "filename=\"a.zip\"\r\n\r\n" +
+                             std::string(65 << 10, 'z');
+    PeerSocket upload("127.0.0.1", port);
+    upload.socket.set_option(tcp::no_delay(true));
+    upload.post("/uploadBehaviorLog", kFormType, body, 0);
+    auto trickle = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            asio::write(upload.socket, asio::buffer(&body[i], 1));
+    };
+    trickle(0, 32 << 10);
+    const Response time = peer.run(request(port, http::verb::post, "/getServerTime"));
+    EXPECT_EQ(time.result_int(), 200u);
+    trickle(32 << 10, body.size());
+    const Response refused = upload.answer();
+    EXPECT_EQ(refused.result_int(), 400u);
+    EXPECT_EQ(json::parse(refused.body()).at("message"), "上传内容不完整");
 }
 
 }  // namespace

@@ -991,6 +991,28 @@ TEST_F(StopLossRecordScreenTest, TheFormOfAPositionClosedMeanwhileSaysThereIsNot
     EXPECT_EQ(screen->ordersList()->model().rowCount(), 0);
 }
 
+// A stop for more lots than the position holds is refused by the broker, and the form says so.
+TEST_F(StopLossRecordScreenTest, ThePositionFormShowsTheRefusalOfMoreLotsThanHeld) {
+    auto position = buy(1);
+    ASSERT_TRUE(position);
+    quoteCache.quotes[kCode] = marketQuote();
+    auto screen = openForm(position);
+    ASSERT_TRUE(screen);
+    const auto fields = screen->view()->findChildren<QLineEdit*>();
+    const std::int64_t last = shownPrice(screen->model().lastPriceText());
+    keyIn(fields.at(0), QString::number(last - 200));
+    keyIn(fields.at(3), "2");
+    tapButton("添加止损单");
+    const QString reason = QStringLiteral("可平仓位不足");
+    ASSERT_TRUE(waitUntil([&] { return driver().shownTexts().contains(reason); }));
+    advance(std::chrono::milliseconds(300));  // the toast has faded in
+    savePicture("stop-loss-form-more-lots-than-held");
+    const auto sent = bodies("/appAdmin/tradeStopProfitLossOrders/saveAppStopProfitLossOrders");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(text(sent[0], "volume"), "2");
+    EXPECT_EQ(screen->ordersList()->model().rowCount(), 0);
+}
+
 constexpr const char* kCreatePath =
     "/appAdmin/tradeStopProfitLossOrders/saveAppStopProfitLossOrders";
 constexpr const char* kModifyPath =

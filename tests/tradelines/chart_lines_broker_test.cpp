@@ -764,6 +764,34 @@ TEST_F(ChartLinesBrokerTest, StopLossLinesSetMoveAndDeleteOrders) {
         << operations->sent[4].body;
 }
 
+// A stop-loss line for more lots than the position holds is refused by the broker: the bar says
+// why, and no order is made.
+TEST_F(ChartLinesBrokerTest, AStopLossLineForMoreLotsThanHeldShowsTheRefusal) {
+    ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 1));
+    ASSERT_NO_FATAL_FAILURE(showPage());
+    ASSERT_TRUE(untilWithClock([&] { return count(DrawLineType::positionLine) == 1; }));
+    page->startDrawing(true, DrawLineType::stopLoss);
+    processUntilIdle();
+    DrawStopLossButtonsView& bar = *overlay().stopLossBar();
+    tapLine(
+        lineWhere([](const DrawLineBody& l) { return l.lineType == DrawLineType::positionLine; }));
+    auto line = canvas()->currentLine();
+    ASSERT_TRUE(line && line->lineType == DrawLineType::stopLoss);
+    ASSERT_NO_FATAL_FAILURE(dragTo(line, below()));
+    ASSERT_NO_FATAL_FAILURE(setLots(bar, "2"));
+    bar.endInput();
+    ASSERT_EQ(line->volume, 2);
+    tap(bar.saveButton());
+    ASSERT_EQ(operations->sent.size(), 1u);
+    ASSERT_TRUE(untilWithClock([&] { return operations->answered == 1; }));
+    EXPECT_TRUE(toastShown("可平仓位不足"));
+    EXPECT_EQ(received(API::addStopLoss).at("volume"), 2);
+    EXPECT_TRUE(stopLosses->orders().empty());
+    EXPECT_EQ(count(DrawLineType::stopLoss), 1);  // the line drawn stays, unsaved
+    advance(300ms);                               // the toast has faded in
+    savePictures("chart-lines-stop-loss-refused");
+}
+
 TEST_F(ChartLinesBrokerTest, ShowsTheLinesOfAllFiveKinds) {
     ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 2));
     ASSERT_NO_FATAL_FAILURE(showPage());

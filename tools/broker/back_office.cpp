@@ -368,6 +368,15 @@ bool holds(const Ledger& l, const std::string& contract, Side side) {
     });
 }
 
+// The lots of a contract and side held, free or held by a waiting close.
+std::int64_t heldLots(const Ledger& l, const std::string& contract, Side side) {
+    std::int64_t held = 0;
+    for (const auto& lot : l.lots) {
+        if (lot.contractCode == contract && lot.side == side) held += lot.volume;
+    }
+    return held;
+}
+
 }  // namespace
 
 BackOffice::BackOffice(const ReferenceData& reference, const Market& market)
@@ -1148,6 +1157,8 @@ Outcome BackOffice::addStopLoss(Ledger& l, const json::object& body, SysSeconds 
     if (!s) return {1, error, {}};
     // A stop protects lots held (a waiting close may hold them): with none it could close nothing.
     if (!holds(l, s->contractCode, s->side)) return {1, "持仓不存在", {}};
+    // Nor can it close more than is held; several stops may each cover the position.
+    if (s->volume > heldLots(l, s->contractCode, s->side)) return {1, "可平仓位不足", {}};
     if (!makeRoomForStop(l, out)) return {1, kStopsFull, {}};
     s->orderId = nextId("S");
     s->createTime = dateTimeText(now);
@@ -1173,6 +1184,9 @@ Outcome BackOffice::modifyStopLoss(Ledger& l, const json::object& body, SysSecon
         std::string error;
         auto updated = readStopLoss(changed, now, error);
         if (!updated) return {1, error, {}};
+        if (body.contains("volume") && updated->volume != s.volume &&
+            updated->volume > heldLots(l, s.contractCode, s.side))
+            return {1, "可平仓位不足", {}};
         if (!(updated->latestPrice > 0)) updated->latestPrice = s.latestPrice;
         updated->orderId = s.orderId;
         updated->createTime = s.createTime;

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "broker/engine.h"
 #include "broker/loopback_broker.h"
@@ -15,6 +17,18 @@ class io_context;
 
 namespace broker {
 
+// The market clock's rates: from a second an hour to an hour a second (the fastest clock the app
+// follows).
+inline constexpr double kMinSpeed = 1.0 / 3600;
+inline constexpr double kMaxSpeed = 3600;
+// What --speed takes, as the refusal of anything else says it.
+inline constexpr std::string_view kSpeedTaken =
+    "--speed takes a plain decimal from 0.000278 (1/3600) to 3600, such as 0.5 or 60";
+// A clock rate as written on the command line: a plain decimal (digits, then a point and digits
+// if need be) within the rates above; nothing for anything else (a sign, an exponent, hex,
+// blanks, infinity).
+std::optional<double> parseSpeed(std::string_view text);
+
 struct DemoOptions {
     std::string address = "127.0.0.1";
     unsigned short port = 0;  // 0: ephemeral
@@ -22,7 +36,7 @@ struct DemoOptions {
     std::uint64_t seed = 1;
     double speed = 1;  // market seconds per real second
     // The market starts at the first second at or after its start (the saved time with a state
-    // file) at which a session is open: a moving market at any hour.
+    // file) at which the commodity futures trade: a moving market at any hour.
     bool startAtOpening = false;
     std::string statePath;  // empty: in memory only; else logins and uploads are kept too
     // With TLS: the folder that keeps the certificate and its key across starts. Empty: a fresh

@@ -20,8 +20,6 @@ namespace {
 constexpr std::string_view kExpired = "登录已失效，请重新登录";
 // The answer to a change the state file could not take: the change is not made.
 constexpr std::string_view kNotSaved = "系统繁忙，请稍后重试";
-// How far the market clock runs before its time is saved on its own.
-constexpr auto kMarketTimeSaved = std::chrono::minutes(1);
 
 // The REST paths that change nothing.
 bool readOnly(std::string_view path) {
@@ -193,7 +191,7 @@ std::vector<Delivery> Engine::advance(TimePoint t) {
         now_ = t;
         std::vector<Push> pushes;
         backOffice_->advance(seconds(), pushes);
-        if (!pushes.empty() || (store_ && now_ - savedMarketTime_ >= kMarketTimeSaved)) ++revision_;
+        if (!pushes.empty()) ++revision_;
         out = route(std::move(pushes));
         pushAccounts(out);
     }
@@ -201,6 +199,17 @@ std::vector<Delivery> Engine::advance(TimePoint t) {
     if (!expired.empty()) ++revision_;
     revoke(expired, std::string(kExpired), out);
     if (!persist()) return {};
+    // Each second of the market is on disk before a frame or an answer shows it, as the fills
+    // are: after a crash the market goes on from the last second the clients saw.
+    if (store_ &&
+        floor<std::chrono::seconds>(now_) != floor<std::chrono::seconds>(savedMarketTime_)) {
+        try {
+            store_->saveMarketTime(now_);
+            savedMarketTime_ = now_;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "fc-broker: market time not saved: %s\n", e.what());
+        }
+    }
     return out;
 }
 

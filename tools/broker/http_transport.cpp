@@ -9,6 +9,7 @@
 #include <fstream>
 #include <tuple>
 
+#include "broker/form_data.h"
 #include "broker/transport.h"
 
 // The HTTP unit: accepts connections (plain or TLS), records and answers REST requests and
@@ -28,132 +29,6 @@ constexpr auto kUploadTime = 120s;
 // The uploads kept on disk: the newest, within a count and a size.
 constexpr std::size_t kUploadFilesKept = 20;
 constexpr std::uintmax_t kUploadBytesKept = 100u << 20;
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-    return out;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-// The parameters of a header value such as `form-data; name="file"; filename="a.zip"`, by
-// lower-case name; the value before the first ';' under "".
-std::map<std::string, std::string> headerParams(std::string_view value) {
-    std::map<std::string, std::string> out;
-    bool first = true;
-    while (!value.empty()) {
-        std::size_t end = 0;
-        bool quoted = false;
-        while (end < value.size() && (quoted || value[end] != ';')) {
-            if (value[end] == '"') quoted = !quoted;
-            if (quoted && value[end] == '\\') ++end;
-            ++end;
-        }
-        const std::string_view item = trim(value.substr(0, std::min(end, value.size())));
-        value.remove_prefix(std::min(end + 1, value.size()));
-        if (first) {
-            out[""] = lowered(item);
-            first = false;
-            continue;
-        }
-        const auto eq = item.find('=');
-        if (eq == std::string_view::npos) continue;
-        std::string_view v = trim(item.substr(eq + 1));
-        std::string text;
-        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
-            v = v.substr(1, v.size() - 2);
-            for (std::size_t i = 0; i < v.size(); ++i) {
-                if (v[i] == '\\' && i + 1 < v.size()) ++i;
-                text.push_back(v[i]);
-            }
-        } else {
-            text = v;
-        }
-        out.emplace(lowered(trim(item.substr(0, eq))), std::move(text));
-    }
-    return out;
-}
-
-struct FormPart {
-    std::string name;
-    std::optional<std::string> fileName;
-    std::string contentType;
-    std::string_view body;
-};
-
-// The parts of a multipart/form-data body (RFC 7578); nothing when it is not well formed: no
-// opening or closing delimiter, a part without headers' end or without a form-data name.
-std::optional<std::vector<FormPart>> formParts(std::string_view body, std::string_view boundary) {
-    const std::string delimiter = "--" + std::string(boundary);
-    const std::string next = "\r\n" + delimiter;
-    std::size_t at = 0;
-    if (body.substr(0, delimiter.size()) != delimiter) {
-        at = body.find(next);  // after a preamble
-        if (at == std::string_view::npos) return std::nullopt;
-        at += 2;
-    }
-    std::vector<FormPart> parts;
-    for (;;) {
-        at += delimiter.size();
-        if (body.substr(at, 2) == "--") return parts.empty() ? std::nullopt : std::optional(parts);
-        while (at < body.size() && (body[at] == ' ' || body[at] == '\t')) ++at;
-        if (body.substr(at, 2) != "\r\n") return std::nullopt;
-        at += 2;
-        // Headers, an empty line, the content, then CRLF and the next delimiter.
-        const std::size_t end = body.find(next, at);
-        const std::size_t headersEnd = body.find("\r\n\r\n", at);
-        if (end == std::string_view::npos || headersEnd == std::string_view::npos ||
-            headersEnd + 4 > end)
-            return std::nullopt;
-        const std::size_t bodyStart = headersEnd + 4;
-        FormPart part;
-        std::string_view headers = body.substr(at, headersEnd - at);
-        bool formData = false;
-        while (!headers.empty()) {
-            const std::size_t lineEnd = std::min(headers.find("\r\n"), headers.size());
-            const std::string_view line = headers.substr(0, lineEnd);
-            headers.remove_prefix(std::min(lineEnd + 2, headers.size()));
-            const auto colon = line.find(':');
-            if (colon == std::string_view::npos) return std::nullopt;
-            const std::string name = lowered(trim(line.substr(0, colon)));
-            const std::string_view value = trim(line.substr(colon + 1));
-            if (name == "content-disposition") {
-                auto params = headerParams(value);
-                if (params[""] != "form-data" || !params.contains("name")) return std::nullopt;
-                formData = true;
-                part.name = params["name"];
-                if (auto f = params.find("filename"); f != params.end()) part.fileName = f->second;
-            } else if (name == "content-type") {
-                part.contentType = std::string(value);
-            }
-        }
-        if (!formData) return std::nullopt;
-        part.body = body.substr(bodyStart, end - bodyStart);
-        parts.push_back(std::move(part));
-        at = end + 2;
-    }
-}
-
-// The value of the form field `name` when the start of a multipart body holds it whole, after
-// other whole parts only.
-std::optional<std::string> leadingField(std::string_view body, std::string_view boundary,
-                                        std::string_view name) {
-    const std::string next = "\r\n--" + std::string(boundary);
-    const auto last = body.rfind(next);
-    if (last == std::string_view::npos) return std::nullopt;
-    const std::string closed = std::string(body.substr(0, last)) + next + "--";
-    const auto parts = formParts(closed, boundary);
-    if (!parts) return std::nullopt;
-    for (const auto& p : *parts) {
-        if (p.name == name) return std::string(p.body);
-    }
-    return std::nullopt;
-}
 
 // A file name made of safe characters only.
 std::string safeName(std::string_view text) {
@@ -317,7 +192,9 @@ asio::awaitable<bool> serveHttp(std::shared_ptr<Impl> impl, S& stream, Tracked& 
                            boundary.size() > 70) {
                     early.emplace(400, "上传格式错误");
                 } else {
-                    while (!name && !parser.is_done() &&
+                    // Each read's new bytes are looked at once, where the last look stopped.
+                    LeadingField loginName(boundary, "loginName");
+                    while (!name && !loginName.hopeless() && !parser.is_done() &&
                            parser.get().body().size() < kUploadHeadLimit) {
                         auto [ec, n] =
                             co_await http::async_read_some(stream, buffer, parser, kAwait);
@@ -326,7 +203,7 @@ asio::awaitable<bool> serveHttp(std::shared_ptr<Impl> impl, S& stream, Tracked& 
                             break;
                         }
                         if (ec) co_return false;
-                        name = leadingField(parser.get().body(), boundary, "loginName");
+                        name = loginName.look(parser.get().body());
                     }
                 }
                 if (!early && !tooLarge && !parser.is_done()) {

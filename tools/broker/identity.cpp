@@ -51,8 +51,11 @@ bool unfitCharacter(char32_t c) {
 
 // A character that shows something of its own: a letter, digit, punctuation or symbol (not a
 // blank, not a combining mark alone). Code points of the ideographic planes that this library
-// does not know yet count too, as later ideographs are assigned there.
+// does not know yet count too, as later ideographs are assigned there. Symbols drawn as nothing
+// or as a stand-in (the blank braille pattern, the object replacement and replacement
+// characters) show nothing of a name.
 bool visibleCharacter(char32_t c) {
+    if (c == 0x2800 || c == 0xFFFC || c == 0xFFFD) return false;
     const auto type = u_charType(UChar32(c));
     if (type == U_UNASSIGNED) return c >= 0x20000 && c <= 0x3FFFF;
     return (U_MASK(type) & (U_GC_L_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK)) != 0;
@@ -124,14 +127,17 @@ std::uint64_t pngDataSize(std::uint64_t width, std::uint64_t height, std::uint64
     return total;
 }
 
-// The bytes of the image data chunks of a PNG, as far as its chunks are in bounds.
+// The bytes of the image data chunks of a PNG before its end chunk, as far as its chunks are in
+// bounds: the most its compressed stream may use.
 std::uint64_t pngImageDataBytes(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::uint64_t total = 0;
     for (std::size_t at = 8; bytes.size() >= 12 && at <= bytes.size() - 12;) {
         const std::uint32_t length = bigEndian32(p + at);
         if (length > bytes.size() - at - 12) break;
-        if (bytes.substr(at + 4, 4) == "IDAT") total += length;
+        const std::string_view type = bytes.substr(at + 4, 4);
+        if (type == "IEND") break;
+        if (type == "IDAT") total += length;
         at += std::size_t(length) + 12;
     }
     return total;
@@ -224,9 +230,12 @@ bool isPng(std::string_view bytes, std::uint64_t* inflatedBytes) {
         }
         at += std::size_t(length) + 12;
     }
+    // The bound again, on the image data the compressed stream used: data after its end does
+    // not make a picture of nearly nothing more plausible.
+    const std::uint64_t used = z.total_in;
     inflateEnd(&z);
     if (inflatedBytes) *inflatedBytes = inflated;
-    return ok && ended && streamEnd && inflated == declared;
+    return ok && ended && streamEnd && inflated == declared && declared <= kMaxPngInflation * used;
 }
 
 // A whole JPEG: its segments in bounds, a frame header with a size and its components, tables,

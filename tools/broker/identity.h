@@ -29,7 +29,8 @@ bool isIdCardNumber(std::string_view text, std::chrono::year_month_day today);
 // before a PNG.
 bool isPhotoDataUri(std::string_view uri);
 // A whole PNG or JPEG of at most 10000 pixels a side; a PNG's image data inflates to no more
-// than ten times its size. `inflatedBytes`, when given, tells how much of a PNG was inflated.
+// than ten times the compressed data its stream uses (padding after the stream or after the end
+// chunk does not count). `inflatedBytes`, when given, tells how much of a PNG was inflated.
 bool isPng(std::string_view bytes, std::uint64_t* inflatedBytes = nullptr);
 bool isJpeg(std::string_view bytes);
 

@@ -31,9 +31,6 @@ struct Args {
     bool ok = true;
 };
 
-// The fastest market: an hour a second (the fastest clock the app follows).
-constexpr double kMaxSpeed = 3600;
-
 constexpr const char* kUsage =
     "usage: fc-broker [--port N] [--tls] [--seed N] [--start-at-open] [--speed X] [--state FILE]\n"
     "                 [--help]\n";
@@ -54,12 +51,12 @@ sockets and the run-log upload on one port.
                 so a running app trusts the broker after a restart (renewed when expired)
   --seed N      the seed of the simulated market (default 1)
   --start-at-open
-                the market starts at the next opening of a trading session (at once while
-                one is open) and runs from there; the app sets its clock from the broker's
-                when it starts, so its charts and trading hours follow the market
-  --speed X     the market clock runs X times faster (above 0, at most 3600; default 1); the
-                broker's time tells the app the rate, and the app's clock keeps the market's
-                pace from its start on
+                the market starts at the next opening of the commodity futures' sessions
+                (at once while they trade) and runs from there; the app sets its clock from
+                the broker's when it starts, so its charts and trading hours follow the market
+  --speed X     the market clock runs X times faster (a plain decimal from 1/3600 to 3600;
+                default 1); the broker's time tells the app the rate, and the app's clock
+                keeps the market's pace from its start on
   --state FILE  keep accounts, logins, ledgers, messages and uploaded logs (FILE.uploads/)
                 across restarts
   --help        this text
@@ -84,15 +81,9 @@ Prints FC_CONFIG_URL, FC_CONFIG_PASSPHRASE (from the environment, or a fresh one
 template <class T>
 std::optional<T> number(const char* text) {
     char* end = nullptr;
-    if constexpr (std::is_floating_point_v<T>) {
-        const double v = std::strtod(text, &end);
-        if (!end || *end || !(v > 0) || v > 10000) return std::nullopt;
-        return T(v);
-    } else {
-        const unsigned long long v = std::strtoull(text, &end, 10);
-        if (!end || *end || text[0] == '-') return std::nullopt;
-        return T(v);
-    }
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (!end || *end || text[0] == '-') return std::nullopt;
+    return T(v);
 }
 
 }  // namespace
@@ -117,8 +108,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--start-at-open") {
             options.startAtOpening = true;
         } else if (arg == "--speed" && hasValue) {
-            auto v = number<double>(argv[++i]);
-            if (!v || !(*v > 0 && *v <= kMaxSpeed)) return usage();
+            const auto v = broker::parseSpeed(argv[++i]);
+            if (!v) {
+                std::cerr << "fc-broker: " << broker::kSpeedTaken << "\n";
+                return 2;
+            }
             options.speed = *v;
         } else if (arg == "--state" && hasValue) {
             options.statePath = argv[++i];

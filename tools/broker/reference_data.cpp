@@ -407,6 +407,7 @@ SysDays ReferenceData::shownTradingDate(const Commodity& c, SysSeconds t) {
 SysSeconds ReferenceData::nextOpening(SysSeconds t) const {
     std::optional<SysSeconds> first;
     for (const auto& c : commodities) {
+        if (c.exchangeCode == "CFFEX") continue;  // the financial futures keep hours of their own
         // The trading date at `t` holds the commodity's next period, or the one under way.
         const TradingDay day = tradingDay(c, tradingDateAt(c, t));
         const auto open = std::find_if(day.periods.begin(), day.periods.end(),

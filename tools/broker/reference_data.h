@@ -107,8 +107,9 @@ public:
     // The trading date a time-line shows at `t`: today's (the last before it on a closed day),
     // kept after its close until the next date's first period begins.
     static SysDays shownTradingDate(const Commodity& c, SysSeconds t);
-    // The first second at or after `t` at which one of the commodities trades: `t` itself while
-    // one does, else the start of the next period of any of them.
+    // The first second at or after `t` at which the commodity futures trade (not the stock
+    // index and bond futures, whose hours differ): `t` itself while one does, else the start of
+    // the next period of any of them.
     SysSeconds nextOpening(SysSeconds t) const;
 
 private:

@@ -549,6 +549,14 @@ bool Engine::openState(const std::string& path, std::string* error) {
     }
 }
 
+void StateStore::saveMarketTime(TimePoint marketTime) {
+    const std::string text = std::to_string(millis(marketTime));
+    SQLite::Statement q(db_, "INSERT OR REPLACE INTO meta VALUES ('marketTime', ?)");
+    q.bind(1, text);
+    q.exec();
+    kept_.meta["marketTime"] = Row{text, false};
+}
+
 std::optional<TimePoint> Engine::savedMarketTime(const std::string& path) {
     return StateStore::marketTimeOf(path);
 }

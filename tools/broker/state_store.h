@@ -41,6 +41,9 @@ public:
     void save(const Accounts& accounts, const BackOffice& office, TimePoint marketTime,
               bool everything = false);
 
+    // Writes the market time alone.
+    void saveMarketTime(TimePoint marketTime);
+
     // The most pages the file may take (a full disk, for tests).
     void limitPages(int pages);
 
