@@ -220,6 +220,27 @@ const char* timeLabelPattern(const std::optional<KlineCycleModel>& cycle) {
     return "HH:mm";
 }
 
+std::vector<std::optional<std::string>> timeLabelTexts(
+    std::span<const TimeLineBody* const> bars, const std::optional<KlineCycleModel>& cycle) {
+    const std::string pattern = timeLabelPattern(cycle);
+    const bool timeOfDay = pattern == "HH:mm";
+    std::vector<std::optional<std::string>> texts(bars.size());
+    std::optional<std::string> dayBefore;
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        if (!bars[i] || !bars[i]->time) continue;
+        const auto t = dateFromString(kTimePattern, *bars[i]->time);
+        if (!t) continue;
+        std::string text = formatDate(*t, pattern);
+        if (timeOfDay) {
+            std::string day = formatDate(*t, "yyyy-MM-dd");
+            if (dayBefore && day != *dayBefore) text = formatDate(*t, "MM/dd") + " " + text;
+            dayBefore = std::move(day);
+        }
+        texts[i] = std::move(text);
+    }
+    return texts;
+}
+
 class KLineView::Delegate : public ui::chart::ChartViewDelegate {
 public:
     explicit Delegate(KLineView* view) : view_(view) {}
@@ -695,19 +716,16 @@ void KLineView::refresh(bool loadMore) {
 }
 
 void KLineView::updateTimeLabels() {
-    timeLabels_.assign(5, std::nullopt);
-    const char* pattern = timeLabelPattern(cycleModel);
+    std::vector<const TimeLineBody*> under(5, nullptr);
     const double width = main_->viewPortHandler().chartWidth();
     for (std::size_t i = 0; i < 5; ++i) {
         const double x = main_->valueForTouchPoint({width * static_cast<double>(i) / 4.0, 0}).x;
         if (!std::isfinite(x)) continue;
         const double k = std::floor(x);
         if (k >= static_cast<double>(notEmpty_.size())) continue;  // right of the last bar
-        const auto& bar = notEmpty_[k <= 0 ? 0 : static_cast<std::size_t>(k)];
-        if (!bar.time) continue;
-        if (auto t = dateFromString(kTimePattern, *bar.time))
-            timeLabels_[i] = formatDate(*t, pattern);
+        under[i] = &notEmpty_[k <= 0 ? 0 : static_cast<std::size_t>(k)];
     }
+    timeLabels_ = timeLabelTexts(under, cycleModel);
     xyView_->updateDrawLabels(*main_, notEmpty_, cycleModel, legendHeight());
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,13 @@ std::optional<TimePoint> nextBarStart(double newestStart, const KlineCycleModel&
 // and without a cycle, "MM/dd" for days, "yyyy-MM" for weeks, months and seasons, "yyyy" for
 // years.
 const char* timeLabelPattern(const std::optional<KlineCycleModel>& cycle);
+
+// The texts of the time labels under the K-line chart, left to right, for the bars under them
+// (none: no bar there): each in the cycle's form (`timeLabelPattern`). Where that form is a time
+// of day, a label whose bar lies on another day than the bar of the label before it also names
+// its day: "MM/dd HH:mm". None for a place without a bar or a bar without a readable time.
+std::vector<std::optional<std::string>> timeLabelTexts(std::span<const TimeLineBody* const> bars,
+                                                       const std::optional<KlineCycleModel>& cycle);
 
 // The candlestick chart of one contract in one cycle: the main chart (candles on the left value
 // axis, which the right one follows, and the trend indicator), the volume chart and the wave

@@ -209,9 +209,9 @@ void KLineXYView::updateDrawLabels(const ui::chart::CombinedChart& chart,
                                    std::span<const TimeLineBody> models,
                                    const std::optional<KlineCycleModel>& cycle, double top) {
     gridTop_ = std::isfinite(top) ? top : 0;
-    const char* pattern = timeLabelPattern(cycle);
     const double w = width();
     const auto count = static_cast<std::ptrdiff_t>(models.size());
+    std::array<const TimeLineBody*, kGridPositions.size()> under{};
     for (std::size_t i = 0; i < kGridPositions.size(); ++i) {
         GridLine& line = drawLines_[i];
         const double value = chart.valueForTouchPoint({w * kGridPositions[i], 0}).x;
@@ -229,13 +229,11 @@ void KLineXYView::updateDrawLabels(const ui::chart::CombinedChart& chart,
             continue;
         }
         line.shown = true;
-        line.text.clear();
-        const TimeLineBody& bar = models[static_cast<std::size_t>(std::min(index, count - 1))];
-        if (!bar.time) continue;
-        if (auto t = dateFromString("yyyy-MM-dd HH:mm:ss", *bar.time)) {
-            line.text = formatDate(*t, pattern);
-        }
+        under[i] = &models[static_cast<std::size_t>(std::min(index, count - 1))];
     }
+    const auto texts = timeLabelTexts(under, cycle);
+    for (std::size_t i = 0; i < kGridPositions.size(); ++i)
+        drawLines_[i].text = texts[i].value_or("");
     update();
 }
 

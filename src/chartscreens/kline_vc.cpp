@@ -373,23 +373,25 @@ void KlineVC::loadFromCacheOrRequest() {
     if (bars_->inFlight()) return;
     views_->kline->isRefresh = true;
     const bool cached = bars_->openFromCache();
-    views_->kline->cycleModel = bars_->cycle();
-    if (cached) {
-        updateSubtitles();
-        return;
-    }
+    followCycle();
+    if (cached) return;
     selectCycle(!bars_->cycle().has_value());
 }
 
 void KlineVC::applyCycle(const KlineCycleModel& cycle) {
     bars_->setCycle(cycle);
+    followCycle();
+    if (KLineLocalSettings* settings =
+            bars_->stores().lineSettings ? bars_->stores().lineSettings() : nullptr)
+        settings->cycle = cycle;
+}
+
+void KlineVC::followCycle() {
+    const auto& cycle = bars_->cycle();
     drawAnalysisView().cycleModel = cycle;
     if (drawAnalysisView_->tempLine) drawAnalysisView_->tempLine->cycleModel = cycle;
     if (views_->kline) views_->kline->cycleModel = cycle;
     updateSubtitles();
-    if (KLineLocalSettings* settings =
-            bars_->stores().lineSettings ? bars_->stores().lineSettings() : nullptr)
-        settings->cycle = cycle;
 }
 
 void KlineVC::selectCycle(bool advance) {
@@ -427,6 +429,8 @@ void KlineVC::reloadChartData() {
 
 void KlineVC::showBars(const KLineBarsModel::Page& page) {
     if (page.fromServer && row_) row_->quote.reset();
+    // Bars from the cache come with the cycle they were kept under.
+    followCycle();
     KLineView& view = *views_->kline;
     const double low = view.mainChart().lowestVisibleX();
     view.reloadModels(bars_->bars(), page.scrollToEnd);

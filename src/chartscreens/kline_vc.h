@@ -109,6 +109,9 @@ private:
     void reloadContract();
     void loadFromCacheOrRequest();
     void applyCycle(const KlineCycleModel& cycle);
+    // The chart, the analysis overlay (and the line being drawn) and the subtitles take the
+    // cycle of the bars, so that the lines shown are always those of the bars shown.
+    void followCycle();
     void showBars(const KLineBarsModel::Page& page);
     void afterBarsShown();
     void stopTicker();

@@ -221,6 +221,7 @@ void DrawAnalysisCanvas::showPointViews(const std::optional<AnalysisPoint>& touc
                                         const std::shared_ptr<DrawLineAnalysisBody>& line,
                                         bool isAdding) {
     clearHandles();
+    update();  // the labels make way for the new handles
     if (!currentLayer_ || !currentLayer_->model) return;
     const auto current = currentLayer_->model;
     if (current->linePoints.empty() || !current->isSelect) return;
@@ -506,7 +507,19 @@ std::vector<std::vector<AnalysisDrawLineLayer::Label>> DrawAnalysisCanvas::shown
     for (const auto& layer : layers_) layers.push_back(layer.get());
     // The labels stay on the chart's content, clear of its top and of what lies under it.
     const double band = height() - safeTop - safeBottom;
-    return placeLabels(layers, band > 0 ? QRectF(0, safeTop, width(), band) : QRectF());
+    // They stand clear of the selected line's handles, which lie over them.
+    std::vector<QRectF> handles;
+    for (const auto& handle : pointViews_) {
+        // A handle being dragged is drawn under the finger instead.
+        if (draggedHandleAt_ && handle == currentPointView_) continue;
+        if (handle && !handle->isHidden()) handles.emplace_back(handle->geometry());
+    }
+    if (draggedHandleAt_) {
+        const double half = PointView::kSize / 2.0;
+        handles.emplace_back(*draggedHandleAt_ - QPointF(half, half),
+                             QSizeF(PointView::kSize, PointView::kSize));
+    }
+    return placeLabels(layers, band > 0 ? QRectF(0, safeTop, width(), band) : QRectF(), handles);
 }
 
 void DrawAnalysisCanvas::paintEvent(QPaintEvent*) {

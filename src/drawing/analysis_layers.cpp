@@ -468,13 +468,52 @@ void keepInside(AnalysisDrawLineLayer::Label& label, const QRectF& chart) {
     label.otherSide.reset();
 }
 
+// Whether `frame` covers none of `others`.
+bool clearOf(const QRectF& frame, std::span<const QRectF> others) {
+    return std::none_of(others.begin(), others.end(),
+                        [&frame](const QRectF& other) { return frame.intersects(other); });
+}
+
+// Moves `frame` along its level the shortest way until it covers no handle: just beside one of
+// them, inside `chart` across where that is given; a place that covers no other label (`taken`)
+// goes first. It stays where it is when no such place exists.
+void moveOffHandles(QRectF& frame, std::span<const QRectF> handles, std::span<const QRectF> taken,
+                    const QRectF& chart) {
+    if (clearOf(frame, handles)) return;
+    constexpr double kHandleGap = 2;
+    std::vector<double> lefts;
+    for (const QRectF& handle : handles) {
+        lefts.push_back(handle.right() + kHandleGap);
+        lefts.push_back(handle.left() - kHandleGap - frame.width());
+    }
+    std::optional<QRectF> best;
+    bool bestFree = false;
+    for (const double left : lefts) {
+        QRectF moved = frame;
+        moved.moveLeft(left);
+        if (!clearOf(moved, handles)) continue;
+        if (!chart.isEmpty() && (moved.left() < chart.left() || moved.right() > chart.right()))
+            continue;
+        const bool free = clearOf(moved, taken);
+        const bool nearer =
+            !best || std::abs(left - frame.left()) < std::abs(best->left() - frame.left());
+        if (!best || (free && !bestFree) || (free == bestFree && nearer)) {
+            best = moved;
+            bestFree = free;
+        }
+    }
+    if (best) frame = *best;
+}
+
 }  // namespace
 
 std::vector<std::vector<AnalysisDrawLineLayer::Label>> placeLabels(
-    std::span<const AnalysisDrawLineLayer* const> layers, const QRectF& chart) {
+    std::span<const AnalysisDrawLineLayer* const> layers, const QRectF& chart,
+    std::span<const QRectF> handles) {
     using Label = AnalysisDrawLineLayer::Label;
     std::vector<std::vector<Label>> shown(layers.size());
-    std::vector<QRectF> placed;
+    // The handles first: no label gives way onto one.
+    std::vector<QRectF> placed(handles.begin(), handles.end());
     for (std::size_t i = 0; i < layers.size(); ++i) {
         if (!layers[i]) continue;
         shown[i] = layers[i]->labels();
@@ -498,6 +537,19 @@ std::vector<std::vector<AnalysisDrawLineLayer::Label>> placeLabels(
             if (!isFree(label->frame) && label->otherSide && isFree(*label->otherSide))
                 label->frame = *label->otherSide;
             placed.push_back(label->frame);
+        }
+    }
+    // A label still under a handle moves along its level, out from under it.
+    if (!handles.empty()) {
+        for (auto& labels : shown) {
+            for (Label& label : labels) {
+                if (clearOf(label.frame, handles)) continue;
+                std::vector<QRectF> others;
+                for (const auto& list : shown)
+                    for (const Label& other : list)
+                        if (&other != &label) others.push_back(other.frame);
+                moveOffHandles(label.frame, handles, others, chart);
+            }
         }
     }
     return shown;

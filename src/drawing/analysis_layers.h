@@ -188,9 +188,12 @@ private:
 // First each label is kept wholly inside `chart` (when given): one that reaches out of it takes
 // its other place when that lies inside; failing that, a label whose middle lies at the chart's
 // heights is moved in just far enough, so that it still covers what it labels and no other
-// level.
+// level. No label covers one of `handles` (the selected line's): a golden-section label takes
+// its other place when that is free of them, and any label still under one moves along its
+// level just beside it.
 std::vector<std::vector<AnalysisDrawLineLayer::Label>> placeLabels(
-    std::span<const AnalysisDrawLineLayer* const> layers, const QRectF& chart = {});
+    std::span<const AnalysisDrawLineLayer* const> layers, const QRectF& chart = {},
+    std::span<const QRectF> handles = {});
 
 // The layer of a line's kind, drawn from the line; none for a line without a kind.
 std::unique_ptr<AnalysisDrawLineLayer> makeAnalysisLayer(

@@ -380,6 +380,104 @@ TEST_F(KLineFixture, TimeLabelsShowTheBarsAtFixedPlacesInTheCycleForm) {
     EXPECT_FALSE(view.timeLabels()[4]);
 }
 
+// Bars of `minutes` each through the sessions of a product that trades at night, from the night
+// of 2026-12-09 on: 21:00-23:00, 09:00-10:15, 10:30-11:30 and 13:30-15:00.
+std::vector<TimeLineBody> sessionBars(int minutes, int count) {
+    auto bars = walk7Bars(count);
+    const int sessions[][2] = {{21 * 60, 23 * 60},
+                               {9 * 60 + 24 * 60, 10 * 60 + 15 + 24 * 60},
+                               {10 * 60 + 30 + 24 * 60, 11 * 60 + 30 + 24 * 60},
+                               {13 * 60 + 30 + 24 * 60, 15 * 60 + 24 * 60}};
+    TimePoint day = at("2026-12-09 00:00:00");
+    std::size_t i = 0;
+    while (i < bars.size()) {
+        for (const auto& session : sessions) {
+            for (int m = session[0]; m < session[1] && i < bars.size(); m += minutes)
+                bars[i++].time = formatDate(day + std::chrono::minutes(m), "yyyy-MM-dd HH:mm:ss");
+        }
+        day += std::chrono::hours(24);
+    }
+    return bars;
+}
+
+// Under a chart of bars within a day the labels show the time of day; one whose bar lies on
+// another day than the label before it names its day, so that they never repeat or run back.
+TEST_F(KLineFixture, TimeLabelsNameTheDayOfALabelThatCrossesOne) {
+    const auto bar = [](const char* time) {
+        TimeLineBody b;
+        if (time) b.time = time;
+        return b;
+    };
+    const TimeLineBody night = bar("2026-12-14 22:45:00"), nextNight = bar("2026-12-15 22:45:00"),
+                       nightEnd = bar("2026-12-15 23:00:00"), early = bar("2026-12-14 22:30:00"),
+                       beforeMidnight = bar("2026-12-14 23:58:00"),
+                       afterMidnight = bar("2026-12-15 00:01:00"), noTime = bar(nullptr),
+                       unreadable = bar("22:45"), day1 = bar("2026-12-14 00:00:00"),
+                       day2 = bar("2026-12-15 00:00:00");
+    const KlineCycleModel quarter{15, KlineCycleUnit::minute, true},
+        minute{1, KlineCycleUnit::minute, true}, hour{1, KlineCycleUnit::hour, true},
+        days{1, KlineCycleUnit::day, true};
+    struct Case {
+        std::optional<KlineCycleModel> cycle;
+        std::vector<const TimeLineBody*> bars;
+        std::vector<std::optional<std::string>> texts;
+    };
+    const Case cases[] = {
+        {quarter,
+         {&early, &night, &nextNight, &nightEnd, nullptr},
+         {"22:30", "22:45", "12/15 22:45", "23:00", std::nullopt}},
+        {minute, {&beforeMidnight, &afterMidnight}, {"23:58", "12/15 00:01"}},
+        {std::nullopt, {&night, &nightEnd}, {"22:45", "12/15 23:00"}},
+        // Against the last label that has a bar: the places between without one are skipped.
+        {hour,
+         {&night, nullptr, &noTime, &unreadable, &nextNight},
+         {"22:45", std::nullopt, std::nullopt, std::nullopt, "12/15 22:45"}},
+        {days, {&day1, &day2}, {"12/14", "12/15"}},  // dates already
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(timeLabelTexts(c.bars, c.cycle), c.texts)
+            << (c.cycle ? c.cycle->description() : "none");
+    }
+
+    // On the chart, wherever it is panned: read left to right, with each day carried on to the
+    // labels after it, the labels only go forward; the grid's labels are the same.
+    Driver driver(&view);
+    // The bars of each cycle all lie in December.
+    const struct {
+        KlineCycleModel cycle;
+        int minutes, bars;
+    } charts[] = {{quarter, 15, 200},
+                  {KlineCycleModel{30, KlineCycleUnit::minute, true}, 30, 150},
+                  {hour, 60, 120},
+                  {minute, 1, 200}};
+    for (const auto& [cycle, minutes, count] : charts) {
+        view.cycleModel = cycle;
+        view.reloadModels(sessionBars(minutes, count), true);
+        for (int pan = 0; pan < 4; ++pan) {
+            const std::string when = cycle.description() + ", pan " + std::to_string(pan);
+            std::string day = "?", last;
+            int shown = 0;
+            for (std::size_t i = 0; i < 5; ++i) {
+                const auto& text = view.timeLabels()[i];
+                EXPECT_EQ(view.xyView().drawLines()[i].text, text.value_or("")) << when;
+                if (!text) continue;
+                ++shown;
+                const bool dated = text->size() > 5;
+                // A dated label is compared with one before it only when that one's day is known.
+                const bool comparable = !last.empty() && (!dated || day != "?");
+                if (dated) day = text->substr(0, 5);
+                const std::string read = day + " " + text->substr(text->size() - 5);
+                if (comparable) {
+                    EXPECT_GT(read, last) << when << " " << *text;
+                }
+                last = read;
+            }
+            EXPECT_GE(shown, 3) << when;
+            driver.drag(&view.mainWidget(), QPoint(60, 80), QPoint(300, 80));
+        }
+    }
+}
+
 TEST(BarGrid, NewBarsStartOnTheCycleGridInTheMarketZone) {
     struct Case {
         std::int64_t number;

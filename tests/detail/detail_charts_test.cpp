@@ -964,6 +964,65 @@ TEST_F(DetailMenuTest, KLineLabelsStayInsideTheChartBesideTheirLines) {
     savePictures("detail-kline-labels-inside-the-chart");
 }
 
+// The selected line's round handles stand clear of every label, wherever the line is drawn, and
+// the labels stay at their levels.
+TEST_F(DetailMenuTest, KLineHandlesOfTheSelectedLineStandClearOfEveryLabel) {
+    ASSERT_TRUE(loadTradingCalendar());
+    auto lines = loginWithLines();
+    KlineVC* kline = openKLineToDraw();
+    ASSERT_TRUE(kline);
+    DrawAnalysisView& analysis = kline->drawAnalysisView();
+    DrawAnalysisCanvas& canvas = *analysis.canvas();
+    const double top = canvas.safeTop, bottom = canvas.height() * 0.55;
+    const int w = canvas.width();
+    auto place = [&](double fx, double y) {
+        return QPoint(static_cast<int>(fx * w), static_cast<int>(y));
+    };
+    const double mid = (top + bottom) / 2;
+    const struct {
+        const char* kind;
+        std::vector<QPoint> taps;
+    } drawings[] = {
+        // A low section in the middle: its first and last levels lie close to its corners.
+        {"黄金率", {place(0.4, mid), place(0.6, mid + 40)}},
+        {"黄金率", {place(0.6, mid + 40), place(0.4, mid)}},
+        // From the left edge, and across the whole width: no room beside the frame.
+        {"黄金率", {place(0.05, mid - 30), place(0.3, mid + 10)}},
+        {"黄金率", {place(0.04, mid), place(0.92, mid + 50)}},
+        // A horizontal line drawn where its price is written.
+        {"水平线", {place(0.04, mid)}},
+        {"水平线", {place(0.92, mid)}},
+    };
+    for (const auto& d : drawings) {
+        const std::string when = std::string(d.kind) + " at " + std::to_string(d.taps[0].x());
+        draw(*analysis.analysisView(), canvas, d.kind, d.taps);
+        ASSERT_EQ(canvas.layers().size(), 1u) << when;
+        const auto handles = canvas.pointViews();
+        ASSERT_EQ(handles.size(), d.taps.size()) << when;
+        const auto shown = canvas.shownLabels();
+        ASSERT_EQ(shown.size(), 1u) << when;
+        const auto& line = *lines->lines().back();
+        const double yTop = canvas.screenPoint(line.linePoints.front()).y();
+        const double yBottom = canvas.screenPoint(line.linePoints.back()).y();
+        ASSERT_FALSE(shown[0].empty()) << when;
+        for (std::size_t i = 0; i < shown[0].size(); ++i) {
+            const auto& label = shown[0][i];
+            for (PointView* handle : handles) {
+                EXPECT_FALSE(label.frame.intersects(QRectF(handle->geometry())))
+                    << when << ": " << label.text.toStdString();
+            }
+            if (line.lineType != DrawAnalysisType::gold) continue;
+            const double level =
+                std::min(yTop, yBottom) + line.goldRatios.at(i) * std::abs(yBottom - yTop);
+            EXPECT_LE(label.frame.top(), level) << when << ": " << label.text.toStdString();
+            EXPECT_GE(label.frame.bottom(), level) << when << ": " << label.text.toStdString();
+        }
+        if (&d == &drawings[0]) savePictures("detail-kline-selected-golden-section");
+        while (!lines->lines().empty()) lines->deleteLine(*lines->lines().front());
+        analysis.reloadLines(true);
+    }
+}
+
 // In 折线 mode every tap is a point, also one on another drawing; the line is kept when it is
 // saved with two points or more.
 TEST_F(DetailMenuTest, ABrokenLineTakesEveryTapAndIsKeptWhenSavedWithTwoPointsOrMore) {
@@ -1255,6 +1314,80 @@ TEST_F(DetailAtOpenTest, TheChartsFollowAMarketStartedAtTheNextOpening) {
     window.resize(ui::Window::phoneSize);
     advance(500ms);
     savePictures("detail-timeline-market-started-at-the-opening");
+}
+
+// Lines drawn on the K-line are there on every opening of the contract while the market runs,
+// whether its bars come from the server or from those the app kept a moment ago, with quotes and
+// new bars arriving all the while.
+TEST_F(DetailAtOpenTest, KLineLinesAreDrawnOnEveryOpeningWhileTheMarketRuns) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    marketFollows();
+    ASSERT_TRUE(loadTradingCalendar());
+    auto lines = loginWithLines();
+    runUntil("2026-12-14 21:02:00");
+    KlineVC* kline = openKLineToDraw();
+    ASSERT_TRUE(kline);
+    ASSERT_EQ(kline->cycleModel()->description(), "1分钟");
+    DrawAnalysisCanvas* canvas = kline->drawAnalysisView().canvas();
+    const int w = canvas->width();
+    const double from = canvas->safeTop + 10, to = canvas->height() * 0.55;
+    auto place = [&](double fx, double fy) {
+        return QPoint(static_cast<int>(fx * w), static_cast<int>(from + fy * (to - from)));
+    };
+    const struct {
+        const char* kind;
+        std::vector<QPoint> taps;
+    } drawings[] = {
+        {"水平线", {place(0.5, 0.1)}},
+        {"趋势线", {place(0.2, 0.3), place(0.4, 0.5)}},
+        {"通道线", {place(0.55, 0.3), place(0.8, 0.35), place(0.7, 0.6)}},
+        {"黄金率", {place(0.15, 0.7), place(0.35, 0.95)}},
+        {"折线", {place(0.5, 0.75), place(0.6, 0.9), place(0.85, 0.8)}},
+    };
+    for (const auto& d : drawings) {
+        draw(*kline->drawAnalysisView().analysisView(), *canvas, d.kind, d.taps);
+        if (std::string(d.kind) == "折线") driver().tap(driver().byText("保存画线"));
+        advance(2500ms);  // the toasts are gone
+        marketFollows();
+    }
+    ASSERT_EQ(lines->lines().size(), 5u);
+    ASSERT_EQ(canvas->layers().size(), 5u);
+
+    // ← to the board, a while there, and the contract opened again on either tab; K 线 shows the
+    // five lines once its bars are there, and still after the market moved on.
+    // How long the board shows, the tab the detail opens on, and how long K 线 shows: the
+    // bars come from the server, or from the cache while it is less than a minute old.
+    const struct {
+        std::chrono::seconds away;
+        DetailTab opensOn;
+        std::chrono::seconds stay;
+    } visits[] = {
+        {5s, DetailTab::kLine, 10s}, {10s, DetailTab::timeLine, 15s}, {20s, DetailTab::kLine, 65s},
+        {3s, DetailTab::kLine, 10s}, {8s, DetailTab::timeLine, 10s},  {40s, DetailTab::kLine, 70s},
+        {5s, DetailTab::kLine, 5s},  {65s, DetailTab::timeLine, 10s},
+    };
+    for (std::size_t i = 0; i < std::size(visits); ++i) {
+        SCOPED_TRACE(i);
+        nav->pop(false);
+        runUntil(formatDate(appNow() + visits[i].away, "yyyy-MM-dd HH:mm:ss"));
+        DetailsTabBarController& detail = openUnderTheMenu(visits[i].opensOn);
+        marketFollows();
+        kline = dynamic_cast<KlineVC*>(detail.screens()[2].get());
+        ASSERT_TRUE(kline);
+        if (visits[i].opensOn != DetailTab::kLine) tapTab(detail, DetailTab::kLine);
+        ASSERT_TRUE(until([&] {
+            marketFollows();
+            return !kline->bars().inFlight() && !kline->kLineView()->models().empty();
+        }));
+        ASSERT_EQ(kline->cycleModel()->description(), "1分钟");
+        canvas = kline->drawAnalysisView().canvas();
+        EXPECT_EQ(canvas->layers().size(), 5u) << "opened";
+        runUntil(formatDate(appNow() + visits[i].stay, "yyyy-MM-dd HH:mm:ss"));
+        EXPECT_EQ(canvas->layers().size(), 5u) << "after the market moved on";
+    }
+    savePictures("detail-kline-lines-on-every-opening");
+    nav->pop(false);
+    advance(1s);
 }
 
 // The demo at speed, as the README offers it: a broker whose market runs 60 times faster,
