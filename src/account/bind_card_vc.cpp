@@ -13,6 +13,7 @@
 #include "shell/toasts.h"
 #include "ui/dynamic_color.h"
 #include "ui/hud.h"
+#include "ui/key_answers.h"
 #include "ui/layout_builder.h"
 #include "ui/navigation_controller.h"
 
@@ -144,6 +145,7 @@ void BindCardVC::viewDidLoad() {
                                                         account_sizes::formFooterInset, 0}});
     footerColumn.addStretch();
     footerColumn.add(saveButton_, {.height = account_sizes::formButtonHeight});
+    ui::answerKeysWith(view(), saveButton_);
     column.addStretch();
     area->setWidget(content);
     tableView_ = area;

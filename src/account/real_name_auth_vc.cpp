@@ -12,6 +12,7 @@
 #include "shell/toasts.h"
 #include "ui/dynamic_color.h"
 #include "ui/hud.h"
+#include "ui/key_answers.h"
 #include "ui/layout_builder.h"
 
 namespace fc {
@@ -169,6 +170,7 @@ void RealNameAuthVC::setupNav() {
     setNavRightAction(*navView(), [weak] {
         if (auto self = std::static_pointer_cast<RealNameAuthVC>(weak.lock())) self->save();
     });
+    ui::answerKeysWith(view(), save);
 }
 
 void RealNameAuthVC::setupTableView() {

@@ -59,6 +59,8 @@ public:
 
     // The slice's item goes to the delegate and the menu removes itself.
     void choose(std::size_t slice);
+    // Closes the menu as a touch outside the pie does (Esc).
+    void dismiss();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,7 +69,6 @@ protected:
 
 private:
     void removeFromScreen();
-    void dismiss();
 
     std::string centerText_;
     int type_;

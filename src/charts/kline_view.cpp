@@ -39,6 +39,7 @@
 #include "ui/appearance.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/dynamic_color.h"
+#include "ui/key_answers.h"
 #include "ui/named_color.h"
 #include "ui/text_metrics.h"
 
@@ -1015,6 +1016,13 @@ void KLineView::onSwitchIndex(QPointF at) {
     QWidget* host = window();
     menuView_ =
         new CircleMenuView(centerText, type, label, items, menuDelegate_, host->rect(), top, host);
+    // Esc closes it as a touch outside the pie does; it goes with the chart.
+    ui::answerKeys(menuView_, {.enter = ui::ignoreKey,
+                               .escape =
+                                   [menu = menuView_] {
+                                       if (menu) menu->dismiss();
+                                   },
+                               .page = this});
     menuView_->show();
     menuView_->raise();
 }

@@ -16,6 +16,7 @@
 #include "ui/dynamic_color.h"
 #include "ui/follow_size.h"
 #include "ui/font.h"
+#include "ui/key_answers.h"
 #include "ui/layout_builder.h"
 #include "ui/named_image.h"
 #include "ui/text_metrics.h"
@@ -157,6 +158,8 @@ DrawingDisplayTempSettingView::DrawingDisplayTempSettingView(QWidget* over, Deta
 
     reloadRows();
     ui::followContainerSize(this, parentWidget());
+    // Esc closes the panel as its close button does; Enter has nothing to confirm.
+    ui::answerKeys(this, {.enter = ui::ignoreKey, .escape = [this] { close(); }});
     raise();
     show();
 }

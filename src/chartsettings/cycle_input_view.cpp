@@ -107,7 +107,9 @@ void CycleInputView::showRange(KlineCycleUnit unit) {
 
 void CycleInputView::beginInput() {
     tfNumber_->setFocus(Qt::OtherFocusReason);
-    setFieldText(tfNumber_, std::nullopt);
+    // A number put away unadded (the close key, Enter) comes back; one added starts afresh.
+    if (added_) setFieldText(tfNumber_, std::nullopt);
+    added_ = false;
     showRange(model_.currentUnit());
 }
 
@@ -128,11 +130,13 @@ void CycleInputView::addAction() {
     auto* accepted = std::get_if<CycleInputModel::Accepted>(&checked.outcome);
     if (!accepted) return;
     addCycle.emit(accepted->number, accepted->unit);
+    added_ = true;
     ui::resignFirstResponder(tfNumber_);
 }
 
 void CycleInputView::textFieldDidChangeText(QLineEdit* textField,
                                             const std::optional<QString>& text) {
+    added_ = false;
     if (!textField || !text) return;
     const std::string limited = CycleInputModel::limited(text->toStdString());
     if (limited.size() != static_cast<std::size_t>(text->toUtf8().size())) {

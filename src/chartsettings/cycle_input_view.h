@@ -39,8 +39,9 @@ public:
 
     // The keyboard's title shows the unit's range.
     void showRange(KlineCycleUnit unit);
-    // The plus cell's tap: the field takes the focus (the keyboard comes up), empty, with the
-    // current unit's range in the keyboard's title.
+    // The plus cell's tap: the field takes the focus (the keyboard comes up) with the current
+    // unit's range in the keyboard's title, empty unless it holds a number typed and put away
+    // without adding it.
     void beginInput();
 
     void changeUnitAction();
@@ -53,6 +54,7 @@ private:
     CycleInputModel model_;
     NoSelectTextField* tfNumber_ = nullptr;
     QLabel* unitTitle_ = nullptr;
+    bool added_ = true;  // the field's number was added (or none was typed yet)
     Keypad<NumberKeybaoad, NumberKeyboardBehavior> numberKeys_;
 };
 

@@ -35,6 +35,7 @@
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/input_view.h"
+#include "ui/key_answers.h"
 #include "ui/layout_builder.h"
 #include "ui/named_image.h"
 #include "ui/safe_area.h"
@@ -350,6 +351,7 @@ void AddConditionOrderVC::viewDidLoad() {
     QObject::connect(v.stopLossButton, &QPushButton::clicked, [this] { model_->toggleStopLoss(); });
     QObject::connect(cancel, &QPushButton::clicked, [this] { dismiss(false); });
     QObject::connect(v.confirm, &QPushButton::clicked, [this] { submit(); });
+    ui::answerKeysWith(view(), v.confirm, cancel);
 
     connections_.push_back(m.changed.connect([this] { render(); }));
     connections_.push_back(m.contractChanged.connect([this] { subscribeQuotes(); }));

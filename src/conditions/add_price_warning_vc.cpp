@@ -19,6 +19,7 @@
 #include "store/search_data_provider.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
+#include "ui/key_answers.h"
 #include "ui/layout_builder.h"
 #include "ui/named_image.h"
 #include "ui/navigation_controller.h"
@@ -187,6 +188,7 @@ void AddPriceWarningVC::viewDidLoad() {
         if (views_->contract->hasFocus()) views_->contract->clearFocus();
         model_->confirm();
     });
+    ui::answerKeysWith(view(), confirm);
     connections_.push_back(model_->form().changed.connect([this] { views_->form->render(); }));
     connections_.push_back(model_->quoteWanted.connect([this](const std::string& code) {
         context_.hub().subscribe(views_->quotes, {code}, false);

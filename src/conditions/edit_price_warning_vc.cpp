@@ -11,6 +11,7 @@
 #include "store/price_warning_model.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
+#include "ui/key_answers.h"
 #include "ui/layout_builder.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
@@ -106,6 +107,7 @@ void EditPriceWarningVC::viewDidLoad() {
     column.addStretch();
 
     QObject::connect(cancel, &QPushButton::clicked, view(), [this] { dismiss(false); });
+    ui::answerKeysWith(view(), confirm, cancel);
     QObject::connect(confirm, &QPushButton::clicked, view(), [this] {
         views_->form->endEditing();
         model_->confirm();

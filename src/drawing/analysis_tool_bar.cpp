@@ -9,6 +9,7 @@
 #include "drawing/analysis_settings_view.h"
 #include "ui/dynamic_color.h"
 #include "ui/gesture.h"
+#include "ui/key_answers.h"
 #include "ui/layout_builder.h"
 #include "ui/named_image.h"
 #include "ui/popover.h"
@@ -241,6 +242,13 @@ void DrawLineAnalysisButtonsView::onClick(int tag) {
     auto* popover = new ui::Popover(window());
     popover->backgroundColor = tag == 5 ? QColor(Qt::transparent) : QColor(Qt::white);
     popover->showContent(content, from);
+    // Esc closes it; it goes with the tool bar.
+    ui::answerKeys(popover, {.enter = ui::ignoreKey,
+                             .escape =
+                                 [p = QPointer<ui::Popover>(popover)] {
+                                     if (p) p->dismiss();
+                                 },
+                             .page = this});
     popover_ = popover;
 }
 

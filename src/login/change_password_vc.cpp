@@ -13,6 +13,7 @@
 #include "ui/alert_controller.h"
 #include "ui/dynamic_color.h"
 #include "ui/hud.h"
+#include "ui/key_answers.h"
 #include "ui/layout_builder.h"
 #include "ui/named_image.h"
 #include "ui/navigation_controller.h"
@@ -130,6 +131,8 @@ void ChangePasswordVC::setupUI() {
         column.add(field->parentWidget(), {.height = kInputHeight});
     }
     column.addStretch();
+    // Enter in any field submits, as "提交" does.
+    ui::answerKeysWith(view(), submitButton_);
 }
 
 void ChangePasswordVC::back() {

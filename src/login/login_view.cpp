@@ -2,6 +2,7 @@
 
 #include <QtGui/qevent.h>
 #include <QtGui/qpainter.h>
+#include <QtWidgets/qapplication.h>
 
 #include "shell/app_context.h"
 #include "shell/router.h"
@@ -11,6 +12,7 @@
 #include "ui/dynamic_color.h"
 #include "ui/hud.h"
 #include "ui/input_view.h"
+#include "ui/key_answers.h"
 #include "ui/layout_builder.h"
 #include "ui/layout_constants.h"
 #include "ui/named_image.h"
@@ -178,14 +180,14 @@ void LoginView::setupUI() {
     btnLogin_->setFont(qtFont(ui::Font::system(17, ui::Font::Weight::medium)));
     ui::setTextColor(btnLogin_, ui::DynamicColor::named("c.main"));
     QObject::connect(btnLogin_, &QPushButton::clicked, this, [this] { login(true); });
-    // Return ends the editing, and on a desktop's keyboard it submits the form as the login
-    // button does.
-    for (LoginTextField* field : {tfUsername_.data(), tfPassword_.data(), tfCaptcha_.data()}) {
-        QObject::connect(field, &QLineEdit::returnPressed, this, [this, field] {
-            field->clearFocus();
-            login(true);
-        });
-    }
+    // Enter ends the editing and submits the form as the login button does.
+    ui::answerKeys(this, {.enter = [this] {
+                       if (QWidget* focused = QApplication::focusWidget();
+                           focused != nullptr && isAncestorOf(focused)) {
+                           focused->clearFocus();
+                       }
+                       login(true);
+                   }});
 
     btnRegister_ = linkButton(QString::fromUtf8("新用户注册"));
     QObject::connect(btnRegister_, &QPushButton::clicked, this, [this] {

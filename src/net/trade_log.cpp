@@ -152,8 +152,17 @@ std::vector<TradeLog::LogFile> TradeLog::logFiles() const {
 
 void TradeLog::write(std::string text, Level level) {
     if (level > logLevel()) return;
+    writeTo(folderName(account_ ? account_() : std::nullopt), std::move(text));
+}
+
+void TradeLog::writeFor(const std::string& username, std::string text, Level level) {
+    if (level > logLevel()) return;
+    writeTo(folderName(username), std::move(text));
+}
+
+void TradeLog::writeTo(std::string folder, std::string text) {
     Task task;
-    task.folderName = folderName(account_ ? account_() : std::nullopt);
+    task.folderName = std::move(folder);
     {
         std::lock_guard lock(clockMutex_);
         lastTime_ = std::max(lastTime_, now_());

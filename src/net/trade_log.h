@@ -84,6 +84,9 @@ public:
 
     // Adds one entry; returns at once.
     void write(std::string text, Level level = Level::info);
+    // Adds one entry to the folder of the account named `username` instead of the selected
+    // account's: a login's entries before its account is selected.
+    void writeFor(const std::string& username, std::string text, Level level = Level::info);
     // Writes what is queued, syncs the day's file to disk and closes it.
     void close();
     // Waits until every entry queued so far is written.
@@ -100,6 +103,7 @@ private:
         std::string line;
     };
 
+    void writeTo(std::string folderName, std::string text);
     void enqueue(Task task);
     void runWriter();
     // The writer's steps (writer thread only).

@@ -142,7 +142,13 @@ void logLogin(const std::optional<std::string>& name, std::string_view event, Tr
 }
 
 void logLoginStart(const std::optional<std::string>& name, TradeLog& log) {
-    logLogin(name, "开始登录", log);
+    // The account that logs in is not selected yet: its entry goes to that account's folder,
+    // not to the one of the account selected before (or to none).
+    if (!name || name->empty()) return logLogin(name, "开始登录", log);
+    std::string text = "账号" + *name + "开始登录";
+    const std::string entry = escapeControlCharacters(text);
+    log.writeFor(*name, entry, TradeLog::Level::info);
+    Log::info(entry);
 }
 
 void logLoginSuccess(const std::optional<std::string>& name, TradeLog& log) {

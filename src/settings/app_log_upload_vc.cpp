@@ -13,6 +13,7 @@
 #include "ui/alert_controller.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
+#include "ui/key_answers.h"
 #include "ui/layout_builder.h"
 #include "ui/named_image.h"
 #include "ui/text_metrics.h"
@@ -133,6 +134,7 @@ void AppLogUploadVC::viewDidLoad() {
     column.addStretch();
 
     QObject::connect(v.upload, &QPushButton::clicked, [this] { confirmUpload(); });
+    ui::answerKeysWith(view(), v.upload);
     toast_ = model_.toast.connect([this](const std::string& text) {
         context_.toasts().toast(text, ui::ToastPosition::center, 2.0);
     });

@@ -9,6 +9,7 @@
 #include "store/confirm_statement_model.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
+#include "ui/key_answers.h"
 #include "ui/layout_builder.h"
 #include "ui/text_metrics.h"
 
@@ -62,6 +63,7 @@ void BillConfirmVC::viewDidLoad() {
 
     QObject::connect(cancel, &QPushButton::clicked, [this] { dismiss(true); });
     QObject::connect(ok, &QPushButton::clicked, [this] { confirm(); });
+    ui::answerKeysWith(view(), ok, cancel);
 
     billView_->setBill(bill_);
     billView_->layoutBill();

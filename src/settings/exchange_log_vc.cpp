@@ -6,6 +6,7 @@
 #include <QtGui/qpainter.h>
 #include <QtWidgets/qlabel.h>
 #include <QtWidgets/qlistview.h>
+#include <QtWidgets/qscrollbar.h>
 #include <QtWidgets/qstyleditemdelegate.h>
 
 #include <cmath>
@@ -19,9 +20,11 @@
 #include "shell/base_view.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
+#include "ui/gesture.h"
 #include "ui/input_view.h"
 #include "ui/layout_builder.h"
 #include "ui/named_image.h"
+#include "ui/phone_style.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
 
@@ -207,6 +210,11 @@ struct ExchangeLogVC::Views {
     ExchangeLogDatePickerKeyboardView* keyboard = nullptr;
     std::shared_ptr<PickerViewKeyboardBehavior> behavior;
     std::shared_ptr<PickerDelegate> delegate;
+    // A drag over the entries scrolls them: sideways the columns, along the list the rows.
+    std::unique_ptr<ui::PanGesture> pan;
+    bool sideways = false;
+    int startX = 0;
+    int startY = 0;
 };
 
 ExchangeLogVC::ExchangeLogVC(AppContext& context)
@@ -243,6 +251,8 @@ void ExchangeLogVC::viewDidLoad() {
     v.scroll = scroll;
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The sideways bar stays in sight: the entries run on past the screen's edge.
+    ui::keepScrollBarsShown(scroll);
     auto* container = new QWidget;
     ui::setBackground(container, ui::DynamicColor::named("c.bg"));
     auto* header = new QWidget;
@@ -272,6 +282,9 @@ void ExchangeLogVC::viewDidLoad() {
     v.list->setUniformItemSizes(true);
     v.list->setFrameShape(QFrame::NoFrame);
     v.list->setSelectionMode(QAbstractItemView::NoSelection);
+    // A click on an entry neither takes the focus nor scrolls to the entry: only a drag scrolls.
+    v.list->setFocusPolicy(Qt::NoFocus);
+    v.list->setAutoScroll(false);
     v.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v.list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     ui::setBackground(v.list, ui::DynamicColor::named("c.bg"));
@@ -280,6 +293,23 @@ void ExchangeLogVC::viewDidLoad() {
     containerColumn.add(header, {.height = kHeaderHeight});
     containerColumn.add(v.list, {.stretch = 1});
     scroll->setWidget(container);
+    v.pan = std::make_unique<ui::PanGesture>(scroll->viewport());
+    v.pan->action = [this](ui::GestureRecognizer& g) {
+        auto& views = *views_;
+        const QPointF t = static_cast<ui::PanGesture&>(g).translation();
+        QScrollBar* across = views.scroll->horizontalScrollBar();
+        QScrollBar* along = views.list->verticalScrollBar();
+        if (g.state() == ui::GestureState::began) {
+            views.sideways = std::abs(t.x()) >= std::abs(t.y());
+            views.startX = across->value();
+            views.startY = along->value();
+        }
+        if (views.sideways) {
+            across->setValue(views.startX - static_cast<int>(std::lround(t.x())));
+        } else {
+            along->setValue(views.startY - static_cast<int>(std::lround(t.y())));
+        }
+    };
 
     auto column = ui::Column(contentView());
     column.add(bar, {.height = kDayBarHeight});

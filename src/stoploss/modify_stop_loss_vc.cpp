@@ -18,6 +18,7 @@
 #include "trade/time_limit_view.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
+#include "ui/key_answers.h"
 #include "ui/layout_builder.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
@@ -217,6 +218,7 @@ void ModifyStopLossVC::viewDidLoad() {
                      [this] { model_->normalizeFloat(); });
     QObject::connect(v.captionButton, &QPushButton::clicked, [this] { model_->switchInput(); });
     QObject::connect(v.modify, &QPushButton::clicked, [this] { model_->modify(); });
+    ui::answerKeysWith(view(), v.modify);
 
     connections_.push_back(model_->changed.connect([this] { render(); }));
     connections_.push_back(model_->finished.connect([this] { dismiss(true); }));

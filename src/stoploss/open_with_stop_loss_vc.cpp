@@ -13,6 +13,7 @@
 #include "stoploss/form_views.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
+#include "ui/key_answers.h"
 #include "ui/layout_builder.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
@@ -199,6 +200,7 @@ void OpenWithStopLossVC::viewDidLoad() {
     QObject::connect(v.direction, &QPushButton::clicked, [this] { model_->toggleDirection(); });
     QObject::connect(cancel, &QPushButton::clicked, [this] { dismiss(false); });
     QObject::connect(v.confirm, &QPushButton::clicked, [this] { model_->submit(); });
+    ui::answerKeysWith(view(), v.confirm, cancel);
 
     connections_.push_back(model_->changed.connect([this] { render(); }));
     connections_.push_back(model_->finished.connect([this] { dismiss(false); }));

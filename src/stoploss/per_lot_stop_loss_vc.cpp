@@ -17,6 +17,7 @@
 #include "store/position_details_provider.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
+#include "ui/key_answers.h"
 #include "ui/layout_builder.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
@@ -133,6 +134,7 @@ void PerLotStopLossVC::viewDidLoad() {
     (void)kFooterHeight;
 
     QObject::connect(v.add, &QPushButton::clicked, [this] { model_->create(); });
+    ui::answerKeysWith(view(), v.add);
     connections_.push_back(model_->changed.connect([this] { render(); }));
     connections_.push_back(model_->finished.connect([this] { dismiss(true); }));
     connections_.push_back(context_.positions().positionsChanged.connect([this] {

@@ -17,6 +17,7 @@
 #include "trade/time_limit_view.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
+#include "ui/key_answers.h"
 #include "ui/layout_builder.h"
 #include "ui/named_image.h"
 #include "ui/safe_area.h"
@@ -262,6 +263,7 @@ void StopLossVC::viewDidLoad() {
         model_->setTimeLimit(views_->timeLimit->timeLimit);
         model_->addOrder();
     });
+    ui::answerKeysWith(view(), v.add);
 
     connections_.push_back(model_->changed.connect([this] { render(); }));
     v.quotes->onQuote = [this](const RspQuote& q) {

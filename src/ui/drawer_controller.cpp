@@ -7,6 +7,7 @@
 
 #include "ui/animation.h"
 #include "ui/gesture.h"
+#include "ui/key_answers.h"
 #include "ui/safe_area.h"
 
 namespace ui {
@@ -84,6 +85,8 @@ void DrawerController::viewDidLoad() {
         mask_ = new QWidget(c);
         mask_->setObjectName(QStringLiteral("drawerMask"));
         mask_->hide();
+        // While a drawer is open Esc closes it; Enter reaches nothing under the mask.
+        answerKeys(mask_, {.enter = ignoreKey, .escape = [this] { closeDrawer(true); }});
 
         tap_ = std::make_unique<TapGesture>(c);
         tap_->action = [this](GestureRecognizer& g) {

@@ -1,5 +1,6 @@
 #pragma once
 
+class QAbstractScrollArea;
 class QStyle;
 
 namespace ui {
@@ -8,5 +9,9 @@ namespace ui {
 // bar without arrow buttons that lies over the content instead of taking room beside it, and
 // shows while the content moves.
 QStyle* makePhoneStyle();
+
+// Keeps the scroll bars of `area` drawn all the time, beside the content, so that it shows at a
+// glance that there is more to scroll to.
+void keepScrollBarsShown(QAbstractScrollArea* area);
 
 }  // namespace ui

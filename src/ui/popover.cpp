@@ -5,12 +5,16 @@
 
 #include <algorithm>
 
+#include "ui/key_answers.h"
+
 namespace ui {
 
 Popover::Popover(QWidget* window) : QWidget(window) {
     setObjectName("popover");
     hide();
     if (window) window->installEventFilter(this);
+    // Esc closes it as a tap on the overlay does; Enter has nothing to confirm.
+    answerKeys(this, {.enter = ignoreKey, .escape = [this] { dismiss(); }});
 }
 
 void Popover::showContent(QWidget* content, QWidget* from) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ui/key_answers.h"
 #include "ui/navigation_controller.h"
 #include "ui/screen.h"
 
@@ -18,10 +19,15 @@ public:
     explicit WindowWidget(Window& window) : window_(window) {}
 
 protected:
-    // Reached by the keys no widget of the window took.
+    // Reached by the keys no widget of the window took: Enter and Esc go to the question, form
+    // or overlay shown (key_answers.h), and Esc then goes back one page.
     void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
-            window_.goBack()) {
+        const int key = event->key();
+        const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        const bool answered =
+            plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) &&
+            answerKey(this, key);
+        if (answered || (key == Qt::Key_Escape && plain && window_.goBack())) {
             event->accept();
             return;
         }

@@ -7,10 +7,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "base/app_info.h"
 #include "login/fingerprint_vc.h"
 #include "login/login_fixture.h"
 #include "net/time_server.h"
+#include "net/trade_log.h"
 #include "platform/system_services.h"
 #include "support/picture.h"
 #include "ui/alert_controller.h"
@@ -111,6 +116,41 @@ TEST_F(LoginScreenTest, ReturnInAFieldSubmitsTheFormAsTheLoginButtonDoes) {
     ASSERT_TRUE(waitUntil([&] { return Env::isLoggedIn(); }));
     EXPECT_EQ(requestsTo("/appLogin"), 1u);
     EXPECT_TRUE(lastBody("/appLogin").contains("imageCode"));
+}
+
+// A login's first trade-log entry goes to the log of the account that logs in, not to that of the
+// account logged in before (nor to a folder of no account at the first login).
+TEST_F(LoginScreenTest, ALoginsFirstTradeLogEntryIsFiledUnderTheAccountThatLogsIn) {
+    TradeLog& log = TradeLog::shared();
+    auto startsIn = [&](const std::filesystem::path& folder, const std::string& name) {
+        log.waitUntilWritten();
+        const std::string line = "|账号" + name + "开始登录\n";
+        std::size_t count = 0;
+        std::error_code error;
+        for (const auto& file : std::filesystem::directory_iterator(folder, error)) {
+            std::ifstream in(file.path());
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+                ++count;
+        }
+        return count;
+    };
+    std::vector<std::filesystem::path> folders;
+    for (std::size_t user : {0u, 1u}) {
+        demo = broker.engine().demoAccounts()[user];
+        const auto folder = log.folder().parent_path() / TradeLog::folderName(demo.loginName);
+        const std::size_t before = startsIn(folder, demo.loginName);
+        auto login = pushLogin();
+        loginThroughForm(*login, demo.password, false);
+        ASSERT_TRUE(waitUntil(
+            [&] { return Env::isLoggedIn() && Env::userInfo()->loginName == demo.loginName; }));
+        processUntilIdle();
+        EXPECT_EQ(log.folder(), folder);
+        EXPECT_EQ(startsIn(folder, demo.loginName), before + 1) << demo.loginName;
+        folders.push_back(folder);
+    }
+    EXPECT_NE(folders[0], folders[1]);
 }
 
 // The login screen the app pushes at launch is held by its stack alone: a login that closes it

@@ -1,8 +1,10 @@
 // The trade-log viewer: lines split at their first "|", the logged-in account's days with the
 // newest first, a day whose file cannot be opened, and lines that are not UTF-8.
 
+#include <QtCore/qset.h>
 #include <QtWidgets/qlineedit.h>
 #include <QtWidgets/qlistview.h>
+#include <QtWidgets/qscrollbar.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,8 +17,11 @@
 #include "settings/account_records_fixture.h"
 #include "settings/exchange_log_model.h"
 #include "settings/exchange_log_vc.h"
+#include "support/ui_driver.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+
+using namespace std::chrono_literals;
 
 namespace fc::settings::exchange_log_test {
 
@@ -165,6 +170,45 @@ TEST_F(ExchangeLogScreenTest, TheDaysAreTheLoggedInAccountsReadAgainAtEachOpenin
     screen = openViewer();
     ASSERT_EQ(screen->model().lines().size(), 1u);
     EXPECT_EQ(screen->model().lines()[0], "09:35:00|demo2's entry");
+}
+
+// Entries longer than the screen: the sideways bar is drawn at all times, and a drag over the
+// entries scrolls them, sideways the columns and along the list the rows.
+TEST_F(ExchangeLogScreenTest, TheSidewaysBarShowsAndADragScrollsTheEntries) {
+    for (int i = 10; i < 40; ++i) {
+        writeAt(("2026-12-15 09:" + std::to_string(i) + ":00").c_str(),
+                "委托失败 - 可用资金不足，请调整委托数量或价格后再试，委托号 " + std::to_string(i));
+    }
+    auto screen = openViewer();
+    ASSERT_TRUE(screen);
+    QListView* list = screen->list();
+    QAbstractScrollArea* scroll = nullptr;
+    for (QWidget* w = list->parentWidget(); w && !scroll; w = w->parentWidget()) {
+        scroll = dynamic_cast<QAbstractScrollArea*>(w);
+    }
+    ASSERT_TRUE(scroll);
+    QScrollBar* across = scroll->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    // The bar is drawn: its picture is not one plain colour.
+    const QImage bar = across->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < bar.height(); ++y) {
+        for (int x = 0; x < bar.width(); ++x) colours.insert(bar.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 1);
+    savePictures("trade-log-bar");
+
+    QWidget* entries = scroll->viewport();  // stays put while what it shows moves
+    const QPoint middle = entries->rect().center();
+    driver().tap(entries, middle);  // a click alone moves nothing
+    EXPECT_EQ(across->value(), 0);
+    driver().dragOver(entries, middle + QPoint(100, 0), middle - QPoint(100, 0));
+    EXPECT_NEAR(across->value(), 200, 20);
+    QScrollBar* along = list->verticalScrollBar();
+    ASSERT_GT(along->maximum(), 0);
+    driver().dragOver(entries, middle + QPoint(0, 100), middle - QPoint(0, 100));
+    EXPECT_NEAR(along->value(), 200, 20);
+    EXPECT_NEAR(across->value(), 200, 20);
 }
 
 }  // namespace fc::settings::exchange_log_test
