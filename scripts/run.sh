@@ -6,7 +6,7 @@
 #   scripts/run.sh                  on a desktop (DISPLAY or WAYLAND_DISPLAY set)
 #   scripts/run.sh --headless       without a display: the app renders off screen until Ctrl-C
 #   scripts/run.sh --start-at-open  a moving market at any hour: the broker's market starts at
-#                                   the next opening of a session (at once while one is open)
+#                                   the commodity futures' next opening (at once while they trade)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
