@@ -355,6 +355,7 @@ void KlineVC::viewWillAppear(bool animated) {
     MultiSectionContainerVC::viewWillAppear(animated);
     inView_ = true;
     prepareForAppear();
+    if (views_->kline) views_->kline->xyView().setLive(quoteLive());
 }
 
 void KlineVC::viewWillDisappear(bool animated) {

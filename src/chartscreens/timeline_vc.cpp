@@ -302,6 +302,7 @@ void TimelineVC::updateSubtitles() {
 void TimelineVC::viewWillAppear(bool animated) {
     MultiSectionContainerVC::viewWillAppear(animated);
     inView_ = true;
+    if (views_->timeLine) views_->timeLine->xyView().setLive(quoteLive());
     // The page shown is the one the ticker drives.
     ticker_.delegate = std::static_pointer_cast<DotterTimerDelegate>(self());
     // The detail's temporary drawing display reaches both overlays.

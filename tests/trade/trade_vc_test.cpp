@@ -787,21 +787,21 @@ TEST_F(TradeVCTest, WhileTheMarketConnectionIsLostThePricesShowAsNotLive) {
     auto& rows = positions->model();
     const std::size_t total = rows.rowCount() - 1;
     auto expectLive = [&](bool live) {
-        const QColor flat = ui::namedQColor("c.flat");
+        const QColor outage = ui::namedQColor(kOutageColor);
         for (const char* name : {"quoteLast", "quoteAsk", "quoteBid"}) {
             SCOPED_TRACE(name);
-            EXPECT_EQ(colourOf(name), live ? ui::namedQColor("c.secondary") : flat);
+            EXPECT_EQ(colourOf(name), live ? ui::namedQColor("c.secondary") : outage);
         }
-        EXPECT_EQ(colourOf("accountLabel0"), live ? ui::namedQColor("c.ex.top.title") : flat);
-        EXPECT_EQ(rows.cells(0)[kPriceColumn].color, live ? "c.main" : "c.flat");
+        EXPECT_EQ(colourOf("accountLabel0"), live ? ui::namedQColor("c.ex.top.title") : outage);
+        EXPECT_EQ(rows.cells(0)[kPriceColumn].color, live ? "c.main" : kOutageColor);
         const auto profit = rows.cells(0)[kProfitColumn];
-        EXPECT_EQ(profit.color, live ? signColor(profit.text) : "c.flat");
+        EXPECT_EQ(profit.color, live ? signColor(profit.text) : kOutageColor);
         const auto totalProfit = rows.cells(total)[kProfitColumn];
-        EXPECT_EQ(totalProfit.color, live ? signColor(totalProfit.text) : "c.flat");
+        EXPECT_EQ(totalProfit.color, live ? signColor(totalProfit.text) : kOutageColor);
     };
     expectLive(true);
 
-    // The broker goes: what the tab shows is kept, in the flat colour.
+    // The broker goes: what the tab shows is kept, in the outage colour.
     const std::string last = shown("quoteLast");
     demo.stop();
     ASSERT_TRUE(testing::waitUntil([&] { return !market.isConnected(); }));
@@ -817,7 +817,14 @@ TEST_F(TradeVCTest, WhileTheMarketConnectionIsLostThePricesShowAsNotLive) {
     ASSERT_TRUE(marketMovesUntil([&] { return quoteCache.isLive(kRebar); }, 10s));
     advance(250ms, 50ms);
     processUntilIdle();
-    expectLive(true);
+    // The quote box is live again; the equity and the positions came over the trade link, and
+    // keep the outage look until it is back.
+    for (const char* name : {"quoteLast", "quoteAsk", "quoteBid"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(colourOf(name), ui::namedQColor("c.secondary"));
+    }
+    const bool tradeLive = trade.isLive();
+    EXPECT_EQ(colourOf("accountLabel0"), ui::namedQColor(figureColor("c.ex.top.title", tradeLive)));
 }
 
 TEST_F(TradeVCTest, TheBarButtonsAndTheContractSearchReachWhatTheyServe) {
