@@ -10,6 +10,7 @@
 
 #include "charts/kline_view.h"
 #include "intl/date_text.h"
+#include "net/liveness.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/text_metrics.h"
@@ -299,6 +300,16 @@ void KLineXYView::paintEvent(QPaintEvent*) {
     if (alertShown_) paintAlert(painter);
 }
 
+void KLineXYView::setLive(bool live) {
+    if (live_ == live) return;
+    live_ = live;
+    if (alertShown_) update();
+}
+
+std::string_view KLineXYView::shownColor(const KLineAlertView::Row& row) const {
+    return figureColor(row.color, live_);
+}
+
 void KLineXYView::paintAlert(QPainter& painter) const {
     const KLineAlertView& a = alert_;
     std::vector<PanelRow> rows;
@@ -322,7 +333,7 @@ void KLineXYView::paintAlert(QPainter& painter) const {
     painter.setFont(ui::qtFont(ui::Font::system(12)));
     double y = top + 2;
     for (const PanelRow& row : rows) {
-        QColor color = ui::namedQColor(row.value ? row.value->color : "c.secondary");
+        QColor color = ui::namedQColor(row.value ? shownColor(*row.value) : "c.secondary");
         painter.setPen(color.isValid() ? color : QColor(Qt::white));
         const QString text =
             QString::fromStdString(row.value ? row.value->text : std::string(row.title));

@@ -54,6 +54,11 @@ public:
     const KLineAlertView& alertView() const { return alert_; }
     void setAlertShown(bool shown);
     bool alertShown() const { return alertShown_; }
+    // While the contract's quote is not live the panel's values show in the outage colour.
+    void setLive(bool live);
+    bool isLive() const { return live_; }
+    // The colour a value row of the panel is drawn in.
+    std::string_view shownColor(const KLineAlertView::Row& row) const;
     double alertLeft() const;
 
     // ---- Latest-price marker -------------------------------------------------------------------
@@ -126,6 +131,7 @@ private:
     bool isKLine_;
     KLineAlertView alert_;
     bool alertShown_ = false;
+    bool live_ = true;
     std::optional<double> alertLeft_;  // none: at the right edge
     bool xLineShown_ = false, yLineShown_ = false;
     double xPos_ = 0, yPos_ = 0, lineTop_ = 0;

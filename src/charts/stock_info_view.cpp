@@ -7,6 +7,7 @@
 #include "charts/chart_label.h"
 #include "chartstyle/chart_colors.h"
 #include "chartstyle/chart_number_text.h"
+#include "net/liveness.h"
 #include "net/socket.h"
 #include "store/pref.h"
 #include "ui/dynamic_color.h"
@@ -47,9 +48,10 @@ StockItemView::StockItemView(QWidget* parent)
 }
 
 void StockItemView::update(const std::string& title, std::string_view color,
-                           const std::string& price, const std::string& number) {
+                           const std::string& price, const std::string& number, bool live) {
     typeLabel_->setTextUtf8(title);
-    priceLabel_->setColorName(color);
+    priceLabel_->setColorName(figureColor(color, live));
+    numLabel_->setColorName(figureColor(kFlat, live));
     priceLabel_->setTextUtf8(price);
     numLabel_->setTextUtf8(number);
     layoutLabels();
@@ -140,7 +142,7 @@ void StockInfoView::updateQuote(const RspQuote& quote) {
     const int p = precisionOf(quote);
     // A quote kept from before the market connection was lost is no live price.
     const bool live = !isLive || isLive(quote.cd);
-    const char* color = live ? colorAgainst(quote.lp, quote.pslp) : kFlat;
+    const std::string_view color = figureColor(colorAgainst(quote.lp, quote.pslp), live);
     if (quote.lp == 0) {
         latestPriceLabel_->setText("--");
         chgLabel_->setText("--/--");
@@ -151,23 +153,25 @@ void StockInfoView::updateQuote(const RspQuote& quote) {
     latestPriceLabel_->setColorName(color);
     chgLabel_->setColorName(color);
     auto price = [&](double v) { return decimalText(p, v); };
-    auto priceColor = [&](double v) { return live ? colorAgainst(v, quote.pslp) : kFlat; };
+    auto priceColor = [&](double v) { return colorAgainst(v, quote.pslp); };
     auto whole = [](std::int64_t v) { return std::to_string(v); };
     switch (klineQuoteContentType) {
         case KlineQuoteContentType::askBidPosiiton:
-            leftView1_->update("卖", priceColor(quote.ap1), price(quote.ap1), whole(quote.as1));
-            leftView2_->update("买", priceColor(quote.bp1), price(quote.bp1), whole(quote.bs1));
-            leftView3_->update("仓", kFlat, whole(quote.tr), whole(quote.ts));
+            leftView1_->update("卖", priceColor(quote.ap1), price(quote.ap1), whole(quote.as1),
+                               live);
+            leftView2_->update("买", priceColor(quote.bp1), price(quote.bp1), whole(quote.bs1),
+                               live);
+            leftView3_->update("仓", kFlat, whole(quote.tr), whole(quote.ts), live);
             break;
         case KlineQuoteContentType::highLowVolume:
-            leftView1_->update("最高", priceColor(quote.hp), price(quote.hp), "");
-            leftView2_->update("最低", priceColor(quote.lop), price(quote.lop), "");
-            leftView3_->update("成交量", kFlat, whole(quote.ts), "");
+            leftView1_->update("最高", priceColor(quote.hp), price(quote.hp), "", live);
+            leftView2_->update("最低", priceColor(quote.lop), price(quote.lop), "", live);
+            leftView3_->update("成交量", kFlat, whole(quote.ts), "", live);
             break;
         case KlineQuoteContentType::highLowPosition:
-            leftView1_->update("最高", priceColor(quote.hp), price(quote.hp), "");
-            leftView2_->update("最低", priceColor(quote.lop), price(quote.lop), "");
-            leftView3_->update("仓", kFlat, whole(quote.tr), whole(quote.ts));
+            leftView1_->update("最高", priceColor(quote.hp), price(quote.hp), "", live);
+            leftView2_->update("最低", priceColor(quote.lop), price(quote.lop), "", live);
+            leftView3_->update("仓", kFlat, whole(quote.tr), whole(quote.ts), live);
             break;
         case KlineQuoteContentType::hidden:
             break;

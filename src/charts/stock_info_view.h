@@ -21,9 +21,10 @@ class StockItemView : public QWidget {
 public:
     explicit StockItemView(QWidget* parent = nullptr);
 
-    // The title, the main figure in a named colour and the second figure (empty: nothing).
+    // The title, the main figure in a named colour and the second figure (empty: nothing), both
+    // in the outage colour when they are not live.
     void update(const std::string& title, std::string_view color, const std::string& price,
-                const std::string& number);
+                const std::string& number, bool live = true);
     // The title with "--" as both figures in the flat colour.
     void reset(const std::string& title);
 
@@ -52,8 +53,9 @@ public:
                            QWidget* parent = nullptr);
 
     // Shows a quote: the latest price ("--" before the first trade), "change/rate%" and the rows;
-    // prices at the quote's decimals, coloured against the previous settlement price, or all in
-    // the flat colour while the quote is not live (the market connection was lost since).
+    // prices at the quote's decimals, coloured against the previous settlement price, or every
+    // figure in the outage colour while the quote is not live (the market connection was lost
+    // since).
     void updateQuote(const RspQuote& quote);
     // Every figure back to "--" in the flat colour, with the titles of the present setting.
     void reloadItems();

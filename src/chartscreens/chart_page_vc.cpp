@@ -11,6 +11,8 @@
 #include "model/data_cache.h"
 #include "model/env.h"
 #include "model/watchlist_model.h"
+#include "net/data_dispatcher.h"
+#include "net/liveness.h"
 #include "shell/app_context.h"
 #include "shell/horizontal_swipe_behavior.h"
 #include "shell/login_gate.h"
@@ -333,6 +335,11 @@ void ChartPageVC::setDrawingMode(bool on, DrawLineType type) {
     drawAnalysisView_->updateInteractionState();
     drawView_->lineType = type;
     drawView_->updateInteractionState();
+}
+
+bool ChartPageVC::quoteLive() const {
+    return !row_ || !row_->contract ||
+           context_.hub().liveness().quote(row_->contract->contractCode);
 }
 
 }  // namespace fc

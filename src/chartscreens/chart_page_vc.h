@@ -114,6 +114,9 @@ public:
 protected:
     explicit ChartPageVC(AppContext& context);
 
+    // Whether the contract's quote is live (no contract: nothing to grey).
+    bool quoteLive() const;
+
     // The page's buttons when no drawing mode is on, the star last.
     virtual std::vector<NavButtonType> defaultNavButtons() const = 0;
     // A button the page handles itself; true when it did.

@@ -16,6 +16,7 @@
 #include "log/log.h"
 #include "model/contract_cell_model.h"
 #include "model/data_cache.h"
+#include "net/data_dispatcher.h"
 #include "shell/app_context.h"
 #include "shell/horizontal_swipe_behavior.h"
 #include "shell/nav_action_behavior.h"
@@ -92,6 +93,10 @@ void KlineVC::viewDidLoad() {
     connections_.push_back(context_.events().appDidBecomeActive.connect([this] {
         if (inView_) refreshOnAppear();
     }));
+    // A link lost or back: the read-out takes the look of the quote (the strip follows itself).
+    connections_.push_back(context_.hub().liveness().changed.connect([this] {
+        if (views_->kline) views_->kline->xyView().setLive(quoteLive());
+    }));
 }
 
 void KlineVC::setupUI() {
@@ -105,8 +110,8 @@ void KlineVC::setupUI() {
 
     views_->kline = new KLineView(context_.prefs(), quote, self<ChartsDelegate>(), container);
     views_->stockInfo = new StockInfoView(context_.prefs(), quote, container);
-    views_->stockInfo->isLive = [cache = &context_.quoteCache()](const std::string& code) {
-        return cache->isLive(code);
+    views_->stockInfo->isLive = [liveness = &context_.hub().liveness()](const std::string& code) {
+        return liveness->quote(code);
     };
     auto column = ui::Column(container, {});
     column.add(views_->kline, {.stretch = 1});
@@ -354,6 +359,7 @@ void KlineVC::viewWillAppear(bool animated) {
     MultiSectionContainerVC::viewWillAppear(animated);
     inView_ = true;
     prepareForAppear();
+    if (views_->kline) views_->kline->xyView().setLive(quoteLive());
 }
 
 void KlineVC::viewWillDisappear(bool animated) {
@@ -490,6 +496,7 @@ void KlineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
         return;
     }
     if (views_->stockInfo) views_->stockInfo->updateQuote(last);
+    if (views_->kline) views_->kline->xyView().setLive(quoteLive());
     drawView().setQuote(last);
     drawAnalysisView().setQuote(last);
     if (views_->kline) {

@@ -12,6 +12,7 @@
 #include "log/log.h"
 #include "model/contract_cell_model.h"
 #include "model/data_cache.h"
+#include "net/data_dispatcher.h"
 #include "net/history_operations.h"
 #include "platform/timer.h"
 #include "shell/app_context.h"
@@ -164,6 +165,13 @@ void TimelineVC::viewDidLoad() {
         page->applyAnalysisVisibility();
     }));
 
+    // A link lost or back: the read-out takes the look of the quote (the strip follows itself).
+    connections_.push_back(context_.hub().liveness().changed.connect([weak] {
+        auto page = weak.lock();
+        if (page && page->views_->timeLine)
+            page->views_->timeLine->xyView().setLive(page->quoteLive());
+    }));
+
     data_->makeDayWindow();
     drawAnalysisView_->tradeDate = data_->tradeDate();
     ticker_.delegate = std::static_pointer_cast<DotterTimerDelegate>(self());
@@ -190,8 +198,8 @@ void TimelineVC::setupUI() {
     timeLine->model = row_;
     auto* stockInfo = new StockInfoView(context_.prefs(), quote);
     stockInfo->setObjectName("stockInfoView");
-    stockInfo->isLive = [cache = &context_.quoteCache()](const std::string& code) {
-        return cache->isLive(code);
+    stockInfo->isLive = [liveness = &context_.hub().liveness()](const std::string& code) {
+        return liveness->quote(code);
     };
     stockInfo->setFixedHeight(stockInfoHeight);
     column->addWidget(timeLine, 1);
@@ -296,6 +304,7 @@ void TimelineVC::updateSubtitles() {
 void TimelineVC::viewWillAppear(bool animated) {
     MultiSectionContainerVC::viewWillAppear(animated);
     inView_ = true;
+    if (views_->timeLine) views_->timeLine->xyView().setLive(quoteLive());
     // The page shown is the one the ticker drives.
     ticker_.delegate = std::static_pointer_cast<DotterTimerDelegate>(self());
     // The detail's temporary drawing display reaches both overlays.
@@ -452,6 +461,7 @@ void TimelineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     }
     const RspQuote& last = merge->last;
     if (views_->stockInfo) views_->stockInfo->updateQuote(last);
+    if (views_->timeLine) views_->timeLine->xyView().setLive(quoteLive());
     // The overlays hand the quote on to their canvases, which redraw their price lines.
     setOverlayQuote(last);
     TimeLineView* timeLine = views_->timeLine;

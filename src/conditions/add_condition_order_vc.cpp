@@ -22,6 +22,7 @@
 #include "keyboards/stop_loss_price_keyboard.h"
 #include "model/contract_cell_model.h"
 #include "net/data_dispatcher.h"
+#include "net/liveness.h"
 #include "records/record_columns.h"
 #include "shell/app_context.h"
 #include "shell/navigation_state.h"
@@ -379,6 +380,8 @@ void AddConditionOrderVC::viewDidLoad() {
         v.search->hide();
     }
     subscribeQuotes();
+    // A link lost or back: the latest price takes the look of its quote.
+    connections_.push_back(context_.hub().liveness().changed.connect([this] { render(); }));
     render();
 }
 
@@ -391,6 +394,8 @@ void AddConditionOrderVC::render() {
     };
     setText(v.contract.field, m.contractText());
     v.lastPrice->setText(orderQString(m.lastPriceText()));
+    const bool live = !m.contract() || v.hub->liveness().quote(m.contract()->contractCode);
+    ui::setTextColor(v.lastPrice, ui::DynamicColor::named(figureColor("c.main", live)));
     setText(v.price.field, m.triggerText());
     setText(v.trigger.field, m.orderText());
     setText(v.count.field, m.lotsText());

@@ -41,6 +41,7 @@ DataDispatcher::DataDispatcher(Socket& market, Socket& trade, platform::MainLoop
     : client_(market),
       trade_(trade),
       rectifier_(loop, cache),
+      liveness_(market, trade, cache),
       behavior_(std::make_unique<DataDispatcherBehavior>(market, trade, loop)) {
     client_.setDelegate(this);
     trade_.setTradeDispatcher(this);

@@ -10,6 +10,7 @@
 
 #include "model/quote.h"
 #include "net/data_rectifier.h"
+#include "net/liveness.h"
 #include "net/socket.h"
 #include "net/trade_code.h"
 
@@ -111,6 +112,8 @@ public:
     void tradeConnectionDidEnd();
 
     DataRectifier& rectifier() { return rectifier_; }
+    // Whether the figures of each link are live; every screen greys its figures by it.
+    Liveness& liveness() { return liveness_; }
     DataDispatcherBehavior& behavior() { return *behavior_; }
     Socket& client() { return client_; }
 
@@ -130,6 +133,7 @@ private:
     Socket& client_;
     Socket& trade_;
     DataRectifier rectifier_;
+    Liveness liveness_;
     std::unique_ptr<DataDispatcherBehavior> behavior_;
     std::unordered_map<std::string, ReceiverSet> subscribeInfo_;  // latest-quote receivers
     std::map<ReceiverRef, std::set<std::string>> quoteInfo_;      // each receiver's codes

@@ -3,6 +3,7 @@
 #include <QtGui/qpainter.h>
 
 #include "model/data_cache.h"
+#include "net/liveness.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/named_color.h"
@@ -43,9 +44,10 @@ ContractRowContent contractRowContent(const ContractCellModel& model, QuoteTitle
         model.isMainSeriel ? model.contract->productName + "主连" : model.contract->contractName;
     row.colors[0] = "c.contract.name";
     row.showMark = !model.isMainSeriel && model.contract->isMain;
-    // A quote kept from before the market connection was lost shows as no data would.
-    std::string color =
-        riseFallColor(quote && cache.isLive(model.contract->contractCode) ? quote : nullptr);
+    // Every figure of a quote kept from before the market connection was lost takes the outage
+    // colour.
+    const bool live = !quote || cache.isLive(model.contract->contractCode);
+    const std::string color(figureColor(riseFallColor(quote), live));
     row.texts[1] = quote ? latestPriceText(*quote) : "--";
     row.colors[1] = color;
     // A row without its own quote is written from the cache's, without keeping it.
@@ -59,7 +61,8 @@ ContractRowContent contractRowContent(const ContractCellModel& model, QuoteTitle
     const QuoteTitleType titles[2] = {title1, title2};
     for (std::size_t i = 0; i < 2; ++i) {
         row.texts[i + 2] = shown->text(titles[i]);
-        row.colors[i + 2] = isChangeColumn(titles[i]) ? color : "c.contract.name";
+        row.colors[i + 2] =
+            isChangeColumn(titles[i]) ? color : figureColor("c.contract.name", live);
     }
     return row;
 }

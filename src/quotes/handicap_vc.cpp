@@ -8,6 +8,7 @@
 #include "model/data_cache.h"
 #include "model/env.h"
 #include "net/data_dispatcher.h"
+#include "net/liveness.h"
 #include "quotes/quote_sizes.h"
 #include "shell/app_context.h"
 #include "shell/utils.h"
@@ -36,9 +37,21 @@ QLabel* makeLabel(QWidget* parent, double size, Qt::Alignment alignment) {
     return label;
 }
 
-void setText(QLabel* label, const std::string& text, const std::string& color) {
+void setText(QLabel* label, const std::string& text, std::string_view color) {
     label->setText(QString::fromStdString(text));
     ui::setTextColor(label, ui::DynamicColor::named(color));
+}
+
+std::vector<std::array<QColor, 4>> labelColors(
+    const std::vector<std::array<QPointer<QLabel>, 4>>& rows) {
+    std::vector<std::array<QColor, 4>> out;
+    for (const auto& row : rows) {
+        std::array<QColor, 4> colors;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (row[i]) colors[i] = row[i]->palette().color(QPalette::WindowText);
+        out.push_back(colors);
+    }
+    return out;
 }
 
 const char* const kSections[3] = {"盘口", "成交明细", "多档行情"};
@@ -78,9 +91,21 @@ void HandicapFieldsVC::show(const HandicapFieldCells& cells) {
     cells_ = cells;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         labels_[i].first->setText(QString::fromStdString(cells[i].title));
-        setText(labels_[i].second, cells[i].value, cells[i].color);
+        setText(labels_[i].second, cells[i].value, figureColor(cells[i].color, live_));
     }
     fitValues();
+}
+
+void HandicapFieldsVC::setLive(bool live) {
+    if (live_ == live) return;
+    live_ = live;
+    show(cells_);
+}
+
+std::vector<std::string> HandicapFieldsVC::valueColors() const {
+    std::vector<std::string> colors;
+    for (const auto& cell : cells_) colors.emplace_back(figureColor(cell.color, live_));
+    return colors;
 }
 
 void HandicapFieldsVC::updateQuote(const RspQuote& quote) {
@@ -230,11 +255,17 @@ void HandicapDealsVC::reloadFromQueue() {
             continue;
         }
         const auto& d = deals[r];
-        setText(rows_[r][0], d.time, "c.main");
-        setText(rows_[r][1], d.price, d.priceColor);
-        setText(rows_[r][2], d.volume, d.volumeColor);
-        setText(rows_[r][3], d.type, "c.text.yellow");
+        setText(rows_[r][0], d.time, figureColor("c.main", live_));
+        setText(rows_[r][1], d.price, figureColor(d.priceColor, live_));
+        setText(rows_[r][2], d.volume, figureColor(d.volumeColor, live_));
+        setText(rows_[r][3], d.type, figureColor("c.text.yellow", live_));
     }
+}
+
+void HandicapDealsVC::setLive(bool live) {
+    if (live_ == live) return;
+    live_ = live;
+    reloadFromQueue();
 }
 
 std::vector<std::array<QString, 4>> HandicapDealsVC::rowTexts() const {
@@ -242,6 +273,10 @@ std::vector<std::array<QString, 4>> HandicapDealsVC::rowTexts() const {
     for (const auto& row : rows_)
         out.push_back({row[0]->text(), row[1]->text(), row[2]->text(), row[3]->text()});
     return out;
+}
+
+std::vector<std::array<QColor, 4>> HandicapDealsVC::rowColors() const {
+    return labelColors(rows_);
 }
 
 HandicapLevelsVC::HandicapLevelsVC(QWidget* parent) : QWidget(parent) {
@@ -278,10 +313,17 @@ void HandicapLevelsVC::show() {
     for (std::size_t r = 0; r < rows_.size(); ++r) {
         const auto& row = rows_[r];
         setText(labels_[r][0], row.title, row.sideColor);
-        setText(labels_[r][1], row.price, row.price == "--" ? "c.main" : row.sideColor);
-        setText(labels_[r][2], row.volume, "c.main");
-        setText(labels_[r][3], row.cumulative, "c.main");
+        setText(labels_[r][1], row.price,
+                figureColor(row.price == "--" ? "c.main" : row.sideColor, live_));
+        setText(labels_[r][2], row.volume, figureColor("c.main", live_));
+        setText(labels_[r][3], row.cumulative, figureColor("c.main", live_));
     }
+}
+
+void HandicapLevelsVC::setLive(bool live) {
+    if (live_ == live) return;
+    live_ = live;
+    show();
 }
 
 std::vector<std::array<QString, 4>> HandicapLevelsVC::rowTexts() const {
@@ -289,6 +331,10 @@ std::vector<std::array<QString, 4>> HandicapLevelsVC::rowTexts() const {
     for (const auto& row : labels_)
         out.push_back({row[0]->text(), row[1]->text(), row[2]->text(), row[3]->text()});
     return out;
+}
+
+std::vector<std::array<QColor, 4>> HandicapLevelsVC::rowColors() const {
+    return labelColors(labels_);
 }
 
 void HandicapLevelsVC::updateQuote(const RspQuote& quote) {
@@ -377,6 +423,18 @@ void HandicapVC::viewDidLoad() {
 
     model_.reset();
     if (auto current = context_.shell().navigation().currentContract()) changeContract(current);
+    // A link lost or back: the figures take the look of their quote.
+    liveness_ = hub_.liveness().changed.connect([weak] {
+        if (auto page = weak.lock()) page->renderLiveness();
+    });
+}
+
+void HandicapVC::renderLiveness() {
+    if (!fields_ || !deals_ || !levels_) return;
+    const bool live = !model_ || hub_.liveness().quote(model_->contract->contractCode);
+    fields_->setLive(live);
+    deals_->setLive(live);
+    levels_->setLive(live);
 }
 
 void HandicapVC::viewWillAppear(bool animated) {
@@ -467,6 +525,7 @@ void HandicapVC::loadCachedData() {
         // The deals start from the volume known now.
         deals_->noteVolume(*q);
     }
+    renderLiveness();
 }
 
 void HandicapVC::showNextContract() {
@@ -519,6 +578,7 @@ void HandicapVC::handleHorizontalSwipe(ui::SwipeGesture::Direction direction) {
 
 void HandicapVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     if (quotes.empty()) return;
+    renderLiveness();
     fields_->updateQuote(quotes.back());
     deals_->updateQuotes(quotes);
     levels_->updateQuote(quotes.back());

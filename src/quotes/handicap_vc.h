@@ -33,6 +33,10 @@ public:
     void updateQuote(const RspQuote& quote);
     void resetValues();
     const HandicapFieldCells& cells() const { return cells_; }
+    // While the quote is not live the values show in the outage colour.
+    void setLive(bool live);
+    // The colour each value is shown in.
+    std::vector<std::string> valueColors() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -44,6 +48,7 @@ private:
 
     HandicapFieldCells cells_;
     std::array<std::pair<QPointer<QLabel>, QPointer<QLabel>>, 20> labels_;
+    bool live_ = true;
 };
 
 // The deal tape: "时间", "价位", "现手", "开平", the newest deals at the bottom.
@@ -63,6 +68,11 @@ public:
     void reloadFromQueue();
     std::size_t itemsCount() const { return rows_.size(); }
     std::vector<std::array<QString, 4>> rowTexts() const;
+    // The colour of each text of each row.
+    std::vector<std::array<QColor, 4>> rowColors() const;
+    // While the quotes are not live every deal shows in the outage colour.
+    void setLive(bool live);
+    bool isLive() const { return live_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -76,6 +86,7 @@ private:
     std::array<QPointer<QLabel>, 4> titles_;
     std::vector<std::array<QPointer<QLabel>, 4>> rows_;
     std::unordered_map<std::string, std::int64_t> volumes_;  // code → cumulative volume seen
+    bool live_ = true;
 };
 
 // The order book: asks from the deepest level down to "卖1", then bids from "买1", with the
@@ -91,6 +102,11 @@ public:
     const std::vector<HandicapLevelRow>& rows() const { return rows_; }
     // What each row shows: its title, price, volume and cumulative volume.
     std::vector<std::array<QString, 4>> rowTexts() const;
+    // The colour of each text of each row.
+    std::vector<std::array<QColor, 4>> rowColors() const;
+    // While the quote is not live the prices and volumes show in the outage colour.
+    void setLive(bool live);
+    bool isLive() const { return live_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -99,6 +115,7 @@ private:
     void rebuild();
     void show();
 
+    bool live_ = true;
     int levels_ = 5;
     std::vector<HandicapLevelRow> rows_;
     std::vector<std::array<QPointer<QLabel>, 4>> labels_;
@@ -150,6 +167,8 @@ private:
     void unsubscribe();
     void loadCachedData();
     void slideToContract(bool next);
+    // The pages take the look of the contract's quote: live, or kept from a lost connection.
+    void renderLiveness();
 
     AppContext& context_;
     DataDispatcher& hub_;
@@ -165,6 +184,7 @@ private:
     QPointer<HandicapDealsVC> deals_;
     QPointer<HandicapLevelsVC> levels_;
     std::unique_ptr<ui::SwipeGesture> swipe_;
+    Connection liveness_;
 };
 
 // Two rows stand for the same contract when code and main-series flag agree.

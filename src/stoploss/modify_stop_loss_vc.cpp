@@ -12,6 +12,7 @@
 #include "keyboards/text_fields.h"
 #include "model/contract_model.h"
 #include "net/data_dispatcher.h"
+#include "net/liveness.h"
 #include "shell/app_context.h"
 #include "shell/base_view.h"
 #include "stoploss/form_views.h"
@@ -224,6 +225,8 @@ void ModifyStopLossVC::viewDidLoad() {
     connections_.push_back(model_->finished.connect([this] { dismiss(true); }));
     v.quotes->onQuote = [this](const RspQuote& q) { model_->receiveQuote(q); };
     context_.hub().subscribe(v.quotes, {m.order().contractCode}, false);
+    // A link lost or back: the latest price takes the look of its quote.
+    connections_.push_back(context_.hub().liveness().changed.connect([this] { render(); }));
     render();
 }
 
@@ -237,6 +240,9 @@ void ModifyStopLossVC::render() {
     v.contractName->setText(qtext(m.contractName()));
     v.side->setText(qtext(m.sideText()));
     v.lastPrice->setText(qtext(m.lastPriceText()));
+    ui::setTextColor(v.lastPrice,
+                     ui::DynamicColor::named(figureColor(
+                         "c.secondary", v.hub->liveness().quote(m.order().contractCode))));
     v.captionButton->setText(qtext(m.caption()));
     v.trigger.box->setVisible(!m.showsFloat());
     v.floatBox.box->setVisible(m.showsFloat());

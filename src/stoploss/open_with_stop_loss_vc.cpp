@@ -9,6 +9,7 @@
 #include "keyboards/stop_loss_price_keyboard.h"
 #include "model/contract_cell_model.h"
 #include "net/data_dispatcher.h"
+#include "net/liveness.h"
 #include "shell/app_context.h"
 #include "stoploss/form_views.h"
 #include "ui/dynamic_color.h"
@@ -206,6 +207,8 @@ void OpenWithStopLossVC::viewDidLoad() {
     connections_.push_back(model_->finished.connect([this] { dismiss(false); }));
     v.quotes->onQuote = [this](const RspQuote& q) { model_->setLastPriceText(latestPriceText(q)); };
     if (m.contract()) context_.hub().subscribe(v.quotes, {m.contract()->contractCode}, false);
+    // A link lost or back: the latest price takes the look of its quote.
+    connections_.push_back(context_.hub().liveness().changed.connect([this] { render(); }));
     render();
 }
 
@@ -217,6 +220,8 @@ void OpenWithStopLossVC::render() {
         if (field->text() != t) field->setText(t);
     };
     v.lastPrice->setText(qtext(m.lastPriceText()));
+    const bool live = !m.contract() || v.hub->liveness().quote(m.contract()->contractCode);
+    ui::setTextColor(v.lastPrice, ui::DynamicColor::named(figureColor("c.main", live)));
     v.direction->setText(qtext(m.directionTitle()));
     ui::setBackground(v.direction, ui::DynamicColor::named(
                                        m.direction() == Direction::buy ? "c.bg.buy" : "c.bg.sell"));

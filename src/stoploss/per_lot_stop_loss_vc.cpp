@@ -10,6 +10,8 @@
 #include "intl/number_text.h"
 #include "keyboards/price_keyboard_behavior.h"
 #include "keyboards/stop_loss_price_keyboard.h"
+#include "net/data_dispatcher.h"
+#include "net/liveness.h"
 #include "records/record_table_view.h"
 #include "shell/app_context.h"
 #include "stoploss/form_views.h"
@@ -83,6 +85,14 @@ PerLotStopLossVC::~PerLotStopLossVC() = default;
 
 void PerLotStopLossVC::setLastPriceText(const std::string& text) {
     if (views_->lastPrice) views_->lastPrice->setText(qtext(text));
+    renderLiveness();
+}
+
+void PerLotStopLossVC::renderLiveness() {
+    if (!views_->lastPrice) return;
+    const auto& p = model_->position();
+    const bool live = !p || context_.hub().liveness().quote(p->contractCode);
+    ui::setTextColor(views_->lastPrice, ui::DynamicColor::named(figureColor("c.main", live)));
 }
 
 void PerLotStopLossVC::viewDidLoad() {
@@ -96,6 +106,8 @@ void PerLotStopLossVC::viewDidLoad() {
             priceWithDecimals(Decimal::fromDouble(*p->lastPrice).toString(), p->contractPrecisions)
                 .value_or(std::string())));
     }
+    renderLiveness();
+    connections_.push_back(context_.hub().liveness().changed.connect([this] { renderLiveness(); }));
 
     // The columns share the width of the screen (the window's, once it has one).
     const QWidget* top = view()->window();

@@ -34,6 +34,8 @@ private:
     struct Views;
     void render();
     void rebuildRows();
+    // The last price takes the look of its quote: live, or kept from a lost connection.
+    void renderLiveness();
 
     AppContext& context_;
     std::unique_ptr<PerLotStopLossModel> model_;

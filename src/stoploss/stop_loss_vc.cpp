@@ -10,6 +10,7 @@
 #include "keyboards/stop_loss_price_keyboard.h"
 #include "model/data_cache.h"
 #include "net/data_dispatcher.h"
+#include "net/liveness.h"
 #include "shell/app_context.h"
 #include "stoploss/form_views.h"
 #include "stoploss/per_lot_stop_loss_vc.h"
@@ -271,6 +272,8 @@ void StopLossVC::viewDidLoad() {
         if (auto perLot = views_->perLot.lock()) perLot->setLastPriceText(model_->lastPriceText());
     };
     context_.hub().subscribe(v.quotes, {m.position().contractCode}, false);
+    // A link lost or back: the latest price takes the look of its quote.
+    connections_.push_back(context_.hub().liveness().changed.connect([this] { render(); }));
     render();
 }
 
@@ -283,6 +286,9 @@ void StopLossVC::render() {
     };
     v.sections->select(m.section());
     v.lastPrice->setText(qtext(m.lastPriceText()));
+    ui::setTextColor(v.lastPrice,
+                     ui::DynamicColor::named(figureColor(
+                         "c.secondary", v.hub->liveness().quote(m.position().contractCode))));
     v.caption->setText(qtext(m.caption()));
     v.caption->setEnabled(m.section() == 0);
     const bool loss = m.section() == 0;

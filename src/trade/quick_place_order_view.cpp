@@ -14,6 +14,7 @@
 #include "model/contract_cell_model.h"
 #include "model/data_cache.h"
 #include "net/data_dispatcher.h"
+#include "net/liveness.h"
 #include "net/presenter.h"
 #include "shell/app_context.h"
 #include "shell/navigation_state.h"
@@ -99,6 +100,16 @@ public:
     QuickPlaceOrderView* view;
 };
 
+namespace {
+
+// The order buttons' cells and their live colours.
+constexpr std::pair<QuickPlaceOrderView::Cell, std::string_view> kButtonColors[] = {
+    {QuickPlaceOrderView::buyCell, "c.bg.buy"},
+    {QuickPlaceOrderView::sellCell, "c.bg.sell"},
+    {QuickPlaceOrderView::closeCell, "c.bg.close"}};
+
+}  // namespace
+
 struct QuickPlaceOrderView::Views {
     NoSelectTextField* tfCount = nullptr;
     NoSelectTextField* tfPrice = nullptr;
@@ -123,6 +134,9 @@ QuickPlaceOrderView::QuickPlaceOrderView(QuickOrderServices services, QWidget* p
             services_.positions->positionChanged.connect([this] { refreshPositions(false); }));
         connections_.push_back(
             services_.positions->positionsChanged.connect([this] { refreshPositions(false); }));
+    }
+    if (services_.hub) {
+        connections_.push_back(services_.hub->liveness().changed.connect([this] { render(); }));
     }
     if (services_.events && services_.navigation) {
         connections_.push_back(services_.events->switchContract.connect([this] {
@@ -284,6 +298,17 @@ std::optional<std::string> QuickPlaceOrderView::priceText() const {
 }
 
 void QuickPlaceOrderView::render() {
+    // The prices come from the quotes: while they are not live the buttons take the outage
+    // colour.
+    const auto& contract = model_.contract();
+    const bool live = !services_.hub || !contract || contract->contractCode.empty() ||
+                      services_.hub->liveness().quote(contract->contractCode);
+    if (live != live_) {
+        live_ = live;
+        for (const auto& [tag, color] : kButtonColors)
+            ui::setBackground(views_->cells[tag],
+                              ui::DynamicColor::named(figureColor(color, live)));
+    }
     views_->lblBuy->setText(QString::fromStdString(model_.line(QuickOrderSide::buy)));
     views_->lblSell->setText(QString::fromStdString(model_.line(QuickOrderSide::sell)));
     views_->lblClose->setText(QString::fromStdString(model_.line(QuickOrderSide::close)));

@@ -141,6 +141,7 @@ private:
     std::unique_ptr<Views> views_;
     std::shared_ptr<Receiver> receiver_;
     std::string subscribedCode_;
+    bool live_ = true;  // the look of the buttons
     Keypad<NumberKeybaoad, NumberKeyboardBehavior> countKeys_;
     Keypad<PriceKeyboard, PriceKeyboardBehavior> priceKeys_;
     std::function<void()> alertControllerMessageUpdate_;

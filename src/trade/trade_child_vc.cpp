@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "net/data_dispatcher.h"
+#include "net/liveness.h"
 #include "net/socket.h"
 #include "shell/router.h"
 #include "store/position_details_provider.h"
@@ -33,7 +35,11 @@ struct TradeChildVC::Views {
 
 TradeChildVC::TradeChildVC(TradeListType type, RecordShowStyle style, TradeListSources sources,
                            DataDispatcher& hub, Router& router, const ui::Window* window)
-    : model_(type, style, sources), hub_(hub), router_(router), window_(window) {
+    : model_(type, style,
+             TradeListSources{sources.provider, sources.quotes, sources.db, &hub.liveness()}),
+      hub_(hub),
+      router_(router),
+      window_(window) {
     auto& provider = sources.provider;
     auto reloadOn = [this](Signal<>& signal) {
         observers_.push_back(signal.connect([this] { reload(); }));
@@ -42,11 +48,6 @@ TradeChildVC::TradeChildVC(TradeListType type, RecordShowStyle style, TradeListS
         case TradeListType::position:
             reloadOn(provider.positionsChanged);
             reloadOn(provider.positionChanged);
-            observers_.push_back(Socket::stateChanges().connect([this](const SocketStateNoti& s) {
-                if (s.socket == SocketType::market && s.state != SocketState::connecting) {
-                    marketStateChanged();
-                }
-            }));
             break;
         case TradeListType::pending:
             reloadOn(provider.ordersChanged);
@@ -61,6 +62,8 @@ TradeChildVC::TradeChildVC(TradeListType type, RecordShowStyle style, TradeListS
             reloadOn(provider.dealChanged);
             break;
     }
+    // A link lost or back: the rows take the look of their figures' links.
+    observers_.push_back(hub.liveness().changed.connect([this] { linkStateChanged(); }));
 }
 
 TradeChildVC::~TradeChildVC() {
@@ -159,7 +162,7 @@ void TradeChildVC::didReceiveQuote(const RspQuote& quote) {
     }
 }
 
-void TradeChildVC::marketStateChanged() {
+void TradeChildVC::linkStateChanged() {
     const auto codes = model_.notLiveCodes();
     notLiveShown_ = std::set<std::string>(codes.begin(), codes.end());
     if (hasViews()) views_->grid->viewport()->update();

@@ -87,8 +87,8 @@ private:
     void refreshFloatingProfit();
     void setOffset(double offset);
     void menuTapped(int button);
-    // The market connection changed: the prices it no longer keeps live are shown as such.
-    void marketStateChanged();
+    // A link was lost or is back: the figures it no longer keeps live are shown as such.
+    void linkStateChanged();
 
     TradeListModel model_;
     DataDispatcher& hub_;

@@ -6,6 +6,7 @@
 #include "intl/number_text.h"
 #include "model/commodity_model.h"
 #include "model/data_cache.h"
+#include "net/liveness.h"
 #include "store/position_details_provider.h"
 #include "store/position_merge.h"
 
@@ -191,20 +192,25 @@ const TradeCells& TradeListModel::cells(std::size_t row) {
     if (auto r = recordIndex(row)) {
         auto& cached = cellCache_[*r];
         if (!cached) cached = makeCells(*r);
-        if (type_ == TradeListType::position &&
-            !sources_.quotes.isLive(positions_[*r]->contractCode)) {
+        if (!tradeLive()) return notLive(*cached, true);
+        if (type_ == TradeListType::position && !isLive(positions_[*r]->contractCode)) {
             return notLive(*cached);
         }
         return *cached;
     }
     if (rowKind(row) != ListRowKind::total) return none;
     if (!totalCache_) totalCache_ = totalCells();
+    if (!tradeLive()) return notLive(*totalCache_, true);
     if (type_ == TradeListType::position && !notLiveCodes().empty()) return notLive(*totalCache_);
     return *totalCache_;
 }
 
-const TradeCells& TradeListModel::notLive(const TradeCells& cells) {
+const TradeCells& TradeListModel::notLive(const TradeCells& cells, bool all) {
     notLiveCells_ = cells;
+    if (all) {
+        for (auto& cell : notLiveCells_) cell.color = TradeCell::kNotLiveColor;
+        return notLiveCells_;
+    }
     for (const auto column : {kPriceColumn, kProfitColumn}) {
         if (column < notLiveCells_.size()) notLiveCells_[column].color = TradeCell::kNotLiveColor;
     }
@@ -212,13 +218,17 @@ const TradeCells& TradeListModel::notLive(const TradeCells& cells) {
 }
 
 bool TradeListModel::isLive(const std::string& code) const {
-    return sources_.quotes.isLive(code);
+    return sources_.liveness ? sources_.liveness->quote(code) : sources_.quotes.isLive(code);
+}
+
+bool TradeListModel::tradeLive() const {
+    return !sources_.liveness || sources_.liveness->trade();
 }
 
 std::vector<std::string> TradeListModel::notLiveCodes() const {
     std::vector<std::string> codes;
     for (const auto& code : heldCodes_) {
-        if (!sources_.quotes.isLive(code)) codes.push_back(code);
+        if (!isLive(code)) codes.push_back(code);
     }
     return codes;
 }

@@ -22,6 +22,7 @@
 namespace fc {
 
 class DataCache;
+class Liveness;
 class DB;
 class PositionDetailsProvider;
 
@@ -43,6 +44,9 @@ struct TradeListSources {
     PositionDetailsProvider& provider;
     DataCache& quotes;
     DB& db;
+    // Whether the quotes and the trade link are live; without it the cache tells the quotes and
+    // the trade link counts as live.
+    const Liveness* liveness = nullptr;
 };
 
 class TradeListModel {
@@ -97,6 +101,9 @@ public:
     // totals row its floating profit, in the not-live colour.
     std::vector<std::string> notLiveCodes() const;
     bool isLive(const std::string& code) const;
+    // Whether the records are live: while the trade link is lost every row of every list shows
+    // all its figures in the not-live colour.
+    bool tradeLive() const;
 
     // Writes the prices taken since the last refresh into the positions (and, for summary rows,
     // into the provider's single records of that contract and side), recomputes their floating
@@ -123,8 +130,8 @@ private:
     void buildGroups();
     TradeCells makeCells(std::size_t record);
     TradeCells totalCells();
-    // `cells` with the price and floating profit in the not-live colour.
-    const TradeCells& notLive(const TradeCells& cells);
+    // `cells` with the price and floating profit (all: every column) in the not-live colour.
+    const TradeCells& notLive(const TradeCells& cells, bool all = false);
 
     TradeListType type_;
     RecordShowStyle style_;

@@ -15,6 +15,7 @@
 #include "model/order.h"
 #include "model/position.h"
 #include "model/trade_enums.h"
+#include "net/liveness.h"
 #include "trade/trade_list_columns.h"
 
 namespace fc {
@@ -25,8 +26,8 @@ struct TradeCell {
     std::string_view color = kMainColor;
 
     static constexpr std::string_view kMainColor = "c.main";
-    // Prices kept from before the market connection was lost.
-    static constexpr std::string_view kNotLiveColor = "c.flat";
+    // Figures kept from before their link was lost.
+    static constexpr std::string_view kNotLiveColor = kOutageColor;
     friend bool operator==(const TradeCell&, const TradeCell&) = default;
 };
 using TradeCells = std::vector<TradeCell>;

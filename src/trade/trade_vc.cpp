@@ -15,6 +15,8 @@
 #include "model/account.h"
 #include "model/data_cache.h"
 #include "model/env.h"
+#include "net/data_dispatcher.h"
+#include "net/liveness.h"
 #include "net/presenter.h"
 #include "net/socket.h"
 #include "shell/app_context.h"
@@ -103,7 +105,7 @@ NoSelectTextField* makeField() {
 class OrderButtonView : public QWidget {
 public:
     OrderButtonView(const char* colour, const QString& title, const QString& price)
-        : colour_(ui::DynamicColor::named(colour)) {
+        : colour_(colour) {
         const ui::DynamicColor white = ui::DynamicColor(QColor(Qt::white));
         price_ = new QLabel(price);
         title_ = new QLabel(title);
@@ -120,13 +122,20 @@ public:
     QLabel* priceLabel() const { return price_; }
     std::function<void()> onTap;
 
+    // The price comes from the quotes: while they are not live the face takes the outage colour.
+    void setLive(bool live) {
+        if (live_ == live) return;
+        live_ = live;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), 3, 3);
-        p.fillPath(path, ui::resolveToQColor(colour_));
+        p.fillPath(path, ui::resolveToQColor(ui::DynamicColor::named(figureColor(colour_, live_))));
         const double y = height() / 2.0;
         p.fillRect(QRectF(5, y - 0.5, width() - 10, 1), Qt::white);
     }
@@ -136,7 +145,8 @@ protected:
     }
 
 private:
-    ui::DynamicColor colour_;
+    std::string_view colour_;
+    bool live_ = true;
     QLabel* price_;
     QLabel* title_;
 };
@@ -242,11 +252,10 @@ void TradeVC::viewDidLoad() {
 
     listenToAccount();
     queryAccount();
-    // With the market connection lost the prices kept show as not live.
-    connections_.push_back(Socket::stateChanges().connect([weak](const SocketStateNoti& state) {
+    // With a link lost the figures it brought show as not live, until it is back.
+    connections_.push_back(services_.hub.liveness().changed.connect([weak] {
         auto screen = weak.lock();
-        if (!screen || state.socket != SocketType::market || state.state == SocketState::connecting)
-            return;
+        if (!screen) return;
         screen->renderQuoteBox();
         screen->renderAccount();
     }));
@@ -522,12 +531,16 @@ void TradeVC::renderQuoteBox() {
     // A quote kept from before the market connection was lost is no live price.
     const auto& contract = model_.contract();
     const bool live = !contract || !contract->contract ||
-                      services_.quotes.isLive(contract->contract->contractCode);
+                      services_.hub.liveness().quote(contract->contract->contractCode);
     if (quoteBoxLive_ != live) {
         quoteBoxLive_ = live;
-        for (QLabel* label : {v.lblNew.data(), v.lblSell.data(), v.lblBuy.data()}) {
+        for (QLabel* label : {v.lblNew.data(), v.countNew.data(), v.lblSell.data(),
+                              v.countSell.data(), v.lblBuy.data(), v.countBuy.data()}) {
             if (label)
-                ui::setTextColor(label, ui::DynamicColor::named(live ? "c.secondary" : "c.flat"));
+                ui::setTextColor(label, ui::DynamicColor::named(figureColor("c.secondary", live)));
+        }
+        for (auto& button : v.buttons) {
+            if (button) button->setLive(live);
         }
     }
     v.lblNew->setText(trade_texts::lastPrefix + qs(q.last));
@@ -551,14 +564,18 @@ void TradeVC::renderAccount() {
     for (int i = 0; i < 3; ++i) {
         if (views_->top[i]) views_->top[i]->setText(qs(texts[i]));
     }
-    // The equity counts the positions at their prices: while one of those is not live, neither is
-    // the equity.
+    // The account comes over the trade link; the equity also counts the positions at their
+    // prices: while one of those is not live, neither is the equity.
     const auto holding = holding_.lock();
-    const bool live = !holding || holding->model().notLiveCodes().empty();
-    if (views_->top[0] && equityLive_ != live) {
-        equityLive_ = live;
-        ui::setTextColor(views_->top[0],
-                         ui::DynamicColor::named(live ? "c.ex.top.title" : "c.flat"));
+    const bool tradeLive = services_.hub.liveness().trade();
+    const bool live[3] = {tradeLive && (!holding || holding->model().notLiveCodes().empty()),
+                          tradeLive, tradeLive};
+    for (int i = 0; i < 3; ++i) {
+        if (views_->top[i] && accountLive_[i] != live[i]) {
+            accountLive_[i] = live[i];
+            ui::setTextColor(views_->top[i],
+                             ui::DynamicColor::named(figureColor("c.ex.top.title", live[i])));
+        }
     }
 }
 

@@ -189,7 +189,7 @@ private:
     Connection accountChanged_;
     // Whether the quote box's prices and the equity are shown as live.
     bool quoteBoxLive_ = true;
-    bool equityLive_ = true;
+    bool accountLive_[3] = {true, true, true};  // equity, available, risk
 };
 
 // The trade tab on the app's services.

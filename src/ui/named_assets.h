@@ -101,6 +101,7 @@ inline constexpr std::string_view cSectionTitle0 = "c.section.title0";
 inline constexpr std::string_view cSectionTitle1 = "c.section.title1";
 inline constexpr std::string_view cSeparator = "c.separator";
 inline constexpr std::string_view cSeparator2 = "c.separator2";
+inline constexpr std::string_view cStale = "c.stale";
 inline constexpr std::string_view cStatistic = "c.statistic";
 inline constexpr std::string_view cStoplossBottom = "c.stoploss.bottom";
 inline constexpr std::string_view cStoplossSection0 = "c.stoploss.section0";
@@ -347,6 +348,7 @@ inline constexpr std::array allColors{cBar,
                                       cSectionTitle1,
                                       cSeparator,
                                       cSeparator2,
+                                      cStale,
                                       cStatistic,
                                       cStoplossBottom,
                                       cStoplossSection0,

@@ -108,6 +108,7 @@ constexpr std::array kColors{
     NamedValue{"c.section.title1", 0x2F7CF6, 0x4C8DFF},
     NamedValue{"c.separator", 0xE3E6EB, 0x2E3440},
     NamedValue{"c.separator2", 0xEEF0F3, 0x262B35},
+    NamedValue{"c.stale", 0x7A82A8, 0x70779C},
     NamedValue{"c.statistic", 0xF5F6F8, 0x20252E},
     NamedValue{"c.stoploss.bottom", 0xFFFFFF, 0x20252E},
     NamedValue{"c.stoploss.section0", 0xF7F8FA, 0x1E232B},

@@ -4,6 +4,7 @@
 
 #include "charts/chart_label.h"
 #include "model/data_cache.h"
+#include "net/liveness.h"
 #include "net/socket.h"
 #include "platform/user_defaults.h"
 #include "store/pref.h"
@@ -108,23 +109,29 @@ TEST_F(StockInfoFixture, WhileTheMarketConnectionIsLostThePricesShowAsNotLive) {
     view.updateQuote(quote);
     EXPECT_EQ(view.latestPriceLabel().colorName(), "c.rise");
 
-    // The connection goes: every figure takes the flat colour at once, the texts stay.
+    // The connection goes: every figure, the flat ones too, takes the outage colour at once;
+    // the texts stay.
     cache.marketConnectionLost();
     Socket::stateChanges().emit({SocketType::market, SocketState::disconnected});
-    EXPECT_EQ(view.latestPriceLabel().colorName(), "c.flat");
-    EXPECT_EQ(view.chgLabel().colorName(), "c.flat");
-    EXPECT_EQ(rowOf(view, 0).color, "c.flat");
-    EXPECT_EQ(rowOf(view, 1).color, "c.flat");
+    EXPECT_EQ(view.latestPriceLabel().colorName(), kOutageColor);
+    EXPECT_EQ(view.chgLabel().colorName(), kOutageColor);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rowOf(view, i).color, kOutageColor);
+        EXPECT_EQ(view.row(i).numLabel().colorName(), kOutageColor);
+    }
     EXPECT_EQ(view.latestPriceLabel().textUtf8(), "3521");
     // A quote kept from before is still no live one.
     view.updateQuote(quote);
-    EXPECT_EQ(view.latestPriceLabel().colorName(), "c.flat");
+    EXPECT_EQ(view.latestPriceLabel().colorName(), kOutageColor);
 
     // A fresh quote brings the colours back.
     cache.quoteArrived(quote.cd);
     view.updateQuote(quote);
     EXPECT_EQ(view.latestPriceLabel().colorName(), "c.rise");
     EXPECT_EQ(rowOf(view, 1).color, "c.fall");
+    EXPECT_EQ(rowOf(view, 2).color, "c.flat");
+    EXPECT_EQ(view.row(2).numLabel().colorName(), "c.flat");
     cache.clear();
 }
 

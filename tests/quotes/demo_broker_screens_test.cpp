@@ -631,7 +631,7 @@ TEST_F(DemoScreensTest, AfterABrokerOutageTheBoardComesBackLiveOnItsOwn) {
     // The broker goes: the kept price is no live one, and the probes find the server gone.
     broker.stop();
     ASSERT_TRUE(until([&] { return !market.isConnected(); }));
-    EXPECT_EQ(priceColor(), "c.flat");
+    EXPECT_EQ(priceColor(), kOutageColor);
     EXPECT_NE(
         contractRowContent(*home->ds()[0], home->title1(), home->title2(), quoteCache).texts[1],
         "--");  // the last price stays in view
@@ -652,7 +652,7 @@ TEST_F(DemoScreensTest, AfterABrokerOutageTheBoardComesBackLiveOnItsOwn) {
     ASSERT_TRUE(until([&] { return subscribedAtTheBroker().count(first) == 1; }));
     ASSERT_TRUE(until([&] {
         marketMoves();
-        return priceColor() != "c.flat";
+        return priceColor() == "c.rise" || priceColor() == "c.fall";
     }));
     EXPECT_TRUE(quoteCache.isLive(first));
     fc::testing::savePicture("quotes-demo-home-after-outage", window.widget());

@@ -15,11 +15,24 @@
 #include <functional>
 #include <set>
 
+#include "charts/chart_label.h"
+#include "charts/kline_view.h"
+#include "charts/kline_xy_view.h"
+#include "charts/stock_info_view.h"
+#include "charts/time_line_view.h"
+#include "chartscreens/chartscreens_feature.h"
+#include "chartscreens/kline_vc.h"
+#include "chartscreens/timeline_vc.h"
+#include "detail/detail_feature.h"
 #include "detail/details_tab_bar_controller.h"
 #include "keyboards/text_fields.h"
 #include "model/commodity_model.h"
 #include "model/quote.h"
+#include "net/data_dispatcher.h"
+#include "net/liveness.h"
 #include "open_order_session.h"
+#include "quotes/drawer_contract_cell.h"
+#include "quotes/handicap_vc.h"
 #include "shell/nav_view_background_behavior.h"
 #include "shell/navigation_state.h"
 #include "shell/router.h"
@@ -33,6 +46,8 @@
 #include "support/recording_services.h"
 #include "trade/m_noti_view.h"
 #include "trade/order_noti_hud.h"
+#include "trade/quick_order_behavior.h"
+#include "trade/quick_place_order_view.h"
 #include "trade/trade_child_vc.h"
 #include "trade/trade_feature.h"
 #include "trade/trade_list_rows.h"
@@ -772,21 +787,21 @@ TEST_F(TradeVCTest, WhileTheMarketConnectionIsLostThePricesShowAsNotLive) {
     auto& rows = positions->model();
     const std::size_t total = rows.rowCount() - 1;
     auto expectLive = [&](bool live) {
-        const QColor flat = ui::namedQColor("c.flat");
+        const QColor outage = ui::namedQColor(kOutageColor);
         for (const char* name : {"quoteLast", "quoteAsk", "quoteBid"}) {
             SCOPED_TRACE(name);
-            EXPECT_EQ(colourOf(name), live ? ui::namedQColor("c.secondary") : flat);
+            EXPECT_EQ(colourOf(name), live ? ui::namedQColor("c.secondary") : outage);
         }
-        EXPECT_EQ(colourOf("accountLabel0"), live ? ui::namedQColor("c.ex.top.title") : flat);
-        EXPECT_EQ(rows.cells(0)[kPriceColumn].color, live ? "c.main" : "c.flat");
+        EXPECT_EQ(colourOf("accountLabel0"), live ? ui::namedQColor("c.ex.top.title") : outage);
+        EXPECT_EQ(rows.cells(0)[kPriceColumn].color, live ? "c.main" : kOutageColor);
         const auto profit = rows.cells(0)[kProfitColumn];
-        EXPECT_EQ(profit.color, live ? signColor(profit.text) : "c.flat");
+        EXPECT_EQ(profit.color, live ? signColor(profit.text) : kOutageColor);
         const auto totalProfit = rows.cells(total)[kProfitColumn];
-        EXPECT_EQ(totalProfit.color, live ? signColor(totalProfit.text) : "c.flat");
+        EXPECT_EQ(totalProfit.color, live ? signColor(totalProfit.text) : kOutageColor);
     };
     expectLive(true);
 
-    // The broker goes: what the tab shows is kept, in the flat colour.
+    // The broker goes: what the tab shows is kept, in the outage colour.
     const std::string last = shown("quoteLast");
     demo.stop();
     ASSERT_TRUE(testing::waitUntil([&] { return !market.isConnected(); }));
@@ -802,7 +817,14 @@ TEST_F(TradeVCTest, WhileTheMarketConnectionIsLostThePricesShowAsNotLive) {
     ASSERT_TRUE(marketMovesUntil([&] { return quoteCache.isLive(kRebar); }, 10s));
     advance(250ms, 50ms);
     processUntilIdle();
-    expectLive(true);
+    // The quote box is live again; the equity and the positions came over the trade link, and
+    // keep the outage look until it is back.
+    for (const char* name : {"quoteLast", "quoteAsk", "quoteBid"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(colourOf(name), ui::namedQColor("c.secondary"));
+    }
+    const bool tradeLive = trade.isLive();
+    EXPECT_EQ(colourOf("accountLabel0"), ui::namedQColor(figureColor("c.ex.top.title", tradeLive)));
 }
 
 TEST_F(TradeVCTest, TheBarButtonsAndTheContractSearchReachWhatTheyServe) {
@@ -964,10 +986,10 @@ TEST_F(TradeVCTest, InsideTheContractDetailASilentLinkGreysTheTabAndTakesNoOrder
     auto expectLive = [&](bool live) {
         for (const char* name : {"quoteLast", "quoteAsk", "quoteBid"}) {
             SCOPED_TRACE(name);
-            EXPECT_EQ(colourOf(name), ui::namedQColor(live ? "c.secondary" : "c.flat"));
+            EXPECT_EQ(colourOf(name), ui::namedQColor(figureColor("c.secondary", live)));
         }
-        EXPECT_EQ(colourOf("accountLabel0"), ui::namedQColor(live ? "c.ex.top.title" : "c.flat"));
-        EXPECT_EQ(positions->model().cells(0)[kPriceColumn].color, live ? "c.main" : "c.flat");
+        EXPECT_EQ(colourOf("accountLabel0"), ui::namedQColor(figureColor("c.ex.top.title", live)));
+        EXPECT_EQ(positions->model().cells(0)[kPriceColumn].color, figureColor("c.main", live));
         auto* bar = screen->btnsNav()->backgroundBehavior();
         EXPECT_EQ(bar->maskColor().rgba(),
                   (live ? bar->networkNormalColor : bar->networkDisconnectColor).rgba());
@@ -1037,6 +1059,255 @@ TEST_F(TradeVCTest, InsideTheContractDetailASilentLinkGreysTheTabAndTakesNoOrder
     EXPECT_EQ(orders[0].data.at("volume"), 3);
     testing::settle(100ms);
     EXPECT_EQ(ordersSince(from).size(), 1u);
+    market.disconnect(true);
+    trade.disconnect(true);
+}
+
+// Every figure that came over a link, on every screen that shows it: the board's row, the
+// contract detail's four tabs (the market depth's fields, deals and levels, the strips and
+// read-outs of both charts with their quick-order buttons, the trade tab's account bar, quote
+// box, order buttons and lists). Each has the outage look while its link is lost, and its live
+// look again once the link is back, whichever link goes.
+TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookWhenItIsBack) {
+    registerTradeFeature(*context);
+    registerDetailFeature(*context);
+    registerChartScreensFeature(*context);
+    setConfirmation(false);
+    testing::LinkProxy tradePath(demo.transport().port()), marketPath(demo.transport().port());
+    auto routed = std::make_shared<AccountModel>(*Env::account());
+    routed->config->app.websocket = tradePath.wsBase();
+    routed->config->quote.websocket = marketPath.wsBase();
+    Env::setAccount(routed);
+    trade.disconnect(true);
+    trade.tryReconnect();
+    ASSERT_TRUE(testing::waitUntil([&] { return trade.isLive() && tradePath.linkCount() == 1; }));
+    // A position of rebar and a buy order resting far below the market.
+    auto bought =
+        placeOpenOrder(*rebarContract, Direction::buy, "市价", 2, 0, 0, 0, answers, services());
+    ASSERT_TRUE(bought);
+    ASSERT_TRUE(testing::waitUntil([&] { return answers->count(*bought) == 1; }));
+
+    auto cell = std::make_shared<ContractCellModel>(rebarContract, false);
+    ShellEnv::navigation().setCurrentContract(cell);
+    auto detail = ui::Screen::make<DetailsTabBarController>(cell, DetailTab::trade, *context);
+    pushScreen(detail);
+    processUntilIdle();
+    screen = std::dynamic_pointer_cast<TradeVC>(detail->screens().at(3));
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(
+        marketMovesUntil([&] { return quoteCache.quote(kRebar) && market.isConnected(); }, 20s));
+    const auto resting =
+        placeOpenOrder(*rebarContract, Direction::buy,
+                       std::to_string(static_cast<int>(quoteCache.quote(kRebar)->lp) - 200), 1, 0,
+                       0, 0, answers, services());
+    ASSERT_TRUE(resting);
+    ASSERT_TRUE(testing::waitUntil([&] { return answers->count(*resting) == 1; }));
+    auto positions = screen->child(0);
+    auto pending = screen->child(1);
+    screen->selectSection(1);
+    processUntilIdle();
+    ASSERT_TRUE(testing::waitUntil([&] {
+        processUntilIdle();
+        return positions->model().recordCount() == 1 && pending->model().recordCount() == 1;
+    }));
+
+    // Where each figure is read, as a colour.
+    enum class Link { market, trade, both };
+    const QColor outage = ui::namedQColor(kOutageColor);
+    auto label = [&](const char* name) {
+        auto* shown = qobject_cast<QLabel*>(driver().byName(name));
+        return shown ? shown->palette().color(QPalette::WindowText) : QColor();
+    };
+    auto face = [](QWidget* button) {
+        if (!button) return QColor();
+        return button->grab().toImage().pixelColor(2, button->height() / 2 - 4);
+    };
+    auto named = [](std::string_view name) { return ui::namedQColor(name); };
+    auto page = [&](DetailTab tab) { return detail->screens().at(static_cast<std::size_t>(tab)); };
+    auto depth = [&] {
+        return std::dynamic_pointer_cast<HandicapVC>(page(DetailTab::marketDepth));
+    };
+    auto kline = [&] { return std::dynamic_pointer_cast<KlineVC>(page(DetailTab::kLine)); };
+    auto timeline = [&] {
+        return std::dynamic_pointer_cast<TimelineVC>(page(DetailTab::timeLine));
+    };
+    auto strip = [](ChartPageVC& chart, QuickPlaceOrderView::Cell tag) {
+        auto* view =
+            chart.quickOrderBehavior() ? chart.quickOrderBehavior()->quickOrderView() : nullptr;
+        QWidget* cell = view ? view->cell(tag) : nullptr;
+        return cell ? cell->palette().color(cell->backgroundRole()) : QColor();
+    };
+    auto boardRow = [&](std::size_t column) {
+        const ContractCellModel row(rebarContract, false);
+        return named(contractRowContent(row, QuoteTitleType::volume, QuoteTitleType::changePercent,
+                                        quoteCache)
+                         .colors[column]);
+    };
+    auto positionCell = [&](std::size_t column) {
+        return named(positions->model().cells(0).at(column).color);
+    };
+    struct Figure {
+        std::string name;
+        std::optional<DetailTab> tab;  // the detail's tab it shows on; none: the board
+        Link link;
+        std::function<QColor()> look;
+    };
+    std::vector<Figure> census = {
+        {"board 最新", {}, Link::market, [&] { return boardRow(1); }},
+        {"board 成交量", {}, Link::market, [&] { return boardRow(2); }},
+        {"board 涨幅", {}, Link::market, [&] { return boardRow(3); }},
+    };
+    for (std::size_t i = 0; i < 20; ++i) {
+        census.push_back({"depth field " + std::to_string(i), DetailTab::marketDepth, Link::market,
+                          [&, i] { return named(depth()->fields()->valueColors().at(i)); }});
+    }
+    const char* dealColumns[4] = {"time", "price", "volume", "type"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        census.push_back({std::string("depth deal ") + dealColumns[i], DetailTab::marketDepth,
+                          Link::market, [&, i] {
+                              const auto colors = depth()->deals()->rowColors();
+                              const auto texts = depth()->deals()->rowTexts();
+                              // The newest deal, at the bottom of those shown.
+                              for (std::size_t r = texts.size(); r-- > 0;)
+                                  if (!texts[r][1].isEmpty()) return colors.at(r)[i];
+                              return QColor();
+                          }});
+    }
+    for (std::size_t i = 1; i < 4; ++i) {
+        census.push_back({"depth level 卖1 column " + std::to_string(i), DetailTab::marketDepth,
+                          Link::market, [&, i] {
+                              const auto rows = depth()->levels()->rowColors();
+                              return rows.at(rows.size() / 2 - 1)[i];
+                          }});
+    }
+    auto strips = [&](const char* chartName, DetailTab tab, auto chart, auto stockInfo,
+                      auto readOut) {
+        census.push_back({std::string(chartName) + " strip price", tab, Link::market,
+                          [=] { return named(stockInfo()->latestPriceLabel().colorName()); }});
+        census.push_back({std::string(chartName) + " strip change", tab, Link::market,
+                          [=] { return named(stockInfo()->chgLabel().colorName()); }});
+        const char* rows[3] = {"卖", "买", "仓"};
+        for (int r = 0; r < 3; ++r) {
+            census.push_back({std::string(chartName) + " strip " + rows[r], tab, Link::market,
+                              [=] { return named(stockInfo()->row(r).priceLabel().colorName()); }});
+            census.push_back({std::string(chartName) + " strip " + rows[r] + " size", tab,
+                              Link::market,
+                              [=] { return named(stockInfo()->row(r).numLabel().colorName()); }});
+        }
+        census.push_back({std::string(chartName) + " read-out", tab, Link::market, [=] {
+                              auto& xy = readOut();
+                              return named(xy.shownColor(xy.alertView().latestPrice));
+                          }});
+        for (auto [tag, side] : {std::pair{QuickPlaceOrderView::buyCell, "buy"},
+                                 std::pair{QuickPlaceOrderView::sellCell, "sell"},
+                                 std::pair{QuickPlaceOrderView::closeCell, "close"}}) {
+            census.push_back({std::string(chartName) + " quick order " + side, tab, Link::market,
+                              [=] { return strip(*chart(), tag); }});
+        }
+    };
+    strips(
+        "K-line", DetailTab::kLine, kline, [&] { return kline()->stockInfoView(); },
+        [&]() -> KLineXYView& { return kline()->kLineView()->xyView(); });
+    strips(
+        "time line", DetailTab::timeLine, timeline, [&] { return timeline()->stockInfoView(); },
+        [&]() -> KLineXYView& { return timeline()->timeLineView()->xyView(); });
+    for (const char* name : {"quoteLast", "quoteLastVolume", "quoteAsk", "quoteAskVolume",
+                             "quoteBid", "quoteBidVolume"}) {
+        census.push_back({std::string("trade ") + name, DetailTab::trade, Link::market,
+                          [&, name] { return label(name); }});
+    }
+    census.push_back(
+        {"trade 权益", DetailTab::trade, Link::both, [&] { return label("accountLabel0"); }});
+    census.push_back(
+        {"trade 可用", DetailTab::trade, Link::trade, [&] { return label("accountLabel1"); }});
+    census.push_back(
+        {"trade 风险", DetailTab::trade, Link::trade, [&] { return label("accountLabel2"); }});
+    for (auto button : {OrderButton::buy, OrderButton::sell, OrderButton::close}) {
+        census.push_back({"trade order button " + std::to_string(static_cast<int>(button)),
+                          DetailTab::trade, Link::market,
+                          [&, button] { return face(screen->orderButton(button)); }});
+    }
+    for (std::size_t column = 1; column < positions->model().cells(0).size(); ++column) {
+        const bool priced = column == kPriceColumn || column == kProfitColumn;
+        census.push_back({"trade position column " + std::to_string(column), DetailTab::trade,
+                          priced ? Link::both : Link::trade,
+                          [&, column] { return positionCell(column); }});
+    }
+    census.push_back({"trade pending order price", DetailTab::trade, Link::trade,
+                      [&] { return named(pending->model().cells(0).at(2).color); }});
+
+    // Reads every figure, tab by tab (a chart page shows its figures while in view), with both
+    // links as given.
+    auto expectLooks = [&](bool marketLive, bool tradeLive, const std::string& phase) {
+        SCOPED_TRACE(phase);
+        auto check = [&](const Figure& f) {
+            const bool live = f.link == Link::market  ? marketLive
+                              : f.link == Link::trade ? tradeLive
+                                                      : marketLive && tradeLive;
+            const QColor shown = f.look();
+            EXPECT_TRUE(shown.isValid()) << f.name;
+            EXPECT_EQ(shown == outage, !live) << f.name << ": " << shown.name().toStdString();
+        };
+        for (const auto& f : census)
+            if (!f.tab) check(f);
+        // The market depth first: it is the page in view when a link goes (a page coming into
+        // view starts its deal tape afresh), and again at the end.
+        const DetailTab tabs[] = {DetailTab::marketDepth, DetailTab::timeLine, DetailTab::kLine,
+                                  DetailTab::trade, DetailTab::marketDepth};
+        for (std::size_t t = 0; t < std::size(tabs); ++t) {
+            const DetailTab tab = tabs[t];
+            const bool again = t + 1 == std::size(tabs);
+            if (detail->selectedIndex() != static_cast<int>(tab)) {
+                driver().tap(detail->tabButton(static_cast<int>(tab)));
+                advance(500ms, 50ms);
+            }
+            // A page in view hears the quotes of its contract; the deal tape waits for a deal.
+            if (tab == DetailTab::marketDepth) {
+                depth()->switchSection(1);
+                processUntilIdle();
+            }
+            if (marketLive) {
+                ASSERT_TRUE(marketMovesUntil(
+                    [&] {
+                        if (tab != DetailTab::marketDepth) return true;
+                        for (const auto& row : depth()->deals()->rowTexts())
+                            if (!row[1].isEmpty()) return true;
+                        return false;
+                    },
+                    20s));
+            }
+            if (again) break;
+            for (const auto& f : census)
+                if (f.tab == tab) check(f);
+            saveLightAndDark("every-figure-" + phase + "-" + std::to_string(static_cast<int>(tab)));
+        }
+    };
+    // A stalled path is found lost after two ping intervals of silence.
+    auto stall = [&](testing::LinkProxy& path, Socket& socket) {
+        path.setStalled(true);
+        for (int s = 0; s < 30 && socket.isConnected(); ++s) advance(1s, 250ms);
+        ASSERT_TRUE(testing::waitUntil([&] { return !socket.isConnected(); }));
+        processUntilIdle();
+    };
+    auto restore = [&](testing::LinkProxy& path, const std::function<bool()>& back) {
+        path.setStalled(false);
+        advance(1100ms, 50ms);
+        ASSERT_TRUE(testing::waitUntil(back));
+        ASSERT_TRUE(marketMovesUntil([&] { return quoteCache.isLive(kRebar); }, 10s));
+        processUntilIdle();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(expectLooks(true, true, "live"));
+    ASSERT_NO_FATAL_FAILURE(stall(tradePath, trade));
+    ASSERT_NO_FATAL_FAILURE(expectLooks(true, false, "trade-lost"));
+    ASSERT_NO_FATAL_FAILURE(
+        restore(tradePath, [&] { return trade.isLive() && tradePath.linkCount() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(expectLooks(true, true, "trade-back"));
+    ASSERT_NO_FATAL_FAILURE(stall(marketPath, market));
+    ASSERT_NO_FATAL_FAILURE(expectLooks(false, true, "market-lost"));
+    ASSERT_NO_FATAL_FAILURE(
+        restore(marketPath, [&] { return market.isConnected() && marketPath.linkCount() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(expectLooks(true, true, "market-back"));
     market.disconnect(true);
     trade.disconnect(true);
 }

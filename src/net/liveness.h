@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/signal.h"
+
+namespace fc {
+
+class DataCache;
+class Socket;
+struct SocketStateNoti;
+
+// The colour every figure that came over a link takes while that link is lost: a muted blue
+// grey that no live figure uses, so a kept price never reads as live beside a live one.
+inline constexpr std::string_view kOutageColor = "c.stale";
+
+// A figure's colour: `liveColor` while its link is live, the outage colour otherwise.
+constexpr std::string_view figureColor(std::string_view liveColor, bool live) {
+    return live ? liveColor : kOutageColor;
+}
+
+// Whether what the links brought is live, for every screen that shows it: a contract's quote
+// from the loss of the market connection until a fresh quote of it arrives (as the quote cache
+// keeps it), and the trade link's figures (account, positions, orders) from the loss of the
+// trade link until it is told as connected again. Data that never came over a lost link is
+// live. `changed` tells each change of either link, after the cache has marked its quotes;
+// a quote coming back is told by the quote itself. Reads the sockets' state only. Main loop
+// only.
+class Liveness {
+public:
+    Liveness(const Socket& market, const Socket& trade, const DataCache& cache);
+    ~Liveness();
+    Liveness(const Liveness&) = delete;
+    Liveness& operator=(const Liveness&) = delete;
+
+    // The contract's quote.
+    bool quote(const std::string& contractCode) const;
+    // The account, the positions and the orders.
+    bool trade() const { return !tradeLost_; }
+
+    Signal<> changed;
+
+private:
+    void socketStateChanged(const SocketStateNoti& state);
+
+    const Socket& market_;
+    const Socket& trade_;
+    const DataCache& cache_;
+    bool tradeWasLive_ = false;
+    bool tradeLost_ = false;
+    Connection states_;
+};
+
+}  // namespace fc
