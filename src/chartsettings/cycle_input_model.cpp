@@ -49,6 +49,10 @@ std::string CycleInputModel::hint(KlineCycleUnit unit) {
     return prefix + std::to_string(range->lower) + "-" + std::to_string(range->upper);
 }
 
+NumberRule CycleInputModel::rule(KlineCycleUnit unit) {
+    return NumberRule::whole(static_cast<int>(kMaxLength), hint(unit));
+}
+
 std::string CycleInputModel::limited(std::string_view text) {
     // Count characters, not bytes: a UTF-8 continuation byte starts no character.
     std::size_t chars = 0;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <variant>
 
+#include "keyboards/number_rule.h"
 #include "model/kline_cycle_model.h"
 
 namespace fc::chartsettings {
@@ -37,6 +38,9 @@ public:
     static std::optional<CycleUnitRange> rangeOf(KlineCycleUnit unit);
     // The keyboard title's hint for a unit: "取值范围(5的倍数): 5-55", "取值范围: 1-1440".
     static std::string hint(KlineCycleUnit unit);
+    // What the number field takes as it is typed in `unit`: a whole number of at most
+    // kMaxLength digits; a refused key is told with the unit's hint.
+    static NumberRule rule(KlineCycleUnit unit);
     // The text cut to its first kMaxLength characters.
     static std::string limited(std::string_view text);
 

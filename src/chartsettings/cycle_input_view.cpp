@@ -64,6 +64,10 @@ CycleInputView::CycleInputView(Toasts toasts, double safeBottom, QWidget* parent
     keyboard->setMinimumChange(Decimal::fromInt(1));
     numberKeys_ = bindKeypad<NumberKeyboardBehavior>(tfNumber_, keyboard);
     numberKeys_.behavior->setDelegate(this);
+    numberKeys_.behavior->takeNumbers(CycleInputModel::rule(model_.currentUnit()),
+                                      [toasts](const std::string& message) {
+                                          toasts.toast(message, ui::ToastPosition::center, 2.0);
+                                      });
 
     auto* unit = makeBarButton(qtext(std::string(text(model_.currentUnit()))), &unitTitle_);
     auto* corner = new ImageView("i.corner", {kCornerSize, kCornerSize}, "c.secondary", unit);
@@ -103,6 +107,7 @@ CycleInputView::~CycleInputView() = default;
 void CycleInputView::showRange(KlineCycleUnit unit) {
     if (!numberKeys_ || !CycleInputModel::rangeOf(unit)) return;
     numberKeys_.keyboard->topLabel0()->setText(qtext(CycleInputModel::hint(unit)));
+    numberKeys_.behavior->setNumberRule(CycleInputModel::rule(unit));
 }
 
 void CycleInputView::beginInput() {

@@ -50,6 +50,11 @@ std::optional<std::int64_t> IndicatorParamsModel::validValue(
     return value;
 }
 
+NumberRule IndicatorParamsModel::rule(const IndicatorParamItem& item) {
+    return NumberRule::whole(NumberRule::digitsOf(item.range.range.upper),
+                             item.name + std::string(kInvalid));
+}
+
 std::optional<IndicatorParamsModel::Message> IndicatorParamsModel::save(
     const std::vector<std::optional<std::string>>& texts) {
     if (!selected_ || *selected_ >= indicators_.size()) return std::nullopt;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "keyboards/number_rule.h"
 #include "store/indicator_model.h"
 
 namespace fc {
@@ -40,6 +41,10 @@ public:
     // The value a row's text gives its parameter: a whole number within the range.
     static std::optional<std::int64_t> validValue(const IndicatorParamItem& item,
                                                   const std::optional<std::string>& text);
+
+    // What a row takes as it is typed: a whole number of no more digits than its range's top;
+    // a refused key is told as an invalid parameter of the row.
+    static NumberRule rule(const IndicatorParamItem& item);
 
     // What an action tells the user: the text and whether it is a success.
     struct Message {

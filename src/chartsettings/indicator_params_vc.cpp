@@ -58,6 +58,9 @@ public:
 
         auto* keyboard = NumberKeybaoad::create(safeBottom);
         keys = bindKeypad<NumberKeyboardBehavior>(tfValue, keyboard);
+        keys.behavior->takeNumbers(IndicatorParamsModel::rule(item), [this](const std::string& m) {
+            if (tell) tell(m);
+        });
         tfValue->installEventFilter(this);
     }
 
@@ -65,7 +68,10 @@ public:
         item_ = item;
         lblTitle->setText(qtext(item.name));
         setFieldText(tfValue, QString::number(item.value));
+        if (keys.behavior) keys.behavior->setNumberRule(IndicatorParamsModel::rule(item));
     }
+    // Tells why a typed key was refused.
+    std::function<void(const std::string&)> tell;
     std::optional<std::string> text() const {
         auto t = fieldText(tfValue);
         if (!t) return std::nullopt;
@@ -229,6 +235,9 @@ void IndicatorParamsVC::showParams() {
     const double safeBottom = ui::safeAreaInsets().bottom;
     for (const auto& item : model->params) {
         auto* input = new IndicatorParameterInputView(item, safeBottom);
+        input->tell = [this](const std::string& message) {
+            showMessage(IndicatorParamsModel::Message{message, false});
+        };
         column.add(input, {.height = kInputHeight});
         v.inputs.push_back(input);
     }

@@ -329,6 +329,14 @@ void AddConditionOrderVC::viewDidLoad() {
         std::static_pointer_cast<PriceKeyboardBehaviorDelegate>(v.delegates));
     v.countKeyboard = NumberKeybaoad::create(safeBottom);
     v.countKeys = NumberKeyboardBehavior::create(v.count.field, v.countKeyboard);
+    // Lots are whole and a price has its contract's decimals; a refused key says so.
+    auto tell = [presenter = &context_.presenter()](const std::string& message) {
+        presenter->toast(message, 2.0);
+    };
+    v.countKeys->takeNumbers(NumberRule::lots("请输入手数"), tell);
+    v.priceKeys->takeNumbers(NumberRule::price(8, {}), tell);
+    v.triggerKeys->takeNumbers(NumberRule::price(8, {}), tell);
+    if (v.stopLossRow) v.stopLossRow->tell = tell;
     v.watcher.began = [this](NoSelectTextField* f) { fieldBegan(f); };
     v.watcher.ended = [this](NoSelectTextField* f) { fieldEnded(f); };
     for (auto* field : {v.contract.field, v.price.field, v.trigger.field, v.count.field}) {

@@ -159,6 +159,7 @@ void AddPriceWarningVC::viewDidLoad() {
     v.contract->installEventFilter(v.contractBox);
 
     v.form = new PriceWarningView(model_->form(), context_.quoteCache());
+    v.form->tell = [this](const std::string& message) { context_.toasts().toast(message); };
 
     auto* confirm = new QPushButton(QStringLiteral("确定"));
     confirm->setFlat(true);

@@ -60,7 +60,12 @@ void showKeypadFace(KeypadKeyboard& keyboard, QLabel* tick, PriceKeyboardBehavio
     if (face.step) keyboard.setMinimumChange(makeDecimalNumber(*face.step));
     if (face.title) keyboard.topLabel0()->setText(orderQString(*face.title));
     if (face.hideTick && tick) tick->hide();
-    if (face.decimals) behavior.marketDot = *face.decimals;
+    if (face.decimals) {
+        behavior.marketDot = *face.decimals;
+        // A price takes no more decimals than its contract's; a refusal says the tick.
+        behavior.setNumberRule(
+            NumberRule::price(*face.decimals, face.title.value_or(std::string())));
+    }
 }
 
 void OrderFieldWatcher::watch(NoSelectTextField* field) {

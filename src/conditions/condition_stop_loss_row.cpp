@@ -29,6 +29,11 @@ void ConditionStopLossRow::setupUI() {
     priceBehavior0_ = StopLossPriceKeyboardBehavior::create(tf0_, keyboard0_);
     keyboard1_ = StopLossPriceKeyboard::create(safeBottom);
     priceBehavior1_ = StopLossPriceKeyboardBehavior::create(tf1_, keyboard1_);
+    for (auto* behavior : {priceBehavior0_.get(), priceBehavior1_.get()}) {
+        behavior->takeNumbers(NumberRule::price(8, {}), [this](const std::string& message) {
+            if (tell) tell(message);
+        });
+    }
     watcher_.began = [this](NoSelectTextField* field) {
         configureKeyboard(field);
         showOrderFieldEditing(field, true);
@@ -58,8 +63,10 @@ void ConditionStopLossRow::configureKeyboard(QLineEdit* field) {
     auto& behavior = field == tf0_ ? *priceBehavior0_ : *priceBehavior1_;
     if (keyboard) showKeypadFace(*keyboard, keyboard->topLabel1(), behavior, face);
     if (face.decimals) {
-        priceBehavior0_->marketDot = *face.decimals;
-        priceBehavior1_->marketDot = *face.decimals;
+        for (auto* other : {priceBehavior0_.get(), priceBehavior1_.get()}) {
+            other->marketDot = *face.decimals;
+            other->setNumberRule(NumberRule::price(*face.decimals, face.title.value_or("")));
+        }
     }
 }
 

@@ -9,7 +9,9 @@
 #include <QtCore/qpointer.h>
 #include <QtWidgets/qlineedit.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "conditions/condition_form_views.h"
 #include "keyboards/price_keyboard_behavior.h"
@@ -29,6 +31,8 @@ public:
 
     // The contract of the order; read when a field begins editing.
     std::shared_ptr<const ContractModel> contract;
+    // Tells why a key typed into either box was refused.
+    std::function<void(const std::string&)> tell;
 
     NoSelectTextField* tf0() const { return tf0_; }  // stop-loss trigger
     NoSelectTextField* tf1() const { return tf1_; }  // take-profit trigger

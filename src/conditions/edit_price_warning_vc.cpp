@@ -81,6 +81,7 @@ void EditPriceWarningVC::viewDidLoad() {
     ui::Row(header, {.margins = {8, 0, 8, 0}}).add(title, {.stretch = 1});
 
     v.form = new PriceWarningView(model_->form(), context_.quoteCache());
+    v.form->tell = [this](const std::string& message) { context_.toasts().toast(message); };
 
     auto* bar = new QWidget;
     ui::setBackground(bar, ui::DynamicColor::named("c.dialog.header"));

@@ -160,13 +160,26 @@ PriceWarningFormModel::Check PriceWarningFormModel::check(const RspQuote& quote)
     const double lp = quote.lp;
     const double pslp = quote.pslp;
     const auto upperPrice = readLimit(text(WarningField::upperPrice));
+    // The day's limit prices, when the quote has them, bound what can be reached; a limit of 0
+    // is none. A rise at the limit is reachable, whatever the last bit of its quotient.
+    constexpr double kRiseSlack = 1e-9;
+    const double up = quote.lup;
+    const double down = quote.ldp;
     if (upperPrice && lp >= *upperPrice) {
         c.message = std::string(kUpperPriceReached);
+        return c;
+    }
+    if (upperPrice && up > 0 && *upperPrice > up) {
+        c.message = std::string(kUpperPriceBeyond);
         return c;
     }
     const auto lowerPrice = readLimit(text(WarningField::lowerPrice));
     if (lowerPrice && *lowerPrice >= lp) {
         c.message = std::string(kLowerPriceReached);
+        return c;
+    }
+    if (lowerPrice && *lowerPrice != 0 && down > 0 && *lowerPrice < down) {
+        c.message = std::string(kLowerPriceBeyond);
         return c;
     }
     const double rise = pslp == 0 ? 0 : (lp - pslp) * 100 / pslp;
@@ -175,9 +188,18 @@ PriceWarningFormModel::Check PriceWarningFormModel::check(const RspQuote& quote)
         c.message = std::string(kUpperRiseReached);
         return c;
     }
+    if (upperRise && pslp > 0 && up > 0 && *upperRise > (up - pslp) * 100 / pslp + kRiseSlack) {
+        c.message = std::string(kUpperRiseBeyond);
+        return c;
+    }
     const auto lowerRise = readLimit(text(WarningField::lowerRise));
     if (lowerRise && (pslp == 0 || *lowerRise >= rise)) {
         c.message = std::string(kLowerRiseReached);
+        return c;
+    }
+    if (lowerRise && *lowerRise != 0 && pslp > 0 && down > 0 &&
+        *lowerRise < (down - pslp) * 100 / pslp - kRiseSlack) {
+        c.message = std::string(kLowerRiseBeyond);
         return c;
     }
     if (!upperPrice && !lowerPrice && !upperRise && !lowerRise) {

@@ -50,6 +50,11 @@ inline constexpr std::string_view kLowerPriceReached = "已达到价格下限";
 inline constexpr std::string_view kUpperRiseReached = "已达到涨幅上限";
 inline constexpr std::string_view kLowerRiseReached = "已达到涨幅下限";
 inline constexpr std::string_view kNoLimit = "未设置预警";
+// A limit past the day's limit prices, which the market cannot reach.
+inline constexpr std::string_view kUpperPriceBeyond = "价格上限超过涨停价";
+inline constexpr std::string_view kLowerPriceBeyond = "价格下限低于跌停价";
+inline constexpr std::string_view kUpperRiseBeyond = "涨幅上限超过涨停幅度";
+inline constexpr std::string_view kLowerRiseBeyond = "涨幅下限低于跌停幅度";
 
 // A price limit as lists and the form show it: rounded half away from zero to the contract's
 // decimals with exactly that many; without a contract to 8 decimals in the shortest form.

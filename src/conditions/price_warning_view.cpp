@@ -158,6 +158,9 @@ PriceWarningView::PriceWarningView(PriceWarningFormModel& model, const DataCache
         keyboard->topLabel1()->hide();
         v.keyboards[i] = keyboard;
         v.behaviors[i] = StopLossPriceKeyboardBehavior::create(v.fields[i], keyboard);
+        v.behaviors[i]->takeNumbers(NumberRule::price(8, {}), [this](const std::string& message) {
+            if (tell) tell(message);
+        });
     }
     for (auto f : {WarningField::upperRise, WarningField::lowerRise}) {
         const auto i = static_cast<std::size_t>(f);
@@ -245,7 +248,12 @@ void PriceWarningView::beganEditing(WarningField f) {
     auto* keyboard = v.keyboards[i];
     keyboard->topLabel0()->setText(QString::fromStdString(model_.keyboardTitle(f)));
     if (const auto step = model_.keyboardStep(f)) keyboard->setMinimumChange(*step);
-    if (isPriceField(f)) v.behaviors[i]->marketDot = model_.marketDot();
+    if (isPriceField(f)) {
+        v.behaviors[i]->marketDot = model_.marketDot();
+        if (const auto decimals = model_.marketDot()) {
+            v.behaviors[i]->setNumberRule(NumberRule::price(*decimals, model_.keyboardTitle(f)));
+        }
+    }
     v.boxes[i]->setLayerBorderWidth(1);
     v.groups[i / 2]->divider->hide();
     moveCursorToEnd(field);

@@ -7,7 +7,9 @@
 
 #include <QtWidgets/qwidget.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "conditions/price_warning_form_model.h"
 
@@ -40,6 +42,9 @@ public:
     void endEditing();
     // Shows the model's texts.
     void render();
+
+    // Tells why a key typed into a price was refused (more decimals than the contract's).
+    std::function<void(const std::string&)> tell;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -206,6 +206,8 @@ void DrawLineAnalysisSettingsView::onInputClick(int i) {
     keyboard->setMinimumChange(Decimal::fromParts(false, 1, -3));
     keyboardBehavior_ = PriceKeyboardBehavior::create(currentInput_->numInput(), keyboard);
     keyboardBehavior_->setDelegate(static_cast<PriceKeyboardBehaviorDelegate*>(this));
+    // A ratio: below 1, thousandths at most; the keypad's title says so.
+    keyboardBehavior_->takeNumbers(NumberRule{1, 3, {}}, nullptr);
     currentInput_->setEntering(true);
     currentInput_->numInput()->setFocus();
     currentInput_->numInput()->end(false);

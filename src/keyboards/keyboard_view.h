@@ -109,6 +109,13 @@ public:
         (void)row;
     }
 
+    // A character typed on the computer's keyboard into the bound field, before it acts as a
+    // tap on its key: true when the behaviour has dealt with it (refused it), so no key is tapped.
+    virtual bool keyboardViewTypeKey(KeyboardView& keyboard, const std::string& title) {
+        (void)keyboard;
+        (void)title;
+        return false;
+    }
     // A character typed on the computer's keyboard into the bound field that this keyboard has
     // no key for ("." on a keyboard of whole numbers).
     virtual void keyboardViewMissKey(KeyboardView& keyboard, const std::string& title) {

@@ -45,7 +45,90 @@ std::shared_ptr<PriceKeyboardBehaviorDelegate> PriceKeyboardBehavior::delegate()
     return std::shared_ptr<PriceKeyboardBehaviorDelegate>(std::shared_ptr<void>(), rawDelegate_);
 }
 
+void PriceKeyboardBehavior::takeNumbers(NumberRule rule,
+                                        std::function<void(const std::string&)> tell) {
+    rule_ = std::move(rule);
+    tell_ = std::move(tell);
+    // What was refused ends with the editing: the next editing starts afresh, whatever text the
+    // screen then gives the field.
+    if (QLineEdit* field = textField()) {
+        QObject::connect(field, &QLineEdit::editingFinished, field, [weak = weak_from_this()] {
+            if (auto self = std::static_pointer_cast<PriceKeyboardBehavior>(weak.lock())) {
+                self->refusedAt_.reset();
+            }
+        });
+    }
+}
+
+NumberKeyVerdict PriceKeyboardBehavior::judge(const std::string& title) const {
+    NumberEdit edit;
+    edit.text = fieldText().value_or(QString()).toStdString();
+    if (QLineEdit* field = textField()) {
+        if (field->hasSelectedText()) {
+            edit.selectionStart = field->selectionStart();
+            edit.selectionLength = field->selectionLength();
+        } else {
+            edit.selectionStart = field->cursorPosition();
+        }
+    }
+    return judgeNumberKey(*rule_, edit, title);
+}
+
+void PriceKeyboardBehavior::refuse() {
+    // One message for a run of refused keys ("abc", the "-" of "-25").
+    const QString text = fieldText().value_or(QString());
+    if (refusedAt_ && *refusedAt_ == text) return;
+    refusedAt_ = text;
+    if (tell_ && rule_ && !rule_->refusal.empty()) tell_(rule_->refusal);
+}
+
+bool PriceKeyboardBehavior::ruleTakes(const KeyModel& key) {
+    if (!rule_) return true;
+    if (key.type != KeyboardKeyType::number || !key.title) {
+        refusedAt_.reset();  // a delete or a step ends what was refused
+        if (key.type == KeyboardKeyType::function && key.title && *key.title == "+") {
+            const Decimal value = makeDecimalNumber(fieldText().value_or(QString()).toStdString());
+            if (value.isNaN()) return true;
+            const Decimal next = (value + Decimal::fromInt(1)).rounded(0, RoundingMode::towardZero);
+            return static_cast<int>(next.toString().size()) <= rule_->wholeDigits;
+        }
+        return true;
+    }
+    if (refusedAt_) {
+        if (fieldText().value_or(QString()) == *refusedAt_) return false;
+        refusedAt_.reset();
+    }
+    switch (judge(*key.title)) {
+        case NumberKeyVerdict::take:
+            return true;
+        case NumberKeyVerdict::pass:
+            return false;
+        case NumberKeyVerdict::refuse:
+            refuse();
+            return false;
+    }
+    return false;
+}
+
+bool PriceKeyboardBehavior::keyboardViewTypeKey(KeyboardView&, const std::string& title) {
+    // A digit, a step and a delete act as taps on their keys, judged there.
+    if (!rule_ || title.size() != 1 || title == "+") return false;
+    if (title.front() >= '0' && title.front() <= '9') return false;
+    if (title == "." && refusedAt_ && fieldText().value_or(QString()) == *refusedAt_) return true;
+    switch (judge(title)) {
+        case NumberKeyVerdict::take:
+            return false;
+        case NumberKeyVerdict::pass:
+            return true;
+        case NumberKeyVerdict::refuse:
+            refuse();
+            return true;
+    }
+    return true;
+}
+
 void PriceKeyboardBehavior::keyboardViewClose(KeyboardView& keyboard) {
+    refusedAt_.reset();
     KeyboardBehavior::keyboardViewClose(keyboard);
     if (auto d = delegate()) d->keyboardDidClose(keyboard);
 }
@@ -54,6 +137,7 @@ void PriceKeyboardBehavior::keyboardViewClickAt(KeyboardView&, const KeyModel& k
     // The behaviour stays while it handles the key, whatever its delegate does meanwhile.
     auto keepAlive = shared_from_this();
     if (auto d = delegate(); d && !d->shouldHandleKey(key)) return;
+    if (!ruleTakes(key)) return;
     Outcome outcome = Outcome::notify;
     if (key.title) {
         switch (key.type) {
@@ -158,50 +242,9 @@ void PriceKeyboardBehavior::notify() {
 }
 
 void NumberKeyboardBehavior::takeWholeLots(std::function<void()> refuse) {
-    wholeLots_ = true;
-    refuse_ = std::move(refuse);
-}
-
-void NumberKeyboardBehavior::keyboardViewClose(KeyboardView& keyboard) {
-    refusedPointAt_.reset();
-    PriceKeyboardBehavior::keyboardViewClose(keyboard);
-}
-
-void NumberKeyboardBehavior::keyboardViewClickAt(KeyboardView& keyboard, const KeyModel& key) {
-    if (wholeLots_ && refusesLotsKey(key)) return;
-    PriceKeyboardBehavior::keyboardViewClickAt(keyboard, key);
-}
-
-void NumberKeyboardBehavior::keyboardViewMissKey(KeyboardView&, const std::string& title) {
-    if (!wholeLots_ || (title != "." && title != ",")) return;
-    refusedPointAt_ = fieldText().value_or(QString());
-    if (refuse_) refuse_();
-}
-
-bool NumberKeyboardBehavior::refusesLotsKey(const KeyModel& key) {
-    if (key.type != KeyboardKeyType::number || !key.title) {
-        refusedPointAt_.reset();  // a delete or a step ends the fraction
-        if (key.type == KeyboardKeyType::function && key.title && *key.title == "+") {
-            const Decimal lots = makeDecimalNumber(fieldText().value_or(QString()).toStdString());
-            if (lots.isNaN()) return false;
-            const Decimal next = lots + Decimal::fromInt(1);
-            return next.toString().size() > static_cast<std::size_t>(maxLotsDigits);
-        }
-        return false;
-    }
-    const std::optional<QString> text = fieldText();
-    if (refusedPointAt_) {
-        if (text.value_or(QString()) == *refusedPointAt_) return true;
-        refusedPointAt_.reset();
-    }
-    // The lots the digit would give: it takes the place of the selection, or of a term word.
-    QString kept = text.value_or(QString());
-    if (!holdsOnlyCharacters(kept, u"0123456789")) kept.clear();
-    QLineEdit* field = textField();
-    if (field != nullptr && field->hasSelectedText() && !kept.isEmpty()) {
-        kept.remove(field->selectionStart(), field->selectionLength());
-    }
-    return kept.size() + 1 > maxLotsDigits;
+    takeNumbers(NumberRule::lots("请输入手数"), [refuse = std::move(refuse)](const std::string&) {
+        if (refuse) refuse();
+    });
 }
 
 QString PriceKeyboardBehavior::steppedText(const Decimal& value, std::optional<int> marketDot) {

@@ -17,6 +17,7 @@
 
 #include "base/decimal.h"
 #include "keyboards/keyboard_view.h"
+#include "keyboards/number_rule.h"
 #include "model/price_terms.h"
 
 class QLineEdit;
@@ -81,14 +82,35 @@ public:
     // The decimals of stepped results; nothing writes them unrounded.
     std::optional<int> marketDot;
 
+    // Makes the field one of `rule`'s numbers: every typed or tapped key goes through the rule
+    // first. A key the rule refuses leaves the field's text and selection as they were and
+    // `tell` shows the rule's message; the digits typed right after it (the fraction of a
+    // refused point, the number of a refused sign) are refused with it, silently, until a
+    // delete, a step or the keyboard's close. A "+" that would give more digits than the rule
+    // takes is not taken.
+    void takeNumbers(NumberRule rule, std::function<void(const std::string&)> tell);
+    // Changes the rule (a new contract's decimals), keeping who tells.
+    void setNumberRule(NumberRule rule) { rule_ = std::move(rule); }
+    const std::optional<NumberRule>& numberRule() const { return rule_; }
+
     void keyboardViewClose(KeyboardView& keyboard) override;
     void keyboardViewClickAt(KeyboardView& keyboard, const KeyModel& key) override;
+    bool keyboardViewTypeKey(KeyboardView& keyboard, const std::string& title) override;
 
     // The text a stepped value is written as: its plain form without `marketDot`, otherwise
     // rounded half away from zero to that many decimals and written with exactly as many.
     static QString steppedText(const Decimal& value, std::optional<int> marketDot);
 
+protected:
+    // Whether the rule lets `key` go on; a refused key is told. Without a rule every key goes on.
+    bool ruleTakes(const KeyModel& key);
+
 private:
+    // The rule's verdict on `title` over the field's text and selection.
+    NumberKeyVerdict judge(const std::string& title) const;
+    // Refuses a key: the field stays, the rule's message is told.
+    void refuse();
+
     enum class Outcome { notify, stop };
     Outcome numberKey(const std::string& title);
     Outcome stepKey(const std::string& title);
@@ -98,10 +120,15 @@ private:
     std::weak_ptr<PriceKeyboardBehaviorDelegate> sharedDelegate_;
     PriceKeyboardBehaviorDelegate* rawDelegate_ = nullptr;
     std::weak_ptr<const void> rawDelegateLife_;
+    std::optional<NumberRule> rule_;
+    std::function<void(const std::string&)> tell_;
+    // The field's text when a key was refused; the digits typed after it are refused while the
+    // text stays so.
+    std::optional<QString> refusedAt_;
 };
 
-// The number keyboard's behaviour (lots, points, periods): the price behaviour, and for a field
-// of lots the limits of whole lots.
+// The number keyboard's behaviour (lots, points, periods): the price behaviour; a field of lots
+// takes the rule of whole lots.
 class NumberKeyboardBehavior : public PriceKeyboardBehavior {
 public:
     // The most digits a lots field takes: lots up to 9999, which every lots field shows whole.
@@ -112,27 +139,9 @@ public:
         return make<NumberKeyboardBehavior>(textField, keyboard);
     }
 
-    // Makes the field one of whole lots. A point typed on the computer's keyboard (the keypad has
-    // none) is refused: the field keeps its text and `refuse` tells the user why; the digits
-    // typed right after it, its fraction, are refused with it (never joined to the lots before
-    // the point) until a delete, a step or the keyboard's close. A digit or a "+" that would make
-    // the lots longer than maxLotsDigits is not taken.
+    // Makes the field one of whole lots (NumberRule::lots); `refuse` tells the user why a key
+    // was refused.
     void takeWholeLots(std::function<void()> refuse);
-
-    void keyboardViewClose(KeyboardView& keyboard) override;
-    void keyboardViewClickAt(KeyboardView& keyboard, const KeyModel& key) override;
-    void keyboardViewMissKey(KeyboardView& keyboard, const std::string& title) override;
-
-private:
-    // Whether the key would make the lots longer than they may be, or is a digit of a refused
-    // fraction.
-    bool refusesLotsKey(const KeyModel& key);
-
-    bool wholeLots_ = false;
-    std::function<void()> refuse_;
-    // The field's text when a point was refused; the fraction typed after it is refused while
-    // the text stays so.
-    std::optional<QString> refusedPointAt_;
 };
 class StopLossPriceKeyboardBehavior : public PriceKeyboardBehavior {
 public:

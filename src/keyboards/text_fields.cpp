@@ -227,6 +227,10 @@ void NoSelectTextField::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (const std::string title = keyTitleFor(event); !title.empty()) {
+        if (auto delegate = keyboard->delegate();
+            delegate && delegate->keyboardViewTypeKey(*keyboard, title)) {
+            return;
+        }
         if (KeyView* key = keyboard->key(title)) {
             key->button()->click();
         } else if (auto delegate = keyboard->delegate()) {

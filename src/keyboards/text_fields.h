@@ -36,9 +36,10 @@ protected:
 // bound by a behaviour) makes every change of its text. While `isStrictInput` it offers no edit
 // menu, no copy, cut, paste or undo shortcut, takes no input-method text, no dropped and no
 // middle-click text; a key of the computer's keyboard that matches a key of the keyboard shown (a
-// digit, ".", "+", "-", Backspace for "⌫") acts as a tap on that key (one it has no key for goes
-// to the keyboard's delegate as a missed key), and Escape as the close button; the arrows, Home and
-// End still move the caret, and Ctrl+A selects the whole text.
+// digit, ".", "+", "-", Backspace for "⌫") acts as a tap on that key unless the keyboard's delegate
+// deals with it first (a number field refuses a sign or a point it does not take); one it has no
+// key for goes to the delegate as a missed key. Escape acts as the close button; the arrows, Home
+// and End still move the caret, and Ctrl+A selects the whole text.
 //
 // As on a desktop, a strict field that takes the focus selects its whole text, the caret at its
 // end, so the next key replaces the value the field was showing; the click that gave it the focus

@@ -103,6 +103,11 @@ CommoditySettingsModel::Commit CommoditySettingsModel::commit(CommoditySetting& 
             std::nullopt};
 }
 
+NumberRule CommoditySettingsModel::rule(CommodityField field) {
+    if (field == CommodityField::handNumber) return NumberRule::lots(std::string(kLotsRefused));
+    return NumberRule::whole(NumberRule::lots({}).wholeDigits, std::string(kWholePoints));
+}
+
 void CommoditySettingsModel::toggleApply(CommoditySetting& setting) {
     setting.isApply = !setting.isApply;
     store(setting);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "keyboards/number_rule.h"
 #include "store/commodity_setting.h"
 
 namespace fc {
@@ -57,6 +58,11 @@ public:
 
     // The refusal of default lots below one, as the trade screen refuses such an order.
     static constexpr std::string_view kLotsRefused = "请输入手数";
+    // A point or a sign typed into a field of points.
+    static constexpr std::string_view kWholePoints = "请输入整数";
+    // What `field` takes as it is typed: whole lots, or whole points of as many digits (both
+    // fit their fields).
+    static NumberRule rule(CommodityField field);
 
     // What a field shows once its editing ended, and the message to show, if any.
     struct Commit {

@@ -234,7 +234,7 @@ void CommoditySettingsVC::reloadCommodities() {
             field->setText(qtext(CommoditySettingsModel::fieldText(*setting, which)));
             slot.field = field;
             Views::Field* target = &slot;
-            field->onBegin = [this, target, setting] {
+            field->onBegin = [this, target, setting, which] {
                 auto* f = target->field.data();
                 if (!f) return;
                 if (!target->keys) {
@@ -244,6 +244,10 @@ void CommoditySettingsVC::reloadCommodities() {
                     keyboard->topLabel1()->hide();
                     keyboard->topLabel2()->hide();
                     target->keys = bindKeypad<NumberKeyboardBehavior>(f, keyboard);
+                    target->keys.behavior->takeNumbers(
+                        CommoditySettingsModel::rule(which), [this](const std::string& message) {
+                            context_.toasts().toast(message, ui::ToastPosition::center, 2.0);
+                        });
                 }
                 target->keys.keyboard->topLabel0()->setText(qtext(model_.prompt(*setting)));
                 f->setTheme_borderColor(ui::DynamicColor::named("c.bd.editing"));

@@ -43,11 +43,15 @@ InputBox makeInputBox(const char* caption) {
 }
 
 void showKeypadFace(StopLossPriceKeyboard& keyboard, PriceKeyboardBehavior& behavior,
-                    const KeypadFace& face) {
+                    const KeypadFace& face, std::function<void(const std::string&)> tell) {
     if (face.hideTick) keyboard.topLabel1()->hide();
     if (face.title) keyboard.topLabel0()->setText(qtext(*face.title));
     if (face.step) keyboard.setMinimumChange(*face.step);
-    if (face.decimals) behavior.marketDot = *face.decimals;
+    if (face.decimals) {
+        behavior.marketDot = *face.decimals;
+        behavior.takeNumbers(NumberRule::price(*face.decimals, face.title.value_or(std::string())),
+                             std::move(tell));
+    }
 }
 
 void showKeypadFace(NumberKeybaoad& keyboard, const KeypadFace& face) {

@@ -6,6 +6,7 @@
 #include <QtWidgets/qlabel.h>
 #include <QtWidgets/qpushbutton.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -41,9 +42,10 @@ struct InputBox {
 InputBox makeInputBox(const char* caption);
 
 // Shows `face` on a price keypad (its title, step and tick hint) and gives its decimals to the
-// behaviour that writes into the field.
+// behaviour that writes into the field: the price takes no more decimals than those, and `tell`
+// shows the keypad's title when a key is refused.
 void showKeypadFace(StopLossPriceKeyboard& keyboard, PriceKeyboardBehavior& behavior,
-                    const KeypadFace& face);
+                    const KeypadFace& face, std::function<void(const std::string&)> tell = nullptr);
 // Shows `face` on a lots or points keypad: its title and its two hints.
 void showKeypadFace(NumberKeybaoad& keyboard, const KeypadFace& face);
 

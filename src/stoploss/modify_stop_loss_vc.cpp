@@ -192,7 +192,10 @@ void ModifyStopLossVC::viewDidLoad() {
     auto triggerPad = bindKeypad<StopLossPriceKeyboardBehavior>(
         v.trigger.field, StopLossPriceKeyboard::create(safeBottom));
     showKeypadFace(*triggerPad.keyboard, *triggerPad.behavior,
-                   keypadFace(KeypadField::modifyTrigger, contract));
+                   keypadFace(KeypadField::modifyTrigger, contract),
+                   [presenter = &context_.presenter()](const std::string& message) {
+                       presenter->toast(message, 2.0);
+                   });
     v.triggerKeys = std::move(triggerPad.behavior);
     v.triggerKeys->setDelegate(v.listener);
     auto trailing = bindKeypad<StopLossPriceKeyboardBehavior>(

@@ -177,11 +177,17 @@ void OpenWithStopLossVC::viewDidLoad() {
     });
     auto price = bindKeypad<StopLossPriceKeyboardBehavior>(
         v.price.field, StopLossPriceKeyboard::create(safeBottom));
+    auto tell = [presenter = &context_.presenter()](const std::string& message) {
+        presenter->imageToast(message, "i.hud.error");
+    };
     showKeypadFace(*price.keyboard, *price.behavior,
-                   keypadFace(KeypadField::openWithStopPrice, contract));
+                   keypadFace(KeypadField::openWithStopPrice, contract), tell);
     v.priceKeys = std::move(price.behavior);
     v.lossKeys = numberKeys(v.stopLoss.field, KeypadField::openWithStopLossPoints);
     v.profitKeys = numberKeys(v.takeProfit.field, KeypadField::openWithStopProfitPoints);
+    // Points are whole ticks, as many as the field shows.
+    v.lossKeys->takeNumbers(NumberRule::whole(4, "请设置止损点数"), tell);
+    v.profitKeys->takeNumbers(NumberRule::whole(4, "请设置止盈点数"), tell);
 
     QObject::connect(v.lots.field, &QLineEdit::textChanged,
                      [this](const QString& t) { model_->setLotsText(t.toStdString()); });

@@ -192,7 +192,10 @@ void PerLotStopLossVC::rebuildRows() {
             auto keys = bindKeypad<StopLossPriceKeyboardBehavior>(
                 row.inputs[k].field, StopLossPriceKeyboard::create(safeBottom));
             showKeypadFace(*keys.keyboard, *keys.behavior,
-                           keypadFace(KeypadField::perLotPrice, contract));
+                           keypadFace(KeypadField::perLotPrice, contract),
+                           [presenter = &context_.presenter()](const std::string& message) {
+                               presenter->toast(message, 2.0);
+                           });
             row.keys.push_back(std::move(keys.behavior));
             // Every change: the keypad writes a first key or a step as the whole text.
             QObject::connect(row.inputs[k].field, &QLineEdit::textChanged,

@@ -235,7 +235,10 @@ void StopLossVC::viewDidLoad() {
         auto keys = bindKeypad<StopLossPriceKeyboardBehavior>(
             box->field, StopLossPriceKeyboard::create(safeBottom));
         showKeypadFace(*keys.keyboard, *keys.behavior,
-                       keypadFace(KeypadField::stopLossPrice, contract));
+                       keypadFace(KeypadField::stopLossPrice, contract),
+                       [presenter = &context_.presenter()](const std::string& message) {
+                           presenter->toast(message, 2.0);
+                       });
         v.priceKeys.push_back(std::move(keys.behavior));
     }
     auto lots =

@@ -375,6 +375,13 @@ void QuickPlaceOrderView::prepareKeyboard(NoSelectTextField* field) {
     if (!priceKeys_.behavior) {
         priceKeys_ = bindKeypad<PriceKeyboardBehavior>(field, PriceKeyboard::create(safeBottom));
         priceKeys_.behavior->setDelegate(static_cast<PriceKeyboardBehaviorDelegate*>(this));
+        // A sign, a comma or a letter is refused; decimals past the tick's are put on the grid
+        // in sight as the typing ends.
+        priceKeys_.behavior->takeNumbers(
+            NumberRule::price(8, strip_texts::invalidPrice),
+            [strip = QPointer<QuickPlaceOrderView>(this)](const std::string& message) {
+                if (strip) strip->toast(message);
+            });
     }
     updatePriceKeyboard();
 }

@@ -422,6 +422,14 @@ void TradeVC::bindKeyboards() {
         }
     });
     priceKeys_ = bindKeypad<PriceKeyboardBehavior>(v.price, PriceKeyboard::create(safeBottom));
+    // A price takes no more decimals than its contract's: a further digit is refused.
+    priceKeys_.behavior->takeNumbers(NumberRule::price(8, {}),
+                                     [weak = std::weak_ptr<TradeVC>(self())](const std::string& m) {
+                                         auto screen = weak.lock();
+                                         if (screen && screen->services_.orders.presenter) {
+                                             screen->services_.orders.presenter->toast(m, 2.0);
+                                         }
+                                     });
     updatePriceKeyboardHeader();
     priceKeys_.behavior->setDelegate(
         std::static_pointer_cast<PriceKeyboardBehaviorDelegate>(self()));
@@ -490,7 +498,11 @@ void TradeVC::updatePriceKeyboardHeader() {
     if (face.tick) priceKeys_.keyboard->toplbl2()->setText(qs(*face.tick));
     if (face.step) priceKeys_.keyboard->setMinimumChange(*face.step);
     if (face.title) priceKeys_.keyboard->toplbl()->setText(qs(*face.title));
-    if (face.decimals) priceKeys_.behavior->marketDot = *face.decimals;
+    if (face.decimals) {
+        priceKeys_.behavior->marketDot = *face.decimals;
+        priceKeys_.behavior->setNumberRule(
+            NumberRule::price(*face.decimals, trade_texts::invalidPrice));
+    }
 }
 
 void TradeVC::didSelectContract(KeyboardView&, const std::shared_ptr<ContractCellModel>& contract) {
@@ -604,7 +616,9 @@ void TradeVC::fieldBeganEditing(NoSelectTextField* field) {
         contractKeys_.keyboard->reloadData();
     }
     if (field == v.price && model_.contract()) {
-        priceKeys_.behavior->marketDot = static_cast<int>(model_.contract()->contract->precisions);
+        const int decimals = static_cast<int>(model_.contract()->contract->precisions);
+        priceKeys_.behavior->marketDot = decimals;
+        priceKeys_.behavior->setNumberRule(NumberRule::price(decimals, trade_texts::invalidPrice));
     }
     if (BaseView* box = field->owner())
         box->setTheme_borderColor(ui::DynamicColor::named("c.light"));

@@ -10,6 +10,7 @@
 #include "keyboards/price_keyboard_behavior.h"
 #include "keyboards/text_fields.h"
 #include "platform/bundle.h"
+#include "tradelines/trading_lines_model.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/gesture.h"
@@ -219,6 +220,9 @@ void DrawBar::beginLotsEntry() {
     if (!behavior_) {
         behavior_ = NumberKeyboardBehavior::create(field, keyboard_);
         behavior_->setDelegate(std::weak_ptr<PriceKeyboardBehaviorDelegate>(link_));
+        behavior_->takeNumbers(NumberRule::lots(kEnterLots), [this](const std::string& message) {
+            if (tell) tell(message);
+        });
     }
     field->setFocus();
     moveCursorToEnd(field);

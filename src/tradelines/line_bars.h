@@ -121,6 +121,8 @@ public:
 
     // Told when the bar's height changes (the overlay places the bar again).
     std::function<void()> heightChanged;
+    // Tells why a key typed into the lots was refused: they are whole lots.
+    std::function<void(const std::string&)> tell;
 
 protected:
     DrawBar(DrawLineType type, bool withDirection, bool withLots, bool withAdd, QWidget* parent);

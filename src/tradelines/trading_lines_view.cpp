@@ -69,6 +69,9 @@ std::vector<QWidget*> TradingLinesView::makeModeBars() {
     for (DrawBar* bar : std::initializer_list<DrawBar*>{orderBar_, warningBar_, stopLossBar_}) {
         bar->delegate = this;
         bar->heightChanged = [this] { placeModeBars(); };
+        bar->tell = [toasts = services_.toasts](const std::string& text) {
+            if (toasts) toasts->toast(text, ui::ToastPosition::bottom, 2.0);
+        };
         bar->hide();
     }
     applyBarChange(

@@ -4,16 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "chart_settings_fixture.h"
+#include "chartsettings/add_kline_cycle_vc.h"
 #include "chartsettings/common_indicator_vc.h"
+#include "chartsettings/cycle_input_view.h"
 #include "chartsettings/indicator_params_vc.h"
 #include "keyboards/text_fields.h"
 #include "store/chart_setting_events.h"
 #include "store/indicator_model.h"
 #include "store/settings_tables.h"
+#include "support/number_typing.h"
 #include "ui/input_view.h"
 
 namespace fc::chartsettings {
@@ -256,6 +260,48 @@ TEST_F(IndicatorScreensTest, EachGroupKeepsOneCommonIndicatorAndEveryTapIsStored
         nav.reset();
         open(routes::CommonIndicator{});
     });
+}
+
+// The number fields of the chart settings keep only what a trader means, driven with the same
+// typings: an indicator's parameter and the custom cycle are whole numbers of eight digits at most,
+// and a refused key is told the screen's way (the row's invalid parameter, the unit's range).
+TEST_F(IndicatorScreensTest, TypedNumbersKeepOnlyWhatATraderMeans) {
+    struct Field {
+        const char* name;
+        std::function<NoSelectTextField*()> open;
+        const char* told;
+    };
+    const Field census[] = {
+        {"MA parameter",
+         [&] {
+             open(routes::IndicatorParams{});
+             return field("参数N1");
+         },
+         "参数N1: 无效的参数"},
+        {"custom cycle",
+         [&] {
+             open(routes::KlineCycleSetting{});
+             driver().tap(driver().byName("cycleAddBar"));
+             advance(std::chrono::seconds(1));
+             auto add = std::dynamic_pointer_cast<AddKlineCycleVC>(nav->screens().back());
+             return add ? add->cycleInputView()->tfNumber() : nullptr;
+         },
+         "取值范围: 1-1440"},
+    };
+    for (const Field& f : census) {
+        NoSelectTextField* input = f.open();
+        ASSERT_NE(input, nullptr) << f.name;
+        for (const auto& t : fc::testing::kNumberTypings) {
+            clearToasts();
+            fc::testing::typeNumber(driver(), input, t, [&] {
+                driver().tap(input);
+                advance(std::chrono::milliseconds(500));
+            });
+            const auto kept = fc::testing::keptByWholeField(t, 8);
+            EXPECT_EQ(input->text().toStdString(), kept.text) << f.name << ": " << t.name;
+            EXPECT_EQ(shows(QString::fromUtf8(f.told)), kept.told) << f.name << ": " << t.name;
+        }
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "conditions/condition_stop_loss_row.h"
 #include "intl/number_text.h"
 #include "keyboards/stop_loss_price_keyboard.h"
+#include "keyboards/text_fields.h"
 #include "model/contract_cell_model.h"
 #include "net/condition_order_operations.h"
 #include "records/record_table_view.h"
@@ -27,6 +28,7 @@
 #include "shell/theme.h"
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
+#include "support/number_typing.h"
 #include "trade/open_order_session.h"
 #include "trade/time_limit_view.h"
 #include "ui/alert_controller.h"
@@ -403,6 +405,96 @@ TEST_F(ConditionOrderScreenTest, TheDialogSendsWhatEachControlSays) {
     EXPECT_EQ(text("dealLossTriggerPrice"), "3.12");
     EXPECT_EQ(text("dealProfitTriggerPrice"), "4.18");
     EXPECT_EQ(text("dealTriggerConditionType"), "B1");  // one tap on from "最新价": "买一价"
+}
+
+// Every number field of the dialog keeps only what a trader means, driven with the same typings:
+// the lots are whole, the prices and spreads have the contract's decimals, and a refused key leaves
+// the value and its selection and says why in the dialog's toast. What is sent is what is shown.
+TEST_F(ConditionOrderScreenTest, TypedNumbersKeepOnlyWhatATraderMeans) {
+    auto gold = contractOf("au2702");
+    ASSERT_TRUE(gold);
+    ASSERT_EQ(gold->precisions, 2);
+    ASSERT_TRUE(db.transaction([&](db::Connection& conn) {
+        return ContractModel::replaceRows(conn, {*contract, *gold});
+    }));
+    context->shell().navigation().setCurrentContract(
+        std::make_shared<ContractCellModel>(gold, false));
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    driver().tap(screen->addButton());
+    auto dialog = dialogOver(*screen);
+    ASSERT_TRUE(dialog);
+    tapButton("关闭");
+    const auto fields = dialog->dialog()->findChildren<NoSelectTextField*>();
+    ASSERT_GE(fields.size(), 4);
+    const std::string priceTold = "价格(最小变动价位:" + gold->tickSize + ")";
+    const std::string spreadTold = "价差(最小变动价位:" + gold->tickSize + ")";
+    struct Field {
+        const char* name;
+        NoSelectTextField* field;
+        bool lots;
+        std::string told;
+    };
+    const Field census[] = {
+        {"trigger price", fields.at(1), false, priceTold},
+        {"order price", fields.at(2), false, priceTold},
+        {"lots", fields.at(3), true, "请输入手数"},
+        {"stop-loss spread", dialog->stopLossRow()->tf0(), false, spreadTold},
+        {"take-profit spread", dialog->stopLossRow()->tf1(), false, spreadTold},
+    };
+    for (const Field& f : census) {
+        for (const auto& t : fc::testing::kNumberTypings) {
+            const std::size_t before = toasts().size();
+            fc::testing::typeNumber(driver(), f.field, t, [&] {
+                driver().tap(f.field);
+                advance(std::chrono::milliseconds(300));
+            });
+            const auto kept =
+                f.lots ? fc::testing::keptByWholeField(t, 4) : fc::testing::keptByPriceField(t, 2);
+            EXPECT_EQ(f.field->text().toStdString(), kept.text) << f.name << ": " << t.name;
+            ASSERT_EQ(toasts().size(), before + (kept.told ? 1 : 0)) << f.name << ": " << t.name;
+            if (kept.told) {
+                EXPECT_EQ(toasts().back(), f.told) << f.name << ": " << t.name;
+            }
+            if (t.name == std::string("minus over the value")) {
+                EXPECT_EQ(f.field->selectedText(), QString::fromLatin1(fc::testing::kShownNumber))
+                    << f.name;
+            }
+        }
+    }
+    // A price of more decimals than the contract's is refused there, never rounded unseen; a
+    // refused key keeps the selection, so "abc-12.345" over a price leaves it.
+    auto* trigger = fields.at(1);
+    driver().tap(trigger);
+    advance(std::chrono::milliseconds(300));
+    for (QChar c : QStringLiteral("500.405")) driver().type(trigger, QString(c));
+    EXPECT_EQ(trigger->text(), "500.40");
+    EXPECT_EQ(toasts().back(), priceTold);
+    trigger->selectAll();
+    for (QChar c : QStringLiteral("abc-12.345")) driver().type(trigger, QString(c));
+    EXPECT_EQ(trigger->text(), "500.40");
+    EXPECT_EQ(trigger->selectedText(), "500.40");
+    // "2.5" lots leave as 2.
+    auto* lots = fields.at(3);
+    driver().tap(lots);
+    advance(std::chrono::milliseconds(300));
+    lots->selectAll();
+    for (QChar c : QStringLiteral("2.5")) driver().type(lots, QString(c));
+    EXPECT_EQ(lots->text(), "2");
+    tapButton(">=");
+    tapButton("买");
+    dialog->model().setOrderText("500.40");
+    dialog->model().setTriggerText("500.40");
+    processUntilIdle();
+    tapButton("添加");
+    processUntilIdle();
+    auto* confirm = button("确定");
+    ASSERT_TRUE(confirm) << driver().shownTexts().join(" | ").toStdString();
+    driver().tap(confirm);
+    const char* path = "/appAdmin/tradeConditionOrders/saveTradeConditionOrders";
+    ASSERT_TRUE(waitUntil([&] { return !demo.transport().requests(path).empty(); }));
+    const auto body = boost::json::parse(demo.transport().requests(path).at(0).body).as_object();
+    EXPECT_EQ(boost::json::serialize(body.at("volume")), "2");
 }
 
 }  // namespace

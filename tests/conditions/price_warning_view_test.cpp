@@ -18,6 +18,7 @@
 #include "model/data_cache.h"
 #include "price_warning_fixture.h"
 #include "store/price_warning_model.h"
+#include "support/number_typing.h"
 
 namespace fc::conditions::warning_tests {
 namespace {
@@ -135,6 +136,11 @@ TEST(PriceWarningFormModelTest, KeypadsFollowTheContractsTick) {
 }
 
 TEST(PriceWarningFormModelTest, ChecksTheLimitsInOrderAgainstTheLatestQuote) {
+    const auto limited = [](RspQuote q) {
+        q.lup = 3828;
+        q.ldp = 3132;
+        return q;
+    };
     struct Case {
         const char* what;
         RspQuote quote;
@@ -185,6 +191,38 @@ TEST(PriceWarningFormModelTest, ChecksTheLimitsInOrderAgainstTheLatestQuote) {
         {"nothing set", formQuote(3500, 3480), {"", "", "", ""}, "未设置预警", {}},
         {"only zeros: no limit", formQuote(3500, 3480), {"0", "0.00", "0", "0"}, "未设置预警", {}},
         {"unreadable texts", formQuote(3500, 3480), {"--", "1.5%", "x", " "}, "未设置预警", {}},
+        // The day's limit prices bound what the market can reach: 3132 to 3828, a rise of -10
+        // to 10 %.
+        {"upper past the limit-up price",
+         limited(formQuote(3500, 3480)),
+         {"99999999", "", "", ""},
+         "价格上限超过涨停价",
+         {}},
+        {"upper at the limit-up price",
+         limited(formQuote(3500, 3480)),
+         {"3828", "", "", ""},
+         {},
+         {3828, 0, 0, 0}},
+        {"lower below the limit-down price",
+         limited(formQuote(3500, 3480)),
+         {"", "3000", "", ""},
+         "价格下限低于跌停价",
+         {}},
+        {"upper rise past the limit",
+         limited(formQuote(3500, 3480)),
+         {"", "", "5000", ""},
+         "涨幅上限超过涨停幅度",
+         {}},
+        {"upper rise at the limit",
+         limited(formQuote(3500, 3480)),
+         {"", "", "10", ""},
+         {},
+         {0, 0, 10, 0}},
+        {"lower rise past the limit",
+         limited(formQuote(3500, 3480)),
+         {"", "", "", "-50"},
+         "涨幅下限低于跌停幅度",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,6 +254,32 @@ protected:
     PriceWarningFormModel form;
     PriceWarningView* view = nullptr;
 };
+
+// Both price limits keep only what a trader means, driven with the same typings as every number
+// field: the contract's two decimals at most, a refused key leaving the value and told with the
+// keypad's title.
+TEST_F(PriceWarningViewTest, TypedPricesKeepOnlyWhatATraderMeans) {
+    putQuote(warning_testing::kSilver, 3500, 3480, 0.57);
+    std::vector<std::string> told;
+    view->tell = [&](const std::string& message) { told.push_back(message); };
+    for (auto f : {WarningField::upperPrice, WarningField::lowerPrice}) {
+        auto* field = view->field(f);
+        const std::string title = form.keyboardTitle(f);
+        for (const auto& t : fc::testing::kNumberTypings) {
+            const std::size_t before = told.size();
+            fc::testing::typeNumber(driver(), field, t, [&] {
+                driver().tap(field);
+                processUntilIdle();
+            });
+            const auto kept = fc::testing::keptByPriceField(t, 2);
+            EXPECT_EQ(field->text().toStdString(), kept.text) << title << ": " << t.name;
+            ASSERT_EQ(told.size(), before + (kept.told ? 1 : 0)) << title << ": " << t.name;
+            if (kept.told) {
+                EXPECT_EQ(told.back(), title) << t.name;
+            }
+        }
+    }
+}
 
 TEST_F(PriceWarningViewTest, KeypadsEditTheFieldsWhichRoundWhenEditingEnds) {
     putQuote(warning_testing::kSilver, 3500, 3480, 0.57);

@@ -18,8 +18,10 @@
 #include "settings/commodity_settings_vc.h"
 #include "shell/app_context.h"
 #include "store/settings_tables.h"
+#include "support/number_typing.h"
 #include "support/screen_fixture.h"
 #include "support/temp_dir.h"
+#include "ui/hud.h"
 #include "ui/input_view.h"
 
 namespace fc::settings {
@@ -247,6 +249,54 @@ TEST_F(CommoditySettingsScreenTest, StopLossPointsStoreZeroForAnEmptyFieldAndThe
     EXPECT_TRUE(CommoditySetting::find("au", "SHFE", db)->isApply);
     savePicturesInBothThemes("stop-loss-points", window.widget());
     expectReadableInBothThemes([&] { open(CommoditySettingKind::stopLossPoints); });
+}
+
+// Every field of the three screens keeps only what a trader means, driven with the same typings:
+// whole lots and whole points of at most four digits, a refused key told in the screen's toast; the
+// longest number typed is stored as the field shows it.
+TEST_F(CommoditySettingsScreenTest, TypedNumbersKeepOnlyWhatATraderMeans) {
+    struct Field {
+        CommoditySettingKind kind;
+        CommodityField field;
+        const char* told;
+    };
+    const Field census[] = {
+        {CommoditySettingKind::handNumber, CommodityField::handNumber, "请输入手数"},
+        {CommoditySettingKind::overPrice, CommodityField::overPrice, "请输入整数"},
+        {CommoditySettingKind::stopLossPoints, CommodityField::stopLoss, "请输入整数"},
+        {CommoditySettingKind::stopLossPoints, CommodityField::takeProfit, "请输入整数"},
+    };
+    for (const Field& f : census) {
+        auto screen = open(f.kind);
+        auto* field = dynamic_cast<NoSelectTextField*>(screen->field(0, f.field));
+        ASSERT_NE(field, nullptr);
+        const std::string name = std::to_string(static_cast<int>(f.field));
+        for (const auto& t : fc::testing::kNumberTypings) {
+            endEditing(field);  // the value typed before is committed, and its message goes
+            ui::HUD::hideAll();
+            advance(std::chrono::seconds(3));
+            fc::testing::typeNumber(driver(), field, t, [&] {
+                driver().tap(field);
+                advance(std::chrono::milliseconds(400));
+            });
+            const auto kept = fc::testing::keptByWholeField(t, 4);
+            EXPECT_EQ(field->text().toStdString(), kept.text) << name << ": " << t.name;
+            EXPECT_EQ(driver().shownTexts().contains(QString::fromUtf8(f.told)), kept.told)
+                << name << ": " << t.name;
+        }
+        driver().tap(field);
+        advance(std::chrono::milliseconds(400));
+        field->selectAll();
+        driver().type(field, "99999999");
+        endEditing(field);
+        const auto stored = CommoditySetting::find("rb", "SHFE", db);
+        ASSERT_TRUE(stored);
+        const std::int64_t value = f.field == CommodityField::handNumber  ? stored->handNumber
+                                   : f.field == CommodityField::overPrice ? stored->overpricePoint
+                                   : f.field == CommodityField::stopLoss  ? stored->stopLossPoint
+                                                                          : stored->takeProfitPoint;
+        EXPECT_EQ(value, 9999) << name;
+    }
 }
 
 }  // namespace

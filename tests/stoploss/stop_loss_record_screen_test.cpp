@@ -34,9 +34,11 @@
 #include "store/app_provider.h"
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
+#include "support/number_typing.h"
 #include "trade/open_order_session.h"
 #include "trade/time_limit_view.h"
 #include "ui/dynamic_color.h"
+#include "ui/hud.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
 
@@ -1275,6 +1277,50 @@ TEST_F(StopLossRecordScreenTest, ThePerLotRowsKeepToTheHeadersColumnsAfterAResiz
     processUntilIdle();
     EXPECT_EQ(perLot->view()->width(), 430);
     EXPECT_EQ(cells(), before);
+}
+
+// The number fields of the open-with-stops dialog keep only what a trader means, driven with the
+// same typings: whole lots and whole points of four digits at most, a price of the contract's
+// decimals; a refused key leaves the value and says why in the dialog's error toast.
+TEST_F(StopLossRecordScreenTest, TheOpenWithStopsFieldsKeepOnlyWhatATraderMeans) {
+    const RspQuote market = marketQuote();
+    auto dialog = openWithStops(latestPriceText(market.lp - 20, market.py));
+    ASSERT_TRUE(dialog);
+    const auto fields = dialog->view()->findChildren<NoSelectTextField*>();
+    ASSERT_GE(fields.size(), 5);
+    const int decimals = static_cast<int>(contract->precisions);
+    struct Field {
+        const char* name;
+        NoSelectTextField* field;
+        bool price;
+        std::string told;
+    };
+    const Field census[] = {
+        {"lots", fields.at(0), false, "请输入手数"},
+        {"price", fields.at(1), true, "价格(最小变动价位:" + contract->tickSize + ")"},
+        {"stop-loss points", fields.at(2), false, "请设置止损点数"},
+        {"take-profit points", fields.at(4), false, "请设置止盈点数"},
+    };
+    for (const Field& f : census) {
+        for (const auto& t : fc::testing::kNumberTypings) {
+            f.field->clearFocus();
+            processUntilIdle();
+            ui::HUD::hideAll();
+            advance(std::chrono::seconds(3));
+            fc::testing::typeNumber(driver(), f.field, t, [&] {
+                driver().tap(f.field);
+                advance(std::chrono::milliseconds(300));
+            });
+            const auto kept = f.price ? fc::testing::keptByPriceField(t, decimals)
+                                      : fc::testing::keptByWholeField(t, 4);
+            EXPECT_EQ(f.field->text().toStdString(), kept.text) << f.name << ": " << t.name;
+            // The price's message is its keypad's title, shown while it is typed.
+            if (!f.price) {
+                EXPECT_EQ(driver().shownTexts().contains(QString::fromStdString(f.told)), kept.told)
+                    << f.name << ": " << t.name;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "store/commodity_setting.h"
 #include "store/position_details_provider.h"
 #include "store/system_setting.h"
+#include "support/number_typing.h"
 #include "support/recording_services.h"
 #include "trade/quick_order_behavior.h"
 #include "ui/alert_controller.h"
@@ -334,6 +335,40 @@ TEST_F(QuickOrderStripTest, TypedLotsStayWholeAndFitTheirCell) {
     const int textLeft = textRight - lots->fontMetrics().horizontalAdvance(QStringLiteral("9999"));
     EXPECT_GT(lots->mapTo(cell, QPoint(textLeft, 0)).x(), title->geometry().right());
     EXPECT_EQ(shown.toasts.size(), 1u);
+}
+
+// The strip's number fields keep only what a trader means, driven with the same typings as every
+// number field: whole lots of four digits, a price of the contract's one decimal; a refused key
+// leaves the value and says why in the strip's toast.
+TEST_F(QuickOrderStripTest, TypedNumbersKeepOnlyWhatATraderMeans) {
+    auto& strip = open(handMadeContract("rb2705", "0.2", 1));
+    struct Field {
+        const char* name;
+        NoSelectTextField* field;
+        bool price;
+        const char* told;
+    };
+    const Field census[] = {
+        {"lots", strip.lotsField(), false, "请输入下单手数"},
+        {"price", strip.priceField(), true, "价格无效"},
+    };
+    for (const Field& f : census) {
+        for (const auto& t : testing::kNumberTypings) {
+            const std::size_t before = shown.toasts.size();
+            testing::typeNumber(driver(), f.field, t, [&] {
+                driver().tap(f.field);
+                processUntilIdle();
+            });
+            const auto kept =
+                f.price ? testing::keptByPriceField(t, 1) : testing::keptByWholeField(t, 4);
+            EXPECT_EQ(f.field->text().toStdString(), kept.text) << f.name << ": " << t.name;
+            ASSERT_EQ(shown.toasts.size(), before + (kept.told ? 1 : 0))
+                << f.name << ": " << t.name;
+            if (kept.told) {
+                EXPECT_EQ(shown.toasts.back(), f.told) << f.name << ": " << t.name;
+            }
+        }
+    }
 }
 
 TEST_F(QuickOrderStripTest, ATypedPriceEndsOnTheTickGridBeforeAnyOrderReadsIt) {

@@ -43,6 +43,7 @@
 #include "store/search_data_provider.h"
 #include "store/system_setting.h"
 #include "support/link_proxy.h"
+#include "support/number_typing.h"
 #include "support/recording_services.h"
 #include "trade/m_noti_view.h"
 #include "trade/order_noti_hud.h"
@@ -415,6 +416,37 @@ TEST_F(TradeVCTest, TypedLotsStayWholeAndFitTheirField) {
     EXPECT_LE(lots->fontMetrics().horizontalAdvance(QStringLiteral("9999")), room);
     EXPECT_EQ(toasts.toasts.size(), 2u);  // an over-long number is only not taken
     savePicture("trade-lots-most");
+}
+
+// The tab's number fields keep only what a trader means, driven with the same typings as every
+// number field: whole lots of four digits, a price of the contract's one decimal; a refused key
+// leaves the value and says why in the tab's toast.
+TEST_F(TradeVCTest, TypedNumbersKeepOnlyWhatATraderMeans) {
+    show(testContract);
+    struct Field {
+        const char* name;
+        NoSelectTextField* field;
+        bool price;
+        const char* told;
+    };
+    const Field census[] = {
+        {"lots", screen->lotsField(), false, "请输入手数"},
+        {"price", screen->priceField(), true, "价格无效"},
+    };
+    for (const Field& f : census) {
+        for (const auto& t : testing::kNumberTypings) {
+            const std::size_t before = toasts.toasts.size();
+            testing::typeNumber(driver(), f.field, t, [&] { tapField(f.field); });
+            const auto kept =
+                f.price ? testing::keptByPriceField(t, 1) : testing::keptByWholeField(t, 4);
+            EXPECT_EQ(f.field->text().toStdString(), kept.text) << f.name << ": " << t.name;
+            ASSERT_EQ(toasts.toasts.size(), before + (kept.told ? 1 : 0))
+                << f.name << ": " << t.name;
+            if (kept.told) {
+                EXPECT_EQ(toasts.toasts.back(), f.told) << f.name << ": " << t.name;
+            }
+        }
+    }
 }
 
 TEST_F(TradeVCTest, ATapOnAButtonSendsThePriceOnTheGridAndOnlyOnce) {

@@ -792,6 +792,54 @@ TEST_F(ChartLinesBrokerTest, AStopLossLineForMoreLotsThanHeldShowsTheRefusal) {
     savePictures("chart-lines-stop-loss-refused");
 }
 
+// The lots of both order bars are whole: "2.5" typed on the computer's keyboard keeps 2 and says
+// why, and the order and the stop leave for 2 lots, never 25.
+TEST_F(ChartLinesBrokerTest, TypedLotsOfTheOrderBarsStayWhole) {
+    ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 2));
+    ASSERT_NO_FATAL_FAILURE(showPage());
+    ASSERT_TRUE(untilWithClock([&] { return count(DrawLineType::positionLine) == 1; }));
+    const auto typeLots = [&](DrawBar& bar) {
+        tap(bar.input()->tapArea());
+        driver().type(bar.input()->numInput(), "2.5");
+        processUntilIdle();
+        EXPECT_EQ(bar.lotsText(), "2");
+        EXPECT_TRUE(toastShown("请输入手数"));
+        ui::HUD::hideAll();
+        bar.endInput();
+    };
+
+    page->startDrawing(true, DrawLineType::conditionOrder);
+    processUntilIdle();
+    DrawOrderButtonsView& orderBar = *overlay().orderBar();
+    auto order = lineWhere([](const DrawLineBody& l) {
+        return l.lineType == DrawLineType::conditionOrder && !l.orderId;
+    });
+    ASSERT_NE(order, nullptr);
+    tap(orderBar.buyAndSellView()->buyButton());
+    ASSERT_NO_FATAL_FAILURE(typeLots(orderBar));
+    ASSERT_NO_FATAL_FAILURE(dragTo(order, below()));
+    tap(orderBar.saveButton());
+    ASSERT_TRUE(answeredAndPushed(1, [&] { return count(DrawLineType::conditionOrder) == 1; }));
+    EXPECT_EQ(received(API::addConditionOrder).at("volume"), 2);
+    page->startDrawing(false, DrawLineType::conditionOrder);
+    processUntilIdle();
+
+    page->startDrawing(true, DrawLineType::stopLoss);
+    processUntilIdle();
+    DrawStopLossButtonsView& stopBar = *overlay().stopLossBar();
+    auto position =
+        lineWhere([](const DrawLineBody& l) { return l.lineType == DrawLineType::positionLine; });
+    ASSERT_NE(position, nullptr);
+    tapLine(position);
+    auto stop = canvas()->currentLine();
+    ASSERT_NE(stop, nullptr);
+    ASSERT_NO_FATAL_FAILURE(dragTo(stop, below()));
+    ASSERT_NO_FATAL_FAILURE(typeLots(stopBar));
+    tap(stopBar.saveButton());
+    ASSERT_TRUE(answeredAndPushed(2, [&] { return count(DrawLineType::stopLoss) == 1; }));
+    EXPECT_EQ(received(API::addStopLoss).at("volume"), 2);
+}
+
 TEST_F(ChartLinesBrokerTest, ShowsTheLinesOfAllFiveKinds) {
     ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 2));
     ASSERT_NO_FATAL_FAILURE(showPage());

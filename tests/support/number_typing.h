@@ -1,0 +1,89 @@
+#pragma once
+
+// What a person types into a number field, the same for every field: a point, a comma, a minus
+// over the value shown, a zero, a long run of digits, an exponent, letters and a paste. Each
+// number field is driven with all of them, and what it keeps and whether it says why are checked
+// against its kind (whole numbers of some digits, or prices of some decimals).
+
+#include <QtGui/qclipboard.h>
+#include <QtGui/qevent.h>
+#include <QtWidgets/qapplication.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "keyboards/text_fields.h"
+#include "support/ui_driver.h"
+
+namespace fc::testing {
+
+struct NumberTyping {
+    const char* name;
+    const char* typed;   // typed over the field's value, which the focus selects whole
+    bool paste = false;  // pasted with Ctrl+V instead
+};
+
+inline constexpr std::array<NumberTyping, 8> kNumberTypings = {{
+    {"point", "2.5"},
+    {"comma", "1,5"},
+    {"minus over the value", "-25"},
+    {"zero", "0"},
+    {"long digits", "99999999"},
+    {"exponent", "1e3"},
+    {"letters", "abc"},
+    {"paste", "25", true},
+}};
+
+// The value each field shows, selected, when a typing starts.
+inline constexpr const char* kShownNumber = "5";
+
+// What a field keeps after a typing, and whether it tells why it refused a key.
+struct NumberKept {
+    std::string text;
+    bool told = false;
+};
+
+// The outcome for a field of whole numbers of at most `digits` digits.
+inline NumberKept keptByWholeField(const NumberTyping& t, int digits) {
+    const std::string name = t.name;
+    if (name == "point") return {"2", true};
+    if (name == "comma") return {"1", true};
+    if (name == "minus over the value") return {kShownNumber, true};
+    if (name == "zero") return {"0", false};
+    if (name == "long digits") return {std::string(static_cast<std::size_t>(digits), '9'), false};
+    if (name == "exponent") return {"1", true};
+    if (name == "letters") return {kShownNumber, true};
+    return {kShownNumber, false};  // a paste reaches no number field
+}
+
+// The outcome for a price field of `decimals` decimals (at least one) and seven whole digits.
+inline NumberKept keptByPriceField(const NumberTyping& t, int decimals) {
+    const std::string name = t.name;
+    if (decimals <= 0 || name != "point") {
+        NumberKept kept = keptByWholeField(t, 7);
+        return kept;
+    }
+    return {"2.5", false};
+}
+
+// Types `t` into `field` as a person does: the field shows kShownNumber, takes the focus (`begin`
+// brings up its keypad the screen's way) and gets the keys, or a paste.
+inline void typeNumber(Driver driver, NoSelectTextField* field, const NumberTyping& t,
+                       const std::function<void()>& begin) {
+    field->clearFocus();
+    field->setText(QString::fromLatin1(kShownNumber));
+    if (begin) begin();
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    if (t.paste) {
+        QApplication::clipboard()->setText(QString::fromLatin1(t.typed));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        QApplication::sendEvent(field, &press);
+        return;
+    }
+    driver.type(field, QString::fromLatin1(t.typed));
+}
+
+}  // namespace fc::testing
