@@ -1,7 +1,9 @@
 #include "net/socket.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <limits>
 
 #include "log/log.h"
 #include "model/env.h"
@@ -238,10 +240,10 @@ void Socket::startPing() {
 void Socket::scheduleRetry() {
     if (type_ == SocketType::trade && !Env::isLoggedIn()) return;
     retryTimer_.cancel();
-    if (retryTimes_ >= 0 && retryTimes_ < static_cast<int>(kRetryIntervals.size())) {
-        retryTimer_.start(kRetryIntervals[static_cast<std::size_t>(retryTimes_)],
-                          [this] { retry(); });
-    }
+    // The first attempts come quickly; from then on the last interval, for as long as it takes.
+    const auto step =
+        std::min(static_cast<std::size_t>(std::max(retryTimes_, 0)), kRetryIntervals.size() - 1);
+    retryTimer_.start(kRetryIntervals[step], [this] { retry(); });
 }
 
 Signal<const SocketStateNoti&>& Socket::stateChanges() {
@@ -250,10 +252,11 @@ Signal<const SocketStateNoti&>& Socket::stateChanges() {
 }
 
 void Socket::retry() {
-    ++retryTimes_;
+    if (retryTimes_ < std::numeric_limits<int>::max()) ++retryTimes_;
     log(" 第" + std::to_string(retryTimes_) + "次重连");
     tryReconnect();
-    if (retryTimes_ <= 2) scheduleRetry();
+    // The next attempt is due even when this one hangs; its failure puts it off again.
+    scheduleRetry();
 }
 
 void Socket::linkHeld() {

@@ -51,10 +51,12 @@ public:
 };
 
 // One WebSocket connection to the broker, kept alive: connects when asked, tells its state by
-// Socket::stateChanges, pings every 10 s, and after a failure reconnects at most three times
-// (after 1, 5 and 10 s). A link that brings no frame for two ping intervals, not even the answer
-// to a ping, has failed: it is dropped and tried again as after any other failure (a path that
-// went silent while its TCP connection stays up). Every connect builds its client from the URL of
+// Socket::stateChanges, pings every 10 s, and after a failure tries again after 1, 5 and 10 s and
+// then every 10 s until a link is up or the socket is disconnected (the user's logout, the app
+// stopping its sockets); a trade socket stops trying once nobody is logged in. A link that brings
+// no frame for two ping intervals, not even the answer to a ping, has failed: it is dropped and
+// tried again as after any other failure (a path that went silent while its TCP connection stays
+// up). Every connect builds its client from the URL of
 // that moment; wss trusts the system's certificate authorities and those of DeploymentSettings.
 // Received frames are Base64 text: a market frame goes to the delegate as an RspMessage, a trade
 // message to the hub's listeners. Main loop only.
@@ -116,7 +118,8 @@ public:
     void tryReconnect();
     // (Re)starts the 10 s ping.
     void startPing();
-    // Schedules the next automatic reconnection attempt.
+    // Schedules the next automatic reconnection attempt: the interval of its number, the last
+    // one for every attempt after the third.
     void scheduleRetry();
 
     // Sends a trade request while connected; dropped otherwise. Never retried. True when the

@@ -34,8 +34,10 @@ public:
     // when the text does not read as such or the rate is not a usable one.
     bool update(std::string_view serverTimeText, double rate = 1);
 
-    // A rate is above zero and at most kMaxRate.
-    static bool isUsableRate(double rate) { return rate > 0 && rate <= kMaxRate; }
+    // A rate from kMinRate to kMaxRate: a second an hour to an hour a second, as the demo
+    // broker's clock runs. A slower one, however small above zero, would hold the clock still.
+    static bool isUsableRate(double rate) { return rate >= kMinRate && rate <= kMaxRate; }
+    static constexpr double kMinRate = 1.0 / 3600;
     static constexpr double kMaxRate = 3600;
 
     bool isSynchronised() const;

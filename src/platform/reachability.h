@@ -30,10 +30,10 @@ std::string_view connectionKindText(ReachabilityStatus status);
 //
 // A desktop learns of no network change when only the server went away and came back, so the
 // watcher can also watch a server: while listening and asked to (a connection to that server is
-// down), it tries a TCP connection to it, 1 s after the ask and then backing off (2, 4, 8, 16 s,
-// then every 30 s). While the server refuses or does not answer, the network counts as not
-// reachable; the first probe that connects again makes it reachable, and the change is reported
-// as any other.
+// down), it tries a TCP connection to it, 1 s after the ask and then backing off (2, 4, 8 s, then
+// every 10 s, as often as a socket tries again at most). While the server refuses or does not
+// answer, the network counts as not reachable; the first probe that connects again makes it
+// reachable, and the change is reported as any other.
 class Reachability {
 public:
     using Listener = std::function<void(ReachabilityStatus)>;
@@ -74,7 +74,7 @@ public:
     // The delays between probes: the first after `first`, each next one twice the last, at most
     // `longest`.
     static constexpr Clock::duration kFirstProbeDelay = std::chrono::seconds(1);
-    static constexpr Clock::duration kLongestProbeDelay = std::chrono::seconds(30);
+    static constexpr Clock::duration kLongestProbeDelay = std::chrono::seconds(10);
 
     struct Impl;
 

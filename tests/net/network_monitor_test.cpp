@@ -104,16 +104,17 @@ TEST_F(NetworkMonitorTest, AWatchedServerThatGoesAndComesBackIsAnnouncedAsTheNet
     ASSERT_EQ(states_.size(), 2u);
     EXPECT_FALSE(monitor.isReachable());
     EXPECT_TRUE(reachability.isServerDown());
-    // Later refusals change nothing and are not announced again.
-    for (int i = 0; i < 3; ++i) {
-        loop.advance(std::chrono::seconds(8), std::chrono::milliseconds(100));
-        loop.runFor(std::chrono::milliseconds(30));
+    // Later refusals change nothing and are not announced again, for a minute and more.
+    for (int i = 0; i < 62; ++i) {
+        loop.advance(std::chrono::seconds(1), std::chrono::milliseconds(100));
+        loop.runFor(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(states_.size(), 2u);
 
-    // The server comes back: within the longest pause between probes it is announced.
+    // The server comes back: within the longest pause between probes, 10 s as between a
+    // socket's tries, it is announced.
     asio::ip::tcp::acceptor server(loop.context(), endpoint);
-    for (int i = 0; i < 31 && states_.size() < 3; ++i) {
+    for (int i = 0; i < 11 && states_.size() < 3; ++i) {
         loop.advance(std::chrono::seconds(1), std::chrono::milliseconds(100));
         loop.runFor(std::chrono::milliseconds(30), [&] { return states_.size() == 3; });
     }

@@ -74,6 +74,8 @@ TEST_F(ServerTimeProbeTest, AServerThatNamesItsClocksRateIsFollowedAtIt) {
         {boost::json::value(0), 1},
         {boost::json::value(-60), 1},
         {boost::json::value(1e9), 1},
+        {boost::json::value(1e-300), 1},
+        {boost::json::value(1.0 / 3600), 1.0 / 3600},
         {boost::json::value(nullptr), 1},
     };
     for (const auto& c : cases) {

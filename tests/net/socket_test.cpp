@@ -61,39 +61,66 @@ TEST_F(SocketTest, ConnectsOncePingsEveryTenSecondsAndTellsItsStates) {
     EXPECT_EQ(broker->connectionCount(broker::Stream::market), 1u);
 }
 
-TEST_F(SocketTest, RetriesAfterOneFiveAndTenSecondsThenGivesUp) {
+// After a failure the socket tries again after 1, 5 and 10 s, and then every 10 s for as long as
+// it takes, until it is closed on purpose: disconnected (the app's stop, the user's logout), or,
+// for the trade socket, once nobody is logged in.
+TEST_F(SocketTest, RetriesAfterOneFiveAndTenSecondsThenEveryTenSecondsUntilClosedOnPurpose) {
+    enum class Close { disconnect, logout };
+    const struct {
+        SocketType type;
+        Close close;
+    } cases[] = {
+        {SocketType::market, Close::disconnect},
+        {SocketType::trade, Close::disconnect},
+        {SocketType::trade, Close::logout},
+    };
     const std::string url =
         "ws://127.0.0.1:" + std::to_string(closedPort()) + "/socket/futures?clientType=APP";
-    Socket socket([&] { return url; }, SocketType::market, platform::MainLoop::shared());
-    auto attempts = [&] { return states.count(SocketType::market, SocketState::connecting); };
-    auto failed = [&] { return !socket.isConnecting() && !socket.isConnected(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(rawValue(c.type)) + (c.close == Close::logout ? " logout" : ""));
+        auto user = std::make_shared<UserInfo>();
+        user->token = "T0KEN-1";
+        Env::setUserInfo(user);
+        StateRecorder recorded;
+        Socket socket([&] { return url; }, c.type, platform::MainLoop::shared());
+        auto attempts = [&] { return recorded.count(c.type, SocketState::connecting); };
+        auto failed = [&] { return !socket.isConnecting() && !socket.isConnected(); };
 
-    socket.connect();
-    // Each attempt fails at once (nothing listens), which schedules the next one.
-    for (std::size_t attempt = 2; attempt <= 4; ++attempt) {
+        socket.connect();
+        // Each attempt fails at once (nothing listens), which schedules the next one.
+        for (std::size_t attempt = 2; attempt <= 6; ++attempt) {
+            ASSERT_TRUE(waitUntil(failed));
+            EXPECT_TRUE(socket.isRetryPending());
+            for (int step = 0; step < 120 && attempts() < attempt; ++step) advanceClock(100ms);
+            ASSERT_EQ(attempts(), attempt);
+        }
         ASSERT_TRUE(waitUntil(failed));
+        EXPECT_EQ(socket.retryTimes(), 5);
         EXPECT_TRUE(socket.isRetryPending());
-        for (int step = 0; step < 120 && attempts() < attempt; ++step) advanceClock(100ms);
-        ASSERT_EQ(attempts(), attempt);
-    }
-    ASSERT_TRUE(waitUntil(failed));
-    EXPECT_EQ(socket.retryTimes(), 3);
-    advanceClock(60s);
-    settle(50ms);
-    EXPECT_EQ(attempts(), 4u);
-    EXPECT_FALSE(socket.isRetryPending());
 
-    // Attempt n started its interval after the failure before it.
-    const auto starts = states.times(SocketType::market, SocketState::connecting);
-    const auto failures = states.times(SocketType::market, SocketState::disconnected);
-    ASSERT_EQ(failures.size(), 4u);
-    const std::chrono::milliseconds intervals[] = {1s, 5s, 10s};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const auto gap = starts[i + 1] - failures[i];
-        EXPECT_GE(gap, intervals[i]) << i;
-        // The clock also runs in real time here: the bound tells the intervals apart (1, 5, 10 s)
-        // without depending on how fast the machine is.
-        EXPECT_LT(gap, intervals[i] + 2s) << i;
+        // Attempt n started its interval after the failure before it.
+        const auto starts = recorded.times(c.type, SocketState::connecting);
+        const auto failures = recorded.times(c.type, SocketState::disconnected);
+        ASSERT_EQ(failures.size(), 6u);
+        const std::chrono::milliseconds intervals[] = {1s, 5s, 10s, 10s, 10s};
+        for (std::size_t i = 0; i < 5; ++i) {
+            const auto gap = starts[i + 1] - failures[i];
+            EXPECT_GE(gap, intervals[i]) << i;
+            // The clock also runs in real time here: the bound tells the intervals apart (1, 5,
+            // 10 s) without depending on how fast the machine is.
+            EXPECT_LT(gap, intervals[i] + 2s) << i;
+        }
+
+        // Closed on purpose: no attempt follows.
+        if (c.close == Close::disconnect) {
+            socket.disconnect(true);
+        } else {
+            Env::setUserInfo(nullptr);
+        }
+        advanceClock(60s);
+        settle(50ms);
+        EXPECT_EQ(attempts(), 6u);
+        EXPECT_FALSE(socket.isRetryPending());
     }
 }
 
@@ -269,6 +296,79 @@ TEST_F(SocketTest, ALinkSilentForTwoPingIntervalsIsLostAndConnectedAgain) {
         advanceClock(1100ms);
         ASSERT_TRUE(linked());
         EXPECT_EQ(recorded.of(c.type).back(), S::connected);
+        EXPECT_EQ(socket.retryTimes(), 0);
+        socket.disconnect(true);
+    }
+}
+
+// A minute without the broker, long after the first three attempts: a path that let nothing
+// through while TCP stayed up (a frozen broker), or a broker that was down and listens again on
+// its port. Nobody taps anything: each socket is linked again within the last interval of its
+// tries (10 s) after the broker answers again.
+TEST_F(SocketTest, AfterAMinuteWithoutTheBrokerEachSocketIsBackWithinTenSeconds) {
+    platform::Clock::freeze();  // only the test moves the app clock
+    struct Thaw {
+        ~Thaw() { platform::Clock::unfreeze(); }
+    } thaw;
+    enum class Outage { stalled, down };
+    struct Case {
+        SocketType type;
+        broker::Stream stream;
+        const char* path;
+        Outage outage;
+    };
+    const char* marketPath = "/socket/futures?clientType=APP&safetyType=1";
+    const char* tradePath = "/webSocket?clientType=APP&token=T0KEN-1&safetyType=1";
+    const Case cases[] = {
+        {SocketType::market, broker::Stream::market, marketPath, Outage::stalled},
+        {SocketType::trade, broker::Stream::trade, tradePath, Outage::stalled},
+        {SocketType::market, broker::Stream::market, marketPath, Outage::down},
+        {SocketType::trade, broker::Stream::trade, tradePath, Outage::down},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(rawValue(c.type)) +
+                     (c.outage == Outage::stalled ? " stalled" : " down"));
+        auto broker = std::make_unique<BrokerThread>();
+        const auto port = (*broker)->port();
+        broker->chooseAccount();
+        logIn(*broker);
+        LinkProxy proxy(port);
+        const std::string base =
+            c.outage == Outage::stalled ? proxy.wsBase() : "ws://127.0.0.1:" + std::to_string(port);
+        Socket socket([&] { return base + c.path; }, c.type, platform::MainLoop::shared());
+        auto linked = [&] {
+            return socket.isLive() && broker && (*broker)->connectionCount(c.stream) == 1;
+        };
+        socket.connect();
+        ASSERT_TRUE(waitUntil(linked));
+
+        if (c.outage == Outage::stalled) {
+            proxy.setStalled(true);
+        } else {
+            broker.reset();
+        }
+        for (int second = 0; second < 60; ++second) {
+            advanceClock(1s);
+            settle(10ms);
+        }
+        EXPECT_FALSE(socket.isConnected());
+        EXPECT_GE(socket.retryTimes(), 3);  // past the first three attempts
+
+        if (c.outage == Outage::stalled) {
+            proxy.setStalled(false);
+        } else {
+            broker::BrokerOptions again;
+            again.port = port;
+            broker = std::make_unique<BrokerThread>(again);
+            (*broker)->addToken("T0KEN-1");
+        }
+        const auto answeredAt = platform::Clock::now();
+        while (!linked() && platform::Clock::now() - answeredAt < 10s) {
+            advanceClock(100ms);
+            settle(10ms);
+        }
+        // An attempt that began in time finishes whatever the machine's speed.
+        EXPECT_TRUE(waitUntil(linked));
         EXPECT_EQ(socket.retryTimes(), 0);
         socket.disconnect(true);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <thread>
@@ -72,16 +73,18 @@ TEST_F(TimeServerTest, UnreadableServerTimeKeepsTheClockAsItWas) {
 TEST_F(TimeServerTest, AServerClockIsFollowedAtTheRateItRunsAt) {
     auto& clock = TimeServer::shared();
     const double synced = 1714959000.123;
-    for (const double rate : {1.0, 60.0, 0.5, 3600.0}) {
+    for (const double rate : {1.0, 60.0, 0.5, 1.0 / 3600, 3600.0}) {
         ASSERT_TRUE(clock.update("2024-05-06 09:30:00:123", rate)) << rate;
         EXPECT_NEAR(seconds(clock.now()), synced, 0.05) << rate;
         platform::Clock::advance(10s);
         EXPECT_NEAR(seconds(clock.now()), synced + 10 * rate, 0.05) << rate;
         EXPECT_NEAR(seconds(appNow()), synced + 10 * rate, 0.05) << rate;
     }
-    // The last synchronisation stays: an hour a second.
+    // The last synchronisation stays: an hour a second. A rate just above zero would hold the
+    // clock still.
     for (const double rate : {0.0, -1.0, 3601.0, std::numeric_limits<double>::quiet_NaN(),
-                              std::numeric_limits<double>::infinity()}) {
+                              std::numeric_limits<double>::infinity(), 1e-300, 5e-324, 1e-9,
+                              std::nextafter(1.0 / 3600, 0.0), std::nextafter(3600.0, 4000.0)}) {
         EXPECT_FALSE(clock.update("2025-01-01 00:00:00:000", rate)) << rate;
     }
     EXPECT_NEAR(seconds(clock.now()), synced + 36000, 0.05);

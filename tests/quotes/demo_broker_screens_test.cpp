@@ -39,6 +39,7 @@
 #include "store/settings_tables.h"
 #include "support/captcha_reader.h"
 #include "support/demo_broker_thread.h"
+#include "support/link_proxy.h"
 #include "support/picture.h"
 #include "support/screen_fixture.h"
 #include "support/ui_driver.h"
@@ -609,53 +610,87 @@ TEST_F(DemoScreensTest, TheReloadButtonTurnsWhileItsReloadRunsAndAGoneBrokerShow
     fc::testing::savePicture("quotes-demo-home-broker-gone", window.widget());
 }
 
+// Over a minute without the broker, long after the socket's first three tries, while nobody taps
+// anything: the broker goes down and listens again on its port, or the path to it lets nothing
+// through while TCP stays up (a frozen broker). Within 10 s of the broker answering again the
+// board is connected, subscribed again and live.
 TEST_F(DemoScreensTest, AfterABrokerOutageTheBoardComesBackLiveOnItsOwn) {
     // The app's watcher runs, on a network whose interfaces are up.
     platform::Reachability::shared().setOverride(platform::ReachabilityStatus::reachableCellular);
     context().network().startListening();
-    auto home = homeInStack();
-    loadCodeTables(*home);
-    ASSERT_TRUE(until([&] { return market.isConnected(); }));
-    const auto first = home->ds()[0]->contract->contractCode;
-    ASSERT_TRUE(until([&] { return subscribedAtTheBroker().count(first) == 1; }));
-    auto priceColor = [&] {
-        return contractRowContent(*home->ds()[0], home->title1(), home->title2(), quoteCache)
-            .colors[1];
-    };
-    // A price that moved away from the settlement, so its colour says rise or fall.
-    ASSERT_TRUE(until([&] {
-        marketMoves();
-        return priceColor() != "c.flat";
-    }));
+    // The stalled path is a relay in front of the broker, which the board reaches through it then.
+    fc::testing::LinkProxy path(broker->transport().port());
+    enum class Outage { down, stalled };
+    for (const auto outage : {Outage::down, Outage::stalled}) {
+        SCOPED_TRACE(outage == Outage::down ? "down" : "stalled");
+        if (outage == Outage::stalled) {
+            market.disconnect(true);
+            auto routed = std::make_shared<AccountModel>(*Env::account());
+            routed->config->quote.websocket = path.wsBase();
+            Env::setAccount(routed);
+        }
+        auto home = homeInStack();
+        loadCodeTables(*home);
+        ASSERT_TRUE(until([&] { return market.isConnected(); }));
+        const auto first = home->ds()[0]->contract->contractCode;
+        ASSERT_TRUE(until([&] { return subscribedAtTheBroker().count(first) == 1; }));
+        auto priceColor = [&] {
+            return contractRowContent(*home->ds()[0], home->title1(), home->title2(), quoteCache)
+                .colors[1];
+        };
+        // A price that moved away from the settlement, so its colour says rise or fall.
+        ASSERT_TRUE(until([&] {
+            marketMoves();
+            return priceColor() != "c.flat";
+        }));
 
-    // The broker goes: the kept price is no live one, and the probes find the server gone.
-    broker.stop();
-    ASSERT_TRUE(until([&] { return !market.isConnected(); }));
-    EXPECT_EQ(priceColor(), kOutageColor);
-    EXPECT_NE(
-        contractRowContent(*home->ds()[0], home->title1(), home->title2(), quoteCache).texts[1],
-        "--");  // the last price stays in view
-    EXPECT_TRUE(platform::Reachability::shared().isWatchingServer());
-    ASSERT_TRUE(until([&] { return !context().network().isReachable(); }));
-    // Long after the socket's own three tries, nobody taps anything.
-    advance(60s, 1s);
-    processUntilIdle();
-    EXPECT_FALSE(market.isConnected());
-    fc::testing::savePicture("quotes-demo-home-outage", window.widget());
+        // The broker goes: the kept price is no live one. A server that is gone is found so by
+        // the probes; a frozen one still takes connections.
+        if (outage == Outage::down) {
+            broker.stop();
+        } else {
+            path.setStalled(true);
+        }
+        // A stalled link is found silent after two ping intervals.
+        ASSERT_TRUE(untilWithClock([&] { return !market.isConnected(); }, 600));
+        EXPECT_EQ(priceColor(), kOutageColor);
+        EXPECT_NE(
+            contractRowContent(*home->ds()[0], home->title1(), home->title2(), quoteCache).texts[1],
+            "--");  // the last price stays in view
+        EXPECT_TRUE(platform::Reachability::shared().isWatchingServer());
+        if (outage == Outage::down) {
+            ASSERT_TRUE(until([&] { return !context().network().isReachable(); }));
+        }
+        // Long after the socket's own three tries, nobody taps anything.
+        advance(70s, 1s);
+        processUntilIdle();
+        EXPECT_FALSE(market.isConnected());
+        EXPECT_EQ(priceColor(), kOutageColor);
+        if (outage == Outage::down)
+            fc::testing::savePicture("quotes-demo-home-outage", window.widget());
 
-    // The broker comes back on its port: within the probes' longest pause the board is
-    // connected, subscribed again and live.
-    broker.restart();
-    ASSERT_TRUE(untilWithClock([&] { return market.isConnected(); }, 1000));
-    EXPECT_TRUE(context().network().isReachable());
-    EXPECT_FALSE(platform::Reachability::shared().isWatchingServer());  // nothing is down
-    ASSERT_TRUE(until([&] { return subscribedAtTheBroker().count(first) == 1; }));
-    ASSERT_TRUE(until([&] {
-        marketMoves();
-        return priceColor() == "c.rise" || priceColor() == "c.fall";
-    }));
-    EXPECT_TRUE(quoteCache.isLive(first));
-    fc::testing::savePicture("quotes-demo-home-after-outage", window.widget());
+        // The broker answers again: within 10 s the board is connected, subscribed again and
+        // live.
+        if (outage == Outage::down) {
+            broker.restart();
+        } else {
+            path.setStalled(false);
+        }
+        ASSERT_TRUE(untilWithClock([&] { return market.isConnected(); }, 200));
+        EXPECT_TRUE(context().network().isReachable());
+        EXPECT_FALSE(platform::Reachability::shared().isWatchingServer());  // nothing is down
+        ASSERT_TRUE(until([&] { return subscribedAtTheBroker().count(first) == 1; }));
+        ASSERT_TRUE(until([&] {
+            marketMoves();
+            return priceColor() == "c.rise" || priceColor() == "c.fall";
+        }));
+        EXPECT_TRUE(quoteCache.isLive(first));
+        if (outage == Outage::down) {
+            fc::testing::savePicture("quotes-demo-home-after-outage", window.widget());
+        }
+        window.setRootScreen(nullptr);
+        stack.reset();
+    }
 }
 
 TEST_F(DemoScreensTest, ALongEntryNameIsCutShortBeforeTheBarButtons) {

@@ -130,6 +130,18 @@ struct LinkProxy::Impl : std::enable_shared_from_this<LinkProxy::Impl> {
         for (auto& weak : all) {
             if (auto link = weak.lock()) link->close();
         }
+        all.clear();
+    }
+
+    // Listens again on the port it had.
+    void listen() {
+        if (acceptor.is_open()) return;
+        const tcp::endpoint endpoint{asio::ip::make_address("127.0.0.1"), port};
+        acceptor.open(endpoint.protocol());
+        acceptor.set_option(tcp::acceptor::reuse_address(true));
+        acceptor.bind(endpoint);
+        acceptor.listen();
+        asio::co_spawn(ioc, accept(shared_from_this()), asio::detached);
     }
 
     unsigned short serverPort;
@@ -174,6 +186,16 @@ void LinkProxy::setStalled(bool stalled) {
             if (auto link = weak.lock()) {
                 for (auto& way : link->up) link->pass(way);
             }
+        }
+    });
+}
+
+void LinkProxy::setDown(bool down) {
+    impl_->onThread([impl = impl_.get(), down] {
+        if (down) {
+            impl->shutDown();
+        } else {
+            impl->listen();
         }
     });
 }

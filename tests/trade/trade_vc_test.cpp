@@ -2,6 +2,8 @@
 // prices typed on the keyboards, the price terms, the order buttons with their confirmation, and
 // the orders that reach the broker.
 
+#include "net/network_monitor.h"
+#include "platform/reachability.h"
 #include "trade/trade_vc.h"
 
 #include <QtCore/qcoreapplication.h>
@@ -1340,6 +1342,81 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
     ASSERT_NO_FATAL_FAILURE(
         restore(marketPath, [&] { return market.isConnected() && marketPath.linkCount() == 1; }));
     ASSERT_NO_FATAL_FAILURE(expectLooks(true, true, "market-back"));
+    market.disconnect(true);
+    trade.disconnect(true);
+}
+
+// A minute without the broker, long after the sockets' first three tries, with the app watching
+// the network as it does: the path to it let nothing through while TCP stayed up (a frozen
+// broker), or the broker went down and listens again on its port. Nobody taps anything: within
+// 10 s of the broker answering again both links are back and the tab loses its outage look.
+TEST_F(TradeVCTest, AfterAMinuteWithoutTheBrokerTheTabIsLiveAgainWithinTenSeconds) {
+    testing::LinkProxy tradePath(demo.transport().port()), marketPath(demo.transport().port());
+    auto routed = std::make_shared<AccountModel>(*Env::account());
+    routed->config->app.websocket = tradePath.wsBase();
+    routed->config->quote.websocket = marketPath.wsBase();
+    Env::setAccount(routed);
+    platform::Reachability::shared().setOverride(platform::ReachabilityStatus::reachableCellular);
+    ScreenFixture::context().network().startListening();
+    trade.disconnect(true);
+    trade.tryReconnect();
+    ASSERT_TRUE(testing::waitUntil([&] { return trade.isLive() && tradePath.linkCount() == 1; }));
+    show(rebarContract);
+    auto bothLinked = [&] {
+        return trade.isLive() && market.isConnected() && tradePath.linkCount() == 1 &&
+               marketPath.linkCount() == 1;
+    };
+    ASSERT_TRUE(marketMovesUntil([&] { return quoteCache.isLive(kRebar) && bothLinked(); }, 20s));
+
+    auto colourOf = [&](const char* name) {
+        auto* label = qobject_cast<QLabel*>(driver().byName(name));
+        return label ? label->palette().color(QPalette::WindowText) : QColor();
+    };
+    auto expectLive = [&](bool live) {
+        for (const char* name : {"quoteLast", "quoteAsk", "quoteBid"}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(colourOf(name), ui::namedQColor(live ? "c.secondary" : kOutageColor));
+        }
+        // Down, or trying again: either way not the look of a live link.
+        auto* bar = screen->btnsNav()->backgroundBehavior();
+        EXPECT_EQ(bar->maskColor().rgba() == bar->networkNormalColor.rgba(), live);
+    };
+    expectLive(true);
+
+    enum class Outage { stalled, down };
+    for (const auto outage : {Outage::stalled, Outage::down}) {
+        SCOPED_TRACE(outage == Outage::stalled ? "stalled" : "down");
+        for (auto* path : {&tradePath, &marketPath}) {
+            if (outage == Outage::stalled) {
+                path->setStalled(true);
+            } else {
+                path->setDown(true);
+            }
+        }
+        advance(70s, 250ms);
+        processUntilIdle();
+        EXPECT_FALSE(trade.isConnected());
+        EXPECT_FALSE(market.isConnected());
+        expectLive(false);
+
+        for (auto* path : {&tradePath, &marketPath}) {
+            if (outage == Outage::stalled) {
+                path->setStalled(false);
+            } else {
+                path->setDown(false);
+            }
+        }
+        const auto answeredAt = platform::Clock::now();
+        while (!bothLinked() && platform::Clock::now() - answeredAt < 10s) {
+            advance(100ms, 50ms);
+            testing::settle(10ms);
+        }
+        // An attempt that began in time finishes whatever the machine's speed.
+        ASSERT_TRUE(testing::waitUntil(bothLinked));
+        ASSERT_TRUE(marketMovesUntil([&] { return quoteCache.isLive(kRebar); }, 10s));
+        processUntilIdle();
+        expectLive(true);
+    }
     market.disconnect(true);
     trade.disconnect(true);
 }
