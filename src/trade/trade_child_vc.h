@@ -87,6 +87,8 @@ private:
     void refreshFloatingProfit();
     void setOffset(double offset);
     void menuTapped(int button);
+    // Puts the buttons into the menu row under the record in row `row`.
+    void showMenuCell(std::size_t row);
     // The market connection changed: the prices it no longer keeps live are shown as such.
     void marketStateChanged();
 
