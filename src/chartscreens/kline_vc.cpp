@@ -383,9 +383,11 @@ void KlineVC::applyCycle(const KlineCycleModel& cycle) {
     if (drawAnalysisView_->tempLine) drawAnalysisView_->tempLine->cycleModel = cycle;
     if (views_->kline) views_->kline->cycleModel = cycle;
     updateSubtitles();
-    if (KLineLocalSettings* settings =
-            bars_->stores().lineSettings ? bars_->stores().lineSettings() : nullptr)
+    const auto& stores = bars_->stores();
+    if (KLineLocalSettings* settings = stores.lineSettings ? stores.lineSettings() : nullptr) {
         settings->cycle = cycle;
+        if (stores.saveLineSettings) stores.saveLineSettings();
+    }
 }
 
 void KlineVC::selectCycle(bool advance) {
