@@ -948,6 +948,7 @@ void KLineView::reloadIndicatorSettings() {
         settings->klineTrend = models[0];
         settings->klineVolume = models[1];
         settings->klineWave = models[2];
+        Global::saveLineSettings();
     }
     if (!quote_) return;
     // The last quote again, without its volume: it is already in the newest bar.
@@ -1058,6 +1059,7 @@ void KLineView::setIndicator(int menuType, const std::optional<IndicatorModel>& 
         (menuType == 1   ? settings->klineTrend
          : menuType == 3 ? settings->klineVolume
                          : settings->klineWave) = stored;
+        Global::saveLineSettings();
     }
     calculateIndicators();
     if (menuType == 1) reloadMainChartData();

@@ -387,9 +387,11 @@ void KlineVC::loadFromCacheOrRequest() {
 void KlineVC::applyCycle(const KlineCycleModel& cycle) {
     bars_->setCycle(cycle);
     followCycle();
-    if (KLineLocalSettings* settings =
-            bars_->stores().lineSettings ? bars_->stores().lineSettings() : nullptr)
+    const auto& stores = bars_->stores();
+    if (KLineLocalSettings* settings = stores.lineSettings ? stores.lineSettings() : nullptr) {
         settings->cycle = cycle;
+        if (stores.saveLineSettings) stores.saveLineSettings();
+    }
 }
 
 void KlineVC::followCycle() {

@@ -310,7 +310,10 @@ void TimelineModel::changeDayBack(bool more) {
         --dayBack_;
     }
     dayBackChanged.emit();
-    if (KLineLocalSettings* settings = this->settings()) settings->timeLineDayBack = dayBack_;
+    if (KLineLocalSettings* settings = this->settings()) {
+        settings->timeLineDayBack = dayBack_;
+        if (stores_.saveLineSettings) stores_.saveLineSettings();
+    }
     loadDay(dayBack_, false);
 }
 

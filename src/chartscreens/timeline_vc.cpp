@@ -65,8 +65,10 @@ public:
         return settings->timeLineIntradayType;
     }
     void saveIntradayType(IntradayType type) override {
-        if (KLineLocalSettings* settings = stores_.lineSettings ? stores_.lineSettings() : nullptr)
-            settings->timeLineIntradayType = type;
+        KLineLocalSettings* settings = stores_.lineSettings ? stores_.lineSettings() : nullptr;
+        if (!settings) return;
+        settings->timeLineIntradayType = type;
+        if (stores_.saveLineSettings) stores_.saveLineSettings();
     }
 
 private:

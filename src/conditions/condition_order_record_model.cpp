@@ -43,6 +43,16 @@ void ConditionOrderRecordListModel::appendRows(
     rows.push_back(order);
 }
 
+std::string ConditionOrderRecordListModel::rowKey(
+    const std::shared_ptr<RspConditionOrder>& row) const {
+    return row ? row->orderId : std::string();
+}
+
+bool ConditionOrderRecordListModel::sameRow(const std::shared_ptr<RspConditionOrder>& before,
+                                            const std::shared_ptr<RspConditionOrder>& now) const {
+    return before == now || (before && now && *before == *now);
+}
+
 const RspConditionOrder* ConditionOrderRecordListModel::record(int row) const {
     if (row < 0 || row >= rowCount() || isMenuRow(row)) return nullptr;
     return rows()[static_cast<std::size_t>(row)].record.get();

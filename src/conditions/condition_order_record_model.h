@@ -63,6 +63,9 @@ private:
     void appendRows(const std::shared_ptr<RspConditionOrder>& order,
                     std::vector<std::shared_ptr<RspConditionOrder>>& rows) const override;
     bool hasMenu() const override { return section_ == ConditionSection::untriggered; }
+    std::string rowKey(const std::shared_ptr<RspConditionOrder>& row) const override;
+    bool sameRow(const std::shared_ptr<RspConditionOrder>& before,
+                 const std::shared_ptr<RspConditionOrder>& now) const override;
     void menuButtonTapped(int record, records::MenuButton button) override;
     const ContractModel* contractOf(const std::string& contractId) const;
 

@@ -99,10 +99,13 @@ void PriceWarningListModel::apply(PriceWarningProvider::UpdateType type, const W
     const bool joins =
         (type == add && !history_ && !warning->isTrigger) || (type == trigger && history_);
     if (leaves) {
-        if (rowOf(warning->id) < 0) return;
-        // The menu row stands right below its warning: close it before rows move.
-        closeMenu();
-        removeRow(rowOf(warning->id));
+        const int row = rowOf(warning->id);
+        if (row < 0) return;
+        // A menu under the leaving warning goes with it; one under another warning stays
+        // under that warning, a row higher when the leaving one stood above it.
+        if (row == selectedRow_) closeMenu();
+        removeRow(row);
+        if (selectedRow_ > row) --selectedRow_;
     } else if (joins) {
         const int row = rowOf(warning->id);
         if (row >= 0) {

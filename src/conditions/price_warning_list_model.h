@@ -3,9 +3,9 @@
 // One tab of the price-warning lists, free of Qt: the warnings not yet triggered, with their
 // limits, or the triggered ones with the time and reason. The rows are read from the table once
 // and then follow the monitor's announcements row by row. A tapped warning opens the menu row
-// below it ("删 除", and "修 改" on the untriggered tab); at most one menu is open, and a warning
-// that leaves the list while its menu (or another) is open closes that menu first, so the menu
-// row always stands right below its warning.
+// below it ("删 除", and "修 改" on the untriggered tab); at most one menu is open, and it stays
+// right below its warning while others come, change or leave; it closes when its own warning
+// leaves.
 
 #include <functional>
 #include <memory>

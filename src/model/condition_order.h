@@ -72,6 +72,8 @@ struct RspConditionOrder {
     // The body for changing this order, without `orderId`: the caller sets it.
     ConditionOrderPayload payload() const;
 
+    bool operator==(const RspConditionOrder&) const = default;
+
     static constexpr auto jsonFields() {
         using namespace json;
         using C = RspConditionOrder;

@@ -61,6 +61,8 @@ struct RspStopLoss {
     // tapped order's two trigger prices.
     static ListRow<RspStopLoss> menuPlaceholder(const RspStopLoss& tapped);
 
+    bool operator==(const RspStopLoss&) const = default;
+
     static constexpr auto jsonFields() {
         using namespace json;
         return fields(

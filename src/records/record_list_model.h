@@ -1,11 +1,12 @@
 #pragma once
 
 // The rows of one record list, free of Qt: the orders of a provider that the list shows, each as
-// one or more rows, and the inline menu row a tap on a record opens below it. The rows are
-// rebuilt from the provider whenever it announces a change, and only then: a delete or a modify
-// shows once the server pushes the changed order. The provider gives a changed order a new
-// record and keeps the others, so a change that only replaces one order's record, with no menu
-// open, rewrites that order's rows alone.
+// one or more rows, and the inline menu row a tap on a record opens below it. The rows follow
+// the provider whenever it announces a change, and only then: a delete or a modify shows once
+// the server pushes the changed order. The server pushes an order again also when nothing of it
+// changed, and a full list brings every order anew: a row whose record stays as it was is left
+// alone, and an open menu stays under its record (told by the list's key of a row, not by the
+// row's place) for as long as that record shows.
 //
 // A list says which orders it shows, the rows of one order, whether its records open a menu and
 // what the menu's buttons do; the rest is here, the same for every record list.
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/signal.h"
@@ -46,10 +48,10 @@ class RecordListModel : public RecordList {
 public:
     using Row = ListRow<Shown>;
 
-    // Rebuilds the rows from the provider's orders, in its order; every open menu goes:
-    // `reloaded`. With no menu open, when the list's orders are those shown but for one order's
-    // record and that order keeps its number of rows, only its rows are rewritten: `rowChanged`
-    // for each (nothing when no order of the list changed).
+    // Takes the provider's orders, in its order. With as many rows as shown and the record of
+    // an open menu in its place, the rows stay: those whose record changed are rewritten,
+    // `rowChanged` for each (nothing when none changed). Otherwise the rows are rebuilt,
+    // `reloaded`, and an open menu opens again under the row of the same key, if one shows.
     void updateRecords(const std::vector<std::shared_ptr<Order>>& orders);
 
     // The rows as shown.
@@ -78,6 +80,11 @@ protected:
                             std::vector<Shown>& rows) const = 0;
     // Whether a tapped record opens its menu.
     virtual bool hasMenu() const = 0;
+    // What tells a row from the others across pushes: its order's id, and which of the order's
+    // rows it is where an order shows more than one.
+    virtual std::string rowKey(const Shown& row) const = 0;
+    // Whether a row shows the same as before (its record unchanged).
+    virtual bool sameRow(const Shown& before, const Shown& now) const { return before == now; }
     // The menu row under a tapped record.
     virtual Row menuRowOf(const Shown&) const { return Row::menu(); }
     // A menu opened under this record.
@@ -89,13 +96,11 @@ protected:
     void closeMenuBelow(int record);
 
 private:
-    // Rewrites the rows of the one order that changed; false when the rows must be rebuilt.
-    bool changeOneOrder(const std::vector<std::shared_ptr<Order>>& orders);
+    // The open menu's row, if one is open.
+    std::optional<int> openMenuRow() const;
 
     // The provider's records, shared: it replaces a record on a push, never changes one.
     std::vector<std::shared_ptr<const Order>> stored_;
-    // The row of each stored order's first (or only) row, with no menu open.
-    std::vector<std::size_t> firstRows_;
     std::vector<Row> rows_;
     std::vector<char> selected_;
 };
@@ -103,56 +108,71 @@ private:
 template <class Order, class Shown>
 void RecordListModel<Order, Shown>::updateRecords(
     const std::vector<std::shared_ptr<Order>>& orders) {
-    if (changeOneOrder(orders)) return;
-    rows_.clear();
-    stored_.clear();
-    firstRows_.clear();
+    std::vector<std::shared_ptr<const Order>> stored;
     std::vector<Shown> shown;
     shown.reserve(orders.size());
     for (const auto& order : orders) {
         if (!order || !shows(*order)) continue;
-        stored_.push_back(order);
-        firstRows_.push_back(shown.size());
+        stored.push_back(order);
         appendRows(order, shown);
     }
-    rows_.reserve(shown.size());
+    const std::optional<int> menu = openMenuRow();
+    // The record under the open menu, as its key.
+    std::optional<std::string> menuKey;
+    if (menu) menuKey = rowKey(rows_[static_cast<std::size_t>(*menu - 1)].record);
+    stored_ = std::move(stored);
+
+    // As many rows as before and the menu's record in its place: the rows stay, those whose
+    // record changed are rewritten.
+    const std::size_t records = rows_.size() - (menu ? 1 : 0);
+    const auto shownRow = [&](std::size_t record) {
+        return menu && record >= static_cast<std::size_t>(*menu) ? record + 1 : record;
+    };
+    if (shown.size() == records &&
+        (!menu || rowKey(shown[static_cast<std::size_t>(*menu - 1)]) == *menuKey)) {
+        std::vector<int> changed;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            auto& row = rows_[shownRow(i)];
+            if (sameRow(row.record, shown[i])) {
+                row.record = std::move(shown[i]);  // the same, from the newer record
+                continue;
+            }
+            row.record = std::move(shown[i]);
+            changed.push_back(static_cast<int>(shownRow(i)));
+        }
+        if (menu) {
+            // The menu keeps what it needs of its record.
+            rows_[static_cast<std::size_t>(*menu)] =
+                menuRowOf(rows_[static_cast<std::size_t>(*menu - 1)].record);
+        }
+        for (int r : changed) rowChanged.emit(r);
+        return;
+    }
+
+    // The rows move: rebuilt, with the menu under its record again if that still shows.
+    rows_.clear();
+    rows_.reserve(shown.size() + 1);
     for (auto& row : shown) rows_.push_back(Row::of(std::move(row)));
-    // Nothing stays selected without its menu.
     selected_.assign(rows_.size(), 0);
+    if (menuKey) {
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (rowKey(rows_[i].record) != *menuKey) continue;
+            const auto at = static_cast<std::ptrdiff_t>(i) + 1;
+            rows_.insert(rows_.begin() + at, menuRowOf(rows_[i].record));
+            selected_.insert(selected_.begin() + at, 0);
+            selected_[i] = 1;
+            break;
+        }
+    }
     reloaded.emit();
 }
 
 template <class Order, class Shown>
-bool RecordListModel<Order, Shown>::changeOneOrder(
-    const std::vector<std::shared_ptr<Order>>& orders) {
-    // An open menu goes with every change: the rows are rebuilt. (Only a menu selects a row.)
-    if (std::find(selected_.begin(), selected_.end(), 1) != selected_.end()) return false;
-    std::size_t next = 0;
-    std::optional<std::size_t> changed;
-    const std::shared_ptr<Order>* changedOrder = nullptr;
-    for (const auto& order : orders) {
-        if (!order || !shows(*order)) continue;
-        if (next == stored_.size()) return false;
-        if (order != stored_[next]) {
-            if (changed) return false;
-            changed = next;
-            changedOrder = &order;
-        }
-        ++next;
+std::optional<int> RecordListModel<Order, Shown>::openMenuRow() const {
+    for (int r = 1; r < rowCount(); ++r) {
+        if (isMenuRow(r)) return r;
     }
-    if (next != stored_.size()) return false;
-    if (!changed) return true;
-
-    std::vector<Shown> rows;
-    appendRows(*changedOrder, rows);
-    const std::size_t first = firstRows_[*changed];
-    const std::size_t end =
-        *changed + 1 < firstRows_.size() ? firstRows_[*changed + 1] : rows_.size();
-    if (rows.size() != end - first) return false;  // a row more or fewer: the rows move
-    for (std::size_t i = 0; i < rows.size(); ++i) rows_[first + i] = Row::of(std::move(rows[i]));
-    stored_[*changed] = *changedOrder;
-    for (std::size_t i = 0; i < rows.size(); ++i) rowChanged.emit(static_cast<int>(first + i));
-    return true;
+    return std::nullopt;
 }
 
 template <class Order, class Shown>

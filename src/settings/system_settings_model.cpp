@@ -99,12 +99,17 @@ void SystemSettingsModel::switchChanged(SystemSetting& row, int state) {
         }
         std::weak_ptr<bool> alive = alive_;
         SystemSetting* target = &row;
-        services_.confirmOwner([this, alive, target](bool confirmed) {
+        auto answered = std::make_shared<bool>(false);
+        services_.confirmOwner([this, alive, target, answered](bool confirmed) {
+            *answered = true;
             if (alive.expired()) return;
             target->switchState = confirmed ? 0 : 1;
             if (services_.db) (void)SystemSetting::save(*target, *services_.db);
             rowChanged.emit(*target);
         });
+        // While the owner is asked (and after a cancel, which may answer late), the switch
+        // shows what is stored: on.
+        if (!*answered) rowChanged.emit(row);
         return;
     }
     row.switchState = state;

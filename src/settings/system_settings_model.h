@@ -68,7 +68,8 @@ public:
     static std::string valueText(const SystemSetting& row);
 
     // The user moved a switch to `state`. Stored at once, except turning "指纹验证登录" off, which
-    // is stored only once the device owner confirmed it; otherwise the switch turns back on.
+    // is stored only once the device owner confirmed it; until then, and when the check is
+    // refused or cancelled, the switch shows it on, as stored.
     void switchChanged(SystemSetting& row, int state);
 
     // The two action rows. The clear shows `kCleared` (returned for the screen's toast).

@@ -67,10 +67,9 @@ void Utils::loginSucceeded(std::shared_ptr<const UserInfo> user) {
     }
     if (providers.messages) providers.messages->loginSucceeded();
     if (providers.priceWarnings) providers.priceWarnings->reload();
-    // The chart choices made since the last store (before this login, or by the user who left)
-    // are stored first: the load then gives them back instead of older ones.
-    Global::saveLineSettings();
-    Global::loadLineSettings();
+    // The chart settings are loaded by the first login of the run and then kept: every choice
+    // made on a chart is stored as it is made, so there is nothing newer to read.
+    if (!Global::lineSettings()) Global::loadLineSettings();
 }
 
 void Utils::logout() {

@@ -45,6 +45,11 @@ void StopLossRecordListModel::appendRows(const std::shared_ptr<RspStopLoss>& ord
     }
 }
 
+std::string StopLossRecordListModel::rowKey(const RspStopLoss& row) const {
+    // A two-sided order shows its halves as two rows.
+    return row.orderId + "/" + std::string(rowKind(row));
+}
+
 const RspStopLoss* StopLossRecordListModel::storedOrder(const std::string& orderId) const {
     for (const auto& order : storedOrders()) {
         if (order->orderId == orderId) return order.get();

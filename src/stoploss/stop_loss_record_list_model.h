@@ -55,6 +55,7 @@ private:
     void appendRows(const std::shared_ptr<RspStopLoss>& order,
                     std::vector<RspStopLoss>& rows) const override;
     bool hasMenu() const override { return section_ != RecordSection::history; }
+    std::string rowKey(const RspStopLoss& row) const override;
     Row menuRowOf(const RspStopLoss& record) const override;
     void menuOpened(const RspStopLoss& record) override;
     void menuButtonTapped(int record, records::MenuButton button) override;

@@ -23,6 +23,9 @@ namespace fc {
 struct ChartStores {
     // The chart cache; none before it is loaded.
     std::function<KLineLocalSettings*()> lineSettings;
+    // Stores the chart cache at once: a choice the user made on a chart (a cycle, the days back,
+    // an indicator) is kept however the session or the app ends.
+    std::function<void()> saveLineSettings;
     // The trading calendar; none before it is loaded.
     std::function<const TradingCalendar*()> calendar;
     // The last quote counted per contract by the time line and by the K-line page.

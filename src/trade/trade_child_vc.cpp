@@ -135,6 +135,8 @@ void TradeChildVC::reload() {
     if (!hasViews()) return;
     auto& v = *views_;
     v.rows->reset([this] { model_.load(); });
+    // A menu that stays open under its record after the reload.
+    if (const auto selected = model_.selectedRow()) showMenuCell(*selected);
     v.columns.widths = tradeColumnWidths(model_.titles(), tradeScreenWidth(window_));
     v.header->setTitles(model_.titles());
     setOffset(v.columns.offset);
@@ -207,6 +209,11 @@ void TradeChildVC::tapRow(std::size_t row) {
         if (selected < row) --row;
     }
     v.rows->insertRow(int(row) + 1, [this, row] { model_.openMenuBelow(row); });
+    showMenuCell(row);
+}
+
+void TradeChildVC::showMenuCell(std::size_t row) {
+    auto& v = *views_;
     QWidget* menu = nullptr;
     if (type() == TradeListType::position) {
         auto* cell = makeView<PositionMenuCell>();

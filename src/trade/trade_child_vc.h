@@ -89,6 +89,8 @@ private:
     void menuTapped(int button);
     // A link was lost or is back: the figures it no longer keeps live are shown as such.
     void linkStateChanged();
+    // Puts the buttons into the menu row under the record in row `row`.
+    void showMenuCell(std::size_t row);
 
     TradeListModel model_;
     DataDispatcher& hub_;

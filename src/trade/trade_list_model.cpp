@@ -43,6 +43,9 @@ void TradeListModel::calculateFloatingProfit(RspPosition& p) {
 // Loading.
 
 void TradeListModel::load() {
+    // An open menu stays under its record when that still shows after the reload.
+    std::optional<std::string> menuKey;
+    if (selected_) menuKey = recordKey(*selected_);
     selected_.reset();
     cellCache_.clear();
     totalCache_.reset();
@@ -66,6 +69,51 @@ void TradeListModel::load() {
             break;
     }
     cellCache_.resize(recordCount());
+    if (!menuKey) return;
+    for (std::size_t r = 0; r < recordCount(); ++r) {
+        if (recordKey(r) != *menuKey) continue;
+        if (opensMenu(r)) selected_ = r;
+        break;
+    }
+}
+
+std::optional<std::string> TradeListModel::recordKey(std::size_t record) const {
+    switch (type_) {
+        case TradeListType::position: {
+            const auto& p = record < positions_.size() ? positions_[record] : nullptr;
+            if (!p) return std::nullopt;
+            // A merged row stands for its contract and side; a single one is its own position.
+            std::string key = positionGroupKey(*p);
+            if (style_ == RecordShowStyle::detail) key += "/" + p->positionId + "/" + p->tradeId;
+            return key;
+        }
+        case TradeListType::pending:
+        case TradeListType::entrust: {
+            const auto& o = record < orders_.size() ? orders_[record] : nullptr;
+            if (!o) return std::nullopt;
+            return o->delegateId;
+        }
+        case TradeListType::deal:
+            break;
+    }
+    return std::nullopt;
+}
+
+bool TradeListModel::opensMenu(std::size_t record) {
+    switch (type_) {
+        case TradeListType::position: {
+            const auto& p = positions_[record];
+            return p && !contractMissing(p->contractCode);
+        }
+        case TradeListType::pending:
+            return orders_[record] != nullptr;
+        case TradeListType::entrust:
+            return orders_[record] &&
+                   PositionDetailsProvider::isPendingState(orders_[record]->state);
+        case TradeListType::deal:
+            return false;
+    }
+    return false;
 }
 
 void TradeListModel::loadPositions() {

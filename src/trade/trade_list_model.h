@@ -62,9 +62,11 @@ public:
 
     std::weak_ptr<TradeListHost> host;
 
-    // Reloads the rows from the provider (the list of this type in the current style), closes
-    // the menu and builds the totals row. For positions, the quote codes the list now needs and
-    // those it no longer needs are in `subscription()`.
+    // Reloads the rows from the provider (the list of this type in the current style) and
+    // builds the totals row. An open menu stays open under its record (the same position, or
+    // the same order) while that record shows and still offers a menu; otherwise it closes. For
+    // positions, the quote codes the list now needs and those it no longer needs are in
+    // `subscription()`.
     void load();
     struct CodeChange {
         std::vector<std::string> added;
@@ -123,6 +125,10 @@ public:
 
 private:
     std::optional<std::size_t> recordIndex(std::size_t row) const;
+    // What tells a record from the others across reloads; none for a deal.
+    std::optional<std::string> recordKey(std::size_t record) const;
+    // Whether a tap on the record opens its menu.
+    bool opensMenu(std::size_t record);
     bool contractMissing(const std::string& code);
     std::optional<std::int64_t> commodityPrecisions(const std::string& productId,
                                                     const std::string& exchangeId);

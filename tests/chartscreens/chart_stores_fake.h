@@ -17,6 +17,7 @@ namespace fc::testing {
 
 struct TestChartStores {
     KLineLocalSettings settings;
+    std::optional<KLineLocalSettings> stored;  // the settings as last stored
     TradingCalendar calendar;
     std::unordered_map<std::string, RememberedQuote> timeLineQuotes, kLineQuotes;
     std::optional<std::string> tradeDate;
@@ -25,6 +26,7 @@ struct TestChartStores {
     ChartStores stores() {
         ChartStores s;
         s.lineSettings = [this] { return &settings; };
+        s.saveLineSettings = [this] { stored = settings; };
         s.calendar = [this]() -> const TradingCalendar* { return &calendar; };
         s.timeLineQuotes = [this]() -> auto& {
             return timeLineQuotes;

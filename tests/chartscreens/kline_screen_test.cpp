@@ -389,6 +389,13 @@ TEST_F(KlineScreenTest, TheCyclePanelSlidesUpAndItsPickAsksForThatCycle) {
     EXPECT_TRUE(vc->horizontalSwipeBehavior()->enable());
     EXPECT_EQ(subtitles(*vc).first, "5分钟");
     EXPECT_EQ(Global::lineSettings()->cycle, vc->cycleModel());
+    {
+        // Stored at once, as the app would find it after any end of the session or of the app.
+        ChartState stored(context().defaults());
+        stored.loadLineSettings();
+        ASSERT_TRUE(stored.lineSettings());
+        EXPECT_EQ(stored.lineSettings()->cycle, vc->cycleModel());
+    }
     ASSERT_EQ(history->sent.size(), 2u);
     EXPECT_EQ(history->sent[1].cycle.description(), "5分钟");
 

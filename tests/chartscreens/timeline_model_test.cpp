@@ -177,8 +177,11 @@ TEST_F(TimelineModelTest, MoreDaysAskOnlyForTheDayMissing) {
     EXPECT_EQ(requestCount(), before + 1);
     EXPECT_EQ(history->calls.back().endDate, "2026-12-11 15:00:00");
     EXPECT_EQ(own.settings.timeLineDayBack, 2);
+    ASSERT_TRUE(own.stored) << "the days back are stored as they change";
+    EXPECT_EQ(own.stored->timeLineDayBack, 2);
     for (int i = 0; i < 5; ++i) model->changeDayBack(false);
     EXPECT_EQ(model->dayBack(), 0);
+    EXPECT_EQ(own.stored->timeLineDayBack, 0);
     EXPECT_EQ(requestCount(), before + 1);
 }
 

@@ -106,9 +106,9 @@ TEST_F(RecordModelTest, TheMenuOpensUnderOneRecordAtATime) {
     m.toggleMenu(1);  // the menu row itself
     EXPECT_EQ(shown(m), "A* menu C E");
 
-    // Any refresh closes it, and nothing stays selected.
+    // A refresh that changes nothing leaves it open.
     m.updateRecords(orders);
-    EXPECT_EQ(shown(m), "A C E");
+    EXPECT_EQ(shown(m), "A* menu C E");
 
     auto historyHolder = make(ConditionSection::history);
     auto& history = *historyHolder;
@@ -116,8 +116,8 @@ TEST_F(RecordModelTest, TheMenuOpensUnderOneRecordAtATime) {
     EXPECT_EQ(shown(history), "B");
 }
 
-// A push replaces one order's record: only its row is told, unless a menu is open (then the
-// rows are rebuilt and the menu closes) or more than one record changed.
+// A push replaces records: only the rows whose record changed are told, an open menu staying
+// under its order; a record sent again unchanged tells nothing.
 TEST_F(RecordModelTest, APushChangesOneRow) {
     auto holder = make(ConditionSection::untriggered);
     auto& m = *holder;
@@ -135,17 +135,19 @@ TEST_F(RecordModelTest, APushChangesOneRow) {
     m.updateRecords(orders);  // nothing new for this tab
     EXPECT_EQ(told.size(), 1u);
 
-    orders[0] = order("A", 0);
+    orders[0] = order("A", 0);  // the same again
     orders[4] = order("E", 0);
+    orders[4]->volume = 3;
     m.updateRecords(orders);
-    EXPECT_EQ(told.back(), "reload");
+    EXPECT_EQ(told, (std::vector<std::string>{"change 1", "change 2"}));
 
     m.toggleMenu(0);
     told.clear();
     orders[2] = order("C", 0);
     m.updateRecords(orders);
-    EXPECT_EQ(told, std::vector<std::string>{"reload"});
-    EXPECT_EQ(shown(m), "A C E");
+    EXPECT_EQ(told, std::vector<std::string>{"change 2"});
+    EXPECT_EQ(shown(m), "A* menu C E");
+    EXPECT_EQ(m.text(2, 3), "最新价>= 3520.50, 2手");
 }
 
 TEST_F(RecordModelTest, DeleteActsOnTheOrderAskedAbout) {

@@ -147,25 +147,37 @@ TEST_F(PriceWarningListModelTest, TheMenuRowOpensMovesAndClosesUnderItsWarning) 
     EXPECT_EQ(live->ids().size(), 6u);
 }
 
-TEST_F(PriceWarningListModelTest, AWarningThatLeavesWhileAMenuIsOpenClosesTheMenuFirst) {
-    std::vector<std::shared_ptr<PriceWarningModel>> w;
-    for (const char* r : {"0", "1", "2", "3"})
-        w.push_back(storeWarning(kSilver, 3600 + static_cast<double>(w.size()), 0, 0, 0, r));
-    follow();
-    auto& m = live->model;
-    for (int removed : {0, 2}) {
-        SCOPED_TRACE(removed);
-        m.tap(2);  // the menu under the third row
-        monitor->remove(w[static_cast<std::size_t>(removed)]);
-        EXPECT_EQ(m.selectedRow(), -1);
-        for (const auto& row : m.rows()) EXPECT_FALSE(row->isPlaceholderForMenu);
-        // The next tap finds the right row.
-        m.tap(1);
-        EXPECT_EQ(m.selectedRow(), 1);
-        EXPECT_TRUE(m.isMenuRow(2));
-        m.tap(1);
+// A warning that leaves while a menu is open takes the menu along only when it is the menu's own;
+// the menu stays right below its warning otherwise, and the next tap finds the right row.
+TEST_F(PriceWarningListModelTest, AWarningThatLeavesTakesOnlyItsOwnMenu) {
+    struct Case {
+        int removed;  // the warning that leaves; the menu is under warning "2"
+        std::vector<std::string> rows;
+        int selected;
+    };
+    const Case cases[] = {
+        {0, {"1", "2", "menu", "3"}, 1},
+        {3, {"0", "1", "2", "menu"}, 2},
+        {2, {"0", "1", "3"}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removed);
+        std::vector<std::shared_ptr<PriceWarningModel>> w;
+        for (const char* r : {"0", "1", "2", "3"})
+            w.push_back(storeWarning(kSilver, 3600 + static_cast<double>(w.size()), 0, 0, 0, r));
+        follow();
+        auto& m = live->model;
+        m.tap(2);  // the menu under warning "2"
+        monitor->remove(w[static_cast<std::size_t>(c.removed)]);
+        EXPECT_EQ(live->ids(), c.rows);
+        EXPECT_EQ(m.selectedRow(), c.selected);
+        m.tap(0);
+        EXPECT_EQ(m.selectedRow(), 0);
+        EXPECT_TRUE(m.isMenuRow(1));
+        EXPECT_EQ(live->ids().size(), 4u);
+        for (const auto& warning : w) monitor->remove(warning);
+        connection = {};
     }
-    EXPECT_EQ(live->ids(), (std::vector<std::string>{"1", "3"}));
 }
 
 TEST_F(PriceWarningListModelTest, DeleteAndEditFromTheMenu) {

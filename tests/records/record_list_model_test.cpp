@@ -1,10 +1,11 @@
-// The rows every record list keeps, on a list of its own without a window: which pushes change
-// one order's rows and which rebuild them, and the one inline menu.
+// The rows every record list keeps, on a list of its own without a window: which pushes rewrite
+// rows and which rebuild them, and the one inline menu, which pushes leave under its record.
 
 #include "records/record_list_model.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,11 +13,12 @@
 namespace fc::records {
 namespace {
 
-// An order shown as one row per part ("a/0", "a/1"); state 0 is shown.
+// An order shown as one row per part ("a/0", "a/1", "a/0.1" once changed); state 0 is shown.
 struct Order {
     std::string id;
     int parts = 1;
     int state = 0;
+    int version = 0;
 };
 
 class PartsList : public RecordListModel<Order, std::string> {
@@ -31,9 +33,13 @@ private:
     bool shows(const Order& o) const override { return o.state == 0; }
     void appendRows(const std::shared_ptr<Order>& o,
                     std::vector<std::string>& rows) const override {
-        for (int k = 0; k < o->parts; ++k) rows.push_back(o->id + "/" + std::to_string(k));
+        for (int k = 0; k < o->parts; ++k) {
+            rows.push_back(o->id + "/" + std::to_string(k) +
+                           (o->version ? "." + std::to_string(o->version) : ""));
+        }
     }
     bool hasMenu() const override { return true; }
+    std::string rowKey(const std::string& row) const override { return row.substr(0, 3); }
     void menuButtonTapped(int record, MenuButton button) override {
         tapped.push_back(text(record, 0) + " " + std::to_string(static_cast<int>(button)));
     }
@@ -41,8 +47,8 @@ private:
 
 using Orders = std::vector<std::shared_ptr<Order>>;
 
-std::shared_ptr<Order> order(std::string id, int parts = 1, int state = 0) {
-    return std::make_shared<Order>(Order{std::move(id), parts, state});
+std::shared_ptr<Order> order(std::string id, int parts = 1, int state = 0, int version = 0) {
+    return std::make_shared<Order>(Order{std::move(id), parts, state, version});
 }
 
 struct Told {
@@ -67,7 +73,7 @@ std::string shown(const PartsList& list) {
     return s;
 }
 
-TEST(RecordListModel, APushChangesTheRowsOfItsOneOrderOrRebuildsThem) {
+TEST(RecordListModel, APushRewritesTheRowsThatChangedOrRebuildsThem) {
     // Each case starts from a (two parts), h (not shown), b and c, and replaces the orders named.
     struct Case {
         const char* what;
@@ -77,14 +83,18 @@ TEST(RecordListModel, APushChangesTheRowsOfItsOneOrderOrRebuildsThem) {
     };
     const Case cases[] = {
         {"nothing new", {}, {}, "a/0 a/1 b/0 c/0"},
-        {"one row", {{2, order("b")}}, {"change 2"}, "a/0 a/1 b/0 c/0"},
+        {"the same again", {{2, order("b")}, {0, order("a", 2)}}, {}, "a/0 a/1 b/0 c/0"},
+        {"one row", {{2, order("b", 1, 0, 1)}}, {"change 2"}, "a/0 a/1 b/0.1 c/0"},
         {"both rows of one order",
-         {{0, order("a", 2)}},
+         {{0, order("a", 2, 0, 1)}},
          {"change 0", "change 1"},
-         "a/0 a/1 b/0 c/0"},
+         "a/0.1 a/1.1 b/0 c/0"},
         {"an order not shown", {{1, order("h", 1, 2)}}, {}, "a/0 a/1 b/0 c/0"},
         {"a part fewer", {{0, order("a")}}, {"reload"}, "a/0 b/0 c/0"},
-        {"two orders", {{2, order("b")}, {3, order("c")}}, {"reload"}, "a/0 a/1 b/0 c/0"},
+        {"two orders",
+         {{2, order("b", 1, 0, 1)}, {3, order("c", 1, 0, 1)}},
+         {"change 2", "change 3"},
+         "a/0 a/1 b/0.1 c/0.1"},
         {"one leaves", {{3, order("c", 1, 1)}}, {"reload"}, "a/0 a/1 b/0"},
         {"another in its place", {{3, order("d")}}, {"change 3"}, "a/0 a/1 b/0 d/0"},
     };
@@ -105,7 +115,7 @@ TEST(RecordListModel, APushChangesTheRowsOfItsOneOrderOrRebuildsThem) {
     }
 }
 
-TEST(RecordListModel, OneMenuAtATimeUnderItsRecordAndAPushClosesIt) {
+TEST(RecordListModel, OneMenuAtATimeUnderItsRecord) {
     Orders orders{order("a", 2), order("b"), order("c")};
     PartsList list;
     list.updateRecords(orders);
@@ -123,13 +133,59 @@ TEST(RecordListModel, OneMenuAtATimeUnderItsRecordAndAPushClosesIt) {
     EXPECT_EQ(list.tapped, std::vector<std::string>{"a/0 1"});
     list.toggleMenu(0);  // the same again: closed
     EXPECT_EQ(shown(list), "a/0 a/1 b/0 c/0");
+}
 
-    list.toggleMenu(3);
-    told.events.clear();
-    orders[1] = order("b");
-    list.updateRecords(orders);  // a push with a menu open: rebuilt, nothing selected
-    EXPECT_EQ(told.events, std::vector<std::string>{"reload"});
-    EXPECT_EQ(shown(list), "a/0 a/1 b/0 c/0");
+// A push leaves an open menu under its record (the same part of the same order) wherever the
+// record's row goes, and closes it only when that row goes; the menu's buttons then act on it.
+TEST(RecordListModel, APushKeepsAnOpenMenuUnderItsRecord) {
+    struct Case {
+        const char* what;
+        std::function<void(Orders&)> push;
+        std::vector<std::string> told;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"the same again", [](Orders& o) { o[0] = order("a", 2); }, {}, "a/0 a/1* menu b/0 c/0"},
+        {"its record changes",
+         [](Orders& o) { o[0] = order("a", 2, 0, 1); },
+         {"change 0", "change 1"},
+         "a/0.1 a/1.1* menu b/0 c/0"},
+        {"a row below changes",
+         [](Orders& o) { o[1] = order("b", 1, 0, 1); },
+         {"change 3"},
+         "a/0 a/1* menu b/0.1 c/0"},
+        {"an order comes first",
+         [](Orders& o) { o.insert(o.begin(), order("z")); },
+         {"reload"},
+         "z/0 a/0 a/1* menu b/0 c/0"},
+        {"another leaves",
+         [](Orders& o) { o[2] = order("c", 1, 1); },
+         {"reload"},
+         "a/0 a/1* menu b/0"},
+        {"its row goes", [](Orders& o) { o[0] = order("a"); }, {"reload"}, "a/0 b/0 c/0"},
+        {"its order leaves", [](Orders& o) { o[0] = order("a", 2, 1); }, {"reload"}, "b/0 c/0"},
+        {"another in its place",
+         [](Orders& o) { o[0] = order("d", 2); },
+         {"reload"},
+         "d/0 d/1 b/0 c/0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Orders orders{order("a", 2), order("b"), order("c")};
+        PartsList list;
+        list.updateRecords(orders);
+        list.toggleMenu(1);
+        Told told(list);
+        c.push(orders);
+        list.updateRecords(orders);
+        EXPECT_EQ(told.events, c.told);
+        EXPECT_EQ(shown(list), c.rows);
+        for (int r = 1; r < list.rowCount(); ++r) {
+            if (!list.isMenuRow(r)) continue;
+            list.menuTapped(r, MenuButton::btn0);
+            EXPECT_EQ(list.tapped, std::vector<std::string>{list.text(r - 1, 0) + " 0"});
+        }
+    }
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 #include <QtWidgets/qstyleoption.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <functional>
+#include <map>
 
 #include "intl/date_text.h"
 #include "settings/account_records_fixture.h"
@@ -256,6 +259,60 @@ TEST_F(HistoryBillScreenTest, OpeningQueriesTodayAndASettledDayShowsItsStatement
         waitForAnswer(*fresh);
         processUntilIdle();
     });
+}
+
+// Each cell of a deal row and of a close row of a settled day's statement shows the field of its
+// record that its column's title names.
+TEST_F(HistoryBillScreenTest, EachDealAndCloseCellShowsTheFieldItsTitleNames) {
+    using Field = std::function<std::string(const RspDeal&)>;
+    const auto day = [](const RspDeal& d) { return splitDealTime(d.createTime).first; };
+    const auto time = [](const RspDeal& d) { return splitDealTime(d.createTime).second; };
+    const auto lots = [](const RspDeal& d) { return std::to_string(d.volume); };
+    const std::map<std::string_view, Field> fields = {
+        {"合约代码", [](const RspDeal& d) { return d.contractCode; }},
+        {"交易所", [](const RspDeal& d) { return d.exchangeId; }},
+        {"成交日期", day},
+        {"成交时间", time},
+        {"买/卖", [](const RspDeal& d) { return d.directionName; }},
+        {"成交价", [](const RspDeal& d) { return d.tradePrice; }},
+        {"平仓价", [](const RspDeal& d) { return d.tradePrice; }},
+        {"手数", lots},
+        {"开平", [](const RspDeal& d) { return d.openOffsetName; }},
+        {"手续费", [](const RspDeal& d) { return d.systemFee; }},
+        {"平仓盈亏", [](const RspDeal& d) { return d.closeProfit; }},
+        {"成交编号", [](const RspDeal& d) { return d.tradeCode; }},
+    };
+    logIn();
+    auto screen = openQuery();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitForAnswer(*screen));
+    query(*screen, "2026-12-11");
+    ASSERT_TRUE(waitForAnswer(*screen));
+    processUntilIdle();
+    const auto& bill = screen->billView()->bill();
+    ASSERT_TRUE(bill);
+    const auto tables = billTables(*bill);
+    const std::pair<std::size_t, const std::vector<RspDeal>*> shown[] = {
+        {2, &bill->dealRecordList}, {3, &bill->offsetDealRecordList}};
+    for (const auto& [index, records] : shown) {
+        const auto& table = tables[index];
+        SCOPED_TRACE(std::string(table.title));
+        ASSERT_FALSE(records->empty());
+        ASSERT_EQ(table.rows.size(), records->size());
+        for (std::size_t r = 0; r < records->size(); ++r) {
+            const auto& record = (*records)[r];
+            for (std::size_t c = 0; c < table.columns->size(); ++c) {
+                const auto title = (*table.columns)[c].title;
+                ASSERT_TRUE(fields.contains(title)) << title;
+                EXPECT_EQ(table.rows[r][c], fields.at(title)(record)) << title << ", row " << r;
+            }
+        }
+        // Fee and profit differ on at least one row, so a swap of the two shows.
+        const bool differ = std::any_of(records->begin(), records->end(), [](const RspDeal& d) {
+            return d.systemFee != d.closeProfit;
+        });
+        EXPECT_TRUE(differ) << "no row tells the fee from the profit";
+    }
 }
 
 // The statement scrolls as a phone's page does: its scroll bars are thin indicators without arrow

@@ -41,16 +41,22 @@ namespace {
 
 using fc::testing::ScreenFixture;
 
-// Answers every owner check as told.
+// Answers every owner check as told, at once or, holding, once the test answers for the person.
 class FakeOwner : public platform::OwnerAuthenticator {
 public:
     bool available = true;
     bool confirm = true;
+    bool hold = false;
     int asked = 0;
+    platform::OwnerCheckReply held;
 
     bool canEvaluate() override { return available; }
     void evaluate(std::string, platform::OwnerCheckReply reply) override {
         ++asked;
+        if (hold) {
+            held = std::move(reply);
+            return;
+        }
         std::optional<std::error_code> error;
         if (!confirm) error = platform::OwnerCheckError::refused;
         reply(error);
@@ -379,6 +385,44 @@ TEST_F(SystemSettingsScreenTest, SwitchesAreStoredAndTitlesDoNothing) {
     processUntilIdle();
     EXPECT_EQ(fingerprint->state(), 0);
     EXPECT_EQ(SystemSetting::switchStateOf(SettingTitle::fingerprint, db), 0);
+}
+
+// The owner login's switch shows what is stored while the owner is asked, and after the person
+// cancelled the check, however late that answer comes; only a confirmed check turns it off.
+TEST_F(SystemSettingsScreenTest, TheOwnerLoginSwitchShowsWhatIsStoredWhileAndAfterTheCheck) {
+    struct Case {
+        const char* what;
+        std::optional<std::error_code> answer;
+        int shown;
+    };
+    const Case cases[] = {
+        {"cancelled", platform::OwnerCheckError::refused, 1},
+        {"confirmed", std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db.execute(R"(DELETE FROM "system_settings")"));
+        auto screen = open();
+        auto* fingerprint = screen->switchView(SettingTitle::fingerprint);
+        screen->tableView()->ensureWidgetVisible(fingerprint);
+        processUntilIdle();
+        owner->hold = false;
+        driver().tap(fingerprint, QPoint(fingerprint->width() * 3 / 4, fingerprint->height() / 2));
+        ASSERT_EQ(SystemSetting::switchStateOf(SettingTitle::fingerprint, db), 1);
+
+        owner->hold = true;
+        driver().tap(fingerprint, QPoint(fingerprint->width() / 4, fingerprint->height() / 2));
+        advance(std::chrono::milliseconds(300));
+        ASSERT_TRUE(owner->held);
+        EXPECT_EQ(fingerprint->state(), 1) << "while the owner is asked";
+        EXPECT_EQ(SystemSetting::switchStateOf(SettingTitle::fingerprint, db), 1);
+
+        std::exchange(owner->held, nullptr)(c.answer);
+        advance(std::chrono::milliseconds(300));
+        EXPECT_EQ(fingerprint->state(), c.shown);
+        EXPECT_EQ(SystemSetting::switchStateOf(SettingTitle::fingerprint, db), c.shown);
+        back();
+    }
 }
 
 TEST_F(SystemSettingsScreenTest, ClearingTheCachesKeepsEveryOtherSetting) {

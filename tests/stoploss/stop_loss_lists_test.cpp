@@ -231,7 +231,7 @@ TEST(StopLossRecordListModelTest, SplitsTwoSidedOrdersAndKeepsTheSections) {
     EXPECT_EQ(history.rowCount(), 2);
 }
 
-TEST(StopLossRecordListModelTest, OneMenuAtATimeAndAPushClosesIt) {
+TEST(StopLossRecordListModelTest, OneMenuAtATimeThatTheSameOrdersAgainLeaveOpen) {
     const auto orders =
         provided({record("a", "3800", "0"), record("b", "3700", "0"), record("c", "3600", "0")});
     StopLossRecordListModel model(RecordSection::untriggered, nullptr, nullptr);
@@ -261,12 +261,13 @@ TEST(StopLossRecordListModelTest, OneMenuAtATimeAndAPushClosesIt) {
     model.toggleMenu(0);
     EXPECT_EQ(shape(), "a*Mbc");
     EXPECT_EQ(wanted.size(), 4u);
-    model.updateRecords(orders);
-    EXPECT_EQ(shape(), "abc");
+    model.updateRecords(
+        provided({record("a", "3800", "0"), record("b", "3700", "0"), record("c", "3600", "0")}));
+    EXPECT_EQ(shape(), "a*Mbc");
 }
 
-// A push replaces one order's record: only its rows are told, unless a menu is open or the order
-// gains or loses a half (then the rows are rebuilt).
+// A push replaces one order's record: only its rows are told, an open menu staying where it is,
+// unless the order gains or loses a half (then the rows are rebuilt).
 TEST(StopLossRecordListModelTest, APushChangesOnlyTheRowsOfItsOrder) {
     auto orders = provided({record("a", "3800", "3900"), record("b", "3700", "0"),
                             record("c", "3600", "3950"), record("h", "3500", "0", 1)});
@@ -318,12 +319,12 @@ TEST(StopLossRecordListModelTest, APushChangesOnlyTheRowsOfItsOrder) {
     EXPECT_EQ(told, std::vector<std::string>{"reload"});
     EXPECT_EQ(column(5), "触发价: 3800|触发价: 3710|触发价: 3610|触发价: 3940|");
 
-    told.clear();
     model.toggleMenu(1);
-    push(record("b", "3720", "0"));  // a push closes an open menu
-    EXPECT_EQ(told.back(), "reload");
-    EXPECT_EQ(model.rowCount(), 4);
-    EXPECT_EQ(column(5), "触发价: 3800|触发价: 3720|触发价: 3610|触发价: 3940|");
+    told.clear();
+    push(record("b", "3720", "0"));  // the menu stays under its order
+    EXPECT_EQ(told, std::vector<std::string>{"change 1"});
+    EXPECT_TRUE(model.isMenuRow(2));
+    EXPECT_EQ(column(5), "触发价: 3800|触发价: 3720||触发价: 3610|触发价: 3940|");
 }
 
 TEST(StopLossRecordListModelTest, MenuButtonsActOnTheRecordAboveAndItsStoredOrder) {

@@ -119,31 +119,25 @@ protected:
     }
 
     // The modify screen of the record screen's one order, opened by its row's "修 改" as a person
-    // opens it: the row is tapped until its menu shows "修 改" (the list rebuilt by a later push
-    // of the same order closes an open menu, as it would under a finger), then that button; null
-    // when the order does not show or the screen does not open.
+    // opens it: one tap on the row, one on "修 改"; null when the order does not show or the
+    // screen does not open.
     std::shared_ptr<ModifyStopLossVC> openModify(StopLossRecordVC& screen) {
         auto& model = screen.contentVC(0)->model();
         if (!waitUntil([&] { return model.rowCount() >= 1; })) {
             ADD_FAILURE() << "the order does not show";
             return nullptr;
         }
-        std::shared_ptr<ModifyStopLossVC> modify;
-        for (int attempt = 0; attempt < 20 && !modify; ++attempt) {
-            if (model.rowCount() == 1) tapRow(table(screen, 0), 0);
-            auto* edit = button("修 改");
-            if (edit == nullptr) {
-                waitUntil([&] { return model.rowCount() == 1 || button("修 改"); },
-                          std::chrono::milliseconds(200));
-                continue;
-            }
-            driver().tap(edit);
-            advance(std::chrono::milliseconds(500));
-            modify =
-                std::dynamic_pointer_cast<ModifyStopLossVC>(screen.contentVC(0)->presentedScreen());
+        tapRow(table(screen, 0), 0);
+        auto* edit = button("修 改");
+        if (edit == nullptr) {
+            ADD_FAILURE() << "no button 修 改 under the row";
+            return nullptr;
         }
-        const bool opened = modify != nullptr;
-        if (!opened) ADD_FAILURE() << "no button 修 改 opens the modify screen";
+        driver().tap(edit);
+        advance(std::chrono::milliseconds(500));
+        auto modify =
+            std::dynamic_pointer_cast<ModifyStopLossVC>(screen.contentVC(0)->presentedScreen());
+        if (!modify) ADD_FAILURE() << "修 改 opens no modify screen";
         return modify;
     }
 
@@ -326,6 +320,39 @@ TEST_F(StopLossRecordScreenTest, ListsTheServersOrdersAndDeletesOneHalfAtATime) 
     driver().tap(button("是"));
     processUntilIdle();
     ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 0; }));
+}
+
+// The server sends an order again, unchanged (here in a full list, asked again), or another
+// order comes first: the menu open under the take-profit half stays under it, its buttons alive.
+TEST_F(StopLossRecordScreenTest, AnOpenMenuStaysUnderItsHalfWhateverTheServerSends) {
+    ASSERT_TRUE(buy(1));
+    ASSERT_TRUE(create("1", "999999"));
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    auto& model = screen->contentVC(0)->model();
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 2; }));
+    int lists = 0;
+    auto counted = stopLosses->recordsChanged.connect([&] { ++lists; });
+    auto* t = table(*screen, 0);
+    tapRow(t, 1);
+    ASSERT_TRUE(model.isMenuRow(2));
+    QPointer<QWidget> del = button("删 除");
+    ASSERT_TRUE(del);
+
+    stopLosses->query();
+    ASSERT_TRUE(waitUntil([&] { return lists == 1; }));
+    processUntilIdle();
+    EXPECT_TRUE(model.isMenuRow(2));
+    EXPECT_EQ(model.text(1, 3), "止盈");
+    EXPECT_TRUE(del) << "the menu was made again";
+
+    ASSERT_TRUE(create("2", "0"));  // the newest order comes first
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 4; }));
+    EXPECT_TRUE(model.isMenuRow(3));
+    EXPECT_EQ(model.text(2, 3), "止盈");
+    EXPECT_EQ(model.rows()[2].record.orderId, model.rows()[1].record.orderId);
+    EXPECT_NE(model.rows()[2].record.orderId, model.rows()[0].record.orderId);
+    ASSERT_TRUE(button("删 除"));
 }
 
 // The columns off to the right come into view by a drag, on the rows as on the header, and the
@@ -526,6 +553,32 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreenShowsEachFigureFromItsSource) {
     EXPECT_TRUE(fitsWhole("estimateAmount"));
     EXPECT_TRUE(fitsWhole("lastPrice"));
     saveLightAndDark("stop-loss-modify-figures");
+}
+
+// The modify screen opened from the position form's own list of orders, as from the record
+// screen: each estimate shows whole inside the window.
+TEST_F(StopLossRecordScreenTest, TheModifyScreenFromThePositionFormsListShowsItsEstimatesWhole) {
+    auto position = buy(1);
+    ASSERT_TRUE(position);
+    quoteCache.quotes[kCode] = marketQuote();
+    const std::string stop = latestPriceText(marketQuote().lp - 150, marketQuote().py);
+    ASSERT_TRUE(create(stop, "0"));
+    auto form = openForm(position);
+    ASSERT_TRUE(form);
+    auto list = form->ordersList();
+    ASSERT_TRUE(waitUntil([&] { return list->model().rowCount() == 1; }));
+    auto* t = dynamic_cast<records::RecordTableView*>(list->tableView());
+    ASSERT_TRUE(t);
+    tapRow(t, 0);
+    ASSERT_TRUE(button("修 改"));
+    driver().tap(button("修 改"));
+    advance(std::chrono::milliseconds(500));
+    auto modify = std::dynamic_pointer_cast<ModifyStopLossVC>(list->presentedScreen());
+    ASSERT_TRUE(modify);
+    EXPECT_TRUE(fitsWhole("estimatePercent"));
+    EXPECT_TRUE(fitsWhole("estimateAmount"));
+    EXPECT_TRUE(fitsWhole("lastPrice"));
+    saveLightAndDark("stop-loss-modify-from-form");
 }
 
 TEST_F(StopLossRecordScreenTest, APositionsStopLossShowsInItsContractsList) {

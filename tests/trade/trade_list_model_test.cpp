@@ -163,5 +163,44 @@ TEST_F(TradeListModelTest, TheMenuRowOpensMovesAndClosesUnderTappedRecords) {
     EXPECT_EQ(rows.rowCount(), 4u);
 }
 
+// A reload (each push of the provider) leaves an open menu under its position wherever that row
+// goes, and closes it only when the position is gone.
+TEST_F(TradeListModelTest, AReloadKeepsTheMenuUnderItsPositionWhileItShows) {
+    const Obj rb = positionRecord("p1", "rb2701", "B", 1, "100", "2026-12-15 09:00:00");
+    const Obj m = positionRecord("p2", "m2701", "S", 1, "100", "2026-12-15 09:01:00");
+    struct Case {
+        const char* what;
+        std::vector<Obj> pushed;
+        std::optional<std::size_t> menuAfter;
+    };
+    Obj moreLots = rb;
+    moreLots["volume"] = 2;
+    const Case cases[] = {
+        {"the same again", {rb, m}, 2},
+        {"its lots change", {moreLots, m}, 2},
+        {"a newer position comes first",
+         {rb, m, positionRecord("p3", "m2701", "B", 1, "100", "2026-12-15 09:05:00")},
+         3},
+        {"another goes", {rb}, 1},
+        {"it goes", {m}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        positions({rb, m});
+        auto rows = list(RecordShowStyle::detail);
+        rows.load();
+        ASSERT_EQ(rows.positionAt(1)->positionId, "p1");  // newest first: m, rb, totals
+        ASSERT_EQ(rows.tap(1), TradeListModel::MenuChange::open);
+        rows.openMenuBelow(1);
+        positions(c.pushed);
+        rows.load();
+        EXPECT_EQ(rows.menuRow(), c.menuAfter);
+        if (rows.menuRow()) {
+            EXPECT_EQ(rows.rowKind(*rows.menuRow()), ListRowKind::menu);
+            EXPECT_EQ(rows.positionAt(*rows.menuRow())->positionId, "p1");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace fc

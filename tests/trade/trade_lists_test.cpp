@@ -400,6 +400,11 @@ TEST_F(TradeListsTest, TappedRowsOpenTheirMenusAndTheHostFollowsTheirContract) {
     ASSERT_EQ(host->switchedTo.size(), 1u);
     EXPECT_EQ(host->switchedTo[0]->contract->contractCode, kCode);
     savePictures("trade-list-pending-menu");
+    // The server lists everything again, the order unchanged: its menu stays open under it.
+    ASSERT_NO_FATAL_FAILURE(queryLists());
+    processUntilIdle();
+    EXPECT_EQ(pending->model().menuRow(), *order + 1);
+    EXPECT_TRUE(shown("撤单"));
 
     // Only orders that can still be acted on are selected.
     auto orders = show(TradeListType::entrust, RecordShowStyle::merge);

@@ -769,6 +769,8 @@ TEST_F(TradeVCTest, ACounterPriceBuyFillsAndTheTabFindsItsPosition) {
 // While a position is held, the account bar follows the market between trades: the broker
 // recomputes the account as its prices move and pushes the record, and the bar shows it.
 TEST_F(TradeVCTest, TheAccountBarFollowsTheMarketWhileAPositionIsHeld) {
+    RspAccount sent;  // the last account the broker sent
+    auto received = account->accountChanged.connect([&](const RspAccount& a) { sent = a; });
     show(rebarContract);
     ASSERT_TRUE(marketMovesUntil([&] { return !shown("quoteAsk").ends_with("--"); }, 10s));
     tapField(screen->priceField());
@@ -793,6 +795,13 @@ TEST_F(TradeVCTest, TheAccountBarFollowsTheMarketWhileAPositionIsHeld) {
     EXPECT_THAT(shown("accountLabel2"), ::testing::MatchesRegex("风险:[0-9.]+%"));
     // The push moved it, not a query of the client's.
     EXPECT_EQ(queries(), queried);
+    // Each figure from its own field of the account the broker sent last: with a position held
+    // less is available than the equity, so a figure taken from the other field shows.
+    ASSERT_FALSE(sent.availableFund.empty());
+    EXPECT_NE(sent.availableFund, sent.dynamicEquity);
+    EXPECT_EQ(shown("accountLabel0"), "权益:" + sent.dynamicEquity);
+    EXPECT_EQ(shown("accountLabel1"), "可用:" + sent.availableFund);
+    EXPECT_EQ(shown("accountLabel2"), "风险:" + sent.riskDegree + "%");
 }
 
 // With the market connection lost, the prices the tab keeps are no live ones: the quote box, the
