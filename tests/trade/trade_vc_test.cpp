@@ -2,8 +2,6 @@
 // prices typed on the keyboards, the price terms, the order buttons with their confirmation, and
 // the orders that reach the broker.
 
-#include "net/network_monitor.h"
-#include "platform/reachability.h"
 #include "trade/trade_vc.h"
 
 #include <QtCore/qcoreapplication.h>
@@ -32,7 +30,9 @@
 #include "model/quote.h"
 #include "net/data_dispatcher.h"
 #include "net/liveness.h"
+#include "net/network_monitor.h"
 #include "open_order_session.h"
+#include "platform/reachability.h"
 #include "quotes/drawer_contract_cell.h"
 #include "quotes/handicap_vc.h"
 #include "shell/nav_view_background_behavior.h"
