@@ -52,8 +52,7 @@ NumberKeyVerdict judgeNumberKey(const NumberRule& rule, const NumberEdit& edit,
     if (static_cast<int>(whole - std::min(zeros, whole > 0 ? whole - 1 : 0)) > rule.wholeDigits) {
         return NumberKeyVerdict::pass;
     }
-    if (point != std::string::npos &&
-        static_cast<int>(text.size() - point - 1) > rule.decimals) {
+    if (point != std::string::npos && static_cast<int>(text.size() - point - 1) > rule.decimals) {
         return NumberKeyVerdict::refuse;
     }
     return NumberKeyVerdict::take;

@@ -2,8 +2,8 @@
 // as a person would: Enter takes the confirming button (or ends a keypad entry, keeping what was
 // typed), Esc closes what is shown or else goes back one page, and an overlay goes with its page.
 
-#include <QtWidgets/qlabel.h>
 #include <QtCore/qpointer.h>
+#include <QtWidgets/qlabel.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,10 +14,10 @@
 #include "account/bind_card_vc.h"
 #include "account/form_models.h"
 #include "account/real_name_auth_vc.h"
-#include "chartsettings/add_kline_cycle_vc.h"
-#include "chartsettings/cycle_input_view.h"
 #include "charts/circle_menu_view.h"
 #include "charts/kline_view.h"
+#include "chartsettings/add_kline_cycle_vc.h"
+#include "chartsettings/cycle_input_view.h"
 #include "intl/date_text.h"
 #include "keyboards/text_fields.h"
 #include "login/change_password_model.h"
