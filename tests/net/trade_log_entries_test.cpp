@@ -86,7 +86,9 @@ class TradeLogEntriesTest : public ::testing::Test {
 protected:
     TradeLogEntriesTest()
         : log_(
-              dir_.path(), [] { return std::nullopt; },
+              // The account that logs in in the first row is the one selected: every entry
+              // lands in one file.
+              dir_.path(), [] { return std::optional<std::string>("trader"); },
               [] { return *dateFromString("yyyy-MM-dd HH:mm:ss", "2024-05-06 09:05:07"); }) {}
 
     // The lines of the day's file.
