@@ -169,7 +169,8 @@ TEST_F(SocketTest, ClosedOrReplacedConnectionsScheduleNothingAndStopTheirPing) {
     ASSERT_TRUE(waitUntil([&] { return marketConnections() == 1; }));
     settle();
     EXPECT_FALSE(socket.isRetryPending());
-    advanceClock(20s);
+    // Less than the silence deadline: a jump past it would end the link before a ping's answer.
+    advanceClock(15s);
     settle();
     EXPECT_EQ(marketConnections(), 1u);
     EXPECT_TRUE(socket.isConnected());
