@@ -98,8 +98,9 @@ protected:
     }
     bool toastShows(std::string_view text) const {
         const QString wanted = QString::fromUtf8(text.data(), qsizetype(text.size()));
-        for (auto* o : window.widget()->findChildren<ui::ProgressOverlay*>()) {
-            if (o->isVisible() && o->labelText() == wanted) return true;
+        for (QWidget* child : window.widget()->findChildren<QWidget*>()) {
+            auto* o = dynamic_cast<ui::ProgressOverlay*>(child);
+            if (o != nullptr && o->isVisible() && o->labelText() == wanted) return true;
         }
         return false;
     }
@@ -128,14 +129,19 @@ protected:
         return page;
     }
     bool wheelShows() const {
-        for (auto* menu : window.widget()->findChildren<CircleMenuView*>()) {
-            if (menu->isVisible()) return true;
+        for (QWidget* child : window.widget()->findChildren<QWidget*>()) {
+            if (dynamic_cast<CircleMenuView*>(child) != nullptr && child->isVisible()) return true;
         }
         return false;
     }
     QString cycleTyped() const {
-        auto* field = window.widget()->findChild<chartsettings::CycleInputView*>()->tfNumber();
-        return field->text();
+        for (QWidget* child : window.widget()->findChildren<QWidget*>()) {
+            if (auto* input = dynamic_cast<chartsettings::CycleInputView*>(child)) {
+                return input->tfNumber()->text();
+            }
+        }
+        ADD_FAILURE() << "no cycle input";
+        return {};
     }
 
     static constexpr const char* kDay = "2026-12-15";
@@ -175,8 +181,9 @@ TEST_F(QuestionKeysTest, EveryQuestionFormAndOverlayAnswersEnterAndEscape) {
          },
          [&] { press(Qt::Key_Enter, Qt::KeypadModifier); },
          [&] { EXPECT_EQ(ran, std::vector<std::string>{"撤单"}); }},
-        {"login, Enter submits", [&] { push<LoginVC>(); }, [&] { press(Qt::Key_Return); },
-         [&] { EXPECT_TRUE(toastShows(LoginModel::kEnterUsername)); }},
+        {"login, Enter submits (no broker chosen yet)", [&] { push<LoginVC>(); },
+         [&] { press(Qt::Key_Return); },
+         [&] { EXPECT_TRUE(toastShows(LoginModel::kChooseBroker)); }},
         {"change password, Enter in the last field submits",
          [&] {
              push<ChangePasswordVC>();
