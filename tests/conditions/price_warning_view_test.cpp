@@ -303,7 +303,7 @@ TEST_F(PriceWarningViewTest, KeypadsEditTheFieldsWhichRoundWhenEditingEnds) {
     d.tapKey("2");
     d.tapKey("5");
     enter(rise, "");
-    EXPECT_EQ(lower->text(), "3500.13");  // 3500.125 rounded half away from zero
+    EXPECT_EQ(lower->text(), "3500.12");  // a third decimal is refused as it is typed
     EXPECT_EQ(rise->text(), "0.57%");
     view->endEditing();
     processUntilIdle();
