@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "intl/icu_millis.h"
 #include "intl/time_zone.h"
 
 namespace fc {
@@ -31,17 +32,8 @@ using Millis = std::chrono::duration<std::int64_t, std::milli>;
 // microsecond, and may fall a hair short of the millisecond it names. In whole numbers
 // throughout: near the ends of a TimePoint's range another unit on the way would overflow.
 UDate udateOf(TimePoint t) {
-    static_assert(std::is_same_v<TimePoint::period, std::nano>);
-    constexpr std::int64_t kNanosPerMilli = 1'000'000;
-    const std::int64_t nanos = t.time_since_epoch().count();
-    std::int64_t millis = nanos / kNanosPerMilli;
-    std::int64_t rest = nanos % kNanosPerMilli;
-    if (rest < 0) {
-        --millis;
-        rest += kNanosPerMilli;
-    }
-    const std::int64_t restMicros = (rest + 500) / 1000;  // 0 to 1000
-    return static_cast<double>(millis) + static_cast<double>(restMicros) / 1000.0;
+    const IcuMillis at = icuMillisOf(t);
+    return static_cast<double>(at.millis) + static_cast<double>(at.micros) / 1000.0;
 }
 
 // The time of ICU's `date`, exactly, or nothing when a TimePoint cannot hold it.

@@ -7,6 +7,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "intl/icu_millis.h"
 #include "intl/time_zone.h"
 
 namespace fc {
@@ -24,17 +25,8 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 // The whole millisecond ICU's formatter writes for `t`: `t` rounded to the microsecond, then cut
 // to the millisecond (as DateFormatter hands times to ICU).
 std::int64_t stampMillis(TimePoint t) {
-    static_assert(std::is_same_v<TimePoint::period, std::nano>);
-    constexpr std::int64_t kNanosPerMilli = 1'000'000;
-    const std::int64_t nanos = t.time_since_epoch().count();
-    std::int64_t millis = nanos / kNanosPerMilli;
-    std::int64_t rest = nanos % kNanosPerMilli;
-    if (rest < 0) {
-        --millis;
-        rest += kNanosPerMilli;
-    }
-    if ((rest + 500) / 1000 == 1000) ++millis;
-    return millis;
+    const IcuMillis at = icuMillisOf(t);
+    return at.millis + (at.micros == 1000 ? 1 : 0);
 }
 
 // The market zone's offset over a stretch of time [from, until) in which it does not change.
