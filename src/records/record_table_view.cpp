@@ -368,9 +368,6 @@ struct RecordTableView::Views {
     // A tap on a record; a drag sideways moves the columns, one along the list scrolls it.
     std::unique_ptr<ui::TapGesture> tap;
     std::unique_ptr<ui::PanGesture> pan;
-    bool sideways = false;
-    int startX = 0;
-    int startY = 0;
 };
 
 RecordTableView::RecordTableView(ColumnLayout layout, const RecordTableSource& source,
@@ -406,23 +403,7 @@ RecordTableView::RecordTableView(ColumnLayout layout, const RecordTableSource& s
         const QModelIndex index = views_->list->indexAt(g.location().toPoint());
         if (index.isValid() && !source_.isMenuRow(index.row())) rowTapped.emit(index.row());
     };
-    v.pan = std::make_unique<ui::PanGesture>(v.scroll->viewport());
-    v.pan->action = [this](ui::GestureRecognizer& g) {
-        auto& views = *views_;
-        const QPointF t = static_cast<ui::PanGesture&>(g).translation();
-        auto* across = views.scroll->horizontalScrollBar();
-        auto* along = views.list->verticalScrollBar();
-        if (g.state() == ui::GestureState::began) {
-            views.sideways = std::abs(t.x()) >= std::abs(t.y());
-            views.startX = across->value();
-            views.startY = along->value();
-        }
-        if (views.sideways) {
-            across->setValue(views.startX - static_cast<int>(std::lround(t.x())));
-        } else {
-            along->setValue(views.startY - static_cast<int>(std::lround(t.y())));
-        }
-    };
+    v.pan = ui::dragScrolls(v.scroll->viewport(), v.scroll, v.list);
     QObject::connect(v.scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this,
                      [this] { anchorMenus(); });
 }

@@ -212,9 +212,6 @@ struct ExchangeLogVC::Views {
     std::shared_ptr<PickerDelegate> delegate;
     // A drag over the entries scrolls them: sideways the columns, along the list the rows.
     std::unique_ptr<ui::PanGesture> pan;
-    bool sideways = false;
-    int startX = 0;
-    int startY = 0;
 };
 
 ExchangeLogVC::ExchangeLogVC(AppContext& context)
@@ -293,23 +290,7 @@ void ExchangeLogVC::viewDidLoad() {
     containerColumn.add(header, {.height = kHeaderHeight});
     containerColumn.add(v.list, {.stretch = 1});
     scroll->setWidget(container);
-    v.pan = std::make_unique<ui::PanGesture>(scroll->viewport());
-    v.pan->action = [this](ui::GestureRecognizer& g) {
-        auto& views = *views_;
-        const QPointF t = static_cast<ui::PanGesture&>(g).translation();
-        QScrollBar* across = views.scroll->horizontalScrollBar();
-        QScrollBar* along = views.list->verticalScrollBar();
-        if (g.state() == ui::GestureState::began) {
-            views.sideways = std::abs(t.x()) >= std::abs(t.y());
-            views.startX = across->value();
-            views.startY = along->value();
-        }
-        if (views.sideways) {
-            across->setValue(views.startX - static_cast<int>(std::lround(t.x())));
-        } else {
-            along->setValue(views.startY - static_cast<int>(std::lround(t.y())));
-        }
-    };
+    v.pan = ui::dragScrolls(scroll->viewport(), scroll, v.list);
 
     auto column = ui::Column(contentView());
     column.add(bar, {.height = kDayBarHeight});

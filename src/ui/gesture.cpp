@@ -1,7 +1,9 @@
 #include "ui/gesture.h"
 
 #include <QtGui/qevent.h>
+#include <QtWidgets/qabstractscrollarea.h>
 #include <QtWidgets/qapplication.h>
+#include <QtWidgets/qscrollbar.h>
 #include <QtWidgets/qwidget.h>
 
 #include <algorithm>
@@ -556,6 +558,32 @@ void PinchGesture::touched(const std::vector<QPointF>& points) {
         return;
     }
     transition(GestureState::changed);
+}
+
+std::unique_ptr<PanGesture> dragScrolls(QWidget* surface, QAbstractScrollArea* across,
+                                        QAbstractScrollArea* along) {
+    auto pan = std::make_unique<PanGesture>(surface);
+    struct Start {
+        bool sideways = false;
+        int x = 0;
+        int y = 0;
+    };
+    pan->action = [across, along, start = Start{}](GestureRecognizer& g) mutable {
+        const QPointF t = static_cast<PanGesture&>(g).translation();
+        QScrollBar* x = across->horizontalScrollBar();
+        QScrollBar* y = along->verticalScrollBar();
+        if (g.state() == GestureState::began) {
+            start.sideways = std::abs(t.x()) >= std::abs(t.y());
+            start.x = x->value();
+            start.y = y->value();
+        }
+        if (start.sideways) {
+            x->setValue(start.x - static_cast<int>(std::lround(t.x())));
+        } else {
+            y->setValue(start.y - static_cast<int>(std::lround(t.y())));
+        }
+    };
+    return pan;
 }
 
 }  // namespace ui

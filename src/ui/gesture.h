@@ -7,10 +7,12 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "platform/clock.h"
 
+class QAbstractScrollArea;
 class QWidget;
 
 namespace ui {
@@ -200,5 +202,10 @@ private:
     double startDistance_ = 0;
     double scale_ = 1.0;
 };
+
+// A drag over `surface` scrolls the content: sideways `across`'s columns or along `along`'s rows,
+// whichever way the drag set off, by the distance the finger moved.
+std::unique_ptr<PanGesture> dragScrolls(QWidget* surface, QAbstractScrollArea* across,
+                                        QAbstractScrollArea* along);
 
 }  // namespace ui
