@@ -31,6 +31,7 @@ constexpr const char* kBarTimePattern = "yyyy-MM-dd HH:mm:ss";
 constexpr const char* kEmptyLabel = "空数据";
 constexpr double kIndexChartHeight = 180;
 constexpr double kTimeLineBottomStrip = 20;
+constexpr std::int64_t kMinutesADay = 24 * 60;
 
 // A value that is absent or 0 is no value: the line is broken there instead of dropping to 0.
 double valueOrGap(const std::optional<double>& v) {
@@ -714,19 +715,34 @@ void TimeLineView::appendMinuteIfNeeded(TimePoint now) {
     const double minuteStart = std::floor(secondsSince1970(now) / 60) * 60;
     // Only a minute that starts after the last bar: a bar ahead of the clock waits for it.
     if (!(minuteStart > last)) return;
-    TimeLineBody bar;
-    bar.avgPrice = avgPrice_;
-    bar.openPrice = bar.highPrice = bar.lowPrice = bar.closePrice = quote_->lp;
-    bar.volume = 0;
-    takeDayFigures(bar, *quote_);
-    bar.time = formatDate(timeFromSeconds(minuteStart), kBarTimePattern);
-    if (currentSelectIndex_ + 1 == models_.size()) ++currentSelectIndex_;
     auto day = days_.find(0);
-    if (day != days_.end()) {
-        if (!day->second.models) day->second.models.emplace();
-        day->second.models->push_back(bar);
+    // A roll more than a minute after the last bar (a tick late on a faster market, a day
+    // answered late) first makes the trading minutes it passed, flat at the last price as
+    // each roll makes its minute: every minute keeps its place on the day's axis.
+    std::vector<double> starts;
+    const auto periods = tradingMinutes(day == days_.end() ? std::nullopt : day->second.timeList);
+    if (last > 0 && !periods.empty()) {
+        const auto from = static_cast<std::int64_t>(std::floor(last / 60));
+        const auto to = static_cast<std::int64_t>(minuteStart / 60);
+        for (std::int64_t step = 1; step <= kMinutesADay; ++step) {
+            const std::int64_t minute = minuteAfter(periods, from, step);
+            if (minute >= to) break;
+            starts.push_back(static_cast<double>(minute) * 60);
+        }
     }
-    models_.push_back(std::move(bar));
+    starts.push_back(minuteStart);
+    if (currentSelectIndex_ + 1 == models_.size()) currentSelectIndex_ += starts.size();
+    if (day != days_.end() && !day->second.models) day->second.models.emplace();
+    for (const double start : starts) {
+        TimeLineBody bar;
+        bar.avgPrice = avgPrice_;
+        bar.openPrice = bar.highPrice = bar.lowPrice = bar.closePrice = quote_->lp;
+        bar.volume = 0;
+        takeDayFigures(bar, *quote_);
+        bar.time = formatDate(timeFromSeconds(start), kBarTimePattern);
+        if (day != days_.end()) day->second.models->push_back(bar);
+        models_.push_back(std::move(bar));
+    }
     reloadChart(days_, dayBack_);
 }
 

@@ -103,8 +103,9 @@ public:
     void updateQuote(const RspQuote& quote, std::optional<std::int64_t> volume,
                      std::optional<double> averagePrice);
     // Appends a flat minute at the latest price, at the start of `now`'s minute, when that is
-    // later than the last bar's time (a bar stamped ahead of the clock makes no new minute).
-    // Only once a quote with an average came.
+    // later than the last bar's time (a bar stamped ahead of the clock makes no new minute),
+    // and before it the day's trading minutes the roll passed. Only once a quote with an
+    // average came.
     void appendMinuteIfNeeded(TimePoint now);
     const std::optional<RspQuote>& quote() const { return quote_; }
     // Takes the quote as it is (the reference price and decimals of the next rebuild), without

@@ -252,6 +252,17 @@ void TimelineModel::handleAnswer(const Request& request, Result<TimeLineRsp> ans
         day.tradeDate = request.entry->nowDate;
     }
     if (request.day == 0) {
+        // Asked for as a trading day opens, the server may still be in the one before (its
+        // clock a moment behind ours): that day's bars are not the new day's, which has none
+        // yet. The live quotes open its minutes.
+        const bool anotherDay = answer->tradeDate && !answer->tradeDate->empty() && request.entry &&
+                                request.entry->nowDate &&
+                                *answer->tradeDate != *request.entry->nowDate;
+        if (anotherDay) {
+            Log::info("a time line answered for " + *answer->tradeDate + " while " +
+                      *request.entry->nowDate + " was asked for starts empty");
+            answer->result.reset();
+        }
         auto bars = pricedBars(answer->result.value_or(std::vector<TimeLineBody>{}));
         for (TimeLineBody& bar : bars) setFullMinuteTime(bar);
         day.models = std::move(bars);

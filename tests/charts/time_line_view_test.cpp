@@ -174,12 +174,40 @@ TEST_F(TimeLineFixture, LiveQuoteMovesTheLastMinuteAndMinutesRollOnlyForward) {
         view.appendMinuteIfNeeded(timeAt(now));
         EXPECT_EQ(view.models().size(), 30u) << now;
     }
-    view.appendMinuteIfNeeded(timeAt("2026-05-12 21:31:20"));
+    view.appendMinuteIfNeeded(timeAt("2026-05-12 21:30:20"));
     ASSERT_EQ(view.models().size(), 31u);
-    EXPECT_EQ(view.models().back().time, "2026-05-12 21:31:00");
+    EXPECT_EQ(view.models().back().time, "2026-05-12 21:30:00");
     EXPECT_EQ(view.models().back().avgPrice, 3510);
     EXPECT_EQ(view.allModel().at(0).models->size(), 31u);
     EXPECT_EQ(view.currentSelectIndex(), 30u);
+}
+
+// A roll that comes late makes the trading minutes it passed too, flat at the last price, so
+// that every minute keeps its place on the day's axis; the breaks make none.
+TEST_F(TimeLineFixture, ALateMinuteRollMakesTheTradingMinutesItPassed) {
+    const struct {
+        int bars;  // from 21:00 on
+        const char* now;
+        std::vector<std::string> made;
+    } cases[] = {
+        {30, "2026-05-12 21:32:05", {"21:30", "21:31", "21:32"}},
+        {120, "2026-05-13 09:01:59", {"09:00", "09:01"}},  // over the night's end
+        {120, "2026-05-13 09:00:00", {"09:00"}},
+    };
+    for (const auto& c : cases) {
+        view.reloadChart({{0, nightDay(c.bars)}}, 0);
+        view.updateQuote(timeLineQuote(3600), 5, 3510);
+        view.appendMinuteIfNeeded(timeAt(c.now));
+        std::vector<std::string> made;
+        for (std::size_t i = static_cast<std::size_t>(c.bars); i < view.models().size(); ++i) {
+            made.push_back(view.models()[i].time->substr(11, 5));
+            EXPECT_EQ(view.models()[i].closePrice, 3600) << c.now;
+            EXPECT_EQ(view.models()[i].volume, 0) << c.now;
+        }
+        EXPECT_EQ(made, c.made) << c.now;
+        EXPECT_EQ(view.allModel().at(0).models->size(), view.models().size()) << c.now;
+        EXPECT_EQ(view.currentSelectIndex(), view.models().size() - 1) << c.now;
+    }
 }
 
 bool nearColor(const QColor& c, const ui::Color& e) {
@@ -299,7 +327,7 @@ TEST_F(TimeLineFixture, ACrossHairOnTheLastBarFollowsNewMinutesAndItsReadOut) {
     view.reloadChart({{0, nightDay(30)}}, 0);
     // Before a quote with an average no minute is made.
     view.updateQuote(timeLineQuote(3550), std::nullopt, std::nullopt);
-    view.appendMinuteIfNeeded(timeAt("2026-05-12 21:40:00"));
+    view.appendMinuteIfNeeded(timeAt("2026-05-12 21:30:00"));
     EXPECT_EQ(view.models().size(), 30u);
 
     const auto& chart = view.priceChart();
@@ -308,7 +336,7 @@ TEST_F(TimeLineFixture, ACrossHairOnTheLastBarFollowsNewMinutesAndItsReadOut) {
     ASSERT_EQ(view.currentSelectIndex(), 29u);
     view.updateQuote(timeLineQuote(3601), 2, 3510);
     EXPECT_EQ(view.xyView().alertView().latestPrice.text, "3601");  // the panel follows
-    view.appendMinuteIfNeeded(timeAt("2026-05-12 21:40:00"));
+    view.appendMinuteIfNeeded(timeAt("2026-05-12 21:30:00"));
     EXPECT_EQ(view.currentSelectIndex(), 30u);
     EXPECT_TRUE(view.crossHairShown());  // a rebuild keeps the cross-hair
 
@@ -316,7 +344,7 @@ TEST_F(TimeLineFixture, ACrossHairOnTheLastBarFollowsNewMinutesAndItsReadOut) {
     view.handleLongPress({early.x, early.y});
     ASSERT_EQ(view.currentSelectIndex(), 5u);
     view.updateQuote(timeLineQuote(3602), 1, 3510);
-    view.appendMinuteIfNeeded(timeAt("2026-05-12 21:41:30"));
+    view.appendMinuteIfNeeded(timeAt("2026-05-12 21:31:30"));
     EXPECT_EQ(view.models().size(), 32u);
     EXPECT_EQ(view.currentSelectIndex(), 5u);
     EXPECT_EQ(view.xyView().alertView().time.text, "21:05");
@@ -334,7 +362,7 @@ TEST_F(TimeLineFixture, AMinuteMadeByQuotesReadsOutItsChangeAndOpenInterest) {
     RspQuote quote = timeLineQuote(3476);  // 14 under the reference of 3490
     quote.tr = 152000;
     view.updateQuote(quote, 2, 3480);
-    view.appendMinuteIfNeeded(timeAt("2026-05-12 21:40:00"));
+    view.appendMinuteIfNeeded(timeAt("2026-05-12 21:30:00"));
     ASSERT_EQ(view.models().size(), 31u);
     quote.lp = 3475;
     quote.tr = 152004;

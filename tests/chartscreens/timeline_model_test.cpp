@@ -336,6 +336,29 @@ TEST_F(TimelineLiveTest, ANewDayAnsweredBeforeItsFirstTradeStartsItsAverageWithI
               TimelineModel::Tick::appendMinute);
 }
 
+TEST_F(TimelineLiveTest, ANewDayAnsweredByAServerStillInTheDayBeforeStartsEmpty) {
+    // Our clock at the night's opening, the server's a moment behind: it answers the 15th.
+    setServerTime("2026-12-15 21:00:00");
+    ASSERT_TRUE(model->mergeQuotes({quote("rb2701", 3, 37)}));
+    TimeLineRsp late = todayAnswer(
+        {bar("2026-12-14", "21:00", 3500, 3500), bar("2026-12-15", "14:59", 3510, 3505)}, "rb2701");
+    late.tradeDate = "2026-12-15";
+    ASSERT_TRUE(history->answer(std::nullopt, late));
+    ASSERT_EQ(model->days().at(0).tradeDate, "2026-12-16");
+    EXPECT_EQ(model->dayZeroBars(), 0u);
+    EXPECT_TRUE(model->mergeQuotes({quote("rb2701", 5, 38)})->joinsDayZero);
+
+    // The answer of the day asked for is taken as it stands, with or without its date.
+    for (const std::optional<std::string>& date :
+         {std::optional<std::string>("2026-12-16"), std::optional<std::string>()}) {
+        model->refreshData();
+        TimeLineRsp own = todayAnswer({bar("2026-12-15", "21:00", 3520, 3520)}, "rb2701");
+        own.tradeDate = date;
+        ASSERT_TRUE(history->answer(std::nullopt, own));
+        EXPECT_EQ(model->dayZeroBars(), 1u) << date.value_or("no date");
+    }
+}
+
 TEST_F(TimelineLiveTest, TheTickAppendsAMinuteOnlyWhenTheMinuteChanged) {
     using Tick = TimelineModel::Tick;
     struct Case {

@@ -384,12 +384,15 @@ TEST_F(TimelinePageTest, APageLeftOpenAcrossTheSessionStartTurnsToTheNewDayAndRo
     EXPECT_EQ(chart->models().front().closePrice, 3522);
     EXPECT_EQ(Global::lineSettings()->timeLineMap.at("rb2701").at(0)->models->size(), 2u);
 
-    // The day session of the same trading day goes on after the night's minutes.
+    // The day session of the same trading day goes on after the night's minutes (those the
+    // ticks did not see, flat at the night's last price).
     setServerTime("2026-12-16 09:00:00");
     advance(1s, 500ms);
     hub->dispatchRealtimeQuotes({quote("rb2701", 20, 3530)});
     processUntilIdle();
-    ASSERT_EQ(chart->models().size(), 3u);
+    ASSERT_EQ(chart->models().size(), 120u + 1u);
+    EXPECT_EQ(chart->models()[119].time, "2026-12-15 22:59:00");
+    EXPECT_EQ(chart->models()[119].closePrice, 3525);
     EXPECT_EQ(chart->models().back().time, "2026-12-16 09:00:00");
     EXPECT_EQ(chart->allModel().at(0).tradeDate, "2026-12-16");
 }

@@ -40,9 +40,11 @@
 #include "model/data_cache.h"
 #include "model/reference_tables.h"
 #include "net/api.h"
+#include "net/data_dispatcher.h"
 #include "net/launch_configuration.h"
 #include "net/response.h"
 #include "net/time_server.h"
+#include "platform/main_loop.h"
 #include "quotes/drawer_center_vc.h"
 #include "quotes/handicap_vc.h"
 #include "shell/app_context.h"
@@ -1402,12 +1404,25 @@ protected:
         marketSpeed = 60;
     }
 
+    // Once the session runs, the frame the broker sent reaches the app before the clocks move
+    // on, as on a machine that keeps pace with a market sixty times faster.
+    void frameArrives() {
+        const std::string market = formatDate(startBroker().engine().now(), "yyyy-MM-dd HH:mm:ss");
+        if (market < "2026-12-14 21:00:00") return;
+        const DataCache& cache = context->hub().rectifier().cache();
+        platform::MainLoop::shared().runFor(2000ms, [&] {
+            const RspQuote* quote = cache.quote("rb2702");
+            return quote && quote->time.substr(0, 19) >= market;
+        });
+    }
+
     // Both clocks on to `time`, a quarter of a second at a time (15 market seconds; the running
     // broker sends a frame each half second).
     void runUntil(const std::string& time) {
         while (formatDate(appNow(), "yyyy-MM-dd HH:mm:ss") < time) {
             advance(250ms);
             marketFollows();
+            frameArrives();
         }
         advance(250ms);
     }
@@ -1452,6 +1467,12 @@ TEST_F(DetailAtSpeedTest, TheChartsKeepThePaceOfAFasterMarketThroughTheSessionsS
     // Back on 分时 after a resize: the minutes so far, each its own.
     window.resize(ui::Size{430, 932});
     tapTab(detail, DetailTab::timeLine);
+    // The days asked for again come while the market runs on, as on a machine that answers
+    // within a market minute.
+    ASSERT_TRUE(until([&] {
+        marketFollows();
+        return !timeline->data().waitingForAnswers();
+    }));
     runUntil("2026-12-14 21:08:10");
     const auto& minutes = timeline->timeLineView()->models();
     ASSERT_EQ(minutes.size(), 9u);
