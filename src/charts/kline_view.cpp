@@ -298,6 +298,8 @@ KLineView::KLineView(Preferences prefs, std::optional<RspQuote> quote,
     indicatorGroup = [](IndicatorGroup group) {
         return IndicatorModel::loadGroup(group, DB::shared());
     };
+    chartSettings = [] { return Global::lineSettings().get(); };
+    saveChartSettings = [] { Global::saveLineSettings(); };
     ui::setBackground(this, ui::DynamicColor::named("c.bg.main"));
     longPress_ = std::make_unique<ui::LongPressGesture>(this);
     longPress_->action = [this](ui::GestureRecognizer&) { longPressed(); };
@@ -905,7 +907,7 @@ void KLineView::clearCharts() {
 }
 
 void KLineView::loadIndicatorSettings() {
-    const auto& settings = Global::lineSettings();
+    KLineLocalSettings* settings = chartSettings ? chartSettings() : nullptr;
     if (!settings) return;
     auto firstEnabled = [this](IndicatorGroup group) -> std::optional<IndicatorChoice> {
         for (const auto& m : indicatorGroup(group)) {
@@ -944,11 +946,11 @@ void KLineView::reloadIndicatorSettings() {
         models[i] = same != enabled.end() ? *same : enabled.front();
         field = IndicatorChoice::from(*models[i]);
     }
-    if (const auto& settings = Global::lineSettings()) {
+    if (KLineLocalSettings* settings = chartSettings ? chartSettings() : nullptr) {
         settings->klineTrend = models[0];
         settings->klineVolume = models[1];
         settings->klineWave = models[2];
-        Global::saveLineSettings();
+        if (saveChartSettings) saveChartSettings();
     }
     if (!quote_) return;
     // The last quote again, without its volume: it is already in the newest bar.
@@ -1055,11 +1057,11 @@ void KLineView::setIndicator(int menuType, const std::optional<IndicatorModel>& 
     std::optional<IndicatorModel> stored = model;
     if (menuType == 1 && clear) stored.reset();
     *field = stored ? std::optional(IndicatorChoice::from(*stored)) : std::nullopt;
-    if (const auto& settings = Global::lineSettings()) {
+    if (KLineLocalSettings* settings = chartSettings ? chartSettings() : nullptr) {
         (menuType == 1   ? settings->klineTrend
          : menuType == 3 ? settings->klineVolume
                          : settings->klineWave) = stored;
-        Global::saveLineSettings();
+        if (saveChartSettings) saveChartSettings();
     }
     calculateIndicators();
     if (menuType == 1) reloadMainChartData();

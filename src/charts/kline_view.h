@@ -31,6 +31,8 @@
 
 namespace fc {
 
+struct KLineLocalSettings;
+
 // What the chart views ask of the screen that hosts them.
 class ChartsDelegate {
 public:
@@ -115,6 +117,10 @@ public:
     // The indicators of a group as stored (the menus and the settings read them through this;
     // by default the stored settings of the app's database).
     std::function<std::vector<IndicatorModel>(IndicatorGroup)> indicatorGroup;
+    // The chart settings that keep the three charts' indicators, and their store, which keeps
+    // a change at once (by default the app's; a page gives its own, then loads again).
+    std::function<KLineLocalSettings*()> chartSettings;
+    std::function<void()> saveChartSettings;
     // The indicators of the shared chart settings; without a stored volume or wave indicator the
     // first enabled one of its group. Nothing changes without shared settings.
     void loadIndicatorSettings();

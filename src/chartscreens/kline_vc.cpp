@@ -118,6 +118,12 @@ void KlineVC::setupUI() {
     column.add(views_->stockInfo, {.height = kStockInfoHeight});
     views_->kline->cycleModel = bars_->cycle();
     views_->kline->contractDecimals = contractDecimals();
+    // The indicators are kept in the page's chart settings, as its cycle is.
+    if (const ChartStores& stores = bars_->stores(); stores.lineSettings) {
+        views_->kline->chartSettings = stores.lineSettings;
+        views_->kline->saveChartSettings = stores.saveLineSettings;
+        views_->kline->loadIndicatorSettings();
+    }
 
     // The analysis overlay, then the trading-line overlay above it, over the content.
     for (ui::Screen* overlay :
