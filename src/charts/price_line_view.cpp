@@ -10,6 +10,7 @@
 #include "base/decimal.h"
 #include "db/db.h"
 #include "intl/number_text.h"
+#include "net/liveness.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/text_metrics.h"
@@ -180,9 +181,10 @@ void PriceLineView::showPositionLine(const DrawLineBody& m) {
     look_.title =
         side + volumeText(m) + "手, " + formatNumber(profit, 2, 2) + currencySuffix(c.get());
     look_.titleColor = "white";
-    look_.titleBackground = profit > Decimal()   ? "c.bg.buy"
-                            : profit < Decimal() ? "c.bg.sell"
-                                                 : "c.flat";
+    look_.titleBackground = std::string(figureColor(profit > Decimal()   ? "c.bg.buy"
+                                                    : profit < Decimal() ? "c.bg.sell"
+                                                                         : "c.flat",
+                                                    figuresLive));
     look_.dashed = true;
     look_.dashPattern = kDashDot;
     look_.lineColor = "c.secondary";

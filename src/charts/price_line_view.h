@@ -37,6 +37,9 @@ public:
     const std::shared_ptr<DrawLineBody>& model() const { return model_; }
 
     std::optional<RspQuote> quote;
+    // Whether the figures drawn are live (a position's profit comes with the quote and the
+    // position): while a link is lost they take the outage look.
+    bool figuresLive = true;
 
     // What is drawn: colours are named colours, the title's background at 60 % opacity.
     struct Look {

@@ -93,10 +93,9 @@ void KlineVC::viewDidLoad() {
     connections_.push_back(context_.events().appDidBecomeActive.connect([this] {
         if (inView_) refreshOnAppear();
     }));
-    // A link lost or back: the read-out takes the look of the quote (the strip follows itself).
-    connections_.push_back(context_.hub().liveness().changed.connect([this] {
-        if (views_->kline) views_->kline->xyView().setLive(quoteLive());
-    }));
+    // A link lost or back: the read-out and the lines take the look of the quote (the strip
+    // follows itself).
+    connections_.push_back(context_.hub().liveness().changed.connect([this] { showQuoteLook(); }));
 }
 
 void KlineVC::setupUI() {
@@ -361,11 +360,17 @@ void KlineVC::prepareForAppear() {
     views_->kline->reloadIndicatorSettings();
 }
 
+void KlineVC::showQuoteLook() {
+    const bool live = quoteLive();
+    if (views_->kline) views_->kline->xyView().setLive(live);
+    drawView().setFiguresLive(live && context_.hub().liveness().trade());
+}
+
 void KlineVC::viewWillAppear(bool animated) {
     MultiSectionContainerVC::viewWillAppear(animated);
     inView_ = true;
     prepareForAppear();
-    if (views_->kline) views_->kline->xyView().setLive(quoteLive());
+    showQuoteLook();
 }
 
 void KlineVC::viewWillDisappear(bool animated) {
@@ -504,7 +509,7 @@ void KlineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
         return;
     }
     if (views_->stockInfo) views_->stockInfo->updateQuote(last);
-    if (views_->kline) views_->kline->xyView().setLive(quoteLive());
+    showQuoteLook();
     drawView().setQuote(last);
     drawAnalysisView().setQuote(last);
     if (views_->kline) {

@@ -102,6 +102,9 @@ protected:
 private:
     // The decimals of the contract shown; none without one.
     std::optional<int> contractDecimals() const;
+    // The read-out takes the look of the quote, the trading lines that of the quote and the
+    // trade link: live, or a link lost.
+    void showQuoteLook();
     struct Views;
     void setupUI();
     void setupBehaviors();

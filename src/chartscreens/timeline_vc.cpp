@@ -167,11 +167,11 @@ void TimelineVC::viewDidLoad() {
         page->applyAnalysisVisibility();
     }));
 
-    // A link lost or back: the read-out takes the look of the quote (the strip follows itself).
+    // A link lost or back: the read-out and the lines take the look of the quote (the strip
+    // follows itself).
     connections_.push_back(context_.hub().liveness().changed.connect([weak] {
         auto page = weak.lock();
-        if (page && page->views_->timeLine)
-            page->views_->timeLine->xyView().setLive(page->quoteLive());
+        if (page) page->showQuoteLook();
     }));
 
     data_->makeDayWindow();
@@ -306,7 +306,7 @@ void TimelineVC::updateSubtitles() {
 void TimelineVC::viewWillAppear(bool animated) {
     MultiSectionContainerVC::viewWillAppear(animated);
     inView_ = true;
-    if (views_->timeLine) views_->timeLine->xyView().setLive(quoteLive());
+    showQuoteLook();
     // The page shown is the one the ticker drives.
     ticker_.delegate = std::static_pointer_cast<DotterTimerDelegate>(self());
     // The detail's temporary drawing display reaches both overlays.
@@ -341,6 +341,12 @@ void TimelineVC::viewWillDisappear(bool animated) {
     MultiSectionContainerVC::viewWillDisappear(animated);
     inView_ = false;
     ticker_.stop();
+}
+
+void TimelineVC::showQuoteLook() {
+    const bool live = quoteLive();
+    if (views_->timeLine) views_->timeLine->xyView().setLive(live);
+    if (drawView_) drawView_->setFiguresLive(live && context_.hub().liveness().trade());
 }
 
 void TimelineVC::catchUpQuote() {
@@ -463,7 +469,7 @@ void TimelineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     }
     const RspQuote& last = merge->last;
     if (views_->stockInfo) views_->stockInfo->updateQuote(last);
-    if (views_->timeLine) views_->timeLine->xyView().setLive(quoteLive());
+    showQuoteLook();
     // The overlays hand the quote on to their canvases, which redraw their price lines.
     setOverlayQuote(last);
     TimeLineView* timeLine = views_->timeLine;

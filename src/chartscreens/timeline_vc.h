@@ -119,6 +119,9 @@ private:
     void openMinuteIfDue();
     std::size_t chartDayZeroBars() const;
     void catchUpQuote();
+    // The read-out takes the look of the quote, the trading lines that of the quote and the
+    // trade link: live, or a link lost.
+    void showQuoteLook();
 
     std::shared_ptr<TimelineModel> data_;
     std::unique_ptr<Views> views_;

@@ -142,6 +142,10 @@ void DrawCanvas::addLineView(int tag, const std::shared_ptr<DrawLineBody>& model
     slot->tag = tag;
     const QRect frame(0, 0, width(), kLineViewHeight);
     auto* view = new PriceLineView(frame, model, quote, contractLookup, this);
+    if (!figuresLive) {
+        view->figuresLive = false;
+        view->update(model);
+    }
     slot->view = view;
     slot->tap = std::make_unique<ui::TapGesture>(view);
     slot->tap->action = [this, tag](ui::GestureRecognizer&) { tapLine(tag); };
@@ -183,6 +187,7 @@ void DrawCanvas::updateQuote() {
     for (const auto& slot : slots_) {
         if (!slot->view) continue;
         slot->view->quote = quote;
+        slot->view->figuresLive = figuresLive;
         slot->view->update(slot->view->model());
     }
     arrangeTitles();

@@ -81,6 +81,7 @@ void DrawView::viewDidLoad() {
     auto* root = view();
     root->setAttribute(Qt::WA_NoSystemBackground);
     canvas_ = new DrawCanvas({}, quote_, safeTop, safeBottom, root);
+    canvas_->figuresLive = figuresLive_;
     const auto bars = makeModeBars();
     orderBar_ = bars.at(0);
     warningBar_ = bars.at(1);
@@ -115,6 +116,14 @@ void DrawView::setQuote(std::optional<RspQuote> quote) {
     quote_ = std::move(quote);
     if (!canvas_) return;
     canvas_->quote = quote_;
+    canvas_->updateQuote();
+}
+
+void DrawView::setFiguresLive(bool live) {
+    if (figuresLive_ == live) return;
+    figuresLive_ = live;
+    if (!canvas_) return;
+    canvas_->figuresLive = live;
     canvas_->updateQuote();
 }
 

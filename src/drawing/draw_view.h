@@ -52,6 +52,8 @@ public:
     // The latest quote; setting it hands it to the canvas, which redraws its line views.
     const std::optional<RspQuote>& quote() const { return quote_; }
     virtual void setQuote(std::optional<RspQuote> quote);
+    // Whether the figures the lines show are live; they take the outage look while not.
+    void setFiguresLive(bool live);
 
     std::shared_ptr<ContractCellModel> model;
     DrawLineType lineType = DrawLineType::conditionOrder;
@@ -98,6 +100,7 @@ protected:
 
 private:
     std::optional<RspQuote> quote_;
+    bool figuresLive_ = true;
     bool interactive_ = true;
     QPointer<DrawCanvas> canvas_;
     QPointer<QWidget> orderBar_;

@@ -18,6 +18,7 @@
 #include "charts/chart_label.h"
 #include "charts/kline_view.h"
 #include "charts/kline_xy_view.h"
+#include "charts/price_line_view.h"
 #include "charts/stock_info_view.h"
 #include "charts/time_line_view.h"
 #include "chartscreens/chartscreens_feature.h"
@@ -25,6 +26,8 @@
 #include "chartscreens/timeline_vc.h"
 #include "detail/detail_feature.h"
 #include "detail/details_tab_bar_controller.h"
+#include "drawing/draw_canvas.h"
+#include "drawing/draw_view.h"
 #include "keyboards/text_fields.h"
 #include "model/commodity_model.h"
 #include "model/quote.h"
@@ -54,6 +57,7 @@
 #include "trade/trade_child_vc.h"
 #include "trade/trade_feature.h"
 #include "trade/trade_list_rows.h"
+#include "tradelines/tradelines_feature.h"
 #include "ui/alert_controller.h"
 #include "ui/dynamic_color.h"
 
@@ -1115,6 +1119,7 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
     registerTradeFeature(*context);
     registerDetailFeature(*context);
     registerChartScreensFeature(*context);
+    registerTradeLinesFeature(*context);
     setConfirmation(false);
     testing::LinkProxy tradePath(demo.transport().port()), marketPath(demo.transport().port());
     auto routed = std::make_shared<AccountModel>(*Env::account());
@@ -1135,6 +1140,7 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
     auto detail = ui::Screen::make<DetailsTabBarController>(cell, DetailTab::trade, *context);
     pushScreen(detail);
     processUntilIdle();
+    detail->setAllDrawingDisplay(1);  // the charts show every kind of trading line
     screen = std::dynamic_pointer_cast<TradeVC>(detail->screens().at(3));
     ASSERT_TRUE(screen);
     ASSERT_TRUE(
@@ -1254,6 +1260,20 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
     strips(
         "time line", DetailTab::timeLine, timeline, [&] { return timeline()->stockInfoView(); },
         [&]() -> KLineXYView& { return timeline()->timeLineView()->xyView(); });
+    // The profit in the title of the position's line on either chart.
+    auto positionLine = [&](DrawView* lines) {
+        DrawCanvas* canvas = lines ? lines->canvas() : nullptr;
+        if (!canvas) return QColor();
+        for (PriceLineView* line : canvas->lineViews())
+            if (line->isVisible() && line->model() &&
+                line->model()->lineType == DrawLineType::positionLine)
+                return named(line->look().titleBackground.value_or(""));
+        return QColor();
+    };
+    census.push_back({"K-line position line", DetailTab::kLine, Link::both,
+                      [&] { return positionLine(&kline()->drawView()); }});
+    census.push_back({"time line position line", DetailTab::timeLine, Link::both,
+                      [&] { return positionLine(timeline()->drawView()); }});
     for (const char* name : {"quoteLast", "quoteLastVolume", "quoteAsk", "quoteAskVolume",
                              "quoteBid", "quoteBidVolume"}) {
         census.push_back({std::string("trade ") + name, DetailTab::trade, Link::market,
@@ -1312,6 +1332,11 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
             if (marketLive) {
                 ASSERT_TRUE(marketMovesUntil(
                     [&] {
+                        // A chart places its lines once it knows its price range.
+                        if (tab == DetailTab::timeLine)
+                            return positionLine(timeline()->drawView()).isValid();
+                        if (tab == DetailTab::kLine)
+                            return positionLine(&kline()->drawView()).isValid();
                         if (tab != DetailTab::marketDepth) return true;
                         for (const auto& row : depth()->deals()->rowTexts())
                             if (!row[1].isEmpty()) return true;
