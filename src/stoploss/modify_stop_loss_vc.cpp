@@ -7,6 +7,7 @@
 
 #include "intl/number_text.h"
 #include "keyboards/number_keyboard.h"
+#include "keyboards/number_rule.h"
 #include "keyboards/price_keyboard_behavior.h"
 #include "keyboards/stop_loss_price_keyboard.h"
 #include "keyboards/text_fields.h"
@@ -200,8 +201,16 @@ void ModifyStopLossVC::viewDidLoad() {
     v.triggerKeys->setDelegate(v.listener);
     auto trailing = bindKeypad<StopLossPriceKeyboardBehavior>(
         v.floatBox.field, StopLossPriceKeyboard::create(safeBottom));
-    showKeypadFace(*trailing.keyboard, *trailing.behavior,
-                   keypadFace(KeypadField::modifyTrailing, contract));
+    const KeypadFace trailingFace = keypadFace(KeypadField::modifyTrailing, contract);
+    showKeypadFace(*trailing.keyboard, *trailing.behavior, trailingFace);
+    // The distance is typed as a price is (its step is the keypad's own, unrounded).
+    if (contract.decimals) {
+        trailing.behavior->takeNumbers(
+            NumberRule::price(*contract.decimals, trailingFace.title.value_or(std::string())),
+            [presenter = &context_.presenter()](const std::string& message) {
+                presenter->toast(message, 2.0);
+            });
+    }
     v.floatKeys = std::move(trailing.behavior);
     v.floatKeys->setDelegate(v.listener);
     v.lotKeys =

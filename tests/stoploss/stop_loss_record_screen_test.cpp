@@ -121,6 +121,30 @@ protected:
     // The modify screen of the record screen's one order, opened by its row's "修 改" as a person
     // opens it: one tap on the row, one on "修 改"; null when the order does not show or the
     // screen does not open.
+    // Types each of the shared typings into `field` as a person does (a tap brings its keypad)
+    // and checks what it keeps: a price of `decimals` decimals, or whole numbers of four digits
+    // (`decimals` below 0) that say `told` when a key is refused. A price's message is its
+    // keypad's title, shown while it is typed.
+    void expectEveryTypingKeptAsMeant(const char* name, NoSelectTextField* field, int decimals,
+                                      const std::string& told) {
+        for (const auto& t : fc::testing::kNumberTypings) {
+            field->clearFocus();
+            processUntilIdle();
+            ui::HUD::hideAll();
+            advance(std::chrono::seconds(3));
+            fc::testing::typeNumber(driver(), field, t, [&] {
+                driver().tap(field);
+                advance(std::chrono::milliseconds(300));
+            });
+            const auto kept = decimals >= 0 ? fc::testing::keptByPriceField(t, decimals)
+                                            : fc::testing::keptByWholeField(t, 4);
+            EXPECT_EQ(field->text().toStdString(), kept.text) << name << ": " << t.name;
+            if (decimals < 0) {
+                EXPECT_EQ(driver().shownTexts().contains(QString::fromStdString(told)), kept.told)
+                    << name << ": " << t.name;
+            }
+        }
+    }
     std::shared_ptr<ModifyStopLossVC> openModify(StopLossRecordVC& screen) {
         auto& model = screen.contentVC(0)->model();
         if (!waitUntil([&] { return model.rowCount() >= 1; })) {
@@ -1332,6 +1356,46 @@ TEST_F(StopLossRecordScreenTest, ThePerLotRowsKeepToTheHeadersColumnsAfterAResiz
     EXPECT_EQ(cells(), before);
 }
 
+// The number fields of the modify screen keep only what a trader means, driven with the same
+// typings as every number field: the trigger price and the trailing distance take the contract's
+// decimals, the lots whole lots of four digits at most.
+TEST_F(StopLossRecordScreenTest, TheModifyScreensFieldsKeepOnlyWhatATraderMeans) {
+    auto position = buy(2);
+    ASSERT_TRUE(position);
+    const RspQuote market = marketQuote();
+    quoteCache.quotes[kCode] = market;
+    ASSERT_TRUE(create(std::to_string(static_cast<std::int64_t>(market.lp) - 300), "0"));
+    auto screen = open();
+    auto modify = openModify(*screen);
+    ASSERT_TRUE(modify);
+    modify->model().receiveQuote(market);
+    const auto edits = modify->view()->findChildren<QLineEdit*>();
+    ASSERT_GE(edits.size(), 3);
+    QList<NoSelectTextField*> fields;
+    for (int i = 0; i < 3; ++i) fields.push_back(dynamic_cast<NoSelectTextField*>(edits.at(i)));
+    ASSERT_FALSE(fields.contains(nullptr));
+    const int decimals = static_cast<int>(contract->precisions);
+    struct Field {
+        const char* name;
+        NoSelectTextField* field;
+        bool price;
+        bool trailing;  // shown once the trigger is switched to a trailing distance
+    };
+    const Field census[] = {
+        {"trigger price", fields.at(0), true, false},
+        {"trailing distance", fields.at(1), true, true},
+        {"lots", fields.at(2), false, false},
+    };
+    for (const Field& f : census) {
+        if (f.trailing) {
+            tapButton("止损价");
+            processUntilIdle();
+        }
+        ASSERT_TRUE(f.field->isVisible()) << f.name;
+        expectEveryTypingKeptAsMeant(f.name, f.field, f.price ? decimals : -1, "请输入下单手数");
+    }
+}
+
 // The number fields of the open-with-stops dialog keep only what a trader means, driven with the
 // same typings: whole lots and whole points of four digits at most, a price of the contract's
 // decimals; a refused key leaves the value and says why in the dialog's error toast.
@@ -1354,26 +1418,8 @@ TEST_F(StopLossRecordScreenTest, TheOpenWithStopsFieldsKeepOnlyWhatATraderMeans)
         {"stop-loss points", fields.at(2), false, "请设置止损点数"},
         {"take-profit points", fields.at(4), false, "请设置止盈点数"},
     };
-    for (const Field& f : census) {
-        for (const auto& t : fc::testing::kNumberTypings) {
-            f.field->clearFocus();
-            processUntilIdle();
-            ui::HUD::hideAll();
-            advance(std::chrono::seconds(3));
-            fc::testing::typeNumber(driver(), f.field, t, [&] {
-                driver().tap(f.field);
-                advance(std::chrono::milliseconds(300));
-            });
-            const auto kept = f.price ? fc::testing::keptByPriceField(t, decimals)
-                                      : fc::testing::keptByWholeField(t, 4);
-            EXPECT_EQ(f.field->text().toStdString(), kept.text) << f.name << ": " << t.name;
-            // The price's message is its keypad's title, shown while it is typed.
-            if (!f.price) {
-                EXPECT_EQ(driver().shownTexts().contains(QString::fromStdString(f.told)), kept.told)
-                    << f.name << ": " << t.name;
-            }
-        }
-    }
+    for (const Field& f : census)
+        expectEveryTypingKeptAsMeant(f.name, f.field, f.price ? decimals : -1, f.told);
 }
 
 }  // namespace
