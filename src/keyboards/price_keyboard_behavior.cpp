@@ -1,5 +1,6 @@
 #include "keyboards/price_keyboard_behavior.h"
 
+#include <QtGui/qfontmetrics.h>
 #include <QtWidgets/qlineedit.h>
 
 #include <algorithm>
@@ -61,6 +62,10 @@ void PriceKeyboardBehavior::takeNumbers(NumberRule rule,
 }
 
 NumberKeyVerdict PriceKeyboardBehavior::judge(const std::string& title) const {
+    return judgeNumberKey(*rule_, currentEdit(), title);
+}
+
+NumberEdit PriceKeyboardBehavior::currentEdit() const {
     NumberEdit edit;
     edit.text = fieldText().value_or(QString()).toStdString();
     if (QLineEdit* field = textField()) {
@@ -71,7 +76,7 @@ NumberKeyVerdict PriceKeyboardBehavior::judge(const std::string& title) const {
             edit.selectionStart = field->cursorPosition();
         }
     }
-    return judgeNumberKey(*rule_, edit, title);
+    return edit;
 }
 
 void PriceKeyboardBehavior::refuse() {
@@ -80,6 +85,15 @@ void PriceKeyboardBehavior::refuse() {
     if (refusedAt_ && *refusedAt_ == text) return;
     refusedAt_ = text;
     if (tell_ && rule_ && !rule_->refusal.empty()) tell_(rule_->refusal);
+}
+
+bool PriceKeyboardBehavior::showsWhole(const QString& text) const {
+    QLineEdit* field = textField();
+    if (!field || !field->isVisible()) return true;
+    // The line edit keeps 2 points on either side inside its text margins.
+    const QMargins margins = field->textMargins();
+    const int room = field->contentsRect().width() - margins.left() - margins.right() - 4;
+    return QFontMetrics(field->font()).horizontalAdvance(text) <= room;
 }
 
 bool PriceKeyboardBehavior::ruleTakes(const KeyModel& key) {
@@ -100,7 +114,9 @@ bool PriceKeyboardBehavior::ruleTakes(const KeyModel& key) {
     }
     switch (judge(*key.title)) {
         case NumberKeyVerdict::take:
-            return true;
+            // A field full to its width takes no more, as a field full of digits takes none:
+            // a number is never shown cut.
+            return showsWhole(QString::fromStdString(typedNumberText(currentEdit(), *key.title)));
         case NumberKeyVerdict::pass:
             return false;
         case NumberKeyVerdict::refuse:

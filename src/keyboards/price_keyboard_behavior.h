@@ -106,6 +106,10 @@ protected:
     bool ruleTakes(const KeyModel& key);
 
 private:
+    // Whether the field shows `text` whole (a field not shown yet takes any).
+    bool showsWhole(const QString& text) const;
+    // The field's text and selection as the rule reads them.
+    NumberEdit currentEdit() const;
     // The rule's verdict on `title` over the field's text and selection.
     NumberKeyVerdict judge(const std::string& title) const;
     // Refuses a key: the field stays, the rule's message is told.

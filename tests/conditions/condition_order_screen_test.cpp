@@ -452,6 +452,7 @@ TEST_F(ConditionOrderScreenTest, TypedNumbersKeepOnlyWhatATraderMeans) {
             const auto kept =
                 f.lots ? fc::testing::keptByWholeField(t, 4) : fc::testing::keptByPriceField(t, 2);
             EXPECT_EQ(f.field->text().toStdString(), kept.text) << f.name << ": " << t.name;
+            EXPECT_TRUE(fc::testing::showsWhole(*f.field)) << f.name << ": " << t.name;
             ASSERT_EQ(toasts().size(), before + (kept.told ? 1 : 0)) << f.name << ": " << t.name;
             if (kept.told) {
                 EXPECT_EQ(toasts().back(), f.told) << f.name << ": " << t.name;

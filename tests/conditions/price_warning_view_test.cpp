@@ -273,6 +273,7 @@ TEST_F(PriceWarningViewTest, TypedPricesKeepOnlyWhatATraderMeans) {
             });
             const auto kept = fc::testing::keptByPriceField(t, 2);
             EXPECT_EQ(field->text().toStdString(), kept.text) << title << ": " << t.name;
+            EXPECT_TRUE(fc::testing::showsWhole(*field)) << title << ": " << t.name;
             ASSERT_EQ(told.size(), before + (kept.told ? 1 : 0)) << title << ": " << t.name;
             if (kept.told) {
                 EXPECT_EQ(told.back(), title) << t.name;

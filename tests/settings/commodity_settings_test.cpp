@@ -281,6 +281,7 @@ TEST_F(CommoditySettingsScreenTest, TypedNumbersKeepOnlyWhatATraderMeans) {
             });
             const auto kept = fc::testing::keptByWholeField(t, 4);
             EXPECT_EQ(field->text().toStdString(), kept.text) << name << ": " << t.name;
+            EXPECT_TRUE(fc::testing::showsWhole(*field)) << name << ": " << t.name;
             EXPECT_EQ(driver().shownTexts().contains(QString::fromUtf8(f.told)), kept.told)
                 << name << ": " << t.name;
         }

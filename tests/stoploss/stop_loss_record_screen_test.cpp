@@ -139,6 +139,8 @@ protected:
             const auto kept = decimals >= 0 ? fc::testing::keptByPriceField(t, decimals)
                                             : fc::testing::keptByWholeField(t, 4);
             EXPECT_EQ(field->text().toStdString(), kept.text) << name << ": " << t.name;
+            EXPECT_TRUE(fc::testing::showsWhole(*field))
+                << name << ": " << t.name << " " << field->width();
             if (decimals < 0) {
                 EXPECT_EQ(driver().shownTexts().contains(QString::fromStdString(told)), kept.told)
                     << name << ": " << t.name;

@@ -7,6 +7,7 @@
 
 #include <QtGui/qclipboard.h>
 #include <QtGui/qevent.h>
+#include <QtGui/qfontmetrics.h>
 #include <QtWidgets/qapplication.h>
 #include <gtest/gtest.h>
 
@@ -58,14 +59,20 @@ inline NumberKept keptByWholeField(const NumberTyping& t, int digits) {
     return {kShownNumber, false};  // a paste reaches no number field
 }
 
-// The outcome for a price field of `decimals` decimals (at least one) and seven whole digits.
-inline NumberKept keptByPriceField(const NumberTyping& t, int decimals) {
+// The outcome for a price field of `decimals` decimals (at least one) and seven whole digits,
+// or as many as its width shows.
+inline NumberKept keptByPriceField(const NumberTyping& t, int decimals, int wholeDigits = 7) {
     const std::string name = t.name;
-    if (decimals <= 0 || name != "point") {
-        NumberKept kept = keptByWholeField(t, 7);
-        return kept;
-    }
+    if (decimals <= 0 || name != "point") return keptByWholeField(t, wholeDigits);
     return {"2.5", false};
+}
+
+// Whether the field shows its whole text: a kept value is never wider than its field (the line
+// edit keeps 2 points on either side inside its text margins).
+inline bool showsWhole(const QLineEdit& field) {
+    const QMargins margins = field.textMargins();
+    const int room = field.contentsRect().width() - margins.left() - margins.right() - 4;
+    return QFontMetrics(field.font()).horizontalAdvance(field.text()) <= room;
 }
 
 // Types `t` into `field` as a person does: the field shows kShownNumber, takes the focus (`begin`

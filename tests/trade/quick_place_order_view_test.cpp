@@ -362,6 +362,7 @@ TEST_F(QuickOrderStripTest, TypedNumbersKeepOnlyWhatATraderMeans) {
             const auto kept =
                 f.price ? testing::keptByPriceField(t, 1) : testing::keptByWholeField(t, 4);
             EXPECT_EQ(f.field->text().toStdString(), kept.text) << f.name << ": " << t.name;
+            EXPECT_TRUE(testing::showsWhole(*f.field)) << f.name << ": " << t.name;
             ASSERT_EQ(shown.toasts.size(), before + (kept.told ? 1 : 0))
                 << f.name << ": " << t.name;
             if (kept.told) {

@@ -444,8 +444,10 @@ TEST_F(TradeVCTest, TypedNumbersKeepOnlyWhatATraderMeans) {
             const std::size_t before = toasts.toasts.size();
             testing::typeNumber(driver(), f.field, t, [&] { tapField(f.field); });
             const auto kept =
-                f.price ? testing::keptByPriceField(t, 1) : testing::keptByWholeField(t, 4);
+                // The price field shows six digits: a seventh would be cut.
+                f.price ? testing::keptByPriceField(t, 1, 6) : testing::keptByWholeField(t, 4);
             EXPECT_EQ(f.field->text().toStdString(), kept.text) << f.name << ": " << t.name;
+            EXPECT_TRUE(testing::showsWhole(*f.field)) << f.name << ": " << t.name;
             ASSERT_EQ(toasts.toasts.size(), before + (kept.told ? 1 : 0))
                 << f.name << ": " << t.name;
             if (kept.told) {
