@@ -3,6 +3,7 @@
 #include "model/contract_cell_model.h"
 #include "model/env.h"
 #include "platform/owner_authenticator.h"
+#include "shell/utils.h"
 #include "ui/drawer_controller.h"
 #include "ui/navigation_controller.h"
 
