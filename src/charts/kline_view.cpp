@@ -34,7 +34,7 @@
 #include "indicator_charts/wr_chart.h"
 #include "intl/date_text.h"
 #include "log/log.h"
-#include "store/global.h"
+#include "store/k_line_local_settings.h"
 #include "store/pref.h"
 #include "ui/appearance.h"
 #include "ui/chart/chart_renderer.h"
@@ -298,8 +298,6 @@ KLineView::KLineView(Preferences prefs, std::optional<RspQuote> quote,
     indicatorGroup = [](IndicatorGroup group) {
         return IndicatorModel::loadGroup(group, DB::shared());
     };
-    chartSettings = [] { return Global::lineSettings().get(); };
-    saveChartSettings = [] { Global::saveLineSettings(); };
     ui::setBackground(this, ui::DynamicColor::named("c.bg.main"));
     longPress_ = std::make_unique<ui::LongPressGesture>(this);
     longPress_->action = [this](ui::GestureRecognizer&) { longPressed(); };

@@ -118,7 +118,8 @@ public:
     // by default the stored settings of the app's database).
     std::function<std::vector<IndicatorModel>(IndicatorGroup)> indicatorGroup;
     // The chart settings that keep the three charts' indicators, and their store, which keeps
-    // a change at once (by default the app's; a page gives its own, then loads again).
+    // a change at once; the page gives its own, then loads again. Without them the charts keep
+    // their indicators to themselves.
     std::function<KLineLocalSettings*()> chartSettings;
     std::function<void()> saveChartSettings;
     // The indicators of the shared chart settings; without a stored volume or wave indicator the

@@ -14,7 +14,7 @@
 #include "indicator_charts/sar_chart.h"
 #include "intl/date_text.h"
 #include "platform/user_defaults.h"
-#include "store/global.h"
+#include "store/k_line_local_settings.h"
 #include "store/pref.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
@@ -84,20 +84,18 @@ struct KLineMenuFixture : ::testing::Test {
     Stored stored;
     std::unique_ptr<KLineView> view;
 
+    KLineLocalSettings settings;  // the chart settings the view keeps its indicators in
+
     KLineMenuFixture() {
-        Global::lineSettings() = std::make_shared<KLineLocalSettings>();
-        Global::lineSettings()->klineTrend = model(IndicatorType::MA, {5, 10, 20});
+        settings.klineTrend = model(IndicatorType::MA, {5, 10, 20});
         make(450);
     }
-    ~KLineMenuFixture() override { Global::lineSettings().reset(); }
 
     void make(int height) {
-        // Built without shared settings, so that it reads nothing stored before the test's
-        // indicators are in place.
-        auto settings = std::exchange(Global::lineSettings(), nullptr);
         view = std::make_unique<KLineView>(prefs, quote(3500), host);
-        Global::lineSettings() = settings;
         view->indicatorGroup = [this](IndicatorGroup g) { return stored.of(g); };
+        view->chartSettings = [this] { return &settings; };
+        view->saveChartSettings = [] {};
         view->loadIndicatorSettings();
         view->resize(390, height);
         view->show();
@@ -189,7 +187,7 @@ TEST_F(KLineMenuFixture, SettingsGiveTheChartsTheirIndicatorsAndAReloadCountsVol
     view->reloadIndicatorSettings();
     EXPECT_EQ(view->trend()->nonZeroParams(), (std::vector<int>{7, 14}));
     EXPECT_EQ(view->wave()->type, IndicatorType::WR);
-    EXPECT_EQ(Global::lineSettings()->klineWave->type, IndicatorType::WR);
+    EXPECT_EQ(settings.klineWave->type, IndicatorType::WR);
     EXPECT_EQ(legendTitle(view->mainChart()).rfind("MA7:", 0), 0u);
     // The last quote's volume is not added again, and the newest bar is not doubled.
     EXPECT_EQ(*view->notEmptyModels().back().volume, volume + 5);
@@ -243,14 +241,14 @@ TEST_F(KLineMenuFixture, TapsOpenTheMenuOfTheChartUnderThemAndItsChoicesApply) {
     host->calls.clear();
     view->onSwitchMenu(model(IndicatorType::BOLL, {20, 2}), 1);
     EXPECT_EQ(view->trend()->type, IndicatorType::BOLL);
-    EXPECT_EQ(Global::lineSettings()->klineTrend->type, IndicatorType::BOLL);
+    EXPECT_EQ(settings.klineTrend->type, IndicatorType::BOLL);
     ASSERT_EQ(host->calls.size(), 1u);
     EXPECT_EQ(host->calls[0].rfind("legendHeight", 0), 0u);
     view->onSwitchMenu(model(IndicatorType::BOLL, {30, 3}), 1);
     EXPECT_EQ(view->trend()->params, (std::vector<int>{20, 2}));
     view->onSwitchMenu(std::string("clear"), 1);
     EXPECT_FALSE(view->trend());
-    EXPECT_FALSE(Global::lineSettings()->klineTrend);
+    EXPECT_FALSE(settings.klineTrend);
     EXPECT_TRUE(view->mainChart().legend().entries().empty());
     EXPECT_FALSE(view->mainChart().data()->lineData);
     view->onSwitchMenu(model(IndicatorType::CJL, {}), 3);
