@@ -8,13 +8,15 @@ const RspQuote* DataCache::quote(const std::string& contractCode) const {
 }
 
 void DataCache::marketConnectionLost() {
-    for (const auto& [code, quote] : quotes) notLive_.insert(code);
+    marketLost_ = true;
+    arrivedSinceLoss_.clear();
 }
 
 void DataCache::clear() {
     quotes.clear();
     handicaps.clear();
-    notLive_.clear();
+    marketLost_ = false;
+    arrivedSinceLoss_.clear();
 }
 
 void DataCache::appendHandicap(const RspQuote& quote) {

@@ -30,21 +30,23 @@ public:
     const RspQuote* quote(const std::string& contractCode) const;
 
     // Whether the contract's quote is live: false from the loss of the market connection until
-    // a fresh quote of the contract arrives (a screen then shows its prices as having no data).
+    // a fresh quote of the contract arrives, whether or not one was kept when the link went (a
+    // screen may show a quote that came another way).
     bool isLive(const std::string& contractCode) const {
-        return notLive_.empty() || !notLive_.contains(contractCode);
+        return !marketLost_ || arrivedSinceLoss_.contains(contractCode);
     }
-    // The market connection was lost: every kept quote stops being live.
+    // The market connection was lost: no quote is live until a fresh one of its contract comes.
     void marketConnectionLost();
     // A fresh quote of the contract arrived: it is live again.
     void quoteArrived(const std::string& contractCode) {
-        if (!notLive_.empty()) notLive_.erase(contractCode);
+        if (marketLost_) arrivedSinceLoss_.insert(contractCode);
     }
     // Forgets every quote, queue and mark.
     void clear();
 
 private:
-    std::unordered_set<std::string> notLive_;
+    bool marketLost_ = false;
+    std::unordered_set<std::string> arrivedSinceLoss_;  // the contracts live again since the loss
 };
 
 }  // namespace fc

@@ -1402,7 +1402,10 @@ TEST_F(TradeVCTest, AfterAMinuteWithoutTheBrokerTheTabIsLiveAgainWithinTenSecond
         return trade.isLive() && market.isConnected() && tradePath.linkCount() == 1 &&
                marketPath.linkCount() == 1;
     };
-    ASSERT_TRUE(marketMovesUntil([&] { return quoteCache.isLive(kRebar) && bothLinked(); }, 20s));
+    // A quote of its own over the relayed link, not only no loss yet.
+    ASSERT_TRUE(marketMovesUntil(
+        [&] { return quoteCache.quote(kRebar) && quoteCache.isLive(kRebar) && bothLinked(); },
+        20s));
 
     auto colourOf = [&](const char* name) {
         auto* label = qobject_cast<QLabel*>(driver().byName(name));
