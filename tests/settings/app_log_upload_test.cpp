@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/app_clock.h"
+#include "intl/date_text.h"
 #include "log/log.h"
 #include "platform/main_loop.h"
 #include "settings/account_records_fixture.h"
@@ -237,13 +239,18 @@ protected:
 
 TEST_F(AppLogUploadScreenTest, ADaysLogIsUploadedToTheBrokerWithItsProgressAndAnswer) {
     logIn();
+    // The log's file of the day was opened by the machine's clock before the fixture set the
+    // app's clock to the broker's day; here the two agree, as they do in use.
+    setServerTime(
+        DateFormatter("yyyy-MM-dd HH:mm:ss:SSS").format(std::chrono::system_clock::now()));
+    const std::string today = DateFormatter("yyyy-MM-dd").format(appNow());
     const std::string marker = "upload marker line";
     Log::info(marker);
     Log::flush();
     auto screen = std::dynamic_pointer_cast<AppLogUploadVC>(open(routes::AppLogUpload{}));
     ASSERT_TRUE(screen);
     ASSERT_FALSE(screen->model().days().empty());
-    EXPECT_EQ(screen->model().days().front(), "2026-12-15");
+    EXPECT_EQ(screen->model().days().front(), today);
     EXPECT_TRUE(driver().shownTexts().contains("请选择发生问题当天的日志文件："));
     savePictures("log-upload");
 
@@ -251,7 +258,7 @@ TEST_F(AppLogUploadScreenTest, ADaysLogIsUploadedToTheBrokerWithItsProgressAndAn
     processUntilIdle();
     EXPECT_TRUE(driver().shownTexts().contains("日志上传"));
     const auto alertTexts = driver().shownTexts().join("\n").toStdString();
-    EXPECT_NE(alertTexts.find("2026-12-15 日志文件大小: "), std::string::npos);
+    EXPECT_NE(alertTexts.find(today + " 日志文件大小: "), std::string::npos);
     savePictures("log-upload-alert");
     driver().tap(driver().byText(QStringLiteral("上传")));
     processUntilIdle();
@@ -264,7 +271,7 @@ TEST_F(AppLogUploadScreenTest, ADaysLogIsUploadedToTheBrokerWithItsProgressAndAn
     const auto& upload = uploads.front();
     EXPECT_EQ(upload.loginName, user.loginName);
     EXPECT_EQ(upload.contentType, "application/zip");
-    EXPECT_TRUE(upload.fileName.starts_with("2026-12-15-")) << upload.fileName;
+    EXPECT_TRUE(upload.fileName.starts_with(today + "-")) << upload.fileName;
     EXPECT_TRUE(upload.fileName.ends_with(".zip"));
     const std::string log = unzipped(upload.bytes);
     EXPECT_NE(log.find(marker), std::string::npos);
