@@ -6,6 +6,7 @@
 #include <QtWidgets/qlabel.h>
 
 #include "shell/base_nav_view.h"
+#include "shell/title_nav_view.h"
 #include "shell/toasts.h"
 #include "ui/dynamic_color.h"
 #include "ui/hud.h"

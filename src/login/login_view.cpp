@@ -4,6 +4,7 @@
 #include <QtGui/qpainter.h>
 #include <QtWidgets/qapplication.h>
 
+#include "login/image_captcha.h"
 #include "shell/app_context.h"
 #include "shell/router.h"
 #include "shell/routes.h"

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "base/signal.h"
 #include "settings/reminder_settings_model.h"
 #include "shell/base_vc.h"
 

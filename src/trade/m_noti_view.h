@@ -5,13 +5,12 @@
 // OrderNotiHUD shows, times and hides it.
 
 #include <QtCore/qpointer.h>
+#include <QtWidgets/qlabel.h>
+#include <QtWidgets/qtoolbutton.h>
 #include <QtWidgets/qwidget.h>
 
 #include <memory>
 #include <string>
-
-class QLabel;
-class QToolButton;
 
 namespace platform {
 class Timer;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "base/app_events.h"
+#include "db/db.h"
 #include "drawers/drawer_right_vc.h"
 #include "model/data_cache.h"
 #include "model/env.h"

@@ -21,7 +21,7 @@ namespace fc::testing {
 // Bars with only a close.
 inline std::vector<TimeLineBody> closes(std::initializer_list<double> values) {
     std::vector<TimeLineBody> bars;
-    for (double c : values) bars.push_back({.closePrice = c});
+    for (double c : values) bars.emplace_back().closePrice = c;
     return bars;
 }
 

@@ -23,7 +23,7 @@ using testing::pointsNear;
 
 std::vector<TimeLineBody> rising(int count) {
     std::vector<TimeLineBody> bars;
-    for (int i = 0; i < count; ++i) bars.push_back({.closePrice = 100.0 + i});
+    for (int i = 0; i < count; ++i) bars.emplace_back().closePrice = 100.0 + i;
     return bars;
 }
 

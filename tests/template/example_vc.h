@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "shell/base_vc.h"
+#include "shell/routes.h"
 #include "template/example_model.h"
 
 namespace fc {
