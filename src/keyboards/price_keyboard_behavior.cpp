@@ -1,6 +1,5 @@
 #include "keyboards/price_keyboard_behavior.h"
 
-#include <QtGui/qfontmetrics.h>
 #include <QtWidgets/qlineedit.h>
 
 #include <algorithm>
@@ -89,11 +88,7 @@ void PriceKeyboardBehavior::refuse() {
 
 bool PriceKeyboardBehavior::showsWhole(const QString& text) const {
     QLineEdit* field = textField();
-    if (!field || !field->isVisible()) return true;
-    // The line edit keeps 2 points on either side inside its text margins.
-    const QMargins margins = field->textMargins();
-    const int room = field->contentsRect().width() - margins.left() - margins.right() - 4;
-    return QFontMetrics(field->font()).horizontalAdvance(text) <= room;
+    return !field || !field->isVisible() || fc::showsWhole(*field, text);
 }
 
 bool PriceKeyboardBehavior::ruleTakes(const KeyModel& key) {

@@ -3,6 +3,7 @@
 #include <QtCore/qtimer.h>
 #include <QtGui/qclipboard.h>
 #include <QtGui/qevent.h>
+#include <QtGui/qfontmetrics.h>
 #include <QtGui/qguiapplication.h>
 #include <QtGui/qpainter.h>
 #include <QtGui/qpalette.h>
@@ -397,6 +398,12 @@ void LoginTextField::relayout() {
         right = coverWidth_ + 6;
     }
     setTextMargins(inset + labelWidth + 12, 0, right, 0);
+}
+
+bool showsWhole(const QLineEdit& field, const QString& text) {
+    const QMargins margins = field.textMargins();
+    const int room = field.contentsRect().width() - margins.left() - margins.right() - 4;
+    return QFontMetrics(field.font()).horizontalAdvance(text) <= room;
 }
 
 }  // namespace fc

@@ -122,6 +122,10 @@ void setFieldText(NoSelectTextField* field, const std::optional<QString>& text);
 // what is typed next replaces it. A field gone by then is left alone.
 void moveCursorToEnd(QLineEdit* field);
 
+// Whether `field` shows `text` whole in its font and width (a line edit keeps 2 points on either
+// side inside its text margins).
+bool showsWhole(const QLineEdit& field, const QString& text);
+
 // The field of the login form: its title in a fixed label at the left, an optional view at the
 // right, the text between them.
 class LoginTextField : public BaseTextField {

@@ -190,13 +190,13 @@ void ModifyStopLossVC::viewDidLoad() {
 
     // The keyboards.
     const KeypadContract contract{m.tickText(), static_cast<int>(m.decimals())};
+    const auto tell = [presenter = &context_.presenter()](const std::string& message) {
+        presenter->toast(message, 2.0);
+    };
     auto triggerPad = bindKeypad<StopLossPriceKeyboardBehavior>(
         v.trigger.field, StopLossPriceKeyboard::create(safeBottom));
     showKeypadFace(*triggerPad.keyboard, *triggerPad.behavior,
-                   keypadFace(KeypadField::modifyTrigger, contract),
-                   [presenter = &context_.presenter()](const std::string& message) {
-                       presenter->toast(message, 2.0);
-                   });
+                   keypadFace(KeypadField::modifyTrigger, contract), tell);
     v.triggerKeys = std::move(triggerPad.behavior);
     v.triggerKeys->setDelegate(v.listener);
     auto trailing = bindKeypad<StopLossPriceKeyboardBehavior>(
@@ -207,9 +207,7 @@ void ModifyStopLossVC::viewDidLoad() {
     if (contract.decimals) {
         trailing.behavior->takeNumbers(
             NumberRule::price(*contract.decimals, trailingFace.title.value_or(std::string())),
-            [presenter = &context_.presenter()](const std::string& message) {
-                presenter->toast(message, 2.0);
-            });
+            tell);
     }
     v.floatKeys = std::move(trailing.behavior);
     v.floatKeys->setDelegate(v.listener);

@@ -118,9 +118,6 @@ protected:
         return dialog;
     }
 
-    // The modify screen of the record screen's one order, opened by its row's "修 改" as a person
-    // opens it: one tap on the row, one on "修 改"; null when the order does not show or the
-    // screen does not open.
     // Types each of the shared typings into `field` as a person does (a tap brings its keypad)
     // and checks what it keeps: a price of `decimals` decimals, or whole numbers of four digits
     // (`decimals` below 0) that say `told` when a key is refused. A price's message is its
@@ -147,6 +144,10 @@ protected:
             }
         }
     }
+
+    // The modify screen of the record screen's one order, opened by its row's "修 改" as a person
+    // opens it: one tap on the row, one on "修 改"; null when the order does not show or the
+    // screen does not open.
     std::shared_ptr<ModifyStopLossVC> openModify(StopLossRecordVC& screen) {
         auto& model = screen.contentVC(0)->model();
         if (!waitUntil([&] { return model.rowCount() >= 1; })) {

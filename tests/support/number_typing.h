@@ -7,7 +7,6 @@
 
 #include <QtGui/qclipboard.h>
 #include <QtGui/qevent.h>
-#include <QtGui/qfontmetrics.h>
 #include <QtWidgets/qapplication.h>
 #include <gtest/gtest.h>
 
@@ -67,12 +66,9 @@ inline NumberKept keptByPriceField(const NumberTyping& t, int decimals, int whol
     return {"2.5", false};
 }
 
-// Whether the field shows its whole text: a kept value is never wider than its field (the line
-// edit keeps 2 points on either side inside its text margins).
+// Whether the field shows its whole text: a kept value is never wider than its field.
 inline bool showsWhole(const QLineEdit& field) {
-    const QMargins margins = field.textMargins();
-    const int room = field.contentsRect().width() - margins.left() - margins.right() - 4;
-    return QFontMetrics(field.font()).horizontalAdvance(field.text()) <= room;
+    return fc::showsWhole(field, field.text());
 }
 
 // Types `t` into `field` as a person does: the field shows kShownNumber, takes the focus (`begin`
