@@ -58,6 +58,10 @@ void PriceKeyboardBehavior::takeNumbers(NumberRule rule,
             }
         });
     }
+    // So does a new start within the editing: a select-all, a caret key or a click.
+    if (auto* field = dynamic_cast<NoSelectTextField*>(textField())) {
+        caretPlaced_ = field->caretPlaced.connect([this] { refusedAt_.reset(); });
+    }
 }
 
 NumberKeyVerdict PriceKeyboardBehavior::judge(const std::string& title) const {

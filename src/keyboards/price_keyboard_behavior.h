@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "base/decimal.h"
+#include "base/signal.h"
 #include "keyboards/keyboard_view.h"
 #include "keyboards/number_rule.h"
 #include "model/price_terms.h"
@@ -127,8 +128,9 @@ private:
     std::optional<NumberRule> rule_;
     std::function<void(const std::string&)> tell_;
     // The field's text when a key was refused; the digits typed after it are refused while the
-    // text stays so.
+    // text stays so and the person has not placed the caret anew.
     std::optional<QString> refusedAt_;
+    Connection caretPlaced_;
 };
 
 // The number keyboard's behaviour (lots, points, periods): the price behaviour; a field of lots

@@ -209,11 +209,13 @@ void NoSelectTextField::keyPressEvent(QKeyEvent* event) {
     }
     if (onlyMovesCaret(event)) {
         PaddingTextField::keyPressEvent(event);
+        caretPlaced.emit();
         return;
     }
     event->accept();
     if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
+        caretPlaced.emit();
         return;
     }
     KeyboardView* keyboard = KeyboardView::shownFor(this);
@@ -262,6 +264,7 @@ void NoSelectTextField::mousePressEvent(QMouseEvent* event) {
         return;
     }
     PaddingTextField::mousePressEvent(event);
+    caretPlaced.emit();
 }
 
 void NoSelectTextField::mouseMoveEvent(QMouseEvent* event) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "base/signal.h"
 #include "shell/base_view.h"
 #include "ui/geometry.h"
 
@@ -83,6 +84,10 @@ public:
     // shows it again (setRightClearButtonHidden). No edit signal, no delegate asked.
     void clearAction();
     void setRightClearButtonHidden(bool hidden);
+
+    // The person chose anew where the next key goes: a select-all, a caret key or a click in
+    // the field.
+    fc::Signal<> caretPlaced;
 
 protected:
     bool event(QEvent* event) override;

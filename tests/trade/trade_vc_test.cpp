@@ -417,11 +417,35 @@ TEST_F(TradeVCTest, TypedLotsStayWholeAndFitTheirField) {
     EXPECT_EQ(lots->text(), "9999");
     driver().tapKey("-");
     EXPECT_EQ(lots->text(), "9998");
-    const QMargins margins = lots->textMargins();
-    const int room = lots->width() - margins.left() - margins.right() - 4;  // the edit's own 2+2
-    EXPECT_LE(lots->fontMetrics().horizontalAdvance(QStringLiteral("9999")), room);
+    EXPECT_TRUE(testing::showsWhole(*lots));
     EXPECT_EQ(toasts.toasts.size(), 2u);  // an over-long number is only not taken
     savePicture("trade-lots-most");
+}
+
+// After a refused key the digits that follow are not joined to the lots, until the person places
+// the caret anew on the computer's keyboard: a select-all lets the next digits replace the lots,
+// an End key adds them.
+TEST_F(TradeVCTest, AfterARefusedKeyTheCaretPlacedAnewTakesDigitsAgain) {
+    show(testContract);
+    auto* lots = screen->lotsField();
+    const struct {
+        const char* name;
+        std::function<void()> place;
+        const char* kept;
+    } cases[] = {
+        {"select-all", [&] { driver().key(Qt::Key_A, {}, Qt::ControlModifier); }, "15"},
+        {"End", [&] { driver().key(Qt::Key_End); }, "215"},
+        {"nothing placed", [] {}, "2"},
+    };
+    for (const auto& c : cases) {
+        tapField(lots);
+        driver().type(lots, "2.5");
+        ASSERT_EQ(lots->text(), "2") << c.name;
+        c.place();
+        driver().type(lots, "15");
+        EXPECT_EQ(lots->text(), c.kept) << c.name;
+        closeKeyboard();
+    }
 }
 
 // The tab's number fields keep only what a trader means, driven with the same typings as every
