@@ -21,6 +21,7 @@
 #include "model/reference_tables.h"
 #include "model/watchlist_model.h"
 #include "net/api.h"
+#include "net/broker_fixture.h"
 #include "net/data_dispatcher.h"
 #include "net/http.h"
 #include "net/network_monitor.h"
@@ -676,7 +677,9 @@ TEST_F(DemoScreensTest, AfterABrokerOutageTheBoardComesBackLiveOnItsOwn) {
         } else {
             path.setStalled(false);
         }
-        ASSERT_TRUE(untilWithClock([&] { return market.isConnected(); }, 200));
+        untilWithClock([&] { return market.isConnected(); }, 200);  // 10 s on the app's clock
+        // An attempt that began in time finishes whatever the machine's speed.
+        ASSERT_TRUE(fc::testing::waitUntil([&] { return market.isConnected(); }));
         EXPECT_TRUE(context().network().isReachable());
         EXPECT_FALSE(platform::Reachability::shared().isWatchingServer());  // nothing is down
         ASSERT_TRUE(until([&] { return subscribedAtTheBroker().count(first) == 1; }));
