@@ -22,7 +22,7 @@ PriceWarningListModel::PriceWarningListModel(bool history, DB& db, PriceWarningP
 
 void PriceWarningListModel::load() {
     rows_ = PriceWarningModel::listForUser(history_, db_);
-    selectedRow_ = -1;
+    menu_.close();
     reloaded.emit();
 }
 
@@ -48,33 +48,37 @@ void PriceWarningListModel::removeRow(int row) {
     removed.emit(row);
 }
 
+int PriceWarningListModel::selectedRow() const {
+    const auto record = menu_.record();
+    return record ? static_cast<int>(*record) : -1;
+}
+
 void PriceWarningListModel::closeMenu() {
-    if (selectedRow_ < 0) return;
-    const int row = selectedRow_;
-    selectedRow_ = -1;
+    const int row = selectedRow();
+    if (row < 0) return;
+    menu_.close();
     if (isMenuRow(row + 1)) removeRow(row + 1);
     rowChanged.emit(row);
 }
 
 void PriceWarningListModel::openMenu(int row) {
-    selectedRow_ = row;
+    const auto& warning = rows_[static_cast<std::size_t>(row)];
+    menu_.open(static_cast<std::size_t>(row), warning->id);
     insertRow(row + 1, PriceWarningModel::menuPlaceholder());
     rowChanged.emit(row);
 }
 
 void PriceWarningListModel::tap(int row) {
     if (row < 0 || row >= rowCount() || isMenuRow(row)) return;
-    if (row == selectedRow_) return closeMenu();
-    int tapped = row;
-    if (selectedRow_ >= 0) {
-        if (selectedRow_ < tapped) --tapped;
-        closeMenu();
-    }
-    openMenu(tapped);
+    if (row == selectedRow()) return closeMenu();
+    // The tapped warning's place among the warnings stays as another menu closes.
+    const auto tapped = *menu_.recordOf(static_cast<std::size_t>(row));
+    closeMenu();
+    openMenu(static_cast<int>(tapped));
 }
 
 void PriceWarningListModel::menuTapped(int menuRow, records::MenuButton button) {
-    if (!isMenuRow(menuRow) || menuRow - 1 != selectedRow_) return;
+    if (!isMenuRow(menuRow) || menuRow - 1 != selectedRow()) return;
     const Warning warning = rows_[static_cast<std::size_t>(menuRow - 1)];
     switch (button) {
         case records::MenuButton::btn0:
@@ -102,10 +106,10 @@ void PriceWarningListModel::apply(PriceWarningProvider::UpdateType type, const W
         const int row = rowOf(warning->id);
         if (row < 0) return;
         // A menu under the leaving warning goes with it; one under another warning stays
-        // under that warning, a row higher when the leaving one stood above it.
-        if (row == selectedRow_) closeMenu();
+        // under that warning.
+        if (row == selectedRow()) closeMenu();
+        menu_.removed(*menu_.recordOf(static_cast<std::size_t>(row)));
         removeRow(row);
-        if (selectedRow_ > row) --selectedRow_;
     } else if (joins) {
         const int row = rowOf(warning->id);
         if (row >= 0) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/signal.h"
+#include "model/row_menu.h"
 #include "records/record_columns.h"
 #include "records/record_table_source.h"
 #include "store/price_warning_provider.h"
@@ -56,12 +57,12 @@ public:
 
     const std::vector<Warning>& rows() const { return rows_; }
     // The warning whose menu is open (its row), or -1.
-    int selectedRow() const { return selectedRow_; }
+    int selectedRow() const;
 
     // RecordTableSource.
     int rowCount() const override { return static_cast<int>(rows_.size()); }
     bool isMenuRow(int row) const override;
-    bool isSelectedRow(int row) const override { return row >= 0 && row == selectedRow_; }
+    bool isSelectedRow(int row) const override { return row >= 0 && row == selectedRow(); }
     std::string text(int row, int column) const override;
 
     Signal<> reloaded;
@@ -83,7 +84,7 @@ private:
     DB& db_;
     PriceWarningProvider& monitor_;
     std::vector<Warning> rows_;
-    int selectedRow_ = -1;
+    RowMenu menu_;
     mutable std::unordered_map<std::string, std::shared_ptr<const ContractModel>> contracts_;
 };
 

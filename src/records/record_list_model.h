@@ -1,12 +1,15 @@
 #pragma once
 
 // The rows of one record list, free of Qt: the orders of a provider that the list shows, each as
-// one or more rows, and the inline menu row a tap on a record opens below it. The rows follow
-// the provider whenever it announces a change, and only then: a delete or a modify shows once
-// the server pushes the changed order. The server pushes an order again also when nothing of it
-// changed, and a full list brings every order anew: a row whose record stays as it was is left
-// alone, and an open menu stays under its record (told by the list's key of a row, not by the
-// row's place) for as long as that record shows.
+// one or more rows, and the inline menu row a tap on a record opens below it (model/row_menu.h).
+// The rows follow the provider whenever it announces a change, and only then: a delete or a
+// modify shows once the server pushes the changed order.
+//
+// The provider replaces the record of an order that changes and keeps the others, so the orders
+// that are still the records the list holds, from the front and from the back, are left alone:
+// a push costs the rows of the order it changed, added or removed, wherever that order stands.
+// The server pushes an order again also when nothing of it changed, and a full list brings every
+// order anew: a row whose record stays as it was is not told.
 //
 // A list says which orders it shows, the rows of one order, whether its records open a menu and
 // what the menu's buttons do; the rest is here, the same for every record list.
@@ -14,12 +17,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/signal.h"
 #include "model/list_row.h"
+#include "model/row_menu.h"
 #include "records/record_table_source.h"
 
 namespace fc::records {
@@ -48,10 +53,12 @@ class RecordListModel : public RecordList {
 public:
     using Row = ListRow<Shown>;
 
-    // Takes the provider's orders, in its order. With as many rows as shown and the record of
-    // an open menu in its place, the rows stay: those whose record changed are rewritten,
-    // `rowChanged` for each (nothing when none changed). Otherwise the rows are rebuilt,
-    // `reloaded`, and an open menu opens again under the row of the same key, if one shows.
+    // Takes the provider's orders, in its order. The orders whose records changed, came or left
+    // (told by their records, which the provider replaces on a change) have their rows
+    // rewritten in place, `rowChanged` for each row whose record changed, or inserted and
+    // removed one by one. Where more than one order changed and the rows changed in number
+    // (a full list), the rows are rebuilt: `reloaded`. An open menu stays under the row of its
+    // record's key while that shows, and goes with it.
     void updateRecords(const std::vector<std::shared_ptr<Order>>& orders);
 
     // The rows as shown.
@@ -62,10 +69,10 @@ public:
     // RecordTableSource.
     int rowCount() const override { return static_cast<int>(rows_.size()); }
     bool isMenuRow(int row) const override {
-        return row >= 0 && row < rowCount() && rows_[static_cast<std::size_t>(row)].isMenu();
+        return row >= 0 && menu_.row() == static_cast<std::size_t>(row);
     }
     bool isSelectedRow(int row) const override {
-        return row >= 0 && row < rowCount() && selected_[static_cast<std::size_t>(row)] != 0;
+        return row >= 0 && menu_.record() == static_cast<std::size_t>(row);
     }
 
     // RecordList.
@@ -96,118 +103,195 @@ protected:
     void closeMenuBelow(int record);
 
 private:
-    // The open menu's row, if one is open.
-    std::optional<int> openMenuRow() const;
+    // The rows of the orders [`first`, `end`) of `orders` that the list shows, with the orders.
+    struct Changed {
+        std::vector<std::shared_ptr<const Order>> orders;
+        std::vector<std::size_t> counts;  // rows per order
+        std::vector<Shown> rows;
+    };
+    Changed rowsOf(const std::vector<std::shared_ptr<Order>>& orders, std::size_t first,
+                   std::size_t end) const;
+    // The rows of records [`first`, `first` + `count`) become `now`, row by row.
+    void replaceRows(std::size_t first, std::size_t count, std::vector<Shown> now);
+    // The same, all rows told anew.
+    void rebuildRows(std::size_t first, std::size_t count, std::vector<Shown> now);
+
+    // Each tells the view.
+    void openMenu(std::size_t record);
+    void closeMenu();
+    void insertRow(std::size_t record, Shown shown);
+    void eraseRow(std::size_t record);
 
     // The provider's records, shared: it replaces a record on a push, never changes one.
     std::vector<std::shared_ptr<const Order>> stored_;
+    // How many rows each stored order shows.
+    std::vector<std::size_t> rowCounts_;
+    // The records' rows and the menu row below its record.
     std::vector<Row> rows_;
-    std::vector<char> selected_;
+    RowMenu menu_;
 };
 
 template <class Order, class Shown>
 void RecordListModel<Order, Shown>::updateRecords(
     const std::vector<std::shared_ptr<Order>>& orders) {
-    std::vector<std::shared_ptr<const Order>> stored;
-    std::vector<Shown> shown;
-    shown.reserve(orders.size());
-    for (const auto& order : orders) {
-        if (!order || !shows(*order)) continue;
-        stored.push_back(order);
-        appendRows(order, shown);
-    }
-    const std::optional<int> menu = openMenuRow();
-    // The record under the open menu, as its key.
-    std::optional<std::string> menuKey;
-    if (menu) menuKey = rowKey(rows_[static_cast<std::size_t>(*menu - 1)].record);
-    stored_ = std::move(stored);
-
-    // As many rows as before and the menu's record in its place: the rows stay, those whose
-    // record changed are rewritten.
-    const std::size_t records = rows_.size() - (menu ? 1 : 0);
-    const auto shownRow = [&](std::size_t record) {
-        return menu && record >= static_cast<std::size_t>(*menu) ? record + 1 : record;
-    };
-    if (shown.size() == records &&
-        (!menu || rowKey(shown[static_cast<std::size_t>(*menu - 1)]) == *menuKey)) {
-        std::vector<int> changed;
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            auto& row = rows_[shownRow(i)];
-            if (sameRow(row.record, shown[i])) {
-                row.record = std::move(shown[i]);  // the same, from the newer record
-                continue;
-            }
-            row.record = std::move(shown[i]);
-            changed.push_back(static_cast<int>(shownRow(i)));
-        }
-        if (menu) {
-            // The menu keeps what it needs of its record.
-            rows_[static_cast<std::size_t>(*menu)] =
-                menuRowOf(rows_[static_cast<std::size_t>(*menu - 1)].record);
-        }
-        for (int r : changed) rowChanged.emit(r);
-        return;
-    }
-
-    // The rows move: rebuilt, with the menu under its record again if that still shows.
-    rows_.clear();
-    rows_.reserve(shown.size() + 1);
-    for (auto& row : shown) rows_.push_back(Row::of(std::move(row)));
-    selected_.assign(rows_.size(), 0);
-    if (menuKey) {
-        for (std::size_t i = 0; i < rows_.size(); ++i) {
-            if (rowKey(rows_[i].record) != *menuKey) continue;
-            const auto at = static_cast<std::ptrdiff_t>(i) + 1;
-            rows_.insert(rows_.begin() + at, menuRowOf(rows_[i].record));
-            selected_.insert(selected_.begin() + at, 0);
-            selected_[i] = 1;
+    const auto shown = [&](std::size_t i) { return orders[i] && shows(*orders[i]); };
+    // The orders shown that are still the records held, from the front ...
+    std::size_t begin = 0;
+    std::size_t same = 0;
+    for (;; ++begin, ++same) {
+        while (begin < orders.size() && !shown(begin)) ++begin;
+        if (begin == orders.size() || same == stored_.size() ||
+            orders[begin].get() != stored_[same].get())
             break;
+    }
+    // ... and from the back; those between changed.
+    std::size_t end = orders.size();
+    std::size_t sameEnd = stored_.size();
+    for (;; --end, --sameEnd) {
+        while (end > begin && !shown(end - 1)) --end;
+        if (end == begin || sameEnd == same || orders[end - 1].get() != stored_[sameEnd - 1].get())
+            break;
+    }
+    if (begin == end && same == sameEnd) return;
+
+    Changed now = rowsOf(orders, begin, end);
+    const auto firstOrder = static_cast<std::ptrdiff_t>(same);
+    const auto endOrder = static_cast<std::ptrdiff_t>(sameEnd);
+    const std::size_t first =
+        std::accumulate(rowCounts_.begin(), rowCounts_.begin() + firstOrder, std::size_t{0});
+    const std::size_t count = std::accumulate(rowCounts_.begin() + firstOrder,
+                                              rowCounts_.begin() + endOrder, std::size_t{0});
+    const bool onePush = sameEnd - same <= 1 && now.orders.size() <= 1;
+    stored_.erase(stored_.begin() + firstOrder, stored_.begin() + endOrder);
+    stored_.insert(stored_.begin() + firstOrder, now.orders.begin(), now.orders.end());
+    rowCounts_.erase(rowCounts_.begin() + firstOrder, rowCounts_.begin() + endOrder);
+    rowCounts_.insert(rowCounts_.begin() + firstOrder, now.counts.begin(), now.counts.end());
+    if (onePush || now.rows.size() == count) {
+        replaceRows(first, count, std::move(now.rows));
+    } else {
+        rebuildRows(first, count, std::move(now.rows));
+    }
+}
+
+template <class Order, class Shown>
+auto RecordListModel<Order, Shown>::rowsOf(const std::vector<std::shared_ptr<Order>>& orders,
+                                           std::size_t first, std::size_t end) const -> Changed {
+    Changed changed;
+    for (std::size_t i = first; i < end; ++i) {
+        const auto& order = orders[i];
+        if (!order || !shows(*order)) continue;
+        const std::size_t before = changed.rows.size();
+        appendRows(order, changed.rows);
+        changed.orders.push_back(order);
+        changed.counts.push_back(changed.rows.size() - before);
+    }
+    return changed;
+}
+
+template <class Order, class Shown>
+void RecordListModel<Order, Shown>::replaceRows(std::size_t first, std::size_t count,
+                                                std::vector<Shown> now) {
+    const std::size_t kept = std::min(count, now.size());
+    // A menu under one of the rows replaced stays under the row of its key: in place, or
+    // closed and opened again there.
+    std::optional<std::size_t> reopen;
+    if (const auto record = menu_.record(); record && *record >= first && *record < first + count) {
+        const auto at = menu_.find(now.size(), [&](std::size_t i) { return rowKey(now[i]); });
+        if (at != *record - first) {
+            closeMenu();
+            if (at) reopen = first + *at;
         }
+    }
+    for (std::size_t i = 0; i < kept; ++i) {
+        const std::size_t record = first + i;
+        auto& row = rows_[menu_.rowOf(record)];
+        const bool same = sameRow(row.record, now[i]);
+        row.record = std::move(now[i]);  // the same, from the newer record
+        // The menu keeps what it needs of its record.
+        if (menu_.record() == record) rows_[record + 1] = menuRowOf(row.record);
+        if (!same) rowChanged.emit(static_cast<int>(menu_.rowOf(record)));
+    }
+    for (std::size_t i = kept; i < count; ++i) eraseRow(first + kept);
+    for (std::size_t i = kept; i < now.size(); ++i) insertRow(first + i, std::move(now[i]));
+    if (reopen) openMenu(*reopen);
+}
+
+template <class Order, class Shown>
+void RecordListModel<Order, Shown>::rebuildRows(std::size_t first, std::size_t count,
+                                                std::vector<Shown> now) {
+    if (const auto menu = menu_.row())
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(*menu));
+    const auto at = rows_.begin() + static_cast<std::ptrdiff_t>(first);
+    rows_.erase(at, at + static_cast<std::ptrdiff_t>(count));
+    std::vector<Row> rows;
+    rows.reserve(now.size());
+    for (auto& row : now) rows.push_back(Row::of(std::move(row)));
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(first),
+                 std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    // The menu under its record again, if that still shows.
+    menu_.relocate(
+        rows_.size(), [&](std::size_t i) { return rowKey(rows_[i].record); },
+        [](std::size_t) { return true; });
+    if (const auto record = menu_.record()) {
+        rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(*record) + 1,
+                     menuRowOf(rows_[*record].record));
     }
     reloaded.emit();
 }
 
 template <class Order, class Shown>
-std::optional<int> RecordListModel<Order, Shown>::openMenuRow() const {
-    for (int r = 1; r < rowCount(); ++r) {
-        if (isMenuRow(r)) return r;
-    }
-    return std::nullopt;
+void RecordListModel<Order, Shown>::openMenu(std::size_t record) {
+    const Shown& shown = rows_[record].record;
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(record) + 1, menuRowOf(shown));
+    menu_.open(record, rowKey(rows_[record].record));
+    inserted.emit(static_cast<int>(record) + 1);
+    rowChanged.emit(static_cast<int>(record));
+}
+
+template <class Order, class Shown>
+void RecordListModel<Order, Shown>::closeMenu() {
+    const auto record = menu_.record();
+    if (!record) return;
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(*record) + 1);
+    menu_.close();
+    removed.emit(static_cast<int>(*record) + 1);
+    rowChanged.emit(static_cast<int>(*record));
+}
+
+template <class Order, class Shown>
+void RecordListModel<Order, Shown>::insertRow(std::size_t record, Shown shown) {
+    const std::size_t row = menu_.rowOf(record);
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(row), Row::of(std::move(shown)));
+    menu_.inserted(record);
+    inserted.emit(static_cast<int>(row));
+}
+
+template <class Order, class Shown>
+void RecordListModel<Order, Shown>::eraseRow(std::size_t record) {
+    if (menu_.record() == record) closeMenu();
+    const std::size_t row = menu_.rowOf(record);
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
+    menu_.removed(record);
+    removed.emit(static_cast<int>(row));
 }
 
 template <class Order, class Shown>
 void RecordListModel<Order, Shown>::closeMenuBelow(int record) {
-    const auto menu = static_cast<std::ptrdiff_t>(record + 1);
-    rows_.erase(rows_.begin() + menu);
-    selected_.erase(selected_.begin() + menu);
-    selected_[static_cast<std::size_t>(record)] = 0;
-    removed.emit(record + 1);
-    rowChanged.emit(record);
+    if (record >= 0 && menu_.record() == static_cast<std::size_t>(record)) closeMenu();
 }
 
 template <class Order, class Shown>
 void RecordListModel<Order, Shown>::toggleMenu(int row) {
     if (!hasMenu() || row < 0 || row >= rowCount() || isMenuRow(row)) return;
-    if (isMenuRow(row + 1)) {
-        closeMenuBelow(row);
+    const std::size_t tapped = *menu_.recordOf(static_cast<std::size_t>(row));
+    if (menu_.record() == tapped) {
+        closeMenu();
         return;
     }
     // Another menu open: close it first, so at most one is open.
-    int tapped = row;
-    for (int i = 1; i < rowCount(); ++i) {
-        if (isMenuRow(i)) {
-            closeMenuBelow(i - 1);
-            if (i < tapped) --tapped;
-            break;
-        }
-    }
-    const auto at = static_cast<std::ptrdiff_t>(tapped) + 1;
-    rows_.insert(rows_.begin() + at, menuRowOf(rows_[static_cast<std::size_t>(tapped)].record));
-    selected_.insert(selected_.begin() + at, 0);
-    selected_[static_cast<std::size_t>(tapped)] = 1;
-    inserted.emit(tapped + 1);
-    rowChanged.emit(tapped);
-    menuOpened(rows_[static_cast<std::size_t>(tapped)].record);
+    closeMenu();
+    openMenu(tapped);
+    menuOpened(rows_[tapped].record);
 }
 
 template <class Order, class Shown>

@@ -43,10 +43,6 @@ void TradeListModel::calculateFloatingProfit(RspPosition& p) {
 // Loading.
 
 void TradeListModel::load() {
-    // An open menu stays under its record when that still shows after the reload.
-    std::optional<std::string> menuKey;
-    if (selected_) menuKey = recordKey(*selected_);
-    selected_.reset();
     cellCache_.clear();
     totalCache_.reset();
     missing_.clear();
@@ -69,12 +65,10 @@ void TradeListModel::load() {
             break;
     }
     cellCache_.resize(recordCount());
-    if (!menuKey) return;
-    for (std::size_t r = 0; r < recordCount(); ++r) {
-        if (recordKey(r) != *menuKey) continue;
-        if (opensMenu(r)) selected_ = r;
-        break;
-    }
+    // An open menu stays under its record while that shows and still offers a menu.
+    menu_.relocate(
+        recordCount(), [this](std::size_t r) { return recordKey(r); },
+        [this](std::size_t r) { return opensMenu(r); });
 }
 
 std::optional<std::string> TradeListModel::recordKey(std::size_t record) const {
@@ -175,12 +169,11 @@ std::size_t TradeListModel::recordCount() const {
 
 std::size_t TradeListModel::rowCount() const {
     const bool total = type_ == TradeListType::position || type_ == TradeListType::deal;
-    return recordCount() + (selected_ ? 1 : 0) + (total ? 1 : 0);
+    return recordCount() + (menu_.isOpen() ? 1 : 0) + (total ? 1 : 0);
 }
 
 std::optional<std::size_t> TradeListModel::menuRow() const {
-    if (!selected_) return std::nullopt;
-    return *selected_ + 1;
+    return menu_.row();
 }
 
 ListRowKind TradeListModel::rowKind(std::size_t row) const {
@@ -190,12 +183,8 @@ ListRowKind TradeListModel::rowKind(std::size_t row) const {
 }
 
 std::optional<std::size_t> TradeListModel::recordIndex(std::size_t row) const {
-    std::size_t r = row;
-    if (auto menu = menuRow()) {
-        if (row == *menu) return std::nullopt;
-        if (row > *menu) --r;
-    }
-    if (r >= recordCount()) return std::nullopt;
+    const auto r = menu_.recordOf(row);
+    if (!r || *r >= recordCount()) return std::nullopt;
     return r;
 }
 
@@ -407,17 +396,18 @@ TradeListModel::MenuChange TradeListModel::tap(std::size_t row) {
             break;
         }
     }
-    if (!selected_) return MenuChange::open;
-    if (*selected_ == row) return MenuChange::close;
+    if (!menu_.isOpen()) return MenuChange::open;
+    if (menu_.record() == row) return MenuChange::close;
     return MenuChange::move;
 }
 
 void TradeListModel::closeMenu() {
-    selected_.reset();
+    menu_.close();
 }
 
 void TradeListModel::openMenuBelow(std::size_t row) {
-    if (row < rowCount() && rowKind(row) == ListRowKind::record) selected_ = row;
+    if (row < rowCount() && rowKind(row) == ListRowKind::record)
+        menu_.open(row, recordKey(row).value_or(std::string()));
 }
 
 }  // namespace fc

@@ -16,6 +16,7 @@
 #include "model/contract_cell_model.h"
 #include "model/contract_model.h"
 #include "model/list_row.h"
+#include "model/row_menu.h"
 #include "trade/trade_list_columns.h"
 #include "trade/trade_list_rows.h"
 
@@ -78,7 +79,7 @@ public:
     // last (positions and deals).
     std::size_t rowCount() const;
     ListRowKind rowKind(std::size_t row) const;
-    std::optional<std::size_t> selectedRow() const { return selected_; }
+    std::optional<std::size_t> selectedRow() const { return menu_.record(); }
     std::optional<std::size_t> menuRow() const;
     // The texts of a record or totals row (none for a menu row).
     const TradeCells& cells(std::size_t row);
@@ -148,7 +149,7 @@ private:
     std::vector<RspDeal> deals_;
     RspPosition positionTotal_;
     RspDeal dealTotal_;
-    std::optional<std::size_t> selected_;
+    RowMenu menu_;
 
     std::vector<std::optional<TradeCells>> cellCache_;
     std::optional<TradeCells> totalCache_;

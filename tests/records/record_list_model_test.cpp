@@ -1,5 +1,6 @@
-// The rows every record list keeps, on a list of its own without a window: which pushes rewrite
-// rows and which rebuild them, and the one inline menu, which pushes leave under its record.
+// The rows every record list keeps, on a list of its own without a window: which pushes rewrite,
+// insert or remove rows and which rebuild them, and the one inline menu, which pushes leave under
+// its record.
 
 #include "records/record_list_model.h"
 
@@ -24,6 +25,7 @@ struct Order {
 class PartsList : public RecordListModel<Order, std::string> {
 public:
     std::vector<std::string> tapped;  // "<record row> <button>"
+    mutable int built = 0;            // orders whose rows were made
 
     std::string text(int row, int) const override {
         return isMenuRow(row) ? "menu" : rows()[static_cast<std::size_t>(row)].record;
@@ -33,6 +35,7 @@ private:
     bool shows(const Order& o) const override { return o.state == 0; }
     void appendRows(const std::shared_ptr<Order>& o,
                     std::vector<std::string>& rows) const override {
+        ++built;
         for (int k = 0; k < o->parts; ++k) {
             rows.push_back(o->id + "/" + std::to_string(k) +
                            (o->version ? "." + std::to_string(o->version) : ""));
@@ -51,27 +54,51 @@ std::shared_ptr<Order> order(std::string id, int parts = 1, int state = 0, int v
     return std::make_shared<Order>(Order{std::move(id), parts, state, version});
 }
 
-struct Told {
-    std::vector<std::string> events;
-    std::vector<Connection> connections;
-    explicit Told(PartsList& list) {
-        connections.push_back(list.reloaded.connect([this] { events.push_back("reload"); }));
-        connections.push_back(list.rowChanged.connect(
-            [this](int r) { events.push_back("change " + std::to_string(r)); }));
-        connections.push_back(list.inserted.connect(
-            [this](int r) { events.push_back("insert " + std::to_string(r)); }));
-        connections.push_back(list.removed.connect(
-            [this](int r) { events.push_back("remove " + std::to_string(r)); }));
-    }
-};
+std::string shownRow(const PartsList& list, int r) {
+    return list.text(r, 0) + (list.isSelectedRow(r) ? "*" : "");
+}
 
 std::string shown(const PartsList& list) {
     std::string s;
-    for (int r = 0; r < list.rowCount(); ++r) {
-        s += (s.empty() ? "" : " ") + list.text(r, 0) + (list.isSelectedRow(r) ? "*" : "");
-    }
+    for (int r = 0; r < list.rowCount(); ++r) s += (s.empty() ? "" : " ") + shownRow(list, r);
     return s;
 }
+
+// What the list tells, and the rows of a view that follows it.
+struct Told {
+    std::vector<std::string> events;
+    std::vector<std::string> view;
+    std::vector<Connection> connections;
+    explicit Told(PartsList& list) {
+        const auto reload = [this, &list] {
+            view.clear();
+            for (int r = 0; r < list.rowCount(); ++r) view.push_back(shownRow(list, r));
+        };
+        reload();
+        const auto at = [this](int r) { return view.begin() + r; };
+        connections.push_back(list.reloaded.connect([this, reload] {
+            events.push_back("reload");
+            reload();
+        }));
+        connections.push_back(list.rowChanged.connect([this, &list](int r) {
+            events.push_back("change " + std::to_string(r));
+            view.at(static_cast<std::size_t>(r)) = shownRow(list, r);
+        }));
+        connections.push_back(list.inserted.connect([this, &list, at](int r) {
+            events.push_back("insert " + std::to_string(r));
+            view.insert(at(r), shownRow(list, r));
+        }));
+        connections.push_back(list.removed.connect([this, at](int r) {
+            events.push_back("remove " + std::to_string(r));
+            view.erase(at(r));
+        }));
+    }
+    std::string viewed() const {
+        std::string s;
+        for (const auto& row : view) s += (s.empty() ? "" : " ") + row;
+        return s;
+    }
+};
 
 TEST(RecordListModel, APushRewritesTheRowsThatChangedOrRebuildsThem) {
     // Each case starts from a (two parts), h (not shown), b and c, and replaces the orders named.
@@ -90,12 +117,12 @@ TEST(RecordListModel, APushRewritesTheRowsThatChangedOrRebuildsThem) {
          {"change 0", "change 1"},
          "a/0.1 a/1.1 b/0 c/0"},
         {"an order not shown", {{1, order("h", 1, 2)}}, {}, "a/0 a/1 b/0 c/0"},
-        {"a part fewer", {{0, order("a")}}, {"reload"}, "a/0 b/0 c/0"},
+        {"a part fewer", {{0, order("a")}}, {"remove 1"}, "a/0 b/0 c/0"},
         {"two orders",
          {{2, order("b", 1, 0, 1)}, {3, order("c", 1, 0, 1)}},
          {"change 2", "change 3"},
          "a/0 a/1 b/0.1 c/0.1"},
-        {"one leaves", {{3, order("c", 1, 1)}}, {"reload"}, "a/0 a/1 b/0"},
+        {"one leaves", {{3, order("c", 1, 1)}}, {"remove 3"}, "a/0 a/1 b/0"},
         {"another in its place", {{3, order("d")}}, {"change 3"}, "a/0 a/1 b/0 d/0"},
     };
     for (const auto& c : cases) {
@@ -109,6 +136,7 @@ TEST(RecordListModel, APushRewritesTheRowsThatChangedOrRebuildsThem) {
         list.updateRecords(orders);
         EXPECT_EQ(told.events, c.told);
         EXPECT_EQ(shown(list), c.rows);
+        EXPECT_EQ(told.viewed(), c.rows);
         told.events.clear();
         list.updateRecords(orders);  // the same again: nothing
         EXPECT_TRUE(told.events.empty());
@@ -156,18 +184,28 @@ TEST(RecordListModel, APushKeepsAnOpenMenuUnderItsRecord) {
          "a/0 a/1* menu b/0.1 c/0"},
         {"an order comes first",
          [](Orders& o) { o.insert(o.begin(), order("z")); },
-         {"reload"},
+         {"insert 0"},
          "z/0 a/0 a/1* menu b/0 c/0"},
         {"another leaves",
          [](Orders& o) { o[2] = order("c", 1, 1); },
-         {"reload"},
+         {"remove 4"},
          "a/0 a/1* menu b/0"},
-        {"its row goes", [](Orders& o) { o[0] = order("a"); }, {"reload"}, "a/0 b/0 c/0"},
-        {"its order leaves", [](Orders& o) { o[0] = order("a", 2, 1); }, {"reload"}, "b/0 c/0"},
+        {"its row goes",
+         [](Orders& o) { o[0] = order("a"); },
+         {"remove 2", "change 1", "remove 1"},
+         "a/0 b/0 c/0"},
+        {"its order leaves",
+         [](Orders& o) { o[0] = order("a", 2, 1); },
+         {"remove 2", "change 1", "remove 0", "remove 0"},
+         "b/0 c/0"},
         {"another in its place",
          [](Orders& o) { o[0] = order("d", 2); },
-         {"reload"},
+         {"remove 2", "change 1", "change 0", "change 1"},
          "d/0 d/1 b/0 c/0"},
+        {"its order moves down",
+         [](Orders& o) { o[0] = order("b", 1, 0, 1), o[1] = order("a", 2); },
+         {"remove 2", "change 1", "change 0", "change 1", "change 2", "insert 3", "change 2"},
+         "b/0.1 a/0 a/1* menu c/0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,11 +218,87 @@ TEST(RecordListModel, APushKeepsAnOpenMenuUnderItsRecord) {
         list.updateRecords(orders);
         EXPECT_EQ(told.events, c.told);
         EXPECT_EQ(shown(list), c.rows);
+        EXPECT_EQ(told.viewed(), c.rows);
         for (int r = 1; r < list.rowCount(); ++r) {
             if (!list.isMenuRow(r)) continue;
             list.menuTapped(r, MenuButton::btn0);
             EXPECT_EQ(list.tapped, std::vector<std::string>{list.text(r - 1, 0) + " 0"});
         }
+    }
+}
+
+// A push makes the rows of the orders it changed, added or removed alone, wherever they stand
+// among orders shown and not shown, and tells the view row by row; the menu moves with its record.
+TEST(RecordListModel, APushWorksOnTheOrdersItChangedAlone) {
+    struct Case {
+        const char* what;
+        std::function<void(Orders&)> push;
+        int built;  // orders whose rows were made
+        std::vector<std::string> told;
+        const char* rows;
+    };
+    const auto at = [](Orders& o, int i) { return o.begin() + i; };
+    const Case cases[] = {
+        {"one above the menu changes",
+         [](Orders& o) { o[2] = order("b", 1, 0, 1); },
+         1,
+         {"change 2"},
+         "a/0 a/1 b/0.1 c/0* menu d/0 e/0"},
+        {"one comes between two above the menu",
+         [&](Orders& o) { o.insert(at(o, 3), order("x")); },
+         1,
+         {"insert 3"},
+         "a/0 a/1 b/0 x/0 c/0* menu d/0 e/0"},
+        {"one comes below the menu",
+         [&](Orders& o) { o.insert(at(o, 5), order("x")); },
+         1,
+         {"insert 6"},
+         "a/0 a/1 b/0 c/0* menu d/0 x/0 e/0"},
+        {"one not shown before shows",
+         [](Orders& o) { o[1] = order("h"); },
+         1,
+         {"insert 2"},
+         "a/0 a/1 h/0 b/0 c/0* menu d/0 e/0"},
+        {"one above the menu leaves",
+         [](Orders& o) { o[2] = order("b", 1, 1); },
+         0,
+         {"remove 2"},
+         "a/0 a/1 c/0* menu d/0 e/0"},
+        {"one below the menu leaves",
+         [&](Orders& o) { o.erase(at(o, 4)); },
+         0,
+         {"remove 5"},
+         "a/0 a/1 b/0 c/0* menu e/0"},
+        {"the last leaves",
+         [](Orders& o) { o.pop_back(); },
+         0,
+         {"remove 6"},
+         "a/0 a/1 b/0 c/0* menu d/0"},
+        {"a part more above the menu",
+         [](Orders& o) { o[0] = order("a", 3); },
+         1,
+         {"insert 2"},
+         "a/0 a/1 a/2 b/0 c/0* menu d/0 e/0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Orders orders{order("a", 2), order("h", 1, 1), order("b"),
+                      order("c"),    order("d"),       order("e")};
+        PartsList list;
+        list.updateRecords(orders);
+        list.toggleMenu(3);
+        Told told(list);
+        list.built = 0;
+        c.push(orders);
+        list.updateRecords(orders);
+        EXPECT_EQ(list.built, c.built);
+        EXPECT_EQ(told.events, c.told);
+        EXPECT_EQ(shown(list), c.rows);
+        EXPECT_EQ(told.viewed(), c.rows);
+        for (int r = 1; r < list.rowCount(); ++r) {
+            if (list.isMenuRow(r)) list.menuTapped(r, MenuButton::btn0);
+        }
+        EXPECT_EQ(list.tapped, std::vector<std::string>{"c/0 0"});
     }
 }
 

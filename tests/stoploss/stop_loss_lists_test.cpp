@@ -266,8 +266,8 @@ TEST(StopLossRecordListModelTest, OneMenuAtATimeThatTheSameOrdersAgainLeaveOpen)
     EXPECT_EQ(shape(), "a*Mbc");
 }
 
-// A push replaces one order's record: only its rows are told, an open menu staying where it is,
-// unless the order gains or loses a half (then the rows are rebuilt).
+// A push replaces one order's record: only its rows are told, an open menu staying where it is;
+// a half the order gains or loses is inserted or removed.
 TEST(StopLossRecordListModelTest, APushChangesOnlyTheRowsOfItsOrder) {
     auto orders = provided({record("a", "3800", "3900"), record("b", "3700", "0"),
                             record("c", "3600", "3950"), record("h", "3500", "0", 1)});
@@ -280,6 +280,10 @@ TEST(StopLossRecordListModelTest, APushChangesOnlyTheRowsOfItsOrder) {
         connections.push_back(m->reloaded.connect([&, name] { told.push_back(name + "reload"); }));
         connections.push_back(m->rowChanged.connect(
             [&, name](int r) { told.push_back(name + "change " + std::to_string(r)); }));
+        connections.push_back(m->inserted.connect(
+            [&, name](int r) { told.push_back(name + "insert " + std::to_string(r)); }));
+        connections.push_back(m->removed.connect(
+            [&, name](int r) { told.push_back(name + "remove " + std::to_string(r)); }));
     }
     model.updateRecords(orders);
     history.updateRecords(orders);
@@ -316,7 +320,7 @@ TEST(StopLossRecordListModelTest, APushChangesOnlyTheRowsOfItsOrder) {
 
     told.clear();
     push(record("a", "3800", "0"));  // one half fewer
-    EXPECT_EQ(told, std::vector<std::string>{"reload"});
+    EXPECT_EQ(told, std::vector<std::string>{"remove 1"});
     EXPECT_EQ(column(5), "触发价: 3800|触发价: 3710|触发价: 3610|触发价: 3940|");
 
     model.toggleMenu(1);
