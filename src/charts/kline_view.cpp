@@ -310,7 +310,6 @@ KLineView::KLineView(Preferences prefs, std::optional<RspQuote> quote,
         if (g.state() == ui::GestureState::began || g.state() == ui::GestureState::changed)
             crossHairTo(g.location());
     };
-    loadIndicatorSettings();
 }
 
 void KLineView::longPressed() {
@@ -905,8 +904,11 @@ void KLineView::clearCharts() {
 }
 
 void KLineView::loadIndicatorSettings() {
-    KLineLocalSettings* settings = chartSettings ? chartSettings() : nullptr;
-    if (!settings) return;
+    // Before the first login has loaded the chart settings the charts start as fresh settings
+    // have them: no trend indicator, and a volume and a wave indicator of their groups.
+    const KLineLocalSettings fresh;
+    const KLineLocalSettings* stored = chartSettings ? chartSettings() : nullptr;
+    const KLineLocalSettings* settings = stored ? stored : &fresh;
     auto firstEnabled = [this](IndicatorGroup group) -> std::optional<IndicatorChoice> {
         for (const auto& m : indicatorGroup(group)) {
             if (m.enable) return IndicatorChoice::from(m);

@@ -123,7 +123,7 @@ public:
     std::function<KLineLocalSettings*()> chartSettings;
     std::function<void()> saveChartSettings;
     // The indicators of the shared chart settings; without a stored volume or wave indicator the
-    // first enabled one of its group. Nothing changes without shared settings.
+    // first enabled one of its group; without shared settings those of fresh settings.
     void loadIndicatorSettings();
     // Takes changed indicator settings: each chart keeps its indicator while it is enabled (with
     // its parameters as now stored), else shows the first enabled one of its group, else none;

@@ -121,8 +121,8 @@ void KlineVC::setupUI() {
     if (const ChartStores& stores = bars_->stores(); stores.lineSettings) {
         views_->kline->chartSettings = stores.lineSettings;
         views_->kline->saveChartSettings = stores.saveLineSettings;
-        views_->kline->loadIndicatorSettings();
     }
+    views_->kline->loadIndicatorSettings();
 
     // The analysis overlay, then the trading-line overlay above it, over the content.
     for (ui::Screen* overlay :

@@ -156,6 +156,18 @@ TEST_F(KlineScreenTest, OpensOnTheFirstEnabledCycleAndReopensFromTheCacheAtOnce)
     expectReadableInBothThemes([&] { open(); });
 }
 
+// Opened before any login has loaded the chart settings, the page draws what fresh settings
+// give: the volume and wave panes with their groups' first indicators, and no trend lines.
+TEST_F(KlineScreenTest, BeforeTheChartSettingsAreLoadedThePaneIndicatorsAreThoseOfFreshSettings) {
+    Global::lineSettings() = nullptr;
+    auto vc = openWithBars();
+    const KLineView& view = *vc->kLineView();
+    ASSERT_TRUE(view.volume());
+    ASSERT_TRUE(view.wave());
+    EXPECT_FALSE(view.trend());
+    savePicture("kline-before-login");
+}
+
 // Before the first quote the prices are written with the contract's decimals: none on a
 // whole-point contract.
 TEST_F(KlineScreenTest, WithoutAQuoteThePricesTakeTheContractsDecimals) {
