@@ -24,6 +24,7 @@
 #include "net/broker_fixture.h"
 #include "net/data_dispatcher.h"
 #include "net/http.h"
+#include "net/liveness.h"
 #include "net/network_monitor.h"
 #include "net/response.h"
 #include "net/socket.h"
@@ -44,6 +45,7 @@
 #include "support/picture.h"
 #include "support/screen_fixture.h"
 #include "support/ui_driver.h"
+#include "ui/dynamic_color.h"
 #include "ui/hud.h"
 #include "ui/navigation_controller.h"
 #include "ui/window.h"
@@ -557,6 +559,53 @@ TEST_F(DemoScreensTest, TheDealTapeShowsEachRiseOfTheVolumeWithTheLotsItRose) {
                                                             std::min(rises.size(), shown.size())),
                                           rises.end()));
     EXPECT_EQ(shown.size(), std::min(rises.size(), depth->deals()->itemsCount()));
+    hub->unsubscribe(spy);
+}
+
+// The market link goes while the deal tape is open: shown again meanwhile, the tape keeps its
+// deals in the outage look; once the link is back the deals from before are there with the new
+// ones.
+TEST_F(DemoScreensTest, TheDealTapeKeepsItsDealsThroughAMarketOutage) {
+    auto [depth, spy] = openDealTape();
+    auto deals = [&] {
+        std::vector<std::array<QString, 4>> shown;
+        for (const auto& r : depth->deals()->rowTexts())
+            if (!r[0].isEmpty()) shown.push_back(r);
+        return shown;
+    };
+    ASSERT_TRUE(until([&] {
+        broker->advance(500ms);
+        return !deals().empty();
+    }));
+    processUntilIdle();
+    const auto before = deals();
+    ASSERT_LT(before.size() + 1, depth->deals()->itemsCount());
+
+    broker.stop();
+    ASSERT_TRUE(until([&] { return !market.isConnected(); }));
+    stack->push(ui::Screen::make<Host>(), false);  // a screen over the page, then back
+    processUntilIdle();
+    stack->pop(false);
+    processUntilIdle();
+    EXPECT_EQ(deals(), before);
+    const QColor outage = ui::namedQColor(kOutageColor);
+    for (std::size_t r = 0; r < before.size(); ++r)
+        for (const QColor& colour : depth->deals()->rowColors().at(r))
+            EXPECT_EQ(colour, outage) << "row " << r;
+    fc::testing::savePicture("quotes-demo-depth-deals-outage", window.widget());
+
+    broker.restart();
+    market.tryReconnect();
+    ASSERT_TRUE(until([&] { return market.isConnected(); }));
+    ASSERT_TRUE(until([&] {
+        broker->advance(500ms);
+        return deals().size() > before.size();
+    }));
+    processUntilIdle();
+    const auto after = deals();
+    ASSERT_GT(after.size(), before.size());
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+    EXPECT_NE(depth->deals()->rowColors().at(after.size() - 1)[0], outage);
     hub->unsubscribe(spy);
 }
 
