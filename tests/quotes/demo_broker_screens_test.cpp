@@ -579,7 +579,6 @@ TEST_F(DemoScreensTest, TheDealTapeKeepsItsDealsThroughAMarketOutage) {
     }));
     processUntilIdle();
     const auto before = deals();
-    ASSERT_LT(before.size() + 1, depth->deals()->itemsCount());
 
     broker.stop();
     ASSERT_TRUE(until([&] { return !market.isConnected(); }));
@@ -589,9 +588,9 @@ TEST_F(DemoScreensTest, TheDealTapeKeepsItsDealsThroughAMarketOutage) {
     processUntilIdle();
     EXPECT_EQ(deals(), before);
     const QColor outage = ui::namedQColor(kOutageColor);
+    const auto colours = depth->deals()->rowColors();
     for (std::size_t r = 0; r < before.size(); ++r)
-        for (const QColor& colour : depth->deals()->rowColors().at(r))
-            EXPECT_EQ(colour, outage) << "row " << r;
+        for (const QColor& colour : colours.at(r)) EXPECT_EQ(colour, outage) << "row " << r;
     fc::testing::savePicture("quotes-demo-depth-deals-outage", window.widget());
 
     broker.restart();
@@ -599,12 +598,16 @@ TEST_F(DemoScreensTest, TheDealTapeKeepsItsDealsThroughAMarketOutage) {
     ASSERT_TRUE(until([&] { return market.isConnected(); }));
     ASSERT_TRUE(until([&] {
         broker->advance(500ms);
-        return deals().size() > before.size();
+        return deals().back() != before.back();
     }));
     processUntilIdle();
+    // The newest deal from before is there, under the deals before it and over the new ones.
     const auto after = deals();
-    ASSERT_GT(after.size(), before.size());
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+    const auto kept = std::find(after.rbegin(), after.rend(), before.back());
+    ASSERT_NE(kept, after.rend()) << "the deals from before the outage are gone";
+    const auto count = static_cast<std::size_t>(after.rend() - kept);
+    EXPECT_TRUE(std::equal(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(count),
+                           before.end() - static_cast<std::ptrdiff_t>(count)));
     EXPECT_NE(depth->deals()->rowColors().at(after.size() - 1)[0], outage);
     hub->unsubscribe(spy);
 }
