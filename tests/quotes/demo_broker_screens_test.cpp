@@ -31,6 +31,7 @@
 #include "platform/main_loop.h"
 #include "quotes/contract_search_vc.h"
 #include "quotes/drawer_center_vc.h"
+#include "quotes/handicap_content.h"
 #include "quotes/handicap_vc.h"
 #include "quotes/watchlist_change.h"
 #include "shell/app_context.h"
@@ -601,13 +602,26 @@ TEST_F(DemoScreensTest, TheDealTapeKeepsItsDealsThroughAMarketOutage) {
         return deals().back() != before.back();
     }));
     processUntilIdle();
-    // The newest deal from before is there, under the deals before it and over the new ones.
+    // The deals from before are there, the new ones after them (a burst of new ones may have
+    // moved the old ones up past the rows: the tape's queue is read whole).
+    const auto code = ShellEnv::navigation().currentContract()->contract->contractCode;
+    const auto tape = handicapDeals(&quoteCache.handicaps.at(code), 100);
+    const auto shownAs = [](const HandicapDealRow& d) {
+        return std::array<QString, 4>{
+            QString::fromStdString(d.time), QString::fromStdString(d.price),
+            QString::fromStdString(d.volume), QString::fromStdString(d.type)};
+    };
+    auto kept = tape.end();
+    for (auto it = tape.begin(); it != tape.end(); ++it)
+        if (shownAs(*it) == before.back()) kept = it;
+    ASSERT_NE(kept, tape.end()) << "the deals from before the outage are gone";
+    EXPECT_NE(kept + 1, tape.end());
+    const auto older = std::min<std::ptrdiff_t>(kept - tape.begin(),
+                                                static_cast<std::ptrdiff_t>(before.size()) - 1);
+    for (std::ptrdiff_t k = 1; k <= older; ++k)
+        EXPECT_EQ(shownAs(*(kept - k)), before[before.size() - 1 - static_cast<std::size_t>(k)]);
     const auto after = deals();
-    const auto kept = std::find(after.rbegin(), after.rend(), before.back());
-    ASSERT_NE(kept, after.rend()) << "the deals from before the outage are gone";
-    const auto count = static_cast<std::size_t>(after.rend() - kept);
-    EXPECT_TRUE(std::equal(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(count),
-                           before.end() - static_cast<std::ptrdiff_t>(count)));
+    EXPECT_EQ(after.back(), shownAs(tape.back()));
     EXPECT_NE(depth->deals()->rowColors().at(after.size() - 1)[0], outage);
     hub->unsubscribe(spy);
 }
