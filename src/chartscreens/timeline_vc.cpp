@@ -2,6 +2,8 @@
 
 #include <QtWidgets/qboxlayout.h>
 
+#include <utility>
+
 #include "charts/stock_info_view.h"
 #include "charts/time_line_view.h"
 #include "chartscreens/timeline_model.h"
@@ -345,6 +347,7 @@ void TimelineVC::viewWillDisappear(bool animated) {
 
 void TimelineVC::showQuoteLook() {
     const bool live = quoteLive();
+    if (!live) outageSeen_ = true;
     if (views_->timeLine) views_->timeLine->xyView().setLive(live);
     if (drawView_) drawView_->setFiguresLive(live && context_.hub().liveness().trade());
 }
@@ -479,6 +482,13 @@ void TimelineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
         timeLine->setQuote(last);
         return;
     }
+    if (std::exchange(outageSeen_, false)) {
+        // The first quotes after an outage: the minutes it passed are asked for, not made flat
+        // at the price from before it; the answer holds this batch's trades too.
+        timeLine->setQuote(last);
+        data_->loadDay(0, true);
+        return;
+    }
     // A batch in a new minute joins that minute, not the one before, even ahead of the tick.
     openMinuteIfDue();
     timeLine->updateQuote(last, merge->volume, merge->average);
@@ -506,6 +516,11 @@ void TimelineVC::syncDayZero() {
 
 void TimelineVC::fire() {
     if (!inView_) return;
+    // While the quote is not live no minute came from the market: none is made.
+    if (!quoteLive()) {
+        outageSeen_ = true;
+        return;
+    }
     openMinuteIfDue();
 }
 

@@ -125,6 +125,9 @@ private:
 
     std::shared_ptr<TimelineModel> data_;
     std::unique_ptr<Views> views_;
+    // The page has shown its quote as not live since its last batch: the minutes of the outage
+    // were not seen, and are the market's to give.
+    bool outageSeen_ = false;
     std::shared_ptr<AnalysisLineProvider> analysisLines_;
 };
 

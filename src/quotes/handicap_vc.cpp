@@ -472,7 +472,16 @@ void HandicapVC::unsubscribe() {
 void HandicapVC::prepareToShow() {
     auto current = context_.shell().navigation().currentContract();
     if (current && !sameContract(current.get(), model_.get())) changeContract(current);
-    context_.quoteCache().handicaps.clear();
+    // Each showing starts the deal tapes afresh, but while the market link is lost no deal can
+    // follow: the tape of the contract shown keeps its deals (in the outage look), and the deals
+    // after the link is back join them.
+    auto& tapes = context_.quoteCache().handicaps;
+    if (model_ && !hub_.liveness().quote(model_->contract->contractCode)) {
+        std::erase_if(
+            tapes, [&](const auto& tape) { return tape.first != model_->contract->contractCode; });
+    } else {
+        tapes.clear();
+    }
     // The deal rows follow the dropped queues at once.
     deals_->reloadFromQueue();
     auto multi = SystemSetting::switchStateOf(SettingTitle::multiLevels, db_);

@@ -13,6 +13,11 @@ bool isPositive(const Decimal& value) {
     return !value.isNaN() && value > Decimal();
 }
 
+// A worked-out price of a line: within the day's limits, "--" when it is no price.
+std::string workedOutText(const Decimal& price, const PriceTermInputs& in) {
+    return fixedPriceText(offeredPrice(price, in.limits), in.precisions);
+}
+
 void copyTerm(const std::string& price, OrderPriceLines& lines) {
     lines.buy = price;
     lines.sell = price;
@@ -28,17 +33,17 @@ void fastPrices(const PriceTermInputs& in, OrderPriceLines& lines) {
     }
     if (q.ask == kNoPriceText || q.bid == kNoPriceText) return;
     if (const Decimal bid = makeDecimalNumber(q.bid); !bid.isNaN()) {
-        lines.buy = fixedPriceText(bid + in.tick, in.precisions);
+        lines.buy = workedOutText(bid + in.tick, in);
     }
     if (const Decimal ask = makeDecimalNumber(q.ask); !ask.isNaN()) {
-        lines.sell = fixedPriceText(ask - in.tick, in.precisions);
+        lines.sell = workedOutText(ask - in.tick, in);
     }
     if (!in.position) return;
     const Decimal last = makeDecimalNumber(q.last);
     if (last.isNaN()) return;
     const Decimal distance = in.tick * Decimal::fromInt(in.overpricePoint);
-    lines.setClose(fixedPriceText(
-        *in.position == Direction::buy ? last - distance : last + distance, in.precisions));
+    lines.setClose(
+        workedOutText(*in.position == Direction::buy ? last - distance : last + distance, in));
 }
 
 void overPrices(const PriceTermInputs& in, OrderPriceLines& lines) {
@@ -47,13 +52,21 @@ void overPrices(const PriceTermInputs& in, OrderPriceLines& lines) {
     const Decimal last = makeDecimalNumber(q.last);
     if (last.isNaN()) return;
     const Decimal step = in.tick * Decimal::fromInt(in.overpricePoint);
-    lines.buy = fixedPriceText(last + step, in.precisions);
-    lines.sell = fixedPriceText(last - step, in.precisions);
+    lines.buy = workedOutText(last + step, in);
+    lines.sell = workedOutText(last - step, in);
     // A long position closes by selling, a short one by buying; "--" when that price is none.
     if (in.position) lines.setClose(*in.position == Direction::buy ? lines.sell : lines.buy);
 }
 
 }  // namespace
+
+Decimal offeredPrice(const Decimal& price, const DayLimits& limits) {
+    if (price.isNaN()) return price;
+    Decimal bounded = price;
+    if (limits.up > 0) bounded = std::min(bounded, Decimal::fromDouble(limits.up));
+    if (limits.down > 0) bounded = std::max(bounded, Decimal::fromDouble(limits.down));
+    return isPositive(bounded) ? bounded : Decimal::nan();
+}
 
 void OrderPriceLines::setClose(std::string_view text) {
     if (close == kNoPositionText) return;

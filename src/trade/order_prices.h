@@ -28,9 +28,20 @@ struct ShownQuote {
     std::string bid{kNoPriceText};
 };
 
+// The day's limit prices of a contract as its quote gives them; a limit of 0 or below is none.
+struct DayLimits {
+    double up = 0;    // 涨停
+    double down = 0;  // 跌停
+};
+
+// A price worked out for an order as it may be offered: past one of the day's limits it is that
+// limit, and a price of zero or below is none (not a number).
+Decimal offeredPrice(const Decimal& price, const DayLimits& limits);
+
 // What the terms are worked out from.
 struct PriceTermInputs {
     ShownQuote quote;
+    DayLimits limits;
     Decimal tick = Decimal::nan();  // the contract's tick size
     std::int64_t precisions = 0;    // the contract's decimals
     std::int64_t overpricePoint = 20;
@@ -51,7 +62,8 @@ struct OrderPriceLines {
 
 // The lines for the price field's text `text`, after a key, a quote or a change of position. A
 // number is shown as typed on all three lines (the buttons follow each key); a term word gives
-// each line its price from the quote; any other text (empty, ".") shows "--" on all three.
+// each line its price from the quote, a worked-out one never past the day's limits; any other text
+// (empty, ".") shows "--" on all three.
 void updateOrderPrices(std::string_view text, const PriceTermInputs& inputs,
                        OrderPriceLines& lines);
 

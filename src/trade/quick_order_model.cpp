@@ -152,6 +152,10 @@ void QuickOrderModel::updateOrderPrices(const std::optional<std::string>& priceT
             setClosePrice(shownPrice(*d == Direction::buy ? sell_ : buy_));
     };
     const auto rounded = [&](const Decimal& price) { return fixedPriceText(price, q->py); };
+    // A worked-out price is offered within the day's limits, and never at zero or below.
+    const auto workedOut = [&](const Decimal& price) {
+        return rounded(offeredPrice(price, DayLimits{q->lup, q->ldp}));
+    };
 
     if (term == price_terms::last) {
         if (!q) return;
@@ -162,14 +166,14 @@ void QuickOrderModel::updateOrderPrices(const std::optional<std::string>& priceT
     } else if (term == price_terms::fast) {
         if (!contract_ || !q) return;
         const Decimal t = tick();
-        buy_ = rounded(Decimal::fromDouble(q->bp1) + t);
-        sell_ = rounded(Decimal::fromDouble(q->ap1) - t);
+        buy_ = workedOut(Decimal::fromDouble(q->bp1) + t);
+        sell_ = workedOut(Decimal::fromDouble(q->ap1) - t);
         const auto d = positionSide();
         if (!d) return;
         const Decimal last = makeDecimalNumber(latestPriceText(*q));
         if (last.isNaN() || t.isNaN()) return;
         const Decimal away = Decimal::fromInt(overpriceTicks()) * t;
-        setClosePrice(rounded(*d == Direction::buy ? last - away : last + away));
+        setClosePrice(workedOut(*d == Direction::buy ? last - away : last + away));
     } else if (term == price_terms::counter) {
         if (!q) return;
         buy_ = rounded(Decimal::fromDouble(q->ap1));
@@ -189,8 +193,8 @@ void QuickOrderModel::updateOrderPrices(const std::optional<std::string>& priceT
         if (!contract_ || !q) return;
         const Decimal away = Decimal::fromInt(overpriceTicks()) * tick();
         const Decimal last = Decimal::fromDouble(q->lp);
-        buy_ = rounded(last + away);
-        sell_ = rounded(last - away);
+        buy_ = workedOut(last + away);
+        sell_ = workedOut(last - away);
         closeOpposite();
     } else if (term == price_terms::market) {
         buy_ = term;

@@ -89,7 +89,9 @@ std::optional<std::string> reversePriceText(const RspPosition& position, const R
             const Decimal shift =
                 Decimal::fromInt(overpriceTicks) * decimalOrZero(position.contractTickSize);
             const Decimal last = Decimal::fromDouble(quote.lp);
-            price = isLong ? last - shift : last + shift;
+            price =
+                offeredPrice(isLong ? last - shift : last + shift, DayLimits{quote.lup, quote.ldp});
+            if (price.isNaN()) return std::nullopt;
             break;
         }
     }

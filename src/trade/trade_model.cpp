@@ -31,6 +31,7 @@ bool TradeModel::setContract(std::shared_ptr<ContractCellModel> contract) {
         !contract_ || contract_->contract->contractCode != contract->contract->contractCode;
     if (changed) {
         inputs_.quote = ShownQuote{};
+        inputs_.limits = DayLimits{};
         lastVolume_ = askVolume_ = bidVolume_ = "0";
         lines_.buy = lines_.sell = std::string(kNoPriceText);
     }
@@ -61,6 +62,7 @@ std::string TradeModel::contractTitle() const {
 bool TradeModel::takeQuote(const RspQuote& quote) {
     if (!contract_ || quote.cd != contract_->contract->contractCode) return false;
     contract_->quote = quote;
+    inputs_.limits = DayLimits{quote.lup, quote.ldp};
     if (quote.lp > 0) inputs_.quote.last = latestPriceText(quote);
     lastVolume_ = std::to_string(quote.ts);
     if (auto ask = boxPrice(quote.ap1, quote.py)) inputs_.quote.ask = std::move(*ask);
@@ -72,6 +74,12 @@ bool TradeModel::takeQuote(const RspQuote& quote) {
 
 void TradeModel::updatePrices(std::string_view priceText) {
     updateOrderPrices(priceText, inputs_, lines_);
+}
+
+void TradeModel::updateClosePrice(std::string_view priceText) {
+    OrderPriceLines worked = lines_;
+    updateOrderPrices(priceText, inputs_, worked);
+    lines_.close = std::move(worked.close);
 }
 
 const std::string& TradeModel::lineText(OrderButton button) const {

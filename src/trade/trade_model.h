@@ -98,6 +98,9 @@ public:
     // The three price lines, recomputed from the price field's text.
     const OrderPriceLines& lines() const { return lines_; }
     void updatePrices(std::string_view priceText);
+    // The close line alone, after a change of position: its price from the price field's text
+    // and the quote box as shown, whatever quote the contract has ("市价" needs none).
+    void updateClosePrice(std::string_view priceText);
     const std::string& lineText(OrderButton button) const;
     // The price "+" and "-" step from while the field holds `term`.
     Decimal priceForTerm(std::string_view term) const;

@@ -691,10 +691,14 @@ void TradeVC::refreshPosition() {
     model_.refreshPosition(holding ? holding->positions()
                                    : std::vector<std::shared_ptr<RspPosition>>{});
     if (!isViewLoaded()) return;
-    // Once the quote has given the prices, the close line takes its price at once.
+    // Once the quote has given the prices, the lines take their prices at once; without one
+    // (none came yet, or the market link is lost) the close line still takes what the price
+    // field gives it ("市价" whatever the quote).
     if (model_.contract()->quote) {
         updatePrices();
     } else {
+        const auto text = views_->price ? views_->price->optionalText() : std::nullopt;
+        model_.updateClosePrice(text ? text->toStdString() : std::string());
         renderPriceLines();
     }
 }

@@ -352,6 +352,42 @@ TEST_F(TimelinePageTest, QuoteBatchesMoveTheLastMinuteAndTheTickAddsTheNext) {
     EXPECT_EQ(chart->models().back().closePrice, 3504);
 }
 
+// While the market link is lost no minute comes from the market, and none is made: the chart keeps
+// its bars, in view and shown again. The first quotes after it ask for the day again, whose
+// answer brings the minutes the outage passed.
+TEST_F(TimelinePageTest, AMarketOutageMakesNoMinutesAndTheDayIsAskedForAgainAfterIt) {
+    open(rb2701);
+    answerDays("rb2701");
+    TimeLineView* chart = page->timeLineView();
+    hub->dispatchRealtimeQuotes({quote("rb2701", 1000, 3501)});
+    processUntilIdle();
+    const auto bars = chart->models();
+    ASSERT_EQ(bars.size(), kTodayBars);
+
+    hub->socketConnectionLost(market);
+    advance(3min, 1s);
+    EXPECT_EQ(chart->models().size(), bars.size());
+    // Shown again during the outage (another screen over it, then back).
+    auto& stack = *page->navigationController();
+    stack.push(ui::Screen::make<ui::Screen>(), false);
+    processUntilIdle();
+    advance(2min, 1s);
+    stack.pop(false);
+    processUntilIdle();
+    advance(1min, 1s);
+    ASSERT_EQ(chart->models().size(), bars.size());
+    EXPECT_EQ(chart->models().back().time, bars.back().time);
+    EXPECT_EQ(chart->models().back().volume, bars.back().volume);
+
+    // The link is back: the first batch asks for day 0 instead of filling the minutes flat.
+    const auto asked = history->calls.size();
+    hub->dispatchRealtimeQuotes({quote("rb2701", 1600, 3512)});
+    processUntilIdle();
+    EXPECT_EQ(chart->models().size(), bars.size());
+    ASSERT_EQ(history->calls.size(), asked + 1);
+    EXPECT_FALSE(history->calls.back().endDate);
+}
+
 TEST_F(TimelinePageTest, APageLeftOpenAcrossTheSessionStartTurnsToTheNewDayAndRollsItsMinutes) {
     open(rb2701);
     answerDays("rb2701");

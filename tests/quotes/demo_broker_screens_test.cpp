@@ -24,12 +24,14 @@
 #include "net/broker_fixture.h"
 #include "net/data_dispatcher.h"
 #include "net/http.h"
+#include "net/liveness.h"
 #include "net/network_monitor.h"
 #include "net/response.h"
 #include "net/socket.h"
 #include "platform/main_loop.h"
 #include "quotes/contract_search_vc.h"
 #include "quotes/drawer_center_vc.h"
+#include "quotes/handicap_content.h"
 #include "quotes/handicap_vc.h"
 #include "quotes/watchlist_change.h"
 #include "shell/app_context.h"
@@ -44,6 +46,7 @@
 #include "support/picture.h"
 #include "support/screen_fixture.h"
 #include "support/ui_driver.h"
+#include "ui/dynamic_color.h"
 #include "ui/hud.h"
 #include "ui/navigation_controller.h"
 #include "ui/window.h"
@@ -557,6 +560,69 @@ TEST_F(DemoScreensTest, TheDealTapeShowsEachRiseOfTheVolumeWithTheLotsItRose) {
                                                             std::min(rises.size(), shown.size())),
                                           rises.end()));
     EXPECT_EQ(shown.size(), std::min(rises.size(), depth->deals()->itemsCount()));
+    hub->unsubscribe(spy);
+}
+
+// The market link goes while the deal tape is open: shown again meanwhile, the tape keeps its
+// deals in the outage look; once the link is back the deals from before are there with the new
+// ones.
+TEST_F(DemoScreensTest, TheDealTapeKeepsItsDealsThroughAMarketOutage) {
+    auto [depth, spy] = openDealTape();
+    auto deals = [&] {
+        std::vector<std::array<QString, 4>> shown;
+        for (const auto& r : depth->deals()->rowTexts())
+            if (!r[0].isEmpty()) shown.push_back(r);
+        return shown;
+    };
+    ASSERT_TRUE(until([&] {
+        broker->advance(500ms);
+        return !deals().empty();
+    }));
+    processUntilIdle();
+    const auto before = deals();
+
+    broker.stop();
+    ASSERT_TRUE(until([&] { return !market.isConnected(); }));
+    stack->push(ui::Screen::make<Host>(), false);  // a screen over the page, then back
+    processUntilIdle();
+    stack->pop(false);
+    processUntilIdle();
+    EXPECT_EQ(deals(), before);
+    const QColor outage = ui::namedQColor(kOutageColor);
+    const auto colours = depth->deals()->rowColors();
+    for (std::size_t r = 0; r < before.size(); ++r)
+        for (const QColor& colour : colours.at(r)) EXPECT_EQ(colour, outage) << "row " << r;
+    fc::testing::savePicture("quotes-demo-depth-deals-outage", window.widget());
+
+    broker.restart();
+    market.tryReconnect();
+    ASSERT_TRUE(until([&] { return market.isConnected(); }));
+    ASSERT_TRUE(until([&] {
+        broker->advance(500ms);
+        return deals().back() != before.back();
+    }));
+    processUntilIdle();
+    // The deals from before are there, the new ones after them (a burst of new ones may have
+    // moved the old ones up past the rows: the tape's queue is read whole).
+    const auto code = ShellEnv::navigation().currentContract()->contract->contractCode;
+    const auto tape = handicapDeals(&quoteCache.handicaps.at(code), 100);
+    const auto shownAs = [](const HandicapDealRow& d) {
+        return std::array<QString, 4>{
+            QString::fromStdString(d.time), QString::fromStdString(d.price),
+            QString::fromStdString(d.volume), QString::fromStdString(d.type)};
+    };
+    auto kept = tape.end();
+    for (auto it = tape.begin(); it != tape.end(); ++it)
+        if (shownAs(*it) == before.back()) kept = it;
+    ASSERT_NE(kept, tape.end()) << "the deals from before the outage are gone";
+    EXPECT_NE(kept + 1, tape.end());
+    const auto older = std::min<std::ptrdiff_t>(kept - tape.begin(),
+                                                static_cast<std::ptrdiff_t>(before.size()) - 1);
+    for (std::ptrdiff_t k = 1; k <= older; ++k)
+        EXPECT_EQ(shownAs(*(kept - k)), before[before.size() - 1 - static_cast<std::size_t>(k)]);
+    const auto after = deals();
+    EXPECT_EQ(after.back(), shownAs(tape.back()));
+    EXPECT_NE(depth->deals()->rowColors().at(after.size() - 1)[0], outage);
     hub->unsubscribe(spy);
 }
 

@@ -154,6 +154,37 @@ TEST(QuickOrderModelPrices, ATermWithoutWhatItNeedsLeavesTheButtons) {
     EXPECT_TRUE(m.priceForTerm("市价").isNaN());
 }
 
+TEST(QuickOrderModelPrices, AWorkedOutPriceStaysWithinTheDaysLimitsAndAboveZero) {
+    struct Case {
+        const char* term;
+        RspQuote quote;
+        Lines long_;
+    };
+    const auto limited = [](RspQuote q, double up, double down) {
+        q.lup = up;
+        q.ldp = down;
+        return q;
+    };
+    // 20 ticks of 0.2: 4 away from the last price.
+    const Case cases[] = {
+        {"超价",
+         limited(modelQuote(3900.4, 3900.2, 3900.6, 1), 3902, 3898.6),
+         {"3902.0", "3898.6", "3898.6"}},
+        {"快速价",
+         limited(modelQuote(3901, 3902, 3898.6, 1), 3902, 3898.6),
+         {"3902.0", "3898.6", "3898.6"}},
+        {"超价", modelQuote(3, 2.8, 3.2, 1), {"7.0", "--", "--"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.term) + " at " + std::to_string(c.quote.lp));
+        QuickOrderModel m;
+        m.setContract(modelContract("0.2", 1));
+        m.takePositions({modelPosition(Direction::buy)}, true, c.term);
+        m.takeQuote(c.quote, c.term);
+        EXPECT_EQ(linesOf(m), c.long_);
+    }
+}
+
 TEST(QuickOrderModelPrices, TheOverPriceTicksAreTheCommoditysSetting) {
     testing::TempDir dir;
     DB db(dir.path() / "db.sqlite3");

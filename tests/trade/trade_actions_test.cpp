@@ -285,6 +285,13 @@ TEST(TradeActionPrices, ReversesAndCounterClosesTakeTheirPriceFromTheQuote) {
         EXPECT_EQ(reversePriceText(*c.position, q, c.term, c.ticks), c.price)
             << json::toWire(c.term);
     }
+    // An over price stays within the day's limits; one at zero or below is no price at all.
+    RspQuote limited = q;
+    limited.lup = 3125.5;
+    limited.ldp = 3114.5;
+    EXPECT_EQ(reversePriceText(longs, limited, Term::overPrice, 9999), "3114.5");
+    EXPECT_EQ(reversePriceText(shorts, limited, Term::overPrice, 9999), "3125.5");
+    EXPECT_EQ(reversePriceText(longs, q, Term::overPrice, 9999), std::nullopt);
     // An unreadable tick size moves nothing; decimals beyond what a price text holds are capped.
     RspPosition odd = longs;
     odd.contractTickSize = "abc";

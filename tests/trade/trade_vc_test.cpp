@@ -173,9 +173,12 @@ protected:
             db));
     }
 
-    // A quote of the test's contract, with one decimal; each volume its own.
-    void quote(double last, double ask, double bid) {
+    // A quote of the test's contract, with one decimal; each volume its own; the day's limit
+    // prices when given.
+    void quote(double last, double ask, double bid, double limitUp = 0, double limitDown = 0) {
         RspQuote q;
+        q.lup = limitUp;
+        q.ldp = limitDown;
         q.cd = kTest;
         q.lp = last;
         q.ap1 = ask;
@@ -344,6 +347,51 @@ TEST_F(TradeVCTest, PriceTermsGiveEachButtonItsPriceForEachSideOfThePosition) {
     }
     // A long position selected shows its lots.
     EXPECT_EQ(screen->lotsField()->text(), "2");
+}
+
+// However many ticks over the price is set, an order is never priced past the day's limits (the
+// buttons and the confirmation show the limit price, and that is what is sent), nor at zero or
+// below.
+TEST_F(TradeVCTest, AWorkedOutPriceStaysWithinTheDaysLimitsAndAboveZero) {
+    CommoditySetting setting;
+    setting.commodityNo = testContract->productId;
+    setting.exchangeNo = testContract->exchangeId;
+    setting.overpricePoint = 9999;
+    ASSERT_TRUE(CommoditySetting::save(setting, db));
+    setConfirmation(true);
+    show(testContract);
+    screen->selectPosition(nullptr, position(Direction::buy));
+    struct Case {
+        const char* key;
+        double last, ask, bid, up, down;
+        Lines shown;  // 买多, 卖空 and the long position's 平仓
+    };
+    const Case cases[] = {
+        // 9999 ticks of 0.2 over 3850.4 would be 5850.2 and 1850.6.
+        {"超价", 3850.4, 3851, 3850, 4235.4, 3465.4, {"4235.4", "3465.4", "3465.4"}},
+        {"快速", 4235.4, 4235.4, 4235.4, 4235.4, 3465.4, {"4235.4", "4235.2", "3465.4"}},
+        // No limits in the quote: the sell and the close would go below zero.
+        {"超价", 1000, 1000.2, 1000, 0, 0, {"2999.8", "--", "--"}},
+    };
+    tapField(screen->priceField());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " at " + std::to_string(c.last));
+        driver().tapKey(QString::fromUtf8(c.key));
+        quote(c.last, c.ask, c.bid, c.up, c.down);
+        EXPECT_EQ(lines(), c.shown);
+    }
+    driver().tapKey("超价");
+    quote(3850.4, 3851, 3850, 4235.4, 3465.4);
+    closeKeyboard();
+    const auto before = requestCount();
+    tapButton(OrderButton::sell);
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->messageLabel()->text(),
+              "测试2712, 3465.4, 卖, " + screen->lotsField()->text() + "手");
+    ASSERT_NO_FATAL_FAILURE(confirmAlert());
+    const auto orders = ordersSince(before);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].data.at("price"), "3465.4");
 }
 
 TEST_F(TradeVCTest, LotsAndPricesTypedOnTheKeyboardsReachTheButtons) {
@@ -832,6 +880,36 @@ TEST_F(TradeVCTest, TheAccountBarFollowsTheMarketWhileAPositionIsHeld) {
     EXPECT_EQ(shown("accountLabel0"), "权益:" + sent.dynamicEquity);
     EXPECT_EQ(shown("accountLabel1"), "可用:" + sent.availableFund);
     EXPECT_EQ(shown("accountLabel2"), "风险:" + sent.riskDegree + "%");
+}
+
+// A position pushed while the market link is lost (the trade link up): under 市价 the close
+// button reads 市价 whatever quote is there, and closes at market.
+TEST_F(TradeVCTest, WithoutMarketDataAPushedPositionClosesAtMarket) {
+    setConfirmation(true);
+    market.disconnect(true);
+    ASSERT_TRUE(testing::waitUntil([&] { return !market.isConnected(); }));
+    show(rebarContract);
+    EXPECT_EQ(screen->priceField()->text(), "市价");
+    ASSERT_EQ(line(OrderButton::close), "无仓位");
+    auto bought =
+        placeOpenOrder(*rebarContract, Direction::buy, "市价", 2, 0, 0, 0, answers, services());
+    ASSERT_TRUE(bought);
+    ASSERT_TRUE(testing::waitUntil([&] {
+        processUntilIdle();
+        return line(OrderButton::close) != "无仓位";
+    }));
+    EXPECT_EQ(line(OrderButton::close), "市价");
+
+    const auto before = requestCount();
+    tapButton(OrderButton::close);
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->titleLabel()->text(), "确认平仓?");
+    EXPECT_THAT(alert()->messageLabel()->text().toStdString(),
+                ::testing::HasSubstr(", 市价, 平仓（卖）, "));
+    ASSERT_NO_FATAL_FAILURE(confirmAlert());
+    const auto orders = ordersSince(before);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].data.at("priceType"), "M");
 }
 
 // With the market connection lost, the prices the tab keeps are no live ones: the quote box, the
