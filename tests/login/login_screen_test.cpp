@@ -123,7 +123,7 @@ TEST_F(LoginScreenTest, TabGoesFromFieldToFieldDownToTheCaptcha) {
     auto login = pushLogin();
     LoginView* form = login->passLoginView();
     Driver driver(window.widget());
-    driver.tap(form->tfUsername());
+    form->tfUsername()->setFocus();
     processUntilIdle();
     ASSERT_TRUE(form->tfUsername()->hasFocus());
     driver.key(Qt::Key_Tab);
