@@ -127,9 +127,10 @@ BENCHMARK(BM_KLinePageQuoteBatch)->Unit(benchmark::kMillisecond);
 // through a day): the choice alone (1), and the whole settings with the bars (0), as a logout or
 // the app's end stores them.
 void BM_KLinePageChartChoice(benchmark::State& state) {
-    Page shown;
-    auto& settings = fc::Global::lineSettings();
-    if (!settings) settings = std::make_shared<fc::KLineLocalSettings>();
+    platform::UserDefaults defaults(scratch("defaults.json"));
+    fc::ChartState charts(defaults);
+    charts.lineSettings() = std::make_shared<fc::KLineLocalSettings>();
+    fc::KLineLocalSettings& settings = *charts.lineSettings();
     const auto bars = bench::walkBars(1000, "2026-12-14 17:21:00");
     std::vector<fc::KlineCycleModel> cycles;
     for (const auto& [number, unit] :
@@ -145,23 +146,23 @@ void BM_KLinePageChartChoice(benchmark::State& state) {
         cycles.push_back({number, unit, true});
     }
     for (int series = 0; series < 10; ++series) {
-        auto& cached = settings->kLineMap["rb27" + std::to_string(10 + series)];
+        auto& cached = settings.kLineMap["rb27" + std::to_string(10 + series)];
         for (const auto& cycle : cycles) cached[cycle.description()] = bars;
     }
-    const fc::ChartStores stores = shown.context.chartStores();
+    // What a page's choice calls: the page's chart stores.
+    const fc::ChartStores stores = fc::chartStoresOf(charts, defaults);
     const bool whole = state.range(0) == 0;
     std::size_t choice = 0;
     for (auto _ : state) {
-        settings->cycle = cycles[choice++ % cycles.size()];
+        settings.cycle = cycles[choice++ % cycles.size()];
         if (whole) {
-            shown.context.charts().saveLineSettings();
+            charts.saveLineSettings();
         } else {
             stores.saveLineSettings();
         }
     }
-    platform::UserDefaults::standard().flush();
+    defaults.flush();
     state.counters["bars"] = 10.0 * static_cast<double>(cycles.size() * bars.size());
-    settings.reset();
 }
 BENCHMARK(BM_KLinePageChartChoice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
