@@ -1,8 +1,9 @@
 // The K-line page under live quotes: one quote batch from the hub (five quotes of the page's
 // contract, as one 0.2 s batch brings) merged into the newest of 1,000 bars, the indicators
 // computed again (MA 5/10/20 on the main chart, the volume bars, MACD), and the page's chart
-// repainted at a phone's pixel size (1170 × 2532). The budget is 8 ms. And the page's
-// once-a-second tick over a year of trading days, in a session and with the market closed.
+// repainted at a phone's pixel size (1170 × 2532). The budget is 8 ms. The page's once-a-second
+// tick over a year of trading days, in a session and with the market closed. And a chart choice
+// (a cycle, say) stored at once on the main loop with a full bar cache beside it.
 
 #include <QtGui/qimage.h>
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/app_clock.h"
@@ -25,10 +27,12 @@
 #include "intl/date_text.h"
 #include "model/contract_cell_model.h"
 #include "platform/main_loop.h"
+#include "platform/user_defaults.h"
 #include "shell/app_context.h"
 #include "shell/navigation_state.h"
 #include "shell/toasts.h"
 #include "shell/utils.h"
+#include "store/chart_stores.h"
 #include "store/global.h"
 #include "ui/window.h"
 
@@ -117,6 +121,50 @@ void BM_KLinePageQuoteBatch(benchmark::State& state) {
     state.counters["bars"] = static_cast<double>(view.models().size());
 }
 BENCHMARK(BM_KLinePageQuoteBatch)->Unit(benchmark::kMillisecond);
+
+// A chart choice (here the cycle, as a tap on the K-line tab makes it) is stored at once, on the
+// main loop, while the bar cache holds 10 series of 8 cycles of 1,000 bars each (the series seen
+// through a day): the choice alone (1), and the whole settings with the bars (0), as a logout or
+// the app's end stores them.
+void BM_KLinePageChartChoice(benchmark::State& state) {
+    platform::UserDefaults defaults(scratch("defaults.json"));
+    fc::ChartState charts(defaults);
+    charts.lineSettings() = std::make_shared<fc::KLineLocalSettings>();
+    fc::KLineLocalSettings& settings = *charts.lineSettings();
+    const auto bars = bench::walkBars(1000, "2026-12-14 17:21:00");
+    std::vector<fc::KlineCycleModel> cycles;
+    for (const auto& [number, unit] :
+         std::initializer_list<std::pair<std::int64_t, fc::KlineCycleUnit>>{
+             {1, fc::KlineCycleUnit::minute},
+             {5, fc::KlineCycleUnit::minute},
+             {15, fc::KlineCycleUnit::minute},
+             {30, fc::KlineCycleUnit::minute},
+             {1, fc::KlineCycleUnit::hour},
+             {1, fc::KlineCycleUnit::day},
+             {1, fc::KlineCycleUnit::week},
+             {1, fc::KlineCycleUnit::month}}) {
+        cycles.push_back({number, unit, true});
+    }
+    for (int series = 0; series < 10; ++series) {
+        auto& cached = settings.kLineMap["rb27" + std::to_string(10 + series)];
+        for (const auto& cycle : cycles) cached[cycle.description()] = bars;
+    }
+    // What a page's choice calls: the page's chart stores.
+    const fc::ChartStores stores = fc::chartStoresOf(charts, defaults);
+    const bool whole = state.range(0) == 0;
+    std::size_t choice = 0;
+    for (auto _ : state) {
+        settings.cycle = cycles[choice++ % cycles.size()];
+        if (whole) {
+            charts.saveLineSettings();
+        } else {
+            stores.saveLineSettings();
+        }
+    }
+    defaults.flush();
+    state.counters["bars"] = 10.0 * static_cast<double>(cycles.size() * bars.size());
+}
+BENCHMARK(BM_KLinePageChartChoice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The weekdays of 2026 as trading days of rb, newest first, each with a night session the
 // evening before, two morning sessions and an afternoon one.

@@ -376,9 +376,10 @@ void KLineView::setTimeLabelText(const std::string& text) {
 }
 
 void KLineView::placeTimeLabel() {
-    // At the bottom-right corner, 20 points high, as wide as its text.
+    // At the right end, 20 points high, as wide as its text, standing on the strip of the time
+    // labels under the charts (in the strip it would cover the last of them).
     const int w = timeLabel_->text().isEmpty() ? 0 : timeLabel_->sizeHint().width() + 4;
-    timeLabel_->setGeometry(width() - w, height() - 20, w, 20);
+    timeLabel_->setGeometry(width() - w, height() - 2 * 20, w, 20);
     timeLabel_->raise();
 }
 

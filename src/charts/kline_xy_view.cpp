@@ -238,6 +238,14 @@ void KLineXYView::updateDrawLabels(const ui::chart::CombinedChart& chart,
     update();
 }
 
+QRectF KLineXYView::gridLabelRect(std::size_t i) const {
+    if (i >= drawLines_.size() || !drawLines_[i].shown || drawLines_[i].text.empty()) return {};
+    const QFontMetricsF metrics(ui::qtFont(ui::Font::system(kTimeLabelFontSize)));
+    return QRectF(width() * kGridPositions[i], height() - kBottomStrip + 2,
+                  metrics.horizontalAdvance(QString::fromStdString(drawLines_[i].text)),
+                  kTimeLabelHeight);
+}
+
 void KLineXYView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const double w = width(), h = height();
@@ -256,7 +264,9 @@ void KLineXYView::paintEvent(QPaintEvent*) {
             const double x = w * kGridPositions[i];
             drawVerticalLine(painter, x + 0.25, gridTop_, bottom, grid, true);
             painter.setPen(labelColor);
-            painter.drawText(QRectF(x, bottom + 2, 80, labelHeight), Qt::AlignLeft | Qt::AlignTop,
+            const QRectF text = gridLabelRect(i);
+            painter.drawText(QRectF(text.topLeft(), QSizeF(80, labelHeight)),
+                             Qt::AlignLeft | Qt::AlignTop,
                              QString::fromStdString(drawLines_[i].text));
         }
     } else {

@@ -120,6 +120,8 @@ public:
         std::string text;
     };
     const std::array<GridLine, 5>& drawLines() const { return drawLines_; }
+    // Where the text of grid line `i` is drawn under the charts (empty while it has none).
+    QRectF gridLabelRect(std::size_t i) const;
     double gridTop() const { return gridTop_; }
 
 protected:

@@ -13,6 +13,7 @@
 #include "net/liveness.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
+#include "ui/named_color.h"
 #include "ui/text_metrics.h"
 
 namespace fc {
@@ -180,11 +181,19 @@ void PriceLineView::showPositionLine(const DrawLineBody& m) {
                                                              : "";
     look_.title =
         side + volumeText(m) + "手, " + formatNumber(profit, 2, 2) + currencySuffix(c.get());
-    look_.titleColor = "white";
-    look_.titleBackground = std::string(figureColor(profit > Decimal()   ? "c.bg.buy"
-                                                    : profit < Decimal() ? "c.bg.sell"
-                                                                         : "c.flat",
-                                                    figuresLive));
+    if (figuresLive) {
+        look_.titleColor = "white";
+        look_.titleBackground = profit > Decimal()   ? "c.bg.buy"
+                                : profit < Decimal() ? "c.bg.sell"
+                                                     : "c.flat";
+        look_.titleFrame.reset();
+    } else {
+        // Kept figures: written and framed in the outage colour, never filled as a live profit
+        // (a grey fill would read as a live profit of zero).
+        look_.titleColor = std::string(kOutageColor);
+        look_.titleBackground.reset();
+        look_.titleFrame = std::string(kOutageColor);
+    }
     look_.dashed = true;
     look_.dashPattern = kDashDot;
     look_.lineColor = "c.secondary";
@@ -246,8 +255,14 @@ void PriceLineView::paintEvent(QPaintEvent*) {
     const QRectF box = titleRect().translated(0, titleAbove_ ? -kTitleHeight : 0);
     if (look_.titleBackground) {
         QColor background = named(*look_.titleBackground);
-        background.setAlphaF(0.6F);
+        // Over the light theme's chart a translucent fill is too pale for white (2:1).
+        background.setAlphaF(ui::currentAppearance() == ui::Appearance::dark ? 0.6F : 1.0F);
         painter.fillRect(box, background);
+    }
+    if (look_.titleFrame) {
+        painter.setPen(QPen(named(*look_.titleFrame), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
     }
     painter.setPen(named(look_.titleColor));
     painter.drawText(box.adjusted(3, 0, -3, 0), Qt::AlignCenter, title);

@@ -41,7 +41,9 @@ public:
     // position): while a link is lost they take the outage look.
     bool figuresLive = true;
 
-    // What is drawn: colours are named colours, the title's background at 60 % opacity.
+    // What is drawn: colours are named colours, the title's background at 60 % opacity in the
+    // dark theme and opaque in the light one (where white would not read on it otherwise), and
+    // a title of kept figures framed in the outage colour instead of filled.
     struct Look {
         std::string title = "--";
         std::string titleColor = "c.flat";
@@ -49,6 +51,7 @@ public:
         bool dashed = false;
         std::vector<double> dashPattern{2, 2};
         std::string lineColor = "c.text.yellow";
+        std::optional<std::string> titleFrame{};
         friend bool operator==(const Look&, const Look&) = default;
     };
     const Look& look() const { return look_; }

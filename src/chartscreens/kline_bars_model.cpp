@@ -309,7 +309,10 @@ std::optional<std::string> klineCountdownText(std::int64_t cycleSeconds, TimePoi
         static_cast<double>(cycleSeconds) + secondsSince1970(barStart) - secondsSince1970(now);
     if (left < 0) return std::nullopt;
     if (!shown || cycleSeconds > 300) return std::string();
-    const auto s = static_cast<std::int64_t>(std::ceil(left + 1));
+    // Never more than the cycle: not in the bar's first second (counted up), nor for a bar the
+    // broker stamped ahead of the app's clock (its answers lag its clock by their way here,
+    // multiplied by its speed).
+    const auto s = std::min(static_cast<std::int64_t>(std::ceil(left + 1)), cycleSeconds);
     return " " + Time::durationText(s) + " ";
 }
 

@@ -43,9 +43,11 @@ QPushButton* linkButton(const QString& title) {
     return b;
 }
 
+// A button at a field's right end, worked by a tap: Tab walks the form's fields and passes it by.
 QToolButton* iconButton(const char* name) {
     auto* b = new QToolButton();
     b->setObjectName(QString::fromUtf8(name));
+    b->setFocusPolicy(Qt::NoFocus);
     b->setAutoRaise(true);
     b->setIconSize(QSize(kIconSide, kIconSide));
     return b;

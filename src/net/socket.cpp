@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <limits>
+#include <random>
 
 #include "log/log.h"
 #include "model/env.h"
@@ -23,6 +24,10 @@ constexpr platform::Clock::duration kHoldTime = 3s;
 // A link that has brought nothing for this long has missed the answers to two pings.
 constexpr platform::Clock::duration kSilenceLimit = 2 * kPingInterval;
 constexpr std::array<platform::Clock::duration, 3> kRetryIntervals{1s, 5s, 10s};
+// A try at the last interval comes up to this much earlier, by chance: the sockets of all the
+// clients that a broker's restart cut off together do not all come back in the same instant,
+// and none waits longer than the interval.
+constexpr std::chrono::milliseconds kRetrySpread = 2s;
 constexpr std::uint16_t kNormalClosure = 1000;
 
 // Response headers as a dictionary text: ["Name": "value", ...].
@@ -35,6 +40,15 @@ std::string headersText(const std::vector<std::pair<std::string, std::string>>& 
     }
     out += ']';
     return out;
+}
+
+// The interval before try number `step` + 1 (counted from 0, the last one for every later try).
+platform::Clock::duration retryInterval(std::size_t step) {
+    step = std::min(step, kRetryIntervals.size() - 1);
+    if (step + 1 < kRetryIntervals.size()) return kRetryIntervals[step];
+    static std::minstd_rand chance{std::random_device{}()};
+    std::uniform_int_distribution<std::chrono::milliseconds::rep> earlier(0, kRetrySpread.count());
+    return kRetryIntervals[step] - std::chrono::milliseconds(earlier(chance));
 }
 
 }  // namespace
@@ -241,9 +255,8 @@ void Socket::scheduleRetry() {
     if (type_ == SocketType::trade && !Env::isLoggedIn()) return;
     retryTimer_.cancel();
     // The first attempts come quickly; from then on the last interval, for as long as it takes.
-    const auto step =
-        std::min(static_cast<std::size_t>(std::max(retryTimes_, 0)), kRetryIntervals.size() - 1);
-    retryTimer_.start(kRetryIntervals[step], [this] { retry(); });
+    retryTimer_.start(retryInterval(static_cast<std::size_t>(std::max(retryTimes_, 0))),
+                      [this] { retry(); });
 }
 
 Signal<const SocketStateNoti&>& Socket::stateChanges() {

@@ -15,7 +15,7 @@ const std::vector<CalendarBody>* ChartStores::productDays(const std::string& pro
 ChartStores chartStoresOf(ChartState& charts, platform::UserDefaults& defaults) {
     ChartStores stores;
     stores.lineSettings = [&charts] { return charts.lineSettings().get(); };
-    stores.saveLineSettings = [&charts] { charts.saveLineSettings(); };
+    stores.saveLineSettings = [&charts] { charts.saveLineChoices(); };
     stores.calendar = [&charts]() -> const TradingCalendar* {
         const auto& calendar = charts.tradingCalendar();
         return calendar ? &*calendar : nullptr;

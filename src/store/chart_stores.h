@@ -23,8 +23,9 @@ namespace fc {
 struct ChartStores {
     // The chart cache; none before it is loaded.
     std::function<KLineLocalSettings*()> lineSettings;
-    // Stores the chart cache at once: a choice the user made on a chart (a cycle, the days back,
-    // an indicator) is kept however the session or the app ends.
+    // Stores the choices of the chart cache at once: a choice the user made on a chart (a cycle,
+    // the days back, an indicator) is kept however the session or the app ends. The bars are
+    // stored with the whole cache (at a logout, at the app's end, when a cache is cleared).
     std::function<void()> saveLineSettings;
     // The trading calendar; none before it is loaded.
     std::function<const TradingCalendar*()> calendar;

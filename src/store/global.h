@@ -33,8 +33,11 @@ struct RememberedQuote {
 // merged per contract. The app context owns one; screens take it from there. Main thread only.
 class ChartState {
 public:
-    // The user-defaults key of the stored chart settings.
+    // The user-defaults key of the stored chart settings, and of the choices made on the charts
+    // since (a small record of the settings' form without their caches), which a load takes
+    // over the settings' own.
     static constexpr std::string_view kLineSettingsKey = "line_settings";
+    static constexpr std::string_view kLineChoicesKey = "line_choices";
 
     // The chart settings are kept in `defaults`.
     explicit ChartState(platform::UserDefaults& defaults) : defaults_(&defaults) {}
@@ -53,9 +56,13 @@ public:
     // Takes the stored settings; without an entry, or with one that does not decode, the
     // defaults, which are stored at once.
     void loadLineSettings();
-    // Stores the settings; nothing while there are none. A record that cannot be encoded (a
-    // number or text JSON cannot carry) is logged and leaves the stored entry as it was.
+    // Stores the settings, choices and caches; nothing while there are none. A record that
+    // cannot be encoded (a number or text JSON cannot carry) is logged and leaves the stored
+    // entries as they were.
     void saveLineSettings();
+    // Stores the choices alone (the days back, the intraday kind, the indicators, the cycle):
+    // what a choice on a chart changes, without encoding the bars of the caches again.
+    void saveLineChoices();
     // Empty the time-line (K-line) bars and their update times, then save.
     void clearTimeLineCache();
     void clearKLineCache();

@@ -232,8 +232,10 @@ void TradingLinesModel::selected(const DrawLineBody& line, DrawLineType mode) {
             break;
         case DrawLineType::conditionOrder:
             if (!line.direction) return;
+            // The bar shows the line's own lots, as it shows its side.
             bar({.bar = mode,
                  .direction = *line.direction,
+                 .lots = line.volume ? std::optional(std::to_string(*line.volume)) : std::nullopt,
                  .save = true,
                  .remove = true,
                  .add = true});

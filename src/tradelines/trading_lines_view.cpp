@@ -41,9 +41,7 @@ TradingLinesView::TradingLinesView(TradeLineServices services, double safeTop, d
     const Toasts* toasts = services_.toasts;
     TradingLinesListener listener;
     listener.barChanged = [this](const BarChange& change) { applyBarChange(change); };
-    listener.toast = [toasts](const std::string& text) {
-        if (toasts) toasts->toast(text, ui::ToastPosition::bottom, 2.0);
-    };
+    listener.toast = [this](const std::string& text) { tell(text); };
     listener.loadingShown = [toasts] {
         if (toasts) toasts->showLoading("", "");
     };
@@ -51,6 +49,19 @@ TradingLinesView::TradingLinesView(TradeLineServices services, double safeTop, d
         if (toasts) toasts->hideAll();
     };
     model_ = std::make_unique<TradingLinesModel>(services_.lines, std::move(listener));
+}
+
+void TradingLinesView::tell(const std::string& text) const {
+    const Toasts* toasts = services_.toasts;
+    if (!toasts) return;
+    // Clear of the bar: under the window's middle while the bar lies at the bottom, at the
+    // bottom (over the keyboard) while lots are typed and the bar stands above the keyboard.
+    bool raised = false;
+    for (const DrawBar* bar :
+         std::initializer_list<const DrawBar*>{orderBar_, warningBar_, stopLossBar_}) {
+        raised = raised || (bar && bar->isVisible() && bar->raiseOffset() > 0);
+    }
+    toasts->toast(text, raised ? ui::ToastPosition::bottom : ui::ToastPosition::lower, 2.0);
 }
 
 TradingLinesView::~TradingLinesView() {
@@ -69,9 +80,7 @@ std::vector<QWidget*> TradingLinesView::makeModeBars() {
     for (DrawBar* bar : std::initializer_list<DrawBar*>{orderBar_, warningBar_, stopLossBar_}) {
         bar->delegate = this;
         bar->heightChanged = [this] { placeModeBars(); };
-        bar->tell = [toasts = services_.toasts](const std::string& text) {
-            if (toasts) toasts->toast(text, ui::ToastPosition::bottom, 2.0);
-        };
+        bar->tell = [this](const std::string& text) { tell(text); };
         bar->hide();
     }
     applyBarChange(

@@ -77,6 +77,8 @@ private:
     TradingLinesModel& lines();
     void applyBarChange(const BarChange& change);
     void addLine(DrawLineType type);
+    // Shows a short message where it covers no bar.
+    void tell(const std::string& text) const;
 
     TradeLineServices services_;
     std::unique_ptr<TradingLinesModel> model_;

@@ -313,11 +313,20 @@ TEST_F(KLineFixture, LongPressOnASubChartReadsItsValueAtTheFingerAndMovesNothing
     driver.drag(&view.mainWidget(), QPoint(100, 80), QPoint(200, 80));
     EXPECT_GT(scrolls, 0);
 
-    // The countdown sits in the bottom-right corner; clearing empties the charts, not the bars.
-    view.setTimeLabelText("04:59");
-    EXPECT_EQ(view.timeLabel().geometry().right(), 389);
-    EXPECT_EQ(view.timeLabel().geometry().bottom(), 399);
-    EXPECT_EQ(view.timeLabel().height(), 20);
+    // The countdown sits at the right end over the time labels' strip and covers none of them;
+    // clearing empties the charts, not the bars.
+    view.setTimeLabelText(" 2分55秒 ");
+    const QRect countdown = view.timeLabel().geometry();
+    EXPECT_EQ(countdown.right(), 389);
+    EXPECT_EQ(countdown.height(), 20);
+    int labels = 0;
+    for (std::size_t i = 0; i < view.xyView().drawLines().size(); ++i) {
+        const QRectF label = view.xyView().gridLabelRect(i);
+        if (label.isEmpty()) continue;
+        ++labels;
+        EXPECT_FALSE(label.intersects(QRectF(countdown))) << view.xyView().drawLines()[i].text;
+    }
+    EXPECT_GT(labels, 2);
     view.clearCharts();
     EXPECT_FALSE(view.mainChart().data()->candleData);
     EXPECT_FALSE(view.latestPriceMarkerTop());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/picture.h"
+#include "support/theme_audit.h"
 #include "support/ui_driver.h"
 #include "ui/appearance.h"
 #include "ui/named_color.h"
@@ -197,6 +198,69 @@ TEST(PriceLineViewTest, WithoutAQuoteOrAContractTheLineKeepsWhatItHas) {
     view.update(analysis);
     EXPECT_EQ(view.look(), before);
     EXPECT_TRUE(view.handleShown());
+}
+
+// Every title reads against the chart in both themes, and a position's kept figures (its link
+// lost) are framed in the outage colour, never filled like a live profit of zero.
+TEST(PriceLineViewTest, TitlesReadInBothThemesAndKeptFiguresAreNotFilledLikeALiveZero) {
+    auto stop = line(DrawLineType::stopLoss, DrawLineStatus::await, 3490, TradeDirection::buy, 2);
+    stop->changePrice = 3490;
+    struct Case {
+        std::shared_ptr<DrawLineBody> model;
+        bool live;
+    };
+    const Case cases[] = {
+        {line(DrawLineType::pendingLine, DrawLineStatus::finish, 3357, TradeDirection::buy, 2),
+         true},
+        {line(DrawLineType::conditionOrder, DrawLineStatus::await, 3500), true},
+        {line(DrawLineType::conditionOrder, DrawLineStatus::await, 3500, TradeDirection::buy),
+         true},
+        {line(DrawLineType::conditionOrder, DrawLineStatus::await, 3500, TradeDirection::sell),
+         true},
+        {line(DrawLineType::warning, DrawLineStatus::await, 3600), true},
+        {stop, true},
+        {line(DrawLineType::positionLine, DrawLineStatus::finish, 3510, TradeDirection::buy, 2),
+         true},
+        {line(DrawLineType::positionLine, DrawLineStatus::finish, 3510, TradeDirection::buy, 2),
+         false},
+    };
+    const ui::Appearance before = ui::currentAppearance();
+    for (const auto appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        ui::applyAppearance(appearance);
+        for (const Case& c : cases) {
+            QWidget chart;
+            chart.resize(375, 60);
+            ui::setBackground(&chart, ui::DynamicColor::named("c.bg.main"));
+            auto* view =
+                new PriceLineView(QRect(0, 10, 375, 20), c.model, quoteAt(3510), contractWith(0));
+            view->figuresLive = c.live;
+            view->update(c.model);
+            view->setParent(&chart);
+            chart.show();
+            fc::testing::processUntilIdle();
+            const std::string what =
+                view->look().title + (appearance == ui::Appearance::dark ? " dark" : " light");
+            QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
+            chart.render(&image);
+            // What lies behind the text: inside the title's box, left of its text.
+            const QRectF box = view->titleRect().translated(view->pos());
+            const QColor behind =
+                image.pixelColor(static_cast<int>(box.left()) + 2, static_cast<int>(box.top()) + 3);
+            const QColor ink = view->look().titleColor == "white"
+                                   ? QColor(Qt::white)
+                                   : ui::namedQColor(view->look().titleColor);
+            EXPECT_GE(fc::testing::contrastRatio(ink, behind), 3.0) << what;
+            if (!c.live) {
+                EXPECT_FALSE(view->look().titleBackground) << what;
+                EXPECT_EQ(view->look().titleFrame, "c.stale") << what;
+                EXPECT_EQ(view->look().titleColor, "c.stale") << what;
+            } else {
+                EXPECT_TRUE(view->look().titleBackground) << what;
+                EXPECT_FALSE(view->look().titleFrame) << what;
+            }
+        }
+    }
+    ui::applyAppearance(before);
 }
 
 TEST(PriceLineViewTest, LinesAreDrawn) {

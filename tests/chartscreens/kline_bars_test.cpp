@@ -499,6 +499,11 @@ TEST(KLineCountdownTest, ShowsTheSecondsLeftOfShortCyclesOnly) {
         {300, "2026-12-15 10:02:56.000", false, ""},
         {900, "2026-12-15 10:02:56.000", true, ""},
         {60, "2026-12-15 10:01:00.500", true, std::nullopt},  // over: the next bar opens
+        // Never more than the cycle: in the bar's first second, and with the bar stamped ahead
+        // of the app's clock (the broker's clock runs ahead of it by the time its answer took).
+        {60, "2026-12-15 10:00:00.500", true, " 60秒 "},
+        {60, "2026-12-15 09:59:48.000", true, " 60秒 "},
+        {300, "2026-12-15 09:59:48.000", true, " 5分0秒 "},
     };
     const TimePoint start = *dateFromString("yyyy-MM-dd HH:mm:ss", "2026-12-15 10:00:00");
     for (const auto& c : cases) {

@@ -118,6 +118,20 @@ TEST_F(LoginScreenTest, ReturnInAFieldSubmitsTheFormAsTheLoginButtonDoes) {
     EXPECT_TRUE(lastBody("/appLogin").contains("imageCode"));
 }
 
+// Tab walks the form's fields in the order they are filled, past the buttons at their ends.
+TEST_F(LoginScreenTest, TabGoesFromFieldToFieldDownToTheCaptcha) {
+    auto login = pushLogin();
+    LoginView* form = login->passLoginView();
+    Driver driver(window.widget());
+    form->tfUsername()->setFocus();
+    processUntilIdle();
+    ASSERT_TRUE(form->tfUsername()->hasFocus());
+    driver.key(Qt::Key_Tab);
+    EXPECT_TRUE(form->tfPassword()->hasFocus());
+    driver.key(Qt::Key_Tab);
+    EXPECT_TRUE(form->tfCaptcha()->hasFocus());
+}
+
 // A login's first trade-log entry goes to the log of the account that logs in, not to that of the
 // account logged in before (nor to a folder of no account at the first login).
 TEST_F(LoginScreenTest, ALoginsFirstTradeLogEntryIsFiledUnderTheAccountThatLogsIn) {

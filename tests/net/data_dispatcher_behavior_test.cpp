@@ -6,6 +6,7 @@
 #include "hub_fixture.h"
 #include "model/env.h"
 #include "platform/reachability.h"
+#include "support/frozen_clock.h"
 
 namespace fc {
 namespace {
@@ -45,6 +46,7 @@ protected:
 };
 
 TEST_F(DispatcherBehaviorTest, StopsTenSecondsAfterTheAppResignsActiveAndStartsOnReturn) {
+    const FrozenClock frozen;  // checked half a second before the stop
     const auto resignedAt = platform::Clock::now();
     resignActive();
     advanceTo(resignedAt + 9500ms);

@@ -6,6 +6,7 @@
 
 #include "model/data_cache.h"
 #include "platform/main_loop.h"
+#include "support/frozen_clock.h"
 
 namespace fc {
 namespace {
@@ -46,6 +47,7 @@ protected:
 
     void advanceClock(platform::Clock::duration d) { loop.advance(d, 100ms); }
 
+    fc::testing::FrozenClock frozen;  // ticks are counted up to the one before the timer stops
     platform::MainLoop loop;
     DataCache quoteCache;
     DataRectifier rectifier{loop, quoteCache};

@@ -12,6 +12,7 @@
 #include "broker_peer.h"
 #include "net/response.h"
 #include "net/service_links.h"
+#include "support/frozen_clock.h"
 #include "support/recording_services.h"
 
 using namespace std::chrono_literals;
@@ -274,6 +275,7 @@ TEST_F(HttpTest, InvalidAndEmptyBaseURLsFail) {
 }
 
 TEST_F(HttpTest, APostIsSentOnceAndTimesOutAfter15Seconds) {
+    const fc::testing::FrozenClock frozen;  // checked a second before the time-out
     BrokerPeer peer;
     useBroker(peer);
     peer.broker.setStalled(true);

@@ -7,6 +7,7 @@
 
 #include "base/app_events.h"
 #include "platform/main_loop.h"
+#include "support/frozen_clock.h"
 
 namespace fc {
 namespace {
@@ -78,6 +79,7 @@ TEST_F(NetworkMonitorTest, TheWatcherReportsOnlyChangesOnItsTimer) {
 }
 
 TEST_F(NetworkMonitorTest, AWatchedServerThatGoesAndComesBackIsAnnouncedAsTheNetwork) {
+    const fc::testing::FrozenClock frozen;  // the first probe is checked 100 ms before it is due
     namespace asio = boost::asio;
     auto& loop = platform::MainLoop::shared();
     auto& reachability = Reachability::shared();

@@ -14,6 +14,7 @@
 #include "net/service_links.h"
 #include "net/time_server.h"
 #include "net/trade_log.h"
+#include "support/frozen_clock.h"
 #include "support/recording_services.h"
 #include "support/temp_dir.h"
 
@@ -300,10 +301,7 @@ TEST_F(RestCallsTest, AStatementStillWaitingGoesWithTheConfirmationsItWasFor) {
     answer(API::transactionStatements,
            reply(0, "", parse(R"({"userLoginName":"trader","settleTime":"2024-02-29"})")));
     // The app clock stands still, so the answer comes and its presentation waits.
-    platform::Clock::freeze();
-    struct Thaw {
-        ~Thaw() { platform::Clock::unfreeze(); }
-    } thaw;
+    const fc::testing::FrozenClock frozen;
     auto askAndAnswer = [&](std::size_t n) {
         checkSettlementConfirm();
         body(API::transactionStatements, n);

@@ -13,6 +13,7 @@
 #include "broker_peer.h"
 #include "intl/date_text.h"
 #include "net/launch_configuration.h"
+#include "support/frozen_clock.h"
 
 using namespace std::chrono_literals;
 
@@ -60,8 +61,7 @@ TEST_F(ServerTimeProbeTest, AReadableTimeSetsTheClockWhateverTheErrorCode) {
 // app's clock keeps it. Any other answer, or a rate no clock runs at, leaves the machine's rate.
 TEST_F(ServerTimeProbeTest, AServerThatNamesItsClocksRateIsFollowedAtIt) {
     // Frozen, so that a loaded machine cannot move the clock between a sync and its reading.
-    platform::Clock::freeze();
-    const std::shared_ptr<void> unfreeze(nullptr, [](void*) { platform::Clock::unfreeze(); });
+    const fc::testing::FrozenClock frozen;
     BrokerPeer peer;
     const struct {
         std::optional<boost::json::value> rate;
@@ -115,6 +115,7 @@ TEST_F(ServerTimeProbeTest, AMissingOrUnreadableTimeStoresNothing) {
 }
 
 TEST_F(ServerTimeProbeTest, AStalledServerFailsAfterFiveSeconds) {
+    const fc::testing::FrozenClock frozen;  // checked a second before the time-out
     BrokerPeer peer;
     peer.broker.setStalled(true);
     std::optional<Result<bool>> result;

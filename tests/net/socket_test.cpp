@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "broker_fixture.h"
@@ -12,6 +13,7 @@
 #include "log/log.h"
 #include "net/response.h"
 #include "net/service_links.h"
+#include "support/frozen_clock.h"
 #include "support/link_proxy.h"
 #include "support/recording_services.h"
 
@@ -33,6 +35,7 @@ protected:
 };
 
 TEST_F(SocketTest, ConnectsOncePingsEveryTenSecondsAndTellsItsStates) {
+    const FrozenClock frozen;  // a ping is checked half a second before it is due
     BrokerThread broker;
     Socket socket([&] { return broker.marketURL(); }, SocketType::market,
                   platform::MainLoop::shared());
@@ -62,9 +65,10 @@ TEST_F(SocketTest, ConnectsOncePingsEveryTenSecondsAndTellsItsStates) {
 }
 
 // After a failure the socket tries again after 1, 5 and 10 s, and then every 10 s for as long as
-// it takes, until it is closed on purpose: disconnected (the app's stop, the user's logout), or,
-// for the trade socket, once nobody is logged in.
+// it takes (each 10 s up to 2 s shorter, by chance), until it is closed on purpose: disconnected
+// (the app's stop, the user's logout), or, for the trade socket, once nobody is logged in.
 TEST_F(SocketTest, RetriesAfterOneFiveAndTenSecondsThenEveryTenSecondsUntilClosedOnPurpose) {
+    const FrozenClock frozen;  // only the test moves the app clock, in steps of 100 ms
     enum class Close { disconnect, logout };
     const struct {
         SocketType type;
@@ -102,13 +106,13 @@ TEST_F(SocketTest, RetriesAfterOneFiveAndTenSecondsThenEveryTenSecondsUntilClose
         const auto starts = recorded.times(c.type, SocketState::connecting);
         const auto failures = recorded.times(c.type, SocketState::disconnected);
         ASSERT_EQ(failures.size(), 6u);
-        const std::chrono::milliseconds intervals[] = {1s, 5s, 10s, 10s, 10s};
+        const struct {
+            std::chrono::milliseconds shortest, longest;
+        } intervals[] = {{1s, 1s}, {5s, 5s}, {8s, 10s}, {8s, 10s}, {8s, 10s}};
         for (std::size_t i = 0; i < 5; ++i) {
             const auto gap = starts[i + 1] - failures[i];
-            EXPECT_GE(gap, intervals[i]) << i;
-            // The clock also runs in real time here: the bound tells the intervals apart (1, 5,
-            // 10 s) without depending on how fast the machine is.
-            EXPECT_LT(gap, intervals[i] + 2s) << i;
+            EXPECT_GE(gap, intervals[i].shortest) << i;
+            EXPECT_LE(gap, intervals[i].longest + 100ms) << i;  // the clock's step
         }
 
         // Closed on purpose: no attempt follows.
@@ -122,6 +126,51 @@ TEST_F(SocketTest, RetriesAfterOneFiveAndTenSecondsThenEveryTenSecondsUntilClose
         EXPECT_EQ(attempts(), 6u);
         EXPECT_FALSE(socket.isRetryPending());
     }
+}
+
+// The sockets of the clients that a broker's restart cut off together do not all try again in
+// the same instant at their 10 s interval: the tries spread over its last two seconds.
+TEST_F(SocketTest, SocketsCutOffTogetherSpreadTheirTenSecondTries) {
+    const FrozenClock frozen;  // only the test moves the app clock, in steps of 100 ms
+    const std::string url =
+        "ws://127.0.0.1:" + std::to_string(closedPort()) + "/socket/futures?clientType=APP";
+    std::vector<std::unique_ptr<Socket>> sockets;
+    for (int i = 0; i < 10; ++i) {
+        sockets.push_back(std::make_unique<Socket>([&] { return url; }, SocketType::market,
+                                                   platform::MainLoop::shared()));
+    }
+    auto allFailed = [&] {
+        return std::all_of(sockets.begin(), sockets.end(), [](const auto& socket) {
+            return !socket->isConnecting() && !socket->isConnected();
+        });
+    };
+    for (auto& socket : sockets) socket->connect();
+    // When each socket made its third and its fourth try: after 1, 5 and 10 s, and a 10 s one.
+    std::vector<platform::Clock::time_point> third(sockets.size()), fourth(sockets.size());
+    for (int step = 0; step < 300; ++step) {
+        ASSERT_TRUE(waitUntil(allFailed));
+        advanceClock(100ms);
+        for (std::size_t i = 0; i < sockets.size(); ++i) {
+            const int tries = sockets[i]->retryTimes();
+            if (tries == 3 && third[i] == platform::Clock::time_point{}) {
+                third[i] = platform::Clock::now();
+            }
+            if (tries == 4 && fourth[i] == platform::Clock::time_point{}) {
+                fourth[i] = platform::Clock::now();
+            }
+        }
+    }
+    std::set<platform::Clock::duration> gaps;
+    for (std::size_t i = 0; i < sockets.size(); ++i) {
+        ASSERT_NE(fourth[i], platform::Clock::time_point{}) << i;
+        const auto gap = fourth[i] - third[i];
+        EXPECT_GE(gap, 8s) << i;
+        EXPECT_LE(gap, 10s + 100ms) << i;
+        gaps.insert(gap);
+    }
+    // Ten chances over twenty tenths of a second: three or fewer instants would be a freak.
+    EXPECT_GT(gaps.size(), 3u);
+    for (auto& socket : sockets) socket->disconnect(true);
 }
 
 TEST_F(SocketTest, DisconnectCancelsThePendingRetryAndResetsTheCount) {
@@ -242,10 +291,7 @@ TEST_F(SocketTest, EveryEndOfAConnectionLeavesOneConsistentState) {
 // nothing for two ping intervals, not even the answer to a ping, has failed: it is told as
 // disconnected, dropped, and connected again as after any failure.
 TEST_F(SocketTest, ALinkSilentForTwoPingIntervalsIsLostAndConnectedAgain) {
-    platform::Clock::freeze();  // only the test moves the app clock
-    struct Thaw {
-        ~Thaw() { platform::Clock::unfreeze(); }
-    } thaw;
+    const FrozenClock frozen;  // only the test moves the app clock
     struct Case {
         SocketType type;
         broker::Stream stream;
@@ -305,12 +351,10 @@ TEST_F(SocketTest, ALinkSilentForTwoPingIntervalsIsLostAndConnectedAgain) {
 // A minute without the broker, long after the first three attempts: a path that let nothing
 // through while TCP stayed up (a frozen broker), or a broker that was down and listens again on
 // its port. Nobody taps anything: each socket is linked again within the last interval of its
-// tries (10 s) after the broker answers again.
+// tries (10 s) after the broker answers again, and a trade link that was cut before it held is
+// live once the new one holds.
 TEST_F(SocketTest, AfterAMinuteWithoutTheBrokerEachSocketIsBackWithinTenSeconds) {
-    platform::Clock::freeze();  // only the test moves the app clock
-    struct Thaw {
-        ~Thaw() { platform::Clock::unfreeze(); }
-    } thaw;
+    const FrozenClock frozen;  // only the test moves the app clock
     enum class Outage { stalled, down };
     struct Case {
         SocketType type;
@@ -364,11 +408,17 @@ TEST_F(SocketTest, AfterAMinuteWithoutTheBrokerEachSocketIsBackWithinTenSeconds)
             (*broker)->addToken("T0KEN-1");
         }
         const auto answeredAt = platform::Clock::now();
-        while (!linked() && platform::Clock::now() - answeredAt < 10s) {
+        while (!socket.isConnected() && platform::Clock::now() - answeredAt < 10s) {
             advanceClock(100ms);
             settle(10ms);
         }
-        // An attempt that began in time finishes whatever the machine's speed.
+        // An attempt that began in time finishes whatever the machine's speed; a trade link cut
+        // before it held (as here, at once) is told live once it holds in its turn, 3 s on.
+        EXPECT_TRUE(waitUntil([&] { return socket.isConnected(); }));
+        for (int step = 0; step < 30 && !linked(); ++step) {
+            advanceClock(100ms);
+            settle(10ms);
+        }
         EXPECT_TRUE(waitUntil(linked));
         EXPECT_EQ(socket.retryTimes(), 0);
         socket.disconnect(true);

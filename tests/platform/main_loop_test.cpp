@@ -6,13 +6,19 @@
 #include <vector>
 
 #include "platform/timer.h"
+#include "support/frozen_clock.h"
 
 using namespace std::chrono_literals;
 
 namespace platform {
 namespace {
 
-TEST(TimerTest, OneShotFiresOnceWhenTheClockPassesItsDelay) {
+// Timers checked just before they are due: only the test moves the clock.
+class TimerTest : public ::testing::Test {
+    fc::testing::FrozenClock frozen_;
+};
+
+TEST_F(TimerTest, OneShotFiresOnceWhenTheClockPassesItsDelay) {
     MainLoop loop;
     Timer timer(loop);
     int fired = 0;
@@ -26,7 +32,7 @@ TEST(TimerTest, OneShotFiresOnceWhenTheClockPassesItsDelay) {
     EXPECT_EQ(fired, 1);
 }
 
-TEST(TimerTest, RepeatingFiresOncePerPeriodUntilCancelled) {
+TEST_F(TimerTest, RepeatingFiresOncePerPeriodUntilCancelled) {
     MainLoop loop;
     Timer timer(loop);
     int fired = 0;
@@ -38,7 +44,7 @@ TEST(TimerTest, RepeatingFiresOncePerPeriodUntilCancelled) {
     EXPECT_EQ(fired, 5);
 }
 
-TEST(TimerTest, CallbackMayCancelOrDestroyItsOwnTimer) {
+TEST_F(TimerTest, CallbackMayCancelOrDestroyItsOwnTimer) {
     MainLoop loop;
     auto timer = std::make_unique<Timer>(loop);
     int fired = 0;
@@ -50,7 +56,7 @@ TEST(TimerTest, CallbackMayCancelOrDestroyItsOwnTimer) {
     EXPECT_EQ(fired, 1);
 }
 
-TEST(TimerTest, RestartReplacesTheEarlierSchedule) {
+TEST_F(TimerTest, RestartReplacesTheEarlierSchedule) {
     MainLoop loop;
     Timer timer(loop);
     std::vector<int> fired;

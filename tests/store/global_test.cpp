@@ -10,6 +10,7 @@
 #include "net/response.h"
 #include "net/service_links.h"
 #include "platform/user_defaults.h"
+#include "store/chart_stores.h"
 #include "support/recording_services.h"
 #include "support/temp_dir.h"
 
@@ -229,6 +230,29 @@ TEST_F(GlobalTest, ClearingOneCacheLeavesTheRestAndStoresTheResult) {
         EXPECT_EQ(textOf(*shared), textOf(expected));
         EXPECT_EQ(storedText(), textOf(expected));
     }
+}
+
+// A choice made on a chart stores itself alone, without encoding the stored bars again, and the
+// next load takes it over the settings stored before it.
+TEST_F(GlobalTest, AChoiceStoresOnlyItselfAndTheNextLoadTakesIt) {
+    Global::lineSettings() = std::make_shared<KLineLocalSettings>(filled());
+    Global::saveLineSettings();
+    const auto whole = storedText();
+    auto& settings = *Global::lineSettings();
+    settings.cycle = KlineCycleModel{15, KlineCycleUnit::minute, true};
+    settings.klineTrend.reset();
+    settings.kLineMap.clear();  // a change of the cache: stored only with the whole of it
+    chartStoresOf(Global::installed(), UserDefaults::standard()).saveLineSettings();
+    EXPECT_EQ(storedText(), whole);
+
+    UserDefaults::resetStandard();  // read from the file
+    Global::lineSettings() = nullptr;
+    Global::loadLineSettings();
+    ASSERT_TRUE(Global::lineSettings());
+    KLineLocalSettings expected = filled();
+    expected.cycle = KlineCycleModel{15, KlineCycleUnit::minute, true};
+    expected.klineTrend.reset();
+    EXPECT_EQ(textOf(*Global::lineSettings()), textOf(expected));
 }
 
 TEST_F(GlobalTest, ClearAllCachesStoresFreshDefaults) {

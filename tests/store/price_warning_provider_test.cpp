@@ -10,6 +10,7 @@
 #include "store/pref.h"
 #include "store/settings_tables.h"
 #include "store/store_fixture.h"
+#include "support/frozen_clock.h"
 #include "support/temp_dir.h"
 
 namespace fc {
@@ -174,6 +175,7 @@ TEST_F(PriceWarningTest, ChecksFireAtTheirBoundsOnceAndAlertTogether) {
 }
 
 TEST_F(PriceWarningTest, AtMostOneCheckPassPerHalfSecondWithTheNewestQuotes) {
+    const FrozenClock frozen;  // the pending pass is checked 200 ms before it is due
     store({warning("w1", "AU", 3500, 0)});
     logInAsUser("u1");
     start();

@@ -11,6 +11,7 @@
 #include "store/search_data_provider.h"
 #include "store/store_fixture.h"
 #include "store/user_message_provider.h"
+#include "support/frozen_clock.h"
 #include "support/temp_dir.h"
 
 namespace fc {
@@ -102,6 +103,7 @@ protected:
         notes.watch(rates->ratesChanged, "noti.rates");
     }
     void TearDown() override { screens.uninstall(); }
+    FrozenClock frozen;  // the 30 s repeat is checked a second before it is due
     ScreenRecorder screens;
     NotificationLog notes;
     std::shared_ptr<UserMessageProvider> provider =

@@ -503,6 +503,7 @@ TEST_F(ChartLinesBrokerTest, ConditionOrderLinesCreateMoveAndCancelOrders) {
     tapLine(saved);
     EXPECT_EQ(saved->status, DrawLineStatus::drawing);
     EXPECT_EQ(bar.buyAndSellView()->direction(), TradeDirection::buy);
+    EXPECT_EQ(bar.lotsText(), "2");  // the line's own lots
     ASSERT_NO_FATAL_FAILURE(dragTo(saved, below(0.25)));
     const double lp = page->model()->quote->lp;
     tap(bar.saveButton());
@@ -785,6 +786,11 @@ TEST_F(ChartLinesBrokerTest, AStopLossLineForMoreLotsThanHeldShowsTheRefusal) {
     ASSERT_EQ(operations->sent.size(), 1u);
     ASSERT_TRUE(untilWithClock([&] { return operations->answered == 1; }));
     EXPECT_TRUE(toastShown("可平仓位不足"));
+    // Where it hides nothing of the bar.
+    auto inWindow = [&](const QWidget* w) {
+        return QRect(w->mapTo(window.widget(), QPoint(0, 0)), w->size());
+    };
+    EXPECT_FALSE(inWindow(driver().byText("可平仓位不足")).intersects(inWindow(&bar)));
     EXPECT_EQ(received(API::addStopLoss).at("volume"), 2);
     EXPECT_TRUE(stopLosses->orders().empty());
     EXPECT_EQ(count(DrawLineType::stopLoss), 1);  // the line drawn stays, unsaved
