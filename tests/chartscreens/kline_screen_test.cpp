@@ -436,7 +436,7 @@ TEST_F(KlineScreenTest, ACycleOrContractSwitchTakesTheCrossHairsReadOutAway) {
         std::function<void()> switchOver;
     } switches[] = {
         {"5分钟", [&] { pick("5分钟"); }},
-        {"日线", [&] { pick("日线"); }},
+        {"3分钟", [&] { pick("3分钟"); }},
         {"the next contract",
          [&] {
              vc->showNextContract();

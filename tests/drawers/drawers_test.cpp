@@ -517,7 +517,7 @@ TEST_F(SignOutTest, EscCancelsTheSheetAndEnterSignsOut) {
         EXPECT_EQ(alert(), nullptr);
         EXPECT_EQ(Env::isLoggedIn(), key == Qt::Key_Escape);
     }
-    ASSERT_TRUE(fc::testing::waitUntil([&] { return logoutRequests() == 1; }));
+    ASSERT_TRUE(fc::testing::waitUntil([&] { return logoutRequests() == 1u; }));
     fc::testing::settle();
 }
 

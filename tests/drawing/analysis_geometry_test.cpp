@@ -271,7 +271,9 @@ TEST_F(AnalysisLayerTest, GoldenSectionLabelsKeepTheirLevelsAndCrossToTheFreeEnd
     ASSERT_EQ(beside.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(beside[i].frame.right(), 105) << beside[i].text.toStdString();
-        if (i > 0) EXPECT_GE(beside[i].frame.top(), beside[i - 1].frame.bottom()) << i;
+        if (i > 0) {
+            EXPECT_GE(beside[i].frame.top(), beside[i - 1].frame.bottom()) << i;
+        }
     }
 }
 
