@@ -348,6 +348,8 @@ void TimeLineView::clearCharts() {
 }
 
 void TimeLineView::reset() {
+    // A read-out belongs to the minute it reads: it goes with the bars.
+    if (crossHairShown()) hideCrossHair();
     xyView_->clearTimeLabels();
     index_body_ = IndexCalculateBody{};
     models_.clear();

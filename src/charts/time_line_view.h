@@ -93,8 +93,9 @@ public:
 
     // Empty charts ("空数据" sets) with no text.
     void clearCharts();
-    // Forgets the bars, the quote and the indicator results before another contract; the charts
-    // keep what they show until clearCharts or reloadChart.
+    // Forgets the bars, the quote and the indicator results before another contract, and hides
+    // the cross-hair with its read-out; the charts keep what they show until clearCharts or
+    // reloadChart.
     void reset();
 
     // A live quote: the last minute of day 0 follows the price and gains `volume` (before any

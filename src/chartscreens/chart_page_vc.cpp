@@ -198,6 +198,14 @@ void ChartPageVC::panelDidShow(bool keepQuickOrder) {
     if (horizontalSwipe_) horizontalSwipe_->setEnable(true);
 }
 
+void ChartPageVC::closeQuickOrderByKey() {
+    if (!quickOrder_) return;
+    quickOrder_->closeByKey = [this] {
+        enableSwipes();
+        quickOrder_->deactivate();
+    };
+}
+
 void ChartPageVC::didTapNavButton(NavButton& button) {
     if (handlePageButton(button)) return;
     switch (button.type()) {

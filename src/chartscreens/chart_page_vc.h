@@ -151,6 +151,8 @@ protected:
     // The tab swipe rests while a panel of this page is open; unless `keepQuickOrder`, the strip
     // closes and the tab swipe comes back.
     void panelDidShow(bool keepQuickOrder);
+    // Esc closes the quick-order strip, once made, as its bar button does.
+    void closeQuickOrderByKey();
     // The open strip follows the keyboard, the star follows the watchlist.
     void followAppEvents();
     // The user's analysis lines when the app offers them; none otherwise.

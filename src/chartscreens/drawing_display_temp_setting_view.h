@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "ui/key_answers.h"
+
 class QAbstractButton;
 class QLabel;
 
@@ -22,7 +24,8 @@ class DetailContainer;
 class DrawingDisplayPanelModel;
 class SwitchView;
 
-class DrawingDisplayTempSettingView : public QWidget {
+class DrawingDisplayTempSettingView : public QWidget,
+                                      public ui::AnswersKeys<DrawingDisplayTempSettingView> {
 public:
     static constexpr const char* titleText = "临时调整画线显示";
     static constexpr int headerHeight = 44;

@@ -4,6 +4,7 @@
 #include <QtCore/qpropertyanimation.h>
 #include <QtWidgets/qwidget.h>
 
+#include "ui/key_answers.h"
 #include "ui/screen.h"
 #include "ui/tab_controller.h"
 
@@ -56,12 +57,20 @@ void KLineCycleBehavior::activate(const std::optional<KlineCycleModel>& cycle) {
     cycleView_->model = cycle;
     cycleView_->setupCollectionView();
     slide(true);
+    ui::answerKeys(cycleView_, {.enter = ui::ignoreKey, .escape = [this] {
+                                    if (closeByKey) {
+                                        closeByKey();
+                                    } else {
+                                        deactivate();
+                                    }
+                                }});
 }
 
 void KLineCycleBehavior::deactivate() {
     if (!isActive_) return;
     isActive_ = false;
     slide(true);
+    if (cycleView_) ui::answerKeys(cycleView_, {});
 }
 
 bool KLineCycleBehavior::eventFilter(QObject* watched, QEvent* event) {

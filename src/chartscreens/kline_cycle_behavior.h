@@ -3,6 +3,7 @@
 #include <QtCore/qobject.h>
 #include <QtCore/qpointer.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,6 +37,9 @@ public:
     void activate(const std::optional<KlineCycleModel>& cycle);
     // Hides the panel; it keeps its content. Nothing while hidden.
     void deactivate();
+    // What Esc does while the panel shows (the host closes its panels); without it the panel
+    // hides. Enter chooses nothing.
+    std::function<void()> closeByKey;
     bool isActive() const { return isActive_; }
 
     KLineCycleView* cycleView() const { return cycleView_; }

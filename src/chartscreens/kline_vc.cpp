@@ -73,8 +73,10 @@ void KlineVC::viewDidLoad() {
     if (row_ && row_->contract)
         quickOrder_ =
             std::make_unique<QuickOrderBehavior>(*this, row_->contract, quickOrderServices);
+    closeQuickOrderByKey();
     cycleBehavior_ =
         std::make_unique<KLineCycleBehavior>(shared_from_this(), context_.prefs(), bars_->cycle());
+    cycleBehavior_->closeByKey = [this] { closePagePanels(); };
     followAppEvents();
     ticker_.delegate = self<DotterTimerDelegate>();
 
@@ -299,6 +301,7 @@ void KlineVC::clearChart() {
         drawAnalysisView_->canvas()->removeAllLines();
     if (views_->stockInfo) views_->stockInfo->reloadItems();
     if (views_->kline) {
+        if (views_->kline->crossHairShown()) views_->kline->hideCrossHair();
         views_->kline->reloadModels({}, false);
         views_->kline->clearCharts();
     }
@@ -409,7 +412,11 @@ void KlineVC::followCycle() {
     const auto& cycle = bars_->cycle();
     drawAnalysisView().cycleModel = cycle;
     if (drawAnalysisView_->tempLine) drawAnalysisView_->tempLine->cycleModel = cycle;
-    if (views_->kline) views_->kline->cycleModel = cycle;
+    if (KLineView* chart = views_->kline) {
+        // A read-out belongs to the bar it reads: the bars of another cycle take it away.
+        if (chart->cycleModel != cycle && chart->crossHairShown()) chart->hideCrossHair();
+        chart->cycleModel = cycle;
+    }
     updateSubtitles();
 }
 

@@ -148,6 +148,7 @@ void TimelineVC::viewDidLoad() {
     if (row_)
         quickOrder_ =
             std::make_unique<QuickOrderBehavior>(*this, row_->contract, quickOrderServices);
+    closeQuickOrderByKey();
     followAppEvents();
 
     connections_.push_back(data_->daysShown.connect([weak](int) {

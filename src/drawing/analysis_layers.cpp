@@ -505,6 +505,73 @@ void moveOffHandles(QRectF& frame, std::span<const QRectF> handles, std::span<co
     if (best) frame = *best;
 }
 
+// Labels of one layer standing over one another (levels closer than a label's height) move
+// apart: each run of labels that would overlap is stacked, a point apart, in the order of their
+// heights and centred where they stood, so that each moves as little as the others allow; inside
+// `chart` (when given) where its middle lies at the chart's heights. Labels that cover none of
+// their column stay where they are.
+void spreadApart(std::vector<AnalysisDrawLineLayer::Label>& labels, const QRectF& chart) {
+    constexpr double kStackGap = 1;
+    const std::size_t n = labels.size();
+    // Columns: labels whose widths overlap, directly or through another.
+    std::vector<std::size_t> column(n);
+    for (std::size_t i = 0; i < n; ++i) column[i] = i;
+    const auto root = [&column](std::size_t i) {
+        while (column[i] != i) i = column[i];
+        return i;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const QRectF &a = labels[i].frame, &b = labels[j].frame;
+            if (a.left() < b.right() && b.left() < a.right()) column[root(j)] = root(i);
+        }
+    }
+    for (std::size_t c = 0; c < n; ++c) {
+        if (root(c) != c) continue;
+        std::vector<QRectF*> frames;
+        for (std::size_t i = 0; i < n; ++i)
+            if (root(i) == c) frames.push_back(&labels[i].frame);
+        std::stable_sort(frames.begin(), frames.end(), [](const QRectF* a, const QRectF* b) {
+            return a->center().y() < b->center().y();
+        });
+        // Runs of labels stacked together: their first label, how many, the sum of the tops
+        // each would give the run, and the run's height with its gaps.
+        struct Run {
+            std::size_t first, count;
+            double sum, height;
+            double top(const QRectF& chart) const {
+                const double wanted = sum / static_cast<double>(count);
+                const double middle = wanted + height / 2;
+                if (count == 1 || chart.isEmpty() || middle < chart.top() ||
+                    middle > chart.bottom())
+                    return wanted;
+                return std::max(std::min(wanted, chart.bottom() - height + kStackGap), chart.top());
+            }
+        };
+        std::vector<Run> runs;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            runs.push_back({i, 1, frames[i]->top(), frames[i]->height() + kStackGap});
+            while (runs.size() > 1) {
+                Run& before = runs[runs.size() - 2];
+                const Run& last = runs.back();
+                if (before.top(chart) + before.height - kStackGap <= last.top(chart)) break;
+                before.sum += last.sum - static_cast<double>(last.count) * before.height;
+                before.count += last.count;
+                before.height += last.height;
+                runs.pop_back();
+            }
+        }
+        for (const Run& run : runs) {
+            if (run.count == 1) continue;
+            double top = run.top(chart);
+            for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+                frames[i]->moveTop(top);
+                top += frames[i]->height() + kStackGap;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::vector<AnalysisDrawLineLayer::Label>> placeLabels(
@@ -538,6 +605,7 @@ std::vector<std::vector<AnalysisDrawLineLayer::Label>> placeLabels(
                 label->frame = *label->otherSide;
             placed.push_back(label->frame);
         }
+        spreadApart(shown[i], chart);
     }
     // A label still under a handle moves along its level, out from under it.
     if (!handles.empty()) {

@@ -188,7 +188,9 @@ private:
 // First each label is kept wholly inside `chart` (when given): one that reaches out of it takes
 // its other place when that lies inside; failing that, a label whose middle lies at the chart's
 // heights is moved in just far enough, so that it still covers what it labels and no other
-// level. No label covers one of `handles` (the selected line's): a golden-section label takes
+// level. Golden-section labels whose levels lie closer than a label's height, still over one
+// another, then move apart, a point between them, in the order of their levels and centred where
+// they stood. No label covers one of `handles` (the selected line's): a golden-section label takes
 // its other place when that is free of them, and any label still under one moves along its
 // level just beside it.
 std::vector<std::vector<AnalysisDrawLineLayer::Label>> placeLabels(

@@ -143,6 +143,9 @@ KeyboardView::KeyboardView(QWidget* parent)
     titleContainer_->installEventFilter(this);
     resize(static_cast<int>(std::lround(screenWidth())), static_cast<int>(keyboardTopBarHeight));
     liveKeyboards().push_back(this);
+    // On a desktop Enter and Esc put the keyboard away as its close key does, keeping what was
+    // typed or chosen, also when its field does not have the focus (a picker's drop-down).
+    ui::answerKeys(this, {.enter = [this] { closeAction(); }, .escape = [this] { closeAction(); }});
 }
 
 KeyboardView::~KeyboardView() {

@@ -63,6 +63,14 @@ ContractMenu::ContractMenu(QWidget* parent) : QWidget(parent) {
     }
     setTypes(types_);
     hide();
+    // A menu: Esc closes it as a tap beside it does; Enter chooses nothing.
+    ui::answerKeys(this, {.enter = ui::ignoreKey, .escape = [this] {
+                              if (dismissed) {
+                                  dismissed();
+                              } else {
+                                  hide();
+                              }
+                          }});
 }
 
 void ContractMenu::setTypes(const std::vector<ContractMenuType>& types) {

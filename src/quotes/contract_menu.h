@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/key_answers.h"
+
 namespace fc {
 
 // The actions of the contract menu; the case names are spelled as the menu's callers know them.
@@ -20,13 +22,15 @@ std::string_view rawValue(ContractMenuType type);
 std::optional<ContractMenuType> contractMenuType(std::string_view raw);
 
 // The strip of two buttons under a long-pressed row of the quote list: add to or remove from the
-// watchlist, and order. It only lays out its buttons and reports the tapped one.
-class ContractMenu : public QWidget {
+// watchlist, and order. It only lays out its buttons and reports the tapped one (or Esc).
+class ContractMenu : public QWidget, public ui::AnswersKeys<ContractMenu> {
 public:
     explicit ContractMenu(QWidget* parent = nullptr);
 
     // Receives the chosen action; none: taps do nothing.
     std::function<void(ContractMenuType)> delegate;
+    // Closes the menu with what it was shown for, when Esc closes it; none: it only hides.
+    std::function<void()> dismissed;
 
     void setTypes(const std::vector<ContractMenuType>& types);
     // Shows the menu on `window`, its top edge at `top`, 44 points high, across the window.

@@ -440,6 +440,9 @@ void DrawerCenterVC::showContractMenu(int row) {
     menu_->delegate = [weak](ContractMenuType type) {
         if (auto screen = weak.lock()) screen->contractMenu(type);
     };
+    menu_->dismissed = [weak] {
+        if (auto screen = weak.lock()) screen->dismissContractMenu();
+    };
     menu_->show(window, inWatchlist, top);
 }
 

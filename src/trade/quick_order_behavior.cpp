@@ -8,6 +8,7 @@
 
 #include "trade/quick_place_order_view.h"
 #include "ui/animation.h"
+#include "ui/key_answers.h"
 #include "ui/safe_area.h"
 #include "ui/screen.h"
 #include "ui/tab_controller.h"
@@ -84,6 +85,15 @@ void QuickOrderBehavior::activate() {
     active_ = true;
     lift_ = ui::safeAreaInsets().bottom;
     moveTo(lift_, slideSeconds);
+    if (panel_) {
+        ui::answerKeys(panel_, {.enter = ui::ignoreKey, .escape = [this] {
+                                    if (closeByKey) {
+                                        closeByKey();
+                                    } else {
+                                        deactivate();
+                                    }
+                                }});
+    }
 }
 
 void QuickOrderBehavior::deactivate() {
@@ -93,6 +103,7 @@ void QuickOrderBehavior::deactivate() {
         if (auto* focused = panel_->focusWidget()) focused->clearFocus();
     }
     moveTo(std::nullopt, slideSeconds);
+    if (panel_) ui::answerKeys(panel_, {});
 }
 
 void QuickOrderBehavior::animateFollowKeyboard(const KeyboardFrameChange& change, bool willHide) {

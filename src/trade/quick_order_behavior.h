@@ -6,6 +6,7 @@
 
 #include <QtCore/qpointer.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -49,6 +50,9 @@ public:
     void activate();
     // Slides it back below the edge, ending any typing in it; nothing when it is hidden.
     void deactivate();
+    // What Esc does while the strip shows (the host closes it as its bar button does); without it
+    // the strip slides back. Enter places nothing.
+    std::function<void()> closeByKey;
     // Keeps a shown strip just above the keyboard, or back above the safe area when the keyboard
     // hides.
     void animateFollowKeyboard(const KeyboardFrameChange& change, bool willHide);

@@ -28,6 +28,7 @@
 #include "trade/order_confirmation.h"
 #include "trade/place_open_order.h"
 #include "trade/quick_order_model.h"
+#include "ui/key_answers.h"
 
 class QLabel;
 
@@ -65,7 +66,9 @@ struct QuickOrderServices {
     static QuickOrderServices of(AppContext& context);
 };
 
-class QuickPlaceOrderView : public QWidget, public PriceKeyboardBehaviorDelegate {
+class QuickPlaceOrderView : public QWidget,
+                            public PriceKeyboardBehaviorDelegate,
+                            public ui::AnswersKeys<QuickPlaceOrderView> {
 public:
     static constexpr int height = 49;
 

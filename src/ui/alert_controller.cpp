@@ -199,14 +199,19 @@ void AlertController::reject() {
             return;
         }
     }
+    // A notice of one button is closed by it, whatever key closes it.
+    if (style_ == AlertStyle::alert && actions_.size() == 1) tap(0);
 }
 
 std::optional<std::size_t> AlertController::confirmingAction() const {
-    if (style_ != AlertStyle::alert) return std::nullopt;
-    for (std::size_t i = actions_.size(); i-- > 0;) {
-        if (actions_[i].style != AlertActionStyle::cancel) return i;
+    std::vector<std::size_t> choices;
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        if (actions_[i].style != AlertActionStyle::cancel) choices.push_back(i);
     }
-    return std::nullopt;
+    if (choices.empty()) return std::nullopt;
+    if (style_ == AlertStyle::alert) return choices.back();
+    // A sheet of several choices is a menu; one of a single choice asks for it.
+    return choices.size() == 1 ? std::optional(choices.front()) : std::nullopt;
 }
 
 void AlertController::keyPressEvent(QKeyEvent* event) {

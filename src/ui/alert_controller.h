@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "ui/key_answers.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,7 +28,7 @@ struct AlertAction {
     std::function<void()> handler;  // may be empty: the action only closes the alert
 };
 
-class AlertController : public QDialog {
+class AlertController : public QDialog, public AnswersKeys<AlertController> {
 public:
     AlertController(std::optional<QString> title, std::optional<QString> message, AlertStyle style);
     ~AlertController() override;
@@ -65,10 +67,12 @@ public:
     // The button of action `index`, as the person sees it.
     QPushButton* button(std::size_t index) const;
 
-    // Escape: taps the cancel action, if there is one; otherwise the question stays.
+    // Escape: taps the cancel action, if there is one; else the only button of an alert of one
+    // (a notice is closed by it); otherwise the question stays.
     void reject() override;
     // The action that Enter taps: on an alert, the last action that is not a cancel (the
-    // confirming button, or the only button); none on an action sheet, which is a menu.
+    // confirming button, or the only button); on an action sheet its one action that is not a
+    // cancel (退出登录 / 取消), none on a sheet of several choices, which is a menu.
     std::optional<std::size_t> confirmingAction() const;
 
 protected:

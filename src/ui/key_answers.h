@@ -9,6 +9,8 @@
 // search fields answer the keys themselves. Main loop only.
 
 #include <functional>
+#include <typeinfo>
+#include <vector>
 
 class QAbstractButton;
 class QWidget;
@@ -32,6 +34,24 @@ void answerKeys(QWidget* widget, KeyAnswers answers);
 void answerKeysWith(QWidget* widget, QAbstractButton* confirm, QAbstractButton* cancel = nullptr);
 // A no-op answer: an overlay that takes a key without doing anything for it.
 inline void ignoreKey() {}
+
+// Every class of question, sheet, picker, menu or overlay shown over a page derives from
+// `AnswersKeys<Itself>`, which enters the class in `keyAnsweringClasses()` when the program
+// starts, whether one was made yet or not: so a check of the keys finds each of them, also one
+// added later, without a list kept by hand.
+const std::vector<const std::type_info*>& keyAnsweringClasses();
+namespace detail {
+bool enterKeyAnsweringClass(const std::type_info& type);
+}  // namespace detail
+template <class Self>
+class AnswersKeys {
+protected:
+    AnswersKeys() { (void)entered_; }
+    ~AnswersKeys() = default;
+
+private:
+    static inline const bool entered_ = detail::enterKeyAnsweringClass(typeid(Self));
+};
 
 // The window's part: the marked widget in `window` that answers `key` (Qt::Key_Return,
 // Qt::Key_Enter or Qt::Key_Escape) runs its answer. Whether one did.

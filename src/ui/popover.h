@@ -9,9 +9,11 @@
 
 #include <functional>
 
+#include "ui/key_answers.h"
+
 namespace ui {
 
-class Popover : public QWidget {
+class Popover : public QWidget, public AnswersKeys<Popover> {
 public:
     // A popover in the window of `from`'s window; nothing shows until `show`.
     explicit Popover(QWidget* window);

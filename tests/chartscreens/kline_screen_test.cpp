@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "model/user_info.h"
 #include "net/broker_fixture.h"
 #include "net/demo_client.h"
+#include "shell/base_vc.h"
 #include "shell/horizontal_swipe_behavior.h"
 #include "shell/navigation_state.h"
 #include "shell/router.h"
@@ -417,6 +419,77 @@ TEST_F(KlineScreenTest, TheCyclePanelSlidesUpAndItsPickAsksForThatCycle) {
     advance(300ms);
     EXPECT_FALSE(panel->isActive());
     EXPECT_EQ(panel->cycleView()->geometry().top(), panel->tabView()->height());
+}
+
+// A read-out belongs to the bar it reads: held on a bar and released, the cross-hair and its
+// read-out go when the page switches to another cycle or another contract.
+TEST_F(KlineScreenTest, ACycleOrContractSwitchTakesTheCrossHairsReadOutAway) {
+    ShellEnv::navigation().setGroupContracts(NavigationState::Rows{rb, klineRow("hc2705")});
+    auto vc = openWithBars();
+    KLineView& chart = *vc->kLineView();
+    auto holdOnABar = [&] {
+        driver().longPress(&chart, 600ms, QPoint(chart.width() / 2, 100));
+        advance(300ms);
+        ASSERT_TRUE(chart.crossHairShown());
+        ASSERT_TRUE(chart.xyView().alertShown());
+    };
+    auto pick = [&](const char* cycle) {
+        driver().tap(vc->btnsNav()->btns().at(NavButtonType::lineSwitch));
+        advance(300ms);
+        for (auto* cell : vc->cycleBehavior()->cycleView()->cells()) {
+            if (cell->text() == cycle) driver().tap(cell);
+        }
+        advance(300ms);
+        history->answer(klineBars("2026-12-01 09:00:00", 60, 86400));
+        advance(300ms);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> switchOver;
+    } switches[] = {
+        {"5分钟", [&] { pick("5分钟"); }},
+        {"3分钟", [&] { pick("3分钟"); }},
+        {"the next contract",
+         [&] {
+             vc->showNextContract();
+             advance(300ms);
+             history->answer(klineBars("2026-12-01 09:00:00", 60, 86400));
+             advance(300ms);
+         }},
+    };
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.what);
+        holdOnABar();
+        s.switchOver();
+        ASSERT_FALSE(chart.models().empty());
+        EXPECT_FALSE(chart.crossHairShown());
+        EXPECT_FALSE(chart.xyView().alertShown());
+        EXPECT_FALSE(chart.xyView().crosshairShown());
+    }
+    savePicture("kline-no-read-out-after-a-switch");
+}
+
+// On the computer's keyboard Esc closes the open cycle panel and stays on the contract; the
+// next Esc leaves it.
+TEST_F(KlineScreenTest, EscClosesTheCyclePanelBeforeItLeavesTheContract) {
+    showStack(ui::Screen::make<BaseVC>());
+    auto root = nav->top();
+    auto vc = openWithBars();
+    driver().tap(vc->btnsNav()->btns().at(NavButtonType::lineSwitch));
+    advance(300ms);
+    ASSERT_TRUE(vc->cycleBehavior()->isActive());
+    driver().key(Qt::Key_Return, QStringLiteral("\r"));
+    advance(300ms);
+    EXPECT_TRUE(vc->cycleBehavior()->isActive());  // Enter picks no cycle
+    EXPECT_EQ(history->sent.size(), 1u);
+    driver().key(Qt::Key_Escape);
+    advance(300ms);
+    EXPECT_FALSE(vc->cycleBehavior()->isActive());
+    EXPECT_EQ(nav->top(), vc.get());
+    EXPECT_TRUE(vc->horizontalSwipeBehavior()->enable());
+    driver().key(Qt::Key_Escape);
+    advance(300ms);
+    EXPECT_EQ(nav->top(), root);
 }
 
 TEST_F(KlineScreenTest, ASecondTabTapStepsTheCycleUnlessARequestIsUnderWay) {

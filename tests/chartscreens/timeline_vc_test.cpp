@@ -286,6 +286,23 @@ TEST_F(TimelinePageTest, SwipesMoveThroughTheListAndTheSubscriptionWithIt) {
     EXPECT_EQ(page->timeLineView()->models().size(), kTodayBars);
 }
 
+// A read-out belongs to the minute it reads: held on a minute and released, the cross-hair and
+// its read-out go when the next contract comes.
+TEST_F(TimelinePageTest, AContractSwitchTakesTheCrossHairsReadOutAway) {
+    open(rb2702);
+    answerDays("rb2702");
+    TimeLineView* chart = page->timeLineView();
+    QWidget& price = chart->priceWidget();
+    driver().longPress(&price, 600ms, price.rect().center());
+    advance(300ms);
+    ASSERT_TRUE(chart->crossHairShown());
+    page->showNextContract();
+    advance(300ms);
+    answerDays("rb2703");
+    ASSERT_FALSE(chart->models().empty());
+    EXPECT_FALSE(chart->crossHairShown());
+}
+
 TEST_F(TimelinePageTest, APickedContractReplacesTheShownOne) {
     std::function<void(const ContractSearchModel&)> pick;
     ShellEnv::router().registerRoute<routes::ContractSearch>([&](const routes::ContractSearch& r) {

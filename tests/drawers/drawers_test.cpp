@@ -506,6 +506,21 @@ TEST_F(SignOutTest, CancellingKeepsTheSession) {
     EXPECT_EQ(logoutRequests(), 0u);
 }
 
+// On the computer's keyboard the sheet answers as its buttons do: Esc cancels, Enter signs out.
+TEST_F(SignOutTest, EscCancelsTheSheetAndEnterSignsOut) {
+    for (const int key : {Qt::Key_Escape, Qt::Key_Return}) {
+        open(ui::DrawerSide::right);
+        tapMenu("退出登录");
+        ASSERT_NE(alert(), nullptr);
+        Driver(window.widget()).key(key, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+        fc::testing::advance(1s, 16ms);
+        EXPECT_EQ(alert(), nullptr);
+        EXPECT_EQ(Env::isLoggedIn(), key == Qt::Key_Escape);
+    }
+    ASSERT_TRUE(fc::testing::waitUntil([&] { return logoutRequests() == 1u; }));
+    fc::testing::settle();
+}
+
 TEST_F(SignOutTest, SigningOutEndsTheSessionHereWhateverTheServerAnswers) {
     struct Case {
         const char* name;

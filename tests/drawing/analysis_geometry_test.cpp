@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "drawing/analysis_calculate.h"
 #include "drawing/analysis_canvas.h"
 #include "drawing/analysis_layers.h"
+#include "support/picture.h"
 
 namespace fc {
 namespace {
@@ -223,8 +225,8 @@ TEST_F(AnalysisLayerTest, GoldenSectionLevelsAreLabelledWithTheirRatiosAndPrices
 }
 
 // A golden section drawn near a horizontal line: a label that would cover the line's price label,
-// or one of the section's own above it, stands beside the other end of its level; none leaves its
-// level, and the line's label stays.
+// or one of the section's own above it, stands beside the other end of its level; where that end
+// gives room none leaves its level, and the line's label stays.
 TEST_F(AnalysisLayerTest, GoldenSectionLabelsKeepTheirLevelsAndCrossToTheFreeEnd) {
     auto horizontal = line(DrawAnalysisType::straight, {at(200, 120)});
     horizontal->precision = 2;
@@ -261,10 +263,18 @@ TEST_F(AnalysisLayerTest, GoldenSectionLabelsKeepTheirLevelsAndCrossToTheFreeEnd
         }
     }
     EXPECT_EQ(crossed, (std::vector<bool>{true, false, true, false, true}));
-    // No room on the other end (the frame reaches the right edge): the label stays at its level.
+    // No room on the other end (the frame reaches the right edge): the labels stay left of the
+    // frame, moving apart in the order of their levels where they would cover one another.
     gold->linePoints = {at(110, 100), at(300, 180)};
     canvas.setPriceRange(90, 110, 100);
-    EXPECT_EQ(canvas.shownLabels()[1][0].frame, canvas.layers()[1]->labels()[0].frame);
+    const auto beside = canvas.shownLabels()[1];
+    ASSERT_EQ(beside.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(beside[i].frame.right(), 105) << beside[i].text.toStdString();
+        if (i > 0) {
+            EXPECT_GE(beside[i].frame.top(), beside[i - 1].frame.bottom()) << i;
+        }
+    }
 }
 
 // Labels stay wholly inside the chart's band, beside what they label: a horizontal line's under
@@ -303,6 +313,59 @@ TEST_F(AnalysisLayerTest, LabelsStayInsideTheChartBesideWhatTheyLabel) {
     }
     EXPECT_NEAR(shown[1][1].frame.top(), 20, 1e-9);                        // moved in from the top
     EXPECT_NEAR(shown[1][2].frame.center().y(), -26 + 0.373 * 241, 1e-9);  // where it stood
+}
+
+// Levels closer than a label's height: the section's labels move apart, in the order of their
+// levels and each as near its own as the others allow, so that none covers another; with room
+// beside the other end of the frame or without, and at the chart's bottom edge.
+TEST_F(AnalysisLayerTest, GoldenSectionLabelsCloserThanTheirHeightMoveApart) {
+    const struct {
+        const char* what;
+        double left, top, right, bottom;  // the frame's corners on the screen
+    } cases[] = {
+        {"room at both ends", 110, 100, 190, 130},
+        {"the frame reaches the right edge", 110, 100, 300, 130},
+        {"at the bottom of the chart", 110, 190, 300, 219},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto gold = line(DrawAnalysisType::gold, {at(c.left, c.top), at(c.right, c.bottom)});
+        gold->precision = 2;
+        gold->goldPriceType = DrawLineGoldPrice::left;
+        gold->goldRatios = {0.0, 0.382, 0.5, 0.618, 1.0};
+        gold->goldRatioSelects = {true, true, true, true, true};
+        canvas.models = {gold};
+        canvas.setPriceRange(90, 110, 100);
+        ASSERT_EQ(canvas.layers().size(), 1u);
+        const auto& own = canvas.layers()[0]->labels();
+        ASSERT_EQ(own.size(), 5u);
+        const double height = own[0].frame.height();
+        const double top = c.top, span = c.bottom - c.top;
+        ASSERT_LT(0.118 * span, height);  // as drawn, neighbouring labels overlap
+        const auto shown = canvas.shownLabels();
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_EQ(shown[0].size(), 5u);
+        const QRectF band(0, 20, 300, 200);
+        for (std::size_t i = 0; i < 5; ++i) {
+            const QRectF& label = shown[0][i].frame;
+            const std::string text = shown[0][i].text.toStdString();
+            EXPECT_EQ(shown[0][i].text, own[i].text);
+            EXPECT_TRUE(band.contains(label)) << text;
+            // Near its level: never further than the five labels' height.
+            EXPECT_LT(std::abs(label.center().y() - (top + gold->goldRatios[i] * span)), 5 * height)
+                << text;
+            for (std::size_t j = i + 1; j < 5; ++j) {
+                const QRectF& other = shown[0][j].frame;
+                EXPECT_FALSE(label.intersects(other))
+                    << text << " covers " << own[j].text.toStdString();
+                // A lower level's label never stands above a higher one's in the same column.
+                if (label.left() < other.right() && other.left() < label.right()) {
+                    EXPECT_LT(label.top(), other.top()) << text;
+                }
+            }
+        }
+        testing::savePicture("drawing-golden-labels-apart-" + std::to_string(&c - cases), &canvas);
+    }
 }
 
 TEST_F(AnalysisLayerTest, APointThatCannotBePlacedIsNeverDrawnFromTheCorner) {

@@ -118,5 +118,17 @@ TEST_F(ChangePasswordTest, ASuccessfulChangeForgetsTheRememberedPasswordAndLogsO
     EXPECT_TRUE(Env::isLoggedIn());
 }
 
+// The notice of a changed password has no cancel: Esc closes it by its 确定, which logs out.
+TEST_F(ChangePasswordTest, EscClosesTheNoticeOfTheChangeAsItsButtonDoes) {
+    fill(QString::fromStdString(demo.password), QStringLiteral("Newpass123"),
+         QStringLiteral("Newpass123"));
+    ASSERT_TRUE(waitUntil([&] { return shows(QString::fromUtf8("安全提醒")); }));
+    Driver(window.widget()).key(Qt::Key_Escape);
+    processUntilIdle();
+    EXPECT_FALSE(shows(QString::fromUtf8("安全提醒")));
+    EXPECT_FALSE(Env::isLoggedIn());
+    EXPECT_TRUE(Utils::needsRelogin());
+}
+
 }  // namespace
 }  // namespace fc

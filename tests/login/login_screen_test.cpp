@@ -462,6 +462,13 @@ TEST_F(LoginScreenTest, APickedSavedAccountBecomesCurrentWithItsBrokersServersAn
     EXPECT_EQ(keyboard->titleLabel()->text(), QString::fromUtf8("请选择资金账号"));
     saveLightAndDark("login-account-picker");
     expectReadable(nullptr, "(account picker)");
+    // Esc puts the picker away as its close key does, on the login screen and without a pick.
+    driver().key(Qt::Key_Escape);
+    tick(std::chrono::seconds(1));
+    EXPECT_FALSE(ui::shownInputView(form));
+    EXPECT_EQ(nav->top(), login.get());
+    EXPECT_EQ(form->tfUsername()->text(), QStringLiteral("someone"));
+    open();
 
     // The row below the band turns in and, once at rest, is picked.
     driver().tap(wheel->viewport(), wheel->centreBand().center() + QPoint(0, 44));

@@ -652,6 +652,24 @@ TEST_F(MenuTest, LongPressShowsOneMenuUnderTheRowAndAnyScrollClosesIt) {
     EXPECT_NE(Driver(window.widget()).byText("删除成功"), nullptr);
 }
 
+// The computer's keys: Enter chooses nothing from the menu, Esc closes it as a tap beside it does.
+TEST_F(MenuTest, EscClosesTheRowMenuAndEnterChoosesNothing) {
+    screen->selectExchange(shfe);
+    processUntilIdle();
+    int trades = 0;
+    screen->showTrade = [&](const auto&) { ++trades; };
+    longPress(0);
+    ASSERT_NE(screen->menu(), nullptr);
+    Driver(window.widget()).key(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_TRUE(screen->menu()->isVisible());
+    EXPECT_EQ(screen->selectedRow(), 0);
+    Driver(window.widget()).key(Qt::Key_Escape);
+    EXPECT_FALSE(screen->menu()->isVisible());
+    EXPECT_EQ(screen->selectedRow(), -1);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(trades, 0);
+}
+
 TEST_F(MenuTest, RemovalFromTheWatchlistPageDropsTheRowAndItsLabel) {
     screen->selectExchange(ExchangeModel::watchlist());
     std::vector<std::shared_ptr<ContractCellModel>> rows;

@@ -95,21 +95,31 @@ TEST_F(AlertControllerTest, ConfirmationWithAndWithoutCancel) {
     EXPECT_EQ(confirmed, 1);
 }
 
-TEST_F(AlertControllerTest, EscapeTapsTheCancelActionOnly) {
+TEST_F(AlertControllerTest, EscapeTapsTheCancelActionOrANoticesOnlyButton) {
     int confirmed = 0;
     auto withCancel = AlertController::confirm("t", "m", "确定", true, [&] { ++confirmed; });
     withCancel->showOver(window_.get());
     withCancel->reject();
     EXPECT_FALSE(withCancel->isVisible());
+    EXPECT_EQ(confirmed, 0);
 
-    auto withoutCancel = AlertController::confirm("t", "m", "确定", false, [&] { ++confirmed; });
-    withoutCancel->showOver(window_.get());
-    withoutCancel->reject();
-    EXPECT_TRUE(withoutCancel->isVisible());  // the question must be answered
-    EXPECT_EQ(confirmed, 0);
-    withoutCancel->close();  // the app may still take it away
-    EXPECT_FALSE(withoutCancel->isVisible());
-    EXPECT_EQ(confirmed, 0);
+    // A notice (安全提醒, 确定) has nothing to cancel: Esc closes it by its one button.
+    auto notice = AlertController::confirm("安全提醒", "m", "确定", false, [&] { ++confirmed; });
+    notice->showOver(window_.get());
+    notice->reject();
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(confirmed, 1);
+
+    int saved = 0;
+    auto choice = AlertController::saveChanges(
+        "是否保存修改？", [&] { ++saved; }, [&] { --saved; });
+    choice->showOver(window_.get());
+    choice->reject();
+    EXPECT_TRUE(choice->isVisible());  // the question must be answered
+    EXPECT_EQ(saved, 0);
+    choice->close();  // the app may still take it away
+    EXPECT_FALSE(choice->isVisible());
+    EXPECT_EQ(saved, 0);
 }
 
 TEST_F(AlertControllerTest, EnterTapsTheConfirmingButtonOfAnAlert) {
@@ -149,12 +159,23 @@ TEST_F(AlertControllerTest, EnterTapsTheConfirmingButtonOfAnAlert) {
          },
          {},
          true},
-        {"action sheet",
+        {"action sheet of one choice",
          [](auto& log) {
              return AlertController::alert(std::nullopt, "确定退出登录吗？",
                                            AlertStyle::actionSheet, {"退出登录", "取消"},
                                            {Style::defaultStyle, Style::cancel},
                                            {[&log] { log.push_back("退出登录"); }, nullptr});
+         },
+         {"退出登录"},
+         false},
+        {"action sheet of two choices, a menu",
+         [](auto& log) {
+             return AlertController::alert(
+                 std::nullopt, std::nullopt, AlertStyle::actionSheet,
+                 {"拍照", "从相册选择", "取消"},
+                 {Style::defaultStyle, Style::defaultStyle, Style::cancel},
+                 {[&log] { log.push_back("拍照"); }, [&log] { log.push_back("从相册选择"); },
+                  nullptr});
          },
          {},
          true},
