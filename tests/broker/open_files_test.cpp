@@ -96,7 +96,8 @@ public:
         }
         ::close(out[0]);
         const auto colon = text.rfind(':', text.find('\n'));
-        if (colon != std::string::npos) port_ = static_cast<unsigned short>(std::stoi(text.substr(colon + 1)));
+        if (colon != std::string::npos)
+            port_ = static_cast<unsigned short>(std::stoi(text.substr(colon + 1)));
     }
     ~BrokerProcess() {
         if (pid_ > 0 && !status_) {

@@ -684,13 +684,14 @@ asio::awaitable<std::unique_ptr<PlainWs>> openWsFrom(unsigned short port, std::s
 }
 
 // Peers that have not logged in hold a bounded number of connections, each and together: a new
-// one takes the place of the oldest. Those left are closed once the time to log in has passed;
-// a logged-in peer's stay.
+// one takes the place of the oldest. Those left past each peer's oldest are closed once the time
+// to log in has passed; a logged-in peer's stay.
 TEST(BrokerMemory, PeersThatHaveNotLoggedInHoldFewConnectionsForAShortTime) {
     BrokerOptions options;
     options.peerConnections = 2;
     options.unauthenticatedConnections = 3;
     options.loginWithin = 3s;
+    options.loginFree = 1;
     BrokerOnThread peer(options);
     auto& broker = peer.broker;
     broker.setPeerCheck([](std::string_view address) { return address == "127.0.0.1"; });
@@ -705,8 +706,8 @@ TEST(BrokerMemory, PeersThatHaveNotLoggedInHoldFewConnectionsForAShortTime) {
     EXPECT_TRUE(waitFor([&] { return count() == 3; })) << count();
     for (int i = 0; i < 4; ++i) open("127.0.0.1");
     EXPECT_TRUE(waitFor([&] { return count() == 7; })) << count();
-    // The time to log in passes: the logged-in peer's four stay.
-    EXPECT_TRUE(waitFor([&] { return count() == 4; })) << count();
+    // The time to log in passes: the logged-in peer's four stay, and the oldest of each other.
+    EXPECT_TRUE(waitFor([&] { return count() == 6; })) << count();
     peer.run([](std::vector<std::unique_ptr<PlainWs>> gone) -> asio::awaitable<void> {
         gone.clear();
         co_return;

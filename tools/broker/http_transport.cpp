@@ -411,7 +411,8 @@ asio::awaitable<void> acceptLoop(std::shared_ptr<Impl> impl) {
 }
 
 // Closes the connections whose peer has not logged in within options.loginWithin of their
-// start; looks again at each such peer every second.
+// start, past the oldest options.loginFree of each such peer (an app shows quotes before its
+// user logs in); looks again at each such peer every second.
 asio::awaitable<void> sweepLoop(std::shared_ptr<Impl> impl) {
     using Clock = std::chrono::steady_clock;
     const Clock::duration every = std::min<Clock::duration>(1s, impl->options.loginWithin);
@@ -434,10 +435,12 @@ asio::awaitable<void> sweepLoop(std::shared_ptr<Impl> impl) {
         {
             std::lock_guard lock(impl->mutex);
             const auto now = Clock::now();
+            std::map<std::string, std::size_t> kept;  // per peer, oldest first
             for (auto it = impl->held.begin(); it != impl->held.end();) {
                 auto& h = it->second;
                 if (!h.known && known.contains(h.peer)) h.known = true;
-                if (h.known || now - h.since < impl->options.loginWithin) {
+                if (h.known || now - h.since < impl->options.loginWithin ||
+                    ++kept[h.peer] <= impl->options.loginFree) {
                     ++it;
                     continue;
                 }

@@ -38,10 +38,13 @@ struct BrokerOptions {
     // Connections (HTTP and both sockets) of peers that have not logged in (see setPeerCheck):
     // one peer holds `peerConnections` of them at most and all such peers together
     // `unauthenticatedConnections`, a new one beyond either takes the place of the oldest; and
-    // each is closed once `loginWithin` passes without a login from its peer.
+    // each past the peer's oldest `loginFree` is closed once `loginWithin` passes without a
+    // login from its peer (an app keeps its two sockets and a request open while its user looks
+    // at quotes before logging in).
     std::size_t peerConnections = 64;
     std::size_t unauthenticatedConnections = 256;
     std::chrono::milliseconds loginWithin{60000};
+    std::size_t loginFree = 4;
     // With TLS: the folder that keeps the certificate and its key from one start to the next
     // (made there when missing or expired). Empty: a fresh certificate in memory.
     std::string identityFolder = {};
