@@ -1806,5 +1806,105 @@ TEST_F(LoggedIn, FillNoticesAreListedNotPushed) {
     EXPECT_EQ(notice[0].message.code, "4000");
 }
 
+// A position's price is its average open price, with as many decimals as make lots × multiple ×
+// price its cost to the fen when the average falls between ticks; on a tick it has the
+// contract's decimals.
+TEST_F(LoggedIn, APositionsPriceIsItsAverageCostToTheFen) {
+    const Commodity& rb = engine->reference().commodityOf(contract("rb2702"));
+    const Ledger& l = ledger("demo1");
+    const double first = tickAt("rb2702", kStart).asks[0];
+    place(token, "rb2702", "B", 1, "M", 0, 1);
+    ASSERT_EQ(l.lots.size(), 1u);
+    char onTick[32];
+    std::snprintf(onTick, sizeof onTick, "%.*f", rb.precision, first);
+    EXPECT_EQ(engine->backOffice().lotJson(l, l.lots[0], floor<seconds>(kStart)).at("tradePrice"),
+              onTick);
+    // A later ask a number of ticks away that three does not divide: the average of one lot at
+    // the first and two at it falls between ticks.
+    TimePoint later = kStart;
+    double second = 0;
+    for (int s = 1; s < 600 && second == 0; ++s) {
+        const double ask = tickAt("rb2702", kStart + seconds(s)).asks[0];
+        if (std::llround((ask - first) / rb.tickSize) % 3 != 0) {
+            later = kStart + seconds(s);
+            second = ask;
+        }
+    }
+    ASSERT_NE(second, 0);
+    engine->advance(later);
+    place(token, "rb2702", "B", 1, "M", 0, 2);
+    ASSERT_EQ(l.lots.size(), 1u);
+    const auto row = engine->backOffice().lotJson(l, l.lots[0], floor<seconds>(later));
+    const std::string text(row.at("tradePrice").as_string());
+    EXPECT_NEAR(std::stod(text) * rb.multiple * 3, (first + 2 * second) * rb.multiple, 0.005)
+        << text;
+}
+
+// A day's settlement holds the margin on the settlement price, in the statement as in the
+// account: the statement's margin is the sum of its positions' settlement price × multiple ×
+// lots × rate, and its funds are the account's right after the settlement.
+TEST_F(LoggedIn, AStatementsMarginStandsOnTheSettlementPrice) {
+    place(token, "rb2702", "B", 1, "M", 0, 3);
+    place(token, "m", "S", 1, "M", 0, 2);
+    const TimePoint settled = marketTime(SysDays(year(2026) / December / 15), 15 * 60 + 31);
+    engine->advance(settled);
+    const Ledger& l = ledger("demo1");
+    ASSERT_TRUE(l.statements.contains("2026-12-15"));
+    const auto& bill = l.statements.at("2026-12-15");
+    const auto number = [](const json::value& v) { return std::stod(std::string(v.as_string())); };
+    double summed = 0, rows = 0;
+    const auto& positions = bill.at("positionRecordList").as_array();
+    ASSERT_EQ(positions.size(), 2u);
+    for (const auto& p : positions) {
+        const auto& o = p.as_object();
+        const Commodity& com =
+            engine->reference().commodityOf(contract(o.at("contractCode").as_string()));
+        summed += number(o.at("gainLossCalculatePrice")) * com.multiple *
+                  double(o.at("volume").as_int64()) * com.marginRate;
+        rows += number(o.at("systemMargin"));
+    }
+    const auto& fund = bill.at("userFund").as_object();
+    EXPECT_NEAR(number(fund.at("systemMargin")), summed, 0.005);
+    EXPECT_NEAR(rows, summed, 0.01);
+    const auto account = engine->backOffice().accountJson(l, floor<seconds>(settled));
+    for (const char* key : {"systemMargin", "availableFund", "riskDegree", "dynamicEquity"})
+        EXPECT_EQ(fund.at(key), account.at(key)) << key;
+}
+
+// While the market time cannot be saved the market waits at the last second saved, and shows no
+// later one; once the file takes writes again it goes on.
+TEST_F(EngineTest, WhileItsTimeCannotBeSavedTheMarketWaits) {
+    fc::testing::TempDir dir;
+    boost::asio::io_context ioc;
+    DemoOptions o;
+    o.manualClock = true;
+    o.start = kStart;
+    o.passwordIterations = 1000;
+    o.statePath = (dir.path() / "state.sqlite3").string();
+    DemoBroker broker(ioc, o);
+    broker.advance(1500ms);
+    const TimePoint shown = broker.engine().now();
+    const auto serverTime = [&] {
+        RecordedRequest r;
+        r.method = "GET";
+        r.path = r.target = "/getServerTime";
+        std::vector<Delivery> ignored;
+        return json::serialize(broker.engine().rest(r, ignored)->data);
+    };
+    const std::string before = serverTime();
+    {
+        // Another writer holds the file: nothing can be written to it.
+        SQLite::Database other(o.statePath, SQLite::OPEN_READWRITE);
+        other.exec("BEGIN IMMEDIATE");
+        for (int i = 0; i < 4; ++i) broker.advance(1s);
+        EXPECT_EQ(broker.engine().now(), shown);
+        EXPECT_EQ(serverTime(), before);
+        other.exec("ROLLBACK");
+    }
+    broker.advance(1s);
+    EXPECT_EQ(broker.engine().now(), shown + 1s);
+    EXPECT_EQ(Engine::savedMarketTime(o.statePath), shown + 1s);
+}
+
 }  // namespace
 }  // namespace broker

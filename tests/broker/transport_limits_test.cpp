@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
+#include <vector>
 
 #include "broker/demo_broker.h"
 #include "broker/form_data.h"
@@ -667,6 +669,49 @@ TEST(BrokerUpload, AnUploadWithoutANameHoldsNoOneElseUp) {
     const Response refused = upload.answer();
     EXPECT_EQ(refused.result_int(), 400u);
     EXPECT_EQ(json::parse(refused.body()).at("message"), "上传内容不完整");
+}
+
+// A market socket opened from the address `from`.
+asio::awaitable<std::unique_ptr<PlainWs>> openWsFrom(unsigned short port, std::string from) {
+    tcp::socket socket(co_await asio::this_coro::executor);
+    socket.open(tcp::v4());
+    socket.bind(tcp::endpoint(asio::ip::make_address(from), 0));
+    co_await socket.async_connect(loopback(port), asio::use_awaitable);
+    auto ws = std::make_unique<PlainWs>(beast::tcp_stream(std::move(socket)));
+    if (co_await ws->handshake("/socket/futures?clientType=APP"))
+        throw std::runtime_error("refused");
+    co_return ws;
+}
+
+// Peers that have not logged in hold a bounded number of connections, each and together: a new
+// one takes the place of the oldest. Those left past each peer's oldest are closed once the time
+// to log in has passed; a logged-in peer's stay.
+TEST(BrokerMemory, PeersThatHaveNotLoggedInHoldFewConnectionsForAShortTime) {
+    BrokerOptions options;
+    options.peerConnections = 2;
+    options.unauthenticatedConnections = 3;
+    options.loginWithin = 3s;
+    options.loginFree = 1;
+    BrokerOnThread peer(options);
+    auto& broker = peer.broker;
+    broker.setPeerCheck([](std::string_view address) { return address == "127.0.0.1"; });
+    std::vector<std::unique_ptr<PlainWs>> sockets;
+    const auto open = [&](const char* from) {
+        sockets.push_back(peer.run(openWsFrom(broker.port(), from)));
+    };
+    const auto count = [&] { return broker.connectionCount(Stream::market); };
+    for (int i = 0; i < 3; ++i) open("127.0.0.2");
+    EXPECT_TRUE(waitFor([&] { return count() == 2; })) << count();
+    for (int i = 0; i < 2; ++i) open("127.0.0.3");
+    EXPECT_TRUE(waitFor([&] { return count() == 3; })) << count();
+    for (int i = 0; i < 4; ++i) open("127.0.0.1");
+    EXPECT_TRUE(waitFor([&] { return count() == 7; })) << count();
+    // The time to log in passes: the logged-in peer's four stay, and the oldest of each other.
+    EXPECT_TRUE(waitFor([&] { return count() == 6; })) << count();
+    peer.run([](std::vector<std::unique_ptr<PlainWs>> gone) -> asio::awaitable<void> {
+        gone.clear();
+        co_return;
+    }(std::move(sockets)));
 }
 
 }  // namespace

@@ -261,6 +261,36 @@ TEST_F(HistoryBillScreenTest, OpeningQueriesTodayAndASettledDayShowsItsStatement
     });
 }
 
+// A settled day's statement shows the margin the settlement left, on the settlement prices as the
+// account holds it: 保证金 is the sum of its positions' settlement price × lots × multiple ×
+// rate, and 可用资金 the equity less it.
+TEST_F(HistoryBillScreenTest, TheStatementsMarginStandsOnTheSettlementPrices) {
+    logIn();
+    auto screen = openQuery();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitForAnswer(*screen));
+    query(*screen, "2026-12-11");
+    ASSERT_TRUE(waitForAnswer(*screen));
+    processUntilIdle();
+    const auto& bill = screen->billView()->bill();
+    ASSERT_TRUE(bill && bill->userFund);
+    ASSERT_FALSE(bill->positionRecordList.empty());
+    double summed = 0;
+    for (const auto& p : bill->positionRecordList) {
+        const auto* contract = broker.engine().reference().contract(p.contractCode);
+        ASSERT_TRUE(contract) << p.contractCode;
+        const auto& commodity = broker.engine().reference().commodityOf(*contract);
+        summed += std::stod(p.gainLossCalculatePrice) * double(p.volume) * commodity.multiple *
+                  commodity.marginRate;
+    }
+    std::map<std::string, std::string> shown;
+    for (const auto& [title, value] : billFundRows(*bill->userFund)) shown[title] = value;
+    const double margin = std::stod(shown.at("保证金:"));
+    EXPECT_NEAR(margin, summed, 0.005);
+    EXPECT_NEAR(std::stod(shown.at("可用资金:")), std::stod(shown.at("当前权益:")) - margin, 0.005);
+    EXPECT_TRUE(driver().shownTexts().contains(QString::fromStdString(shown.at("保证金:"))));
+}
+
 // Each cell of a deal row and of a close row of a settled day's statement shows the field of its
 // record that its column's title names.
 TEST_F(HistoryBillScreenTest, EachDealAndCloseCellShowsTheFieldItsTitleNames) {

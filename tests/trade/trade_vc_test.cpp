@@ -844,6 +844,70 @@ TEST_F(TradeVCTest, ACounterPriceBuyFillsAndTheTabFindsItsPosition) {
     savePicture("trade-tab-filled");
 }
 
+// One lot bought, then two more at a price a number of ticks away that three does not divide:
+// the average cost falls between ticks, and the position's row, the totals row and the equity
+// agree to the yuan with what the lots cost.
+TEST_F(TradeVCTest, APositionsRowAndTotalsCountItsAverageCostBetweenTicks) {
+    RspAccount sent;  // the last account the broker sent
+    auto received = account->accountChanged.connect([&](const RspAccount& a) { sent = a; });
+    show(rebarContract);
+    auto positions = screen->child(0);
+    const auto& reference = demo.engine().reference();
+    const auto& rebar = reference.commodityOf(*reference.contract(kRebar));
+    // The lots the broker holds for the user and what they cost.
+    const auto held = [&] {
+        return demo.engine().inspect([&](const broker::Engine& e) {
+            std::pair<std::int64_t, double> lots{0, 0};
+            for (const auto& [id, l] : e.backOffice().ledgers()) {
+                for (const auto& lot : l.lots) {
+                    lots.first += lot.volume;
+                    lots.second += lot.price * double(lot.volume);
+                }
+            }
+            return lots;
+        });
+    };
+    const auto ask = [&] {
+        const std::string text = shown("quoteAsk");
+        return text.ends_with("--") ? 0.0 : std::stod(text.substr(text.find(' ') + 1));
+    };
+    const auto buyAtTheAsk = [&](std::int64_t lots) {
+        tapField(screen->lotsField());
+        driver().tapKey("⌫");
+        driver().tapKey(QString::number(lots));
+        closeKeyboard();
+        tapField(screen->priceField());
+        driver().tapKey("对手");
+        closeKeyboard();
+        const auto before = held().first;
+        tapButton(OrderButton::buy);
+        ASSERT_NO_FATAL_FAILURE(confirmAlert());
+        ASSERT_TRUE(marketMovesUntil([&] { return held().first == before + lots; }, 30s));
+    };
+    ASSERT_TRUE(marketMovesUntil([&] { return ask() > 0; }, 10s));
+    ASSERT_NO_FATAL_FAILURE(buyAtTheAsk(1));
+    const double first = held().second;
+    ASSERT_TRUE(marketMovesUntil(
+        [&] { return std::llround((ask() - first) / rebar.tickSize) % 3 != 0; }, 120s));
+    ASSERT_NO_FATAL_FAILURE(buyAtTheAsk(2));
+    const auto [lots, cost] = held();
+    ASSERT_EQ(lots, 3);
+    ASSERT_NE(std::llround(cost / rebar.tickSize) % 3, 0) << "the average is on a tick";
+    // The row's profit at the price it shows, the totals row's, and the equity's.
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return positions->model().rowCount() == 2 && positions->rowTexts(0)[3] == "3"; }));
+    advance(1s, 50ms);
+    const auto row = positions->rowTexts(0);
+    const double last = row[kPriceColumn].toDouble();
+    const double floating = (last * 3 - cost) * rebar.multiple;
+    EXPECT_NEAR(row[kProfitColumn].toDouble(), floating, 0.5) << row[kProfitColumn].toStdString();
+    EXPECT_NEAR(positions->rowTexts(1)[kProfitColumn].toDouble(), floating, 0.5);
+    // The equity is the account's, whose floating profit is the row's.
+    ASSERT_FALSE(sent.dynamicEquity.empty());
+    EXPECT_EQ(shown("accountLabel0"), "权益:" + sent.dynamicEquity);
+    EXPECT_NEAR(std::stod(sent.positionGainLoss), row[kProfitColumn].toDouble(), 0.5);
+}
+
 // While a position is held, the account bar follows the market between trades: the broker
 // recomputes the account as its prices move and pushes the record, and the bar shows it.
 TEST_F(TradeVCTest, TheAccountBarFollowsTheMarketWhileAPositionIsHeld) {

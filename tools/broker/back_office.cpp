@@ -28,6 +28,26 @@ std::string priceText(const Commodity& c, double v) {
     return text;
 }
 
+// The average price of `lots` lots: as many decimals as keep lots × multiple × price within half
+// a fen of its value (the contract's decimals at least, and no zeros at the end beyond them).
+std::string averagePriceText(const Commodity& c, double v, std::int64_t lots) {
+    const double weight = std::abs(double(lots) * c.multiple);
+    int decimals = std::max(c.precision, 0);
+    for (double step = std::pow(10.0, -decimals); decimals < 12 && weight * step > 0.01; step /= 10)
+        ++decimals;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    std::string out = text;
+    const auto point = out.find('.');
+    if (point == std::string::npos) return out;
+    std::size_t keep = out.size();
+    const std::size_t least = c.precision > 0 ? point + 1 + std::size_t(c.precision) : point;
+    while (keep > least && out[keep - 1] == '0') --keep;
+    if (keep == point + 1) --keep;
+    out.resize(keep);
+    return out;
+}
+
 const char* sideLetter(Side s) {
     return s == Side::buy ? "B" : "S";
 }
@@ -423,15 +443,16 @@ double BackOffice::lastPrice(const Contract& c, SysSeconds now) const {
     return market_.tick(c, now).last;
 }
 
-BackOffice::Funds BackOffice::funds(const Ledger& l, SysSeconds now) const {
+BackOffice::Funds BackOffice::funds(const Ledger& l, SysSeconds now, MarginAt at) const {
     Funds f;
     for (const auto& lot : l.lots) {
         const Contract* c = reference_.contract(lot.contractCode);
         if (!c || lot.volume == 0) continue;
         const Commodity& com = reference_.commodityOf(*c);
-        f.margin += marginOf(*c, lot.price, lot.volume);
+        const double last = lastPrice(*c, now);
+        f.margin += marginOf(*c, at == MarginAt::settlement ? last : lot.price, lot.volume);
         const double sign = lot.side == Side::buy ? 1 : -1;
-        f.floating += (lastPrice(*c, now) - lot.price) * com.multiple * double(lot.volume) * sign;
+        f.floating += (last - lot.price) * com.multiple * double(lot.volume) * sign;
     }
     for (const std::size_t i : l.waiting) f.frozenMargin += l.orders[i].frozenMargin;
     const double balance = l.deposit + l.carried + l.closeProfit - l.fees;
@@ -907,9 +928,10 @@ void BackOffice::settle(Ledger& l, SysDays date, SysSeconds now, std::vector<Pus
     bill["userId"] = l.userId;
     bill["userLoginName"] = l.loginName;
     bill["userRealName"] = l.realName;
-    bill["userFund"] = accountJson(l, now);
+    // The margin as the settlement leaves it: on the settlement price.
+    bill["userFund"] = accountJson(l, now, MarginAt::settlement);
     json::array positions, summary, deals, offsets;
-    for (const auto& lot : l.lots) positions.push_back(lotJson(l, lot, now));
+    for (const auto& lot : l.lots) positions.push_back(lotJson(l, lot, now, MarginAt::settlement));
     // The summary: one row per contract and side, its lots added up at their average price.
     std::vector<Lot> collected;
     for (const auto& lot : l.lots) {
@@ -928,7 +950,7 @@ void BackOffice::settle(Ledger& l, SysDays date, SysSeconds now, std::vector<Pus
         it->frozen += lot.frozen;
         it->today = it->today && lot.today;
     }
-    for (const auto& lot : collected) summary.push_back(lotJson(l, lot, now));
+    for (const auto& lot : collected) summary.push_back(lotJson(l, lot, now, MarginAt::settlement));
     for (const auto& d : l.deals) {
         deals.push_back(dealJson(l, d));
         if (d.offset != Offset::open) offsets.push_back(dealJson(l, d));
@@ -1306,8 +1328,8 @@ void BackOffice::addMessage(Ledger& l, std::string title, std::string content, S
     out.push_back({l.userId, "4000", messageJson(l, m)});
 }
 
-json::object BackOffice::accountJson(const Ledger& l, SysSeconds now) const {
-    const Funds f = funds(l, now);
+json::object BackOffice::accountJson(const Ledger& l, SysSeconds now, MarginAt at) const {
+    const Funds f = funds(l, now, at);
     return {{"userId", l.userId},
             {"loginName", l.loginName},
             {"realName", l.realName},
@@ -1370,13 +1392,15 @@ json::object BackOffice::orderJson(const Ledger& l, const Order& o) const {
         {"mainUserId", l.userId}};
 }
 
-json::object BackOffice::lotJson(const Ledger& l, const Lot& lot, SysSeconds now) const {
+json::object BackOffice::lotJson(const Ledger& l, const Lot& lot, SysSeconds now,
+                                 MarginAt at) const {
     const Contract* c = reference_.contract(lot.contractCode);
     const Commodity& com = reference_.commodityOf(*c);
     const Exchange* e = reference_.exchange(com.exchangeCode);
     const double sign = lot.side == Side::buy ? 1 : -1;
     const double last = lastPrice(*c, now);
     const double floating = (last - lot.price) * com.multiple * double(lot.volume) * sign;
+    const double margin = marginOf(*c, at == MarginAt::settlement ? last : lot.price, lot.volume);
     char multiple[32];
     std::snprintf(multiple, sizeof multiple, "%g", com.multiple);
     return {{"exchangeId", e->id},
@@ -1392,14 +1416,14 @@ json::object BackOffice::lotJson(const Ledger& l, const Lot& lot, SysSeconds now
             {"positionId", lot.positionId},
             {"positionCode", lot.positionId},
             {"tradeExchangeRate", "1"},
-            {"systemMargin", money(marginOf(*c, lot.price, lot.volume))},
-            {"contractMargin", money(marginOf(*c, lot.price, lot.volume))},
+            {"systemMargin", money(margin)},
+            {"contractMargin", money(margin)},
             {"openOffset", 1},
             {"openOffsetName", "开仓"},
             {"createTime", lot.createTime},
             {"direction", sideLetter(lot.side)},
             {"directionName", sideName(lot.side)},
-            {"tradePrice", priceText(com, std::round(lot.price * 1e4) / 1e4)},
+            {"tradePrice", averagePriceText(com, lot.price, lot.volume)},
             {"volume", lot.volume},
             {"frozenVolume", lot.frozen},
             {"basePositionGainLoss", money(floating)},

@@ -234,10 +234,17 @@ public:
     // The last trading date whose settlement (15:30) is due at `now`.
     static SysDays lastSettlementDue(SysSeconds now);
 
+    // The price the margin of a lot stands on: the price it is held at (the average open price
+    // of today's lots, the last settlement price of earlier ones), or in a day's settlement the
+    // settlement price, as the account holds it from then on.
+    enum class MarginAt { held, settlement };
+
     // Records in the client's forms.
-    boost::json::object accountJson(const Ledger& l, SysSeconds now) const;
+    boost::json::object accountJson(const Ledger& l, SysSeconds now,
+                                    MarginAt at = MarginAt::held) const;
     boost::json::object orderJson(const Ledger& l, const Order& o) const;
-    boost::json::object lotJson(const Ledger& l, const Lot& lot, SysSeconds now) const;
+    boost::json::object lotJson(const Ledger& l, const Lot& lot, SysSeconds now,
+                                MarginAt at = MarginAt::held) const;
     boost::json::object dealJson(const Ledger& l, const Deal& d) const;
     boost::json::object stopLossJson(const Ledger& l, const StopLoss& s) const;
     boost::json::object conditionJson(const Ledger& l, const ConditionOrder& c) const;
@@ -247,7 +254,7 @@ public:
     struct Funds {
         double margin = 0, frozenMargin = 0, floating = 0, equity = 0, available = 0, risk = 0;
     };
-    Funds funds(const Ledger& l, SysSeconds now) const;
+    Funds funds(const Ledger& l, SysSeconds now, MarginAt at = MarginAt::held) const;
     double marginOf(const Contract& c, double price, std::int64_t volume) const;
     // The waiting orders' places in `orders` found again from the orders themselves (after the
     // list was read or replaced whole).

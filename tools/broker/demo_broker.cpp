@@ -73,9 +73,10 @@ void DemoBroker::scheduleTick(const std::shared_ptr<Impl>& impl, DemoBroker* sel
         // Held for the whole frame: the destructor waits for a frame under way.
         std::lock_guard lock(impl->mutex);
         if (impl->stopped) return;
-        const TimePoint market = impl->marketTimeAt(impl->due);
-        self->commit(self->engine_->advance(market));
-        self->publishPrepared(market, impl->due);
+        self->commit(self->engine_->advance(impl->marketTimeAt(impl->due)));
+        // Where the engine has the market: it waits at the last second saved while its time
+        // cannot be saved.
+        self->publishPrepared(self->engine_->now(), impl->due);
         scheduleTick(impl, self);
         impl->preparedFor = impl->marketTimeAt(impl->due);
         const auto subscribed = self->transport_->subscriptions();
@@ -184,6 +185,9 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
     // The logins kept in the state (by their tokens' hashes) are still logged in.
     transport_->setTokenCheck(
         [engine = engine_.get()](std::string_view token) { return engine->acceptToken(token); });
+    // The connections of an address no login was made or used from are bounded.
+    transport_->setPeerCheck(
+        [engine = engine_.get()](std::string_view peer) { return engine->loggedInFrom(peer); });
     transport_->setConfigList({transport_->selfConfig("演示期货", ""),
                                transport_->selfConfig("演示期货（模拟）", "simulate")});
     Engine* engine = engine_.get();
@@ -230,6 +234,7 @@ DemoBroker::~DemoBroker() {
     transport_->onOtherTrade({});
     transport_->setUploadCheck({});
     transport_->setTokenCheck({});
+    transport_->setPeerCheck({});
     auto impl = impl_;
     asio::post(impl->ioc, [impl] { impl->timer.cancel(); });
     if (!impl_->options.statePath.empty()) save();

@@ -187,7 +187,7 @@ bool Engine::acceptToken(std::string_view token) {
 std::vector<Delivery> Engine::advance(TimePoint t) {
     std::lock_guard lock(mutex_);
     std::vector<Delivery> out;
-    if (t > now_) {
+    if (t > now_ && keepMarketTime(t)) {
         now_ = t;
         std::vector<Push> pushes;
         backOffice_->advance(seconds(), pushes);
@@ -199,18 +199,33 @@ std::vector<Delivery> Engine::advance(TimePoint t) {
     if (!expired.empty()) ++revision_;
     revoke(expired, std::string(kExpired), out);
     if (!persist()) return {};
-    // Each second of the market is on disk before a frame or an answer shows it, as the fills
-    // are: after a crash the market goes on from the last second the clients saw.
-    if (store_ &&
-        floor<std::chrono::seconds>(now_) != floor<std::chrono::seconds>(savedMarketTime_)) {
-        try {
-            store_->saveMarketTime(now_);
-            savedMarketTime_ = now_;
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "fc-broker: market time not saved: %s\n", e.what());
-        }
-    }
     return out;
+}
+
+// Each second of the market is on disk before the market moves into it, and so before a frame or
+// an answer shows it, as the fills are: after a crash the market goes on from the last second the
+// clients saw. While the time cannot be saved the market stays where it is.
+bool Engine::keepMarketTime(TimePoint t) {
+    using std::chrono::seconds;
+    if (!store_ || floor<seconds>(t) == floor<seconds>(savedMarketTime_)) return true;
+    try {
+        store_->saveMarketTime(t);
+    } catch (const std::exception& e) {
+        if (!marketWaiting_) {
+            std::fprintf(stderr,
+                         "fc-broker: market time not saved (%s): the market waits at %s until it "
+                         "can be\n",
+                         e.what(), formatServerTime(now_).c_str());
+            marketWaiting_ = true;
+        }
+        return false;
+    }
+    savedMarketTime_ = t;
+    if (marketWaiting_) {
+        std::fprintf(stderr, "fc-broker: market time saved again: the market goes on\n");
+        marketWaiting_ = false;
+    }
+    return true;
 }
 
 // A risk system recomputes an account as prices move: a logged-in account that holds positions is
@@ -374,6 +389,17 @@ bool Engine::usedFrom(std::string_view userId, std::string_view peer) const {
         const auto it = tokenPeers_.find(token);
         if (it != tokenPeers_.end() &&
             std::find(it->second.begin(), it->second.end(), peer) != it->second.end())
+            return true;
+    }
+    return false;
+}
+
+bool Engine::loggedInFrom(std::string_view peer) const {
+    std::lock_guard lock(mutex_);
+    const TimePoint real = realNow();
+    for (const auto& [token, peers] : tokenPeers_) {
+        if (std::find(peers.begin(), peers.end(), peer) != peers.end() &&
+            accounts_.isLive(token, real))
             return true;
     }
     return false;

@@ -97,6 +97,8 @@ public:
     // Whether the user's live login was made or used from the address `peer` (a login from
     // before a restart: once its token is used again).
     bool usedFrom(std::string_view userId, std::string_view peer) const;
+    // Whether any live login was made or used from the address `peer`.
+    bool loggedInFrom(std::string_view peer) const;
 
     // The saved state: users (hashed passwords), logins (by their tokens' hashes), ledgers, the
     // market time. Bound SQLite values only. saveState writes a file whole; loadState reads one.
@@ -127,6 +129,8 @@ private:
     // false. The logins that began or ended are announced once saved.
     bool persist();
     void pushAccounts(std::vector<Delivery>& out);
+    // Saves the market time `t` when it is in a second not saved yet; false when it cannot be.
+    bool keepMarketTime(TimePoint t);
     void restoreFrom(StateStore& store);
 
     Options options_;
@@ -141,6 +145,7 @@ private:
     std::unique_ptr<StateStore> store_;
     std::uint64_t savedRevision_ = 0;
     TimePoint savedMarketTime_{};
+    bool marketWaiting_ = false;  // the market time could not be saved: the market waits
     std::vector<std::pair<std::string, bool>> tokenChanges_;  // not announced yet
     // The addresses each live token was used from, the newest few; in memory only.
     std::map<std::string, std::vector<std::string>, std::less<>> tokenPeers_;

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,21 +127,36 @@ asio::awaitable<void> drain(S& stream) {
     }
 }
 
-// A connection's stream while HTTP is spoken on it, closed by the broker's shutdown.
+// A connection's stream while HTTP is spoken on it: held among the connections of its peer, and
+// closed by the broker's shutdown.
 class Tracked {
 public:
     template <class S>
     Tracked(Impl& impl, S& stream) : impl_(impl), id_(impl.newId()) {
+        const auto close = [&stream] { beast::get_lowest_layer(stream).close(); };
+        if (!impl_.hold(id_, peerOf(stream), close)) return;
+        held_ = true;
         std::lock_guard lock(impl_.mutex);
         if (impl_.closed) return;
-        impl_.streamClosers[id_] = [&stream] { beast::get_lowest_layer(stream).close(); };
+        impl_.streamClosers[id_] = close;
         active_ = true;
     }
-    ~Tracked() { release(); }
+    ~Tracked() {
+        release();
+        if (held_) impl_.unhold(id_);
+    }
     Tracked(const Tracked&) = delete;
     Tracked& operator=(const Tracked&) = delete;
 
     explicit operator bool() const { return active_; }
+    // Hands the connection over to a WebSocket session, which holds it from now on as this id.
+    std::size_t handOver() {
+        release();
+        held_ = false;
+        return id_;
+    }
+
+private:
     void release() {
         if (!active_) return;
         std::lock_guard lock(impl_.mutex);
@@ -148,9 +164,9 @@ public:
         active_ = false;
     }
 
-private:
     Impl& impl_;
     std::size_t id_;
+    bool held_ = false;
     bool active_ = false;
 };
 
@@ -308,8 +324,8 @@ asio::awaitable<bool> serveHttp(std::shared_ptr<Impl> impl, S& stream, Tracked& 
                                        keepAlive);
                 co_return false;
             }
-            tracked.release();
-            startWebSocket(impl, std::move(stream), *kind, token, std::move(req));
+            const std::size_t id = tracked.handOver();
+            startWebSocket(impl, id, std::move(stream), *kind, token, std::move(req));
             co_return true;
         }
 
@@ -353,11 +369,33 @@ asio::awaitable<void> serveTls(std::shared_ptr<Impl> impl, tcp::socket socket) {
     closeGracefully(stream);
 }
 
+// Out of files: the spare one is given up for a moment to take the waiting connection and close
+// it, so that its client learns at once instead of waiting, and the accepts do not spin.
+void refuseOne(Impl& impl) {
+    if (impl.spareFile >= 0) ::close(impl.spareFile);
+    const int fd =
+        ::accept4(impl.acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+    impl.spareFile = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (!impl.filesTold) {
+        impl.filesTold = true;
+        std::fprintf(stderr,
+                     "fc-broker: no open file left for a new connection: new connections are "
+                     "closed until one is free\n");
+    }
+}
+
 asio::awaitable<void> acceptLoop(std::shared_ptr<Impl> impl) {
+    asio::steady_timer pause(impl->ioc);
     for (;;) {
-        auto [ec, socket] = co_await impl->acceptor.async_accept(kAwait);
+        tcp::socket socket(impl->ioc);
+        auto [ec] = co_await impl->acceptor.async_accept(socket, kAwait);
+        if (!impl->acceptor.is_open() || impl->isClosed()) co_return;
         if (ec) {
-            if (!impl->acceptor.is_open() || impl->isClosed()) co_return;
+            if (ec == asio::error::no_descriptors || ec.value() == ENFILE) refuseOne(*impl);
+            // A moment before the next accept: a failing one does not spin.
+            pause.expires_after(10ms);
+            co_await pause.async_wait(kAwait);
             continue;
         }
         // Answers and pushes are small and wanted at once: none waits for the peer's
@@ -369,6 +407,48 @@ asio::awaitable<void> acceptLoop(std::shared_ptr<Impl> impl) {
         } else {
             asio::co_spawn(impl->ioc, servePlain(impl, std::move(socket)), asio::detached);
         }
+    }
+}
+
+// Closes the connections whose peer has not logged in within options.loginWithin of their
+// start, past the oldest options.loginFree of each such peer (an app shows quotes before its
+// user logs in); looks again at each such peer every second.
+asio::awaitable<void> sweepLoop(std::shared_ptr<Impl> impl) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::duration every = std::min<Clock::duration>(1s, impl->options.loginWithin);
+    for (;;) {
+        impl->sweep.expires_after(every);
+        co_await impl->sweep.async_wait(kAwait);
+        if (impl->isClosed()) co_return;
+        std::set<std::string> peers;
+        {
+            std::lock_guard lock(impl->mutex);
+            for (const auto& [id, h] : impl->held) {
+                if (!h.known) peers.insert(h.peer);
+            }
+        }
+        std::set<std::string> known;
+        for (const auto& peer : peers) {
+            if (impl->peerKnown(peer)) known.insert(peer);
+        }
+        std::vector<std::function<void()>> late;
+        {
+            std::lock_guard lock(impl->mutex);
+            const auto now = Clock::now();
+            std::map<std::string, std::size_t> kept;  // per peer, oldest first
+            for (auto it = impl->held.begin(); it != impl->held.end();) {
+                auto& h = it->second;
+                if (!h.known && known.contains(h.peer)) h.known = true;
+                if (h.known || now - h.since < impl->options.loginWithin ||
+                    ++kept[h.peer] <= impl->options.loginFree) {
+                    ++it;
+                    continue;
+                }
+                if (h.close) late.push_back(std::move(h.close));
+                it = impl->held.erase(it);
+            }
+        }
+        for (auto& close : late) close();
     }
 }
 
@@ -510,6 +590,7 @@ Impl::Reply Impl::upload(const RecordedRequest& request) {
 
 void startAccepting(const std::shared_ptr<Impl>& impl) {
     asio::co_spawn(impl->ioc, acceptLoop(impl), asio::detached);
+    asio::co_spawn(impl->ioc, sweepLoop(impl), asio::detached);
 }
 
 }  // namespace broker

@@ -1,5 +1,9 @@
 #include "broker/loopback_broker.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -41,8 +45,18 @@ LoopbackBroker::LoopbackBroker(asio::io_context& ioc, BrokerOptions options)
     impl.acceptor.listen();
     impl.port = impl.acceptor.local_endpoint().port();
     impl.resume.expires_at(asio::steady_timer::time_point::max());
+    impl.spareFile = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    rlimit files{};
+    const rlim_t most = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
+                            ? files.rlim_cur
+                            : rlim_t(1) << 20;
+    impl.maxHeld = std::size_t(most - std::min<rlim_t>(most / 4, 64));
     impl.configList.push_back(selfConfig("本地经纪"));
     startAccepting(impl_);
+}
+
+LoopbackBroker::Impl::~Impl() {
+    if (spareFile >= 0) ::close(spareFile);
 }
 
 LoopbackBroker::~LoopbackBroker() {
@@ -120,6 +134,12 @@ void LoopbackBroker::setTokenCheck(std::function<bool(std::string_view)> check) 
     std::unique_lock replacing(impl_->handlersRunning);
     std::lock_guard lock(impl_->mutex);
     impl_->tokenCheck = std::move(check);
+}
+
+void LoopbackBroker::setPeerCheck(std::function<bool(std::string_view)> check) {
+    std::unique_lock replacing(impl_->handlersRunning);
+    std::lock_guard lock(impl_->mutex);
+    impl_->peerCheck = std::move(check);
 }
 
 void LoopbackBroker::removeToken(std::string_view token) {

@@ -35,6 +35,16 @@ struct BrokerOptions {
     // A connection that sends nothing for this long is closed, as is an HTTP request not
     // received whole in this time. The client pings both sockets every ten seconds.
     std::chrono::milliseconds idleTimeout{60000};
+    // Connections (HTTP and both sockets) of peers that have not logged in (see setPeerCheck):
+    // one peer holds `peerConnections` of them at most and all such peers together
+    // `unauthenticatedConnections`, a new one beyond either takes the place of the oldest; and
+    // each past the peer's oldest `loginFree` is closed once `loginWithin` passes without a
+    // login from its peer (an app keeps its two sockets and a request open while its user looks
+    // at quotes before logging in).
+    std::size_t peerConnections = 64;
+    std::size_t unauthenticatedConnections = 256;
+    std::chrono::milliseconds loginWithin{60000};
+    std::size_t loginFree = 4;
     // With TLS: the folder that keeps the certificate and its key from one start to the next
     // (made there when missing or expired). Empty: a fresh certificate in memory.
     std::string identityFolder = {};
@@ -122,6 +132,9 @@ public:
     void addToken(std::string token);
     void removeToken(std::string_view token);
     void setTokenCheck(std::function<bool(std::string_view)> check);
+    // Whether a peer (an address) has logged in, for the bounds of the connections of those that
+    // have not (see BrokerOptions). Without a check every peer counts as logged in.
+    void setPeerCheck(std::function<bool(std::string_view)> check);
 
     // Market socket: codes subscribed on any open connection; quote pushes reach the
     // connections subscribed to the quote's code.

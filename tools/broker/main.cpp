@@ -7,6 +7,8 @@
 // FC_CONFIG_PASSPHRASE stays where it came from), the CA file (with --tls) and the demo accounts,
 // and runs until SIGINT or SIGTERM. SIGUSR1 asks the logged-in clients to reload their code tables.
 // With --tls the certificate and its key are kept in the current folder.
+#include <sys/resource.h>
+
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -86,9 +88,18 @@ std::optional<T> number(const char* text) {
     return T(v);
 }
 
+// As many open files as the system lets this process have: each connection takes one.
+void raiseOpenFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    raiseOpenFileLimit();
     broker::DemoOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];

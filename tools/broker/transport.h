@@ -28,8 +28,10 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 
 #include "base/base64.h"
@@ -177,7 +179,8 @@ struct Connection {
 
 struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl> {
     Impl(asio::io_context& ioc, BrokerOptions options)
-        : ioc(ioc), options(std::move(options)), acceptor(ioc), resume(ioc) {}
+        : ioc(ioc), options(std::move(options)), acceptor(ioc), resume(ioc), sweep(ioc) {}
+    ~Impl();
 
     asio::io_context& ioc;
     const BrokerOptions options;
@@ -186,6 +189,10 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
     std::string certificatePem;
     unsigned short port = 0;
     asio::steady_timer resume;  // its cancellation wakes the answers held while stalled
+    // Every second: closes the connections whose peer has not logged in within the time given.
+    asio::steady_timer sweep;
+    // Kept open so that an accept finds a file to take when the process has none left.
+    int spareFile = -1;
 
     mutable std::mutex mutex;
     // Held shared while a REST or trade handler runs, exclusively while one is replaced: once a
@@ -211,6 +218,21 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
     std::map<std::size_t, Stream> connectionKinds;
     std::map<std::size_t, std::function<void()>> streamClosers;  // before any WebSocket
     json::array configList;
+    // Every connection open, by id (the lowest is the oldest): its peer's address, whether that
+    // peer had logged in when last looked at, and how it is closed.
+    struct Held {
+        std::string peer;
+        std::chrono::steady_clock::time_point since;
+        bool known = false;
+        std::function<void()> close;
+    };
+    std::map<std::size_t, Held> held;
+    std::function<bool(std::string_view)> peerCheck;  // none: every peer counts as logged in
+    // Connections held at most: the open files less a reserve (a quarter of them, 64 at most),
+    // so that the process never uses its last files (its libraries, its log and the state file
+    // need some, and so do the sanitizers' checks).
+    std::size_t maxHeld = 0;
+    bool boundTold = false, filesTold = false;  // said once in the log
     bool stalled = false;
     bool closed = false;
     std::map<std::string, std::size_t> uploadsReading;  // upload bodies being read, by login
@@ -284,8 +306,89 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
         beast::error_code ec;
         acceptor.close(ec);
         resume.cancel();
+        sweep.cancel();
         for (auto& c : openConnections(std::nullopt)) c->close();
         for (auto& [id, close] : closers) close();
+    }
+
+    // Connections held -----------------------------------------------------------------------
+
+    // Whether `peer` has logged in (a login made or used from its address).
+    bool peerKnown(const std::string& peer) {
+        std::function<bool(std::string_view)> check;
+        {
+            std::lock_guard lock(mutex);
+            check = peerCheck;
+        }
+        if (!check) return true;
+        std::shared_lock running(handlersRunning);
+        return check(peer);
+    }
+
+    // Takes a new connection of `peer` in as `id`, closed by `close`. A peer that has not logged
+    // in holds options.peerConnections at most, and all such peers together
+    // options.unauthenticatedConnections: the oldest of them make room. False when the broker
+    // is closed or holds as many connections as it may (the new one is then closed).
+    bool hold(std::size_t id, const std::string& peer, std::function<void()> close) {
+        const bool known = peerKnown(peer);
+        std::vector<std::function<void()>> evicted;
+        {
+            std::lock_guard lock(mutex);
+            if (closed) return false;
+            if (held.size() >= maxHeld) {
+                if (!filesTold) {
+                    filesTold = true;
+                    std::fprintf(stderr,
+                                 "fc-broker: %zu connections, as many as the open files allow: "
+                                 "new ones are closed until one ends\n",
+                                 held.size());
+                }
+                return false;
+            }
+            if (!known) {
+                std::size_t mine = 0, all = 0;
+                for (const auto& [other, h] : held) {
+                    if (h.known) continue;
+                    ++all;
+                    if (h.peer == peer) ++mine;
+                }
+                // The peer's own oldest first while it is over its bound, then the oldest of
+                // any peer not logged in while they are over theirs.
+                const auto evict = [&](bool samePeerOnly, const auto& over) {
+                    for (auto it = held.begin(); it != held.end() && over();) {
+                        if (it->second.known || (samePeerOnly && it->second.peer != peer)) {
+                            ++it;
+                            continue;
+                        }
+                        if (it->second.close) evicted.push_back(std::move(it->second.close));
+                        if (it->second.peer == peer) --mine;
+                        --all;
+                        it = held.erase(it);
+                    }
+                };
+                evict(true, [&] { return mine >= options.peerConnections; });
+                evict(false, [&] { return all >= options.unauthenticatedConnections; });
+                if (!evicted.empty() && !boundTold) {
+                    boundTold = true;
+                    std::fprintf(stderr,
+                                 "fc-broker: connections of peers not logged in reached their "
+                                 "bound (%zu a peer, %zu in all): the oldest make room\n",
+                                 options.peerConnections, options.unauthenticatedConnections);
+                }
+            }
+            held[id] = {peer, std::chrono::steady_clock::now(), known, std::move(close)};
+        }
+        for (auto& close : evicted) close();
+        return true;
+    }
+    // The connection `id` is closed by `close` from now on (it changed hands).
+    void rehold(std::size_t id, std::function<void()> close) {
+        std::lock_guard lock(mutex);
+        if (auto it = held.find(id); it != held.end()) it->second.close = std::move(close);
+    }
+    void unhold(std::size_t id) {
+        std::lock_guard lock(mutex);
+        held.erase(id);
     }
 
     // REST ------------------------------------------------------------------------------------
@@ -450,11 +553,12 @@ using Impl = LoopbackBroker::Impl;
 // HTTP unit: accepts connections and serves their requests until an upgrade.
 void startAccepting(const std::shared_ptr<Impl>& impl);
 
-// WebSocket unit: takes over an upgraded connection of either kind.
-void startWebSocket(std::shared_ptr<Impl> impl, beast::tcp_stream stream, Stream kind,
-                    std::string token, http::request<http::string_body> request);
-void startWebSocket(std::shared_ptr<Impl> impl, beast::ssl_stream<beast::tcp_stream> stream,
+// WebSocket unit: takes over an upgraded connection of either kind, held as `id`.
+void startWebSocket(std::shared_ptr<Impl> impl, std::size_t id, beast::tcp_stream stream,
                     Stream kind, std::string token, http::request<http::string_body> request);
+void startWebSocket(std::shared_ptr<Impl> impl, std::size_t id,
+                    beast::ssl_stream<beast::tcp_stream> stream, Stream kind, std::string token,
+                    http::request<http::string_body> request);
 
 // TLS unit: the server context with a self-signed identity, kept or fresh.
 void setUpServerTls(Impl& impl);

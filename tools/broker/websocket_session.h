@@ -87,6 +87,12 @@ public:
         idle_.cancel();
         beast::get_lowest_layer(ws_).close();
     }
+    // Leaves the broker's connections and closes.
+    void drop() {
+        impl_->remove(*this);
+        close();
+    }
+    ~WsSession() override { impl_->unhold(this->id); }
 
 private:
     // A connection whose queue outgrew kQueueMax is closed: it stopped reading.
@@ -257,12 +263,15 @@ private:
 };
 
 template <class S>
-void startSession(std::shared_ptr<Impl> impl, S stream, Stream kind, std::string token,
-                  http::request<http::string_body> request) {
+void startSession(std::shared_ptr<Impl> impl, std::size_t id, S stream, Stream kind,
+                  std::string token, http::request<http::string_body> request) {
     auto session = std::make_shared<WsSession<S>>(std::move(stream), impl);
     session->stream = kind;
-    session->id = impl->newId();
+    session->id = id;
     session->token = std::move(token);
+    impl->rehold(id, [weak = std::weak_ptr<WsSession<S>>(session)] {
+        if (auto s = weak.lock()) s->drop();
+    });
     session->start(std::move(request));
 }
 

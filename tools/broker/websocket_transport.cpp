@@ -3,9 +3,9 @@
 // The WebSocket unit of plain connections.
 namespace broker {
 
-void startWebSocket(std::shared_ptr<Impl> impl, beast::tcp_stream stream, Stream kind,
-                    std::string token, http::request<http::string_body> request) {
-    ws::startSession(std::move(impl), std::move(stream), kind, std::move(token),
+void startWebSocket(std::shared_ptr<Impl> impl, std::size_t id, beast::tcp_stream stream,
+                    Stream kind, std::string token, http::request<http::string_body> request) {
+    ws::startSession(std::move(impl), id, std::move(stream), kind, std::move(token),
                      std::move(request));
 }
 
