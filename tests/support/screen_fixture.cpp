@@ -5,6 +5,7 @@
 #include "base/app_events.h"
 #include "drawers/drawer_left_vc.h"
 #include "drawers/drawer_right_vc.h"
+#include "keyboards/number_field_census.h"
 #include "log/log.h"
 #include "login/login_vc.h"
 #include "login/saved_accounts.h"
@@ -62,6 +63,7 @@ InstalledSystemServices installedSystemServices;
 ScreenFixture::ScreenFixture() {
     // Before the test's own members, which may make screens with the context.
     resetGlobals();
+    NumberFieldCensus::shared().clear();
     secrets_ = std::make_unique<platform::SecretStore>(dir.path() / "secret.key");
     hub->behavior().followAppEvents(events_);
     ui::announceInputViewsTo(window.widget(), &events_);
@@ -100,6 +102,17 @@ bool ScreenFixture::openProcessFiles() {
     return true;
 }
 
+void ScreenFixture::expectNumberFieldsInCensus() {
+    // Every field the app's code bound to a number keypad during the test.
+    for (const NumberFieldEntry& entry : NumberFieldCensus::shared().entries()) {
+        if (!entry.inApp) continue;
+        EXPECT_TRUE(entry.ruled) << "the number field " << entry.name()
+                                 << " takes any key: give it a number rule (NumberRule) and "
+                                    "drive it with the shared typing table "
+                                    "(support/number_typing.h)";
+    }
+}
+
 ScreenFixture::~ScreenFixture() {
     context_.reset();
 }
@@ -136,6 +149,7 @@ void ScreenFixture::SetUp() {
 }
 
 void ScreenFixture::TearDown() {
+    expectNumberFieldsInCensus();
     ui::HUD::hideAll();
     window.setRootScreen(nullptr);
     nav.reset();
