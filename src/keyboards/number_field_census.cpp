@@ -27,7 +27,8 @@ void NumberFieldCensus::noteBound(QLineEdit* field,
     NumberFieldEntry entry;
     entry.screen = screenOf(where.file_name());
     entry.inApp = std::string_view(where.file_name()).find("/src/") != std::string_view::npos;
-    entry.field = "line " + std::to_string(where.line());
+    entry.line = static_cast<int>(where.line());
+    entry.field = "line " + std::to_string(entry.line);
     entry.widget = field;
     entry.behavior = behavior;
     entry.id = ++lastId_;
@@ -47,6 +48,12 @@ void NumberFieldCensus::noteRuled(const PriceKeyboardBehavior* behavior) {
         if (entry.behavior.lock().get() == behavior) entry.ruled = true;
     }
     refreshNames();
+}
+
+void NumberFieldCensus::noteDriven(const QLineEdit* field) {
+    for (auto& entry : entries_) {
+        if (entry.widget == field) entry.driven = true;
+    }
 }
 
 void NumberFieldCensus::refreshNames() {

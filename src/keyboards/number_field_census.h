@@ -29,9 +29,15 @@ struct NumberFieldEntry {
     bool ruled = false;
     // Bound by the app's code (not by a test's own).
     bool inApp = false;
+    // The line of the code that binds it: fields bound by one line (in a loop) share it.
+    int line = 0;
+    // Driven by the shared typing of the tests.
+    bool driven = false;
     std::uint64_t id = 0;
 
     std::string name() const { return screen + " → " + field; }
+    // The binding code, "screen:line".
+    std::string site() const { return screen + ":" + std::to_string(line); }
 };
 
 class NumberFieldCensus {
@@ -43,6 +49,8 @@ public:
                    const std::source_location& where);
     // The behaviour was given its number rule.
     void noteRuled(const PriceKeyboardBehavior* behavior);
+    // The field was driven with the shared typing of the tests.
+    void noteDriven(const QLineEdit* field);
 
     // The fields bound since the last clear, each named as it is now (or was when it went).
     std::vector<NumberFieldEntry> entries();

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "keyboards/number_field_census.h"
 #include "keyboards/text_fields.h"
 #include "support/ui_driver.h"
 
@@ -86,9 +87,11 @@ inline bool showsWhole(const QLineEdit& field) {
 }
 
 // Types `t` into `field` as a person does: the field shows kShownNumber, takes the focus (`begin`
-// brings up its keypad the screen's way) and gets the keys, or a paste.
+// brings up its keypad the screen's way) and gets the keys, or a paste. The census of number
+// fields counts the field as driven.
 inline void typeNumber(Driver driver, NoSelectTextField* field, const NumberTyping& t,
                        const std::function<void()>& begin) {
+    NumberFieldCensus::shared().noteDriven(field);
     field->clearFocus();
     field->setText(QString::fromLatin1(kShownNumber));
     if (begin) begin();

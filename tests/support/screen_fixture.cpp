@@ -2,6 +2,9 @@
 
 #include <QtWidgets/qwidget.h>
 
+#include <set>
+#include <string>
+
 #include "base/app_events.h"
 #include "drawers/drawer_left_vc.h"
 #include "drawers/drawer_right_vc.h"
@@ -104,12 +107,28 @@ bool ScreenFixture::openProcessFiles() {
 
 void ScreenFixture::expectNumberFieldsInCensus() {
     // Every field the app's code bound to a number keypad during the test.
-    for (const NumberFieldEntry& entry : NumberFieldCensus::shared().entries()) {
+    const auto entries = NumberFieldCensus::shared().entries();
+    std::set<std::string> drivenScreens;
+    std::set<std::string> drivenSites;
+    for (const NumberFieldEntry& entry : entries) {
+        if (!entry.driven) continue;
+        drivenScreens.insert(entry.screen);
+        drivenSites.insert(entry.site());
+    }
+    std::set<std::string> told;
+    for (const NumberFieldEntry& entry : entries) {
         if (!entry.inApp) continue;
         EXPECT_TRUE(entry.ruled) << "the number field " << entry.name()
                                  << " takes any key: give it a number rule (NumberRule) and "
                                     "drive it with the shared typing table "
                                     "(support/number_typing.h)";
+        // A test that drives a screen's number fields with the shared typing drives each of them.
+        if (drivenScreens.contains(entry.screen) && !drivenSites.contains(entry.site()) &&
+            told.insert(entry.site()).second) {
+            ADD_FAILURE() << "the number field " << entry.name() << " (bound at " << entry.site()
+                          << ") is not driven with the shared typing table as the screen's "
+                             "other number fields are";
+        }
     }
 }
 
