@@ -168,6 +168,10 @@ PriceWarningView::PriceWarningView(PriceWarningFormModel& model, const DataCache
         v.keyboards[i] = keyboard;
         v.behaviors[i] = FluctuationKeyboardBehavior::create(v.fields[i], keyboard);
         v.behaviors[i]->marketDot = 2;
+        v.behaviors[i]->takeNumbers(NumberRule::signedPercentage(model_.keyboardTitle(f)),
+                                    [this](const std::string& message) {
+                                        if (tell) tell(message);
+                                    });
     }
     for (std::size_t i = 0; i < 4; ++i) {
         v.behaviors[i]->setDelegate(v.owner);

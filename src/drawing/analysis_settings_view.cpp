@@ -21,6 +21,8 @@ constexpr int kRowHeight = 48;
 constexpr int kRatioRowHeight = 40;
 constexpr int kSide = 6;
 constexpr const char* kTitles[] = {"隐藏", "左侧", "右侧"};
+// The keypad's title, and what a refused ratio tells.
+constexpr const char* kRatioRange = "取值范围: 大于0且小于1";
 
 QString ratioText(double ratio) {
     return QString::fromStdString(formatNumber(Decimal::fromDouble(ratio).rounded(3), 3, 3));
@@ -198,16 +200,21 @@ void DrawLineAnalysisSettingsView::onPriceClick(int i) {
 
 void DrawLineAnalysisSettingsView::onInputClick(int i) {
     if (i < 0 || i >= static_cast<int>(inputs_.size())) return;
+    endRatioEditing();
     keyboardBehavior_.reset();
     if (currentInput_) currentInput_->setEntering(false);
     currentInput_ = inputs_[static_cast<std::size_t>(i)];
+    ratioBefore_ = currentInput_->numInput()->text();
     auto* keyboard = StopLossPriceKeyboard::create(bottomInset_);
-    keyboard->topLabel0()->setText("取值范围: 大于0且小于1");
+    keyboard->topLabel0()->setText(QString::fromUtf8(kRatioRange));
     keyboard->setMinimumChange(Decimal::fromParts(false, 1, -3));
     keyboardBehavior_ = PriceKeyboardBehavior::create(currentInput_->numInput(), keyboard);
     keyboardBehavior_->setDelegate(static_cast<PriceKeyboardBehaviorDelegate*>(this));
     // A ratio: below 1, thousandths at most; the keypad's title says so.
-    keyboardBehavior_->takeNumbers(NumberRule{1, 3, {}}, nullptr);
+    keyboardBehavior_->takeNumbers(NumberRule::ratio(3, kRatioRange),
+                                   [this](const std::string& message) {
+                                       if (toast) toast(message);
+                                   });
     currentInput_->setEntering(true);
     currentInput_->numInput()->setFocus();
     currentInput_->numInput()->end(false);
@@ -218,23 +225,44 @@ void DrawLineAnalysisSettingsView::onInputClick(int i) {
     placeBody();
 }
 
-void DrawLineAnalysisSettingsView::textFieldDidChangeText(QLineEdit* textField,
-                                                          const std::optional<QString>& text) {
-    (void)text;
-    if (!currentInput_ || textField != currentInput_->numInput()) return;
-    if (auto value = parseLocalizedDecimal(textField->text().toStdString())) {
-        if (*value < Decimal()) textField->setText("0");
-        if (*value > Decimal::fromInt(1)) textField->setText("1.000");
+std::optional<double> DrawLineAnalysisSettingsView::ratioOf(const QString& text) {
+    const auto value = parseLocalizedDecimal(text.toStdString());
+    if (!value || value->isNaN() || !(Decimal() < *value) || !(*value < Decimal::fromInt(1))) {
+        return std::nullopt;
     }
+    return value->toDouble();
+}
+
+void DrawLineAnalysisSettingsView::endRatioEditing() {
+    if (!currentInput_) return;
+    // A ratio outside (0, 1) is refused when its editing ends: the value before comes back.
+    if (!ratioOf(currentInput_->numInput()->text())) {
+        if (toast) toast(kRatioRange);
+        currentInput_->numInput()->setText(ratioBefore_);
+        takeRatios();
+    }
+}
+
+void DrawLineAnalysisSettingsView::takeRatios() {
+    // An input that holds no ratio (yet) keeps the ratio it had.
+    const std::vector<double> before = goldRatios_;
     goldRatios_.clear();
-    for (DrawOrderInput* input : inputs_) {
-        const auto value = parseLocalizedDecimal(input->numInput()->text().toStdString());
-        goldRatios_.push_back(value && !value->isNaN() ? value->toDouble() : 0.0);
+    for (std::size_t i = 0; i < inputs_.size(); ++i) {
+        const auto value = ratioOf(inputs_[i]->numInput()->text());
+        goldRatios_.push_back(value ? *value : i < before.size() ? before[i] : 0.0);
     }
     send();
 }
 
+void DrawLineAnalysisSettingsView::textFieldDidChangeText(QLineEdit* textField,
+                                                          const std::optional<QString>& text) {
+    (void)text;
+    if (!currentInput_ || textField != currentInput_->numInput()) return;
+    takeRatios();
+}
+
 void DrawLineAnalysisSettingsView::keyboardDidClose(KeyboardView&) {
+    endRatioEditing();
     if (currentInput_) {
         ui::resignFirstResponder(currentInput_->numInput());
         currentInput_->setEntering(false);

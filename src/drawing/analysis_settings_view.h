@@ -7,8 +7,10 @@
 
 #include <QtCore/qpointer.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "drawing/draw_line_analysis_delegate.h"
@@ -49,6 +51,9 @@ public:
     const std::vector<double>& goldRatios() const { return goldRatios_; }
     const std::vector<bool>& goldRatioSelects() const { return goldRatioSelects_; }
 
+    // Shows a message (a refused ratio).
+    std::function<void(const std::string&)> toast;
+
     void onClick(int tag);
     void onPriceClick(int i);
     void onInputClick(int i);
@@ -67,6 +72,12 @@ private:
     void placeBody();
     void send();
     void setChecked(int i, bool checked);
+    // The ratio `text` reads, when it is one (above 0 and below 1).
+    static std::optional<double> ratioOf(const QString& text);
+    // The ratios of the inputs to the delegate.
+    void takeRatios();
+    // The input being edited ends: a value that is no ratio gives way to the one before.
+    void endRatioEditing();
 
     const bool gold_;
     DrawLineGoldPrice goldPrice_;
@@ -84,6 +95,8 @@ private:
     std::vector<DrawOrderInput*> inputs_;
     QPointer<DrawOrderInput> currentInput_;
     std::shared_ptr<PriceKeyboardBehavior> keyboardBehavior_;
+    // The input's text when its editing began.
+    QString ratioBefore_;
     int raisedBy_ = 0;
     std::vector<std::unique_ptr<ui::GestureRecognizer>> taps_;
 };

@@ -254,12 +254,16 @@ void DrawLineAnalysisButtonsView::onClick(int tag) {
 
 QWidget* DrawLineAnalysisButtonsView::makeSettingsView() {
     const bool gold = model && model->lineType == DrawAnalysisType::gold;
-    return new DrawLineAnalysisSettingsView(
+    auto* view = new DrawLineAnalysisSettingsView(
         model ? model->lineType : std::nullopt,
         model ? model->goldPriceType : DrawLineGoldPrice::left,
         model ? model->goldRatios : std::vector<double>{},
         model ? model->goldRatioSelects : std::vector<bool>{}, this,
         QRect(0, 0, width(), gold ? kGoldSettingsHeight : kCellRowHeight), bottomInset);
+    view->toast = [this](const std::string& text) {
+        if (toast) toast(text);
+    };
+    return view;
 }
 
 void DrawLineAnalysisButtonsView::onDeleteClick() {

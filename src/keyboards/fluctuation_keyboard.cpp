@@ -33,6 +33,7 @@ void FluctuationKeyboard::layoutTitles() {
 }
 
 void FluctuationKeyboardBehavior::keyboardViewClickAt(KeyboardView& keyboard, const KeyModel& key) {
+    auto keepAlive = shared_from_this();
     auto delegate = this->delegate();
     if (delegate && !delegate->shouldHandleKey(key)) return;
     QLineEdit* field = textField();
@@ -46,6 +47,7 @@ void FluctuationKeyboardBehavior::keyboardViewClickAt(KeyboardView& keyboard, co
     const FluctuationEdit edit = fluctuationEdit(
         text ? std::optional(text->toStdString()) : std::nullopt, caretAtStart,
         key.title.value_or(std::string()), key.type == KeyboardKeyType::number, step);
+    Change change;
     switch (edit.kind) {
         case FluctuationEdit::Kind::stop:
             return;
@@ -53,16 +55,16 @@ void FluctuationKeyboardBehavior::keyboardViewClickAt(KeyboardView& keyboard, co
             PriceKeyboardBehavior::keyboardViewClickAt(keyboard, key);
             return;
         case FluctuationEdit::Kind::setText:
-            if (field != nullptr) setFieldText(QString::fromStdString(edit.text));
+            change = {Change::Kind::text, QString::fromStdString(edit.text), -1};
             break;
         case FluctuationEdit::Kind::insertAtCaret:
-            if (field != nullptr) field->insert(QString::fromStdString(edit.text));
+            change = typedChange(QString::fromStdString(edit.text));
             break;
     }
-    delegate = this->delegate();
-    if (delegate) delegate->textDidChange(fieldText());
-    delegate = this->delegate();
-    if (delegate) delegate->textFieldDidChangeText(field, fieldText());
+    if (field == nullptr) change.kind = Change::Kind::notifyOnly;
+    if (!ruleTakes(key, change)) return;
+    apply(change);
+    notify();
 }
 
 }  // namespace fc

@@ -31,9 +31,10 @@ private:
 // own is reported to the delegate as the price behaviour reports its edits.
 class FluctuationKeyboardBehavior : public PriceKeyboardBehavior {
 public:
-    static std::shared_ptr<FluctuationKeyboardBehavior> create(NoSelectTextField* textField,
-                                                               KeyboardView* keyboard) {
-        return make<FluctuationKeyboardBehavior>(textField, keyboard);
+    static std::shared_ptr<FluctuationKeyboardBehavior> create(
+        NoSelectTextField* textField, KeyboardView* keyboard,
+        std::source_location where = std::source_location::current()) {
+        return make<FluctuationKeyboardBehavior>(textField, keyboard, where);
     }
 
     void keyboardViewClickAt(KeyboardView& keyboard, const KeyModel& key) override;

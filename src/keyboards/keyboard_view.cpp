@@ -278,17 +278,21 @@ void KeyboardView::placeKey(KeyView* key, const ui::Rect& frame) {
 
 // ---- KeyboardBehavior ----
 
-void KeyboardBehavior::bind(QLineEdit* textField, KeyboardView* keyboard) {
+void KeyboardBehavior::bind(QLineEdit* textField, KeyboardView* keyboard,
+                            std::source_location where) {
     textField_ = textField;
     keyboard_ = keyboard;
+    boundAt_ = where;
     if (textField != nullptr && keyboard != nullptr) ui::setInputView(textField, keyboard);
     if (keyboard != nullptr) keyboard->setDelegate(weak_from_this());
+    bound();
 }
 
-void KeyboardBehavior::bind(NoSelectTextField* textField, KeyboardView* keyboard) {
+void KeyboardBehavior::bind(NoSelectTextField* textField, KeyboardView* keyboard,
+                            std::source_location where) {
     strictField_ = textField;
     QLineEdit* field = textField;
-    bind(field, keyboard);
+    bind(field, keyboard, where);
 }
 
 std::optional<QString> KeyboardBehavior::fieldText() const {

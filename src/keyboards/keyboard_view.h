@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <utility>
 #include <variant>
@@ -265,17 +266,20 @@ private:
 class KeyboardBehavior : public KeyboardViewDelegate,
                          public std::enable_shared_from_this<KeyboardBehavior> {
 public:
-    template <class B, class... Args>
-    static std::shared_ptr<B> make(QLineEdit* textField, KeyboardView* keyboard, Args&&... args) {
-        auto behavior = std::make_shared<B>(std::forward<Args>(args)...);
-        behavior->bind(textField, keyboard);
+    // `where`: the place that binds them (the screen's code), which the census of number fields
+    // names.
+    template <class B>
+    static std::shared_ptr<B> make(QLineEdit* textField, KeyboardView* keyboard,
+                                   std::source_location where = std::source_location::current()) {
+        auto behavior = std::make_shared<B>();
+        behavior->bind(textField, keyboard, where);
         return behavior;
     }
-    template <class B, class... Args>
+    template <class B>
     static std::shared_ptr<B> make(NoSelectTextField* textField, KeyboardView* keyboard,
-                                   Args&&... args) {
-        auto behavior = std::make_shared<B>(std::forward<Args>(args)...);
-        behavior->bind(textField, keyboard);
+                                   std::source_location where = std::source_location::current()) {
+        auto behavior = std::make_shared<B>();
+        behavior->bind(textField, keyboard, where);
         return behavior;
     }
     virtual ~KeyboardBehavior() = default;
@@ -291,17 +295,23 @@ public:
 
     void keyboardViewClose(KeyboardView& keyboard) override;
 
+    // Where the field was bound to its keyboard.
+    const std::source_location& boundAt() const { return boundAt_; }
+
 protected:
     KeyboardBehavior() = default;
+    // The field and keyboard are bound.
+    virtual void bound() {}
 
 private:
-    void bind(QLineEdit* textField, KeyboardView* keyboard);
-    void bind(NoSelectTextField* textField, KeyboardView* keyboard);
+    void bind(QLineEdit* textField, KeyboardView* keyboard, std::source_location where);
+    void bind(NoSelectTextField* textField, KeyboardView* keyboard, std::source_location where);
 
     QPointer<QLineEdit> textField_;
     // The same field when it is a strict one.
     QPointer<NoSelectTextField> strictField_;
     QPointer<KeyboardView> keyboard_;
+    std::source_location boundAt_;
 };
 
 // A keyboard and the behaviour that binds it to a field, made together and held together, so
@@ -318,12 +328,16 @@ struct Keypad {
 
 // Binds `textField` to `keyboard` with a new behaviour of type Behavior.
 template <class Behavior, class Keyboard>
-Keypad<Keyboard, Behavior> bindKeypad(QLineEdit* textField, Keyboard* keyboard) {
-    return {keyboard, KeyboardBehavior::make<Behavior>(textField, keyboard)};
+Keypad<Keyboard, Behavior> bindKeypad(
+    QLineEdit* textField, Keyboard* keyboard,
+    std::source_location where = std::source_location::current()) {
+    return {keyboard, KeyboardBehavior::make<Behavior>(textField, keyboard, where)};
 }
 template <class Behavior, class Keyboard>
-Keypad<Keyboard, Behavior> bindKeypad(NoSelectTextField* textField, Keyboard* keyboard) {
-    return {keyboard, KeyboardBehavior::make<Behavior>(textField, keyboard)};
+Keypad<Keyboard, Behavior> bindKeypad(
+    NoSelectTextField* textField, Keyboard* keyboard,
+    std::source_location where = std::source_location::current()) {
+    return {keyboard, KeyboardBehavior::make<Behavior>(textField, keyboard, where)};
 }
 
 }  // namespace fc

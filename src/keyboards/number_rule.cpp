@@ -6,13 +6,9 @@ namespace fc {
 
 namespace {
 
-bool isDigit(std::string_view key) {
-    return key.size() == 1 && key.front() >= '0' && key.front() <= '9';
-}
-
 bool holdsOnlyNumber(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+                       [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; });
 }
 
 }  // namespace
@@ -33,29 +29,33 @@ std::string typedNumberText(const NumberEdit& edit, std::string_view key) {
     return text;
 }
 
-NumberKeyVerdict judgeNumberKey(const NumberRule& rule, const NumberEdit& edit,
-                                std::string_view key) {
-    if (key == "," || key == "-") return NumberKeyVerdict::refuse;
-    if (key == ".") {
-        if (rule.decimals <= 0) return NumberKeyVerdict::refuse;
-        const std::string text = typedNumberText(edit, key);
-        return std::count(text.begin(), text.end(), '.') > 1 ? NumberKeyVerdict::pass
-                                                             : NumberKeyVerdict::take;
-    }
-    // A letter (the "e" of "1e3" too) or any other sign is no part of a number.
-    if (!isDigit(key)) return key.size() == 1 ? NumberKeyVerdict::refuse : NumberKeyVerdict::take;
-    std::string text = typedNumberText(edit, key);
+NumberKeyVerdict judgeNumberText(const NumberRule& rule, std::string_view text) {
+    if (rule.takesSign && text.starts_with('-')) text.remove_prefix(1);
+    const bool onlyNumber = std::all_of(text.begin(), text.end(),
+                                        [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+    if (!onlyNumber) return NumberKeyVerdict::refuse;
     const std::size_t point = text.find('.');
-    const std::size_t whole = point == std::string::npos ? text.size() : point;
-    // Leading zeros are no digits of the number ("0" then "5" is 5).
-    const std::size_t zeros = std::min(text.find_first_not_of('0'), whole);
-    if (static_cast<int>(whole - std::min(zeros, whole > 0 ? whole - 1 : 0)) > rule.wholeDigits) {
-        return NumberKeyVerdict::pass;
+    if (point != std::string_view::npos) {
+        if (rule.decimals <= 0) return NumberKeyVerdict::refuse;
+        if (text.find('.', point + 1) != std::string_view::npos) return NumberKeyVerdict::pass;
     }
-    if (point != std::string::npos && static_cast<int>(text.size() - point - 1) > rule.decimals) {
+    const std::string_view whole = text.substr(0, std::min(point, text.size()));
+    // Leading zeros are no digits of the number ("0" then "5" is 5; "0.5" is a ratio).
+    const std::size_t firstDigit = std::min(whole.find_first_not_of('0'), whole.size());
+    if (static_cast<int>(whole.size() - firstDigit) > rule.wholeDigits) {
+        return NumberKeyVerdict::refuse;
+    }
+    if (point != std::string_view::npos &&
+        static_cast<int>(text.size() - point - 1) > rule.decimals) {
         return NumberKeyVerdict::refuse;
     }
     return NumberKeyVerdict::take;
+}
+
+NumberKeyVerdict judgeNumberKey(const NumberRule& rule, const NumberEdit& edit,
+                                std::string_view key) {
+    if (key.size() != 1) return NumberKeyVerdict::take;
+    return judgeNumberText(rule, typedNumberText(edit, key));
 }
 
 }  // namespace fc

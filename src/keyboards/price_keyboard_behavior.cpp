@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "intl/number_text.h"
+#include "keyboards/number_field_census.h"
 #include "keyboards/text_fields.h"
 #include "ui/input_view.h"
 
@@ -45,10 +46,17 @@ std::shared_ptr<PriceKeyboardBehaviorDelegate> PriceKeyboardBehavior::delegate()
     return std::shared_ptr<PriceKeyboardBehaviorDelegate>(std::shared_ptr<void>(), rawDelegate_);
 }
 
+void PriceKeyboardBehavior::bound() {
+    NumberFieldCensus::shared().noteBound(
+        textField(), std::static_pointer_cast<PriceKeyboardBehavior>(shared_from_this()),
+        boundAt());
+}
+
 void PriceKeyboardBehavior::takeNumbers(NumberRule rule,
                                         std::function<void(const std::string&)> tell) {
     rule_ = std::move(rule);
     tell_ = std::move(tell);
+    NumberFieldCensus::shared().noteRuled(this);
     // What was refused ends with the editing: the next editing starts afresh, whatever text the
     // screen then gives the field.
     if (QLineEdit* field = textField()) {
@@ -62,10 +70,6 @@ void PriceKeyboardBehavior::takeNumbers(NumberRule rule,
     if (auto* field = dynamic_cast<NoSelectTextField*>(textField())) {
         caretPlaced_ = field->caretPlaced.connect([this] { refusedAt_.reset(); });
     }
-}
-
-NumberKeyVerdict PriceKeyboardBehavior::judge(const std::string& title) const {
-    return judgeNumberKey(*rule_, currentEdit(), title);
 }
 
 NumberEdit PriceKeyboardBehavior::currentEdit() const {
@@ -83,7 +87,7 @@ NumberEdit PriceKeyboardBehavior::currentEdit() const {
 }
 
 void PriceKeyboardBehavior::refuse() {
-    // One message for a run of refused keys ("abc", the "-" of "-25").
+    // One message for a run of refused keys ("abc", the "-" of "-25", the rest of "99999999").
     const QString text = fieldText().value_or(QString());
     if (refusedAt_ && *refusedAt_ == text) return;
     refusedAt_ = text;
@@ -95,27 +99,33 @@ bool PriceKeyboardBehavior::showsWhole(const QString& text) const {
     return !field || !field->isVisible() || fc::showsWhole(*field, text);
 }
 
-bool PriceKeyboardBehavior::ruleTakes(const KeyModel& key) {
+bool PriceKeyboardBehavior::ruleTakes(const KeyModel& key, const Change& change) {
     if (!rule_) return true;
-    if (key.type != KeyboardKeyType::number || !key.title) {
-        refusedAt_.reset();  // a delete or a step ends what was refused
-        if (key.type == KeyboardKeyType::function && key.title && *key.title == "+") {
-            const Decimal value = makeDecimalNumber(fieldText().value_or(QString()).toStdString());
-            if (value.isNaN()) return true;
-            const Decimal next = (value + Decimal::fromInt(1)).rounded(0, RoundingMode::towardZero);
-            return static_cast<int>(next.toString().size()) <= rule_->wholeDigits;
-        }
-        return true;
-    }
-    if (refusedAt_) {
+    const bool typed = key.type == KeyboardKeyType::number;
+    if (!typed) refusedAt_.reset();  // a delete or a step ends what was refused
+    if (typed && refusedAt_) {
         if (fieldText().value_or(QString()) == *refusedAt_) return false;
         refusedAt_.reset();
     }
-    switch (judge(*key.title)) {
+    if (change.kind != Change::Kind::text) return true;
+    const QString current = fieldText().value_or(QString());
+    // A delete never keeps a person from taking back what the rule would not have let in.
+    if (key.type == KeyboardKeyType::delete_ &&
+        (judgeNumberText(*rule_, current.toStdString()) != NumberKeyVerdict::take ||
+         !showsWhole(current))) {
+        return true;
+    }
+    // A term word is the field's own; it has only to show whole.
+    const NumberKeyVerdict verdict = isPriceTerm(change.text)
+                                         ? NumberKeyVerdict::take
+                                         : judgeNumberText(*rule_, change.text.toStdString());
+    switch (verdict) {
         case NumberKeyVerdict::take:
             // A field full to its width takes no more, as a field full of digits takes none:
             // a number is never shown cut.
-            return showsWhole(QString::fromStdString(typedNumberText(currentEdit(), *key.title)));
+            if (showsWhole(change.text)) return true;
+            refuse();
+            return false;
         case NumberKeyVerdict::pass:
             return false;
         case NumberKeyVerdict::refuse:
@@ -125,12 +135,43 @@ bool PriceKeyboardBehavior::ruleTakes(const KeyModel& key) {
     return false;
 }
 
-bool PriceKeyboardBehavior::keyboardViewTypeKey(KeyboardView&, const std::string& title) {
+void PriceKeyboardBehavior::apply(const Change& change) {
+    if (change.kind != Change::Kind::text) return;
+    QLineEdit* field = textField();
+    if (change.edit && field != nullptr && fieldText()) {
+        // A key typed or deleted is an edit of the field, as the person made it.
+        field->selectAll();
+        field->insert(change.text);
+    } else {
+        setFieldText(change.text);
+    }
+    if (field != nullptr) {
+        field->setCursorPosition(change.caret < 0 ? static_cast<int>(change.text.size())
+                                                  : change.caret);
+    }
+}
+
+bool PriceKeyboardBehavior::keyboardViewTypeKey(KeyboardView& keyboard, const std::string& title) {
     // A digit, a step and a delete act as taps on their keys, judged there.
     if (!rule_ || title.size() != 1 || title == "+") return false;
     if (title.front() >= '0' && title.front() <= '9') return false;
     if (title == "." && refusedAt_ && fieldText().value_or(QString()) == *refusedAt_) return true;
-    switch (judge(title)) {
+    // The computer's "-" is a sign, never the keypad's step: taken in front of the number of a
+    // field that takes one.
+    if (title == "-" && rule_->takesSign) {
+        auto keepAlive = shared_from_this();
+        if (auto d = delegate(); d && !d->shouldHandleKey({KeyboardKeyType::number, title, {}})) {
+            return true;
+        }
+        const Change change = typedChange(QString::fromStdString(title));
+        if (ruleTakes({KeyboardKeyType::number, title, {}}, change)) {
+            apply(change);
+            notify();
+        }
+        return true;
+    }
+    (void)keyboard;
+    switch (judgeNumberKey(*rule_, currentEdit(), title)) {
         case NumberKeyVerdict::take:
             return false;
         case NumberKeyVerdict::pass:
@@ -152,58 +193,63 @@ void PriceKeyboardBehavior::keyboardViewClickAt(KeyboardView&, const KeyModel& k
     // The behaviour stays while it handles the key, whatever its delegate does meanwhile.
     auto keepAlive = shared_from_this();
     if (auto d = delegate(); d && !d->shouldHandleKey(key)) return;
-    if (!ruleTakes(key)) return;
-    Outcome outcome = Outcome::notify;
+    Change change{Change::Kind::notifyOnly, {}, -1};
     if (key.title) {
         switch (key.type) {
             case KeyboardKeyType::other:
                 break;
             case KeyboardKeyType::number:
-                outcome = numberKey(*key.title);
+                change = numberKey(*key.title);
                 break;
             case KeyboardKeyType::function:
-                outcome = stepKey(*key.title);
+                change = stepKey(*key.title);
                 break;
             case KeyboardKeyType::delete_:
-                outcome = deleteKey();
+                change = deleteKey();
                 break;
         }
     }
-    if (outcome == Outcome::notify) notify();
+    if (!ruleTakes(key, change)) return;
+    if (change.kind == Change::Kind::none) return;
+    apply(change);
+    notify();
 }
 
-PriceKeyboardBehavior::Outcome PriceKeyboardBehavior::numberKey(const std::string& title) {
-    QLineEdit* field = textField();
+PriceKeyboardBehavior::Change PriceKeyboardBehavior::typedChange(const QString& typed) const {
+    const NumberEdit edit = currentEdit();
+    const std::string text = typedNumberText(edit, typed.toStdString());
+    const bool replacedWord = text == typed.toStdString() && edit.text != "";
+    const int caret = replacedWord ? -1 : edit.selectionStart + static_cast<int>(typed.size());
+    return {Change::Kind::text, QString::fromStdString(text), caret, true};
+}
+
+PriceKeyboardBehavior::Change PriceKeyboardBehavior::numberKey(const std::string& title) const {
     const QString t = QString::fromStdString(title);
     const std::optional<QString> text = fieldText();
     const QString fresh = t == "." ? QStringLiteral("0.") : t;
-    if (!text) {
-        setFieldText(fresh);
-        return Outcome::notify;
+    // A field without a number (none, or a term word) takes the key alone.
+    const bool signedNumber = rule_ && rule_->takesSign;
+    if (!text || !holdsOnlyCharacters(*text, signedNumber ? u"-.0123456789" : u".0123456789")) {
+        return {Change::Kind::text, fresh, -1};
     }
-    if (!holdsOnlyCharacters(*text, u".0123456789")) {  // a term word
-        setFieldText(fresh);
-        return Outcome::notify;
-    }
+    if (textField() == nullptr) return {Change::Kind::notifyOnly, {}, -1};
     // A digit or "." takes the place of the selection: a "." only when none stays beside it.
     QString kept = *text;
-    if (field != nullptr && field->hasSelectedText()) {
+    if (QLineEdit* field = textField(); field->hasSelectedText()) {
         kept.remove(field->selectionStart(), field->selectionLength());
     }
-    if (t == "." && kept.contains('.')) return Outcome::stop;
-    if (field != nullptr) field->insert(t);
-    return Outcome::notify;
+    if (t == "." && kept.contains('.')) return {};
+    return typedChange(t);
 }
 
-PriceKeyboardBehavior::Outcome PriceKeyboardBehavior::stepKey(const std::string& title) {
+PriceKeyboardBehavior::Change PriceKeyboardBehavior::stepKey(const std::string& title) const {
     const bool plusMinus =
         !title.empty() && std::string_view("+-").find(title) != std::string::npos;
     if (!plusMinus) {
         // A price-term key: its word, with "价" unless it ends so already.
         QString word = QString::fromStdString(title);
         if (!word.endsWith(QString::fromUtf8("价"))) word += QString::fromUtf8("价");
-        setFieldText(word);
-        return Outcome::notify;
+        return {Change::Kind::text, word, -1};
     }
     const bool plus = title == "+";
     const std::optional<QString> text = fieldText();
@@ -213,42 +259,43 @@ PriceKeyboardBehavior::Outcome PriceKeyboardBehavior::stepKey(const std::string&
         const std::optional<Decimal> price =
             d ? d->priceForTerm(text->toStdString()) : std::optional<Decimal>();
         if (!(price && price->isNaN()) && board != nullptr) {
-            if (!price) {
-                setFieldText(QString());
-                return Outcome::notify;
-            }
+            if (!price) return {Change::Kind::text, QString(), -1};
             const Decimal step = board->minimumChange();
             const Decimal result = plus ? *price + step : *price - step;
-            setFieldText(steppedText(result, marketDot));
-            return Outcome::notify;
+            return {Change::Kind::text, steppedText(result, marketDot), -1};
         }
         // Otherwise on as for a number, which a term word is not.
     }
     const Decimal value = makeDecimalNumber(text.value_or(QString()).toStdString());
-    if (value.isNaN()) return Outcome::stop;
-    if (board == nullptr) return Outcome::notify;
+    if (value.isNaN()) return {};
+    if (board == nullptr) return {Change::Kind::notifyOnly, {}, -1};
     const Decimal step = board->minimumChange();
-    if (step.isNaN()) return Outcome::stop;
+    if (step.isNaN()) return {};
     const Decimal result = plus ? value + step : value - step;
-    if (result.toDouble() <= 0) {
-        setFieldText(QStringLiteral("0"));
-        return Outcome::notify;
-    }
-    setFieldText(steppedText(result, marketDot));
-    return Outcome::notify;
+    if (result.toDouble() <= 0) return {Change::Kind::text, QStringLiteral("0"), -1};
+    return {Change::Kind::text, steppedText(result, marketDot), -1};
 }
 
-PriceKeyboardBehavior::Outcome PriceKeyboardBehavior::deleteKey() {
+PriceKeyboardBehavior::Change PriceKeyboardBehavior::deleteKey() const {
     QLineEdit* field = textField();
     const std::optional<QString> text = fieldText();
-    if (field == nullptr || !text) return Outcome::notify;
+    if (field == nullptr || !text) return {Change::Kind::notifyOnly, {}, -1};
     if (!holdsOnlyCharacters(*text, u"-.0123456789")) {  // a term word
-        setFieldText(QString());
-        return Outcome::notify;
+        return {Change::Kind::text, QString(), -1};
     }
-    field->backspace();
-    if (field->text().startsWith('.')) field->insert(QStringLiteral("0"));
-    return Outcome::notify;
+    QString next = *text;
+    int caret = field->cursorPosition();
+    if (field->hasSelectedText()) {
+        caret = field->selectionStart();
+        next.remove(caret, field->selectionLength());
+    } else if (caret > 0) {
+        next.remove(--caret, 1);
+    }
+    if (next.startsWith('.')) {
+        next.prepend('0');
+        ++caret;
+    }
+    return {Change::Kind::text, next, caret, true};
 }
 
 void PriceKeyboardBehavior::notify() {

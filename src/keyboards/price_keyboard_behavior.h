@@ -68,9 +68,10 @@ public:
     static constexpr auto priceTerms = price_terms::all;
 
     // Binds `textField` to `keyboard` (see KeyboardBehavior).
-    static std::shared_ptr<PriceKeyboardBehavior> create(NoSelectTextField* textField,
-                                                         KeyboardView* keyboard) {
-        return make<PriceKeyboardBehavior>(textField, keyboard);
+    static std::shared_ptr<PriceKeyboardBehavior> create(
+        NoSelectTextField* textField, KeyboardView* keyboard,
+        std::source_location where = std::source_location::current()) {
+        return make<PriceKeyboardBehavior>(textField, keyboard, where);
     }
     PriceKeyboardBehavior() = default;
 
@@ -83,12 +84,13 @@ public:
     // The decimals of stepped results; nothing writes them unrounded.
     std::optional<int> marketDot;
 
-    // Makes the field one of `rule`'s numbers: every typed or tapped key goes through the rule
-    // first. A key the rule refuses leaves the field's text and selection as they were and
-    // `tell` shows the rule's message; the digits typed right after it (the fraction of a
-    // refused point, the number of a refused sign) are refused with it, silently, until a
-    // delete, a step or the keyboard's close. A "+" that would give more digits than the rule
-    // takes is not taken.
+    // Makes the field one of `rule`'s numbers: every change of its text, whatever makes it (a
+    // typed or tapped key, a delete, a step, a term word, a paste), is judged by the text it
+    // gives. A change the rule refuses, or one the field cannot show whole, leaves the field's
+    // text and selection as they were and `tell` shows the rule's message; the digits typed
+    // right after it (the fraction of a refused point, the number of a refused sign, the rest of
+    // a number too long) are refused with it, silently, until a delete, a step or the keyboard's
+    // close.
     void takeNumbers(NumberRule rule, std::function<void(const std::string&)> tell);
     // Changes the rule (a new contract's decimals), keeping who tells.
     void setNumberRule(NumberRule rule) { rule_ = std::move(rule); }
@@ -103,24 +105,37 @@ public:
     static QString steppedText(const Decimal& value, std::optional<int> marketDot);
 
 protected:
-    // Whether the rule lets `key` go on; a refused key is told. Without a rule every key goes on.
-    bool ruleTakes(const KeyModel& key);
+    // What a key makes of the field: nothing at all, no change but the owner told, or a new
+    // text with the caret placed (-1: at its end).
+    struct Change {
+        enum class Kind { none, notifyOnly, text };
+        Kind kind = Kind::none;
+        QString text;
+        int caret = -1;
+        // Typed or deleted at the caret (an edit of the field), not set whole.
+        bool edit = false;
+    };
+    // Whether the rule lets `key` make `change`; a refused change is told. Without a rule every
+    // change goes on.
+    bool ruleTakes(const KeyModel& key, const Change& change);
+    // Puts a change's text into the field.
+    void apply(const Change& change);
+    // The change a digit or "." typed at the caret (over the selection) makes.
+    Change typedChange(const QString& typed) const;
+    void notify();
 
 private:
     // Whether the field shows `text` whole (a field not shown yet takes any).
     bool showsWhole(const QString& text) const;
     // The field's text and selection as the rule reads them.
     NumberEdit currentEdit() const;
-    // The rule's verdict on `title` over the field's text and selection.
-    NumberKeyVerdict judge(const std::string& title) const;
     // Refuses a key: the field stays, the rule's message is told.
     void refuse();
+    void bound() override;
 
-    enum class Outcome { notify, stop };
-    Outcome numberKey(const std::string& title);
-    Outcome stepKey(const std::string& title);
-    Outcome deleteKey();
-    void notify();
+    Change numberKey(const std::string& title) const;
+    Change stepKey(const std::string& title) const;
+    Change deleteKey() const;
 
     std::weak_ptr<PriceKeyboardBehaviorDelegate> sharedDelegate_;
     PriceKeyboardBehaviorDelegate* rawDelegate_ = nullptr;
@@ -140,9 +155,10 @@ public:
     // The most digits a lots field takes: lots up to 9999, which every lots field shows whole.
     static constexpr int maxLotsDigits = 4;
 
-    static std::shared_ptr<NumberKeyboardBehavior> create(NoSelectTextField* textField,
-                                                          KeyboardView* keyboard) {
-        return make<NumberKeyboardBehavior>(textField, keyboard);
+    static std::shared_ptr<NumberKeyboardBehavior> create(
+        NoSelectTextField* textField, KeyboardView* keyboard,
+        std::source_location where = std::source_location::current()) {
+        return make<NumberKeyboardBehavior>(textField, keyboard, where);
     }
 
     // Makes the field one of whole lots (NumberRule::lots); `refuse` tells the user why a key
@@ -151,9 +167,10 @@ public:
 };
 class StopLossPriceKeyboardBehavior : public PriceKeyboardBehavior {
 public:
-    static std::shared_ptr<StopLossPriceKeyboardBehavior> create(NoSelectTextField* textField,
-                                                                 KeyboardView* keyboard) {
-        return make<StopLossPriceKeyboardBehavior>(textField, keyboard);
+    static std::shared_ptr<StopLossPriceKeyboardBehavior> create(
+        NoSelectTextField* textField, KeyboardView* keyboard,
+        std::source_location where = std::source_location::current()) {
+        return make<StopLossPriceKeyboardBehavior>(textField, keyboard, where);
     }
 };
 

@@ -229,16 +229,29 @@ void NoSelectTextField::keyPressEvent(QKeyEvent* event) {
         keyboard->closeAction();
         return;
     }
-    if (const std::string title = keyTitleFor(event); !title.empty()) {
-        if (auto delegate = keyboard->delegate();
-            delegate && delegate->keyboardViewTypeKey(*keyboard, title)) {
-            return;
+    // A paste is the keys of its text typed one by one.
+    if (event->matches(QKeySequence::Paste)) {
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        const QString pasted = clipboard != nullptr ? clipboard->text() : QString();
+        for (const QChar c : pasted) {
+            KeyboardView* shown = KeyboardView::shownFor(this);
+            if (shown == nullptr) return;
+            if (c.isPrint()) typeKey(*shown, QString(c).toStdString());
         }
-        if (KeyView* key = keyboard->key(title)) {
-            key->button()->click();
-        } else if (auto delegate = keyboard->delegate()) {
-            delegate->keyboardViewMissKey(*keyboard, title);
-        }
+        return;
+    }
+    if (const std::string title = keyTitleFor(event); !title.empty()) typeKey(*keyboard, title);
+}
+
+void NoSelectTextField::typeKey(KeyboardView& keyboard, const std::string& title) {
+    if (auto delegate = keyboard.delegate();
+        delegate && delegate->keyboardViewTypeKey(keyboard, title)) {
+        return;
+    }
+    if (KeyView* key = keyboard.key(title)) {
+        key->button()->click();
+    } else if (auto delegate = keyboard.delegate()) {
+        delegate->keyboardViewMissKey(keyboard, title);
     }
 }
 

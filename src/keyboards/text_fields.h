@@ -20,6 +20,8 @@
 
 namespace fc {
 
+class KeyboardView;
+
 // A text field whose text, editing and placeholder areas are inset by `padding` (8 at the left
 // and the right).
 class PaddingTextField : public BaseTextField {
@@ -35,12 +37,13 @@ protected:
 
 // The input field of every numeric, price, lots and contract entry. Its keyboard (its input view,
 // bound by a behaviour) makes every change of its text. While `isStrictInput` it offers no edit
-// menu, no copy, cut, paste or undo shortcut, takes no input-method text, no dropped and no
+// menu, no copy, cut or undo shortcut, takes no input-method text, no dropped and no
 // middle-click text; a key of the computer's keyboard that matches a key of the keyboard shown (a
 // digit, ".", "+", "-", Backspace for "⌫") acts as a tap on that key unless the keyboard's delegate
 // deals with it first (a number field refuses a sign or a point it does not take); one it has no
 // key for goes to the delegate as a missed key. Escape acts as the close button; the arrows, Home
-// and End still move the caret, and Ctrl+A selects the whole text.
+// and End still move the caret, and Ctrl+A selects the whole text. A paste (Ctrl+V) types the
+// clipboard's characters one by one, as if typed on the computer's keyboard.
 //
 // As on a desktop, a strict field that takes the focus selects its whole text, the caret at its
 // end, so the next key replaces the value the field was showing; the click that gave it the focus
@@ -104,6 +107,8 @@ protected:
 private:
     // The title of the shown keyboard's key that `event` stands for; empty when none.
     std::string keyTitleFor(const QKeyEvent* event) const;
+    // One character typed on the computer's keyboard (or pasted) while `keyboard` shows.
+    void typeKey(KeyboardView& keyboard, const std::string& title);
     void updateClearButton();
 
     ui::EdgeInsets padding_{0, 2, 0, 2};

@@ -255,14 +255,15 @@ protected:
     PriceWarningView* view = nullptr;
 };
 
-// Both price limits keep only what a trader means, driven with the same typings as every number
-// field: the contract's two decimals at most, a refused key leaving the value and told with the
-// keypad's title.
-TEST_F(PriceWarningViewTest, TypedPricesKeepOnlyWhatATraderMeans) {
+// The four limits keep only what a trader means, driven with the same typings as every number
+// field: the prices the contract's two decimals at most, the rises hundredths with a sign typed
+// first; a refused key leaves the value and is told with the keypad's title.
+TEST_F(PriceWarningViewTest, TypedLimitsKeepOnlyWhatATraderMeans) {
     putQuote(warning_testing::kSilver, 3500, 3480, 0.57);
     std::vector<std::string> told;
     view->tell = [&](const std::string& message) { told.push_back(message); };
-    for (auto f : {WarningField::upperPrice, WarningField::lowerPrice}) {
+    for (auto f : {WarningField::upperPrice, WarningField::lowerPrice, WarningField::upperRise,
+                   WarningField::lowerRise}) {
         auto* field = view->field(f);
         const std::string title = form.keyboardTitle(f);
         for (const auto& t : fc::testing::kNumberTypings) {
@@ -271,7 +272,8 @@ TEST_F(PriceWarningViewTest, TypedPricesKeepOnlyWhatATraderMeans) {
                 driver().tap(field);
                 processUntilIdle();
             });
-            const auto kept = fc::testing::keptByPriceField(t, 2);
+            const auto kept = isPriceField(f) ? fc::testing::keptByPriceField(t, 2)
+                                              : fc::testing::keptBySignedPercentage(t);
             EXPECT_EQ(field->text().toStdString(), kept.text) << title << ": " << t.name;
             EXPECT_TRUE(fc::testing::showsWhole(*field)) << title << ": " << t.name;
             ASSERT_EQ(told.size(), before + (kept.told ? 1 : 0)) << title << ": " << t.name;

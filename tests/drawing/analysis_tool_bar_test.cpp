@@ -225,7 +225,7 @@ TEST_F(AnalysisToolBarTest, PickersMarkTheCurrentValueAndSendOnlyAChange) {
     EXPECT_EQ(owner.calls.back(), "unlock");
 }
 
-TEST_F(AnalysisToolBarTest, TheSettingsPanelReportsEveryChangeAndClampsTheRatios) {
+TEST_F(AnalysisToolBarTest, TheSettingsPanelReportsEveryChangeAndRefusesWhatIsNoRatio) {
     show(lineOf(DrawAnalysisType::straight, 1));
     driver().tap(bar->cell(5));
     auto* plain = picker<DrawLineAnalysisSettingsView>();
@@ -265,16 +265,32 @@ TEST_F(AnalysisToolBarTest, TheSettingsPanelReportsEveryChangeAndClampsTheRatios
     EXPECT_EQ(owner.selects, (std::vector<bool>{true, true, true, false, true}));
     EXPECT_EQ(owner.ratios, line->goldRatios);
 
+    // A ratio lies above 0 and below 1: a key that would give another is refused with the
+    // keypad's title, the ratio before staying; a 0 left when the editing ends gives way to it.
+    std::vector<std::string> toasts;
+    bar->toast = [&](const std::string& text) { toasts.push_back(text); };
+    const std::string range = "取值范围: 大于0且小于1";
     driver().tap(panel->inputs()[0]);
+    auto* ratio = panel->inputs()[0]->numInput();
     EXPECT_TRUE(panel->inputs()[0]->isEntering());
     for (int i = 0; i < 5; ++i) driver().tapKey("⌫");
-    driver().tapKey("1");
-    driver().tapKey(".");
-    driver().tapKey("5");
-    EXPECT_EQ(panel->inputs()[0]->numInput()->text().toStdString(), "1.000");
-    EXPECT_EQ(owner.ratios, (std::vector<double>{1.0, 0.382, 0.5, 0.618, 0.809}));
+    for (const char* typed : {"2.5", "99999999", "1"}) {
+        driver().type(ratio, typed);
+        EXPECT_EQ(ratio->text().toStdString(), "") << typed;
+        driver().tapKey("⌫");  // a new start
+    }
+    EXPECT_EQ(toasts, std::vector<std::string>(3, range));
+    EXPECT_EQ(owner.ratios, line->goldRatios);  // an input without a ratio keeps its own
+    driver().type(ratio, "0");
+    driver().key(Qt::Key_Escape);
+    EXPECT_EQ(ratio->text().toStdString(), "0.191");
+    EXPECT_EQ(toasts, std::vector<std::string>(4, range));
+    EXPECT_EQ(owner.ratios, line->goldRatios);
+    driver().tap(panel->inputs()[0]);
     for (int i = 0; i < 5; ++i) driver().tapKey("⌫");
-    EXPECT_EQ(owner.ratios, (std::vector<double>{0, 0.382, 0.5, 0.618, 0.809}));
+    driver().type(ratio, "0.25");
+    EXPECT_EQ(owner.ratios, (std::vector<double>{0.25, 0.382, 0.5, 0.618, 0.809}));
+    EXPECT_EQ(toasts.size(), 4u);
 
     driver().tap(panel->cancelArea(), QPoint(10, 10));
     processUntilIdle();

@@ -1,6 +1,7 @@
 // The stop-loss price, condition-order and fluctuation keypads bound to a field on a screen: their
 // keys reach the field through its behaviour, and the fluctuation field's own edits.
 
+#include <QtGui/qclipboard.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -179,6 +180,97 @@ TEST_F(KeypadKeyboardsTest, FluctuationKeysEditASignedPercentage) {
     owner.handleKeys = true;
     keyboard->titleLabel()->setText(QStringLiteral("涨幅上限(%)"));
     saveLightAndDark("keyboard_fluctuation");
+}
+
+// Every change of a number field is judged by the text it would give, whatever gives it: a point
+// typed inside a number, a delete that joins the digits around a point, a step by the tick
+// (never judged as +1), a step past the field's width, a paste and a sign typed first where the
+// field takes one. A refused change leaves the field as it was and says so once.
+TEST_F(KeypadKeyboardsTest, EveryChangeIsJudgedByTheTextItGives) {
+    auto* field = screen->field(0);
+    auto* keyboard = StopLossPriceKeyboard::create(34);
+    auto behavior = StopLossPriceKeyboardBehavior::create(field, keyboard);
+    std::vector<std::string> told;
+    behavior->takeNumbers(NumberRule::price(1, "价格无效"),
+                          [&](const std::string& message) { told.push_back(message); });
+    beginEditing(field);
+    constexpr int kAll = -2;
+    constexpr int kEnd = -1;
+    enum class By { typing, tapping, pasting };
+    struct Case {
+        const char* what;
+        NumberRule rule;
+        const char* text;
+        int caret;  // kAll: the whole text selected
+        By by;
+        const char* keys;  // typed, tapped (one key) or pasted
+        const char* step;
+        std::optional<int> dot;
+        int width;  // 0: the field's own
+        const char* kept;
+        bool refused;
+    };
+    const NumberRule tenths = NumberRule::price(1, "价格无效");
+    const NumberRule ticksOf10 = NumberRule::price(0, "价格无效");
+    const NumberRule tenThousandths = NumberRule::price(4, "价格无效");
+    const NumberRule lots = NumberRule::lots("价格无效");
+    const NumberRule rise = NumberRule::signedPercentage("价格无效");
+    const Case cases[] = {
+        {"a point inside a number", tenths, "1234", 2, By::typing, ".", "1", 1, 0, "1234", true},
+        {"a point at its end", tenths, "1234", kEnd, By::typing, ".5", "1", 1, 0, "1234.5", false},
+        {"a delete joining digits past seven", tenths, "1234567.5", 8, By::tapping, "⌫", "1", 1, 0,
+         "1234567.5", true},
+        {"a delete of a digit", tenths, "1234567.5", kEnd, By::tapping, "⌫", "1", 1, 0, "1234567.",
+         false},
+        {"a step of 10 past seven digits", ticksOf10, "9999995", kEnd, By::tapping, "+", "10", 0, 0,
+         "9999995", true},
+        {"a step of 10 within them", ticksOf10, "9999985", kEnd, By::tapping, "+", "10", 0, 0,
+         "9999995", false},
+        {"a step past the field's width", tenThousandths, "6447", kEnd, By::tapping, "+", "0.0001",
+         4, 53, "6447", true},
+        {"the most digits, then more", lots, "5", kAll, By::typing, "99999999", "1", 0, 0, "9999",
+         true},
+        {"a paste of a number", tenths, "5", kAll, By::pasting, "25.5", "1", 1, 0, "25.5", false},
+        {"a paste with a comma", tenths, "5", kAll, By::pasting, "1,5", "1", 1, 0, "1", true},
+        {"a sign typed first", rise, "15", kAll, By::typing, "-25", "1", 2, 0, "-25", false},
+        {"a sign inside a number", rise, "15", kEnd, By::typing, "-25", "1", 2, 0, "15", true},
+        {"a sign where none is taken", tenths, "15", kAll, By::typing, "-25", "1", 1, 0, "15",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        behavior->setNumberRule(c.rule);
+        behavior->marketDot = c.dot;
+        keyboard->setMinimumChange(*Decimal::parse(c.step));
+        field->setMinimumWidth(c.width);
+        field->setMaximumWidth(c.width > 0 ? c.width : QWIDGETSIZE_MAX);
+        processUntilIdle();
+        field->setText(QString::fromUtf8(c.text));
+        driver().tap(field);  // a new start: what was refused before is over
+        if (c.caret == kAll) {
+            field->selectAll();
+        } else {
+            field->setCursorPosition(c.caret == kEnd ? static_cast<int>(field->text().size())
+                                                     : c.caret);
+        }
+        told.clear();
+        switch (c.by) {
+            case By::typing:
+                driver().type(field, QString::fromUtf8(c.keys));
+                break;
+            case By::tapping:
+                driver().tapKey(QString::fromUtf8(c.keys));
+                break;
+            case By::pasting: {
+                QApplication::clipboard()->setText(QString::fromUtf8(c.keys));
+                driver().key(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+                break;
+            }
+        }
+        EXPECT_EQ(field->text().toStdString(), c.kept);
+        EXPECT_EQ(told,
+                  c.refused ? std::vector<std::string>{"价格无效"} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(KeypadKeyboardsTest, TheKeypadsReadInBothThemes) {

@@ -39,18 +39,20 @@ TEST_F(NoSelectTextFieldTest, AStrictFieldRefusesEveryEditButItsKeyboardsAndALoo
     auto* field = screen->field(0);
     auto behavior = PriceKeyboardBehavior::create(field, PriceKeyboard::create(34));
     beginEditing(field);
-    QGuiApplication::clipboard()->setText("999");
+    QGuiApplication::clipboard()->setText("9");
     driver().tapKey("1");
     driver().tapKey("2");
     field->selectAll();  // as a double tap could
     for (A action : {A::copy, A::cut, A::paste, A::select, A::selectAll, A::delete_, A::undo})
         EXPECT_FALSE(field->canPerformAction(action)) << static_cast<int>(action);
-    // Shortcuts, the menu, an input method, a middle click: nothing changes the text.
+    // Shortcuts, the menu, an input method, a middle click: nothing changes the text, but for a
+    // paste, which types the clipboard's keys.
     field->deselect();
     sendKeyPress(field, Qt::Key_A, Qt::ControlModifier, "\x01");
     EXPECT_TRUE(field->hasSelectedText());  // select-all is the one edit shortcut it takes
     field->deselect();
     sendKeyPress(field, Qt::Key_V, Qt::ControlModifier, "\x16");
+    EXPECT_EQ(field->optionalText(), QString("129"));
     sendKeyPress(field, Qt::Key_Z, Qt::ControlModifier, "\x1a");
     sendKeyPress(field, Qt::Key_X, Qt::NoModifier, "x");
     commitInputMethod(field, QString::fromUtf8("三"));
@@ -59,12 +61,12 @@ TEST_F(NoSelectTextFieldTest, AStrictFieldRefusesEveryEditButItsKeyboardsAndALoo
     QApplication::sendEvent(field, &menu);
     processUntilIdle();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    EXPECT_EQ(field->optionalText(), QString("12"));
+    EXPECT_EQ(field->optionalText(), QString("129"));
     EXPECT_TRUE(field->hasFocus());
     // The caret still moves, and the keyboard's keys act there.
     sendKeyPress(field, Qt::Key_Left, Qt::NoModifier);
     sendKeyPress(field, Qt::Key_Period, Qt::NoModifier, ".");
-    EXPECT_EQ(field->text(), QString("1.2"));
+    EXPECT_EQ(field->text(), QString("12.9"));
 
     field->setStrictInput(false);
     field->selectAll();

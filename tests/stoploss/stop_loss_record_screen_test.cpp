@@ -1399,6 +1399,42 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreensFieldsKeepOnlyWhatATraderMeans)
     }
 }
 
+// The position form's number fields keep only what a trader means, driven with the same typings:
+// prices of the contract's decimals (the fixed and trailing stops, the take-profit) and whole lots
+// of four digits, whose refused key says why.
+TEST_F(StopLossRecordScreenTest, ThePositionFormsFieldsKeepOnlyWhatATraderMeans) {
+    auto position = buy(1);
+    ASSERT_TRUE(position);
+    quoteCache.quotes[kCode] = marketQuote();
+    auto screen = openForm(position);
+    ASSERT_TRUE(screen);
+    const auto edits = screen->view()->findChildren<QLineEdit*>();
+    ASSERT_GE(edits.size(), 4);
+    const int decimals = static_cast<int>(contract->precisions);
+    struct Field {
+        const char* name;
+        int index;
+        const char* shownBy;  // the button that shows the field, or none
+        bool price;
+    };
+    const Field census[] = {
+        {"stop-loss price", 0, nullptr, true},
+        {"lots", 3, nullptr, false},
+        {"trailing distance", 1, "止损价", true},
+        {"take-profit price", 2, "止盈单", true},
+    };
+    for (const Field& f : census) {
+        if (f.shownBy) {
+            tapButton(f.shownBy);
+            processUntilIdle();
+        }
+        auto* field = dynamic_cast<NoSelectTextField*>(edits.at(f.index));
+        ASSERT_TRUE(field) << f.name;
+        ASSERT_TRUE(field->isVisible()) << f.name;
+        expectEveryTypingKeptAsMeant(f.name, field, f.price ? decimals : -1, "请输入下单手数");
+    }
+}
+
 // The number fields of the open-with-stops dialog keep only what a trader means, driven with the
 // same typings: whole lots and whole points of four digits at most, a price of the contract's
 // decimals; a refused key leaves the value and says why in the dialog's error toast.

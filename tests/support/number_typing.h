@@ -10,10 +10,13 @@
 #include <QtWidgets/qapplication.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 
+#include "keyboards/number_field_census.h"
 #include "keyboards/text_fields.h"
 #include "support/ui_driver.h"
 
@@ -45,17 +48,22 @@ struct NumberKept {
     bool told = false;
 };
 
-// The outcome for a field of whole numbers of at most `digits` digits.
+// The outcome for a field of whole numbers of at most `digits` digits (two at least). A field
+// full of digits says so; a paste is its keys typed one by one.
 inline NumberKept keptByWholeField(const NumberTyping& t, int digits) {
     const std::string name = t.name;
     if (name == "point") return {"2", true};
     if (name == "comma") return {"1", true};
     if (name == "minus over the value") return {kShownNumber, true};
     if (name == "zero") return {"0", false};
-    if (name == "long digits") return {std::string(static_cast<std::size_t>(digits), '9'), false};
+    if (name == "long digits") {
+        const std::size_t typed = std::string_view(t.typed).size();
+        const std::size_t most = static_cast<std::size_t>(digits);
+        return {std::string(std::min(typed, most), '9'), typed > most};
+    }
     if (name == "exponent") return {"1", true};
     if (name == "letters") return {kShownNumber, true};
-    return {kShownNumber, false};  // a paste reaches no number field
+    return {t.typed, false};  // a paste
 }
 
 // The outcome for a price field of `decimals` decimals (at least one) and seven whole digits,
@@ -66,15 +74,24 @@ inline NumberKept keptByPriceField(const NumberTyping& t, int decimals, int whol
     return {"2.5", false};
 }
 
+// The outcome for a percentage that may be negative (hundredths, three whole digits): a minus
+// typed first is its sign.
+inline NumberKept keptBySignedPercentage(const NumberTyping& t) {
+    if (std::string(t.name) == "minus over the value") return {"-25", false};
+    return keptByPriceField(t, 2, 3);
+}
+
 // Whether the field shows its whole text: a kept value is never wider than its field.
 inline bool showsWhole(const QLineEdit& field) {
     return fc::showsWhole(field, field.text());
 }
 
 // Types `t` into `field` as a person does: the field shows kShownNumber, takes the focus (`begin`
-// brings up its keypad the screen's way) and gets the keys, or a paste.
+// brings up its keypad the screen's way) and gets the keys, or a paste. The census of number
+// fields counts the field as driven.
 inline void typeNumber(Driver driver, NoSelectTextField* field, const NumberTyping& t,
                        const std::function<void()>& begin) {
+    NumberFieldCensus::shared().noteDriven(field);
     field->clearFocus();
     field->setText(QString::fromLatin1(kShownNumber));
     if (begin) begin();

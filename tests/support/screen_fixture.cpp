@@ -2,9 +2,13 @@
 
 #include <QtWidgets/qwidget.h>
 
+#include <set>
+#include <string>
+
 #include "base/app_events.h"
 #include "drawers/drawer_left_vc.h"
 #include "drawers/drawer_right_vc.h"
+#include "keyboards/number_field_census.h"
 #include "log/log.h"
 #include "login/login_vc.h"
 #include "login/saved_accounts.h"
@@ -62,6 +66,7 @@ InstalledSystemServices installedSystemServices;
 ScreenFixture::ScreenFixture() {
     // Before the test's own members, which may make screens with the context.
     resetGlobals();
+    NumberFieldCensus::shared().clear();
     secrets_ = std::make_unique<platform::SecretStore>(dir.path() / "secret.key");
     hub->behavior().followAppEvents(events_);
     ui::announceInputViewsTo(window.widget(), &events_);
@@ -100,6 +105,33 @@ bool ScreenFixture::openProcessFiles() {
     return true;
 }
 
+void ScreenFixture::expectNumberFieldsInCensus() {
+    // Every field the app's code bound to a number keypad during the test.
+    const auto entries = NumberFieldCensus::shared().entries();
+    std::set<std::string> drivenScreens;
+    std::set<std::string> drivenSites;
+    for (const NumberFieldEntry& entry : entries) {
+        if (!entry.driven) continue;
+        drivenScreens.insert(entry.screen);
+        drivenSites.insert(entry.site());
+    }
+    std::set<std::string> told;
+    for (const NumberFieldEntry& entry : entries) {
+        if (!entry.inApp) continue;
+        EXPECT_TRUE(entry.ruled) << "the number field " << entry.name()
+                                 << " takes any key: give it a number rule (NumberRule) and "
+                                    "drive it with the shared typing table "
+                                    "(support/number_typing.h)";
+        // A test that drives a screen's number fields with the shared typing drives each of them.
+        if (drivenScreens.contains(entry.screen) && !drivenSites.contains(entry.site()) &&
+            told.insert(entry.site()).second) {
+            ADD_FAILURE() << "the number field " << entry.name() << " (bound at " << entry.site()
+                          << ") is not driven with the shared typing table as the screen's "
+                             "other number fields are";
+        }
+    }
+}
+
 ScreenFixture::~ScreenFixture() {
     context_.reset();
 }
@@ -136,6 +168,7 @@ void ScreenFixture::SetUp() {
 }
 
 void ScreenFixture::TearDown() {
+    expectNumberFieldsInCensus();
     ui::HUD::hideAll();
     window.setRootScreen(nullptr);
     nav.reset();

@@ -122,6 +122,10 @@ protected:
     // switch to dark and another back to light. The theme of the test is restored after.
     void expectReadableInBothThemes(const std::function<void()>& showFresh);
 
+    // Fails the test with every number field the app's code bound during it (every field bound
+    // to a number keypad registers itself) that has no number rule; TearDown runs it.
+    void expectNumberFieldsInCensus();
+
 private:
     // The app's shared database, its log and its trade log belong to the process's own folders,
     // not to a test's: they are opened before the fresh folders below take their place.

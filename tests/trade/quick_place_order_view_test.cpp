@@ -313,7 +313,8 @@ TEST_F(QuickOrderStripTest, LotsFollowThePositionOrTheCommoditysDefault) {
 }
 
 // The strip's lots are whole and fit their cell: a typed point is refused with the strip's lots
-// message and its fraction is not joined; a fifth digit is not taken, and the most lots show whole.
+// message and its fraction is not joined; a fifth digit is refused with the same message, and the
+// most lots show whole.
 TEST_F(QuickOrderStripTest, TypedLotsStayWholeAndFitTheirCell) {
     auto& strip = open(handMadeContract("rb2705", "1", 0));
     auto* lots = strip.lotsField();
@@ -334,7 +335,7 @@ TEST_F(QuickOrderStripTest, TypedLotsStayWholeAndFitTheirCell) {
     const int textRight = lots->width() - lots->textMargins().right() - 2;  // the edit's own 2
     const int textLeft = textRight - lots->fontMetrics().horizontalAdvance(QStringLiteral("9999"));
     EXPECT_GT(lots->mapTo(cell, QPoint(textLeft, 0)).x(), title->geometry().right());
-    EXPECT_EQ(shown.toasts.size(), 1u);
+    EXPECT_EQ(shown.toasts, std::vector<std::string>(2, "请输入下单手数"));
 }
 
 // The strip's number fields keep only what a trader means, driven with the same typings as every

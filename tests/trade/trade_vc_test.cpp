@@ -443,7 +443,7 @@ TEST_F(TradeVCTest, LotsAndPricesTypedOnTheKeyboardsReachTheButtons) {
 
 // Lots are whole and fit their field. A point typed on the computer's keyboard is refused with the
 // lots message, the field keeping its lots, and the fraction after it is never joined to them; a
-// fifth digit or a step past the most lots is not taken, and the most lots show whole.
+// fifth digit or a step past the most lots is refused so too, and the most lots show whole.
 TEST_F(TradeVCTest, TypedLotsStayWholeAndFitTheirField) {
     show(testContract);
     auto* lots = screen->lotsField();
@@ -459,14 +459,16 @@ TEST_F(TradeVCTest, TypedLotsStayWholeAndFitTheirField) {
     driver().tapKey("⌫");
     driver().type(lots, "123456");
     EXPECT_EQ(lots->text(), "1234");
+    EXPECT_EQ(toasts.toasts, std::vector<std::string>(3, "请输入手数"));
     for (int i = 0; i < 4; ++i) driver().tapKey("⌫");
     driver().type(lots, "9999");
     driver().tapKey("+");
     EXPECT_EQ(lots->text(), "9999");
+    EXPECT_EQ(toasts.toasts, std::vector<std::string>(4, "请输入手数"));
     driver().tapKey("-");
     EXPECT_EQ(lots->text(), "9998");
     EXPECT_TRUE(testing::showsWhole(*lots));
-    EXPECT_EQ(toasts.toasts.size(), 2u);  // an over-long number is only not taken
+    EXPECT_EQ(toasts.toasts.size(), 4u);
     savePicture("trade-lots-most");
 }
 
