@@ -34,6 +34,7 @@
 #include "indicator_charts/wr_chart.h"
 #include "intl/date_text.h"
 #include "log/log.h"
+#include "net/liveness.h"
 #include "store/k_line_local_settings.h"
 #include "store/pref.h"
 #include "ui/appearance.h"
@@ -735,12 +736,14 @@ void KLineView::updateLegends() {
     const int p = precision();
     if (volumeChoice_) {
         IndexAlert::setVolumeLegend(*volume_, lc_, volumeChoice_->type, bar, p);
+        giveLegendItsLook(*volume_);
         ui::chart::measureLegend(*volume_);
         volume_->notifyDataSetChanged();
     }
     if (waveChoice_) {
         IndexAlert::setWaveLegend(*wave_, minor_, waveChoice_->type, bar, p,
                                   waveChoice_->nonZeroParams());
+        giveLegendItsLook(*wave_);
         ui::chart::measureLegend(*wave_);
         wave_->notifyDataSetChanged();
     }
@@ -748,8 +751,26 @@ void KLineView::updateLegends() {
     IndexAlert::setTrendLegend(*main_, kline_,
                                trendChoice_ ? std::optional(trendChoice_->type) : std::nullopt, bar,
                                p, params);
+    giveLegendItsLook(*main_);
     ui::chart::measureLegend(*main_);
     main_->notifyDataSetChanged();
+}
+
+void KLineView::giveLegendItsLook(ui::chart::CombinedChart& chart) const {
+    if (live_) return;
+    const auto outage = ui::namedColor(kOutageColor);
+    const auto shown = chart.legend().entries();
+    std::vector<ui::chart::LegendEntry> entries(shown.begin(), shown.end());
+    for (auto& e : entries) e.labelColor = outage;
+    chart.legend().setCustom(std::move(entries));
+}
+
+void KLineView::setLive(bool live) {
+    xyView_->setLive(live);
+    if (live_ == live) return;
+    live_ = live;
+    updateLegends();
+    for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->update();
 }
 
 void KLineView::chartMoved(CombinedChart& chart) {

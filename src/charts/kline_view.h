@@ -203,6 +203,9 @@ public:
     // The layer over the charts: the time axis, the latest-price marker and the cross-hair with
     // its read-out.
     KLineXYView& xyView() const { return *xyView_; }
+    // While the contract's quote is not live, what is worked from it (the legends, the
+    // latest-price marker, the read-out) has the outage colour.
+    void setLive(bool live);
 
     bool isRefresh = true;  // a request for older bars is outstanding
     // Called after every pan or zoom of any of the charts.
@@ -233,6 +236,8 @@ private:
     void reloadVolumeChartData();
     void reloadWaveChartData();
     void updateLegends();
+    // The legend of `chart` in the outage colour while the quote is not live.
+    void giveLegendItsLook(ui::chart::CombinedChart& chart) const;
     void updateTimeLabels();
     void longPressed();
     // The cross-hair to the bar under `at` (in the view), on the chart there.
@@ -270,6 +275,7 @@ private:
     QWidget* waveLine_ = nullptr;
     QLabel* timeLabel_ = nullptr;
     std::optional<double> markerTop_;
+    bool live_ = true;
     bool keepNewest_ = false;  // the newest bar was scrolled into view and the user kept it there
     QPointer<CircleMenuView> menuView_;
     class MenuDelegate;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include "charts/kline_view.h"
@@ -26,7 +27,7 @@ constexpr double kTimeLabelHeight = 14;
 constexpr double kRowHeight = 15;
 
 // Named colours that the overlay falls back to white for when the appearance lacks them.
-QColor colorOrWhite(const char* name) {
+QColor colorOrWhite(std::string_view name) {
     QColor c = ui::namedQColor(name);
     return c.isValid() ? c : QColor(Qt::white);
 }
@@ -300,7 +301,7 @@ void KLineXYView::paintEvent(QPaintEvent*) {
         path.lineTo(right, latestTop_ + 6);
         path.closeSubpath();
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(path, colorOrWhite("c.line.common.4"));
+        painter.fillPath(path, colorOrWhite(figureColor("c.line.common.4", live_)));
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
 
@@ -313,7 +314,7 @@ void KLineXYView::paintEvent(QPaintEvent*) {
 void KLineXYView::setLive(bool live) {
     if (live_ == live) return;
     live_ = live;
-    if (alertShown_) update();
+    if (alertShown_ || latestShown_) update();
 }
 
 std::string_view KLineXYView::shownColor(const KLineAlertView::Row& row) const {

@@ -365,7 +365,7 @@ void KlineVC::prepareForAppear() {
 
 void KlineVC::showQuoteLook() {
     const bool live = quoteLive();
-    if (views_->kline) views_->kline->xyView().setLive(live);
+    if (views_->kline) views_->kline->setLive(live);
     drawView().setFiguresLive(live && context_.hub().liveness().trade());
 }
 

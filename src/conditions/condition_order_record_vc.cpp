@@ -8,6 +8,7 @@
 
 #include "conditions/add_condition_order_vc.h"
 #include "conditions/condition_form_views.h"
+#include "net/data_dispatcher.h"
 #include "shell/app_context.h"
 #include "shell/title_nav_view.h"
 #include "ui/alert_controller.h"
@@ -77,6 +78,7 @@ ConditionRecordContentVC::ConditionRecordContentVC(
     setList(*s.model, ConditionOrderRecordListModel::columns(section));
     refreshOn(context.conditionOrders().recordsChanged);
     refreshOn(context.conditionOrders().orderChanged);
+    followTradeLink(context.hub().liveness());
     keep(s.model->deleteAsked.connect([this](const std::string& id) { askDelete(id); }));
     keep(s.model->modifyAsked.connect([this](const RspConditionOrder& copy) { openModify(copy); }));
 }

@@ -12,6 +12,11 @@ void DataCache::marketConnectionLost() {
     arrivedSinceLoss_.clear();
 }
 
+void DataCache::marketConnectionBack() {
+    marketLost_ = false;
+    arrivedSinceLoss_.clear();
+}
+
 void DataCache::clear() {
     quotes.clear();
     handicaps.clear();

@@ -30,13 +30,17 @@ public:
     const RspQuote* quote(const std::string& contractCode) const;
 
     // Whether the contract's quote is live: false from the loss of the market connection until
-    // a fresh quote of the contract arrives, whether or not one was kept when the link went (a
-    // screen may show a quote that came another way).
+    // a fresh quote of the contract arrives or the connection is back, whether or not one was
+    // kept when the link went (a screen may show a quote that came another way).
     bool isLive(const std::string& contractCode) const {
         return !marketLost_ || arrivedSinceLoss_.contains(contractCode);
     }
-    // The market connection was lost: no quote is live until a fresh one of its contract comes.
+    // The market connection was lost: no quote is live until a fresh one of its contract comes,
+    // or the connection is back.
     void marketConnectionLost();
+    // The market connection is back: what is kept is what a live link shows until it brings
+    // more, so every quote is live again.
+    void marketConnectionBack();
     // A fresh quote of the contract arrived: it is live again.
     void quoteArrived(const std::string& contractCode) {
         if (marketLost_) arrivedSinceLoss_.insert(contractCode);

@@ -147,6 +147,8 @@ void DataDispatcher::addResponseHandler(TradeCode code,
 }
 
 void DataDispatcher::socketDidConnect(Socket&) {
+    rectifier_.cache().marketConnectionBack();
+    liveness_.marketConnected();
     rectifier_.start();
     const auto all = wantedCodes();
     if (!all.empty()) sendSubscribe(all);

@@ -21,12 +21,12 @@ constexpr std::string_view figureColor(std::string_view liveColor, bool live) {
 }
 
 // Whether what the links brought is live, for every screen that shows it: a contract's quote
-// from the loss of the market connection until a fresh quote of it arrives (as the quote cache
-// keeps it), and the trade link's figures (account, positions, orders) from the loss of the
-// trade link until it is told as connected again. Data that never came over a lost link is
-// live. `changed` tells each change of either link, after the cache has marked its quotes;
-// a quote coming back is told by the quote itself. Reads the sockets' state only. Main loop
-// only.
+// is not from the loss of the market connection until a fresh quote of it arrives or the
+// connection is back (as the quote cache keeps it), and the trade link's figures (account,
+// positions, orders) are not from the loss of the trade link until it is told as connected
+// again. A figure of a live link is always live, and so is data that never came over a lost
+// link. `changed` tells each change of either link, after the cache has marked its quotes; a
+// quote coming back is told by the quote itself. Reads the sockets' state only. Main loop only.
 class Liveness {
 public:
     Liveness(const Socket& market, const Socket& trade, const DataCache& cache);
@@ -40,6 +40,9 @@ public:
     bool trade() const { return !tradeLost_; }
 
     Signal<> changed;
+
+    // The hub tells that the market connection is back, once the cache has marked its quotes.
+    void marketConnected() { changed.emit(); }
 
 private:
     void socketStateChanged(const SocketStateNoti& state);

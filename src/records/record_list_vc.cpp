@@ -1,5 +1,6 @@
 #include "records/record_list_vc.h"
 
+#include "net/liveness.h"
 #include "records/record_table_view.h"
 #include "shell/title_nav_view.h"
 #include "ui/dynamic_color.h"
@@ -31,6 +32,15 @@ void RecordListVC::keep(Connection connection) {
     connections_.push_back(std::move(connection));
 }
 
+void RecordListVC::followTradeLink(Liveness& liveness) {
+    liveness_ = &liveness;
+    keep(liveness.changed.connect([this] { showLiveness(); }));
+}
+
+void RecordListVC::showLiveness() {
+    if (table_ && liveness_) table_->setLive(liveness_->trade());
+}
+
 void RecordListVC::viewDidLoad() {
     ui::setBackground(view(), ui::DynamicColor::named("c.bg"));
     // The columns share the width of the screen (the window's, once it has one).
@@ -51,6 +61,7 @@ void RecordListVC::viewDidLoad() {
     keep(list.rowChanged.connect([table](int r) { table->rowChanged(r); }));
     keep(table->rowTapped.connect([&list](int r) { list.toggleMenu(r); }));
     keep(table->menuTapped.connect([&list](int r, MenuButton b) { list.menuTapped(r, b); }));
+    showLiveness();
     aboutToShow();
     refresh();
 }

@@ -18,6 +18,10 @@
 #include "shell/multi_section_container_vc.h"
 #include "ui/screen.h"
 
+namespace fc {
+class Liveness;
+}
+
 namespace fc::records {
 
 class RecordTableView;
@@ -38,6 +42,9 @@ protected:
     void refreshOn(Signal<>& changed);
     // Keeps a connection for the screen's lifetime.
     void keep(Connection connection);
+    // The records came over the trade link that `liveness` follows: they have the outage look
+    // while it is lost. Called before the view loads.
+    void followTradeLink(Liveness& liveness);
 
     // Gives the model the provider's records.
     virtual void refresh() = 0;
@@ -48,7 +55,10 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
+    void showLiveness();
+
     RecordList* list_ = nullptr;
+    const Liveness* liveness_ = nullptr;
     std::vector<ColumnSpec> columns_;
     RecordTableView* table_ = nullptr;
     std::vector<Connection> connections_;

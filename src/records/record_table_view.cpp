@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "net/liveness.h"
 #include "shell/base_table_view.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
@@ -249,8 +250,9 @@ private:
 
 class RowDelegate : public QStyledItemDelegate {
 public:
-    RowDelegate(const RecordTableSource& source, const ColumnLayout& layout, QObject* parent)
-        : QStyledItemDelegate(parent), source_(source), layout_(layout) {}
+    RowDelegate(const RecordTableSource& source, const ColumnLayout& layout, const bool& live,
+                QObject* parent)
+        : QStyledItemDelegate(parent), source_(source), layout_(layout), live_(live) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -266,7 +268,7 @@ public:
         }
         const QColor fill =
             ui::namedQColor(source_.isSelectedRow(row) ? "c.cell.select" : "c.cell.order");
-        const QColor ink = ui::namedQColor("c.main");
+        const QColor ink = ui::namedQColor(figureColor("c.main", live_));
         const QColor line = ui::namedQColor("c.separator");
         if (pictures_.draw(painter, option.rect, layout_, texts, fill, ink, line)) return;
         painter->save();
@@ -280,6 +282,7 @@ public:
 private:
     const RecordTableSource& source_;
     const ColumnLayout& layout_;
+    const bool& live_;
     mutable RowPictures pictures_;
 };
 
@@ -365,6 +368,7 @@ struct RecordTableView::Views {
     BaseTableView* list = nullptr;
     RowsModel* model = nullptr;
     bool hidden[3] = {false, false, true};
+    bool live = true;
     // A tap on a record; a drag sideways moves the columns, one along the list scrolls it.
     std::unique_ptr<ui::TapGesture> tap;
     std::unique_ptr<ui::PanGesture> pan;
@@ -393,7 +397,7 @@ RecordTableView::RecordTableView(ColumnLayout layout, const RecordTableSource& s
     v.model = new RowsModel(source_, layout_);
     v.model->setParent(v.list);
     v.list->setModel(v.model);
-    v.list->setItemDelegate(new RowDelegate(source_, layout_, v.list));
+    v.list->setItemDelegate(new RowDelegate(source_, layout_, v.live, v.list));
     v.scroll->setWidget(v.content);
 
     // The gestures watch the whole table, header and rows: a drag that starts on a record is no
@@ -409,6 +413,12 @@ RecordTableView::RecordTableView(ColumnLayout layout, const RecordTableSource& s
 }
 
 RecordTableView::~RecordTableView() = default;
+
+void RecordTableView::setLive(bool live) {
+    if (views_->live == live) return;
+    views_->live = live;
+    views_->list->viewport()->update();
+}
 
 void RecordTableView::resizeEvent(QResizeEvent*) {
     auto& v = *views_;

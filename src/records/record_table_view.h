@@ -55,6 +55,10 @@ public:
     // A row's background changed (selected or not).
     void rowChanged(int row);
 
+    // Whether the link the records came over is live: the records have the outage look while
+    // it is not.
+    void setLive(bool live);
+
     // Hides a menu button (the stop-loss lists hide "暂 停").
     void setMenuButtonHidden(MenuButton button, bool hidden);
 

@@ -274,8 +274,10 @@ void ModifyStopLossVC::render() {
     const char* color = m.profitSign() > 0   ? "c.rise"
                         : m.profitSign() < 0 ? "c.fall"
                                              : "c.secondary";
-    ui::setTextColor(v.percent, ui::DynamicColor::named(color));
-    ui::setTextColor(v.profit, ui::DynamicColor::named(color));
+    // Worked from the position, which came over the trade link.
+    const bool live = v.hub->liveness().trade();
+    ui::setTextColor(v.percent, ui::DynamicColor::named(figureColor(color, live)));
+    ui::setTextColor(v.profit, ui::DynamicColor::named(figureColor(color, live)));
     v.modify->setEnabled(m.canModify());
 }
 

@@ -76,6 +76,7 @@ StopLossRecordContentVC::StopLossRecordContentVC(AppContext& context, RecordSect
     setList(*s.model, StopLossRecordListModel::columns(section));
     refreshOn(context.stopLosses().recordsChanged);
     refreshOn(context.stopLosses().orderChanged);
+    followTradeLink(context.hub().liveness());
     keep(s.model->quoteWanted.connect([this](const std::string& code) {
         context_.hub().unsubscribe(state_->quoteWish);
         context_.hub().subscribe(state_->quoteWish, {code}, false);

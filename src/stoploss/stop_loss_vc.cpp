@@ -288,10 +288,12 @@ void StopLossVC::render() {
         if (field->text() != t) field->setText(t);
     };
     v.sections->select(m.section());
+    const bool quoteLive = v.hub->liveness().quote(m.position().contractCode);
+    // The estimates are worked from the position and from a price the last one gave: they
+    // follow both links.
+    const bool live = quoteLive && v.hub->liveness().trade();
     v.lastPrice->setText(qtext(m.lastPriceText()));
-    ui::setTextColor(v.lastPrice,
-                     ui::DynamicColor::named(figureColor(
-                         "c.secondary", v.hub->liveness().quote(m.position().contractCode))));
+    ui::setTextColor(v.lastPrice, ui::DynamicColor::named(figureColor("c.secondary", quoteLive)));
     v.caption->setText(qtext(m.caption()));
     v.caption->setEnabled(m.section() == 0);
     const bool loss = m.section() == 0;
@@ -310,7 +312,7 @@ void StopLossVC::render() {
         const char* color = e.sign > 0 ? "c.rise" : e.sign < 0 ? "c.fall" : "c.secondary";
         for (QLabel* label : {v.percent[i], v.profit[i]}) {
             label->setVisible(shown);
-            ui::setTextColor(label, ui::DynamicColor::named(color));
+            ui::setTextColor(label, ui::DynamicColor::named(figureColor(color, live)));
         }
         v.percent[i]->setText(qtext(e.percent));
         v.profit[i]->setText(qtext(e.profit));

@@ -577,11 +577,12 @@ void TradeVC::renderAccount() {
         if (views_->top[i]) views_->top[i]->setText(qs(texts[i]));
     }
     // The account comes over the trade link; the equity also counts the positions at their
-    // prices: while one of those is not live, neither is the equity.
+    // prices, and the available funds and the risk are worked from the equity: while one of
+    // those prices is not live, none of the three is.
     const auto holding = holding_.lock();
     const bool tradeLive = services_.hub.liveness().trade();
-    const bool live[3] = {tradeLive && (!holding || holding->model().notLiveCodes().empty()),
-                          tradeLive, tradeLive};
+    const bool equityLive = tradeLive && (!holding || holding->model().notLiveCodes().empty());
+    const bool live[3] = {equityLive, equityLive, equityLive};
     for (int i = 0; i < 3; ++i) {
         if (views_->top[i] && accountLive_[i] != live[i]) {
             accountLive_[i] = live[i];

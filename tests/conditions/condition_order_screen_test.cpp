@@ -28,6 +28,7 @@
 #include "shell/theme.h"
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
+#include "support/link_proxy.h"
 #include "support/number_typing.h"
 #include "trade/open_order_session.h"
 #include "trade/time_limit_view.h"
@@ -315,6 +316,33 @@ TEST_F(ConditionOrderScreenTest, AnOrderIsModifiedAndCancelledFromItsMenuRow) {
     driver().tap(button("是"));
     ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 0; }));
     ASSERT_TRUE(waitUntil([&] { return !toasts().empty() && toasts().back() == "撤销成功"; }));
+}
+
+// The records came over the trade link: while it is lost they have the outage look, and once it
+// is back they have none.
+TEST_F(ConditionOrderScreenTest, TheRecordsFollowTheTradeLinkThroughAnOutage) {
+    fc::testing::LinkProxy path(demo.transport().port());
+    auto routed = std::make_shared<AccountModel>(*Env::account());
+    routed->config->app.websocket = path.wsBase();
+    Env::setAccount(routed);
+    trade.disconnect(true);
+    trade.tryReconnect();
+    auto linked = [&] { return trade.isLive() && path.linkCount() == 1; };
+    ASSERT_TRUE(waitUntil(linked));
+    ASSERT_TRUE(createWaiting(3));
+    auto screen = open();
+    ASSERT_TRUE(waitUntil([&] {
+        processUntilIdle();
+        return screen->contentVC(0)->model().rowCount() == 1;
+    }));
+
+    path.setDown(true);
+    ASSERT_TRUE(untilWithClock([&] { return !trade.isConnected(); }));
+    outageAudit().duringOutage(fc::testing::Link::trade, "the condition-order records");
+    path.setDown(false);
+    ASSERT_TRUE(untilWithClock(linked, 600));
+    outageAudit().afterOutage("the condition-order records");
+    trade.disconnect(true);
 }
 
 TEST_F(ConditionOrderScreenTest, ReadableInBothThemes) {

@@ -21,8 +21,8 @@ TEST(DataCacheTest, TickQueuesKeepTheNewestHundredPerCode) {
 
 // From the loss of the market connection no contract is live until a fresh quote of it comes,
 // kept or not when the link went (a screen may show a quote that came another way); each comes
-// back on its own.
-TEST(DataCacheTest, AfterALossOnlyAFreshQuoteMakesAContractLive) {
+// back on its own, and all of them with the connection.
+TEST(DataCacheTest, AfterALossAFreshQuoteOrTheConnectionBackMakesAContractLive) {
     DataCache cache;
     cache.quotes["rb2701"] = RspQuote{};
     EXPECT_TRUE(cache.isLive("rb2701"));
@@ -34,6 +34,8 @@ TEST(DataCacheTest, AfterALossOnlyAFreshQuoteMakesAContractLive) {
     // A second loss takes back what came after the first.
     cache.marketConnectionLost();
     EXPECT_FALSE(cache.isLive("au2702"));
+    cache.marketConnectionBack();
+    for (const char* code : {"rb2701", "au2702"}) EXPECT_TRUE(cache.isLive(code)) << code;
 }
 
 }  // namespace

@@ -762,6 +762,44 @@ TEST_F(DemoScreensTest, AfterABrokerOutageTheBoardComesBackLiveOnItsOwn) {
     }
 }
 
+// The board while the market link is lost and after: every figure it draws has the outage look
+// while the link is lost, and none once the link is back, before any quote comes over it: the
+// board shown again, after another page covered it through the outage, with the link up but
+// quiet.
+TEST_F(DemoScreensTest, TheBoardHasTheOutageLookOnlyWhileTheMarketLinkIsLost) {
+    fc::testing::LinkProxy path(broker->transport().port());
+    auto routed = std::make_shared<AccountModel>(*Env::account());
+    routed->config->quote.websocket = path.wsBase();
+    Env::setAccount(routed);
+    auto home = homeInStack();
+    loadCodeTables(*home);
+    ASSERT_TRUE(until([&] { return market.isConnected(); }));
+    const auto first = home->ds()[0]->contract->contractCode;
+    ASSERT_TRUE(until([&] { return subscribedAtTheBroker().count(first) == 1; }));
+    ASSERT_TRUE(until([&] {
+        marketMoves();
+        return quoteCache.quote(first) != nullptr;
+    }));
+    processUntilIdle();
+
+    path.setDown(true);
+    ASSERT_TRUE(until([&] { return !market.isConnected(); }));
+    outageAudit().duringOutage(fc::testing::Link::market, "the board");
+    // Another page covers the board; the link comes back and goes quiet.
+    stack->push(ui::Screen::make<ui::Screen>(), false);
+    processUntilIdle();
+    path.setDown(false);
+    ASSERT_TRUE(until([&] { return market.isConnected() && path.linkCount() == 1; }));
+    path.setStalled(true);
+
+    stack->pop(false);
+    processUntilIdle();
+    ASSERT_TRUE(market.isConnected());
+    outageAudit().afterOutage("the board");
+    path.setStalled(false);
+    market.disconnect(true);
+}
+
 TEST_F(DemoScreensTest, ALongEntryNameIsCutShortBeforeTheBarButtons) {
     auto home = homeInStack();
     loadCodeTables(*home);

@@ -34,6 +34,7 @@
 #include "store/app_provider.h"
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
+#include "support/link_proxy.h"
 #include "support/number_typing.h"
 #include "trade/open_order_session.h"
 #include "trade/time_limit_view.h"
@@ -1168,6 +1169,74 @@ TEST_F(StopLossRecordScreenTest, ThePositionFormSendsWhatEachControlSays) {
         screen->dismiss(false);
         processUntilIdle();
     }
+}
+
+// The records and the position's form through an outage of both links: the records came over
+// the trade link, the form's last price over the market link, and its estimates are worked from
+// the position and that price. While the links are lost every figure either screen draws has the
+// outage look; once they are back, none has.
+TEST_F(StopLossRecordScreenTest, TheRecordsAndTheFormFollowTheirLinksThroughAnOutage) {
+    auto& audit = outageAudit();
+    fc::testing::LinkProxy tradePath(demo.transport().port()), marketPath(demo.transport().port());
+    auto routed = std::make_shared<AccountModel>(*Env::account());
+    routed->config->app.websocket = tradePath.wsBase();
+    routed->config->quote.websocket = marketPath.wsBase();
+    Env::setAccount(routed);
+    trade.disconnect(true);
+    trade.tryReconnect();
+    market.tryReconnect();
+    auto bothLinked = [&] {
+        return trade.isLive() && market.isConnected() && tradePath.linkCount() == 1 &&
+               marketPath.linkCount() == 1;
+    };
+    ASSERT_TRUE(waitUntil(bothLinked));
+    auto position = buy(1);
+    ASSERT_TRUE(position);
+    const auto last = static_cast<std::int64_t>(marketQuote().lp);
+    ASSERT_TRUE(create(std::to_string(last - 50), std::to_string(last + 50)));
+    auto outage = [&](bool lost) {
+        for (auto* path : {&tradePath, &marketPath}) path->setDown(lost);
+        if (lost) {
+            ASSERT_TRUE(
+                untilWithClock([&] { return !trade.isConnected() && !market.isConnected(); }));
+        } else {
+            ASSERT_TRUE(untilWithClock(bothLinked, 600));
+        }
+        processUntilIdle();
+    };
+    const std::set<fc::testing::Link> both = {fc::testing::Link::market, fc::testing::Link::trade};
+
+    // The form, its stop price given by the first quote and its estimate shown.
+    auto form = openForm(position);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(untilWithClock([&] {
+        demo->advance(std::chrono::seconds(1));
+        return !shownLabel("lossPercent").isEmpty() && quoteCache.isLive(kCode);
+    }));
+    ASSERT_NO_FATAL_FAILURE(outage(true));
+    audit.duringOutage(both, "the position's form");
+    ASSERT_NO_FATAL_FAILURE(outage(false));
+    ASSERT_TRUE(untilWithClock([&] {
+        demo->advance(std::chrono::seconds(1));
+        return quoteCache.isLive(kCode);
+    }));
+    audit.afterOutage("the position's form");
+    form->dismiss(false);
+    processUntilIdle();
+
+    // The records.
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntil([&] {
+        processUntilIdle();
+        return screen->contentVC(0)->model().rowCount() >= 1;
+    }));
+    ASSERT_NO_FATAL_FAILURE(outage(true));
+    audit.duringOutage(both, "the records");
+    ASSERT_NO_FATAL_FAILURE(outage(false));
+    audit.afterOutage("the records");
+    trade.disconnect(true);
+    market.disconnect(true);
 }
 
 // The modify screen filled as a person fills it: a new trigger keyed in and stepped, the lots, and

@@ -133,6 +133,7 @@ void ScreenFixture::expectNumberFieldsInCensus() {
 }
 
 ScreenFixture::~ScreenFixture() {
+    outageAudit_.reset();
     context_.reset();
 }
 
@@ -141,6 +142,7 @@ void ScreenFixture::changeServices(const std::function<void(AppContext::Services
     context_->~AppContext();
     change(services_);
     ::new (static_cast<void*>(context_.get())) AppContext(services_);
+    if (outageAudit_) outageAudit_ = std::make_unique<OutageAudit>(services_, window.widget());
 }
 
 void ScreenFixture::resetGlobals() {
@@ -165,6 +167,8 @@ void ScreenFixture::SetUp() {
     ui::HUD::setWindow(window.widget());
     window.show();
     processUntilIdle();
+    // Made now, so that it hears every account the test's links bring.
+    outageAudit();
 }
 
 void ScreenFixture::TearDown() {
@@ -271,6 +275,11 @@ void ScreenFixture::expectReadableInBothThemes(const std::function<void()>& show
     expectReadable(nullptr, "(after a switch from dark to light)");
     applyTheme(testDark);
     processUntilIdle();
+}
+
+OutageAudit& ScreenFixture::outageAudit() {
+    if (!outageAudit_) outageAudit_ = std::make_unique<OutageAudit>(services_, window.widget());
+    return *outageAudit_;
 }
 
 bool ScreenFixture::untilWithClock(const std::function<bool()>& done, int rounds) {

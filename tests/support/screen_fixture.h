@@ -26,6 +26,7 @@
 #include "shell/utils.h"
 #include "store/global.h"
 #include "store/providers.h"
+#include "support/outage_audit.h"
 #include "support/temp_dir.h"
 #include "support/theme_audit.h"
 #include "support/ui_driver.h"
@@ -121,6 +122,10 @@ protected:
     // theme stored before a fresh screen loads (`showFresh` makes and shows one), then after a
     // switch to dark and another back to light. The theme of the test is restored after.
     void expectReadableInBothThemes(const std::function<void()>& showFresh);
+    // The outage audit of the window (support/outage_audit.h), following the context from the
+    // test's start: a test loses a link, calls `duringOutage` on each page it shows, brings the
+    // link back and calls `afterOutage` on each page again.
+    OutageAudit& outageAudit();
 
     // Fails the test with every number field the app's code bound during it (every field bound
     // to a number keypad registers itself) that has no number rule; TearDown runs it.
@@ -174,6 +179,7 @@ private:
 
     std::unique_ptr<DemoBrokerThread> demoBroker_;
     std::unique_ptr<BrokerThread> loopbackBroker_;
+    std::unique_ptr<OutageAudit> outageAudit_;
 };
 
 }  // namespace fc::testing

@@ -1291,6 +1291,7 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
     registerChartScreensFeature(*context);
     registerTradeLinesFeature(*context);
     setConfirmation(false);
+    auto& audit = outageAudit();
     testing::LinkProxy tradePath(demo.transport().port()), marketPath(demo.transport().port());
     auto routed = std::make_shared<AccountModel>(*Env::account());
     routed->config->app.websocket = tradePath.wsBase();
@@ -1430,6 +1431,15 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
     strips(
         "time line", DetailTab::timeLine, timeline, [&] { return timeline()->stockInfoView(); },
         [&]() -> KLineXYView& { return timeline()->timeLineView()->xyView(); });
+    // The K-line's latest-price marker, a triangle at the right edge.
+    census.push_back({"K-line latest-price marker", DetailTab::kLine, Link::market, [&] {
+                          KLineView* view = kline()->kLineView();
+                          const auto top = view->latestPriceMarkerTop();
+                          if (!top) return QColor();
+                          QWidget& xy = view->xyView();
+                          return xy.grab().toImage().pixelColor(xy.width() - 3,
+                                                                static_cast<int>(*top) + 3);
+                      }});
     // The profit in the title of the position's line on either chart.
     auto positionLine = [&](DrawView* lines) {
         DrawCanvas* canvas = lines ? lines->canvas() : nullptr;
@@ -1452,9 +1462,9 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
     census.push_back(
         {"trade 权益", DetailTab::trade, Link::both, [&] { return label("accountLabel0"); }});
     census.push_back(
-        {"trade 可用", DetailTab::trade, Link::trade, [&] { return label("accountLabel1"); }});
+        {"trade 可用", DetailTab::trade, Link::both, [&] { return label("accountLabel1"); }});
     census.push_back(
-        {"trade 风险", DetailTab::trade, Link::trade, [&] { return label("accountLabel2"); }});
+        {"trade 风险", DetailTab::trade, Link::both, [&] { return label("accountLabel2"); }});
     for (auto button : {OrderButton::buy, OrderButton::sell, OrderButton::close}) {
         census.push_back({"trade order button " + std::to_string(static_cast<int>(button)),
                           DetailTab::trade, Link::market,
@@ -1469,6 +1479,13 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
     census.push_back({"trade pending order price", DetailTab::trade, Link::trade,
                       [&] { return named(pending->model().cells(0).at(2).color); }});
 
+    // The time line's chart keeps drawing during an outage what another change mends.
+    audit.expectElsewhere(
+        [&](const testing::DrawnText& t) {
+            auto* view = timeline() ? timeline()->timeLineView() : nullptr;
+            return view && (view == t.widget || view->isAncestorOf(t.widget));
+        },
+        "the time line's drawing in an outage");
     // Reads every figure, tab by tab (a chart page shows its figures while in view), with both
     // links as given.
     auto expectLooks = [&](bool marketLive, bool tradeLive, const std::string& phase) {
@@ -1517,6 +1534,13 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
             if (again) break;
             for (const auto& f : census)
                 if (f.tab == tab) check(f);
+            // And every figure the window draws, traced to its link by the outage audit.
+            const std::string page = "tab " + std::to_string(static_cast<int>(tab));
+            if (!marketLive || !tradeLive) {
+                audit.duringOutage(marketLive ? testing::Link::trade : testing::Link::market, page);
+            } else if (phase != "live") {
+                audit.afterOutage(page);
+            }
             saveLightAndDark("every-figure-" + phase + "-" + std::to_string(static_cast<int>(tab)));
         }
     };
