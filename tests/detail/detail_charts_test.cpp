@@ -967,7 +967,7 @@ TEST_F(DetailMenuTest, KLineLabelsStayInsideTheChartBesideTheirLines) {
 }
 
 // The selected line's round handles stand clear of every label, wherever the line is drawn, and
-// the labels stay at their levels.
+// the labels stay readable beside their levels, none over another.
 TEST_F(DetailMenuTest, KLineHandlesOfTheSelectedLineStandClearOfEveryLabel) {
     ASSERT_TRUE(loadTradingCalendar());
     auto lines = loginWithLines();
@@ -1014,10 +1014,18 @@ TEST_F(DetailMenuTest, KLineHandlesOfTheSelectedLineStandClearOfEveryLabel) {
                     << when << ": " << label.text.toStdString();
             }
             if (line.lineType != DrawAnalysisType::gold) continue;
+            // Each readable near its level: levels closer than a label's height move their
+            // labels apart.
             const double level =
                 std::min(yTop, yBottom) + line.goldRatios.at(i) * std::abs(yBottom - yTop);
-            EXPECT_LE(label.frame.top(), level) << when << ": " << label.text.toStdString();
-            EXPECT_GE(label.frame.bottom(), level) << when << ": " << label.text.toStdString();
+            EXPECT_LT(std::abs(label.frame.center().y() - level),
+                      static_cast<double>(shown[0].size()) * label.frame.height())
+                << when << ": " << label.text.toStdString();
+            for (std::size_t j = i + 1; j < shown[0].size(); ++j) {
+                EXPECT_FALSE(label.frame.intersects(shown[0][j].frame))
+                    << when << ": " << label.text.toStdString() << " covers "
+                    << shown[0][j].text.toStdString();
+            }
         }
         if (&d == &drawings[0]) savePictures("detail-kline-selected-golden-section");
         while (!lines->lines().empty()) lines->deleteLine(*lines->lines().front());
