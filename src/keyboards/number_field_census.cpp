@@ -16,7 +16,7 @@ std::string screenOf(std::string_view file) {
 
 }  // namespace
 
-NumberFieldCensus& NumberFieldCensus::shared() {
+NumberFieldCensus& numberFieldCensus() {
     static NumberFieldCensus census;
     return census;
 }

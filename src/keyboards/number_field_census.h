@@ -42,8 +42,6 @@ struct NumberFieldEntry {
 
 class NumberFieldCensus {
 public:
-    static NumberFieldCensus& shared();
-
     // A field was bound to a number behaviour at `where`.
     void noteBound(QLineEdit* field, const std::shared_ptr<PriceKeyboardBehavior>& behavior,
                    const std::source_location& where);
@@ -64,5 +62,8 @@ private:
     std::vector<NumberFieldEntry> entries_;
     std::uint64_t lastId_ = 0;
 };
+
+// The one census of the process, as the classes that answer Enter and Esc have theirs.
+NumberFieldCensus& numberFieldCensus();
 
 }  // namespace fc

@@ -47,7 +47,7 @@ std::shared_ptr<PriceKeyboardBehaviorDelegate> PriceKeyboardBehavior::delegate()
 }
 
 void PriceKeyboardBehavior::bound() {
-    NumberFieldCensus::shared().noteBound(
+    numberFieldCensus().noteBound(
         textField(), std::static_pointer_cast<PriceKeyboardBehavior>(shared_from_this()),
         boundAt());
 }
@@ -56,7 +56,7 @@ void PriceKeyboardBehavior::takeNumbers(NumberRule rule,
                                         std::function<void(const std::string&)> tell) {
     rule_ = std::move(rule);
     tell_ = std::move(tell);
-    NumberFieldCensus::shared().noteRuled(this);
+    numberFieldCensus().noteRuled(this);
     // What was refused ends with the editing: the next editing starts afresh, whatever text the
     // screen then gives the field.
     if (QLineEdit* field = textField()) {

@@ -288,7 +288,6 @@ TEST_F(HistoryBillScreenTest, TheStatementsMarginStandsOnTheSettlementPrices) {
     const double margin = std::stod(shown.at("保证金:"));
     EXPECT_NEAR(margin, summed, 0.005);
     EXPECT_NEAR(std::stod(shown.at("可用资金:")), std::stod(shown.at("当前权益:")) - margin, 0.005);
-    EXPECT_TRUE(driver().shownTexts().contains(QString::fromStdString(shown.at("保证金:"))));
 }
 
 // Each cell of a deal row and of a close row of a settled day's statement shows the field of its

@@ -91,7 +91,7 @@ inline bool showsWhole(const QLineEdit& field) {
 // fields counts the field as driven.
 inline void typeNumber(Driver driver, NoSelectTextField* field, const NumberTyping& t,
                        const std::function<void()>& begin) {
-    NumberFieldCensus::shared().noteDriven(field);
+    numberFieldCensus().noteDriven(field);
     field->clearFocus();
     field->setText(QString::fromLatin1(kShownNumber));
     if (begin) begin();

@@ -246,7 +246,9 @@ void addRecords(std::set<std::string>& out, const Records& records) {
     }
 }
 
-QColor outageColor() { return ui::namedQColor(kOutageColor); }
+QColor outageColor() {
+    return ui::namedQColor(kOutageColor);
+}
 
 std::string describeText(const DrawnText& t) {
     std::string s = "\u00ab" + t.text.toStdString() + "\u00bb (" + t.widgetName;
@@ -256,7 +258,9 @@ std::string describeText(const DrawnText& t) {
     return s + ")";
 }
 
-const char* linkName(Link link) { return link == Link::market ? "market" : "trade"; }
+const char* linkName(Link link) {
+    return link == Link::market ? "market" : "trade";
+}
 
 // A text with its digits masked: a figure that moved keeps it, a label that says something else
 // does not.
@@ -279,8 +283,8 @@ std::vector<std::string> numbersIn(const QString& text) {
         bool ok = false;
         const double value = digits.toDouble(&ok);
         if (!ok) continue;
-        const bool negative = m.captured(1) == QStringLiteral("-") ||
-                              m.captured(1) == QString(QChar(0x2212));
+        const bool negative =
+            m.captured(1) == QStringLiteral("-") || m.captured(1) == QString(QChar(0x2212));
         out.push_back(plainNumber(negative ? -value : value));
     }
     return out;
@@ -291,7 +295,8 @@ std::vector<DrawnText> drawnTexts(QWidget* root) {
     if (root == nullptr || !root->isVisible()) return out;
     QWidget* top = root->window();
     RecordingDevice device(top);
-    top->render(&device, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    top->render(&device, QPoint(), QRegion(),
+                QWidget::DrawWindowBackground | QWidget::DrawChildren);
     const RecordingEngine& engine = device.engine();
     for (const auto& t : engine.texts) {
         if (t.widget == nullptr || !t.widget->isVisible()) continue;
@@ -457,8 +462,10 @@ void OutageAudit::afterOutage(const std::string& page) {
             continue;
         if (!outageLook(before))
             report(before, "changed once the market link was back (now \u00ab" +
-                               now[i].text.toStdString() + "\u00bb) but had a live look while it "
-                               "was lost, on " + page + ":");
+                               now[i].text.toStdString() +
+                               "\u00bb) but had a live look while it "
+                               "was lost, on " +
+                               page + ":");
     }
 }
 

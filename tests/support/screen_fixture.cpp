@@ -66,7 +66,7 @@ InstalledSystemServices installedSystemServices;
 ScreenFixture::ScreenFixture() {
     // Before the test's own members, which may make screens with the context.
     resetGlobals();
-    NumberFieldCensus::shared().clear();
+    numberFieldCensus().clear();
     secrets_ = std::make_unique<platform::SecretStore>(dir.path() / "secret.key");
     hub->behavior().followAppEvents(events_);
     ui::announceInputViewsTo(window.widget(), &events_);
@@ -107,7 +107,7 @@ bool ScreenFixture::openProcessFiles() {
 
 void ScreenFixture::expectNumberFieldsInCensus() {
     // Every field the app's code bound to a number keypad during the test.
-    const auto entries = NumberFieldCensus::shared().entries();
+    const auto entries = numberFieldCensus().entries();
     std::set<std::string> drivenScreens;
     std::set<std::string> drivenSites;
     for (const NumberFieldEntry& entry : entries) {

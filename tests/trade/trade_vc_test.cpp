@@ -1440,14 +1440,18 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
                           return xy.grab().toImage().pixelColor(xy.width() - 3,
                                                                 static_cast<int>(*top) + 3);
                       }});
-    // The profit in the title of the position's line on either chart.
+    // The profit in the title of the position's line on either chart: filled while live,
+    // framed in the outage colour while kept.
     auto positionLine = [&](DrawView* lines) {
         DrawCanvas* canvas = lines ? lines->canvas() : nullptr;
         if (!canvas) return QColor();
         for (PriceLineView* line : canvas->lineViews())
             if (line->isVisible() && line->model() &&
-                line->model()->lineType == DrawLineType::positionLine)
-                return named(line->look().titleBackground.value_or(""));
+                line->model()->lineType == DrawLineType::positionLine) {
+                const auto& look = line->look();
+                return named(look.titleFrame ? *look.titleFrame
+                                             : look.titleBackground.value_or(""));
+            }
         return QColor();
     };
     census.push_back({"K-line position line", DetailTab::kLine, Link::both,
@@ -1479,13 +1483,14 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
     census.push_back({"trade pending order price", DetailTab::trade, Link::trade,
                       [&] { return named(pending->model().cells(0).at(2).color); }});
 
-    // The time line's chart keeps drawing during an outage what another change mends.
+    // The time line's price labels still keep their live look in an outage: reported, not
+    // failed, until they are mended.
     audit.expectElsewhere(
         [&](const testing::DrawnText& t) {
             auto* view = timeline() ? timeline()->timeLineView() : nullptr;
             return view && (view == t.widget || view->isAncestorOf(t.widget));
         },
-        "the time line's drawing in an outage");
+        "the time line's price labels in an outage");
     // Reads every figure, tab by tab (a chart page shows its figures while in view), with both
     // links as given.
     auto expectLooks = [&](bool marketLive, bool tradeLive, const std::string& phase) {
