@@ -898,8 +898,17 @@ TEST_F(TradeVCTest, APositionsRowAndTotalsCountItsAverageCostBetweenTicks) {
     // The row's profit at the price it shows, the totals row's, and the equity's.
     ASSERT_TRUE(testing::waitUntil(
         [&] { return positions->model().rowCount() == 2 && positions->rowTexts(0)[3] == "3"; }));
+    // The broker sends an account once a second of real time at most: a second after its last
+    // one, one more second of the market has it send the account of the price the row shows.
+    testing::settle(1100ms);
+    demo->advance(1s);
     advance(1s, 50ms);
-    const auto row = positions->rowTexts(0);
+    QStringList row;
+    testing::waitUntil([&] {
+        row = positions->rowTexts(0);
+        return !sent.positionGainLoss.empty() &&
+               std::abs(std::stod(sent.positionGainLoss) - row[kProfitColumn].toDouble()) < 0.5;
+    });
     const double last = row[kPriceColumn].toDouble();
     const double floating = (last * 3 - cost) * rebar.multiple;
     EXPECT_NEAR(row[kProfitColumn].toDouble(), floating, 0.5) << row[kProfitColumn].toStdString();
