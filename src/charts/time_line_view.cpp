@@ -15,9 +15,11 @@
 #include "indicator_charts/macd_chart.h"
 #include "indicator_charts/rsi_chart.h"
 #include "intl/date_text.h"
+#include "net/liveness.h"
 #include "ui/appearance.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/dynamic_color.h"
+#include "ui/named_color.h"
 
 namespace fc {
 
@@ -363,6 +365,13 @@ void TimeLineView::reset() {
 // ---- Axes, time labels, marker
 // -------------------------------------------------------------------
 
+void TimeLineView::setLive(bool live) {
+    xyView_->setLive(live);
+    if (live_ == live) return;
+    live_ = live;
+    updateAxes();
+}
+
 void TimeLineView::updateAxes() {
     double reference = 0;
     if (quote_) {
@@ -371,7 +380,8 @@ void TimeLineView::updateAxes() {
         reference = *models_.front().closePrice;
     }
     if (!std::isfinite(reference)) reference = 0;
-    installAxisRenderers(*price_, decimals(), reference, 0);
+    installAxisRenderers(*price_, decimals(), reference, 0,
+                         live_ ? std::nullopt : ui::namedColor(kOutageColor));
     IndexRange::updateTimeLinePriceAxis(*price_, models_, reference);
     IndexRange::updateTimeLineIndexAxis(*index_, index_body_, intradayType_);
     priceWidget_->update();

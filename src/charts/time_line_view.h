@@ -127,6 +127,10 @@ public:
     std::optional<TimePoint> openDate() const { return openDate_; }
     std::optional<TimePoint> closeDate() const { return closeDate_; }
 
+    // Whether the quote the chart follows is live: while it is not, the scale's labels and the
+    // latest-price marker take the outage colour.
+    void setLive(bool live);
+
     // The gestures, by the point in the view's coordinates (the recognisers call them).
     void handleLongPress(QPointF at);
     void handleTap(QPointF at);
@@ -170,6 +174,7 @@ private:
     double avgPrice_ = 0;
     double lastVelocity_ = 0;
     double lastScale_ = 1.0;
+    bool live_ = true;
     std::shared_ptr<ui::chart::CombinedChart> price_, index_;
     ui::chart::ChartWidget* priceWidget_ = nullptr;
     ui::chart::ChartWidget* indexWidget_ = nullptr;

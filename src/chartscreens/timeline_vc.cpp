@@ -349,7 +349,7 @@ void TimelineVC::viewWillDisappear(bool animated) {
 void TimelineVC::showQuoteLook() {
     const bool live = quoteLive();
     if (!live) outageSeen_ = true;
-    if (views_->timeLine) views_->timeLine->xyView().setLive(live);
+    if (views_->timeLine) views_->timeLine->setLive(live);
     if (drawView_) drawView_->setFiguresLive(live && context_.hub().liveness().trade());
 }
 

@@ -92,16 +92,19 @@ void applyFrameColors(CombinedChart& chart) {
     chart.noDataTextColor = ChartColors::main();
 }
 
-void installAxisRenderers(CombinedChart& chart, int precision, double closePrice, double gain) {
+void installAxisRenderers(CombinedChart& chart, int precision, double closePrice, double gain,
+                          const std::optional<ui::Color>& stale) {
     auto left = std::make_shared<KLineLeftYAxisRenderer>(
         chart.viewPortHandlerPtr(), chart.leftAxisPtr(), chart.leftYAxisRenderer->transformer());
     left->closePrice = closePrice;
     left->precision = precision;
+    left->stale = stale;
     auto right = std::make_shared<KLineRightYAxisRenderer>(
         chart.viewPortHandlerPtr(), chart.rightAxisPtr(), chart.rightYAxisRenderer->transformer());
     right->gain = gain;
     right->reference = closePrice;
     right->precision = precision;
+    right->stale = stale;
     chart.leftYAxisRenderer = std::move(left);
     chart.rightYAxisRenderer = std::move(right);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,9 @@ void configureChartFrame(ui::chart::CombinedChart& chart, bool drawGridBackgroun
 void applyFrameColors(ui::chart::CombinedChart& chart);
 
 // Replaces the renderers of both value axes by the price and percentage label renderers, made
-// for the same view port, axes and transformers.
+// for the same view port, axes and transformers; with `stale`, every label takes that colour.
 void installAxisRenderers(ui::chart::CombinedChart& chart, int precision, double closePrice,
-                          double gain);
+                          double gain, const std::optional<ui::Color>& stale = std::nullopt);
 
 // Adds a limit line (`dashLengths` empty for a solid line) and sets whether the axis draws its
 // limit lines behind the data. Earlier limit lines stay.

@@ -11,6 +11,7 @@ std::string KLineLeftYAxisRenderer::labelText(double value) const {
 }
 
 const ui::Color& KLineLeftYAxisRenderer::labelColor(double value) const {
+    if (stale) return *stale;
     double shown = doubleFromText(labelText(value));
     if (shown > closePrice) return ChartColors::candleRise();
     if (shown < closePrice) return ChartColors::lineFall();

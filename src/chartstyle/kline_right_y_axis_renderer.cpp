@@ -25,6 +25,7 @@ std::string KLineRightYAxisRenderer::labelText(double value) const {
 }
 
 const ui::Color& KLineRightYAxisRenderer::labelColor(double raw) const {
+    if (stale) return *stale;
     const double value = shownFraction(raw, reference, precision);
     Decimal percent = (Decimal::fromDouble(value) * Decimal::fromInt(100)).rounded(2);
     double shown = doubleFromText(formatNumber(percent, 2, 2));

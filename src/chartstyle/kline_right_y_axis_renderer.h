@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,13 @@ public:
     // same height, so the two labels agree ("3506" beside "0.17 %", not the unrounded "0.16 %").
     double reference = 0.0;
     int precision = 0;
+    // While set, the colour of every label (the scale of figures kept through an outage).
+    std::optional<ui::Color> stale;
 
     // The label of a value: the percentage with two fraction digits and "%" (`percentText`).
     std::string labelText(double value) const;
     // The percentage at two fraction digits against `gain`: above "c.line.candle.rise", below
-    // "c.line.fall", equal "c.line.candle.flat".
+    // "c.line.fall", equal "c.line.candle.flat"; `stale` while set.
     const ui::Color& labelColor(double value) const;
 
     std::string axisLabelText(double value, std::size_t) const override { return labelText(value); }

@@ -1492,14 +1492,6 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
     census.push_back({"trade pending order price", DetailTab::trade, Link::trade,
                       [&] { return named(pending->model().cells(0).at(2).color); }});
 
-    // The time line's price labels still keep their live look in an outage: reported, not
-    // failed, until they are mended.
-    audit.expectElsewhere(
-        [&](const testing::DrawnText& t) {
-            auto* view = timeline() ? timeline()->timeLineView() : nullptr;
-            return view && (view == t.widget || view->isAncestorOf(t.widget));
-        },
-        "the time line's price labels in an outage");
     // Reads every figure, tab by tab (a chart page shows its figures while in view), with both
     // links as given.
     auto expectLooks = [&](bool marketLive, bool tradeLive, const std::string& phase) {
