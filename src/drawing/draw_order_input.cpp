@@ -1,5 +1,7 @@
 #include "drawing/draw_order_input.h"
 
+#include <QtGui/qpalette.h>
+
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/gesture.h"
@@ -9,7 +11,9 @@ namespace fc {
 
 namespace {
 
-constexpr int kLabelWidth = 36;
+// The label stands 5 in from the left edge; the text field, right-aligned, begins at 30.
+constexpr int kLabelLeft = 5;
+constexpr int kFieldLeft = 30;
 
 }  // namespace
 
@@ -29,6 +33,13 @@ DrawOrderInput::DrawOrderInput(bool showsLotsLabel, QWidget* parent) : BaseView(
     numInput_->setFont(ui::qtFont(ui::Font::system(14)));
     ui::setTextColor(numInput_, ui::DynamicColor::named("c.main"));
     numInput_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The field lies over the label's trailing space: it draws no backdrop of its own, and
+    // keeps a point from the border at the right only, so that four digits show in a cell of
+    // the narrowest bar.
+    QPalette palette = numInput_->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    numInput_->setPalette(palette);
+    numInput_->setPadding({0, 0, 0, 1});
     numInput_->setText("1");
     bgView_ = new QWidget(this);
     bgView_->setObjectName("drawOrderInputTapArea");
@@ -44,8 +55,8 @@ void DrawOrderInput::setEntering(bool entering) {
 }
 
 void DrawOrderInput::resizeEvent(QResizeEvent*) {
-    const int left = label_ ? kLabelWidth : 0;
-    if (label_) label_->setGeometry(4, 0, kLabelWidth, height());
+    const int left = label_ ? kFieldLeft : 0;
+    if (label_) label_->setGeometry(kLabelLeft, 0, label_->sizeHint().width(), height());
     numInput_->setGeometry(left, 0, width() - left, height());
     bgView_->setGeometry(rect());
     bgView_->raise();

@@ -87,6 +87,7 @@ const std::map<std::string, std::string> kDrivenBy = {
     {"stoploss/stop_loss_vc", "StopLossRecordScreenTest.*"},
     {"trade/quick_place_order_view", "QuickOrderStripTest.*"},
     {"trade/trade_vc", "TradeVCTest.*"},
+    {"tradelines/line_bars", "LineBarsTest.*"},
 };
 
 // Screens whose number fields have their rule (the screen fixture checks it) but are not yet
@@ -94,7 +95,6 @@ const std::map<std::string, std::string> kDrivenBy = {
 const std::set<std::string> kNotYetDriven = {
     "drawing/analysis_settings_view",
     "stoploss/per_lot_stop_loss_vc",
-    "tradelines/line_bars",
 };
 
 TEST(NumberFieldCensusTest, EveryScreenWithNumberFieldsIsDrivenWithTheSharedTyping) {

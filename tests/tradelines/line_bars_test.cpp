@@ -9,6 +9,7 @@
 #include "drawing/draw_order_input.h"
 #include "keyboards/number_keyboard.h"
 #include "shell/theme.h"
+#include "support/number_typing.h"
 #include "support/screen_fixture.h"
 
 namespace fc::tradelines {
@@ -57,6 +58,31 @@ TEST_F(LineBarsTest, TheLotsKeyboardRaisesTheRowByItsHeight) {
     bar.endInput();
     EXPECT_FALSE(bar.input()->isEntering());
     EXPECT_EQ(bar.barHeight(), rest);
+}
+
+// The order bar's lots keep only what a trader means, driven with the same typings as every
+// number field: whole lots of four digits; a refused key says why.
+TEST_F(LineBarsTest, TheLotsFieldKeepsOnlyWhatATraderMeans) {
+    showRoot(ui::Screen::make<ui::Screen>());
+    DrawOrderButtonsView bar;
+    std::vector<std::string> told;
+    bar.tell = [&](const std::string& message) { told.push_back(message); };
+    bar.setParent(window.widget());
+    bar.setGeometry(0, window.widget()->height() - bar.barHeight(), 390, bar.barHeight());
+    bar.show();
+    processUntilIdle();
+    auto* field = bar.input()->numInput();
+    for (const auto& t : fc::testing::kNumberTypings) {
+        const std::size_t before = told.size();
+        fc::testing::typeNumber(driver(), field, t, [&] { bar.beginLotsEntry(); });
+        const auto kept = fc::testing::keptByWholeField(t, 4);
+        EXPECT_EQ(field->text().toStdString(), kept.text) << t.name;
+        EXPECT_TRUE(fc::testing::showsWhole(*field)) << t.name;
+        EXPECT_EQ(told.size() > before, kept.told) << t.name;
+        bar.endInput();
+    }
+    field->setText("9999");
+    savePicture("line-bar-lots-four-digits");
 }
 
 TEST_F(LineBarsTest, ButtonsFollowTheirFlagsAndNameTheirBarsKind) {
@@ -120,7 +146,7 @@ TEST_F(LineBarsTest, ButtonsFollowTheirFlagsAndNameTheirBarsKind) {
 TEST_F(LineBarsTest, TheChosenSideStandsOutInBothThemes) {
     showRoot(ui::Screen::make<ui::Screen>());
     DrawOrderButtonsView bar(window.widget());
-    bar.resize(390, bar.barHeight());
+    bar.setGeometry(0, window.widget()->height() - bar.barHeight(), 390, bar.barHeight());
     bar.show();
     BuyAndSellView& sides = *bar.buyAndSellView();
     const auto colourAt = [&](QLabel* half) {
