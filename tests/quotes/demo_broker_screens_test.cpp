@@ -574,12 +574,17 @@ TEST_F(DemoScreensTest, TheDealTapeKeepsItsDealsThroughAMarketOutage) {
             if (!r[0].isEmpty()) shown.push_back(r);
         return shown;
     };
-    ASSERT_TRUE(until([&] {
+    // Half a second of the market at a time, each frame heard before the next: a market moved
+    // faster than the app hears it brings more deals than the tape keeps.
+    const auto step = [&] {
+        const auto seen = spy->all.size();
         broker->advance(500ms);
-        return !deals().empty();
-    }));
+        return until([&] { return spy->all.size() > seen; });
+    };
+    for (int i = 0; i < 20 && deals().empty(); ++i) ASSERT_TRUE(step());
     processUntilIdle();
     const auto before = deals();
+    ASSERT_FALSE(before.empty());
 
     broker.stop();
     ASSERT_TRUE(until([&] { return !market.isConnected(); }));
@@ -597,20 +602,23 @@ TEST_F(DemoScreensTest, TheDealTapeKeepsItsDealsThroughAMarketOutage) {
     broker.restart();
     market.tryReconnect();
     ASSERT_TRUE(until([&] { return market.isConnected(); }));
-    ASSERT_TRUE(until([&] {
-        broker->advance(500ms);
-        return deals().back() != before.back();
-    }));
-    processUntilIdle();
-    // The deals from before are there, the new ones after them (a burst of new ones may have
-    // moved the old ones up past the rows: the tape's queue is read whole).
+    // The market moves once the page has subscribed again.
     const auto code = ShellEnv::navigation().currentContract()->contract->contractCode;
-    const auto tape = handicapDeals(&quoteCache.handicaps.at(code), 100);
+    ASSERT_TRUE(until([&] { return broker->transport().subscriptions().contains(code); }));
     const auto shownAs = [](const HandicapDealRow& d) {
         return std::array<QString, 4>{
             QString::fromStdString(d.time), QString::fromStdString(d.price),
             QString::fromStdString(d.volume), QString::fromStdString(d.type)};
     };
+    const auto newest = [&] {
+        const auto last = handicapDeals(&quoteCache.handicaps.at(code), 1);
+        return last.empty() ? std::array<QString, 4>{} : shownAs(last.back());
+    };
+    for (int i = 0; i < 20 && newest() == before.back(); ++i) ASSERT_TRUE(step());
+    ASSERT_TRUE(until([&] { return deals().back() == newest(); }));
+    // The deals from before are there, the new ones after them (a burst of new ones may have
+    // moved the old ones up past the rows: the tape's queue is read whole).
+    const auto tape = handicapDeals(&quoteCache.handicaps.at(code), 100);
     auto kept = tape.end();
     for (auto it = tape.begin(); it != tape.end(); ++it)
         if (shownAs(*it) == before.back()) kept = it;

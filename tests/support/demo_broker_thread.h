@@ -66,11 +66,14 @@ public:
 
     // The broker goes away: its port refuses every connection from now on.
     void stop() {
-        if (broker_) options_.port = broker_->transport().port();
+        if (broker_) {
+            options_.port = broker_->transport().port();
+            options_.start = broker_->engine().now();
+        }
         broker_.reset();
     }
-    // A stopped broker comes back on the port it had, with the market and the accounts it
-    // started with.
+    // A stopped broker comes back on the port it had, with the accounts it started with and its
+    // market at the moment it stopped (a broker's market never steps back over a restart).
     void restart() {
         if (!broker_) broker_ = std::make_unique<broker::DemoBroker>(ioc_, options_);
     }
