@@ -81,9 +81,11 @@ const std::map<std::string, std::string> kDrivenBy = {
     {"conditions/add_condition_order_vc", "ConditionOrderScreenTest.*"},
     {"conditions/condition_stop_loss_row", "ConditionOrderScreenTest.*"},
     {"conditions/price_warning_view", "PriceWarningViewTest.*"},
+    {"drawing/analysis_settings_view", "AnalysisToolBarTest.*"},
     {"settings/commodity_settings_vc", "CommoditySettingsTest.*"},
     {"stoploss/modify_stop_loss_vc", "StopLossRecordScreenTest.*"},
     {"stoploss/open_with_stop_loss_vc", "StopLossRecordScreenTest.*"},
+    {"stoploss/per_lot_stop_loss_vc", "StopLossRecordScreenTest.*"},
     {"stoploss/stop_loss_vc", "StopLossRecordScreenTest.*"},
     {"trade/quick_place_order_view", "QuickOrderStripTest.*"},
     {"trade/trade_vc", "TradeVCTest.*"},
@@ -92,10 +94,7 @@ const std::map<std::string, std::string> kDrivenBy = {
 
 // Screens whose number fields have their rule (the screen fixture checks it) but are not yet
 // driven with the shared typing; each is to move to the table above.
-const std::set<std::string> kNotYetDriven = {
-    "drawing/analysis_settings_view",
-    "stoploss/per_lot_stop_loss_vc",
-};
+const std::set<std::string> kNotYetDriven = {};
 
 TEST(NumberFieldCensusTest, EveryScreenWithNumberFieldsIsDrivenWithTheSharedTyping) {
     const auto screens = numberFieldScreens();

@@ -10,6 +10,7 @@
 #include "drawing/analysis_settings_view.h"
 #include "drawing/draw_order_input.h"
 #include "shell/theme.h"
+#include "support/number_typing.h"
 #include "support/screen_fixture.h"
 #include "ui/dynamic_color.h"
 #include "ui/popover.h"
@@ -79,6 +80,16 @@ protected:
         bar->updateButtonsState();
         processUntilIdle();
     }
+    // The settings panel of a golden-section line of the usual five ratios, all marked, opened
+    // from its cell; null when it does not open.
+    DrawLineAnalysisSettingsView* openGoldSettings() {
+        goldLine = lineOf(DrawAnalysisType::gold);
+        goldLine->goldRatios = {0.191, 0.382, 0.5, 0.618, 0.809};
+        goldLine->goldRatioSelects = {true, true, true, true, true};
+        show(goldLine);
+        driver().tap(bar->cell(5));
+        return picker<DrawLineAnalysisSettingsView>();
+    }
     template <class T>
     T* picker() const {
         return bar->popover() ? dynamic_cast<T*>(bar->popover()->content()) : nullptr;
@@ -87,6 +98,7 @@ protected:
     RecordingOwner owner;
     std::shared_ptr<ui::Screen> screen;
     DrawLineAnalysisButtonsView* bar = nullptr;
+    std::shared_ptr<DrawLineAnalysisBody> goldLine;
 };
 
 TEST_F(AnalysisToolBarTest, TheCellsAnswerByTheKindOfTheLine) {
@@ -237,13 +249,9 @@ TEST_F(AnalysisToolBarTest, TheSettingsPanelReportsEveryChangeAndRefusesWhatIsNo
     bar->onClosePopover();
     processUntilIdle();
 
-    auto line = lineOf(DrawAnalysisType::gold);
-    line->goldRatios = {0.191, 0.382, 0.5, 0.618, 0.809};
-    line->goldRatioSelects = {true, true, true, true, true};
-    show(line);
-    driver().tap(bar->cell(5));
-    auto* panel = picker<DrawLineAnalysisSettingsView>();
+    auto* panel = openGoldSettings();
     ASSERT_TRUE(panel);
+    const auto& line = goldLine;
     EXPECT_EQ(panel->height(), 650);
     EXPECT_EQ(panel->inputs()[2]->numInput()->text().toStdString(), "0.500");
     EXPECT_EQ(panel->currentButton(), panel->buttons()[1]);
@@ -295,6 +303,36 @@ TEST_F(AnalysisToolBarTest, TheSettingsPanelReportsEveryChangeAndRefusesWhatIsNo
     driver().tap(panel->cancelArea(), QPoint(10, 10));
     processUntilIdle();
     EXPECT_FALSE(bar->popover());
+}
+
+// The golden-section ratios keep only ratios, driven with the same typings as every number field:
+// once the editing ends each input holds a ratio above 0 and below 1, the one before when the
+// typing gave none, and a refused ratio is told with the keypad's title; the line never hears of
+// another.
+TEST_F(AnalysisToolBarTest, TheRatiosKeepOnlyWhatIsARatio) {
+    auto* panel = openGoldSettings();
+    ASSERT_TRUE(panel);
+    std::vector<std::string> toasts;
+    bar->toast = [&](const std::string& text) { toasts.push_back(text); };
+    const std::string range = "取值范围: 大于0且小于1";
+    for (std::size_t i = 0; i < panel->inputs().size(); ++i) {
+        DrawOrderInput* input = panel->inputs()[i];
+        NoSelectTextField* ratio = input->numInput();
+        for (const auto& t : testing::kNumberTypings) {
+            toasts.clear();
+            testing::typeNumber(
+                driver(), ratio, t, [&] { driver().tap(input); }, testing::kShownRatio);
+            EXPECT_TRUE(testing::showsWhole(*ratio)) << i << ": " << t.name;
+            driver().key(Qt::Key_Escape);  // the editing ends
+            const auto kept = testing::keptByRatioField(t);
+            EXPECT_EQ(ratio->text().toStdString(), kept.text) << i << ": " << t.name;
+            EXPECT_EQ(toasts, std::vector<std::string>(kept.told ? 1 : 0, range))
+                << i << ": " << t.name;
+            for (double heard : owner.ratios) {
+                EXPECT_TRUE(heard > 0 && heard < 1) << i << ": " << t.name << " " << heard;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -109,6 +109,26 @@ protected:
         return screen;
     }
 
+    // A position of `lots` lots bought at the market, with its quote in the cache: its form and,
+    // over it, its per-lot form, opened by the form's bar button as a person opens it (null when
+    // one does not open).
+    struct PerLotForms {
+        std::shared_ptr<StopLossVC> form;
+        std::shared_ptr<PerLotStopLossVC> perLot;
+    };
+    PerLotForms openPerLot(std::int64_t lots) {
+        PerLotForms forms;
+        auto position = buy(lots);
+        if (!position) return forms;
+        quoteCache.quotes[kCode] = marketQuote();
+        forms.form = openForm(position);
+        if (!forms.form) return forms;
+        driver().tap(forms.form->navView()->rightButton());
+        advance(std::chrono::milliseconds(500));
+        forms.perLot = std::dynamic_pointer_cast<PerLotStopLossVC>(forms.form->presentedScreen());
+        return forms;
+    }
+
     // The open-with-stops dialog at `price`, presented over a fresh root as a chart presents it.
     std::shared_ptr<OpenWithStopLossVC> openWithStops(const std::string& price) {
         auto root = ui::Screen::make<ui::Screen>();
@@ -120,11 +140,12 @@ protected:
     }
 
     // Types each of the shared typings into `field` as a person does (a tap brings its keypad)
-    // and checks what it keeps: a price of `decimals` decimals, or whole numbers of four digits
-    // (`decimals` below 0) that say `told` when a key is refused. A price's message is its
-    // keypad's title, shown while it is typed.
-    void expectEveryTypingKeptAsMeant(const char* name, NoSelectTextField* field, int decimals,
-                                      const std::string& told) {
+    // and checks what it keeps: a price of `decimals` decimals and as many whole digits as its
+    // field shows, or whole numbers of four digits (`decimals` below 0); a refused key says
+    // `told`. A price's message is its keypad's title, shown while it is typed: a refused key
+    // shows it once more, in a toast.
+    void expectEveryTypingKeptAsMeant(const std::string& name, NoSelectTextField* field,
+                                      int decimals, const std::string& told, int wholeDigits = 7) {
         for (const auto& t : fc::testing::kNumberTypings) {
             field->clearFocus();
             processUntilIdle();
@@ -134,15 +155,15 @@ protected:
                 driver().tap(field);
                 advance(std::chrono::milliseconds(300));
             });
-            const auto kept = decimals >= 0 ? fc::testing::keptByPriceField(t, decimals)
-                                            : fc::testing::keptByWholeField(t, 4);
+            const auto kept = decimals >= 0
+                                  ? fc::testing::keptByPriceField(t, decimals, wholeDigits)
+                                  : fc::testing::keptByWholeField(t, 4);
             EXPECT_EQ(field->text().toStdString(), kept.text) << name << ": " << t.name;
             EXPECT_TRUE(fc::testing::showsWhole(*field))
                 << name << ": " << t.name << " " << field->width();
-            if (decimals < 0) {
-                EXPECT_EQ(driver().shownTexts().contains(QString::fromStdString(told)), kept.told)
-                    << name << ": " << t.name;
-            }
+            const auto shown = driver().shownTexts().count(QString::fromStdString(told));
+            EXPECT_EQ(shown, (decimals >= 0 ? 1 : 0) + (kept.told ? 1 : 0))
+                << name << ": " << t.name << " shows " << told << " " << shown << " times";
         }
     }
 
@@ -1361,16 +1382,11 @@ TEST_F(StopLossRecordScreenTest, TheOpenWithStopPointsDialogSendsWhatEachControl
 // The per-lot form filled as a person fills it: each lot's row its own prices, trailing distance
 // and validity; each row's order carries its own.
 TEST_F(StopLossRecordScreenTest, ThePerLotFormSendsWhatEachRowSays) {
-    auto position = buy(2);
-    ASSERT_TRUE(position);
-    quoteCache.quotes[kCode] = marketQuote();
-    auto stopLoss = openForm(position);
-    ASSERT_TRUE(stopLoss);
-    const std::int64_t last = shownPrice(stopLoss->model().lastPriceText());
-    driver().tap(stopLoss->navView()->rightButton());
-    advance(std::chrono::milliseconds(500));
-    auto perLot = std::dynamic_pointer_cast<PerLotStopLossVC>(stopLoss->presentedScreen());
+    const auto forms = openPerLot(2);
+    const auto& stopLoss = forms.form;
+    const auto& perLot = forms.perLot;
     ASSERT_TRUE(perLot);
+    const std::int64_t last = shownPrice(stopLoss->model().lastPriceText());
     const auto fields = perLot->view()->findChildren<QLineEdit*>();
     ASSERT_EQ(fields.size(), 6);
     // The first lot: a fixed stop, stepped up, until cancelled.
@@ -1402,13 +1418,8 @@ TEST_F(StopLossRecordScreenTest, ThePerLotFormSendsWhatEachRowSays) {
 
 // The rows keep to the header's columns when the window grows under the form.
 TEST_F(StopLossRecordScreenTest, ThePerLotRowsKeepToTheHeadersColumnsAfterAResize) {
-    auto position = buy(2);
-    ASSERT_TRUE(position);
-    auto stopLoss = openForm(position);
-    ASSERT_TRUE(stopLoss);
-    driver().tap(stopLoss->navView()->rightButton());
-    advance(std::chrono::milliseconds(500));
-    auto perLot = std::dynamic_pointer_cast<PerLotStopLossVC>(stopLoss->presentedScreen());
+    const auto forms = openPerLot(2);
+    const auto& perLot = forms.perLot;
     ASSERT_TRUE(perLot);
     auto cells = [&] {
         std::vector<int> left;
@@ -1447,6 +1458,7 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreensFieldsKeepOnlyWhatATraderMeans)
     for (int i = 0; i < 3; ++i) fields.push_back(dynamic_cast<NoSelectTextField*>(edits.at(i)));
     ASSERT_FALSE(fields.contains(nullptr));
     const int decimals = static_cast<int>(contract->precisions);
+    const std::string priceTitle = "价格: (最小变动价位：" + contract->tickSize + ")";
     struct Field {
         const char* name;
         NoSelectTextField* field;
@@ -1464,7 +1476,8 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreensFieldsKeepOnlyWhatATraderMeans)
             processUntilIdle();
         }
         ASSERT_TRUE(f.field->isVisible()) << f.name;
-        expectEveryTypingKeptAsMeant(f.name, f.field, f.price ? decimals : -1, "请输入下单手数");
+        expectEveryTypingKeptAsMeant(f.name, f.field, f.price ? decimals : -1,
+                                     f.price ? priceTitle : "请输入下单手数");
     }
 }
 
@@ -1480,6 +1493,7 @@ TEST_F(StopLossRecordScreenTest, ThePositionFormsFieldsKeepOnlyWhatATraderMeans)
     const auto edits = screen->view()->findChildren<QLineEdit*>();
     ASSERT_GE(edits.size(), 4);
     const int decimals = static_cast<int>(contract->precisions);
+    const std::string priceTitle = "价格: (最小变动价位：" + contract->tickSize + ")";
     struct Field {
         const char* name;
         int index;
@@ -1500,7 +1514,8 @@ TEST_F(StopLossRecordScreenTest, ThePositionFormsFieldsKeepOnlyWhatATraderMeans)
         auto* field = dynamic_cast<NoSelectTextField*>(edits.at(f.index));
         ASSERT_TRUE(field) << f.name;
         ASSERT_TRUE(field->isVisible()) << f.name;
-        expectEveryTypingKeptAsMeant(f.name, field, f.price ? decimals : -1, "请输入下单手数");
+        expectEveryTypingKeptAsMeant(f.name, field, f.price ? decimals : -1,
+                                     f.price ? priceTitle : "请输入下单手数");
     }
 }
 
@@ -1528,6 +1543,25 @@ TEST_F(StopLossRecordScreenTest, TheOpenWithStopsFieldsKeepOnlyWhatATraderMeans)
     };
     for (const Field& f : census)
         expectEveryTypingKeptAsMeant(f.name, f.field, f.price ? decimals : -1, f.told);
+}
+
+// The per-lot form's number fields keep only what a trader means, driven with the same typings
+// as every number field: each lot's stop-loss, trailing distance and take-profit are prices of
+// the contract's decimals that its cell shows whole; a refused key leaves the value and says why
+// with the keypad's title.
+TEST_F(StopLossRecordScreenTest, ThePerLotFormsFieldsKeepOnlyWhatATraderMeans) {
+    const auto forms = openPerLot(2);
+    const auto& perLot = forms.perLot;
+    ASSERT_TRUE(perLot);
+    const auto fields = perLot->view()->findChildren<NoSelectTextField*>();
+    ASSERT_EQ(fields.size(), 6);
+    const int decimals = static_cast<int>(contract->precisions);
+    const std::string priceTitle = "价格: (最小变动价位：" + contract->tickSize + ")";
+    const char* const names[] = {"stop-loss price", "trailing distance", "take-profit price"};
+    for (int i = 0; i < fields.size(); ++i) {
+        const std::string name = "lot " + std::to_string(i / 3 + 1) + " " + names[i % 3];
+        expectEveryTypingKeptAsMeant(name, fields.at(i), decimals, priceTitle);
+    }
 }
 
 }  // namespace

@@ -39,8 +39,9 @@ inline constexpr std::array<NumberTyping, 8> kNumberTypings = {{
     {"paste", "25", true},
 }};
 
-// The value each field shows, selected, when a typing starts.
+// The value each field shows, selected, when a typing starts; a ratio field shows a ratio.
 inline constexpr const char* kShownNumber = "5";
+inline constexpr const char* kShownRatio = "0.5";
 
 // What a field keeps after a typing, and whether it tells why it refused a key.
 struct NumberKept {
@@ -81,19 +82,26 @@ inline NumberKept keptBySignedPercentage(const NumberTyping& t) {
     return keptByPriceField(t, 2, 3);
 }
 
+// The outcome for a ratio above 0 and below 1, once its editing ends: no typing gives one (a
+// digit before the point, a sign or a letter is refused at once, a lone 0 as the editing ends),
+// so each leaves the ratio shown (kShownRatio) and says why.
+inline NumberKept keptByRatioField(const NumberTyping&) {
+    return {kShownRatio, true};
+}
+
 // Whether the field shows its whole text: a kept value is never wider than its field.
 inline bool showsWhole(const QLineEdit& field) {
     return fc::showsWhole(field, field.text());
 }
 
-// Types `t` into `field` as a person does: the field shows kShownNumber, takes the focus (`begin`
+// Types `t` into `field` as a person does: the field shows `shown`, takes the focus (`begin`
 // brings up its keypad the screen's way) and gets the keys, or a paste. The census of number
 // fields counts the field as driven.
 inline void typeNumber(Driver driver, NoSelectTextField* field, const NumberTyping& t,
-                       const std::function<void()>& begin) {
+                       const std::function<void()>& begin, const char* shown = kShownNumber) {
     numberFieldCensus().noteDriven(field);
     field->clearFocus();
-    field->setText(QString::fromLatin1(kShownNumber));
+    field->setText(QString::fromLatin1(shown));
     if (begin) begin();
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();
