@@ -6,21 +6,28 @@
 namespace fc {
 
 std::vector<double> lineTitleOffsets(const std::vector<LineTitle>& titles, double height,
-                                     double gap) {
+                                     double gap, const std::vector<KeptBox>& kept) {
     std::vector<double> offsets(titles.size(), 0);
     for (std::size_t i = 0; i < titles.size(); ++i) {
+        const LineTitle& title = titles[i];
         double x = 0;
-        // Each move goes past one placed title, so this ends after at most i moves.
+        // Past the box from `left`, `width` wide, when the title at x covers it.
+        const auto passes = [&](double left, double width) {
+            if (!(x < left + width + gap && left < x + title.width + gap)) return false;
+            x = left + width + gap;
+            return true;
+        };
+        // Each move goes past one placed title or kept box, so this ends after at most
+        // i + kept.size() moves.
         for (bool moved = true; moved;) {
             moved = false;
             for (std::size_t j = 0; j < i; ++j) {
-                const bool sameRow = std::abs(titles[i].top - titles[j].top) < height;
-                const bool covers = x < offsets[j] + titles[j].width + gap &&
-                                    offsets[j] < x + titles[i].width + gap;
-                if (sameRow && covers) {
-                    x = offsets[j] + titles[j].width + gap;
-                    moved = true;
-                }
+                if (std::abs(title.top - titles[j].top) < height)
+                    moved = passes(offsets[j], titles[j].width) || moved;
+            }
+            for (const KeptBox& box : kept) {
+                if (title.top < box.top + box.height && box.top < title.top + height)
+                    moved = passes(box.left, box.width) || moved;
             }
         }
         offsets[i] = x;

@@ -2,6 +2,7 @@
 
 #include <QtGui/qfontmetrics.h>
 #include <QtGui/qpainter.h>
+#include <QtGui/qpainterpath.h>
 
 #include <algorithm>
 #include <cctype>
@@ -230,10 +231,24 @@ QRectF PriceLineView::titleRect() const {
                   kTitleHeight);
 }
 
+void PriceLineView::setStrokeGaps(std::vector<QRectF> inParent) {
+    if (inParent == strokeGaps_) return;
+    strokeGaps_ = std::move(inParent);
+    QWidget::update();
+}
+
 void PriceLineView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double w = width(), h = frameHeight_;
+    if (!strokeGaps_.empty()) {
+        // The stroke only: the title and the handle are drawn whole.
+        QPainterPath open;
+        open.addRect(QRectF(rect()));
+        QPainterPath gaps;
+        for (const QRectF& gap : strokeGaps_) gaps.addRect(gap.translated(-pos()));
+        painter.setClipPath(open.subtracted(gaps));
+    }
     // The frame lies under the title's room when the title stands above the line.
     painter.translate(0, titleAbove_ ? kTitleHeight : 0);
     const double lineTop = h / 2 - 0.5;
@@ -248,6 +263,7 @@ void PriceLineView::paintEvent(QPaintEvent*) {
     } else {
         painter.fillRect(QRectF(0, lineTop, w, 1), lineColor);
     }
+    painter.setClipping(false);
 
     const QFont font = ui::qtFont(ui::Font::system(12));
     painter.setFont(font);

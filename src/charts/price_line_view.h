@@ -71,6 +71,10 @@ public:
     void moveFrame(int top);
     // Where the title is drawn, in the view.
     QRectF titleRect() const;
+    // The boxes, in the parent, that the line's stroke leaves out where it meets them: the
+    // chart's axis labels, which would not read with a line through their digits. They stay put
+    // in the parent when the view moves.
+    void setStrokeGaps(std::vector<QRectF> inParent);
 
     static constexpr int kTitleHeight = 20;
 
@@ -100,6 +104,7 @@ private:
     int frameHeight_ = 20;
     double titleLeft_ = 0;
     bool titleAbove_ = false;
+    std::vector<QRectF> strokeGaps_;
 };
 
 }  // namespace fc

@@ -135,6 +135,9 @@ void KlineVC::setupUI() {
     }
     addChild(drawAnalysisView_);
     addChild(drawView_);
+    // The trading lines leave the price labels readable.
+    if (DrawCanvas* canvas = drawView_->canvas())
+        canvas->keepClearOfLabels(&views_->kline->mainWidget());
     setOverlayQuote(quote);
     drawAnalysisView_->model = row_;
     drawView_->model = row_;

@@ -234,6 +234,10 @@ void TimelineVC::setupUI() {
     drawAnalysisView_->model = row_;
     drawView_->model = row_;
 
+    // The trading lines leave the price and percentage labels readable.
+    if (DrawCanvas* canvas = drawView_->canvas())
+        canvas->keepClearOfLabels(&timeLine->priceWidget());
+
     std::weak_ptr<TimelineVC> weak = self();
     // Quotes move the price axis between two loads of the days: the lines go with it.
     timeLine->rescaled = [weak] {

@@ -6,6 +6,8 @@
 #include "charts/price_line_view.h"
 #include "log/log.h"
 #include "ui/alert_controller.h"
+#include "ui/chart/chart_renderer.h"
+#include "ui/chart/chart_widget.h"
 
 namespace fc {
 
@@ -104,7 +106,25 @@ void DrawCanvas::moveFrame(PriceLineView& view, double top) {
     view.moveFrame(frame);
 }
 
+void DrawCanvas::keepClearOfLabels(ui::chart::ChartWidget* chart) {
+    labelChart_ = chart;
+    placeAll();
+}
+
+void DrawCanvas::findLabelGaps() {
+    labelGaps_.clear();
+    if (labelChart_) {
+        const QPointF origin = mapFromGlobal(labelChart_->mapToGlobal(QPointF(0, 0)));
+        // Two points clear of the text on either side.
+        for (const QRectF& box : ui::chart::valueLabelBoxes(labelChart_->chart()))
+            labelGaps_.push_back(box.translated(origin).adjusted(-2, 0, 2, 0));
+    }
+    for (const auto& slot : slots_)
+        if (slot->view) slot->view->setStrokeGaps(labelGaps_);
+}
+
 void DrawCanvas::placeAll() {
+    findLabelGaps();
     for (std::size_t i = 0; i < slots_.size() && i < models.size(); ++i) {
         PriceLineView* view = slots_[i]->view;
         const auto& line = models[i];
@@ -133,7 +153,11 @@ void DrawCanvas::arrangeTitles() {
         shown.push_back(view);
         titles.push_back({view->y() + view->titleRect().top(), view->titleWidth()});
     }
-    const auto lefts = lineTitleOffsets(titles, kLineViewHeight, 4);
+    // Nor an axis label of the chart.
+    std::vector<KeptBox> labels;
+    for (const QRectF& gap : labelGaps_)
+        labels.push_back({gap.left(), gap.top(), gap.width(), gap.height()});
+    const auto lefts = lineTitleOffsets(titles, kLineViewHeight, 4, labels);
     for (std::size_t i = 0; i < shown.size(); ++i) shown[i]->setTitleLeft(lefts[i]);
 }
 
@@ -142,6 +166,7 @@ void DrawCanvas::addLineView(int tag, const std::shared_ptr<DrawLineBody>& model
     slot->tag = tag;
     const QRect frame(0, 0, width(), kLineViewHeight);
     auto* view = new PriceLineView(frame, model, quote, contractLookup, this);
+    view->setStrokeGaps(labelGaps_);
     if (!figuresLive) {
         view->figuresLive = false;
         view->update(model);
@@ -198,6 +223,7 @@ void DrawCanvas::setPriceRange(double minimum, double maximum, double centre) {
     maxPrice = maximum;
     centerPrice = centre;
     removeLineViews();
+    findLabelGaps();
     for (std::size_t i = 0; i < models.size(); ++i) addLineView(static_cast<int>(i), models[i]);
 }
 

@@ -29,6 +29,10 @@
 #include "model/shared_enums.h"
 #include "ui/gesture.h"
 
+namespace ui::chart {
+class ChartWidget;
+}
+
 namespace fc {
 
 class PriceLineView;
@@ -117,6 +121,12 @@ public:
     // moves to its price (its change, while it is being changed) in place, so a drag goes on.
     void followScale(double top, double bottomInset, double minimum, double maximum, double centre);
 
+    // The chart under the canvas, whose axis labels the lines leave free: a line's stroke breaks
+    // off a little before a label's text and goes on after it, and a title that would cover a
+    // label moves right past it, as past another title. The labels are looked up
+    // again whenever the lines are placed anew (a new range or scale, a new size).
+    void keepClearOfLabels(ui::chart::ChartWidget* chart);
+
     // The gestures on the line view of `tag` (what a tap and a drag do; tests call them).
     void tapLine(int tag);
     void dragLine(int tag, ui::GestureState state, QPointF inCanvas);
@@ -139,11 +149,17 @@ private:
     // Re-places view `index` at its line's price (or its change, `useChange`).
     void place(std::size_t index, std::optional<double> price);
     void redraw(std::size_t index);
-    // Sets the titles of close lines side by side, so that none covers another.
+    // Sets the titles of close lines side by side, so that none covers another, nor an axis
+    // label of the chart.
     void arrangeTitles();
     std::optional<std::size_t> indexOfTag(int tag) const;
 
+    // Looks the chart's axis labels up and hands their boxes to every line view.
+    void findLabelGaps();
+
     std::vector<std::unique_ptr<Slot>> slots_;
+    QPointer<ui::chart::ChartWidget> labelChart_;
+    std::vector<QRectF> labelGaps_;  // in the canvas
 };
 
 }  // namespace fc

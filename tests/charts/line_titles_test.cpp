@@ -30,5 +30,28 @@ TEST(LineTitlesTest, CloseLinesSetTheirTitlesSideBySide) {
     }
 }
 
+// An axis label of the chart stays where it is: a title in its row moves past it, and the titles
+// crowding that title move past both.
+TEST(LineTitlesTest, TitlesStandPastTheAxisLabelsOfTheirRow) {
+    const std::vector<KeptBox> labels{{0, 100, 30, 14}, {300, 100, 40, 14}};
+    struct Case {
+        const char* name;
+        std::vector<LineTitle> titles;
+        std::vector<double> offsets;
+    };
+    const Case cases[] = {
+        {"under the label", {{105, 50}}, {34}},
+        {"over the label", {{90, 50}}, {34}},
+        {"a row above", {{80, 50}}, {0}},
+        {"just below", {{114, 50}}, {0}},
+        {"a crowd", {{105, 50}, {100, 40}}, {34, 88}},
+        // Too wide to end before the right label: past it.
+        {"wide", {{105, 270}}, {344}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lineTitleOffsets(c.titles, 20, 4, labels), c.offsets) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace fc

@@ -51,6 +51,8 @@
 #include "tradelines/line_rules.h"
 #include "tradelines/trading_lines_view.h"
 #include "ui/alert_controller.h"
+#include "ui/chart/chart_renderer.h"
+#include "ui/chart/chart_widget.h"
 #include "ui/hud.h"
 #include "ui/input_view.h"
 #include "ui/window.h"
@@ -409,6 +411,62 @@ protected:
             EXPECT_NEAR(view->titleAbove() ? title.bottom() : title.top(), y - 0.5, 0.01) << what;
         }
         return drawn;
+    }
+
+    // No line of `lines` covers an axis label of `chart` with its stroke or its title: what
+    // each line's view draws leaves every label's box bare. The number of labels a line's stroke
+    // passes by.
+    std::size_t expectLabelsBare(DrawCanvas& lines, ui::chart::ChartWidget& chart,
+                                 const std::string& when) {
+        QWidget* top = window.widget();
+        const QPoint origin = lines.mapFrom(top, chart.mapTo(top, QPoint(0, 0)));
+        std::size_t met = 0;
+        for (PriceLineView* view : lines.lineViews()) {
+            if (view->isHidden()) continue;
+            QImage drawn(view->size() * 2, QImage::Format_ARGB32_Premultiplied);
+            drawn.setDevicePixelRatio(2);
+            drawn.fill(Qt::transparent);
+            view->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+            const double stroke = view->frameTop() + DrawCanvas::kLineViewHeight / 2.0;
+            for (const QRectF& label : ui::chart::valueLabelBoxes(chart.chart())) {
+                const QRectF box = label.translated(origin);
+                met += box.top() < stroke && stroke < box.bottom();
+                const QRect pixels =
+                    QRectF(box.translated(-view->pos()).topLeft() * 2, box.size() * 2)
+                        .toAlignedRect()
+                        .intersected(drawn.rect());
+                std::size_t covered = 0;
+                for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                    for (int x = pixels.left(); x <= pixels.right(); ++x)
+                        covered += qAlpha(drawn.pixel(x, y)) != 0;
+                EXPECT_EQ(covered, 0u) << when << ": " << view->look().title
+                                       << " covers the label at " << box.x() << "," << box.y();
+            }
+        }
+        return met;
+    }
+
+    // Of the prices the left labels of `scale` write under the market `lp`, the one whose line
+    // runs nearest the middle of its label's text.
+    std::optional<double> priceAtALabel(const ui::chart::CombinedChart& scale, double lp) {
+        const auto& left = *scale.leftYAxisRenderer;
+        const auto values = left.labelValues();
+        const auto boxes = ui::chart::valueLabelBoxes(scale);
+        std::optional<double> price;
+        double nearest = 1e9;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const double written = std::stod(left.axisLabelText(values[i], i));
+            if (written >= lp - 2 * tick || written <= scale.leftAxis().axisMinimum()) continue;
+            const double y = scale.pixelForValues(0, written).y;
+            for (const QRectF& box : boxes) {
+                const double off = std::abs(y - box.center().y());
+                if (box.top() < y && y < box.bottom() && off < nearest) {
+                    nearest = off;
+                    price = written;
+                }
+            }
+        }
+        return price;
     }
 
     void savePictures(const std::string& name) {
@@ -918,6 +976,22 @@ TEST_F(ChartLinesBrokerTest, AWarningLineWithoutAQuoteStaysUnsaved) {
     EXPECT_TRUE(warnings->priceWarnings().empty());
 }
 
+// A pending order at the price an axis label writes leaves the label readable: its line breaks
+// off at the price on the left and at the percentage on the right, and its title stands past them.
+TEST_F(ChartLinesBrokerTest, ALineAtAnAxisLabelsPriceLeavesTheLabelsReadable) {
+    ASSERT_NO_FATAL_FAILURE(showPage());
+    TimeLineView& chart = *page->timeLineView();
+    const ui::chart::CombinedChart& scale = chart.priceChart();
+    const auto price = priceAtALabel(scale, page->model()->quote->lp);
+    ASSERT_TRUE(price) << "no label under the market to put an order at";
+    ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 1, *price));
+    ASSERT_TRUE(untilWithClock([&] { return count(DrawLineType::pendingLine) == 1; }));
+    processUntilIdle();
+    // The left price and the right percentage.
+    EXPECT_GE(expectLabelsBare(*canvas(), chart.priceWidget(), "at " + std::to_string(*price)), 2u);
+    savePictures("chart-lines-at-an-axis-label");
+}
+
 // Between two loads of the days the quotes move the time line's price axis: a quote far above
 // the day's range widens it, and the lines move with the scale.
 TEST_F(ChartLinesBrokerTest, TimeLineTradingLinesFollowARangeWidenedByAQuote) {
@@ -991,6 +1065,7 @@ TEST_F(ChartLinesBrokerTest, KLineTradingLinesLieOnTheChartsPricesThroughTabsRes
     advance(1s);
     QWidget& main = chart.mainWidget();
     EXPECT_EQ(expectOnTheChart(lines, main, chart.mainChart(), "shown"), 3u);
+    expectLabelsBare(lines, chart.mainWidget(), "shown");
     savePictures("kline-trading-lines");
 
     const struct {
@@ -1029,6 +1104,7 @@ TEST_F(ChartLinesBrokerTest, KLineTradingLinesLieOnTheChartsPricesThroughTabsRes
         advance(1s);
         ASSERT_TRUE(untilWithClock([&] { return !kline->bars().inFlight(); })) << step.when;
         drawn += expectOnTheChart(lines, main, chart.mainChart(), step.when);
+        expectLabelsBare(lines, chart.mainWidget(), step.when);
     }
     EXPECT_GE(drawn, 6u);  // most steps keep lines in view
     savePictures("kline-trading-lines-after-layouts");

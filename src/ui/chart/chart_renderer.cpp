@@ -299,18 +299,25 @@ void drawYGrid(QPainter& painter, const CombinedChart& chart, const YAxisRendere
     painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
-void drawYLabels(QPainter& painter, const CombinedChart& chart, const YAxisRenderer& renderer) {
+// The value labels of one axis as drawChart writes them: each label's text, the anchor of its
+// text (left- or right-aligned, centred vertically) and the box of its backdrop.
+struct YLabel {
+    std::size_t index;
+    std::string text;
+    QPointF anchor;
+    Qt::Alignment alignment;
+    QRectF box;
+};
+
+std::vector<YLabel> yLabels(const CombinedChart& chart, const YAxisRenderer& renderer) {
+    std::vector<YLabel> labels;
     const YAxis& axis = *renderer.axis();
-    if (!axis.enabled) return;
+    if (!axis.enabled) return labels;
     const ViewPortHandler& vp = chart.viewPortHandler();
     const Transformer& t = *chart.transformer(axis.side());
     bool left = axis.side() == AxisDependency::left;
     bool inside = axis.labelPosition == YAxis::LabelPosition::insideChart;
-    if (axis.drawAxisLine) {
-        double x = left ? vp.contentLeft() : vp.contentRight();
-        painter.setPen(makePen(axis.gridColor, axis.gridLineWidth));
-        painter.drawLine(QPointF(x, vp.contentTop()), QPointF(x, vp.contentBottom()));
-    }
+    const QFontMetricsF metrics(qtFont(axis.labelFont));
     auto values = renderer.labelValues();
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i == 0 && !axis.drawBottomYLabelEntry) continue;
@@ -326,18 +333,34 @@ void drawYLabels(QPainter& painter, const CombinedChart& chart, const YAxisRende
             x = inside ? vp.contentRight() - 2.0 : vp.contentRight() + 4.0;
             h = inside ? Qt::AlignRight : Qt::AlignLeft;
         }
-        const std::string text = renderer.axisLabelText(values[i], i);
+        std::string text = renderer.axisLabelText(values[i], i);
+        if (text.empty()) continue;
         const QPointF anchor(x, y + axis.labelYOffset);
-        if (axis.labelBackgroundColor && !text.empty()) {
-            const QFontMetricsF metrics(qtFont(axis.labelFont));
-            const double width = metrics.horizontalAdvance(qs(text)) + 2.0;
-            const double height = metrics.height();
-            const double left = h & Qt::AlignRight ? anchor.x() - width + 1.0 : anchor.x() - 1.0;
-            painter.fillRect(QRectF(left, anchor.y() - height / 2.0, width, height),
-                             toQColor(*axis.labelBackgroundColor));
-        }
-        drawText(painter, text, axis.labelFont, renderer.axisLabelColor(values[i], i), anchor,
-                 h | Qt::AlignVCenter);
+        const double width = metrics.horizontalAdvance(qs(text)) + 2.0;
+        const double height = metrics.height();
+        const double boxLeft = h & Qt::AlignRight ? anchor.x() - width + 1.0 : anchor.x() - 1.0;
+        labels.push_back({i, std::move(text), anchor, h,
+                          QRectF(boxLeft, anchor.y() - height / 2.0, width, height)});
+    }
+    return labels;
+}
+
+void drawYLabels(QPainter& painter, const CombinedChart& chart, const YAxisRenderer& renderer) {
+    const YAxis& axis = *renderer.axis();
+    if (!axis.enabled) return;
+    const ViewPortHandler& vp = chart.viewPortHandler();
+    if (axis.drawAxisLine) {
+        double x = axis.side() == AxisDependency::left ? vp.contentLeft() : vp.contentRight();
+        painter.setPen(makePen(axis.gridColor, axis.gridLineWidth));
+        painter.drawLine(QPointF(x, vp.contentTop()), QPointF(x, vp.contentBottom()));
+    }
+    const auto values = renderer.labelValues();
+    for (const YLabel& label : yLabels(chart, renderer)) {
+        if (axis.labelBackgroundColor)
+            painter.fillRect(label.box, toQColor(*axis.labelBackgroundColor));
+        drawText(painter, label.text, axis.labelFont,
+                 renderer.axisLabelColor(values[label.index], label.index), label.anchor,
+                 label.alignment | Qt::AlignVCenter);
     }
 }
 
@@ -537,6 +560,16 @@ QImage renderChart(const CombinedChart& chart, double scale) {
     painter.scale(scale, scale);
     drawChart(painter, chart);
     return image;
+}
+
+std::vector<QRectF> valueLabelBoxes(const CombinedChart& chart) {
+    std::vector<QRectF> boxes;
+    if (!hasEntries(chart)) return boxes;  // no labels on an empty chart
+    for (const auto* renderer : {chart.leftYAxisRenderer.get(), chart.rightYAxisRenderer.get()}) {
+        if (!renderer) continue;
+        for (const YLabel& label : yLabels(chart, *renderer)) boxes.push_back(label.box);
+    }
+    return boxes;
 }
 
 }  // namespace ui::chart

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QtCore/qrect.h>
 #include <QtGui/qimage.h>
+
+#include <vector>
 
 #include "ui/chart/combined_chart.h"
 
@@ -19,6 +22,10 @@ void measureLegend(CombinedChart& chart);
 // without data writes its no-data text instead. Values that are not finite numbers are never
 // drawn: a line is broken there.
 void drawChart(QPainter& painter, const CombinedChart& chart);
+
+// Where drawChart writes the value labels of both axes, in the chart's points: the box of each
+// label's text with a point either side (what a label's backdrop covers).
+std::vector<QRectF> valueLabelBoxes(const CombinedChart& chart);
 
 // The chart drawn into an image of its frame size times `scale` pixels a point, antialiased.
 QImage renderChart(const CombinedChart& chart, double scale);
