@@ -624,8 +624,7 @@ void KLineView::reloadMainChartData() {
         }
     }
     main_->setData(data);
-    main_->candlePriceLabels.lowestPriceColor = ChartColors::candleFall();
-    main_->candlePriceLabels.highestPriceColor = ChartColors::candleRise();
+    giveCandleLabelsTheirLook();
     main_->candlePriceLabels.decimals =
         quote_ ? static_cast<int>(quote_->py) : contractDecimals.value_or(3);
     setXAxisMaximum();
@@ -765,10 +764,19 @@ void KLineView::giveLegendItsLook(ui::chart::CombinedChart& chart) const {
     chart.legend().setCustom(std::move(entries));
 }
 
+// The highest and the lowest price among the bars: those of the current bar came with the quotes.
+void KLineView::giveCandleLabelsTheirLook() {
+    const auto outage = ui::namedColor(kOutageColor);
+    auto& labels = main_->candlePriceLabels;
+    labels.lowestPriceColor = live_ || !outage ? ChartColors::candleFall() : *outage;
+    labels.highestPriceColor = live_ || !outage ? ChartColors::candleRise() : *outage;
+}
+
 void KLineView::setLive(bool live) {
     xyView_->setLive(live);
     if (live_ == live) return;
     live_ = live;
+    giveCandleLabelsTheirLook();
     updateLegends();
     for (auto* w : {mainWidget_, volumeWidget_, waveWidget_}) w->update();
 }

@@ -203,8 +203,8 @@ public:
     // The layer over the charts: the time axis, the latest-price marker and the cross-hair with
     // its read-out.
     KLineXYView& xyView() const { return *xyView_; }
-    // While the contract's quote is not live, what is worked from it (the legends, the
-    // latest-price marker, the read-out) has the outage colour.
+    // While the contract's quote is not live, what is worked from it (the legends, the highest
+    // and the lowest price, the latest-price marker, the read-out) has the outage colour.
     void setLive(bool live);
 
     bool isRefresh = true;  // a request for older bars is outstanding
@@ -238,6 +238,7 @@ private:
     void updateLegends();
     // The legend of `chart` in the outage colour while the quote is not live.
     void giveLegendItsLook(ui::chart::CombinedChart& chart) const;
+    void giveCandleLabelsTheirLook();
     void updateTimeLabels();
     void longPressed();
     // The cross-hair to the bar under `at` (in the view), on the chart there.

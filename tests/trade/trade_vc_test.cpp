@@ -1440,6 +1440,16 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
     strips(
         "time line", DetailTab::timeLine, timeline, [&] { return timeline()->stockInfoView(); },
         [&]() -> KLineXYView& { return timeline()->timeLineView()->xyView(); });
+    // The highest and the lowest price among the K-line's bars.
+    census.push_back(
+        {"K-line highest price", DetailTab::kLine, Link::market, [&] {
+             return ui::toQColor(
+                 kline()->kLineView()->mainChart().candlePriceLabels.highestPriceColor);
+         }});
+    census.push_back({"K-line lowest price", DetailTab::kLine, Link::market, [&] {
+                          return ui::toQColor(
+                              kline()->kLineView()->mainChart().candlePriceLabels.lowestPriceColor);
+                      }});
     // The K-line's latest-price marker, a triangle at the right edge.
     census.push_back({"K-line latest-price marker", DetailTab::kLine, Link::market, [&] {
                           KLineView* view = kline()->kLineView();
