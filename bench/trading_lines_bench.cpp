@@ -2,7 +2,8 @@
 // (1170 × 2532, 3 pixels a point) with 50 lines, ten of each kind: one step of a drag of the
 // current line, from the event to the painted frame (its price changed, its view moved and
 // drawn again, the chart and the lines under its old and new place painted), and one quote handed
-// to all 50 line views. The budgets: 8 ms for a frame at 120 Hz, 2 ms for a quote.
+// to all 50 line views, and one step of a pan that moves all 50. The budgets: 8 ms for a frame at
+// 120 Hz, 2 ms for a quote.
 
 #include <QtCore/qcoreapplication.h>
 #include <QtGui/qimage.h>
@@ -130,5 +131,22 @@ void BM_QuoteToFiftyLines(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_QuoteToFiftyLines)->Unit(benchmark::kMicrosecond);
+
+// One step of a pan of the chart: the 50 lines follow the new scale; with the argument 1 they
+// keep clear of the chart's axis labels as on a page (the labels looked up again each step).
+void BM_ScaleFollowStep(benchmark::State& state) {
+    Scene scene;
+    auto& canvas = *scene.canvas;
+    if (state.range(0)) canvas.keepClearOfLabels(&scene.view.mainWidget());
+    const double low = canvas.minPrice, high = canvas.maxPrice;
+    double shift = 0, step = 0.5;
+    for (auto _ : state) {
+        if (shift > 20 || shift < -20) step = -step;
+        shift += step;
+        canvas.followScale(0, 0, low + shift, high + shift, scene.last);
+        benchmark::DoNotOptimize(canvas.lineViews().back()->geometry());
+    }
+}
+BENCHMARK(BM_ScaleFollowStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -84,17 +84,17 @@ std::optional<std::size_t> DrawCanvas::indexOfTag(int tag) const {
     return std::nullopt;
 }
 
-void DrawCanvas::place(std::size_t index, std::optional<double> price) {
+void DrawCanvas::place(std::size_t index, std::optional<double> price, bool arrange) {
     PriceLineView* view = slots_[index]->view;
     if (!view) return;
     const auto top = price ? lineViewTop(*price) : std::nullopt;
     if (!top) {
         view->hide();
-        return;
+    } else {
+        moveFrame(*view, *top);
+        view->setVisible(*price >= minPrice && *price <= maxPrice);
     }
-    moveFrame(*view, *top);
-    view->setVisible(*price >= minPrice && *price <= maxPrice);
-    arrangeTitles();
+    if (arrange) arrangeTitles();
 }
 
 void DrawCanvas::moveFrame(PriceLineView& view, double top) {
@@ -130,8 +130,9 @@ void DrawCanvas::placeAll() {
         const auto& line = models[i];
         if (!view || !line || view->model() != line) continue;
         view->resize(width(), view->height());
-        place(i, line->isChange ? line->changePrice : line->price);
+        place(i, line->isChange ? line->changePrice : line->price, false);
     }
+    arrangeTitles();
 }
 
 void DrawCanvas::resizeEvent(QResizeEvent* event) {

@@ -146,8 +146,9 @@ private:
     // Re-places every view at its line's price (its change while it is being changed).
     void placeAll();
     bool validIndex(std::size_t index) const;
-    // Re-places view `index` at its line's price (or its change, `useChange`).
-    void place(std::size_t index, std::optional<double> price);
+    // Re-places view `index` at its line's price (or its change, `useChange`), and the titles
+    // with it unless `arrange` is false (the caller arranges them once all are placed).
+    void place(std::size_t index, std::optional<double> price, bool arrange = true);
     void redraw(std::size_t index);
     // Sets the titles of close lines side by side, so that none covers another, nor an axis
     // label of the chart.
