@@ -71,10 +71,7 @@ protected:
     }
 
     void TearDown() override {
-        advance(std::chrono::seconds(1));
-        window.setRootScreen(nullptr);
-        nav.reset();
-        processUntilIdle();
+        closeScreens();
         OpenOrderSessionFixture::TearDown();
     }
 
@@ -91,20 +88,8 @@ protected:
         driver().tap(t->rowsView(), t->rowsView()->mapFrom(t, r.center()));
         processUntilIdle();
     }
-    QAbstractButton* button(const QString& text) {
-        for (auto* b : window.widget()->findChildren<QAbstractButton*>()) {
-            if (b->isVisible() && b->text() == text) return b;
-        }
-        return nullptr;
-    }
     // The broker's last price now.
-    double lastPrice() {
-        const auto* c = demo.engine().reference().contract(kCode);
-        return demo.engine()
-            .market()
-            .tick(*c, std::chrono::floor<std::chrono::seconds>(demo.engine().now()))
-            .last;
-    }
+    double lastPrice() { return brokerLast(kCode); }
     std::string price(double p) {
         const auto decimals = contract->precisions;
         return formatNumber(Decimal::fromDouble(p).rounded(static_cast<int>(decimals)), decimals,

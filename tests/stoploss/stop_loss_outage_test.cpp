@@ -61,10 +61,7 @@ protected:
     }
 
     void TearDown() override {
-        advance(std::chrono::seconds(1));
-        window.setRootScreen(nullptr);
-        nav.reset();
-        processUntilIdle();
+        closeScreens();
         OpenOrderSessionFixture::TearDown();
     }
 
@@ -88,36 +85,21 @@ protected:
         return held;
     }
 
-    // The broker's last price now.
-    double marketLast() {
-        const auto* c = demo.engine().reference().contract(kOutageCode);
-        return demo.engine()
-            .market()
-            .tick(*c, std::chrono::floor<std::chrono::seconds>(demo.engine().now()))
-            .last;
-    }
-
     // A stop on the long position `below` the market price; whether the server took it.
     bool createStop(double below) {
-        StopLossCreation c{contract->contractId,
-                           Direction::buy,
-                           "0",
-                           TradeTimeCondition::tradingDay,
-                           std::to_string(static_cast<std::int64_t>(marketLast() - below)),
-                           "0",
-                           1,
-                           std::nullopt,
-                           std::nullopt};
+        StopLossCreation c{
+            contract->contractId,
+            Direction::buy,
+            "0",
+            TradeTimeCondition::tradingDay,
+            std::to_string(static_cast<std::int64_t>(brokerLast(kOutageCode) - below)),
+            "0",
+            1,
+            std::nullopt,
+            std::nullopt};
         std::optional<Result<std::string>> answer;
         operations->create(c, [&](Result<std::string> r) { answer = std::move(r); });
         return waitUntil([&] { return answer.has_value(); }) && answer->has_value();
-    }
-
-    QAbstractButton* button(const QString& text) {
-        for (auto* b : window.widget()->findChildren<QAbstractButton*>()) {
-            if (b->isVisible() && b->text() == text) return b;
-        }
-        return nullptr;
     }
 
     // A fresh root to present a screen over, as a chart or a row's menu presents it.
@@ -216,7 +198,8 @@ TEST_F(StopLossOutageTest, TheStopScreensFollowTheirLinksThroughAnOutage) {
     root = freshRoot();
     auto dialog = std::dynamic_pointer_cast<OpenWithStopLossVC>(router.present(
         *root,
-        routes::OpenWithStopLoss{contract, latestPriceText(marketLast(), contract->precisions)},
+        routes::OpenWithStopLoss{contract,
+                                 latestPriceText(brokerLast(kOutageCode), contract->precisions)},
         false));
     ASSERT_TRUE(dialog);
     processUntilIdle();

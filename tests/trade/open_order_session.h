@@ -5,6 +5,7 @@
 // open until 10:15), an app context whose presenter draws on the test's window, a trade log of
 // the test's own, and what the device and the broker were asked.
 
+#include <QtWidgets/qabstractbutton.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -164,6 +165,22 @@ protected:
         }
     }
 
+    // The shown button that says `text`; null when none does.
+    QAbstractButton* button(const QString& text) {
+        for (auto* b : window.widget()->findChildren<QAbstractButton*>()) {
+            if (b->isVisible() && b->text() == text) return b;
+        }
+        return nullptr;
+    }
+    // Closes every screen before the context they took their services from goes, once the
+    // animations still running (a dismissal, which holds its screen) have ended.
+    void closeScreens() {
+        advance(std::chrono::seconds(1));
+        window.setRootScreen(nullptr);
+        nav.reset();
+        processUntilIdle();
+    }
+
     // Both links routed through relays of the test's own, which can lose them; linked again
     // over them before it returns.
     void routeLinks() {
@@ -194,6 +211,14 @@ protected:
             ASSERT_TRUE(untilWithClock([&] { return linked(); }, 600));
         }
         processUntilIdle();
+    }
+    // The broker's last price of `code` now.
+    double brokerLast(const std::string& code) {
+        const auto* c = demo.engine().reference().contract(code);
+        return demo.engine()
+            .market()
+            .tick(*c, std::chrono::floor<std::chrono::seconds>(demo.engine().now()))
+            .last;
     }
     // Moves the broker's market a second at a time until a quote of `code` newer than the one
     // held comes over the market link; whether one came.
