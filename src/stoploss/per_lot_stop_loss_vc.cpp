@@ -93,6 +93,10 @@ void PerLotStopLossVC::renderLiveness() {
     const auto& p = model_->position();
     const bool live = !p || context_.hub().liveness().quote(p->contractCode);
     ui::setTextColor(views_->lastPrice, ui::DynamicColor::named(figureColor("c.main", live)));
+    // The position's side and lots came over the trade link.
+    ui::setTextColor(
+        views_->positionLabel,
+        ui::DynamicColor::named(figureColor("c.main", !p || context_.hub().liveness().trade())));
 }
 
 void PerLotStopLossVC::viewDidLoad() {

@@ -34,7 +34,8 @@ private:
     struct Views;
     void render();
     void rebuildRows();
-    // The last price takes the look of its quote: live, or kept from a lost connection.
+    // The last price takes the look of its quote, and the position the look of the trade link:
+    // live, or kept from a lost connection.
     void renderLiveness();
 
     AppContext& context_;

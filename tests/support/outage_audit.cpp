@@ -312,11 +312,20 @@ std::vector<DrawnText> drawnTexts(QWidget* root) {
             !at->isAncestorOf(t.widget))
             continue;
         DrawnText d{t.text, t.widget, nameOf(t.widget), t.rect, t.ink, QColor(), -1};
-        // The last fill of the same painting under the text's middle: its box.
+        // The last fill of the same painting under the text's middle: its box; without one, the
+        // face of a widget it lies on (a button's cell that paints its own colour), the
+        // window's background aside.
         for (const auto& f : engine.fills) {
             if (f.widget == t.widget && f.rect.contains(centre) &&
                 f.rect.width() < t.widget->width() * 0.98)
                 d.box = f.color;
+        }
+        if (!d.box.isValid()) {
+            for (const auto& f : engine.fills) {
+                if (f.widget != nullptr && f.widget->isAncestorOf(t.widget) &&
+                    f.rect.contains(centre) && f.rect.width() < top->width() * 0.98)
+                    d.box = f.color;
+            }
         }
         for (const QWidget* w = t.widget; w != nullptr; w = w->parentWidget()) {
             if (auto* view = qobject_cast<const QAbstractItemView*>(w)) {

@@ -26,8 +26,9 @@ struct DrawnText {
     std::string widgetName;           // its class and object name
     QRectF rect;                      // in the window's pixels
     QColor ink;                       // the pen it was drawn with
-    QColor box;                       // the fill drawn last under it, invalid when none
-    int row = -1;                     // its record's row when an item view drew it
+    QColor box;    // the fill drawn last under it by its own painting or else by a widget it lies
+                   // on (not a background as wide as the window), invalid when none
+    int row = -1;  // its record's row when an item view drew it
 };
 
 // Every text the window under `root` draws now, in the order drawn, without those clipped away,

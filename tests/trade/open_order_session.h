@@ -5,6 +5,7 @@
 // open until 10:15), an app context whose presenter draws on the test's window, a trade log of
 // the test's own, and what the device and the broker were asked.
 
+#include <QtWidgets/qabstractbutton.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "shell/utils.h"
 #include "store/settings_tables.h"
 #include "store/user_message_provider.h"
+#include "support/link_proxy.h"
 #include "support/screen_fixture.h"
 #include "trade/place_open_order.h"
 
@@ -87,6 +89,7 @@ protected:
     }
     void TearDown() override {
         trade.disconnect(true);
+        if (marketPath) market.disconnect(true);
         settle(std::chrono::milliseconds(20));
         context = nullptr;
         presenter.reset();
@@ -162,6 +165,73 @@ protected:
         }
     }
 
+    // The shown button that says `text`; null when none does.
+    QAbstractButton* button(const QString& text) {
+        for (auto* b : window.widget()->findChildren<QAbstractButton*>()) {
+            if (b->isVisible() && b->text() == text) return b;
+        }
+        return nullptr;
+    }
+    // Closes every screen before the context they took their services from goes, once the
+    // animations still running (a dismissal, which holds its screen) have ended.
+    void closeScreens() {
+        advance(std::chrono::seconds(1));
+        window.setRootScreen(nullptr);
+        nav.reset();
+        processUntilIdle();
+    }
+
+    // Both links routed through relays of the test's own, which can lose them; linked again
+    // over them before it returns.
+    void routeLinks() {
+        tradePath = std::make_unique<LinkProxy>(demo.transport().port());
+        marketPath = std::make_unique<LinkProxy>(demo.transport().port());
+        auto routed = std::make_shared<AccountModel>(*Env::account());
+        routed->config->app.websocket = tradePath->wsBase();
+        routed->config->quote.websocket = marketPath->wsBase();
+        Env::setAccount(routed);
+        trade.disconnect(true);
+        trade.tryReconnect();
+        market.tryReconnect();
+        ASSERT_TRUE(waitUntil([&] { return linked(); }));
+    }
+    // Whether both links are up over their relays.
+    bool linked() const {
+        return trade.isLive() && market.isConnected() && tradePath->linkCount() == 1 &&
+               marketPath->linkCount() == 1;
+    }
+    // Loses both routed links until both sockets have found them lost, or brings them back until
+    // both are linked again.
+    void loseLinks(bool lost) {
+        for (auto* path : {tradePath.get(), marketPath.get()}) path->setDown(lost);
+        if (lost) {
+            ASSERT_TRUE(
+                untilWithClock([&] { return !trade.isConnected() && !market.isConnected(); }));
+        } else {
+            ASSERT_TRUE(untilWithClock([&] { return linked(); }, 600));
+        }
+        processUntilIdle();
+    }
+    // The broker's last price of `code` now.
+    double brokerLast(const std::string& code) {
+        const auto* c = demo.engine().reference().contract(code);
+        return demo.engine()
+            .market()
+            .tick(*c, std::chrono::floor<std::chrono::seconds>(demo.engine().now()))
+            .last;
+    }
+    // Moves the broker's market a second at a time until a quote of `code` newer than the one
+    // held comes over the market link; whether one came.
+    bool freshQuote(const std::string& code) {
+        const auto* held = quoteCache.quote(code);
+        const std::string before = held ? held->time : std::string();
+        return untilWithClock([&] {
+            demo->advance(std::chrono::seconds(1));
+            const auto* q = quoteCache.quote(code);
+            return q && q->time != before;
+        });
+    }
+
     std::vector<broker::RecordedRequest> watchlistAdds() {
         return demo.transport().requests(
             "/appAdmin/traderUserSelfSelect/addTraderUserSelfContract");
@@ -172,6 +242,8 @@ protected:
     std::unique_ptr<ScreenPresenter> presenter;
     AppContext* context = nullptr;  // the fixture's, with the test's providers
     std::shared_ptr<AnswerSink> answers = std::make_shared<AnswerSink>();
+    // The relays of the links, once routeLinks made them.
+    std::unique_ptr<LinkProxy> tradePath, marketPath;
 
 private:
     // Where each file of the application log ended when the test began.
