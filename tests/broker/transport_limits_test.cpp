@@ -690,7 +690,7 @@ TEST(BrokerMemory, PeersThatHaveNotLoggedInHoldFewConnectionsForAShortTime) {
     BrokerOptions options;
     options.peerConnections = 2;
     options.unauthenticatedConnections = 3;
-    options.loginWithin = 3s;
+    options.loginWithin = 10s;
     options.loginFree = 1;
     BrokerOnThread peer(options);
     auto& broker = peer.broker;
@@ -700,12 +700,15 @@ TEST(BrokerMemory, PeersThatHaveNotLoggedInHoldFewConnectionsForAShortTime) {
         sockets.push_back(peer.run(openWsFrom(broker.port(), from)));
     };
     const auto count = [&] { return broker.connectionCount(Stream::market); };
+    // A connection beyond a bound closes the oldest as it comes, well before the time to log in
+    // (or an idle connection's time) has passed.
+    const auto soon = [&](std::size_t n) { return waitFor([&] { return count() == n; }, 5s); };
     for (int i = 0; i < 3; ++i) open("127.0.0.2");
-    EXPECT_TRUE(waitFor([&] { return count() == 2; })) << count();
+    EXPECT_TRUE(soon(2)) << count();
     for (int i = 0; i < 2; ++i) open("127.0.0.3");
-    EXPECT_TRUE(waitFor([&] { return count() == 3; })) << count();
+    EXPECT_TRUE(soon(3)) << count();
     for (int i = 0; i < 4; ++i) open("127.0.0.1");
-    EXPECT_TRUE(waitFor([&] { return count() == 7; })) << count();
+    EXPECT_TRUE(soon(7)) << count();
     // The time to log in passes: the logged-in peer's four stay, and the oldest of each other.
     EXPECT_TRUE(waitFor([&] { return count() == 6; })) << count();
     peer.run([](std::vector<std::unique_ptr<PlainWs>> gone) -> asio::awaitable<void> {

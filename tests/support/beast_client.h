@@ -150,10 +150,10 @@ asio::awaitable<void> until(F condition) {
     }
 }
 
-// Waits on the test's thread until `condition` holds, at most kLimit; whether it holds.
+// Waits on the test's thread until `condition` holds, at most `limit`; whether it holds.
 template <class F>
-bool waitFor(F condition) {
-    const auto end = std::chrono::steady_clock::now() + kLimit;
+bool waitFor(F condition, std::chrono::steady_clock::duration limit = kLimit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition() && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(1ms);
     }

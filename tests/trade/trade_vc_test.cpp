@@ -846,9 +846,10 @@ TEST_F(TradeVCTest, ACounterPriceBuyFillsAndTheTabFindsItsPosition) {
     savePicture("trade-tab-filled");
 }
 
-// One lot bought, then two more at a price a number of ticks away that three does not divide:
-// the average cost falls between ticks, and the position's row, the totals row and the equity
-// agree to the yuan with what the lots cost.
+// One lot bought, then two more at a price a number of ticks away that three does not divide
+// (two more again while the fills leave the average on a tick): the average cost falls between
+// ticks, and the position's row, the totals row and the equity agree to the yuan with what the
+// lots cost.
 TEST_F(TradeVCTest, APositionsRowAndTotalsCountItsAverageCostBetweenTicks) {
     RspAccount sent;  // the last account the broker sent
     auto received = account->accountChanged.connect([&](const RspAccount& a) { sent = a; });
@@ -888,16 +889,23 @@ TEST_F(TradeVCTest, APositionsRowAndTotalsCountItsAverageCostBetweenTicks) {
     };
     ASSERT_TRUE(marketMovesUntil([&] { return ask() > 0; }, 10s));
     ASSERT_NO_FATAL_FAILURE(buyAtTheAsk(1));
-    const double first = held().second;
-    ASSERT_TRUE(marketMovesUntil(
-        [&] { return std::llround((ask() - first) / rebar.tickSize) % 3 != 0; }, 120s));
-    ASSERT_NO_FATAL_FAILURE(buyAtTheAsk(2));
+    // Two lots more at an ask that puts the average between ticks; the market may move before
+    // the fill, so again until it does.
+    const auto onTick = [&](std::int64_t lots, double cost) {
+        return std::llround(cost / rebar.tickSize) % lots == 0;
+    };
+    for (int tries = 0; tries < 5 && onTick(held().first, held().second); ++tries) {
+        const auto [lots, cost] = held();
+        ASSERT_TRUE(marketMovesUntil([&] { return !onTick(lots + 2, cost + 2 * ask()); }, 120s));
+        ASSERT_NO_FATAL_FAILURE(buyAtTheAsk(2));
+    }
     const auto [lots, cost] = held();
-    ASSERT_EQ(lots, 3);
-    ASSERT_NE(std::llround(cost / rebar.tickSize) % 3, 0) << "the average is on a tick";
+    ASSERT_FALSE(onTick(lots, cost)) << "the average is on a tick";
     // The row's profit at the price it shows, the totals row's, and the equity's.
-    ASSERT_TRUE(testing::waitUntil(
-        [&] { return positions->model().rowCount() == 2 && positions->rowTexts(0)[3] == "3"; }));
+    ASSERT_TRUE(testing::waitUntil([&, lots = lots] {
+        return positions->model().rowCount() == 2 &&
+               positions->rowTexts(0)[3] == QString::number(lots);
+    }));
     // The broker sends an account once a second of real time at most: a second after its last
     // one, one more second of the market has it send the account of the price the row shows.
     testing::settle(1100ms);
@@ -910,7 +918,7 @@ TEST_F(TradeVCTest, APositionsRowAndTotalsCountItsAverageCostBetweenTicks) {
                std::abs(std::stod(sent.positionGainLoss) - row[kProfitColumn].toDouble()) < 0.5;
     });
     const double last = row[kPriceColumn].toDouble();
-    const double floating = (last * 3 - cost) * rebar.multiple;
+    const double floating = (last * double(lots) - cost) * rebar.multiple;
     EXPECT_NEAR(row[kProfitColumn].toDouble(), floating, 0.5) << row[kProfitColumn].toStdString();
     EXPECT_NEAR(positions->rowTexts(1)[kProfitColumn].toDouble(), floating, 0.5);
     // The equity is the account's, whose floating profit is the row's.
