@@ -83,11 +83,6 @@ protected:
     records::RecordTableView* table(ConditionOrderRecordVC& screen, int section) {
         return dynamic_cast<records::RecordTableView*>(screen.contentVC(section)->tableView());
     }
-    void tapRow(records::RecordTableView* t, int row) {
-        const QRect r = t->rowRect(row);
-        driver().tap(t->rowsView(), t->rowsView()->mapFrom(t, r.center()));
-        processUntilIdle();
-    }
     // The broker's last price now.
     double lastPrice() { return brokerLast(kCode); }
     std::string price(double p) {

@@ -22,10 +22,10 @@
 #include "stoploss/stop_loss_feature.h"
 #include "stoploss/stop_loss_record_vc.h"
 #include "stoploss/stop_loss_rules.h"
+#include "stoploss/stop_loss_session.h"
 #include "stoploss/stop_loss_vc.h"
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
-#include "trade/open_order_session.h"
 #include "ui/dynamic_color.h"
 
 namespace fc::stoploss {
@@ -33,73 +33,16 @@ namespace {
 
 using fc::testing::waitUntil;
 
-constexpr const char* kOutageCode = "rb2702";
-
-class StopLossOutageTest : public fc::testing::OpenOrderSessionFixture {
+class StopLossOutageTest : public StopLossSessionFixture {
 protected:
     void SetUp() override {
-        OpenOrderSessionFixture::SetUp();
-        logInAndTrade();
-        contract = contractOf(kOutageCode);
-        ASSERT_TRUE(contract);
-        ASSERT_TRUE(db.transaction(
-            [&](db::Connection& conn) { return ContractModel::replaceRows(conn, {*contract}); }));
-        positions = PositionDetailsProvider::create(TradeChannel{hub.get(), &trade});
-        stopLosses =
-            StopLossDataProvider::create(stopLossConfig(), TradeChannel{hub.get(), &trade});
-        changeServices([&](AppContext::Services& services) {
-            services.router = &router;
-            services.providers.positions = positions.get();
-            services.providers.stopLosses = stopLosses.get();
-            services.presenter = presenter.get();
-            services.tradeLog = &tradeLog;
-        });
-        context = &ScreenFixture::context();
-        operations = std::make_shared<StopLossOperations>(tradeLog);
-        registerStopLossFeature(*context, operations);
+        StopLossSessionFixture::SetUp();
         routeLinks();
-    }
-
-    void TearDown() override {
-        closeScreens();
-        OpenOrderSessionFixture::TearDown();
-    }
-
-    // Buys `lots` at the market price; the position once the list holds it.
-    std::shared_ptr<RspPosition> buy(std::int64_t lots) {
-        hub->addResponseHandler(TradeCode::placeOrder, answers);
-        auto request = makeTradeRequest(
-            TradeCode::placeOrder, PlaceOrderPayload(kOutageCode, Direction::buy, OpenOffset::open,
-                                                     "0", lots, PriceType::marketPrice, 0, 0, 0));
-        if (!trade.sendTradeRequest(request)) return nullptr;
-        if (!waitUntil([&] { return answers->count(request.serialNum) == 1; })) return nullptr;
-        std::shared_ptr<RspPosition> held;
-        waitUntil([&] {
-            positions->queryTradeData();
-            processUntilIdle();
-            for (const auto& p : positions->positions()) {
-                if (p->contractCode == kOutageCode) held = p;
-            }
-            return held != nullptr;
-        });
-        return held;
     }
 
     // A stop on the long position `below` the market price; whether the server took it.
     bool createStop(double below) {
-        StopLossCreation c{
-            contract->contractId,
-            Direction::buy,
-            "0",
-            TradeTimeCondition::tradingDay,
-            std::to_string(static_cast<std::int64_t>(brokerLast(kOutageCode) - below)),
-            "0",
-            1,
-            std::nullopt,
-            std::nullopt};
-        std::optional<Result<std::string>> answer;
-        operations->create(c, [&](Result<std::string> r) { answer = std::move(r); });
-        return waitUntil([&] { return answer.has_value(); }) && answer->has_value();
+        return create(std::to_string(static_cast<std::int64_t>(brokerLast(kCode) - below)), "0");
     }
 
     // A fresh root to present a screen over, as a chart or a row's menu presents it.
@@ -114,13 +57,13 @@ protected:
     // and brought quotes. `alsoCheck` checks what the audit does not trace, lost or not.
     void auditThroughOutage(const std::string& page,
                             const std::function<void(bool lost)>& alsoCheck = {}) {
-        ASSERT_TRUE(freshQuote(kOutageCode)) << page;
+        ASSERT_TRUE(freshQuote(kCode)) << page;
         processUntilIdle();
         ASSERT_NO_FATAL_FAILURE(loseLinks(true));
         outageAudit().duringOutage(kBoth, page);
         if (alsoCheck) alsoCheck(true);
         ASSERT_NO_FATAL_FAILURE(loseLinks(false));
-        ASSERT_TRUE(freshQuote(kOutageCode)) << page;
+        ASSERT_TRUE(freshQuote(kCode)) << page;
         processUntilIdle();
         outageAudit().afterOutage(page);
         if (alsoCheck) alsoCheck(false);
@@ -137,11 +80,6 @@ protected:
     }
 
     const std::set<fc::testing::Link> kBoth = {fc::testing::Link::market, fc::testing::Link::trade};
-    Router router;
-    std::shared_ptr<const ContractModel> contract;
-    std::shared_ptr<PositionDetailsProvider> positions;
-    std::shared_ptr<StopLossDataProvider> stopLosses;
-    std::shared_ptr<StopLossOperations> operations;
 };
 
 // The modify screen shows the market's last price and an estimate worked from the position; the
@@ -162,9 +100,7 @@ TEST_F(StopLossOutageTest, TheStopScreensFollowTheirLinksThroughAnOutage) {
     }));
     auto* table = dynamic_cast<records::RecordTableView*>(records->contentVC(0)->tableView());
     ASSERT_TRUE(table);
-    const QRect row = table->rowRect(0);
-    driver().tap(table->rowsView(), table->rowsView()->mapFrom(table, row.center()));
-    processUntilIdle();
+    tapRow(table, 0);
     ASSERT_TRUE(button("修 改"));
     driver().tap(button("修 改"));
     advance(std::chrono::milliseconds(500));
@@ -196,11 +132,11 @@ TEST_F(StopLossOutageTest, TheStopScreensFollowTheirLinksThroughAnOutage) {
 
     // The open-with-stops dialog, at the price a chart hands in.
     root = freshRoot();
-    auto dialog = std::dynamic_pointer_cast<OpenWithStopLossVC>(router.present(
-        *root,
-        routes::OpenWithStopLoss{contract,
-                                 latestPriceText(brokerLast(kOutageCode), contract->precisions)},
-        false));
+    auto dialog = std::dynamic_pointer_cast<OpenWithStopLossVC>(
+        router.present(*root,
+                       routes::OpenWithStopLoss{
+                           contract, latestPriceText(brokerLast(kCode), contract->precisions)},
+                       false));
     ASSERT_TRUE(dialog);
     processUntilIdle();
     ASSERT_NO_FATAL_FAILURE(auditThroughOutage("the open-with-stops dialog"));

@@ -30,13 +30,13 @@
 #include "stoploss/per_lot_stop_loss_vc.h"
 #include "stoploss/stop_loss_feature.h"
 #include "stoploss/stop_loss_record_vc.h"
+#include "stoploss/stop_loss_session.h"
 #include "stoploss/stop_loss_vc.h"
 #include "store/app_provider.h"
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
 #include "support/link_proxy.h"
 #include "support/number_typing.h"
-#include "trade/open_order_session.h"
 #include "trade/time_limit_view.h"
 #include "ui/dynamic_color.h"
 #include "ui/hud.h"
@@ -48,57 +48,8 @@ namespace {
 
 using fc::testing::waitUntil;
 
-constexpr const char* kCode = "rb2702";
-
-class StopLossRecordScreenTest : public fc::testing::OpenOrderSessionFixture {
+class StopLossRecordScreenTest : public StopLossSessionFixture {
 protected:
-    void SetUp() override {
-        OpenOrderSessionFixture::SetUp();
-        logInAndTrade();
-        contract = contractOf(kCode);
-        ASSERT_TRUE(contract);
-        ASSERT_TRUE(db.transaction(
-            [&](db::Connection& conn) { return ContractModel::replaceRows(conn, {*contract}); }));
-        positions = PositionDetailsProvider::create(TradeChannel{hub.get(), &trade});
-        stopLosses =
-            StopLossDataProvider::create(stopLossConfig(), TradeChannel{hub.get(), &trade});
-        changeServices([&](AppContext::Services& services) {
-            services.router = &router;
-            services.providers.positions = positions.get();
-            services.providers.stopLosses = stopLosses.get();
-            services.presenter = presenter.get();
-            services.tradeLog = &tradeLog;
-        });
-        context = &ScreenFixture::context();
-        operations = std::make_shared<StopLossOperations>(tradeLog);
-        registerStopLossFeature(*context, operations);
-    }
-
-    // The screens go before the context they took their services from.
-    void TearDown() override {
-        // Animations still running (a dismissal) hold their screens until they end.
-        advance(std::chrono::seconds(1));
-        window.setRootScreen(nullptr);
-        nav.reset();
-        processUntilIdle();
-        OpenOrderSessionFixture::TearDown();
-    }
-
-    // Creates an order on a position (long unless `side` says) over REST; whether the server
-    // accepted it.
-    bool create(std::string loss, std::string profit,
-                TradeTimeCondition validity = TradeTimeCondition::tradingDay,
-                std::optional<std::string> trailing = std::nullopt,
-                Direction side = Direction::buy) {
-        StopLossCreation c{
-            contract->contractId, side,        "0", validity, std::move(loss), std::move(profit), 1,
-            std::move(trailing),  std::nullopt};
-        std::optional<Result<std::string>> answer;
-        operations->create(c, [&](Result<std::string> r) { answer = std::move(r); });
-        if (!waitUntil([&] { return answer.has_value(); })) return false;
-        return answer->has_value();
-    }
-
     // The position's stop-loss form, presented over a fresh root as a row's menu presents it.
     std::shared_ptr<StopLossVC> openForm(const std::shared_ptr<RspPosition>& position) {
         auto root = ui::Screen::make<ui::Screen>();
@@ -200,32 +151,6 @@ protected:
         return dynamic_cast<records::RecordTableView*>(screen.contentVC(section)->tableView());
     }
 
-    void tapRow(records::RecordTableView* t, int row) {
-        const QRect r = t->rowRect(row);
-        driver().tap(t->rowsView(), t->rowsView()->mapFrom(t, r.center()));
-        processUntilIdle();
-    }
-
-    // Buys `lots` at the market price and waits until the position list holds them; the
-    // position.
-    std::shared_ptr<RspPosition> buy(std::int64_t lots, Direction side = Direction::buy) {
-        hub->addResponseHandler(TradeCode::placeOrder, answers);
-        auto request = makeTradeRequest(TradeCode::placeOrder,
-                                        PlaceOrderPayload(kCode, side, OpenOffset::open, "0", lots,
-                                                          PriceType::marketPrice, 0, 0, 0));
-        if (!trade.sendTradeRequest(request)) return nullptr;
-        if (!waitUntil([&] { return answers->count(request.serialNum) == 1; })) return nullptr;
-        std::shared_ptr<RspPosition> held;
-        waitUntil([&] {
-            positions->queryTradeData();
-            processUntilIdle();
-            for (const auto& p : positions->positions()) {
-                if (p->contractCode == kCode && p->direction == side) held = p;
-            }
-            return held != nullptr;
-        });
-        return held;
-    }
     // The opening orders the broker received.
     std::vector<broker::TradeRequest> ordersPlaced() {
         std::vector<broker::TradeRequest> placed;
@@ -244,14 +169,6 @@ protected:
         q.lp = t.last;
         q.py = contract->precisions;
         return q;
-    }
-
-    // The button that shows `text` (the title bar may show the same text).
-    QAbstractButton* button(const QString& text) {
-        for (auto* b : window.widget()->findChildren<QAbstractButton*>()) {
-            if (b->isVisible() && b->text() == text) return b;
-        }
-        return nullptr;
     }
 
     // Keys `text` in on the keypad of `field`: a tap at its right end (the caret goes there), a
@@ -309,12 +226,6 @@ protected:
     }
     // The last price the form shows, as a whole number of yuan (the contract has no decimals).
     static std::int64_t shownPrice(const std::string& text) { return std::stoll(text); }
-
-    Router router;
-    std::shared_ptr<const ContractModel> contract;
-    std::shared_ptr<PositionDetailsProvider> positions;
-    std::shared_ptr<StopLossDataProvider> stopLosses;
-    std::shared_ptr<StopLossOperations> operations;
 };
 
 TEST_F(StopLossRecordScreenTest, ListsTheServersOrdersAndDeletesOneHalfAtATime) {

@@ -172,6 +172,13 @@ protected:
         }
         return nullptr;
     }
+    // Taps row `row` of a record table (its rows view) as a person does.
+    template <class RecordTable>
+    void tapRow(RecordTable* t, int row) {
+        const QRect r = t->rowRect(row);
+        driver().tap(t->rowsView(), t->rowsView()->mapFrom(t, r.center()));
+        processUntilIdle();
+    }
     // Closes every screen before the context they took their services from goes, once the
     // animations still running (a dismissal, which holds its screen) have ended.
     void closeScreens() {
