@@ -77,7 +77,8 @@ protected:
                                         PlaceOrderPayload(kCode, side, OpenOffset::open, "0", lots,
                                                           PriceType::marketPrice, 0, 0, 0));
         if (!trade.sendTradeRequest(request)) return nullptr;
-        if (!fc::testing::waitUntil([&] { return answers->count(request.serialNum) == 1; })) return nullptr;
+        if (!fc::testing::waitUntil([&] { return answers->count(request.serialNum) == 1; }))
+            return nullptr;
         std::shared_ptr<RspPosition> held;
         fc::testing::waitUntil([&] {
             positions->queryTradeData();
