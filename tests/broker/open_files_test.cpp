@@ -6,13 +6,13 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 // fc-broker as a child process with few open files, against a client that opens more market
@@ -71,6 +71,27 @@ std::string readFor(int fd, std::chrono::milliseconds limit, std::size_t enough 
     return in;
 }
 
+// Waits until the broker has answered on every socket of `fds` since the last call (a frame, or
+// the end of the connection), at most `limit` in all; what came is read and dropped.
+void awaitAnswers(const std::vector<int>& fds, std::chrono::milliseconds limit) {
+    std::vector<pollfd> waiting;
+    for (const int fd : fds) waiting.push_back({fd, POLLIN, 0});
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!waiting.empty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        if (::poll(waiting.data(), waiting.size(), int(left.count())) <= 0) return;
+        std::erase_if(waiting, [](const pollfd& p) {
+            if (p.revents == 0) return false;
+            char chunk[4096];
+            while (::recv(p.fd, chunk, sizeof chunk, MSG_DONTWAIT) > 0) {
+            }
+            return true;
+        });
+    }
+}
+
 class BrokerProcess {
 public:
     // fc-broker with `files` open files at most, hard limit included.
@@ -111,17 +132,19 @@ public:
 
     // Ends the broker as Ctrl-C does; its exit status, or nothing when it did not end in time.
     std::optional<int> stop() {
+        // A descriptor that becomes readable when the broker ends.
+        const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
         ::kill(pid_, SIGTERM);
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                status_ = status;
-                return status;
-            }
-            std::this_thread::sleep_for(10ms);
+        if (ended >= 0) {
+            pollfd p{ended, POLLIN, 0};
+            const bool inTime = ::poll(&p, 1, 60'000) == 1;
+            ::close(ended);
+            if (!inTime) return std::nullopt;
         }
-        return std::nullopt;
+        int status = 0;
+        if (::waitpid(pid_, &status, 0) != pid_) return std::nullopt;
+        status_ = status;
+        return status;
     }
 
 private:
@@ -148,11 +171,11 @@ TEST(BrokerOpenFiles, MoreSocketsThanFilesLeaveTheBrokerServing) {
             sendAll(fd, upgrade + maskedFrame("ping"));
             sockets.push_back(fd);
         }
-        std::this_thread::sleep_for(1s);
+        // Each socket answered (upgraded, or closed for want of room), then heard again.
+        awaitAnswers(sockets, 30s);
         for (const int fd : sockets) sendAll(fd, maskedFrame("ping"));
-        std::this_thread::sleep_for(1s);
+        awaitAnswers(sockets, 30s);
         for (const int fd : sockets) ::close(fd);
-        std::this_thread::sleep_for(1s);
     }
     // A new client is answered.
     const int fd = connectTo(broker.port());
