@@ -32,6 +32,16 @@ using namespace std::chrono_literals;
 // Tuesday 15 December 2026, 10:00 in the market's zone: the day session is open.
 const TimePoint kStart = marketTime(SysDays(year(2026) / December / 15), 10 * 60);
 
+// A demo broker on a manual clock from kStart that keeps its state in a file of `dir`.
+DemoOptions keptIn(const fc::testing::TempDir& dir) {
+    DemoOptions o;
+    o.manualClock = true;
+    o.start = kStart;
+    o.passwordIterations = 1000;
+    o.statePath = (dir.path() / "state.sqlite3").string();
+    return o;
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     Engine::Options options() {
@@ -1660,11 +1670,7 @@ TEST_F(KeptState, AChangeThatCannotBeSavedIsRefusedAndNotMade) {
 TEST_F(EngineTest, TheMarketClockGoesOnFromTheSavedTime) {
     fc::testing::TempDir dir;
     boost::asio::io_context ioc;
-    DemoOptions o;
-    o.manualClock = true;
-    o.start = kStart;
-    o.passwordIterations = 1000;
-    o.statePath = (dir.path() / "state.sqlite3").string();
+    const DemoOptions o = keptIn(dir);
     {
         DemoBroker first(ioc, o);
         first.advance(2h);
@@ -1678,11 +1684,7 @@ TEST_F(EngineTest, TheMarketClockGoesOnFromTheSavedTime) {
 TEST_F(EngineTest, AfterACrashTheMarketGoesOnFromTheLastSecondItShowed) {
     fc::testing::TempDir dir;
     boost::asio::io_context ioc, restarted;
-    DemoOptions o;
-    o.manualClock = true;
-    o.start = kStart;
-    o.passwordIterations = 1000;
-    o.statePath = (dir.path() / "state.sqlite3").string();
+    const DemoOptions o = keptIn(dir);
     DemoBroker crashed(ioc, o);
     for (int frame = 0; frame < 50; ++frame) crashed.advance(500ms);
     // Started on the file while the first never got to save on its way out.
@@ -1876,11 +1878,7 @@ TEST_F(LoggedIn, AStatementsMarginStandsOnTheSettlementPrice) {
 TEST_F(EngineTest, WhileItsTimeCannotBeSavedTheMarketWaits) {
     fc::testing::TempDir dir;
     boost::asio::io_context ioc;
-    DemoOptions o;
-    o.manualClock = true;
-    o.start = kStart;
-    o.passwordIterations = 1000;
-    o.statePath = (dir.path() / "state.sqlite3").string();
+    const DemoOptions o = keptIn(dir);
     DemoBroker broker(ioc, o);
     broker.advance(1500ms);
     const TimePoint shown = broker.engine().now();

@@ -144,6 +144,21 @@ protected:
         processUntilIdle();
         return home;
     }
+    // The market link from here on through `path`, a relay the test can lose.
+    static void routeMarket(const fc::testing::LinkProxy& path) {
+        auto routed = std::make_shared<AccountModel>(*Env::account());
+        routed->config->quote.websocket = path.wsBase();
+        Env::setAccount(routed);
+    }
+    // The board with its code tables over a connected market link; its first contract once the
+    // broker has its subscription (empty when it does not come).
+    std::string boardSubscribed(DrawerCenterVC& home) {
+        loadCodeTables(home);
+        if (!until([&] { return market.isConnected(); })) return {};
+        const auto first = home.ds()[0]->contract->contractCode;
+        if (!until([&] { return subscribedAtTheBroker().count(first) == 1; })) return {};
+        return first;
+    }
     static std::set<std::string> listCodes(const DrawerCenterVC& home) {
         std::set<std::string> codes;
         for (const auto& [code, count] : home.subscribedCodes()) codes.insert(code);
@@ -700,15 +715,11 @@ TEST_F(DemoScreensTest, AfterABrokerOutageTheBoardComesBackLiveOnItsOwn) {
         SCOPED_TRACE(outage == Outage::down ? "down" : "stalled");
         if (outage == Outage::stalled) {
             market.disconnect(true);
-            auto routed = std::make_shared<AccountModel>(*Env::account());
-            routed->config->quote.websocket = path.wsBase();
-            Env::setAccount(routed);
+            routeMarket(path);
         }
         auto home = homeInStack();
-        loadCodeTables(*home);
-        ASSERT_TRUE(until([&] { return market.isConnected(); }));
-        const auto first = home->ds()[0]->contract->contractCode;
-        ASSERT_TRUE(until([&] { return subscribedAtTheBroker().count(first) == 1; }));
+        const auto first = boardSubscribed(*home);
+        ASSERT_FALSE(first.empty());
         auto priceColor = [&] {
             return contractRowContent(*home->ds()[0], home->title1(), home->title2(), quoteCache)
                 .colors[1];
@@ -776,14 +787,10 @@ TEST_F(DemoScreensTest, AfterABrokerOutageTheBoardComesBackLiveOnItsOwn) {
 // quiet.
 TEST_F(DemoScreensTest, TheBoardHasTheOutageLookOnlyWhileTheMarketLinkIsLost) {
     fc::testing::LinkProxy path(broker->transport().port());
-    auto routed = std::make_shared<AccountModel>(*Env::account());
-    routed->config->quote.websocket = path.wsBase();
-    Env::setAccount(routed);
+    routeMarket(path);
     auto home = homeInStack();
-    loadCodeTables(*home);
-    ASSERT_TRUE(until([&] { return market.isConnected(); }));
-    const auto first = home->ds()[0]->contract->contractCode;
-    ASSERT_TRUE(until([&] { return subscribedAtTheBroker().count(first) == 1; }));
+    const auto first = boardSubscribed(*home);
+    ASSERT_FALSE(first.empty());
     ASSERT_TRUE(until([&] {
         marketMoves();
         return quoteCache.quote(first) != nullptr;

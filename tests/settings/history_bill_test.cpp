@@ -194,6 +194,16 @@ protected:
     std::shared_ptr<HistoryBillVC> openQuery() {
         return std::dynamic_pointer_cast<HistoryBillVC>(open(routes::HistoryBill{}));
     }
+    // Logged in, the query screen showing the statement of `day`; null when it does not come.
+    std::shared_ptr<HistoryBillVC> statementOf(const std::string& day) {
+        logIn();
+        auto screen = openQuery();
+        if (!screen || !waitForAnswer(*screen)) return nullptr;
+        query(*screen, day);
+        if (!waitForAnswer(*screen)) return nullptr;
+        processUntilIdle();
+        return screen;
+    }
     bool waitForAnswer(HistoryBillVC& screen) {
         return fc::testing::waitUntil([&] { return !screen.model().isQuerying(); });
     }
@@ -265,13 +275,8 @@ TEST_F(HistoryBillScreenTest, OpeningQueriesTodayAndASettledDayShowsItsStatement
 // account holds it: 保证金 is the sum of its positions' settlement price × lots × multiple ×
 // rate, and 可用资金 the equity less it.
 TEST_F(HistoryBillScreenTest, TheStatementsMarginStandsOnTheSettlementPrices) {
-    logIn();
-    auto screen = openQuery();
+    auto screen = statementOf("2026-12-11");
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(waitForAnswer(*screen));
-    query(*screen, "2026-12-11");
-    ASSERT_TRUE(waitForAnswer(*screen));
-    processUntilIdle();
     const auto& bill = screen->billView()->bill();
     ASSERT_TRUE(bill && bill->userFund);
     ASSERT_FALSE(bill->positionRecordList.empty());
@@ -311,13 +316,8 @@ TEST_F(HistoryBillScreenTest, EachDealAndCloseCellShowsTheFieldItsTitleNames) {
         {"平仓盈亏", [](const RspDeal& d) { return d.closeProfit; }},
         {"成交编号", [](const RspDeal& d) { return d.tradeCode; }},
     };
-    logIn();
-    auto screen = openQuery();
+    auto screen = statementOf("2026-12-11");
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(waitForAnswer(*screen));
-    query(*screen, "2026-12-11");
-    ASSERT_TRUE(waitForAnswer(*screen));
-    processUntilIdle();
     const auto& bill = screen->billView()->bill();
     ASSERT_TRUE(bill);
     const auto tables = billTables(*bill);
@@ -348,13 +348,8 @@ TEST_F(HistoryBillScreenTest, EachDealAndCloseCellShowsTheFieldItsTitleNames) {
 // buttons that lie over the statement instead of taking room from it, and its end scrolls clear of
 // the home indicator.
 TEST_F(HistoryBillScreenTest, TheStatementScrollsLikeAPhonesPage) {
-    logIn();
-    auto screen = openQuery();
+    auto screen = statementOf("2026-12-11");
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(waitForAnswer(*screen));
-    query(*screen, "2026-12-11");
-    ASSERT_TRUE(waitForAnswer(*screen));
-    processUntilIdle();
     auto* scroll = screen->billView()->scrollArea();
     ASSERT_TRUE(scroll);
     EXPECT_EQ(scroll->viewport()->size(), scroll->size());
