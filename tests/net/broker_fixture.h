@@ -37,9 +37,12 @@ inline platform::MainLoop& mainLoop() {
 }
 
 // Runs the main loop until `done` holds or `limit` of real time has passed; the result of `done`.
+// `done` may move things on (a step of the market each call): once it has held it is not asked
+// again, so what it saw is what the caller goes on with.
 inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
-    mainLoop().runFor(limit, done);
-    return done();
+    bool held = false;
+    mainLoop().runFor(limit, [&] { return held = done(); });
+    return held || done();
 }
 
 // Runs the main loop for a short while of real time (to see that nothing more happens).

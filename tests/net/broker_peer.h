@@ -52,8 +52,9 @@ private:
 // Runs the main loop until `done` (at most `limit` of real time); true when done.
 inline bool runMainLoopUntil(const std::function<bool()>& done,
                              std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    platform::MainLoop::shared().runFor(limit, done);
-    return done();
+    bool held = false;  // asked once more only if it never held
+    platform::MainLoop::shared().runFor(limit, [&] { return held = done(); });
+    return held || done();
 }
 
 // Sends a request and runs the main loop until its completion ran.

@@ -911,8 +911,11 @@ TEST_F(TradeVCTest, APositionsRowAndTotalsCountItsAverageCostBetweenTicks) {
     testing::settle(1100ms);
     demo->advance(1s);
     advance(1s, 50ms);
+    // The row takes a quote's price at its next refresh on the app's clock, which goes on while
+    // the test waits: on a slow machine the quote can come after the clock has moved.
     QStringList row;
     testing::waitUntil([&] {
+        advance(50ms, 50ms);
         row = positions->rowTexts(0);
         return !sent.positionGainLoss.empty() &&
                std::abs(std::stod(sent.positionGainLoss) - row[kProfitColumn].toDouble()) < 0.5;
