@@ -19,10 +19,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr platform::Clock::duration kPingInterval = 10s;
 constexpr platform::Clock::duration kHoldTime = 3s;
 // A link that has brought nothing for this long has missed the answers to two pings.
-constexpr platform::Clock::duration kSilenceLimit = 2 * kPingInterval;
+constexpr platform::Clock::duration kSilenceLimit = 2 * Socket::kPingInterval;
 constexpr std::array<platform::Clock::duration, 3> kRetryIntervals{1s, 5s, 10s};
 // A try at the last interval comes up to this much earlier, by chance: the sockets of all the
 // clients that a broker's restart cut off together do not all come back in the same instant,

@@ -91,6 +91,10 @@ public:
     bool isLive() const { return isConnected() && live_; }
     int retryTimes() const { return retryTimes_; }
     bool isPinging() const { return pingTimer_.isActive(); }
+    // While connected a ping goes out this often; a link silent for two of them is lost.
+    static constexpr platform::Clock::duration kPingInterval = std::chrono::seconds(10);
+    // When the link last brought anything (a frame, the answer to a ping), on the app's clock.
+    platform::Clock::time_point lastHeard() const { return lastHeard_; }
     bool isRetryPending() const { return retryTimer_.isActive(); }
 
     // The URL a connection made now would go to.

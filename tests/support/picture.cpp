@@ -74,7 +74,8 @@ std::filesystem::path savePicture(const std::string& name, QWidget* widget) {
         drawPhoneChrome(painter, widget->size(), inkOver(top), inkOver(bottom));
     }
     const auto file = picturesFolder() / (name + ".png");
-    const auto temp = picturesFolder() / (name + ".png.part");
+    // A part file of this process's own: two runs of a test may write the same picture at once.
+    const auto temp = picturesFolder() / (name + ".png." + std::to_string(::getpid()) + ".part");
     if (!image.save(QString::fromStdString(temp.string()), "PNG")) {
         throw std::runtime_error("cannot write " + temp.string());
     }

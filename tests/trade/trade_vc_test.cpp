@@ -1571,10 +1571,18 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
             saveLightAndDark("every-figure-" + phase + "-" + std::to_string(static_cast<int>(tab)));
         }
     };
-    // A stalled path is found lost after two ping intervals of silence.
+    // A stalled path is found lost after two ping intervals of silence. The other link answers
+    // its pings in real time while the app's clock runs far faster: the clock waits for the
+    // answer to each of that link's pings before it goes on, as a machine keeping pace would.
     auto stall = [&](testing::LinkProxy& path, Socket& socket) {
+        const Socket& other = &socket == &trade ? market : trade;
         path.setStalled(true);
-        for (int s = 0; s < 30 && socket.isConnected(); ++s) advance(1s, 250ms);
+        for (int s = 0; s < 30 && socket.isConnected(); ++s) {
+            ASSERT_TRUE(testing::waitUntil([&] {
+                return platform::Clock::now() - other.lastHeard() < Socket::kPingInterval + 500ms;
+            }));
+            advance(1s, 250ms);
+        }
         ASSERT_TRUE(testing::waitUntil([&] { return !socket.isConnected(); }));
         processUntilIdle();
     };
