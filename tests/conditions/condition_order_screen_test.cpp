@@ -224,9 +224,7 @@ TEST_F(ConditionOrderScreenTest, TheDialogSendsWhatEachControlSays) {
     ASSERT_TRUE(gold);
     ASSERT_EQ(gold->precisions, 2);
     ASSERT_EQ(gold->tickSize, "0.02");
-    ASSERT_TRUE(db.transaction([&](db::Connection& conn) {
-        return ContractModel::replaceRows(conn, {*contract, *gold});
-    }));
+    ASSERT_TRUE(store({*contract, *gold}));
     context->shell().navigation().setCurrentContract(
         std::make_shared<ContractCellModel>(gold, false));
     auto screen = open();
@@ -295,9 +293,7 @@ TEST_F(ConditionOrderScreenTest, TypedNumbersKeepOnlyWhatATraderMeans) {
     auto gold = contractOf("au2702");
     ASSERT_TRUE(gold);
     ASSERT_EQ(gold->precisions, 2);
-    ASSERT_TRUE(db.transaction([&](db::Connection& conn) {
-        return ContractModel::replaceRows(conn, {*contract, *gold});
-    }));
+    ASSERT_TRUE(store({*contract, *gold}));
     context->shell().navigation().setCurrentContract(
         std::make_shared<ContractCellModel>(gold, false));
     auto screen = open();

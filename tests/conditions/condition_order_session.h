@@ -51,8 +51,7 @@ protected:
         logInAndTrade();
         contract = contractOf(kCode);
         ASSERT_TRUE(contract);
-        ASSERT_TRUE(db.transaction(
-            [&](db::Connection& conn) { return ContractModel::replaceRows(conn, {*contract}); }));
+        ASSERT_TRUE(store({*contract}));
         positions = PositionDetailsProvider::create(TradeChannel{hub.get(), &trade});
         conditions = ConditionOrdersProvider::create(conditionOrdersConfig(),
                                                      TradeChannel{hub.get(), &trade});

@@ -32,8 +32,7 @@ protected:
         logInAndTrade();
         contract = contractOf(kCode);
         ASSERT_TRUE(contract);
-        ASSERT_TRUE(db.transaction(
-            [&](db::Connection& conn) { return ContractModel::replaceRows(conn, {*contract}); }));
+        ASSERT_TRUE(store({*contract}));
         positions = PositionDetailsProvider::create(TradeChannel{hub.get(), &trade});
         stopLosses =
             StopLossDataProvider::create(stopLossConfig(), TradeChannel{hub.get(), &trade});

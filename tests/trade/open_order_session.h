@@ -123,6 +123,12 @@ protected:
         return nullptr;
     }
 
+    // Keeps the contracts in the app's store, as the contract list does once it has them.
+    bool store(const std::vector<ContractModel>& contracts) {
+        return static_cast<bool>(db.transaction(
+            [&](db::Connection& conn) { return ContractModel::replaceRows(conn, contracts); }));
+    }
+
     OpenOrderServices services() {
         return OpenOrderServices{TradeChannel{hub.get(), &trade}, &db, &quoteCache, &tradeLog,
                                  presenter.get()};

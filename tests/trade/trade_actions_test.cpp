@@ -81,8 +81,7 @@ protected:
         auto stored = std::make_shared<ContractModel>(*listed);
         stored->contractId = "1001";
         contract = stored;
-        ASSERT_TRUE(db.transaction(
-            [&](db::Connection& conn) { return ContractModel::replaceRows(conn, {*contract}); }));
+        ASSERT_TRUE(store({*contract}));
         provider = PositionDetailsProvider::create(TradeChannel{hub.get(), &trade});
         hub->addResponseHandler(TradeCode::placeOrder, answers);
         // The notices keep a trade log of their own, so that ours holds the actions alone.
