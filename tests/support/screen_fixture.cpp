@@ -66,7 +66,7 @@ InstalledSystemServices installedSystemServices;
 ScreenFixture::ScreenFixture() {
     // Before the test's own members, which may make screens with the context.
     resetGlobals();
-    numberFieldCensus().clear();
+    numberFieldCensus().record();
     secrets_ = std::make_unique<platform::SecretStore>(dir.path() / "secret.key");
     hub->behavior().followAppEvents(events_);
     ui::announceInputViewsTo(window.widget(), &events_);
@@ -135,6 +135,7 @@ void ScreenFixture::expectNumberFieldsInCensus() {
 ScreenFixture::~ScreenFixture() {
     outageAudit_.reset();
     context_.reset();
+    numberFieldCensus().stop();
 }
 
 void ScreenFixture::changeServices(const std::function<void(AppContext::Services&)>& change) {
