@@ -200,10 +200,23 @@ void PriceLineView::showPositionLine(const DrawLineBody& m) {
     look_.lineColor = "c.secondary";
 }
 
+namespace {
+std::uint64_t gTitleMeasurements = 0;
+}  // namespace
+
+std::uint64_t PriceLineView::titleMeasurements() {
+    return gTitleMeasurements;
+}
+
 double PriceLineView::titleWidth() const {
-    return QFontMetricsF(ui::qtFont(ui::Font::system(12)))
-               .horizontalAdvance(QString::fromStdString(look_.title)) +
-           6;
+    static const ui::Font font = ui::Font::system(12);
+    if (!measuredTitle_ || measuredTitle_->text != look_.title || measuredTitle_->font != font) {
+        ++gTitleMeasurements;
+        const double width =
+            QFontMetricsF(ui::qtFont(font)).horizontalAdvance(QString::fromStdString(look_.title));
+        measuredTitle_ = MeasuredTitle{look_.title, font, width + 6};
+    }
+    return measuredTitle_->width;
 }
 
 void PriceLineView::setTitleLeft(double left) {

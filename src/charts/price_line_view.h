@@ -2,6 +2,7 @@
 
 #include <QtWidgets/qwidget.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "model/contract_model.h"
 #include "model/draw_line_body.h"
 #include "model/quote.h"
+#include "ui/font.h"
 
 namespace fc {
 
@@ -57,8 +59,12 @@ public:
     const Look& look() const { return look_; }
     bool handleShown() const { return handleShown_; }
 
-    // The title's width, and its left edge along the line (0: the line's left end).
+    // The title's width, and its left edge along the line (0: the line's left end). A title is
+    // measured once for its text and font: a quote that leaves the text as it was measures
+    // nothing.
     double titleWidth() const;
+    // The titles measured so far by every view of the process. Main thread only.
+    static std::uint64_t titleMeasurements();
     double titleLeft() const { return titleLeft_; }
     void setTitleLeft(double left);
     // Whether the title stands above the line (where there is no room for it under the line);
@@ -105,6 +111,13 @@ private:
     double titleLeft_ = 0;
     bool titleAbove_ = false;
     std::vector<QRectF> strokeGaps_;
+    // The last title measured: its text, its font and its width.
+    struct MeasuredTitle {
+        std::string text;
+        ui::Font font;
+        double width = 0;
+    };
+    mutable std::optional<MeasuredTitle> measuredTitle_;
 };
 
 }  // namespace fc
