@@ -48,10 +48,10 @@ void showKeypadFace(StopLossPriceKeyboard& keyboard, PriceKeyboardBehavior& beha
     if (face.title) keyboard.topLabel0()->setText(qtext(*face.title));
     if (face.step) keyboard.setMinimumChange(*face.step);
     if (face.decimals) behavior.marketDot = *face.decimals;
-    // A price is a number even before its contract is known (whose decimals it then takes).
-    behavior.takeNumbers(
-        NumberRule::price(face.decimals.value_or(8), face.title.value_or(std::string())),
-        std::move(tell));
+    // A price is a number even before its contract is known (whose decimals it then takes, and a
+    // refused key is told why).
+    behavior.takeNumbers(face.decimals ? NumberRule::price(*face.decimals) : NumberRule::price(8, {}),
+                         std::move(tell));
 }
 
 void showKeypadFace(NumberKeybaoad& keyboard, const KeypadFace& face) {

@@ -205,9 +205,7 @@ void ModifyStopLossVC::viewDidLoad() {
     showKeypadFace(*trailing.keyboard, *trailing.behavior, trailingFace);
     // The distance is typed as a price is (its step is the keypad's own, unrounded).
     if (contract.decimals) {
-        trailing.behavior->takeNumbers(
-            NumberRule::price(*contract.decimals, trailingFace.title.value_or(std::string())),
-            tell);
+        trailing.behavior->takeNumbers(NumberRule::price(*contract.decimals), tell);
     }
     v.floatKeys = std::move(trailing.behavior);
     v.floatKeys->setDelegate(v.listener);

@@ -93,8 +93,7 @@ protected:
     // Types each of the shared typings into `field` as a person does (a tap brings its keypad)
     // and checks what it keeps: a price of `decimals` decimals and as many whole digits as its
     // field shows, or whole numbers of four digits (`decimals` below 0); a refused key says
-    // `told`. A price's message is its keypad's title, shown while it is typed: a refused key
-    // shows it once more, in a toast.
+    // `told`, once, in a toast.
     void expectEveryTypingKeptAsMeant(const std::string& name, NoSelectTextField* field,
                                       int decimals, const std::string& told, int wholeDigits = 7) {
         for (const auto& t : fc::testing::kNumberTypings) {
@@ -113,7 +112,7 @@ protected:
             EXPECT_TRUE(fc::testing::showsWhole(*field))
                 << name << ": " << t.name << " " << field->width();
             const auto shown = driver().shownTexts().count(QString::fromStdString(told));
-            EXPECT_EQ(shown, (decimals >= 0 ? 1 : 0) + (kept.told ? 1 : 0))
+            EXPECT_EQ(shown, kept.told ? 1 : 0)
                 << name << ": " << t.name << " shows " << told << " " << shown << " times";
         }
     }
@@ -1369,7 +1368,9 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreensFieldsKeepOnlyWhatATraderMeans)
     for (int i = 0; i < 3; ++i) fields.push_back(dynamic_cast<NoSelectTextField*>(edits.at(i)));
     ASSERT_FALSE(fields.contains(nullptr));
     const int decimals = static_cast<int>(contract->precisions);
-    const std::string priceTitle = "价格: (最小变动价位：" + contract->tickSize + ")";
+    // A refused key of a price says what a price of the contract's whole ticks takes.
+    ASSERT_EQ(decimals, 0);
+    const std::string priceTold = "取值范围: 大于等于0的整数";
     struct Field {
         const char* name;
         NoSelectTextField* field;
@@ -1388,7 +1389,7 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreensFieldsKeepOnlyWhatATraderMeans)
         }
         ASSERT_TRUE(f.field->isVisible()) << f.name;
         expectEveryTypingKeptAsMeant(f.name, f.field, f.price ? decimals : -1,
-                                     f.price ? priceTitle : "请输入下单手数");
+                                     f.price ? priceTold : "请输入下单手数");
     }
 }
 
@@ -1404,7 +1405,9 @@ TEST_F(StopLossRecordScreenTest, ThePositionFormsFieldsKeepOnlyWhatATraderMeans)
     const auto edits = screen->view()->findChildren<QLineEdit*>();
     ASSERT_GE(edits.size(), 4);
     const int decimals = static_cast<int>(contract->precisions);
-    const std::string priceTitle = "价格: (最小变动价位：" + contract->tickSize + ")";
+    // A refused key of a price says what a price of the contract's whole ticks takes.
+    ASSERT_EQ(decimals, 0);
+    const std::string priceTold = "取值范围: 大于等于0的整数";
     struct Field {
         const char* name;
         int index;
@@ -1426,7 +1429,7 @@ TEST_F(StopLossRecordScreenTest, ThePositionFormsFieldsKeepOnlyWhatATraderMeans)
         ASSERT_TRUE(field) << f.name;
         ASSERT_TRUE(field->isVisible()) << f.name;
         expectEveryTypingKeptAsMeant(f.name, field, f.price ? decimals : -1,
-                                     f.price ? priceTitle : "请输入下单手数");
+                                     f.price ? priceTold : "请输入下单手数");
     }
 }
 
@@ -1448,7 +1451,7 @@ TEST_F(StopLossRecordScreenTest, TheOpenWithStopsFieldsKeepOnlyWhatATraderMeans)
     };
     const Field census[] = {
         {"lots", fields.at(0), false, "请输入手数"},
-        {"price", fields.at(1), true, "价格(最小变动价位:" + contract->tickSize + ")"},
+        {"price", fields.at(1), true, "取值范围: 大于等于0的整数"},
         {"stop-loss points", fields.at(2), false, "请设置止损点数"},
         {"take-profit points", fields.at(4), false, "请设置止盈点数"},
     };
@@ -1458,8 +1461,8 @@ TEST_F(StopLossRecordScreenTest, TheOpenWithStopsFieldsKeepOnlyWhatATraderMeans)
 
 // The per-lot form's number fields keep only what a trader means, driven with the same typings
 // as every number field: each lot's stop-loss, trailing distance and take-profit are prices of
-// the contract's decimals that its cell shows whole; a refused key leaves the value and says why
-// with the keypad's title.
+// the contract's decimals that its cell shows whole; a refused key leaves the value and says
+// what a price takes.
 TEST_F(StopLossRecordScreenTest, ThePerLotFormsFieldsKeepOnlyWhatATraderMeans) {
     const auto forms = openPerLot(2);
     const auto& perLot = forms.perLot;
@@ -1467,11 +1470,13 @@ TEST_F(StopLossRecordScreenTest, ThePerLotFormsFieldsKeepOnlyWhatATraderMeans) {
     const auto fields = perLot->view()->findChildren<NoSelectTextField*>();
     ASSERT_EQ(fields.size(), 6);
     const int decimals = static_cast<int>(contract->precisions);
-    const std::string priceTitle = "价格: (最小变动价位：" + contract->tickSize + ")";
+    // A refused key of a price says what a price of the contract's whole ticks takes.
+    ASSERT_EQ(decimals, 0);
+    const std::string priceTold = "取值范围: 大于等于0的整数";
     const char* const names[] = {"stop-loss price", "trailing distance", "take-profit price"};
     for (int i = 0; i < fields.size(); ++i) {
         const std::string name = "lot " + std::to_string(i / 3 + 1) + " " + names[i % 3];
-        expectEveryTypingKeptAsMeant(name, fields.at(i), decimals, priceTitle);
+        expectEveryTypingKeptAsMeant(name, fields.at(i), decimals, priceTold);
     }
 }
 
