@@ -620,6 +620,49 @@ TEST_F(StopLossRecordScreenTest, APositionsStopLossShowsInItsContractsList) {
     });
 }
 
+// The lots are both tabs': lots keyed in on the stop-loss tab are those the take-profit's
+// estimate is worked for when its tab is chosen again, as the lots keyed in there are the
+// stop-loss's.
+TEST_F(StopLossRecordScreenTest, EachTabsEstimateIsWorkedForTheLotsShown) {
+    auto position = buy(3);
+    ASSERT_TRUE(position);
+    const RspQuote market = marketQuote();
+    quoteCache.quotes[kCode] = market;
+    auto screen = openForm(position);
+    ASSERT_TRUE(screen);
+    const auto fields = screen->view()->findChildren<QLineEdit*>();
+    ASSERT_GE(fields.size(), 4);
+    QLineEdit* stopLoss = fields.at(0);
+    QLineEdit* takeProfit = fields.at(2);
+    QLineEdit* lots = fields.at(3);
+    ASSERT_EQ(lots->text(), "3");
+    const std::string stop = latestPriceText(market.lp - 200, market.py);
+    const std::string target = latestPriceText(market.lp + 300, market.py);
+    keyIn(stopLoss, QString::fromStdString(stop));
+    tapButton("止盈单");
+    processUntilIdle();
+    keyIn(takeProfit, QString::fromStdString(target));
+    tapButton("止损单");
+    processUntilIdle();
+    keyIn(lots, QStringLiteral("1"));
+    tapButton("止盈单");
+    processUntilIdle();
+    EXPECT_EQ(lots->text(), "1");
+    auto result = [&](const std::string& price, std::int64_t count) {
+        return AppProvider::floatingProfit(*position, makeDecimalNumber(price), count);
+    };
+    ASSERT_TRUE(result(target, 1));
+    EXPECT_EQ(shownLabel("profitPercent").toStdString(), result(target, 1)->ratioText);
+    EXPECT_EQ(shownLabel("profitAmount").toStdString(), result(target, 1)->amountText);
+
+    keyIn(lots, QStringLiteral("2"));
+    tapButton("止损单");
+    processUntilIdle();
+    ASSERT_TRUE(result(stop, 2));
+    EXPECT_EQ(shownLabel("lossAmount").toStdString(), result(stop, 2)->amountText);
+    saveLightAndDark("stop-loss-position-lots-both-tabs");
+}
+
 // A trailing stop set on the form starts the distance below the last price, whatever price was
 // typed earlier in the fixed-price field that the trailing mode hides.
 TEST_F(StopLossRecordScreenTest, ATrailingStopStartsFromTheLastPriceNotTheHiddenStopPrice) {
