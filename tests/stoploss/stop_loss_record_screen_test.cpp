@@ -540,6 +540,36 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreenFromThePositionFormsListShowsIts
     saveLightAndDark("stop-loss-modify-from-form");
 }
 
+// The modify screen's estimate of a large result shows whole beside the trigger's box and beside
+// the wider box of the trailing distance, on a narrow phone too: its font gives way.
+TEST_F(StopLossRecordScreenTest, TheModifyScreensLargeEstimateShowsWholeBesideEitherBox) {
+    ASSERT_TRUE(buy(1));
+    ASSERT_TRUE(create("1", "0"));
+    auto screen = open();
+    auto modify = openModify(*screen);
+    ASSERT_TRUE(modify);
+    modify->model().receiveQuote(marketQuote());
+    const auto fields = modify->view()->findChildren<QLineEdit*>();
+    ASSERT_GE(fields.size(), 3);
+    keyIn(fields.at(2), QStringLiteral("9999"));
+    keyIn(fields.at(0), QStringLiteral("2"));
+    processUntilIdle();
+    ASSERT_TRUE(shownLabel("estimateAmount").startsWith('-'));
+    for (double width : {0.0, 320.0}) {
+        SCOPED_TRACE(width);
+        if (width > 0) window.resize({width, 700});
+        for (const char* caption : {"止损价", "浮动止损"}) {
+            SCOPED_TRACE(caption);
+            processUntilIdle();
+            EXPECT_TRUE(fitsWhole("estimatePercent"));
+            EXPECT_TRUE(fitsWhole("estimateAmount"));
+            tapButton(caption);
+        }
+    }
+    processUntilIdle();
+    saveLightAndDark("stop-loss-modify-large-estimate");
+}
+
 TEST_F(StopLossRecordScreenTest, APositionsStopLossShowsInItsContractsList) {
     auto position = buy(1);
     ASSERT_TRUE(position);
