@@ -107,8 +107,9 @@ void showKeypadFace(StopLossPriceKeyboard& keyboard, PriceKeyboardBehavior& beha
     if (face.decimals) behavior.marketDot = *face.decimals;
     // A price is a number even before its contract is known (whose decimals it then takes, and a
     // refused key is told why).
-    behavior.takeNumbers(face.decimals ? NumberRule::price(*face.decimals) : NumberRule::price(8, {}),
-                         std::move(tell));
+    behavior.takeNumbers(
+        face.decimals ? NumberRule::price(*face.decimals) : NumberRule::price(8, {}),
+        std::move(tell));
 }
 
 void showKeypadFace(NumberKeybaoad& keyboard, const KeypadFace& face) {
