@@ -458,6 +458,7 @@ void KlineVC::reloadChartData() {
 
 void KlineVC::showBars(const KLineBarsModel::Page& page) {
     if (page.fromServer && row_) row_->quote.reset();
+    if (!page.older) barsCycle_ = bars_->cycle();
     // Bars from the cache come with the cycle they were kept under.
     followCycle();
     KLineView& view = *views_->kline;
@@ -569,11 +570,13 @@ void KlineVC::fire() {
     if (!Market::isTrading(row_->contract->productCode)) return;
     const auto& cycle = bars_->cycle();
     if (!cycle) return;
-    const auto& models = views_->kline->models();
+    KLineView& view = *views_->kline;
+    // The bars of the cycle before are still shown: the next bar of neither is counted to.
+    if (barsCycle_ != cycle) return view.setTimeLabelText("");
+    const auto& models = view.models();
     if (models.empty() || !models.back().time) return;
     auto start = dateFromString("yyyy-MM-dd HH:mm:ss", *models.back().time);
     if (!start || secondsSince1970(*start) == 0) return;
-    KLineView& view = *views_->kline;
     if (isDayOrLonger(*cycle)) {
         openNextBarIfDue();
         view.setTimeLabelText("");
