@@ -16,6 +16,12 @@
 
 namespace fc {
 
+// Whether the figures `line`'s title writes are live with `links`: a position's profit needs its
+// quote and its position; an order's price and lots (a pending, condition or stop-loss order) come
+// over the trade link, and a trailing stop's price moves with the market as well. A warning is
+// the user's own, kept on the device, and so is the price of a line being moved.
+bool lineFiguresLive(const DrawLineBody& line, LinksLive links);
+
 // One horizontal trading line across the main chart: a thin line through the middle of the view
 // with a small title at its left end and, while the line is being placed, a round drag handle in
 // the middle. The title and the line's style follow the kind of line, its prices and the latest
@@ -39,13 +45,15 @@ public:
     const std::shared_ptr<DrawLineBody>& model() const { return model_; }
 
     std::optional<RspQuote> quote;
-    // Whether the figures drawn are live (a position's profit comes with the quote and the
-    // position): while a link is lost they take the outage look.
-    bool figuresLive = true;
+    // Which links are live: while one that the line's figures come from is lost, they take the
+    // outage look.
+    LinksLive links;
 
     // What is drawn: colours are named colours, the title's background at 60 % opacity in the
-    // dark theme and opaque in the light one (where white would not read on it otherwise), and
-    // a title of kept figures framed in the outage colour instead of filled.
+    // dark theme and opaque in the light one (where white would not read on it otherwise). A
+    // title of kept figures is written and framed in the outage colour on the chart's own
+    // background, opaque, so that nothing drawn behind it shows through its text and it never
+    // reads as a live profit of zero.
     struct Look {
         std::string title = "--";
         std::string titleColor = "c.flat";
@@ -99,6 +107,8 @@ private:
     void showConditionOrderLine(const DrawLineBody& m);
     void showWarningLine(const DrawLineBody& m);
     void showStopLossLine(const DrawLineBody& m);
+    // The outage look of the title while the figures of `m` are kept.
+    void followLinks(const DrawLineBody& m);
     // The line while it is placed, and once it is saved.
     void styleLine(const DrawLineBody& m, std::vector<double> pattern, bool dashedWhileDrawing);
     std::shared_ptr<const ContractModel> contract() const;

@@ -369,7 +369,7 @@ void KlineVC::prepareForAppear() {
 void KlineVC::showQuoteLook() {
     const bool live = quoteLive();
     if (views_->kline) views_->kline->setLive(live);
-    drawView().setFiguresLive(live && context_.hub().liveness().trade());
+    drawView().setLinksLive({.quote = live, .trade = context_.hub().liveness().trade()});
 }
 
 void KlineVC::viewWillAppear(bool animated) {

@@ -576,18 +576,15 @@ void TradeVC::renderAccount() {
     for (int i = 0; i < 3; ++i) {
         if (views_->top[i]) views_->top[i]->setText(qs(texts[i]));
     }
-    // The account comes over the trade link; the equity also counts the positions at their
-    // prices, and the available funds and the risk are worked from the equity: while one of
-    // those prices is not live, none of the three is.
-    const auto holding = holding_.lock();
-    const bool tradeLive = services_.hub.liveness().trade();
-    const bool equityLive = tradeLive && (!holding || holding->model().notLiveCodes().empty());
-    const bool live[3] = {equityLive, equityLive, equityLive};
+    // The three figures are the broker's, worked by it at its own prices and sent over the trade
+    // link: they are live while that link is, whatever the market link does. The app never works
+    // them from its quotes, so they have one source while the positions' prices are kept.
+    const bool live = services_.hub.liveness().trade();
     for (int i = 0; i < 3; ++i) {
-        if (views_->top[i] && accountLive_[i] != live[i]) {
-            accountLive_[i] = live[i];
+        if (views_->top[i] && accountLive_[i] != live) {
+            accountLive_[i] = live;
             ui::setTextColor(views_->top[i],
-                             ui::DynamicColor::named(figureColor("c.ex.top.title", live[i])));
+                             ui::DynamicColor::named(figureColor("c.ex.top.title", live)));
         }
     }
 }
@@ -662,10 +659,6 @@ std::shared_ptr<TradeChildVC> TradeVC::child(int section) {
         std::weak_ptr<TradeVC> weak = self();
         connections_.push_back(slot->positionsReloaded.connect([weak] {
             if (auto screen = weak.lock()) screen->refreshPosition();
-        }));
-        connections_.push_back(slot->livenessChanged.connect([weak] {
-            if (auto screen = weak.lock(); screen && screen->isViewLoaded())
-                screen->renderAccount();
         }));
     }
     return slot;
