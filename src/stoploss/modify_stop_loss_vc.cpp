@@ -24,6 +24,7 @@
 #include "ui/layout_builder.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 #include "ui/window.h"
 
 namespace fc::stoploss {
@@ -232,12 +233,14 @@ void ModifyStopLossVC::viewDidLoad() {
     QObject::connect(v.modify, &QPushButton::clicked, [this] { model_->modify(); });
     ui::answerKeysWith(view(), v.modify);
 
-    connections_.push_back(model_->changed.connect([this] { render(); }));
-    connections_.push_back(model_->finished.connect([this] { dismiss(true); }));
+    connections_.push_back(ui::connectWhileAlive(*this, model_->changed, [this] { render(); }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, model_->finished, [this] { dismiss(true); }));
     v.quotes->onQuote = [this](const RspQuote& q) { model_->receiveQuote(q); };
     context_.hub().subscribe(v.quotes, {m.order().contractCode}, false);
     // A link lost or back: the latest price takes the look of its quote.
-    connections_.push_back(context_.hub().liveness().changed.connect([this] { render(); }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, context_.hub().liveness().changed, [this] { render(); }));
     render();
 }
 

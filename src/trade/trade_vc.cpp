@@ -40,6 +40,7 @@
 #include "ui/named_image.h"
 #include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 namespace {
@@ -253,7 +254,7 @@ void TradeVC::viewDidLoad() {
     listenToAccount();
     queryAccount();
     // With a link lost the figures it brought show as not live, until it is back.
-    connections_.push_back(services_.hub.liveness().changed.connect([weak] {
+    connections_.push_back(ui::connectWhileAlive(*this, services_.hub.liveness().changed, [weak] {
         auto screen = weak.lock();
         if (!screen) return;
         screen->renderQuoteBox();
@@ -263,12 +264,13 @@ void TradeVC::viewDidLoad() {
 
 void TradeVC::listenToAccount() {
     std::weak_ptr<TradeVC> weak = self();
-    accountChanged_ = services_.account.accountChanged.connect([weak](const RspAccount& account) {
-        if (auto screen = weak.lock()) {
-            screen->model_.takeAccount(account);
-            screen->renderAccount();
-        }
-    });
+    accountChanged_ = ui::connectWhileAlive(*this, services_.account.accountChanged,
+                                            [weak](const RspAccount& account) {
+                                                if (auto screen = weak.lock()) {
+                                                    screen->model_.takeAccount(account);
+                                                    screen->renderAccount();
+                                                }
+                                            });
 }
 
 void TradeVC::buildAccountBar(QWidget* bar) {
@@ -657,7 +659,7 @@ std::shared_ptr<TradeChildVC> TradeVC::child(int section) {
         // Every load of the positions (a full list or a pushed change) finds the close button's
         // position again.
         std::weak_ptr<TradeVC> weak = self();
-        connections_.push_back(slot->positionsReloaded.connect([weak] {
+        connections_.push_back(ui::connectWhileAlive(*this, slot->positionsReloaded, [weak] {
             if (auto screen = weak.lock()) screen->refreshPosition();
         }));
     }
