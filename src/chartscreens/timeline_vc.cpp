@@ -355,7 +355,8 @@ void TimelineVC::showQuoteLook() {
     const bool live = quoteLive();
     if (!live) outageSeen_ = true;
     if (views_->timeLine) views_->timeLine->setLive(live);
-    if (drawView_) drawView_->setLinksLive({.quote = live, .trade = context_.hub().liveness().trade()});
+    if (drawView_)
+        drawView_->setLinksLive({.quote = live, .trade = context_.hub().liveness().trade()});
 }
 
 void TimelineVC::catchUpQuote() {

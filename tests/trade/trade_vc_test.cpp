@@ -1620,8 +1620,8 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
     };
     census.push_back({"K-line trailing stop line", DetailTab::kLine, Link::both,
                       [&] { return stopLine(true); }});
-    census.push_back({"K-line fixed stop line", DetailTab::kLine, Link::trade,
-                      [&] { return stopLine(false); }});
+    census.push_back(
+        {"K-line fixed stop line", DetailTab::kLine, Link::trade, [&] { return stopLine(false); }});
     for (const char* name : {"quoteLast", "quoteLastVolume", "quoteAsk", "quoteAskVolume",
                              "quoteBid", "quoteBidVolume"}) {
         census.push_back({std::string("trade ") + name, DetailTab::trade, Link::market,
