@@ -14,6 +14,7 @@
 # the production context (app_services.cpp, app_delegate.*) is the one place that may reach the
 # process-wide instances.
 set -euo pipefail
+source "$(dirname "$0")/lib/source-folders.sh"
 cd "${1:-$(dirname "$0")/..}"
 
 # The layers below the screens, where the house design keeps one instance per process.
@@ -29,24 +30,14 @@ sep='[[:space:]]*::[[:space:]]*'
 pattern="${sep}shared\b|\bSocket${sep}(market|trade)\b|\bUserDefaults${sep}standard\b"
 pattern+="|\bshared[A-Za-z]*Provider[[:space:]]*\(|\b(Utils|ShellEnv|Global|Env|Pref|HUD)${sep}"
 
-is_listed() {
-    local name=$1
-    shift
-    local item
-    for item in "$@"; do [[ $item == "$name" ]] && return 0; done
-    return 1
-}
-
 checked=()
-for dir in src/*/; do
-    name=$(basename "$dir")
-    is_listed "$name" "${below_screens[@]}" && continue
-    if is_listed "$name" "${in_conversion[@]}"; then
-        echo "service access: src/$name not checked yet (still in conversion)"
+while IFS= read -r folder; do
+    if is_listed "$(basename "$folder")" "${in_conversion[@]}"; then
+        echo "service access: $folder not checked yet (still in conversion)"
         continue
     fi
-    checked+=("src/$name")
-done
+    checked+=("$folder")
+done < <(src_folders_except "${below_screens[@]}")
 
 offending=$(grep -rnE --include='*.h' --include='*.cpp' "$pattern" "${checked[@]}" || true)
 for file in "${context_building[@]}"; do

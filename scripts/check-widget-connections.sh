@@ -15,6 +15,7 @@
 # (`<name>_model.h/.cpp`, free of Qt: no Qt header) holds no widget and connects as it likes; so
 # do the few files listed below, each for its reason.
 set -euo pipefail
+source "$(dirname "$0")/lib/source-folders.sh"
 cd "${1:-$(dirname "$0")/..}"
 
 # The layers without widgets.
@@ -30,20 +31,7 @@ holding_no_widget=(
 
 pattern='(\.|->)[[:space:]]*connect[[:space:]]*\('
 
-is_listed() {
-    local name=$1
-    shift
-    local item
-    for item in "$@"; do [[ $item == "$name" ]] && return 0; done
-    return 1
-}
-
-checked=()
-for dir in src/*/; do
-    name=$(basename "$dir")
-    is_listed "$name" "${without_widgets[@]}" && continue
-    checked+=("src/$name")
-done
+mapfile -t checked < <(src_folders_except "${without_widgets[@]}")
 
 offending=""
 while IFS= read -r file; do
