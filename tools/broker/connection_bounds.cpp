@@ -54,8 +54,7 @@ ConnectionBounds::Taken ConnectionBounds::take(std::size_t id, const std::string
             while (n > 0 && over(n)) {
                 auto victim = held_.end();
                 for (auto it = held_.begin(); it != held_.end(); ++it) {
-                    if (mine.contains(it->first) || (samePeer && it->second.peer != peer))
-                        continue;
+                    if (mine.contains(it->first) || (samePeer && it->second.peer != peer)) continue;
                     if (!it->second.askedForQuote) {
                         victim = it;
                         break;
