@@ -33,6 +33,7 @@
 #include "ui/follow_size.h"
 #include "ui/layout_builder.h"
 #include "ui/navigation_controller.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 
@@ -80,24 +81,28 @@ void KlineVC::viewDidLoad() {
     followAppEvents();
     ticker_.delegate = self<DotterTimerDelegate>();
 
-    connections_.push_back(
-        bars_->pageReady.connect([this](const KLineBarsModel::Page& page) { showBars(page); }));
-    connections_.push_back(bars_->notice.connect(
+    connections_.push_back(ui::connectWhileAlive(
+        *this, bars_->pageReady, [this](const KLineBarsModel::Page& page) { showBars(page); }));
+    connections_.push_back(ui::connectWhileAlive(
+        *this, bars_->notice,
         [toasts = context_.toasts()](const std::string& text, KLineBarsModel::NoticePlace place) {
             toasts.toast(text, place == KLineBarsModel::NoticePlace::bottom
                                    ? ui::ToastPosition::bottom
                                    : ui::ToastPosition::center);
         }));
-    connections_.push_back(bars_->answered.connect([this] { btnsNav()->stopReloadButton(); }));
-    connections_.push_back(bars_->pagingEnded.connect([this] {
+    connections_.push_back(
+        ui::connectWhileAlive(*this, bars_->answered, [this] { btnsNav()->stopReloadButton(); }));
+    connections_.push_back(ui::connectWhileAlive(*this, bars_->pagingEnded, [this] {
         if (views_->kline) views_->kline->isRefresh = false;
     }));
-    connections_.push_back(context_.events().appDidBecomeActive.connect([this] {
-        if (inView_) refreshOnAppear();
-    }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, context_.events().appDidBecomeActive, [this] {
+            if (inView_) refreshOnAppear();
+        }));
     // A link lost or back: the read-out and the lines take the look of the quote (the strip
     // follows itself).
-    connections_.push_back(context_.hub().liveness().changed.connect([this] { showQuoteLook(); }));
+    connections_.push_back(ui::connectWhileAlive(*this, context_.hub().liveness().changed,
+                                                 [this] { showQuoteLook(); }));
 }
 
 void KlineVC::setupUI() {
@@ -343,8 +348,8 @@ void KlineVC::prepareForAppear() {
     (void)view();
     if (!displayChanged_) {
         if (auto* detail = DetailContainer::of(*this)) {
-            displayChanged_ =
-                detail->drawingDisplayChanged.connect([this] { drawingDisplayChanged(); });
+            displayChanged_ = ui::connectWhileAlive(*this, detail->drawingDisplayChanged,
+                                                    [this] { drawingDisplayChanged(); });
         }
     }
     views_->stockInfo->setFixedHeight(context_.prefs().klineQuoteContentType() ==
@@ -369,7 +374,7 @@ void KlineVC::prepareForAppear() {
 void KlineVC::showQuoteLook() {
     const bool live = quoteLive();
     if (views_->kline) views_->kline->setLive(live);
-    drawView().setFiguresLive(live && context_.hub().liveness().trade());
+    drawView().setLinksLive({.quote = live, .trade = context_.hub().liveness().trade()});
 }
 
 void KlineVC::viewWillAppear(bool animated) {
@@ -458,6 +463,7 @@ void KlineVC::reloadChartData() {
 
 void KlineVC::showBars(const KLineBarsModel::Page& page) {
     if (page.fromServer && row_) row_->quote.reset();
+    if (!page.older) barsCycle_ = bars_->cycle();
     // Bars from the cache come with the cycle they were kept under.
     followCycle();
     KLineView& view = *views_->kline;
@@ -569,11 +575,13 @@ void KlineVC::fire() {
     if (!Market::isTrading(row_->contract->productCode)) return;
     const auto& cycle = bars_->cycle();
     if (!cycle) return;
-    const auto& models = views_->kline->models();
+    KLineView& view = *views_->kline;
+    // The bars of the cycle before are still shown: the next bar of neither is counted to.
+    if (barsCycle_ != cycle) return view.setTimeLabelText("");
+    const auto& models = view.models();
     if (models.empty() || !models.back().time) return;
     auto start = dateFromString("yyyy-MM-dd HH:mm:ss", *models.back().time);
     if (!start || secondsSince1970(*start) == 0) return;
-    KLineView& view = *views_->kline;
     if (isDayOrLonger(*cycle)) {
         openNextBarIfDue();
         view.setTimeLabelText("");
