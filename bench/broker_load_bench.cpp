@@ -6,6 +6,9 @@
 // read it), and the CPU the broker's thread used.
 //
 //   broker_load_bench [seconds [clients]]   (default 10 s, 50 clients)
+//
+// The quote clients share one address and do not log in: the demo broker holds 64 such sockets
+// from one address, so more clients than that measure fewer.
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>

@@ -7,7 +7,9 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include "base/json_codec.h"
 
@@ -45,10 +47,12 @@ struct DemoBroker::Impl {
     steady_clock::time_point due = startedAt;  // of the next frame
     std::mutex mutex;
     bool stopped = false;
-    // The quotes of the next frame, worked out a slice at a time between frames: codes still to
-    // do, and those done (sorted by code), for market time `preparedFor`.
+    // The quote frames of the next instant, worked out and encoded a slice at a time between
+    // frames: codes still to do, and the frames made with their codes (in order), for market time
+    // `preparedFor`.
     std::vector<std::string> toPrepare;
-    std::vector<std::pair<std::string, boost::json::object>> prepared;
+    QuoteFrames prepared;
+    std::vector<std::string> preparedCodes;
     TimePoint preparedFor{};
     // The subscribed codes whose standing quote has gone out.
     std::set<std::string> quoted;
@@ -81,14 +85,15 @@ void DemoBroker::scheduleTick(const std::shared_ptr<Impl>& impl, DemoBroker* sel
         impl->preparedFor = impl->marketTimeAt(impl->due);
         const auto subscribed = self->transport_->subscriptions();
         impl->toPrepare.assign(subscribed.rbegin(), subscribed.rend());
-        impl->prepared.clear();
+        impl->prepared = {};
+        impl->preparedCodes.clear();
         prepareSlice(impl, self);
     });
 }
 
-// Works out the quotes of a few codes for the next frame, then lets other work run before the
-// next slice: a frame's quotes are ready at its due time, and the orders meanwhile wait for one
-// slice at most.
+// Works out and encodes the quotes of a few codes for the next frame, then lets other work run
+// before the next slice: a frame's quotes are ready to go at its due time, and the orders
+// meanwhile wait for one slice at most.
 void DemoBroker::prepareSlice(const std::shared_ptr<Impl>& impl, DemoBroker* self) {
     asio::post(impl->ioc, [impl, self] {
         std::lock_guard lock(impl->mutex);
@@ -98,8 +103,10 @@ void DemoBroker::prepareSlice(const std::shared_ptr<Impl>& impl, DemoBroker* sel
             codes.push_back(std::move(impl->toPrepare.back()));
             impl->toPrepare.pop_back();
         }
-        for (auto& q : self->engine_->quotes(codes, impl->preparedFor))
-            impl->prepared.push_back(std::move(q));
+        for (auto& [code, quote] : self->engine_->quotes(codes, impl->preparedFor)) {
+            impl->preparedCodes.push_back(code);
+            impl->prepared.add(std::move(code), quote);
+        }
         if (!impl->toPrepare.empty()) prepareSlice(impl, self);
     });
 }
@@ -108,36 +115,33 @@ void DemoBroker::prepareSlice(const std::shared_ptr<Impl>& impl, DemoBroker* sel
 void DemoBroker::publishPrepared(TimePoint market, steady_clock::time_point due) {
     Impl& impl = *impl_;
     const auto subscribed = transport_->subscriptions();
-    std::vector<std::pair<std::string, boost::json::object>> quotes;
-    std::vector<std::string> missing;
-    if (impl.preparedFor != market) impl.prepared.clear();
-    auto ready = impl.prepared.begin();
-    for (const auto& code : subscribed) {
-        while (ready != impl.prepared.end() && ready->first < code) ++ready;
-        if (ready != impl.prepared.end() && ready->first == code)
-            quotes.push_back(std::move(*ready++));
-        else
-            missing.push_back(code);
+    QuoteFrames frames = std::exchange(impl.prepared, {});
+    std::vector<std::string> ready = std::exchange(impl.preparedCodes, {});
+    if (impl.preparedFor != market) {
+        frames = {};
+        ready.clear();
     }
-    impl.prepared.clear();
     impl.toPrepare.clear();
-    for (auto& q : engine_->quotes(missing, market)) quotes.push_back(std::move(q));
-    send(std::move(quotes), subscribed, market, due);
+    std::vector<std::string> missing;
+    std::set_difference(subscribed.begin(), subscribed.end(), ready.begin(), ready.end(),
+                        std::back_inserter(missing));
+    for (auto& [code, quote] : engine_->quotes(missing, market)) frames.add(std::move(code), quote);
+    frames.dropIf([&](const std::string& code) { return !subscribed.contains(code); });
+    send(std::move(frames), subscribed, market, due);
 }
 
 // The quotes of the trading contracts, and of those not quoted since they were last subscribed.
-void DemoBroker::send(std::vector<std::pair<std::string, boost::json::object>> quotes,
-                      const std::set<std::string>& subscribed, TimePoint market,
+void DemoBroker::send(QuoteFrames frames, const std::set<std::string>& subscribed, TimePoint market,
                       steady_clock::time_point due) {
     Impl& impl = *impl_;
     // A code subscribed again gets its standing quote again, as the first time.
     for (const auto& code : transport_->takeAskedCodes()) impl.quoted.erase(code);
     std::erase_if(impl.quoted, [&](const std::string& code) { return !subscribed.contains(code); });
-    std::erase_if(quotes, [&](const auto& q) {
-        return impl.quoted.contains(q.first) && !engine_->trading(q.first, market);
+    frames.dropIf([&](const std::string& code) {
+        return impl.quoted.contains(code) && !engine_->trading(code, market);
     });
-    for (const auto& q : quotes) impl.quoted.insert(q.first);
-    if (!quotes.empty()) transport_->pushQuoteFrames(std::move(quotes), due);
+    frames.eachCode([&](const std::string& code) { impl.quoted.insert(code); });
+    if (!frames.empty()) transport_->pushQuoteFrames(std::move(frames), due);
 }
 
 DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
@@ -264,7 +268,9 @@ void DemoBroker::publishQuotes(TimePoint market, steady_clock::time_point due) {
     std::lock_guard lock(impl_->mutex);
     const auto subscribed = transport_->subscriptions();
     const std::vector<std::string> codes(subscribed.begin(), subscribed.end());
-    send(engine_->quotes(codes, market), subscribed, market, due);
+    QuoteFrames frames;
+    for (auto& [code, quote] : engine_->quotes(codes, market)) frames.add(std::move(code), quote);
+    send(std::move(frames), subscribed, market, due);
 }
 
 void DemoBroker::requestReload() {

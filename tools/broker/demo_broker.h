@@ -86,8 +86,7 @@ private:
     static void prepareSlice(const std::shared_ptr<Impl>& impl, DemoBroker* self);
     void publishPrepared(TimePoint market, std::chrono::steady_clock::time_point due);
     void deliver(const std::vector<Delivery>& deliveries);
-    void send(std::vector<std::pair<std::string, boost::json::object>> quotes,
-              const std::set<std::string>& subscribed, TimePoint market,
+    void send(QuoteFrames frames, const std::set<std::string>& subscribed, TimePoint market,
               std::chrono::steady_clock::time_point due);
     // Delivers what the engine gave out (it saved what they show first).
     void commit(const std::vector<Delivery>& deliveries);

@@ -1,6 +1,7 @@
 #include "broker/loopback_broker.h"
 
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -211,25 +212,49 @@ void LoopbackBroker::pushQuoteFrame(std::string_view code, const json::object& q
     });
 }
 
+void QuoteFrames::add(std::string code, const json::object& quote) {
+    // The Base64 text is written straight into the shared buffer, after the frame's header.
+    quoteMessageText(quote, text_);
+    const std::size_t encoded = (text_.size() + 2) / 3 * 4;
+    std::string& out = *buffer_;
+    const std::size_t start = out.size();
+    appendWsHeader(out, 0x1, encoded);
+    const std::size_t at = out.size();
+    out.resize(at + encoded + 1);  // EVP_EncodeBlock ends the text with a NUL
+    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + at),
+                    reinterpret_cast<const unsigned char*>(text_.data()), int(text_.size()));
+    out.resize(at + encoded);
+    frames_.push_back({std::move(code), start, out.size() - start});
+}
+
 void LoopbackBroker::pushQuoteFrames(std::vector<std::pair<std::string, json::object>> quotes,
                                      std::chrono::steady_clock::time_point due) {
-    // Every frame is made once, WebSocket header included, into one buffer that all connections
-    // share; sorted by code, so that each connection's sorted subscriptions are merged with it in
-    // one pass, and a connection subscribed to a run of codes sends that run as one buffer.
     std::sort(quotes.begin(), quotes.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    auto buffer = std::make_shared<std::string>();
-    std::vector<std::pair<std::size_t, std::size_t>> spans;  // of each frame in `buffer`
-    spans.reserve(quotes.size());
-    for (auto& [code, quote] : quotes) {
-        const std::size_t start = buffer->size();
-        appendWsFrame(*buffer, 0x1, encodeJson(quoteMessage(std::move(quote))));
-        spans.emplace_back(start, buffer->size() - start);
-    }
+    QuoteFrames frames;
+    for (auto& [code, quote] : quotes) frames.add(std::move(code), quote);
+    pushQuoteFrames(std::move(frames), due);
+}
+
+void LoopbackBroker::pushQuoteFrames(QuoteFrames frames,
+                                     std::chrono::steady_clock::time_point due) {
+    // Sorted by code, so that each connection's sorted subscriptions are merged with them in one
+    // pass, and a connection subscribed to a run of codes made in that order sends that run as
+    // one buffer.
+    auto& list = frames.frames_;
+    if (!std::is_sorted(list.begin(), list.end(),
+                        [](const auto& a, const auto& b) { return a.code < b.code; }))
+        std::sort(list.begin(), list.end(),
+                  [](const auto& a, const auto& b) { return a.code < b.code; });
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // of each frame in the buffer
     std::vector<std::string> codes;
-    codes.reserve(quotes.size());
-    for (auto& q : quotes) codes.push_back(std::move(q.first));
-    impl_->onLoop([buffer = std::shared_ptr<const std::string>(std::move(buffer)),
+    spans.reserve(list.size());
+    codes.reserve(list.size());
+    for (auto& f : list) {
+        spans.emplace_back(f.offset, f.size);
+        codes.push_back(std::move(f.code));
+    }
+    impl_->onLoop([buffer = std::shared_ptr<const std::string>(std::move(frames.buffer_)),
                    spans = std::move(spans), codes = std::move(codes), due](Impl& impl) {
         const auto connections = impl.openConnections(Stream::market);
         std::vector<std::vector<std::pair<std::size_t, std::size_t>>> picked(connections.size());

@@ -81,6 +81,35 @@ enum class Stream { market, trade };
 // The Base64 text of an envelope, as the REST servers send it.
 std::string envelopeBody(const RestAnswer& answer);
 
+// Quote frames of one instant, made ahead of it (a few at a time, say): each encoded once,
+// WebSocket header included, into one buffer that the connections it goes to share.
+class QuoteFrames {
+public:
+    // The frame of a quote as it stands (every key given), for the connections subscribed to
+    // `code`. Frames added in the order of their codes go out to a connection as one buffer.
+    void add(std::string code, const boost::json::object& quote);
+    // Leaves out the frames whose code `drop` says.
+    template <class F>
+    void dropIf(F drop) {
+        std::erase_if(frames_, [&](const Frame& f) { return drop(f.code); });
+    }
+    template <class F>
+    void eachCode(F f) const {
+        for (const auto& frame : frames_) f(frame.code);
+    }
+    bool empty() const { return frames_.empty(); }
+
+private:
+    friend class LoopbackBroker;
+    struct Frame {
+        std::string code;
+        std::size_t offset = 0, size = 0;  // in `buffer_`
+    };
+    std::shared_ptr<std::string> buffer_ = std::make_shared<std::string>();
+    std::vector<Frame> frames_;
+    std::string text_;  // a frame's JSON text, kept for the next
+};
+
 using TradeHandler = std::function<std::vector<TradeMessage>(const TradeRequest&)>;
 // The answer of a REST path that no setAnswer names; nothing: the built-in answers.
 using RestHandler = std::function<std::optional<RestAnswer>(const RecordedRequest&)>;
@@ -164,6 +193,7 @@ public:
     // codes; every connection gets its frames in one write. `due`: when they were due.
     void pushQuoteFrames(std::vector<std::pair<std::string, boost::json::object>> quotes,
                          std::chrono::steady_clock::time_point due);
+    void pushQuoteFrames(QuoteFrames frames, std::chrono::steady_clock::time_point due);
     // The send lag of the frames of pushQuoteFrames, in milliseconds: from when they were due to
     // when the socket took them. `reset` starts a new count.
     struct SendLag {

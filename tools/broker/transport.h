@@ -103,11 +103,10 @@ inline std::string encodeJson(const json::value& v) {
     return fc::base64Encode(json::serialize(v));
 }
 
-// Appends a whole WebSocket frame: FIN, the opcode, the length and an unmasked payload (a
-// server's frames are never masked, and this server negotiates no extension).
-inline void appendWsFrame(std::string& out, unsigned char opcode, std::string_view payload) {
+// Appends the header of a whole WebSocket frame of `n` bytes: FIN, the opcode and the length
+// (a server's frames are never masked, and this server negotiates no extension).
+inline void appendWsHeader(std::string& out, unsigned char opcode, std::size_t n) {
     out.push_back(static_cast<char>(0x80 | opcode));
-    const std::size_t n = payload.size();
     if (n < 126) {
         out.push_back(static_cast<char>(n));
     } else if (n < 65536) {
@@ -119,6 +118,11 @@ inline void appendWsFrame(std::string& out, unsigned char opcode, std::string_vi
         for (int shift = 56; shift >= 0; shift -= 8)
             out.push_back(static_cast<char>((n >> shift) & 0xFF));
     }
+}
+
+// Appends a whole WebSocket frame with an unmasked payload.
+inline void appendWsFrame(std::string& out, unsigned char opcode, std::string_view payload) {
+    appendWsHeader(out, opcode, payload.size());
     out.append(payload);
 }
 

@@ -43,7 +43,7 @@ public:
     void send(std::string_view text) override {
         appendWsFrame(tail(), 0x1, text);
         if (overfull()) return;
-        kick();
+        kickSoon();
     }
 
     void enqueue(const std::shared_ptr<const std::string>& frames,
@@ -95,6 +95,17 @@ public:
     ~WsSession() override { impl_->unhold(this->id); }
 
 private:
+    // Writes once the work under way on the loop is done, so that what it sends (an order's
+    // answer and pushes, say) goes out in one write.
+    void kickSoon() {
+        if (kickPosted_) return;
+        kickPosted_ = true;
+        asio::post(impl_->ioc, [self = this->shared_from_this()] {
+            self->kickPosted_ = false;
+            self->kick();
+        });
+    }
+
     // A connection whose queue outgrew kQueueMax is closed: it stopped reading.
     bool overfull() {
         if (queuedBytes_ + (tail_ ? tail_->size() : 0) <= kQueueMax) return false;
@@ -258,6 +269,7 @@ private:
     std::size_t outNoted_ = 0;
     bool writing_ = false;
     bool closing_ = false;
+    bool kickPosted_ = false;
     asio::steady_timer idle_;
     std::chrono::steady_clock::time_point heard_;  // when bytes last came
 };

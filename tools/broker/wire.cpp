@@ -1,5 +1,6 @@
 #include "broker/wire.h"
 
+#include <boost/json/serializer.hpp>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -79,6 +80,15 @@ boost::json::object quoteFields(std::string_view code, const boost::json::object
 
 boost::json::object quoteMessage(boost::json::object quote) {
     return {{"data", std::move(quote)}, {"dataType", "quote"}, {"type", "futures"}};
+}
+
+void quoteMessageText(const boost::json::object& quote, std::string& out) {
+    out.assign(R"({"data":)");
+    boost::json::serializer writer;
+    writer.reset(&quote);
+    char chunk[4096];
+    while (!writer.done()) out.append(writer.read(chunk));
+    out.append(R"(,"dataType":"quote","type":"futures"})");
 }
 
 std::optional<double> decimalNumber(std::string_view text) {

@@ -80,6 +80,8 @@ boost::json::object quoteFields(std::string_view code, const boost::json::object
 
 // The market message around a quote: {"data": quote, "dataType", "type"}.
 boost::json::object quoteMessage(boost::json::object quote);
+// Its JSON text, written into `out` (its former content replaced) without copying the quote.
+void quoteMessageText(const boost::json::object& quote, std::string& out);
 
 // A number written as plain decimal text, read over the whole text: no blank, sign "+", hex,
 // infinity or NaN, and nothing after the digits (an embedded NUL included).
