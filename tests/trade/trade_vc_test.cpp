@@ -1827,8 +1827,10 @@ TEST_F(TradeVCTest, TheTabHeldPastItsWidgetsLetsAnEditedFieldGo) {
     tapField(price);
     ASSERT_TRUE(price->hasFocus());
 
+    // The window's widgets go (as with the window), whoever else still holds the screens.
     const QPointer<QWidget> view = screen->view();
     window.setRootScreen(nullptr);
+    delete nav->view();
     nav.reset();
     processUntilIdle();
     EXPECT_TRUE(view.isNull());
