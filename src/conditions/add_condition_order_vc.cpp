@@ -164,10 +164,8 @@ AddConditionOrderVC::AddConditionOrderVC(AppContext& context,
 
 AddConditionOrderVC::~AddConditionOrderVC() {
     views_->hub->unsubscribe(views_->quotes);
-    for (auto* field : {views_->contract.field, views_->price.field, views_->trigger.field,
-                        views_->count.field}) {
-        if (field) field->removeEventFilter(&views_->watcher);
-    }
+    // The fields may be gone already (the screen held past its widgets): the watcher leaves
+    // those still there as it goes.
 }
 
 QWidget* AddConditionOrderVC::dialog() const {

@@ -4,6 +4,8 @@
 #include <QtWidgets/qboxlayout.h>
 #include <QtWidgets/qlineedit.h>
 
+#include <algorithm>
+
 #include "intl/number_text.h"
 #include "keyboards/keypad_keyboard.h"
 #include "keyboards/price_keyboard_behavior.h"
@@ -67,18 +69,27 @@ void showKeypadFace(KeypadKeyboard& keyboard, QLabel* tick, PriceKeyboardBehavio
     }
 }
 
+OrderFieldWatcher::~OrderFieldWatcher() {
+    for (const auto& field : fields_) {
+        if (field) field->removeEventFilter(this);
+    }
+}
+
 void OrderFieldWatcher::watch(NoSelectTextField* field) {
     fields_.emplace_back(field);
     field->installEventFilter(this);
 }
 
 bool OrderFieldWatcher::eventFilter(QObject* watched, QEvent* event) {
-    NoSelectTextField* field = nullptr;
-    for (const auto& f : fields_) {
-        if (f && f == watched) field = f;
-    }
-    if (field && event->type() == QEvent::FocusIn && began) began(field);
-    if (field && event->type() == QEvent::FocusOut && ended) ended(field);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::FocusIn && type != QEvent::FocusOut) return false;
+    // A focused field being deleted loses the focus in QWidget's destructor, when it is a text
+    // field no more: it is none of ours then.
+    auto* field = dynamic_cast<NoSelectTextField*>(watched);
+    const auto watchedHere = [field](const QPointer<NoSelectTextField>& f) { return f == field; };
+    if (field == nullptr || !std::ranges::any_of(fields_, watchedHere)) return false;
+    if (type == QEvent::FocusIn && began) began(field);
+    if (type == QEvent::FocusOut && ended) ended(field);
     return false;
 }
 

@@ -47,9 +47,12 @@ void showKeypadFace(KeypadKeyboard& keyboard, QLabel* tick, PriceKeyboardBehavio
 // The border of the field's box while it is edited ("c.bd.editing") and after ("c.tf.border").
 void showOrderFieldEditing(NoSelectTextField* field, bool editing);
 
-// Calls `began` when a watched field takes the focus and `ended` when it loses it.
+// Calls `began` when a watched field takes the focus and `ended` when it loses it. Its owner may
+// outlive the fields (a screen held past its widgets): it leaves the fields still there as it goes.
 class OrderFieldWatcher : public QObject {
 public:
+    OrderFieldWatcher() = default;
+    ~OrderFieldWatcher() override;
     std::function<void(NoSelectTextField*)> began;
     std::function<void(NoSelectTextField*)> ended;
     void watch(NoSelectTextField* field);

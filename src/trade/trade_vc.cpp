@@ -160,10 +160,12 @@ class TradeVC::ViewWatcher : public QObject {
 public:
     explicit ViewWatcher(TradeVC& screen) : screen_(screen) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize) screen_.placeMarks();
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Resize) screen_.placeMarks();
+        if (type != QEvent::FocusIn && type != QEvent::FocusOut) return false;
         NoSelectTextField* field = screen_.entryField(watched);
-        if (field && event->type() == QEvent::FocusIn) screen_.fieldBeganEditing(field);
-        if (field && event->type() == QEvent::FocusOut) screen_.fieldEndedEditing(field);
+        if (field && type == QEvent::FocusIn) screen_.fieldBeganEditing(field);
+        if (field && type == QEvent::FocusOut) screen_.fieldEndedEditing(field);
         return false;
     }
 
@@ -602,9 +604,13 @@ void TradeVC::textDidChange(const std::optional<QString>& text) {
 
 NoSelectTextField* TradeVC::entryField(const QObject* watched) const {
     if (!views_) return nullptr;
+    // A focused field being deleted loses the focus in QWidget's destructor, when it is a text
+    // field no more: it is none of the entry fields then.
+    const auto* field = dynamic_cast<const NoSelectTextField*>(watched);
+    if (field == nullptr) return nullptr;
     auto& v = *views_;
-    for (NoSelectTextField* field : {v.contract.data(), v.count.data(), v.price.data()}) {
-        if (field && field == watched) return field;
+    for (const auto* entry : {&v.contract, &v.count, &v.price}) {
+        if (*entry == field) return entry->data();
     }
     return nullptr;
 }

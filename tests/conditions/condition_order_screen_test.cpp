@@ -1,6 +1,7 @@
 // The condition-order records and dialog against the demo broker in this process: the client
 // logs in, the dialog sends orders over REST, and the lists fill from the trade stream.
 
+#include <QtCore/qpointer.h>
 #include <QtWidgets/qabstractbutton.h>
 #include <QtWidgets/qlabel.h>
 #include <QtWidgets/qlineedit.h>
@@ -35,6 +36,8 @@
 #include "trade/time_limit_view.h"
 #include "ui/alert_controller.h"
 #include "ui/input_view.h"
+#include "ui/navigation_controller.h"
+#include "ui/window.h"
 
 namespace fc::conditions {
 namespace {
@@ -374,6 +377,37 @@ TEST_F(ConditionOrderScreenTest, TypedNumbersKeepOnlyWhatATraderMeans) {
     ASSERT_TRUE(waitUntil([&] { return !demo.transport().requests(path).empty(); }));
     const auto body = boost::json::parse(demo.transport().requests(path).at(0).body).as_object();
     EXPECT_EQ(boost::json::serialize(body.at("volume")), "2");
+}
+
+// A window that goes while the dialog's trigger price is typed in and the dialog is still held:
+// the field loses the focus as it is deleted, and the dialog takes the going field for none of
+// its own.
+TEST_F(ConditionOrderScreenTest, TheDialogHeldPastItsWindowLetsAnEditedFieldGo) {
+    cacheMarket();
+    auto ownWindow = std::make_unique<ui::Window>();
+    auto stack = ui::Screen::make<ui::NavigationController>(ui::Screen::make<ui::Screen>());
+    ownWindow->setRootScreen(stack);
+    ownWindow->show();
+    ownWindow->widget()->activateWindow();
+    auto screen = std::dynamic_pointer_cast<ConditionOrderRecordVC>(
+        router.push(stack.get(), routes::ConditionOrderRecord{}, false));
+    ASSERT_TRUE(screen);
+    processUntilIdle();
+    fc::testing::Driver own(ownWindow->widget());
+    own.tap(screen->addButton());
+    auto dialog = dialogOver(*screen);
+    ASSERT_TRUE(dialog);
+    auto* triggerPrice = dialog->dialog()->findChildren<QLineEdit*>().at(1);
+    own.tap(triggerPrice);
+    processUntilIdle();
+    ASSERT_TRUE(triggerPrice->hasFocus());
+
+    const QPointer<QWidget> view = dialog->view();
+    stack.reset();
+    screen.reset();
+    ownWindow.reset();
+    processUntilIdle();
+    EXPECT_TRUE(view.isNull());
 }
 
 }  // namespace

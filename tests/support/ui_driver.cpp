@@ -1,5 +1,6 @@
 #include "support/ui_driver.h"
 
+#include <QtCore/qpointer.h>
 #include <QtGui/qevent.h>
 #include <QtGui/qpointingdevice.h>
 #include <QtTest/qtest.h>
@@ -150,11 +151,16 @@ void Driver::drag(QWidget* widget, QPoint from, QPoint to, std::chrono::millisec
 void Driver::dragOver(QWidget* widget, QPoint from, QPoint to) {
     // The pressed widget keeps the drag, as a grab would, while the finger stays where it is on
     // `widget`: what it pressed may move under it.
-    auto [w, start] = target(widget, from);
+    auto [pressed, start] = target(widget, from);
+    const QPointer<QWidget> w = pressed;
     sendMouse(QEvent::MouseButtonPress, w, start, Qt::LeftButton);
     constexpr int steps = 10;
     for (int i = 1; i <= steps; ++i) {
         advance(std::chrono::milliseconds(300) / steps);
+        if (w.isNull()) {
+            ADD_FAILURE() << "the pressed widget went during the drag";
+            return;
+        }
         const QPointF p = QPointF(from) + QPointF(to - from) * (double(i) / steps);
         sendMouse(QEvent::MouseMove, w, w->mapFrom(widget, p.toPoint()), Qt::LeftButton);
     }

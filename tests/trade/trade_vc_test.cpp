@@ -5,6 +5,7 @@
 #include "trade/trade_vc.h"
 
 #include <QtCore/qcoreapplication.h>
+#include <QtCore/qpointer.h>
 #include <QtGui/qevent.h>
 #include <QtWidgets/qlabel.h>
 #include <QtWidgets/qpushbutton.h>
@@ -1815,6 +1816,24 @@ TEST_F(TradeVCTest, AfterAMinuteWithoutTheBrokerTheTabIsLiveAgainWithinTenSecond
     }
     market.disconnect(true);
     trade.disconnect(true);
+}
+
+// The tab held past its widgets while its price is typed in: the window's screens go, the field
+// loses the focus as it is deleted, and the tab takes the going field for none of its own.
+TEST_F(TradeVCTest, TheTabHeldPastItsWidgetsLetsAnEditedFieldGo) {
+    show(testContract);
+    auto* price = screen->view()->findChild<QWidget*>(QStringLiteral("priceField"));
+    ASSERT_TRUE(price);
+    tapField(price);
+    ASSERT_TRUE(price->hasFocus());
+
+    // The window's widgets go (as with the window), whoever else still holds the screens.
+    const QPointer<QWidget> view = screen->view();
+    window.setRootScreen(nullptr);
+    delete nav->view();
+    nav.reset();
+    processUntilIdle();
+    EXPECT_TRUE(view.isNull());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "charts/time_line_view.h"
 #include "chartscreens/chartscreens_feature.h"
 #include "chartscreens/kline_vc.h"
+#include "chartscreens/timeline_model.h"
 #include "chartscreens/timeline_vc.h"
 #include "detail/detail_feature.h"
 #include "detail/details_tab_bar_controller.h"
@@ -282,6 +283,10 @@ protected:
         })) << (canvas() ? canvas()->height() : -1)
             << " " << (canvas() ? canvas()->minPrice : -1) << " "
             << (canvas() ? canvas()->maxPrice : -1) << " " << page->model()->quote.has_value();
+        // Every day's answer in and the chart's range placed after the last one: a later answer
+        // places the line views anew, under a finger that drags one.
+        ASSERT_TRUE(untilWithClock([&] { return !page->data().waitingForAnswers(); }));
+        untilWithClock([] { return false; }, 10);
     }
 
     TradingLinesView& overlay() { return *dynamic_cast<TradingLinesView*>(page->drawView()); }
