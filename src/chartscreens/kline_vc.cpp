@@ -95,8 +95,7 @@ void KlineVC::viewDidLoad() {
     connections_.push_back(context_.events().appDidBecomeActive.connect([this] {
         if (inView_) refreshOnAppear();
     }));
-    // A link lost or back: the read-out and the lines take the look of the quote (the strip
-    // follows itself).
+    // A link lost or back: the read-out, the quote box and the lines take the look of the quote.
     connections_.push_back(context_.hub().liveness().changed.connect([this] { showQuoteLook(); }));
 }
 
@@ -351,6 +350,8 @@ void KlineVC::prepareForAppear() {
                                               KlineQuoteContentType::hidden
                                           ? 0
                                           : kStockInfoHeight);
+    // The countdown to the next bar was that of a moment gone: it shows again with the bars.
+    views_->kline->setTimeLabelText("");
     // The contract's latest quote, taken while out of view, reaches the views.
     if (row_ && row_->quote) {
         views_->kline->setQuote(*row_->quote);
@@ -369,6 +370,9 @@ void KlineVC::prepareForAppear() {
 void KlineVC::showQuoteLook() {
     const bool live = quoteLive();
     if (views_->kline) views_->kline->setLive(live);
+    // The quote box takes the look with its quote; a link back may bring none (a closed market).
+    if (views_->stockInfo && views_->stockInfo->quote())
+        views_->stockInfo->updateQuote(*views_->stockInfo->quote());
     drawView().setFiguresLive(live && context_.hub().liveness().trade());
 }
 
@@ -485,6 +489,7 @@ void KlineVC::afterBarsShown() {
     if (!inView_) return;
     ticker_.delegate = self<DotterTimerDelegate>();
     ticker_.start();
+    fire();  // the countdown of the bars now shown, not a second later
     rebuildDrawnLines(true);
 }
 
