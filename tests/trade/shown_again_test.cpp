@@ -307,7 +307,7 @@ TEST_F(ShownAgainTest, APageShownAgainDuringAnOutageShowsOnlyWhatTheMarketSent) 
         marketRuns(60s);
         marketRunsToSecond(15);
         showTab(*detail, tab);
-        saveLightAndDark("shown-again-in-outage-" + std::to_string(static_cast<int>(tab)));
+        savePicture("shown-again-in-outage-" + std::to_string(static_cast<int>(tab)));
         expectAsFresh(*detail, tab, "in an outage",
                       {.lost = {testing::Link::market}, .beforeFresh = [&] {
                            ASSERT_NO_FATAL_FAILURE(loseMarket(false));
@@ -344,7 +344,7 @@ TEST_F(ShownAgainTest, APageShownAgainWhileTheMarketIsClosedShowsItsLastQuote) {
             }
             marketRunsToSecond(15);
             showTab(*detail, tab);
-            saveLightAndDark("shown-again-closed-" + std::to_string(static_cast<int>(tab)));
+            savePicture("shown-again-closed-" + std::to_string(static_cast<int>(tab)));
             expectAsFresh(*detail, tab, std::string("with the market closed at ") + close.closed);
         }
     }
