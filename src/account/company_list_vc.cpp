@@ -8,6 +8,7 @@
 #include "shell/app_context.h"
 #include "store/company_data_provider.h"
 #include "ui/dynamic_color.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 
@@ -25,7 +26,8 @@ void CompanyListVC::viewDidLoad() {
     BaseVC::viewDidLoad();
     setupUI();
     std::weak_ptr<ui::Screen> weak = weak_from_this();
-    observation_ = context_.brokers().groupedCompaniesUpdated.connect(
+    observation_ = ui::connectWhileAlive(
+        *this, context_.brokers().groupedCompaniesUpdated,
         [weak](const std::vector<CompanyGroup>& groups, bool insType) {
             if (auto self = std::static_pointer_cast<CompanyListVC>(weak.lock())) {
                 self->companyUpdate(groups, insType);

@@ -13,6 +13,7 @@
 #include "ui/layout_builder.h"
 #include "ui/layout_constants.h"
 #include "ui/named_image.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 
@@ -56,7 +57,8 @@ void SearchCompanyVC::viewDidLoad() {
     setupNavSearch();
     setupTableView();
     std::weak_ptr<ui::Screen> weak = weak_from_this();
-    observation_ = context_.brokers().allCompaniesUpdated.connect(
+    observation_ = ui::connectWhileAlive(
+        *this, context_.brokers().allCompaniesUpdated,
         [weak](const std::vector<CompanyModel>& all) {
             if (auto self = std::static_pointer_cast<SearchCompanyVC>(weak.lock())) {
                 self->companyUpdate(all);

@@ -4,6 +4,7 @@
 #include "app/root_drawer.h"
 #include "base/app_events.h"
 #include "chartscreens/chartscreens_feature.h"
+#include "chartscreens/trading_day.h"
 #include "chartsettings/chart_settings_feature.h"
 #include "conditions/conditions_feature.h"
 #include "detail/detail_feature.h"
@@ -76,6 +77,17 @@ class AppStatementConfirmations : public StatementConfirmations {
 public:
     explicit AppStatementConfirmations(DB& db) : db_(db) {}
 
+    // The trading day before the current one in the broker's calendar: at a night session that
+    // is the day just closed, on a Monday the Friday. The calendar day before only while the
+    // calendar has not come.
+    std::optional<std::string> statementDay(TimePoint now) override {
+        if (context) {
+            if (const auto& calendar = context->charts().tradingCalendar()) {
+                if (auto day = previousTradingDate(*calendar, now)) return day;
+            }
+        }
+        return StatementConfirmations::statementDay(now);
+    }
     bool isConfirmed(const std::string& day) override {
         return ConfirmStatementModel::find(day, db_);
     }

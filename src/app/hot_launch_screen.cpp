@@ -26,6 +26,7 @@
 #include "ui/named_assets.h"
 #include "ui/named_image.h"
 #include "ui/safe_area.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 namespace {
@@ -51,7 +52,8 @@ protected:
 }  // namespace
 
 HotLaunchScreen::HotLaunchScreen(AppContext& context) : context_(context) {
-    networkObservation_ = context_.events().networkState.connect([this] { networkReachable(); });
+    networkObservation_ = ui::connectWhileAlive(*this, context_.events().networkState,
+                                                [this] { networkReachable(); });
 }
 
 HotLaunchScreen::~HotLaunchScreen() = default;

@@ -38,6 +38,7 @@ void logQtMessage(QtMsgType type, const QMessageLogContext&, const QString& mess
 }  // namespace
 
 void routeQtMessagesToLog() {
+    Log::setupOnce();
     qInstallMessageHandler(logQtMessage);
 }
 

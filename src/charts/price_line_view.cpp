@@ -46,6 +46,23 @@ QColor named(const std::string& name) {
 
 }  // namespace
 
+bool lineFiguresLive(const DrawLineBody& line, LinksLive links) {
+    if (!line.lineType) return true;
+    switch (*line.lineType) {
+        case DrawLineType::positionLine:
+            return links.quote && links.trade;
+        case DrawLineType::pendingLine:
+        case DrawLineType::conditionOrder:
+            return line.isChange || links.trade;
+        case DrawLineType::stopLoss:
+            return line.isChange || (links.trade && (!line.trailing || links.quote));
+        case DrawLineType::warning:
+        case DrawLineType::analysisLine:
+            return true;
+    }
+    return true;
+}
+
 PriceLineView::PriceLineView(const QRect& frame, std::shared_ptr<DrawLineBody> model,
                              std::optional<RspQuote> quote, ContractLookup lookup, QWidget* parent)
     : QWidget(parent), quote(std::move(quote)), lookup_(std::move(lookup)) {
@@ -124,6 +141,7 @@ void PriceLineView::showPendingLine(const DrawLineBody& m) {
     look_.titleColor = "white";
     look_.titleBackground = "c.flat";
     styleLine(m, kShortDash, false);
+    followLinks(m);
 }
 
 void PriceLineView::showConditionOrderLine(const DrawLineBody& m) {
@@ -140,6 +158,7 @@ void PriceLineView::showConditionOrderLine(const DrawLineBody& m) {
                             : m.direction == TradeDirection::sell ? "c.bg.sell"
                                                                   : "c.flat";
     styleLine(m, kShortDash, false);
+    followLinks(m);
 }
 
 void PriceLineView::showWarningLine(const DrawLineBody& m) {
@@ -150,6 +169,7 @@ void PriceLineView::showWarningLine(const DrawLineBody& m) {
     look_.titleColor = "white";
     look_.titleBackground = "c.flat";
     styleLine(m, kShortDash, false);
+    followLinks(m);
 }
 
 void PriceLineView::showStopLossLine(const DrawLineBody& m) {
@@ -166,6 +186,7 @@ void PriceLineView::showStopLossLine(const DrawLineBody& m) {
     look_.titleColor = "white";
     look_.titleBackground = stopLoss ? "c.bg.sell" : "c.bg.buy";
     styleLine(m, kDashDot, true);
+    followLinks(m);
 }
 
 void PriceLineView::showPositionLine(const DrawLineBody& m) {
@@ -182,28 +203,45 @@ void PriceLineView::showPositionLine(const DrawLineBody& m) {
                                                              : "";
     look_.title =
         side + volumeText(m) + "手, " + formatNumber(profit, 2, 2) + currencySuffix(c.get());
-    if (figuresLive) {
-        look_.titleColor = "white";
-        look_.titleBackground = profit > Decimal()   ? "c.bg.buy"
-                                : profit < Decimal() ? "c.bg.sell"
-                                                     : "c.flat";
-        look_.titleFrame.reset();
-    } else {
-        // Kept figures: written and framed in the outage colour, never filled as a live profit
-        // (a grey fill would read as a live profit of zero).
-        look_.titleColor = std::string(kOutageColor);
-        look_.titleBackground.reset();
-        look_.titleFrame = std::string(kOutageColor);
-    }
+    look_.titleColor = "white";
+    look_.titleBackground = profit > Decimal()   ? "c.bg.buy"
+                            : profit < Decimal() ? "c.bg.sell"
+                                                 : "c.flat";
     look_.dashed = true;
     look_.dashPattern = kDashDot;
     look_.lineColor = "c.secondary";
+    followLinks(m);
+}
+
+void PriceLineView::followLinks(const DrawLineBody& m) {
+    if (lineFiguresLive(m, links)) {
+        look_.titleFrame.reset();
+        return;
+    }
+    // Kept figures: written and framed in the outage colour on the chart's own background, never
+    // filled as a live figure (a grey fill would read as a live profit of zero).
+    look_.titleColor = std::string(kOutageColor);
+    look_.titleBackground = "c.bg.main";
+    look_.titleFrame = std::string(kOutageColor);
+}
+
+namespace {
+std::uint64_t gTitleMeasurements = 0;
+}  // namespace
+
+std::uint64_t PriceLineView::titleMeasurements() {
+    return gTitleMeasurements;
 }
 
 double PriceLineView::titleWidth() const {
-    return QFontMetricsF(ui::qtFont(ui::Font::system(12)))
-               .horizontalAdvance(QString::fromStdString(look_.title)) +
-           6;
+    static const ui::Font font = ui::Font::system(12);
+    if (!measuredTitle_ || measuredTitle_->text != look_.title || measuredTitle_->font != font) {
+        ++gTitleMeasurements;
+        const double width =
+            QFontMetricsF(ui::qtFont(font)).horizontalAdvance(QString::fromStdString(look_.title));
+        measuredTitle_ = MeasuredTitle{look_.title, font, width + 6};
+    }
+    return measuredTitle_->width;
 }
 
 void PriceLineView::setTitleLeft(double left) {
@@ -271,8 +309,11 @@ void PriceLineView::paintEvent(QPaintEvent*) {
     const QRectF box = titleRect().translated(0, titleAbove_ ? -kTitleHeight : 0);
     if (look_.titleBackground) {
         QColor background = named(*look_.titleBackground);
-        // Over the light theme's chart a translucent fill is too pale for white (2:1).
-        background.setAlphaF(ui::currentAppearance() == ui::Appearance::dark ? 0.6F : 1.0F);
+        // Over the light theme's chart a translucent fill is too pale for white (2:1); a title of
+        // kept figures hides whatever lies behind it, or a candle would show through its text.
+        const bool translucent =
+            ui::currentAppearance() == ui::Appearance::dark && !look_.titleFrame;
+        background.setAlphaF(translucent ? 0.6F : 1.0F);
         painter.fillRect(box, background);
     }
     if (look_.titleFrame) {

@@ -2,6 +2,7 @@
 
 #include <QtWidgets/qwidget.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,8 +12,15 @@
 #include "model/contract_model.h"
 #include "model/draw_line_body.h"
 #include "model/quote.h"
+#include "ui/font.h"
 
 namespace fc {
+
+// Whether the figures `line`'s title writes are live with `links`: a position's profit needs its
+// quote and its position; an order's price and lots (a pending, condition or stop-loss order) come
+// over the trade link, and a trailing stop's price moves with the market as well. A warning is
+// the user's own, kept on the device, and so is the price of a line being moved.
+bool lineFiguresLive(const DrawLineBody& line, LinksLive links);
 
 // One horizontal trading line across the main chart: a thin line through the middle of the view
 // with a small title at its left end and, while the line is being placed, a round drag handle in
@@ -37,13 +45,15 @@ public:
     const std::shared_ptr<DrawLineBody>& model() const { return model_; }
 
     std::optional<RspQuote> quote;
-    // Whether the figures drawn are live (a position's profit comes with the quote and the
-    // position): while a link is lost they take the outage look.
-    bool figuresLive = true;
+    // Which links are live: while one that the line's figures come from is lost, they take the
+    // outage look.
+    LinksLive links;
 
     // What is drawn: colours are named colours, the title's background at 60 % opacity in the
-    // dark theme and opaque in the light one (where white would not read on it otherwise), and
-    // a title of kept figures framed in the outage colour instead of filled.
+    // dark theme and opaque in the light one (where white would not read on it otherwise). A
+    // title of kept figures is written and framed in the outage colour on the chart's own
+    // background, opaque, so that nothing drawn behind it shows through its text and it never
+    // reads as a live profit of zero.
     struct Look {
         std::string title = "--";
         std::string titleColor = "c.flat";
@@ -57,8 +67,12 @@ public:
     const Look& look() const { return look_; }
     bool handleShown() const { return handleShown_; }
 
-    // The title's width, and its left edge along the line (0: the line's left end).
+    // The title's width, and its left edge along the line (0: the line's left end). A title is
+    // measured once for its text and font: a quote that leaves the text as it was measures
+    // nothing.
     double titleWidth() const;
+    // The titles measured so far by every view of the process. Main thread only.
+    static std::uint64_t titleMeasurements();
     double titleLeft() const { return titleLeft_; }
     void setTitleLeft(double left);
     // Whether the title stands above the line (where there is no room for it under the line);
@@ -93,6 +107,8 @@ private:
     void showConditionOrderLine(const DrawLineBody& m);
     void showWarningLine(const DrawLineBody& m);
     void showStopLossLine(const DrawLineBody& m);
+    // The outage look of the title while the figures of `m` are kept.
+    void followLinks(const DrawLineBody& m);
     // The line while it is placed, and once it is saved.
     void styleLine(const DrawLineBody& m, std::vector<double> pattern, bool dashedWhileDrawing);
     std::shared_ptr<const ContractModel> contract() const;
@@ -105,6 +121,13 @@ private:
     double titleLeft_ = 0;
     bool titleAbove_ = false;
     std::vector<QRectF> strokeGaps_;
+    // The last title measured: its text, its font and its width.
+    struct MeasuredTitle {
+        std::string text;
+        ui::Font font;
+        double width = 0;
+    };
+    mutable std::optional<MeasuredTitle> measuredTitle_;
 };
 
 }  // namespace fc

@@ -11,6 +11,7 @@
 #include "net/socket.h"
 #include "store/pref.h"
 #include "ui/dynamic_color.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 
@@ -94,11 +95,12 @@ StockInfoView::StockInfoView(Preferences prefs, std::optional<RspQuote> quote, Q
     buildLayout();
     // A lost market connection shows the figures in the flat colour at once; the next quote
     // brings the colours back.
-    marketState_ = Socket::stateChanges().connect([this](const SocketStateNoti& state) {
-        if (state.socket == SocketType::market && state.state == SocketState::disconnected &&
-            quote_)
-            updateQuote(*quote_);
-    });
+    marketState_ =
+        ui::connectWhileAlive(this, Socket::stateChanges(), [this](const SocketStateNoti& state) {
+            if (state.socket == SocketType::market && state.state == SocketState::disconnected &&
+                quote_)
+                updateQuote(*quote_);
+        });
 }
 
 void StockInfoView::buildLayout() {

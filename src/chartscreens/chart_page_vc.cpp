@@ -26,6 +26,7 @@
 #include "store/pref.h"
 #include "trade/quick_order_behavior.h"
 #include "ui/animation.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 
@@ -242,12 +243,13 @@ void ChartPageVC::followAppEvents() {
             page->quickOrder_->animateFollowKeyboard({height, events.keyboardAnimationDuration},
                                                      willHide);
     };
+    connections_.push_back(ui::connectWhileAlive(
+        *this, events.keyboardWillShow, [follow](double height) { follow(height, false); }));
+    connections_.push_back(ui::connectWhileAlive(
+        *this, events.keyboardWillChangeFrame, [follow](double height) { follow(height, false); }));
     connections_.push_back(
-        events.keyboardWillShow.connect([follow](double height) { follow(height, false); }));
-    connections_.push_back(
-        events.keyboardWillChangeFrame.connect([follow](double height) { follow(height, false); }));
-    connections_.push_back(events.keyboardWillHide.connect([follow] { follow(0.0, true); }));
-    connections_.push_back(events.reloadWatchlist.connect([weak] {
+        ui::connectWhileAlive(*this, events.keyboardWillHide, [follow] { follow(0.0, true); }));
+    connections_.push_back(ui::connectWhileAlive(*this, events.reloadWatchlist, [weak] {
         if (auto page = std::static_pointer_cast<ChartPageVC>(weak.lock()))
             page->updateOptionalButton();
     }));

@@ -33,6 +33,7 @@
 #include "ui/follow_size.h"
 #include "ui/layout_builder.h"
 #include "ui/navigation_controller.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 
@@ -80,23 +81,27 @@ void KlineVC::viewDidLoad() {
     followAppEvents();
     ticker_.delegate = self<DotterTimerDelegate>();
 
-    connections_.push_back(
-        bars_->pageReady.connect([this](const KLineBarsModel::Page& page) { showBars(page); }));
-    connections_.push_back(bars_->notice.connect(
+    connections_.push_back(ui::connectWhileAlive(
+        *this, bars_->pageReady, [this](const KLineBarsModel::Page& page) { showBars(page); }));
+    connections_.push_back(ui::connectWhileAlive(
+        *this, bars_->notice,
         [toasts = context_.toasts()](const std::string& text, KLineBarsModel::NoticePlace place) {
             toasts.toast(text, place == KLineBarsModel::NoticePlace::bottom
                                    ? ui::ToastPosition::bottom
                                    : ui::ToastPosition::center);
         }));
-    connections_.push_back(bars_->answered.connect([this] { btnsNav()->stopReloadButton(); }));
-    connections_.push_back(bars_->pagingEnded.connect([this] {
+    connections_.push_back(
+        ui::connectWhileAlive(*this, bars_->answered, [this] { btnsNav()->stopReloadButton(); }));
+    connections_.push_back(ui::connectWhileAlive(*this, bars_->pagingEnded, [this] {
         if (views_->kline) views_->kline->isRefresh = false;
     }));
-    connections_.push_back(context_.events().appDidBecomeActive.connect([this] {
-        if (inView_) refreshOnAppear();
-    }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, context_.events().appDidBecomeActive, [this] {
+            if (inView_) refreshOnAppear();
+        }));
     // A link lost or back: the read-out, the quote box and the lines take the look of the quote.
-    connections_.push_back(context_.hub().liveness().changed.connect([this] { showQuoteLook(); }));
+    connections_.push_back(ui::connectWhileAlive(*this, context_.hub().liveness().changed,
+                                                 [this] { showQuoteLook(); }));
 }
 
 void KlineVC::setupUI() {
@@ -342,8 +347,8 @@ void KlineVC::prepareForAppear() {
     (void)view();
     if (!displayChanged_) {
         if (auto* detail = DetailContainer::of(*this)) {
-            displayChanged_ =
-                detail->drawingDisplayChanged.connect([this] { drawingDisplayChanged(); });
+            displayChanged_ = ui::connectWhileAlive(*this, detail->drawingDisplayChanged,
+                                                    [this] { drawingDisplayChanged(); });
         }
     }
     views_->stockInfo->setFixedHeight(context_.prefs().klineQuoteContentType() ==
@@ -373,7 +378,7 @@ void KlineVC::showQuoteLook() {
     // The quote box takes the look with its quote; a link back may bring none (a closed market).
     if (views_->stockInfo && views_->stockInfo->quote())
         views_->stockInfo->updateQuote(*views_->stockInfo->quote());
-    drawView().setFiguresLive(live && context_.hub().liveness().trade());
+    drawView().setLinksLive({.quote = live, .trade = context_.hub().liveness().trade()});
 }
 
 void KlineVC::viewWillAppear(bool animated) {
@@ -462,6 +467,7 @@ void KlineVC::reloadChartData() {
 
 void KlineVC::showBars(const KLineBarsModel::Page& page) {
     if (page.fromServer && row_) row_->quote.reset();
+    if (!page.older) barsCycle_ = bars_->cycle();
     // Bars from the cache come with the cycle they were kept under.
     followCycle();
     KLineView& view = *views_->kline;
@@ -574,11 +580,13 @@ void KlineVC::fire() {
     if (!Market::isTrading(row_->contract->productCode)) return;
     const auto& cycle = bars_->cycle();
     if (!cycle) return;
-    const auto& models = views_->kline->models();
+    KLineView& view = *views_->kline;
+    // The bars of the cycle before are still shown: the next bar of neither is counted to.
+    if (barsCycle_ != cycle) return view.setTimeLabelText("");
+    const auto& models = view.models();
     if (models.empty() || !models.back().time) return;
     auto start = dateFromString("yyyy-MM-dd HH:mm:ss", *models.back().time);
     if (!start || secondsSince1970(*start) == 0) return;
-    KLineView& view = *views_->kline;
     if (isDayOrLonger(*cycle)) {
         openNextBarIfDue();
         view.setTimeLabelText("");

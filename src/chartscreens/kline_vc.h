@@ -134,6 +134,9 @@ private:
     }
 
     std::unique_ptr<KLineBarsModel> bars_;
+    // The cycle of the bars on the chart: the countdown counts to their next bar only, not while
+    // another cycle's first page is on its way.
+    std::optional<KlineCycleModel> barsCycle_;
     std::unique_ptr<Views> views_;
     std::unique_ptr<KLineCycleBehavior> cycleBehavior_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -32,6 +32,7 @@
 #include "ui/follow_size.h"
 #include "ui/layout_builder.h"
 #include "ui/navigation_controller.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 
@@ -151,19 +152,19 @@ void TimelineVC::viewDidLoad() {
     closeQuickOrderByKey();
     followAppEvents();
 
-    connections_.push_back(data_->daysShown.connect([weak](int) {
+    connections_.push_back(ui::connectWhileAlive(*this, data_->daysShown, [weak](int) {
         if (auto page = weak.lock()) page->showDays();
     }));
-    connections_.push_back(data_->answered.connect([weak] {
+    connections_.push_back(ui::connectWhileAlive(*this, data_->answered, [weak] {
         if (auto page = weak.lock()) page->btnsNav()->stopReloadButton();
     }));
-    connections_.push_back(data_->refused.connect(centreToast()));
-    connections_.push_back(data_->dayBackChanged.connect([weak] {
+    connections_.push_back(ui::connectWhileAlive(*this, data_->refused, centreToast()));
+    connections_.push_back(ui::connectWhileAlive(*this, data_->dayBackChanged, [weak] {
         if (auto page = weak.lock()) page->applyAnalysisVisibility();
     }));
     // A new trading day (the night session opens the next one): its lines are shown, and new
     // ones are drawn on it.
-    connections_.push_back(data_->tradeDateChanged.connect([weak] {
+    connections_.push_back(ui::connectWhileAlive(*this, data_->tradeDateChanged, [weak] {
         auto page = weak.lock();
         if (!page || !page->drawAnalysisView_) return;
         page->drawAnalysisView_->tradeDate = page->data_->tradeDate();
@@ -171,7 +172,7 @@ void TimelineVC::viewDidLoad() {
     }));
 
     // A link lost or back: the read-out, the quote box and the lines take the look of the quote.
-    connections_.push_back(context_.hub().liveness().changed.connect([weak] {
+    connections_.push_back(ui::connectWhileAlive(*this, context_.hub().liveness().changed, [weak] {
         auto page = weak.lock();
         if (page) page->showQuoteLook();
     }));
@@ -318,7 +319,7 @@ void TimelineVC::viewWillAppear(bool animated) {
     // The detail's temporary drawing display reaches both overlays.
     if (auto* detail = DetailContainer::of(*this); detail && !displayChanged_) {
         std::weak_ptr<TimelineVC> weak = self();
-        displayChanged_ = detail->drawingDisplayChanged.connect([weak] {
+        displayChanged_ = ui::connectWhileAlive(*this, detail->drawingDisplayChanged, [weak] {
             if (auto page = weak.lock()) page->drawingDisplayChanged();
         });
     }
@@ -356,7 +357,8 @@ void TimelineVC::showQuoteLook() {
     // The quote box takes the look with its quote; a link back may bring none (a closed market).
     if (views_->stockInfo && views_->stockInfo->quote())
         views_->stockInfo->updateQuote(*views_->stockInfo->quote());
-    if (drawView_) drawView_->setFiguresLive(live && context_.hub().liveness().trade());
+    if (drawView_)
+        drawView_->setLinksLive({.quote = live, .trade = context_.hub().liveness().trade()});
 }
 
 void TimelineVC::catchUpQuote() {

@@ -68,6 +68,17 @@ std::vector<std::optional<CalendarBody>> tradingDayWindow(const std::vector<Cale
     return window;
 }
 
+std::optional<std::string> previousTradingDate(const TradingCalendar& calendar, TimePoint now) {
+    std::optional<std::string> latest;
+    for (const auto& [product, days] : calendar) {
+        const auto index = tradingDayIndex(days, now);
+        if (!index || *index + 1 >= days.size()) continue;
+        const auto& date = days[*index + 1].nowDate;
+        if (isCalendarDate(date) && (!latest || *date > *latest)) latest = date;
+    }
+    return latest;
+}
+
 std::optional<CalendarBody> currentTradingDay(const ChartStores& stores,
                                               const std::string& productCode) {
     const auto* days = productDays(stores, productCode);

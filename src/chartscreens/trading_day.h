@@ -12,6 +12,7 @@
 
 #include "base/app_clock.h"
 #include "model/calendar_body.h"
+#include "net/session_events.h"
 #include "store/chart_stores.h"
 
 namespace fc {
@@ -29,6 +30,12 @@ std::optional<std::size_t> tradingDayIndex(const std::vector<CalendarBody>& days
 // every element when there is no trading day, is none. Always 1 + `earlier` elements.
 std::vector<std::optional<CalendarBody>> tradingDayWindow(const std::vector<CalendarBody>& days,
                                                           TimePoint now, std::size_t earlier);
+
+// The market's trading day before the current one at `now`, "yyyy-MM-dd": the last one settled.
+// Each product's is the entry after its trading day at `now` (tradingDayIndex); the latest of
+// them counts, since a night session opens the next trading day for its products while those
+// that trade by day only stay on theirs until the morning. None when no product has one.
+std::optional<std::string> previousTradingDate(const TradingCalendar& calendar, TimePoint now);
 
 // The same over the stores' trading calendar for a product code, at the server-corrected now;
 // none (or all none) for an empty code, no calendar or no days.

@@ -16,6 +16,7 @@
 #include "ui/hairline.h"
 #include "ui/layout_builder.h"
 #include "ui/safe_area.h"
+#include "ui/while_alive.h"
 
 namespace fc::chartsettings {
 namespace {
@@ -130,7 +131,8 @@ void AddKlineCycleVC::viewDidLoad() {
     // The input bar lies under the screen's bottom edge until the keyboard comes up.
     v.input = new CycleInputView(context_.toasts(), ui::safeAreaInsets().bottom, view());
     v.input->setObjectName(QStringLiteral("cycleInputView"));
-    connections_.push_back(v.input->addCycle.connect(
+    connections_.push_back(ui::connectWhileAlive(
+        *this, v.input->addCycle,
         [this](std::int64_t number, KlineCycleUnit unit) { addCycle(number, unit); }));
     struct ResizeFollower : QObject {
         std::function<void()> onResize;
@@ -145,16 +147,17 @@ void AddKlineCycleVC::viewDidLoad() {
     view()->installEventFilter(follower);
 
     auto& events = context_.events();
-    connections_.push_back(events.keyboardWillShow.connect([this, &events](double height) {
-        views_->barUp = true;
-        views_->keyboardHeight = height;
-        placeInputBar(events.keyboardAnimationDuration);
-    }));
-    connections_.push_back(events.keyboardWillHide.connect([this, &events] {
+    connections_.push_back(
+        ui::connectWhileAlive(*this, events.keyboardWillShow, [this, &events](double height) {
+            views_->barUp = true;
+            views_->keyboardHeight = height;
+            placeInputBar(events.keyboardAnimationDuration);
+        }));
+    connections_.push_back(ui::connectWhileAlive(*this, events.keyboardWillHide, [this, &events] {
         views_->barUp = false;
         placeInputBar(events.keyboardAnimationDuration);
     }));
-    connections_.push_back(model_.changed.connect([this] { render(); }));
+    connections_.push_back(ui::connectWhileAlive(*this, model_.changed, [this] { render(); }));
     render();
     placeInputBar(0);
 }

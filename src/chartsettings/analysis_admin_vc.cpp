@@ -19,6 +19,7 @@
 #include "ui/named_image.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc::chartsettings {
 namespace {
@@ -190,7 +191,7 @@ void AnalysisAdminVC::viewDidLoad() {
     column.add(table, {.stretch = 1});
     column.add(bottomRoom, {.height = barHeight});
 
-    modelChanged_ = model_->changed.connect([this] { render(); });
+    modelChanged_ = ui::connectWhileAlive(*this, model_->changed, [this] { render(); });
     model_->loadData();
 }
 

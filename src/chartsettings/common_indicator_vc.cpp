@@ -13,6 +13,7 @@
 #include "shell/toasts.h"
 #include "ui/dynamic_color.h"
 #include "ui/layout_builder.h"
+#include "ui/while_alive.h"
 
 namespace fc::chartsettings {
 namespace {
@@ -120,7 +121,7 @@ void CommonIndicatorVC::viewDidLoad() {
     scroll->setWidget(content);
     ui::Column(contentView()).add(scroll, {.stretch = 1});
 
-    connections_.push_back(model_.changed.connect([this] { render(); }));
+    connections_.push_back(ui::connectWhileAlive(*this, model_.changed, [this] { render(); }));
     render();
 }
 

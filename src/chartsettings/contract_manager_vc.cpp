@@ -29,6 +29,7 @@
 #include "ui/layout_builder.h"
 #include "ui/named_image.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 #include "ui/window.h"
 
 namespace fc::chartsettings {
@@ -512,18 +513,22 @@ void ContractManagerVC::viewDidLoad() {
     inner.add(topView, {.height = kTopBarHeight});
     inner.add(v.table, {.stretch = 1});
 
-    connections_.push_back(model_->rowsChanged.connect([this] { renderRows(); }));
-    connections_.push_back(model_->commodityChanged.connect(
+    connections_.push_back(
+        ui::connectWhileAlive(*this, model_->rowsChanged, [this] { renderRows(); }));
+    connections_.push_back(ui::connectWhileAlive(
+        *this, model_->commodityChanged,
         [this](const ExchangeExpansionState& state) { renderCommodity(state); }));
-    connections_.push_back(model_->leafChanged.connect([this](const ManagedContractModel&) {
-        for (auto* row : views_->rows) {
-            if (auto* cell = dynamic_cast<ExchangeExpansionCell*>(row))
-                cell->contractList()->update();
-        }
-    }));
-    connections_.push_back(model_->message.connect([this](const std::string& text) {
-        context_.toasts().toast(text, ui::ToastPosition::center, 2.0);
-    }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, model_->leafChanged, [this](const ManagedContractModel&) {
+            for (auto* row : views_->rows) {
+                if (auto* cell = dynamic_cast<ExchangeExpansionCell*>(row))
+                    cell->contractList()->update();
+            }
+        }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, model_->message, [this](const std::string& text) {
+            context_.toasts().toast(text, ui::ToastPosition::center, 2.0);
+        }));
     renderRows();
 }
 

@@ -24,6 +24,7 @@
 #include "ui/named_image.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc::chartsettings {
 namespace {
@@ -197,9 +198,10 @@ void IndicatorParamsVC::viewDidLoad() {
     row.add(v.pane, {.stretch = 1});
 
     auto& events = context_.events();
+    connections_.push_back(ui::connectWhileAlive(
+        *this, events.keyboardWillShow, [this](double height) { keyboardWillShow(height); }));
     connections_.push_back(
-        events.keyboardWillShow.connect([this](double height) { keyboardWillShow(height); }));
-    connections_.push_back(events.keyboardWillHide.connect([this] { keyboardWillHide(); }));
+        ui::connectWhileAlive(*this, events.keyboardWillHide, [this] { keyboardWillHide(); }));
 
     if (!indicators.empty()) selectRow(0);
 }

@@ -18,6 +18,7 @@
 #include "ui/layout_builder.h"
 #include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
+#include "ui/while_alive.h"
 
 namespace fc::chartsettings {
 namespace {
@@ -205,7 +206,7 @@ void KlineCycleSettingVC::viewDidLoad() {
     column.add(v.scroll, {.stretch = 1});
     column.add(v.bottom, {.height = kBarHeight + safeBottom});
 
-    connections_.push_back(model_.changed.connect([this] { render(); }));
+    connections_.push_back(ui::connectWhileAlive(*this, model_.changed, [this] { render(); }));
 }
 
 void KlineCycleSettingVC::viewWillAppear(bool animated) {

@@ -10,6 +10,7 @@
 #include "shell/toasts.h"
 #include "ui/dynamic_color.h"
 #include "ui/layout_builder.h"
+#include "ui/while_alive.h"
 
 namespace fc::chartsettings {
 namespace {
@@ -115,8 +116,8 @@ void QuoteTitleSettingVC::viewDidLoad() {
         }
     }
     ui::Column(contentView()).add(v.board, {.stretch = 1});
-    connections_.push_back(
-        model_.moved.connect([this](int, std::size_t, std::size_t) { render(); }));
+    connections_.push_back(ui::connectWhileAlive(
+        *this, model_.moved, [this](int, std::size_t, std::size_t) { render(); }));
     render();
 }
 

@@ -41,6 +41,7 @@
 #include "ui/named_image.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 #include "ui/window.h"
 
 namespace fc::conditions {
@@ -362,14 +363,16 @@ void AddConditionOrderVC::viewDidLoad() {
     QObject::connect(v.confirm, &QPushButton::clicked, [this] { submit(); });
     ui::answerKeysWith(view(), v.confirm, cancel);
 
-    connections_.push_back(m.changed.connect([this] { render(); }));
-    connections_.push_back(m.contractChanged.connect([this] { subscribeQuotes(); }));
+    connections_.push_back(ui::connectWhileAlive(*this, m.changed, [this] { render(); }));
     connections_.push_back(
-        m.confirmWanted.connect([this](const std::string& title, const std::string& message,
-                                       const ConditionOrderPayload& payload) {
-            presentConfirmation(title, message, payload);
-        }));
-    connections_.push_back(m.finished.connect([this] { dismiss(true); }));
+        ui::connectWhileAlive(*this, m.contractChanged, [this] { subscribeQuotes(); }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, m.confirmWanted,
+                              [this](const std::string& title, const std::string& message,
+                                     const ConditionOrderPayload& payload) {
+                                  presentConfirmation(title, message, payload);
+                              }));
+    connections_.push_back(ui::connectWhileAlive(*this, m.finished, [this] { dismiss(true); }));
     v.quotes->onQuote = [this](const RspQuote& q) { model_->receiveQuote(q); };
 
     m.open();
@@ -389,7 +392,8 @@ void AddConditionOrderVC::viewDidLoad() {
     }
     subscribeQuotes();
     // A link lost or back: the latest price takes the look of its quote.
-    connections_.push_back(context_.hub().liveness().changed.connect([this] { render(); }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, context_.hub().liveness().changed, [this] { render(); }));
     render();
 }
 

@@ -25,6 +25,7 @@
 #include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc::conditions {
 namespace {
@@ -190,13 +191,16 @@ void AddPriceWarningVC::viewDidLoad() {
         model_->confirm();
     });
     ui::answerKeysWith(view(), confirm);
-    connections_.push_back(model_->form().changed.connect([this] { views_->form->render(); }));
-    connections_.push_back(model_->quoteWanted.connect([this](const std::string& code) {
-        context_.hub().subscribe(views_->quotes, {code}, false);
-    }));
-    connections_.push_back(model_->failed.connect(
+    connections_.push_back(
+        ui::connectWhileAlive(*this, model_->form().changed, [this] { views_->form->render(); }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, model_->quoteWanted, [this](const std::string& code) {
+            context_.hub().subscribe(views_->quotes, {code}, false);
+        }));
+    connections_.push_back(ui::connectWhileAlive(
+        *this, model_->failed,
         [this](const std::string& message) { context_.toasts().toast(message); }));
-    connections_.push_back(model_->saved.connect([this](const auto&) {
+    connections_.push_back(ui::connectWhileAlive(*this, model_->saved, [this](const auto&) {
         if (auto* nav = navigationController()) nav->pop(true);
     }));
 }

@@ -62,9 +62,8 @@ void showKeypadFace(KeypadKeyboard& keyboard, QLabel* tick, PriceKeyboardBehavio
     if (face.hideTick && tick) tick->hide();
     if (face.decimals) {
         behavior.marketDot = *face.decimals;
-        // A price takes no more decimals than its contract's; a refusal says the tick.
-        behavior.setNumberRule(
-            NumberRule::price(*face.decimals, face.title.value_or(std::string())));
+        // A price takes no more decimals than its contract's; a refusal says so.
+        behavior.setNumberRule(NumberRule::price(*face.decimals));
     }
 }
 

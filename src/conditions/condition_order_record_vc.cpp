@@ -18,6 +18,7 @@
 #include "ui/named_image.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 #include "ui/window.h"
 
 namespace fc::conditions {
@@ -79,8 +80,10 @@ ConditionRecordContentVC::ConditionRecordContentVC(
     refreshOn(context.conditionOrders().recordsChanged);
     refreshOn(context.conditionOrders().orderChanged);
     followTradeLink(context.hub().liveness());
-    keep(s.model->deleteAsked.connect([this](const std::string& id) { askDelete(id); }));
-    keep(s.model->modifyAsked.connect([this](const RspConditionOrder& copy) { openModify(copy); }));
+    keep(ui::connectWhileAlive(*this, s.model->deleteAsked,
+                               [this](const std::string& id) { askDelete(id); }));
+    keep(ui::connectWhileAlive(*this, s.model->modifyAsked,
+                               [this](const RspConditionOrder& copy) { openModify(copy); }));
 }
 
 ConditionRecordContentVC::~ConditionRecordContentVC() = default;

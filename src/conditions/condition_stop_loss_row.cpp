@@ -65,7 +65,7 @@ void ConditionStopLossRow::configureKeyboard(QLineEdit* field) {
     if (face.decimals) {
         for (auto* other : {priceBehavior0_.get(), priceBehavior1_.get()}) {
             other->marketDot = *face.decimals;
-            other->setNumberRule(NumberRule::price(*face.decimals, face.title.value_or("")));
+            other->setNumberRule(NumberRule::price(*face.decimals));
         }
     }
 }

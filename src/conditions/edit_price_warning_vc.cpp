@@ -15,6 +15,7 @@
 #include "ui/layout_builder.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc::conditions {
 namespace {
@@ -113,10 +114,12 @@ void EditPriceWarningVC::viewDidLoad() {
         views_->form->endEditing();
         model_->confirm();
     });
-    connections_.push_back(model_->form().changed.connect([this] { views_->form->render(); }));
-    connections_.push_back(model_->failed.connect(
+    connections_.push_back(
+        ui::connectWhileAlive(*this, model_->form().changed, [this] { views_->form->render(); }));
+    connections_.push_back(ui::connectWhileAlive(
+        *this, model_->failed,
         [this](const std::string& message) { context_.toasts().toast(message); }));
-    connections_.push_back(model_->saved.connect([this] { dismiss(false); }));
+    connections_.push_back(ui::connectWhileAlive(*this, model_->saved, [this] { dismiss(false); }));
     views_->form->render();
 
     context_.hub().subscribe(v.quotes, {model_->warning()->contractCode}, false);

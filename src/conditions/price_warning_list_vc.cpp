@@ -13,6 +13,7 @@
 #include "ui/layout_builder.h"
 #include "ui/named_image.h"
 #include "ui/navigation_controller.h"
+#include "ui/while_alive.h"
 #include "ui/window.h"
 
 namespace fc::conditions {
@@ -77,20 +78,27 @@ void PriceWarningListContentVC::viewDidLoad() {
     ui::Column(view()).add(table, {.stretch = 1});
 
     auto& m = *model_;
-    connections_.push_back(m.reloaded.connect([table] { table->reload(); }));
-    connections_.push_back(m.inserted.connect([table](int r) { table->rowInserted(r); }));
-    connections_.push_back(m.removed.connect([table](int r) { table->rowRemoved(r); }));
-    connections_.push_back(m.rowChanged.connect([table](int r) { table->rowChanged(r); }));
-    connections_.push_back(table->rowTapped.connect([this](int r) { model_->tap(r); }));
-    connections_.push_back(table->menuTapped.connect(
-        [this](int r, records::MenuButton b) { model_->menuTapped(r, b); }));
-    connections_.push_back(m.editWanted.connect(
+    connections_.push_back(ui::connectWhileAlive(*this, m.reloaded, [table] { table->reload(); }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, m.inserted, [table](int r) { table->rowInserted(r); }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, m.removed, [table](int r) { table->rowRemoved(r); }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, m.rowChanged, [table](int r) { table->rowChanged(r); }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, table->rowTapped, [this](int r) { model_->tap(r); }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, table->menuTapped,
+                              [this](int r, records::MenuButton b) { model_->menuTapped(r, b); }));
+    connections_.push_back(ui::connectWhileAlive(
+        *this, m.editWanted,
         [this](const std::shared_ptr<PriceWarningModel>& w) { openEditor(w); }));
-    connections_.push_back(context_.priceWarnings().updated.connect(
-        [this](PriceWarningProvider::UpdateType type,
-               const std::shared_ptr<PriceWarningModel>& warning) {
-            model_->apply(type, warning);
-        }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, context_.priceWarnings().updated,
+                              [this](PriceWarningProvider::UpdateType type,
+                                     const std::shared_ptr<PriceWarningModel>& warning) {
+                                  model_->apply(type, warning);
+                              }));
 }
 
 void PriceWarningListContentVC::openEditor(const std::shared_ptr<PriceWarningModel>& warning) {

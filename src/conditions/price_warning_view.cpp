@@ -168,7 +168,7 @@ PriceWarningView::PriceWarningView(PriceWarningFormModel& model, const DataCache
         v.keyboards[i] = keyboard;
         v.behaviors[i] = FluctuationKeyboardBehavior::create(v.fields[i], keyboard);
         v.behaviors[i]->marketDot = 2;
-        v.behaviors[i]->takeNumbers(NumberRule::signedPercentage(model_.keyboardTitle(f)),
+        v.behaviors[i]->takeNumbers(NumberRule::signedPercentage(),
                                     [this](const std::string& message) {
                                         if (tell) tell(message);
                                     });
@@ -255,7 +255,7 @@ void PriceWarningView::beganEditing(WarningField f) {
     if (isPriceField(f)) {
         v.behaviors[i]->marketDot = model_.marketDot();
         if (const auto decimals = model_.marketDot()) {
-            v.behaviors[i]->setNumberRule(NumberRule::price(*decimals, model_.keyboardTitle(f)));
+            v.behaviors[i]->setNumberRule(NumberRule::price(*decimals));
         }
     }
     v.boxes[i]->setLayerBorderWidth(1);

@@ -20,6 +20,7 @@
 #include "ui/font.h"
 #include "ui/named_color.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 
@@ -145,7 +146,7 @@ void DetailsTabBarController::viewDidLoad() {
     setSelectedIndex(indexOf(selectedItem));
     moveItemBackground(indexOf(selectedItem));
     setupTabBarAppearance();
-    themeChange_ = context_.events().themeChange.connect([weak] {
+    themeChange_ = ui::connectWhileAlive(*this, context_.events().themeChange, [weak] {
         if (auto self = std::static_pointer_cast<DetailsTabBarController>(weak.lock()))
             self->setupTabBarAppearance();
     });

@@ -40,6 +40,7 @@
 #include "ui/safe_area.h"
 #include "ui/tab_controller.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 
@@ -306,11 +307,12 @@ void DrawerRightVC::viewDidLoad() {
 
     std::weak_ptr<ui::Screen> weak = weak_from_this();
     auto self = [weak] { return std::static_pointer_cast<DrawerRightVC>(weak.lock()); };
-    ui_->observers.push_back(model_->markChanged.connect([self](MainMenu item) {
-        if (auto screen = self()) screen->updateMark(item);
-    }));
+    ui_->observers.push_back(
+        ui::connectWhileAlive(*this, model_->markChanged, [self](MainMenu item) {
+            if (auto screen = self()) screen->updateMark(item);
+        }));
     // The sign-in row follows the login state, also after a login started from this menu.
-    ui_->observers.push_back(context_.events().loginState.connect([self] {
+    ui_->observers.push_back(ui::connectWhileAlive(*this, context_.events().loginState, [self] {
         if (auto screen = self()) screen->reloadTable();
     }));
 }

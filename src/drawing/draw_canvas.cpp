@@ -168,8 +168,8 @@ void DrawCanvas::addLineView(int tag, const std::shared_ptr<DrawLineBody>& model
     const QRect frame(0, 0, width(), kLineViewHeight);
     auto* view = new PriceLineView(frame, model, quote, contractLookup, this);
     view->setStrokeGaps(labelGaps_);
-    if (!figuresLive) {
-        view->figuresLive = false;
+    if (links != LinksLive{}) {
+        view->links = links;
         view->update(model);
     }
     slot->view = view;
@@ -213,7 +213,7 @@ void DrawCanvas::updateQuote() {
     for (const auto& slot : slots_) {
         if (!slot->view) continue;
         slot->view->quote = quote;
-        slot->view->figuresLive = figuresLive;
+        slot->view->links = links;
         slot->view->update(slot->view->model());
     }
     arrangeTitles();

@@ -63,7 +63,7 @@ public:
 
     DrawLineType lineType = DrawLineType::conditionOrder;
     std::optional<RspQuote> quote;
-    bool figuresLive = true;  // whether the lines' figures are live (their links are up)
+    LinksLive links;  // which links the lines' figures can come from are live
     double minPrice = 0;
     double maxPrice = 0;
     double centerPrice = 0;  // where new lines start

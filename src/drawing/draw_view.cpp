@@ -81,7 +81,7 @@ void DrawView::viewDidLoad() {
     auto* root = view();
     root->setAttribute(Qt::WA_NoSystemBackground);
     canvas_ = new DrawCanvas({}, quote_, safeTop, safeBottom, root);
-    canvas_->figuresLive = figuresLive_;
+    canvas_->links = links_;
     const auto bars = makeModeBars();
     orderBar_ = bars.at(0);
     warningBar_ = bars.at(1);
@@ -119,11 +119,11 @@ void DrawView::setQuote(std::optional<RspQuote> quote) {
     canvas_->updateQuote();
 }
 
-void DrawView::setFiguresLive(bool live) {
-    if (figuresLive_ == live) return;
-    figuresLive_ = live;
+void DrawView::setLinksLive(LinksLive links) {
+    if (links_ == links) return;
+    links_ = links;
     if (!canvas_) return;
-    canvas_->figuresLive = live;
+    canvas_->links = links;
     canvas_->updateQuote();
 }
 

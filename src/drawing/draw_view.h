@@ -52,8 +52,9 @@ public:
     // The latest quote; setting it hands it to the canvas, which redraws its line views.
     const std::optional<RspQuote>& quote() const { return quote_; }
     virtual void setQuote(std::optional<RspQuote> quote);
-    // Whether the figures the lines show are live; they take the outage look while not.
-    void setFiguresLive(bool live);
+    // Which links are live; a line's figures take the outage look while one they come from is
+    // lost.
+    void setLinksLive(LinksLive links);
 
     std::shared_ptr<ContractCellModel> model;
     DrawLineType lineType = DrawLineType::conditionOrder;
@@ -100,7 +101,7 @@ protected:
 
 private:
     std::optional<RspQuote> quote_;
-    bool figuresLive_ = true;
+    LinksLive links_;
     bool interactive_ = true;
     QPointer<DrawCanvas> canvas_;
     QPointer<QWidget> orderBar_;

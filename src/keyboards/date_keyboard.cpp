@@ -11,6 +11,7 @@
 #include "ui/dynamic_color.h"
 #include "ui/named_image.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 
@@ -104,7 +105,7 @@ DateKeyboard::DateKeyboard(const TimeServer& clock) : clock_(clock) {
     const QDate today = marketDay(clock_.now());
     picker_->setMaximumDate(today);
     picker_->setDate(today);
-    changed_ = picker_->dateChanged.connect([this] { dateChangeAction(); });
+    changed_ = ui::connectWhileAlive(this, picker_->dateChanged, [this] { dateChangeAction(); });
 }
 
 DateKeyboard* DateKeyboard::create(double safeBottom, const TimeServer& clock) {

@@ -24,6 +24,7 @@ NumberFieldCensus& numberFieldCensus() {
 void NumberFieldCensus::noteBound(QLineEdit* field,
                                   const std::shared_ptr<PriceKeyboardBehavior>& behavior,
                                   const std::source_location& where) {
+    if (!recording_) return;
     NumberFieldEntry entry;
     entry.screen = screenOf(where.file_name());
     entry.inApp = std::string_view(where.file_name()).find("/src/") != std::string_view::npos;
@@ -44,6 +45,7 @@ void NumberFieldCensus::noteBound(QLineEdit* field,
 }
 
 void NumberFieldCensus::noteRuled(const PriceKeyboardBehavior* behavior) {
+    if (!recording_) return;
     for (auto& entry : entries_) {
         if (entry.behavior.lock().get() == behavior) entry.ruled = true;
     }
@@ -51,6 +53,7 @@ void NumberFieldCensus::noteRuled(const PriceKeyboardBehavior* behavior) {
 }
 
 void NumberFieldCensus::noteDriven(const QLineEdit* field) {
+    if (!recording_) return;
     for (auto& entry : entries_) {
         if (entry.widget == field) entry.driven = true;
     }

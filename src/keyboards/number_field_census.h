@@ -3,7 +3,8 @@
 // Every field bound to a number keypad, found as it is bound: the checks that hold each number
 // field to the shared rule and typing read it, so that a field added later is among them without
 // anyone listing it. A field is named by the code that binds it ("trade/trade_vc") and its
-// object name (else its placeholder, else the line of that code). Main thread only.
+// object name (else its placeholder, else the line of that code). Nothing is kept unless a test
+// asks (`record`): the running app binds its fields without a census. Main thread only.
 
 #include <QtCore/qpointer.h>
 #include <QtWidgets/qlineedit.h>
@@ -42,6 +43,18 @@ struct NumberFieldEntry {
 
 class NumberFieldCensus {
 public:
+    // Starts a census afresh: the fields bound from now on are kept until `stop`.
+    void record() {
+        entries_.clear();
+        recording_ = true;
+    }
+    // Ends the census and drops what it kept: the bindings after it are not noted.
+    void stop() {
+        recording_ = false;
+        entries_.clear();
+    }
+    bool recording() const { return recording_; }
+
     // A field was bound to a number behaviour at `where`.
     void noteBound(QLineEdit* field, const std::shared_ptr<PriceKeyboardBehavior>& behavior,
                    const std::source_location& where);
@@ -61,6 +74,7 @@ private:
     void refreshNames();
     std::vector<NumberFieldEntry> entries_;
     std::uint64_t lastId_ = 0;
+    bool recording_ = false;
 };
 
 // The one census of the process, as the classes that answer Enter and Esc have theirs.

@@ -11,12 +11,37 @@ bool holdsOnlyNumber(std::string_view text) {
                        [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; });
 }
 
+NumberRule withRangeTold(NumberRule rule) {
+    rule.refusal = rule.rangeText();
+    return rule;
+}
+
 }  // namespace
+
+NumberRule NumberRule::price(int decimals) {
+    return withRangeTold(price(decimals, {}));
+}
+
+NumberRule NumberRule::signedPercentage() {
+    return withRangeTold(signedPercentage({}));
+}
 
 int NumberRule::digitsOf(long long most) {
     int digits = 1;
     for (; most >= 10; most /= 10) ++digits;
     return digits;
+}
+
+std::string NumberRule::rangeText() const {
+    const std::string prefix = "取值范围: ";
+    if (wholeDigits <= 0) return prefix + "大于0且小于1";
+    if (takesSign) {
+        std::string most(static_cast<std::size_t>(wholeDigits), '9');
+        if (decimals > 0) most += "." + std::string(static_cast<std::size_t>(decimals), '9');
+        return prefix + "-" + most + "至" + most;
+    }
+    if (decimals <= 0) return prefix + "大于等于0的整数";
+    return prefix + "大于等于0，最多" + std::to_string(decimals) + "位小数";
 }
 
 std::string typedNumberText(const NumberEdit& edit, std::string_view key) {

@@ -33,16 +33,24 @@ struct NumberRule {
     static NumberRule price(int decimals, std::string refusal) {
         return {7, decimals < 0 ? 0 : decimals, std::move(refusal)};
     }
+    // The same, whose refused key is told what a price takes (`rangeText`).
+    static NumberRule price(int decimals);
     // A percentage that may be negative, of hundredths and up to 3 digits before the point.
     static NumberRule signedPercentage(std::string refusal) {
         return {3, 2, std::move(refusal), true};
     }
+    // The same, whose refused key is told what it takes (`rangeText`).
+    static NumberRule signedPercentage();
     // A ratio below 1 of at most `decimals` decimals.
     static NumberRule ratio(int decimals, std::string refusal) {
         return {0, decimals, std::move(refusal)};
     }
     // The digits of the largest whole number `most` (at least 1).
     static int digitsOf(long long most);
+
+    // What a field of the rule takes, as a refused key is told why: "取值范围: 大于等于0，最多2位
+    // 小数", "取值范围: 大于等于0的整数", "取值范围: -999.99至999.99", "取值范围: 大于0且小于1".
+    std::string rangeText() const;
 };
 
 // A field's text and its selection (none: an empty one at the caret), counted in characters.

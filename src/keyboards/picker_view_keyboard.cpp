@@ -3,6 +3,7 @@
 #include "model/user_info.h"
 #include "ui/dynamic_color.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 
@@ -63,7 +64,8 @@ PickerViewKeyboard::PickerViewKeyboard() {
     ui::setTextColor(picker_, ui::DynamicColor::named("c.main"));
     model_ = new QStandardItemModel(picker_);
     picker_->setModel(model_);
-    settled_ = picker_->rowSettled.connect([this](int row) { rowChosen(row); });
+    settled_ =
+        ui::connectWhileAlive(this, picker_->rowSettled, [this](int row) { rowChosen(row); });
     // Recognized beside the wheel's own handling of the same touches.
     tap_ = std::make_unique<ui::TapGesture>(picker_);
     tap_->action = [this](ui::GestureRecognizer& g) {

@@ -8,6 +8,7 @@
 #include "keyboards/number_field_census.h"
 #include "keyboards/text_fields.h"
 #include "ui/input_view.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 
@@ -68,7 +69,8 @@ void PriceKeyboardBehavior::takeNumbers(NumberRule rule,
     }
     // So does a new start within the editing: a select-all, a caret key or a click.
     if (auto* field = dynamic_cast<NoSelectTextField*>(textField())) {
-        caretPlaced_ = field->caretPlaced.connect([this] { refusedAt_.reset(); });
+        caretPlaced_ =
+            ui::connectWhileAlive(field, field->caretPlaced, [this] { refusedAt_.reset(); });
     }
 }
 

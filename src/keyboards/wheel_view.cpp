@@ -11,6 +11,7 @@
 
 #include "ui/layout_constants.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 
@@ -241,7 +242,8 @@ WheelDatePicker::WheelDatePicker(QWidget* parent) : QWidget(parent) {
         wheels_[i]->setModel(models_[i]);
         wheels_[i]->setRowHeight(40);
         row->addWidget(wheels_[i], i == 0 ? 4 : 3);
-        settled_[i] = wheels_[i]->rowSettled.connect([this](int) { userTurned(); });
+        settled_[i] =
+            ui::connectWhileAlive(this, wheels_[i]->rowSettled, [this](int) { userTurned(); });
     }
     wheels_[0]->setObjectName("yearWheel");
     wheels_[1]->setObjectName("monthWheel");

@@ -174,8 +174,11 @@ QWidget* FingerprintVC::makeAccountPicker() {
     names.addStretch();
     bar.add(arrowImageView_, {.width = kBarHeight, .height = kBarHeight});
 
-    tableView_ = new QWidget();
+    tableView_ = new AccountListView();
     tableView_->setObjectName(QStringLiteral("accountList"));
+    ui::answerKeys(tableView_, {.enter = ui::ignoreKey, .escape = [this] {
+                                    if (showAllAccounts_) tapAction();
+                                }});
     auto rows = ui::Column(tableView_);
     for (std::size_t i = 0; i < accounts_.size(); ++i) {
         auto* cell = makeView<LoggedAccountCell>(tableView_.data());
@@ -231,6 +234,8 @@ void FingerprintVC::viewDidAppear(bool animated) {
 }
 
 void FingerprintVC::fingerprintLogin() {
+    // Without a saved account there is nobody to log in: the password form takes over.
+    if (accounts_.empty()) return switchToPasscodeLogin();
     if (selectedIndex_ < 0 || selectedIndex_ >= static_cast<int>(accounts_.size())) return;
     const AccountModel account = accounts_[static_cast<std::size_t>(selectedIndex_)];
     if (!account.hasPassword()) {

@@ -13,6 +13,7 @@
 
 #include "model/user_info.h"
 #include "shell/base_vc.h"
+#include "ui/key_answers.h"
 
 namespace ui {
 class AlertController;
@@ -33,6 +34,13 @@ struct FingerprintActions {
     std::function<void()> usePassword;
 };
 
+// The saved-account list that drops down under the account bar. While it is open Esc closes it,
+// as a tap on the bar does, and Enter chooses nothing.
+class AccountListView : public QWidget, public ui::AnswersKeys<AccountListView> {
+public:
+    explicit AccountListView(QWidget* parent = nullptr) : QWidget(parent) {}
+};
+
 class FingerprintVC : public BaseVC {
 public:
     // A remembered password is opened with `secrets` once `logins` confirmed the owner.
@@ -45,7 +53,7 @@ public:
     bool showAllAccounts() const { return showAllAccounts_; }
 
     // The login step: the owner check for an account with a remembered password, else the
-    // password question.
+    // password question; without an account, the password form.
     virtual void fingerprintLogin();
     void switchToPasscodeLogin();
     // A tap on the account bar: opens or closes the list.

@@ -16,6 +16,20 @@
 
 namespace fc {
 
+namespace {
+
+// The system's question in the app's words: its password question ("Password: ") is the login
+// form's "密码"; any other question is shown as the system puts it.
+QString ownerPromptText(const std::string& prompt) {
+    QString text = qs(prompt).trimmed();
+    if (text.endsWith(QLatin1Char(':'))) text.chop(1);
+    if (text.trimmed().compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0)
+        return QString::fromUtf8("密码");
+    return qs(prompt);
+}
+
+}  // namespace
+
 void registerLoginFeature(AppContext& context) {
     Router& router = context.router();
     router.registerRoute<routes::Login>([&context](const routes::Login& route) {
@@ -38,7 +52,7 @@ void installOwnerCheckPrompt(platform::PamOwnerAuthenticator& authenticator, App
         auto shared =
             std::make_shared<std::function<void(std::optional<std::string>)>>(std::move(answer));
         auto alert = ui::AlertController::alert(
-            qs(reason), qs(prompt), ui::AlertStyle::alert,
+            qs(reason), ownerPromptText(prompt), ui::AlertStyle::alert,
             {QString::fromUtf8("取消"), QString::fromUtf8("确定")},
             {ui::AlertActionStyle::cancel, ui::AlertActionStyle::defaultStyle},
             {[shared] { (*shared)(std::nullopt); },

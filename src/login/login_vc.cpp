@@ -91,8 +91,12 @@ QWidget* LoginVC::fingerprintContainer() {
 
 std::shared_ptr<FingerprintVC> LoginVC::fingerprintVC() {
     if (!fingerprintVC_) {
+        // The saved account the form holds: one without a user name (a broker chosen before any
+        // login) is none.
         std::optional<AccountModel> account;
-        if (auto current = passLoginView()->accountModel()) account = *current;
+        if (auto current = passLoginView()->accountModel();
+            current && current->username.find_first_not_of(" \t") != std::string::npos)
+            account = *current;
         auto weak = std::weak_ptr<ui::Screen>(shared_from_this());
         auto self = [weak] { return std::static_pointer_cast<LoginVC>(weak.lock()); };
         fingerprintVC_ = ui::Screen::make<FingerprintVC>(

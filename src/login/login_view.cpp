@@ -19,6 +19,7 @@
 #include "ui/named_image.h"
 #include "ui/safe_area.h"
 #include "ui/screen.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 
@@ -121,7 +122,8 @@ LoginView::LoginView(AppContext& context, QWidget* parent)
     : BaseView(parent),
       context_(context),
       model_(LoginServices::of(context)),
-      captchaChanged_(model_.captchaChanged.connect([this] { showCaptcha(); })) {}
+      captchaChanged_(
+          ui::connectWhileAlive(this, model_.captchaChanged, [this] { showCaptcha(); })) {}
 
 LoginView::~LoginView() {
     *alive_ = false;

@@ -26,6 +26,15 @@ struct DrawLineBody {
     std::optional<DrawLineType> lineType;
     std::optional<bool> isDown;               // warning lines: the lower bound
     std::optional<bool> hasTriggerLossPrice;  // stop-loss lines of an order: its stop-loss side
+    bool trailing = false;  // the stop-loss side of a trailing order: the server moves its price
+};
+
+// Whether the links a trading line's figures can come from are live: the chart's quote (the
+// market link) and the trade link.
+struct LinksLive {
+    bool quote = true;
+    bool trade = true;
+    friend bool operator==(const LinksLive&, const LinksLive&) = default;
 };
 
 }  // namespace fc

@@ -42,6 +42,10 @@ std::optional<std::string> dayBefore(TimePoint now) {
 
 }  // namespace
 
+std::optional<std::string> StatementConfirmations::statementDay(TimePoint now) {
+    return dayBefore(now);
+}
+
 bool StatementConfirmations::isConfirmed(const std::string&) {
     return false;
 }
@@ -134,7 +138,7 @@ void requestSettlement(const std::string& settleDate, StatementCompletion comple
 
 void checkSettlementConfirm() {
     if (!Env::isLoggedIn()) return;
-    auto day = dayBefore(TimeServer::shared().now());
+    auto day = statementConfirmations().statementDay(TimeServer::shared().now());
     if (!day) return;
     if (statementConfirmations().isConfirmed(*day)) return;
     fetchStatement(*day, [day = *day](Result<std::optional<RspBalanceBill>> statement) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "base/app_clock.h"
 #include "base/result.h"
 #include "db/db.h"
 #include "model/balance_bill.h"
@@ -45,6 +46,10 @@ public:
     StatementConfirmations(const StatementConfirmations&) = delete;
     StatementConfirmations& operator=(const StatementConfirmations&) = delete;
 
+    // The day ("yyyy-MM-dd") whose statement a login at `now` asks the user to confirm: the last
+    // settled trading day. By default, without a trading calendar, the calendar day before `now`
+    // in the market's zone; none when it cannot be told.
+    virtual std::optional<std::string> statementDay(TimePoint now);
     // Whether the logged-in user has confirmed the statement of the day ("yyyy-MM-dd"). By
     // default never.
     virtual bool isConfirmed(const std::string& day);
@@ -120,8 +125,8 @@ void fetchWatchlist(WatchlistFetchCompletion completion, DB& db);
 void requestSettlement(const std::string& settleDate, StatementCompletion completion);
 
 // Run once after each login success: unless the logged-in user has confirmed the statement of
-// the day before the server-corrected now, asks for it and, when one comes, presents the
-// confirmation screen 0.1 s later. A failure shows nothing.
+// the day the confirmations name at the server-corrected now (statementDay), asks for it and,
+// when one comes, presents the confirmation screen 0.1 s later. A failure shows nothing.
 void checkSettlementConfirm();
 
 // ---- Messages

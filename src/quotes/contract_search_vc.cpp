@@ -25,6 +25,7 @@
 #include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 namespace {
@@ -279,9 +280,9 @@ void ContractSearchVC::viewDidLoad() {
         if (search.tableView_)
             search.tableView_->setBottomInset(static_cast<int>(std::lround(height)));
     };
-    observers_.push_back(events.keyboardWillShow.connect(keyboardUp));
-    observers_.push_back(events.keyboardWillChangeFrame.connect(keyboardUp));
-    observers_.push_back(events.keyboardWillHide.connect([weak] {
+    observers_.push_back(ui::connectWhileAlive(*this, events.keyboardWillShow, keyboardUp));
+    observers_.push_back(ui::connectWhileAlive(*this, events.keyboardWillChangeFrame, keyboardUp));
+    observers_.push_back(ui::connectWhileAlive(*this, events.keyboardWillHide, [weak] {
         auto screen = weak.lock();
         if (!screen) return;
         auto& search = static_cast<ContractSearchVC&>(*screen);

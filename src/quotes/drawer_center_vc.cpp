@@ -34,6 +34,7 @@
 #include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 namespace {
@@ -198,16 +199,18 @@ void DrawerCenterVC::viewDidLoad() {
         if (screen && screen->home_->showsWatchlist())
             screen->selectExchange(screen->currentExchange());
     };
-    observers_.push_back(events.reloadWatchlist.connect(reloadWatchlist));
-    observers_.push_back(events.loginState.connect(reloadWatchlist));
-    observers_.push_back(Socket::stateChanges().connect([weak](const SocketStateNoti& state) {
-        auto screen = weak.lock();
-        if (!screen || state.socket != SocketType::market || state.state == SocketState::connecting)
-            return;
-        // Rows show their own or the cache's quote again, or, with the connection lost, their
-        // prices as not live; the hub subscribes anew itself.
-        if (screen->isViewLoaded()) screen->model_->reloadAll();
-    }));
+    observers_.push_back(ui::connectWhileAlive(*this, events.reloadWatchlist, reloadWatchlist));
+    observers_.push_back(ui::connectWhileAlive(*this, events.loginState, reloadWatchlist));
+    observers_.push_back(
+        ui::connectWhileAlive(*this, Socket::stateChanges(), [weak](const SocketStateNoti& state) {
+            auto screen = weak.lock();
+            if (!screen || state.socket != SocketType::market ||
+                state.state == SocketState::connecting)
+                return;
+            // Rows show their own or the cache's quote again, or, with the connection lost, their
+            // prices as not live; the hub subscribes anew itself.
+            if (screen->isViewLoaded()) screen->model_->reloadAll();
+        }));
 }
 
 int DrawerCenterVC::columnHeaderHeight() {

@@ -21,6 +21,7 @@
 #include "ui/named_color.h"
 #include "ui/tab_controller.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 namespace {
@@ -424,7 +425,7 @@ void HandicapVC::viewDidLoad() {
     model_.reset();
     if (auto current = context_.shell().navigation().currentContract()) changeContract(current);
     // A link lost or back: the figures take the look of their quote.
-    liveness_ = hub_.liveness().changed.connect([weak] {
+    liveness_ = ui::connectWhileAlive(*this, hub_.liveness().changed, [weak] {
         if (auto page = weak.lock()) page->renderLiveness();
     });
 }

@@ -6,6 +6,7 @@
 #include "ui/dynamic_color.h"
 #include "ui/layout_builder.h"
 #include "ui/navigation_controller.h"
+#include "ui/while_alive.h"
 #include "ui/window.h"
 
 namespace fc::records {
@@ -25,7 +26,7 @@ void RecordListVC::setList(RecordList& list, std::vector<ColumnSpec> columns) {
 }
 
 void RecordListVC::refreshOn(Signal<>& changed) {
-    connections_.push_back(changed.connect([this] { refresh(); }));
+    connections_.push_back(ui::connectWhileAlive(*this, changed, [this] { refresh(); }));
 }
 
 void RecordListVC::keep(Connection connection) {
@@ -34,7 +35,7 @@ void RecordListVC::keep(Connection connection) {
 
 void RecordListVC::followTradeLink(Liveness& liveness) {
     liveness_ = &liveness;
-    keep(liveness.changed.connect([this] { showLiveness(); }));
+    keep(ui::connectWhileAlive(*this, liveness.changed, [this] { showLiveness(); }));
 }
 
 void RecordListVC::showLiveness() {
@@ -55,12 +56,13 @@ void RecordListVC::viewDidLoad() {
 
     auto* table = table_;
     auto& list = *list_;
-    keep(list.reloaded.connect([table] { table->reload(); }));
-    keep(list.inserted.connect([table](int r) { table->rowInserted(r); }));
-    keep(list.removed.connect([table](int r) { table->rowRemoved(r); }));
-    keep(list.rowChanged.connect([table](int r) { table->rowChanged(r); }));
-    keep(table->rowTapped.connect([&list](int r) { list.toggleMenu(r); }));
-    keep(table->menuTapped.connect([&list](int r, MenuButton b) { list.menuTapped(r, b); }));
+    keep(ui::connectWhileAlive(*this, list.reloaded, [table] { table->reload(); }));
+    keep(ui::connectWhileAlive(*this, list.inserted, [table](int r) { table->rowInserted(r); }));
+    keep(ui::connectWhileAlive(*this, list.removed, [table](int r) { table->rowRemoved(r); }));
+    keep(ui::connectWhileAlive(*this, list.rowChanged, [table](int r) { table->rowChanged(r); }));
+    keep(ui::connectWhileAlive(*this, table->rowTapped, [&list](int r) { list.toggleMenu(r); }));
+    keep(ui::connectWhileAlive(*this, table->menuTapped,
+                               [&list](int r, MenuButton b) { list.menuTapped(r, b); }));
     showLiveness();
     aboutToShow();
     refresh();

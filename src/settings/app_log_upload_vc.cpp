@@ -17,6 +17,7 @@
 #include "ui/layout_builder.h"
 #include "ui/named_image.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc::settings {
 namespace {
@@ -135,7 +136,7 @@ void AppLogUploadVC::viewDidLoad() {
 
     QObject::connect(v.upload, &QPushButton::clicked, [this] { confirmUpload(); });
     ui::answerKeysWith(view(), v.upload);
-    toast_ = model_.toast.connect([this](const std::string& text) {
+    toast_ = ui::connectWhileAlive(*this, model_.toast, [this](const std::string& text) {
         context_.toasts().toast(text, ui::ToastPosition::center, 2.0);
     });
     renderSelection();

@@ -23,6 +23,7 @@
 #include "ui/named_image.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc::settings {
 
@@ -170,10 +171,12 @@ void CommoditySettingsVC::viewDidLoad() {
     row.add(right, {.stretch = 1});
 
     // The tables keep their last rows above the keyboard.
-    v.keyboard.push_back(context_.events().keyboardWillShow.connect(
+    v.keyboard.push_back(ui::connectWhileAlive(
+        *this, context_.events().keyboardWillShow,
         [this](double height) { setBottomInset(static_cast<int>(std::lround(height))); }));
-    v.keyboard.push_back(context_.events().keyboardWillHide.connect(
-        [this] { setBottomInset(static_cast<int>(std::lround(ui::safeAreaInsets().bottom))); }));
+    v.keyboard.push_back(ui::connectWhileAlive(*this, context_.events().keyboardWillHide, [this] {
+        setBottomInset(static_cast<int>(std::lround(ui::safeAreaInsets().bottom)));
+    }));
 
     renderExchanges();
     reloadCommodities();

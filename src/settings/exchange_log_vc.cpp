@@ -27,6 +27,7 @@
 #include "ui/phone_style.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc::settings {
 namespace {
@@ -296,7 +297,7 @@ void ExchangeLogVC::viewDidLoad() {
     column.add(bar, {.height = kDayBarHeight});
     column.add(scroll, {.stretch = 1});
 
-    changed_ = model_.changed.connect([this] { render(); });
+    changed_ = ui::connectWhileAlive(*this, model_.changed, [this] { render(); });
     model_.loadDays();
 
     // The day keyboard lists the days the model read.

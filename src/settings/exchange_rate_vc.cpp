@@ -14,6 +14,7 @@
 #include "ui/hairline.h"
 #include "ui/layout_builder.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc::settings {
 namespace {
@@ -61,7 +62,8 @@ struct ExchangeRateVC::Views {
 ExchangeRateVC::ExchangeRateVC(AppContext& context,
                                std::shared_ptr<AccountRecordOperations> operations)
     : context_(context), operations_(std::move(operations)), views_(std::make_unique<Views>()) {
-    ratesChanged_ = context_.rates().ratesChanged.connect([this] { updateRates(); });
+    ratesChanged_ =
+        ui::connectWhileAlive(*this, context_.rates().ratesChanged, [this] { updateRates(); });
 }
 
 ExchangeRateVC::~ExchangeRateVC() = default;

@@ -21,6 +21,7 @@
 #include "ui/named_image.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc::settings {
 namespace {
@@ -98,9 +99,10 @@ void HistoryBillVC::viewDidLoad() {
     v.keyboard = DateKeyboardBehavior::make(v.field, keyboard);
 
     QObject::connect(v.query, &QPushButton::clicked, [this] { queryBill(); });
-    billChanged_ = model_.billChanged.connect([this] { renderBill(); });
-    queryingChanged_ = model_.queryingChanged.connect([this] { renderQuerying(); });
-    refused_ = model_.refused.connect([this](const std::string& text) {
+    billChanged_ = ui::connectWhileAlive(*this, model_.billChanged, [this] { renderBill(); });
+    queryingChanged_ =
+        ui::connectWhileAlive(*this, model_.queryingChanged, [this] { renderQuerying(); });
+    refused_ = ui::connectWhileAlive(*this, model_.refused, [this](const std::string& text) {
         context_.toasts().imageToast(text, ui::namedImage("i.hud.error"));
     });
 

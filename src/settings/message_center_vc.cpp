@@ -18,6 +18,7 @@
 #include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 #include "ui/window.h"
 
 namespace fc::settings {
@@ -111,7 +112,7 @@ void MessageCenterVC::viewDidLoad() {
         height = window->widget()->height();
     model_ =
         std::make_unique<MessageCenterModel>(operations_, MessageCenterModel::pageSizeFor(height));
-    changed_ = model_->changed.connect([this] { render(); });
+    changed_ = ui::connectWhileAlive(*this, model_->changed, [this] { render(); });
     model_->load();
     render();
 }
@@ -234,7 +235,7 @@ void MessageDetailVC::viewDidLoad() {
         time->setText(QString::fromStdString(m->createTime));
         content->setText(QString::fromStdString(m->messageContent));
     }
-    read_ = model_.read.connect([this] {
+    read_ = ui::connectWhileAlive(*this, model_.read, [this] {
         if (afterRead_) afterRead_();
     });
     model_.open();

@@ -15,6 +15,7 @@
 #include "ui/layout_builder.h"
 #include "ui/named_image.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc::settings {
 
@@ -95,7 +96,8 @@ void ReminderSettingsVC::viewDidLoad() {
     }
     column.addStretch();
     makeScrolledList(contentView(), page, ui::DynamicColor::named("c.bg.table"));
-    themeChanged_ = context_.events().themeChange.connect([this] { render(); });
+    themeChanged_ =
+        ui::connectWhileAlive(*this, context_.events().themeChange, [this] { render(); });
     render();
 }
 

@@ -13,6 +13,7 @@
 #include "ui/layout_builder.h"
 #include "ui/navigation_controller.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc::settings {
 
@@ -100,11 +101,11 @@ void RiskSettingVC::viewDidLoad() {
     v.end->ended = [weak] {
         if (auto s = std::static_pointer_cast<RiskSettingVC>(weak.lock())) s->model_->save();
     };
-    connections_.push_back(v.slider->valueChanged.connect([this] {
+    connections_.push_back(ui::connectWhileAlive(*this, v.slider->valueChanged, [this] {
         const auto whole = model_->slide(views_->slider->continuousValue());
         views_->slider->setValue(static_cast<double>(whole));
     }));
-    connections_.push_back(model_->changed.connect([this] { render(); }));
+    connections_.push_back(ui::connectWhileAlive(*this, model_->changed, [this] { render(); }));
 
     auto column = ui::Column(contentView(), {.margins = {0, kRiskInset, 0, 0}});
     auto top = column.row({.margins = {kRiskInset, 0, kRiskInset, 0}});

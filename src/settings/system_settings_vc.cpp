@@ -34,6 +34,7 @@
 #include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc::settings {
 
@@ -226,9 +227,10 @@ void SystemSettingsVC::viewDidLoad() {
     column.addStretch();
     table->setWidget(content);
 
-    rowChanged_ = model_->rowChanged.connect([self](const SystemSetting& row) {
-        if (auto screen = self()) screen->reloadRow(row);
-    });
+    rowChanged_ =
+        ui::connectWhileAlive(*this, model_->rowChanged, [self](const SystemSetting& row) {
+            if (auto screen = self()) screen->reloadRow(row);
+        });
 }
 
 void SystemSettingsVC::reloadRow(const SystemSetting& row) {

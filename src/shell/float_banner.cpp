@@ -20,6 +20,7 @@
 #include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 
@@ -127,7 +128,7 @@ void FloatBanner::paintEvent(QPaintEvent*) {
 FloatBannerBehavior::FloatBannerBehavior(QWidget* floatOn, UserMessageProvider& provider,
                                          AppEvents& events)
     : floatOn_(floatOn), provider_(provider) {
-    loginState_ = events.loginState.connect([this] {
+    loginState_ = ui::connectWhileAlive(floatOn_, events.loginState, [this] {
         if (!Env::isLoggedIn()) dismissAll();
     });
 }

@@ -4,6 +4,7 @@
 #include "shell/utils.h"
 #include "ui/dynamic_color.h"
 #include "ui/follow_size.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 
@@ -40,7 +41,8 @@ NavViewBackgroundBehavior::NavViewBackgroundBehavior(QWidget* bg)
         const auto& connected = marketConnected();
         setMaskColor(connected && connected() ? networkNormalColor : networkDisconnectColor);
     }
-    observers_.push_back(Socket::stateChanges().connect(
+    observers_.push_back(ui::connectWhileAlive(
+        bg, Socket::stateChanges(),
         [this](const SocketStateNoti& state) { appSocketStateDidChange(state); }));
 }
 

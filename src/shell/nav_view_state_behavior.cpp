@@ -13,6 +13,7 @@
 #include "store/provider_links.h"
 #include "store/user_message_provider.h"
 #include "ui/named_image.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 
@@ -119,11 +120,13 @@ void NavViewStateBehavior::detach() {
 
 void NavViewStateBehavior::addObservers() {
     std::weak_ptr<NavViewStateBehavior> weak = weak_from_this();
-    observers_.push_back(Socket::stateChanges().connect([weak](const SocketStateNoti& state) {
-        if (auto self = weak.lock()) self->appSocketStateDidChange(state);
-    }));
+    observers_.push_back(ui::connectWhileAlive(rightSettingButton_, Socket::stateChanges(),
+                                               [weak](const SocketStateNoti& state) {
+                                                   if (auto self = weak.lock())
+                                                       self->appSocketStateDidChange(state);
+                                               }));
     for (Signal<>* change : counts_.changes) {
-        observers_.push_back(change->connect([weak] {
+        observers_.push_back(ui::connectWhileAlive(rightSettingButton_, *change, [weak] {
             if (auto self = weak.lock()) self->refresh();
         }));
     }

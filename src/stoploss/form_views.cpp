@@ -1,5 +1,10 @@
 #include "stoploss/form_views.h"
 
+#include <QtGui/qfontmetrics.h>
+
+#include <algorithm>
+#include <cmath>
+
 #include "keyboards/number_keyboard.h"
 #include "keyboards/price_keyboard_behavior.h"
 #include "keyboards/stop_loss_price_keyboard.h"
@@ -21,6 +26,58 @@ QString qtext(const std::string& s) {
 QLabel* formLabel(const QString& text, const char* color, double size, Qt::Alignment align) {
     auto* l = new QLabel(text);
     l->setFont(ui::qtFont(ui::Font::system(size)));
+    l->setAlignment(align);
+    ui::setTextColor(l, ui::DynamicColor::named(color));
+    return l;
+}
+
+FittingLabel::FittingLabel(const QString& text, double size, double minimumFactor)
+    : QLabel(text), size_(size), minimumFactor_(minimumFactor) {
+    setFont(ui::qtFont(ui::Font::system(size_)));
+    // Hugs its text: the boxes beside it give way first.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void FittingLabel::setText(const QString& text) {
+    if (text == this->text()) return;
+    QLabel::setText(text);
+    fit();
+}
+
+int FittingLabel::widthAt(double size) const {
+    QFont f = font();
+    f.setPointSizeF(size);
+    const QMargins m = contentsMargins();
+    return static_cast<int>(std::ceil(QFontMetricsF(f).horizontalAdvance(text()))) + m.left() +
+           m.right() + 2 * margin();
+}
+
+QSize FittingLabel::sizeHint() const {
+    return {widthAt(size_), QLabel::sizeHint().height()};
+}
+
+QSize FittingLabel::minimumSizeHint() const {
+    return {widthAt(size_ * minimumFactor_), QLabel::minimumSizeHint().height()};
+}
+
+void FittingLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    fit();
+}
+
+void FittingLabel::fit() {
+    double size = size_;
+    const double least = size_ * minimumFactor_;
+    while (size > least && widthAt(size) > width()) size = std::max(least, size - 0.5);
+    if (font().pointSizeF() == size) return;
+    QFont f = font();
+    f.setPointSizeF(size);
+    setFont(f);
+}
+
+FittingLabel* fittingFormLabel(const QString& text, const char* color, double size,
+                               double minimumFactor, Qt::Alignment align) {
+    auto* l = new FittingLabel(text, size, minimumFactor);
     l->setAlignment(align);
     ui::setTextColor(l, ui::DynamicColor::named(color));
     return l;
@@ -48,9 +105,10 @@ void showKeypadFace(StopLossPriceKeyboard& keyboard, PriceKeyboardBehavior& beha
     if (face.title) keyboard.topLabel0()->setText(qtext(*face.title));
     if (face.step) keyboard.setMinimumChange(*face.step);
     if (face.decimals) behavior.marketDot = *face.decimals;
-    // A price is a number even before its contract is known (whose decimals it then takes).
+    // A price is a number even before its contract is known (whose decimals it then takes, and a
+    // refused key is told why).
     behavior.takeNumbers(
-        NumberRule::price(face.decimals.value_or(8), face.title.value_or(std::string())),
+        face.decimals ? NumberRule::price(*face.decimals) : NumberRule::price(8, {}),
         std::move(tell));
 }
 

@@ -34,6 +34,29 @@ QString qtext(const std::string& s);
 QLabel* formLabel(const QString& text, const char* color, double size = 15,
                   Qt::Alignment align = Qt::AlignCenter);
 
+// A label of the form whose font shrinks, down to `minimumFactor` of its size, so that its text
+// fits the room its row leaves it; the row gives it that room before its neighbours.
+class FittingLabel : public QLabel {
+public:
+    FittingLabel(const QString& text, double size, double minimumFactor);
+    // Shows `text` at the largest size that fits.
+    void setText(const QString& text);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int widthAt(double size) const;
+    void fit();
+
+    double size_;
+    double minimumFactor_;
+};
+FittingLabel* fittingFormLabel(const QString& text, const char* color, double size,
+                               double minimumFactor, Qt::Alignment align);
+
 // A bordered box ("c.tf.border") holding a right-aligned field, with its caption at the left.
 struct InputBox {
     BaseView* box = nullptr;

@@ -24,6 +24,7 @@
 #include "ui/layout_builder.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 #include "ui/window.h"
 
 namespace fc::stoploss {
@@ -46,6 +47,7 @@ struct QuoteReceiver : DataReceiver {
 };
 
 constexpr double kFixedValidityOpacity = 0.65;
+constexpr double kEstimateLeastScale = 0.3;
 
 // The window's width once the screen is in one, else the phone's.
 double modifyScreenWidth(QWidget* view) {
@@ -63,8 +65,8 @@ struct ModifyStopLossVC::Views {
     QPushButton* captionButton = nullptr;
     InputBox trigger;
     InputBox floatBox;
-    QLabel* percent = nullptr;
-    QLabel* profit = nullptr;
+    FittingLabel* percent = nullptr;
+    FittingLabel* profit = nullptr;
     QPushButton* tradeSide = nullptr;
     InputBox lots;
     InputBox orderPrice;
@@ -122,10 +124,12 @@ void ModifyStopLossVC::viewDidLoad() {
         .add(v.captionButton, {.stretch = 1});
     v.trigger = makeInputBox(nullptr);
     v.floatBox = makeInputBox("价差");
-    v.percent =
-        formLabel(QStringLiteral("--"), "c.secondary", 13, Qt::AlignRight | Qt::AlignVCenter);
-    v.profit =
-        formLabel(QStringLiteral("--"), "c.secondary", 13, Qt::AlignRight | Qt::AlignVCenter);
+    // The estimate keeps its whole text beside either box, its font shrinking when the row is
+    // short of room.
+    for (FittingLabel** label : {&v.percent, &v.profit}) {
+        *label = fittingFormLabel(QStringLiteral("--"), "c.secondary", 13, kEstimateLeastScale,
+                                  Qt::AlignRight | Qt::AlignVCenter);
+    }
     auto r1row = ui::Row(
         r1,
         {.margins = {kFormBoxInset, kFormBoxInset, kFormBoxInset, kFormBoxInset}, .spacing = 4});
@@ -205,9 +209,7 @@ void ModifyStopLossVC::viewDidLoad() {
     showKeypadFace(*trailing.keyboard, *trailing.behavior, trailingFace);
     // The distance is typed as a price is (its step is the keypad's own, unrounded).
     if (contract.decimals) {
-        trailing.behavior->takeNumbers(
-            NumberRule::price(*contract.decimals, trailingFace.title.value_or(std::string())),
-            tell);
+        trailing.behavior->takeNumbers(NumberRule::price(*contract.decimals), tell);
     }
     v.floatKeys = std::move(trailing.behavior);
     v.floatKeys->setDelegate(v.listener);
@@ -231,12 +233,14 @@ void ModifyStopLossVC::viewDidLoad() {
     QObject::connect(v.modify, &QPushButton::clicked, [this] { model_->modify(); });
     ui::answerKeysWith(view(), v.modify);
 
-    connections_.push_back(model_->changed.connect([this] { render(); }));
-    connections_.push_back(model_->finished.connect([this] { dismiss(true); }));
+    connections_.push_back(ui::connectWhileAlive(*this, model_->changed, [this] { render(); }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, model_->finished, [this] { dismiss(true); }));
     v.quotes->onQuote = [this](const RspQuote& q) { model_->receiveQuote(q); };
     context_.hub().subscribe(v.quotes, {m.order().contractCode}, false);
     // A link lost or back: the latest price takes the look of its quote.
-    connections_.push_back(context_.hub().liveness().changed.connect([this] { render(); }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, context_.hub().liveness().changed, [this] { render(); }));
     render();
 }
 

@@ -18,6 +18,7 @@
 #include "ui/layout_builder.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc::stoploss {
 namespace {
@@ -209,12 +210,14 @@ void OpenWithStopLossVC::viewDidLoad() {
     QObject::connect(v.confirm, &QPushButton::clicked, [this] { model_->submit(); });
     ui::answerKeysWith(view(), v.confirm, cancel);
 
-    connections_.push_back(model_->changed.connect([this] { render(); }));
-    connections_.push_back(model_->finished.connect([this] { dismiss(false); }));
+    connections_.push_back(ui::connectWhileAlive(*this, model_->changed, [this] { render(); }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, model_->finished, [this] { dismiss(false); }));
     v.quotes->onQuote = [this](const RspQuote& q) { model_->setLastPriceText(latestPriceText(q)); };
     if (m.contract()) context_.hub().subscribe(v.quotes, {m.contract()->contractCode}, false);
     // A link lost or back: the latest price takes the look of its quote.
-    connections_.push_back(context_.hub().liveness().changed.connect([this] { render(); }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, context_.hub().liveness().changed, [this] { render(); }));
     render();
 }
 

@@ -23,6 +23,7 @@
 #include "ui/layout_builder.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 #include "ui/window.h"
 
 namespace fc::stoploss {
@@ -111,7 +112,8 @@ void PerLotStopLossVC::viewDidLoad() {
                 .value_or(std::string())));
     }
     renderLiveness();
-    connections_.push_back(context_.hub().liveness().changed.connect([this] { renderLiveness(); }));
+    connections_.push_back(ui::connectWhileAlive(*this, context_.hub().liveness().changed,
+                                                 [this] { renderLiveness(); }));
 
     // The columns share the width of the screen (the window's, once it has one).
     const QWidget* top = view()->window();
@@ -151,13 +153,15 @@ void PerLotStopLossVC::viewDidLoad() {
 
     QObject::connect(v.add, &QPushButton::clicked, [this] { model_->create(); });
     ui::answerKeysWith(view(), v.add);
-    connections_.push_back(model_->changed.connect([this] { render(); }));
-    connections_.push_back(model_->finished.connect([this] { dismiss(true); }));
-    connections_.push_back(context_.positions().positionsChanged.connect([this] {
-        if (const auto& p = model_->position()) {
-            model_->positionChanged(heldPosition(context_.positions(), *p));
-        }
-    }));
+    connections_.push_back(ui::connectWhileAlive(*this, model_->changed, [this] { render(); }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, model_->finished, [this] { dismiss(true); }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, context_.positions().positionsChanged, [this] {
+            if (const auto& p = model_->position()) {
+                model_->positionChanged(heldPosition(context_.positions(), *p));
+            }
+        }));
     rebuildRows();
     render();
 }

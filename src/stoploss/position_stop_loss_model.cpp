@@ -77,8 +77,9 @@ void PositionStopLossModel::setStopProfitText(std::string text) {
 
 void PositionStopLossModel::setLotsText(std::string text) {
     lots_ = std::move(text);
-    if (section_ == 0) estimate(0, stopLoss_, false);
-    if (section_ == 1) estimate(1, stopProfit_, false);
+    // The lots are both sections': the other one's estimate shows them too when its tab is chosen.
+    estimate(0, stopLoss_, false);
+    estimate(1, stopProfit_, false);
     changed.emit();
 }
 

@@ -15,6 +15,7 @@
 #include "ui/named_image.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc::stoploss {
 namespace {
@@ -77,7 +78,7 @@ StopLossRecordContentVC::StopLossRecordContentVC(AppContext& context, RecordSect
     refreshOn(context.stopLosses().recordsChanged);
     refreshOn(context.stopLosses().orderChanged);
     followTradeLink(context.hub().liveness());
-    keep(s.model->quoteWanted.connect([this](const std::string& code) {
+    keep(ui::connectWhileAlive(*this, s.model->quoteWanted, [this](const std::string& code) {
         context_.hub().unsubscribe(state_->quoteWish);
         context_.hub().subscribe(state_->quoteWish, {code}, false);
     }));
@@ -106,8 +107,8 @@ StopLossRecordVC::StopLossRecordVC(AppContext& context,
     : RecordTabsVC(kUntriggeredTitle, kHistoryTitle),
       context_(context),
       operations_(std::move(operations)) {
-    connections_.push_back(
-        context.positions().positionsChanged.connect([this] { copyPositions(); }));
+    connections_.push_back(ui::connectWhileAlive(*this, context.positions().positionsChanged,
+                                                 [this] { copyPositions(); }));
     copyPositions();
 }
 

@@ -23,6 +23,7 @@
 #include "ui/named_image.h"
 #include "ui/safe_area.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc::stoploss {
 namespace {
@@ -269,14 +270,15 @@ void StopLossVC::viewDidLoad() {
     });
     ui::answerKeysWith(view(), v.add);
 
-    connections_.push_back(model_->changed.connect([this] { render(); }));
+    connections_.push_back(ui::connectWhileAlive(*this, model_->changed, [this] { render(); }));
     v.quotes->onQuote = [this](const RspQuote& q) {
         model_->receiveQuote(q);
         if (auto perLot = views_->perLot.lock()) perLot->setLastPriceText(model_->lastPriceText());
     };
     context_.hub().subscribe(v.quotes, {m.position().contractCode}, false);
     // A link lost or back: the latest price takes the look of its quote.
-    connections_.push_back(context_.hub().liveness().changed.connect([this] { render(); }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, context_.hub().liveness().changed, [this] { render(); }));
     render();
 }
 

@@ -27,6 +27,7 @@
 #include "ui/safe_area.h"
 #include "ui/screen.h"
 #include "ui/text_metrics.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 
@@ -130,19 +131,21 @@ QuickPlaceOrderView::QuickPlaceOrderView(QuickOrderServices services, QWidget* p
     setupUI();
     if (services_.positions) {
         // A pushed change, and a full list (a login, a reconnection) alike.
-        connections_.push_back(
-            services_.positions->positionChanged.connect([this] { refreshPositions(false); }));
-        connections_.push_back(
-            services_.positions->positionsChanged.connect([this] { refreshPositions(false); }));
+        connections_.push_back(ui::connectWhileAlive(this, services_.positions->positionChanged,
+                                                     [this] { refreshPositions(false); }));
+        connections_.push_back(ui::connectWhileAlive(this, services_.positions->positionsChanged,
+                                                     [this] { refreshPositions(false); }));
     }
     if (services_.hub) {
-        connections_.push_back(services_.hub->liveness().changed.connect([this] { render(); }));
+        connections_.push_back(
+            ui::connectWhileAlive(this, services_.hub->liveness().changed, [this] { render(); }));
     }
     if (services_.events && services_.navigation) {
-        connections_.push_back(services_.events->switchContract.connect([this] {
-            const auto& current = services_.navigation->currentContract();
-            setContract(current ? current->contract : nullptr);
-        }));
+        connections_.push_back(
+            ui::connectWhileAlive(this, services_.events->switchContract, [this] {
+                const auto& current = services_.navigation->currentContract();
+                setContract(current ? current->contract : nullptr);
+            }));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "trade/trade_row_menus.h"
 #include "ui/gesture.h"
 #include "ui/layout_builder.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 
@@ -42,7 +43,7 @@ TradeChildVC::TradeChildVC(TradeListType type, RecordShowStyle style, TradeListS
       window_(window) {
     auto& provider = sources.provider;
     auto reloadOn = [this](Signal<>& signal) {
-        observers_.push_back(signal.connect([this] { reload(); }));
+        observers_.push_back(ui::connectWhileAlive(*this, signal, [this] { reload(); }));
     };
     switch (type) {
         case TradeListType::position:
@@ -63,7 +64,8 @@ TradeChildVC::TradeChildVC(TradeListType type, RecordShowStyle style, TradeListS
             break;
     }
     // A link lost or back: the rows take the look of their figures' links.
-    observers_.push_back(hub.liveness().changed.connect([this] { linkStateChanged(); }));
+    observers_.push_back(
+        ui::connectWhileAlive(*this, hub.liveness().changed, [this] { linkStateChanged(); }));
 }
 
 TradeChildVC::~TradeChildVC() {

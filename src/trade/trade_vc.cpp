@@ -40,6 +40,7 @@
 #include "ui/named_image.h"
 #include "ui/navigation_controller.h"
 #include "ui/safe_area.h"
+#include "ui/while_alive.h"
 
 namespace fc {
 namespace {
@@ -253,7 +254,7 @@ void TradeVC::viewDidLoad() {
     listenToAccount();
     queryAccount();
     // With a link lost the figures it brought show as not live, until it is back.
-    connections_.push_back(services_.hub.liveness().changed.connect([weak] {
+    connections_.push_back(ui::connectWhileAlive(*this, services_.hub.liveness().changed, [weak] {
         auto screen = weak.lock();
         if (!screen) return;
         screen->renderQuoteBox();
@@ -263,12 +264,13 @@ void TradeVC::viewDidLoad() {
 
 void TradeVC::listenToAccount() {
     std::weak_ptr<TradeVC> weak = self();
-    accountChanged_ = services_.account.accountChanged.connect([weak](const RspAccount& account) {
-        if (auto screen = weak.lock()) {
-            screen->model_.takeAccount(account);
-            screen->renderAccount();
-        }
-    });
+    accountChanged_ = ui::connectWhileAlive(*this, services_.account.accountChanged,
+                                            [weak](const RspAccount& account) {
+                                                if (auto screen = weak.lock()) {
+                                                    screen->model_.takeAccount(account);
+                                                    screen->renderAccount();
+                                                }
+                                            });
 }
 
 void TradeVC::buildAccountBar(QWidget* bar) {
@@ -576,18 +578,15 @@ void TradeVC::renderAccount() {
     for (int i = 0; i < 3; ++i) {
         if (views_->top[i]) views_->top[i]->setText(qs(texts[i]));
     }
-    // The account comes over the trade link; the equity also counts the positions at their
-    // prices, and the available funds and the risk are worked from the equity: while one of
-    // those prices is not live, none of the three is.
-    const auto holding = holding_.lock();
-    const bool tradeLive = services_.hub.liveness().trade();
-    const bool equityLive = tradeLive && (!holding || holding->model().notLiveCodes().empty());
-    const bool live[3] = {equityLive, equityLive, equityLive};
+    // The three figures are the broker's, worked by it at its own prices and sent over the trade
+    // link: they are live while that link is, whatever the market link does. The app never works
+    // them from its quotes, so they have one source while the positions' prices are kept.
+    const bool live = services_.hub.liveness().trade();
     for (int i = 0; i < 3; ++i) {
-        if (views_->top[i] && accountLive_[i] != live[i]) {
-            accountLive_[i] = live[i];
+        if (views_->top[i] && accountLive_[i] != live) {
+            accountLive_[i] = live;
             ui::setTextColor(views_->top[i],
-                             ui::DynamicColor::named(figureColor("c.ex.top.title", live[i])));
+                             ui::DynamicColor::named(figureColor("c.ex.top.title", live)));
         }
     }
 }
@@ -660,12 +659,8 @@ std::shared_ptr<TradeChildVC> TradeVC::child(int section) {
         // Every load of the positions (a full list or a pushed change) finds the close button's
         // position again.
         std::weak_ptr<TradeVC> weak = self();
-        connections_.push_back(slot->positionsReloaded.connect([weak] {
+        connections_.push_back(ui::connectWhileAlive(*this, slot->positionsReloaded, [weak] {
             if (auto screen = weak.lock()) screen->refreshPosition();
-        }));
-        connections_.push_back(slot->livenessChanged.connect([weak] {
-            if (auto screen = weak.lock(); screen && screen->isViewLoaded())
-                screen->renderAccount();
         }));
     }
     return slot;

@@ -118,6 +118,7 @@ std::vector<std::shared_ptr<DrawLineBody>> stopLossLines(
             line->tradeType = TradeType::openLong;
             line->direction = buyOrSell(order->direction);
             line->hasTriggerLossPrice = loss;
+            line->trailing = loss && isSetPrice(order->floatLoss);
             lines.push_back(std::move(line));
         }
     }

@@ -10,6 +10,7 @@
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
 #include "store/price_warning_provider.h"
+#include "ui/while_alive.h"
 
 namespace fc::tradelines {
 
@@ -122,20 +123,21 @@ void TradingLinesView::viewDidLoad() {
     auto reload = [this] { reloadLines(true); };
     const auto& s = services_.lines;
     if (auto* p = s.conditionOrders) {
-        connections_.push_back(p->recordsChanged.connect(reload));
-        connections_.push_back(p->orderChanged.connect(reload));
+        connections_.push_back(ui::connectWhileAlive(*this, p->recordsChanged, reload));
+        connections_.push_back(ui::connectWhileAlive(*this, p->orderChanged, reload));
     }
     if (auto* p = s.stopLosses) {
-        connections_.push_back(p->recordsChanged.connect(reload));
-        connections_.push_back(p->orderChanged.connect(reload));
+        connections_.push_back(ui::connectWhileAlive(*this, p->recordsChanged, reload));
+        connections_.push_back(ui::connectWhileAlive(*this, p->orderChanged, reload));
     }
     if (auto* p = s.positions) {
-        connections_.push_back(p->positionsChanged.connect(reload));
-        connections_.push_back(p->positionChanged.connect(reload));
-        connections_.push_back(p->pendingChanged.connect(reload));
+        connections_.push_back(ui::connectWhileAlive(*this, p->positionsChanged, reload));
+        connections_.push_back(ui::connectWhileAlive(*this, p->positionChanged, reload));
+        connections_.push_back(ui::connectWhileAlive(*this, p->pendingChanged, reload));
     }
     if (auto* p = s.priceWarnings) {
-        connections_.push_back(p->updated.connect(
+        connections_.push_back(ui::connectWhileAlive(
+            *this, p->updated,
             [this](PriceWarningProvider::UpdateType, const std::shared_ptr<PriceWarningModel>&) {
                 reloadLines(true);
             }));

@@ -54,6 +54,7 @@ Screen::~Screen() {
 QWidget* Screen::view() {
     if (view_ == nullptr) {
         view_ = loadView();
+        *viewLife_ = {view_, true};
         viewDidLoad();
     }
     return view_;

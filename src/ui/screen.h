@@ -72,6 +72,16 @@ public:
     // True between didAppear and willDisappear.
     bool isAppeared() const { return appearance_ == Appearance::appeared; }
 
+    // Whether the root widget, once made, is still there: it goes with the window or the
+    // container it lies in, while whoever holds the screen keeps it. Outlives the screen as a
+    // weak reference, for handlers that must not draw into gone widgets (ui/while_alive.h).
+    struct ViewLife {
+        QPointer<QWidget> view;
+        bool made = false;
+        bool gone() const { return made && view.isNull(); }
+    };
+    std::weak_ptr<const ViewLife> viewLife() const { return viewLife_; }
+
     // The back key (Esc) pressed while this screen is the page on top, pushed on a stack or
     // presented: by default nothing happens; a screen with a back button taps it. Whether the
     // screen went back.
@@ -108,6 +118,7 @@ private:
     void dropPresentedChain();
 
     QPointer<QWidget> view_;
+    std::shared_ptr<ViewLife> viewLife_ = std::make_shared<ViewLife>();
     Screen* parent_ = nullptr;
     std::vector<std::shared_ptr<Screen>> children_;
     Screen* presenting_ = nullptr;

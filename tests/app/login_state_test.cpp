@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/json/parse.hpp>
+
 #include "app/app_services.h"
 #include "app/root_drawer.h"
 #include "base/app_events.h"
@@ -396,6 +398,42 @@ TEST_F(LoginStateTest, AfterALoginTheAppAsksOnceToConfirmTheLastSettledStatement
     fc::testing::processUntilIdle();
     EXPECT_EQ(demo.transport().requests(statementPath).size(), asked);
     EXPECT_FALSE(stack->presentedScreen());
+}
+
+// The statement asked after a login is that of the last settled trading day in the broker's
+// calendar: at a night session, which opens the next trading day, the day just closed; on a
+// Monday, the Friday.
+TEST_F(LoginStateTest, TheLoginAsksForTheStatementOfTheLastSettledTradingDay) {
+    DB::shared().createTables({&ConfirmStatementModel::table()});
+    setupRootDrawer(*context);
+    auto stack = ShellEnv::navigationController();
+    stack->pop(false);
+    const char* statementPath = "/appAdmin/settleUserContextRecord/queryPcSettleUserContext";
+    auto presented = [&] {
+        return std::dynamic_pointer_cast<settings::BillConfirmVC>(stack->presentedScreen());
+    };
+    auto loginAt = [&](const char* now) -> std::string {
+        Utils::logout();
+        EXPECT_TRUE(TimeServer::shared().update(now));
+        Utils::loginSucceeded(login());
+        if (!testing::ScreenFixture::untilWithClock([&] { return presented() != nullptr; }))
+            return "none";
+        const auto asked = demo.transport().requests(statementPath);
+        EXPECT_EQ(boost::json::parse(asked.back().body).at("settleDate"),
+                  boost::json::value(presented()->day()));
+        const std::string day = presented()->day();
+        presented()->dismiss(false);
+        fc::testing::processUntilIdle();
+        return day;
+    };
+
+    // Wednesday 21:00: the night session of Thursday's trading day; Wednesday is settled.
+    demo->advance(35h);
+    ASSERT_TRUE(loadTradingCalendar());
+    EXPECT_EQ(loginAt("2026-12-16 21:00:00:000"), "2026-12-16");
+    // Monday before the open, with Friday settled.
+    demo->advance(107h);
+    EXPECT_EQ(loginAt("2026-12-21 08:30:00:000"), "2026-12-18");
 }
 
 TEST_F(LoginStateTest, TheHomeListsBarOpensTheMenuAndTheSearch) {

@@ -1,8 +1,11 @@
 #include "app/qt_messages.h"
 
 #include <QtCore/qlogging.h>
+#include <QtCore/qstandardpaths.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,6 +44,23 @@ TEST(QtMessagesTest, QtsWarningsGoToTheLogWithTheTokenMaskedAndNotToTheTerminal)
         << log;
     EXPECT_NE(log.find("[I] Qt: Opened https://pay.example.com/t?token=***"), std::string::npos);
     EXPECT_EQ(log.find("s3cr3t"), std::string::npos);
+}
+
+// Qt speaks before the app's delegate has run: while the application object is made it warns of
+// the runtime folder it lacks. That goes to the log as well, not to the terminal.
+TEST(QtMessagesTest, WhatQtSaysBeforeTheAppHasStartedGoesToTheLogToo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: nothing set up its log
+    EXPECT_EXIT(
+        {
+            if (Log::fileManager()) std::_Exit(2);
+            routeQtMessagesToLog();
+            qunsetenv("XDG_RUNTIME_DIR");
+            (void)QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+            const bool logged = logText().find("[W] Qt: QStandardPaths: XDG_RUNTIME_DIR not set") !=
+                                std::string::npos;
+            std::_Exit(logged ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("XDG_RUNTIME_DIR")));
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "keyboards/text_fields.h"
 #include "login/change_password_model.h"
 #include "login/change_password_vc.h"
+#include "login/fingerprint_vc.h"
 #include "login/login_model.h"
 #include "login/login_vc.h"
 #include "model/contract_model.h"
@@ -44,6 +45,8 @@
 #include "store/global.h"
 #include "store/k_line_local_settings.h"
 #include "store/pref.h"
+#include "store/settings_tables.h"
+#include "store/system_setting.h"
 #include "support/screen_fixture.h"
 #include "support/ui_driver.h"
 #include "trade/quick_order_behavior.h"
@@ -247,6 +250,30 @@ TEST_F(QuestionKeysTest, EveryQuestionFormAndOverlayAnswersEnterAndEscape) {
         tap(driver().byName("cycleAddCell"));
         driver().tapKey("7");
     };
+    std::shared_ptr<LoginVC> login;
+    // The owner login's account list, dropped down under its bar.
+    auto openAccountList = [&] {
+        db.createTables(settingsTables());
+        ASSERT_TRUE(SystemSetting::save(
+            SystemSetting::switchSetting(SettingGroup::exchange, SettingTitle::fingerprint, 1,
+                                         {"关", "开"}),
+            db));
+        login = push<LoginVC>();
+        ASSERT_TRUE(login->currentFingerprintVC());
+        tap(login->currentFingerprintVC()->topView());
+        ASSERT_TRUE(login->currentFingerprintVC()->showAllAccounts());
+    };
+    auto accountListOpen = [&](bool open) {
+        auto fingerprint = login->currentFingerprintVC();
+        ASSERT_TRUE(fingerprint);
+        EXPECT_EQ(fingerprint->showAllAccounts(), open);
+        EXPECT_EQ(fingerprint->tableView()->isVisible(), open);
+        EXPECT_EQ(nav->top(), login.get());
+        (void)SystemSetting::save(
+            SystemSetting::switchSetting(SettingGroup::exchange, SettingTitle::fingerprint, 0,
+                                         {"关", "开"}),
+            db);
+    };
     auto keptTheSeven = [&] {
         EXPECT_EQ(ui::shownInputView(window.widget()), nullptr);
         tap(driver().byName("cycleAddCell"));
@@ -313,6 +340,11 @@ TEST_F(QuestionKeysTest, EveryQuestionFormAndOverlayAnswersEnterAndEscape) {
         {nullptr, enter, "real-name form, Enter saves", [&] { push<RealNameAuthVC>(); },
          [&] { press(Qt::Key_Return); },
          [&] { EXPECT_TRUE(toastShows(RealNameAuthModel::kMissingIdentity)); }},
+        {&typeid(AccountListView), escape,
+         "owner login's account list, Esc closes it and stays on the login screen", openAccountList,
+         [&] { press(Qt::Key_Escape); }, [&] { accountListOpen(false); }},
+        {&typeid(AccountListView), enter, "owner login's account list, Enter leaves it open",
+         openAccountList, [&] { press(Qt::Key_Return); }, [&] { accountListOpen(true); }},
         {&typeid(KeyboardView), enter, "custom cycle keypad, Enter keeps the 7", openCycleKeypad,
          [&] { press(Qt::Key_Return); }, keptTheSeven},
         {&typeid(KeyboardView), escape, "custom cycle keypad, Esc keeps the 7", openCycleKeypad,

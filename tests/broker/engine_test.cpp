@@ -1149,9 +1149,11 @@ TEST_F(LoggedIn, AFreshAccountHasTheStatementsOfItsLastTradingDays) {
 }
 
 // Every statement's funds block adds up: the last settlement, money in and out, the floating
-// and realised profit and the fees give the equity; on the seeded days of every account and on
-// days traded here, with positions held over the settlements.
-TEST_F(LoggedIn, EveryStatementsFundsAddUp) {
+// and realised profit and the fees give the equity; and each of its lots, in detail and in
+// summary, names the day's settlement price that its profit and margin are reckoned on. On the
+// seeded days of every account and on days traded here, with positions held over the
+// settlements.
+TEST_F(LoggedIn, EveryStatementAddsUpOnTheSettlementPrices) {
     place(token, "rb2702", "B", 1, "M", 0, 3);
     place(token, "au2702", "S", 1, "M", 0, 1);
     engine->advance(kStart + 6h);  // settles Tuesday
@@ -1162,7 +1164,7 @@ TEST_F(LoggedIn, EveryStatementsFundsAddUp) {
     engine->advance(kStart + 48h);
     place(token, "rb2702", "S", 2, "M", 0, 1);
     engine->advance(kStart + 54h);  // settles Thursday
-    std::size_t checked = 0;
+    std::size_t checked = 0, lotsChecked = 0;
     for (const char* login : {"demo1", "demo2", "demo3"}) {
         for (const auto& [day, bill] : ledger(login).statements) {
             const auto& fund = bill.at("userFund").as_object();
@@ -1172,11 +1174,50 @@ TEST_F(LoggedIn, EveryStatementsFundsAddUp) {
                                amount(fund.at("offsetGainLoss")) - amount(fund.at("systemFee"));
             EXPECT_NEAR(sum, amount(fund.at("dynamicEquity")), 0.005) << login << " " << day;
             ++checked;
+            for (const char* list : {"positionRecordList", "positionCollectList"}) {
+                for (const auto& p : bill.at(list).as_array()) {
+                    const Contract& c = contract(p.at("contractCode").as_string());
+                    const Commodity& com = engine->reference().commodityOf(c);
+                    const double settled = engine->market().settlement(c, *parseDate(day));
+                    SCOPED_TRACE(login + (" " + day) + " " + list + " " + c.code);
+                    ASSERT_TRUE(p.as_object().contains("settlementPrice"));
+                    EXPECT_NEAR(amount(p.at("settlementPrice")), settled, 1e-9);
+                    const double lots = double(p.at("volume").as_int64());
+                    const double sign = p.at("direction") == "B" ? 1 : -1;
+                    EXPECT_NEAR(amount(p.at("basePositionGainLoss")),
+                                (settled - amount(p.at("tradePrice"))) * com.multiple * lots * sign,
+                                0.011);
+                    EXPECT_NEAR(amount(p.at("systemMargin")),
+                                settled * com.multiple * lots * com.marginRate, 0.006);
+                    ++lotsChecked;
+                }
+            }
         }
     }
     EXPECT_EQ(checked, 3u * 3 + 3 * 3);
+    EXPECT_GT(lotsChecked, 20u);
     EXPECT_FALSE(
         ledger("demo1").statements.at("2026-12-16").at("offsetDealRecordList").as_array().empty());
+}
+
+// Statements kept by a broker whose lots did not yet name the settlement price read back with
+// it: the price their profit was reckoned on.
+TEST_F(LoggedIn, KeptStatementsWithoutSettlementPricesReadBackWithThem) {
+    BackOffice& office = const_cast<BackOffice&>(engine->backOffice());
+    const auto statements = ledger("demo1").statements;
+    json::value saved = office.save();
+    std::size_t stripped = 0;
+    for (auto& [id, l] : saved.at("ledgers").as_object()) {
+        for (auto& [day, bill] : l.at("statements").as_object()) {
+            for (const char* list : {"positionRecordList", "positionCollectList"}) {
+                for (auto& p : bill.at(list).as_array())
+                    stripped += p.as_object().erase("settlementPrice");
+            }
+        }
+    }
+    EXPECT_GT(stripped, 0u);
+    office.restore(saved);
+    EXPECT_EQ(ledger("demo1").statements, statements);
 }
 
 TEST_F(LoggedIn, MessagesComeInPagesNewestFirstFromThisAndEarlierYears) {

@@ -10,22 +10,36 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
-// fc-broker as a child process with few open files, against a client that opens more market
-// sockets than the broker has files and keeps them heard.
+#include "base/base64.h"
+
+// fc-broker as a child process with a limit of open files, against clients that open more
+// sockets than it may hold, and a user who logs in as the app does.
 namespace broker::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A connected TCP socket to the broker, or -1.
-int connectTo(unsigned short port) {
+// A connected TCP socket to the broker (from the loopback address `from` when given), or -1.
+int connectTo(unsigned short port, const char* from = nullptr) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
+    if (from) {
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &at.sin_addr);
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
@@ -72,8 +86,9 @@ std::string readFor(int fd, std::chrono::milliseconds limit, std::size_t enough 
 }
 
 // Waits until the broker has answered on every socket of `fds` since the last call (a frame, or
-// the end of the connection), at most `limit` in all; what came is read and dropped.
-void awaitAnswers(const std::vector<int>& fds, std::chrono::milliseconds limit) {
+// the end of the connection), at most `limit` in all; what came is read and dropped unless
+// `drop` is false.
+void awaitAnswers(const std::vector<int>& fds, std::chrono::milliseconds limit, bool drop = true) {
     std::vector<pollfd> waiting;
     for (const int fd : fds) waiting.push_back({fd, POLLIN, 0});
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -82,14 +97,62 @@ void awaitAnswers(const std::vector<int>& fds, std::chrono::milliseconds limit) 
             end - std::chrono::steady_clock::now());
         if (left.count() <= 0) return;
         if (::poll(waiting.data(), waiting.size(), int(left.count())) <= 0) return;
-        std::erase_if(waiting, [](const pollfd& p) {
+        std::erase_if(waiting, [drop](const pollfd& p) {
             if (p.revents == 0) return false;
             char chunk[4096];
-            while (::recv(p.fd, chunk, sizeof chunk, MSG_DONTWAIT) > 0) {
+            while (drop && ::recv(p.fd, chunk, sizeof chunk, MSG_DONTWAIT) > 0) {
             }
             return true;
         });
     }
+}
+
+constexpr const char* kMarketTarget = "/socket/futures?clientType=APP&safetyType=1";
+
+// A WebSocket upgrade request for `target`.
+std::string upgradeTo(const std::string& target) {
+    return "GET " + target +
+           " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+}
+
+// A socket from `from` upgraded to `target`, which then sends `frames` (a client sends none
+// before the broker's answer to its upgrade), or -1.
+int socketTo(unsigned short port, const char* from, const std::string& target,
+             const std::string& frames) {
+    const int fd = connectTo(port, from);
+    if (fd < 0) return -1;
+    sendAll(fd, upgradeTo(target));
+    std::string answer;
+    while (answer.find("\r\n\r\n") == std::string::npos) {
+        const std::string more = readFor(fd, 30s, 1);
+        if (more.empty()) break;
+        answer += more;
+    }
+    sendAll(fd, frames);
+    return fd;
+}
+
+// A market socket as an app opens it, from `from`: it asks for a quote and pings.
+int quoteLink(unsigned short port, const char* from) {
+    return socketTo(port, from, kMarketTarget,
+                    maskedFrame(R"({"type":"7","data":"rb2610"})") + maskedFrame("ping"));
+}
+
+// Of `fds`, those the broker still holds: each is pinged, and one that the broker has closed
+// ends instead of answering. What came is read and dropped.
+std::vector<int> stillOpen(const std::vector<int>& fds) {
+    for (const int fd : fds) sendAll(fd, maskedFrame("ping"));
+    awaitAnswers(fds, 30s, false);
+    std::vector<int> open;
+    for (const int fd : fds) {
+        char chunk[4096];
+        ssize_t n = 0;
+        while ((n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT)) > 0) {
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) open.push_back(fd);
+    }
+    return open;
 }
 
 class BrokerProcess {
@@ -107,10 +170,15 @@ public:
             ::_exit(127);
         }
         ::close(out[1]);
-        // "fc-broker listening on http://127.0.0.1:PORT" comes first, once the broker is ready.
+        // "fc-broker listening on http://127.0.0.1:PORT" comes first, once the broker is ready,
+        // and the lines of the demo accounts ("demo account: NAME / PASSWORD") last.
         std::string text;
+        const auto accountLine = [&] {
+            const auto at = text.find("demo account: ");
+            return at != std::string::npos && text.find('\n', at) != std::string::npos;
+        };
         const auto end = std::chrono::steady_clock::now() + 120s;
-        while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+        while (!accountLine() && std::chrono::steady_clock::now() < end) {
             const std::string more = readFor(out[0], 1s, 1);
             if (more.empty() && ::waitpid(pid_, nullptr, WNOHANG) == pid_) break;
             text += more;
@@ -119,6 +187,13 @@ public:
         const auto colon = text.rfind(':', text.find('\n'));
         if (colon != std::string::npos)
             port_ = static_cast<unsigned short>(std::stoi(text.substr(colon + 1)));
+        if (accountLine()) {
+            const auto at = text.find("demo account: ") + 14;
+            const std::string line = text.substr(at, text.find('\n', at) - at);
+            const auto slash = line.find(" / ");
+            loginName_ = line.substr(0, slash);
+            if (slash != std::string::npos) password_ = line.substr(slash + 3);
+        }
     }
     ~BrokerProcess() {
         if (pid_ > 0 && !status_) {
@@ -129,6 +204,9 @@ public:
 
     pid_t pid() const { return pid_; }
     unsigned short port() const { return port_; }
+    // The first demo account it printed.
+    const std::string& loginName() const { return loginName_; }
+    const std::string& password() const { return password_; }
 
     // Ends the broker as Ctrl-C does; its exit status, or nothing when it did not end in time.
     std::optional<int> stop() {
@@ -150,6 +228,7 @@ public:
 private:
     pid_t pid_ = -1;
     unsigned short port_ = 0;
+    std::string loginName_, password_;
     std::optional<int> status_;
 };
 
@@ -159,10 +238,7 @@ private:
 TEST(BrokerOpenFiles, MoreSocketsThanFilesLeaveTheBrokerServing) {
     BrokerProcess broker(96);
     ASSERT_NE(broker.port(), 0) << "the broker did not start";
-    const std::string upgrade =
-        "GET /socket/futures?clientType=APP&safetyType=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-        "Upgrade: websocket\r\nConnection: Upgrade\r\n"
-        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    const std::string upgrade = upgradeTo(kMarketTarget);
     for (int round = 0; round < 3; ++round) {
         std::vector<int> sockets;
         for (int i = 0; i < 160; ++i) {
@@ -186,6 +262,151 @@ TEST(BrokerOpenFiles, MoreSocketsThanFilesLeaveTheBrokerServing) {
     const auto status = broker.stop();
     ASSERT_TRUE(status) << "the broker did not end";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+}
+
+// As many open files as this process may have: the tests open more sockets than the usual
+// limit.
+void raiseOwnFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// The envelope of an HTTP answer read whole, its Base64 body undone; null when there is none.
+boost::json::value envelopeOf(const std::string& answer) {
+    const auto at = answer.find("\r\n\r\n");
+    if (at == std::string::npos) return nullptr;
+    const auto plain = fc::base64DecodeToString(answer.substr(at + 4));
+    if (!plain) return nullptr;
+    boost::system::error_code ec;
+    auto v = boost::json::parse(*plain, ec);
+    if (ec || !v.is_object()) return nullptr;
+    return v;
+}
+
+// A POST from 127.0.0.1 on a connection of its own: the answer as read whole.
+std::string post(unsigned short port, const std::string& target, const std::string& body,
+                 const std::string& token = {}) {
+    const int fd = connectTo(port, "127.0.0.1");
+    if (fd < 0) return {};
+    sendAll(fd, "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                    (token.empty() ? "" : "token: " + token + "\r\n") +
+                    "Content-Type: application/json\r\nContent-Length: " +
+                    std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    std::string answer = readFor(fd, 60s, 1 << 20);
+    ::close(fd);
+    return answer;
+}
+
+// A user of the demo broker on 127.0.0.1, as the app is one: its quote link asks for a quote
+// and is answered, then the user logs in and the trade link opens with the login's token.
+struct AppUser {
+    explicit AppUser(const BrokerProcess& broker) : port(broker.port()) {
+        market = quoteLink(port, "127.0.0.1");
+        awaitAnswers({market}, 30s);
+        const auto login = envelopeOf(
+            post(port, "/appLogin",
+                 boost::json::serialize(boost::json::object{{"loginName", broker.loginName()},
+                                                            {"loginSource", "APP"},
+                                                            {"password", broker.password()}})));
+        const auto* data = login.is_object() ? login.as_object().if_contains("data") : nullptr;
+        const auto* given =
+            data && data->is_object() ? data->as_object().if_contains("token") : nullptr;
+        if (given && given->is_string()) token = std::string(given->as_string());
+        trade = socketTo(port, "127.0.0.1",
+                         "/webSocket?clientType=APP&token=" + token + "&safetyType=1",
+                         maskedFrame("ping"));
+        awaitAnswers({trade}, 30s);
+    }
+    ~AppUser() {
+        ::close(market);
+        ::close(trade);
+    }
+    AppUser(const AppUser&) = delete;
+    AppUser& operator=(const AppUser&) = delete;
+
+    // Whether its two links are held and a new request of its login is answered.
+    bool served() const {
+        if (stillOpen({market, trade}).size() != 2) return false;
+        const auto answer =
+            envelopeOf(post(port, "/appAdmin/systemMessage/querySystemMessageCount", "", token));
+        return answer.is_object() && answer.as_object().contains("errorCode") &&
+               answer.as_object().at("errorCode") == 0;
+    }
+
+    unsigned short port;
+    int market = -1, trade = -1;
+    std::string token;
+};
+
+// Market sockets as apps open them (asking for a quote), `count` from each of the addresses.
+std::vector<int> quoteLinks(unsigned short port, const std::vector<const char*>& from, int count) {
+    std::vector<int> fds;
+    for (const char* address : from) {
+        for (int i = 0; i < count; ++i) {
+            const int fd = quoteLink(port, address);
+            if (fd < 0) return fds;
+            fds.push_back(fd);
+        }
+    }
+    awaitAnswers(fds, 60s);
+    return fds;
+}
+
+void closeAll(const std::vector<int>& fds) {
+    for (const int fd : fds) ::close(fd);
+}
+
+void expectCleanEnd(BrokerProcess& broker) {
+    const auto status = broker.stop();
+    ASSERT_TRUE(status) << "the broker did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+}
+
+// The common limit of open files and a low one.
+constexpr rlim_t kFileLimits[] = {1024, 200};
+
+// A login does not lift the bound of the sockets that carry none from its address: a client
+// there without a token holds as many as one on any address (64), more sockets than the broker
+// has files notwithstanding, while the user's links stay and the user's new connections are
+// taken.
+TEST(BrokerOpenFiles, TheAddressOfALoginHoldsFewSocketsWithoutOne) {
+    raiseOwnFileLimit();
+    for (const rlim_t files : kFileLimits) {
+        SCOPED_TRACE(files);
+        BrokerProcess broker(files);
+        ASSERT_NE(broker.port(), 0) << "the broker did not start";
+        const AppUser user(broker);
+        ASSERT_FALSE(user.token.empty()) << "no login";
+        const auto flood = quoteLinks(broker.port(), {"127.0.0.1"}, int(files) + 100);
+        // 64 from the address, and one more the login may take as its second market link.
+        EXPECT_LE(stillOpen(flood).size(), 65u);
+        EXPECT_TRUE(user.served());
+        closeAll(flood);
+        expectCleanEnd(broker);
+    }
+}
+
+// Peers that never log in, from many addresses, take at most half of the places the open files
+// leave: a user who logs in after them is served.
+TEST(BrokerOpenFiles, PeersThatNeverLogInLeaveRoomForLogins) {
+    raiseOwnFileLimit();
+    for (const rlim_t files : kFileLimits) {
+        SCOPED_TRACE(files);
+        BrokerProcess broker(files);
+        ASSERT_NE(broker.port(), 0) << "the broker did not start";
+        const auto flood = quoteLinks(
+            broker.port(), {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6"}, 60);
+        const AppUser user(broker);
+        EXPECT_FALSE(user.token.empty()) << "no login";
+        EXPECT_TRUE(user.served());
+        // The files less their reserve (a quarter, 64 at most), halved; 256 at most.
+        const std::size_t places = std::size_t(files - std::min<rlim_t>(files / 4, 64));
+        EXPECT_LE(stillOpen(flood).size(), std::min<std::size_t>(256, places / 2));
+        closeAll(flood);
+        expectCleanEnd(broker);
+    }
 }
 
 }  // namespace

@@ -474,6 +474,70 @@ TEST_F(StopOrders, AClosingConditionOrderFollowsItsControl) {
     }
 }
 
+// A condition order that names no open/close (as the app sends them all) closes the opposite
+// position first, as many lots as its control orders, and opens only where none is held or where
+// the control orders the lots asked for; its trigger message says what it ordered.
+TEST_F(StopOrders, AConditionOrderWithoutOpenOrCloseClosesTheOppositePositionFirst) {
+    struct Case {
+        const char* name;
+        int control;
+        std::int64_t shorts;  // held before a buy of 2 lots
+        bool frozen;          // the shorts held by a waiting close
+        std::int64_t shortsLeft, longs;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"none held, no-order control", 1, 0, false, 0, 2, "委托开仓 2 手"},
+        {"none held, lots-held control", 2, 0, false, 0, 2, "委托开仓 2 手"},
+        {"none held, lots-asked control", 3, 0, false, 0, 2, "委托开仓 2 手"},
+        {"fewer held, no-order control", 1, 1, false, 1, 0, "下单失败：持仓不足，未下单"},
+        {"fewer held, lots-held control", 2, 1, false, 0, 0, "委托平仓 1 手"},
+        {"fewer held, lots-asked control", 3, 1, false, 0, 1, "委托平仓 1 手，开仓 1 手"},
+        {"enough held, no-order control", 1, 3, false, 1, 0, "委托平仓 2 手"},
+        {"enough held, lots-held control", 2, 3, false, 1, 0, "委托平仓 2 手"},
+        {"enough held, lots-asked control", 3, 3, false, 1, 0, "委托平仓 2 手"},
+        {"held by a waiting close, lots-held control", 2, 2, true, 2, 0,
+         "下单失败：持仓不足，未下单"},
+    };
+    const std::string code = "rb2702";
+    const std::string name = contract(code).name;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        if (c.shorts > 0) open(code, "S", c.shorts, token);
+        if (c.frozen) {
+            char price[32];
+            std::snprintf(price, sizeof price, "%.4f", tickAt(code, kOpen).limitDown);
+            ASSERT_EQ(trade(token, "2500",
+                            json::object{{"contractId", code},
+                                         {"direction", "B"},
+                                         {"openOffset", 2},
+                                         {"price", price},
+                                         {"volume", c.shorts},
+                                         {"priceType", "L"}})
+                          .at(0)
+                          .errorCode,
+                      0);
+        }
+        auto body = conditionBody(code);
+        body["volume"] = 2;
+        body["dealControlCondition"] = c.control;
+        ASSERT_EQ(post(kAddCondition, body, token).at("errorCode"), 0);
+        pushes.clear();
+        advanceTo(kOpen + 2s);
+        ASSERT_EQ(list(token, "3003").at(0).at("state"), 1);
+        EXPECT_EQ(held(code, Side::sell), c.shortsLeft);
+        EXPECT_EQ(held(code, Side::buy), c.longs);
+        std::vector<std::string> told;
+        for (const auto& p : pushes) {
+            if (p.message.code == "4000" &&
+                p.message.data.at("messageTitle").as_string() == "条件单触发")
+                told.emplace_back(p.message.data.at("messageContent").as_string());
+        }
+        EXPECT_EQ(told, std::vector<std::string>{name + " 条件单已触发，" + c.told});
+    }
+}
+
 // An opening condition order leaves, once filled, the stop its follow-up fields describe, and its
 // record names its direction, condition and validity.
 TEST_F(StopOrders, AnOpeningConditionOrderLeavesTheStopItDescribes) {

@@ -671,50 +671,93 @@ TEST(BrokerUpload, AnUploadWithoutANameHoldsNoOneElseUp) {
     EXPECT_EQ(json::parse(refused.body()).at("message"), "上传内容不完整");
 }
 
-// A market socket opened from the address `from`.
-asio::awaitable<std::unique_ptr<PlainWs>> openWsFrom(unsigned short port, std::string from) {
+// A socket opened from the address `from`: by default the market socket.
+asio::awaitable<std::unique_ptr<PlainWs>> openWsFrom(
+    unsigned short port, std::string from, std::string target = "/socket/futures?clientType=APP") {
     tcp::socket socket(co_await asio::this_coro::executor);
     socket.open(tcp::v4());
     socket.bind(tcp::endpoint(asio::ip::make_address(from), 0));
     co_await socket.async_connect(loopback(port), asio::use_awaitable);
     auto ws = std::make_unique<PlainWs>(beast::tcp_stream(std::move(socket)));
-    if (co_await ws->handshake("/socket/futures?clientType=APP"))
-        throw std::runtime_error("refused");
+    if (co_await ws->handshake(target)) throw std::runtime_error("refused");
     co_return ws;
 }
 
-// Peers that have not logged in hold a bounded number of connections, each and together: a new
-// one takes the place of the oldest. Those left past each peer's oldest are closed once the time
-// to log in has passed; a logged-in peer's stay.
+// Connections without a login hold a bounded number of places, by address and together,
+// whatever logged in from their address: a new one takes the place of the oldest. Those left
+// past each address's oldest are closed once the time to log in has passed; a login's own stay,
+// beyond the bounds.
 TEST(BrokerMemory, PeersThatHaveNotLoggedInHoldFewConnectionsForAShortTime) {
     BrokerOptions options;
+    options.boundConnections = true;
     options.peerConnections = 2;
     options.unauthenticatedConnections = 3;
     options.loginWithin = 10s;
     options.loginFree = 1;
     BrokerOnThread peer(options);
     auto& broker = peer.broker;
-    broker.setPeerCheck([](std::string_view address) { return address == "127.0.0.1"; });
+    broker.addToken("live-login");
     std::vector<std::unique_ptr<PlainWs>> sockets;
-    const auto open = [&](const char* from) {
-        sockets.push_back(peer.run(openWsFrom(broker.port(), from)));
+    const auto open = [&](const char* from, std::string target = "/socket/futures?clientType=APP") {
+        sockets.push_back(peer.run(openWsFrom(broker.port(), from, std::move(target))));
     };
-    const auto count = [&] { return broker.connectionCount(Stream::market); };
+    const auto count = [&] {
+        return broker.connectionCount(Stream::market) + broker.connectionCount(Stream::trade);
+    };
     // A connection beyond a bound closes the oldest as it comes, well before the time to log in
     // (or an idle connection's time) has passed.
     const auto soon = [&](std::size_t n) { return waitFor([&] { return count() == n; }, 5s); };
-    for (int i = 0; i < 3; ++i) open("127.0.0.2");
+    // The login's two trade links are its own.
+    for (int i = 0; i < 2; ++i) open("127.0.0.1", "/webSocket?token=live-login");
     EXPECT_TRUE(soon(2)) << count();
+    for (int i = 0; i < 3; ++i) open("127.0.0.2");
+    EXPECT_TRUE(soon(4)) << count();
     for (int i = 0; i < 2; ++i) open("127.0.0.3");
-    EXPECT_TRUE(soon(3)) << count();
-    for (int i = 0; i < 4; ++i) open("127.0.0.1");
-    EXPECT_TRUE(soon(7)) << count();
-    // The time to log in passes: the logged-in peer's four stay, and the oldest of each other.
-    EXPECT_TRUE(waitFor([&] { return count() == 6; })) << count();
+    EXPECT_TRUE(soon(5)) << count();
+    // The sockets without a token of the login's address are bounded as any others.
+    for (int i = 0; i < 3; ++i) open("127.0.0.1");
+    EXPECT_TRUE(soon(5)) << count();
+    // The time to log in passes: the login's two stay, and the oldest of each address.
+    EXPECT_TRUE(waitFor([&] { return count() == 4; })) << count();
+    EXPECT_EQ(broker.connectionCount(Stream::trade), 2u);
     peer.run([](std::vector<std::unique_ptr<PlainWs>> gone) -> asio::awaitable<void> {
         gone.clear();
         co_return;
     }(std::move(sockets)));
+}
+
+// A market socket that asked for a quote is a waiting app's link: the other connections of its
+// address make room first, and the time to log in does not close it.
+TEST(BrokerMemory, AWaitingAppKeepsItsQuoteLink) {
+    BrokerOptions options;
+    options.boundConnections = true;
+    options.peerConnections = 3;
+    options.loginWithin = 2s;
+    options.loginFree = 1;
+    BrokerOnThread peer(options);
+    auto& broker = peer.broker;
+    auto app = peer.run([](unsigned short port) -> asio::awaitable<std::unique_ptr<PlainWs>> {
+        auto ws = co_await openWsFrom(port, "127.0.0.2");
+        co_await ws->send(R"({"type":"7","data":"rb2610"})");
+        co_return ws;
+    }(broker.port()));
+    ASSERT_TRUE(waitFor([&] { return broker.subscriptions().size() == 1; }));
+    // Another process of the address with four sockets that never ask for a quote.
+    std::vector<std::unique_ptr<PlainWs>> others;
+    for (int i = 0; i < 4; ++i) others.push_back(peer.run(openWsFrom(broker.port(), "127.0.0.2")));
+    const auto count = [&] { return broker.connectionCount(Stream::market); };
+    EXPECT_TRUE(waitFor([&] { return count() == 3; }, 5s)) << count();
+    // Past the time to log in the oldest of the others stays beside the app's link.
+    EXPECT_TRUE(waitFor([&] { return count() == 2; })) << count();
+    EXPECT_EQ(broker.subscriptions(), (std::set<std::string>{"rb2610"}));
+    EXPECT_NO_THROW(
+        peer.run([](PlainWs& ws) -> asio::awaitable<void> { co_await ws.drainUntilPong(); }(*app)));
+    peer.run([](std::unique_ptr<PlainWs> app,
+                std::vector<std::unique_ptr<PlainWs>> gone) -> asio::awaitable<void> {
+        app.reset();
+        gone.clear();
+        co_return;
+    }(std::move(app), std::move(others)));
 }
 
 }  // namespace

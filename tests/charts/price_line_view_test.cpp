@@ -9,6 +9,7 @@
 #include "support/theme_audit.h"
 #include "support/ui_driver.h"
 #include "ui/appearance.h"
+#include "ui/dynamic_color.h"
 #include "ui/named_color.h"
 
 namespace fc {
@@ -200,8 +201,69 @@ TEST(PriceLineViewTest, WithoutAQuoteOrAContractTheLineKeepsWhatItHas) {
     EXPECT_TRUE(view.handleShown());
 }
 
-// Every title reads against the chart in both themes, and a position's kept figures (its link
-// lost) are framed in the outage colour, never filled like a live profit of zero.
+// Which links the figures of each kind of line come from: a line whose link is lost is kept, any
+// other stays live.
+TEST(PriceLineViewTest, AFigureIsKeptWhileALinkItComesFromIsLost) {
+    auto edited = [](std::shared_ptr<DrawLineBody> m) {
+        m->isChange = true;
+        m->changePrice = m->price;
+        return m;
+    };
+    auto trailing = line(DrawLineType::stopLoss, DrawLineStatus::await, 3490, TradeDirection::buy);
+    trailing->trailing = true;
+    struct Case {
+        const char* name;
+        std::shared_ptr<DrawLineBody> model;
+        bool quote;  // whether the market link counts
+        bool trade;  // whether the trade link counts
+    };
+    const Case cases[] = {
+        {"position",
+         line(DrawLineType::positionLine, DrawLineStatus::finish, 3500, TradeDirection::buy), true,
+         true},
+        {"pending order",
+         line(DrawLineType::pendingLine, DrawLineStatus::finish, 3500, TradeDirection::buy), false,
+         true},
+        {"condition order",
+         line(DrawLineType::conditionOrder, DrawLineStatus::await, 3500, TradeDirection::buy),
+         false, true},
+        {"stop", line(DrawLineType::stopLoss, DrawLineStatus::await, 3490, TradeDirection::buy),
+         false, true},
+        {"trailing stop", trailing, true, true},
+        {"warning", line(DrawLineType::warning, DrawLineStatus::await, 3600), false, false},
+        {"condition order being moved",
+         edited(line(DrawLineType::conditionOrder, DrawLineStatus::drawing, 3500,
+                     TradeDirection::buy)),
+         false, false},
+        {"stop being moved",
+         edited(line(DrawLineType::stopLoss, DrawLineStatus::drawing, 3490, TradeDirection::buy)),
+         false, false},
+    };
+    for (const Case& c : cases) {
+        for (const LinksLive links : {LinksLive{}, LinksLive{.quote = false, .trade = true},
+                                      LinksLive{.quote = true, .trade = false}}) {
+            const bool live = (links.quote || !c.quote) && (links.trade || !c.trade);
+            EXPECT_EQ(lineFiguresLive(*c.model, links), live)
+                << c.name << " market " << links.quote << " trade " << links.trade;
+        }
+    }
+}
+
+// The lines whose figures came over a link, as shown while it is lost.
+std::vector<std::shared_ptr<DrawLineBody>> keptLines() {
+    auto stop = line(DrawLineType::stopLoss, DrawLineStatus::await, 3490, TradeDirection::buy, 2);
+    stop->changePrice = 3490;
+    return {
+        line(DrawLineType::pendingLine, DrawLineStatus::finish, 3357, TradeDirection::buy, 2),
+        line(DrawLineType::conditionOrder, DrawLineStatus::await, 3500, TradeDirection::sell),
+        stop,
+        line(DrawLineType::positionLine, DrawLineStatus::finish, 3512, TradeDirection::buy, 2),
+    };
+}
+
+// Every title reads against the chart in both themes, and kept figures (their link lost) are
+// written and framed in the outage colour on the chart's own background, never filled like a live
+// profit of zero.
 TEST(PriceLineViewTest, TitlesReadInBothThemesAndKeptFiguresAreNotFilledLikeALiveZero) {
     auto stop = line(DrawLineType::stopLoss, DrawLineStatus::await, 3490, TradeDirection::buy, 2);
     stop->changePrice = 3490;
@@ -209,7 +271,7 @@ TEST(PriceLineViewTest, TitlesReadInBothThemesAndKeptFiguresAreNotFilledLikeALiv
         std::shared_ptr<DrawLineBody> model;
         bool live;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {line(DrawLineType::pendingLine, DrawLineStatus::finish, 3357, TradeDirection::buy, 2),
          true},
         {line(DrawLineType::conditionOrder, DrawLineStatus::await, 3500), true},
@@ -221,9 +283,8 @@ TEST(PriceLineViewTest, TitlesReadInBothThemesAndKeptFiguresAreNotFilledLikeALiv
         {stop, true},
         {line(DrawLineType::positionLine, DrawLineStatus::finish, 3510, TradeDirection::buy, 2),
          true},
-        {line(DrawLineType::positionLine, DrawLineStatus::finish, 3510, TradeDirection::buy, 2),
-         false},
     };
+    for (const auto& kept : keptLines()) cases.push_back({kept, false});
     const ui::Appearance before = ui::currentAppearance();
     for (const auto appearance : {ui::Appearance::light, ui::Appearance::dark}) {
         ui::applyAppearance(appearance);
@@ -233,7 +294,7 @@ TEST(PriceLineViewTest, TitlesReadInBothThemesAndKeptFiguresAreNotFilledLikeALiv
             ui::setBackground(&chart, ui::DynamicColor::named("c.bg.main"));
             auto* view =
                 new PriceLineView(QRect(0, 10, 375, 20), c.model, quoteAt(3510), contractWith(0));
-            view->figuresLive = c.live;
+            view->links = {.quote = c.live, .trade = c.live};
             view->update(c.model);
             view->setParent(&chart);
             chart.show();
@@ -251,13 +312,56 @@ TEST(PriceLineViewTest, TitlesReadInBothThemesAndKeptFiguresAreNotFilledLikeALiv
                                    : ui::namedQColor(view->look().titleColor);
             EXPECT_GE(fc::testing::contrastRatio(ink, behind), 3.0) << what;
             if (!c.live) {
-                EXPECT_FALSE(view->look().titleBackground) << what;
+                EXPECT_EQ(view->look().titleBackground, "c.bg.main") << what;
                 EXPECT_EQ(view->look().titleFrame, "c.stale") << what;
                 EXPECT_EQ(view->look().titleColor, "c.stale") << what;
             } else {
                 EXPECT_TRUE(view->look().titleBackground) << what;
                 EXPECT_FALSE(view->look().titleFrame) << what;
             }
+        }
+    }
+    ui::applyAppearance(before);
+}
+
+// A kept title over a candle: the candle does not show through it, so its text reads as over the
+// bare chart ("多2手, -20.00" never reads "-2▮.00").
+TEST(PriceLineViewTest, NothingDrawnBehindAKeptTitleShowsThroughIt) {
+    const ui::Appearance before = ui::currentAppearance();
+    for (const auto appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        ui::applyAppearance(appearance);
+        for (const auto& model : keptLines()) {
+            // The title's box drawn over the chart, with and without a candle across it.
+            auto drawn = [&](bool candle) {
+                QWidget chart;
+                chart.resize(375, 60);
+                ui::setBackground(&chart, ui::DynamicColor::named("c.bg.main"));
+                auto* view =
+                    new PriceLineView(QRect(0, 10, 375, 20), model, quoteAt(3510), contractWith(0));
+                view->links = {.quote = false, .trade = false};
+                view->update(model);
+                const QRectF box = view->titleRect().translated(view->pos());
+                if (candle) {
+                    auto* body = new QWidget(&chart);
+                    ui::setBackground(body, ui::DynamicColor::named("c.bg.sell"));
+                    body->setGeometry(static_cast<int>(box.center().x()) - 4, 0, 8, 60);
+                }
+                view->setParent(&chart);
+                view->raise();
+                chart.show();
+                fc::testing::processUntilIdle();
+                QImage image(chart.size() * 2, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(2);
+                chart.render(&image);
+                // The box's pixels, clear of its edges' antialiasing.
+                return image.copy(QRectF(box.topLeft() * 2, box.size() * 2)
+                                      .toAlignedRect()
+                                      .adjusted(1, 1, -1, -1));
+            };
+            const std::string what =
+                model->lineType == DrawLineType::positionLine ? "position" : "order";
+            EXPECT_EQ(drawn(true), drawn(false))
+                << what << (appearance == ui::Appearance::dark ? " dark" : " light");
         }
     }
     ui::applyAppearance(before);

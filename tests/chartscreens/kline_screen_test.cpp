@@ -274,6 +274,30 @@ TEST_F(KlineScreenTest, LiveQuotesMergeIntoTheNewestBarAndTheTickCountsDownAndOp
     EXPECT_EQ(vc->stockInfoView()->quote()->lp, 3650);
 }
 
+// The countdown counts to the next bar of the cycle shown: while a new cycle's first page is on
+// its way over the bars of the one before, it counts to neither; with its bars it counts to their
+// next one.
+TEST_F(KlineScreenTest, TheCountdownCountsToTheNextBarOfTheCycleShown) {
+    setKlineNow("2026-12-15 10:01:35");
+    auto vc = open();
+    history->answer(klineBars("2026-12-15 09:02:00", 60, 60));
+    advance(300ms);
+    ASSERT_EQ(newest(*vc).time, "2026-12-15 10:01:00");
+    auto countdown = [&] { return vc->kLineView()->timeLabel().text().toStdString(); };
+    vc->fire();
+    EXPECT_EQ(countdown(), " 26秒 ");
+
+    vc->selectCycle(true);
+    ASSERT_EQ(subtitles(*vc).first, "3分钟");
+    vc->fire();
+    EXPECT_EQ(countdown(), "");
+    history->answer(klineBars("2026-12-15 07:03:00", 60, 180));
+    advance(300ms);
+    ASSERT_EQ(newest(*vc).time, "2026-12-15 10:00:00");
+    vc->fire();
+    EXPECT_EQ(countdown(), " 1分26秒 ");  // 10:03 is 84.7 s away
+}
+
 TEST_F(KlineScreenTest, ABatchPastASessionBoundaryJoinsANewBarEvenBeforeTheTick) {
     setKlineNow("2026-12-15 14:59:20");
     auto vc = open();

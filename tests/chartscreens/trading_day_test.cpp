@@ -109,6 +109,37 @@ TEST(TradingDayTest, WindowListsEarlierDaysAndStopsAtTheOldest) {
     for (const auto& entry : none) EXPECT_FALSE(entry);
 }
 
+// The statement a login asks to confirm is that of the market's trading day before the current
+// one: the day a night session follows, the Friday on a Monday.
+TEST(TradingDayTest, ThePreviousTradingDayIsTheLatestOverTheProducts) {
+    const TradingCalendar market{{"cu", nightProduct()}, {"SR", dayProduct()}};
+    const TradingCalendar dayOnly{{"SR", dayProduct()}};
+    struct Case {
+        const char* what;
+        const TradingCalendar& calendar;
+        const char* now;  // Asia/Shanghai
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a night session follows the day just closed", market, "2024-03-07 21:30", "2024-03-07"},
+        {"after midnight in the night session", market, "2024-03-08 00:30", "2024-03-07"},
+        {"the day session", market, "2024-03-08 10:00", "2024-03-07"},
+        {"after the close, before the night", market, "2024-03-08 16:00", "2024-03-07"},
+        {"Friday night", market, "2024-03-08 21:30", "2024-03-08"},
+        {"the weekend", market, "2024-03-10 10:00", "2024-03-08"},
+        {"Monday before the open", market, "2024-03-11 08:00", "2024-03-08"},
+        {"Monday's day session", market, "2024-03-11 10:00", "2024-03-08"},
+        {"after a holiday", market, "2024-04-08 10:00", "2024-04-03"},
+        {"a day-only market in the evening", dayOnly, "2024-03-08 21:30", "2024-03-07"},
+        {"before the oldest day", market, "2024-03-01 10:00", std::nullopt},
+        {"the oldest day has none before it", dayOnly, "2024-03-07 10:00", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(previousTradingDate(c.calendar, at(c.now)), c.expected) << c.what;
+    }
+    EXPECT_EQ(previousTradingDate({}, at("2024-03-08 10:00")), std::nullopt);
+}
+
 TEST(TradingDayTest, CurrentDayReadsTheStoresCalendarByProduct) {
     fc::testing::TestChartStores own;
     own.calendar = TradingCalendar{{"cu", nightProduct()}};

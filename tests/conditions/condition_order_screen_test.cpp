@@ -304,8 +304,9 @@ TEST_F(ConditionOrderScreenTest, TypedNumbersKeepOnlyWhatATraderMeans) {
     tapButton("关闭");
     const auto fields = dialog->dialog()->findChildren<NoSelectTextField*>();
     ASSERT_GE(fields.size(), 4);
-    const std::string priceTold = "价格(最小变动价位:" + gold->tickSize + ")";
-    const std::string spreadTold = "价差(最小变动价位:" + gold->tickSize + ")";
+    // A refused key of a price or a spread says what it takes: the contract's two decimals.
+    const std::string priceTold = "取值范围: 大于等于0，最多2位小数";
+    const std::string spreadTold = priceTold;
     struct Field {
         const char* name;
         NoSelectTextField* field;

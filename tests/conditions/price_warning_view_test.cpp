@@ -257,7 +257,7 @@ protected:
 
 // The four limits keep only what a trader means, driven with the same typings as every number
 // field: the prices the contract's two decimals at most, the rises hundredths with a sign typed
-// first; a refused key leaves the value and is told with the keypad's title.
+// first; a refused key leaves the value and is told what the field takes.
 TEST_F(PriceWarningViewTest, TypedLimitsKeepOnlyWhatATraderMeans) {
     putQuote(warning_testing::kSilver, 3500, 3480, 0.57);
     std::vector<std::string> told;
@@ -266,6 +266,8 @@ TEST_F(PriceWarningViewTest, TypedLimitsKeepOnlyWhatATraderMeans) {
                    WarningField::lowerRise}) {
         auto* field = view->field(f);
         const std::string title = form.keyboardTitle(f);
+        const std::string why =
+            isPriceField(f) ? "取值范围: 大于等于0，最多2位小数" : "取值范围: -999.99至999.99";
         for (const auto& t : fc::testing::kNumberTypings) {
             const std::size_t before = told.size();
             fc::testing::typeNumber(driver(), field, t, [&] {
@@ -278,7 +280,7 @@ TEST_F(PriceWarningViewTest, TypedLimitsKeepOnlyWhatATraderMeans) {
             EXPECT_TRUE(fc::testing::showsWhole(*field)) << title << ": " << t.name;
             ASSERT_EQ(told.size(), before + (kept.told ? 1 : 0)) << title << ": " << t.name;
             if (kept.told) {
-                EXPECT_EQ(told.back(), title) << t.name;
+                EXPECT_EQ(told.back(), why) << title << ": " << t.name;
             }
         }
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "keyboards/number_field_census.h"
 #include "keyboards/number_keyboard.h"
 #include "keyboards/price_keyboard.h"
 #include "keyboards/text_fields.h"
@@ -198,6 +199,31 @@ TEST(PriceKeyboardBehaviorTest, AnOwnerThatGoesFirstIsNoLongerTold) {
     EXPECT_EQ(behavior->delegate(), nullptr);
     behavior->keyboard()->key("2")->button()->click();
     EXPECT_EQ(field.text(), QString("12"));
+}
+
+// The census of number fields belongs to the tests: the running app binds and rules its fields
+// without anything kept for them, and a census a test asks for keeps them until it ends.
+TEST(PriceKeyboardBehaviorTest, NumberFieldsAreKeptOnlyWhileATestKeepsACensus) {
+    auto bindRuled = [](NoSelectTextField& field) {
+        auto behavior = PriceKeyboardBehavior::create(&field, PriceKeyboard::create(34));
+        behavior->takeNumbers(NumberRule::price(2, "价格格式错误"), {});
+        return behavior;
+    };
+    NoSelectTextField unseen;
+    auto unseenBehavior = bindRuled(unseen);
+    EXPECT_TRUE(numberFieldCensus().entries().empty());
+
+    numberFieldCensus().record();
+    NoSelectTextField counted;
+    counted.setObjectName(QStringLiteral("tfPrice"));
+    auto countedBehavior = bindRuled(counted);
+    const auto entries = numberFieldCensus().entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].field, "tfPrice");
+    EXPECT_TRUE(entries[0].ruled);
+    numberFieldCensus().stop();
+    EXPECT_TRUE(numberFieldCensus().entries().empty());
+    EXPECT_TRUE(numberFieldCensus().nameOf(&counted).empty());
 }
 
 }  // namespace

@@ -586,27 +586,41 @@ TEST_F(LoginScreenTest, WithoutAWayToCheckTheOwnerNothingHappens) {
     EXPECT_FALSE(login->currentFingerprintVC()->passwordAlert());
 }
 
-TEST_F(LoginScreenTest, WithoutAnyAccountTheOwnerLoginShowsAnEmptyListAndDoesNothing) {
-    Env::setCurrentConfig(std::nullopt);
+// Without a saved account, be no broker chosen yet or one chosen before any login, there is
+// nobody to log in: the list is empty and the fingerprint button brings the password form.
+TEST_F(LoginScreenTest, WithoutASavedAccountTheOwnerLoginShowsAnEmptyListAndGoesToThePasswordForm) {
     enableOwnerLogin();
-    auto login = pushLogin(false);
-    auto fingerprint = login->currentFingerprintVC();
-    ASSERT_TRUE(fingerprint);
-    EXPECT_TRUE(fingerprint->accounts().empty());
-    EXPECT_TRUE(fingerprint->lbl1()->text().isEmpty());
-    Driver(window.widget()).tap(fingerprint->topView());
-    processUntilIdle();
-    EXPECT_TRUE(fingerprint->showAllAccounts());
-    EXPECT_EQ(fingerprint->tableView()->height(), 44);
-    EXPECT_EQ(fingerprint->arrowImageView()->property("imageName"), QStringLiteral("i.arrow.up"));
-    Driver(window.widget()).tap(fingerprint->topView());
-    processUntilIdle();
-    EXPECT_FALSE(fingerprint->showAllAccounts());
-    EXPECT_EQ(fingerprint->arrowImageView()->property("imageName"), QStringLiteral("i.arrow.down"));
-    Driver(window.widget()).tap(fingerprint->fingerprintButton());
-    processUntilIdle();
-    EXPECT_TRUE(owner->reasons.empty());
-    EXPECT_FALSE(fingerprint->passwordAlert());
+    for (const bool brokerChosen : {false, true}) {
+        SCOPED_TRACE(brokerChosen ? "a broker chosen" : "no broker chosen");
+        Env::setCurrentConfig(brokerChosen ? std::optional(config(kBroker)) : std::nullopt);
+        auto login = pushLogin(false);
+        auto fingerprint = login->currentFingerprintVC();
+        ASSERT_TRUE(fingerprint);
+        EXPECT_TRUE(fingerprint->accounts().empty());
+        EXPECT_TRUE(fingerprint->lbl1()->text().isEmpty());
+        EXPECT_TRUE(fingerprint->lbl2()->text().isEmpty());
+        Driver(window.widget()).tap(fingerprint->topView());
+        processUntilIdle();
+        EXPECT_TRUE(fingerprint->showAllAccounts());
+        EXPECT_EQ(fingerprint->tableView()->height(), 44);
+        EXPECT_EQ(fingerprint->arrowImageView()->property("imageName"),
+                  QStringLiteral("i.arrow.up"));
+        Driver(window.widget()).tap(fingerprint->topView());
+        processUntilIdle();
+        EXPECT_FALSE(fingerprint->showAllAccounts());
+        EXPECT_EQ(fingerprint->arrowImageView()->property("imageName"),
+                  QStringLiteral("i.arrow.down"));
+        Driver(window.widget()).tap(fingerprint->fingerprintButton());
+        processUntilIdle();
+        EXPECT_TRUE(owner->reasons.empty());
+        EXPECT_FALSE(fingerprint->passwordAlert());
+        EXPECT_EQ(login->loginMode(), LoginMode::password);
+        EXPECT_TRUE(shows(QString::fromUtf8("密码登录")));
+        EXPECT_FALSE(login->currentFingerprintVC());
+        EXPECT_EQ(requestsTo("/appLogin"), 0u);
+        nav->popToRoot(false);
+        processUntilIdle();
+    }
 }
 
 TEST_F(LoginScreenTest, SwitchingModesMakesANewOwnerChildAndTheButtonFollowsTheMode) {

@@ -3,11 +3,13 @@
 
 #include <memory>
 
+#include "login/login_feature.h"
 #include "login/login_fixture.h"
 #include "model/env.h"
 #include "platform/owner_authenticator.h"
 #include "shell/login_gate.h"
 #include "shell/utils.h"
+#include "ui/alert_controller.h"
 
 namespace fc {
 namespace {
@@ -80,6 +82,35 @@ TEST(PamOwnerCheck, FailsClosedWithoutAWayToAskOrWhenTheQuestionIsCancelled) {
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, std::chrono::seconds(20)));
     ASSERT_TRUE(*outcome);  // not confirmed
     EXPECT_EQ(**outcome, platform::make_error_code(platform::OwnerCheckError::refused));
+}
+
+// The system's own question comes on the app's screen in the app's words: its password question
+// reads as the login form's "密码", never in English.
+class OwnerPromptTest : public ScreenFixture {};
+
+TEST_F(OwnerPromptTest, TheSystemsPasswordQuestionIsAskedInTheAppsWords) {
+    platform::PamOwnerAuthenticator pam("fc-owner-check-test");
+    installOwnerCheckPrompt(pam, context());
+    context().shell().setWindow(&window);
+    if (!platform::PamOwnerAuthenticator::currentUserName()) GTEST_SKIP() << "no user name";
+    std::optional<std::optional<std::error_code>> outcome;
+    pam.evaluate("设备所有者验证", [&](std::optional<std::error_code> e) { outcome = e; });
+    auto question = [&]() -> ui::AlertController* {
+        auto* alert = window.widget()->findChild<ui::AlertController*>();
+        return alert && alert->isVisible() ? alert : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return question() || outcome; }, std::chrono::seconds(20)));
+    if (!question()) GTEST_SKIP() << "the system asked no question";
+    EXPECT_EQ(question()->titleLabel()->text(), QString::fromUtf8("设备所有者验证"));
+    EXPECT_EQ(question()->messageLabel()->text(), QString::fromUtf8("密码"));
+    EXPECT_FALSE(Driver(window.widget())
+                     .shownTexts()
+                     .join(' ')
+                     .contains(QStringLiteral("Password"), Qt::CaseInsensitive));
+    savePicture("owner-check-password-question", window.widget());
+    Driver(window.widget()).tap(question()->button(0));  // 取消
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(*outcome);  // not confirmed
 }
 
 }  // namespace

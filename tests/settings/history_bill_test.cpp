@@ -273,7 +273,8 @@ TEST_F(HistoryBillScreenTest, OpeningQueriesTodayAndASettledDayShowsItsStatement
 
 // A settled day's statement shows the margin the settlement left, on the settlement prices as the
 // account holds it: 保证金 is the sum of its positions' settlement price × lots × multiple ×
-// rate, and 可用资金 the equity less it.
+// rate, and 可用资金 the equity less it. Each position row, in detail and in summary, shows that
+// settlement price under 结算价.
 TEST_F(HistoryBillScreenTest, TheStatementsMarginStandsOnTheSettlementPrices) {
     auto screen = statementOf("2026-12-11");
     ASSERT_TRUE(screen);
@@ -285,9 +286,33 @@ TEST_F(HistoryBillScreenTest, TheStatementsMarginStandsOnTheSettlementPrices) {
         const auto* contract = broker.engine().reference().contract(p.contractCode);
         ASSERT_TRUE(contract) << p.contractCode;
         const auto& commodity = broker.engine().reference().commodityOf(*contract);
-        summed += std::stod(p.gainLossCalculatePrice) * double(p.volume) * commodity.multiple *
+        ASSERT_FALSE(p.settlementPrice.empty()) << p.contractCode;
+        summed += std::stod(p.settlementPrice) * double(p.volume) * commodity.multiple *
                   commodity.marginRate;
     }
+    const auto tables = billTables(*bill);
+    const std::pair<std::size_t, const std::vector<RspPosition>*> lists[] = {
+        {0, &bill->positionRecordList}, {1, &bill->positionCollectList}};
+    for (const auto& [index, records] : lists) {
+        const auto& table = tables[index];
+        const auto column = std::find_if(table.columns->begin(), table.columns->end(),
+                                         [](const auto& c) { return c.title == "结算价"; });
+        ASSERT_NE(column, table.columns->end());
+        const auto at = std::size_t(column - table.columns->begin());
+        ASSERT_EQ(table.rows.size(), records->size());
+        for (std::size_t r = 0; r < records->size(); ++r) {
+            EXPECT_FALSE(table.rows[r][at].empty()) << table.title << ", row " << r;
+            EXPECT_EQ(table.rows[r][at], (*records)[r].settlementPrice)
+                << table.title << ", row " << r;
+        }
+    }
+    // The position tables' price columns, 结算价 among them.
+    auto* scroll = screen->billView()->scrollArea();
+    ASSERT_TRUE(scroll);
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum() / 2);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 4);
+    processUntilIdle();
+    savePictures("history-bill-settlement-prices");
     std::map<std::string, std::string> shown;
     for (const auto& [title, value] : billFundRows(*bill->userFund)) shown[title] = value;
     const double margin = std::stod(shown.at("保证金:"));

@@ -93,8 +93,7 @@ protected:
     // Types each of the shared typings into `field` as a person does (a tap brings its keypad)
     // and checks what it keeps: a price of `decimals` decimals and as many whole digits as its
     // field shows, or whole numbers of four digits (`decimals` below 0); a refused key says
-    // `told`. A price's message is its keypad's title, shown while it is typed: a refused key
-    // shows it once more, in a toast.
+    // `told`, once, in a toast.
     void expectEveryTypingKeptAsMeant(const std::string& name, NoSelectTextField* field,
                                       int decimals, const std::string& told, int wholeDigits = 7) {
         for (const auto& t : fc::testing::kNumberTypings) {
@@ -113,7 +112,7 @@ protected:
             EXPECT_TRUE(fc::testing::showsWhole(*field))
                 << name << ": " << t.name << " " << field->width();
             const auto shown = driver().shownTexts().count(QString::fromStdString(told));
-            EXPECT_EQ(shown, (decimals >= 0 ? 1 : 0) + (kept.told ? 1 : 0))
+            EXPECT_EQ(shown, kept.told ? 1 : 0)
                 << name << ": " << t.name << " shows " << told << " " << shown << " times";
         }
     }
@@ -541,6 +540,36 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreenFromThePositionFormsListShowsIts
     saveLightAndDark("stop-loss-modify-from-form");
 }
 
+// The modify screen's estimate of a large result shows whole beside the trigger's box and beside
+// the wider box of the trailing distance, on a narrow phone too: its font gives way.
+TEST_F(StopLossRecordScreenTest, TheModifyScreensLargeEstimateShowsWholeBesideEitherBox) {
+    ASSERT_TRUE(buy(1));
+    ASSERT_TRUE(create("1", "0"));
+    auto screen = open();
+    auto modify = openModify(*screen);
+    ASSERT_TRUE(modify);
+    modify->model().receiveQuote(marketQuote());
+    const auto fields = modify->view()->findChildren<QLineEdit*>();
+    ASSERT_GE(fields.size(), 3);
+    keyIn(fields.at(2), QStringLiteral("9999"));
+    keyIn(fields.at(0), QStringLiteral("2"));
+    processUntilIdle();
+    ASSERT_TRUE(shownLabel("estimateAmount").startsWith('-'));
+    for (double width : {0.0, 320.0}) {
+        SCOPED_TRACE(width);
+        if (width > 0) window.resize({width, 700});
+        for (const char* caption : {"止损价", "浮动止损"}) {
+            SCOPED_TRACE(caption);
+            processUntilIdle();
+            EXPECT_TRUE(fitsWhole("estimatePercent"));
+            EXPECT_TRUE(fitsWhole("estimateAmount"));
+            tapButton(caption);
+        }
+    }
+    processUntilIdle();
+    saveLightAndDark("stop-loss-modify-large-estimate");
+}
+
 TEST_F(StopLossRecordScreenTest, APositionsStopLossShowsInItsContractsList) {
     auto position = buy(1);
     ASSERT_TRUE(position);
@@ -619,6 +648,49 @@ TEST_F(StopLossRecordScreenTest, APositionsStopLossShowsInItsContractsList) {
         router.present(*fresh, routes::StopLoss{position}, false);
         processUntilIdle();
     });
+}
+
+// The lots are both tabs': lots keyed in on the stop-loss tab are those the take-profit's
+// estimate is worked for when its tab is chosen again, as the lots keyed in there are the
+// stop-loss's.
+TEST_F(StopLossRecordScreenTest, EachTabsEstimateIsWorkedForTheLotsShown) {
+    auto position = buy(3);
+    ASSERT_TRUE(position);
+    const RspQuote market = marketQuote();
+    quoteCache.quotes[kCode] = market;
+    auto screen = openForm(position);
+    ASSERT_TRUE(screen);
+    const auto fields = screen->view()->findChildren<QLineEdit*>();
+    ASSERT_GE(fields.size(), 4);
+    QLineEdit* stopLoss = fields.at(0);
+    QLineEdit* takeProfit = fields.at(2);
+    QLineEdit* lots = fields.at(3);
+    ASSERT_EQ(lots->text(), "3");
+    const std::string stop = latestPriceText(market.lp - 200, market.py);
+    const std::string target = latestPriceText(market.lp + 300, market.py);
+    keyIn(stopLoss, QString::fromStdString(stop));
+    tapButton("止盈单");
+    processUntilIdle();
+    keyIn(takeProfit, QString::fromStdString(target));
+    tapButton("止损单");
+    processUntilIdle();
+    keyIn(lots, QStringLiteral("1"));
+    tapButton("止盈单");
+    processUntilIdle();
+    EXPECT_EQ(lots->text(), "1");
+    auto result = [&](const std::string& price, std::int64_t count) {
+        return AppProvider::floatingProfit(*position, makeDecimalNumber(price), count);
+    };
+    ASSERT_TRUE(result(target, 1));
+    EXPECT_EQ(shownLabel("profitPercent").toStdString(), result(target, 1)->ratioText);
+    EXPECT_EQ(shownLabel("profitAmount").toStdString(), result(target, 1)->amountText);
+
+    keyIn(lots, QStringLiteral("2"));
+    tapButton("止损单");
+    processUntilIdle();
+    ASSERT_TRUE(result(stop, 2));
+    EXPECT_EQ(shownLabel("lossAmount").toStdString(), result(stop, 2)->amountText);
+    saveLightAndDark("stop-loss-position-lots-both-tabs");
 }
 
 // A trailing stop set on the form starts the distance below the last price, whatever price was
@@ -1369,7 +1441,9 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreensFieldsKeepOnlyWhatATraderMeans)
     for (int i = 0; i < 3; ++i) fields.push_back(dynamic_cast<NoSelectTextField*>(edits.at(i)));
     ASSERT_FALSE(fields.contains(nullptr));
     const int decimals = static_cast<int>(contract->precisions);
-    const std::string priceTitle = "价格: (最小变动价位：" + contract->tickSize + ")";
+    // A refused key of a price says what a price of the contract's whole ticks takes.
+    ASSERT_EQ(decimals, 0);
+    const std::string priceTold = "取值范围: 大于等于0的整数";
     struct Field {
         const char* name;
         NoSelectTextField* field;
@@ -1388,7 +1462,7 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreensFieldsKeepOnlyWhatATraderMeans)
         }
         ASSERT_TRUE(f.field->isVisible()) << f.name;
         expectEveryTypingKeptAsMeant(f.name, f.field, f.price ? decimals : -1,
-                                     f.price ? priceTitle : "请输入下单手数");
+                                     f.price ? priceTold : "请输入下单手数");
     }
 }
 
@@ -1404,7 +1478,9 @@ TEST_F(StopLossRecordScreenTest, ThePositionFormsFieldsKeepOnlyWhatATraderMeans)
     const auto edits = screen->view()->findChildren<QLineEdit*>();
     ASSERT_GE(edits.size(), 4);
     const int decimals = static_cast<int>(contract->precisions);
-    const std::string priceTitle = "价格: (最小变动价位：" + contract->tickSize + ")";
+    // A refused key of a price says what a price of the contract's whole ticks takes.
+    ASSERT_EQ(decimals, 0);
+    const std::string priceTold = "取值范围: 大于等于0的整数";
     struct Field {
         const char* name;
         int index;
@@ -1426,7 +1502,7 @@ TEST_F(StopLossRecordScreenTest, ThePositionFormsFieldsKeepOnlyWhatATraderMeans)
         ASSERT_TRUE(field) << f.name;
         ASSERT_TRUE(field->isVisible()) << f.name;
         expectEveryTypingKeptAsMeant(f.name, field, f.price ? decimals : -1,
-                                     f.price ? priceTitle : "请输入下单手数");
+                                     f.price ? priceTold : "请输入下单手数");
     }
 }
 
@@ -1448,7 +1524,7 @@ TEST_F(StopLossRecordScreenTest, TheOpenWithStopsFieldsKeepOnlyWhatATraderMeans)
     };
     const Field census[] = {
         {"lots", fields.at(0), false, "请输入手数"},
-        {"price", fields.at(1), true, "价格(最小变动价位:" + contract->tickSize + ")"},
+        {"price", fields.at(1), true, "取值范围: 大于等于0的整数"},
         {"stop-loss points", fields.at(2), false, "请设置止损点数"},
         {"take-profit points", fields.at(4), false, "请设置止盈点数"},
     };
@@ -1458,8 +1534,8 @@ TEST_F(StopLossRecordScreenTest, TheOpenWithStopsFieldsKeepOnlyWhatATraderMeans)
 
 // The per-lot form's number fields keep only what a trader means, driven with the same typings
 // as every number field: each lot's stop-loss, trailing distance and take-profit are prices of
-// the contract's decimals that its cell shows whole; a refused key leaves the value and says why
-// with the keypad's title.
+// the contract's decimals that its cell shows whole; a refused key leaves the value and says
+// what a price takes.
 TEST_F(StopLossRecordScreenTest, ThePerLotFormsFieldsKeepOnlyWhatATraderMeans) {
     const auto forms = openPerLot(2);
     const auto& perLot = forms.perLot;
@@ -1467,11 +1543,13 @@ TEST_F(StopLossRecordScreenTest, ThePerLotFormsFieldsKeepOnlyWhatATraderMeans) {
     const auto fields = perLot->view()->findChildren<NoSelectTextField*>();
     ASSERT_EQ(fields.size(), 6);
     const int decimals = static_cast<int>(contract->precisions);
-    const std::string priceTitle = "价格: (最小变动价位：" + contract->tickSize + ")";
+    // A refused key of a price says what a price of the contract's whole ticks takes.
+    ASSERT_EQ(decimals, 0);
+    const std::string priceTold = "取值范围: 大于等于0的整数";
     const char* const names[] = {"stop-loss price", "trailing distance", "take-profit price"};
     for (int i = 0; i < fields.size(); ++i) {
         const std::string name = "lot " + std::to_string(i / 3 + 1) + " " + names[i % 3];
-        expectEveryTypingKeptAsMeant(name, fields.at(i), decimals, priceTitle);
+        expectEveryTypingKeptAsMeant(name, fields.at(i), decimals, priceTold);
     }
 }
 

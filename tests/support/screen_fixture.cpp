@@ -1,9 +1,13 @@
 #include "support/screen_fixture.h"
 
+#include <QtCore/qpointer.h>
 #include <QtWidgets/qwidget.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/app_events.h"
 #include "drawers/drawer_left_vc.h"
@@ -61,12 +65,30 @@ public:
 
 InstalledSystemServices installedSystemServices;
 
+// FC_TEST_LATE_LINK=1: the links come up once the screens' widgets are gone.
+bool linksLate() {
+    static const bool late = [] {
+        const char* value = std::getenv("FC_TEST_LATE_LINK");
+        return value != nullptr && std::string_view(value) == "1";
+    }();
+    return late;
+}
+
+// `screen` and every screen it holds or presents.
+void collectScreens(const std::shared_ptr<ui::Screen>& screen,
+                    std::vector<std::shared_ptr<ui::Screen>>& into) {
+    if (!screen) return;
+    into.push_back(screen);
+    for (const auto& child : screen->children()) collectScreens(child, into);
+    collectScreens(screen->presentedScreen(), into);
+}
+
 }  // namespace
 
 ScreenFixture::ScreenFixture() {
     // Before the test's own members, which may make screens with the context.
     resetGlobals();
-    numberFieldCensus().clear();
+    numberFieldCensus().record();
     secrets_ = std::make_unique<platform::SecretStore>(dir.path() / "secret.key");
     hub->behavior().followAppEvents(events_);
     ui::announceInputViewsTo(window.widget(), &events_);
@@ -133,8 +155,10 @@ void ScreenFixture::expectNumberFieldsInCensus() {
 }
 
 ScreenFixture::~ScreenFixture() {
+    if (linksLate()) setIdleObserver(nullptr);
     outageAudit_.reset();
     context_.reset();
+    numberFieldCensus().stop();
 }
 
 void ScreenFixture::changeServices(const std::function<void(AppContext::Services&)>& change) {
@@ -169,10 +193,46 @@ void ScreenFixture::SetUp() {
     processUntilIdle();
     // Made now, so that it hears every account the test's links bring.
     outageAudit();
+    if (linksLate()) setIdleObserver([this] { keepShownScreens(); });
+}
+
+void ScreenFixture::keepShownScreens() {
+    std::vector<std::shared_ptr<ui::Screen>> shown;
+    collectScreens(window.rootScreen(), shown);
+    collectScreens(nav, shown);
+    // Once the test closed its screens, those shown last stay held.
+    if (!shown.empty()) keptScreens_ = std::move(shown);
+}
+
+void ScreenFixture::linkLateWithoutWidgets() {
+    keepShownScreens();
+    setIdleObserver(nullptr);
+    ui::HUD::hideAll();
+    window.setRootScreen(nullptr);
+    nav.reset();
+    // The widgets go as they go with the window, while the screens are still held.
+    std::vector<QPointer<QWidget>> views;
+    for (const auto& screen : keptScreens_) {
+        if (screen->isViewLoaded()) views.emplace_back(screen->view());
+    }
+    for (const auto& view : views) delete view.data();
+    processUntilIdle();
+    // The links come up now: the market's always, the trade's while a user is logged in.
+    market.tryReconnect();
+    trade.tryReconnect();
+    auto& loop = platform::MainLoop::shared();
+    loop.runFor(std::chrono::seconds(5),
+                [&] { return !market.isConnecting() && !trade.isConnecting(); });
+    // What a new link brings (the quotes subscribed again, the trade link's first answers).
+    loop.runFor(std::chrono::milliseconds(300));
+    processUntilIdle();
+    keptScreens_.clear();
+    processUntilIdle();
 }
 
 void ScreenFixture::TearDown() {
     expectNumberFieldsInCensus();
+    if (linksLate()) linkLateWithoutWidgets();
     ui::HUD::hideAll();
     window.setRootScreen(nullptr);
     nav.reset();

@@ -53,6 +53,12 @@ class BrokerThread;
 // frozen and the device's clock reads the same time as the app's, so the clock check stays quiet
 // unless a test moves one of them. The process-wide states below the screens are reset before
 // and after each test, in resetGlobals.
+//
+// With FC_TEST_LATE_LINK=1 in the environment the fixture also tries each test's screens against
+// links that come up late: it holds the screens on show (as a container, a presenter or a late
+// answer may) past the test's end, deletes their widgets as the window's end does, then connects
+// the hub's sockets again (to the broker, or failing to reach nowhere) and runs the loop while
+// the links' news reach whatever still listens, before it lets the screens go. Off by default.
 class ScreenFixture : public ::testing::Test {
 protected:
     static constexpr const char* kNowhere = "ws://127.0.0.1:1/";
@@ -179,6 +185,10 @@ private:
 
 private:
     void showRootScreen(std::shared_ptr<ui::Screen> screen);
+    // FC_TEST_LATE_LINK: the screens on show, kept; then their widgets gone and the links late.
+    void keepShownScreens();
+    void linkLateWithoutWidgets();
+    std::vector<std::shared_ptr<ui::Screen>> keptScreens_;
     void pushOnStack(std::shared_ptr<ui::Screen> screen);
     void useBrokerConfiguration();
 

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "platform/main_loop.h"
 
@@ -55,6 +57,12 @@ const QPointingDevice* touchScreen() {
     return device;
 }
 
+// What processUntilIdle tells at its end.
+std::function<void()>& idleObserver() {
+    static std::function<void()> observer;
+    return observer;
+}
+
 }  // namespace
 
 void processUntilIdle() {
@@ -65,6 +73,11 @@ void processUntilIdle() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         loop.poll();
     }
+    if (const auto& observer = idleObserver()) observer();
+}
+
+void setIdleObserver(std::function<void()> observer) {
+    idleObserver() = std::move(observer);
 }
 
 void advance(platform::Clock::duration d, platform::Clock::duration step) {

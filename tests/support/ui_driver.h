@@ -6,6 +6,7 @@
 #include <QtWidgets/qwidget.h>
 
 #include <chrono>
+#include <functional>
 
 #include "platform/clock.h"
 
@@ -13,6 +14,9 @@ namespace fc::testing {
 
 // Runs Qt's posted events and the loop's ready handlers until nothing is left.
 void processUntilIdle();
+// Called at the end of each processUntilIdle (none: nothing), for a fixture that follows what
+// the tests show.
+void setIdleObserver(std::function<void()> observer);
 
 // Moves the app clock by `d` in steps of `step`, running timers and animations as they fall due.
 void advance(platform::Clock::duration d,

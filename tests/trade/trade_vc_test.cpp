@@ -34,6 +34,7 @@
 #include "net/data_dispatcher.h"
 #include "net/liveness.h"
 #include "net/network_monitor.h"
+#include "net/stop_loss_operations.h"
 #include "open_order_session.h"
 #include "platform/reachability.h"
 #include "quotes/drawer_contract_cell.h"
@@ -44,6 +45,7 @@
 #include "shell/theme.h"
 #include "store/account_info_manager.h"
 #include "store/commodity_setting.h"
+#include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
 #include "store/search_data_provider.h"
 #include "store/system_setting.h"
@@ -254,6 +256,36 @@ protected:
         return orders;
     }
     std::size_t requestCount() { return demo.transport().tradeRequests().size(); }
+
+    // Moves the broker's market a second at a time, the app's clock standing, until the broker
+    // sends the account again; whether it did.
+    bool nextAccountPush() {
+        int pushes = 0;
+        Connection counted = account->accountChanged.connect([&](const RspAccount&) { ++pushes; });
+        for (int s = 0; s < 30 && pushes == 0; ++s) {
+            demo->advance(1s);
+            testing::settle(200ms);
+        }
+        processUntilIdle();
+        return pushes > 0;
+    }
+
+    // Stalls `path` until `socket` has found its link lost, after two ping intervals of silence.
+    // The other link answers its pings in real time while the app's clock runs far faster: the
+    // clock waits for the answer to each of that link's pings before it goes on, as a machine
+    // keeping pace would.
+    void stall(testing::LinkProxy& path, Socket& socket) {
+        const Socket& other = &socket == &trade ? market : trade;
+        path.setStalled(true);
+        for (int s = 0; s < 30 && socket.isConnected(); ++s) {
+            ASSERT_TRUE(testing::waitUntil([&] {
+                return platform::Clock::now() - other.lastHeard() < Socket::kPingInterval + 500ms;
+            }));
+            advance(1s, 250ms);
+        }
+        ASSERT_TRUE(testing::waitUntil([&] { return !socket.isConnected(); }));
+        processUntilIdle();
+    }
 
     std::shared_ptr<PositionDetailsProvider> provider;
     std::shared_ptr<AccountInfoManager> account;
@@ -1064,6 +1096,50 @@ TEST_F(TradeVCTest, WhileTheMarketConnectionIsLostThePricesShowAsNotLive) {
     EXPECT_EQ(colourOf("accountLabel0"), ui::namedQColor(figureColor("c.ex.top.title", tradeLive)));
 }
 
+// With only the market link lost (its path silent), the broker still works the account at its
+// own prices and sends it over the trade link. The account bar has that one source: each push
+// shows as sent, in the live look of its link, while the position's row keeps its price in the
+// outage look.
+TEST_F(TradeVCTest, WithOnlyTheMarketLinkLostTheAccountBarShowsEachAccountTheBrokerSends) {
+    RspAccount sent;  // the last account the broker sent
+    auto received = account->accountChanged.connect([&](const RspAccount& a) { sent = a; });
+    ASSERT_NO_FATAL_FAILURE(routeLinks());
+    show(rebarContract);
+    auto positions = screen->child(0);
+    auto bought =
+        placeOpenOrder(*rebarContract, Direction::buy, "市价", 2, 0, 0, 0, answers, services());
+    ASSERT_TRUE(bought);
+    ASSERT_TRUE(marketMovesUntil(
+        [&] {
+            return positions->model().recordCount() == 1 && quoteCache.isLive(kRebar) &&
+                   shown("accountLabel0") != "权益:--";
+        },
+        20s));
+    ASSERT_NO_FATAL_FAILURE(stall(*marketPath, market));
+    ASSERT_TRUE(trade.isLive());
+    const QString keptPrice = positions->rowTexts(0)[kPriceColumn];
+
+    auto colourOf = [&](const char* name) {
+        auto* label = qobject_cast<QLabel*>(driver().byName(name));
+        return label ? label->palette().color(QPalette::WindowText) : QColor();
+    };
+    std::set<std::string> equities;
+    for (int push = 0; push < 4; ++push) {
+        SCOPED_TRACE("push " + std::to_string(push));
+        ASSERT_TRUE(nextAccountPush());
+        EXPECT_EQ(shown("accountLabel0"), "权益:" + sent.dynamicEquity);
+        EXPECT_EQ(shown("accountLabel1"), "可用:" + sent.availableFund);
+        for (const char* name : {"accountLabel0", "accountLabel1", "accountLabel2"})
+            EXPECT_EQ(colourOf(name), ui::namedQColor("c.ex.top.title")) << name;
+        EXPECT_EQ(positions->rowTexts(0)[kPriceColumn], keptPrice);
+        EXPECT_EQ(positions->model().cells(0)[kPriceColumn].color, kOutageColor);
+        equities.insert(sent.dynamicEquity);
+    }
+    // The pushes moved the equity: the bar followed a moving account, not a kept one.
+    EXPECT_GT(equities.size(), 1u);
+    saveLightAndDark("trade-tab-market-link-lost-account");
+}
+
 TEST_F(TradeVCTest, TheBarButtonsAndTheContractSearchReachWhatTheyServe) {
     std::optional<routes::OpenWithStopLoss> stopLossOpened;
     std::function<void(const ContractSearchModel&)> pick;
@@ -1342,6 +1418,45 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
                        0, 0, answers, services());
     ASSERT_TRUE(resting);
     ASSERT_TRUE(testing::waitUntil([&] { return answers->count(*resting) == 1; }));
+    // A stop on each lot of the position, a fixed one and a trailing one, under the market where
+    // neither fires before the session's break at 10:15 (the demo market's path is fixed): under
+    // the lowest price to come, and further under the market than its deepest fall from a high.
+    auto& stops = context->stopLosses();
+    stops.query();
+    StopLossOperations stopOperations(tradeLog);
+    const RspQuote now = *quoteCache.quote(kRebar);
+    double lowest = now.lop, high = now.lp, deepestFall = 0;
+    {
+        const auto& market = demo.engine().market();
+        const auto& contract = *demo.engine().reference().contract(kRebar);
+        const auto from = std::chrono::floor<std::chrono::seconds>(demo.engine().now());
+        for (auto t = from; t < from + 1h; t += 1s) {
+            const auto tick = market.tick(contract, t);
+            if (!tick.trading) break;
+            lowest = std::min(lowest, tick.last);
+            high = std::max(high, tick.last);
+            deepestFall = std::max(deepestFall, high - tick.last);
+        }
+    }
+    const auto low = static_cast<std::int64_t>(lowest) - 2;
+    ASSERT_GT(now.lp - static_cast<double>(low), deepestFall + 1);
+    for (const bool trailing : {false, true}) {
+        StopLossCreation stop;
+        stop.contractId = rebarContract->contractId;
+        stop.latestPrice = "0";
+        stop.triggerLossPrice = std::to_string(low);
+        stop.triggerProfitPrice = "0";
+        stop.volume = 1;
+        if (trailing) stop.floatLoss = std::to_string(static_cast<std::int64_t>(now.lp) - low);
+        std::optional<Result<std::string>> made;
+        stopOperations.create(stop, [&](Result<std::string> r) { made = std::move(r); });
+        ASSERT_TRUE(testing::waitUntil([&] { return made.has_value(); }));
+        ASSERT_TRUE(made->has_value()) << made->error().message;
+    }
+    ASSERT_TRUE(testing::waitUntil([&] {
+        stops.query();
+        return testing::waitUntil([&] { return stops.orders().size() == 2; }, 500ms);
+    }));
     auto positions = screen->child(0);
     auto pending = screen->child(1);
     screen->selectSection(1);
@@ -1488,17 +1603,36 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
                       [&] { return positionLine(&kline()->drawView()); }});
     census.push_back({"time line position line", DetailTab::timeLine, Link::both,
                       [&] { return positionLine(timeline()->drawView()); }});
+    // The stops' titles on the K-line: a fixed stop's price comes over the trade link, and a
+    // trailing stop's, which the broker moves with the market, follows both links.
+    auto stopLine = [&](bool trailing) {
+        DrawCanvas* canvas = kline()->drawView().canvas();
+        if (!canvas) return QColor();
+        for (PriceLineView* line : canvas->lineViews())
+            if (line->isVisible() && line->model() &&
+                line->model()->lineType == DrawLineType::stopLoss &&
+                line->model()->trailing == trailing) {
+                const auto& look = line->look();
+                return named(look.titleFrame ? *look.titleFrame
+                                             : look.titleBackground.value_or(""));
+            }
+        return QColor();
+    };
+    census.push_back({"K-line trailing stop line", DetailTab::kLine, Link::both,
+                      [&] { return stopLine(true); }});
+    census.push_back(
+        {"K-line fixed stop line", DetailTab::kLine, Link::trade, [&] { return stopLine(false); }});
     for (const char* name : {"quoteLast", "quoteLastVolume", "quoteAsk", "quoteAskVolume",
                              "quoteBid", "quoteBidVolume"}) {
         census.push_back({std::string("trade ") + name, DetailTab::trade, Link::market,
                           [&, name] { return label(name); }});
     }
     census.push_back(
-        {"trade 权益", DetailTab::trade, Link::both, [&] { return label("accountLabel0"); }});
+        {"trade 权益", DetailTab::trade, Link::trade, [&] { return label("accountLabel0"); }});
     census.push_back(
-        {"trade 可用", DetailTab::trade, Link::both, [&] { return label("accountLabel1"); }});
+        {"trade 可用", DetailTab::trade, Link::trade, [&] { return label("accountLabel1"); }});
     census.push_back(
-        {"trade 风险", DetailTab::trade, Link::both, [&] { return label("accountLabel2"); }});
+        {"trade 风险", DetailTab::trade, Link::trade, [&] { return label("accountLabel2"); }});
     for (auto button : {OrderButton::buy, OrderButton::sell, OrderButton::close}) {
         census.push_back({"trade order button " + std::to_string(static_cast<int>(button)),
                           DetailTab::trade, Link::market,
@@ -1550,7 +1684,8 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
                         if (tab == DetailTab::timeLine)
                             return positionLine(timeline()->drawView()).isValid();
                         if (tab == DetailTab::kLine)
-                            return positionLine(&kline()->drawView()).isValid();
+                            return positionLine(&kline()->drawView()).isValid() &&
+                                   stopLine(true).isValid() && stopLine(false).isValid();
                         if (tab != DetailTab::marketDepth) return true;
                         for (const auto& row : depth()->deals()->rowTexts())
                             if (!row[1].isEmpty()) return true;
@@ -1564,27 +1699,22 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
             // And every figure the window draws, traced to its link by the outage audit.
             const std::string page = "tab " + std::to_string(static_cast<int>(tab));
             if (!marketLive || !tradeLive) {
-                audit.duringOutage(marketLive ? testing::Link::trade : testing::Link::market, page);
+                // While only the market link is lost the broker's market goes on, and with it the
+                // account the broker works from it and sends over the trade link.
+                std::function<void()> settle;
+                if (!marketLive && tab == DetailTab::trade) {
+                    settle = [&] {
+                        EXPECT_TRUE(nextAccountPush());
+                        advance(1s, 100ms);
+                    };
+                }
+                audit.duringOutage(marketLive ? testing::Link::trade : testing::Link::market, page,
+                                   settle);
             } else if (phase != "live") {
                 audit.afterOutage(page);
             }
             saveLightAndDark("every-figure-" + phase + "-" + std::to_string(static_cast<int>(tab)));
         }
-    };
-    // A stalled path is found lost after two ping intervals of silence. The other link answers
-    // its pings in real time while the app's clock runs far faster: the clock waits for the
-    // answer to each of that link's pings before it goes on, as a machine keeping pace would.
-    auto stall = [&](testing::LinkProxy& path, Socket& socket) {
-        const Socket& other = &socket == &trade ? market : trade;
-        path.setStalled(true);
-        for (int s = 0; s < 30 && socket.isConnected(); ++s) {
-            ASSERT_TRUE(testing::waitUntil([&] {
-                return platform::Clock::now() - other.lastHeard() < Socket::kPingInterval + 500ms;
-            }));
-            advance(1s, 250ms);
-        }
-        ASSERT_TRUE(testing::waitUntil([&] { return !socket.isConnected(); }));
-        processUntilIdle();
     };
     auto restore = [&](testing::LinkProxy& path, const std::function<bool()>& back) {
         path.setStalled(false);

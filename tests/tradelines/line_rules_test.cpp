@@ -72,6 +72,16 @@ TEST(TradeLineSourcesTest, TakeTheUntriggeredOrdersOfTheContractByExactCode) {
     EXPECT_EQ(stopLines[3]->orderId, "s4");
     EXPECT_EQ(stopLines[0]->direction, TradeDirection::buy);
     EXPECT_EQ(stopLines[0]->tickSize, 0.5);
+    EXPECT_FALSE(stopLines[0]->trailing);
+
+    // The stop-loss line of a trailing order moves with the market; its take-profit line and the
+    // line of an order without a trailing distance do not.
+    const auto trailing = stopLossLines(
+        {stopLoss("t1", "3490", "3520", "15"), stopLoss("t2", "3490", "0", "0")}, "rb2702", 0.5);
+    ASSERT_EQ(trailing.size(), 3u);
+    EXPECT_TRUE(trailing[0]->trailing);
+    EXPECT_FALSE(trailing[1]->trailing);
+    EXPECT_FALSE(trailing[2]->trailing);
 }
 
 TEST(TradeLineSourcesTest, WarningsPositionsAndPendingOrders) {

@@ -223,5 +223,41 @@ TEST_F(CanvasTest, TitlesOfCloseLinesStandSideBySide) {
     EXPECT_EQ(viewOf(1)->titleLeft(), 0);
 }
 
+// A quote redraws every title, but measures only those whose text it changed: a warning's title
+// stays as it was, a position's profit is written anew.
+TEST_F(CanvasTest, AQuoteMeasuresOnlyTheTitlesItChanges) {
+    auto contract = std::make_shared<ContractModel>();
+    contract->contractCode = "rb2610";
+    contract->multiple = 10;
+    canvas.contractLookup = [contract](const std::string&) { return contract; };
+    auto quoteAt = [](double lp) {
+        RspQuote q;
+        q.cd = "rb2610";
+        q.lp = lp;
+        return q;
+    };
+    canvas.quote = quoteAt(100);
+    auto position = line(DrawLineType::positionLine, 100, DrawLineStatus::finish);
+    rebuild({line(DrawLineType::warning, 98), position, line(DrawLineType::warning, 102),
+             line(DrawLineType::conditionOrder, 104)});
+    const double evenWidth = viewOf(1)->titleWidth();  // "多1手, 0.00"
+
+    const auto before = PriceLineView::titleMeasurements();
+    for (int step = 1; step <= 10; ++step) {
+        canvas.quote = quoteAt(100 + step);
+        canvas.updateQuote();
+    }
+    EXPECT_EQ(PriceLineView::titleMeasurements() - before, 10u);
+    // The same quote again changes no text.
+    canvas.updateQuote();
+    EXPECT_EQ(PriceLineView::titleMeasurements() - before, 10u);
+
+    // A longer text has its own width: "多1手, -12345.00".
+    canvas.quote = quoteAt(100 - 1234.5);
+    canvas.updateQuote();
+    EXPECT_EQ(viewOf(1)->look().title, "多1手, -12345.00");
+    EXPECT_GT(viewOf(1)->titleWidth(), evenWidth);
+}
+
 }  // namespace
 }  // namespace fc

@@ -229,6 +229,9 @@ double toGrid(double price, double tick) {
 struct ConditionTerms {
     Side side = Side::buy;
     Offset offset = Offset::open;
+    // No open/close named: the opposite position is closed first, and only what is left opened
+    // (see `triggerConditions`).
+    bool automatic = false;
     bool market = false;
     double orderPrice = 0;
     std::int64_t volume = 0;
@@ -281,6 +284,8 @@ std::optional<ConditionTerms> conditionTerms(const json::object& p, std::string&
     error.clear();
     t.side = *direction == "S" ? Side::sell : Side::buy;
     t.offset = Offset(*offset);
+    const auto* named = p.if_contains("openOffset");
+    t.automatic = !named || named->is_null();
     t.market = *orderType == "M";
     t.orderPrice = *price;
     t.volume = *volume;
@@ -814,35 +819,67 @@ void BackOffice::triggerConditions(Ledger& l, SysSeconds now, std::vector<Push>&
         OrderRequest r;
         r.contract = co.contractCode;
         r.side = terms->side;
-        r.offset = terms->offset;
         r.market = terms->market;
         r.price = terms->market ? 0 : terms->orderPrice;
-        r.volume = terms->volume;
-        r.followUp = terms->followUp;
+        // The orders to place, in turn: one that names its open/close is ordered as it says; one
+        // that does not closes the opposite position first, and opens only where none is held
+        // or where the control orders the lots asked for. The control decides what happens when
+        // fewer lots are held than the order asks for.
+        const Side opposite = r.side == Side::buy ? Side::sell : Side::buy;
+        std::vector<std::pair<Offset, std::int64_t>> legs;
         std::string skipped;
-        if (r.offset != Offset::open) {
-            // A close sells a long position or buys back a short one; the control decides what
-            // happens when fewer lots are held than the order asks for.
-            const Side held = r.side == Side::buy ? Side::sell : Side::buy;
-            const std::int64_t free =
-                freeLots(l, co.contractCode, held, r.offset == Offset::closeToday);
-            if (free < r.volume && terms->control == 1) {
-                skipped = "持仓不足，未下单";
-            } else if (free < r.volume && terms->control == 2) {
-                r.volume = free;
-                if (free <= 0) skipped = "持仓不足，未下单";
+        if (terms->automatic) {
+            std::int64_t held = 0;
+            for (const auto& lot : l.lots) {
+                if (lot.contractCode == co.contractCode && lot.side == opposite) held += lot.volume;
             }
+            const std::int64_t free = freeLots(l, co.contractCode, opposite, false);
+            if (held == 0) {
+                legs = {{Offset::open, terms->volume}};
+            } else if (free >= terms->volume) {
+                legs = {{Offset::close, terms->volume}};
+            } else if (terms->control == 3) {
+                if (free > 0) legs.emplace_back(Offset::close, free);
+                legs.emplace_back(Offset::open, terms->volume - free);
+            } else if (terms->control == 2 && free > 0) {
+                legs = {{Offset::close, free}};
+            } else {
+                skipped = "持仓不足，未下单";
+            }
+        } else {
+            std::int64_t volume = terms->volume;
+            if (terms->offset != Offset::open) {
+                const std::int64_t free =
+                    freeLots(l, co.contractCode, opposite, terms->offset == Offset::closeToday);
+                if (free < volume && terms->control == 1) {
+                    skipped = "持仓不足，未下单";
+                } else if (free < volume && terms->control == 2) {
+                    volume = free;
+                    if (free <= 0) skipped = "持仓不足，未下单";
+                }
+            }
+            if (skipped.empty()) legs = {{terms->offset, volume}};
         }
         l.conditions[i].state = 1;
         l.conditions[i].stateName = "已触发";
         l.conditions[i].triggerTime = dateTimeText(now);
-        const Outcome placed = skipped.empty() ? place(l, r, now, out) : Outcome{1, skipped, {}};
+        // What was ordered, as the trigger's message tells it: the lots of an order that named
+        // its open/close, the lots closed and opened of one that left it to the broker.
+        std::string told = skipped.empty() ? "" : "，下单失败：" + skipped;
+        for (std::size_t leg = 0; leg < legs.size(); ++leg) {
+            r.offset = legs[leg].first;
+            r.volume = legs[leg].second;
+            r.followUp = r.offset == Offset::open ? terms->followUp : std::nullopt;
+            const Outcome placed = place(l, r, now, out);
+            const std::string what = terms->automatic ? offsetName(r.offset) : "";
+            if (placed.errorCode != 0) {
+                told += (leg == 0 ? "，下单失败：" : "，" + what + "失败：") + placed.message;
+                break;
+            }
+            told += (leg == 0 ? "，委托" : "，") + what + " " + std::to_string(r.volume) + " 手";
+        }
         out.push_back({l.userId, "3003", conditionJson(l, l.conditions[i])});
-        addMessage(l, "条件单触发",
-                   c->name + " 条件单已触发" +
-                       (placed.errorCode == 0 ? "，委托 " + std::to_string(r.volume) + " 手"
-                                              : "，下单失败：" + placed.message),
-                   now, out);
+        addMessage(l, "条件单触发", c->name + " 条件单已触发" + told, now, out);
     }
 }
 
@@ -1403,37 +1440,41 @@ json::object BackOffice::lotJson(const Ledger& l, const Lot& lot, SysSeconds now
     const double margin = marginOf(*c, at == MarginAt::settlement ? last : lot.price, lot.volume);
     char multiple[32];
     std::snprintf(multiple, sizeof multiple, "%g", com.multiple);
-    return {{"exchangeId", e->id},
-            {"exchangeName", e->name},
-            {"productId", com.productId},
-            {"contractCode", c->code},
-            {"contractName", c->name},
-            {"contractShortCode", c->code},
-            {"contractId", c->id},
-            {"contractMultiple", multiple},
-            {"contractPrecisions", com.precision},
-            {"contractTickSize", com.tickText()},
-            {"positionId", lot.positionId},
-            {"positionCode", lot.positionId},
-            {"tradeExchangeRate", "1"},
-            {"systemMargin", money(margin)},
-            {"contractMargin", money(margin)},
-            {"openOffset", 1},
-            {"openOffsetName", "开仓"},
-            {"createTime", lot.createTime},
-            {"direction", sideLetter(lot.side)},
-            {"directionName", sideName(lot.side)},
-            {"tradePrice", averagePriceText(com, lot.price, lot.volume)},
-            {"volume", lot.volume},
-            {"frozenVolume", lot.frozen},
-            {"basePositionGainLoss", money(floating)},
-            {"positionGainLoss", money(floating)},
-            {"gainLossCalculatePrice", priceText(com, last)},
-            {"userId", l.userId},
-            {"yesterdayFlag", lot.today ? 0 : 1},
-            {"loginName", l.loginName},
-            {"mainUserId", l.userId},
-            {"realName", l.realName}};
+    json::object o{{"exchangeId", e->id},
+                   {"exchangeName", e->name},
+                   {"productId", com.productId},
+                   {"contractCode", c->code},
+                   {"contractName", c->name},
+                   {"contractShortCode", c->code},
+                   {"contractId", c->id},
+                   {"contractMultiple", multiple},
+                   {"contractPrecisions", com.precision},
+                   {"contractTickSize", com.tickText()},
+                   {"positionId", lot.positionId},
+                   {"positionCode", lot.positionId},
+                   {"tradeExchangeRate", "1"},
+                   {"systemMargin", money(margin)},
+                   {"contractMargin", money(margin)},
+                   {"openOffset", 1},
+                   {"openOffsetName", "开仓"},
+                   {"createTime", lot.createTime},
+                   {"direction", sideLetter(lot.side)},
+                   {"directionName", sideName(lot.side)},
+                   {"tradePrice", averagePriceText(com, lot.price, lot.volume)},
+                   {"volume", lot.volume},
+                   {"frozenVolume", lot.frozen},
+                   {"basePositionGainLoss", money(floating)},
+                   {"positionGainLoss", money(floating)},
+                   {"gainLossCalculatePrice", priceText(com, last)},
+                   {"userId", l.userId},
+                   {"yesterdayFlag", lot.today ? 0 : 1},
+                   {"loginName", l.loginName},
+                   {"mainUserId", l.userId},
+                   {"realName", l.realName}};
+    // A statement's lots stand on the day's settlement price: their profit and margin are
+    // reckoned on it.
+    if (at == MarginAt::settlement) o["settlementPrice"] = priceText(com, last);
+    return o;
 }
 
 json::object BackOffice::dealJson(const Ledger& l, const Deal& d) const {

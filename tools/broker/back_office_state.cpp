@@ -322,7 +322,21 @@ void BackOffice::restore(const json::value& saved) {
         }
         if (const auto* st = o.if_contains("statements"); st && st->is_object()) {
             for (const auto& [day, bill] : st->as_object()) {
-                if (bill.is_object()) l.statements[std::string(day)] = bill.as_object();
+                if (!bill.is_object()) continue;
+                auto& kept = l.statements[std::string(day)] = bill.as_object();
+                // Statements kept before their lots named the settlement price have it as the
+                // price their profit was reckoned on.
+                for (const char* list : {"positionRecordList", "positionCollectList"}) {
+                    auto* lots = kept.if_contains(list);
+                    if (!lots || !lots->is_array()) continue;
+                    for (auto& lot : lots->as_array()) {
+                        auto* o = lot.if_object();
+                        if (!o || o->contains("settlementPrice")) continue;
+                        // A copy: the insertion may move the object's values.
+                        if (const auto* price = o->if_contains("gainLossCalculatePrice"))
+                            o->emplace("settlementPrice", json::value(*price));
+                    }
+                }
             }
         }
         l.watchlist = arr(o, "watchlist");

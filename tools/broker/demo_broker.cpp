@@ -179,15 +179,13 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
     b.port = o.port;
     b.record = o.record;
     b.identityFolder = o.folder;
+    b.boundConnections = true;
     if (!o.statePath.empty()) b.uploadFolder = o.statePath + ".uploads";
     transport_ = std::make_unique<LoopbackBroker>(ioc, b);
     *holder = transport_.get();
     // The logins kept in the state (by their tokens' hashes) are still logged in.
     transport_->setTokenCheck(
         [engine = engine_.get()](std::string_view token) { return engine->acceptToken(token); });
-    // The connections of an address no login was made or used from are bounded.
-    transport_->setPeerCheck(
-        [engine = engine_.get()](std::string_view peer) { return engine->loggedInFrom(peer); });
     transport_->setConfigList({transport_->selfConfig("演示期货", ""),
                                transport_->selfConfig("演示期货（模拟）", "simulate")});
     Engine* engine = engine_.get();
@@ -234,7 +232,6 @@ DemoBroker::~DemoBroker() {
     transport_->onOtherTrade({});
     transport_->setUploadCheck({});
     transport_->setTokenCheck({});
-    transport_->setPeerCheck({});
     auto impl = impl_;
     asio::post(impl->ioc, [impl] { impl->timer.cancel(); });
     if (!impl_->options.statePath.empty()) save();

@@ -394,17 +394,6 @@ bool Engine::usedFrom(std::string_view userId, std::string_view peer) const {
     return false;
 }
 
-bool Engine::loggedInFrom(std::string_view peer) const {
-    std::lock_guard lock(mutex_);
-    const TimePoint real = realNow();
-    for (const auto& [token, peers] : tokenPeers_) {
-        if (std::find(peers.begin(), peers.end(), peer) != peers.end() &&
-            accounts_.isLive(token, real))
-            return true;
-    }
-    return false;
-}
-
 RestAnswer Engine::authed(const RecordedRequest& r, const json::object& body,
                           const std::string& userId, std::vector<Delivery>& deliveries) {
     const std::string& path = r.path;

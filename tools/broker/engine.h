@@ -97,8 +97,6 @@ public:
     // Whether the user's live login was made or used from the address `peer` (a login from
     // before a restart: once its token is used again).
     bool usedFrom(std::string_view userId, std::string_view peer) const;
-    // Whether any live login was made or used from the address `peer`.
-    bool loggedInFrom(std::string_view peer) const;
 
     // The saved state: users (hashed passwords), logins (by their tokens' hashes), ledgers, the
     // market time. Bound SQLite values only. saveState writes a file whole; loadState reads one.

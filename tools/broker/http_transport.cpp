@@ -149,6 +149,7 @@ public:
     Tracked& operator=(const Tracked&) = delete;
 
     explicit operator bool() const { return active_; }
+    std::size_t id() const { return id_; }
     // Hands the connection over to a WebSocket session, which holds it from now on as this id.
     std::size_t handOver() {
         release();
@@ -243,9 +244,13 @@ asio::awaitable<bool> serveHttp(std::shared_ptr<Impl> impl, S& stream, Tracked& 
                 }
             }
             if (!early && !tooLarge && !parser.is_done()) {
-                if (uploader) beast::get_lowest_layer(stream).expires_after(kUploadTime);
+                if (uploader) {
+                    beast::get_lowest_layer(stream).expires_after(kUploadTime);
+                    impl->uploading(tracked.id(), true);
+                }
                 auto [ec, n] = co_await http::async_read(stream, buffer, parser, kAwait);
                 if (uploader) {
+                    impl->uploading(tracked.id(), false);
                     std::lock_guard lock(impl->mutex);
                     if (--impl->uploadsReading[*uploader] == 0)
                         impl->uploadsReading.erase(*uploader);
@@ -281,6 +286,9 @@ asio::awaitable<bool> serveHttp(std::shared_ptr<Impl> impl, S& stream, Tracked& 
         }
         http::request<http::string_body> req = parser.release();
         RecordedRequest recorded = record(req, peer);
+        // A request with a live login's token makes its connection that login's.
+        if (const auto token = recorded.header("token"); token && impl->liveToken(*token))
+            impl->carry(tracked.id(), *token);
         const auto reply = impl->admit(recorded);
         beast::get_lowest_layer(stream).expires_never();
         if (!co_await waitWhileStalled(*impl)) co_return false;
@@ -297,22 +305,7 @@ asio::awaitable<bool> serveHttp(std::shared_ptr<Impl> impl, S& stream, Tracked& 
                 refusal.errorCode = 404;
                 refusal.message = "Not Found";
             } else if (*kind == Stream::trade) {
-                bool known = false;
-                std::function<bool(std::string_view)> check;
-                {
-                    std::lock_guard lock(impl->mutex);
-                    known = impl->tokens.contains(token);
-                    if (!known) check = impl->tokenCheck;
-                }
-                if (!known && !token.empty() && check) {
-                    std::shared_lock running(impl->handlersRunning);
-                    if (check(token)) {
-                        std::lock_guard lock(impl->mutex);
-                        impl->tokens.insert(token);
-                        known = true;
-                    }
-                }
-                if (!known) {
+                if (!impl->liveToken(token)) {
                     refusal.status = 401;
                     refusal.errorCode = -1;
                     refusal.message = impl->options.loginExpiredMessage;
@@ -326,6 +319,7 @@ asio::awaitable<bool> serveHttp(std::shared_ptr<Impl> impl, S& stream, Tracked& 
             }
             const std::size_t id = tracked.handOver();
             startWebSocket(impl, id, std::move(stream), *kind, token, std::move(req));
+            if (*kind == Stream::trade) impl->carry(id, token);
             co_return true;
         }
 
@@ -410,9 +404,8 @@ asio::awaitable<void> acceptLoop(std::shared_ptr<Impl> impl) {
     }
 }
 
-// Closes the connections whose peer has not logged in within options.loginWithin of their
-// start, past the oldest options.loginFree of each such peer (an app shows quotes before its
-// user logs in); looks again at each such peer every second.
+// Every second: closes the connections without a login whose time to log in has passed (see
+// ConnectionBounds::sweep).
 asio::awaitable<void> sweepLoop(std::shared_ptr<Impl> impl) {
     using Clock = std::chrono::steady_clock;
     const Clock::duration every = std::min<Clock::duration>(1s, impl->options.loginWithin);
@@ -420,33 +413,10 @@ asio::awaitable<void> sweepLoop(std::shared_ptr<Impl> impl) {
         impl->sweep.expires_after(every);
         co_await impl->sweep.async_wait(kAwait);
         if (impl->isClosed()) co_return;
-        std::set<std::string> peers;
-        {
-            std::lock_guard lock(impl->mutex);
-            for (const auto& [id, h] : impl->held) {
-                if (!h.known) peers.insert(h.peer);
-            }
-        }
-        std::set<std::string> known;
-        for (const auto& peer : peers) {
-            if (impl->peerKnown(peer)) known.insert(peer);
-        }
         std::vector<std::function<void()>> late;
         {
             std::lock_guard lock(impl->mutex);
-            const auto now = Clock::now();
-            std::map<std::string, std::size_t> kept;  // per peer, oldest first
-            for (auto it = impl->held.begin(); it != impl->held.end();) {
-                auto& h = it->second;
-                if (!h.known && known.contains(h.peer)) h.known = true;
-                if (h.known || now - h.since < impl->options.loginWithin ||
-                    ++kept[h.peer] <= impl->options.loginFree) {
-                    ++it;
-                    continue;
-                }
-                if (h.close) late.push_back(std::move(h.close));
-                it = impl->held.erase(it);
-            }
+            late = impl->held.sweep(Clock::now(), impl->liveLogin());
         }
         for (auto& close : late) close();
     }

@@ -50,7 +50,10 @@ LoopbackBroker::LoopbackBroker(asio::io_context& ioc, BrokerOptions options)
     const rlim_t most = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
                             ? files.rlim_cur
                             : rlim_t(1) << 20;
-    impl.maxHeld = std::size_t(most - std::min<rlim_t>(most / 4, 64));
+    const auto& o = impl.options;
+    impl.held = ConnectionBounds(
+        ConnectionBounds::limitsFor(std::size_t(most), o.boundConnections, o.peerConnections,
+                                    o.unauthenticatedConnections, o.loginWithin, o.loginFree));
     impl.configList.push_back(selfConfig("本地经纪"));
     startAccepting(impl_);
 }
@@ -134,12 +137,6 @@ void LoopbackBroker::setTokenCheck(std::function<bool(std::string_view)> check) 
     std::unique_lock replacing(impl_->handlersRunning);
     std::lock_guard lock(impl_->mutex);
     impl_->tokenCheck = std::move(check);
-}
-
-void LoopbackBroker::setPeerCheck(std::function<bool(std::string_view)> check) {
-    std::unique_lock replacing(impl_->handlersRunning);
-    std::lock_guard lock(impl_->mutex);
-    impl_->peerCheck = std::move(check);
 }
 
 void LoopbackBroker::removeToken(std::string_view token) {

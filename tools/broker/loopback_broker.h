@@ -35,12 +35,20 @@ struct BrokerOptions {
     // A connection that sends nothing for this long is closed, as is an HTTP request not
     // received whole in this time. The client pings both sockets every ten seconds.
     std::chrono::milliseconds idleTimeout{60000};
-    // Connections (HTTP and both sockets) of peers that have not logged in (see setPeerCheck):
-    // one peer holds `peerConnections` of them at most and all such peers together
-    // `unauthenticatedConnections`, a new one beyond either takes the place of the oldest; and
-    // each past the peer's oldest `loginFree` is closed once `loginWithin` passes without a
-    // login from its peer (an app keeps its two sockets and a request open while its user looks
-    // at quotes before logging in).
+    // Bounds of the connections (HTTP and both sockets), when `boundConnections` is set (without
+    // it: only as many as the open files allow). A connection that carries a live login (a
+    // request with its token, a trade socket opened with it) is that login's; so is a market
+    // socket that asked for a quote from an address the login is used from (a market socket
+    // carries no token), its oldest two. Each login holds as its own two market links, two trade
+    // links and four HTTP connections at most; the others it carries are bounded as those that
+    // carry none. Those are bounded by address, whatever logged in from there: one address holds
+    // `peerConnections` of them at most and all addresses together `unauthenticatedConnections`
+    // (each smaller where the open files leave logins less than half of the places); a new one
+    // beyond either takes the place of the oldest, those that never asked for a quote first. Each
+    // past its address's oldest `loginFree` is closed once `loginWithin` has passed since it
+    // opened, unless it is a market socket that asked for a quote: an app shows quotes before
+    // its user logs in.
+    bool boundConnections = false;
     std::size_t peerConnections = 64;
     std::size_t unauthenticatedConnections = 256;
     std::chrono::milliseconds loginWithin{60000};
@@ -132,9 +140,6 @@ public:
     void addToken(std::string token);
     void removeToken(std::string_view token);
     void setTokenCheck(std::function<bool(std::string_view)> check);
-    // Whether a peer (an address) has logged in, for the bounds of the connections of those that
-    // have not (see BrokerOptions). Without a check every peer counts as logged in.
-    void setPeerCheck(std::function<bool(std::string_view)> check);
 
     // Market socket: codes subscribed on any open connection; quote pushes reach the
     // connections subscribed to the quote's code.

@@ -36,6 +36,7 @@
 
 #include "base/base64.h"
 #include "broker/config_cipher.h"
+#include "broker/connection_bounds.h"
 #include "broker/loopback_broker.h"
 #include "broker/self_signed.h"
 #include "intl/date_text.h"
@@ -218,20 +219,8 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
     std::map<std::size_t, Stream> connectionKinds;
     std::map<std::size_t, std::function<void()>> streamClosers;  // before any WebSocket
     json::array configList;
-    // Every connection open, by id (the lowest is the oldest): its peer's address, whether that
-    // peer had logged in when last looked at, and how it is closed.
-    struct Held {
-        std::string peer;
-        std::chrono::steady_clock::time_point since;
-        bool known = false;
-        std::function<void()> close;
-    };
-    std::map<std::size_t, Held> held;
-    std::function<bool(std::string_view)> peerCheck;  // none: every peer counts as logged in
-    // Connections held at most: the open files less a reserve (a quarter of them, 64 at most),
-    // so that the process never uses its last files (its libraries, its log and the state file
-    // need some, and so do the sanitizers' checks).
-    std::size_t maxHeld = 0;
+    // Every connection open, by id, with the bounds it is held within (see BrokerOptions).
+    ConnectionBounds held{{}};
     bool boundTold = false, filesTold = false;  // said once in the log
     bool stalled = false;
     bool closed = false;
@@ -313,82 +302,82 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
 
     // Connections held -----------------------------------------------------------------------
 
-    // Whether `peer` has logged in (a login made or used from its address).
-    bool peerKnown(const std::string& peer) {
+    // Whether `token` is a live login: one of `tokens`, or one the token check accepts (which
+    // then joins them).
+    bool liveToken(const std::string& token) {
+        if (token.empty()) return false;
         std::function<bool(std::string_view)> check;
         {
             std::lock_guard lock(mutex);
-            check = peerCheck;
+            if (tokens.contains(token)) return true;
+            check = tokenCheck;
         }
-        if (!check) return true;
-        std::shared_lock running(handlersRunning);
-        return check(peer);
+        if (!check) return false;
+        bool live = false;
+        {
+            std::shared_lock running(handlersRunning);
+            live = check(token);
+        }
+        if (live) {
+            std::lock_guard lock(mutex);
+            tokens.insert(token);
+        }
+        return live;
+    }
+    // Under `mutex`: whether a login is live as far as the connections' bounds go.
+    ConnectionBounds::Live liveLogin() const {
+        return [this](const std::string& token) { return tokens.contains(token); };
     }
 
-    // Takes a new connection of `peer` in as `id`, closed by `close`. A peer that has not logged
-    // in holds options.peerConnections at most, and all such peers together
-    // options.unauthenticatedConnections: the oldest of them make room. False when the broker
-    // is closed or holds as many connections as it may (the new one is then closed).
+    // Takes a new connection of `peer` in as `id`, closed by `close`; connections without a
+    // login may make room for it. False when the broker is closed or holds as many connections
+    // as it may (the new one is then closed).
     bool hold(std::size_t id, const std::string& peer, std::function<void()> close) {
-        const bool known = peerKnown(peer);
         std::vector<std::function<void()>> evicted;
+        auto taken = ConnectionBounds::Taken::full;
         {
             std::lock_guard lock(mutex);
             if (closed) return false;
-            if (held.size() >= maxHeld) {
-                if (!filesTold) {
-                    filesTold = true;
-                    std::fprintf(stderr,
-                                 "fc-broker: %zu connections, as many as the open files allow: "
-                                 "new ones are closed until one ends\n",
-                                 held.size());
-                }
-                return false;
+            bool bounded = false;
+            taken = held.take(id, peer, std::move(close), std::chrono::steady_clock::now(),
+                              liveLogin(), evicted, bounded);
+            if (bounded && !boundTold) {
+                boundTold = true;
+                const auto& l = held.limits();
+                std::fprintf(stderr,
+                             "fc-broker: connections without a login reached their bound (%zu "
+                             "from an address, %zu in all): the oldest make room\n",
+                             l.perAddress, l.withoutLogin);
             }
-            if (!known) {
-                std::size_t mine = 0, all = 0;
-                for (const auto& [other, h] : held) {
-                    if (h.known) continue;
-                    ++all;
-                    if (h.peer == peer) ++mine;
-                }
-                // The peer's own oldest first while it is over its bound, then the oldest of
-                // any peer not logged in while they are over theirs.
-                const auto evict = [&](bool samePeerOnly, const auto& over) {
-                    for (auto it = held.begin(); it != held.end() && over();) {
-                        if (it->second.known || (samePeerOnly && it->second.peer != peer)) {
-                            ++it;
-                            continue;
-                        }
-                        if (it->second.close) evicted.push_back(std::move(it->second.close));
-                        if (it->second.peer == peer) --mine;
-                        --all;
-                        it = held.erase(it);
-                    }
-                };
-                evict(true, [&] { return mine >= options.peerConnections; });
-                evict(false, [&] { return all >= options.unauthenticatedConnections; });
-                if (!evicted.empty() && !boundTold) {
-                    boundTold = true;
-                    std::fprintf(stderr,
-                                 "fc-broker: connections of peers not logged in reached their "
-                                 "bound (%zu a peer, %zu in all): the oldest make room\n",
-                                 options.peerConnections, options.unauthenticatedConnections);
-                }
+            if (taken == ConnectionBounds::Taken::full && !filesTold) {
+                filesTold = true;
+                std::fprintf(stderr,
+                             "fc-broker: %zu connections, as many as the open files allow: "
+                             "new ones are closed until one ends\n",
+                             held.size());
             }
-            held[id] = {peer, std::chrono::steady_clock::now(), known, std::move(close)};
         }
-        for (auto& close : evicted) close();
-        return true;
+        for (auto& c : evicted) c();
+        return taken == ConnectionBounds::Taken::yes;
     }
-    // The connection `id` is closed by `close` from now on (it changed hands).
-    void rehold(std::size_t id, std::function<void()> close) {
+    // The connection `id` is a socket of `kind`, closed by `close` from now on (it changed
+    // hands).
+    void rehold(std::size_t id, Link kind, std::function<void()> close) {
         std::lock_guard lock(mutex);
-        if (auto it = held.find(id); it != held.end()) it->second.close = std::move(close);
+        held.became(id, kind, std::move(close));
     }
     void unhold(std::size_t id) {
         std::lock_guard lock(mutex);
-        held.erase(id);
+        held.release(id);
+    }
+    // The connection `id` carries the live login `token`.
+    void carry(std::size_t id, const std::string& token) {
+        std::lock_guard lock(mutex);
+        held.carries(id, token, liveLogin());
+    }
+    void uploading(std::size_t id, bool on) {
+        std::lock_guard lock(mutex);
+        held.setUploading(id, on);
     }
 
     // REST ------------------------------------------------------------------------------------
@@ -470,6 +459,7 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
         const std::string codes = textValue(v.as_object().if_contains("data"));
         if (type != "7" && type != "8") return;
         std::lock_guard lock(mutex);
+        if (type == "7") held.askedForQuote(c.id, liveLogin());
         auto& subscribed = subscriptions[c.id];
         for (std::size_t start = 0; start <= codes.size();) {
             std::size_t end = codes.find(',', start);

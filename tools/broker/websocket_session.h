@@ -269,9 +269,10 @@ void startSession(std::shared_ptr<Impl> impl, std::size_t id, S stream, Stream k
     session->stream = kind;
     session->id = id;
     session->token = std::move(token);
-    impl->rehold(id, [weak = std::weak_ptr<WsSession<S>>(session)] {
-        if (auto s = weak.lock()) s->drop();
-    });
+    impl->rehold(id, kind == Stream::market ? Link::market : Link::trade,
+                 [weak = std::weak_ptr<WsSession<S>>(session)] {
+                     if (auto s = weak.lock()) s->drop();
+                 });
     session->start(std::move(request));
 }
 

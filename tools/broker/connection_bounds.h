@@ -1,0 +1,95 @@
+#pragma once
+
+// Which connections the broker holds, and which it closes to keep within its bounds. Used under
+// the transport's lock; knows nothing of sockets (each connection comes with its closer).
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace broker {
+
+// What a connection is: HTTP until it becomes one of the two sockets.
+enum class Link { http, market, trade };
+
+// Of one login's connections, the oldest of each kind count as its own: its market and trade
+// links with a reconnect each, and the HTTP connections the app keeps open.
+inline constexpr std::size_t kLoginMarketLinks = 2;
+inline constexpr std::size_t kLoginTradeLinks = 2;
+inline constexpr std::size_t kLoginRequests = 4;
+
+struct ConnectionLimits {
+    std::size_t most = 0;          // connections held at most (the open files allow no more)
+    bool bounded = false;          // the bounds below apply; otherwise `most` alone
+    std::size_t perAddress = 0;    // connections without a login, from one address
+    std::size_t withoutLogin = 0;  // connections without a login, from all addresses
+    std::chrono::steady_clock::duration loginWithin{};
+    std::size_t loginFree = 0;
+};
+
+class ConnectionBounds {
+public:
+    using Clock = std::chrono::steady_clock;
+    using Closer = std::function<void()>;
+    // Whether a login (its token) is live.
+    using Live = std::function<bool(const std::string&)>;
+
+    // The open files allow `files` in all: the bounds without a login are made smaller where
+    // they would leave logins less than half of what the broker may hold.
+    static ConnectionLimits limitsFor(std::size_t files, bool bounded, std::size_t perAddress,
+                                      std::size_t withoutLogin,
+                                      std::chrono::steady_clock::duration loginWithin,
+                                      std::size_t loginFree);
+
+    explicit ConnectionBounds(ConnectionLimits limits) : limits_(limits) {}
+    const ConnectionLimits& limits() const { return limits_; }
+
+    enum class Taken { yes, full };
+    // A new connection `id` from `peer` (it carries no login yet). Connections without a login
+    // that make room for it are moved to `closed` (their closers), and `bounded` set when one
+    // did; `full` when the broker holds all it may.
+    Taken take(std::size_t id, const std::string& peer, Closer close, Clock::time_point now,
+               const Live& live, std::vector<Closer>& closed, bool& bounded);
+    void release(std::size_t id);
+    // The connection became a socket, closed by `close` from now on.
+    void became(std::size_t id, Link kind, Closer close);
+    // The connection carries `login` (live): a request with its token, a trade socket opened
+    // with it. The login takes the market sockets of its address that asked for a quote as its
+    // links, up to kLoginMarketLinks (a market socket carries no token).
+    void carries(std::size_t id, const std::string& login, const Live& live);
+    // The market socket asked for its first quote: a waiting app's link, kept past the time to
+    // log in; a login of its address short of links takes it.
+    void askedForQuote(std::size_t id, const Live& live);
+    // While an upload's body is read in one of its user's slots (bounded on their own), the
+    // connection is neither closed for time nor makes room.
+    void setUploading(std::size_t id, bool uploading);
+    // The closers of the connections without a login whose time to log in has passed, past the
+    // oldest `loginFree` of each address; market sockets that asked for a quote stay.
+    std::vector<Closer> sweep(Clock::time_point now, const Live& live);
+
+    std::size_t size() const { return held_.size(); }
+
+private:
+    struct Held {
+        std::string peer;
+        Clock::time_point since;
+        Link kind = Link::http;
+        std::string login;  // the login it carries, if any
+        bool askedForQuote = false;
+        bool uploading = false;
+        Closer close;
+    };
+    // The connections counted as their logins' own (or uploading): all others are bounded.
+    std::set<std::size_t> own(const Live& live) const;
+    // Takes a login's market links at `peer` until it has kLoginMarketLinks.
+    void adoptLinks(const std::string& peer, const Live& live);
+
+    ConnectionLimits limits_;
+    std::map<std::size_t, Held> held_;  // by id: the lowest is the oldest
+};
+
+}  // namespace broker
