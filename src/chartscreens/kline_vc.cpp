@@ -355,7 +355,7 @@ void KlineVC::prepareForAppear() {
                                               KlineQuoteContentType::hidden
                                           ? 0
                                           : kStockInfoHeight);
-    // The countdown to the next bar was that of a moment gone: it shows again with the bars.
+    // The countdown to the next bar was that of a moment gone: it shows again at the next tick.
     views_->kline->setTimeLabelText("");
     // The contract's latest quote, taken while out of view, reaches the views.
     if (row_ && row_->quote) {
@@ -495,7 +495,6 @@ void KlineVC::afterBarsShown() {
     if (!inView_) return;
     ticker_.delegate = self<DotterTimerDelegate>();
     ticker_.start();
-    fire();  // the countdown of the bars now shown, not a second later
     rebuildDrawnLines(true);
 }
 
