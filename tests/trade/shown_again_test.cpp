@@ -210,9 +210,10 @@ protected:
     }
 
     // The shown-again audit of `tab` of `detail`: a new detail on the same tab (and section) is
-    // pushed over it, settled, read and popped.
+    // pushed over it, settled, read and popped. The page shown again and the fresh one are saved
+    // as pictures "shown-again-<shot>-<tab>" and "...-fresh".
     void expectAsFresh(DetailsTabBarController& detail, DetailTab tab, const std::string& when,
-                       testing::ShownAgainAudit::Options options = {}) {
+                       const std::string& shot, testing::ShownAgainAudit::Options options = {}) {
         int section = 0;
         if (auto depth =
                 std::dynamic_pointer_cast<HandicapVC>(page(detail, DetailTab::marketDepth)))
@@ -223,10 +224,13 @@ protected:
                                       ? " section " + std::to_string(section)
                                       : std::string()) +
                                  " " + when;
+        static const char* const kTabNames[] = {"depth", "timeline", "kline", "trade"};
+        const std::string picture =
+            "shown-again-" + shot + "-" + kTabNames[static_cast<std::size_t>(tab)];
+        savePicture(picture);
         shownAgainAudit().expectAsFresh(
             name,
             [&] {
-        savePicture("shown-again-" + std::to_string(static_cast<int>(tab)));
                 fresh = ui::Screen::make<DetailsTabBarController>(cell(), tab, *context);
                 pushScreen(fresh);
                 if (tab == DetailTab::marketDepth) showSection(*fresh, section);
@@ -241,7 +245,7 @@ protected:
                     }));
                 }
                 settle(*fresh, tab);
-                savePicture("shown-again-fresh-" + std::to_string(static_cast<int>(tab)));
+                savePicture(picture + "-fresh");
             },
             [&] {
                 nav->pop(false);
@@ -280,7 +284,7 @@ TEST_F(ShownAgainTest, APageShownAgainAfterTheMarketMovedIsAsAFreshOne) {
             marketRuns(150s);
             marketRunsToSecond(15);
             showTab(*detail, tab);
-            expectAsFresh(*detail, tab, "behind another tab");
+            expectAsFresh(*detail, tab, "behind another tab", "moved");
         }
     }
     // Under another screen.
@@ -289,7 +293,7 @@ TEST_F(ShownAgainTest, APageShownAgainAfterTheMarketMovedIsAsAFreshOne) {
     marketRunsToSecond(15);
     nav->pop(false);
     settle(*detail, DetailTab::trade);
-    expectAsFresh(*detail, DetailTab::trade, "under another screen");
+    expectAsFresh(*detail, DetailTab::trade, "under another screen", "covered");
 }
 
 // Each page behind another tab while the market moves, then the market link and the history
@@ -307,8 +311,7 @@ TEST_F(ShownAgainTest, APageShownAgainDuringAnOutageShowsOnlyWhatTheMarketSent) 
         marketRuns(60s);
         marketRunsToSecond(15);
         showTab(*detail, tab);
-        savePicture("shown-again-in-outage-" + std::to_string(static_cast<int>(tab)));
-        expectAsFresh(*detail, tab, "in an outage",
+        expectAsFresh(*detail, tab, "in an outage", "outage",
                       {.lost = {testing::Link::market}, .beforeFresh = [&] {
                            ASSERT_NO_FATAL_FAILURE(loseMarket(false));
                        }});
@@ -316,7 +319,7 @@ TEST_F(ShownAgainTest, APageShownAgainDuringAnOutageShowsOnlyWhatTheMarketSent) 
         settle(*detail, tab);
         marketRuns(1s);
         settle(*detail, tab);
-        expectAsFresh(*detail, tab, "a second after the outage");
+        expectAsFresh(*detail, tab, "a second after the outage", "after-outage");
     }
 }
 
@@ -327,8 +330,9 @@ TEST_F(ShownAgainTest, APageShownAgainWhileTheMarketIsClosedShowsItsLastQuote) {
     const struct {
         const char* close;
         const char* closed;
-    } closes[] = {{"2026-12-15 11:30:00", "2026-12-15 12:10:20"},
-                  {"2026-12-15 15:00:00", "2026-12-15 15:40:20"}};
+        const char* shot;
+    } closes[] = {{"2026-12-15 11:30:00", "2026-12-15 12:10:20", "midday"},
+                  {"2026-12-15 15:00:00", "2026-12-15 15:40:20", "evening"}};
     for (const auto& close : closes) {
         for (const DetailTab tab : kTabs) {
             SCOPED_TRACE(std::string(DetailsTabBarController::tabTitle(tab)) + " " +
@@ -344,8 +348,8 @@ TEST_F(ShownAgainTest, APageShownAgainWhileTheMarketIsClosedShowsItsLastQuote) {
             }
             marketRunsToSecond(15);
             showTab(*detail, tab);
-            savePicture("shown-again-closed-" + std::to_string(static_cast<int>(tab)));
-            expectAsFresh(*detail, tab, std::string("with the market closed at ") + close.closed);
+            expectAsFresh(*detail, tab, std::string("with the market closed at ") + close.closed,
+                          close.shot);
         }
     }
     // The link lost and back while the market is closed: no quote follows the link back, and
@@ -357,7 +361,7 @@ TEST_F(ShownAgainTest, APageShownAgainWhileTheMarketIsClosedShowsItsLastQuote) {
         marketRuns(5s);
         ASSERT_NO_FATAL_FAILURE(loseMarket(false, false));
         settle(*detail, tab);
-        expectAsFresh(*detail, tab, "with the market closed, its link back");
+        expectAsFresh(*detail, tab, "with the market closed, its link back", "closed-link-back");
     }
 }
 
