@@ -682,9 +682,8 @@ TEST_F(DemoScreensTest, AfterAGapTheDealTapeAddsOnlyTheDealsOfQuotesItHeard) {
             ASSERT_TRUE(until([&] { return !market.isConnected(); }));
             broker->advance(30s);
             path.setDown(false);
-            ASSERT_TRUE(until([&] {
-                return market.isConnected() && subscribedAtTheBroker().contains(code);
-            }));
+            ASSERT_TRUE(until(
+                [&] { return market.isConnected() && subscribedAtTheBroker().contains(code); }));
         }
         processUntilIdle();
         const std::size_t from = spy->all.size(), before = queued().size();
@@ -902,9 +901,8 @@ TEST_F(DemoScreensTest, TheBoardShownAgainIsAsAFreshBoard) {
     ASSERT_TRUE(heard());
     const auto linkBack = [&] {
         path.setDown(false);
-        ASSERT_TRUE(until([&] {
-            return market.isConnected() && subscribedAtTheBroker().contains(first);
-        }));
+        ASSERT_TRUE(
+            until([&] { return market.isConnected() && subscribedAtTheBroker().contains(first); }));
         processUntilIdle();
     };
     enum class Gap { moved, linkLost, closed };
@@ -921,11 +919,11 @@ TEST_F(DemoScreensTest, TheBoardShownAgainIsAsAFreshBoard) {
         } else {
             ASSERT_TRUE(until([&] { return !subscribedAtTheBroker().contains(first); }));
         }
-        const auto to = gap == Gap::closed ? broker::marketTime(broker::SysDays(std::chrono::year(
-                                                                    2026) / std::chrono::December /
-                                                                15),
-                                                                12 * 60)
-                                           : broker->engine().now() + 3min;
+        const auto to = gap == Gap::closed
+                            ? broker::marketTime(broker::SysDays(std::chrono::year(2026) /
+                                                                 std::chrono::December / 15),
+                                                 12 * 60)
+                            : broker->engine().now() + 3min;
         broker->advance(to - broker->engine().now());
         stack->pop(false);
         processUntilIdle();

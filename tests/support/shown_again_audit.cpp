@@ -32,8 +32,8 @@ std::string placeOf(const QWidget* w) {
             for (const QObject* sibling : parent->children()) {
                 if (sibling == w) break;
                 const auto* other = qobject_cast<const QWidget*>(sibling);
-                if (other && other->isVisible() &&
-                    other->metaObject() == w->metaObject() && other->objectName() == w->objectName())
+                if (other && other->isVisible() && other->metaObject() == w->metaObject() &&
+                    other->objectName() == w->objectName())
                     ++index;
             }
         }
@@ -63,8 +63,8 @@ std::string describe(const DrawnText& t) {
 }
 
 bool sameText(const DrawnText& a, const DrawnText& b) {
-    return a.text == b.text && a.ink.rgba() == b.ink.rgba() &&
-           a.box.isValid() == b.box.isValid() && (!a.box.isValid() || a.box.rgba() == b.box.rgba());
+    return a.text == b.text && a.ink.rgba() == b.ink.rgba() && a.box.isValid() == b.box.isValid() &&
+           (!a.box.isValid() || a.box.rgba() == b.box.rgba());
 }
 
 template <class Set, class Values>
@@ -101,8 +101,8 @@ bool sameValues(const std::vector<double>& a, const std::vector<double>& b) {
 
 constexpr std::size_t kShownPerPlace = 4;  // differences told one by one, then counted
 constexpr const char* kShownX = "shown x";
-constexpr int kMaxShift = 60;              // bars a chart's stretch may start elsewhere
-constexpr std::size_t kLastPoints = 5;     // the points read while a link is lost
+constexpr int kMaxShift = 60;           // bars a chart's stretch may start elsewhere
+constexpr std::size_t kLastPoints = 5;  // the points read while a link is lost
 
 // The path of the view that holds `w`'s chart when `w` draws that chart's axes: the chart widget
 // itself, or a strip painted beside it (not a label or a button); empty otherwise.
@@ -130,15 +130,18 @@ std::vector<DrawnSeries> drawnSeries(QWidget* root) {
     // (The chart widget declares no meta-object of its own: found by its C++ type.)
     for (auto* child : root->findChildren<QWidget*>()) {
         auto* widget = dynamic_cast<ui::chart::ChartWidget*>(child);
-        if (widget == nullptr || !widget->isVisible() || widget->width() <= 0 || widget->height() <= 0) continue;
+        if (widget == nullptr || !widget->isVisible() || widget->width() <= 0 ||
+            widget->height() <= 0)
+            continue;
         const auto& data = widget->chart().data();
         if (!data) continue;
         const std::string chart = placeOf(widget);
         using namespace ui::chart;
         // The stretch of x it shows.
-        out.push_back({chart,
-                       kShownX,
-                       {{0, {widget->chart().lowestVisibleX(), widget->chart().highestVisibleX()}}}});
+        out.push_back(
+            {chart,
+             kShownX,
+             {{0, {widget->chart().lowestVisibleX(), widget->chart().highestVisibleX()}}}});
         const auto point = [](const ChartEntry& e) { return std::vector<double>{e.y}; };
         addSets<LineDataSet>(out, chart, "line", data->lineData, point);
         addSets<BarDataSet>(out, chart, "bar", data->barData, point);
@@ -170,8 +173,7 @@ void ShownAgainAudit::report(const std::string& finding, const DrawnText* text) 
     ADD_FAILURE() << finding;
 }
 
-void ShownAgainAudit::expectAsFresh(const std::string& page,
-                                    const std::function<void()>& showFresh,
+void ShownAgainAudit::expectAsFresh(const std::string& page, const std::function<void()>& showFresh,
                                     const std::function<void()>& closeFresh,
                                     const Options& options) {
     findings_.clear();
@@ -263,8 +265,7 @@ void ShownAgainAudit::expectAsFresh(const std::string& page,
     }
 
     // The series, chart by chart and set by set, entry by entry.
-    std::map<std::pair<std::string, std::string>,
-             std::pair<const DrawnSeries*, const DrawnSeries*>>
+    std::map<std::pair<std::string, std::string>, std::pair<const DrawnSeries*, const DrawnSeries*>>
         sets;
     for (const auto& s : againSeries)
         if (s.set != kShownX) sets[{s.chart, s.set}].first = &s;
@@ -335,8 +336,8 @@ void ShownAgainAudit::expectAsFresh(const std::string& page,
             if (lost && i + 1 == entries.size() &&
                 (!count(values) || !count(*it->second) || values[0] <= (*it->second)[0]))
                 continue;
-            differences.push_back("x " + valuesText({x}) + ": " + valuesText(values) +
-                                  ", fresh " + valuesText(*it->second));
+            differences.push_back("x " + valuesText({x}) + ": " + valuesText(values) + ", fresh " +
+                                  valuesText(*it->second));
         }
         if (!lost) {
             for (const auto& [x, values] : pair.second->entries)
@@ -347,8 +348,8 @@ void ShownAgainAudit::expectAsFresh(const std::string& page,
         if (differences.empty()) continue;
         std::string finding = where + std::to_string(pair.first->entries.size()) +
                               " points, fresh " + std::to_string(pair.second->entries.size()) +
-                              (shift != 0 ? " (read " + valuesText({shift}) + " on)" : "") +
-                              "; " + std::to_string(differences.size()) + " unlike: ";
+                              (shift != 0 ? " (read " + valuesText({shift}) + " on)" : "") + "; " +
+                              std::to_string(differences.size()) + " unlike: ";
         for (std::size_t i = 0; i < differences.size() && i < kShownPerPlace; ++i)
             finding += (i ? "; " : "") + differences[i];
         if (differences.size() > kShownPerPlace) finding += "; ... " + differences.back();

@@ -100,12 +100,12 @@ protected:
 
     // The detail of rebar on `tab`, each of its pages shown once and settled.
     std::shared_ptr<DetailsTabBarController> openDetail(DetailTab tab) {
-        auto detail = ui::Screen::make<DetailsTabBarController>(cell(), DetailTab::marketDepth,
-                                                                *context);
+        auto detail =
+            ui::Screen::make<DetailsTabBarController>(cell(), DetailTab::marketDepth, *context);
         pushScreen(detail);
         EXPECT_TRUE(testing::waitUntil([&] { return market.isConnected(); }));
-        for (const DetailTab each :
-             {DetailTab::marketDepth, DetailTab::timeLine, DetailTab::kLine, DetailTab::trade, tab}) {
+        for (const DetailTab each : {DetailTab::marketDepth, DetailTab::timeLine, DetailTab::kLine,
+                                     DetailTab::trade, tab}) {
             showTab(*detail, each);
             marketRuns(2s);
         }
@@ -219,14 +219,24 @@ protected:
                 std::dynamic_pointer_cast<HandicapVC>(page(detail, DetailTab::marketDepth)))
             section = depth->currentSection();
         std::shared_ptr<DetailsTabBarController> fresh;
-        const std::string name = std::string(DetailsTabBarController::tabTitle(tab)) +
-                                 (tab == DetailTab::marketDepth
-                                      ? " section " + std::to_string(section)
-                                      : std::string()) +
-                                 " " + when;
+        const std::string name =
+            std::string(DetailsTabBarController::tabTitle(tab)) +
+            (tab == DetailTab::marketDepth ? " section " + std::to_string(section)
+                                           : std::string()) +
+            " " + when;
         static const char* const kTabNames[] = {"depth", "timeline", "kline", "trade"};
         const std::string picture =
             "shown-again-" + shot + "-" + kTabNames[static_cast<std::size_t>(tab)];
+        if (tab == DetailTab::trade) {
+            // A running broker sends the account within a second of a change in its market (once
+            // a second of its machine's time at most); the test's market runs faster than that:
+            // the account of this moment is asked for.
+            int heard = 0;
+            Connection answered =
+                account->accountChanged.connect([&](const RspAccount&) { ++heard; });
+            account->query();
+            EXPECT_TRUE(untilWithClock([&] { return heard > 0; }));
+        }
         savePicture(picture);
         shownAgainAudit().expectAsFresh(
             name,
@@ -238,11 +248,15 @@ protected:
                 // half second: the quotes of a page that waits for the next one.
                 demo->publishQuotes();
                 if (tab == DetailTab::trade) {
-                    auto trade = std::dynamic_pointer_cast<TradeVC>(page(*fresh, tab));
-                    EXPECT_TRUE(untilWithClock([&] {
-                        auto* last = qobject_cast<QLabel*>(driver().byName("quoteLast"));
+                    // The trade tab shows the quotes its own subscription hears: frames until one
+                    // came (the first may go before it subscribed).
+                    const auto quoted = [&] {
+                        auto* last = page(*fresh, tab)->view()->findChild<QLabel*>("quoteLast");
                         return last && !last->text().endsWith("--");
-                    }));
+                    };
+                    for (int i = 0; i < 10 && !untilWithClock(quoted, 10); ++i)
+                        demo->publishQuotes();
+                    EXPECT_TRUE(quoted());
                 }
                 settle(*fresh, tab);
                 savePicture(picture + "-fresh");
@@ -312,9 +326,8 @@ TEST_F(ShownAgainTest, APageShownAgainDuringAnOutageShowsOnlyWhatTheMarketSent) 
         marketRunsToSecond(15);
         showTab(*detail, tab);
         expectAsFresh(*detail, tab, "in an outage", "outage",
-                      {.lost = {testing::Link::market}, .beforeFresh = [&] {
-                           ASSERT_NO_FATAL_FAILURE(loseMarket(false));
-                       }});
+                      {.lost = {testing::Link::market},
+                       .beforeFresh = [&] { ASSERT_NO_FATAL_FAILURE(loseMarket(false)); }});
         // The fresh page went; the one shown again takes the next quotes.
         settle(*detail, tab);
         marketRuns(1s);
@@ -335,8 +348,7 @@ TEST_F(ShownAgainTest, APageShownAgainWhileTheMarketIsClosedShowsItsLastQuote) {
                   {"2026-12-15 15:00:00", "2026-12-15 15:40:20", "evening"}};
     for (const auto& close : closes) {
         for (const DetailTab tab : kTabs) {
-            SCOPED_TRACE(std::string(DetailsTabBarController::tabTitle(tab)) + " " +
-                         close.closed);
+            SCOPED_TRACE(std::string(DetailsTabBarController::tabTitle(tab)) + " " + close.closed);
             showTab(*detail, tab);
             showTab(*detail, other(tab));
             if (tab == kTabs[0]) {
