@@ -99,8 +99,7 @@ void KlineVC::viewDidLoad() {
         ui::connectWhileAlive(*this, context_.events().appDidBecomeActive, [this] {
             if (inView_) refreshOnAppear();
         }));
-    // A link lost or back: the read-out and the lines take the look of the quote (the strip
-    // follows itself).
+    // A link lost or back: the read-out, the quote box and the lines take the look of the quote.
     connections_.push_back(ui::connectWhileAlive(*this, context_.hub().liveness().changed,
                                                  [this] { showQuoteLook(); }));
 }
@@ -356,6 +355,8 @@ void KlineVC::prepareForAppear() {
                                               KlineQuoteContentType::hidden
                                           ? 0
                                           : kStockInfoHeight);
+    // The countdown to the next bar was that of a moment gone: it shows again at the next tick.
+    views_->kline->setTimeLabelText("");
     // The contract's latest quote, taken while out of view, reaches the views.
     if (row_ && row_->quote) {
         views_->kline->setQuote(*row_->quote);
@@ -374,6 +375,9 @@ void KlineVC::prepareForAppear() {
 void KlineVC::showQuoteLook() {
     const bool live = quoteLive();
     if (views_->kline) views_->kline->setLive(live);
+    // The quote box takes the look with its quote; a link back may bring none (a closed market).
+    if (views_->stockInfo && views_->stockInfo->quote())
+        views_->stockInfo->updateQuote(*views_->stockInfo->quote());
     drawView().setLinksLive({.quote = live, .trade = context_.hub().liveness().trade()});
 }
 

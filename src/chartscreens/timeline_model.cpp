@@ -63,6 +63,16 @@ bool hasMinutes(const AllTimeLineModel& day) {
     return day.models && !day.models->empty();
 }
 
+// The minute ("yyyy-MM-dd HH:mm") a quote was traded in, by its own time; none when it carries
+// none.
+std::optional<std::string> quoteMinute(const RspQuote& quote) {
+    constexpr std::size_t kMinute = 16;
+    if (quote.time.size() < kMinute ||
+        !dateFromString("yyyy-MM-dd HH:mm", quote.time.substr(0, kMinute)))
+        return std::nullopt;
+    return quote.time.substr(0, kMinute);
+}
+
 std::optional<std::string> dayOf(const std::optional<CalendarBody>& entry) {
     if (!entry) return std::nullopt;
     return entry->nowDate;
@@ -402,6 +412,12 @@ bool TimelineModel::joinBatch(const Merge& merge) {
     auto zero = days_.find(0);
     if (zero == days_.end() || !hasMinutes(zero->second)) return false;
     AllTimeLineModel& day = zero->second;
+    // A batch of a later minute is no part of the last one: that minute and the ones between are
+    // the market's to give (the page asks for the day when it shows again).
+    const auto& lastTime = day.models->back().time;
+    if (const auto minute = quoteMinute(merge.last);
+        minute && (!lastTime || lastTime->substr(0, minute->size()) < *minute))
+        return false;
     joinMinute(day.models->back(), merge.last.lp, merge.volume);
     const std::string key = cacheKey();
     KLineLocalSettings* settings = this->settings();

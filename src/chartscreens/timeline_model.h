@@ -117,8 +117,9 @@ public:
     // Joins a merged batch to day 0's last minute, in the days and in the cache, as the chart
     // joins it to its own (last price as close, high and low widened, the batch's volume added):
     // a page out of view stays current without its chart. False, with nothing changed, when day 0
-    // has no minute to join (the day's first minute is the chart's to open) or the batch does not
-    // join day 0.
+    // has no minute to join (the day's first minute is the chart's to open), the batch does not
+    // join day 0 or was traded in a later minute than day 0's last (by the time of its last quote,
+    // when it tells one).
     bool joinBatch(const Merge& merge);
     // The number of minutes of day 0 held; 0 without day 0.
     std::size_t dayZeroBars() const;

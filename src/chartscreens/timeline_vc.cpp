@@ -171,8 +171,7 @@ void TimelineVC::viewDidLoad() {
         page->applyAnalysisVisibility();
     }));
 
-    // A link lost or back: the read-out and the lines take the look of the quote (the strip
-    // follows itself).
+    // A link lost or back: the read-out, the quote box and the lines take the look of the quote.
     connections_.push_back(ui::connectWhileAlive(*this, context_.hub().liveness().changed, [weak] {
         auto page = weak.lock();
         if (page) page->showQuoteLook();
@@ -355,6 +354,9 @@ void TimelineVC::showQuoteLook() {
     const bool live = quoteLive();
     if (!live) outageSeen_ = true;
     if (views_->timeLine) views_->timeLine->setLive(live);
+    // The quote box takes the look with its quote; a link back may bring none (a closed market).
+    if (views_->stockInfo && views_->stockInfo->quote())
+        views_->stockInfo->updateQuote(*views_->stockInfo->quote());
     if (drawView_)
         drawView_->setLinksLive({.quote = live, .trade = context_.hub().liveness().trade()});
 }

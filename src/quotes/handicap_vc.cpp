@@ -232,8 +232,8 @@ void HandicapDealsVC::updateQuotes(const std::vector<RspQuote>& quotes) {
     reloadFromQueue();
 }
 
-void HandicapDealsVC::noteVolume(const RspQuote& quote) {
-    volumes_[quote.cd] = quote.ts;
+void HandicapDealsVC::forgetVolumes() {
+    volumes_.clear();
 }
 
 void HandicapDealsVC::clearRows() {
@@ -433,6 +433,8 @@ void HandicapVC::viewDidLoad() {
 void HandicapVC::renderLiveness() {
     if (!fields_ || !deals_ || !levels_) return;
     const bool live = !model_ || hub_.liveness().quote(model_->contract->contractCode);
+    // The quotes of a lost link's gap go by unheard: the deals after it count from its first.
+    if (!live) deals_->forgetVolumes();
     fields_->setLive(live);
     deals_->setLive(live);
     levels_->setLive(live);
@@ -483,14 +485,21 @@ void HandicapVC::prepareToShow() {
     } else {
         tapes.clear();
     }
-    // The deal rows follow the dropped queues at once.
+    // The deal rows follow the dropped queues at once. The quotes of the gap went by unseen: a
+    // deal is the rise between two quotes the page heard.
     deals_->reloadFromQueue();
+    deals_->forgetVolumes();
     auto multi = SystemSetting::switchStateOf(SettingTitle::multiLevels, db_);
     levels_->setLevels(multi && *multi == 0 ? 10 : 5);
+    // The fields and levels show the latest quote the app holds (the other pages of the detail
+    // kept hearing it), not the last one this page heard before the gap.
     if (model_) {
-        if (const RspQuote* q = context_.quoteCache().quote(model_->contract->contractCode))
+        if (const RspQuote* q = context_.quoteCache().quote(model_->contract->contractCode)) {
+            fields_->updateQuote(*q);
             levels_->updateQuote(*q);
+        }
     }
+    renderLiveness();
 }
 
 void HandicapVC::switchSection(int section) {
@@ -532,9 +541,10 @@ void HandicapVC::loadCachedData() {
     if (const RspQuote* q = context_.quoteCache().quote(model_->contract->contractCode)) {
         fields_->updateQuote(*q);
         levels_->updateQuote(*q);
-        // The deals start from the volume known now.
-        deals_->noteVolume(*q);
     }
+    // The deals start from the first quote the page hears of the contract: a quote kept from
+    // before may be long past.
+    deals_->forgetVolumes();
     renderLiveness();
 }
 

@@ -61,8 +61,9 @@ public:
     // Queues the deals of a batch: a quote is a deal only when its contract's cumulative volume
     // grew since the quote before it, by the lots it grew.
     void updateQuotes(const std::vector<RspQuote>& quotes);
-    // Takes `quote` as the latest known volume of its contract, without making a deal of it.
-    void noteVolume(const RspQuote& quote);
+    // Forgets the volumes heard: the next quote of each contract is no deal, only the volume
+    // the deals after it count from (the quotes of a gap went by unheard).
+    void forgetVolumes();
     void clearRows();
     // Writes the newest deals of the contract's queue; rows past them are emptied.
     void reloadFromQueue();

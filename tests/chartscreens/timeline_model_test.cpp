@@ -287,6 +287,38 @@ TEST_F(TimelineLiveTest, ABatchJoinsTheLastMinuteOfDayZeroInTheDaysAndTheCache) 
     EXPECT_FALSE(model->joinBatch(*merge));
 }
 
+TEST_F(TimelineLiveTest, ABatchTradedInALaterMinuteJoinsNoneOfTheMinutesBefore) {
+    // Out of view nothing opens the minutes as they pass: a batch of a later minute is theirs,
+    // not the last one's, whose price and volume stay the market's.
+    model->mergeQuotes({quote("rb2701", 90, 35)});
+    const TimeLineBody last = model->days().at(0).models->back();
+    ASSERT_EQ(last.time, "2026-12-15 10:14:00");
+    const struct {
+        const char* time;  // of the batch's last quote
+        bool joins;
+    } cases[] = {{"2026-12-15 10:16:05.000", false},
+                 {"2026-12-15 10:15:00.000", false},
+                 {"2026-12-15 10:14:59.500", true},
+                 {"", true}};  // a quote that tells no time joins as ever
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        auto late = quote("rb2701", 120, 39);
+        late.time = c.time;
+        auto merge = model->mergeQuotes({quote("rb2701", 100, 37), late});
+        ASSERT_TRUE(merge);
+        const auto before = model->days().at(0).models->back();
+        EXPECT_EQ(model->joinBatch(*merge), c.joins);
+        for (const TimeLineBody& minute :
+             {model->days().at(0).models->back(),
+              own.settings.timeLineMap.at("rb2701").at(0)->models->back()}) {
+            EXPECT_EQ(minute.closePrice, c.joins ? 39 : before.closePrice);
+            EXPECT_EQ(minute.volume, c.joins ? *before.volume + 30 : *before.volume);
+        }
+        EXPECT_EQ(model->dayZeroBars(), 1u);
+        model->mergeQuotes({quote("rb2701", 90, 35)});  // the next case's base
+    }
+}
+
 TEST_F(TimelineLiveTest, ACountThatStartedAgainNeverGivesANegativeVolume) {
     model->mergeQuotes({quote("rb2701", 5000, 35)});
     // A smaller total (the server's count restarted): that quote is the new base.

@@ -649,6 +649,59 @@ TEST_F(DemoScreensTest, TheDealTapeKeepsItsDealsThroughAMarketOutage) {
     hub->unsubscribe(spy);
 }
 
+// After a gap the page did not hear (a screen over it, the market link lost while the market
+// moved on), each deal it adds is the rise between two quotes it heard after the gap: none is the
+// volume of the whole gap.
+TEST_F(DemoScreensTest, AfterAGapTheDealTapeAddsOnlyTheDealsOfQuotesItHeard) {
+    fc::testing::LinkProxy path(broker->transport().port());
+    routeMarket(path);
+    auto [depth, spy] = openDealTape();
+    const auto code = ShellEnv::navigation().currentContract()->contract->contractCode;
+    const auto step = [&] {
+        const auto seen = spy->all.size();
+        broker->advance(500ms);
+        return until([&] { return spy->all.size() > seen; });
+    };
+    const auto queued = [&] {
+        auto tape = quoteCache.handicaps.find(code);
+        return tape == quoteCache.handicaps.end() ? std::vector<HandicapDealRow>{}
+                                                  : handicapDeals(&tape->second, 100);
+    };
+    for (int i = 0; i < 20 && queued().empty(); ++i) ASSERT_TRUE(step());
+
+    enum class Gap { covered, linkLost };
+    for (const Gap gap : {Gap::covered, Gap::linkLost}) {
+        SCOPED_TRACE(gap == Gap::covered ? "covered" : "link lost");
+        if (gap == Gap::covered) {
+            stack->push(ui::Screen::make<Host>(), false);
+            processUntilIdle();
+            for (int i = 0; i < 6; ++i) ASSERT_TRUE(step());
+            stack->pop(false);
+        } else {
+            path.setDown(true);
+            ASSERT_TRUE(until([&] { return !market.isConnected(); }));
+            broker->advance(30s);
+            path.setDown(false);
+            ASSERT_TRUE(until(
+                [&] { return market.isConnected() && subscribedAtTheBroker().contains(code); }));
+        }
+        processUntilIdle();
+        const std::size_t from = spy->all.size(), before = queued().size();
+        for (int i = 0; i < 6; ++i) ASSERT_TRUE(step());
+        processUntilIdle();
+        std::vector<std::string> rises;
+        for (std::size_t k = from + 1; k < spy->all.size(); ++k)
+            if (spy->all[k].ts > spy->all[k - 1].ts)
+                rises.push_back(std::to_string(spy->all[k].ts - spy->all[k - 1].ts));
+        std::vector<std::string> added;
+        const auto tape = queued();
+        for (std::size_t k = before; k < tape.size(); ++k) added.push_back(tape[k].volume);
+        ASSERT_FALSE(rises.empty());
+        EXPECT_EQ(added, rises);
+    }
+    hub->unsubscribe(spy);
+}
+
 TEST_F(DemoScreensTest, OnAClosedMarketTheDealTapeStaysEmpty) {
     DemoBrokerThread closed(DemoBrokerThread::defaults(fc::testing::kDemoClosedMarket));
     closed.chooseAccount();  // before anything connects
@@ -812,6 +865,99 @@ TEST_F(DemoScreensTest, TheBoardHasTheOutageLookOnlyWhileTheMarketLinkIsLost) {
     ASSERT_TRUE(market.isConnected());
     outageAudit().afterOutage("the board");
     path.setStalled(false);
+    market.disconnect(true);
+}
+
+// The board under another screen while the market moves on, while the market link is lost and
+// while the market closes for its midday break: shown again, it shows what a fresh board shows
+// (with the link lost, what a fresh board shows once it is back with the market where it was).
+TEST_F(DemoScreensTest, TheBoardShownAgainIsAsAFreshBoard) {
+    fc::testing::LinkProxy path(broker->transport().port());
+    routeMarket(path);
+    auto home = homeInStack();
+    const auto first = boardSubscribed(*home);
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(until([&] { return !reloading(); }));
+    fc::testing::advance(1s);  // the loading overlay has faded out
+    // A frame of every row on screen, heard.
+    const auto heard = [&] {
+        std::map<std::string, std::string> before;
+        for (const auto& code : listCodes(*home))
+            before[code] = quoteCache.quote(code) ? quoteCache.quote(code)->time : "";
+        if (!until([&] {
+                auto at = subscribedAtTheBroker();
+                for (const auto& [code, time] : before)
+                    if (!at.contains(code)) return false;
+                return true;
+            }))
+            return false;
+        marketMoves();
+        return until([&] {
+            for (const auto& [code, time] : before)
+                if (!quoteCache.quote(code) || quoteCache.quote(code)->time == time) return false;
+            return true;
+        });
+    };
+    ASSERT_TRUE(heard());
+    const auto linkBack = [&] {
+        path.setDown(false);
+        ASSERT_TRUE(
+            until([&] { return market.isConnected() && subscribedAtTheBroker().contains(first); }));
+        processUntilIdle();
+    };
+    enum class Gap { moved, linkLost, closed };
+    for (const Gap gap : {Gap::moved, Gap::linkLost, Gap::closed}) {
+        const char* when = gap == Gap::moved      ? "after the market moved"
+                           : gap == Gap::linkLost ? "with the market link lost"
+                                                  : "in the midday break";
+        SCOPED_TRACE(when);
+        stack->push(ui::Screen::make<Host>(), false);
+        processUntilIdle();
+        if (gap == Gap::linkLost) {
+            path.setDown(true);
+            ASSERT_TRUE(until([&] { return !market.isConnected(); }));
+        } else {
+            ASSERT_TRUE(until([&] { return !subscribedAtTheBroker().contains(first); }));
+        }
+        const auto to = gap == Gap::closed
+                            ? broker::marketTime(broker::SysDays(std::chrono::year(2026) /
+                                                                 std::chrono::December / 15),
+                                                 12 * 60)
+                            : broker->engine().now() + 3min;
+        broker->advance(to - broker->engine().now());
+        stack->pop(false);
+        processUntilIdle();
+        // Subscribed again: a running market's next frame, a closed market's standing quote.
+        if (gap != Gap::linkLost) {
+            ASSERT_TRUE(heard());
+            fc::testing::advance(300ms);  // the batch of every row has come
+        }
+        if (gap == Gap::closed) {
+            EXPECT_EQ(quoteCache.quote(first)->time.substr(11, 5), "11:29");
+        }
+        fc::testing::ShownAgainAudit::Options options;
+        if (gap == Gap::linkLost) {
+            options.lost = {fc::testing::Link::market};
+            options.beforeFresh = linkBack;
+        }
+        std::shared_ptr<DrawerCenterVC> fresh;
+        shownAgainAudit().expectAsFresh(
+            std::string("the board ") + when,
+            [&] {
+                fresh = ui::Screen::make<DrawerCenterVC>(context());
+                stack->push(fresh, false);
+                fresh->selectExchange(ExchangeModel::mainContracts());
+                processUntilIdle();
+                until([&] { return !fresh->ds().empty(); });
+                fc::testing::advance(300ms);
+            },
+            [&] {
+                stack->pop(false);
+                fresh.reset();
+                processUntilIdle();
+            },
+            options);
+    }
     market.disconnect(true);
 }
 

@@ -342,6 +342,11 @@ OutageAudit& ScreenFixture::outageAudit() {
     return *outageAudit_;
 }
 
+ShownAgainAudit& ScreenFixture::shownAgainAudit() {
+    if (!shownAgainAudit_) shownAgainAudit_ = std::make_unique<ShownAgainAudit>(window.widget());
+    return *shownAgainAudit_;
+}
+
 bool ScreenFixture::untilWithClock(const std::function<bool()>& done, int rounds) {
     for (int i = 0; i < rounds && !done(); ++i) {
         platform::MainLoop::shared().runFor(std::chrono::milliseconds(20), done);

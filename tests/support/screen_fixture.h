@@ -27,6 +27,7 @@
 #include "store/global.h"
 #include "store/providers.h"
 #include "support/outage_audit.h"
+#include "support/shown_again_audit.h"
 #include "support/temp_dir.h"
 #include "support/theme_audit.h"
 #include "support/ui_driver.h"
@@ -132,6 +133,10 @@ protected:
     // test's start: a test loses a link, calls `duringOutage` on each page it shows, brings the
     // link back and calls `afterOutage` on each page again.
     OutageAudit& outageAudit();
+    // The shown-again audit of the window (support/shown_again_audit.h): a test hides a page,
+    // moves the market (loses a link, closes the market), shows the page again and compares it
+    // with the same page opened fresh.
+    ShownAgainAudit& shownAgainAudit();
 
     // Fails the test with every number field the app's code bound during it (every field bound
     // to a number keypad registers itself) that has no number rule; TearDown runs it.
@@ -190,6 +195,7 @@ private:
     std::unique_ptr<DemoBrokerThread> demoBroker_;
     std::unique_ptr<BrokerThread> loopbackBroker_;
     std::unique_ptr<OutageAudit> outageAudit_;
+    std::unique_ptr<ShownAgainAudit> shownAgainAudit_;
 };
 
 }  // namespace fc::testing
