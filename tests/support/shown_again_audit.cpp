@@ -155,28 +155,13 @@ std::vector<DrawnSeries> drawnSeries(QWidget* root) {
 
 ShownAgainAudit::ShownAgainAudit(QWidget* window) : window_(window) {}
 
-void ShownAgainAudit::expectElsewhere(std::function<bool(const DrawnText&)> which,
-                                      std::string why) {
-    elsewhere_.emplace_back(std::move(which), std::move(why));
-}
-
-void ShownAgainAudit::report(const std::string& finding, const DrawnText* text) {
-    if (text != nullptr) {
-        for (const auto& [which, why] : elsewhere_) {
-            if (which(*text)) {
-                std::cout << "[ shown-again audit ] left to " << why << ": " << finding << "\n";
-                return;
-            }
-        }
-    }
-    findings_.push_back(finding);
+void ShownAgainAudit::report(const std::string& finding) {
     ADD_FAILURE() << finding;
 }
 
 void ShownAgainAudit::expectAsFresh(const std::string& page, const std::function<void()>& showFresh,
                                     const std::function<void()>& closeFresh,
                                     const Options& options) {
-    findings_.clear();
     // The texts, widget by widget in the order each draws them (placed while the widgets live).
     std::map<std::string, std::pair<std::vector<DrawnText>, std::vector<DrawnText>>> places;
     std::map<std::string, std::string> axes;  // a place that draws a chart's axes: the chart's view
@@ -257,7 +242,7 @@ void ShownAgainAudit::expectAsFresh(const std::string& page, const std::function
             finding += ", opened fresh: ";
             finding += f ? describe(*f) : "nothing";
             if (a && f && a->text == f->text) finding += " (the same text in another look)";
-            report(finding, a ? a : f);
+            report(finding);
         }
         if (more > 0)
             report("shown again" + on + shortPlace(place) + ": " + std::to_string(more) +

@@ -54,19 +54,10 @@ public:
         expectAsFresh(page, showFresh, closeFresh, Options{});
     }
 
-    // Differences in the texts (exactly as drawn) that `which` picks are left to another change,
-    // reported as expected rather than failed.
-    void expectElsewhere(std::function<bool(const DrawnText&)> which, std::string why);
-
-    // What the last call found (also reported as test failures).
-    const std::vector<std::string>& findings() const { return findings_; }
-
 private:
-    void report(const std::string& finding, const DrawnText* text = nullptr);
+    void report(const std::string& finding);
 
     QWidget* window_;
-    std::vector<std::pair<std::function<bool(const DrawnText&)>, std::string>> elsewhere_;
-    std::vector<std::string> findings_;
 };
 
 }  // namespace fc::testing
