@@ -353,6 +353,7 @@ bool KLineView::event(QEvent* event) {
 
 void KLineView::applyColors() {
     for (auto* chart : {main_.get(), volume_.get(), wave_.get()}) applyFrameColors(*chart);
+    giveCandleLabelsTheirLook();
     // The value labels lie over the candles and bars at each chart's left edge: on a backdrop
     // of the chart's background, so they read.
     for (auto* chart : {main_.get(), volume_.get(), wave_.get()}) {
@@ -764,12 +765,14 @@ void KLineView::giveLegendItsLook(ui::chart::CombinedChart& chart) const {
     chart.legend().setCustom(std::move(entries));
 }
 
-// The highest and the lowest price among the bars: those of the current bar came with the quotes.
+// The highest and the lowest price among the bars, and the price axis's labels, whose scale is
+// worked from the bars: those of the current bar came with the quotes.
 void KLineView::giveCandleLabelsTheirLook() {
     const auto outage = ui::namedColor(kOutageColor);
     auto& labels = main_->candlePriceLabels;
     labels.lowestPriceColor = live_ || !outage ? ChartColors::candleFall() : *outage;
     labels.highestPriceColor = live_ || !outage ? ChartColors::candleRise() : *outage;
+    main_->leftAxis().labelTextColor = live_ || !outage ? ChartColors::candleRise() : *outage;
 }
 
 void KLineView::setLive(bool live) {

@@ -204,7 +204,8 @@ public:
     // its read-out.
     KLineXYView& xyView() const { return *xyView_; }
     // While the contract's quote is not live, what is worked from it (the legends, the highest
-    // and the lowest price, the latest-price marker, the read-out) has the outage colour.
+    // and the lowest price, the price axis's labels, the latest-price marker, the read-out) has
+    // the outage colour.
     void setLive(bool live);
 
     bool isRefresh = true;  // a request for older bars is outstanding

@@ -2,6 +2,7 @@
 
 #include <QtCore/qtimer.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "base/app_events.h"
@@ -399,7 +400,12 @@ void KlineVC::viewWillDisappear(bool animated) {
 void KlineVC::loadFromCacheOrRequest() {
     if (!row_ || !row_->contract || row_->contract->contractCode.empty()) return;
     if (!bars_->stores().lineSettings || !bars_->stores().lineSettings()) {
-        selectCycle(true);
+        // No chart settings yet (before the first login): the page keeps its cycle while it is
+        // enabled, as a saved one is kept, and takes the first enabled one otherwise. Coming
+        // back to the page never moves it on; only the person does.
+        const auto& cycle = bars_->cycle();
+        const auto enabled = context_.prefs().enabledKlineCycles();
+        selectCycle(!cycle || std::find(enabled.begin(), enabled.end(), *cycle) == enabled.end());
         return;
     }
     if (bars_->inFlight()) return;

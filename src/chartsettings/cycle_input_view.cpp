@@ -1,6 +1,9 @@
 #include "chartsettings/cycle_input_view.h"
 
+#include <QtGui/qevent.h>
 #include <QtWidgets/qlabel.h>
+
+#include <utility>
 
 #include "chartsettings/setting_views.h"
 #include "keyboards/number_keyboard.h"
@@ -64,6 +67,7 @@ CycleInputView::CycleInputView(Toasts toasts, double safeBottom, QWidget* parent
     keyboard->setMinimumChange(Decimal::fromInt(1));
     numberKeys_ = bindKeypad<NumberKeyboardBehavior>(tfNumber_, keyboard);
     numberKeys_.behavior->setDelegate(this);
+    tfNumber_->installEventFilter(this);
     numberKeys_.behavior->takeNumbers(CycleInputModel::rule(model_.currentUnit()),
                                       [toasts](const std::string& message) {
                                           toasts.toast(message, ui::ToastPosition::center, 2.0);
@@ -112,7 +116,7 @@ void CycleInputView::showRange(KlineCycleUnit unit) {
 
 void CycleInputView::beginInput() {
     tfNumber_->setFocus(Qt::OtherFocusReason);
-    // A number put away unadded (the close key, Enter) comes back; one added starts afresh.
+    // A number put away unadded (the close key, Esc) comes back; one added starts afresh.
     if (added_) setFieldText(tfNumber_, std::nullopt);
     added_ = false;
     showRange(model_.currentUnit());
@@ -137,6 +141,47 @@ void CycleInputView::addAction() {
     addCycle.emit(accepted->number, accepted->unit);
     added_ = true;
     ui::resignFirstResponder(tfNumber_);
+}
+
+bool CycleInputView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != tfNumber_) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::FocusIn:
+            // A tap that gives the focus selects the text (the field's own rule); any other way
+            // in leaves the first tap to do so.
+            tappedSinceFocus_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+            break;
+        case QEvent::FocusOut:
+            tappedSinceFocus_ = false;
+            swallowingTap_ = false;
+            break;
+        case QEvent::MouseButtonPress: {
+            auto* press = static_cast<QMouseEvent*>(event);
+            if (press->button() != Qt::LeftButton || !tfNumber_->hasFocus() ||
+                std::exchange(tappedSinceFocus_, true))
+                break;
+            tfNumber_->selectAll();
+            tfNumber_->caretPlaced.emit();
+            swallowingTap_ = true;
+            return true;
+        }
+        case QEvent::KeyPress: {
+            // Enter ends nothing here: the number stays in the field with the bar and its
+            // keyboard in view, to be added with "添加". Esc, like the keyboard's close key, still
+            // puts them away.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+            break;
+        }
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            if (!swallowingTap_) break;
+            if (event->type() == QEvent::MouseButtonRelease) swallowingTap_ = false;
+            return true;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CycleInputView::textFieldDidChangeText(QLineEdit* textField,

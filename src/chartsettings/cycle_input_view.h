@@ -3,7 +3,10 @@
 // The 44-point input bar of the add-cycle screen: a number typed on the number keyboard (whose
 // title shows the unit's range) and a unit button that steps through the five units of a custom
 // cycle. "添加" checks the number and hands a valid cycle to the screen, then puts the keyboard
-// away; a refused number keeps it up with a toast.
+// away; a refused number keeps it up with a toast. The first tap on the number field after it
+// took the focus selects its text, also when the plus cell gave it the focus, so that what is
+// typed next replaces it. Enter leaves the field, the bar and the keyboard as they are; Esc, as the
+// keyboard's close key, puts them away.
 
 #include <QtWidgets/qwidget.h>
 
@@ -49,12 +52,18 @@ public:
 
     void textFieldDidChangeText(QLineEdit* textField, const std::optional<QString>& text) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Toasts toasts_;
     CycleInputModel model_;
     NoSelectTextField* tfNumber_ = nullptr;
     QLabel* unitTitle_ = nullptr;
     bool added_ = true;  // the field's number was added (or none was typed yet)
+    // The field was tapped since it took the focus; a tap it swallowed is still held.
+    bool tappedSinceFocus_ = false;
+    bool swallowingTap_ = false;
     Keypad<NumberKeybaoad, NumberKeyboardBehavior> numberKeys_;
 };
 

@@ -10,6 +10,7 @@
 #include "keyboards/keypad_keyboard.h"
 #include "keyboards/price_keyboard_behavior.h"
 #include "ui/dynamic_color.h"
+#include "ui/follow_size.h"
 #include "ui/font.h"
 #include "ui/text_metrics.h"
 
@@ -39,14 +40,27 @@ OrderInputBox makeOrderInputBox(const char* caption, Qt::Alignment fieldAlignmen
     b.field->setAlignment(fieldAlignment | Qt::AlignVCenter);
     b.field->setFont(ui::qtFont(ui::Font::system(15)));
     ui::setTextColor(b.field, ui::DynamicColor::named("c.main"));
+    const int inset = static_cast<int>(captionInset);
     auto* row = new QHBoxLayout(b.box);
-    row->setContentsMargins(static_cast<int>(captionInset), 1, 1, 1);
+    row->setContentsMargins(inset, 1, 1, 1);
     row->setSpacing(0);
-    if (caption) {
-        row->addWidget(orderFormLabel(QString::fromUtf8(caption), "c.secondary", 15,
-                                      Qt::AlignLeft | Qt::AlignVCenter));
-    }
     row->addWidget(b.field, 1);
+    if (caption) {
+        // The caption lies over the field's left end and lets taps through to it: a tap anywhere
+        // in the box begins editing, and the field's text keeps clear of the caption.
+        QLabel* label = orderFormLabel(QString::fromUtf8(caption), "c.secondary", 15,
+                                       Qt::AlignLeft | Qt::AlignVCenter);
+        label->setParent(b.box);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        const int width = label->sizeHint().width();
+        ui::followContainer(label, b.box, [inset, width](QSize box) {
+            return QRect(inset, 0, width, box.height());
+        });
+        label->raise();
+        ui::EdgeInsets padding = b.field->padding();
+        padding.left += width;
+        b.field->setPadding(padding);
+    }
     return b;
 }
 

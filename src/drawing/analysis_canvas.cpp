@@ -306,6 +306,11 @@ void DrawAnalysisCanvas::placeLines() {
     update();
 }
 
+void DrawAnalysisCanvas::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeLines();
+}
+
 // ---- Taps
 
 void DrawAnalysisCanvas::tapAt(QPointF at) {

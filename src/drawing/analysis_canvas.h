@@ -105,6 +105,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Laid out anew (another window size, a page laid out again), the lines take their places
+    // on the new band at once, not at the chart's next change of scale.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     double bandHeight() const { return height() - safeTop - safeBottom; }

@@ -217,7 +217,7 @@ void DrawLineAnalysisSettingsView::onInputClick(int i) {
                                    });
     currentInput_->setEntering(true);
     currentInput_->numInput()->setFocus();
-    currentInput_->numInput()->end(false);
+    moveCursorToEnd(currentInput_->numInput());
     // The body rises above the keypad's keys.
     const double hairline = 0.5;
     const double screen = window() ? window()->width() : width();

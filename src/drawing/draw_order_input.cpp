@@ -11,8 +11,9 @@ namespace fc {
 
 namespace {
 
-// The label stands 5 in from the left edge; the text field, right-aligned, begins at 30.
-constexpr int kLabelLeft = 5;
+// The label stands 2 in from the left edge, so that four digits of the right-aligned text field,
+// which begins at 30, keep a small gap from it in a cell of a 390-point bar.
+constexpr int kLabelLeft = 2;
 constexpr int kFieldLeft = 30;
 
 }  // namespace

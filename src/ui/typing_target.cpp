@@ -40,6 +40,12 @@ void TypingTarget::setActive(bool active) {
     active_ = active;
     if (active) {
         QCoreApplication::instance()->installEventFilter(this);
+        // A widget under the page that kept the focus (a button clicked before the page came,
+        // the page it covers) would take the keys meant for the page: it lets go of the focus.
+        if (page_) {
+            QWidget* focused = page_->window()->focusWidget();
+            if (focused && focused != page_ && !page_->isAncestorOf(focused)) focused->clearFocus();
+        }
     } else {
         QCoreApplication::instance()->removeEventFilter(this);
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "charts/stock_info_view.h"
+#include "charts/time_line_view.h"
 #include "chartscreens/timeline_vc.h"
 #include "drawing/analysis_canvas.h"
 #include "drawing/analysis_line_provider.h"
@@ -20,6 +21,7 @@
 #include "store/settings_tables.h"
 #include "support/screen_fixture.h"
 #include "timeline_fixture.h"
+#include "ui/window.h"
 
 using namespace std::chrono_literals;
 
@@ -135,6 +137,45 @@ TEST_F(TimelineAnalysisTest, ALineIsDrawnAtTheTappedPlacesOfTheDayShown) {
     page->changeDayBack(false);
     advance(1s);
     EXPECT_EQ(canvas().layers().size(), 1u);
+}
+
+// A horizontal line drawn before the page is laid out again (another window size) stands at its
+// price on the chart's new scale at once, with its label.
+TEST_F(TimelineAnalysisTest, AHorizontalLineKeepsItsPriceWhenThePageIsLaidOutAgain) {
+    open();
+    auto& bar = *page->drawAnalysisView()->analysisView();
+    driver().tap(bar.cell(0));
+    driver().tap(driver().byText("水平线"));
+    driver().tap(&canvas(), QPoint(canvas().width() / 3, 80));
+    processUntilIdle();
+    ASSERT_EQ(provider->lines().size(), 1u);
+    const double price = provider->lines()[0]->linePoints.at(0).y;
+    TimeLineView& chart = *page->timeLineView();
+    QWidget* top = window.widget();
+    // Where the line is drawn, and where the chart's axis puts its price, on the canvas.
+    auto drawnAt = [&] {
+        const auto& layers = canvas().layers();
+        EXPECT_EQ(layers.size(), 1u);
+        if (layers.empty() || !layers[0] || layers[0]->strokes().empty()) return -1.0;
+        return layers[0]->strokes().front().path.boundingRect().center().y();
+    };
+    auto onAxis = [&] {
+        const auto px = chart.priceChart().pixelForValues(0, price);
+        const QPointF onTop =
+            QPointF(chart.priceWidget().mapTo(top, QPoint(0, 0))) + QPointF(0, px.y);
+        return onTop.y() - canvas().mapTo(top, QPoint(0, 0)).y();
+    };
+    EXPECT_NEAR(drawnAt(), onAxis(), 0.5);
+    const ui::Size phone = ui::Window::phoneSize;
+    for (const ui::Size size : {ui::Size{430, 932}, ui::Size{375, 667}, phone}) {
+        window.resize(size);
+        processUntilIdle();
+        EXPECT_NEAR(drawnAt(), onAxis(), 0.5) << size.width << "x" << size.height;
+        advance(1s);
+        EXPECT_NEAR(drawnAt(), onAxis(), 0.5)
+            << size.width << "x" << size.height << ", a second on";
+    }
+    savePicture("timeline-analysis-line-after-resizes");
 }
 
 }  // namespace

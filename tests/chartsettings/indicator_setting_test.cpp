@@ -264,12 +264,16 @@ TEST_F(IndicatorScreensTest, EachGroupKeepsOneCommonIndicatorAndEveryTapIsStored
 
 // The number fields of the chart settings keep only what a trader means, driven with the same
 // typings: an indicator's parameter and the custom cycle are whole numbers of eight digits at most,
-// and a refused key is told the screen's way (the row's invalid parameter, the unit's range).
+// and a refused key is told the screen's way (the row's invalid parameter, the unit's range, which
+// the cycle's keypad shows as its title as well).
 TEST_F(IndicatorScreensTest, TypedNumbersKeepOnlyWhatATraderMeans) {
     struct Field {
         const char* name;
         std::function<NoSelectTextField*()> open;
         const char* told;
+        int inTitle;  // the keypad's title shows the message too
+        // Brings the field back into view after its keypad went down.
+        std::function<void()> reopen;
     };
     const Field census[] = {
         {"MA parameter",
@@ -277,7 +281,9 @@ TEST_F(IndicatorScreensTest, TypedNumbersKeepOnlyWhatATraderMeans) {
              open(routes::IndicatorParams{});
              return field("参数N1");
          },
-         "参数N1: 无效的参数"},
+         "参数N1: 无效的参数",
+         0,
+         {}},
         {"custom cycle",
          [&] {
              open(routes::KlineCycleSetting{});
@@ -286,20 +292,26 @@ TEST_F(IndicatorScreensTest, TypedNumbersKeepOnlyWhatATraderMeans) {
              auto add = std::dynamic_pointer_cast<AddKlineCycleVC>(nav->screens().back());
              return add ? add->cycleInputView()->tfNumber() : nullptr;
          },
-         "取值范围: 1-1440"},
+         "取值范围: 1-1440", 1,
+         // The bar goes down with the keyboard; the plus cell brings it up with its field.
+         [&] {
+             driver().tap(driver().byName("cycleAddCell"));
+             advance(std::chrono::seconds(1));
+         }},
     };
     for (const Field& f : census) {
         NoSelectTextField* input = f.open();
         ASSERT_NE(input, nullptr) << f.name;
         for (const auto& t : fc::testing::kNumberTypings) {
             clearToasts();
-            fc::testing::typeNumber(driver(), input, t, [&] {
-                driver().tap(input);
-                advance(std::chrono::milliseconds(500));
-            });
+            fc::testing::typeNumber(
+                driver(), input, t, [&] { advance(std::chrono::milliseconds(500)); },
+                fc::testing::kShownNumber, f.reopen);
             const auto kept = fc::testing::keptByWholeField(t, 8);
             EXPECT_EQ(input->text().toStdString(), kept.text) << f.name << ": " << t.name;
-            EXPECT_EQ(shows(QString::fromUtf8(f.told)), kept.told) << f.name << ": " << t.name;
+            EXPECT_EQ(driver().shownTexts().count(QString::fromUtf8(f.told)),
+                      f.inTitle + (kept.told ? 1 : 0))
+                << f.name << ": " << t.name;
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <QtWidgets/qlineedit.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "chartsettings/cycle_input_view.h"
 #include "chartsettings/kline_cycle_setting_model.h"
 #include "chartsettings/kline_cycle_setting_vc.h"
+#include "keyboards/keyboard_view.h"
 #include "keyboards/text_fields.h"
 #include "platform/user_defaults.h"
 #include "shell/theme.h"
@@ -387,6 +389,79 @@ TEST_F(CycleScreensTest, TheAddGridAddsCustomCyclesThroughTheInputBar) {
         nav.reset();
         openAdd();
     });
+}
+
+// Enter leaves the entry as it is: the field keeps the number, the bar and its keyboard stay in
+// view. The keyboard's close key and Esc put the bar away with the keyboard, and the plus cell
+// brings it back with the number; the first tap on the field since it took the focus, by the plus
+// cell or by that tap, selects its number, so that what is typed next replaces it. "添加" takes the
+// bar down with the keyboard.
+TEST_F(CycleScreensTest, EnterKeepsTheBarAndATapOnTheFieldSelectsItsNumber) {
+    auto vc = openAdd();
+    ASSERT_TRUE(vc);
+    CycleInputView* input = vc->cycleInputView();
+    NoSelectTextField* field = input->tfNumber();
+    QWidget* top = window.widget();
+    auto tapField = [&] {
+        driver().tap(top, field->mapTo(top, field->rect().center()));
+        advance(std::chrono::milliseconds(500));
+    };
+    auto inSight = [&] {
+        return input->isVisible() &&
+               top->rect().contains(QRect(input->mapTo(top, QPoint(0, 0)), input->size()));
+    };
+    auto plusCell = [&] {
+        driver().tap(driver().byName("cycleAddCell"));
+        advance(std::chrono::milliseconds(500));
+    };
+    plusCell();
+    typeKeys("12");
+    tapField();
+    EXPECT_EQ(field->selectedText(), QStringLiteral("12"));
+    driver().keys("37");
+    EXPECT_EQ(field->text(), QStringLiteral("37"));
+
+    driver().key(Qt::Key_Return, QStringLiteral("\r"));
+    advance(std::chrono::milliseconds(500));
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_TRUE(ui::shownInputView(field));
+    EXPECT_TRUE(inSight());
+    EXPECT_EQ(field->text(), QStringLiteral("37"));
+    EXPECT_FALSE(cell("37分钟"));
+    saveLightAndDark("kline-cycles-add-entry-ended");
+
+    const struct {
+        const char* what;
+        std::function<void()> close;
+    } closers[] = {
+        {"the close key",
+         [&] {
+             KeyboardView* keyboard = KeyboardView::shownFor(field);
+             ASSERT_TRUE(keyboard);
+             driver().tap(keyboard->closeButton());
+         }},
+        {"Esc", [&] { driver().key(Qt::Key_Escape); }},
+    };
+    for (const auto& c : closers) {
+        c.close();
+        advance(std::chrono::milliseconds(500));
+        EXPECT_FALSE(ui::shownInputView(field)) << c.what;
+        EXPECT_FALSE(inSight()) << c.what;
+        EXPECT_TRUE(nav->screens().back() == vc) << c.what;
+        plusCell();
+        EXPECT_TRUE(ui::shownInputView(field)) << c.what;
+        EXPECT_TRUE(inSight()) << c.what;
+        EXPECT_EQ(field->text(), QStringLiteral("37")) << c.what;
+        tapField();
+        EXPECT_EQ(field->selectedText(), QStringLiteral("37")) << c.what;
+    }
+    driver().keys("45");
+    EXPECT_EQ(field->text(), QStringLiteral("45"));
+    driver().tap(driver().byName("cycleAdd"));
+    advance(std::chrono::milliseconds(500));
+    EXPECT_TRUE(cell("45分钟"));
+    EXPECT_FALSE(ui::shownInputView(field));
+    EXPECT_FALSE(inSight());
 }
 
 }  // namespace

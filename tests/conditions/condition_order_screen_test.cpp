@@ -24,6 +24,7 @@
 #include "model/contract_cell_model.h"
 #include "net/condition_order_operations.h"
 #include "records/record_table_view.h"
+#include "shell/base_view.h"
 #include "shell/navigation_state.h"
 #include "shell/router.h"
 #include "shell/routes.h"
@@ -35,6 +36,7 @@
 #include "trade/open_order_session.h"
 #include "trade/time_limit_view.h"
 #include "ui/alert_controller.h"
+#include "ui/dynamic_color.h"
 #include "ui/input_view.h"
 #include "ui/navigation_controller.h"
 #include "ui/window.h"
@@ -289,6 +291,32 @@ TEST_F(ConditionOrderScreenTest, TheDialogSendsWhatEachControlSays) {
     EXPECT_EQ(text("dealTriggerConditionType"), "B1");  // one tap on from "最新价": "买一价"
 }
 
+// A tap anywhere in a captioned box, on its caption too, begins editing the box's field: the field
+// takes the focus, its keypad comes up and the box shows it is being edited.
+TEST_F(ConditionOrderScreenTest, ATapOnABoxsCaptionBeginsItsField) {
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    driver().tap(screen->addButton());
+    auto dialog = dialogOver(*screen);
+    ASSERT_TRUE(dialog);
+    tapButton("关闭");  // the follow-up row opens
+    QWidget* top = window.widget();
+    for (const char* caption : {"手数", "止损触发价", "止盈触发价"}) {
+        QWidget* label = driver().byText(QString::fromUtf8(caption));
+        ASSERT_TRUE(label) << caption;
+        auto* box = dynamic_cast<BaseView*>(label->parentWidget());
+        ASSERT_TRUE(box) << caption;
+        NoSelectTextField* field = box->findChild<NoSelectTextField*>();
+        ASSERT_TRUE(field) << caption;
+        driver().tap(top, label->mapTo(top, label->rect().center()));
+        advance(std::chrono::milliseconds(300));
+        EXPECT_TRUE(field->hasFocus()) << caption;
+        EXPECT_TRUE(ui::shownInputView(field)) << caption;
+        EXPECT_TRUE(box->theme_borderColor() == ui::DynamicColor::named("c.bd.editing")) << caption;
+    }
+    savePicture("condition-order-stop-loss-row-editing");
+}
+
 // Every number field of the dialog keeps only what a trader means, driven with the same typings:
 // the lots are whole, the prices and spreads have the contract's decimals, and a refused key leaves
 // the value and its selection and says why in the dialog's toast. What is sent is what is shown.
@@ -326,10 +354,8 @@ TEST_F(ConditionOrderScreenTest, TypedNumbersKeepOnlyWhatATraderMeans) {
     for (const Field& f : census) {
         for (const auto& t : fc::testing::kNumberTypings) {
             const std::size_t before = toasts().size();
-            fc::testing::typeNumber(driver(), f.field, t, [&] {
-                driver().tap(f.field);
-                advance(std::chrono::milliseconds(300));
-            });
+            fc::testing::typeNumber(driver(), f.field, t,
+                                    [&] { advance(std::chrono::milliseconds(300)); });
             const auto kept =
                 f.lots ? fc::testing::keptByWholeField(t, 4) : fc::testing::keptByPriceField(t, 2);
             EXPECT_EQ(f.field->text().toStdString(), kept.text) << f.name << ": " << t.name;

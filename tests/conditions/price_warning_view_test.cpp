@@ -270,10 +270,7 @@ TEST_F(PriceWarningViewTest, TypedLimitsKeepOnlyWhatATraderMeans) {
             isPriceField(f) ? "取值范围: 大于等于0，最多2位小数" : "取值范围: -999.99至999.99";
         for (const auto& t : fc::testing::kNumberTypings) {
             const std::size_t before = told.size();
-            fc::testing::typeNumber(driver(), field, t, [&] {
-                driver().tap(field);
-                processUntilIdle();
-            });
+            fc::testing::typeNumber(driver(), field, t, {});
             const auto kept = isPriceField(f) ? fc::testing::keptByPriceField(t, 2)
                                               : fc::testing::keptBySignedPercentage(t);
             EXPECT_EQ(field->text().toStdString(), kept.text) << title << ": " << t.name;

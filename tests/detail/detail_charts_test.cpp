@@ -45,8 +45,10 @@
 #include "net/response.h"
 #include "net/time_server.h"
 #include "platform/main_loop.h"
+#include "quotes/contract_search_vc.h"
 #include "quotes/drawer_center_vc.h"
 #include "quotes/handicap_vc.h"
+#include "quotes/quotes_feature.h"
 #include "shell/app_context.h"
 #include "shell/base_vc.h"
 #include "shell/btns_nav_view.h"
@@ -234,6 +236,97 @@ TEST_F(DetailChartsTest, EscapeGoesBackFromTheDetailWhicheverTabShows) {
         EXPECT_EQ(nav->screens().size(), 1u);
         while (nav->screens().size() > 1) nav->pop(false);
         advance(1s);
+    }
+}
+
+// Before the first login (no chart settings loaded yet) the K-line page keeps the cycle it shows
+// whatever brings the person back to it: another tab, a search given up with Esc, the login the
+// trading tab asks for given up. Only a second tap on its own tab moves it on.
+TEST_F(DetailChartsTest, BeforeALoginTheKLineKeepsItsCycleWheneverThePersonComesBack) {
+    ASSERT_TRUE(loadTradingCalendar());
+    Global::lineSettings() = nullptr;
+    registerQuotesFeature(*context);
+    std::shared_ptr<ui::Screen> login;
+    ShellEnv::router().registerRoute<routes::Login>([&](const routes::Login&) {
+        login = ui::Screen::make<ui::Screen>();
+        return login;
+    });
+    DetailsTabBarController* detail = openFromHomeList();
+    ASSERT_NE(detail, nullptr);
+    auto* kline = dynamic_cast<KlineVC*>(detail->screens()[2].get());
+    ASSERT_TRUE(kline);
+    auto settled = [&] { return until([&] { return !kline->bars().inFlight(); }); };
+    tapTab(*detail, DetailTab::kLine);
+    ASSERT_TRUE(settled());
+    tapTab(*detail, DetailTab::kLine);  // the person steps to the next cycle
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(kline->cycleModel());
+    const std::string chosen = kline->cycleModel()->description();
+
+    const struct {
+        const char* what;
+        std::function<void()> trip;
+    } trips[] = {
+        {"分时 and back",
+         [&] {
+             tapTab(*detail, DetailTab::timeLine);
+             tapTab(*detail, DetailTab::kLine);
+         }},
+        {"盘口 and back",
+         [&] {
+             tapTab(*detail, DetailTab::marketDepth);
+             tapTab(*detail, DetailTab::kLine);
+         }},
+        {"a search given up with Esc",
+         [&] {
+             driver().tap(kline->btnsNav()->btns().at(NavButtonType::search));
+             advance(1s);
+             ASSERT_NE(kline->presentedScreen(), nullptr);
+             driver().key(Qt::Key_Escape);
+             advance(1s);
+             ASSERT_EQ(kline->presentedScreen(), nullptr);
+         }},
+        {"the login of the trading tab given up",
+         [&] {
+             tapTab(*detail, DetailTab::trade);
+             ASSERT_TRUE(login);
+             login->dismiss(false);
+             login.reset();
+             advance(1s);
+             ASSERT_EQ(detail->selectedIndex(), 2);
+         }},
+    };
+    for (const auto& t : trips) {
+        t.trip();
+        ASSERT_TRUE(settled()) << t.what;
+        ASSERT_TRUE(kline->cycleModel()) << t.what;
+        EXPECT_EQ(kline->cycleModel()->description(), chosen) << t.what;
+        EXPECT_EQ(kline->btnsNav()->subtitles()->first, chosen) << t.what;
+    }
+}
+
+// A search page opened from the chart pages takes typing at once, as it does from the board: the
+// keys land in its field without a click there, also when a widget under the page kept the focus
+// (a search closed with Esc leaves it on a button of the page below).
+TEST_F(DetailChartsTest, ASearchOpenedFromAChartPageTakesTypingAtOnce) {
+    ASSERT_TRUE(loadTradingCalendar());
+    registerQuotesFeature(*context);
+    DetailsTabBarController* detail = openFromHomeList();
+    ASSERT_NE(detail, nullptr);
+    for (const DetailTab tab : {DetailTab::timeLine, DetailTab::kLine}) {
+        SCOPED_TRACE(static_cast<int>(tab));
+        tapTab(*detail, tab);
+        auto* page = dynamic_cast<BaseVC*>(detail->selectedScreen());
+        ASSERT_TRUE(page);
+        driver().tap(page->btnsNav()->btns().at(NavButtonType::search));
+        advance(1s);
+        auto search = std::dynamic_pointer_cast<ContractSearchVC>(page->presentedScreen());
+        ASSERT_TRUE(search);
+        driver().keys("rb");
+        EXPECT_EQ(search->navView()->searchTextField()->text(), QStringLiteral("rb"));
+        driver().key(Qt::Key_Escape);
+        advance(1s);
+        EXPECT_EQ(page->presentedScreen(), nullptr);
     }
 }
 

@@ -320,8 +320,7 @@ TEST_F(AnalysisToolBarTest, TheRatiosKeepOnlyWhatIsARatio) {
         NoSelectTextField* ratio = input->numInput();
         for (const auto& t : testing::kNumberTypings) {
             toasts.clear();
-            testing::typeNumber(
-                driver(), ratio, t, [&] { driver().tap(input); }, testing::kShownRatio);
+            testing::typeNumber(driver(), ratio, t, {}, testing::kShownRatio);
             EXPECT_TRUE(testing::showsWhole(*ratio)) << i << ": " << t.name;
             driver().key(Qt::Key_Escape);  // the editing ends
             const auto kept = testing::keptByRatioField(t);

@@ -275,10 +275,8 @@ TEST_F(CommoditySettingsScreenTest, TypedNumbersKeepOnlyWhatATraderMeans) {
             endEditing(field);  // the value typed before is committed, and its message goes
             ui::HUD::hideAll();
             advance(std::chrono::seconds(3));
-            fc::testing::typeNumber(driver(), field, t, [&] {
-                driver().tap(field);
-                advance(std::chrono::milliseconds(400));
-            });
+            fc::testing::typeNumber(driver(), field, t,
+                                    [&] { advance(std::chrono::milliseconds(400)); });
             const auto kept = fc::testing::keptByWholeField(t, 4);
             EXPECT_EQ(field->text().toStdString(), kept.text) << name << ": " << t.name;
             EXPECT_TRUE(fc::testing::showsWhole(*field)) << name << ": " << t.name;

@@ -101,10 +101,8 @@ protected:
             processUntilIdle();
             ui::HUD::hideAll();
             advance(std::chrono::seconds(3));
-            fc::testing::typeNumber(driver(), field, t, [&] {
-                driver().tap(field);
-                advance(std::chrono::milliseconds(300));
-            });
+            fc::testing::typeNumber(driver(), field, t,
+                                    [&] { advance(std::chrono::milliseconds(300)); });
             const auto kept = decimals >= 0
                                   ? fc::testing::keptByPriceField(t, decimals, wholeDigits)
                                   : fc::testing::keptByWholeField(t, 4);

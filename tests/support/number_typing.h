@@ -6,12 +6,12 @@
 // against its kind (whole numbers of some digits, or prices of some decimals).
 
 #include <QtGui/qclipboard.h>
-#include <QtGui/qevent.h>
 #include <QtWidgets/qapplication.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -94,24 +94,42 @@ inline bool showsWhole(const QLineEdit& field) {
     return fc::showsWhole(field, field.text());
 }
 
-// Types `t` into `field` as a person does: the field shows `shown`, takes the focus (`begin`
-// brings up its keypad the screen's way) and gets the keys, or a paste. The census of number
-// fields counts the field as driven.
+// Types `t` into `field` as a person does: the field shows `shown`, is tapped, which gives it the
+// focus with its value selected and brings up its keypad (`begin` lets the screen settle, the
+// keypad's slide), and the keys, or a paste, go where the focus is. The census of number fields
+// counts the field as driven. A field that goes out of view with its keypad is brought back by
+// `reopen`, the screen's way, before the tap.
 inline void typeNumber(Driver driver, NoSelectTextField* field, const NumberTyping& t,
-                       const std::function<void()>& begin, const char* shown = kShownNumber) {
+                       const std::function<void()>& begin, const char* shown = kShownNumber,
+                       const std::function<void()>& reopen = {}) {
     numberFieldCensus().noteDriven(field);
-    field->clearFocus();
+    const std::string name = numberFieldCensus().nameOf(field);
+    if (field->hasFocus()) {
+        field->clearFocus();  // the keypad goes down, out of the way
+        advance(std::chrono::milliseconds(300));
+    }
+    if (reopen) reopen();
     field->setText(QString::fromLatin1(shown));
+    // The tap lands on what the window shows at the middle of the field's box (the field when it
+    // has none), as a finger does.
+    QWidget* window = field->window();
+    const QWidget* box = field->owner() ? static_cast<QWidget*>(field->owner()) : field;
+    const QPoint centre = box->mapTo(window, box->rect().center());
+    QWidget* hit = window->childAt(centre);
+    driver.tap(window, centre);
     if (begin) begin();
-    field->setFocus(Qt::OtherFocusReason);
-    field->selectAll();
+    ASSERT_TRUE(field->hasFocus())
+        << name << ": a tap on the field gives it no focus; it lands on "
+        << (hit ? hit->metaObject()->className() + (" " + hit->objectName().toStdString())
+                : std::string("nothing"));
+    ASSERT_EQ(field->selectedText(), QString::fromLatin1(shown))
+        << name << ": a tap on the field leaves its value unselected";
     if (t.paste) {
         QApplication::clipboard()->setText(QString::fromLatin1(t.typed));
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
-        QApplication::sendEvent(field, &press);
+        driver.key(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
         return;
     }
-    driver.type(field, QString::fromLatin1(t.typed));
+    driver.keys(QString::fromLatin1(t.typed));
 }
 
 }  // namespace fc::testing

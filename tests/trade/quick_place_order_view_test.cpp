@@ -356,10 +356,7 @@ TEST_F(QuickOrderStripTest, TypedNumbersKeepOnlyWhatATraderMeans) {
     for (const Field& f : census) {
         for (const auto& t : testing::kNumberTypings) {
             const std::size_t before = shown.toasts.size();
-            testing::typeNumber(driver(), f.field, t, [&] {
-                driver().tap(f.field);
-                processUntilIdle();
-            });
+            testing::typeNumber(driver(), f.field, t, {});
             const auto kept =
                 f.price ? testing::keptByPriceField(t, 1) : testing::keptByWholeField(t, 4);
             EXPECT_EQ(f.field->text().toStdString(), kept.text) << f.name << ": " << t.name;

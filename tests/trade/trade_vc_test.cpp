@@ -549,7 +549,7 @@ TEST_F(TradeVCTest, TypedNumbersKeepOnlyWhatATraderMeans) {
     for (const Field& f : census) {
         for (const auto& t : testing::kNumberTypings) {
             const std::size_t before = toasts.toasts.size();
-            testing::typeNumber(driver(), f.field, t, [&] { tapField(f.field); });
+            testing::typeNumber(driver(), f.field, t, {});
             const auto kept =
                 // The price field shows six digits: a seventh would be cut.
                 f.price ? testing::keptByPriceField(t, 1, 6) : testing::keptByWholeField(t, 4);
@@ -1409,6 +1409,21 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
     pushScreen(detail);
     processUntilIdle();
     detail->setAllDrawingDisplay(1);  // the charts show every kind of trading line
+    // The K-line at three minutes, whose bars reach down to the stops below: a second tap on its
+    // tab steps its cycle on, and it stays there through every trip to the other tabs.
+    {
+        auto kline = std::dynamic_pointer_cast<KlineVC>(detail->screens().at(2));
+        ASSERT_TRUE(kline);
+        for (int tap = 0; tap < 2; ++tap) {
+            driver().tap(detail->tabButton(static_cast<int>(DetailTab::kLine)));
+            advance(500ms, 50ms);
+            ASSERT_TRUE(marketMovesUntil([&] { return !kline->bars().inFlight(); }, 10s));
+        }
+        ASSERT_TRUE(kline->cycleModel());
+        ASSERT_EQ(kline->cycleModel()->description(), "3分钟");
+        driver().tap(detail->tabButton(static_cast<int>(DetailTab::trade)));
+        advance(500ms, 50ms);
+    }
     screen = std::dynamic_pointer_cast<TradeVC>(detail->screens().at(3));
     ASSERT_TRUE(screen);
     ASSERT_TRUE(

@@ -4,6 +4,7 @@
 #include "tradelines/line_bars.h"
 
 #include <QtWidgets/qgraphicseffect.h>
+#include <QtWidgets/qlabel.h>
 #include <gtest/gtest.h>
 
 #include "drawing/draw_order_input.h"
@@ -74,14 +75,27 @@ TEST_F(LineBarsTest, TheLotsFieldKeepsOnlyWhatATraderMeans) {
     auto* field = bar.input()->numInput();
     for (const auto& t : fc::testing::kNumberTypings) {
         const std::size_t before = told.size();
-        fc::testing::typeNumber(driver(), field, t, [&] { bar.beginLotsEntry(); });
+        fc::testing::typeNumber(driver(), field, t, {});
         const auto kept = fc::testing::keptByWholeField(t, 4);
         EXPECT_EQ(field->text().toStdString(), kept.text) << t.name;
         EXPECT_TRUE(fc::testing::showsWhole(*field)) << t.name;
         EXPECT_EQ(told.size() > before, kept.told) << t.name;
         bar.endInput();
     }
+    // Four digits show whole, a small gap clear of the label's "手数".
     field->setText("9999");
+    EXPECT_TRUE(fc::testing::showsWhole(*field));
+    const QLabel* label = bar.input()->label();
+    ASSERT_TRUE(label);
+    const int labelEnd =
+        label
+            ->mapTo(&bar, QPoint(label->fontMetrics().horizontalAdvance(QStringLiteral("手数")), 0))
+            .x();
+    const int textRight = field->width() - field->textMargins().right() - 2;  // the edit's own 2
+    const int textLeft =
+        field->mapTo(&bar, QPoint(textRight - field->fontMetrics().horizontalAdvance("9999"), 0))
+            .x();
+    EXPECT_GE(textLeft - labelEnd, 3) << "the value runs into its label";
     savePicture("line-bar-lots-four-digits");
 }
 
