@@ -54,8 +54,7 @@ protected:
         processUntilIdle();
     }
     // The list `section` of `screen` holds `rows` rows.
-    static ::testing::AssertionResult shows(ConditionOrderRecordVC& screen, int section,
-                                            int rows) {
+    static ::testing::AssertionResult shows(ConditionOrderRecordVC& screen, int section, int rows) {
         auto& model = screen.contentVC(section)->model();
         if (waitUntil([&] {
                 processUntilIdle();

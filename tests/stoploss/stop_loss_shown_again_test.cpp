@@ -115,7 +115,8 @@ TEST_F(StopLossShownAgainTest, TheRecordsShownAgainAreAsFreshRecords) {
     const auto orders = stopLosses->orders();
     ASSERT_FALSE(orders.empty());
     std::optional<Result<std::string>> deleted;
-    operations->remove(orders.front()->orderId, [&](Result<std::string> r) { deleted = std::move(r); });
+    operations->remove(orders.front()->orderId,
+                       [&](Result<std::string> r) { deleted = std::move(r); });
     ASSERT_TRUE(waitUntil([&] { return deleted.has_value(); }));
     ASSERT_TRUE(*deleted);
     ASSERT_NO_FATAL_FAILURE(marketMoves(20));

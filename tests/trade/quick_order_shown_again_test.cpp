@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "keyboards/text_fields.h"
 #include "open_order_session.h"
 #include "store/position_details_provider.h"
 #include "store/system_setting.h"
 #include "support/shown_again_audit.h"
-#include "keyboards/text_fields.h"
 #include "trade/quick_order_behavior.h"
 #include "trade/quick_place_order_view.h"
 #include "ui/input_view.h"
@@ -125,9 +125,9 @@ protected:
     int shot = 0;
 };
 
-// The strip at the opponent's price, its page under another screen while the market moves on, and while both links are
-// lost: shown again, the strip shows what a fresh strip shows (with the links lost, what the links
-// brought, in the outage look where it may be old).
+// The strip at the opponent's price, its page under another screen while the market moves on, and
+// while both links are lost: shown again, the strip shows what a fresh strip shows (with the links
+// lost, what the links brought, in the outage look where it may be old).
 TEST_F(QuickOrderShownAgainTest, TheStripShownAgainIsAsAFreshStrip) {
     auto shown = openStrip();
     auto& strip = *shown.behavior->quickOrderView();
