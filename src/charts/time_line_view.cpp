@@ -720,6 +720,10 @@ void TimeLineView::updateQuote(const RspQuote& quote, std::optional<std::int64_t
     }
 }
 
+void TimeLineView::setAveragePrice(double averagePrice) {
+    avgPrice_ = std::isfinite(averagePrice) ? averagePrice : 0;
+}
+
 void TimeLineView::appendMinuteIfNeeded(TimePoint now) {
     if (!model || !model->contract || model->contract->contractCode.empty()) return;
     if (avgPrice_ == 0 || !dayZeroPriceSet() || models_.empty() || !quote_) return;

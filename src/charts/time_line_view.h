@@ -103,6 +103,9 @@ public:
     // read-out on the last bar follow.
     void updateQuote(const RspQuote& quote, std::optional<std::int64_t> volume,
                      std::optional<double> averagePrice);
+    // The running average price the next minute opens with, as a quote's average sets it: the
+    // day's average once its minutes were loaded again (0: none until a quote brings one).
+    void setAveragePrice(double averagePrice);
     // Appends a flat minute at the latest price, at the start of `now`'s minute, when that is
     // later than the last bar's time (a bar stamped ahead of the clock makes no new minute),
     // and before it the day's trading minutes the roll passed. Only once a quote with an

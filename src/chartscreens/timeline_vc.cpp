@@ -152,8 +152,8 @@ void TimelineVC::viewDidLoad() {
     closeQuickOrderByKey();
     followAppEvents();
 
-    connections_.push_back(ui::connectWhileAlive(*this, data_->daysShown, [weak](int) {
-        if (auto page = weak.lock()) page->showDays();
+    connections_.push_back(ui::connectWhileAlive(*this, data_->daysShown, [weak](int day) {
+        if (auto page = weak.lock()) page->showDays(day);
     }));
     connections_.push_back(ui::connectWhileAlive(*this, data_->answered, [weak] {
         if (auto page = weak.lock()) page->btnsNav()->stopReloadButton();
@@ -407,11 +407,16 @@ void TimelineVC::refreshData() {
     if (!data_->waitingForAnswers() && isViewLoaded()) btnsNav()->stopReloadButton();
 }
 
-void TimelineVC::showDays() {
+void TimelineVC::showDays(int day) {
     TimeLineView* timeLine = views_->timeLine;
     // Out of view the days wait in the model: coming into view shows them.
     if (!timeLine || !inView_) return;
     timeLine->reloadChart(data_->days(), data_->dayBack());
+    // Day 0 shown again sets the running average anew (its last minute's): the minute the chart
+    // opens before the next quote takes that one, not one worked out before these minutes came
+    // (across an outage, from a base they do not share).
+    if (day == 0 && row_ && row_->contract)
+        timeLine->setAveragePrice(data_->totalAverage(row_->contract->contractCode));
     ticker_.start();
     std::weak_ptr<TimelineVC> weak = self();
     views_->overlayRange.start(kOverlayRangeDelay, [weak] {

@@ -107,7 +107,8 @@ private:
     std::shared_ptr<TimelineVC> self();
     void setupUI();
     void setupBehaviors();
-    void showDays();
+    // Hands the chart the days (`day` the one just stored, as daysShown tells it).
+    void showDays(int day);
     void refreshOverlayRange();
     // Moves the lines of both overlays in place onto the price chart's content and axis.
     void followChartScale();

@@ -405,6 +405,43 @@ TEST_F(TimelinePageTest, AMarketOutageMakesNoMinutesAndTheDayIsAskedForAgainAfte
     EXPECT_FALSE(history->calls.back().endDate);
 }
 
+// The first quotes after an outage ask for the day again, and the batches before its answer work
+// their average from a base of before the outage. The answered day holds the market's average:
+// the minute that opens before the next batch takes that one.
+TEST_F(TimelinePageTest, TheMinuteAfterTheDayAnsweredAfterAnOutageTakesTheAnsweredAverage) {
+    open(rb2701);
+    answerDays("rb2701");
+    TimeLineView* chart = page->timeLineView();
+    hub->dispatchRealtimeQuotes({quote("rb2701", 1000, 3501)});
+    hub->dispatchRealtimeQuotes({quote("rb2701", 1010, 3502)});
+    processUntilIdle();
+
+    hub->socketConnectionLost(market);
+    advance(3min, 1s);
+    // Back at 10:08, the market higher: a batch asks for the day, the next comes before its
+    // answer.
+    quoteCache.quoteArrived("rb2701");  // as the hub marks a frame's quotes live
+    hub->dispatchRealtimeQuotes({quote("rb2701", 1600, 3560)});
+    hub->dispatchRealtimeQuotes({quote("rb2701", 1610, 3561)});
+    processUntilIdle();
+    std::vector<TimeLineBody> today;
+    for (int m = 0; m <= 68; ++m) {
+        char minute[6];
+        std::snprintf(minute, sizeof minute, "%02d:%02d", 9 + m / 60, m % 60);
+        today.push_back(bar("2026-12-15", minute, m < 66 ? 3500 : 3560, 3500 + m / 10.0));
+    }
+    const double answered = *today.back().avgPrice;
+    ASSERT_TRUE(history->answer(std::nullopt, todayAnswer(today, "rb2701"), "rb2701"));
+    processUntilIdle();
+    ASSERT_EQ(chart->models().back().time, "2026-12-15 10:08:00");
+
+    advance(1min, 1s);
+    ASSERT_EQ(chart->models().back().time, "2026-12-15 10:09:00");
+    EXPECT_DOUBLE_EQ(*chart->models().back().avgPrice, answered);
+    EXPECT_DOUBLE_EQ(
+        *Global::lineSettings()->timeLineMap.at("rb2701").at(0)->models->back().avgPrice, answered);
+}
+
 TEST_F(TimelinePageTest, APageLeftOpenAcrossTheSessionStartTurnsToTheNewDayAndRollsItsMinutes) {
     open(rb2701);
     answerDays("rb2701");
