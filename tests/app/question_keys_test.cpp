@@ -345,8 +345,12 @@ TEST_F(QuestionKeysTest, EveryQuestionFormAndOverlayAnswersEnterAndEscape) {
          [&] { press(Qt::Key_Escape); }, [&] { accountListOpen(false); }},
         {&typeid(AccountListView), enter, "owner login's account list, Enter leaves it open",
          openAccountList, [&] { press(Qt::Key_Return); }, [&] { accountListOpen(true); }},
-        {&typeid(KeyboardView), enter, "custom cycle keypad, Enter keeps the 7", openCycleKeypad,
-         [&] { press(Qt::Key_Return); }, keptTheSeven},
+        {&typeid(KeyboardView), enter, "custom cycle keypad, Enter keeps it up with the 7",
+         openCycleKeypad, [&] { press(Qt::Key_Return); },
+         [&] {
+             EXPECT_NE(ui::shownInputView(window.widget()), nullptr);
+             EXPECT_EQ(cycleTyped(), "7");
+         }},
         {&typeid(KeyboardView), escape, "custom cycle keypad, Esc keeps the 7", openCycleKeypad,
          [&] { press(Qt::Key_Escape); }, keptTheSeven},
         {&typeid(KeyboardView), other, "custom cycle keypad, the hide key keeps the 7",

@@ -105,6 +105,7 @@ TEST_F(StopLossShownAgainTest, TheRecordsShownAgainAreAsFreshRecords) {
     ASSERT_NO_FATAL_FAILURE(marketMoves(20));
     nav->pop(false);
     processUntilIdle();
+    ASSERT_TRUE(shows(*screen, 4));  // the new stop's push has come over the trade link
     expectAsFresh("under another screen", 4);
 
     // Behind the history tab, as its bar button shows it and the bar's back brings them back.
@@ -123,6 +124,7 @@ TEST_F(StopLossShownAgainTest, TheRecordsShownAgainAreAsFreshRecords) {
     driver().tap(screen->navView()->btnLeft());
     advance(400ms);
     ASSERT_EQ(screen->currentSection(), 0);
+    ASSERT_TRUE(shows(*screen, 2));  // the deletion's push has come over the trade link
     expectAsFresh("behind their history", 2);
 
     // Under another screen while both links are lost.
