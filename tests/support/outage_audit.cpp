@@ -12,6 +12,7 @@
 #include <QtWidgets/qwidget.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -402,7 +403,7 @@ void OutageAudit::duringOutage(std::set<Link> lost, const std::string& page,
                                const std::function<void()>& settle) {
     findings_.clear();
     processUntilIdle();
-    Kept kept{lost, drawnTexts(window_), {}};
+    Kept kept{lost, drawnTexts(window_), {}, {}};
     // The texts that move while the link is lost are not its figures (a countdown, a clock).
     if (settle) {
         settle();
@@ -443,6 +444,7 @@ void OutageAudit::duringOutage(std::set<Link> lost, const std::string& page,
         if (!outageLook(t))
             report(t, "live look while the " + lostNames + " link is lost, on " + page + ":");
     }
+    kept.live = std::move(other);
     kept_[page] = std::move(kept);
 }
 
@@ -465,6 +467,10 @@ void OutageAudit::afterOutage(const std::string& page) {
             ++drawn[t.widget];
     for (std::size_t i = 0; i < kept.texts.size() && i < now.size(); ++i) {
         const DrawnText& before = kept.texts[i];
+        // A figure a link still up carried moves with that link's pushes, whatever the market's.
+        const auto numbers = numbersIn(before.text);
+        if (std::ranges::any_of(numbers, [&](const auto& n) { return kept.live.contains(n); }))
+            continue;
         if (kept.moving.contains(i) || now[i].widget != before.widget ||
             drawn[before.widget] != 1 || now[i].text == before.text ||
             numbersIn(before.text).empty() || skeleton(now[i].text) != skeleton(before.text))

@@ -87,6 +87,7 @@ private:
         std::set<Link> lost;
         std::vector<DrawnText> texts;
         std::set<std::size_t> moving;  // indices of texts that moved without the link
+        std::set<std::string> live;    // the numbers the links still up carried
     };
     std::set<std::string> linkNumbers(Link link) const;
     bool outageLook(const DrawnText& t) const;
