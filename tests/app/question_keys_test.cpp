@@ -720,8 +720,9 @@ TEST_F(QuestionKeysTest, EveryQuestionFormAndOverlayAnswersEnterAndEscape) {
     formRows(
         "stoploss/modify_stop_loss_vc", "stop-loss change",
         [&] {
-            pushed(ui::Screen::make<stoploss::ModifyStopLossVC>(
-                context(), stoploss::ModifyStopLossInputs{.order = order}, nullptr));
+            stoploss::ModifyStopLossInputs inputs;
+            inputs.order = order;
+            pushed(ui::Screen::make<stoploss::ModifyStopLossVC>(context(), inputs, nullptr));
         },
         "修改止损单");
     formRows(
@@ -745,9 +746,9 @@ TEST_F(QuestionKeysTest, EveryQuestionFormAndOverlayAnswersEnterAndEscape) {
     formRows(
         "settings/app_log_upload_vc", "log upload",
         [&] {
-            pushed(ui::Screen::make<settings::AppLogUploadVC>(
-                context(), settings::LogUploadServices{
-                               .logDates = [] { return std::vector<std::string>{}; }}));
+            settings::LogUploadServices services;
+            services.logDates = [] { return std::vector<std::string>{}; };
+            pushed(ui::Screen::make<settings::AppLogUploadVC>(context(), services));
         },
         "确认上传");
     auto goesBack = [&] { EXPECT_EQ(nav->top(), root.get()); };
