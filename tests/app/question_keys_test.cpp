@@ -792,6 +792,8 @@ TEST_F(QuestionKeysTest, EveryQuestionFormAndOverlayAnswersEnterAndEscape) {
                      .tests = testsPressingKeys()};
     ASSERT_TRUE(census.found.contains("ui/alert_controller"));       // marked
     ASSERT_TRUE(census.found.contains("settings/bill_confirm_vc"));  // answerKeysWith
+    ASSERT_EQ(census.tests["QuestionKeysTest.EveryQuestionFormAndOverlayAnswersEnterAndEscape"],
+              (std::set<int>{kEnter, kEscape}));  // and reads the tests
     for (const Case& c : cases) {
         std::set<int>& keys = census.rowed[c.source];
         if (c.key != other) keys.insert(c.key);
