@@ -11,7 +11,6 @@
 #include "model/kline_cycle_model.h"
 #include "store/indicator_model.h"
 #include "ui/chart/pie_chart.h"
-#include "ui/key_answers.h"
 
 class QVariantAnimation;
 
@@ -40,7 +39,7 @@ public:
 // top at `top`. A tap on a slice reports its item; a touch outside the pie's square dismisses the
 // menu; a tap inside the square that hits no slice does nothing. Types: 1 trend indicators, 2
 // cycles, 3 volume indicators, 4 wave indicators.
-class CircleMenuView : public QWidget, public ui::AnswersKeys<CircleMenuView> {
+class CircleMenuView : public QWidget {
 public:
     static constexpr double kPieSize = 250;
 

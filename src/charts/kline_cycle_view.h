@@ -10,7 +10,6 @@
 
 #include "model/kline_cycle_model.h"
 #include "store/pref.h"
-#include "ui/key_answers.h"
 
 namespace fc {
 
@@ -63,7 +62,7 @@ private:
 
 // The period picker: the enabled cycles as a grid of equal cells, six to a line, with the
 // current cycle highlighted; a tap tells the delegate the cycle.
-class KLineCycleView : public QWidget, public ui::AnswersKeys<KLineCycleView> {
+class KLineCycleView : public QWidget {
 public:
     // The enabled cycles are those in `prefs`.
     explicit KLineCycleView(Preferences prefs, std::optional<KlineCycleModel> model = std::nullopt,

@@ -13,8 +13,6 @@
 #include <memory>
 #include <vector>
 
-#include "ui/key_answers.h"
-
 class QAbstractButton;
 class QLabel;
 
@@ -24,8 +22,7 @@ class DetailContainer;
 class DrawingDisplayPanelModel;
 class SwitchView;
 
-class DrawingDisplayTempSettingView : public QWidget,
-                                      public ui::AnswersKeys<DrawingDisplayTempSettingView> {
+class DrawingDisplayTempSettingView : public QWidget {
 public:
     static constexpr const char* titleText = "临时调整画线显示";
     static constexpr int headerHeight = 44;

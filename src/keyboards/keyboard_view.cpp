@@ -10,6 +10,7 @@
 #include "shell/utils.h"
 #include "ui/dynamic_color.h"
 #include "ui/input_view.h"
+#include "ui/key_answers.h"
 #include "ui/layout_constants.h"
 #include "ui/named_image.h"
 #include "ui/text_metrics.h"

@@ -29,7 +29,6 @@
 #include "base/decimal.h"
 #include "model/user_info.h"
 #include "ui/geometry.h"
-#include "ui/key_answers.h"
 
 class QLineEdit;
 
@@ -174,9 +173,7 @@ private:
 // container at its left and the close button ("i.kb.close") at its right, a key container below
 // it, and the window's bottom safe-area inset under the keys. Keys are placed by frames the
 // keyboard computes from the screen's width, one hairline apart.
-class KeyboardView : public QWidget,
-                     public KeyViewActionDelegate,
-                     public ui::AnswersKeys<KeyboardView> {
+class KeyboardView : public QWidget, public KeyViewActionDelegate {
 public:
     enum class LayoutOrientation { portrait, landscape };
 

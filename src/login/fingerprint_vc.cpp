@@ -12,6 +12,7 @@
 #include "ui/alert_controller.h"
 #include "ui/dynamic_color.h"
 #include "ui/follow_size.h"
+#include "ui/key_answers.h"
 #include "ui/layout_builder.h"
 #include "ui/named_image.h"
 

@@ -13,7 +13,6 @@
 
 #include "model/user_info.h"
 #include "shell/base_vc.h"
-#include "ui/key_answers.h"
 
 namespace ui {
 class AlertController;
@@ -36,7 +35,7 @@ struct FingerprintActions {
 
 // The saved-account list that drops down under the account bar. While it is open Esc closes it,
 // as a tap on the bar does, and Enter chooses nothing.
-class AccountListView : public QWidget, public ui::AnswersKeys<AccountListView> {
+class AccountListView : public QWidget {
 public:
     explicit AccountListView(QWidget* parent = nullptr) : QWidget(parent) {}
 };

@@ -3,6 +3,7 @@
 #include "quotes/quote_sizes.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
+#include "ui/key_answers.h"
 #include "ui/named_color.h"
 #include "ui/named_image.h"
 #include "ui/text_metrics.h"

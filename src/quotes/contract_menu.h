@@ -10,8 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/key_answers.h"
-
 namespace fc {
 
 // The actions of the contract menu; the case names are spelled as the menu's callers know them.
@@ -23,7 +21,7 @@ std::optional<ContractMenuType> contractMenuType(std::string_view raw);
 
 // The strip of two buttons under a long-pressed row of the quote list: add to or remove from the
 // watchlist, and order. It only lays out its buttons and reports the tapped one (or Esc).
-class ContractMenu : public QWidget, public ui::AnswersKeys<ContractMenu> {
+class ContractMenu : public QWidget {
 public:
     explicit ContractMenu(QWidget* parent = nullptr);
 

@@ -28,7 +28,6 @@
 #include "trade/order_confirmation.h"
 #include "trade/place_open_order.h"
 #include "trade/quick_order_model.h"
-#include "ui/key_answers.h"
 
 class QLabel;
 
@@ -66,9 +65,7 @@ struct QuickOrderServices {
     static QuickOrderServices of(AppContext& context);
 };
 
-class QuickPlaceOrderView : public QWidget,
-                            public PriceKeyboardBehaviorDelegate,
-                            public ui::AnswersKeys<QuickPlaceOrderView> {
+class QuickPlaceOrderView : public QWidget, public PriceKeyboardBehaviorDelegate {
 public:
     static constexpr int height = 49;
 

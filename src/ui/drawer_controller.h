@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "ui/key_answers.h"
 #include "ui/screen.h"
 
 namespace ui {
@@ -40,7 +39,7 @@ inline constexpr int custom = 1 << 7;
 // centre away by that drawer's width and uncovers the drawer. While a drawer is open the centre
 // takes no input of its own (a mask lies over it). Gestures open and close the drawers as the
 // two masks allow; the navigation bar is the top strip of the centre (safe-area inset + 44).
-class DrawerController : public Screen, public AnswersKeys<DrawerController> {
+class DrawerController : public Screen {
 public:
     static constexpr double slideSeconds = 0.3;
     // How far from the edge a pan counts as a bezel pan.

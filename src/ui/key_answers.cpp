@@ -5,7 +5,6 @@
 #include <QtWidgets/qabstractbutton.h>
 #include <QtWidgets/qwidget.h>
 
-#include <algorithm>
 #include <cstdint>
 
 namespace ui {
@@ -83,27 +82,6 @@ bool showsUncovered(QWidget* window, QWidget* widget) {
 }
 
 }  // namespace
-
-namespace {
-
-std::vector<const std::type_info*>& enteredClasses() {
-    static std::vector<const std::type_info*> classes;
-    return classes;
-}
-
-}  // namespace
-
-const std::vector<const std::type_info*>& keyAnsweringClasses() {
-    return enteredClasses();
-}
-
-bool detail::enterKeyAnsweringClass(const std::type_info& type) {
-    auto& classes = enteredClasses();
-    const bool known = std::any_of(classes.begin(), classes.end(),
-                                   [&type](const std::type_info* t) { return *t == type; });
-    if (!known) classes.push_back(&type);
-    return true;
-}
 
 void answerKeys(QWidget* widget, KeyAnswers answers) {
     if (widget == nullptr) return;

@@ -9,8 +9,6 @@
 // search fields answer the keys themselves. Main loop only.
 
 #include <functional>
-#include <typeinfo>
-#include <vector>
 
 class QAbstractButton;
 class QWidget;
@@ -35,22 +33,15 @@ void answerKeysWith(QWidget* widget, QAbstractButton* confirm, QAbstractButton* 
 // A no-op answer: an overlay that takes a key without doing anything for it.
 inline void ignoreKey() {}
 
-// Every class of question, sheet, picker, menu or overlay shown over a page derives from
-// `AnswersKeys<Itself>`, which enters the class in `keyAnsweringClasses()` when the program
-// starts, whether one was made yet or not: so a check of the keys finds each of them, also one
-// added later, without a list kept by hand.
-const std::vector<const std::type_info*>& keyAnsweringClasses();
-namespace detail {
-bool enterKeyAnsweringClass(const std::type_info& type);
-}  // namespace detail
+// A class that answers Enter and Esc itself rather than through answerKeys (a dialog of its
+// own, as the alert is) derives from `AnswersKeys<Itself>`. It marks the class for the check of
+// the keys, which finds in the sources each class so marked and each file that calls answerKeys
+// or answerKeysWith; it adds nothing to the class.
 template <class Self>
 class AnswersKeys {
 protected:
-    AnswersKeys() { (void)entered_; }
+    AnswersKeys() = default;
     ~AnswersKeys() = default;
-
-private:
-    static inline const bool entered_ = detail::enterKeyAnsweringClass(typeid(Self));
 };
 
 // The window's part: the marked widget in `window` that answers `key` (Qt::Key_Return,

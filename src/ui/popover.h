@@ -9,11 +9,9 @@
 
 #include <functional>
 
-#include "ui/key_answers.h"
-
 namespace ui {
 
-class Popover : public QWidget, public AnswersKeys<Popover> {
+class Popover : public QWidget {
 public:
     // A popover in the window of `from`'s window; nothing shows until `show`.
     explicit Popover(QWidget* window);
