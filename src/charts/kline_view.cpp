@@ -34,7 +34,7 @@
 #include "indicator_charts/wr_chart.h"
 #include "intl/date_text.h"
 #include "log/log.h"
-#include "net/liveness.h"
+#include "net/live_figure.h"
 #include "store/k_line_local_settings.h"
 #include "store/pref.h"
 #include "ui/appearance.h"
@@ -757,8 +757,9 @@ void KLineView::updateLegends() {
 }
 
 void KLineView::giveLegendItsLook(ui::chart::CombinedChart& chart) const {
-    if (live_) return;
-    const auto outage = ui::namedColor(kOutageColor);
+    const auto look = figure_ ? figure_->outageColor() : std::nullopt;
+    if (!look) return;
+    const auto outage = ui::namedColor(*look);
     const auto shown = chart.legend().entries();
     std::vector<ui::chart::LegendEntry> entries(shown.begin(), shown.end());
     for (auto& e : entries) e.labelColor = outage;
@@ -768,15 +769,23 @@ void KLineView::giveLegendItsLook(ui::chart::CombinedChart& chart) const {
 // The highest and the lowest price among the bars, and the price axis's labels, whose scale is
 // worked from the bars: those of the current bar came with the quotes.
 void KLineView::giveCandleLabelsTheirLook() {
-    const auto outage = ui::namedColor(kOutageColor);
+    const auto look = figure_ ? figure_->outageColor() : std::nullopt;
+    const auto outage = look ? ui::namedColor(*look) : std::nullopt;
     auto& labels = main_->candlePriceLabels;
-    labels.lowestPriceColor = live_ || !outage ? ChartColors::candleFall() : *outage;
-    labels.highestPriceColor = live_ || !outage ? ChartColors::candleRise() : *outage;
-    main_->leftAxis().labelTextColor = live_ || !outage ? ChartColors::candleRise() : *outage;
+    labels.lowestPriceColor = outage ? *outage : ChartColors::candleFall();
+    labels.highestPriceColor = outage ? *outage : ChartColors::candleRise();
+    main_->leftAxis().labelTextColor = outage ? *outage : ChartColors::candleRise();
 }
 
-void KLineView::setLive(bool live) {
-    xyView_->setLive(live);
+void KLineView::followFigure(const LiveFigure* figure) {
+    figure_ = figure;
+    xyView_->followFigure(figure);
+    showLook();
+}
+
+void KLineView::showLook() {
+    xyView_->showLook();
+    const bool live = !figure_ || figure_->live();
     if (live_ == live) return;
     live_ = live;
     giveCandleLabelsTheirLook();

@@ -31,6 +31,8 @@
 
 namespace fc {
 
+class LiveFigure;
+
 struct KLineLocalSettings;
 
 // What the chart views ask of the screen that hosts them.
@@ -203,10 +205,11 @@ public:
     // The layer over the charts: the time axis, the latest-price marker and the cross-hair with
     // its read-out.
     KLineXYView& xyView() const { return *xyView_; }
-    // While the contract's quote is not live, what is worked from it (the legends, the highest
-    // and the lowest price, the price axis's labels, the latest-price marker, the read-out) has
-    // the outage colour.
-    void setLive(bool live);
+    // What is worked from the contract's quote (the legends, the highest and the lowest price,
+    // the price axis's labels, the latest-price marker, the read-out) takes the look of
+    // `figure` (none: live), which outlives the view; `showLook` after a change.
+    void followFigure(const LiveFigure* figure);
+    void showLook();
 
     bool isRefresh = true;  // a request for older bars is outstanding
     // Called after every pan or zoom of any of the charts.
@@ -277,7 +280,8 @@ private:
     QWidget* waveLine_ = nullptr;
     QLabel* timeLabel_ = nullptr;
     std::optional<double> markerTop_;
-    bool live_ = true;
+    const LiveFigure* figure_ = nullptr;
+    bool live_ = true;         // the look shown
     bool keepNewest_ = false;  // the newest bar was scrolled into view and the user kept it there
     QPointer<CircleMenuView> menuView_;
     class MenuDelegate;

@@ -11,7 +11,7 @@
 
 #include "charts/kline_view.h"
 #include "intl/date_text.h"
-#include "net/liveness.h"
+#include "net/live_figure.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/text_metrics.h"
@@ -301,7 +301,8 @@ void KLineXYView::paintEvent(QPaintEvent*) {
         path.lineTo(right, latestTop_ + 6);
         path.closeSubpath();
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(path, colorOrWhite(figureColor("c.line.common.4", live_)));
+        painter.fillPath(path, colorOrWhite(figure_ ? figure_->color("c.line.common.4")
+                                                    : std::string_view("c.line.common.4")));
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
 
@@ -311,14 +312,21 @@ void KLineXYView::paintEvent(QPaintEvent*) {
     if (alertShown_) paintAlert(painter);
 }
 
-void KLineXYView::setLive(bool live) {
-    if (live_ == live) return;
-    live_ = live;
+void KLineXYView::followFigure(const LiveFigure* figure) {
+    figure_ = figure;
+    showLook();
+}
+
+void KLineXYView::showLook() {
     if (alertShown_ || latestShown_) update();
 }
 
+bool KLineXYView::isLive() const {
+    return !figure_ || figure_->live();
+}
+
 std::string_view KLineXYView::shownColor(const KLineAlertView::Row& row) const {
-    return figureColor(row.color, live_);
+    return figure_ ? figure_->color(row.color) : std::string_view(row.color);
 }
 
 void KLineXYView::paintAlert(QPainter& painter) const {

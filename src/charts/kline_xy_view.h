@@ -17,6 +17,8 @@
 
 namespace fc {
 
+class LiveFigure;
+
 // The transparent layer over a chart view that draws what the charts do not: the cross-hair with
 // its read-out panel, the latest-price marker at the right edge, and the time axis (on the
 // K-line chart five dated grid lines; on the time line the trading-time labels of one day, or
@@ -54,9 +56,11 @@ public:
     const KLineAlertView& alertView() const { return alert_; }
     void setAlertShown(bool shown);
     bool alertShown() const { return alertShown_; }
-    // While the contract's quote is not live the panel's values show in the outage colour.
-    void setLive(bool live);
-    bool isLive() const { return live_; }
+    // The panel's values and the latest-price marker are figures of the contract's quote, in
+    // the look of `figure` (none: live), which outlives the view; `showLook` after a change.
+    void followFigure(const LiveFigure* figure);
+    void showLook();
+    bool isLive() const;
     // The colour a value row of the panel is drawn in.
     std::string_view shownColor(const KLineAlertView::Row& row) const;
     double alertLeft() const;
@@ -133,7 +137,7 @@ private:
     bool isKLine_;
     KLineAlertView alert_;
     bool alertShown_ = false;
-    bool live_ = true;
+    const LiveFigure* figure_ = nullptr;
     std::optional<double> alertLeft_;  // none: at the right edge
     bool xLineShown_ = false, yLineShown_ = false;
     double xPos_ = 0, yPos_ = 0, lineTop_ = 0;

@@ -7,7 +7,7 @@
 #include "charts/chart_label.h"
 #include "chartstyle/chart_colors.h"
 #include "chartstyle/chart_number_text.h"
-#include "net/liveness.h"
+#include "net/live_figure.h"
 #include "net/socket.h"
 #include "store/pref.h"
 #include "ui/dynamic_color.h"
@@ -49,17 +49,17 @@ StockItemView::StockItemView(QWidget* parent)
 }
 
 void StockItemView::update(const std::string& title, std::string_view color,
-                           const std::string& price, const std::string& number, bool live) {
+                           const std::string& price, const std::string& number, const Look& look) {
     typeLabel_->setTextUtf8(title);
-    priceLabel_->setColorName(figureColor(color, live));
-    numLabel_->setColorName(figureColor(kFlat, live));
+    priceLabel_->setColorName(look(color));
+    numLabel_->setColorName(look(kFlat));
     priceLabel_->setTextUtf8(price);
     numLabel_->setTextUtf8(number);
     layoutLabels();
 }
 
 void StockItemView::reset(const std::string& title) {
-    update(title, kFlat, "--", "--");
+    update(title, kFlat, "--", "--", [](std::string_view liveColor) { return liveColor; });
 }
 
 void StockItemView::resizeEvent(QResizeEvent*) {
@@ -143,8 +143,10 @@ void StockInfoView::updateQuote(const RspQuote& quote) {
     klineQuoteContentType = prefs_.klineQuoteContentType();
     const int p = precisionOf(quote);
     // A quote kept from before the market connection was lost is no live price.
-    const bool live = !isLive || isLive(quote.cd);
-    const std::string_view color = figureColor(colorAgainst(quote.lp, quote.pslp), live);
+    const StockItemView::Look look = [this, code = quote.cd](std::string_view liveColor) {
+        return figure ? figure->color(liveColor, code) : liveColor;
+    };
+    const std::string_view color = look(colorAgainst(quote.lp, quote.pslp));
     if (quote.lp == 0) {
         latestPriceLabel_->setText("--");
         chgLabel_->setText("--/--");
@@ -160,20 +162,20 @@ void StockInfoView::updateQuote(const RspQuote& quote) {
     switch (klineQuoteContentType) {
         case KlineQuoteContentType::askBidPosiiton:
             leftView1_->update("卖", priceColor(quote.ap1), price(quote.ap1), whole(quote.as1),
-                               live);
+                               look);
             leftView2_->update("买", priceColor(quote.bp1), price(quote.bp1), whole(quote.bs1),
-                               live);
-            leftView3_->update("仓", kFlat, whole(quote.tr), whole(quote.ts), live);
+                               look);
+            leftView3_->update("仓", kFlat, whole(quote.tr), whole(quote.ts), look);
             break;
         case KlineQuoteContentType::highLowVolume:
-            leftView1_->update("最高", priceColor(quote.hp), price(quote.hp), "", live);
-            leftView2_->update("最低", priceColor(quote.lop), price(quote.lop), "", live);
-            leftView3_->update("成交量", kFlat, whole(quote.ts), "", live);
+            leftView1_->update("最高", priceColor(quote.hp), price(quote.hp), "", look);
+            leftView2_->update("最低", priceColor(quote.lop), price(quote.lop), "", look);
+            leftView3_->update("成交量", kFlat, whole(quote.ts), "", look);
             break;
         case KlineQuoteContentType::highLowPosition:
-            leftView1_->update("最高", priceColor(quote.hp), price(quote.hp), "", live);
-            leftView2_->update("最低", priceColor(quote.lop), price(quote.lop), "", live);
-            leftView3_->update("仓", kFlat, whole(quote.tr), whole(quote.ts), live);
+            leftView1_->update("最高", priceColor(quote.hp), price(quote.hp), "", look);
+            leftView2_->update("最低", priceColor(quote.lop), price(quote.lop), "", look);
+            leftView3_->update("仓", kFlat, whole(quote.tr), whole(quote.ts), look);
             break;
         case KlineQuoteContentType::hidden:
             break;

@@ -14,6 +14,8 @@
 
 namespace fc {
 
+class LiveFigure;
+
 class ChartLabel;
 
 // One row of figures in the quote header: a title, a main figure and a second one.
@@ -22,9 +24,10 @@ public:
     explicit StockItemView(QWidget* parent = nullptr);
 
     // The title, the main figure in a named colour and the second figure (empty: nothing), both
-    // in the outage colour when they are not live.
+    // in the look `look` gives their live colour.
+    using Look = std::function<std::string_view(std::string_view liveColor)>;
     void update(const std::string& title, std::string_view color, const std::string& price,
-                const std::string& number, bool live = true);
+                const std::string& number, const Look& look);
     // The title with "--" as both figures in the flat colour.
     void reset(const std::string& title);
 
@@ -62,9 +65,8 @@ public:
 
     const std::optional<RspQuote>& quote() const { return quote_; }
     KlineQuoteContentType klineQuoteContentType = KlineQuoteContentType::askBidPosiiton;
-    // Whether a contract's quotes are live (the market connection up since they came), as the
-    // page's quote cache says; without it every quote counts as live.
-    std::function<bool(const std::string& code)> isLive;
+    // The figures of the quote shown, declared by the page (none: live); it outlives the view.
+    const LiveFigure* figure = nullptr;
 
     ChartLabel& latestPriceLabel() { return *latestPriceLabel_; }
     ChartLabel& chgLabel() { return *chgLabel_; }

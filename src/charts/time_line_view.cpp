@@ -15,7 +15,7 @@
 #include "indicator_charts/macd_chart.h"
 #include "indicator_charts/rsi_chart.h"
 #include "intl/date_text.h"
-#include "net/liveness.h"
+#include "net/live_figure.h"
 #include "ui/appearance.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/dynamic_color.h"
@@ -365,8 +365,15 @@ void TimeLineView::reset() {
 // ---- Axes, time labels, marker
 // -------------------------------------------------------------------
 
-void TimeLineView::setLive(bool live) {
-    xyView_->setLive(live);
+void TimeLineView::followFigure(const LiveFigure* figure) {
+    figure_ = figure;
+    xyView_->followFigure(figure);
+    showLook();
+}
+
+void TimeLineView::showLook() {
+    xyView_->showLook();
+    const bool live = !figure_ || figure_->live();
     if (live_ == live) return;
     live_ = live;
     updateAxes();
@@ -380,8 +387,9 @@ void TimeLineView::updateAxes() {
         reference = *models_.front().closePrice;
     }
     if (!std::isfinite(reference)) reference = 0;
+    const auto look = figure_ ? figure_->outageColor() : std::nullopt;
     installAxisRenderers(*price_, decimals(), reference, 0,
-                         live_ ? std::nullopt : ui::namedColor(kOutageColor));
+                         look ? ui::namedColor(*look) : std::nullopt);
     IndexRange::updateTimeLinePriceAxis(*price_, models_, reference);
     IndexRange::updateTimeLineIndexAxis(*index_, index_body_, intradayType_);
     priceWidget_->update();

@@ -26,6 +26,8 @@
 
 namespace fc {
 
+class LiveFigure;
+
 // What the time line reads of the shared chart settings and keeps in them; the screen hands its
 // view one. Without one, or for an operation left as it is, nothing is stored.
 class TimeLineSources {
@@ -130,9 +132,10 @@ public:
     std::optional<TimePoint> openDate() const { return openDate_; }
     std::optional<TimePoint> closeDate() const { return closeDate_; }
 
-    // Whether the quote the chart follows is live: while it is not, the scale's labels and the
-    // latest-price marker take the outage colour.
-    void setLive(bool live);
+    // The scale's labels and the latest-price marker are figures of the quote the chart follows,
+    // in the look of `figure` (none: live), which outlives the view; `showLook` after a change.
+    void followFigure(const LiveFigure* figure);
+    void showLook();
 
     // The gestures, by the point in the view's coordinates (the recognisers call them).
     void handleLongPress(QPointF at);
@@ -177,7 +180,8 @@ private:
     double avgPrice_ = 0;
     double lastVelocity_ = 0;
     double lastScale_ = 1.0;
-    bool live_ = true;
+    const LiveFigure* figure_ = nullptr;
+    bool live_ = true;  // the look shown
     std::shared_ptr<ui::chart::CombinedChart> price_, index_;
     ui::chart::ChartWidget* priceWidget_ = nullptr;
     ui::chart::ChartWidget* indexWidget_ = nullptr;

@@ -12,7 +12,7 @@
 #include "model/env.h"
 #include "model/watchlist_model.h"
 #include "net/data_dispatcher.h"
-#include "net/liveness.h"
+#include "net/live_figure.h"
 #include "shell/app_context.h"
 #include "shell/horizontal_swipe_behavior.h"
 #include "shell/login_gate.h"
@@ -106,6 +106,24 @@ void ChartPageVC::unsubscribe() {
 void ChartPageVC::takeContract(std::shared_ptr<ContractCellModel> row) {
     unsubscribe();
     row_ = std::move(row);
+    const std::string code = row_ && row_->contract ? row_->contract->contractCode : std::string();
+    for (auto& figure : quoteFigures_) figure->setContract(code);
+}
+
+LinksLive ChartPageVC::tradingLinesLive(const QWidget* overlay, const char* name) {
+    if (!linesTrade_) {
+        linesQuote_ = &declareQuoteFigure(overlay, name);
+        linesTrade_ = std::make_unique<LiveFigure>(hub_.liveness(), overlay, name,
+                                                   FigureSource::tradeRecords());
+    }
+    return {.quote = linesQuote_->live(), .trade = linesTrade_->live()};
+}
+
+const LiveFigure& ChartPageVC::declareQuoteFigure(const QWidget* owner, std::string name) {
+    const std::string code = row_ && row_->contract ? row_->contract->contractCode : std::string();
+    quoteFigures_.push_back(std::make_unique<LiveFigure>(hub_.liveness(), owner, std::move(name),
+                                                         FigureSource::quote(code)));
+    return *quoteFigures_.back();
 }
 
 void ChartPageVC::showContract() {

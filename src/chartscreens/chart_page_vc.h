@@ -28,6 +28,7 @@
 namespace fc {
 
 class AnalysisLineProvider;
+class LiveFigure;
 class AppContext;
 class ContractCellModel;
 class DB;
@@ -116,6 +117,12 @@ protected:
 
     // Whether the contract's quote is live (no contract: nothing to grey).
     bool quoteLive() const;
+    // Declares a figure `owner` draws from the contract's quote (it follows the page to the next
+    // contract); it lives as long as the page.
+    const LiveFigure& declareQuoteFigure(const QWidget* owner, std::string name);
+    // The links of the trading lines `overlay` draws, as its figures (declared as `name` at the
+    // first call: the contract's quote and the trade link) say now.
+    LinksLive tradingLinesLive(const QWidget* overlay, const char* name);
 
     // The page's buttons when no drawing mode is on, the star last.
     virtual std::vector<NavButtonType> defaultNavButtons() const = 0;
@@ -170,6 +177,9 @@ protected:
     DB& db_;
     DisplayLinkTicker ticker_;
     std::shared_ptr<ContractCellModel> row_;
+    std::vector<std::unique_ptr<LiveFigure>> quoteFigures_;
+    const LiveFigure* linesQuote_ = nullptr;
+    std::unique_ptr<LiveFigure> linesTrade_;
     // The chart and its quote box, which slide to the next contract.
     QPointer<QWidget> slidingContent_;
     std::vector<NavButtonType> navButtonTypes_;

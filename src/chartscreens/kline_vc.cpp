@@ -116,9 +116,8 @@ void KlineVC::setupUI() {
 
     views_->kline = new KLineView(context_.prefs(), quote, self<ChartsDelegate>(), container);
     views_->stockInfo = new StockInfoView(context_.prefs(), quote, container);
-    views_->stockInfo->isLive = [liveness = &context_.hub().liveness()](const std::string& code) {
-        return liveness->quote(code);
-    };
+    views_->stockInfo->figure = &declareQuoteFigure(views_->stockInfo, "K线 报价栏");
+    views_->kline->followFigure(&declareQuoteFigure(views_->kline, "K线"));
     auto column = ui::Column(container, {});
     column.add(views_->kline, {.stretch = 1});
     column.add(views_->stockInfo, {.height = kStockInfoHeight});
@@ -374,12 +373,11 @@ void KlineVC::prepareForAppear() {
 }
 
 void KlineVC::showQuoteLook() {
-    const bool live = quoteLive();
-    if (views_->kline) views_->kline->setLive(live);
+    if (views_->kline) views_->kline->showLook();
     // The quote box takes the look with its quote; a link back may bring none (a closed market).
     if (views_->stockInfo && views_->stockInfo->quote())
         views_->stockInfo->updateQuote(*views_->stockInfo->quote());
-    drawView().setLinksLive({.quote = live, .trade = context_.hub().liveness().trade()});
+    drawView().setLinksLive(tradingLinesLive(drawView().view(), "K线 交易画线"));
 }
 
 void KlineVC::viewWillAppear(bool animated) {

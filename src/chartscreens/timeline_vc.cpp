@@ -203,9 +203,8 @@ void TimelineVC::setupUI() {
     timeLine->model = row_;
     auto* stockInfo = new StockInfoView(context_.prefs(), quote);
     stockInfo->setObjectName("stockInfoView");
-    stockInfo->isLive = [liveness = &context_.hub().liveness()](const std::string& code) {
-        return liveness->quote(code);
-    };
+    stockInfo->figure = &declareQuoteFigure(stockInfo, "分时 报价栏");
+    timeLine->followFigure(&declareQuoteFigure(timeLine, "分时"));
     stockInfo->setFixedHeight(stockInfoHeight);
     column->addWidget(timeLine, 1);
     column->addWidget(stockInfo, 0);
@@ -353,12 +352,11 @@ void TimelineVC::viewWillDisappear(bool animated) {
 void TimelineVC::showQuoteLook() {
     const bool live = quoteLive();
     if (!live) outageSeen_ = true;
-    if (views_->timeLine) views_->timeLine->setLive(live);
+    if (views_->timeLine) views_->timeLine->showLook();
     // The quote box takes the look with its quote; a link back may bring none (a closed market).
     if (views_->stockInfo && views_->stockInfo->quote())
         views_->stockInfo->updateQuote(*views_->stockInfo->quote());
-    if (drawView_)
-        drawView_->setLinksLive({.quote = live, .trade = context_.hub().liveness().trade()});
+    if (drawView_) drawView_->setLinksLive(tradingLinesLive(drawView_->view(), "分时 交易画线"));
 }
 
 void TimelineVC::catchUpQuote() {

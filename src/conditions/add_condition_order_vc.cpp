@@ -22,7 +22,7 @@
 #include "keyboards/stop_loss_price_keyboard.h"
 #include "model/contract_cell_model.h"
 #include "net/data_dispatcher.h"
-#include "net/liveness.h"
+#include "net/live_figure.h"
 #include "records/record_columns.h"
 #include "shell/app_context.h"
 #include "shell/navigation_state.h"
@@ -121,6 +121,7 @@ struct AddConditionOrderVC::Views {
     OrderInputBox count;
     QToolButton* search = nullptr;
     QLabel* lastPrice = nullptr;
+    std::unique_ptr<LiveFigure> lastPriceFigure;
     QPushButton* condition = nullptr;
     QPushButton* direction = nullptr;
     TimeLimitView* timeLimit = nullptr;
@@ -223,6 +224,8 @@ void AddConditionOrderVC::viewDidLoad() {
         line.add(latest);
         v.lastPrice = orderFormLabel({}, "c.main", 15, Qt::AlignRight | Qt::AlignVCenter);
         v.lastPrice->setObjectName("lastPrice");
+        v.lastPriceFigure = std::make_unique<LiveFigure>(context_.hub().liveness(), v.lastPrice,
+                                                         "条件单 最新价", FigureSource::quote());
         v.lastPrice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line.add(v.lastPrice, {.stretch = 1});
     }
@@ -391,7 +394,7 @@ void AddConditionOrderVC::viewDidLoad() {
     subscribeQuotes();
     // A link lost or back: the latest price takes the look of its quote.
     connections_.push_back(
-        ui::connectWhileAlive(*this, context_.hub().liveness().changed, [this] { render(); }));
+        ui::connectWhileAlive(*this, v.lastPriceFigure->changed(), [this] { render(); }));
     render();
 }
 
@@ -404,8 +407,8 @@ void AddConditionOrderVC::render() {
     };
     setText(v.contract.field, m.contractText());
     v.lastPrice->setText(orderQString(m.lastPriceText()));
-    const bool live = !m.contract() || v.hub->liveness().quote(m.contract()->contractCode);
-    ui::setTextColor(v.lastPrice, ui::DynamicColor::named(figureColor("c.main", live)));
+    v.lastPriceFigure->setContract(m.contract() ? m.contract()->contractCode : std::string());
+    ui::setTextColor(v.lastPrice, ui::DynamicColor::named(v.lastPriceFigure->color("c.main")));
     setText(v.price.field, m.triggerText());
     setText(v.trigger.field, m.orderText());
     setText(v.count.field, m.lotsText());

@@ -79,7 +79,8 @@ ConditionRecordContentVC::ConditionRecordContentVC(
     setList(*s.model, ConditionOrderRecordListModel::columns(section));
     refreshOn(context.conditionOrders().recordsChanged);
     refreshOn(context.conditionOrders().orderChanged);
-    followTradeLink(context.hub().liveness());
+    followTradeLink(context.hub().liveness(),
+                    section == ConditionSection::history ? "条件单 历史" : "条件单 未触发");
     keep(ui::connectWhileAlive(*this, s.model->deleteAsked,
                                [this](const std::string& id) { askDelete(id); }));
     keep(ui::connectWhileAlive(*this, s.model->modifyAsked,

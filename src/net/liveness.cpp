@@ -1,6 +1,7 @@
 #include "net/liveness.h"
 
 #include "model/data_cache.h"
+#include "net/live_figure.h"
 #include "net/socket.h"
 
 namespace fc {
@@ -11,7 +12,10 @@ Liveness::Liveness(const Socket& market, const Socket& trade, const DataCache& c
         [this](const SocketStateNoti& state) { socketStateChanged(state); });
 }
 
-Liveness::~Liveness() = default;
+Liveness::~Liveness() {
+    // A figure kept past the hub (its screen held a moment longer) no longer asks it.
+    for (const LiveFigure* figure : figures_) const_cast<LiveFigure*>(figure)->liveness_ = nullptr;
+}
 
 bool Liveness::quote(const std::string& contractCode) const {
     return cache_.isLive(contractCode);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/signal.h"
 
@@ -15,10 +16,7 @@ struct SocketStateNoti;
 // grey that no live figure uses, so a kept price never reads as live beside a live one.
 inline constexpr std::string_view kOutageColor = "c.stale";
 
-// A figure's colour: `liveColor` while its link is live, the outage colour otherwise.
-constexpr std::string_view figureColor(std::string_view liveColor, bool live) {
-    return live ? liveColor : kOutageColor;
-}
+class LiveFigure;
 
 // Whether what the links brought is live, for every screen that shows it: a contract's quote
 // is not from the loss of the market connection until a fresh quote of it arrives or the
@@ -44,7 +42,11 @@ public:
     // The hub tells that the market connection is back, once the cache has marked its quotes.
     void marketConnected() { changed.emit(); }
 
+    // Every figure the screens alive have declared (`LiveFigure`), in the order declared.
+    const std::vector<const LiveFigure*>& figures() const { return figures_; }
+
 private:
+    friend class LiveFigure;
     void socketStateChanged(const SocketStateNoti& state);
 
     const Socket& market_;
@@ -53,6 +55,7 @@ private:
     bool tradeWasLive_ = false;
     bool tradeLost_ = false;
     Connection states_;
+    std::vector<const LiveFigure*> figures_;
 };
 
 }  // namespace fc

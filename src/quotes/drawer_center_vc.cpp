@@ -131,11 +131,13 @@ void DrawerCenterVC::viewDidLoad() {
     ui::setBackground(tableView_, ui::DynamicColor::named("c.bg.main"));
     ui::setBackground(tableView_->viewport(), ui::DynamicColor::named("c.bg.main"));
     model_ = new ContractListModel(tableView_);
+    rowsFigure_ = std::make_unique<LiveFigure>(hub_.liveness(), tableView_, "行情列表",
+                                               FigureSource::quote());
     cellDelegate_ = new DrawerContractCell(
         [this] {
             return std::pair{title1_, title2_};
         },
-        context_.quoteCache(), tableView_);
+        context_.quoteCache(), *rowsFigure_, tableView_);
     tableView_->setItemDelegate(cellDelegate_);
     tableView_->setModel(model_);
 

@@ -89,6 +89,8 @@ public:
     const ContractListModel::Rows& ds() const { return model_->rows(); }
     const HomeListModel::Labels& commodities() const { return home_->labels(); }
     QuoteTitleType title1() const { return title1_; }
+    // What the rows' figures follow (made with the list).
+    const LiveFigure* rowsFigure() const { return rowsFigure_.get(); }
     QuoteTitleType title2() const { return title2_; }
     BaseTableView* tableView() const { return tableView_; }
     ContractListModel* listModel() const { return model_; }
@@ -156,6 +158,8 @@ private:
     QPointer<BaseTableView> tableView_;
     QPointer<ContractListModel> model_;
     QPointer<DrawerContractCell> cellDelegate_;
+    // The rows' figures: each row's quote.
+    std::unique_ptr<LiveFigure> rowsFigure_;
     std::unique_ptr<QuoteTitleSwitchBehavior> titleBehavior1_;
     std::unique_ptr<QuoteTitleSwitchBehavior> titleBehavior2_;
     QuoteTitleType title1_ = QuoteTitleType::upsAndDowns;

@@ -3,7 +3,6 @@
 #include <QtGui/qpainter.h>
 
 #include "model/data_cache.h"
-#include "net/liveness.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/named_color.h"
@@ -33,7 +32,8 @@ QString qs(const std::string& text) {
 }  // namespace
 
 ContractRowContent contractRowContent(const ContractCellModel& model, QuoteTitleType title1,
-                                      QuoteTitleType title2, const DataCache& cache) {
+                                      QuoteTitleType title2, const DataCache& cache,
+                                      const LiveFigure* figure) {
     const RspQuote* quote = model.quote ? &*model.quote : nullptr;
     if (!quote) {
         auto it = cache.quotes.find(model.contract->contractCode);
@@ -46,8 +46,11 @@ ContractRowContent contractRowContent(const ContractCellModel& model, QuoteTitle
     row.showMark = !model.isMainSeriel && model.contract->isMain;
     // Every figure of a quote kept from before the market connection was lost takes the outage
     // colour.
-    const bool live = !quote || cache.isLive(model.contract->contractCode);
-    const std::string color(figureColor(riseFallColor(quote), live));
+    const std::string& code = model.contract->contractCode;
+    auto look = [&](std::string_view liveColor) {
+        return std::string(quote && figure ? figure->color(liveColor, code) : liveColor);
+    };
+    const std::string color = look(riseFallColor(quote));
     row.texts[1] = quote ? latestPriceText(*quote) : "--";
     row.colors[1] = color;
     // A row without its own quote is written from the cache's, without keeping it.
@@ -61,8 +64,7 @@ ContractRowContent contractRowContent(const ContractCellModel& model, QuoteTitle
     const QuoteTitleType titles[2] = {title1, title2};
     for (std::size_t i = 0; i < 2; ++i) {
         row.texts[i + 2] = shown->text(titles[i]);
-        row.colors[i + 2] =
-            isChangeColumn(titles[i]) ? color : figureColor("c.contract.name", live);
+        row.colors[i + 2] = isChangeColumn(titles[i]) ? color : look("c.contract.name");
     }
     return row;
 }
@@ -108,10 +110,11 @@ QVariant ContractListModel::data(const QModelIndex& index, int role) const {
 
 DrawerContractCell::DrawerContractCell(
     std::function<std::pair<QuoteTitleType, QuoteTitleType>()> titles, DataCache& quotes,
-    QObject* parent)
+    const LiveFigure& figure, QObject* parent)
     : QStyledItemDelegate(parent),
       titles_(std::move(titles)),
       quotes_(quotes),
+      figure_(figure),
       nameFont_(ui::qtFont(ui::Font::system(17))),
       valueFont_(ui::qtFont(ui::Font::system(16))),
       markFont_(ui::qtFont(ui::badgeFont())) {}
@@ -122,7 +125,7 @@ void DrawerContractCell::paint(QPainter* painter, const QStyleOptionViewItem& op
     auto row = model ? model->rowAt(index.row()) : nullptr;
     if (!row) return;
     auto [title1, title2] = titles_();
-    ContractRowContent content = contractRowContent(*row, title1, title2, quotes_);
+    ContractRowContent content = contractRowContent(*row, title1, title2, quotes_, &figure_);
 
     painter->save();
     const QRect r = option.rect;

@@ -13,6 +13,7 @@
 #include "model/contract_cell_model.h"
 #include "model/data_cache.h"
 #include "model/shared_enums.h"
+#include "net/live_figure.h"
 
 namespace fc {
 
@@ -27,9 +28,11 @@ struct ContractRowContent {
 };
 
 // The row of `model` with the third column showing `title1` and the fourth `title2`; the quote
-// is the row's own or, without one, the cache's entry of its code.
+// is the row's own or, without one, the cache's entry of its code. Its figures take the look of
+// `figure` for the row's contract (none: the live look).
 ContractRowContent contractRowContent(const ContractCellModel& model, QuoteTitleType title1,
-                                      QuoteTitleType title2, const DataCache& cache);
+                                      QuoteTitleType title2, const DataCache& cache,
+                                      const LiveFigure* figure = nullptr);
 
 // The rows of the quote list, in display order. A row changed in place is announced with
 // rowChanged, so the view repaints that row alone.
@@ -64,9 +67,9 @@ public:
     static constexpr int rowHeight = 45;
 
     // `titles` gives the types of the two switchable columns at paint time; the values come
-    // from `quotes`.
+    // from `quotes` and take the look of `figure`, which outlives the cell.
     DrawerContractCell(std::function<std::pair<QuoteTitleType, QuoteTitleType>()> titles,
-                       DataCache& quotes, QObject* parent = nullptr);
+                       DataCache& quotes, const LiveFigure& figure, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -82,6 +85,7 @@ public:
 private:
     std::function<std::pair<QuoteTitleType, QuoteTitleType>()> titles_;
     DataCache& quotes_;
+    const LiveFigure& figure_;
     QFont nameFont_, valueFont_, markFont_;  // made once: rows repaint several times a second
 };
 

@@ -8,7 +8,6 @@
 #include "model/data_cache.h"
 #include "model/env.h"
 #include "net/data_dispatcher.h"
-#include "net/liveness.h"
 #include "quotes/quote_sizes.h"
 #include "shell/app_context.h"
 #include "shell/utils.h"
@@ -57,6 +56,21 @@ std::vector<std::array<QColor, 4>> labelColors(
 
 const char* const kSections[3] = {"盘口", "成交明细", "多档行情"};
 
+// A page's figures follow the contract's quote, declared once by the view that draws them.
+void follow(std::unique_ptr<LiveFigure>& figure, Liveness& liveness, const QWidget* view,
+            const char* name, const std::string& contract) {
+    if (figure) {
+        figure->setContract(contract);
+    } else {
+        figure = std::make_unique<LiveFigure>(liveness, view, name, FigureSource::quote(contract));
+    }
+}
+
+// The colour a figure is drawn in: its figure's look, or its live colour before it has one.
+std::string_view look(const std::unique_ptr<LiveFigure>& figure, std::string_view liveColor) {
+    return figure ? figure->color(liveColor) : liveColor;
+}
+
 }  // namespace
 
 bool sameContract(const ContractCellModel* a, const ContractCellModel* b) {
@@ -92,20 +106,19 @@ void HandicapFieldsVC::show(const HandicapFieldCells& cells) {
     cells_ = cells;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         labels_[i].first->setText(QString::fromStdString(cells[i].title));
-        setText(labels_[i].second, cells[i].value, figureColor(cells[i].color, live_));
+        setText(labels_[i].second, cells[i].value, look(figure_, cells[i].color));
     }
     fitValues();
 }
 
-void HandicapFieldsVC::setLive(bool live) {
-    if (live_ == live) return;
-    live_ = live;
+void HandicapFieldsVC::followQuote(Liveness& liveness, const std::string& contract) {
+    follow(figure_, liveness, this, "盘口", contract);
     show(cells_);
 }
 
 std::vector<std::string> HandicapFieldsVC::valueColors() const {
     std::vector<std::string> colors;
-    for (const auto& cell : cells_) colors.emplace_back(figureColor(cell.color, live_));
+    for (const auto& cell : cells_) colors.emplace_back(look(figure_, cell.color));
     return colors;
 }
 
@@ -256,16 +269,15 @@ void HandicapDealsVC::reloadFromQueue() {
             continue;
         }
         const auto& d = deals[r];
-        setText(rows_[r][0], d.time, figureColor("c.main", live_));
-        setText(rows_[r][1], d.price, figureColor(d.priceColor, live_));
-        setText(rows_[r][2], d.volume, figureColor(d.volumeColor, live_));
-        setText(rows_[r][3], d.type, figureColor("c.text.yellow", live_));
+        setText(rows_[r][0], d.time, look(figure_, "c.main"));
+        setText(rows_[r][1], d.price, look(figure_, d.priceColor));
+        setText(rows_[r][2], d.volume, look(figure_, d.volumeColor));
+        setText(rows_[r][3], d.type, look(figure_, "c.text.yellow"));
     }
 }
 
-void HandicapDealsVC::setLive(bool live) {
-    if (live_ == live) return;
-    live_ = live;
+void HandicapDealsVC::followQuote(Liveness& liveness, const std::string& contract) {
+    follow(figure_, liveness, this, "成交明细", contract);
     reloadFromQueue();
 }
 
@@ -315,15 +327,14 @@ void HandicapLevelsVC::show() {
         const auto& row = rows_[r];
         setText(labels_[r][0], row.title, row.sideColor);
         setText(labels_[r][1], row.price,
-                figureColor(row.price == "--" ? "c.main" : row.sideColor, live_));
-        setText(labels_[r][2], row.volume, figureColor("c.main", live_));
-        setText(labels_[r][3], row.cumulative, figureColor("c.main", live_));
+                look(figure_, row.price == "--" ? "c.main" : row.sideColor));
+        setText(labels_[r][2], row.volume, look(figure_, "c.main"));
+        setText(labels_[r][3], row.cumulative, look(figure_, "c.main"));
     }
 }
 
-void HandicapLevelsVC::setLive(bool live) {
-    if (live_ == live) return;
-    live_ = live;
+void HandicapLevelsVC::followQuote(Liveness& liveness, const std::string& contract) {
+    follow(figure_, liveness, this, "多档行情", contract);
     show();
 }
 
@@ -432,12 +443,12 @@ void HandicapVC::viewDidLoad() {
 
 void HandicapVC::renderLiveness() {
     if (!fields_ || !deals_ || !levels_) return;
-    const bool live = !model_ || hub_.liveness().quote(model_->contract->contractCode);
+    const std::string code = model_ ? model_->contract->contractCode : std::string();
     // The quotes of a lost link's gap go by unheard: the deals after it count from its first.
-    if (!live) deals_->forgetVolumes();
-    fields_->setLive(live);
-    deals_->setLive(live);
-    levels_->setLive(live);
+    if (model_ && !hub_.liveness().quote(code)) deals_->forgetVolumes();
+    fields_->followQuote(hub_.liveness(), code);
+    deals_->followQuote(hub_.liveness(), code);
+    levels_->followQuote(hub_.liveness(), code);
 }
 
 void HandicapVC::viewWillAppear(bool animated) {

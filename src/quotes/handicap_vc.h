@@ -16,6 +16,7 @@
 #include "keyboards/multi_section_view.h"
 #include "model/contract_cell_model.h"
 #include "net/data_dispatcher.h"
+#include "net/live_figure.h"
 #include "quotes/handicap_content.h"
 #include "shell/base_vc.h"
 #include "ui/gesture.h"
@@ -33,8 +34,8 @@ public:
     void updateQuote(const RspQuote& quote);
     void resetValues();
     const HandicapFieldCells& cells() const { return cells_; }
-    // While the quote is not live the values show in the outage colour.
-    void setLive(bool live);
+    // The values are figures of `contract`'s quote, in the outage look while it is not live.
+    void followQuote(Liveness& liveness, const std::string& contract);
     // The colour each value is shown in.
     std::vector<std::string> valueColors() const;
 
@@ -48,7 +49,7 @@ private:
 
     HandicapFieldCells cells_;
     std::array<std::pair<QPointer<QLabel>, QPointer<QLabel>>, 20> labels_;
-    bool live_ = true;
+    std::unique_ptr<LiveFigure> figure_;
 };
 
 // The deal tape: "时间", "价位", "现手", "开平", the newest deals at the bottom.
@@ -71,9 +72,8 @@ public:
     std::vector<std::array<QString, 4>> rowTexts() const;
     // The colour of each text of each row.
     std::vector<std::array<QColor, 4>> rowColors() const;
-    // While the quotes are not live every deal shows in the outage colour.
-    void setLive(bool live);
-    bool isLive() const { return live_; }
+    // The deals are figures of `contract`'s quotes, in the outage look while it is not live.
+    void followQuote(Liveness& liveness, const std::string& contract);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -87,7 +87,7 @@ private:
     std::array<QPointer<QLabel>, 4> titles_;
     std::vector<std::array<QPointer<QLabel>, 4>> rows_;
     std::unordered_map<std::string, std::int64_t> volumes_;  // code → cumulative volume seen
-    bool live_ = true;
+    std::unique_ptr<LiveFigure> figure_;
 };
 
 // The order book: asks from the deepest level down to "卖1", then bids from "买1", with the
@@ -105,9 +105,9 @@ public:
     std::vector<std::array<QString, 4>> rowTexts() const;
     // The colour of each text of each row.
     std::vector<std::array<QColor, 4>> rowColors() const;
-    // While the quote is not live the prices and volumes show in the outage colour.
-    void setLive(bool live);
-    bool isLive() const { return live_; }
+    // The prices and volumes are figures of `contract`'s quote, in the outage look while it is
+    // not live.
+    void followQuote(Liveness& liveness, const std::string& contract);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -116,7 +116,7 @@ private:
     void rebuild();
     void show();
 
-    bool live_ = true;
+    std::unique_ptr<LiveFigure> figure_;
     int levels_ = 5;
     std::vector<HandicapLevelRow> rows_;
     std::vector<std::array<QPointer<QLabel>, 4>> labels_;

@@ -1,6 +1,6 @@
 #include "records/record_list_vc.h"
 
-#include "net/liveness.h"
+#include "net/live_figure.h"
 #include "records/record_table_view.h"
 #include "shell/title_nav_view.h"
 #include "ui/dynamic_color.h"
@@ -33,13 +33,12 @@ void RecordListVC::keep(Connection connection) {
     connections_.push_back(std::move(connection));
 }
 
-void RecordListVC::followTradeLink(Liveness& liveness) {
+void RecordListVC::followTradeLink(Liveness& liveness, std::string name) {
     liveness_ = &liveness;
-    keep(ui::connectWhileAlive(*this, liveness.changed, [this] { showLiveness(); }));
-}
-
-void RecordListVC::showLiveness() {
-    if (table_ && liveness_) table_->setLive(liveness_->trade());
+    figureName_ = std::move(name);
+    keep(ui::connectWhileAlive(*this, liveness.changed, [this] {
+        if (table_) table_->linksChanged();
+    }));
 }
 
 void RecordListVC::viewDidLoad() {
@@ -63,7 +62,7 @@ void RecordListVC::viewDidLoad() {
     keep(ui::connectWhileAlive(*this, table->rowTapped, [&list](int r) { list.toggleMenu(r); }));
     keep(ui::connectWhileAlive(*this, table->menuTapped,
                                [&list](int r, MenuButton b) { list.menuTapped(r, b); }));
-    showLiveness();
+    if (liveness_) table_->showFigures(*liveness_, figureName_, FigureSource::tradeRecords());
     aboutToShow();
     refresh();
 }

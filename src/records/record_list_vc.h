@@ -43,8 +43,8 @@ protected:
     // Keeps a connection for the screen's lifetime.
     void keep(Connection connection);
     // The records came over the trade link that `liveness` follows: they have the outage look
-    // while it is lost. Called before the view loads.
-    void followTradeLink(Liveness& liveness);
+    // while it is lost. `name` says what they are. Called before the view loads.
+    void followTradeLink(Liveness& liveness, std::string name);
 
     // Gives the model the provider's records.
     virtual void refresh() = 0;
@@ -55,10 +55,9 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
-    void showLiveness();
-
     RecordList* list_ = nullptr;
-    const Liveness* liveness_ = nullptr;
+    Liveness* liveness_ = nullptr;
+    std::string figureName_;
     std::vector<ColumnSpec> columns_;
     RecordTableView* table_ = nullptr;
     std::vector<Connection> connections_;

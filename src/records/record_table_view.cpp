@@ -21,7 +21,7 @@
 #include <optional>
 #include <vector>
 
-#include "net/liveness.h"
+#include "net/live_figure.h"
 #include "shell/base_table_view.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
@@ -250,9 +250,10 @@ private:
 
 class RowDelegate : public QStyledItemDelegate {
 public:
-    RowDelegate(const RecordTableSource& source, const ColumnLayout& layout, const bool& live,
-                QObject* parent)
-        : QStyledItemDelegate(parent), source_(source), layout_(layout), live_(live) {}
+    // The rows take the look of `figure` (none: the live look), which outlives the delegate.
+    RowDelegate(const RecordTableSource& source, const ColumnLayout& layout,
+                const std::unique_ptr<LiveFigure>& figure, QObject* parent)
+        : QStyledItemDelegate(parent), source_(source), layout_(layout), figure_(figure) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -268,7 +269,7 @@ public:
         }
         const QColor fill =
             ui::namedQColor(source_.isSelectedRow(row) ? "c.cell.select" : "c.cell.order");
-        const QColor ink = ui::namedQColor(figureColor("c.main", live_));
+        const QColor ink = ui::namedQColor(figure_ ? figure_->color("c.main") : "c.main");
         const QColor line = ui::namedQColor("c.separator");
         if (pictures_.draw(painter, option.rect, layout_, texts, fill, ink, line)) return;
         painter->save();
@@ -282,7 +283,7 @@ public:
 private:
     const RecordTableSource& source_;
     const ColumnLayout& layout_;
-    const bool& live_;
+    const std::unique_ptr<LiveFigure>& figure_;
     mutable RowPictures pictures_;
 };
 
@@ -368,7 +369,7 @@ struct RecordTableView::Views {
     BaseTableView* list = nullptr;
     RowsModel* model = nullptr;
     bool hidden[3] = {false, false, true};
-    bool live = true;
+    std::unique_ptr<LiveFigure> figure;
     // A tap on a record; a drag sideways moves the columns, one along the list scrolls it.
     std::unique_ptr<ui::TapGesture> tap;
     std::unique_ptr<ui::PanGesture> pan;
@@ -397,7 +398,7 @@ RecordTableView::RecordTableView(ColumnLayout layout, const RecordTableSource& s
     v.model = new RowsModel(source_, layout_);
     v.model->setParent(v.list);
     v.list->setModel(v.model);
-    v.list->setItemDelegate(new RowDelegate(source_, layout_, v.live, v.list));
+    v.list->setItemDelegate(new RowDelegate(source_, layout_, v.figure, v.list));
     v.scroll->setWidget(v.content);
 
     // The gestures watch the whole table, header and rows: a drag that starts on a record is no
@@ -414,9 +415,13 @@ RecordTableView::RecordTableView(ColumnLayout layout, const RecordTableSource& s
 
 RecordTableView::~RecordTableView() = default;
 
-void RecordTableView::setLive(bool live) {
-    if (views_->live == live) return;
-    views_->live = live;
+void RecordTableView::showFigures(Liveness& liveness, std::string name, FigureSource source) {
+    views_->figure =
+        std::make_unique<LiveFigure>(liveness, views_->list, std::move(name), std::move(source));
+    linksChanged();
+}
+
+void RecordTableView::linksChanged() {
     views_->list->viewport()->update();
 }
 

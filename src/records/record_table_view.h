@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/signal.h"
+#include "net/live_figure.h"
 #include "records/record_columns.h"
 #include "records/record_table_source.h"
 
@@ -55,9 +56,11 @@ public:
     // A row's background changed (selected or not).
     void rowChanged(int row);
 
-    // Whether the link the records came over is live: the records have the outage look while
-    // it is not.
-    void setLive(bool live);
+    // The records came from `source` (declared once, as `name`): they have the outage look while
+    // any of its links is lost.
+    void showFigures(Liveness& liveness, std::string name, FigureSource source);
+    // A link lost or back: the rows are drawn again in their look.
+    void linksChanged();
 
     // Hides a menu button (the stop-loss lists hide "暂 停").
     void setMenuButtonHidden(MenuButton button, bool hidden);

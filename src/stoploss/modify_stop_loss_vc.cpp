@@ -13,7 +13,7 @@
 #include "keyboards/text_fields.h"
 #include "model/contract_model.h"
 #include "net/data_dispatcher.h"
-#include "net/liveness.h"
+#include "net/live_figure.h"
 #include "shell/app_context.h"
 #include "shell/base_view.h"
 #include "stoploss/form_views.h"
@@ -67,6 +67,10 @@ struct ModifyStopLossVC::Views {
     InputBox floatBox;
     FittingLabel* percent = nullptr;
     FittingLabel* profit = nullptr;
+    // The latest price; the estimate, worked from the position, which came over the trade link.
+    std::unique_ptr<LiveFigure> lastPriceFigure;
+    std::unique_ptr<LiveFigure> percentFigure;
+    std::unique_ptr<LiveFigure> profitFigure;
     QPushButton* tradeSide = nullptr;
     InputBox lots;
     InputBox orderPrice;
@@ -140,6 +144,13 @@ void ModifyStopLossVC::viewDidLoad() {
     v.profit->setObjectName("estimateAmount");
     estimate.add(v.percent);
     estimate.add(v.profit);
+    auto& liveness = context_.hub().liveness();
+    v.lastPriceFigure = std::make_unique<LiveFigure>(liveness, v.lastPrice, "修改止损 最新价",
+                                                     FigureSource::quote(m.order().contractCode));
+    v.percentFigure = std::make_unique<LiveFigure>(liveness, v.percent, "修改止损 预估",
+                                                   FigureSource::tradeRecords());
+    v.profitFigure = std::make_unique<LiveFigure>(liveness, v.profit, "修改止损 预估",
+                                                  FigureSource::tradeRecords());
     v.floatBox.box->hide();
 
     // Row 2: the side that trades, the lots and the fixed order price.
@@ -240,7 +251,7 @@ void ModifyStopLossVC::viewDidLoad() {
     context_.hub().subscribe(v.quotes, {m.order().contractCode}, false);
     // A link lost or back: the latest price takes the look of its quote.
     connections_.push_back(
-        ui::connectWhileAlive(*this, context_.hub().liveness().changed, [this] { render(); }));
+        ui::connectWhileAlive(*this, v.lastPriceFigure->changed(), [this] { render(); }));
     render();
 }
 
@@ -254,9 +265,7 @@ void ModifyStopLossVC::render() {
     v.contractName->setText(qtext(m.contractName()));
     v.side->setText(qtext(m.sideText()));
     v.lastPrice->setText(qtext(m.lastPriceText()));
-    ui::setTextColor(v.lastPrice,
-                     ui::DynamicColor::named(figureColor(
-                         "c.secondary", v.hub->liveness().quote(m.order().contractCode))));
+    ui::setTextColor(v.lastPrice, ui::DynamicColor::named(v.lastPriceFigure->color("c.secondary")));
     v.captionButton->setText(qtext(m.caption()));
     v.trigger.box->setVisible(!m.showsFloat());
     v.floatBox.box->setVisible(m.showsFloat());
@@ -278,10 +287,8 @@ void ModifyStopLossVC::render() {
     const char* color = m.profitSign() > 0   ? "c.rise"
                         : m.profitSign() < 0 ? "c.fall"
                                              : "c.secondary";
-    // Worked from the position, which came over the trade link.
-    const bool live = v.hub->liveness().trade();
-    ui::setTextColor(v.percent, ui::DynamicColor::named(figureColor(color, live)));
-    ui::setTextColor(v.profit, ui::DynamicColor::named(figureColor(color, live)));
+    ui::setTextColor(v.percent, ui::DynamicColor::named(v.percentFigure->color(color)));
+    ui::setTextColor(v.profit, ui::DynamicColor::named(v.profitFigure->color(color)));
     v.modify->setEnabled(m.canModify());
 }
 

@@ -9,7 +9,7 @@
 #include "keyboards/stop_loss_price_keyboard.h"
 #include "model/contract_cell_model.h"
 #include "net/data_dispatcher.h"
-#include "net/liveness.h"
+#include "net/live_figure.h"
 #include "shell/app_context.h"
 #include "stoploss/form_views.h"
 #include "ui/dynamic_color.h"
@@ -47,6 +47,7 @@ QWidget* hairline(const char* color) {
 struct OpenWithStopLossVC::Views {
     DataDispatcher* hub = nullptr;  // the quotes' hub, which outlives the screen
     QLabel* lastPrice = nullptr;
+    std::unique_ptr<LiveFigure> lastPriceFigure;
     QPushButton* direction = nullptr;
     InputBox lots;
     InputBox price;
@@ -110,6 +111,8 @@ void OpenWithStopLossVC::viewDidLoad() {
     contractRow.add(formLabel(QStringLiteral("最新"), "c.secondary"));
     v.lastPrice = formLabel({}, "c.main", 15, Qt::AlignRight | Qt::AlignVCenter);
     contractRow.add(v.lastPrice, {.stretch = 1});
+    v.lastPriceFigure = std::make_unique<LiveFigure>(context_.hub().liveness(), v.lastPrice,
+                                                     "开仓止损 最新价", FigureSource::quote());
 
     auto actionRow = row("操作");
     v.direction = captionButton("c.bg.buy", "c.main");
@@ -217,7 +220,7 @@ void OpenWithStopLossVC::viewDidLoad() {
     if (m.contract()) context_.hub().subscribe(v.quotes, {m.contract()->contractCode}, false);
     // A link lost or back: the latest price takes the look of its quote.
     connections_.push_back(
-        ui::connectWhileAlive(*this, context_.hub().liveness().changed, [this] { render(); }));
+        ui::connectWhileAlive(*this, v.lastPriceFigure->changed(), [this] { render(); }));
     render();
 }
 
@@ -229,8 +232,8 @@ void OpenWithStopLossVC::render() {
         if (field->text() != t) field->setText(t);
     };
     v.lastPrice->setText(qtext(m.lastPriceText()));
-    const bool live = !m.contract() || v.hub->liveness().quote(m.contract()->contractCode);
-    ui::setTextColor(v.lastPrice, ui::DynamicColor::named(figureColor("c.main", live)));
+    v.lastPriceFigure->setContract(m.contract() ? m.contract()->contractCode : std::string());
+    ui::setTextColor(v.lastPrice, ui::DynamicColor::named(v.lastPriceFigure->color("c.main")));
     v.direction->setText(qtext(m.directionTitle()));
     ui::setBackground(v.direction, ui::DynamicColor::named(
                                        m.direction() == Direction::buy ? "c.bg.buy" : "c.bg.sell"));

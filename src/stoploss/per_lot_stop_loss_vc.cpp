@@ -11,7 +11,7 @@
 #include "keyboards/price_keyboard_behavior.h"
 #include "keyboards/stop_loss_price_keyboard.h"
 #include "net/data_dispatcher.h"
-#include "net/liveness.h"
+#include "net/live_figure.h"
 #include "records/record_table_view.h"
 #include "shell/app_context.h"
 #include "stoploss/form_views.h"
@@ -66,6 +66,9 @@ struct LotRow {
 struct PerLotStopLossVC::Views {
     QLabel* positionLabel = nullptr;
     QLabel* lastPrice = nullptr;
+    // The position's side and lots came over the trade link; the latest price with its quote.
+    std::unique_ptr<LiveFigure> positionFigure;
+    std::unique_ptr<LiveFigure> lastPriceFigure;
     records::ColumnLayout layout;
     QWidget* rowsHost = nullptr;
     QBoxLayout* rowsLayout = nullptr;
@@ -90,14 +93,10 @@ void PerLotStopLossVC::setLastPriceText(const std::string& text) {
 }
 
 void PerLotStopLossVC::renderLiveness() {
-    if (!views_->lastPrice) return;
-    const auto& p = model_->position();
-    const bool live = !p || context_.hub().liveness().quote(p->contractCode);
-    ui::setTextColor(views_->lastPrice, ui::DynamicColor::named(figureColor("c.main", live)));
-    // The position's side and lots came over the trade link.
-    ui::setTextColor(
-        views_->positionLabel,
-        ui::DynamicColor::named(figureColor("c.main", !p || context_.hub().liveness().trade())));
+    auto& v = *views_;
+    if (!v.lastPrice) return;
+    ui::setTextColor(v.lastPrice, ui::DynamicColor::named(v.lastPriceFigure->color("c.main")));
+    ui::setTextColor(v.positionLabel, ui::DynamicColor::named(v.positionFigure->color("c.main")));
 }
 
 void PerLotStopLossVC::viewDidLoad() {
@@ -106,14 +105,22 @@ void PerLotStopLossVC::viewDidLoad() {
     setupNavView(std::string());
     v.positionLabel = formLabel({}, "c.main", 16);
     v.lastPrice = formLabel({}, "c.main", 15);
+    const auto& position = model_->position();
+    auto& liveness = context_.hub().liveness();
+    v.positionFigure =
+        std::make_unique<LiveFigure>(liveness, v.positionLabel, "分笔止损 持仓",
+                                     position ? FigureSource::tradeRecords() : FigureSource{});
+    v.lastPriceFigure = std::make_unique<LiveFigure>(
+        liveness, v.lastPrice, "分笔止损 最新价",
+        FigureSource::quote(position ? position->contractCode : std::string()));
     if (const auto& p = model_->position(); p && p->lastPrice) {
         v.lastPrice->setText(qtext(
             priceWithDecimals(Decimal::fromDouble(*p->lastPrice).toString(), p->contractPrecisions)
                 .value_or(std::string())));
     }
     renderLiveness();
-    connections_.push_back(ui::connectWhileAlive(*this, context_.hub().liveness().changed,
-                                                 [this] { renderLiveness(); }));
+    connections_.push_back(
+        ui::connectWhileAlive(*this, v.lastPriceFigure->changed(), [this] { renderLiveness(); }));
 
     // The columns share the width of the screen (the window's, once it has one).
     const QWidget* top = view()->window();

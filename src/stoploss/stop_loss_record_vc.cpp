@@ -77,7 +77,10 @@ StopLossRecordContentVC::StopLossRecordContentVC(AppContext& context, RecordSect
     setList(*s.model, StopLossRecordListModel::columns(section));
     refreshOn(context.stopLosses().recordsChanged);
     refreshOn(context.stopLosses().orderChanged);
-    followTradeLink(context.hub().liveness());
+    followTradeLink(context.hub().liveness(), section == RecordSection::history ? "止损单 历史"
+                                              : section == RecordSection::contract
+                                                  ? "止损单 合约"
+                                                  : "止损单 未触发");
     keep(ui::connectWhileAlive(*this, s.model->quoteWanted, [this](const std::string& code) {
         context_.hub().unsubscribe(state_->quoteWish);
         context_.hub().subscribe(state_->quoteWish, {code}, false);

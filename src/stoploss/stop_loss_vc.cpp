@@ -10,7 +10,7 @@
 #include "keyboards/stop_loss_price_keyboard.h"
 #include "model/data_cache.h"
 #include "net/data_dispatcher.h"
-#include "net/liveness.h"
+#include "net/live_figure.h"
 #include "shell/app_context.h"
 #include "stoploss/form_views.h"
 #include "stoploss/per_lot_stop_loss_vc.h"
@@ -100,6 +100,9 @@ struct StopLossVC::Views {
     InputBox stopProfit;
     QLabel* percent[2] = {};
     QLabel* profit[2] = {};
+    // The latest price, then the four estimates: worked from the position and from a price
+    // the last quote gave, they follow both links.
+    std::vector<std::unique_ptr<LiveFigure>> figures;
     QPushButton* tradeSide = nullptr;
     InputBox lots;
     InputBox orderPrice;
@@ -191,6 +194,17 @@ void StopLossVC::viewDidLoad() {
         estimate.add(v.percent[i]);
         estimate.add(v.profit[i]);
     }
+    const std::string& code = m.position().contractCode;
+    auto& liveness = context_.hub().liveness();
+    v.figures.push_back(std::make_unique<LiveFigure>(liveness, v.lastPrice, "止损止盈 最新价",
+                                                     FigureSource::quote(code)));
+    for (int i = 0; i < 2; ++i) {
+        for (QLabel* label : {v.percent[i], v.profit[i]}) {
+            v.figures.push_back(std::make_unique<LiveFigure>(
+                liveness, label, i == 0 ? "止损止盈 止损预估" : "止损止盈 止盈预估",
+                FigureSource::quoteAndTrade(code)));
+        }
+    }
 
     auto [l2, r2] = addFormRow(rows, "下单委托", "c.bg.left");
     v.tradeSide = captionButton(m.isShort() ? "c.bg.buy" : "c.bg.sell", "c.main");
@@ -278,7 +292,7 @@ void StopLossVC::viewDidLoad() {
     context_.hub().subscribe(v.quotes, {m.position().contractCode}, false);
     // A link lost or back: the latest price takes the look of its quote.
     connections_.push_back(
-        ui::connectWhileAlive(*this, context_.hub().liveness().changed, [this] { render(); }));
+        ui::connectWhileAlive(*this, v.figures.front()->changed(), [this] { render(); }));
     render();
 }
 
@@ -290,12 +304,8 @@ void StopLossVC::render() {
         if (field->text() != t) field->setText(t);
     };
     v.sections->select(m.section());
-    const bool quoteLive = v.hub->liveness().quote(m.position().contractCode);
-    // The estimates are worked from the position and from a price the last one gave: they
-    // follow both links.
-    const bool live = quoteLive && v.hub->liveness().trade();
     v.lastPrice->setText(qtext(m.lastPriceText()));
-    ui::setTextColor(v.lastPrice, ui::DynamicColor::named(figureColor("c.secondary", quoteLive)));
+    ui::setTextColor(v.lastPrice, ui::DynamicColor::named(v.figures[0]->color("c.secondary")));
     v.caption->setText(qtext(m.caption()));
     v.caption->setEnabled(m.section() == 0);
     const bool loss = m.section() == 0;
@@ -312,9 +322,11 @@ void StopLossVC::render() {
         const auto& e = *estimates[i];
         const bool shown = i == 0 ? loss && !m.trailing() : !loss;
         const char* color = e.sign > 0 ? "c.rise" : e.sign < 0 ? "c.fall" : "c.secondary";
-        for (QLabel* label : {v.percent[i], v.profit[i]}) {
+        for (int j = 0; j < 2; ++j) {
+            QLabel* label = j == 0 ? v.percent[i] : v.profit[i];
             label->setVisible(shown);
-            ui::setTextColor(label, ui::DynamicColor::named(figureColor(color, live)));
+            const auto& figure = *v.figures[static_cast<std::size_t>(1 + 2 * i + j)];
+            ui::setTextColor(label, ui::DynamicColor::named(figure.color(color)));
         }
         v.percent[i]->setText(qtext(e.percent));
         v.profit[i]->setText(qtext(e.profit));

@@ -14,7 +14,7 @@
 #include "model/contract_cell_model.h"
 #include "model/data_cache.h"
 #include "net/data_dispatcher.h"
-#include "net/liveness.h"
+#include "net/live_figure.h"
 #include "net/presenter.h"
 #include "shell/app_context.h"
 #include "shell/navigation_state.h"
@@ -119,6 +119,8 @@ struct QuickPlaceOrderView::Views {
     QLabel* lblClose = nullptr;
     std::vector<QuickStripCell*> cells;
     std::vector<std::unique_ptr<ui::TapGesture>> taps;
+    // The order buttons' prices follow the contract's quote (in the order of kButtonColors).
+    std::vector<std::unique_ptr<LiveFigure>> buttonFigures;
 };
 
 QuickPlaceOrderView::QuickPlaceOrderView(QuickOrderServices services, QWidget* parent)
@@ -137,6 +139,10 @@ QuickPlaceOrderView::QuickPlaceOrderView(QuickOrderServices services, QWidget* p
                                                      [this] { refreshPositions(false); }));
     }
     if (services_.hub) {
+        for (const auto& [tag, color] : kButtonColors) {
+            views_->buttonFigures.push_back(std::make_unique<LiveFigure>(
+                services_.hub->liveness(), views_->cells[tag], "快捷下单", FigureSource::quote()));
+        }
         connections_.push_back(
             ui::connectWhileAlive(this, services_.hub->liveness().changed, [this] { render(); }));
     }
@@ -304,13 +310,16 @@ void QuickPlaceOrderView::render() {
     // The prices come from the quotes: while they are not live the buttons take the outage
     // colour.
     const auto& contract = model_.contract();
-    const bool live = !services_.hub || !contract || contract->contractCode.empty() ||
-                      services_.hub->liveness().quote(contract->contractCode);
+    auto& figures = views_->buttonFigures;
+    for (auto& figure : figures) figure->setContract(contract ? contract->contractCode : "");
+    const bool live = figures.empty() || figures.front()->live();
     if (live != live_) {
         live_ = live;
-        for (const auto& [tag, color] : kButtonColors)
+        for (std::size_t i = 0; i < figures.size(); ++i) {
+            const auto& [tag, color] = kButtonColors[i];
             ui::setBackground(views_->cells[tag],
-                              ui::DynamicColor::named(figureColor(color, live)));
+                              ui::DynamicColor::named(figures[i]->color(color)));
+        }
     }
     views_->lblBuy->setText(QString::fromStdString(model_.line(QuickOrderSide::buy)));
     views_->lblSell->setText(QString::fromStdString(model_.line(QuickOrderSide::sell)));

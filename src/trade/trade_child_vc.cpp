@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "net/data_dispatcher.h"
-#include "net/liveness.h"
+#include "net/live_figure.h"
 #include "net/socket.h"
 #include "shell/router.h"
 #include "store/position_details_provider.h"
@@ -36,8 +36,7 @@ struct TradeChildVC::Views {
 
 TradeChildVC::TradeChildVC(TradeListType type, RecordShowStyle style, TradeListSources sources,
                            DataDispatcher& hub, Router& router, const ui::Window* window)
-    : model_(type, style,
-             TradeListSources{sources.provider, sources.quotes, sources.db, &hub.liveness()}),
+    : model_(type, style, TradeListSources{sources.provider, sources.quotes, sources.db}),
       hub_(hub),
       router_(router),
       window_(window) {
@@ -85,6 +84,20 @@ void TradeChildVC::viewDidLoad() {
     auto& v = *views_;
     v.header = new TradeListHeader(v.columns);
     v.grid = new TradeListGridView(model_, v.columns);
+    // Every figure of the rows came over the trade link; a position's price and floating profit
+    // are worked from its contract's quote too (the two figures of one list).
+    const TradeListType t = type();
+    recordsFigure_ = std::make_unique<LiveFigure>(hub_.liveness(), v.grid,
+                                                  t == TradeListType::position  ? "交易 持仓"
+                                                  : t == TradeListType::pending ? "交易 挂单"
+                                                  : t == TradeListType::entrust ? "交易 委托"
+                                                                                : "交易 成交",
+                                                  FigureSource::tradeRecords());
+    if (type() == TradeListType::position) {
+        pricesFigure_ = std::make_unique<LiveFigure>(hub_.liveness(), v.grid, "交易 持仓价格",
+                                                     FigureSource::quote());
+    }
+    model_.followFigures(recordsFigure_.get(), pricesFigure_.get());
     v.rows = new TradeListItemModel(model_, v.grid);
     v.grid->setModel(v.rows);
     auto column = ui::Column(contentView());

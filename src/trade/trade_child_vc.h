@@ -99,6 +99,8 @@ private:
     std::weak_ptr<DataReceiver> receiver_;
     Throttle refresh_{kProfitRefreshInterval};
     std::unique_ptr<Views> views_;
+    std::unique_ptr<LiveFigure> recordsFigure_;
+    std::unique_ptr<LiveFigure> pricesFigure_;
     std::vector<Connection> observers_;
     // The held contracts shown as not live; the first fresh quote of each repaints its rows.
     std::set<std::string> notLiveShown_;

@@ -6,7 +6,7 @@
 #include "intl/number_text.h"
 #include "model/commodity_model.h"
 #include "model/data_cache.h"
-#include "net/liveness.h"
+#include "net/live_figure.h"
 #include "store/position_details_provider.h"
 #include "store/position_merge.h"
 
@@ -255,11 +255,11 @@ const TradeCells& TradeListModel::notLive(const TradeCells& cells, bool all) {
 }
 
 bool TradeListModel::isLive(const std::string& code) const {
-    return sources_.liveness ? sources_.liveness->quote(code) : sources_.quotes.isLive(code);
+    return sources_.prices ? sources_.prices->live(code) : sources_.quotes.isLive(code);
 }
 
 bool TradeListModel::tradeLive() const {
-    return !sources_.liveness || sources_.liveness->trade();
+    return !sources_.records || sources_.records->live();
 }
 
 std::vector<std::string> TradeListModel::notLiveCodes() const {

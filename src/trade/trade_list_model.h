@@ -23,7 +23,7 @@
 namespace fc {
 
 class DataCache;
-class Liveness;
+class LiveFigure;
 class DB;
 class PositionDetailsProvider;
 
@@ -45,9 +45,11 @@ struct TradeListSources {
     PositionDetailsProvider& provider;
     DataCache& quotes;
     DB& db;
-    // Whether the quotes and the trade link are live; without it the cache tells the quotes and
-    // the trade link counts as live.
-    const Liveness* liveness = nullptr;
+    // The figures the rows follow: the records (the trade link) and a position's price and
+    // floating profit, worked from its contract's quote too. Without them the cache tells the
+    // quotes and the trade link counts as live.
+    const LiveFigure* records = nullptr;
+    const LiveFigure* prices = nullptr;
 };
 
 class TradeListModel {
@@ -107,6 +109,12 @@ public:
     // Whether the records are live: while the trade link is lost every row of every list shows
     // all its figures in the not-live colour.
     bool tradeLive() const;
+    // The figures the rows follow from now on (see TradeListSources); they outlive the model's
+    // use of them.
+    void followFigures(const LiveFigure* records, const LiveFigure* prices) {
+        sources_.records = records;
+        sources_.prices = prices;
+    }
 
     // Writes the prices taken since the last refresh into the positions (and, for summary rows,
     // into the provider's single records of that contract and side), recomputes their floating

@@ -16,7 +16,7 @@
 #include "model/data_cache.h"
 #include "model/env.h"
 #include "net/data_dispatcher.h"
-#include "net/liveness.h"
+#include "net/live_figure.h"
 #include "net/presenter.h"
 #include "net/socket.h"
 #include "shell/app_context.h"
@@ -123,10 +123,9 @@ public:
     QLabel* priceLabel() const { return price_; }
     std::function<void()> onTap;
 
-    // The price comes from the quotes: while they are not live the face takes the outage colour.
-    void setLive(bool live) {
-        if (live_ == live) return;
-        live_ = live;
+    // The price comes from the quotes: the face takes the look of `figure`, which outlives it.
+    void followFigure(const LiveFigure& figure) {
+        figure_ = &figure;
         update();
     }
 
@@ -136,7 +135,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), 3, 3);
-        p.fillPath(path, ui::resolveToQColor(ui::DynamicColor::named(figureColor(colour_, live_))));
+        p.fillPath(path, ui::resolveToQColor(
+                             ui::DynamicColor::named(figure_ ? figure_->color(colour_) : colour_)));
         const double y = height() / 2.0;
         p.fillRect(QRectF(5, y - 0.5, width() - 10, 1), Qt::white);
     }
@@ -147,7 +147,7 @@ protected:
 
 private:
     std::string_view colour_;
-    bool live_ = true;
+    const LiveFigure* figure_ = nullptr;
     QLabel* price_;
     QLabel* title_;
 };
@@ -179,6 +179,10 @@ struct TradeVC::Views {
     QPointer<NoSelectTextField> contract, count, price;
     QPointer<QLabel> lblNew, countNew, lblSell, countSell, lblBuy, countBuy;
     QPointer<OrderButtonView> buttons[3];
+    // The quote box's figures and the order buttons' prices follow the contract's quote; the
+    // account's three follow the trade link.
+    std::vector<std::unique_ptr<LiveFigure>> quoteFigures;
+    std::vector<std::unique_ptr<LiveFigure>> accountFigures;
     std::vector<QPointer<QPushButton>> sectionButtons;
     QPointer<QWidget> tabBar;
     QPointer<QWidget> indicator;
@@ -287,6 +291,8 @@ void TradeVC::buildAccountBar(QWidget* bar) {
         label->setObjectName(QString("accountLabel%1").arg(i));
         row.add(label, {.stretch = 1});
         views_->top[i] = label;
+        views_->accountFigures.push_back(std::make_unique<LiveFigure>(
+            services_.hub.liveness(), label, "交易 账户", FigureSource::tradeRecords()));
     }
 }
 
@@ -371,6 +377,18 @@ void TradeVC::buildInputPanel(QWidget* panel) {
         };
         buttons.add(view, {.height = height, .stretch = 1});
         v.buttons[i] = view;
+    }
+    const QWidget* quoted[] = {v.lblNew.data(),     v.countNew.data(),   v.lblSell.data(),
+                               v.countSell.data(),  v.lblBuy.data(),     v.countBuy.data(),
+                               v.buttons[0].data(), v.buttons[1].data(), v.buttons[2].data()};
+    for (const QWidget* view : quoted) {
+        v.quoteFigures.push_back(std::make_unique<LiveFigure>(services_.hub.liveness(), view,
+                                                              "交易 报价", FigureSource::quote()));
+    }
+    // The buttons' prices are labels of their own inside them.
+    for (std::size_t i = 0; i < 3; ++i) {
+        v.quoteFigures[6 + i]->addView(v.buttons[i]->priceLabel());
+        v.buttons[i]->followFigure(*v.quoteFigures[6 + i]);
     }
 }
 
@@ -546,17 +564,22 @@ void TradeVC::renderQuoteBox() {
     const auto& q = model_.shownQuote();
     // A quote kept from before the market connection was lost is no live price.
     const auto& contract = model_.contract();
-    const bool live = !contract || !contract->contract ||
-                      services_.hub.liveness().quote(contract->contract->contractCode);
+    const std::string code =
+        contract && contract->contract ? contract->contract->contractCode : std::string();
+    for (auto& figure : v.quoteFigures) figure->setContract(code);
+    const bool live = v.quoteFigures.empty() || v.quoteFigures.front()->live();
     if (quoteBoxLive_ != live) {
         quoteBoxLive_ = live;
-        for (QLabel* label : {v.lblNew.data(), v.countNew.data(), v.lblSell.data(),
-                              v.countSell.data(), v.lblBuy.data(), v.countBuy.data()}) {
-            if (label)
-                ui::setTextColor(label, ui::DynamicColor::named(figureColor("c.secondary", live)));
+        QLabel* labels[6] = {v.lblNew.data(),    v.countNew.data(), v.lblSell.data(),
+                             v.countSell.data(), v.lblBuy.data(),   v.countBuy.data()};
+        for (std::size_t i = 0; i < 6; ++i) {
+            if (labels[i]) {
+                ui::setTextColor(labels[i],
+                                 ui::DynamicColor::named(v.quoteFigures[i]->color("c.secondary")));
+            }
         }
         for (auto& button : v.buttons) {
-            if (button) button->setLive(live);
+            if (button) button->update();
         }
     }
     v.lblNew->setText(trade_texts::lastPrefix + qs(q.last));
@@ -583,12 +606,13 @@ void TradeVC::renderAccount() {
     // The three figures are the broker's, worked by it at its own prices and sent over the trade
     // link: they are live while that link is, whatever the market link does. The app never works
     // them from its quotes, so they have one source while the positions' prices are kept.
-    const bool live = services_.hub.liveness().trade();
-    for (int i = 0; i < 3; ++i) {
+    const auto& figures = views_->accountFigures;
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const bool live = figures[i]->live();
         if (views_->top[i] && accountLive_[i] != live) {
             accountLive_[i] = live;
             ui::setTextColor(views_->top[i],
-                             ui::DynamicColor::named(figureColor("c.ex.top.title", live)));
+                             ui::DynamicColor::named(figures[i]->color("c.ex.top.title")));
         }
     }
 }

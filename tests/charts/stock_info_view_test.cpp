@@ -4,8 +4,9 @@
 
 #include "charts/chart_label.h"
 #include "model/data_cache.h"
-#include "net/liveness.h"
+#include "net/live_figure.h"
 #include "net/socket.h"
+#include "platform/main_loop.h"
 #include "platform/user_defaults.h"
 #include "store/pref.h"
 #include "support/picture.h"
@@ -104,8 +105,15 @@ TEST_F(StockInfoFixture, WhileTheMarketConnectionIsLostThePricesShowAsNotLive) {
     quote.cd = "rb2701";
     DataCache cache;
     cache.quotes[quote.cd] = quote;
+    // The page's quote figure, over links that reach nowhere and the cache.
+    const Socket market([] { return std::string(); }, SocketType::market,
+                        platform::MainLoop::shared());
+    const Socket trade([] { return std::string(); }, SocketType::trade,
+                       platform::MainLoop::shared());
+    Liveness liveness(market, trade, cache);
+    const LiveFigure figure(liveness, nullptr, "K线 报价栏", FigureSource::quote(quote.cd));
     StockInfoView view(prefs, quote);
-    view.isLive = [&cache](const std::string& code) { return cache.isLive(code); };
+    view.figure = &figure;
     view.updateQuote(quote);
     EXPECT_EQ(view.latestPriceLabel().colorName(), "c.rise");
 

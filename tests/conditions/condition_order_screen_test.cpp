@@ -200,6 +200,35 @@ TEST_F(ConditionOrderScreenTest, TheRecordsFollowTheTradeLinkThroughAnOutage) {
     path.setDown(false);
     ASSERT_TRUE(untilWithClock(linked, 600));
     outageAudit().afterOutage("the condition-order records");
+
+    // Their history, as its bar button shows it, with an order the next market step fired.
+    ConditionOrderPayload firing;
+    firing.contractId = contract->contractId;
+    firing.triggerPrice = price(lastPrice() - 100 * tick);
+    firing.orderPrice = price(lastPrice() + 101 * tick);
+    firing.volume = 1;
+    firing.dealOrderType = "M";
+    firing.dealOrderVolume = 1;
+    firing.dealLossTriggerPrice = "0";
+    firing.dealProfitTriggerPrice = "0";
+    std::optional<Result<ConditionOrderAnswer>> answer;
+    operations->create(firing, [&](Result<ConditionOrderAnswer> r) { answer = std::move(r); });
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(answer->has_value() && (*answer)->errorCode == 0);
+    driver().tap(screen->historyButton());
+    advance(std::chrono::milliseconds(400));
+    ASSERT_EQ(screen->currentSection(), 1);
+    ASSERT_TRUE(untilWithClock([&] {
+        demo->advance(std::chrono::seconds(1));
+        processUntilIdle();
+        return screen->contentVC(1)->model().rowCount() == 1;
+    }));
+    path.setDown(true);
+    ASSERT_TRUE(untilWithClock([&] { return !trade.isConnected(); }));
+    outageAudit().duringOutage(fc::testing::Link::trade, "the condition-order history");
+    path.setDown(false);
+    ASSERT_TRUE(untilWithClock(linked, 600));
+    outageAudit().afterOutage("the condition-order history");
     trade.disconnect(true);
 }
 

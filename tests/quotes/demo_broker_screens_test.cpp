@@ -141,6 +141,7 @@ protected:
         auto home = ui::Screen::make<DrawerCenterVC>(context());
         stack = ui::Screen::make<ui::NavigationController>(home);
         window.setRootScreen(stack);
+        window.show();
         processUntilIdle();
         return home;
     }
@@ -774,7 +775,8 @@ TEST_F(DemoScreensTest, AfterABrokerOutageTheBoardComesBackLiveOnItsOwn) {
         const auto first = boardSubscribed(*home);
         ASSERT_FALSE(first.empty());
         auto priceColor = [&] {
-            return contractRowContent(*home->ds()[0], home->title1(), home->title2(), quoteCache)
+            return contractRowContent(*home->ds()[0], home->title1(), home->title2(), quoteCache,
+                                      home->rowsFigure())
                 .colors[1];
         };
         // A price that moved away from the settlement, so its colour says rise or fall.
@@ -848,6 +850,8 @@ TEST_F(DemoScreensTest, TheBoardHasTheOutageLookOnlyWhileTheMarketLinkIsLost) {
         marketMoves();
         return quoteCache.quote(first) != nullptr;
     }));
+    ASSERT_TRUE(until([&] { return !reloading(); }));
+    fc::testing::advance(1s);  // the loading overlay has faded out: the rows are in view
     processUntilIdle();
 
     path.setDown(true);

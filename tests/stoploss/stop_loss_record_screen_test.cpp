@@ -1217,16 +1217,22 @@ TEST_F(StopLossRecordScreenTest, TheRecordsAndTheFormFollowTheirLinksThroughAnOu
     }));
     ASSERT_NO_FATAL_FAILURE(outage(true));
     audit.duringOutage(both, "the position's form");
+    // Its take-profit section, with its own estimate.
+    tapButton("止盈单");
+    audit.duringOutage(both, "the position's form, take-profit");
     ASSERT_NO_FATAL_FAILURE(outage(false));
     ASSERT_TRUE(untilWithClock([&] {
         demo->advance(std::chrono::seconds(1));
         return quoteCache.isLive(kCode);
     }));
+    audit.afterOutage("the position's form, take-profit");
+    tapButton("止损单");
     audit.afterOutage("the position's form");
     form->dismiss(false);
     processUntilIdle();
 
-    // The records.
+    // The records, on the stack shown again in the window.
+    showRoot(nav);
     auto screen = open();
     ASSERT_TRUE(screen);
     ASSERT_TRUE(waitUntil([&] {
@@ -1237,6 +1243,28 @@ TEST_F(StopLossRecordScreenTest, TheRecordsAndTheFormFollowTheirLinksThroughAnOu
     audit.duringOutage(both, "the records");
     ASSERT_NO_FATAL_FAILURE(outage(false));
     audit.afterOutage("the records");
+
+    // Their history, as its bar button shows it: the position closed at the market, its order
+    // withdrawn into it.
+    auto close = makeTradeRequest(
+        TradeCode::placeOrder, PlaceOrderPayload(kCode, Direction::sell, OpenOffset::close, "0", 1,
+                                                 PriceType::marketPrice, 0, 0, 0));
+    ASSERT_TRUE(trade.sendTradeRequest(close));
+    ASSERT_TRUE(waitUntil([&] { return answers->count(close.serialNum) == 1; }));
+    driver().tap(screen->navView()->rightButton());
+    advance(std::chrono::milliseconds(400));
+    ASSERT_EQ(screen->currentSection(), 1);
+    ASSERT_TRUE(untilWithClock([&] {
+        demo->advance(std::chrono::seconds(1));
+        stopLosses->query();
+        processUntilIdle();
+        return screen->contentVC(1)->model().rowCount() == 1;
+    })) << screen->contentVC(1)->model().rowCount()
+        << " rows";
+    ASSERT_NO_FATAL_FAILURE(outage(true));
+    audit.duringOutage(both, "the records' history");
+    ASSERT_NO_FATAL_FAILURE(outage(false));
+    audit.afterOutage("the records' history");
     trade.disconnect(true);
     market.disconnect(true);
 }

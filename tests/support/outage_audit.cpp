@@ -21,11 +21,13 @@
 #include "base/json_codec.h"
 #include "model/account.h"
 #include "model/data_cache.h"
-#include "net/liveness.h"
+#include "net/data_dispatcher.h"
+#include "net/live_figure.h"
 #include "shell/app_context.h"
 #include "store/account_info_manager.h"
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
+#include "support/figure_audits.h"
 #include "support/ui_driver.h"
 #include "ui/dynamic_color.h"
 
@@ -435,13 +437,59 @@ void OutageAudit::duringOutage(std::set<Link> lost, const std::string& page,
             if (mine.contains(n) && !other.contains(n)) return true;
         return false;
     };
-    // A record's row came whole over the link.
+    // The links a text's numbers came over, of those lost.
+    std::map<Link, std::set<std::string>> byLink;
+    for (const Link link : lost) byLink[link] = linkNumbers(link);
+    auto broughtBy = [&](const DrawnText& t) {
+        std::set<Link> links;
+        for (const auto& n : numbersIn(t.text)) {
+            if (other.contains(n)) continue;
+            for (const auto& [link, numbers] : byLink)
+                if (numbers.contains(n)) links.insert(link);
+        }
+        return links;
+    };
+    // A record's row came whole over the trade link (a quote's row holds the contract's name
+    // beside the market's figures).
     std::set<std::pair<const QWidget*, int>> rows;
     for (const auto& t : kept.texts)
-        if (t.row >= 0 && traced(t)) rows.insert({t.widget, t.row});
-    for (const auto& t : kept.texts) {
-        if (!traced(t) && !(t.row >= 0 && rows.contains({t.widget, t.row}))) continue;
-        if (!outageLook(t))
+        if (t.row >= 0 && broughtBy(t).contains(Link::trade)) rows.insert({t.widget, t.row});
+
+    // The test's hub as it is now (a test may have made a new one).
+    const Liveness* liveness = auditedLiveness();
+    if (!liveness && services_.hub) liveness = &services_.hub->liveness();
+    for (std::size_t i = 0; i < kept.texts.size(); ++i) {
+        const DrawnText& t = kept.texts[i];
+        const bool fromLink = traced(t) || (t.row >= 0 && rows.contains({t.widget, t.row}));
+        const BoundFigures bound = liveness ? figuresDrawnBy(*liveness, t.widget) : BoundFigures{};
+        if (bound.figures.empty()) {
+            if (fromLink) {
+                report(t, "unbound: a figure the " + lostNames +
+                              " link brought, drawn by a view no live figure declares, on " + page +
+                              ":");
+            }
+            continue;
+        }
+        if (!numbersIn(t.text).empty())
+            for (const LiveFigure* f : bound.figures) noteAudited(FigureAudit::outage, *f);
+        // Its declaration names a link its numbers came over (digits two links brought alike
+        // may have come over either).
+        const auto links = broughtBy(t);
+        const bool named = std::ranges::any_of(links, [&](Link link) {
+            return std::ranges::any_of(bound.figures, [&](const LiveFigure* f) {
+                return link == Link::market ? f->source().market : f->source().trade;
+            });
+        });
+        if (!links.empty() && !named) {
+            report(t, "declared as \u00ab" + bound.figures.front()->name() + "\u00bb without the " +
+                          linkName(*links.begin()) + " link its figure came over, on " + page +
+                          ":");
+        }
+        // A figure of its own view whose binding says a link is lost, whatever its digits.
+        const bool bindingLost =
+            bound.exact && !numbersIn(t.text).empty() && !kept.moving.contains(i) &&
+            std::ranges::any_of(bound.figures, [](const LiveFigure* f) { return !f->live(); });
+        if ((fromLink || bindingLost) && !outageLook(t))
             report(t, "live look while the " + lostNames + " link is lost, on " + page + ":");
     }
     kept.live = std::move(other);

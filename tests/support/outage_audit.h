@@ -50,7 +50,11 @@ enum class Link { market, trade };
 //     not change while the link was lost (a figure worked from the link's figures: a sum, a
 //     percentage).
 // While a link is lost such a figure must have the outage colour in its ink or its box; once
-// every link is back, no text may.
+// every link is back, no text may. The screens declare their figures (LiveFigure, listed by the
+// hub's liveness), and the audit reads the declarations: a figure traced to a lost link must be
+// drawn by a view (or inside a view) that declares a figure naming that link, or it is reported
+// as unbound; and every number a declared view draws itself while its binding says a link is
+// lost must have the outage look, whatever its digits (a lot count, a derived figure).
 class OutageAudit {
 public:
     // Walks `window`; reads what the links brought from `services` as they are at each call

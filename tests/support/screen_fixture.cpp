@@ -41,6 +41,7 @@
 #include "shell/utils.h"
 #include "store/global.h"
 #include "store/providers.h"
+#include "support/figure_audits.h"
 #include "support/picture.h"
 #include "ui/appearance.h"
 #include "ui/hud.h"
@@ -91,6 +92,7 @@ ScreenFixture::ScreenFixture() {
     numberFieldCensus().record();
     secrets_ = std::make_unique<platform::SecretStore>(dir.path() / "secret.key");
     hub->behavior().followAppEvents(events_);
+    setAuditedLiveness([this]() -> const Liveness* { return hub ? &hub->liveness() : nullptr; });
     ui::announceInputViewsTo(window.widget(), &events_);
     providers_ = std::make_unique<Providers>(TradeChannel{hub.get(), &trade}, db, *hub,
                                              platform::MainLoop::shared(), events_,
@@ -232,6 +234,8 @@ void ScreenFixture::linkLateWithoutWidgets() {
 
 void ScreenFixture::TearDown() {
     expectNumberFieldsInCensus();
+    expectFiguresAudited();
+    setAuditedLiveness({});
     if (linksLate()) linkLateWithoutWidgets();
     ui::HUD::hideAll();
     window.setRootScreen(nullptr);

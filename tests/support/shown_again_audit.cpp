@@ -11,7 +11,8 @@
 #include <map>
 #include <sstream>
 
-#include "net/liveness.h"
+#include "net/live_figure.h"
+#include "support/figure_audits.h"
 #include "support/ui_driver.h"
 #include "ui/chart/chart_widget.h"
 #include "ui/dynamic_color.h"
@@ -168,6 +169,10 @@ void ShownAgainAudit::expectAsFresh(const std::string& page, const std::function
     const auto readTexts = [&](bool again) {
         processUntilIdle();
         for (auto& t : drawnTexts(window_)) {
+            if (const Liveness* liveness = auditedLiveness(); again && liveness) {
+                for (const LiveFigure* f : figuresDrawnBy(*liveness, t.widget).figures)
+                    noteAudited(FigureAudit::shownAgain, *f);
+            }
             const std::string at = placeOf(t.widget);
             if (auto view = axesOf(t.widget); !view.empty()) axes[at] = view;
             auto& place = places[at];

@@ -33,7 +33,7 @@
 #include "model/commodity_model.h"
 #include "model/quote.h"
 #include "net/data_dispatcher.h"
-#include "net/liveness.h"
+#include "net/live_figure.h"
 #include "net/network_monitor.h"
 #include "net/stop_loss_operations.h"
 #include "open_order_session.h"
@@ -50,6 +50,7 @@
 #include "store/position_details_provider.h"
 #include "store/search_data_provider.h"
 #include "store/system_setting.h"
+#include "support/figure_audits.h"
 #include "support/link_proxy.h"
 #include "support/number_typing.h"
 #include "support/recording_services.h"
@@ -68,6 +69,11 @@ using namespace std::chrono_literals;
 
 namespace fc {
 namespace {
+
+// The colour a figure whose links are `live` or not is drawn in.
+std::string_view lookOf(std::string_view liveColor, bool live) {
+    return live ? liveColor : kOutageColor;
+}
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -1094,7 +1100,7 @@ TEST_F(TradeVCTest, WhileTheMarketConnectionIsLostThePricesShowAsNotLive) {
         EXPECT_EQ(colourOf(name), ui::namedQColor("c.secondary"));
     }
     const bool tradeLive = trade.isLive();
-    EXPECT_EQ(colourOf("accountLabel0"), ui::namedQColor(figureColor("c.ex.top.title", tradeLive)));
+    EXPECT_EQ(colourOf("accountLabel0"), ui::namedQColor(lookOf("c.ex.top.title", tradeLive)));
 }
 
 // With only the market link lost (its path silent), the broker still works the account at its
@@ -1300,10 +1306,10 @@ TEST_F(TradeVCTest, InsideTheContractDetailASilentLinkGreysTheTabAndTakesNoOrder
     auto expectLive = [&](bool live) {
         for (const char* name : {"quoteLast", "quoteAsk", "quoteBid"}) {
             SCOPED_TRACE(name);
-            EXPECT_EQ(colourOf(name), ui::namedQColor(figureColor("c.secondary", live)));
+            EXPECT_EQ(colourOf(name), ui::namedQColor(lookOf("c.secondary", live)));
         }
-        EXPECT_EQ(colourOf("accountLabel0"), ui::namedQColor(figureColor("c.ex.top.title", live)));
-        EXPECT_EQ(positions->model().cells(0)[kPriceColumn].color, figureColor("c.main", live));
+        EXPECT_EQ(colourOf("accountLabel0"), ui::namedQColor(lookOf("c.ex.top.title", live)));
+        EXPECT_EQ(positions->model().cells(0)[kPriceColumn].color, lookOf("c.main", live));
         auto* bar = screen->btnsNav()->backgroundBehavior();
         EXPECT_EQ(bar->maskColor().rgba(),
                   (live ? bar->networkNormalColor : bar->networkDisconnectColor).rgba());
@@ -1508,10 +1514,12 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
         QWidget* cell = view ? view->cell(tag) : nullptr;
         return cell ? cell->palette().color(cell->backgroundRole()) : QColor();
     };
+    // The board's rows, as the quote list declares them.
+    const LiveFigure board(hub->liveness(), nullptr, "行情列表", FigureSource::quote());
     auto boardRow = [&](std::size_t column) {
         const ContractCellModel row(rebarContract, false);
         return named(contractRowContent(row, QuoteTitleType::volume, QuoteTitleType::changePercent,
-                                        quoteCache)
+                                        quoteCache, &board)
                          .colors[column]);
     };
     auto positionCell = [&](std::size_t column) {
@@ -1712,9 +1720,33 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
             if (again) break;
             for (const auto& f : census)
                 if (f.tab == tab) check(f);
+            // The market depth's other two sections, each in view in turn.
+            if (tab == DetailTab::marketDepth && phase != "live") {
+                for (int section : {0, 2}) {
+                    depth()->switchSection(section);
+                    processUntilIdle();
+                    const std::string shown = "depth section " + std::to_string(section);
+                    if (!marketLive || !tradeLive) {
+                        audit.duringOutage(
+                            marketLive ? testing::Link::trade : testing::Link::market, shown);
+                    } else {
+                        audit.afterOutage(shown);
+                    }
+                }
+                depth()->switchSection(1);
+                processUntilIdle();
+            }
             // And every figure the window draws, traced to its link by the outage audit.
             const std::string page = "tab " + std::to_string(static_cast<int>(tab));
             if (!marketLive || !tradeLive) {
+                // The trading lines' titles lie under the analysis overlay, where the audit reads
+                // no text: their look was read line by line above.
+                const char* lines = tab == DetailTab::kLine      ? "K线 交易画线"
+                                    : tab == DetailTab::timeLine ? "分时 交易画线"
+                                                                 : nullptr;
+                for (const LiveFigure* f : hub->liveness().figures())
+                    if (lines && f->name() == lines)
+                        testing::noteAudited(testing::FigureAudit::outage, *f);
                 // While only the market link is lost the broker's market goes on, and with it the
                 // account the broker works from it and sends over the trade link.
                 std::function<void()> settle;
@@ -1729,13 +1761,28 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
             } else if (phase != "live") {
                 audit.afterOutage(page);
             }
+            // The trade tab's four lists, each in view in turn: every figure of every row.
+            if (tab == DetailTab::trade && phase != "live") {
+                for (int section : {0, 2, 3, 1}) {
+                    driver().tap(screen->sectionButton(section));
+                    advance(500ms, 50ms);
+                    const std::string list = page + " list " + std::to_string(section);
+                    if (!marketLive || !tradeLive) {
+                        audit.duringOutage(
+                            marketLive ? testing::Link::trade : testing::Link::market, list);
+                    } else {
+                        audit.afterOutage(list);
+                    }
+                }
+            }
             saveLightAndDark("every-figure-" + phase + "-" + std::to_string(static_cast<int>(tab)));
         }
     };
     auto restore = [&](testing::LinkProxy& path, const std::function<bool()>& back) {
         path.setStalled(false);
         advance(1100ms, 50ms);
-        ASSERT_TRUE(testing::waitUntil(back));
+        // The socket tries again on its back-off, which grew with the outage.
+        ASSERT_TRUE(marketMovesUntil(back, 30s));
         ASSERT_TRUE(marketMovesUntil([&] { return quoteCache.isLive(kRebar); }, 10s));
         processUntilIdle();
     };
