@@ -239,16 +239,42 @@ bool TradeListModel::updateRecords(std::vector<Record>& held, const std::vector<
         }
     }
 
+    const std::size_t heldCount = heldEnd - first;
+    const std::size_t nowCount = nowEnd - first;
+    const auto same = [](const Record& x, const Record& y) { return sameRecord(x, y); };
+    // One record that changed and moved (a merged row follows its newest record): the others
+    // between keep their rows, which move by one.
+    const bool movedUp = heldCount == nowCount && heldCount > 1 &&
+                         std::equal(at(held, first), at(held, heldEnd - 1),
+                                    now.begin() + std::ptrdiff_t(first + 1), same);
+    const bool movedDown = !movedUp && heldCount == nowCount && heldCount > 1 &&
+                           std::equal(at(held, first + 1), at(held, heldEnd),
+                                      now.begin() + std::ptrdiff_t(first), same);
+    // The records whose rows are rewritten in place, removed and inserted.
+    std::size_t kept = std::min(heldCount, nowCount);
+    std::size_t removeFrom = first + kept;
+    std::size_t removeCount = heldCount - kept;
+    std::size_t insertFrom = first + kept;
+    std::size_t insertCount = nowCount - kept;
+    if (movedUp || movedDown) {
+        kept = 0;
+        removeFrom = movedUp ? heldEnd - 1 : first;
+        insertFrom = movedUp ? first : nowEnd - 1;
+        removeCount = insertCount = 1;
+    }
+
     // A menu under a record that changed stays while its record keeps its row; otherwise it
     // closes, to open again under its record's new row.
     std::optional<std::size_t> reopen;
     std::string menuKey = menu_.key();
     if (const auto menu = menu_.record(); menu && *menu >= first && *menu < heldEnd) {
+        const bool replaced = (*menu >= removeFrom && *menu < removeFrom + removeCount) ||
+                              (*menu >= first && *menu < first + kept);
         std::optional<std::size_t> moved;
-        for (std::size_t i = first; i < nowEnd && !moved; ++i) {
+        for (std::size_t i = first; i < nowEnd && !moved && replaced; ++i) {
             if (keyOf(now[i]) == menuKey) moved = i;
         }
-        if (moved != menu) {
+        if (replaced && moved != menu) {
             reopen = moved;
             steps.removeRows(*menu_.row(), 1, [this] { menu_.close(); });
         }
@@ -257,8 +283,12 @@ bool TradeListModel::updateRecords(std::vector<Record>& held, const std::vector<
     std::vector<std::shared_ptr<RspPosition>> gone;
     std::vector<std::shared_ptr<RspPosition>> came;
     if constexpr (positions) {
-        gone.assign(at(held, first), at(held, heldEnd));
-        came.assign(now.begin() + std::ptrdiff_t(first), now.begin() + std::ptrdiff_t(nowEnd));
+        gone.assign(at(held, first), at(held, first + kept));
+        gone.insert(gone.end(), at(held, removeFrom), at(held, removeFrom + removeCount));
+        came.assign(now.begin() + std::ptrdiff_t(first),
+                    now.begin() + std::ptrdiff_t(first + kept));
+        came.insert(came.end(), now.begin() + std::ptrdiff_t(insertFrom),
+                    now.begin() + std::ptrdiff_t(insertFrom + insertCount));
     }
     const bool grouped = positions && style_ == RecordShowStyle::merge;
     const auto groupAt = [&](std::size_t i) {
@@ -270,9 +300,6 @@ bool TradeListModel::updateRecords(std::vector<Record>& held, const std::vector<
     };
 
     // Rewritten in place ...
-    const std::size_t heldCount = heldEnd - first;
-    const std::size_t nowCount = nowEnd - first;
-    const std::size_t kept = std::min(heldCount, nowCount);
     for (std::size_t r = first; r < first + kept; ++r) {
         held[r] = now[r];
         cellCache_[r].reset();
@@ -281,29 +308,27 @@ bool TradeListModel::updateRecords(std::vector<Record>& held, const std::vector<
         steps.rowsChanged(row, row);
     }
     // ... removed ...
-    if (heldCount > kept) {
-        const std::size_t from = first + kept;
-        const std::size_t count = heldCount - kept;
-        steps.removeRows(menu_.rowOf(from), count, [&] {
-            held.erase(at(held, from), at(held, from + count));
-            cellCache_.erase(at(cellCache_, from), at(cellCache_, from + count));
-            if (grouped) groups_.erase(at(groups_, from), at(groups_, from + count));
-            for (std::size_t k = 0; k < count; ++k) menu_.removed(from);
+    if (removeCount > 0) {
+        steps.removeRows(menu_.rowOf(removeFrom), removeCount, [&] {
+            held.erase(at(held, removeFrom), at(held, removeFrom + removeCount));
+            cellCache_.erase(at(cellCache_, removeFrom), at(cellCache_, removeFrom + removeCount));
+            if (grouped)
+                groups_.erase(at(groups_, removeFrom), at(groups_, removeFrom + removeCount));
+            for (std::size_t k = 0; k < removeCount; ++k) menu_.removed(removeFrom);
         });
     }
     // ... or inserted.
-    if (nowCount > kept) {
-        const std::size_t from = first + kept;
-        const std::size_t count = nowCount - kept;
-        steps.insertRows(menu_.rowOf(from), count, [&] {
-            held.insert(at(held, from), now.begin() + std::ptrdiff_t(from),
-                        now.begin() + std::ptrdiff_t(nowEnd));
-            cellCache_.insert(at(cellCache_, from), count, std::nullopt);
+    if (insertCount > 0) {
+        steps.insertRows(menu_.rowOf(insertFrom), insertCount, [&] {
+            held.insert(at(held, insertFrom), now.begin() + std::ptrdiff_t(insertFrom),
+                        now.begin() + std::ptrdiff_t(insertFrom + insertCount));
+            cellCache_.insert(at(cellCache_, insertFrom), insertCount, std::nullopt);
             if (grouped) {
-                groups_.insert(at(groups_, from), count, {});
-                for (std::size_t r = from; r < from + count; ++r) groups_[r] = groupAt(r);
+                groups_.insert(at(groups_, insertFrom), insertCount, {});
+                for (std::size_t r = insertFrom; r < insertFrom + insertCount; ++r)
+                    groups_[r] = groupAt(r);
             }
-            for (std::size_t k = 0; k < count; ++k) menu_.inserted(from);
+            for (std::size_t k = 0; k < insertCount; ++k) menu_.inserted(insertFrom);
         });
     }
 

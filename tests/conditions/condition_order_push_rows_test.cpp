@@ -21,15 +21,15 @@ namespace {
 // Order `i` as the server pushes it ("3003").
 std::string orderText(int i, int trigger, int state = 0) {
     char text[720];
-    std::snprintf(text, sizeof text,
-                  R"({"code":"3003","serialNum":"s","data":{"orderId":"C%d","contractId":"%d",)"
-                  R"("contractCode":"rb27%02d","contractName":"螺纹27%02d","direction":"B",)"
-                  R"("directionName":"买","volume":1,"state":%d,"stateName":"未触发",)"
-                  R"("triggerConditionName":"最新价>=","triggerPrice":"%d",)"
-                  R"("dealLossTriggerPrice":"0","dealProfitTriggerPrice":"0",)"
-                  R"("timeConditionTypeName":"当日有效","createTime":"2026-12-15 %02d:%02d:%02d"}})",
-                  i, 1000 + i % 50, i % 50, i % 50, state, trigger, 9 + i / 3600, i / 60 % 60,
-                  i % 60);
+    std::snprintf(
+        text, sizeof text,
+        R"({"code":"3003","serialNum":"s","data":{"orderId":"C%d","contractId":"%d",)"
+        R"("contractCode":"rb27%02d","contractName":"螺纹27%02d","direction":"B",)"
+        R"("directionName":"买","volume":1,"state":%d,"stateName":"未触发",)"
+        R"("triggerConditionName":"最新价>=","triggerPrice":"%d",)"
+        R"("dealLossTriggerPrice":"0","dealProfitTriggerPrice":"0",)"
+        R"("timeConditionTypeName":"当日有效","createTime":"2026-12-15 %02d:%02d:%02d"}})",
+        i, 1000 + i % 50, i % 50, i % 50, state, trigger, 9 + i / 3600, i / 60 % 60, i % 60);
     return text;
 }
 
@@ -73,8 +73,8 @@ TEST_P(ConditionPushRowsTest, APushMakesAndTellsTheRowOfItsOrderAlone) {
         parts.push_back(std::make_shared<const RspTrade>(orderText(i, 3500 + i % 100)));
     }
     provider->handleFullList(parts);
-    list = showRoot(
-        ui::Screen::make<ConditionRecordContentVC>(context(), ConditionSection::untriggered, nullptr));
+    list = showRoot(ui::Screen::make<ConditionRecordContentVC>(
+        context(), ConditionSection::untriggered, nullptr));
     auto& model = list->model();
     ASSERT_EQ(model.rowCount(), orders);
     auto* view = list->tableView()->findChild<QAbstractItemView*>();

@@ -21,14 +21,15 @@ namespace {
 // Order `i` as the server pushes it ("3004"): the even ones two-sided (a row for each half).
 std::string orderText(int i, int loss, int state = 0) {
     char text[640];
-    std::snprintf(text, sizeof text,
-                  R"({"code":"3004","serialNum":"s","data":{"orderId":"S%d","contractId":"%d",)"
-                  R"("contractCode":"rb27%02d","contractName":"螺纹27%02d","direction":"B",)"
-                  R"("volume":1,"state":%d,"stateName":"未触发","triggerLossPrice":"%d",)"
-                  R"("triggerProfitPrice":"%s","floatLoss":"0","orderTypeName":"市价",)"
-                  R"("timeConditionTypeName":"当日有效","createTime":"2026-12-15 %02d:%02d:%02d"}})",
-                  i, 1000 + i % 50, i % 50, i % 50, state, loss, i % 2 == 0 ? "3900" : "0",
-                  9 + i / 3600, i / 60 % 60, i % 60);
+    std::snprintf(
+        text, sizeof text,
+        R"({"code":"3004","serialNum":"s","data":{"orderId":"S%d","contractId":"%d",)"
+        R"("contractCode":"rb27%02d","contractName":"螺纹27%02d","direction":"B",)"
+        R"("volume":1,"state":%d,"stateName":"未触发","triggerLossPrice":"%d",)"
+        R"("triggerProfitPrice":"%s","floatLoss":"0","orderTypeName":"市价",)"
+        R"("timeConditionTypeName":"当日有效","createTime":"2026-12-15 %02d:%02d:%02d"}})",
+        i, 1000 + i % 50, i % 50, i % 50, state, loss, i % 2 == 0 ? "3900" : "0", 9 + i / 3600,
+        i / 60 % 60, i % 60);
     return text;
 }
 
@@ -38,8 +39,9 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         provider = StopLossDataProvider::create(stopLossConfig(), TradeChannel{hub.get(), &trade});
-        changeServices(
-            [&](AppContext::Services& services) { services.providers.stopLosses = provider.get(); });
+        changeServices([&](AppContext::Services& services) {
+            services.providers.stopLosses = provider.get();
+        });
     }
     void TearDown() override {
         window.setRootScreen(nullptr);
@@ -68,9 +70,8 @@ protected:
     bool shows(int i, const std::string& text) {
         const auto [first, count] = rowsOf(i);
         for (int r = first; r < first + count; ++r) {
-            for (std::size_t c = 0; c < StopLossRecordListModel::columns(RecordSection::untriggered)
-                                            .size();
-                 ++c) {
+            for (std::size_t c = 0;
+                 c < StopLossRecordListModel::columns(RecordSection::untriggered).size(); ++c) {
                 if (list->model().text(r, int(c)).find(text) != std::string::npos) return true;
             }
         }
@@ -91,8 +92,8 @@ TEST_P(StopLossPushRowsTest, APushMakesAndTellsTheRowsOfItsOrderAlone) {
         parts.push_back(std::make_shared<const RspTrade>(orderText(i, 3500 + i % 100)));
     }
     provider->handleFullList(parts);
-    list = showRoot(ui::Screen::make<StopLossRecordContentVC>(
-        context(), RecordSection::untriggered, nullptr, nullptr));
+    list = showRoot(ui::Screen::make<StopLossRecordContentVC>(context(), RecordSection::untriggered,
+                                                              nullptr, nullptr));
     auto& model = list->model();
     ASSERT_EQ(model.rowCount(), orders * 3 / 2);
     auto* view = list->tableView()->findChild<QAbstractItemView*>();
@@ -132,7 +133,9 @@ TEST_P(StopLossPushRowsTest, APushMakesAndTellsTheRowsOfItsOrderAlone) {
         } else {
             EXPECT_TRUE(told.told.empty()) << told.text();
         }
-        if (c.state == 0) EXPECT_TRUE(shows(c.order, std::to_string(c.loss)));
+        if (c.state == 0) {
+            EXPECT_TRUE(shows(c.order, std::to_string(c.loss)));
+        }
     }
     EXPECT_EQ(model.rowCount(), orders * 3 / 2);  // two rows came, two left
 }

@@ -15,9 +15,8 @@ class RowsTold {
 public:
     explicit RowsTold(const QAbstractItemModel* model) {
         const auto span = [this](const char* what) {
-            return [this, what](const QModelIndex&, int first, int last) {
-                note(what, first, last);
-            };
+            return
+                [this, what](const QModelIndex&, int first, int last) { note(what, first, last); };
         };
         connections_ = {
             QObject::connect(model, &QAbstractItemModel::dataChanged,

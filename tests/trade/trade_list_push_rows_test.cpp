@@ -175,7 +175,8 @@ TEST_P(TradeListPushRowsTest, APushMakesAndTellsTheRowOfItsRecordAlone) {
             if (totals && n.what == "change" && n.first == totalsRow && n.last == totalsRow)
                 --recordRows;
         }
-        EXPECT_LE(recordRows, 1) << told.text();
+        // A merged row follows its group's newest record: it may leave its row for another.
+        EXPECT_LE(recordRows, kind.style == RecordShowStyle::merge ? 2 : 1) << told.text();
         EXPECT_LE(model.cellsMade() - made, std::size_t(told.rows)) << told.text();
         if (type == TradeListType::pending) {
             ASSERT_TRUE(model.selectedRow());
