@@ -2,6 +2,10 @@
 // each), every contract quoting twice a second. One iteration is one 0.25 s profit refresh: the
 // interval's 50 quotes reach the list, the throttled refresh recomputes the floating profits and
 // the visible rows repaint. The goal is under 2 ms of main loop per refresh.
+//
+// And one pushed record into a list of 1,000 or 10,000: the day's orders ("3000"), the positions
+// one per row ("3001") or the deals one per row ("3002"). One iteration is the push reaching the
+// provider, the list taking the changed record and the window repainting the visible rows.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -113,5 +117,97 @@ void BM_PositionListProfitRefresh(benchmark::State& state) {
     platform::MainLoop::shared().poll();
 }
 BENCHMARK(BM_PositionListProfitRefresh)->Unit(benchmark::kMillisecond);
+
+// The record `i` of a list of `type`, its figures moved by `step`.
+std::string recordText(fc::TradeListType type, int i, int step) {
+    const int c = i % kContracts;
+    char text[640];
+    switch (type) {
+        case fc::TradeListType::position:
+            std::snprintf(text, sizeof text,
+                          R"({"code":"3001","serialNum":"s","data":{"positionId":"P%d",)"
+                          R"("contractCode":"%s","contractName":"合约%d","direction":"B",)"
+                          R"("volume":%d,"tradePrice":"%d.5","contractMultiple":"10",)"
+                          R"("contractPrecisions":1,"tradeExchangeRate":"1",)"
+                          R"("systemMargin":"1000","contractMargin":"1000",)"
+                          R"("createTime":"2026-12-15 09:%02d:%02d"}})",
+                          i, code(c).c_str(), c, 1 + step % 5, 3000 + c, i / 60 % 60, i % 60);
+            break;
+        case fc::TradeListType::deal:
+            std::snprintf(text, sizeof text,
+                          R"({"code":"3002","serialNum":"s","data":{"tradeId":"T%d",)"
+                          R"("contractCode":"%s","contractName":"合约%d","productId":"p%d",)"
+                          R"("exchangeId":"EX","direction":"B","openOffset":1,"volume":%d,)"
+                          R"("tradePrice":"%d.5","systemFee":"2","closeProfit":"0",)"
+                          R"("createTime":"2026-12-15 09:%02d:%02d"}})",
+                          i, code(c).c_str(), c, c, 1 + step % 5, 3000 + c, i / 60 % 60, i % 60);
+            break;
+        default:
+            std::snprintf(text, sizeof text,
+                          R"({"code":"3000","serialNum":"s","data":{"delegateId":"D%d",)"
+                          R"("contractCode":"%s","contractName":"合约%d","productId":"p%d",)"
+                          R"("exchangeId":"EX","direction":"B","openOffset":1,"volume":5,)"
+                          R"("effectVolume":%d,"state":%d,"price":"%d.5",)"
+                          R"("createTime":"2026-12-15 09:%02d:%02d"}})",
+                          i, code(c).c_str(), c, c, step % 5, step % 5 == 4 ? 3 : 2, 3000 + c,
+                          i / 60 % 60, i % 60);
+            break;
+    }
+    return text;
+}
+
+fc::TradeCode codeOf(fc::TradeListType type) {
+    switch (type) {
+        case fc::TradeListType::position:
+            return fc::TradeCode::positions;
+        case fc::TradeListType::deal:
+            return fc::TradeCode::dealsInfo;
+        default:
+            return fc::TradeCode::intradayOrders;
+    }
+}
+
+void BM_TradeListPush(benchmark::State& state) {
+    const auto type = static_cast<fc::TradeListType>(state.range(0));
+    const int records = static_cast<int>(state.range(1));
+    fc::DB db(scratch("push.sqlite3"));
+    fillContracts(db);
+    bench::OfflineLinks links;
+    auto provider = fc::PositionDetailsProvider::create(fc::TradeChannel{&links.hub, &links.trade});
+    fc::RspTradeList parts;
+    for (int i = 0; i < records; ++i) {
+        parts.push_back(std::make_shared<const fc::RspTrade>(recordText(type, i, 0)));
+    }
+    provider->handleFullList(codeOf(type), "s", parts);
+
+    ui::Window window;
+    fc::Router router;
+    auto list = ui::Screen::make<fc::TradeChildVC>(
+        type, fc::RecordShowStyle::detail, fc::TradeListSources{*provider, links.quoteCache, db},
+        links.hub, router, fc::ShellEnv::window());
+    window.setRootScreen(list);
+    window.show();
+    platform::MainLoop::shared().poll();
+    if (list->model().recordCount() != std::size_t(records)) {
+        state.SkipWithError("the list does not hold every record");
+        return;
+    }
+
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        const fc::RspTrade push(recordText(type, (n * 7919) % records, n));
+        provider->handlePush(codeOf(type), push);
+        platform::MainLoop::shared().poll();
+        window.widget()->repaint();
+    }
+    window.setRootScreen(nullptr);
+    platform::MainLoop::shared().poll();
+}
+BENCHMARK(BM_TradeListPush)
+    ->ArgsProduct({{int(fc::TradeListType::entrust), int(fc::TradeListType::position),
+                    int(fc::TradeListType::deal)},
+                   {1000, 10000}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

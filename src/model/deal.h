@@ -47,6 +47,8 @@ struct RspDeal {
     // to 8 places and written without trailing zeros.
     static ListRow<RspDeal> totalRow(std::span<const RspDeal> deals);
 
+    bool operator==(const RspDeal&) const = default;
+
     static constexpr auto jsonFields() {
         using namespace json;
         return fields(

@@ -65,6 +65,8 @@ public:
     const std::vector<Row>& rows() const { return rows_; }
     // The list's orders as the provider delivered them.
     const std::vector<std::shared_ptr<const Order>>& storedOrders() const { return stored_; }
+    // How many rows were made from the provider's orders since the list was made.
+    std::size_t rowsMade() const { return rowsMade_; }
 
     // RecordTableSource.
     int rowCount() const override { return static_cast<int>(rows_.size()); }
@@ -129,6 +131,7 @@ private:
     // The records' rows and the menu row below its record.
     std::vector<Row> rows_;
     RowMenu menu_;
+    mutable std::size_t rowsMade_ = 0;
 };
 
 template <class Order, class Shown>
@@ -185,6 +188,7 @@ auto RecordListModel<Order, Shown>::rowsOf(const std::vector<std::shared_ptr<Ord
         changed.orders.push_back(order);
         changed.counts.push_back(changed.rows.size() - before);
     }
+    rowsMade_ += changed.rows.size();
     return changed;
 }
 

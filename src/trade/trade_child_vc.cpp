@@ -41,25 +41,29 @@ TradeChildVC::TradeChildVC(TradeListType type, RecordShowStyle style, TradeListS
       router_(router),
       window_(window) {
     auto& provider = sources.provider;
+    // A full list reloads the rows; a push changes those of its record.
     auto reloadOn = [this](Signal<>& signal) {
         observers_.push_back(ui::connectWhileAlive(*this, signal, [this] { reload(); }));
+    };
+    auto updateOn = [this](Signal<>& signal) {
+        observers_.push_back(ui::connectWhileAlive(*this, signal, [this] { update(); }));
     };
     switch (type) {
         case TradeListType::position:
             reloadOn(provider.positionsChanged);
-            reloadOn(provider.positionChanged);
+            updateOn(provider.positionChanged);
             break;
         case TradeListType::pending:
             reloadOn(provider.ordersChanged);
-            reloadOn(provider.pendingChanged);
+            updateOn(provider.pendingChanged);
             break;
         case TradeListType::entrust:
             reloadOn(provider.ordersChanged);
-            reloadOn(provider.entrustChanged);
+            updateOn(provider.entrustChanged);
             break;
         case TradeListType::deal:
             reloadOn(provider.dealsChanged);
-            reloadOn(provider.dealChanged);
+            updateOn(provider.dealChanged);
             break;
     }
     // A link lost or back: the rows take the look of their figures' links.
@@ -155,6 +159,42 @@ void TradeChildVC::reload() {
     v.columns.widths = tradeColumnWidths(model_.titles(), tradeScreenWidth(window_));
     v.header->setTitles(model_.titles());
     setOffset(v.columns.offset);
+    positionsTaken();
+}
+
+namespace {
+
+// A push's changes of the rows, told to the grid.
+class GridSteps : public TradeRowSteps {
+public:
+    explicit GridSteps(TradeListItemModel& rows) : rows_(rows) {}
+    void insertRows(std::size_t row, std::size_t count,
+                    const std::function<void()>& change) override {
+        rows_.insertRowRange(int(row), int(count), change);
+    }
+    void removeRows(std::size_t row, std::size_t count,
+                    const std::function<void()>& change) override {
+        rows_.removeRowRange(int(row), int(count), change);
+    }
+    void rowsChanged(std::size_t first, std::size_t last) override {
+        rows_.rowsChanged(int(first), int(last));
+    }
+
+private:
+    TradeListItemModel& rows_;
+};
+
+}  // namespace
+
+void TradeChildVC::update() {
+    if (!hasViews()) return;
+    GridSteps steps(*views_->rows);
+    // A menu opened again under its record's new row.
+    if (model_.update(steps)) showMenuCell(*model_.selectedRow());
+    positionsTaken();
+}
+
+void TradeChildVC::positionsTaken() {
     if (type() != TradeListType::position) return;
     applySubscription();
     if (model_.hasPendingPrices()) refresh_.signal();

@@ -1,12 +1,13 @@
 #pragma once
 
 // One list of the trade tab: positions, pending orders, the day's orders or deals. It mirrors the
-// position provider's list of its type, reloading whenever the provider announces a full list
-// or a pushed change; shows positions and deals merged or one row per record; ends the position
-// and deal lists with a totals row; keeps the positions' current price and floating profit
-// following the quotes (one refresh every 0.25 s at most); and opens an inline menu under a
-// tapped position, pending order or working order, whose buttons go to `TradeRowActions`.
-// A host screen (the trade tab) embeds it and follows the tapped rows' contracts.
+// position provider's list of its type, reloading when the provider announces a full list and
+// rewriting, inserting or removing only the rows of the records a push changed; shows positions and
+// deals merged or one row per record; ends the position and deal lists with a totals row; keeps the
+// positions' current price and floating profit following the quotes (one refresh every 0.25 s at
+// most); and opens an inline menu under a tapped position, pending order or working order, whose
+// buttons go to `TradeRowActions`. A host screen (the trade tab) embeds it and follows the tapped
+// rows' contracts.
 
 #include <QtCore/qstringlist.h>
 
@@ -49,12 +50,14 @@ public:
 
     // Reloads the list from the provider (nothing before the view has loaded).
     void reload();
+    // Takes the records a push changed from the provider (nothing before the view has loaded).
+    void update();
 
     // The position records, as the host searches them for the position its close button acts on.
     const std::vector<std::shared_ptr<RspPosition>>& positions() const {
         return model_.positions();
     }
-    // The position list was loaded (at first, after a full list and after a pushed change): the
+    // The position list was loaded (at first, after a full list) or took a pushed change: the
     // host finds its close position again.
     Signal<> positionsReloaded;
     // The positions' prices stopped being live (the market connection was lost) or one of them
@@ -84,6 +87,9 @@ private:
     std::shared_ptr<TradeChildVC> self();
     bool hasViews() const;
     void applySubscription();
+    // What a load or a push leaves for the positions: the quotes they want, the prices for the
+    // fresh rows, and the host's close position.
+    void positionsTaken();
     void refreshFloatingProfit();
     void setOffset(double offset);
     void menuTapped(int button);

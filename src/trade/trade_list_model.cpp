@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "intl/number_text.h"
 #include "model/commodity_model.h"
@@ -73,24 +74,30 @@ void TradeListModel::load() {
 
 std::optional<std::string> TradeListModel::recordKey(std::size_t record) const {
     switch (type_) {
-        case TradeListType::position: {
-            const auto& p = record < positions_.size() ? positions_[record] : nullptr;
-            if (!p) return std::nullopt;
-            // A merged row stands for its contract and side; a single one is its own position.
-            std::string key = positionGroupKey(*p);
-            if (style_ == RecordShowStyle::detail) key += "/" + p->positionId + "/" + p->tradeId;
-            return key;
-        }
+        case TradeListType::position:
+            if (record < positions_.size()) return keyOf(positions_[record]);
+            break;
         case TradeListType::pending:
-        case TradeListType::entrust: {
-            const auto& o = record < orders_.size() ? orders_[record] : nullptr;
-            if (!o) return std::nullopt;
-            return o->delegateId;
-        }
+        case TradeListType::entrust:
+            if (record < orders_.size()) return keyOf(orders_[record]);
+            break;
         case TradeListType::deal:
             break;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> TradeListModel::keyOf(const std::shared_ptr<RspPosition>& p) const {
+    if (!p) return std::nullopt;
+    // A merged row stands for its contract and side; a single one is its own position.
+    std::string key = positionGroupKey(*p);
+    if (style_ == RecordShowStyle::detail) key += "/" + p->positionId + "/" + p->tradeId;
+    return key;
+}
+
+std::optional<std::string> TradeListModel::keyOf(const std::shared_ptr<RspOrder>& o) const {
+    if (!o) return std::nullopt;
+    return o->delegateId;
 }
 
 bool TradeListModel::opensMenu(std::size_t record) {
@@ -118,10 +125,12 @@ void TradeListModel::loadPositions() {
     buildGroups();
 
     // The codes held now; those of earlier loads that are no longer held are let go.
-    std::set<std::string> held;
+    heldCounts_.clear();
     for (const auto& p : positions_) {
-        if (p) held.insert(p->contractCode);
+        if (p) ++heldCounts_[p->contractCode];
     }
+    std::set<std::string> held;
+    for (const auto& entry : heldCounts_) held.insert(entry.first);
     codeChange_ = {};
     for (const auto& code : held) {
         if (!heldCodes_.contains(code)) codeChange_.added.push_back(code);
@@ -149,6 +158,233 @@ void TradeListModel::buildGroups() {
         if (auto it = byKey.find(positionGroupKey(*s)); it != byKey.end()) {
             if (sameSide(*s, *positions_[it->second])) groups_[it->second].push_back(s);
         }
+    }
+}
+
+std::vector<std::shared_ptr<RspPosition>> TradeListModel::groupOf(
+    const RspPosition& summary) const {
+    std::vector<std::shared_ptr<RspPosition>> group;
+    const std::string key = positionGroupKey(summary);
+    for (const auto& s : sources_.provider.originalPositions()) {
+        if (s && sameSide(*s, summary) && positionGroupKey(*s) == key) group.push_back(s);
+    }
+    return group;
+}
+
+// Pushes.
+
+namespace {
+
+// The provider replaces a position or an order that changes and keeps the others; deals are
+// values.
+bool sameRecord(const std::shared_ptr<RspPosition>& a, const std::shared_ptr<RspPosition>& b) {
+    return a == b;
+}
+bool sameRecord(const std::shared_ptr<RspOrder>& a, const std::shared_ptr<RspOrder>& b) {
+    return a == b;
+}
+bool sameRecord(const RspDeal& a, const RspDeal& b) {
+    return a == b;
+}
+
+}  // namespace
+
+bool TradeListModel::update(TradeRowSteps& steps) {
+    const auto& provider = sources_.provider;
+    switch (type_) {
+        case TradeListType::position:
+            codeChange_ = {};
+            return updateRecords(positions_,
+                                 style_ == RecordShowStyle::detail ? provider.originalPositions()
+                                                                   : provider.positions(),
+                                 steps);
+        case TradeListType::pending:
+            return updateRecords(orders_, provider.pendingOrders(), steps);
+        case TradeListType::entrust:
+            return updateRecords(orders_, provider.entrustOrders(), steps);
+        case TradeListType::deal:
+            return updateRecords(
+                deals_,
+                style_ == RecordShowStyle::detail ? provider.originalDeals() : provider.deals(),
+                steps);
+    }
+    return false;
+}
+
+template <class Record>
+bool TradeListModel::updateRecords(std::vector<Record>& held, const std::vector<Record>& now,
+                                   TradeRowSteps& steps) {
+    constexpr bool positions = std::is_same_v<Record, std::shared_ptr<RspPosition>>;
+    // The records still held, from the front and from the back; those between changed.
+    std::size_t first = 0;
+    while (first < held.size() && first < now.size() && sameRecord(held[first], now[first]))
+        ++first;
+    std::size_t heldEnd = held.size();
+    std::size_t nowEnd = now.size();
+    while (heldEnd > first && nowEnd > first && sameRecord(held[heldEnd - 1], now[nowEnd - 1])) {
+        --heldEnd;
+        --nowEnd;
+    }
+    if (first == heldEnd && first == nowEnd) return false;
+    const auto at = [](auto& v, std::size_t i) { return v.begin() + std::ptrdiff_t(i); };
+
+    // The records that came are looked up afresh.
+    for (std::size_t i = first; i < nowEnd; ++i) {
+        if constexpr (positions) {
+            if (now[i]) missing_.erase(now[i]->contractCode);
+        } else if constexpr (std::is_same_v<Record, RspDeal>) {
+            precisions_.erase(now[i].productId + '\x1f' + now[i].exchangeId);
+        } else {
+            if (now[i]) precisions_.erase(now[i]->productId + '\x1f' + now[i]->exchangeId);
+        }
+    }
+
+    const std::size_t heldCount = heldEnd - first;
+    const std::size_t nowCount = nowEnd - first;
+    const auto same = [](const Record& x, const Record& y) { return sameRecord(x, y); };
+    // One record that changed and moved (a merged row follows its newest record): the others
+    // between keep their rows, which move by one.
+    const bool movedUp = heldCount == nowCount && heldCount > 1 &&
+                         std::equal(at(held, first), at(held, heldEnd - 1),
+                                    now.begin() + std::ptrdiff_t(first + 1), same);
+    const bool movedDown = !movedUp && heldCount == nowCount && heldCount > 1 &&
+                           std::equal(at(held, first + 1), at(held, heldEnd),
+                                      now.begin() + std::ptrdiff_t(first), same);
+    // The records whose rows are rewritten in place, removed and inserted.
+    std::size_t kept = std::min(heldCount, nowCount);
+    std::size_t removeFrom = first + kept;
+    std::size_t removeCount = heldCount - kept;
+    std::size_t insertFrom = first + kept;
+    std::size_t insertCount = nowCount - kept;
+    if (movedUp || movedDown) {
+        kept = 0;
+        removeFrom = movedUp ? heldEnd - 1 : first;
+        insertFrom = movedUp ? first : nowEnd - 1;
+        removeCount = insertCount = 1;
+    }
+
+    // A menu under a record that changed stays while its record keeps its row; otherwise it
+    // closes, to open again under its record's new row.
+    std::optional<std::size_t> reopen;
+    std::string menuKey = menu_.key();
+    if (const auto menu = menu_.record(); menu && *menu >= first && *menu < heldEnd) {
+        const bool replaced = (*menu >= removeFrom && *menu < removeFrom + removeCount) ||
+                              (*menu >= first && *menu < first + kept);
+        std::optional<std::size_t> moved;
+        for (std::size_t i = first; i < nowEnd && !moved && replaced; ++i) {
+            if (keyOf(now[i]) == menuKey) moved = i;
+        }
+        if (replaced && moved != menu) {
+            reopen = moved;
+            steps.removeRows(*menu_.row(), 1, [this] { menu_.close(); });
+        }
+    }
+
+    std::vector<std::shared_ptr<RspPosition>> gone;
+    std::vector<std::shared_ptr<RspPosition>> came;
+    if constexpr (positions) {
+        gone.assign(at(held, first), at(held, first + kept));
+        gone.insert(gone.end(), at(held, removeFrom), at(held, removeFrom + removeCount));
+        came.assign(now.begin() + std::ptrdiff_t(first),
+                    now.begin() + std::ptrdiff_t(first + kept));
+        came.insert(came.end(), now.begin() + std::ptrdiff_t(insertFrom),
+                    now.begin() + std::ptrdiff_t(insertFrom + insertCount));
+    }
+    const bool grouped = positions && style_ == RecordShowStyle::merge;
+    const auto groupAt = [&](std::size_t i) {
+        if constexpr (positions) {
+            return held[i] ? groupOf(*held[i]) : std::vector<std::shared_ptr<RspPosition>>{};
+        } else {
+            return std::vector<std::shared_ptr<RspPosition>>{};
+        }
+    };
+
+    // Rewritten in place ...
+    for (std::size_t r = first; r < first + kept; ++r) {
+        held[r] = now[r];
+        cellCache_[r].reset();
+        if (grouped) groups_[r] = groupAt(r);
+        const std::size_t row = menu_.rowOf(r);
+        steps.rowsChanged(row, row);
+    }
+    // ... removed ...
+    if (removeCount > 0) {
+        steps.removeRows(menu_.rowOf(removeFrom), removeCount, [&] {
+            held.erase(at(held, removeFrom), at(held, removeFrom + removeCount));
+            cellCache_.erase(at(cellCache_, removeFrom), at(cellCache_, removeFrom + removeCount));
+            if (grouped)
+                groups_.erase(at(groups_, removeFrom), at(groups_, removeFrom + removeCount));
+            for (std::size_t k = 0; k < removeCount; ++k) menu_.removed(removeFrom);
+        });
+    }
+    // ... or inserted.
+    if (insertCount > 0) {
+        steps.insertRows(menu_.rowOf(insertFrom), insertCount, [&] {
+            held.insert(at(held, insertFrom), now.begin() + std::ptrdiff_t(insertFrom),
+                        now.begin() + std::ptrdiff_t(insertFrom + insertCount));
+            cellCache_.insert(at(cellCache_, insertFrom), insertCount, std::nullopt);
+            if (grouped) {
+                groups_.insert(at(groups_, insertFrom), insertCount, {});
+                for (std::size_t r = insertFrom; r < insertFrom + insertCount; ++r)
+                    groups_[r] = groupAt(r);
+            }
+            for (std::size_t k = 0; k < insertCount; ++k) menu_.inserted(insertFrom);
+        });
+    }
+
+    // The menu under its record again, where that still offers one; a record that no longer
+    // does closes it.
+    bool menuMoved = false;
+    if (reopen && opensMenu(*reopen)) {
+        const std::size_t record = *reopen;
+        steps.insertRows(record + 1, 1, [&] { menu_.open(record, menuKey); });
+        menuMoved = true;
+    } else if (const auto menu = menu_.record();
+               menu && *menu >= first && *menu < first + kept && !opensMenu(*menu)) {
+        steps.removeRows(*menu + 1, 1, [this] { menu_.close(); });
+    }
+
+    if constexpr (positions) {
+        positionsPushed(gone, came);
+        positionTotal_ = RspPosition::totalRow(positions_).record;
+    }
+    if constexpr (std::is_same_v<Record, RspDeal>) dealTotal_ = RspDeal::totalRow(deals_).record;
+    if (type_ == TradeListType::position || type_ == TradeListType::deal) {
+        totalCache_.reset();
+        const std::size_t row = rowCount() - 1;
+        steps.rowsChanged(row, row);
+    }
+    return menuMoved;
+}
+
+void TradeListModel::positionsPushed(const std::vector<std::shared_ptr<RspPosition>>& gone,
+                                     const std::vector<std::shared_ptr<RspPosition>>& came) {
+    for (const auto& p : gone) {
+        if (!p) continue;
+        if (auto it = heldCounts_.find(p->contractCode);
+            it != heldCounts_.end() && --it->second == 0)
+            heldCounts_.erase(it);
+    }
+    for (const auto& p : came) {
+        if (p) ++heldCounts_[p->contractCode];
+    }
+    // The codes newly held, and those no longer held, which are let go.
+    for (const auto& p : came) {
+        if (p && heldCodes_.insert(p->contractCode).second)
+            codeChange_.added.push_back(p->contractCode);
+    }
+    for (const auto& p : gone) {
+        if (!p || heldCounts_.contains(p->contractCode) || heldCodes_.erase(p->contractCode) == 0)
+            continue;
+        codeChange_.removed.push_back(p->contractCode);
+        knownPrices_.erase(p->contractCode);
+        pendingPrices_.erase(p->contractCode);
+    }
+    // The records that came take the newest prices known at the next refresh.
+    for (const auto& p : came) {
+        if (!p) continue;
+        if (auto price = knownPrices_.find(p->contractCode); price != knownPrices_.end())
+            pendingPrices_[p->contractCode] = price->second;
     }
 }
 
@@ -271,6 +507,7 @@ std::vector<std::string> TradeListModel::notLiveCodes() const {
 }
 
 TradeCells TradeListModel::makeCells(std::size_t r) {
+    ++cellsMade_;
     switch (type_) {
         case TradeListType::position: {
             const RspPosition& p = *positions_[r];
@@ -294,6 +531,7 @@ TradeCells TradeListModel::makeCells(std::size_t r) {
 }
 
 TradeCells TradeListModel::totalCells() {
+    ++cellsMade_;
     if (type_ == TradeListType::position)
         return positionTotalCells(positionTotal_, positions_.size(), true);
     return dealTotalCells(dealTotal_, deals_.size(), style_);

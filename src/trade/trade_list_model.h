@@ -6,6 +6,7 @@
 // latest prices. Main loop only.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -52,6 +53,19 @@ struct TradeListSources {
     const LiveFigure* prices = nullptr;
 };
 
+// Where a list tells its view how its rows change on a push: each change of the rows runs inside
+// the view's matching notification.
+class TradeRowSteps {
+public:
+    virtual ~TradeRowSteps() = default;
+    virtual void insertRows(std::size_t row, std::size_t count,
+                            const std::function<void()>& change) = 0;
+    virtual void removeRows(std::size_t row, std::size_t count,
+                            const std::function<void()>& change) = 0;
+    // The texts of rows [`first`, `last`] changed.
+    virtual void rowsChanged(std::size_t first, std::size_t last) = 0;
+};
+
 class TradeListModel {
 public:
     TradeListModel(TradeListType type, RecordShowStyle style, TradeListSources sources);
@@ -76,6 +90,19 @@ public:
         std::vector<std::string> removed;
     };
     const CodeChange& subscription() const { return codeChange_; }
+
+    // Takes the provider's list after a pushed change. The records that are still those the
+    // list holds, from the front and from the back (the provider replaces a record that
+    // changes), keep their rows and texts; the rows of the records between are rewritten in
+    // place, inserted or removed, each told to `steps`, and the totals row is told too. An open
+    // menu stays under its record while that shows and still offers a menu: the answer is true
+    // when it was opened again under its record's new row (the screen puts its buttons there).
+    // For positions, `subscription()` holds the codes the push brought and let go.
+    bool update(TradeRowSteps& steps);
+
+    // How many rows' texts were made: each once, when first shown, and again after its record
+    // changed.
+    std::size_t cellsMade() const { return cellsMade_; }
 
     // The rows: records, at most one menu row (under the selected record) and the totals row
     // last (positions and deals).
@@ -136,6 +163,18 @@ private:
     std::optional<std::size_t> recordIndex(std::size_t row) const;
     // What tells a record from the others across reloads; none for a deal.
     std::optional<std::string> recordKey(std::size_t record) const;
+    std::optional<std::string> keyOf(const std::shared_ptr<RspPosition>& position) const;
+    std::optional<std::string> keyOf(const std::shared_ptr<RspOrder>& order) const;
+    std::optional<std::string> keyOf(const RspDeal&) const { return std::nullopt; }
+    // `held` becomes `now`, the rows of the records that changed told to `steps`.
+    template <class Record>
+    bool updateRecords(std::vector<Record>& held, const std::vector<Record>& now,
+                       TradeRowSteps& steps);
+    // The bookkeeping of the positions that left (`gone`) and came (`came`) on a push.
+    void positionsPushed(const std::vector<std::shared_ptr<RspPosition>>& gone,
+                         const std::vector<std::shared_ptr<RspPosition>>& came);
+    // The provider's single records of a summary row.
+    std::vector<std::shared_ptr<RspPosition>> groupOf(const RspPosition& summary) const;
     // Whether a tap on the record opens its menu.
     bool opensMenu(std::size_t record);
     bool contractMissing(const std::string& code);
@@ -170,6 +209,8 @@ private:
     std::vector<std::vector<std::shared_ptr<RspPosition>>> groups_;
 
     std::set<std::string> heldCodes_;
+    std::unordered_map<std::string, std::size_t> heldCounts_;  // positions per held code
+    std::size_t cellsMade_ = 0;
     CodeChange codeChange_;
     // The newest price of every held code, the prices not yet written into the rows, and the
     // price last taken per code (an unchanged price is taken once).

@@ -185,15 +185,27 @@ void TradeListItemModel::reset(const std::function<void()>& change) {
 }
 
 void TradeListItemModel::removeRow(int row, const std::function<void()>& change) {
-    beginRemoveRows({}, row, row);
+    removeRowRange(row, 1, change);
+}
+
+void TradeListItemModel::insertRow(int row, const std::function<void()>& change) {
+    insertRowRange(row, 1, change);
+}
+
+void TradeListItemModel::removeRowRange(int row, int count, const std::function<void()>& change) {
+    beginRemoveRows({}, row, row + count - 1);
     change();
     endRemoveRows();
 }
 
-void TradeListItemModel::insertRow(int row, const std::function<void()>& change) {
-    beginInsertRows({}, row, row);
+void TradeListItemModel::insertRowRange(int row, int count, const std::function<void()>& change) {
+    beginInsertRows({}, row, row + count - 1);
     change();
     endInsertRows();
+}
+
+void TradeListItemModel::rowsChanged(int first, int last) {
+    Q_EMIT dataChanged(index(first), index(last));
 }
 
 // The header.

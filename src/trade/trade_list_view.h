@@ -56,6 +56,10 @@ public:
     void reset(const std::function<void()>& change);
     void removeRow(int row, const std::function<void()>& change);
     void insertRow(int row, const std::function<void()>& change);
+    // The same for `count` rows from `row`; the texts of rows [`first`, `last`] changed.
+    void removeRowRange(int row, int count, const std::function<void()>& change);
+    void insertRowRange(int row, int count, const std::function<void()>& change);
+    void rowsChanged(int first, int last);
 
 private:
     TradeListModel& model_;
