@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "keyboards/price_keyboard_behavior.h"
 #include "keyboards/text_fields.h"
 #include "shell/base_view.h"
 #include "stoploss/stop_loss_keypads.h"
@@ -18,7 +19,6 @@
 
 namespace fc {
 class NumberKeybaoad;
-class PriceKeyboardBehavior;
 class StopLossPriceKeyboard;
 }  // namespace fc
 
