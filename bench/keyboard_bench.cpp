@@ -76,7 +76,8 @@ void sendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButtons buttons) {
 
 void BM_KeyTapUntilShown(benchmark::State& state) {
     Phone phone;
-    auto behavior = fc::PriceKeyboardBehavior::create(phone.field, fc::PriceKeyboard::create(34));
+    auto behavior = fc::PriceKeyboardBehavior::create(phone.field, fc::PriceKeyboard::create(34),
+                                                      {"price", fc::NumberRule::price(8, {}), {}});
     auto owner = std::make_shared<Owner>();
     behavior->setDelegate(owner);
     behavior->marketDot = 1;
@@ -115,7 +116,8 @@ BENCHMARK(BM_KeyTapUntilShown)->Unit(benchmark::kMicrosecond);
 void BM_StepWithRounding(benchmark::State& state) {
     fc::NoSelectTextField field;
     auto* keyboard = fc::PriceKeyboard::create(34);
-    auto behavior = fc::PriceKeyboardBehavior::create(&field, keyboard);
+    auto behavior = fc::PriceKeyboardBehavior::create(&field, keyboard,
+                                                      {"price", fc::NumberRule::price(8, {}), {}});
     auto owner = std::make_shared<Owner>();
     behavior->setDelegate(owner);
     behavior->marketDot = 2;
@@ -132,7 +134,8 @@ void BM_BuildKeyboardForFirstFocus(benchmark::State& state) {
     auto& loop = platform::MainLoop::shared();
     for (auto _ : state) {
         auto behavior =
-            fc::PriceKeyboardBehavior::create(phone.field, fc::PriceKeyboard::create(34));
+            fc::PriceKeyboardBehavior::create(phone.field, fc::PriceKeyboard::create(34),
+                                              {"price", fc::NumberRule::price(8, {}), {}});
         phone.field->setFocus(Qt::MouseFocusReason);
         loop.poll();  // on screen, its first frame painted
         if (ui::shownInputView(phone.field) != behavior->keyboard())

@@ -65,13 +65,14 @@ CycleInputView::CycleInputView(Toasts toasts, double safeBottom, QWidget* parent
 
     auto* keyboard = NumberKeybaoad::create(safeBottom);
     keyboard->setMinimumChange(Decimal::fromInt(1));
-    numberKeys_ = bindKeypad<NumberKeyboardBehavior>(tfNumber_, keyboard);
+    numberKeys_ = bindKeypad<NumberKeyboardBehavior>(
+        tfNumber_, keyboard,
+        {"cycle", CycleInputModel::rule(model_.currentUnit()),
+         [toasts](const std::string& message) {
+             toasts.toast(message, ui::ToastPosition::center, 2.0);
+         }});
     numberKeys_.behavior->setDelegate(this);
     tfNumber_->installEventFilter(this);
-    numberKeys_.behavior->takeNumbers(CycleInputModel::rule(model_.currentUnit()),
-                                      [toasts](const std::string& message) {
-                                          toasts.toast(message, ui::ToastPosition::center, 2.0);
-                                      });
 
     auto* unit = makeBarButton(qtext(std::string(text(model_.currentUnit()))), &unitTitle_);
     auto* corner = new ImageView("i.corner", {kCornerSize, kCornerSize}, "c.secondary", unit);

@@ -58,10 +58,12 @@ public:
         lblTitle->raise();
 
         auto* keyboard = NumberKeybaoad::create(safeBottom);
-        keys = bindKeypad<NumberKeyboardBehavior>(tfValue, keyboard);
-        keys.behavior->takeNumbers(IndicatorParamsModel::rule(item), [this](const std::string& m) {
-            if (tell) tell(m);
-        });
+        // The parameters of the list, one kind of field.
+        keys = bindKeypad<NumberKeyboardBehavior>(
+            tfValue, keyboard,
+            {"param", IndicatorParamsModel::rule(item), [this](const std::string& m) {
+                 if (tell) tell(m);
+             }});
         tfValue->installEventFilter(this);
     }
 

@@ -323,21 +323,21 @@ void AddConditionOrderVC::viewDidLoad() {
         KeyboardBehavior::make<ContractKeyboardBehavior>(v.contract.field, v.contractKeyboard);
     v.contractKeys->setDelegate(
         std::static_pointer_cast<ContractKeyboardBehaviorDelegate>(v.delegates));
-    v.priceKeyboard = StopLossPriceKeyboard::create(safeBottom);
-    v.priceKeys = StopLossPriceKeyboardBehavior::create(v.price.field, v.priceKeyboard);
-    v.triggerKeyboard = ConditionOrderKeyboard::create(safeBottom);
-    v.triggerKeys = PriceKeyboardBehavior::create(v.trigger.field, v.triggerKeyboard);
-    v.triggerKeys->setDelegate(
-        std::static_pointer_cast<PriceKeyboardBehaviorDelegate>(v.delegates));
-    v.countKeyboard = NumberKeybaoad::create(safeBottom);
-    v.countKeys = NumberKeyboardBehavior::create(v.count.field, v.countKeyboard);
     // Lots are whole and a price has its contract's decimals; a refused key says so.
     auto tell = [presenter = &context_.presenter()](const std::string& message) {
         presenter->toast(message, 2.0);
     };
-    v.countKeys->takeNumbers(NumberRule::lots("请输入手数"), tell);
-    v.priceKeys->takeNumbers(NumberRule::price(8, {}), tell);
-    v.triggerKeys->takeNumbers(NumberRule::price(8, {}), tell);
+    v.priceKeyboard = StopLossPriceKeyboard::create(safeBottom);
+    v.priceKeys = StopLossPriceKeyboardBehavior::create(v.price.field, v.priceKeyboard,
+                                                        {"price", NumberRule::price(8, {}), tell});
+    v.triggerKeyboard = ConditionOrderKeyboard::create(safeBottom);
+    v.triggerKeys = PriceKeyboardBehavior::create(v.trigger.field, v.triggerKeyboard,
+                                                  {"trigger", NumberRule::price(8, {}), tell});
+    v.triggerKeys->setDelegate(
+        std::static_pointer_cast<PriceKeyboardBehaviorDelegate>(v.delegates));
+    v.countKeyboard = NumberKeybaoad::create(safeBottom);
+    v.countKeys = NumberKeyboardBehavior::create(v.count.field, v.countKeyboard,
+                                                 {"count", NumberRule::lots("请输入手数"), tell});
     if (v.stopLossRow) v.stopLossRow->tell = tell;
     v.watcher.began = [this](NoSelectTextField* f) { fieldBegan(f); };
     v.watcher.ended = [this](NoSelectTextField* f) { fieldEnded(f); };

@@ -25,15 +25,18 @@ void ConditionStopLossRow::setupUI() {
     tf1_ = box1.field;
     input0_->setParent(this);
     input1_->setParent(this);
+    const auto price = [this](std::string name) {
+        return NumberField{std::move(name), NumberRule::price(8, {}),
+                           [this](const std::string& message) {
+                               if (tell) tell(message);
+                           }};
+    };
     keyboard0_ = StopLossPriceKeyboard::create(safeBottom);
-    priceBehavior0_ = StopLossPriceKeyboardBehavior::create(tf0_, keyboard0_);
+    priceBehavior0_ =
+        StopLossPriceKeyboardBehavior::create(tf0_, keyboard0_, price("stopLossTrigger"));
     keyboard1_ = StopLossPriceKeyboard::create(safeBottom);
-    priceBehavior1_ = StopLossPriceKeyboardBehavior::create(tf1_, keyboard1_);
-    for (auto* behavior : {priceBehavior0_.get(), priceBehavior1_.get()}) {
-        behavior->takeNumbers(NumberRule::price(8, {}), [this](const std::string& message) {
-            if (tell) tell(message);
-        });
-    }
+    priceBehavior1_ =
+        StopLossPriceKeyboardBehavior::create(tf1_, keyboard1_, price("takeProfitTrigger"));
     watcher_.began = [this](NoSelectTextField* field) {
         configureKeyboard(field);
         showOrderFieldEditing(field, true);

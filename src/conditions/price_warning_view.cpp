@@ -157,21 +157,24 @@ PriceWarningView::PriceWarningView(PriceWarningFormModel& model, const DataCache
         auto* keyboard = StopLossPriceKeyboard::create(safeBottom);
         keyboard->topLabel1()->hide();
         v.keyboards[i] = keyboard;
-        v.behaviors[i] = StopLossPriceKeyboardBehavior::create(v.fields[i], keyboard);
-        v.behaviors[i]->takeNumbers(NumberRule::price(8, {}), [this](const std::string& message) {
-            if (tell) tell(message);
-        });
+        v.behaviors[i] = StopLossPriceKeyboardBehavior::create(
+            v.fields[i], keyboard,
+            {f == WarningField::upperPrice ? "upperPrice" : "lowerPrice", NumberRule::price(8, {}),
+             [this](const std::string& message) {
+                 if (tell) tell(message);
+             }});
     }
     for (auto f : {WarningField::upperRise, WarningField::lowerRise}) {
         const auto i = static_cast<std::size_t>(f);
         auto* keyboard = FluctuationKeyboard::create(safeBottom);
         v.keyboards[i] = keyboard;
-        v.behaviors[i] = FluctuationKeyboardBehavior::create(v.fields[i], keyboard);
+        v.behaviors[i] = FluctuationKeyboardBehavior::create(
+            v.fields[i], keyboard,
+            {f == WarningField::upperRise ? "upperRise" : "lowerRise",
+             NumberRule::signedPercentage(), [this](const std::string& message) {
+                 if (tell) tell(message);
+             }});
         v.behaviors[i]->marketDot = 2;
-        v.behaviors[i]->takeNumbers(NumberRule::signedPercentage(),
-                                    [this](const std::string& message) {
-                                        if (tell) tell(message);
-                                    });
     }
     for (std::size_t i = 0; i < 4; ++i) {
         v.behaviors[i]->setDelegate(v.owner);

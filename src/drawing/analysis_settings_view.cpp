@@ -208,13 +208,13 @@ void DrawLineAnalysisSettingsView::onInputClick(int i) {
     auto* keyboard = StopLossPriceKeyboard::create(bottomInset_);
     keyboard->topLabel0()->setText(QString::fromUtf8(kRatioRange));
     keyboard->setMinimumChange(Decimal::fromParts(false, 1, -3));
-    keyboardBehavior_ = PriceKeyboardBehavior::create(currentInput_->numInput(), keyboard);
-    keyboardBehavior_->setDelegate(static_cast<PriceKeyboardBehaviorDelegate*>(this));
     // A ratio: below 1, thousandths at most; the keypad's title says so.
-    keyboardBehavior_->takeNumbers(NumberRule::ratio(3, kRatioRange),
-                                   [this](const std::string& message) {
-                                       if (toast) toast(message);
-                                   });
+    keyboardBehavior_ = PriceKeyboardBehavior::create(
+        currentInput_->numInput(), keyboard,
+        {"ratio", NumberRule::ratio(3, kRatioRange), [this](const std::string& message) {
+             if (toast) toast(message);
+         }});
+    keyboardBehavior_->setDelegate(static_cast<PriceKeyboardBehaviorDelegate*>(this));
     currentInput_->setEntering(true);
     currentInput_->numInput()->setFocus();
     moveCursorToEnd(currentInput_->numInput());

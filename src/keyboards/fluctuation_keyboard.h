@@ -31,10 +31,11 @@ private:
 // own is reported to the delegate as the price behaviour reports its edits.
 class FluctuationKeyboardBehavior : public PriceKeyboardBehavior {
 public:
+    using PriceKeyboardBehavior::PriceKeyboardBehavior;
     static std::shared_ptr<FluctuationKeyboardBehavior> create(
-        NoSelectTextField* textField, KeyboardView* keyboard,
+        NoSelectTextField* textField, KeyboardView* keyboard, NumberField field,
         std::source_location where = std::source_location::current()) {
-        return make<FluctuationKeyboardBehavior>(textField, keyboard, where);
+        return make<FluctuationKeyboardBehavior>(textField, keyboard, std::move(field), where);
     }
 
     void keyboardViewClickAt(KeyboardView& keyboard, const KeyModel& key) override;

@@ -264,7 +264,8 @@ class KeyboardBehavior : public KeyboardViewDelegate,
                          public std::enable_shared_from_this<KeyboardBehavior> {
 public:
     // `where`: the place that binds them (the screen's code), which the census of number fields
-    // names.
+    // names. A behaviour that takes numbers is made with its number field instead
+    // (PriceKeyboardBehavior::make).
     template <class B>
     static std::shared_ptr<B> make(QLineEdit* textField, KeyboardView* keyboard,
                                    std::source_location where = std::source_location::current()) {
@@ -299,11 +300,10 @@ protected:
     KeyboardBehavior() = default;
     // The field and keyboard are bound.
     virtual void bound() {}
-
-private:
     void bind(QLineEdit* textField, KeyboardView* keyboard, std::source_location where);
     void bind(NoSelectTextField* textField, KeyboardView* keyboard, std::source_location where);
 
+private:
     QPointer<QLineEdit> textField_;
     // The same field when it is a strict one.
     QPointer<NoSelectTextField> strictField_;

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "intl/number_text.h"
-#include "keyboards/number_field_census.h"
 #include "keyboards/text_fields.h"
 #include "ui/input_view.h"
 #include "ui/while_alive.h"
@@ -47,17 +46,23 @@ std::shared_ptr<PriceKeyboardBehaviorDelegate> PriceKeyboardBehavior::delegate()
     return std::shared_ptr<PriceKeyboardBehaviorDelegate>(std::shared_ptr<void>(), rawDelegate_);
 }
 
-void PriceKeyboardBehavior::bound() {
-    numberFieldCensus().noteBound(
-        textField(), std::static_pointer_cast<PriceKeyboardBehavior>(shared_from_this()),
-        boundAt());
+namespace {
+
+PriceKeyboardBehavior::BindingWatcher bindingWatcher = nullptr;
+
+}  // namespace
+
+PriceKeyboardBehavior::PriceKeyboardBehavior(NumberField field)
+    : name_(std::move(field.name)), rule_(std::move(field.rule)), tell_(std::move(field.tell)) {}
+
+void PriceKeyboardBehavior::watchBindings(BindingWatcher watcher) {
+    bindingWatcher = watcher;
 }
 
-void PriceKeyboardBehavior::takeNumbers(NumberRule rule,
-                                        std::function<void(const std::string&)> tell) {
-    rule_ = std::move(rule);
-    tell_ = std::move(tell);
-    numberFieldCensus().noteRuled(this);
+void PriceKeyboardBehavior::bound() {
+    if (bindingWatcher != nullptr) {
+        bindingWatcher(std::static_pointer_cast<PriceKeyboardBehavior>(shared_from_this()));
+    }
     // What was refused ends with the editing: the next editing starts afresh, whatever text the
     // screen then gives the field.
     if (QLineEdit* field = textField()) {
@@ -93,7 +98,7 @@ void PriceKeyboardBehavior::refuse() {
     const QString text = fieldText().value_or(QString());
     if (refusedAt_ && *refusedAt_ == text) return;
     refusedAt_ = text;
-    if (tell_ && rule_ && !rule_->refusal.empty()) tell_(rule_->refusal);
+    if (tell_ && !rule_.refusal.empty()) tell_(rule_.refusal);
 }
 
 bool PriceKeyboardBehavior::showsWhole(const QString& text) const {
@@ -102,7 +107,6 @@ bool PriceKeyboardBehavior::showsWhole(const QString& text) const {
 }
 
 bool PriceKeyboardBehavior::ruleTakes(const KeyModel& key, const Change& change) {
-    if (!rule_) return true;
     const bool typed = key.type == KeyboardKeyType::number;
     if (!typed) refusedAt_.reset();  // a delete or a step ends what was refused
     if (typed && refusedAt_) {
@@ -113,14 +117,14 @@ bool PriceKeyboardBehavior::ruleTakes(const KeyModel& key, const Change& change)
     const QString current = fieldText().value_or(QString());
     // A delete never keeps a person from taking back what the rule would not have let in.
     if (key.type == KeyboardKeyType::delete_ &&
-        (judgeNumberText(*rule_, current.toStdString()) != NumberKeyVerdict::take ||
+        (judgeNumberText(rule_, current.toStdString()) != NumberKeyVerdict::take ||
          !showsWhole(current))) {
         return true;
     }
     // A term word is the field's own; it has only to show whole.
     const NumberKeyVerdict verdict = isPriceTerm(change.text)
                                          ? NumberKeyVerdict::take
-                                         : judgeNumberText(*rule_, change.text.toStdString());
+                                         : judgeNumberText(rule_, change.text.toStdString());
     switch (verdict) {
         case NumberKeyVerdict::take:
             // A field full to its width takes no more, as a field full of digits takes none:
@@ -155,12 +159,12 @@ void PriceKeyboardBehavior::apply(const Change& change) {
 
 bool PriceKeyboardBehavior::keyboardViewTypeKey(KeyboardView& keyboard, const std::string& title) {
     // A digit, a step and a delete act as taps on their keys, judged there.
-    if (!rule_ || title.size() != 1 || title == "+") return false;
+    if (title.size() != 1 || title == "+") return false;
     if (title.front() >= '0' && title.front() <= '9') return false;
     if (title == "." && refusedAt_ && fieldText().value_or(QString()) == *refusedAt_) return true;
     // The computer's "-" is a sign, never the keypad's step: taken in front of the number of a
     // field that takes one.
-    if (title == "-" && rule_->takesSign) {
+    if (title == "-" && rule_.takesSign) {
         auto keepAlive = shared_from_this();
         if (auto d = delegate(); d && !d->shouldHandleKey({KeyboardKeyType::number, title, {}})) {
             return true;
@@ -173,7 +177,7 @@ bool PriceKeyboardBehavior::keyboardViewTypeKey(KeyboardView& keyboard, const st
         return true;
     }
     (void)keyboard;
-    switch (judgeNumberKey(*rule_, currentEdit(), title)) {
+    switch (judgeNumberKey(rule_, currentEdit(), title)) {
         case NumberKeyVerdict::take:
             return false;
         case NumberKeyVerdict::pass:
@@ -230,7 +234,7 @@ PriceKeyboardBehavior::Change PriceKeyboardBehavior::numberKey(const std::string
     const std::optional<QString> text = fieldText();
     const QString fresh = t == "." ? QStringLiteral("0.") : t;
     // A field without a number (none, or a term word) takes the key alone.
-    const bool signedNumber = rule_ && rule_->takesSign;
+    const bool signedNumber = rule_.takesSign;
     if (!text || !holdsOnlyCharacters(*text, signedNumber ? u"-.0123456789" : u".0123456789")) {
         return {Change::Kind::text, fresh, -1};
     }
@@ -305,10 +309,11 @@ void PriceKeyboardBehavior::notify() {
     if (auto d = delegate()) d->textFieldDidChangeText(textField(), fieldText());
 }
 
-void NumberKeyboardBehavior::takeWholeLots(std::function<void()> refuse) {
-    takeNumbers(NumberRule::lots("请输入手数"), [refuse = std::move(refuse)](const std::string&) {
-        if (refuse) refuse();
-    });
+NumberField NumberKeyboardBehavior::wholeLots(std::string name, std::function<void()> refuse) {
+    return {std::move(name), NumberRule::lots("请输入手数"),
+            [refuse = std::move(refuse)](const std::string&) {
+                if (refuse) refuse();
+            }};
 }
 
 QString PriceKeyboardBehavior::steppedText(const Decimal& value, std::optional<int> marketDot) {

@@ -9,6 +9,7 @@
 #include <QtCore/qstring.h>
 
 #include <array>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,18 +63,51 @@ private:
     std::shared_ptr<const void> life_ = std::make_shared<char>();
 };
 
+// A number field as its screen binds it: its name among the screen's number fields (the fields
+// of one kind, the rows of a list, share one), the rule of the numbers it takes and who shows
+// the rule's message for a refused key.
+struct NumberField {
+    std::string name;
+    NumberRule rule;
+    std::function<void(const std::string&)> tell;
+};
+
 class PriceKeyboardBehavior : public KeyboardBehavior {
 public:
     // The words a price field may hold instead of a number; "+" and "-" step their price.
     static constexpr auto priceTerms = price_terms::all;
 
-    // Binds `textField` to `keyboard` (see KeyboardBehavior).
+    // Binds `textField` to `keyboard` (see KeyboardBehavior) as the number field `field`.
     static std::shared_ptr<PriceKeyboardBehavior> create(
-        NoSelectTextField* textField, KeyboardView* keyboard,
+        NoSelectTextField* textField, KeyboardView* keyboard, NumberField field,
         std::source_location where = std::source_location::current()) {
-        return make<PriceKeyboardBehavior>(textField, keyboard, where);
+        return make<PriceKeyboardBehavior>(textField, keyboard, std::move(field), where);
     }
-    PriceKeyboardBehavior() = default;
+    // The field takes its rule's numbers from the start: every change of its text, whatever
+    // makes it (a typed or tapped key, a delete, a step, a term word, a paste), is judged by the
+    // text it gives. A change the rule refuses, or one the field cannot show whole, leaves the
+    // field's text and selection as they were and the field's `tell` shows the rule's message;
+    // the digits typed right after it (the fraction of a refused point, the number of a refused
+    // sign, the rest of a number too long) are refused with it, silently, until a delete, a step
+    // or the keyboard's close.
+    explicit PriceKeyboardBehavior(NumberField field);
+
+    // Binds `textField` to `keyboard` with a new number behaviour B as the field `field`.
+    template <class B>
+    static std::shared_ptr<B> make(NoSelectTextField* textField, KeyboardView* keyboard,
+                                   NumberField field, std::source_location where) {
+        auto behavior = std::make_shared<B>(std::move(field));
+        behavior->bind(textField, keyboard, where);
+        return behavior;
+    }
+
+    // Who hears of each number field as it is bound: the tests' census of number fields. The
+    // running app has none, and nothing is kept for its fields.
+    using BindingWatcher = void (*)(const std::shared_ptr<PriceKeyboardBehavior>& behavior);
+    static void watchBindings(BindingWatcher watcher);
+
+    // The field's name, as its screen bound it.
+    const std::string& fieldName() const { return name_; }
 
     // The delegate, held weakly: a shared owner, or an owner given by pointer (one that keeps
     // this behaviour, or a widget that may go first); an owner that goes first is forgotten.
@@ -84,17 +118,9 @@ public:
     // The decimals of stepped results; nothing writes them unrounded.
     std::optional<int> marketDot;
 
-    // Makes the field one of `rule`'s numbers: every change of its text, whatever makes it (a
-    // typed or tapped key, a delete, a step, a term word, a paste), is judged by the text it
-    // gives. A change the rule refuses, or one the field cannot show whole, leaves the field's
-    // text and selection as they were and `tell` shows the rule's message; the digits typed
-    // right after it (the fraction of a refused point, the number of a refused sign, the rest of
-    // a number too long) are refused with it, silently, until a delete, a step or the keyboard's
-    // close.
-    void takeNumbers(NumberRule rule, std::function<void(const std::string&)> tell);
     // Changes the rule (a new contract's decimals), keeping who tells.
     void setNumberRule(NumberRule rule) { rule_ = std::move(rule); }
-    const std::optional<NumberRule>& numberRule() const { return rule_; }
+    const NumberRule& numberRule() const { return rule_; }
 
     void keyboardViewClose(KeyboardView& keyboard) override;
     void keyboardViewClickAt(KeyboardView& keyboard, const KeyModel& key) override;
@@ -115,8 +141,7 @@ protected:
         // Typed or deleted at the caret (an edit of the field), not set whole.
         bool edit = false;
     };
-    // Whether the rule lets `key` make `change`; a refused change is told. Without a rule every
-    // change goes on.
+    // Whether the rule lets `key` make `change`; a refused change is told.
     bool ruleTakes(const KeyModel& key, const Change& change);
     // Puts a change's text into the field.
     void apply(const Change& change);
@@ -140,7 +165,8 @@ private:
     std::weak_ptr<PriceKeyboardBehaviorDelegate> sharedDelegate_;
     PriceKeyboardBehaviorDelegate* rawDelegate_ = nullptr;
     std::weak_ptr<const void> rawDelegateLife_;
-    std::optional<NumberRule> rule_;
+    std::string name_;
+    NumberRule rule_;
     std::function<void(const std::string&)> tell_;
     // The field's text when a key was refused; the digits typed after it are refused while the
     // text stays so and the person has not placed the caret anew.
@@ -155,23 +181,35 @@ public:
     // The most digits a lots field takes: lots up to 9999, which every lots field shows whole.
     static constexpr int maxLotsDigits = 4;
 
+    using PriceKeyboardBehavior::PriceKeyboardBehavior;
     static std::shared_ptr<NumberKeyboardBehavior> create(
-        NoSelectTextField* textField, KeyboardView* keyboard,
+        NoSelectTextField* textField, KeyboardView* keyboard, NumberField field,
         std::source_location where = std::source_location::current()) {
-        return make<NumberKeyboardBehavior>(textField, keyboard, where);
+        return make<NumberKeyboardBehavior>(textField, keyboard, std::move(field), where);
     }
 
-    // Makes the field one of whole lots (NumberRule::lots); `refuse` tells the user why a key
+    // A field of whole lots (NumberRule::lots) named `name`; `refuse` tells the user why a key
     // was refused.
-    void takeWholeLots(std::function<void()> refuse);
+    static NumberField wholeLots(std::string name, std::function<void()> refuse);
 };
 class StopLossPriceKeyboardBehavior : public PriceKeyboardBehavior {
 public:
+    using PriceKeyboardBehavior::PriceKeyboardBehavior;
     static std::shared_ptr<StopLossPriceKeyboardBehavior> create(
-        NoSelectTextField* textField, KeyboardView* keyboard,
+        NoSelectTextField* textField, KeyboardView* keyboard, NumberField field,
         std::source_location where = std::source_location::current()) {
-        return make<StopLossPriceKeyboardBehavior>(textField, keyboard, where);
+        return make<StopLossPriceKeyboardBehavior>(textField, keyboard, std::move(field), where);
     }
 };
+
+// Binds `textField` to `keyboard` with a new number behaviour as the number field `field`: a
+// number field is bound with its name and rule.
+template <class Behavior, class Keyboard>
+requires std::derived_from<Behavior, PriceKeyboardBehavior> Keypad<Keyboard, Behavior> bindKeypad(
+    NoSelectTextField* textField, Keyboard* keyboard, NumberField field,
+    std::source_location where = std::source_location::current()) {
+    return {keyboard,
+            PriceKeyboardBehavior::make<Behavior>(textField, keyboard, std::move(field), where)};
+}
 
 }  // namespace fc

@@ -65,6 +65,21 @@ QLabel* cellLabel(const QString& text, Qt::Alignment alignment) {
     return label;
 }
 
+// The number field of `field`, by the name the screen binds it with.
+const char* commodityFieldName(CommodityField field) {
+    switch (field) {
+        case CommodityField::handNumber:
+            return "handNumber";
+        case CommodityField::overPrice:
+            return "overPrice";
+        case CommodityField::stopLoss:
+            return "stopLoss";
+        case CommodityField::takeProfit:
+            return "takeProfit";
+    }
+    return "";
+}
+
 }  // namespace
 
 struct CommoditySettingsVC::Views {
@@ -246,11 +261,12 @@ void CommoditySettingsVC::reloadCommodities() {
                     keyboard->topLabel0()->show();
                     keyboard->topLabel1()->hide();
                     keyboard->topLabel2()->hide();
-                    target->keys = bindKeypad<NumberKeyboardBehavior>(f, keyboard);
-                    target->keys.behavior->takeNumbers(
-                        CommoditySettingsModel::rule(which), [this](const std::string& message) {
-                            context_.toasts().toast(message, ui::ToastPosition::center, 2.0);
-                        });
+                    target->keys = bindKeypad<NumberKeyboardBehavior>(
+                        f, keyboard,
+                        {commodityFieldName(which), CommoditySettingsModel::rule(which),
+                         [this](const std::string& message) {
+                             context_.toasts().toast(message, ui::ToastPosition::center, 2.0);
+                         }});
                 }
                 target->keys.keyboard->topLabel0()->setText(qtext(model_.prompt(*setting)));
                 f->setTheme_borderColor(ui::DynamicColor::named("c.bd.editing"));

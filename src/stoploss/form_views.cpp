@@ -99,17 +99,21 @@ InputBox makeInputBox(const char* caption) {
     return b;
 }
 
+NumberField keypadPriceField(std::string name, const KeypadFace& face,
+                             std::function<void(const std::string&)> tell) {
+    // A price is a number even before its contract is known (whose decimals it then takes, and a
+    // refused key is told why).
+    return {std::move(name),
+            face.decimals ? NumberRule::price(*face.decimals) : NumberRule::price(8, {}),
+            std::move(tell)};
+}
+
 void showKeypadFace(StopLossPriceKeyboard& keyboard, PriceKeyboardBehavior& behavior,
-                    const KeypadFace& face, std::function<void(const std::string&)> tell) {
+                    const KeypadFace& face) {
     if (face.hideTick) keyboard.topLabel1()->hide();
     if (face.title) keyboard.topLabel0()->setText(qtext(*face.title));
     if (face.step) keyboard.setMinimumChange(*face.step);
     if (face.decimals) behavior.marketDot = *face.decimals;
-    // A price is a number even before its contract is known (whose decimals it then takes, and a
-    // refused key is told why).
-    behavior.takeNumbers(
-        face.decimals ? NumberRule::price(*face.decimals) : NumberRule::price(8, {}),
-        std::move(tell));
 }
 
 void showKeypadFace(NumberKeybaoad& keyboard, const KeypadFace& face) {

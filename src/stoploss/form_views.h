@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "keyboards/price_keyboard_behavior.h"
 #include "keyboards/text_fields.h"
 #include "shell/base_view.h"
 #include "stoploss/stop_loss_keypads.h"
@@ -18,7 +19,6 @@
 
 namespace fc {
 class NumberKeybaoad;
-class PriceKeyboardBehavior;
 class StopLossPriceKeyboard;
 }  // namespace fc
 
@@ -64,11 +64,15 @@ struct InputBox {
 };
 InputBox makeInputBox(const char* caption);
 
+// The price field `name` of a keypad showing `face`: the price takes no more decimals than the
+// face's (a price is a number even before its contract is known), and `tell` shows the rule's
+// message when a key is refused.
+NumberField keypadPriceField(std::string name, const KeypadFace& face,
+                             std::function<void(const std::string&)> tell = nullptr);
 // Shows `face` on a price keypad (its title, step and tick hint) and gives its decimals to the
-// behaviour that writes into the field: the price takes no more decimals than those, and `tell`
-// shows the keypad's title when a key is refused.
+// behaviour that writes stepped prices into the field.
 void showKeypadFace(StopLossPriceKeyboard& keyboard, PriceKeyboardBehavior& behavior,
-                    const KeypadFace& face, std::function<void(const std::string&)> tell = nullptr);
+                    const KeypadFace& face);
 // Shows `face` on a lots or points keypad: its title and its two hints.
 void showKeypadFace(NumberKeybaoad& keyboard, const KeypadFace& face);
 

@@ -208,26 +208,28 @@ void ModifyStopLossVC::viewDidLoad() {
     const auto tell = [presenter = &context_.presenter()](const std::string& message) {
         presenter->toast(message, 2.0);
     };
+    const KeypadFace triggerFace = keypadFace(KeypadField::modifyTrigger, contract);
     auto triggerPad = bindKeypad<StopLossPriceKeyboardBehavior>(
-        v.trigger.field, StopLossPriceKeyboard::create(safeBottom));
-    showKeypadFace(*triggerPad.keyboard, *triggerPad.behavior,
-                   keypadFace(KeypadField::modifyTrigger, contract), tell);
+        v.trigger.field, StopLossPriceKeyboard::create(safeBottom),
+        keypadPriceField("trigger", triggerFace, tell));
+    showKeypadFace(*triggerPad.keyboard, *triggerPad.behavior, triggerFace);
     v.triggerKeys = std::move(triggerPad.behavior);
     v.triggerKeys->setDelegate(v.listener);
-    auto trailing = bindKeypad<StopLossPriceKeyboardBehavior>(
-        v.floatBox.field, StopLossPriceKeyboard::create(safeBottom));
-    const KeypadFace trailingFace = keypadFace(KeypadField::modifyTrailing, contract);
-    showKeypadFace(*trailing.keyboard, *trailing.behavior, trailingFace);
     // The distance is typed as a price is (its step is the keypad's own, unrounded).
-    if (contract.decimals) {
-        trailing.behavior->takeNumbers(NumberRule::price(*contract.decimals), tell);
-    }
+    auto trailing = bindKeypad<StopLossPriceKeyboardBehavior>(
+        v.floatBox.field, StopLossPriceKeyboard::create(safeBottom),
+        {"trailing",
+         contract.decimals ? NumberRule::price(*contract.decimals) : NumberRule::price(8, {}),
+         tell});
+    showKeypadFace(*trailing.keyboard, *trailing.behavior,
+                   keypadFace(KeypadField::modifyTrailing, contract));
     v.floatKeys = std::move(trailing.behavior);
     v.floatKeys->setDelegate(v.listener);
-    v.lotKeys =
-        bindKeypad<NumberKeyboardBehavior>(v.lots.field, NumberKeybaoad::create(safeBottom));
-    v.lotKeys.behavior->takeWholeLots(
-        [presenter = &context_.presenter()] { presenter->toast("请输入下单手数", 2.0); });
+    v.lotKeys = bindKeypad<NumberKeyboardBehavior>(
+        v.lots.field, NumberKeybaoad::create(safeBottom),
+        NumberKeyboardBehavior::wholeLots("lots", [presenter = &context_.presenter()] {
+            presenter->toast("请输入下单手数", 2.0);
+        }));
 
     // Input goes to the model.
     auto* trigger = v.trigger.field;

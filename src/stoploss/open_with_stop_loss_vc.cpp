@@ -170,28 +170,31 @@ void OpenWithStopLossVC::viewDidLoad() {
         contract.tick = c->tickSize;
         contract.decimals = static_cast<int>(c->precisions);
     }
-    auto numberKeys = [&](NoSelectTextField* field, KeypadField which) {
-        auto keys = bindKeypad<NumberKeyboardBehavior>(field, NumberKeybaoad::create(safeBottom));
+    auto numberKeys = [&](NoSelectTextField* field, KeypadField which, NumberField number) {
+        auto keys = bindKeypad<NumberKeyboardBehavior>(field, NumberKeybaoad::create(safeBottom),
+                                                       std::move(number));
         showKeypadFace(*keys.keyboard, keypadFace(which, contract));
         return std::move(keys.behavior);
     };
-    v.lotKeys = numberKeys(v.lots.field, KeypadField::openWithStopLots);
-    v.lotKeys->takeWholeLots([presenter = &context_.presenter()] {
-        presenter->imageToast("请输入手数", "i.hud.error");
-    });
-    auto price = bindKeypad<StopLossPriceKeyboardBehavior>(
-        v.price.field, StopLossPriceKeyboard::create(safeBottom));
+    v.lotKeys =
+        numberKeys(v.lots.field, KeypadField::openWithStopLots,
+                   NumberKeyboardBehavior::wholeLots("lots", [presenter = &context_.presenter()] {
+                       presenter->imageToast("请输入手数", "i.hud.error");
+                   }));
     auto tell = [presenter = &context_.presenter()](const std::string& message) {
         presenter->imageToast(message, "i.hud.error");
     };
-    showKeypadFace(*price.keyboard, *price.behavior,
-                   keypadFace(KeypadField::openWithStopPrice, contract), tell);
+    const KeypadFace priceFace = keypadFace(KeypadField::openWithStopPrice, contract);
+    auto price = bindKeypad<StopLossPriceKeyboardBehavior>(
+        v.price.field, StopLossPriceKeyboard::create(safeBottom),
+        keypadPriceField("price", priceFace, tell));
+    showKeypadFace(*price.keyboard, *price.behavior, priceFace);
     v.priceKeys = std::move(price.behavior);
-    v.lossKeys = numberKeys(v.stopLoss.field, KeypadField::openWithStopLossPoints);
-    v.profitKeys = numberKeys(v.takeProfit.field, KeypadField::openWithStopProfitPoints);
     // Points are whole ticks, as many as the field shows.
-    v.lossKeys->takeNumbers(NumberRule::whole(4, "请设置止损点数"), tell);
-    v.profitKeys->takeNumbers(NumberRule::whole(4, "请设置止盈点数"), tell);
+    v.lossKeys = numberKeys(v.stopLoss.field, KeypadField::openWithStopLossPoints,
+                            {"stopLossPoints", NumberRule::whole(4, "请设置止损点数"), tell});
+    v.profitKeys = numberKeys(v.takeProfit.field, KeypadField::openWithStopProfitPoints,
+                              {"takeProfitPoints", NumberRule::whole(4, "请设置止盈点数"), tell});
 
     QObject::connect(v.lots.field, &QLineEdit::textChanged,
                      [this](const QString& t) { model_->setLotsText(t.toStdString()); });

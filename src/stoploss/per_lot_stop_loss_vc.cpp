@@ -204,13 +204,16 @@ void PerLotStopLossVC::rebuildRows() {
             auto cell = line.row({.margins = {8, 6, 8, 6}});
             cell.add(row.inputs[k].box,
                      {.width = cellWidth(k + 1) - 16, .height = kLotInputHeight});
+            // Each row's stop loss, trailing loss and take profit, a column each.
+            constexpr const char* kColumnFields[] = {"stopLoss", "floatLoss", "takeProfit"};
+            const KeypadFace face = keypadFace(KeypadField::perLotPrice, contract);
             auto keys = bindKeypad<StopLossPriceKeyboardBehavior>(
-                row.inputs[k].field, StopLossPriceKeyboard::create(safeBottom));
-            showKeypadFace(*keys.keyboard, *keys.behavior,
-                           keypadFace(KeypadField::perLotPrice, contract),
-                           [presenter = &context_.presenter()](const std::string& message) {
-                               presenter->toast(message, 2.0);
-                           });
+                row.inputs[k].field, StopLossPriceKeyboard::create(safeBottom),
+                keypadPriceField(kColumnFields[k], face,
+                                 [presenter = &context_.presenter()](const std::string& message) {
+                                     presenter->toast(message, 2.0);
+                                 }));
+            showKeypadFace(*keys.keyboard, *keys.behavior, face);
             row.keys.push_back(std::move(keys.behavior));
             // Every change: the keypad writes a first key or a step as the whole text.
             QObject::connect(row.inputs[k].field, &QLineEdit::textChanged,

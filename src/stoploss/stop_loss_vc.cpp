@@ -246,21 +246,25 @@ void StopLossVC::viewDidLoad() {
     // The keyboards: one price keyboard per price field, the lots keyboard.
     const KeypadContract contract{m.tickText(), static_cast<int>(m.decimals()),
                                   m.position().volume};
-    for (auto* box : {&v.stopLoss, &v.stopProfit, &v.backOffset}) {
+    const KeypadFace priceFace = keypadFace(KeypadField::stopLossPrice, contract);
+    for (auto [box, name] :
+         {std::pair{&v.stopLoss, "stopLoss"}, std::pair{&v.stopProfit, "stopProfit"},
+          std::pair{&v.backOffset, "backOffset"}}) {
         auto keys = bindKeypad<StopLossPriceKeyboardBehavior>(
-            box->field, StopLossPriceKeyboard::create(safeBottom));
-        showKeypadFace(*keys.keyboard, *keys.behavior,
-                       keypadFace(KeypadField::stopLossPrice, contract),
-                       [presenter = &context_.presenter()](const std::string& message) {
-                           presenter->toast(message, 2.0);
-                       });
+            box->field, StopLossPriceKeyboard::create(safeBottom),
+            keypadPriceField(name, priceFace,
+                             [presenter = &context_.presenter()](const std::string& message) {
+                                 presenter->toast(message, 2.0);
+                             }));
+        showKeypadFace(*keys.keyboard, *keys.behavior, priceFace);
         v.priceKeys.push_back(std::move(keys.behavior));
     }
-    auto lots =
-        bindKeypad<NumberKeyboardBehavior>(v.lots.field, NumberKeybaoad::create(safeBottom));
+    auto lots = bindKeypad<NumberKeyboardBehavior>(
+        v.lots.field, NumberKeybaoad::create(safeBottom),
+        NumberKeyboardBehavior::wholeLots("lots", [presenter = &context_.presenter()] {
+            presenter->toast("请输入下单手数", 2.0);
+        }));
     showKeypadFace(*lots.keyboard, keypadFace(KeypadField::stopLossLots, contract));
-    lots.behavior->takeWholeLots(
-        [presenter = &context_.presenter()] { presenter->toast("请输入下单手数", 2.0); });
     v.lotKeys = std::move(lots.behavior);
 
     QObject::connect(v.stopLoss.field, &QLineEdit::textChanged,

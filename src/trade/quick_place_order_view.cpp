@@ -370,13 +370,15 @@ void QuickPlaceOrderView::prepareKeyboard(NoSelectTextField* field) {
     const double safeBottom = ui::safeAreaInsets().bottom;
     if (field == views_->tfCount) {
         if (!countKeys_.behavior) {
-            countKeys_ =
-                bindKeypad<NumberKeyboardBehavior>(field, NumberKeybaoad::create(safeBottom));
-            countKeys_.behavior->setDelegate(static_cast<PriceKeyboardBehaviorDelegate*>(this));
             // Lots are whole: a typed point is refused with the strip's lots message.
-            countKeys_.behavior->takeWholeLots([strip = QPointer<QuickPlaceOrderView>(this)] {
-                if (strip) strip->toast(strip_texts::enterOrderLots);
-            });
+            countKeys_ = bindKeypad<NumberKeyboardBehavior>(
+                field, NumberKeybaoad::create(safeBottom),
+                NumberKeyboardBehavior::wholeLots("count",
+                                                  [strip = QPointer<QuickPlaceOrderView>(this)] {
+                                                      if (strip)
+                                                          strip->toast(strip_texts::enterOrderLots);
+                                                  }));
+            countKeys_.behavior->setDelegate(static_cast<PriceKeyboardBehaviorDelegate*>(this));
         }
         if (countKeys_) {
             countKeys_.keyboard->topLabel1()->hide();
@@ -385,15 +387,15 @@ void QuickPlaceOrderView::prepareKeyboard(NoSelectTextField* field) {
         return;
     }
     if (!priceKeys_.behavior) {
-        priceKeys_ = bindKeypad<PriceKeyboardBehavior>(field, PriceKeyboard::create(safeBottom));
-        priceKeys_.behavior->setDelegate(static_cast<PriceKeyboardBehaviorDelegate*>(this));
         // A sign, a comma or a letter is refused; decimals past the tick's are put on the grid
         // in sight as the typing ends.
-        priceKeys_.behavior->takeNumbers(
-            NumberRule::price(8, strip_texts::invalidPrice),
-            [strip = QPointer<QuickPlaceOrderView>(this)](const std::string& message) {
-                if (strip) strip->toast(message);
-            });
+        priceKeys_ = bindKeypad<PriceKeyboardBehavior>(
+            field, PriceKeyboard::create(safeBottom),
+            {"price", NumberRule::price(8, strip_texts::invalidPrice),
+             [strip = QPointer<QuickPlaceOrderView>(this)](const std::string& message) {
+                 if (strip) strip->toast(message);
+             }});
+        priceKeys_.behavior->setDelegate(static_cast<PriceKeyboardBehaviorDelegate*>(this));
     }
     updatePriceKeyboard();
 }

@@ -435,23 +435,25 @@ void TradeVC::bindKeyboards() {
         v.contract, ContractKeyboard::create(safeBottom, services_.db));
     contractKeys_.behavior->setDelegate(
         std::static_pointer_cast<ContractKeyboardBehaviorDelegate>(self()));
-    countKeys_ = bindKeypad<NumberKeyboardBehavior>(v.count, NumberKeybaoad::create(safeBottom));
     // Lots are whole: a typed point is refused with the lots field's own message.
-    countKeys_.behavior->takeWholeLots([weak = std::weak_ptr<TradeVC>(self())] {
-        auto screen = weak.lock();
-        if (screen && screen->services_.orders.presenter) {
-            screen->services_.orders.presenter->toast(trade_texts::enterLots, 2.0);
-        }
-    });
-    priceKeys_ = bindKeypad<PriceKeyboardBehavior>(v.price, PriceKeyboard::create(safeBottom));
+    countKeys_ = bindKeypad<NumberKeyboardBehavior>(
+        v.count, NumberKeybaoad::create(safeBottom),
+        NumberKeyboardBehavior::wholeLots("count", [weak = std::weak_ptr<TradeVC>(self())] {
+            auto screen = weak.lock();
+            if (screen && screen->services_.orders.presenter) {
+                screen->services_.orders.presenter->toast(trade_texts::enterLots, 2.0);
+            }
+        }));
     // A price takes no more decimals than its contract's: a further digit is refused.
-    priceKeys_.behavior->takeNumbers(NumberRule::price(8, {}),
-                                     [weak = std::weak_ptr<TradeVC>(self())](const std::string& m) {
-                                         auto screen = weak.lock();
-                                         if (screen && screen->services_.orders.presenter) {
-                                             screen->services_.orders.presenter->toast(m, 2.0);
-                                         }
-                                     });
+    priceKeys_ = bindKeypad<PriceKeyboardBehavior>(
+        v.price, PriceKeyboard::create(safeBottom),
+        {"price", NumberRule::price(8, {}),
+         [weak = std::weak_ptr<TradeVC>(self())](const std::string& m) {
+             auto screen = weak.lock();
+             if (screen && screen->services_.orders.presenter) {
+                 screen->services_.orders.presenter->toast(m, 2.0);
+             }
+         }});
     updatePriceKeyboardHeader();
     priceKeys_.behavior->setDelegate(
         std::static_pointer_cast<PriceKeyboardBehaviorDelegate>(self()));

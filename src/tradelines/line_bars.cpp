@@ -218,11 +218,12 @@ void DrawBar::beginLotsEntry() {
     if (!input_) return;
     auto* field = input_->numInput();
     if (!behavior_) {
-        behavior_ = NumberKeyboardBehavior::create(field, keyboard_);
+        behavior_ = NumberKeyboardBehavior::create(
+            field, keyboard_,
+            {"lots", NumberRule::lots(kEnterLots), [this](const std::string& message) {
+                 if (tell) tell(message);
+             }});
         behavior_->setDelegate(std::weak_ptr<PriceKeyboardBehaviorDelegate>(link_));
-        behavior_->takeNumbers(NumberRule::lots(kEnterLots), [this](const std::string& message) {
-            if (tell) tell(message);
-        });
     }
     field->setFocus();
     moveCursorToEnd(field);

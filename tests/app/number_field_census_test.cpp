@@ -1,9 +1,10 @@
 // Every number field of the app, found in its code: each place that binds a field to a number
-// keypad's behaviour (the behaviours of the number rule, and every one made from them) is a
-// number field, and each is driven with the shared typing table by a screen test. A screen test
-// that drives some of a screen's number fields must drive all of them (the screen fixture checks
-// it as the test ends); this check finds the screens themselves, so that a screen given a number
-// field later is driven too.
+// keypad's behaviour (the behaviours of the number rule, and every one made from them) binds
+// number fields, each with its name and rule, and each is driven with the shared typing table by
+// a screen test. A screen test that drives some of a screen's number fields must drive all of
+// them, known by their names (the screen fixture checks it as the test ends); this check finds
+// the screens themselves, so that a screen given a number field later is driven too, and holds
+// each screen to a test that is there.
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path sourceRoot() {
+fs::path projectRoot() {
     // tests/app/ of the source tree.
-    return fs::path(__FILE__).parent_path().parent_path().parent_path() / "src";
+    return fs::path(__FILE__).parent_path().parent_path().parent_path();
+}
+
+fs::path sourceRoot() {
+    return projectRoot() / "src";
+}
+
+// The test suites the tests define (TEST, TEST_F and TEST_P), by name.
+std::set<std::string> testSuites() {
+    const std::regex test(R"(\bTEST(?:_F|_P)?\s*\(\s*(\w+)\s*,)");
+    std::set<std::string> suites;
+    for (const auto& file : fs::recursive_directory_iterator(projectRoot() / "tests")) {
+        const auto extension = file.path().extension();
+        if (extension != ".cpp" && extension != ".h") continue;
+        std::ifstream in(file.path());
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("TEST") == std::string::npos) continue;
+            for (std::sregex_iterator m(line.begin(), line.end(), test), end; m != end; ++m) {
+                suites.insert((*m)[1].str());
+            }
+        }
+    }
+    return suites;
 }
 
 // The keypad behaviours that take numbers: the price behaviour and every class made from one.
@@ -76,13 +99,13 @@ std::map<std::string, std::vector<int>> numberFieldScreens() {
 
 // Each screen with number fields, and the screen test that drives them with the shared typing.
 const std::map<std::string, std::string> kDrivenBy = {
-    {"chartsettings/cycle_input_view", "IndicatorSettingTest.*"},
-    {"chartsettings/indicator_params_vc", "IndicatorSettingTest.*"},
+    {"chartsettings/cycle_input_view", "IndicatorScreensTest.*"},
+    {"chartsettings/indicator_params_vc", "IndicatorScreensTest.*"},
     {"conditions/add_condition_order_vc", "ConditionOrderScreenTest.*"},
     {"conditions/condition_stop_loss_row", "ConditionOrderScreenTest.*"},
     {"conditions/price_warning_view", "PriceWarningViewTest.*"},
     {"drawing/analysis_settings_view", "AnalysisToolBarTest.*"},
-    {"settings/commodity_settings_vc", "CommoditySettingsTest.*"},
+    {"settings/commodity_settings_vc", "CommoditySettingsScreenTest.*"},
     {"stoploss/modify_stop_loss_vc", "StopLossRecordScreenTest.*"},
     {"stoploss/open_with_stop_loss_vc", "StopLossRecordScreenTest.*"},
     {"stoploss/per_lot_stop_loss_vc", "StopLossRecordScreenTest.*"},
@@ -109,8 +132,15 @@ TEST(NumberFieldCensusTest, EveryScreenWithNumberFieldsIsDrivenWithTheSharedTypi
             << "): drive them with the shared typing table (support/number_typing.h) in its "
                "screen test and name that test here";
     }
+    // Each screen named binds number fields, and each test named is one the tests define.
+    const std::set<std::string> suites = testSuites();
+    ASSERT_TRUE(suites.contains("NumberFieldCensusTest"));
     for (const auto& [screen, test] : kDrivenBy) {
+        EXPECT_TRUE(fs::exists(sourceRoot() / (screen + ".cpp"))) << screen << " is no source file";
         EXPECT_TRUE(screens.contains(screen)) << screen << " binds no number field any more";
+        const std::string suite = test.substr(0, test.find('.'));
+        EXPECT_TRUE(suites.contains(suite))
+            << screen << " is driven by " << test << ", which no test defines";
     }
     for (const auto& screen : kNotYetDriven) {
         EXPECT_TRUE(screens.contains(screen)) << screen << " binds no number field any more";

@@ -27,9 +27,11 @@ protected:
 
     void bindKeyboards() {
         price = PriceKeyboardBehavior::create(screen->field(0),
-                                              PriceKeyboard::create(ui::safeAreaInsets().bottom));
+                                              PriceKeyboard::create(ui::safeAreaInsets().bottom),
+                                              {"price", NumberRule::price(8, {}), {}});
         lots = NumberKeyboardBehavior::create(screen->field(1),
-                                              NumberKeybaoad::create(ui::safeAreaInsets().bottom));
+                                              NumberKeybaoad::create(ui::safeAreaInsets().bottom),
+                                              {"lots", NumberRule::lots({}), {}});
     }
 
     void savePictures(const std::string& name) {

@@ -47,7 +47,8 @@ TEST_F(KeypadKeyboardsTest, StopLossKeysReachTheirFieldAndTheCloseKeyEndsEditing
     RecordingOwner owner;
     auto* field = screen->field(0);
     auto* keyboard = StopLossPriceKeyboard::create(34);
-    auto behavior = StopLossPriceKeyboardBehavior::create(field, keyboard);
+    auto behavior = StopLossPriceKeyboardBehavior::create(field, keyboard,
+                                                          {"price", NumberRule::price(8, {}), {}});
     behavior->setDelegate(&owner);
     EXPECT_EQ(keyboard->height(),
               std::lround(stopLossKeypadLayout(390, KeyboardView::hairline()).height + 34));
@@ -75,7 +76,8 @@ TEST_F(KeypadKeyboardsTest, ConditionTermsFillTheirRowAndStepFromTheOwnersPrice)
     owner.prices["触发价"] = Decimal::fromInt(3900);
     auto* field = screen->field(0);
     auto* keyboard = ConditionOrderKeyboard::create(34);
-    auto behavior = PriceKeyboardBehavior::create(field, keyboard);
+    auto behavior =
+        PriceKeyboardBehavior::create(field, keyboard, {"price", NumberRule::price(8, {}), {}});
     behavior->setDelegate(&owner);
     beginEditing(field);
 
@@ -103,7 +105,9 @@ TEST_F(KeypadKeyboardsTest, FluctuationKeysEditASignedPercentage) {
     RecordingOwner owner;
     auto* field = screen->field(0);
     auto* keyboard = FluctuationKeyboard::create(34);
-    auto behavior = FluctuationKeyboardBehavior::create(field, keyboard);
+    // Any signed number the keys make, of many decimals: the table reads the keys' own arithmetic.
+    auto behavior = FluctuationKeyboardBehavior::create(field, keyboard,
+                                                        {"rise", NumberRule{7, 8, {}, true}, {}});
     behavior->setDelegate(&owner);
     EXPECT_EQ(keyboard->titleLabel()->text(), "设置涨幅(%)");
     EXPECT_EQ(keyboard->minimumChange(), Decimal::fromInt(1));
@@ -189,10 +193,11 @@ TEST_F(KeypadKeyboardsTest, FluctuationKeysEditASignedPercentage) {
 TEST_F(KeypadKeyboardsTest, EveryChangeIsJudgedByTheTextItGives) {
     auto* field = screen->field(0);
     auto* keyboard = StopLossPriceKeyboard::create(34);
-    auto behavior = StopLossPriceKeyboardBehavior::create(field, keyboard);
     std::vector<std::string> told;
-    behavior->takeNumbers(NumberRule::price(1, "价格无效"),
-                          [&](const std::string& message) { told.push_back(message); });
+    auto behavior = StopLossPriceKeyboardBehavior::create(
+        field, keyboard,
+        {"price", NumberRule::price(1, "价格无效"),
+         [&](const std::string& message) { told.push_back(message); }});
     beginEditing(field);
     constexpr int kAll = -2;
     constexpr int kEnd = -1;
@@ -283,7 +288,8 @@ TEST_F(KeypadKeyboardsTest, TheKeypadsReadInBothThemes) {
     for (const auto& makeKeypad : keypads) {
         expectReadableInBothThemes([&] {
             auto fresh = showRoot(ui::Screen::make<FieldsVC>());
-            behavior = PriceKeyboardBehavior::create(fresh->field(0), makeKeypad());
+            behavior = PriceKeyboardBehavior::create(fresh->field(0), makeKeypad(),
+                                                     {"price", NumberRule::price(8, {}), {}});
             beginEditing(fresh->field(0));
         });
     }

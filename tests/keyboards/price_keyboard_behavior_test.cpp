@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "keyboards/number_field_census.h"
 #include "keyboards/number_keyboard.h"
 #include "keyboards/price_keyboard.h"
 #include "keyboards/text_fields.h"
+#include "support/number_field_census.h"
 #include "support/ui_driver.h"
 
 namespace fc {
@@ -121,12 +121,16 @@ TEST(PriceKeyboardBehaviorTest, KeysEditTheFieldAsTheTableSays) {
         {"", -1, 0, "+", nullptr, {}, P::unanswered, "", false, false, true},
         {"9", -1, 0, "0", nullptr, {}, P::unanswered, "90", true, true, true},
     };
+    // A price field takes any number the keys make, signed and of many decimals, so that the table
+    // reads the keys' own arithmetic.
+    const NumberRule anyNumber{7, 8, {}, true};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text.value_or("(no text)")) + " " + c.key);
         NoSelectTextField field;
         KeyboardView* keyboard = c.lots ? static_cast<KeyboardView*>(NumberKeybaoad::create(34))
                                         : PriceKeyboard::create(34);
-        auto behavior = PriceKeyboardBehavior::create(&field, keyboard);
+        auto behavior = PriceKeyboardBehavior::create(
+            &field, keyboard, {"price", c.lots ? NumberRule::lots({}) : anyNumber, {}});
         auto owner = std::make_shared<PriceFieldOwner>();
         owner->price = c.price;
         owner->priceValue = "3901";
@@ -173,7 +177,8 @@ TEST(PriceKeyboardBehaviorTest, AFieldGoneWhileAKeyIsHandledLeavesOnlyNotices) {
     auto owner = std::make_shared<ClosingOwner>();
     auto* keyboard = PriceKeyboard::create(34);
     QPointer<KeyboardView> alive(keyboard);
-    auto behavior = PriceKeyboardBehavior::create(owner->field.get(), keyboard);
+    auto behavior = PriceKeyboardBehavior::create(owner->field.get(), keyboard,
+                                                  {"price", NumberRule::price(8, {}), {}});
     behavior->setDelegate(owner);
     keyboard->key("1")->button()->click();
     EXPECT_EQ(owner->texts, std::vector<std::optional<QString>>{QString("1")});
@@ -189,7 +194,8 @@ TEST(PriceKeyboardBehaviorTest, AFieldGoneWhileAKeyIsHandledLeavesOnlyNotices) {
 
 TEST(PriceKeyboardBehaviorTest, AnOwnerThatGoesFirstIsNoLongerTold) {
     NoSelectTextField field;
-    auto behavior = PriceKeyboardBehavior::create(&field, PriceKeyboard::create(34));
+    auto behavior = PriceKeyboardBehavior::create(&field, PriceKeyboard::create(34),
+                                                  {"price", NumberRule::price(8, {}), {}});
     struct WidgetOwner : QObject, PriceFieldOwner {};
     auto owner = std::make_unique<WidgetOwner>();
     behavior->setDelegate(static_cast<PriceKeyboardBehaviorDelegate*>(owner.get()));
@@ -201,29 +207,39 @@ TEST(PriceKeyboardBehaviorTest, AnOwnerThatGoesFirstIsNoLongerTold) {
     EXPECT_EQ(field.text(), QString("12"));
 }
 
-// The census of number fields belongs to the tests: the running app binds and rules its fields
-// without anything kept for them, and a census a test asks for keeps them until it ends.
+// The census of number fields belongs to the tests: the running app binds its fields without
+// anything kept for them, and a census a test asks for knows each field bound meanwhile by the
+// name it was bound with, until it ends.
 TEST(PriceKeyboardBehaviorTest, NumberFieldsAreKeptOnlyWhileATestKeepsACensus) {
-    auto bindRuled = [](NoSelectTextField& field) {
-        auto behavior = PriceKeyboardBehavior::create(&field, PriceKeyboard::create(34));
-        behavior->takeNumbers(NumberRule::price(2, "价格格式错误"), {});
-        return behavior;
+    auto bind = [](NoSelectTextField& field, const char* name) {
+        return PriceKeyboardBehavior::create(&field, PriceKeyboard::create(34),
+                                             {name, NumberRule::price(2, "价格格式错误"), {}});
     };
     NoSelectTextField unseen;
-    auto unseenBehavior = bindRuled(unseen);
+    auto unseenBehavior = bind(unseen, "unseen");
     EXPECT_TRUE(numberFieldCensus().entries().empty());
 
     numberFieldCensus().record();
     NoSelectTextField counted;
-    counted.setObjectName(QStringLiteral("tfPrice"));
-    auto countedBehavior = bindRuled(counted);
-    const auto entries = numberFieldCensus().entries();
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].field, "tfPrice");
-    EXPECT_TRUE(entries[0].ruled);
+    NoSelectTextField sameLine;
+    std::vector<std::shared_ptr<PriceKeyboardBehavior>> behaviors;
+    for (auto [field, name] : {std::pair{&counted, "price"}, std::pair{&sameLine, "trigger"}}) {
+        behaviors.push_back(bind(*field, name));
+    }
+    const auto& entries = numberFieldCensus().entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].field, "price");
+    EXPECT_EQ(entries[0].widget, &counted);
+    // Bound by the same line, known apart by their names.
+    EXPECT_EQ(entries[1].field, "trigger");
+    EXPECT_EQ(entries[1].widget, &sameLine);
+    EXPECT_FALSE(entries[0].inApp);
     numberFieldCensus().stop();
     EXPECT_TRUE(numberFieldCensus().entries().empty());
     EXPECT_TRUE(numberFieldCensus().nameOf(&counted).empty());
+    NoSelectTextField later;
+    auto laterBehavior = bind(later, "later");
+    EXPECT_TRUE(numberFieldCensus().entries().empty());
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ void commitInputMethod(QWidget* widget, const QString& text, const QString& pree
 TEST_F(NoSelectTextFieldTest, AStrictFieldRefusesEveryEditButItsKeyboardsAndALooseOneAllowsThem) {
     using A = NoSelectTextField::EditAction;
     auto* field = screen->field(0);
-    auto behavior = PriceKeyboardBehavior::create(field, PriceKeyboard::create(34));
+    auto behavior = PriceKeyboardBehavior::create(field, PriceKeyboard::create(34),
+                                                  {"price", NumberRule::price(8, {}), {}});
     beginEditing(field);
     QGuiApplication::clipboard()->setText("9");
     driver().tapKey("1");
@@ -99,7 +100,8 @@ TEST_F(NoSelectTextFieldTest, AFieldTakingTheFocusSelectsItsTextWhichTheNextKeyR
          [this] { driver().tapKey("6"); }},
     };
     auto* field = screen->field(0);
-    auto behavior = PriceKeyboardBehavior::create(field, PriceKeyboard::create(34));
+    auto behavior = PriceKeyboardBehavior::create(field, PriceKeyboard::create(34),
+                                                  {"price", NumberRule::price(8, {}), {}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         field->clearFocus();
@@ -139,7 +141,8 @@ TEST_F(NoSelectTextFieldTest, NoTextAndAnEmptyTextStayApart) {
 
 TEST_F(NoSelectTextFieldTest, TheClearButtonEmptiesTheFieldAndStaysHiddenUntilTheOwnerShowsIt) {
     auto* field = screen->field(0);
-    auto behavior = PriceKeyboardBehavior::create(field, PriceKeyboard::create(34));
+    auto behavior = PriceKeyboardBehavior::create(field, PriceKeyboard::create(34),
+                                                  {"price", NumberRule::price(8, {}), {}});
     field->setRightClearButton("i.kb.delete", QSize(16, 16));
     auto* clear = field->rightClearButton();
     EXPECT_FALSE(clear->isVisible());  // only while editing

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "keyboards/number_field_census.h"
 #include "keyboards/text_fields.h"
+#include "support/number_field_census.h"
 #include "support/ui_driver.h"
 
 namespace fc::testing {

@@ -12,7 +12,6 @@
 #include "base/app_events.h"
 #include "drawers/drawer_left_vc.h"
 #include "drawers/drawer_right_vc.h"
-#include "keyboards/number_field_census.h"
 #include "log/log.h"
 #include "login/login_vc.h"
 #include "login/saved_accounts.h"
@@ -42,6 +41,7 @@
 #include "store/global.h"
 #include "store/providers.h"
 #include "support/figure_audits.h"
+#include "support/number_field_census.h"
 #include "support/picture.h"
 #include "ui/appearance.h"
 #include "ui/hud.h"
@@ -130,28 +130,25 @@ bool ScreenFixture::openProcessFiles() {
 }
 
 void ScreenFixture::expectNumberFieldsInCensus() {
-    // Every field the app's code bound to a number keypad during the test.
-    const auto entries = numberFieldCensus().entries();
+    // Every field the app's code bound to a number keypad during the test, each known by its
+    // screen and the name it was bound with.
+    const auto& entries = numberFieldCensus().entries();
     std::set<std::string> drivenScreens;
-    std::set<std::string> drivenSites;
+    std::set<std::string> drivenFields;
     for (const NumberFieldEntry& entry : entries) {
         if (!entry.driven) continue;
         drivenScreens.insert(entry.screen);
-        drivenSites.insert(entry.site());
+        drivenFields.insert(entry.name());
     }
+    // A test that drives a screen's number fields with the shared typing drives each of them:
+    // each field of the screen, or one of each kind (the rows of a list share their name).
     std::set<std::string> told;
     for (const NumberFieldEntry& entry : entries) {
-        if (!entry.inApp) continue;
-        EXPECT_TRUE(entry.ruled) << "the number field " << entry.name()
-                                 << " takes any key: give it a number rule (NumberRule) and "
-                                    "drive it with the shared typing table "
-                                    "(support/number_typing.h)";
-        // A test that drives a screen's number fields with the shared typing drives each of them.
-        if (drivenScreens.contains(entry.screen) && !drivenSites.contains(entry.site()) &&
-            told.insert(entry.site()).second) {
-            ADD_FAILURE() << "the number field " << entry.name() << " (bound at " << entry.site()
-                          << ") is not driven with the shared typing table as the screen's "
-                             "other number fields are";
+        if (!entry.inApp || !drivenScreens.contains(entry.screen)) continue;
+        if (!drivenFields.contains(entry.name()) && told.insert(entry.name()).second) {
+            ADD_FAILURE() << "the number field " << entry.name()
+                          << " is not driven with the shared typing table "
+                             "(support/number_typing.h) as the screen's other number fields are";
         }
     }
 }

@@ -138,8 +138,9 @@ protected:
     // with the same page opened fresh.
     ShownAgainAudit& shownAgainAudit();
 
-    // Fails the test with every number field the app's code bound during it (every field bound
-    // to a number keypad registers itself) that has no number rule; TearDown runs it.
+    // Fails the test with every number field the app's code bound during it (the census of
+    // number fields hears of each) that is not driven with the shared typing while other number
+    // fields of its screen are; TearDown runs it.
     void expectNumberFieldsInCensus();
 
 private:
