@@ -13,8 +13,7 @@ constexpr std::string_view figureColor(std::string_view liveColor, bool live) {
 
 }  // namespace
 
-LiveFigure::LiveFigure(Liveness& liveness, const void* owner, std::string name,
-                       FigureSource source)
+LiveFigure::LiveFigure(Liveness& liveness, const void* owner, std::string name, FigureSource source)
     : liveness_(&liveness), owner_(owner), name_(std::move(name)), source_(std::move(source)) {
     liveness_->figures_.push_back(this);
 }

@@ -84,8 +84,8 @@ TEST(LiveFigureCensusTest, FindsTheNamesOfEveryFormOfDeclaration) {
         const LiveFigure& declareQuoteFigure(const QWidget* owner, std::string name);
         label->setText("not a figure");
     )");
-    EXPECT_EQ(names, (std::set<std::string>{"甲 最新价", "乙 止损", "乙 止盈", "丙 报价栏", "丁 历史",
-                                            "丁 未触发", "戊", "己 交易画线"}));
+    EXPECT_EQ(names, (std::set<std::string>{"甲 最新价", "乙 止损", "乙 止盈", "丙 报价栏",
+                                            "丁 历史", "丁 未触发", "戊", "己 交易画线"}));
 }
 
 TEST(LiveFigureCensusTest, EveryDeclaredFigureIsAuditedInAnOutageAndShownAgain) {

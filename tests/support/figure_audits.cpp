@@ -30,7 +30,8 @@ const QWidget* drawingView(const QWidget* w) {
 
 std::string runningTest() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return info == nullptr ? std::string() : std::string(info->test_suite_name()) + "." + info->name();
+    return info == nullptr ? std::string()
+                           : std::string(info->test_suite_name()) + "." + info->name();
 }
 
 }  // namespace

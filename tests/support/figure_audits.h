@@ -23,7 +23,7 @@ namespace fc::testing {
 enum class FigureAudit { outage, shownAgain };
 
 struct FigureAudits {
-    std::string_view figure;                  // the name it is declared with
+    std::string_view figure;                   // the name it is declared with
     std::vector<std::string_view> outage;      // "Suite.Test" of the tests that audit it
     std::vector<std::string_view> shownAgain;  // in an outage, and shown again
     // Why no test audits it shown again, when none does.
