@@ -1204,6 +1204,9 @@ TEST_F(StopLossRecordScreenTest, TheRecordsAndTheFormFollowTheirLinksThroughAnOu
         } else {
             ASSERT_TRUE(untilWithClock(bothLinked, 600));
         }
+        // The window's messages of the links lost or back lie over the page for a moment: the
+        // page is read without them.
+        ui::HUD::hideAll();
         processUntilIdle();
     };
     const std::set<fc::testing::Link> both = {fc::testing::Link::market, fc::testing::Link::trade};
@@ -1213,7 +1216,9 @@ TEST_F(StopLossRecordScreenTest, TheRecordsAndTheFormFollowTheirLinksThroughAnOu
     ASSERT_TRUE(form);
     ASSERT_TRUE(untilWithClock([&] {
         demo->advance(std::chrono::seconds(1));
-        return !shownLabel("lossPercent").isEmpty() && quoteCache.isLive(kCode);
+        // The latest price and the estimate shown, not their dashes.
+        return shownLabel("lastPrice") != "--" && shownLabel("lossPercent") != "--" &&
+               quoteCache.isLive(kCode);
     }));
     ASSERT_NO_FATAL_FAILURE(outage(true));
     audit.duringOutage(both, "the position's form");

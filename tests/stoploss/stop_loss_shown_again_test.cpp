@@ -52,8 +52,9 @@ protected:
     // The untriggered records of `screen` hold `rows` rows.
     ::testing::AssertionResult shows(StopLossRecordVC& screen, int rows) {
         auto& model = screen.contentVC(0)->model();
+        // What the trade link pushed reaches the list on the app's clock (a moment's throttle).
         if (waitUntil([&] {
-                processUntilIdle();
+                advance(100ms, 50ms);
                 return model.rowCount() == rows;
             }))
             return ::testing::AssertionSuccess();
