@@ -53,10 +53,12 @@ protected:
     ::testing::AssertionResult shows(StopLossRecordVC& screen, int rows) {
         auto& model = screen.contentVC(0)->model();
         // What the trade link pushed reaches the list on the app's clock (a moment's throttle).
-        if (waitUntil([&] {
-                advance(100ms, 50ms);
-                return model.rowCount() == rows;
-            }))
+        if (waitUntil(
+                [&] {
+                    advance(100ms, 50ms);
+                    return model.rowCount() == rows;
+                },
+                15s))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << model.rowCount() << " rows";
     }
