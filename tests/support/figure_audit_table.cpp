@@ -11,6 +11,8 @@ constexpr std::string_view kEveryFigure =
     "TradeVCTest.EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookWhenItIsBack";
 constexpr std::string_view kDetailShownAgain =
     "ShownAgainTest.APageShownAgainAfterTheMarketMovedIsAsAFreshOne";
+constexpr std::string_view kTradeListsShownAgain =
+    "ShownAgainTest.TheTradeTabsListsShownAgainAreAsFreshLists";
 constexpr std::string_view kStopScreens =
     "StopLossOutageTest.TheStopScreensFollowTheirLinksThroughAnOutage";
 constexpr std::string_view kStopRecords =
@@ -54,9 +56,9 @@ const std::vector<FigureAudits>& figureAudits() {
         {"交易 报价", {kEveryFigure}, {kDetailShownAgain}},
         {"交易 持仓", {kEveryFigure}, {kDetailShownAgain}},
         {"交易 持仓价格", {kEveryFigure}, {kDetailShownAgain}},
-        {"交易 挂单", {kEveryFigure}, {}, "the demo account of the page test holds no order"},
-        {"交易 委托", {kEveryFigure}, {}, "the demo account of the page test holds no order"},
-        {"交易 成交", {kEveryFigure}, {}, "the demo account of the page test holds no deal"},
+        {"交易 挂单", {kEveryFigure}, {kTradeListsShownAgain}},
+        {"交易 委托", {kEveryFigure}, {kTradeListsShownAgain}},
+        {"交易 成交", {kEveryFigure}, {kTradeListsShownAgain}},
         {"快捷下单",
          {"QuickOrderOutageTest.TheStripFollowsItsLinksThroughAnOutage"},
          {"QuickOrderShownAgainTest.TheStripShownAgainIsAsAFreshStrip"}},

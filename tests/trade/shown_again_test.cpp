@@ -244,6 +244,7 @@ protected:
                 fresh = ui::Screen::make<DetailsTabBarController>(cell(), tab, *context);
                 pushScreen(fresh);
                 if (tab == DetailTab::marketDepth) showSection(*fresh, section);
+                if (tab == DetailTab::trade && tradeList != 0) showList(*fresh, tradeList);
                 // The market's frame of this moment again, as a running market sends one every
                 // half second: the quotes of a page that waits for the next one.
                 demo->publishQuotes();
@@ -269,6 +270,15 @@ protected:
             options);
     }
 
+    // The list of the trade tab, tapped.
+    void showList(DetailsTabBarController& detail, int list) {
+        auto trade = std::dynamic_pointer_cast<TradeVC>(page(detail, DetailTab::trade));
+        ASSERT_TRUE(trade);
+        driver().tap(trade->sectionButton(list));
+        advance(500ms, 50ms);
+    }
+
+    int tradeList = 0;  // the trade tab's list the page shown again shows
     std::shared_ptr<const ContractModel> rebar;
     std::shared_ptr<PositionDetailsProvider> provider;
     std::shared_ptr<AccountInfoManager> account;
@@ -308,6 +318,32 @@ TEST_F(ShownAgainTest, APageShownAgainAfterTheMarketMovedIsAsAFreshOne) {
     nav->pop(false);
     settle(*detail, DetailTab::trade);
     expectAsFresh(*detail, DetailTab::trade, "under another screen", "covered");
+}
+
+// The trade tab's lists of orders and deals (the position's opening order and its deal, and an
+// order resting far below the market) behind another tab while the market moves: shown again,
+// each is as a fresh list.
+TEST_F(ShownAgainTest, TheTradeTabsListsShownAgainAreAsFreshLists) {
+    auto detail = openDetail(DetailTab::trade);
+    ASSERT_TRUE(quoteCache.quote(kRebar));
+    const auto resting =
+        placeOpenOrder(*rebar, Direction::buy,
+                       std::to_string(static_cast<int>(quoteCache.quote(kRebar)->lp) - 200), 1, 0,
+                       0, 0, answers, services());
+    ASSERT_TRUE(resting);
+    ASSERT_TRUE(testing::waitUntil([&] { return answers->count(*resting) == 1; }));
+    marketRuns(2s);
+    for (const int list : {1, 2, 3}) {
+        SCOPED_TRACE(list);
+        tradeList = list;
+        showList(*detail, list);
+        showTab(*detail, other(DetailTab::trade));
+        marketRuns(150s);
+        marketRunsToSecond(15);
+        showTab(*detail, DetailTab::trade);
+        expectAsFresh(*detail, DetailTab::trade,
+                      "list " + std::to_string(list) + " behind another tab", "lists");
+    }
 }
 
 // Each page behind another tab while the market moves, then the market link and the history
