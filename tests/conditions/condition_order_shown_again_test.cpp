@@ -49,7 +49,7 @@ protected:
     void marketMoves(int seconds) {
         for (int i = 0; i < seconds; ++i) {
             demo->advance(1s);
-            advance(1s, 250ms);
+            ASSERT_NO_FATAL_FAILURE(secondPasses());
         }
         processUntilIdle();
     }

@@ -45,20 +45,20 @@ protected:
     void marketMoves(int seconds) {
         for (int i = 0; i < seconds; ++i) {
             demo->advance(1s);
-            advance(1s, 250ms);
+            ASSERT_NO_FATAL_FAILURE(secondPasses());
         }
         processUntilIdle();
     }
     // The untriggered records of `screen` hold `rows` rows.
     ::testing::AssertionResult shows(StopLossRecordVC& screen, int rows) {
         auto& model = screen.contentVC(0)->model();
-        // What the trade link pushed reaches the list on the app's clock (a moment's throttle).
-        if (waitUntil(
-                [&] {
-                    advance(100ms, 50ms);
-                    return model.rowCount() == rows;
-                },
-                15s))
+        // What the trade link pushed reaches the list on the app's clock (a moment's throttle),
+        // which runs on only as the links keep pace.
+        if (waitUntil([&] {
+                if (!pingAnswered(market) || !pingAnswered(trade)) return false;
+                advance(100ms, 50ms);
+                return model.rowCount() == rows;
+            }))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << model.rowCount() << " rows";
     }

@@ -225,6 +225,23 @@ protected:
         }
         processUntilIdle();
     }
+    // Whether `socket`, a link that is up, has answered its last ping, waiting for that in real
+    // time; a link that is down has nothing to answer. The links answer their pings in real time
+    // while the app's clock runs far faster: a test running the clock on waits for each answer, as
+    // a machine keeping pace would, and loses no link by its own haste.
+    static bool pingAnswered(const Socket& socket) {
+        return !socket.isConnected() || waitUntil([&] {
+            return platform::Clock::now() - socket.lastHeard() <
+                   Socket::kPingInterval + std::chrono::milliseconds(500);
+        });
+    }
+    // The app's clock on by a second (in steps of a quarter), once each link that is up has
+    // answered its last ping.
+    void secondPasses() {
+        ASSERT_TRUE(pingAnswered(market));
+        ASSERT_TRUE(pingAnswered(trade));
+        advance(std::chrono::seconds(1), std::chrono::milliseconds(250));
+    }
     // The broker's last price of `code` now.
     double brokerLast(const std::string& code) {
         const auto* c = demo.engine().reference().contract(code);

@@ -81,7 +81,7 @@ protected:
                 ASSERT_TRUE(freshQuote(kCode));
             } else {
                 demo->advance(1s);
-                advance(1s, 250ms);
+                ASSERT_NO_FATAL_FAILURE(secondPasses());
             }
         }
         processUntilIdle();

@@ -161,14 +161,7 @@ protected:
     // is up, as a machine keeping pace would.
     void marketRuns(std::chrono::seconds d) {
         for (auto s = 0s; s < d; s += 1s) {
-            for (const Socket* socket : {&market, &trade}) {
-                if (!socket->isConnected()) continue;
-                testing::waitUntil([&] {
-                    return platform::Clock::now() - socket->lastHeard() <
-                           Socket::kPingInterval + 500ms;
-                });
-            }
-            advance(1s, 250ms);
+            ASSERT_NO_FATAL_FAILURE(secondPasses());
             marketFollows();
         }
     }

@@ -285,9 +285,7 @@ protected:
         const Socket& other = &socket == &trade ? market : trade;
         path.setStalled(true);
         for (int s = 0; s < 30 && socket.isConnected(); ++s) {
-            ASSERT_TRUE(testing::waitUntil([&] {
-                return platform::Clock::now() - other.lastHeard() < Socket::kPingInterval + 500ms;
-            }));
+            ASSERT_TRUE(pingAnswered(other));
             advance(1s, 250ms);
         }
         ASSERT_TRUE(testing::waitUntil([&] { return !socket.isConnected(); }));
