@@ -103,15 +103,7 @@ TEST_P(ConditionPushRowsTest, APushMakesAndTellsTheRowOfItsOrderAlone) {
         processUntilIdle();
         const int after = rowOf(c.order);
         EXPECT_EQ(model.rowsMade() - made, std::size_t(c.made));
-        EXPECT_EQ(told.resets, 0);
-        EXPECT_LE(told.rows, 1) << told.text();
-        EXPECT_TRUE(told.onlyWithin(c.state == 0 ? after : before, 1)) << told.text();
-        if (c.first) {
-            ASSERT_FALSE(told.told.empty());
-            EXPECT_EQ(told.told.front().what, c.first);
-        } else {
-            EXPECT_TRUE(told.told.empty()) << told.text();
-        }
+        EXPECT_TRUE(told.toldOnly(c.state == 0 ? after : before, 1, c.first));
         if (c.state == 0) {
             ASSERT_GE(after, 0);
             EXPECT_EQ(model.record(after)->triggerPrice, std::to_string(c.trigger));

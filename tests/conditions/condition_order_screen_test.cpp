@@ -202,19 +202,7 @@ TEST_F(ConditionOrderScreenTest, TheRecordsFollowTheTradeLinkThroughAnOutage) {
     outageAudit().afterOutage("the condition-order records");
 
     // Their history, as its bar button shows it, with an order the next market step fired.
-    ConditionOrderPayload firing;
-    firing.contractId = contract->contractId;
-    firing.triggerPrice = price(lastPrice() - 100 * tick);
-    firing.orderPrice = price(lastPrice() + 101 * tick);
-    firing.volume = 1;
-    firing.dealOrderType = "M";
-    firing.dealOrderVolume = 1;
-    firing.dealLossTriggerPrice = "0";
-    firing.dealProfitTriggerPrice = "0";
-    std::optional<Result<ConditionOrderAnswer>> answer;
-    operations->create(firing, [&](Result<ConditionOrderAnswer> r) { answer = std::move(r); });
-    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
-    ASSERT_TRUE(answer->has_value() && (*answer)->errorCode == 0);
+    ASSERT_TRUE(createFiring());
     driver().tap(screen->historyButton());
     advance(std::chrono::milliseconds(400));
     ASSERT_EQ(screen->currentSection(), 1);

@@ -98,11 +98,18 @@ protected:
     }
     // Creates an order of `lots` that waits far above the market, to buy a tick above its trigger;
     // whether it was accepted.
-    bool createWaiting(std::int64_t lots = 1) {
+    bool createWaiting(std::int64_t lots = 1) { return create(100, 101, lots); }
+    // Creates an order that the market's next step fires: to buy one lot once the last price is at
+    // or above a trigger well below it; whether it was accepted.
+    bool createFiring() { return create(-100, 101); }
+    // Creates an order of `lots` to buy at the market once the last price is at or above
+    // `triggerTicks` ticks from the market's last price (`orderTicks` for its price); whether it
+    // was accepted.
+    bool create(int triggerTicks, int orderTicks, std::int64_t lots = 1) {
         ConditionOrderPayload p;
         p.contractId = contract->contractId;
-        p.triggerPrice = price(lastPrice() + 100 * tick);
-        p.orderPrice = price(lastPrice() + 101 * tick);
+        p.triggerPrice = price(lastPrice() + triggerTicks * tick);
+        p.orderPrice = price(lastPrice() + orderTicks * tick);
         p.volume = lots;
         p.dealOrderType = "M";
         p.dealOrderVolume = 1;

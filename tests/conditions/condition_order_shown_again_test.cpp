@@ -27,23 +27,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(routeLinks());
     }
 
-    // An order that the market's next step fires: to buy one lot once the last price is at or
-    // above a trigger well below it; whether it was accepted.
-    bool createFiring() {
-        ConditionOrderPayload p;
-        p.contractId = contract->contractId;
-        p.triggerPrice = price(lastPrice() - 100 * tick);
-        p.orderPrice = price(lastPrice() + 100 * tick);
-        p.volume = 1;
-        p.dealOrderType = "M";
-        p.dealOrderVolume = 1;
-        p.dealLossTriggerPrice = "0";
-        p.dealProfitTriggerPrice = "0";
-        std::optional<Result<ConditionOrderAnswer>> answer;
-        operations->create(p, [&](Result<ConditionOrderAnswer> r) { answer = std::move(r); });
-        if (!waitUntil([&] { return answer.has_value(); })) return false;
-        return answer->has_value() && (*answer)->errorCode == 0;
-    }
     // The market runs on `seconds` seconds, the app's clock with it (the records ask for no
     // quotes).
     void marketMoves(int seconds) {

@@ -122,17 +122,8 @@ TEST_P(StopLossPushRowsTest, APushMakesAndTellsTheRowsOfItsOrderAlone) {
         push(c.order, c.loss, c.state);
         const auto [after, afterCount] = rowsOf(c.order);
         EXPECT_EQ(model.rowsMade() - made, std::size_t(c.made));
-        EXPECT_EQ(told.resets, 0);
-        EXPECT_LE(told.rows, std::max(beforeCount, afterCount)) << told.text();
-        EXPECT_TRUE(c.state == 0 ? told.onlyWithin(after, afterCount)
-                                 : told.onlyWithin(before, beforeCount))
-            << told.text();
-        if (c.first) {
-            ASSERT_FALSE(told.told.empty());
-            EXPECT_EQ(told.told.front().what, c.first);
-        } else {
-            EXPECT_TRUE(told.told.empty()) << told.text();
-        }
+        EXPECT_TRUE(c.state == 0 ? told.toldOnly(after, afterCount, c.first)
+                                 : told.toldOnly(before, beforeCount, c.first));
         if (c.state == 0) {
             EXPECT_TRUE(shows(c.order, std::to_string(c.loss)));
         }

@@ -5,6 +5,7 @@
 // list one change made the view lay out and draw again.
 
 #include <QtCore/qabstractitemmodel.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -53,6 +54,22 @@ public:
             if (n.first < first || n.last >= first + count) return false;
         }
         return true;
+    }
+    // Whether the view was told of rows [`first`, `first` + `count`) alone, no more of them than
+    // that and without a reset, `what` first ("change", "insert", "remove"; none: told nothing).
+    ::testing::AssertionResult toldOnly(int first, int count, const char* what) const {
+        if (resets != 0 || rows > count || !onlyWithin(first, count)) {
+            return ::testing::AssertionFailure()
+                   << resets << " resets, rows told: " << text() << "; rows " << first << "-"
+                   << first + count - 1 << " expected";
+        }
+        if (!what) {
+            if (told.empty()) return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure() << "told nothing expected, told: " << text();
+        }
+        if (told.empty() || told.front().what != what)
+            return ::testing::AssertionFailure() << what << " first expected, told: " << text();
+        return ::testing::AssertionSuccess();
     }
     // The notifications, "<what> <first>-<last>" each.
     std::string text() const {
