@@ -49,9 +49,9 @@ protected:
         }
         processUntilIdle();
     }
-    // The untriggered records of `screen` hold `rows` rows.
-    ::testing::AssertionResult shows(StopLossRecordVC& screen, int rows) {
-        auto& model = screen.contentVC(0)->model();
+    // The records of `screen` hold `rows` rows: its untriggered ones, or its history.
+    ::testing::AssertionResult shows(StopLossRecordVC& screen, int rows, int section = 0) {
+        auto& model = screen.contentVC(section)->model();
         // What the trade link pushed reaches the list on the app's clock (a moment's throttle),
         // which runs on only as the links keep pace.
         if (waitUntil([&] {
@@ -63,10 +63,19 @@ protected:
         return ::testing::AssertionFailure() << model.rowCount() << " rows";
     }
 
-    // The audit of `screen` on its untriggered orders: fresh records are pushed over it, read
-    // once they show the server's `rows` orders, and popped.
+    // Shows the history by its bar button, or the untriggered orders by the bar's back.
+    void showSection(StopLossRecordVC& screen, int section) {
+        if (screen.currentSection() == section) return;
+        driver().tap(section == 1 ? screen.navView()->rightButton() : screen.navView()->btnLeft());
+        advance(400ms);
+        ASSERT_EQ(screen.currentSection(), section);
+    }
+
+    // The audit of the records on `section` (the untriggered orders, or the history): fresh
+    // records are pushed over them, turned to that list, read once it shows the server's `rows`
+    // orders, and popped.
     void expectAsFresh(const std::string& when, int rows,
-                       fc::testing::ShownAgainAudit::Options options = {}) {
+                       fc::testing::ShownAgainAudit::Options options = {}, int section = 0) {
         std::shared_ptr<StopLossRecordVC> fresh;
         const std::string picture = "stoploss-shown-again-" + std::to_string(shot++);
         savePicture(picture);
@@ -75,7 +84,8 @@ protected:
             [&] {
                 fresh = open();
                 ASSERT_TRUE(fresh);
-                EXPECT_TRUE(shows(*fresh, rows));
+                ASSERT_NO_FATAL_FAILURE(showSection(*fresh, section));
+                EXPECT_TRUE(shows(*fresh, rows, section));
                 advance(500ms, 50ms);
                 savePicture(picture + "-fresh");
             },
@@ -93,7 +103,8 @@ protected:
 // The records under another screen, then behind their history tab, while the market moves on and
 // an order is added and another deleted (from another device): shown again, they are as fresh
 // records. Under another screen while both links are lost and an order is added: shown again they
-// show only what the links brought, in the outage look where it may be old.
+// show only what the links brought, in the outage look where it may be old. Their history under
+// another screen while the position is closed: shown again, it is as a fresh history.
 TEST_F(StopLossShownAgainTest, TheRecordsShownAgainAreAsFreshRecords) {
     ASSERT_TRUE(buy(3));
     ASSERT_TRUE(createStop(300));
@@ -112,9 +123,7 @@ TEST_F(StopLossShownAgainTest, TheRecordsShownAgainAreAsFreshRecords) {
     expectAsFresh("under another screen", 4);
 
     // Behind the history tab, as its bar button shows it and the bar's back brings them back.
-    driver().tap(screen->navView()->rightButton());
-    advance(400ms);
-    ASSERT_EQ(screen->currentSection(), 1);
+    ASSERT_NO_FATAL_FAILURE(showSection(*screen, 1));
     ASSERT_NO_FATAL_FAILURE(marketMoves(20));
     const auto orders = stopLosses->orders();
     ASSERT_FALSE(orders.empty());
@@ -124,9 +133,7 @@ TEST_F(StopLossShownAgainTest, TheRecordsShownAgainAreAsFreshRecords) {
     ASSERT_TRUE(waitUntil([&] { return deleted.has_value(); }));
     ASSERT_TRUE(*deleted);
     ASSERT_NO_FATAL_FAILURE(marketMoves(20));
-    driver().tap(screen->navView()->btnLeft());
-    advance(400ms);
-    ASSERT_EQ(screen->currentSection(), 0);
+    ASSERT_NO_FATAL_FAILURE(showSection(*screen, 0));
     ASSERT_TRUE(shows(*screen, 2));  // the deletion's push has come over the trade link
     expectAsFresh("behind their history", 2);
 
@@ -143,6 +150,24 @@ TEST_F(StopLossShownAgainTest, TheRecordsShownAgainAreAsFreshRecords) {
     // The links back: the records shown again are as fresh ones.
     ASSERT_TRUE(shows(*screen, 4));
     expectAsFresh("once the links are back", 4);
+
+    // Their history under another screen while the position is closed at the market, its
+    // orders withdrawn into the history: shown again, it is as a fresh history.
+    ASSERT_NO_FATAL_FAILURE(showSection(*screen, 1));
+    const int withdrawn = screen->contentVC(1)->model().rowCount();
+    pushScreen(ui::Screen::make<ui::Screen>());
+    auto close = makeTradeRequest(
+        TradeCode::placeOrder, PlaceOrderPayload(kCode, Direction::sell, OpenOffset::close, "0", 3,
+                                                 PriceType::marketPrice, 0, 0, 0));
+    ASSERT_TRUE(trade.sendTradeRequest(close));
+    ASSERT_TRUE(waitUntil([&] { return answers->count(close.serialNum) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(marketMoves(20));
+    nav->pop(false);
+    processUntilIdle();
+    ASSERT_TRUE(shows(*screen, 0));  // the withdrawals' pushes have come over the trade link
+    auto& history = screen->contentVC(1)->model();
+    ASSERT_GT(history.rowCount(), withdrawn);
+    expectAsFresh("on their history", history.rowCount(), {}, 1);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ constexpr std::string_view kStopScreens =
     "StopLossOutageTest.TheStopScreensFollowTheirLinksThroughAnOutage";
 constexpr std::string_view kStopRecords =
     "StopLossRecordScreenTest.TheRecordsAndTheFormFollowTheirLinksThroughAnOutage";
+constexpr std::string_view kStopShownAgain =
+    "StopLossShownAgainTest.TheRecordsShownAgainAreAsFreshRecords";
 constexpr std::string_view kConditionRecords =
     "ConditionOrderScreenTest.TheRecordsFollowTheTradeLinkThroughAnOutage";
 constexpr std::string_view kConditionShownAgain =
@@ -67,10 +69,8 @@ const std::vector<FigureAudits>& figureAudits() {
         {"止损止盈 止损预估", {kStopRecords}, {}, kDialog},
         {"止损止盈 止盈预估", {kStopRecords}, {}, kDialog},
         {"止损单 合约", {kStopRecords}, {}, kDialog},
-        {"止损单 未触发",
-         {kStopRecords},
-         {"StopLossShownAgainTest.TheRecordsShownAgainAreAsFreshRecords"}},
-        {"止损单 历史", {kStopRecords}, {}, "the history asks the server each time it shows"},
+        {"止损单 未触发", {kStopRecords}, {kStopShownAgain}},
+        {"止损单 历史", {kStopRecords}, {kStopShownAgain}},
         {"分笔止损 持仓", {kStopScreens}, {}, kDialog},
         {"分笔止损 最新价", {kStopScreens}, {}, kDialog},
         {"修改止损 最新价", {kStopScreens}, {}, kDialog},

@@ -89,6 +89,8 @@ void collectScreens(const std::shared_ptr<ui::Screen>& screen,
 ScreenFixture::ScreenFixture() {
     // Before the test's own members, which may make screens with the context.
     resetGlobals();
+    // The bars' tint follows the hub's market socket, the one the test's screens are served by.
+    NavViewBackgroundBehavior::marketConnected() = [this] { return market.isConnected(); };
     numberFieldCensus().record();
     secrets_ = std::make_unique<platform::SecretStore>(dir.path() / "secret.key");
     hub->behavior().followAppEvents(events_);
