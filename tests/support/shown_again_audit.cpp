@@ -118,6 +118,20 @@ std::string axesOf(const QWidget* w) {
     return {};
 }
 
+// The values of the point at `x` in another set of `chart` of the same kind ("bar", "line", ...)
+// than `set`, among `series`; none when no other set has one there.
+const std::vector<double>* pointInAnotherSet(const std::vector<DrawnSeries>& series,
+                                             const std::string& chart, const std::string& set,
+                                             double x) {
+    const std::string kind = set.substr(0, set.find(' '));
+    for (const auto& s : series) {
+        if (s.chart != chart || s.set == set || s.set.substr(0, s.set.find(' ')) != kind) continue;
+        for (const auto& [at, values] : s.entries)
+            if (at == x) return &values;
+    }
+    return nullptr;
+}
+
 std::string parentOf(const std::string& path) {
     const auto at = path.rfind('/');
     return at == std::string::npos ? std::string() : path.substr(0, at);
@@ -316,18 +330,25 @@ void ShownAgainAudit::expectAsFresh(const std::string& page, const std::function
         for (std::size_t i = from; i < entries.size(); ++i) {
             const auto& [x, values] = entries[i];
             seen.insert(x + shift);
-            auto it = fresh.find(x + shift);
-            if (it == fresh.end()) {
+            const bool wentIn = lost && i + 1 == entries.size();
+            const std::vector<double>* market = nullptr;
+            if (auto it = fresh.find(x + shift); it != fresh.end()) {
+                market = it->second;
+            } else if (wentIn) {
+                // The bar the link went in may stand in another set of the chart than the
+                // market's whole bar: a rise, a fall or neither, told by quotes it never heard.
+                market = pointInAnotherSet(freshSeries, chart, set, x + shift);
+            }
+            if (!market) {
                 differences.push_back("x " + valuesText({x}) + ": " + valuesText(values) +
                                       ", which the fresh page has no point for");
                 continue;
             }
-            if (sameValues(values, *it->second)) continue;
-            if (lost && i + 1 == entries.size() &&
-                (!count(values) || !count(*it->second) || values[0] <= (*it->second)[0]))
+            if (sameValues(values, *market)) continue;
+            if (wentIn && (!count(values) || !count(*market) || values[0] <= (*market)[0]))
                 continue;
             differences.push_back("x " + valuesText({x}) + ": " + valuesText(values) + ", fresh " +
-                                  valuesText(*it->second));
+                                  valuesText(*market));
         }
         if (!lost) {
             for (const auto& [x, values] : pair.second->entries)
