@@ -90,7 +90,8 @@ void PriceWarningFormModel::beginEditing(WarningField f, const DataCache& quotes
     auto& text = texts_[index(f)];
     if (!text.empty() || !contractKey) return;
     const RspQuote* quote = quotes.quote(*contractKey);
-    if (!quote) return;
+    // A quote kept from before the market link was lost is not the price now: nothing is offered.
+    if (!quote || !quotes.isLive(*contractKey)) return;
     text = isPriceField(f)
                ? latestPriceText(*quote)
                : warningFixedText(Decimal::fromDouble(quote->crt), kWarningRiseDecimals) + "%";

@@ -89,7 +89,8 @@ public:
     void setRemark(std::string remark);
 
     // Editing of a field starts: an empty field takes the quote's latest price ("--" for none)
-    // or its rise with "%", when the contract has a quote in `quotes`.
+    // or its rise with "%", when the contract has a live quote in `quotes` (none kept from
+    // before the market link was lost).
     void beginEditing(WarningField f, const DataCache& quotes);
     // Editing ends: a price field's leading number rounded to the contract's decimals (left as
     // typed without a scale), a rise field's to 2 decimals; text without a leading number stays.

@@ -167,6 +167,28 @@ TEST_F(AddPriceWarningTest, DigitsTypedIntoAPrefilledLimitReplaceIt) {
     EXPECT_EQ(posted[0].second->maxPrice, 6100);
 }
 
+// While the market link is lost the quote kept from before is not the price now: a tap on an
+// empty limit, price or rise, leaves it empty for the trader's own number; once the link is back
+// the quote fills it again.
+TEST_F(AddPriceWarningTest, AnEmptyLimitIsFilledOnlyFromALiveQuote) {
+    auto screen = open();
+    choose(kRebar);
+    putQuote(kRebar, 5984, 5900, 1.42, 0);
+    quoteCache.marketConnectionLost();
+    for (const auto f : {WarningField::upperPrice, WarningField::lowerPrice,
+                         WarningField::upperRise, WarningField::lowerRise}) {
+        auto* field = screen->form()->field(f);
+        driver().tap(field);
+        advance(std::chrono::milliseconds(300));
+        EXPECT_EQ(field->text(), "") << static_cast<int>(f);
+    }
+    quoteCache.marketConnectionBack();
+    auto* upper = screen->form()->field(WarningField::upperPrice);
+    driver().tap(upper);
+    advance(std::chrono::milliseconds(300));
+    EXPECT_EQ(upper->text(), "5984");
+}
+
 // Every control of the screen once: the contract from the search, each limit on its keypad, the
 // remark; the stored warning holds what they say.
 TEST_F(AddPriceWarningTest, StoresWhatEachControlSays) {

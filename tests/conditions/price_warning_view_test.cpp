@@ -74,6 +74,16 @@ TEST(PriceWarningFormModelTest, PrefillsAnEmptyFieldFromTheQuoteAndRoundsWhenEdi
     form.setText(WarningField::upperPrice, "3600");
     form.beginEditing(WarningField::upperPrice, cache);  // a field with text keeps it
     EXPECT_EQ(form.text(WarningField::upperPrice), "3600");
+    // The market link lost: the kept quote fills nothing until a fresh one of the contract comes.
+    form.setText(WarningField::lowerPrice, "");
+    cache.marketConnectionLost();
+    form.beginEditing(WarningField::lowerPrice, cache);
+    form.beginEditing(WarningField::lowerRise, cache);
+    EXPECT_EQ(form.text(WarningField::lowerPrice), "");
+    EXPECT_EQ(form.text(WarningField::lowerRise), "");
+    cache.quoteArrived("ag2706");
+    form.beginEditing(WarningField::lowerPrice, cache);
+    EXPECT_EQ(form.text(WarningField::lowerPrice), "3500.50");
 
     struct Case {
         WarningField field;
