@@ -85,15 +85,15 @@ void ConditionOrderFormModel::applyContract(std::shared_ptr<const ContractModel>
     if (contract_ && services_.quotes) {
         if (const RspQuote* q = services_.quotes->quote(contract_->contractCode)) market_ = *q;
     }
-    if (market_) receiveQuote(*market_);
+    if (market_) receiveQuote(*market_, services_.quotes->isLive(contract_->contractCode));
     contractChanged.emit();
 }
 
-void ConditionOrderFormModel::receiveQuote(const RspQuote& quote) {
+void ConditionOrderFormModel::receiveQuote(const RspQuote& quote, bool live) {
     if (!contract_ || (!quote.cd.empty() && quote.cd != contract_->contractCode)) return;
     market_ = quote;
     lastPrice_ = latestPriceText(quote);
-    if (!isEditMode() && !hasSetDefaultPrice_) {
+    if (live && !isEditMode() && !hasSetDefaultPrice_) {
         if (trigger_.empty()) trigger_ = lastPrice_;
         hasSetDefaultPrice_ = true;
     }

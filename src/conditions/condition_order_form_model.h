@@ -70,8 +70,9 @@ public:
     std::string contractText() const;
     // Another contract (one of the same code changes nothing); whether it changed.
     bool setContract(std::shared_ptr<const ContractModel> contract);
-    // A quote of the contract: the latest price, and a new order's first trigger price.
-    void receiveQuote(const RspQuote& quote);
+    // A quote of the contract: the latest price, and a new order's first trigger price when the
+    // quote is `live` (one kept through a lost market link is not offered as the price now).
+    void receiveQuote(const RspQuote& quote, bool live = true);
     const std::string& lastPriceText() const { return lastPrice_; }
 
     // The fields' texts, as typed (the setters announce nothing).

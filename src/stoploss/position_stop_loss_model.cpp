@@ -14,10 +14,10 @@
 namespace fc::stoploss {
 
 PositionStopLossModel::PositionStopLossModel(RspPosition position, Services services,
-                                             const RspQuote* cached)
+                                             const RspQuote* cached, bool cachedLive)
     : position_(std::move(position)), services_(std::move(services)) {
     lots_ = std::to_string(position_.volume);
-    if (cached && cached->cd == position_.contractCode) receiveQuote(*cached);
+    if (cached && cached->cd == position_.contractCode) receiveQuote(*cached, cachedLive);
 }
 
 PositionStopLossModel::~PositionStopLossModel() {
@@ -105,10 +105,9 @@ void PositionStopLossModel::normalizeStopProfit() {
     normalize(stopProfit_);
 }
 
-void PositionStopLossModel::receiveQuote(const RspQuote& quote) {
+void PositionStopLossModel::receiveQuote(const RspQuote& quote, bool live) {
     if (quote.cd != position_.contractCode) return;
-    // The first quote fills both prices once, when the stop price is still empty.
-    if (!filled_) {
+    if (live && !filled_) {
         filled_ = true;
         if (stopLoss_.empty()) {
             stopLoss_ = latestPriceText(quote);

@@ -37,8 +37,10 @@ public:
         int sign = 0;
     };
 
-    // `cached` is the quote cache's quote of the position's contract, if any.
-    PositionStopLossModel(RspPosition position, Services services, const RspQuote* cached);
+    // `cached` is the quote cache's quote of the position's contract, if any; `cachedLive`
+    // whether it is live (one kept through a lost market link fills no price).
+    PositionStopLossModel(RspPosition position, Services services, const RspQuote* cached,
+                          bool cachedLive = true);
     // A creation still out takes its loading overlay with it.
     ~PositionStopLossModel();
 
@@ -83,7 +85,9 @@ public:
     void normalizeStopLoss();
     void normalizeBackOffset();
     void normalizeStopProfit();
-    void receiveQuote(const RspQuote& quote);
+    // A quote of the contract; the first `live` one fills both prices once, when the stop price
+    // is still empty.
+    void receiveQuote(const RspQuote& quote, bool live = true);
 
     // Checks the current section's inputs and creates its order; a tap while one is out does
     // nothing.

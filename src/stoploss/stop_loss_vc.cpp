@@ -119,9 +119,10 @@ StopLossVC::StopLossVC(AppContext& context, RspPosition position,
     : context_(context), operations_(std::move(operations)), views_(std::make_unique<Views>()) {
     views_->hub = &context.hub();
     const RspQuote* cached = context.quoteCache().quote(position.contractCode);
+    const bool cachedLive = context.quoteCache().isLive(position.contractCode);
     model_ = std::make_unique<PositionStopLossModel>(
         std::move(position), PositionStopLossModel::Services{operations_, &context.presenter()},
-        cached);
+        cached, cachedLive);
 }
 
 StopLossVC::~StopLossVC() {

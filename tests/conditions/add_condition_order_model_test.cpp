@@ -252,6 +252,15 @@ TEST_F(FormModelTest, TheFirstQuoteGivesTheTriggerOnce) {
     EXPECT_EQ(m->lastPriceText(), "3502.0");
     EXPECT_EQ(m->triggerText(), "3501.2");
 
+    // A quote kept through a lost market link gives no trigger; the first live one does.
+    quotes.marketConnectionLost();
+    auto kept = open(std::nullopt, contract("0.2", 1));
+    EXPECT_EQ(kept->lastPriceText(), "3501.2");
+    EXPECT_EQ(kept->triggerText(), "");
+    kept->receiveQuote(q);
+    EXPECT_EQ(kept->triggerText(), "3502.0");
+    quotes.marketConnectionBack();
+
     // The same contract again changes nothing; another starts again from its first quote.
     m->setTriggerText("3400");
     EXPECT_FALSE(m->setContract(std::make_shared<const ContractModel>(contract("0.2", 1))));

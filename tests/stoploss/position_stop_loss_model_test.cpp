@@ -67,6 +67,17 @@ TEST_F(PositionModelTest, TheFirstQuoteFillsBothPricesOnce) {
     m->receiveQuote(lastQuote(1, "other"));  // another contract's quote
     EXPECT_EQ(m->lastPriceText(), "3460.00");
 
+    // A quote kept through a lost market link fills nothing; the first live one does.
+    auto kept = std::make_unique<PositionStopLossModel>(
+        heldPosition(Direction::buy, 3), PositionStopLossModel::Services{operations, &presenter},
+        &cached, false);
+    EXPECT_EQ(kept->lastPriceText(), "3456.20");
+    EXPECT_EQ(kept->stopLossText(), "");
+    EXPECT_EQ(kept->stopProfitText(), "");
+    kept->receiveQuote(lastQuote(3460));
+    EXPECT_EQ(kept->stopLossText(), "3460.00");
+    EXPECT_EQ(kept->stopProfitText(), "3460.00");
+
     auto zero = make(Direction::sell);
     EXPECT_EQ(zero->lastPriceText(), "--");
     zero->receiveQuote(lastQuote(0));
