@@ -3,6 +3,8 @@
 // market-depth page's section) names it, and the census table of the screen tests
 // (support/figure_audit_table.cpp) names the tests that audit it in an outage and shown again.
 // A figure declared later fails here until its row is there, and a test named there must exist.
+// Every file that reads a contract's quote from the quote cache asks whether it is live, declares
+// the figures it shows, or is listed here with what it does with the quote.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "support/figure_audits.h"
 
@@ -115,6 +119,45 @@ TEST(LiveFigureCensusTest, EveryDeclaredFigureIsAuditedInAnOutageAndShownAgain) 
             << "\u00bb is declared but has no row in support/figure_audit_table.cpp: name the "
                "tests that audit it in an outage (OutageAudit) and shown again (ShownAgainAudit)";
     }
+}
+
+// The files that read a contract's quote from the quote cache without asking whether it is live
+// and without declaring a figure, each with what it does with it: none shows it, and none offers
+// it to the trader as the price now (a field filled for them).
+constexpr std::pair<std::string_view, std::string_view> kQuoteReaders[] = {
+    {"src/model/order_payloads.cpp", "a market order's price, sent and never shown"},
+    {"src/conditions/price_warning_editors.cpp", "the limits checked against the last price"},
+    {"src/stoploss/per_lot_stop_loss_model.cpp", "the prices checked against the last price"},
+    {"src/stoploss/stop_loss_row_actions.cpp", "a change worked out from the last price"},
+};
+
+TEST(LiveFigureCensusTest, EveryReaderOfACachedQuoteAsksWhetherItIsLive) {
+    static const std::regex read(R"((quoteCache\(\)|\bquotes_?|\bcache_?)(\.|->)quote\()");
+    static const std::regex asks(
+        R"(isLive\(|LiveFigure|FigureSource|declareQuoteFigure\(|followFigure\()");
+    std::set<std::string> listed;
+    for (const auto& [file, use] : kQuoteReaders) listed.insert(std::string(file));
+    std::set<std::string> readers;
+    for (const auto& file : fs::recursive_directory_iterator(sourceRoot() / "src")) {
+        const auto ext = file.path().extension();
+        if (ext != ".cpp" && ext != ".h") continue;
+        const std::string name = fs::relative(file.path(), sourceRoot()).generic_string();
+        // The cache itself, and the hub and the liveness that keep and judge it.
+        if (name.starts_with("src/net/") || name.starts_with("src/model/data_cache")) continue;
+        const std::string code = readFile(file.path());
+        if (!std::regex_search(code, read)) continue;
+        readers.insert(name);
+        if (std::regex_search(code, asks) || listed.contains(name)) continue;
+        ADD_FAILURE() << name
+                      << " reads a quote from the quote cache without asking whether it is live "
+                         "(DataCache::isLive): a quote kept through a lost market link is no "
+                         "price now. Ask, declare the figure it shows, or list the file here "
+                         "with what it does with the quote";
+    }
+    // The census finds what it should: the price-warning form's fill.
+    EXPECT_TRUE(readers.contains("src/conditions/price_warning_form_model.cpp"));
+    for (const auto& file : listed)
+        EXPECT_TRUE(readers.contains(file)) << file << " reads no cached quote any more";
 }
 
 }  // namespace

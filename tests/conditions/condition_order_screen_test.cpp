@@ -194,12 +194,16 @@ TEST_F(ConditionOrderScreenTest, TheRecordsFollowTheTradeLinkThroughAnOutage) {
         return screen->contentVC(0)->model().rowCount() == 1;
     }));
 
-    path.setDown(true);
-    ASSERT_TRUE(untilWithClock([&] { return !trade.isConnected(); }));
-    outageAudit().duringOutage(fc::testing::Link::trade, "the condition-order records");
-    path.setDown(false);
-    ASSERT_TRUE(untilWithClock(linked, 600));
-    outageAudit().afterOutage("the condition-order records");
+    // The trade link lost under the page, audited, and back, audited again.
+    const auto throughOutage = [&](const std::string& page) {
+        path.setDown(true);
+        ASSERT_TRUE(untilWithClock([&] { return !trade.isConnected(); }));
+        outageAudit().duringOutage(fc::testing::Link::trade, page);
+        path.setDown(false);
+        ASSERT_TRUE(untilWithClock(linked, 600));
+        outageAudit().afterOutage(page);
+    };
+    ASSERT_NO_FATAL_FAILURE(throughOutage("the condition-order records"));
 
     // Their history, as its bar button shows it, with an order the next market step fired.
     ASSERT_TRUE(createFiring());
@@ -211,12 +215,7 @@ TEST_F(ConditionOrderScreenTest, TheRecordsFollowTheTradeLinkThroughAnOutage) {
         processUntilIdle();
         return screen->contentVC(1)->model().rowCount() == 1;
     }));
-    path.setDown(true);
-    ASSERT_TRUE(untilWithClock([&] { return !trade.isConnected(); }));
-    outageAudit().duringOutage(fc::testing::Link::trade, "the condition-order history");
-    path.setDown(false);
-    ASSERT_TRUE(untilWithClock(linked, 600));
-    outageAudit().afterOutage("the condition-order history");
+    ASSERT_NO_FATAL_FAILURE(throughOutage("the condition-order history"));
     trade.disconnect(true);
 }
 
