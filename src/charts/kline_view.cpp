@@ -153,6 +153,46 @@ std::optional<TimePoint> nextBarStart(double newestStart, const KlineCycleModel&
     return start;
 }
 
+std::optional<TimePoint> quoteTime(const RspQuote& quote) {
+    if (quote.time.size() < 19) return std::nullopt;
+    auto t = dateFromString(kTimePattern, quote.time.substr(0, 19));
+    if (!t || secondsSince1970(*t) == 0) return std::nullopt;
+    return t;
+}
+
+QuotePlace placeQuote(std::span<const TimeLineBody> bars, const KlineCycleModel& cycle,
+                      std::optional<TimePoint> at) {
+    if (bars.empty()) return QuotePlace::none;
+    const std::int64_t length = cycleSeconds(cycle);
+    if (!at || length >= 86400) return QuotePlace::newest;
+    const auto start = [](const TimeLineBody& bar) -> std::optional<double> {
+        if (!bar.time) return std::nullopt;
+        auto t = dateFromString(kTimePattern, *bar.time);
+        if (!t || secondsSince1970(*t) == 0) return std::nullopt;
+        return secondsSince1970(*t);
+    };
+    const double t = secondsSince1970(*at);
+    const auto newest = start(bars.back());
+    if (!newest) return QuotePlace::newest;
+    const auto len = static_cast<double>(length);
+    if (t >= *newest + len) return QuotePlace::after;
+    if (t >= *newest) return QuotePlace::newest;
+    if (bars.size() < 2) return QuotePlace::none;
+    const auto before = start(bars[bars.size() - 2]);
+    return before && t >= *before && t < *before + len ? QuotePlace::beforeNewest
+                                                       : QuotePlace::none;
+}
+
+void joinDeal(TimeLineBody& bar, double price, std::optional<std::int64_t> volume) {
+    const bool untraded = bar.volume.value_or(0) == 0 && bar.openPrice == bar.closePrice &&
+                          bar.highPrice == bar.closePrice && bar.lowPrice == bar.closePrice;
+    if (untraded) bar.openPrice = bar.highPrice = bar.lowPrice = price;
+    bar.closePrice = price;
+    if (volume) bar.volume = addClamped(bar.volume.value_or(0), *volume);
+    if (!bar.highPrice || price > *bar.highPrice) bar.highPrice = price;
+    if (!bar.lowPrice || price < *bar.lowPrice) bar.lowPrice = price;
+}
+
 TimePoint barStartOnGrid(TimePoint now, const KlineCycleModel& cycle) {
     // The wall-clock fields of `now` in the market's zone.
     std::string text = formatDate(now, kTimePattern);
@@ -811,13 +851,31 @@ void KLineView::moveAllToEnd() {
 void KLineView::updateQuote(const RspQuote& quote, std::optional<std::int64_t> volume) {
     quote_ = quote;
     if (notEmpty_.empty()) return;
+    const QuotePlace place =
+        cycleModel ? placeQuote(notEmpty_, *cycleModel, quoteTime(quote)) : QuotePlace::newest;
+    if (place == QuotePlace::beforeNewest) {
+        // The market's last deals of the period before, heard after the clock opened the next
+        // bar: they belong to the bar before, and the whole chart is worked again.
+        const std::string time = notEmpty_[notEmpty_.size() - 2].time.value_or("");
+        auto bars = models_;
+        for (auto it = bars.rbegin(); it != bars.rend(); ++it) {
+            if (hasPrices(*it) && it->time.value_or("") == time) {
+                joinDeal(*it, quote.lp, volume);
+                break;
+            }
+        }
+        reloadModels(std::move(bars), false);
+        return;
+    }
+    if (place != QuotePlace::newest) {
+        // Its deals belong to no bar shown: the marker follows the price, the bars stay.
+        refresh(false);
+        return;
+    }
     const bool atNewest = currentSelectIndex_ + 1 == notEmpty_.size();
     TimeLineBody bar = notEmpty_.back();
     const double p = quote.lp;
-    bar.closePrice = p;
-    if (volume) bar.volume = addClamped(bar.volume.value_or(0), *volume);
-    if (p > *bar.highPrice) bar.highPrice = p;
-    if (p < *bar.lowPrice) bar.lowPrice = p;
+    joinDeal(bar, p, volume);
     notEmpty_.back() = bar;
     indicatorWork_.bars.assignNewest(notEmpty_);
     // The same bar in the full list: the last one with prices, not a trailing empty bar.

@@ -77,6 +77,23 @@ TimePoint barStartOnGrid(TimePoint now, const KlineCycleModel& cycle);
 std::optional<TimePoint> nextBarStart(double newestStart, const KlineCycleModel& cycle,
                                       TimePoint now);
 
+// The market time of a quote (its `time`, to the second); none when it has no readable time.
+std::optional<TimePoint> quoteTime(const RspQuote& quote);
+
+// Where a quote stamped `at` belongs among the priced bars `bars` (oldest first) of `cycle`: in
+// the newest bar, in the one before it (a bar the clock opened before the market's last quote of
+// the period before came), after the newest bar's period (its bar is not opened yet), or in none
+// of them (a quote older than both, kept from before). Bars of a day or longer, and a quote
+// without a time, go to the newest bar.
+enum class QuotePlace { newest, beforeNewest, after, none };
+QuotePlace placeQuote(std::span<const TimeLineBody> bars, const KlineCycleModel& cycle,
+                      std::optional<TimePoint> at);
+
+// A deal at `price` in `bar`: the close, the high and the low follow it and `volume` (when told)
+// adds to the bar's. A bar not traded in yet (no volume, one price: opened at the close before
+// it) opens at its first deal.
+void joinDeal(TimeLineBody& bar, double price, std::optional<std::int64_t> volume);
+
 // The date form of the time labels under the K-line chart: "HH:mm" for seconds, minutes, hours
 // and without a cycle, "MM/dd" for days, "yyyy-MM" for weeks, months and seasons, "yyyy" for
 // years.
@@ -170,8 +187,9 @@ public:
     // first bar asks the delegate for older bars once, until the next reload.
     void refresh(bool loadMore);
 
-    // A live quote: the newest bar follows the latest price and gains `volume` (traded since the
-    // previous quote); the indicators are computed again.
+    // A live quote: the bar of its period (`placeQuote`) follows the latest price and gains
+    // `volume` (traded since the previous quote); the indicators are computed again. A quote of
+    // no bar shown (kept from before the newest bar, or past its period) changes no bar.
     void updateQuote(const RspQuote& quote, std::optional<std::int64_t> volume);
     // The latest quote, kept without touching the bars (while the host's history request is under
     // way); the next refresh draws its marker.

@@ -217,28 +217,13 @@ void KLineBarsModel::saveCache(const std::vector<TimeLineBody>& shown) {
 
 namespace {
 
-void joinNewestBar(std::vector<TimeLineBody>& bars, double price, std::int64_t volume) {
-    auto it = std::find_if(bars.rbegin(), bars.rend(), [](const TimeLineBody& bar) {
-        return bar.openPrice && bar.highPrice && bar.lowPrice && bar.closePrice;
-    });
-    if (it == bars.rend()) return;
-    TimeLineBody& bar = *it;
-    bar.closePrice = price;
-    std::int64_t sum;
-    if (__builtin_add_overflow(bar.volume.value_or(0), volume, &sum)) {
-        sum = volume > 0 ? std::numeric_limits<std::int64_t>::max()
-                         : std::numeric_limits<std::int64_t>::min();
-    }
-    bar.volume = sum;
-    if (price > *bar.highPrice) bar.highPrice = price;
-    if (price < *bar.lowPrice) bar.lowPrice = price;
+bool priced(const TimeLineBody& bar) {
+    return bar.openPrice && bar.highPrice && bar.lowPrice && bar.closePrice;
 }
 
 // A flat bar at the newest priced bar's close, as the chart opens one.
 void openBar(std::vector<TimeLineBody>& bars, TimePoint start) {
-    auto it = std::find_if(bars.rbegin(), bars.rend(), [](const TimeLineBody& bar) {
-        return bar.openPrice && bar.highPrice && bar.lowPrice && bar.closePrice;
-    });
+    auto it = std::find_if(bars.rbegin(), bars.rend(), priced);
     if (it == bars.rend()) return;
     TimeLineBody bar;
     bar.avgPrice = it->avgPrice.value_or(0);
@@ -272,7 +257,7 @@ std::optional<TimePoint> KLineBarsModel::nextBarStart(const std::vector<TimeLine
     return fc::nextBarStart(secondsSince1970(*newest), *cycle_, reference);
 }
 
-bool KLineBarsModel::joinQuote(double price, std::int64_t volume,
+bool KLineBarsModel::joinQuote(const RspQuote& quote, std::int64_t volume,
                                std::optional<std::size_t> shownBars) {
     KLineLocalSettings* settings = this->settings();
     const std::string key = barCacheKey();
@@ -288,12 +273,52 @@ bool KLineBarsModel::joinQuote(double price, std::int64_t volume,
     if (shownBars &&
         (!kept || !cached || kept->size() != *shownBars || cached->size() != *shownBars))
         return false;
-    const TimePoint now = appNow();
+    const auto at = quoteTime(quote);
     for (auto* bars : {kept, cached}) {
         if (!bars) continue;
-        // A batch past the newest bar's period joins the next bar, as the chart's tick opens it.
-        if (const auto start = nextBarStart(*bars, now)) openBar(*bars, *start);
-        joinNewestBar(*bars, price, volume);
+        // The two newest bars with prices: the quote joins the one of its period, or opens the
+        // next one as the chart does.
+        std::vector<std::size_t> newest;
+        for (std::size_t i = bars->size(); i-- > 0 && newest.size() < 2;) {
+            if (priced((*bars)[i])) newest.insert(newest.begin(), i);
+        }
+        if (newest.empty()) continue;
+        std::vector<TimeLineBody> ends;
+        for (std::size_t i : newest) ends.push_back((*bars)[i]);
+        switch (placeQuote(ends, *cycle_, at)) {
+            case QuotePlace::newest:
+                // Bars of a day or longer, and a quote with no time of its own, roll by the clock
+                // (days with the trading day).
+                if (!at || isDayOrLonger(*cycle_)) {
+                    if (const auto start = nextBarStart(*bars, appNow())) {
+                        openBar(*bars, *start);
+                        joinDeal(bars->back(), quote.lp, volume);
+                        break;
+                    }
+                }
+                joinDeal((*bars)[newest.back()], quote.lp, volume);
+                break;
+            case QuotePlace::beforeNewest:
+                joinDeal((*bars)[newest.front()], quote.lp, volume);
+                break;
+            case QuotePlace::after: {
+                // Only a quote stamped while the market trades opens a bar.
+                const TradingCalendar* calendar = stores_.calendar ? stores_.calendar() : nullptr;
+                if (!calendar || !Market::isTrading(row_->contract->productCode, *calendar, *at))
+                    break;
+                const auto& time = (*bars)[newest.back()].time;
+                const auto newestStart =
+                    time ? dateFromString(kBarTimePattern, *time) : std::nullopt;
+                const auto start = fc::nextBarStart(
+                    newestStart ? secondsSince1970(*newestStart) : 0, *cycle_, *at);
+                if (!start) break;
+                openBar(*bars, *start);
+                joinDeal(bars->back(), quote.lp, volume);
+                break;
+            }
+            case QuotePlace::none:
+                break;
+        }
     }
     return true;
 }

@@ -14,6 +14,7 @@
 #include "base/signal.h"
 #include "model/calendar_body.h"
 #include "model/kline_cycle_model.h"
+#include "model/quote.h"
 #include "model/time_line.h"
 #include "net/kline_history_operations.h"
 #include "store/chart_stores.h"
@@ -92,13 +93,13 @@ public:
     void barsShown() { inFlight_ = false; }
     // Stores the chart's bars of the current cycle in the cache (the update time stays).
     void saveCache(const std::vector<TimeLineBody>& shown);
-    // Joins a live price to the newest bar with prices of the current cycle, kept and cached, as
-    // the chart joins it to its own (close, high and low widened, `volume` added), so a page out
-    // of view stays current without its chart. Once the newest bar's period is over while the
-    // market trades, the price joins a new bar that opens at the close before, as the chart's
-    // tick opens one. With `shownBars`, only when both hold that many
-    // bars (the chart's); false, with nothing changed, when they do not.
-    bool joinQuote(double price, std::int64_t volume,
+    // Joins a live quote to the bar of its period among the current cycle's bars, kept and
+    // cached, as the chart joins it to its own (`placeQuote`, `joinDeal`; `volume` added), so a
+    // page out of view stays current without its chart: a quote past the newest bar's period opens
+    // the bar of its own period, at the close before; one older than the two newest bars joins
+    // none. With `shownBars`, only when both hold that many bars (the chart's); false, with
+    // nothing changed, when they do not.
+    bool joinQuote(const RspQuote& quote, std::int64_t volume,
                    std::optional<std::size_t> shownBars = std::nullopt);
 
     // A page to show.

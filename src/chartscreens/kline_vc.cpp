@@ -101,8 +101,10 @@ void KlineVC::viewDidLoad() {
             if (inView_) refreshOnAppear();
         }));
     // A link lost or back: the read-out, the quote box and the lines take the look of the quote.
-    connections_.push_back(ui::connectWhileAlive(*this, context_.hub().liveness().changed,
-                                                 [this] { showQuoteLook(); }));
+    connections_.push_back(ui::connectWhileAlive(*this, context_.hub().liveness().changed, [this] {
+        if (!quoteLive()) heardLive_ = false;
+        showQuoteLook();
+    }));
 }
 
 void KlineVC::setupUI() {
@@ -475,6 +477,8 @@ void KlineVC::showBars(const KLineBarsModel::Page& page) {
     // Bars from the cache come with the cycle they were kept under.
     followCycle();
     KLineView& view = *views_->kline;
+    // A read-out names the bar under it: new bars in its place take it away.
+    if (!page.older && view.crossHairShown()) view.hideCrossHair();
     const double low = view.mainChart().lowestVisibleX();
     view.reloadModels(bars_->bars(), page.scrollToEnd);
     if (page.older) {
@@ -519,42 +523,70 @@ void KlineVC::stopTicker() {
 void KlineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     if (quotes.empty() || !row_ || !row_->contract) return;
     const RspQuote& last = quotes.back();
-    if (last.cd != row_->contract->contractCode) return;
+    const std::string& code = row_->contract->contractCode;
+    if (last.cd != code) return;
     const ChartStores& stores = bars_->stores();
-    const std::int64_t volume =
-        batchVolume(quotes, stores.kLineQuotes(),
-                    QuoteTradingDay::byTime(row_->contract->productCode, stores.calendar()));
+    const auto tradingDay = QuoteTradingDay::byTime(row_->contract->productCode, stores.calendar());
     row_->quote = last;
+    // Each quote goes to the bar of its own time, with what traded since the quote before it.
+    const auto eachQuote = [&](auto&& join) {
+        for (const RspQuote& quote : quotes) {
+            if (quote.cd != code) continue;
+            join(quote, batchVolume(std::span(&quote, 1), stores.kLineQuotes(), tradingDay));
+        }
+    };
     if (!inView_) {
         // Out of view (another tab shows): the cached bars stay current, the views wait until
         // the page comes into view again.
-        if (views_->kline && !bars_->inFlight())
-            bars_->joinQuote(last.lp, volume, views_->kline->models().size());
+        if (views_->kline && !bars_->inFlight()) {
+            const std::size_t shown = views_->kline->models().size();
+            eachQuote([&](const RspQuote& quote, std::int64_t volume) {
+                bars_->joinQuote(quote, volume, shown);
+            });
+        } else {
+            batchVolume(quotes, stores.kLineQuotes(), tradingDay);
+        }
         return;
     }
     if (views_->stockInfo) views_->stockInfo->updateQuote(last);
     showQuoteLook();
     drawView().setQuote(last);
     drawAnalysisView().setQuote(last);
-    if (views_->kline) {
-        if (bars_->inFlight()) {
-            views_->kline->setQuote(last);
-        } else {
-            // A batch past the newest bar's period joins the next bar, not the ended one.
-            openNextBarIfDue();
-            views_->kline->updateQuote(last, volume);
-            // The cache joins the quote as the chart did; a cache that no longer holds the
-            // chart's bars takes them.
-            if (!bars_->joinQuote(last.lp, volume, views_->kline->models().size())) saveCache();
-        }
+    if (!views_->kline) return;
+    // Back after the market link was lost: the minutes missed, and what traded in them, come
+    // from the market's bars, not from the quotes that follow.
+    if (!heardLive_ && !bars_->inFlight() && !views_->kline->models().empty()) reloadKLine();
+    heardLive_ = true;
+    if (bars_->inFlight()) {
+        batchVolume(quotes, stores.kLineQuotes(), tradingDay);
+        views_->kline->setQuote(last);
+        return;
     }
+    eachQuote([&](const RspQuote& quote, std::int64_t volume) {
+        // A quote past the newest bar's period opens its own bar first.
+        openNextBarIfDue(&quote);
+        views_->kline->updateQuote(quote, volume);
+        // The cache joins the quote as the chart did; a cache that no longer holds the chart's
+        // bars takes them.
+        if (!bars_->joinQuote(quote, volume, views_->kline->models().size())) saveCache();
+    });
 }
 
-bool KlineVC::openNextBarIfDue() {
+bool KlineVC::openNextBarIfDue(const RspQuote* quote) {
     if (!row_ || !row_->contract || !views_->kline) return false;
     const std::string& product = row_->contract->productCode;
     const auto& cycle = bars_->cycle();
-    if (!cycle || !Market::isTrading(product)) return false;
+    if (!cycle) return false;
+    // A quote opens the bar of its own time: it is the market's word that it trades. The clock
+    // opens one only while the market trades and its link is live: no bar for a minute the
+    // market did not send.
+    const std::optional<TimePoint> at = quote ? quoteTime(*quote) : std::nullopt;
+    const TradingCalendar* calendar =
+        bars_->stores().calendar ? bars_->stores().calendar() : nullptr;
+    if (at ? !calendar || !Market::isTrading(product, *calendar, *at) : !Market::isTrading(product))
+        return false;
+    if (!quote && !quoteLive()) return false;
+    const TimePoint now = at.value_or(appNow());
     KLineView& view = *views_->kline;
     const auto& models = view.models();
     if (models.empty() || !models.back().time) return false;
@@ -570,7 +602,9 @@ bool KlineVC::openNextBarIfDue() {
         if (!dayStart) return false;
         view.appendBarIfNeeded(*dayStart);
     } else {
-        view.appendBarIfNeeded(appNow());
+        // The new bar opens at the price of the quote that opens it.
+        if (quote) view.setQuote(*quote);
+        view.appendBarIfNeeded(now);
     }
     if (view.models().size() == count) return false;
     saveCache();

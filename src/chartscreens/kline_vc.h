@@ -119,9 +119,11 @@ private:
     void afterBarsShown();
     void stopTicker();
     void saveCache();
-    // Opens the next bar once the newest one's period is over while the market trades (for days
-    // and longer: once the trading day moved on), saving the cache; true when one opened.
-    bool openNextBarIfDue();
+    // Opens the next bar once the newest one's period is over (for days and longer: once the
+    // trading day moved on), saving the cache; true when one opened. With `quote`, at the time
+    // and price of that quote; without, by the clock, and only while the market trades and the
+    // contract's quote is live.
+    bool openNextBarIfDue(const RspQuote* quote = nullptr);
     void layoutDrawingOverlays();
     // The overlays over the chart's price range now; `reset` drops their selected lines.
     void rebuildDrawnLines(bool reset);
@@ -137,6 +139,9 @@ private:
     // The cycle of the bars on the chart: the countdown counts to their next bar only, not while
     // another cycle's first page is on its way.
     std::optional<KlineCycleModel> barsCycle_;
+    // The market link was up, or no quote was missed since it came back (the page asks for its
+    // bars again at the first quote after a loss).
+    bool heardLive_ = true;
     std::unique_ptr<Views> views_;
     std::unique_ptr<KLineCycleBehavior> cycleBehavior_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -534,6 +534,60 @@ TEST_F(KLineFixture, NewBarOnTheGridOnceItsTimeHasComeAndNeverAheadOfTheClock) {
     EXPECT_EQ(view.models().back().time, "2026-05-13 10:10:00");
 }
 
+// A quote joins the bar of its own time: the newest, or the one before when the clock opened the
+// next bar before the market's last deals of the period came; a quote kept from before the bars,
+// or past the newest bar's period, joins none (its bar is the host's to open). A bar the clock
+// opened and nothing traded in yet opens at its first deal.
+TEST_F(KLineFixture, AQuoteJoinsTheBarOfItsOwnTime) {
+    view.cycleModel = KlineCycleModel{1, KlineCycleUnit::minute, true};
+    auto quoteAt = [](double lp, const char* time) {
+        RspQuote q = klineQuote(lp);
+        q.time = std::string(time) + ".500";
+        return q;
+    };
+    const auto bars = walk7Bars(60);  // the newest at 09:59
+    struct Case {
+        const char* time;
+        QuotePlace place;
+    };
+    const Case cases[] = {
+        {"2026-05-13 09:59:30", QuotePlace::newest},
+        {"2026-05-13 09:58:59", QuotePlace::beforeNewest},
+        {"2026-05-13 09:57:59", QuotePlace::none},
+        {"2026-05-13 10:00:00", QuotePlace::after},
+        {"2026-05-14 10:40:00", QuotePlace::after},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(placeQuote(bars, *view.cycleModel, at(c.time)), c.place) << c.time;
+        EXPECT_EQ(placeQuote(bars, KlineCycleModel{1, KlineCycleUnit::day, true}, at(c.time)),
+                  QuotePlace::newest)
+            << c.time;
+    }
+    EXPECT_EQ(placeQuote(bars, *view.cycleModel, std::nullopt), QuotePlace::newest);
+
+    view.reloadModels(bars, true);
+    view.updateQuote(quoteAt(9000, "2026-05-14 10:40:00"), 50);
+    view.updateQuote(quoteAt(9000, "2026-05-13 09:30:00"), 50);
+    EXPECT_EQ(view.models(), bars);
+    EXPECT_EQ(view.quote()->lp, 9000);  // the marker follows the latest price all the same
+
+    view.appendBarIfNeeded(at("2026-05-13 10:00:00"));
+    ASSERT_EQ(view.models().size(), 61u);
+    const TimeLineBody opened = view.models().back();
+    view.updateQuote(quoteAt(*bars.back().highPrice + 4, "2026-05-13 09:59:59"), 3);
+    EXPECT_EQ(view.models().back(), opened);
+    EXPECT_EQ(view.models()[59].highPrice, *bars.back().highPrice + 4);
+    EXPECT_EQ(view.models()[59].volume, *bars.back().volume + 3);
+    view.updateQuote(quoteAt(3511, "2026-05-13 10:00:00"), 2);
+    view.updateQuote(quoteAt(3509, "2026-05-13 10:00:01"), 1);
+    const TimeLineBody& newest = view.models().back();
+    EXPECT_EQ(newest.openPrice, 3511);
+    EXPECT_EQ(newest.highPrice, 3511);
+    EXPECT_EQ(newest.lowPrice, 3509);
+    EXPECT_EQ(newest.closePrice, 3509);
+    EXPECT_EQ(newest.volume, 3);
+}
+
 bool near(const QColor& c, const ui::Color& expected) {
     QColor e = ui::toQColor(expected);
     return std::abs(c.red() - e.red()) < 40 && std::abs(c.green() - e.green()) < 40 &&

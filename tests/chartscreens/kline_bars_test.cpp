@@ -404,6 +404,14 @@ TEST_F(KLineBarsModelTest, ABatchAddsTheGrowthOfTheDaysVolumeAndNeverLess) {
     }
 }
 
+RspQuote quoteAt(double price, const std::string& time) {
+    RspQuote quote;
+    quote.cd = "rb2705";
+    quote.lp = price;
+    quote.time = time + ".000";
+    return quote;
+}
+
 TEST_F(KLineBarsModelTest, AFreshFirstPageIsNotToppedUpWithTheVolumeTradedBeforeIt) {
     // A quote counted while the page was open before; the newest page holds every trade since.
     RememberedQuotes& remembered = own.kLineQuotes;
@@ -424,9 +432,10 @@ TEST_F(KLineBarsModelTest, AFreshFirstPageIsNotToppedUpWithTheVolumeTradedBefore
 }
 
 TEST_F(KLineBarsModelTest, ABatchOutOfViewOpensTheNextBarAtEachBoundaryOfTheCalendar) {
-    // The page out of view keeps its bars and their cache current across the sessions: a batch
-    // past the newest bar's end, while the market trades, opens the next bar at the close before
-    // and joins that one; the bar before keeps its prices.
+    // The page out of view keeps its bars and their cache current across the sessions: a quote
+    // stamped past the newest bar's end while the market trades opens the bar of its time, at its
+    // own price (the first deal of that bar); the bar before keeps its prices. A quote stamped
+    // while the market is closed opens none.
     struct Case {
         const char* what;
         KlineCycleModel cycle;
@@ -445,7 +454,7 @@ TEST_F(KLineBarsModelTest, ABatchOutOfViewOpensTheNextBarAtEachBoundaryOfTheCale
         {"the next minute", m1, klineBars("2026-12-15 14:50:00", 9, 60), "2026-12-15 14:59:10", 10,
          "2026-12-15 14:59:00"},
         {"between the sessions", m1, klineBars("2026-12-15 14:50:00", 10, 60),
-         "2026-12-15 18:00:00", 10, "2026-12-15 14:59:00"},
+         "2026-12-15 18:00:00", 10, nullptr},
         {"the night session opens", m1, klineBars("2026-12-15 14:50:00", 10, 60),
          "2026-12-15 21:00:20", 11, "2026-12-15 21:00:00"},
         {"the day session opens", m1, klineBars("2026-12-16 00:50:00", 10, 60),
@@ -469,20 +478,27 @@ TEST_F(KLineBarsModelTest, ABatchOutOfViewOpensTheNextBarAtEachBoundaryOfTheCale
         model.barsShown();
         const TimeLineBody before = c.page.back();
         setKlineNow(c.now);
-        ASSERT_TRUE(model.joinQuote(before.closePrice.value() + 20, 7));
+        const double first = before.closePrice.value() + 20;
+        ASSERT_TRUE(model.joinQuote(quoteAt(first, c.now), 7));
         const auto& cached = *own.settings.kLineMap.at("rb2705").at(c.cycle.description());
         ASSERT_EQ(cached.size(), c.count);
+        if (!c.newest) {
+            EXPECT_EQ(cached, c.page) << "a quote of a closed market changes no bar";
+            continue;
+        }
         EXPECT_EQ(cached.back().time, c.newest);
-        EXPECT_EQ(cached.back().closePrice, before.closePrice.value() + 20);
+        EXPECT_EQ(cached.back().closePrice, first);
         if (c.count == c.page.size()) continue;
         EXPECT_EQ(cached[c.page.size() - 1], before);
-        EXPECT_EQ(cached.back().openPrice, before.closePrice);
-        EXPECT_EQ(cached.back().lowPrice, before.closePrice);
+        EXPECT_EQ(cached.back().openPrice, first);
+        EXPECT_EQ(cached.back().lowPrice, first);
         EXPECT_EQ(cached.back().volume, 7);
-        // The next batch within that bar joins it.
-        ASSERT_TRUE(model.joinQuote(before.closePrice.value() - 5, 1));
+        // The next quote within that bar joins it.
+        ASSERT_TRUE(model.joinQuote(quoteAt(before.closePrice.value() - 5, c.now), 1));
         EXPECT_EQ(cached.size(), c.count);
+        EXPECT_EQ(cached.back().openPrice, first);
         EXPECT_EQ(cached.back().lowPrice, before.closePrice.value() - 5);
+        EXPECT_EQ(cached.back().volume, 8);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "model/user_info.h"
 #include "net/broker_fixture.h"
 #include "net/demo_client.h"
+#include "net/net_errors.h"
 #include "shell/base_vc.h"
 #include "shell/horizontal_swipe_behavior.h"
 #include "shell/navigation_state.h"
@@ -243,7 +244,7 @@ TEST_F(KlineScreenTest, LiveQuotesMergeIntoTheNewestBarAndTheTickCountsDownAndOp
     hub->dispatchRealtimeQuotes({klineQuote(105, 3601, "2026-12-15 10:00:35.200"),
                                  klineQuote(112, 3599, "2026-12-15 10:00:35.300")});
     EXPECT_EQ(newest(*vc).closePrice, 3599);
-    EXPECT_EQ(newest(*vc).highPrice, 3600);  // the batch's last price widens the bar
+    EXPECT_EQ(newest(*vc).highPrice, 3601);  // every deal of the batch widens the bar
     EXPECT_EQ(newest(*vc).volume, volume + 12);
     EXPECT_EQ(vc->stockInfoView()->quote()->lp, 3599);
     // The cache follows the chart.
@@ -315,19 +316,68 @@ TEST_F(KlineScreenTest, ABatchPastASessionBoundaryJoinsANewBarEvenBeforeTheTick)
         {"2026-12-16 09:00:01", 3630, "2026-12-16 09:00:00"},  // the day session opens
     };
     std::size_t count = vc->kLineView()->models().size();
-    double open = 3600;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.now);
         setKlineNow(step.now);
         hub->dispatchRealtimeQuotes({klineQuote(5, step.price, step.now)});
         ASSERT_EQ(vc->kLineView()->models().size(), ++count);
         EXPECT_EQ(newest(*vc).time, step.newest);
-        EXPECT_EQ(newest(*vc).openPrice, open);
+        // The bar opens at its first deal, as the market's bar of that minute does.
+        EXPECT_EQ(newest(*vc).openPrice, step.price);
         EXPECT_EQ(newest(*vc).closePrice, step.price);
         EXPECT_EQ(Global::lineSettings()->kLineMap.at("rb2705").at("1分钟")->back(), newest(*vc));
-        open = step.price;
     }
     EXPECT_EQ(vc->kLineView()->models()[59], dayEnd);
+}
+
+// The chart draws only what the market sent: with the market link lost, a minute turn opens no
+// bar (no flat candle, no volume of 0, no new count-down); the link back, the first quote asks
+// for the bars again, which bring the minutes missed.
+TEST_F(KlineScreenTest, AMinuteTurnWithTheMarketLinkLostOpensNoBarAndTheLinkBackAsksAgain) {
+    auto vc = openWithBars();
+    hub->dispatchRealtimeQuotes({klineQuote(100, 3600, "2026-12-15 10:00:35.100")});
+    const std::vector<TimeLineBody> heard = vc->kLineView()->models();
+    hub->socketConnectionLost(market);
+    hub->liveness().changed.emit();
+    advance(40s, 100ms);
+    EXPECT_EQ(vc->kLineView()->models(), heard);
+    EXPECT_EQ(vc->kLineView()->timeLabel().text().toStdString(), "");
+    EXPECT_EQ(*Global::lineSettings()->kLineMap.at("rb2705").at("1分钟"), heard);
+
+    hub->socketDidConnect(market);
+    processUntilIdle();
+    EXPECT_TRUE(history->pending.empty());
+    hub->dispatchRealtimeQuotes({klineQuote(180, 3610, "2026-12-15 10:01:15.300")});
+    ASSERT_EQ(history->pending.size(), 1u);
+    EXPECT_EQ(vc->kLineView()->models(), heard);
+    history->answer(klineBars("2026-12-15 09:02:00", 60, 60));
+    advance(300ms);
+    EXPECT_EQ(newest(*vc).time, "2026-12-15 10:01:00");
+    // With the link up again the tick opens the next bar as before.
+    advance(45s, 100ms);
+    EXPECT_EQ(newest(*vc).time, "2026-12-15 10:02:00");
+}
+
+// A quote heard while the page was out of view, later than its bars, joins none of the chart's
+// bars when the page is shown again and its bars cannot be asked for: the chart keeps the bars
+// it had.
+TEST_F(KlineScreenTest, AQuoteLaterThanTheBarsShownAgainChangesNoBar) {
+    auto vc = openWithBars();
+    hub->dispatchRealtimeQuotes({klineQuote(100, 3600, "2026-12-15 10:00:35.100")});
+    const std::vector<TimeLineBody> heard = vc->kLineView()->models();
+    pushScreen(ui::Screen::make<ui::Screen>());
+    processUntilIdle();
+    setKlineNow("2026-12-16 10:40:00");
+    vc->didReceiveQuotes({klineQuote(90000, 3710, "2026-12-16 10:40:00.000")});
+    hub->socketConnectionLost(market);
+    hub->liveness().changed.emit();
+    nav->pop(false);
+    processUntilIdle();
+    ASSERT_EQ(history->pending.size(), 1u);
+    history->answer(makeError(HttpErrorCode::timedOut, "timed out"));
+    advance(1s, 100ms);
+    EXPECT_EQ(vc->kLineView()->models(), heard);
+    EXPECT_EQ(vc->kLineView()->quote()->lp, 3710);
 }
 
 TEST_F(KlineScreenTest, OutsideTradingHoursTheTickDoesNothing) {
@@ -447,7 +497,7 @@ TEST_F(KlineScreenTest, TheCyclePanelSlidesUpAndItsPickAsksForThatCycle) {
 
 // A read-out belongs to the bar it reads: held on a bar and released, the cross-hair and its
 // read-out go when the page switches to another cycle or another contract.
-TEST_F(KlineScreenTest, ACycleOrContractSwitchTakesTheCrossHairsReadOutAway) {
+TEST_F(KlineScreenTest, NewBarsInItsPlaceTakeTheCrossHairsReadOutAway) {
     ShellEnv::navigation().setGroupContracts(NavigationState::Rows{rb, klineRow("hc2705")});
     auto vc = openWithBars();
     KLineView& chart = *vc->kLineView();
@@ -471,6 +521,16 @@ TEST_F(KlineScreenTest, ACycleOrContractSwitchTakesTheCrossHairsReadOutAway) {
         const char* what;
         std::function<void()> switchOver;
     } switches[] = {
+        {"shown again with a first page anew",
+         [&] {
+             pushScreen(ui::Screen::make<ui::Screen>());
+             processUntilIdle();
+             setKlineNow("2026-12-15 10:03:35");
+             nav->pop(false);
+             processUntilIdle();
+             history->answer(klineBars("2026-12-15 09:04:00", 60, 60));
+             advance(300ms);
+         }},
         {"5分钟", [&] { pick("5分钟"); }},
         {"3分钟", [&] { pick("3分钟"); }},
         {"the next contract",
