@@ -113,7 +113,8 @@ double round4(double v) {
 
 }  // namespace
 
-Engine::Engine(Options options) : options_(std::move(options)), now_(options_.start), marketReachedAt_(realNow()) {
+Engine::Engine(Options options)
+    : options_(std::move(options)), now_(options_.start), marketReachedAt_(realNow()) {
     reference_ = std::make_unique<ReferenceData>(marketDay(floor<std::chrono::seconds>(now_)));
     market_ = std::make_unique<Market>(*reference_, options_.seed);
     backOffice_ = std::make_unique<BackOffice>(*reference_, *market_);

@@ -116,8 +116,8 @@ public:
     // The market time to go on from on the state file at the machine's time `machineNow`: the
     // time the market would have reached at `speed` since it saved its time (an exchange's
     // clock does not wait for the broker), never before the time saved.
-    static std::optional<TimePoint> resumedMarketTime(const std::string& path,
-                                                      TimePoint machineNow, double speed);
+    static std::optional<TimePoint> resumedMarketTime(const std::string& path, TimePoint machineNow,
+                                                      double speed);
     // Lets the kept state file grow to `pages` pages at most (a full disk, for tests).
     void limitStatePages(int pages);
 
