@@ -406,10 +406,14 @@ TEST(BrokerOpenFiles, AnotherProcessOfTheAddressLeavesALoggedInAppsQuoteLink) {
         const auto before = quoteLinks(broker.port(), {"127.0.0.1"}, 2);
         const AppUser user(broker, linkAgain);
         ASSERT_FALSE(user.token.empty()) << "no login";
-        const auto after = quoteLinks(broker.port(), {"127.0.0.1"}, 66);
+        // The first fill the address's places, each having asked for a quote; those after make
+        // room, the oldest first.
+        const auto after = quoteLinks(broker.port(), {"127.0.0.1"}, 63);
+        const auto more = quoteLinks(broker.port(), {"127.0.0.1"}, 3);
         EXPECT_TRUE(user.served());
         closeAll(before);
         closeAll(after);
+        closeAll(more);
         expectCleanEnd(broker);
     }
 }
