@@ -213,10 +213,10 @@ TEST_F(DayBooks, AfterEverySaveTheFileHoldsTheLedgersAsTheyAre) {
         [&] {
             path = (dir.path() / ("state-" + std::to_string(files++) + ".sqlite3")).string();
             store = std::make_unique<StateStore>(path);
-            store->save(accounts, *office, TimePoint(now), true);
+            store->save(accounts, *office, TimePoint(now), TimePoint(now), true);
         },
         [&] {
-            store->save(accounts, *office, TimePoint(now));
+            store->save(accounts, *office, TimePoint(now), TimePoint(now));
             BackOffice read(reference, market);
             read.restore(StateStore(path).load().backOffice);
             EXPECT_EQ(json::serialize(read.save()), json::serialize(office->save()));

@@ -1707,30 +1707,44 @@ TEST_F(KeptState, AChangeThatCannotBeSavedIsRefusedAndNotMade) {
     EXPECT_EQ(l().orders.size(), placed + 1);
 }
 
-// A broker started again on its state file goes on from the market time it saved.
-TEST_F(EngineTest, TheMarketClockGoesOnFromTheSavedTime) {
-    fc::testing::TempDir dir;
-    boost::asio::io_context ioc;
-    const DemoOptions o = keptIn(dir);
-    {
-        DemoBroker first(ioc, o);
-        first.advance(2h);
+// A broker started again on its state file goes on at the time its market would have reached at
+// its speed while it was down (an exchange's clock does not wait for the broker), whether it saved
+// on its way out or was killed; never before the last second it showed, were the machine's clock
+// set back meanwhile.
+TEST_F(EngineTest, ARestartedMarketGoesOnAtTheTimeItWouldHaveReached) {
+    const struct {
+        const char* what;
+        double speed;
+        bool killed;
+        seconds down;
+        TimePoint goesOn;
+    } cases[] = {
+        {"saved on its way out, at once", 1, false, 0s, kStart + 25900ms},
+        {"saved on its way out, 30 s later", 1, false, 30s, kStart + 55900ms},
+        // Each second is saved as the market moves into it, so a killed broker's market goes on
+        // from the time it entered the last second it showed.
+        {"killed, at once", 1, true, 0s, kStart + 25200ms},
+        {"killed, 45 s later, at 60 times the machine's rate", 60, true, 45s,
+         kStart + 25200ms + 45min},
+        {"killed, the machine's clock set back", 60, true, -10s, kStart + 25200ms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fc::testing::TempDir dir;
+        boost::asio::io_context ioc, restarted;
+        TimePoint machine = kStart;
+        DemoOptions o = keptIn(dir);
+        o.speed = c.speed;
+        o.clock = [&machine] { return machine; };
+        auto first = std::make_unique<DemoBroker>(ioc, o);
+        for (int frame = 0; frame < 37; ++frame) first->advance(700ms);
+        ASSERT_EQ(first->engine().now(), kStart + 25900ms);
+        // Killed: started again on the file while the first never got to save on its way out.
+        if (!c.killed) first.reset();
+        machine += c.down;
+        DemoBroker again(restarted, o);
+        EXPECT_EQ(again.engine().now(), c.goesOn);
     }
-    DemoBroker again(ioc, o);
-    EXPECT_EQ(again.engine().now(), kStart + 2h);
-}
-
-// A broker that crashed goes on from the last second its market showed: each second is on disk
-// before a frame shows it.
-TEST_F(EngineTest, AfterACrashTheMarketGoesOnFromTheLastSecondItShowed) {
-    fc::testing::TempDir dir;
-    boost::asio::io_context ioc, restarted;
-    const DemoOptions o = keptIn(dir);
-    DemoBroker crashed(ioc, o);
-    for (int frame = 0; frame < 50; ++frame) crashed.advance(500ms);
-    // Started on the file while the first never got to save on its way out.
-    DemoBroker again(restarted, o);
-    EXPECT_EQ(again.engine().now(), kStart + 25s);
 }
 
 // A broker told to start at the opening starts its market at the first second at or after its

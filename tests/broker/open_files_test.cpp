@@ -300,9 +300,10 @@ std::string post(unsigned short port, const std::string& target, const std::stri
 }
 
 // A user of the demo broker on 127.0.0.1, as the app is one: its quote link asks for a quote
-// and is answered, then the user logs in and the trade link opens with the login's token.
+// and is answered, then the user logs in and the trade link opens with the login's token. With
+// `linkAgain` the quote link is opened afresh once the user has logged in, as the app does.
 struct AppUser {
-    explicit AppUser(const BrokerProcess& broker) : port(broker.port()) {
+    explicit AppUser(const BrokerProcess& broker, bool linkAgain = false) : port(broker.port()) {
         market = quoteLink(port, "127.0.0.1");
         awaitAnswers({market}, 30s);
         const auto login = envelopeOf(
@@ -314,10 +315,15 @@ struct AppUser {
         const auto* given =
             data && data->is_object() ? data->as_object().if_contains("token") : nullptr;
         if (given && given->is_string()) token = std::string(given->as_string());
+        if (linkAgain) ::close(market);
         trade = socketTo(port, "127.0.0.1",
                          "/webSocket?clientType=APP&token=" + token + "&safetyType=1",
                          maskedFrame("ping"));
         awaitAnswers({trade}, 30s);
+        if (linkAgain) {
+            market = quoteLink(port, "127.0.0.1");
+            awaitAnswers({market}, 30s);
+        }
     }
     ~AppUser() {
         ::close(market);
@@ -384,6 +390,30 @@ TEST(BrokerOpenFiles, TheAddressOfALoginHoldsFewSocketsWithoutOne) {
         EXPECT_LE(stillOpen(flood).size(), 65u);
         EXPECT_TRUE(user.served());
         closeAll(flood);
+        expectCleanEnd(broker);
+    }
+}
+
+// A logged-in app's quote link is its login's, whatever else shares its address: another process
+// there that opened quote links before the app and then opens more than the address holds closes
+// none of the app's, whether the app kept its link through the login or opened it again.
+TEST(BrokerOpenFiles, AnotherProcessOfTheAddressLeavesALoggedInAppsQuoteLink) {
+    raiseOwnFileLimit();
+    for (const bool linkAgain : {false, true}) {
+        SCOPED_TRACE(linkAgain ? "opened again at the login" : "kept through the login");
+        BrokerProcess broker(1024);
+        ASSERT_NE(broker.port(), 0) << "the broker did not start";
+        const auto before = quoteLinks(broker.port(), {"127.0.0.1"}, 2);
+        const AppUser user(broker, linkAgain);
+        ASSERT_FALSE(user.token.empty()) << "no login";
+        // The first fill the address's places, each having asked for a quote; those after make
+        // room, the oldest first.
+        const auto after = quoteLinks(broker.port(), {"127.0.0.1"}, 63);
+        const auto more = quoteLinks(broker.port(), {"127.0.0.1"}, 3);
+        EXPECT_TRUE(user.served());
+        closeAll(before);
+        closeAll(after);
+        closeAll(more);
         expectCleanEnd(broker);
     }
 }

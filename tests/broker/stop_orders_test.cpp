@@ -476,7 +476,8 @@ TEST_F(StopOrders, AClosingConditionOrderFollowsItsControl) {
 
 // A condition order that names no open/close (as the app sends them all) closes the opposite
 // position first, as many lots as its control orders, and opens only where none is held or where
-// the control orders the lots asked for; its trigger message says what it ordered.
+// the control orders the lots asked for; its trigger message says what it ordered, and its record
+// names no open/close but "自动", when saved and once triggered.
 TEST_F(StopOrders, AConditionOrderWithoutOpenOrCloseClosesTheOppositePositionFirst) {
     struct Case {
         const char* name;
@@ -522,10 +523,16 @@ TEST_F(StopOrders, AConditionOrderWithoutOpenOrCloseClosesTheOppositePositionFir
         auto body = conditionBody(code);
         body["volume"] = 2;
         body["dealControlCondition"] = c.control;
-        ASSERT_EQ(post(kAddCondition, body, token).at("errorCode"), 0);
+        const auto saved = post(kAddCondition, body, token);
+        ASSERT_EQ(saved.at("errorCode"), 0);
         pushes.clear();
         advanceTo(kOpen + 2s);
-        ASSERT_EQ(list(token, "3003").at(0).at("state"), 1);
+        const auto listed = list(token, "3003");
+        ASSERT_EQ(listed.at(0).at("state"), 1);
+        for (const auto& record : {saved.at("data"), json::value(listed.at(0))}) {
+            EXPECT_EQ(record.at("openOffset"), 0);
+            EXPECT_EQ(record.at("openOffsetName"), "自动");
+        }
         EXPECT_EQ(held(code, Side::sell), c.shortsLeft);
         EXPECT_EQ(held(code, Side::buy), c.longs);
         std::vector<std::string> told;
@@ -560,7 +567,7 @@ TEST_F(StopOrders, AnOpeningConditionOrderLeavesTheStopItDescribes) {
     EXPECT_EQ(record.at("directionName"), "买");
     EXPECT_EQ(record.at("triggerConditionName"), "最新价>=");
     EXPECT_EQ(record.at("timeConditionTypeName"), "永久有效");
-    EXPECT_EQ(record.at("openOffsetName"), "开仓");
+    EXPECT_EQ(record.at("openOffsetName"), "自动");  // it names no open/close
     advanceTo(kOpen + 2s);
     EXPECT_EQ(held(code, Side::buy), 3);
     const Ledger& l = ledger();

@@ -307,6 +307,84 @@ TEST(DemoBrokerClock, InABreakASubscriptionGetsTheStandingQuoteOnce) {
                                      {"rb2702", "2026-12-15 13:31:24.000"}}));
 }
 
+// Every quote's time lies in a trading period of its contract, and the last quote of a period
+// carries its last second, however far apart the frames are (a step of 20 minutes here, 30 s
+// at 60 times the machine's rate): the first frame after a period ended quotes its close, ahead
+// of the next period's quote where the market opened again meanwhile; then it is quiet.
+TEST(DemoBrokerClock, TheLastQuoteOfATradingPeriodCarriesItsLastSecond) {
+    using namespace std::chrono;
+    asio::io_context ioc;
+    auto work = asio::make_work_guard(ioc);
+    DemoOptions options;
+    options.manualClock = true;
+    const SysDays day(year(2026) / December / 15);
+    options.start = marketTime(day, 10 * 60 + 14) + 40s;
+    options.passwordIterations = 1000;
+    auto demo = std::make_unique<DemoBroker>(ioc, options);
+    std::thread thread([&] { ioc.run(); });
+    const std::vector<system_clock::duration> steps = {
+        1s,                 // 10:14:41: both trade
+        20min,              // 10:34:41: past the commodities' break, which the index futures lack
+        55min + 30s,        // 11:30:11: both closed at midday
+        30s,                // 11:30:41: quiet
+        2h,                 // 13:30:41: both trade
+        1h + 29min + 30s};  // 15:00:11: both closed
+    using Frames = std::vector<std::vector<std::string>>;
+    auto frames = asio::co_spawn(
+        ioc,
+        [](DemoBroker& demo, std::vector<system_clock::duration> steps) -> asio::awaitable<Frames> {
+            auto& broker = demo.transport();
+            auto ws = co_await openWs(broker.port(), kMarket);
+            co_await ws->send(R"({"type":"7","data":"IF2701,rb2702"})");
+            co_await until([&] { return broker.subscriptions().size() == 2; });
+            Frames out;
+            for (const auto step : steps) {
+                demo.advance(step);
+                out.push_back(co_await ws->drainUntilPong());
+            }
+            co_return out;
+        }(*demo, steps),
+        asio::use_future);
+    const bool ready = frames.wait_for(kLimit) == std::future_status::ready;
+    Frames got;
+    if (ready) got = frames.get();
+    using Quotes = std::vector<std::pair<std::string, std::string>>;  // code and time, in order
+    std::vector<Quotes> heard;
+    for (const auto& frame : got) {
+        Quotes quotes;
+        for (const auto& f : frame) {
+            const json::object q = unwrapJson(f).at("data").as_object();
+            const std::string code(q.at("cd").as_string());
+            const std::string text(q.at("time").as_string());
+            quotes.emplace_back(code, text.substr(11));
+            const auto at = parseDateTime(text.substr(0, 19));
+            if (!at) {
+                ADD_FAILURE() << text;
+                continue;
+            }
+            const Contract& c = *demo->engine().reference().contract(code);
+            const Market& market = demo->engine().market();
+            EXPECT_TRUE(market.trading(c, *at)) << code << " at " << text;
+            EXPECT_EQ(q.at("ts"), market.tick(c, *at).volume) << code << " at " << text;
+        }
+        heard.push_back(std::move(quotes));
+    }
+    demo.reset();
+    work.reset();
+    thread.join();
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(
+        heard,
+        (std::vector<Quotes>{
+            {{"IF2701", "10:14:41.000"}, {"rb2702", "10:14:41.000"}},
+            {{"rb2702", "10:14:59.000"}, {"IF2701", "10:34:41.000"}, {"rb2702", "10:34:41.000"}},
+            {{"IF2701", "11:29:59.000"}, {"rb2702", "11:29:59.000"}},
+            {},
+            {{"IF2701", "13:30:41.000"}, {"rb2702", "13:30:41.000"}},
+            {{"IF2701", "14:59:59.000"}, {"rb2702", "14:59:59.000"}},
+        }));
+}
+
 // Tests whose loop outlives a broker rely on its connections closing with it.
 TEST(BrokerLifetime, DestroyingTheBrokerClosesItsConnections) {
     struct Loop {

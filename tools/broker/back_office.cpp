@@ -1562,8 +1562,10 @@ json::object BackOffice::conditionJson(const Ledger& l, const ConditionOrder& co
     o["contractShortCode"] = c->code;
     std::string error;
     if (const auto terms = conditionTerms(co.payload, error)) {
-        o["openOffset"] = int(terms->offset);
-        o["openOffsetName"] = offsetName(terms->offset);
+        // One that names no open/close is the broker's to decide when it triggers (the
+        // opposite position is closed first): it is listed as that, with no open/close.
+        o["openOffset"] = terms->automatic ? 0 : int(terms->offset);
+        o["openOffsetName"] = terms->automatic ? "自动" : offsetName(terms->offset);
         o["directionName"] = sideName(terms->side);
         o["triggerConditionName"] =
             std::string(watchedName(terms->kind)) + (terms->greater ? ">=" : "<=");

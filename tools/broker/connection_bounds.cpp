@@ -74,7 +74,7 @@ ConnectionBounds::Taken ConnectionBounds::take(std::size_t id, const std::string
         makeRoom(false, [&](std::size_t) { return held_.size() >= limits_.most; });
     }
     if (held_.size() >= limits_.most) return Taken::full;
-    held_[id] = {peer, now, Link::http, {}, false, false, std::move(close)};
+    held_[id] = {peer, now, Link::http, {}, false, 0, false, std::move(close)};
     return Taken::yes;
 }
 
@@ -93,38 +93,44 @@ void ConnectionBounds::carries(std::size_t id, const std::string& login, const L
     const auto it = held_.find(id);
     if (it == held_.end() || login.empty()) return;
     it->second.login = login;
-    adoptLinks(it->second.peer, live);
+    adoptLinks(it->second.peer, 1, live);
 }
 
 void ConnectionBounds::askedForQuote(std::size_t id, const Live& live) {
     const auto it = held_.find(id);
     if (it == held_.end() || it->second.askedForQuote) return;
     it->second.askedForQuote = true;
-    adoptLinks(it->second.peer, live);
+    it->second.askedAt = ++quoteRequests_;
+    adoptLinks(it->second.peer, kLoginMarketLinks, live);
 }
 
 void ConnectionBounds::setUploading(std::size_t id, bool uploading) {
     if (auto it = held_.find(id); it != held_.end()) it->second.uploading = uploading;
 }
 
-void ConnectionBounds::adoptLinks(const std::string& peer, const Live& live) {
+void ConnectionBounds::adoptLinks(const std::string& peer, std::size_t links, const Live& live) {
     std::set<std::string> logins;  // live, with a connection from `peer`
     for (const auto& [id, h] : held_) {
         if (h.peer == peer && !h.login.empty() && live(h.login)) logins.insert(h.login);
     }
+    if (logins.empty()) return;
+    // The sockets free to take, the latest to ask for a quote first: the app's own are those
+    // that asked nearest its login, not the oldest of its address.
+    std::vector<Held*> free;
+    for (auto& [id, h] : held_) {
+        if (h.kind == Link::market && h.peer == peer && h.askedForQuote &&
+            (h.login.empty() || !live(h.login)))
+            free.push_back(&h);
+    }
+    std::sort(free.begin(), free.end(),
+              [](const Held* a, const Held* b) { return a->askedAt > b->askedAt; });
+    auto next = free.begin();
     for (const auto& login : logins) {
-        std::size_t links = 0;
+        std::size_t held = 0;
         for (const auto& [id, h] : held_) {
-            if (h.kind == Link::market && h.login == login) ++links;
+            if (h.kind == Link::market && h.login == login) ++held;
         }
-        for (auto& [id, h] : held_) {
-            if (links >= kLoginMarketLinks) break;
-            if (h.kind != Link::market || h.peer != peer || !h.askedForQuote ||
-                (!h.login.empty() && live(h.login)))
-                continue;
-            h.login = login;
-            ++links;
-        }
+        for (; held < links && next != free.end(); ++held, ++next) (*next)->login = login;
     }
 }
 

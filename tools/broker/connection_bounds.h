@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -58,11 +59,13 @@ public:
     // The connection became a socket, closed by `close` from now on.
     void became(std::size_t id, Link kind, Closer close);
     // The connection carries `login` (live): a request with its token, a trade socket opened
-    // with it. The login takes the market sockets of its address that asked for a quote as its
-    // links, up to kLoginMarketLinks (a market socket carries no token).
+    // with it. A market socket carries no token, and every process of a machine shares its
+    // address: a login without a market link takes the one of its address that asked for a
+    // quote last, and leaves its second place to the next one to ask (the app opens its quote
+    // link afresh when its user logs in).
     void carries(std::size_t id, const std::string& login, const Live& live);
     // The market socket asked for its first quote: a waiting app's link, kept past the time to
-    // log in; a login of its address short of links takes it.
+    // log in; a login of its address short of links takes it (a link opened again).
     void askedForQuote(std::size_t id, const Live& live);
     // While an upload's body is read in one of its user's slots (bounded on their own), the
     // connection is neither closed for time nor makes room.
@@ -80,16 +83,19 @@ private:
         Link kind = Link::http;
         std::string login;  // the login it carries, if any
         bool askedForQuote = false;
+        std::uint64_t askedAt = 0;  // the order of its first quote request among all of them
         bool uploading = false;
         Closer close;
     };
     // The connections counted as their logins' own (or uploading): all others are bounded.
     std::set<std::size_t> own(const Live& live) const;
-    // Takes a login's market links at `peer` until it has kLoginMarketLinks.
-    void adoptLinks(const std::string& peer, const Live& live);
+    // Gives each live login used from `peer` the market sockets there that asked for a quote
+    // and carry no live login, the latest first, until it has `links` of them.
+    void adoptLinks(const std::string& peer, std::size_t links, const Live& live);
 
     ConnectionLimits limits_;
     std::map<std::size_t, Held> held_;  // by id: the lowest is the oldest
+    std::uint64_t quoteRequests_ = 0;
 };
 
 }  // namespace broker

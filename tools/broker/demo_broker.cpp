@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "base/json_codec.h"
 
@@ -54,8 +56,9 @@ struct DemoBroker::Impl {
     QuoteFrames prepared;
     std::vector<std::string> preparedCodes;
     TimePoint preparedFor{};
-    // The subscribed codes whose standing quote has gone out.
-    std::set<std::string> quoted;
+    // The subscribed codes whose quote has gone out since they were subscribed, with the end of
+    // the trading period their last quote went out in (none: it went out while closed).
+    std::map<std::string, std::optional<SysSeconds>> quoted;
 
     TimePoint marketTimeAt(steady_clock::time_point at) const {
         return options.start + duration_cast<system_clock::duration>(
@@ -136,20 +139,41 @@ void DemoBroker::send(QuoteFrames frames, const std::set<std::string>& subscribe
     Impl& impl = *impl_;
     // A code subscribed again gets its standing quote again, as the first time.
     for (const auto& code : transport_->takeAskedCodes()) impl.quoted.erase(code);
-    std::erase_if(impl.quoted, [&](const std::string& code) { return !subscribed.contains(code); });
+    std::erase_if(impl.quoted, [&](const auto& q) { return !subscribed.contains(q.first); });
+    // A closed market is quiet, but the last quote of a trading period carries its last second:
+    // the first frame after a period ended quotes its close (the standing quote), ahead of the
+    // next period's quote where the market opened again meanwhile.
+    const SysSeconds second = floor<seconds>(market);
+    std::vector<std::pair<std::string, SysSeconds>> closedMeanwhile;
     frames.dropIf([&](const std::string& code) {
-        return impl.quoted.contains(code) && !engine_->trading(code, market);
+        const auto until = engine_->periodEnd(code, market);
+        const auto it = impl.quoted.find(code);
+        const bool quotedBefore = it != impl.quoted.end();
+        const bool ended = quotedBefore && it->second && *it->second <= second;
+        if (ended && until) closedMeanwhile.emplace_back(code, *it->second);
+        if (quotedBefore && !until && !ended) return true;
+        impl.quoted[code] = until;
+        return false;
     });
-    frames.eachCode([&](const std::string& code) { impl.quoted.insert(code); });
+    if (!closedMeanwhile.empty()) {
+        QuoteFrames closes;
+        for (const auto& [code, end] : closedMeanwhile) {
+            for (auto& [c, quote] : engine_->quotes({code}, end)) closes.add(std::move(c), quote);
+        }
+        transport_->pushQuoteFrames(std::move(closes), due);
+    }
     if (!frames.empty()) transport_->pushQuoteFrames(std::move(frames), due);
 }
 
 DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
     : impl_(std::make_shared<Impl>(ioc, std::move(options))) {
     DemoOptions& o = impl_->options;
-    // With a state file the market goes on from the time it was saved at, never back.
+    // With a state file the market goes on at the time it would have reached at its speed while
+    // the broker was down, never before the time it saved.
     if (!o.statePath.empty()) {
-        if (const auto saved = Engine::savedMarketTime(o.statePath)) o.start = *saved;
+        const TimePoint machine = o.clock ? o.clock() : system_clock::now();
+        if (const auto resumed = Engine::resumedMarketTime(o.statePath, machine, o.speed))
+            o.start = *resumed;
     }
     if (o.startAtOpening) {
         const auto at = floor<seconds>(o.start);
@@ -160,6 +184,7 @@ DemoBroker::DemoBroker(asio::io_context& ioc, DemoOptions options)
     engineOptions.seed = o.seed;
     engineOptions.start = o.start;
     engineOptions.passwordIterations = o.passwordIterations;
+    engineOptions.clock = o.clock;
     auto holder = std::make_shared<LoopbackBroker*>(nullptr);
     engineOptions.tokenChanged = [holder](const std::string& token, bool valid) {
         if (!*holder) return;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -46,6 +47,9 @@ struct DemoOptions {
     std::string passPhrase;    // of the configuration file
     bool manualClock = false;  // tests move the market with advance()
     TimePoint start = std::chrono::system_clock::now();
+    // The machine's time, by which captchas and logins run out and a restarted market catches
+    // up with the time it was down; empty: the system clock.
+    std::function<TimePoint()> clock;
     int passwordIterations = 100000;
     std::chrono::milliseconds frameInterval{500};  // between two quote frames of a contract
 };

@@ -113,7 +113,8 @@ double round4(double v) {
 
 }  // namespace
 
-Engine::Engine(Options options) : options_(std::move(options)), now_(options_.start) {
+Engine::Engine(Options options)
+    : options_(std::move(options)), now_(options_.start), marketReachedAt_(realNow()) {
     reference_ = std::make_unique<ReferenceData>(marketDay(floor<std::chrono::seconds>(now_)));
     market_ = std::make_unique<Market>(*reference_, options_.seed);
     backOffice_ = std::make_unique<BackOffice>(*reference_, *market_);
@@ -187,8 +188,10 @@ bool Engine::acceptToken(std::string_view token) {
 std::vector<Delivery> Engine::advance(TimePoint t) {
     std::lock_guard lock(mutex_);
     std::vector<Delivery> out;
-    if (t > now_ && keepMarketTime(t)) {
+    const TimePoint machine = realNow();
+    if (t > now_ && keepMarketTime(t, machine)) {
         now_ = t;
+        marketReachedAt_ = machine;
         std::vector<Push> pushes;
         backOffice_->advance(seconds(), pushes);
         if (!pushes.empty()) ++revision_;
@@ -205,11 +208,11 @@ std::vector<Delivery> Engine::advance(TimePoint t) {
 // Each second of the market is on disk before the market moves into it, and so before a frame or
 // an answer shows it, as the fills are: after a crash the market goes on from the last second the
 // clients saw. While the time cannot be saved the market stays where it is.
-bool Engine::keepMarketTime(TimePoint t) {
+bool Engine::keepMarketTime(TimePoint t, TimePoint machine) {
     using std::chrono::seconds;
     if (!store_ || floor<seconds>(t) == floor<seconds>(savedMarketTime_)) return true;
     try {
-        store_->saveMarketTime(t);
+        store_->saveMarketTime(t, machine);
     } catch (const std::exception& e) {
         if (!marketWaiting_) {
             std::fprintf(stderr,
@@ -294,6 +297,12 @@ std::vector<std::pair<std::string, boost::json::object>> Engine::quotes(
 bool Engine::trading(std::string_view code, TimePoint t) const {
     const Contract* c = reference_->contract(code);
     return c && c->code == code && market_->trading(*c, floor<std::chrono::seconds>(t));
+}
+
+std::optional<SysSeconds> Engine::periodEnd(std::string_view code, TimePoint t) const {
+    const Contract* c = reference_->contract(code);
+    if (!c || c->code != code) return std::nullopt;
+    return market_->periodEnd(*c, floor<std::chrono::seconds>(t));
 }
 
 std::vector<std::string> Engine::contractCodes() const {

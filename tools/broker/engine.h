@@ -80,6 +80,9 @@ public:
     std::vector<std::string> contractCodes() const;
     // Whether the market of a contract is open at `t` (false for an unknown code).
     bool trading(std::string_view code, TimePoint t) const;
+    // The end of the contract's trading period that holds `t`; nothing while its market is
+    // closed (or for an unknown code).
+    std::optional<SysSeconds> periodEnd(std::string_view code, TimePoint t) const;
 
     // Read access for tests and the tools (under the engine's lock).
     template <class F>
@@ -110,6 +113,11 @@ public:
     bool flushState(std::string* error = nullptr);
     // The market time a state file holds, if any.
     static std::optional<TimePoint> savedMarketTime(const std::string& path);
+    // The market time to go on from on the state file at the machine's time `machineNow`: the
+    // time the market would have reached at `speed` since it saved its time (an exchange's
+    // clock does not wait for the broker), never before the time saved.
+    static std::optional<TimePoint> resumedMarketTime(const std::string& path, TimePoint machineNow,
+                                                      double speed);
     // Lets the kept state file grow to `pages` pages at most (a full disk, for tests).
     void limitStatePages(int pages);
 
@@ -127,13 +135,15 @@ private:
     // false. The logins that began or ended are announced once saved.
     bool persist();
     void pushAccounts(std::vector<Delivery>& out);
-    // Saves the market time `t` when it is in a second not saved yet; false when it cannot be.
-    bool keepMarketTime(TimePoint t);
+    // Saves the market time `t`, reached at the machine's time `machine`, when it is in a second
+    // not saved yet; false when it cannot be.
+    bool keepMarketTime(TimePoint t, TimePoint machine);
     void restoreFrom(StateStore& store);
 
     Options options_;
     mutable std::recursive_mutex mutex_;  // inspect() may call the readers
     TimePoint now_;
+    TimePoint marketReachedAt_;  // the machine's time at which the market reached `now_`
     std::unique_ptr<ReferenceData> reference_;
     std::unique_ptr<Market> market_;
     std::unique_ptr<BackOffice> backOffice_;

@@ -60,7 +60,8 @@ sockets and the run-log upload on one port.
                 default 1); the broker's time tells the app the rate, and the app's clock
                 keeps the market's pace from its start on
   --state FILE  keep accounts, logins, ledgers, messages and uploaded logs (FILE.uploads/)
-                across restarts
+                across restarts; a restarted market goes on at the time it would have
+                reached at its speed while the broker was down
   --help        this text
 
 Market: the exchanges' trading hours in China Standard Time; quotes stand still while a market

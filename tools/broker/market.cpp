@@ -246,6 +246,15 @@ bool Market::trading(const Contract& c, SysSeconds t) const {
     return place(c, t).trading;
 }
 
+std::optional<SysSeconds> Market::periodEnd(const Contract& c, SysSeconds t) const {
+    const Place p = place(c, t);
+    if (!p.trading) return std::nullopt;
+    for (const auto& [a, b] : p.day->td.periods) {
+        if (a <= t && t < b) return b;
+    }
+    return std::nullopt;
+}
+
 double Market::lastPrice(const Contract& c, SysSeconds t) const {
     const Place p = place(c, t);
     return priceAt(c, *p.day, p.second);

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     Tick tick(const Contract& c, SysSeconds t) const;
     // Whether `t` lies inside one of the contract's trading periods.
     bool trading(const Contract& c, SysSeconds t) const;
+    // The end of the contract's trading period that holds `t` (its last second is the one
+    // before); nothing when `t` lies outside them.
+    std::optional<SysSeconds> periodEnd(const Contract& c, SysSeconds t) const;
     // The quote as the market socket pushes it; outside trading its time is that of the last
     // deal, so a closed market's quote stays the same.
     boost::json::object quote(const Contract& c, std::chrono::system_clock::time_point t) const;

@@ -88,14 +88,25 @@ void StateStore::limitPages(int pages) {
     db_.exec("PRAGMA max_page_count = " + std::to_string(pages));
 }
 
-std::optional<TimePoint> StateStore::marketTimeOf(const std::string& path) {
+std::optional<StateStore::MarketClock> StateStore::marketClockOf(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return std::nullopt;
     try {
         SQLite::Database db(path, SQLite::OPEN_READONLY);
-        SQLite::Statement q(db, "SELECT value FROM meta WHERE key = 'marketTime'");
-        if (!q.executeStep()) return std::nullopt;
-        return TimePoint(std::chrono::milliseconds(q.getColumn(0).getInt64()));
+        SQLite::Statement q(db,
+                            "SELECT key, value FROM meta WHERE key IN ('marketTime', "
+                            "'marketTimeReachedAt')");
+        std::optional<MarketClock> out;
+        std::optional<TimePoint> machine;
+        while (q.executeStep()) {
+            const TimePoint t(std::chrono::milliseconds(q.getColumn(1).getInt64()));
+            if (q.getColumn(0).getString() == "marketTime")
+                out = MarketClock{t, {}};
+            else
+                machine = t;
+        }
+        if (out) out->machine = machine;
+        return out;
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -173,7 +184,7 @@ StateStore::Loaded StateStore::load() {
 }
 
 void StateStore::save(const Accounts& accounts, const BackOffice& office, TimePoint marketTime,
-                      bool everything) {
+                      TimePoint machineTime, bool everything) {
     Kept before;
     if (everything) std::swap(before, kept_);
     // What the save wrote, applied to what is kept once the transaction went through.
@@ -259,7 +270,8 @@ void StateStore::save(const Accounts& accounts, const BackOffice& office, TimePo
 
         std::map<std::string, std::string> metaRows{
             {"backOffice", json::serialize(office.savedCounters())},
-            {"marketTime", std::to_string(millis(marketTime))}};
+            {"marketTime", std::to_string(millis(marketTime))},
+            {"marketTimeReachedAt", std::to_string(millis(machineTime))}};
         small(
             kept_.meta, metaRows,
             [&](const std::string& key) {
@@ -498,7 +510,7 @@ void StateStore::save(const Accounts& accounts, const BackOffice& office, TimePo
 bool Engine::saveState(const std::string& path, std::string* error) {
     std::lock_guard lock(mutex_);
     try {
-        StateStore(path).save(accounts_, *backOffice_, now_, true);
+        StateStore(path).save(accounts_, *backOffice_, now_, marketReachedAt_, true);
         return true;
     } catch (const std::exception& e) {
         if (error) *error = e.what();
@@ -538,7 +550,7 @@ bool Engine::openState(const std::string& path, std::string* error) {
         auto store = std::make_unique<StateStore>(path);
         restoreFrom(*store);
         // Written whole once, in the form this broker writes.
-        store->save(accounts_, *backOffice_, now_, true);
+        store->save(accounts_, *backOffice_, now_, marketReachedAt_, true);
         store_ = std::move(store);
         savedRevision_ = revision_;
         savedMarketTime_ = now_;
@@ -549,16 +561,38 @@ bool Engine::openState(const std::string& path, std::string* error) {
     }
 }
 
-void StateStore::saveMarketTime(TimePoint marketTime) {
-    const std::string text = std::to_string(millis(marketTime));
-    SQLite::Statement q(db_, "INSERT OR REPLACE INTO meta VALUES ('marketTime', ?)");
-    q.bind(1, text);
-    q.exec();
-    kept_.meta["marketTime"] = Row{text, false};
+void StateStore::saveMarketTime(TimePoint marketTime, TimePoint machineTime) {
+    const std::map<std::string, std::string> rows{
+        {"marketTime", std::to_string(millis(marketTime))},
+        {"marketTimeReachedAt", std::to_string(millis(machineTime))}};
+    SQLite::Transaction tx(db_);
+    for (const auto& [key, text] : rows) {
+        SQLite::Statement q(db_, "INSERT OR REPLACE INTO meta VALUES (?, ?)");
+        q.bind(1, key);
+        q.bind(2, text);
+        q.exec();
+    }
+    tx.commit();
+    for (const auto& [key, text] : rows) kept_.meta[key] = Row{text, false};
 }
 
 std::optional<TimePoint> Engine::savedMarketTime(const std::string& path) {
-    return StateStore::marketTimeOf(path);
+    const auto saved = StateStore::marketClockOf(path);
+    if (!saved) return std::nullopt;
+    return saved->market;
+}
+
+std::optional<TimePoint> Engine::resumedMarketTime(const std::string& path, TimePoint machineNow,
+                                                   double speed) {
+    using namespace std::chrono;
+    const auto saved = StateStore::marketClockOf(path);
+    if (!saved) return std::nullopt;
+    if (!saved->machine || machineNow <= *saved->machine) return saved->market;
+    // A century at most: a file left for long under a fast clock stays within the clock's range.
+    constexpr double kMost = 100 * 365.25 * 86400;
+    const double ahead =
+        std::min(duration<double>(machineNow - *saved->machine).count() * speed, kMost);
+    return saved->market + duration_cast<system_clock::duration>(duration<double>(ahead));
 }
 
 void Engine::limitStatePages(int pages) {
@@ -569,7 +603,7 @@ void Engine::limitStatePages(int pages) {
 bool Engine::persist() {
     if (store_ && revision_ != savedRevision_) {
         try {
-            store_->save(accounts_, *backOffice_, now_);
+            store_->save(accounts_, *backOffice_, now_, marketReachedAt_);
             savedRevision_ = revision_;
             savedMarketTime_ = now_;
         } catch (const std::exception& e) {

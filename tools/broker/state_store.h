@@ -37,18 +37,24 @@ public:
     Loaded load();
 
     // Writes what changed; `everything`: every row again, whatever was there. What it wrote is
-    // known to the next save only once the transaction went through.
+    // known to the next save only once the transaction went through. The market time is kept
+    // with the machine's time at which the market reached it.
     void save(const Accounts& accounts, const BackOffice& office, TimePoint marketTime,
-              bool everything = false);
+              TimePoint machineTime, bool everything = false);
 
-    // Writes the market time alone.
-    void saveMarketTime(TimePoint marketTime);
+    // Writes the market time alone, with the machine's time at which the market reached it.
+    void saveMarketTime(TimePoint marketTime, TimePoint machineTime);
 
     // The most pages the file may take (a full disk, for tests).
     void limitPages(int pages);
 
-    // The market time a state file keeps, if it keeps one.
-    static std::optional<TimePoint> marketTimeOf(const std::string& path);
+    // The market time a state file keeps, if it keeps one, with the machine's time at which
+    // the market reached it (a file of an older broker keeps none).
+    struct MarketClock {
+        TimePoint market;
+        std::optional<TimePoint> machine;
+    };
+    static std::optional<MarketClock> marketClockOf(const std::string& path);
 
 private:
     struct Row {
