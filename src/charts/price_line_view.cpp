@@ -313,6 +313,9 @@ void PriceLineView::paintEvent(QPaintEvent*) {
         // kept figures hides whatever lies behind it, or a candle would show through its text.
         const bool translucent =
             ui::currentAppearance() == ui::Appearance::dark && !look_.titleFrame;
+        // The dark theme's tint is the fill over the chart's own background, laid on that
+        // background first: no price line or candle behind the title shows through its text.
+        if (translucent) painter.fillRect(box, named("c.bg.main"));
         background.setAlphaF(translucent ? 0.6F : 1.0F);
         painter.fillRect(box, background);
     }

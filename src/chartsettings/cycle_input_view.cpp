@@ -167,11 +167,14 @@ bool CycleInputView::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         case QEvent::KeyPress: {
-            // Enter ends nothing here: the number stays in the field with the bar and its
-            // keyboard in view, to be added with "添加". Esc, like the keyboard's close key, still
+            // Enter takes "添加", the bar's confirming button: a number it refuses stays in the
+            // field with the bar and its keyboard in view. Esc, like the keyboard's close key,
             // puts them away.
             const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                addAction();
+                return true;
+            }
             break;
         }
         case QEvent::MouseMove:

@@ -5,8 +5,8 @@
 // cycle. "添加" checks the number and hands a valid cycle to the screen, then puts the keyboard
 // away; a refused number keeps it up with a toast. The first tap on the number field after it
 // took the focus selects its text, also when the plus cell gave it the focus, so that what is
-// typed next replaces it. Enter leaves the field, the bar and the keyboard as they are; Esc, as the
-// keyboard's close key, puts them away.
+// typed next replaces it. Enter takes "添加"; Esc, as the keyboard's close key, puts the bar and
+// the keyboard away.
 
 #include <QtWidgets/qwidget.h>
 

@@ -52,7 +52,11 @@ std::optional<std::int64_t> IndicatorParamsModel::validValue(
 
 NumberRule IndicatorParamsModel::rule(const IndicatorParamItem& item) {
     return NumberRule::whole(NumberRule::digitsOf(item.range.range.upper),
-                             item.name + std::string(kInvalid));
+                             item.name + " " + rangeTitle(item));
+}
+
+std::string IndicatorParamsModel::rangeTitle(const IndicatorParamItem& item) {
+    return std::string(kRangePrompt) + item.range.description();
 }
 
 std::optional<IndicatorParamsModel::Message> IndicatorParamsModel::save(

@@ -28,6 +28,8 @@ public:
     static constexpr std::string_view kSaved = "参数已保存";
     static constexpr std::string_view kSaveFailed = "参数保存失败";
     static constexpr std::string_view kInvalid = ": 无效的参数";
+    // Before a row's range, in the keypad's title and in a refused key's message.
+    static constexpr std::string_view kRangePrompt = "有效范围: ";
 
     IndicatorParamsModel(DB& db, ChartSettingEvents& events);
 
@@ -43,8 +45,10 @@ public:
                                                   const std::optional<std::string>& text);
 
     // What a row takes as it is typed: a whole number of no more digits than its range's top;
-    // a refused key is told as an invalid parameter of the row.
+    // a refused key is told with the row's name and range ("参数N 有效范围: 2 - 250").
     static NumberRule rule(const IndicatorParamItem& item);
+    // The keypad's title while a row is edited: its range.
+    static std::string rangeTitle(const IndicatorParamItem& item);
 
     // What an action tells the user: the text and whether it is a success.
     struct Message {

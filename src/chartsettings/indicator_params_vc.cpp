@@ -108,7 +108,7 @@ private:
         if (!keys) return;
         keys.keyboard->topLabel1()->hide();
         keys.keyboard->topLabel2()->hide();
-        keys.keyboard->topLabel0()->setText(qtext("有效范围: " + item_.range.description()));
+        keys.keyboard->topLabel0()->setText(qtext(IndicatorParamsModel::rangeTitle(item_)));
     }
 
     IndicatorParamItem item_;

@@ -19,7 +19,6 @@ FluctuationEdit fluctuationEdit(const std::optional<std::string>& text, bool car
     }
     if (numberKey && text && text->find('-') != std::string::npos) {
         if (caretAtStart) return {Kind::setText, std::string(title)};
-        if (title == "." && text->find('.') != std::string::npos) return {};
         return {Kind::insertAtCaret, std::string(title)};
     }
     return {Kind::priceRules, {}};

@@ -31,8 +31,9 @@ struct FluctuationEdit {
 // - "±" negates a number ("1.5" -> "-1.5", "-2" -> "2"); "+" and "-" add or subtract the step,
 //   without a floor at zero and without rounding. A text that is no number (also "" and "-") stops.
 // - A digit or "." while the text holds a minus sign replaces the whole text when the caret stands
-//   at its start, so nothing is typed in front of the sign; elsewhere it is typed at the caret,
-//   except a second "." (a number has one decimal point, signed or not).
+//   at its start, so nothing is typed in front of the sign; elsewhere it is typed at the caret (in
+//   place of the selection), and the field's rule judges the text it makes: a second "." beside
+//   the one kept is passed over there, as without a sign.
 // - Every other key follows the price rules.
 FluctuationEdit fluctuationEdit(const std::optional<std::string>& text, bool caretAtStart,
                                 std::string_view title, bool numberKey,

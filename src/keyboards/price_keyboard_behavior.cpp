@@ -158,10 +158,11 @@ void PriceKeyboardBehavior::apply(const Change& change) {
 }
 
 bool PriceKeyboardBehavior::keyboardViewTypeKey(KeyboardView& keyboard, const std::string& title) {
-    // A digit, a step and a delete act as taps on their keys, judged there.
+    // A digit, a point, a step and a delete act as taps on their keys, judged there by the text
+    // the key makes, the same as from the keypad.
     if (title.size() != 1 || title == "+") return false;
     if (title.front() >= '0' && title.front() <= '9') return false;
-    if (title == "." && refusedAt_ && fieldText().value_or(QString()) == *refusedAt_) return true;
+    if (title == "." && keyboard.key(title) != nullptr) return false;
     // The computer's "-" is a sign, never the keypad's step: taken in front of the number of a
     // field that takes one.
     if (title == "-" && rule_.takesSign) {
@@ -176,7 +177,6 @@ bool PriceKeyboardBehavior::keyboardViewTypeKey(KeyboardView& keyboard, const st
         }
         return true;
     }
-    (void)keyboard;
     switch (judgeNumberKey(rule_, currentEdit(), title)) {
         case NumberKeyVerdict::take:
             return false;

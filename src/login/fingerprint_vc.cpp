@@ -235,8 +235,11 @@ void FingerprintVC::viewDidAppear(bool animated) {
 }
 
 void FingerprintVC::fingerprintLogin() {
-    // Without a saved account there is nobody to log in: the password form takes over.
-    if (accounts_.empty()) return switchToPasscodeLogin();
+    // Without a saved account there is nobody to log in: the password form takes over, saying so.
+    if (accounts_.empty()) {
+        if (actions_.tell) actions_.tell(kNoSavedAccount);
+        return switchToPasscodeLogin();
+    }
     if (selectedIndex_ < 0 || selectedIndex_ >= static_cast<int>(accounts_.size())) return;
     const AccountModel account = accounts_[static_cast<std::size_t>(selectedIndex_)];
     if (!account.hasPassword()) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "model/user_info.h"
@@ -31,6 +32,8 @@ class LoginGate;
 struct FingerprintActions {
     std::function<void(const AccountModel&)> login;
     std::function<void()> usePassword;
+    // Shows a short message to the person.
+    std::function<void(std::string_view)> tell;
 };
 
 // The saved-account list that drops down under the account bar. While it is open Esc closes it,
@@ -47,12 +50,15 @@ public:
                   std::optional<AccountModel> account, FingerprintActions actions);
     ~FingerprintVC() override;
 
+    // Told when the fingerprint button finds no saved account to log in with.
+    static constexpr std::string_view kNoSavedAccount = "没有已保存的账号，请使用密码登录";
+
     const std::vector<AccountModel>& accounts() const { return accounts_; }
     int selectedIndex() const { return selectedIndex_; }
     bool showAllAccounts() const { return showAllAccounts_; }
 
     // The login step: the owner check for an account with a remembered password, else the
-    // password question; without an account, the password form.
+    // password question; without an account, the password form (kNoSavedAccount told).
     virtual void fingerprintLogin();
     void switchToPasscodeLogin();
     // A tap on the account bar: opens or closes the list.

@@ -109,6 +109,10 @@ std::shared_ptr<FingerprintVC> LoginVC::fingerprintVC() {
                                    [self] {
                                        if (auto login = self())
                                            login->setLoginMode(LoginMode::password);
+                                   },
+                               .tell =
+                                   [&toasts = context_.toasts()](std::string_view text) {
+                                       toasts.toast(text, ui::ToastPosition::center, 2.0);
                                    }});
     }
     return fingerprintVC_;

@@ -26,6 +26,8 @@ public:
                 return "the device owner was not confirmed";
             case OwnerCheckError::unavailable:
                 return "the device-owner check is not available";
+            case OwnerCheckError::cancelled:
+                return "the device-owner check was cancelled";
         }
         return "owner check error";
     }
@@ -69,6 +71,7 @@ namespace {
 struct Conversation {
     std::shared_ptr<PamOwnerAuthenticator::State> state;
     std::string reason;
+    bool cancelled = false;  // a question was put away unanswered
 };
 
 // Asks the person on the main loop and waits here, on the worker, for the answer.
@@ -94,7 +97,7 @@ std::optional<std::string> ask(const Conversation& c, std::string prompt, bool e
 extern "C" int converse(int count, const struct pam_message** messages,
                         struct pam_response** responses, void* data) {
     if (count <= 0 || !messages || !responses || !data) return PAM_CONV_ERR;
-    const auto& c = *static_cast<const Conversation*>(data);
+    auto& c = *static_cast<Conversation*>(data);
     auto* out = static_cast<pam_response*>(
         std::calloc(static_cast<std::size_t>(count), sizeof(pam_response)));
     if (!out) return PAM_BUF_ERR;
@@ -104,6 +107,7 @@ extern "C" int converse(int count, const struct pam_message** messages,
         auto text = ask(c, m->msg ? m->msg : "", m->msg_style == PAM_PROMPT_ECHO_ON);
         if (!text) {
             // Cancelled or no way to ask: nothing is confirmed.
+            c.cancelled = true;
             for (int j = 0; j < i; ++j) {
                 if (out[j].resp) {
                     explicit_bzero(out[j].resp, std::strlen(out[j].resp));
@@ -187,12 +191,14 @@ void PamOwnerAuthenticator::evaluate(std::string reason, OwnerCheckReply reply) 
         [state, user = *user, reason = std::move(reason), reply = std::move(reply)]() mutable {
             Conversation c{state, std::move(reason)};
             const bool confirmed = runPam(state->service, user, c);
-            MainLoop::shared().post([confirmed, reply = std::move(reply)] {
+            const bool cancelled = c.cancelled;
+            MainLoop::shared().post([confirmed, cancelled, reply = std::move(reply)] {
                 if (!reply) return;
                 if (confirmed) {
                     reply(std::nullopt);
                 } else {
-                    reply(make_error_code(OwnerCheckError::refused));
+                    reply(make_error_code(cancelled ? OwnerCheckError::cancelled
+                                                    : OwnerCheckError::refused));
                 }
             });
         });

@@ -14,8 +14,9 @@
 namespace platform {
 
 enum class OwnerCheckError {
-    refused = 1,  // the system did not confirm the user (wrong answer, cancelled, locked)
+    refused = 1,  // the system did not confirm the user (a wrong answer, locked)
     unavailable,  // the system could not run the check
+    cancelled,    // the person put the question away unanswered
 };
 
 const std::error_category& ownerCheckCategory();

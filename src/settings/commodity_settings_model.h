@@ -56,8 +56,9 @@ public:
     // A whole decimal number of digits only that fits 64 bits; none for anything else.
     static std::optional<std::int64_t> wholeNumber(std::string_view text);
 
-    // The refusal of default lots below one, as the trade screen refuses such an order.
-    static constexpr std::string_view kLotsRefused = "请输入手数";
+    // The refusal of default lots below one (the trade screen refuses an order of none) and of
+    // any key a field of whole lots does not take: what the field takes.
+    static constexpr std::string_view kLotsRefused = "取值范围: 1-9999";
     // A point or a sign typed into a field of points.
     static constexpr std::string_view kWholePoints = "请输入整数";
     // What `field` takes as it is typed: whole lots, or whole points of as many digits (both

@@ -5,6 +5,7 @@
 #include "platform/owner_authenticator.h"
 #include "shell/utils.h"
 #include "ui/drawer_controller.h"
+#include "ui/hud.h"
 #include "ui/navigation_controller.h"
 
 namespace fc {
@@ -54,6 +55,17 @@ void LoginGate::openTrade(ui::Screen& presenter,
 
 // The system confirms the device owner; its answer arrives on the main loop. A device that cannot
 // check at all shows nothing and calls neither callback, so the user types the password instead.
+namespace {
+
+// A wrong answer is told, as the system's own question would tell it; a question put away
+// unanswered is the person's own choice and says nothing.
+void tellRefusal(const std::optional<std::error_code>& error) {
+    if (error == platform::make_error_code(platform::OwnerCheckError::refused))
+        ui::HUD::toast(LoginGate::kOwnerRefused, ui::ToastPosition::center, 2.0);
+}
+
+}  // namespace
+
 void LoginGate::authenticateOwner(
     std::function<void()> success,
     std::function<void(std::optional<std::error_code>)> failure) const {
@@ -64,9 +76,10 @@ void LoginGate::authenticateOwner(
                             failure = std::move(failure)](std::optional<std::error_code> error) {
                                if (!error) {
                                    if (success) success();
-                               } else if (failure) {
-                                   failure(error);
+                                   return;
                                }
+                               tellRefusal(error);
+                               if (failure) failure(error);
                            });
 }
 
@@ -78,6 +91,7 @@ void LoginGate::confirmOwner(std::function<void(bool confirmed)> done) const {
     }
     authenticator.evaluate("设备所有者验证",
                            [done = std::move(done)](std::optional<std::error_code> error) {
+                               if (error) tellRefusal(error);
                                if (done) done(!error);
                            });
 }

@@ -53,8 +53,12 @@ public:
     // centre stack; without one, `presenter` presents the login screen.
     void openTrade(ui::Screen& presenter, const std::shared_ptr<ContractCellModel>& row) const;
 
+    // What a wrong answer to the device-owner check is told.
+    static constexpr const char* kOwnerRefused = "设备所有者验证失败";
+
     // The device-owner check. Success runs `success`; a refusal runs `failure` with the error
-    // (or none); when the device cannot check at all, neither runs.
+    // (or none), a wrong answer told first (kOwnerRefused); when the device cannot check at
+    // all, neither runs.
     void authenticateOwner(std::function<void()> success,
                            std::function<void(std::optional<std::error_code>)> failure) const;
     // The same, failing closed: `done` gets true only when the owner was confirmed; a device that

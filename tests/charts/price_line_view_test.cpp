@@ -324,45 +324,47 @@ TEST(PriceLineViewTest, TitlesReadInBothThemesAndKeptFiguresAreNotFilledLikeALiv
     ui::applyAppearance(before);
 }
 
-// A kept title over a candle: the candle does not show through it, so its text reads as over the
-// bare chart ("多2手, -20.00" never reads "-2▮.00").
-TEST(PriceLineViewTest, NothingDrawnBehindAKeptTitleShowsThroughIt) {
+// A title over a candle or the time line's price line, live or kept: nothing behind it shows
+// through, so its text reads as over the bare chart ("多2手, -20.00" never reads "-2▮.00").
+TEST(PriceLineViewTest, NothingDrawnBehindATitleShowsThroughIt) {
     const ui::Appearance before = ui::currentAppearance();
     for (const auto appearance : {ui::Appearance::light, ui::Appearance::dark}) {
         ui::applyAppearance(appearance);
-        for (const auto& model : keptLines()) {
-            // The title's box drawn over the chart, with and without a candle across it.
-            auto drawn = [&](bool candle) {
-                QWidget chart;
-                chart.resize(375, 60);
-                ui::setBackground(&chart, ui::DynamicColor::named("c.bg.main"));
-                auto* view =
-                    new PriceLineView(QRect(0, 10, 375, 20), model, quoteAt(3510), contractWith(0));
-                view->links = {.quote = false, .trade = false};
-                view->update(model);
-                const QRectF box = view->titleRect().translated(view->pos());
-                if (candle) {
-                    auto* body = new QWidget(&chart);
-                    ui::setBackground(body, ui::DynamicColor::named("c.bg.sell"));
-                    body->setGeometry(static_cast<int>(box.center().x()) - 4, 0, 8, 60);
-                }
-                view->setParent(&chart);
-                view->raise();
-                chart.show();
-                fc::testing::processUntilIdle();
-                QImage image(chart.size() * 2, QImage::Format_ARGB32_Premultiplied);
-                image.setDevicePixelRatio(2);
-                chart.render(&image);
-                // The box's pixels, clear of its edges' antialiasing.
-                return image.copy(QRectF(box.topLeft() * 2, box.size() * 2)
-                                      .toAlignedRect()
-                                      .adjusted(1, 1, -1, -1));
-            };
-            const std::string what =
-                model->lineType == DrawLineType::positionLine ? "position" : "order";
-            EXPECT_EQ(drawn(true), drawn(false))
-                << what << (appearance == ui::Appearance::dark ? " dark" : " light");
-        }
+        for (const bool live : {false, true})
+            for (const auto& model : keptLines()) {
+                // The title's box drawn over the chart, with and without a candle across it.
+                auto drawn = [&](bool candle) {
+                    QWidget chart;
+                    chart.resize(375, 60);
+                    ui::setBackground(&chart, ui::DynamicColor::named("c.bg.main"));
+                    auto* view = new PriceLineView(QRect(0, 10, 375, 20), model, quoteAt(3510),
+                                                   contractWith(0));
+                    view->links = {.quote = live, .trade = live};
+                    view->update(model);
+                    const QRectF box = view->titleRect().translated(view->pos());
+                    if (candle) {
+                        auto* body = new QWidget(&chart);
+                        ui::setBackground(body, ui::DynamicColor::named("c.bg.sell"));
+                        body->setGeometry(static_cast<int>(box.center().x()) - 4, 0, 8, 60);
+                    }
+                    view->setParent(&chart);
+                    view->raise();
+                    chart.show();
+                    fc::testing::processUntilIdle();
+                    QImage image(chart.size() * 2, QImage::Format_ARGB32_Premultiplied);
+                    image.setDevicePixelRatio(2);
+                    chart.render(&image);
+                    // The box's pixels, clear of its edges' antialiasing.
+                    return image.copy(QRectF(box.topLeft() * 2, box.size() * 2)
+                                          .toAlignedRect()
+                                          .adjusted(1, 1, -1, -1));
+                };
+                const std::string what =
+                    std::string(live ? "live " : "kept ") +
+                    (model->lineType == DrawLineType::positionLine ? "position" : "order");
+                EXPECT_EQ(drawn(true), drawn(false))
+                    << what << (appearance == ui::Appearance::dark ? " dark" : " light");
+            }
     }
     ui::applyAppearance(before);
 }

@@ -264,8 +264,8 @@ TEST_F(IndicatorScreensTest, EachGroupKeepsOneCommonIndicatorAndEveryTapIsStored
 
 // The number fields of the chart settings keep only what a trader means, driven with the same
 // typings: an indicator's parameter and the custom cycle are whole numbers of eight digits at most,
-// and a refused key is told the screen's way (the row's invalid parameter, the unit's range, which
-// the cycle's keypad shows as its title as well).
+// and a refused key is told with the range the field takes (the row's name and range, the unit's
+// range, which the cycle's keypad shows as its title as well).
 TEST_F(IndicatorScreensTest, TypedNumbersKeepOnlyWhatATraderMeans) {
     struct Field {
         const char* name;
@@ -281,7 +281,7 @@ TEST_F(IndicatorScreensTest, TypedNumbersKeepOnlyWhatATraderMeans) {
              open(routes::IndicatorParams{});
              return field("参数N1");
          },
-         "参数N1: 无效的参数",
+         "参数N1 有效范围: 大于等于0",
          0,
          {}},
         {"custom cycle",

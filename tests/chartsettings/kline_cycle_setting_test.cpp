@@ -391,12 +391,13 @@ TEST_F(CycleScreensTest, TheAddGridAddsCustomCyclesThroughTheInputBar) {
     });
 }
 
-// Enter leaves the entry as it is: the field keeps the number, the bar and its keyboard stay in
-// view. The keyboard's close key and Esc put the bar away with the keyboard, and the plus cell
-// brings it back with the number; the first tap on the field since it took the focus, by the plus
-// cell or by that tap, selects its number, so that what is typed next replaces it. "添加" takes the
-// bar down with the keyboard.
-TEST_F(CycleScreensTest, EnterKeepsTheBarAndATapOnTheFieldSelectsItsNumber) {
+// Enter takes the bar's "添加", as the confirming button of a form: a number out of range is
+// refused with the keyboard up, a good one is added and the bar goes down with the keyboard. The
+// keyboard's close key and Esc put the bar away with the keyboard, and the plus cell brings it
+// back with the number; the first tap on the field since it took the focus, by the plus cell or by
+// that tap, selects its number, so that what is typed next replaces it. After "添加", Esc goes
+// back a page at once.
+TEST_F(CycleScreensTest, EnterAddsTheNumberAndATapOnTheFieldSelectsIt) {
     auto vc = openAdd();
     ASSERT_TRUE(vc);
     CycleInputView* input = vc->cycleInputView();
@@ -414,22 +415,24 @@ TEST_F(CycleScreensTest, EnterKeepsTheBarAndATapOnTheFieldSelectsItsNumber) {
         driver().tap(driver().byName("cycleAddCell"));
         advance(std::chrono::milliseconds(500));
     };
+    auto enter = [&] {
+        driver().key(Qt::Key_Return, QStringLiteral("\r"));
+        advance(std::chrono::milliseconds(500));
+    };
     plusCell();
-    typeKeys("12");
-    tapField();
-    EXPECT_EQ(field->selectedText(), QStringLiteral("12"));
-    driver().keys("37");
-    EXPECT_EQ(field->text(), QStringLiteral("37"));
-
-    driver().key(Qt::Key_Return, QStringLiteral("\r"));
-    advance(std::chrono::milliseconds(500));
+    typeKeys("2000");
+    enter();
+    EXPECT_TRUE(shows("周期超出取值范围"));
     EXPECT_TRUE(field->hasFocus());
     EXPECT_TRUE(ui::shownInputView(field));
     EXPECT_TRUE(inSight());
-    EXPECT_EQ(field->text(), QStringLiteral("37"));
-    EXPECT_FALSE(cell("37分钟"));
-    saveLightAndDark("kline-cycles-add-entry-ended");
+    EXPECT_EQ(field->text(), QStringLiteral("2000"));
+    saveLightAndDark("kline-cycles-add-entry-refused");
 
+    tapField();
+    EXPECT_EQ(field->selectedText(), QStringLiteral("2000"));
+    driver().keys("37");
+    EXPECT_EQ(field->text(), QStringLiteral("37"));
     const struct {
         const char* what;
         std::function<void()> close;
@@ -455,6 +458,13 @@ TEST_F(CycleScreensTest, EnterKeepsTheBarAndATapOnTheFieldSelectsItsNumber) {
         tapField();
         EXPECT_EQ(field->selectedText(), QStringLiteral("37")) << c.what;
     }
+    enter();
+    EXPECT_TRUE(cell("37分钟"));
+    EXPECT_FALSE(ui::shownInputView(field));
+    EXPECT_FALSE(inSight());
+    EXPECT_TRUE(nav->screens().back() == vc);
+
+    plusCell();
     driver().keys("45");
     EXPECT_EQ(field->text(), QStringLiteral("45"));
     driver().tap(driver().byName("cycleAdd"));
@@ -462,6 +472,9 @@ TEST_F(CycleScreensTest, EnterKeepsTheBarAndATapOnTheFieldSelectsItsNumber) {
     EXPECT_TRUE(cell("45分钟"));
     EXPECT_FALSE(ui::shownInputView(field));
     EXPECT_FALSE(inSight());
+    driver().key(Qt::Key_Escape);
+    advance(std::chrono::seconds(1));
+    EXPECT_FALSE(nav->screens().back() == vc);
 }
 
 }  // namespace

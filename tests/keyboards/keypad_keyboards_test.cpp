@@ -278,6 +278,71 @@ TEST_F(KeypadKeyboardsTest, EveryChangeIsJudgedByTheTextItGives) {
     }
 }
 
+// A key is judged by the text it makes, the same whether it is tapped on the keypad or typed on
+// the computer's keyboard, in a signed percentage with or without its sign and in a price.
+TEST_F(KeypadKeyboardsTest, AKeyMakesTheSameTextTappedOrTyped) {
+    std::vector<std::string> told;
+    const auto tell = [&](const std::string& message) { told.push_back(message); };
+    auto rises =
+        FluctuationKeyboardBehavior::create(screen->field(0), FluctuationKeyboard::create(34),
+                                            {"rise", NumberRule::signedPercentage(), tell});
+    auto prices =
+        StopLossPriceKeyboardBehavior::create(screen->field(1), StopLossPriceKeyboard::create(34),
+                                              {"price", NumberRule::price(1, "价格无效"), tell});
+    const std::string riseRange = "取值范围: -999.99至999.99";
+    constexpr int kEnd = -1;
+    struct Case {
+        const char* what;
+        bool signedField;
+        const char* text;
+        int caret;  // kEnd: after the last character
+        int selected;
+        const char* key;
+        const char* kept;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a point over the selected fraction", true, "-28.5", 3, 2, ".", "-28.", false},
+        {"the same without the sign", true, "28.5", 2, 2, ".", "28.", false},
+        {"the same in a price", false, "28.5", 2, 2, ".", "28.", false},
+        {"a point in front of the sign takes the number's place", true, "-28.5", 0, 0, ".", ".",
+         false},
+        {"a digit in front of the sign", true, "-28.5", 0, 0, "7", "7", false},
+        {"a point over the whole number", true, "-28.5", 0, 5, ".", ".", false},
+        {"a second point after the sign", true, "-28.5", 1, 0, ".", "-28.5", false},
+        {"a second point at the end", true, "-28.5", kEnd, 0, ".", "-28.5", false},
+        {"a point after the digits", true, "-28", kEnd, 0, ".", "-28.", false},
+        {"a hundredth", true, "-28.5", kEnd, 0, "5", "-28.55", false},
+        {"a thousandth", true, "-28.55", kEnd, 0, "5", "-28.55", true},
+        {"a fourth whole digit", true, "-999", kEnd, 0, "9", "-999", true},
+        {"a point inside a price of tenths", false, "1234", 2, 0, ".", "1234", true},
+    };
+    for (const bool typed : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << (typed ? ", typed" : ", tapped"));
+            auto* field = screen->field(c.signedField ? 0 : 1);
+            beginEditing(field);
+            field->setText(QString::fromUtf8(c.text));
+            const int caret = c.caret == kEnd ? static_cast<int>(field->text().size()) : c.caret;
+            if (c.selected > 0)
+                field->setSelection(caret, c.selected);
+            else
+                field->setCursorPosition(caret);
+            told.clear();
+            if (typed)
+                driver().type(field, QString::fromUtf8(c.key));
+            else
+                driver().tapKey(QString::fromUtf8(c.key));
+            EXPECT_EQ(field->text().toStdString(), c.kept);
+            const std::string message = c.signedField ? riseRange : "价格无效";
+            EXPECT_EQ(told,
+                      c.refused ? std::vector<std::string>{message} : std::vector<std::string>{});
+            field->clearFocus();
+            processUntilIdle();
+        }
+    }
+}
+
 TEST_F(KeypadKeyboardsTest, TheKeypadsReadInBothThemes) {
     std::shared_ptr<PriceKeyboardBehavior> behavior;
     const std::vector<std::function<KeyboardView*()>> keypads = {

@@ -17,6 +17,7 @@
 #include "net/time_server.h"
 #include "net/trade_log.h"
 #include "platform/system_services.h"
+#include "shell/login_gate.h"
 #include "support/picture.h"
 #include "ui/alert_controller.h"
 #include "ui/dynamic_color.h"
@@ -519,12 +520,21 @@ TEST_F(LoginScreenTest, OwnerLoginUsesTheSealedPasswordOnlyAfterTheOwnerCheckAnd
     EXPECT_EQ(login->loginMode(), LoginMode::fingerprint);
     EXPECT_TRUE(shows(QString::fromUtf8("指纹登录")));
     savePicture("login-owner-check", window.widget());
-    // The check starts by itself on the first appearance; a refusal changes nothing.
+    // The check starts by itself on the first appearance; a refusal changes nothing but is told.
     ASSERT_TRUE(waitUntil([&] { return owner->reasons.size() == 1; }));
     EXPECT_EQ(owner->reasons[0], "设备所有者验证");
     processUntilIdle();
     EXPECT_EQ(requestsTo("/appLogin"), 0u);
     EXPECT_EQ(nav->top(), login.get());
+    EXPECT_TRUE(shows(QString::fromUtf8(LoginGate::kOwnerRefused)));
+    // A question put away unanswered says nothing.
+    advance(std::chrono::seconds(3));
+    owner->answer = platform::make_error_code(platform::OwnerCheckError::cancelled);
+    Driver(window.widget()).tap(login->currentFingerprintVC()->fingerprintButton());
+    processUntilIdle();
+    EXPECT_EQ(owner->reasons.size(), 2u);
+    EXPECT_FALSE(shows(QString::fromUtf8(LoginGate::kOwnerRefused)));
+    EXPECT_EQ(requestsTo("/appLogin"), 0u);
 
     owner->answer.reset();
     Driver(window.widget()).tap(login->currentFingerprintVC()->fingerprintButton());
@@ -587,7 +597,8 @@ TEST_F(LoginScreenTest, WithoutAWayToCheckTheOwnerNothingHappens) {
 }
 
 // Without a saved account, be no broker chosen yet or one chosen before any login, there is
-// nobody to log in: the list is empty and the fingerprint button brings the password form.
+// nobody to log in: the list is empty and the fingerprint button brings the password form, saying
+// why.
 TEST_F(LoginScreenTest, WithoutASavedAccountTheOwnerLoginShowsAnEmptyListAndGoesToThePasswordForm) {
     enableOwnerLogin();
     for (const bool brokerChosen : {false, true}) {
@@ -616,10 +627,11 @@ TEST_F(LoginScreenTest, WithoutASavedAccountTheOwnerLoginShowsAnEmptyListAndGoes
         EXPECT_FALSE(fingerprint->passwordAlert());
         EXPECT_EQ(login->loginMode(), LoginMode::password);
         EXPECT_TRUE(shows(QString::fromUtf8("密码登录")));
+        EXPECT_TRUE(shows(QString::fromUtf8(FingerprintVC::kNoSavedAccount)));
         EXPECT_FALSE(login->currentFingerprintVC());
         EXPECT_EQ(requestsTo("/appLogin"), 0u);
         nav->popToRoot(false);
-        processUntilIdle();
+        advance(std::chrono::seconds(3));
     }
 }
 

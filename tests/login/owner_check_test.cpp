@@ -81,7 +81,7 @@ TEST(PamOwnerCheck, FailsClosedWithoutAWayToAskOrWhenTheQuestionIsCancelled) {
     pam.evaluate("设备所有者验证", [&](std::optional<std::error_code> e) { outcome = e; });
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, std::chrono::seconds(20)));
     ASSERT_TRUE(*outcome);  // not confirmed
-    EXPECT_EQ(**outcome, platform::make_error_code(platform::OwnerCheckError::refused));
+    EXPECT_EQ(**outcome, platform::make_error_code(platform::OwnerCheckError::cancelled));
 }
 
 // The system's own question comes on the app's screen in the app's words: its password question

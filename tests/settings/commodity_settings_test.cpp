@@ -84,7 +84,7 @@ TEST(CommoditySettingsModel, EachScreenCommitsByItsRule) {
     const std::vector<Case> cases = {
         {"lots", CommoditySettingKind::handNumber, CommodityField::handNumber, "13", "13", 13},
         {"no lots", CommoditySettingKind::handNumber, CommodityField::handNumber, "0", "1",
-         std::nullopt, "请输入手数"},
+         std::nullopt, "取值范围: 1-9999"},
         {"empty lots", CommoditySettingKind::handNumber, CommodityField::handNumber, "", "",
          std::nullopt},
         {"too many lots", CommoditySettingKind::handNumber, CommodityField::handNumber,
@@ -190,7 +190,7 @@ TEST_F(CommoditySettingsScreenTest, LotsTypedOnTheKeyboardAreStoredWhenEditingEn
     // No lots are refused: the message, and the kept lots shown again.
     typeOnKeyboard(field, {"0"});
     endEditing(field);
-    EXPECT_TRUE(driver().shownTexts().contains("请输入手数"));
+    EXPECT_TRUE(driver().shownTexts().contains("取值范围: 1-9999"));
     EXPECT_EQ(field->text(), "13");
     EXPECT_EQ(CommoditySetting::find("rb", "SHFE", db)->handNumber, 13);
     advance(std::chrono::milliseconds(2500));
@@ -261,7 +261,7 @@ TEST_F(CommoditySettingsScreenTest, TypedNumbersKeepOnlyWhatATraderMeans) {
         const char* told;
     };
     const Field census[] = {
-        {CommoditySettingKind::handNumber, CommodityField::handNumber, "请输入手数"},
+        {CommoditySettingKind::handNumber, CommodityField::handNumber, "取值范围: 1-9999"},
         {CommoditySettingKind::overPrice, CommodityField::overPrice, "请输入整数"},
         {CommoditySettingKind::stopLossPoints, CommodityField::stopLoss, "请输入整数"},
         {CommoditySettingKind::stopLossPoints, CommodityField::takeProfit, "请输入整数"},

@@ -396,7 +396,7 @@ TEST_F(SystemSettingsScreenTest, TheOwnerLoginSwitchShowsWhatIsStoredWhileAndAft
         int shown;
     };
     const Case cases[] = {
-        {"cancelled", platform::OwnerCheckError::refused, 1},
+        {"cancelled", platform::OwnerCheckError::cancelled, 1},
         {"confirmed", std::nullopt, 0},
     };
     for (const auto& c : cases) {
