@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -53,7 +54,14 @@ std::vector<int> sendingLines(const std::string& code) {
     for (std::string line; std::getline(in, line);) {
         ++number;
         if (const auto comment = line.find("//"); comment != std::string::npos) line.erase(comment);
-        if (std::regex_search(line, sends)) lines.push_back(number);
+        // The words the pattern needs, looked for first: the pattern alone is slow on every line.
+        static constexpr std::string_view kWords[] = {
+            "Payload",   "StopLoss", "placeOpenOrder", "closePosition",
+            "perations", "onitor",   "arning"};
+        const bool mayMatch =
+            std::any_of(std::begin(kWords), std::end(kWords),
+                        [&](std::string_view w) { return line.find(w) != std::string::npos; });
+        if (mayMatch && std::regex_search(line, sends)) lines.push_back(number);
     }
     return lines;
 }
@@ -84,9 +92,12 @@ std::set<std::string> testsInSources() {
     std::set<std::string> tests;
     for (const auto& file : fs::recursive_directory_iterator(projectRoot() / "tests")) {
         if (file.path().extension() != ".cpp") continue;
-        const std::string code = readFile(file.path());
-        for (std::sregex_iterator m(code.begin(), code.end(), test), end; m != end; ++m)
-            tests.insert((*m)[1].str() + "." + (*m)[2].str());
+        std::ifstream in(file.path());
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("TEST") == std::string::npos) continue;
+            for (std::sregex_iterator m(line.begin(), line.end(), test), end; m != end; ++m)
+                tests.insert((*m)[1].str() + "." + (*m)[2].str());
+        }
     }
     return tests;
 }
