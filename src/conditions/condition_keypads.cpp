@@ -12,8 +12,7 @@ KeypadFace keypadFace(KeypadField field, const ContractModel* contract) {
         return face;
     }
     if (!contract) return face;
-    const std::string what = field == KeypadField::stopLossSpread ? "价差" : "价格";
-    face.title = what + "(最小变动价位:" + contract->tickSize + ")";
+    face.title = "价格(最小变动价位:" + contract->tickSize + ")";
     face.step = contract->tickSize;
     face.decimals = static_cast<int>(contract->precisions);
     face.hideTick = true;

@@ -15,10 +15,10 @@ namespace fc::conditions {
 
 // The fields of the dialog that bring up a keypad of their own.
 enum class KeypadField {
-    price,           // the order price
-    trigger,         // the trigger price
-    count,           // the lots
-    stopLossSpread,  // either box of the stop-loss row (a spread, not a price)
+    price,            // the order price
+    trigger,          // the trigger price
+    count,            // the lots
+    followUpTrigger,  // either box of the follow-up row (a trigger price)
 };
 
 struct KeypadFace {

@@ -178,7 +178,13 @@ std::optional<ConditionOrderPayload> ConditionOrderFormModel::checkedPayload() {
         orderText = over.toString();
     }
     const bool market = orderText == kMarketTerm;
-    const auto followUp = [](const std::string& text) { return text.empty() ? "0" : text; };
+    // The follow-up triggers go only while their row is shown: switched off, the form sends none
+    // and its question lists none, whatever the row's fields still hold.
+    const auto followUp = [this](const std::string& text) {
+        return !stopLossShown_ || text.empty() ? std::string("0") : text;
+    };
+    const TriggerConditionPriceType followUpType =
+        stopLossShown_ ? triggerType_ : TriggerConditionPriceType::lastPrice;
     const auto condition = condition_ == kLess ? TriggerCondition::lessThanOrEqual
                                                : TriggerCondition::greaterThanOrEqual;
 
@@ -203,7 +209,7 @@ std::optional<ConditionOrderPayload> ConditionOrderFormModel::checkedPayload() {
         p.dealOrderType = "M";
         p.dealOrderVolume = p.volume;
         p.dealTimeConditionType = timeLimit_;
-        p.dealTriggerConditionType = triggerType_;
+        p.dealTriggerConditionType = followUpType;
         return p;
     }
 
@@ -228,7 +234,7 @@ std::optional<ConditionOrderPayload> ConditionOrderFormModel::checkedPayload() {
     p.dealControlCondition = control_;
     p.dealLossTriggerPrice = followUp(loss_);
     p.dealProfitTriggerPrice = followUp(profit_);
-    p.dealTriggerConditionType = triggerType_;
+    p.dealTriggerConditionType = followUpType;
     return p;
 }
 

@@ -98,6 +98,8 @@ public:
     TradeTimeCondition timeLimit() const { return timeLimit_; }
     // Whether it changed.
     bool setTimeLimit(TradeTimeCondition limit);
+    // The follow-up row ("止损" 开启): only while it is shown do its triggers and their price type
+    // go with the request and into the question; switched off, its fields keep their texts.
     bool isStopLossShown() const { return stopLossShown_; }
     void toggleStopLoss();
     // The two choice boxes; the dialog fixes the control to "持仓不足按持仓数下单".

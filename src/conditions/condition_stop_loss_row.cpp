@@ -58,7 +58,7 @@ void ConditionStopLossRow::resizeEvent(QResizeEvent* event) {
 
 void ConditionStopLossRow::configureKeyboard(QLineEdit* field) {
     if (!contract) return;
-    const KeypadFace face = keypadFace(KeypadField::stopLossSpread, contract.get());
+    const KeypadFace face = keypadFace(KeypadField::followUpTrigger, contract.get());
     // Both boxes write with the contract's decimals; the keypad of the box edited shows the tick.
     auto* keyboard = field == tf0_   ? keyboard0_.data()
                      : field == tf1_ ? keyboard1_.data()

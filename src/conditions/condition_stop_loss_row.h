@@ -3,7 +3,7 @@
 // The follow-up row of the condition-order dialog: two bordered boxes side by side, the
 // stop-loss trigger "止损触发价" and the take-profit trigger "止盈触发价", each typed on its own
 // stop-loss price keypad. When a field begins editing its keypad takes the contract's tick as
-// its step and header ("价差(最小变动价位:" + tick + ")") and both fields round their steps to
+// its step and header ("价格(最小变动价位:" + tick + ")") and both fields round their steps to
 // the contract's decimals. The row keeps no value but the contract and the two texts.
 
 #include <QtCore/qpointer.h>

@@ -37,6 +37,8 @@ ModifyStopLossModel::ModifyStopLossModel(ModifyStopLossInputs inputs,
     if (stopLoss_) {
         trigger_ = priceWithDecimals(order_.triggerLossPrice, decimals).value_or("");
         float_ = priceWithDecimals(order_.floatLoss, decimals).value_or("");
+        // A trailing stop opens on its distance: the form shows what the order is.
+        if (isSetPrice(order_.floatLoss) && readPrice(order_.floatLoss)) caption_ = kFloatCaption;
     } else if (isSetPrice(order_.triggerProfitPrice)) {
         trigger_ = priceWithDecimals(order_.triggerProfitPrice, decimals).value_or("");
     }
@@ -144,17 +146,30 @@ void ModifyStopLossModel::refuse(const Refusal& refusal) {
 
 void ModifyStopLossModel::modify() {
     if (sending_ || !quote_) return;
+    // Only the box shown is sent: the fixed price without a trailing distance, or a trailing
+    // stop that starts the distance away from the last price (the fixed price, hidden then,
+    // plays no part; without a distance its text is checked as the price).
+    const bool trailing = stopLoss_ && showsFloat();
+    std::string trigger = trigger_;
+    if (trailing) {
+        const auto distance = readPrice(float_);
+        const bool isShort = order_.direction == Direction::sell;
+        trigger = distance && *distance > 0
+                      ? latestPriceText(isShort ? quote_->lp + *distance : quote_->lp - *distance,
+                                        quote_->py)
+                      : float_;
+    }
     // A take-profit half has no trailing distance; a stop-loss half is checked as a new one.
-    if (auto refusal = checkTrigger(stopLoss_, trigger_, lots_, order_.direction, std::nullopt)) {
+    if (auto refusal = checkTrigger(stopLoss_, trigger, lots_, order_.direction, std::nullopt)) {
         return refuse(*refusal);
     }
-    const Decimal price = makeDecimalNumber(trigger_);
+    const Decimal price = makeDecimalNumber(trigger);
     const std::string priceText = price.toString();
     const std::int64_t volume = *readLots(lots_);
     auto apply = [&](RspStopLoss& o) {
         if (stopLoss_) {
             o.triggerLossPrice = priceText;
-            o.floatLoss = isSetPrice(float_) ? float_ : "0";
+            o.floatLoss = trailing && isSetPrice(float_) ? float_ : "0";
         } else {
             o.triggerProfitPrice = priceText;
         }

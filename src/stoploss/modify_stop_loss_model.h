@@ -82,7 +82,9 @@ public:
     // A price field left: its text to the contract's decimals when it is a number.
     void normalizeTrigger();
     void normalizeFloat();
-    // The caption button of a stop-loss order: the fixed price or the trailing distance.
+    // The caption button of a stop-loss order: the fixed price or the trailing distance. The
+    // screen opens on the distance when the order trails. Only the box shown is sent: the fixed
+    // price with no distance, or the distance with the stop it starts at from the last price.
     void switchInput();
     void receiveQuote(const RspQuote& quote);
     // Checks the form and sends the change; a tap while it is out does nothing.

@@ -165,7 +165,8 @@ void PositionStopLossModel::addOrder() {
     creation.triggerLossPrice = stopLoss ? price : "0";
     creation.triggerProfitPrice = stopLoss ? "0" : price;
     creation.volume = *readLots(lots_);
-    if (stopLoss && isSetPrice(backOffset_) && readPrice(backOffset_)) {
+    // A distance left in the trailing box goes only while that box is shown.
+    if (stopLoss && trailing_ && isSetPrice(backOffset_) && readPrice(backOffset_)) {
         creation.floatLoss = backOffset_;
     }
 

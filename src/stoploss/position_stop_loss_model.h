@@ -49,7 +49,8 @@ public:
     const RspPosition& position() const { return position_; }
     int section() const { return section_; }
     void selectSection(int section);
-    // Section 0: the fixed stop price (false) or the trailing distance (true).
+    // Section 0: the fixed stop price (false) or the trailing distance (true); the box not shown
+    // keeps its text but sends nothing.
     bool trailing() const { return trailing_; }
     void toggleTrailing();
 

@@ -98,10 +98,12 @@ Result<std::string> placeOpenOrder(const ContractModel& contract, Direction dire
         return refuseOrder(OpenOrderError::invalidPrice, services);
     }
 
-    // The commodity's own stop points, when its setting applies them, replace the caller's.
+    // The commodity's own stop points, when its setting applies them, go with an order that
+    // brings none of its own (the order forms list them in their question); stop points a form
+    // shows and sends are sent as they are.
     const auto setting = services.db ? CommoditySetting::settingOf(contract, *services.db)
                                      : CommoditySetting::defaultSetting();
-    if (setting.isApply) {
+    if (setting.isApply && stopProfitLoss == 0) {
         if (setting.stopLossPoint > 0) stopLossPoint = setting.stopLossPoint;
         if (setting.takeProfitPoint > 0) stopProfitPoint = setting.takeProfitPoint;
         if (setting.stopLossPoint > 0 || setting.takeProfitPoint > 0) stopProfitLoss = 1;

@@ -61,8 +61,9 @@ inline constexpr std::string_view kMarketPriceText = "市价";
 bool refuseWhileTradeDisconnected(const OpenOrderServices& services);
 
 // Places an opening order of `volume` lots; `price` is the price as shown ("市价" for a market
-// order). The stop arguments are 1/0 and the points in ticks (0 where the caller gives none); a
-// commodity setting that applies its stop points replaces them with its own points of 1 or more.
+// order). The stop arguments are 1/0 and the points in ticks (0 where the caller gives none); to
+// an order without stop points of its own (`stopProfitLoss` 0) a commodity setting that applies
+// its stop points gives its own points of 1 or more, and a caller's own points are sent as given.
 // The serial number of the request that left, or the refusal.
 Result<std::string> placeOpenOrder(const ContractModel& contract, Direction direction,
                                    std::string_view price, std::int64_t volume,

@@ -181,7 +181,8 @@ TEST_F(FormModelTest, ANewOrdersRequest) {
     m->setLotsText("2");
     m->toggleCondition();
     m->setTimeLimit(TradeTimeCondition::perpetual);
-    m->setLossText("3480");  // sent although the row is collapsed
+    m->toggleStopLoss();
+    m->setLossText("3480");
     m->setTriggerType(TriggerConditionPriceType::bid1);
     EXPECT_EQ(sent(*m),
               R"({"contractId":"id-rb2702","direction":"B","orderPrice":"3500","orderType":"L",)"
@@ -190,6 +191,14 @@ TEST_F(FormModelTest, ANewOrdersRequest) {
               R"("dealProfitPoint":0,"dealLossTriggerPrice":"3480","dealProfitTriggerPrice":"0",)"
               R"("dealOrderType":"M","dealOrderVolume":2,"dealTimeConditionType":2,)"
               R"("dealTriggerConditionType":"B1"})");
+    // The row switched off keeps its text but sends no follow-up.
+    m->toggleStopLoss();
+    const auto off = m->checkedPayload();
+    ASSERT_TRUE(off);
+    EXPECT_EQ(m->lossText(), "3480");
+    EXPECT_EQ(off->dealLossTriggerPrice, "0");
+    EXPECT_EQ(off->dealProfitTriggerPrice, "0");
+    EXPECT_EQ(off->dealTriggerConditionType, TriggerConditionPriceType::lastPrice);
     m->setOrderText("市价");
     auto market = m->checkedPayload();
     ASSERT_TRUE(market);

@@ -202,6 +202,35 @@ TEST_F(AddPriceWarningTest, StoresWhatEachControlSays) {
     expectFilled(*posted[0].second);
 }
 
+// Each limit filled and then cleared, the others as typed: the warning holds none for it (0) and
+// the others as they show.
+TEST_F(AddPriceWarningTest, ALimitLeftEmptyIsStoredAsNone) {
+    const WarningField limits[] = {WarningField::upperPrice, WarningField::lowerPrice,
+                                   WarningField::upperRise, WarningField::lowerRise};
+    for (const WarningField cleared : limits) {
+        SCOPED_TRACE(static_cast<int>(cleared));
+        posted.clear();
+        auto screen = open();
+        choose(kSilver);
+        putQuote(kSilver, 3500, 3480, 0.57);
+        fillEveryInput(*screen->form());
+        auto* field = screen->form()->field(cleared);
+        driver().tap(field);
+        advance(std::chrono::milliseconds(300));
+        driver().tap(field->rightClearButton());
+        advance(std::chrono::milliseconds(300));
+        EXPECT_TRUE(field->text().isEmpty());
+        confirm();
+        ASSERT_EQ(posted.size(), 1u);
+        const auto& w = *posted[0].second;
+        EXPECT_EQ(w.maxPrice, cleared == WarningField::upperPrice ? 0 : 3600.5);
+        EXPECT_EQ(w.minPrice, cleared == WarningField::lowerPrice ? 0 : 3399.5);
+        EXPECT_EQ(w.maxGain, cleared == WarningField::upperRise ? 0 : 3.01);
+        EXPECT_EQ(w.minGain, cleared == WarningField::lowerRise ? 0 : 0.29);
+        advance(std::chrono::milliseconds(400));
+    }
+}
+
 TEST_F(AddPriceWarningTest, IsReadableInBothThemes) {
     expectReadableInBothThemes([&] {
         nav.reset();

@@ -29,11 +29,11 @@ TEST(ConditionKeypads, EachFieldShowsItsTitleStepDecimalsAndHiddenHints) {
     const Case cases[] = {
         {KeypadField::price, &gold, "价格(最小变动价位:0.05)", "0.05", 2, true, false},
         {KeypadField::trigger, &gold, "价格(最小变动价位:0.05)", "0.05", 2, true, false},
-        {KeypadField::stopLossSpread, &gold, "价差(最小变动价位:0.05)", "0.05", 2, true, false},
+        {KeypadField::followUpTrigger, &gold, "价格(最小变动价位:0.05)", "0.05", 2, true, false},
         {KeypadField::count, &gold, std::nullopt, std::nullopt, std::nullopt, true, true},
         // Before a contract is chosen the price keypads stay as made; the lots' hints still go.
         {KeypadField::price, nullptr, std::nullopt, std::nullopt, std::nullopt, false, false},
-        {KeypadField::stopLossSpread, nullptr, std::nullopt, std::nullopt, std::nullopt, false,
+        {KeypadField::followUpTrigger, nullptr, std::nullopt, std::nullopt, std::nullopt, false,
          false},
         {KeypadField::count, nullptr, std::nullopt, std::nullopt, std::nullopt, true, true},
     };

@@ -75,7 +75,7 @@ TEST_F(ConditionOrderScreenTest, AnOrderMadeInTheDialogFiresOnTheNextMarketStep)
     auto* keypad = dynamic_cast<StopLossPriceKeyboard*>(ui::inputView(row->tf0()));
     ASSERT_TRUE(keypad);
     EXPECT_EQ(keypad->topLabel0()->text().toStdString(),
-              "价差(最小变动价位:" + contract->tickSize + ")");
+              "价格(最小变动价位:" + contract->tickSize + ")");
     row->tf0()->clearFocus();
     processUntilIdle();
     // Three taps bring the trigger type back.
@@ -307,6 +307,106 @@ TEST_F(ConditionOrderScreenTest, TheDialogSendsWhatEachControlSays) {
     EXPECT_EQ(text("dealTriggerConditionType"), "B1");  // one tap on from "最新价": "买一价"
 }
 
+// The follow-up row goes with the order only while it is shown: its triggers typed and the row
+// switched off again, the question lists no stop and the broker gets none, though the fields keep
+// their texts; switched on again, both go as typed. A change of an order with follow-ups, the row
+// switched off, takes them away.
+TEST_F(ConditionOrderScreenTest, TheFollowUpRowGoesWithTheOrderOnlyWhileItIsShown) {
+    cacheMarket();
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    const std::string loss = price(lastPrice() + 90 * tick);
+    const std::string profit = price(lastPrice() - 100 * tick);
+    // The question shown for the request, and the body the broker received at `path`.
+    const auto question = [&] {
+        for (const QString& t : driver().shownTexts()) {
+            if (t.startsWith(QStringLiteral("设置的条件单"))) return t.toStdString();
+        }
+        return std::string("(none)");
+    };
+    const auto confirmed = [&](const char* path, std::size_t before, std::string& asked) {
+        processUntilIdle();
+        asked = question();
+        auto* confirm = button("确定");
+        if (!confirm) return boost::json::object{};
+        driver().tap(confirm);
+        if (!waitUntil([&] { return demo.transport().requests(path).size() > before; })) {
+            return boost::json::object{};
+        }
+        return boost::json::parse(demo.transport().requests(path).at(before).body).as_object();
+    };
+    const auto text = [](const boost::json::object& body, const char* key) {
+        if (!body.contains(key)) return std::string("(none)");
+        const auto& v = body.at(key);
+        return v.is_string() ? std::string(v.as_string()) : boost::json::serialize(v);
+    };
+    const char* add = "/appAdmin/tradeConditionOrders/saveTradeConditionOrders";
+    struct Case {
+        const char* what;
+        bool shown;  // the row at "添加"
+    };
+    for (const Case c : {Case{"switched off", false}, Case{"switched on again", true}}) {
+        SCOPED_TRACE(c.what);
+        driver().tap(screen->addButton());
+        auto dialog = dialogOver(*screen);
+        ASSERT_TRUE(dialog);
+        const auto fields = dialog->dialog()->findChildren<QLineEdit*>();
+        ASSERT_GE(fields.size(), 4);
+        // To sell one lot once the market is at or above a price far over it.
+        keyIn(fields.at(1), QString::fromStdString(price(lastPrice() + 200 * tick)));
+        tapButton("买");
+        tapButton("关闭");
+        auto* row = dialog->stopLossRow();
+        keyIn(row->tf0(), QString::fromStdString(loss));
+        keyIn(row->tf1(), QString::fromStdString(profit));
+        driver().tap(dialog->triggerTypeView());  // "买一价"
+        tapButton("开启");
+        EXPECT_FALSE(row->isVisible());
+        if (c.shown) tapButton("关闭");
+        EXPECT_EQ(row->isVisible(), c.shown);
+        EXPECT_EQ(row->tf0()->text().toStdString(), loss);
+        EXPECT_EQ(row->tf1()->text().toStdString(), profit);
+        const std::size_t before = demo.transport().requests(add).size();
+        tapButton("添加");
+        std::string asked;
+        const auto body = confirmed(add, before, asked);
+        ASSERT_FALSE(body.empty()) << asked;
+        EXPECT_EQ(text(body, "direction"), "S");
+        EXPECT_EQ(text(body, "dealLossTriggerPrice"), c.shown ? loss : "0");
+        EXPECT_EQ(text(body, "dealProfitTriggerPrice"), c.shown ? profit : "0");
+        EXPECT_EQ(text(body, "dealTriggerConditionType"), c.shown ? "B1" : "N");
+        EXPECT_EQ(asked.find("止损") != std::string::npos, c.shown) << asked;
+        EXPECT_EQ(asked.find("止盈") != std::string::npos, c.shown) << asked;
+        ASSERT_TRUE(untilWithClock([&] { return presentedDialog(*screen) == nullptr; }));
+    }
+
+    // The order sent with its follow-ups, changed with the row switched off.
+    auto& untriggered = screen->contentVC(0)->model();
+    ASSERT_TRUE(waitUntil([&] { return untriggered.rowCount() == 2; }));
+    int withFollowUps = -1;
+    for (int i = 0; i < 2; ++i) {
+        if (untriggered.text(i, 4) != "--") withFollowUps = i;  // "止损价"
+    }
+    ASSERT_GE(withFollowUps, 0);
+    EXPECT_EQ(untriggered.text(1 - withFollowUps, 5), "--");  // nor "止盈价" on the other
+    tapRow(table(*screen, 0), withFollowUps);
+    driver().tap(button("修 改"));
+    auto dialog = dialogOver(*screen);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->stopLossRow()->isVisible());
+    tapButton("开启");
+    const char* change = "/appAdmin/tradeConditionOrders/updateTradeConditionOrders";
+    const std::size_t before = demo.transport().requests(change).size();
+    tapButton("修改");
+    std::string asked;
+    const auto body = confirmed(change, before, asked);
+    ASSERT_FALSE(body.empty()) << asked;
+    EXPECT_EQ(text(body, "dealLossTriggerPrice"), "0");
+    EXPECT_EQ(text(body, "dealProfitTriggerPrice"), "0");
+    EXPECT_EQ(asked.find("止损"), std::string::npos) << asked;
+    EXPECT_EQ(asked.find("止盈"), std::string::npos) << asked;
+}
+
 // A tap anywhere in a captioned box, on its caption too, begins editing the box's field: the field
 // takes the focus, its keypad comes up and the box shows it is being edited.
 TEST_F(ConditionOrderScreenTest, ATapOnABoxsCaptionBeginsItsField) {
@@ -351,9 +451,8 @@ TEST_F(ConditionOrderScreenTest, TypedNumbersKeepOnlyWhatATraderMeans) {
     tapButton("关闭");
     const auto fields = dialog->dialog()->findChildren<NoSelectTextField*>();
     ASSERT_GE(fields.size(), 4);
-    // A refused key of a price or a spread says what it takes: the contract's two decimals.
+    // A refused key of a price says what it takes: the contract's two decimals.
     const std::string priceTold = "取值范围: 大于等于0，最多2位小数";
-    const std::string spreadTold = priceTold;
     struct Field {
         const char* name;
         NoSelectTextField* field;
@@ -364,8 +463,8 @@ TEST_F(ConditionOrderScreenTest, TypedNumbersKeepOnlyWhatATraderMeans) {
         {"trigger price", fields.at(1), false, priceTold},
         {"order price", fields.at(2), false, priceTold},
         {"lots", fields.at(3), true, "请输入手数"},
-        {"stop-loss spread", dialog->stopLossRow()->tf0(), false, spreadTold},
-        {"take-profit spread", dialog->stopLossRow()->tf1(), false, spreadTold},
+        {"stop-loss trigger", dialog->stopLossRow()->tf0(), false, priceTold},
+        {"take-profit trigger", dialog->stopLossRow()->tf1(), false, priceTold},
     };
     for (const Field& f : census) {
         for (const auto& t : fc::testing::kNumberTypings) {

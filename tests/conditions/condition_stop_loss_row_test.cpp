@@ -52,7 +52,7 @@ TEST(ConditionStopLossRowTest, TheKeypadsFollowTheContract) {
     EXPECT_EQ(plus(*row, row->tf1(), row->priceBehavior1()), "11");
     auto* keypad = dynamic_cast<StopLossPriceKeyboard*>(ui::inputView(row->tf1()));
     ASSERT_TRUE(keypad);
-    EXPECT_EQ(keypad->topLabel0()->text(), QStringLiteral("价差(最小变动价位:1)"));
+    EXPECT_EQ(keypad->topLabel0()->text(), QStringLiteral("价格(最小变动价位:1)"));
     // Both fields round to the contract's decimals, whichever was edited.
     EXPECT_EQ(row->priceBehavior0()->marketDot, std::optional<int>(0));
 

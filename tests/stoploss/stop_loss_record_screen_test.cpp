@@ -33,6 +33,7 @@
 #include "stoploss/stop_loss_session.h"
 #include "stoploss/stop_loss_vc.h"
 #include "store/app_provider.h"
+#include "store/commodity_setting.h"
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
 #include "support/link_proxy.h"
@@ -1121,7 +1122,7 @@ TEST_F(StopLossRecordScreenTest, ThePositionFormSendsWhatEachControlSays) {
     };
     const Case cases[] = {
         {"fixed stop", false, false, -200, "+", "1", true},
-        {"trailing stop", false, true, 8, nullptr, "2", false},
+        {"trailing stop", false, true, 9, nullptr, "2", false},
         {"take profit", true, false, 200, "-", "1", true},
     };
     for (const auto& c : cases) {
@@ -1136,6 +1137,12 @@ TEST_F(StopLossRecordScreenTest, ThePositionFormSendsWhatEachControlSays) {
         const std::int64_t last = shownPrice(screen->model().lastPriceText());
 
         chooseValidity(screen->view(), c.perpetual);
+        // Both boxes of the stop-loss section hold a value first: a trailing distance, and a
+        // fixed price nearer than where that distance starts. Only the box shown at the tap goes.
+        tapButton("止损价");
+        keyIn(distance, "8");
+        tapButton("浮动止损");
+        keyIn(fixed, QString::number(last - 5));
         if (c.takeProfit) tapButton("止盈单");
         if (c.trailing) tapButton("止损价");
         processUntilIdle();
@@ -1160,6 +1167,7 @@ TEST_F(StopLossRecordScreenTest, ThePositionFormSendsWhatEachControlSays) {
         EXPECT_EQ(text(body, "volume"), c.lots);
         if (c.takeProfit) {
             EXPECT_EQ(text(body, "triggerProfitPrice"), std::to_string(stepped));
+            EXPECT_EQ(text(body, "triggerLossPrice"), "0");
             EXPECT_EQ(text(body, "floatLoss"), "(none)");
         } else if (c.trailing) {
             EXPECT_EQ(text(body, "triggerLossPrice"), std::to_string(last - stepped));
@@ -1310,11 +1318,40 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreenSendsWhatEachControlSays) {
         << driver().shownTexts().join(" | ").toStdString();
     const auto body = bodies(kModifyPath).at(0);
     EXPECT_EQ(text(body, "timeConditionType"), "2");
-    EXPECT_EQ(text(body, "triggerLossPrice"), std::to_string(far - 9));
+    // The trailing stop starts the distance from the last price; the fixed price, hidden, plays
+    // no part.
+    const auto last = static_cast<std::int64_t>(market.lp);
+    EXPECT_EQ(text(body, "triggerLossPrice"), std::to_string(last - 6));
     EXPECT_EQ(text(body, "floatLoss"), "6");
     EXPECT_EQ(text(body, "volume"), "2");
     // Accepted, the screen goes.
     ASSERT_TRUE(untilWithClock([&] { return !screen->contentVC(0)->presentedScreen(); }));
+
+    // Opened again, the trailing stop shows its distance; switched to a fixed price, the
+    // distance still in its hidden box, the change sends no trailing.
+    ASSERT_TRUE(waitUntil([&] {
+        auto& model = screen->contentVC(0)->model();
+        return model.rowCount() == 1 && model.text(0, 6) == "6";  // "浮动止损"
+    }));
+    modify = openModify(*screen);
+    ASSERT_TRUE(modify);
+    modify->model().receiveQuote(market);
+    processUntilIdle();
+    const auto again = modify->view()->findChildren<QLineEdit*>();
+    trigger = again.at(0);
+    distance = again.at(1);
+    EXPECT_TRUE(distance->isVisible());
+    EXPECT_EQ(distance->text(), "6");
+    tapButton("浮动止损");
+    processUntilIdle();
+    ASSERT_TRUE(trigger->isVisible());
+    keyIn(trigger, QString::number(far));
+    tapButton("修改止损单");
+    ASSERT_TRUE(waitUntil([&] { return demo.transport().requests(kModifyPath).size() == 2; }))
+        << driver().shownTexts().join(" | ").toStdString();
+    const auto fixed = bodies(kModifyPath).at(1);
+    EXPECT_EQ(text(fixed, "triggerLossPrice"), std::to_string(far));
+    EXPECT_EQ(text(fixed, "floatLoss"), "0");
 }
 
 // The modify screen's lots keypad offers the order's own lots as the most (not the position's)
@@ -1360,8 +1397,16 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreensLotsKeypadOffersTheOrdersLots) 
 }
 
 // The open-with-stops dialog filled as a person fills it: the side, the lots, a price keyed in and
-// stepped, both stop distances.
+// stepped, both stop distances. The distances shown go, though the commodity's setting applies
+// stop points of its own to orders placed without them.
 TEST_F(StopLossRecordScreenTest, TheOpenWithStopPointsDialogSendsWhatEachControlSays) {
+    CommoditySetting applied;
+    applied.commodityNo = contract->productId;
+    applied.exchangeNo = contract->exchangeId;
+    applied.isApply = true;
+    applied.stopLossPoint = 5;
+    applied.takeProfitPoint = 9;
+    ASSERT_TRUE(CommoditySetting::save(applied, db));
     const RspQuote market = marketQuote();
     const std::string price = latestPriceText(market.lp - 20, market.py);
     auto dialog = openWithStops(price);

@@ -125,15 +125,15 @@ TEST_F(PlaceOpenOrderTest, TheRequestCarriesThePriceTheLotsAndTheStopPointsThatA
          "L",
          {1, 8, 12},
          "止盈止损开仓 - rb2702,卖,2,3500,止损点数 8,止盈点数 12"},
-        {"the setting's points replace the caller's",
+        {"the caller's own points stay, the setting applied or not",
          "3500",
          false,
          setting(true, 5, 7),
          {1, 8, 12},
          "3500",
          "L",
-         {1, 5, 7},
-         "止盈止损开仓 - rb2702,卖,2,3500,止损点数 5,止盈点数 7"},
+         {1, 8, 12},
+         "止盈止损开仓 - rb2702,卖,2,3500,止损点数 8,止盈点数 12"},
     };
     std::vector<std::string> logged;
     for (const auto& c : cases) {
