@@ -207,7 +207,8 @@ TEST_F(LoginStateTest, ALoginElsewhereEndsTheSessionAndTheLoginScreenSaysWhy) {
     fc::testing::Driver driver(window.widget());
     EXPECT_TRUE(testing::ScreenFixture::untilWithClock([&] {
         const auto stack = ShellEnv::navigationController();
-        return stack && dynamic_cast<LoginVC*>(stack->screens().back().get()) &&
+        return stack && !stack->screens().empty() &&
+               dynamic_cast<LoginVC*>(stack->screens().back().get()) &&
                driver.byText(reason) != nullptr;
     }));
     EXPECT_FALSE(Env::isLoggedIn());

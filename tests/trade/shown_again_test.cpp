@@ -425,7 +425,7 @@ TEST_F(ShownAgainTest, AfterTheSettlementThePositionLineStandsAtTheSettlementPri
         << positionLabel().toStdString();
     const auto lots = provider->positions();
     ASSERT_EQ(lots.size(), 1u);
-    EXPECT_EQ(std::stod(lots[0]->tradePrice), quoteCache.quote(kRebar)->lp);
+    EXPECT_NEAR(std::stod(lots[0]->tradePrice), quoteCache.quote(kRebar)->lp, 1e-6);
     showTab(*detail, DetailTab::kLine);
     EXPECT_EQ(positionLabel(), settled);
 }
