@@ -4,7 +4,6 @@
 #include "app/root_drawer.h"
 #include "base/app_events.h"
 #include "chartscreens/chartscreens_feature.h"
-#include "chartscreens/trading_day.h"
 #include "chartsettings/chart_settings_feature.h"
 #include "conditions/conditions_feature.h"
 #include "detail/detail_feature.h"
@@ -42,6 +41,7 @@
 #include "store/global.h"
 #include "store/providers.h"
 #include "store/trade_channel.h"
+#include "store/trading_days.h"
 #include "store/user_message_provider.h"
 #include "trade/trade_feature.h"
 #include "tradelines/tradelines_feature.h"
@@ -77,16 +77,10 @@ class AppStatementConfirmations : public StatementConfirmations {
 public:
     explicit AppStatementConfirmations(DB& db) : db_(db) {}
 
-    // The trading day before the current one in the broker's calendar: at a night session that
-    // is the day just closed, on a Monday the Friday. The calendar day before only while the
-    // calendar has not come.
+    // The last settled trading day, as every statement screen opens on it.
     std::optional<std::string> statementDay(TimePoint now) override {
-        if (context) {
-            if (const auto& calendar = context->charts().tradingCalendar()) {
-                if (auto day = previousTradingDate(*calendar, now)) return day;
-            }
-        }
-        return StatementConfirmations::statementDay(now);
+        if (!context) return StatementConfirmations::statementDay(now);
+        return lastSettledDay(context->charts().tradingCalendar(), now);
     }
     bool isConfirmed(const std::string& day) override {
         return ConfirmStatementModel::find(day, db_);

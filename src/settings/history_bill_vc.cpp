@@ -14,6 +14,8 @@
 #include "shell/app_context.h"
 #include "shell/base_view.h"
 #include "shell/toasts.h"
+#include "store/global.h"
+#include "store/trading_days.h"
 #include "ui/dynamic_color.h"
 #include "ui/font.h"
 #include "ui/input_view.h"
@@ -106,7 +108,9 @@ void HistoryBillVC::viewDidLoad() {
         context_.toasts().imageToast(text, ui::namedImage("i.hud.error"));
     });
 
-    v.field->setText(QString::fromStdString(model_.today()));
+    // It opens on the latest statement: the day the login asks the user to confirm.
+    const auto day = lastSettledDay(context_.charts().tradingCalendar(), context_.clock().now());
+    v.field->setText(QString::fromStdString(day.value_or(model_.today())));
     queryBill();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The statement query screen ("历史账单查询"): a day field on the date keyboard, the query
-// button, and the statement of the day below. Opening it queries today's statement.
+// button, and the statement of the day below. Opening it queries the latest statement: that of the
+// last settled trading day (store/trading_days.h).
 
 #include <memory>
 

@@ -192,6 +192,28 @@ TEST_F(LoginStateTest, AForcedLogoutRebuildsTheRootWithAFreshLoginScreen) {
     EXPECT_TRUE(dynamic_cast<LoginVC*>(stack->screens()[1].get()));
 }
 
+// The same account logged in on another device: the broker ends this session, and the app goes
+// back to its login screen saying why.
+TEST_F(LoginStateTest, ALoginElsewhereEndsTheSessionAndTheLoginScreenSaysWhy) {
+    setupRootDrawer(*context);
+    ShellEnv::navigationController()->pop(false);
+    Utils::loginSucceeded(login());
+    ASSERT_TRUE(waitUntil([&] { return Socket::trade().isConnected(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return tradeCodes().size() >= 6; }, 10s));
+    fc::testing::processUntilIdle();
+
+    ASSERT_TRUE(login());
+    const QString reason = QString::fromUtf8("您的账号已在其他设备登录");
+    fc::testing::Driver driver(window.widget());
+    EXPECT_TRUE(testing::ScreenFixture::untilWithClock([&] {
+        const auto stack = ShellEnv::navigationController();
+        return stack && !stack->screens().empty() &&
+               dynamic_cast<LoginVC*>(stack->screens().back().get()) &&
+               driver.byText(reason) != nullptr;
+    }));
+    EXPECT_FALSE(Env::isLoggedIn());
+}
+
 // The chart choices live in memory and are stored when the app ends; every end of a session
 // stores them too, so that the login after it (which reads the stored ones) and the next start
 // find what the user chose, however the session ended.

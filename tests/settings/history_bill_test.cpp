@@ -213,18 +213,26 @@ protected:
     }
 };
 
-TEST_F(HistoryBillScreenTest, OpeningQueriesTodayAndASettledDayShowsItsStatement) {
+TEST_F(HistoryBillScreenTest, OpeningQueriesTheLatestStatementAndASettledDayShowsItsStatement) {
     logIn();
     auto screen = openQuery();
     ASSERT_TRUE(screen);
     EXPECT_TRUE(isRoute(screen.get(), RouteKind::historyBill));
-    EXPECT_EQ(static_cast<QLineEdit*>(screen->dayField())->text(), "2026-12-15");
+    // Without the calendar the day before is the last settled one.
+    EXPECT_EQ(static_cast<QLineEdit*>(screen->dayField())->text(), "2026-12-14");
     ASSERT_TRUE(waitForAnswer(*screen));
     advance(1s);
     processUntilIdle();
-    // Today is not settled yet.
-    EXPECT_TRUE(driver().shownTexts().contains("没有结算单"));
+    ASSERT_TRUE(screen->billView()->bill());
+    EXPECT_EQ(screen->billView()->bill()->settleTime, "2026-12-14");
     EXPECT_FALSE(toastShown("正在查询"));
+
+    // Today is not settled yet.
+    query(*screen, "2026-12-15");
+    ASSERT_TRUE(waitForAnswer(*screen));
+    advance(1s);
+    processUntilIdle();
+    EXPECT_TRUE(driver().shownTexts().contains("没有结算单"));
 
     // Friday was settled: its statement replaces the text.
     query(*screen, "2026-12-11");
@@ -269,6 +277,23 @@ TEST_F(HistoryBillScreenTest, OpeningQueriesTodayAndASettledDayShowsItsStatement
         waitForAnswer(*fresh);
         processUntilIdle();
     });
+}
+
+// Past midnight in Friday's night session (the trading day is Monday's) the latest statement is
+// Friday's, which the broker's calendar names: the screen opens on it, not on Saturday's date.
+TEST_F(HistoryBillScreenTest, PastMidnightOnAFridayNightItOpensOnFridaysStatement) {
+    broker->advance(86h + 18min);  // Saturday 19 December, 00:18
+    setServerTime("2026-12-19 00:18:00:000");
+    logIn();
+    ASSERT_TRUE(loadTradingCalendar());
+    auto screen = openQuery();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(static_cast<QLineEdit*>(screen->dayField())->text(), "2026-12-18");
+    ASSERT_TRUE(waitForAnswer(*screen));
+    processUntilIdle();
+    ASSERT_TRUE(screen->billView()->bill());
+    EXPECT_EQ(screen->billView()->bill()->settleTime, "2026-12-18");
+    EXPECT_FALSE(driver().shownTexts().contains("没有结算单"));
 }
 
 // A settled day's statement shows the margin the settlement left, on the settlement prices as the

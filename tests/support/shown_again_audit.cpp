@@ -197,19 +197,26 @@ void ShownAgainAudit::expectAsFresh(const std::string& page, const std::function
     readTexts(true);
     const auto againSeries = drawnSeries(window_);
     // The texts that move with the clock alone (a countdown) are read at another moment on the
-    // fresh page: not compared.
-    advance(std::chrono::seconds(1), std::chrono::milliseconds(100));
-    processUntilIdle();
-    std::set<std::string> moving;
-    {
+    // fresh page: not compared. Such a text moves again in the next second; one that changed once
+    // and then stands was out of date when the page showed (a row that should have gone, a figure
+    // put right only later) and is compared as it showed.
+    const auto readLater = [&] {
+        advance(std::chrono::seconds(1), std::chrono::milliseconds(100));
+        processUntilIdle();
         std::map<std::string, std::vector<DrawnText>> later;
         for (auto& t : drawnTexts(window_)) later[placeOf(t.widget)].push_back(t);
-        for (const auto& [place, texts] : places) {
-            const auto& now = later[place];
-            if (now.size() != texts.first.size() ||
-                !std::equal(now.begin(), now.end(), texts.first.begin(), sameText))
+        return later;
+    };
+    const auto changed = [](const std::vector<DrawnText>& a, const std::vector<DrawnText>& b) {
+        return a.size() != b.size() || !std::equal(a.begin(), a.end(), b.begin(), sameText);
+    };
+    std::set<std::string> moving;
+    {
+        auto second = readLater();
+        auto third = readLater();
+        for (const auto& [place, texts] : places)
+            if (changed(texts.first, second[place]) && changed(second[place], third[place]))
                 moving.insert(place);
-        }
     }
     if (options.beforeFresh) options.beforeFresh();
     showFresh();

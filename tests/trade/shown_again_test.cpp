@@ -27,6 +27,7 @@
 #include "store/account_info_manager.h"
 #include "store/global.h"
 #include "store/position_details_provider.h"
+#include "support/outage_audit.h"
 #include "trade/trade_feature.h"
 #include "trade/trade_vc.h"
 #include "tradelines/tradelines_feature.h"
@@ -404,6 +405,29 @@ TEST_F(ShownAgainTest, APageShownAgainWhileTheMarketIsClosedShowsItsLastQuote) {
         settle(*detail, tab);
         expectAsFresh(*detail, tab, "with the market closed, its link back", "closed-link-back");
     }
+}
+
+// A settlement with lots held marks them to its price, from which the next day's profit counts:
+// the charts kept in view show the position line there at once, with no profit yet, as the trade
+// tab does, whichever tab showed last.
+TEST_F(ShownAgainTest, AfterTheSettlementThePositionLineStandsAtTheSettlementPrice) {
+    auto detail = openDetail(DetailTab::timeLine);
+    const auto positionLabel = [&] {
+        for (const auto& t : testing::drawnTexts(window.widget()))
+            if (t.text.startsWith(QString::fromUtf8("多2手"))) return t.text;
+        return QString();
+    };
+    EXPECT_FALSE(positionLabel().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(marketRunsTo("2026-12-15 15:00:00", 70s));
+    ASSERT_NO_FATAL_FAILURE(marketRunsTo("2026-12-15 15:40:20"));
+    const QString settled = QString::fromUtf8("多2手, 0.00");
+    EXPECT_TRUE(untilWithClock([&] { return positionLabel() == settled; }, 40))
+        << positionLabel().toStdString();
+    const auto lots = provider->positions();
+    ASSERT_EQ(lots.size(), 1u);
+    EXPECT_NEAR(std::stod(lots[0]->tradePrice), quoteCache.quote(kRebar)->lp, 1e-6);
+    showTab(*detail, DetailTab::kLine);
+    EXPECT_EQ(positionLabel(), settled);
 }
 
 }  // namespace

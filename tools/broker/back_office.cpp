@@ -1026,7 +1026,18 @@ void BackOffice::settle(Ledger& l, SysDays date, SysSeconds now, std::vector<Pus
             it->volume += lot.volume;
         }
     }
+    // The lots held now stand on the settlement price, merged: the clients are told, and a lot
+    // merged into another one goes as a closed lot goes (no lots left).
+    for (auto& lot : l.lots) {
+        const bool kept = std::any_of(merged.begin(), merged.end(),
+                                      [&](const Lot& m) { return m.positionId == lot.positionId; });
+        if (kept) continue;
+        lot.volume = 0;
+        lot.frozen = 0;
+        out.push_back({l.userId, "3001", lotJson(l, lot, now)});
+    }
     l.lots = std::move(merged);
+    for (const auto& lot : l.lots) out.push_back({l.userId, "3001", lotJson(l, lot, now)});
     // Fired orders leave the lists with their trading day, and so do waiting orders valid for
     // the day only; the clients are told.
     for (auto& s : l.stopLosses) {
