@@ -1,9 +1,9 @@
-// The price-warning list under the monitor's announcements: 1,000 untriggered warnings shown (10,000
-// or 100,000), and one "price.warning.update" at a time. A change redraws its one row; a trigger removes one row
-// (and the same warning, stored again, adds one), never a reload of the table. One iteration is
-// the announcement reaching the list and the window repainting. The goal is under 1 ms per
-// announcement at 10,000 warnings, and the same cost at every size (within 1.5x from 1,000 to
-// 100,000).
+// The price-warning list under the monitor's announcements: 1,000 untriggered warnings shown
+// (10,000 or 100,000), and one "price.warning.update" at a time. A change redraws its one row; a
+// trigger removes one row (and the same warning, stored again, adds one), never a reload of the
+// table. One iteration is the announcement reaching the list and the window repainting. The goal is
+// under 1 ms per announcement at 10,000 warnings, and the same cost at every size (within 1.5x from
+// 1,000 to 100,000).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
