@@ -29,7 +29,8 @@ struct ListSpan {
         // The end of both spans in the list between the two changes: what lies behind it is
         // the same record in all three lists.
         const std::size_t end = std::max(from + inserted, next.from + next.removed);
-        return {start, end - inserted + removed - start, end - next.removed + next.inserted - start};
+        return {start, end - inserted + removed - start,
+                end - next.removed + next.inserted - start};
     }
 
     friend bool operator==(const ListSpan&, const ListSpan&) = default;

@@ -65,8 +65,12 @@ void TradeListModel::load() {
                 style_ == RecordShowStyle::detail ? provider.originalDeals() : provider.deals();
             break;
     }
-    if (const auto* edits = providerEdits()) takenRevision_ = edits->revision();
+    takenEdits_ = providerEdits();
+    if (takenEdits_) takenRevision_ = takenEdits_->revision();
+    positionTotal_ = {};
+    dealTotal_ = {};
     recountTotals();
+    writeTotals();
     cellCache_.resize(recordCount());
     // An open menu stays under its record while that shows and still offers a menu.
     menu_.relocate(
@@ -239,7 +243,10 @@ bool TradeListModel::updateRecords(std::vector<Record>& held, const std::vector<
     std::size_t first = 0;
     std::size_t heldEnd = held.size();
     std::size_t nowEnd = now.size();
-    if (const auto span = edits ? edits->since(takenRevision_) : std::nullopt;
+    // (Edits of another list than the one last taken whole, as after a change of style, name no
+    // span of this one.)
+    if (const auto span =
+            edits && edits == takenEdits_ ? edits->since(takenRevision_) : std::nullopt;
         span && span->from + span->removed <= held.size() &&
         span->from + span->inserted <= now.size() &&
         held.size() - span->removed == now.size() - span->inserted) {
@@ -247,6 +254,7 @@ bool TradeListModel::updateRecords(std::vector<Record>& held, const std::vector<
         heldEnd = first + span->removed;
         nowEnd = first + span->inserted;
     }
+    takenEdits_ = edits;
     if (edits) takenRevision_ = edits->revision();
     while (first < heldEnd && first < nowEnd && sameRecord(held[first], now[first])) ++first;
     while (heldEnd > first && nowEnd > first && sameRecord(held[heldEnd - 1], now[nowEnd - 1])) {
@@ -403,16 +411,8 @@ void TradeListModel::recountTotals() {
     gainSum_.reset();
     profitSum_.reset();
     feeSum_.reset();
-    countedGain_.clear();
-    if (type_ == TradeListType::position) {
-        countedGain_.resize(positions_.size());
-        for (std::size_t r = 0; r < positions_.size(); ++r) countIn(r);
-    } else if (type_ == TradeListType::deal) {
-        for (std::size_t r = 0; r < deals_.size(); ++r) countIn(r);
-    }
-    positionTotal_ = {};
-    dealTotal_ = {};
-    writeTotals();
+    countedGain_.assign(type_ == TradeListType::position ? positions_.size() : 0, Decimal{});
+    for (std::size_t r = 0; r < recordCount(); ++r) countIn(r);
 }
 
 void TradeListModel::countIn(std::size_t record) {
@@ -447,25 +447,24 @@ void TradeListModel::countOut(std::size_t record) {
 }
 
 void TradeListModel::writeTotals() {
+    const auto exact = [this] {
+        return volumeSum_.exact() && marginSum_.exact() && gainSum_.exact() && profitSum_.exact() &&
+               feeSum_.exact();
+    };
+    // A step that lost digits: the sums are worked afresh from every record, and where they
+    // still cannot be kept exactly the row is the plain pass over the records.
+    if (!exact()) recountTotals();
     if (type_ == TradeListType::position) {
-        if (!volumeSum_.exact() || !marginSum_.exact() || !gainSum_.exact()) {
+        if (!exact()) {
             positionTotal_ = RspPosition::totalRow(positions_).record;
-            volumeSum_.reset();
-            marginSum_.reset();
-            gainSum_.reset();
-            for (std::size_t r = 0; r < positions_.size(); ++r) countIn(r);
             return;
         }
         positionTotal_.volume = volumeSum_.value();
         positionTotal_.systemMargin = totalText(marginSum_.value());
         positionTotal_.basePositionGainLoss = totalText(gainSum_.value());
     } else if (type_ == TradeListType::deal) {
-        if (!volumeSum_.exact() || !profitSum_.exact() || !feeSum_.exact()) {
+        if (!exact()) {
             dealTotal_ = RspDeal::totalRow(deals_).record;
-            volumeSum_.reset();
-            profitSum_.reset();
-            feeSum_.reset();
-            for (std::size_t r = 0; r < deals_.size(); ++r) countIn(r);
             return;
         }
         dealTotal_.volume = volumeSum_.value();

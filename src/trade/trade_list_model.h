@@ -213,7 +213,9 @@ private:
     RunningVolume volumeSum_;
     RunningSum marginSum_, gainSum_, profitSum_, feeSum_;
     std::vector<Decimal> countedGain_;
-    // The provider's revision of the list when this one last took it.
+    // The provider's changes of the list this one last took whole, and its revision when this
+    // one last took it.
+    const ListEdits* takenEdits_ = nullptr;
     std::uint64_t takenRevision_ = 0;
     RowMenu menu_;
 
