@@ -1,7 +1,8 @@
-// The untriggered condition-order list under a "3003" push: the provider holds 1,000 orders and
-// one changes. One iteration is the push reaching the provider, the tab rebuilding its rows (a
-// list model, no widget per row) and the window repainting the visible ones. The goal is under
-// 2 ms of main loop per push.
+// The untriggered condition-order list under a "3003" push: the provider holds 1,000 orders (10,000
+// or 100,000) and one changes. One iteration is the push reaching the provider, the tab rewriting
+// the order's row (a list model, no widget per row) and the window repainting the visible ones.
+// The goal is under 1 ms of main loop per push at 10,000 orders, and a push that costs the same
+// at every size (within 1.5x from 1,000 to 100,000).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr int kOrders = 1000;
-
 std::filesystem::path scratch(const char* name) {
     return bench::scratchFile("fc_condition_bench_", name);
 }
@@ -43,14 +42,15 @@ std::string orderText(int i, double trigger) {
     return text;
 }
 
-void BM_ConditionPushRebuildsTheList(benchmark::State& state) {
+void BM_ConditionPush(benchmark::State& state) {
+    const int orders = static_cast<int>(state.range(0));
     fc::DB db(scratch("conditions.sqlite3"));
     db.createTables(fc::referenceTables());
     bench::OfflineLinks links;
     auto provider = fc::ConditionOrdersProvider::create(fc::conditionOrdersConfig(),
                                                         fc::TradeChannel{&links.hub, &links.trade});
     fc::RspTradeList parts;
-    for (int i = 0; i < kOrders; ++i) {
+    for (int i = 0; i < orders; ++i) {
         parts.push_back(std::make_shared<const fc::RspTrade>(orderText(i, 3500 + i % 100)));
     }
     provider->handleFullList(parts);
@@ -64,14 +64,14 @@ void BM_ConditionPushRebuildsTheList(benchmark::State& state) {
     window.setRootScreen(list);
     window.show();
     platform::MainLoop::shared().poll();
-    if (list->model().rowCount() != kOrders) {
-        state.SkipWithError("the list does not hold 1,000 rows");
+    if (list->model().rowCount() != orders) {
+        state.SkipWithError("the list does not hold every order");
         return;
     }
 
     int n = 0;
     for (auto _ : state) {
-        const fc::RspTrade push(orderText(n % kOrders, 3400 + (n % 7)));
+        const fc::RspTrade push(orderText(n % orders, 3400 + (n % 7)));
         ++n;
         provider->handlePush(push);
         platform::MainLoop::shared().poll();
@@ -80,6 +80,6 @@ void BM_ConditionPushRebuildsTheList(benchmark::State& state) {
     window.setRootScreen(nullptr);
     platform::MainLoop::shared().poll();
 }
-BENCHMARK(BM_ConditionPushRebuildsTheList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConditionPush)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

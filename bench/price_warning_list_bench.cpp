@@ -1,7 +1,9 @@
-// The price-warning list under the monitor's announcements: 1,000 untriggered warnings shown, and
-// one "price.warning.update" at a time. A change redraws its one row; a trigger removes one row
-// (and the same warning, stored again, adds one), never a reload of the table. One iteration is
-// the announcement reaching the list and the window repainting.
+// The price-warning list under the monitor's announcements: 1,000 untriggered warnings shown
+// (10,000 or 100,000), and one "price.warning.update" at a time. A change redraws its one row; a
+// trigger removes one row (and the same warning, stored again, adds one), never a reload of the
+// table. One iteration is the announcement reaching the list and the window repainting. The goal is
+// under 1 ms per announcement at 10,000 warnings, and the same cost at every size (within 1.5x from
+// 1,000 to 100,000).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -24,14 +26,13 @@
 
 namespace {
 
-constexpr int kWarnings = 1000;
 using Update = fc::PriceWarningProvider::UpdateType;
 
 std::filesystem::path scratch(const char* name) {
     return bench::scratchFile("fc_warning_bench_", name);
 }
 
-// The list of 1,000 warnings on a window, with the monitor that announces to it.
+// The list of `count` warnings on a window, with the monitor that announces to it.
 struct World {
     fc::DB db{scratch("warnings.sqlite3")};
     bench::OfflineLinks links;
@@ -42,7 +43,9 @@ struct World {
     int reloads = 0, rowChanges = 0;
     std::vector<fc::Connection> connections;
 
-    World() {
+    const int count;
+
+    explicit World(int n) : count(n) {
         auto tables = fc::referenceTables();
         for (auto* t : fc::settingsTables()) tables.push_back(t);
         db.createTables(tables);
@@ -51,7 +54,7 @@ struct World {
         user->token = "t";
         fc::Env::setUserInfo(user);
         (void)db.transaction([&](fc::db::Connection& conn) -> fc::Result<void> {
-            for (int i = 0; i < kWarnings; ++i) {
+            for (int i = 0; i < count; ++i) {
                 auto w = fc::PriceWarningModel::make();
                 w.userId = "u1";
                 w.contractCode = "rb27" + std::to_string(i % 50);
@@ -84,16 +87,16 @@ struct World {
         monitor->reset();
         fc::Env::setUserInfo(nullptr);
     }
-    bool holdsAll() const { return list->model().rowCount() == kWarnings; }
+    bool holdsAll() const { return list->model().rowCount() == count; }
 };
 
 void BM_PriceWarningModifyRedrawsOneRow(benchmark::State& state) {
-    World world;
-    if (!world.holdsAll()) return state.SkipWithError("the list does not hold 1,000 warnings");
+    World world(static_cast<int>(state.range(0)));
+    if (!world.holdsAll()) return state.SkipWithError("the list does not hold every warning");
     const auto& warnings = world.monitor->priceWarnings();
     int n = 0;
     for (auto _ : state) {
-        const auto& w = warnings[static_cast<std::size_t>(n++ * 7919 % kWarnings)];
+        const auto& w = warnings[static_cast<std::size_t>(n++ * 7919 % world.count)];
         w->maxPrice += 1;
         world.monitor->updated.emit(Update::modify, w);
         platform::MainLoop::shared().poll();
@@ -103,11 +106,15 @@ void BM_PriceWarningModifyRedrawsOneRow(benchmark::State& state) {
         state.SkipWithError("an announcement changed more than one row");
     }
 }
-BENCHMARK(BM_PriceWarningModifyRedrawsOneRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PriceWarningModifyRedrawsOneRow)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PriceWarningTriggerRemovesOneRow(benchmark::State& state) {
-    World world;
-    if (!world.holdsAll()) return state.SkipWithError("the list does not hold 1,000 warnings");
+    World world(static_cast<int>(state.range(0)));
+    if (!world.holdsAll()) return state.SkipWithError("the list does not hold every warning");
     auto warnings = world.monitor->priceWarnings();
     int n = 0;
     for (auto _ : state) {
@@ -122,6 +129,10 @@ void BM_PriceWarningTriggerRemovesOneRow(benchmark::State& state) {
         state.SkipWithError("an announcement changed more than one row");
     }
 }
-BENCHMARK(BM_PriceWarningTriggerRemovesOneRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PriceWarningTriggerRemovesOneRow)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

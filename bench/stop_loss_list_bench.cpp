@@ -1,7 +1,8 @@
-// The untriggered stop-loss list under a "3004" push: the provider holds 1,000 orders (or
-// 10,000), half of them two-sided (1,500 rows, or 15,000), and one order changes. One iteration is
-// the push reaching the provider, the list rewriting the order's rows and the window repainting
-// the visible ones. The goal is under 2 ms of main loop per push, also at 10,000 orders.
+// The untriggered stop-loss list under a "3004" push: the provider holds 1,000 orders (10,000 or
+// 100,000), half of them two-sided (1,500 rows, 15,000 or 150,000), and one order changes. One
+// iteration is the push reaching the provider, the list rewriting the order's rows and the window
+// repainting the visible ones. The goal is under 1 ms of main loop per push at 10,000 orders, and a
+// push that costs the same at every size (within 1.5x from 1,000 to 100,000).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -78,6 +79,6 @@ void BM_StopLossPush(benchmark::State& state) {
     window.setRootScreen(nullptr);
     platform::MainLoop::shared().poll();
 }
-BENCHMARK(BM_StopLossPush)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StopLossPush)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

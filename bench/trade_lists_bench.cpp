@@ -3,9 +3,11 @@
 // interval's 50 quotes reach the list, the throttled refresh recomputes the floating profits and
 // the visible rows repaint. The goal is under 2 ms of main loop per refresh.
 //
-// And one pushed record into a list of 1,000 or 10,000: the day's orders ("3000"), the positions
-// one per row ("3001") or the deals one per row ("3002"). One iteration is the push reaching the
-// provider, the list taking the changed record and the window repainting the visible rows.
+// And one pushed record into a list of 1,000, 10,000 or 100,000: the day's orders ("3000"), the
+// positions one per row ("3001") or the deals one per row ("3002"). One iteration is the push
+// reaching the provider, the list taking the changed record and the window repainting the visible
+// rows. The goal is under 1 ms per push at 10,000 records, and a push that costs the same at every
+// size (within 1.5x from 1,000 to 100,000).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -207,7 +209,7 @@ void BM_TradeListPush(benchmark::State& state) {
 BENCHMARK(BM_TradeListPush)
     ->ArgsProduct({{int(fc::TradeListType::entrust), int(fc::TradeListType::position),
                     int(fc::TradeListType::deal)},
-                   {1000, 10000}})
+                   {1000, 10000, 100000}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

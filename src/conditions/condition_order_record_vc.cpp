@@ -94,7 +94,8 @@ ConditionOrderRecordListModel& ConditionRecordContentVC::model() {
 }
 
 void ConditionRecordContentVC::refresh() {
-    state_->model->updateRecords(context_.conditionOrders().orders());
+    const auto& provider = context_.conditionOrders();
+    state_->model->updateRecords(provider.orders(), &provider.edits());
 }
 
 void ConditionRecordContentVC::askDelete(const std::string& orderId) {

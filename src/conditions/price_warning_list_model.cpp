@@ -22,6 +22,8 @@ PriceWarningListModel::PriceWarningListModel(bool history, DB& db, PriceWarningP
 
 void PriceWarningListModel::load() {
     rows_ = PriceWarningModel::listForUser(history_, db_);
+    idHashes_.clear();
+    for (const auto& w : rows_) idHashes_.push_back(std::hash<std::string>{}(w->id));
     menu_.close();
     reloaded.emit();
 }
@@ -32,18 +34,22 @@ bool PriceWarningListModel::isMenuRow(int row) const {
 }
 
 int PriceWarningListModel::rowOf(const std::string& id) const {
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (!rows_[i]->isPlaceholderForMenu && rows_[i]->id == id) return static_cast<int>(i);
+    const std::size_t hash = std::hash<std::string>{}(id);
+    for (std::size_t i = 0; i < idHashes_.size(); ++i) {
+        if (idHashes_[i] == hash && !rows_[i]->isPlaceholderForMenu && rows_[i]->id == id)
+            return static_cast<int>(i);
     }
     return -1;
 }
 
 void PriceWarningListModel::insertRow(int row, Warning warning) {
+    idHashes_.insert(idHashes_.begin() + row, std::hash<std::string>{}(warning->id));
     rows_.insert(rows_.begin() + row, std::move(warning));
     inserted.emit(row);
 }
 
 void PriceWarningListModel::removeRow(int row) {
+    idHashes_.erase(idHashes_.begin() + row);
     rows_.erase(rows_.begin() + row);
     removed.emit(row);
 }

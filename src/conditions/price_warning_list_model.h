@@ -62,6 +62,10 @@ public:
     // RecordTableSource.
     int rowCount() const override { return static_cast<int>(rows_.size()); }
     bool isMenuRow(int row) const override;
+    int menuRow() const override {
+        const int row = selectedRow();
+        return row >= 0 && isMenuRow(row + 1) ? row + 1 : -1;
+    }
     bool isSelectedRow(int row) const override { return row >= 0 && row == selectedRow(); }
     std::string text(int row, int column) const override;
 
@@ -84,6 +88,9 @@ private:
     DB& db_;
     PriceWarningProvider& monitor_;
     std::vector<Warning> rows_;
+    // The hash of each row's id, beside the rows: a warning is looked for among them without
+    // reading every row's record.
+    std::vector<std::size_t> idHashes_;
     RowMenu menu_;
     mutable std::unordered_map<std::string, std::shared_ptr<const ContractModel>> contracts_;
 };

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "base/signal.h"
+#include "model/list_edits.h"
 #include "model/list_row.h"
 #include "model/row_menu.h"
 #include "records/record_table_source.h"
@@ -59,7 +62,12 @@ public:
     // removed one by one. Where more than one order changed and the rows changed in number
     // (a full list), the rows are rebuilt: `reloaded`. An open menu stays under the row of its
     // record's key while that shows, and goes with it.
-    void updateRecords(const std::vector<std::shared_ptr<Order>>& orders);
+    //
+    // With the provider's `edits`, only the orders in the span they name since the list last
+    // took them are looked at, wherever they stand in a long list; without them (or when they
+    // no longer reach back that far) the whole list is compared.
+    void updateRecords(const std::vector<std::shared_ptr<Order>>& orders,
+                       const ListEdits* edits = nullptr);
 
     // The rows as shown.
     const std::vector<Row>& rows() const { return rows_; }
@@ -72,6 +80,10 @@ public:
     int rowCount() const override { return static_cast<int>(rows_.size()); }
     bool isMenuRow(int row) const override {
         return row >= 0 && menu_.row() == static_cast<std::size_t>(row);
+    }
+    int menuRow() const override {
+        const auto row = menu_.row();
+        return row ? static_cast<int>(*row) : -1;
     }
     bool isSelectedRow(int row) const override {
         return row >= 0 && menu_.record() == static_cast<std::size_t>(row);
@@ -105,6 +117,42 @@ protected:
     void closeMenuBelow(int record);
 
 private:
+    // Counts per index and their sums up to an index (a Fenwick tree): a change of one count
+    // and a sum cost the logarithm of the length.
+    class PrefixCounts {
+    public:
+        void assign(const std::vector<std::uint32_t>& counts) {
+            tree_.assign(counts.size() + 1, 0);
+            for (std::size_t i = 0; i < counts.size(); ++i) tree_[i + 1] += counts[i];
+            for (std::size_t i = 1; i < tree_.size(); ++i) {
+                const std::size_t up = i + (i & (~i + 1));
+                if (up < tree_.size()) tree_[up] += tree_[i];
+            }
+        }
+        void add(std::size_t index, std::int64_t delta) {
+            for (std::size_t i = index + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] += delta;
+        }
+        // The sum of the counts before `index`.
+        std::size_t before(std::size_t index) const {
+            std::int64_t sum = 0;
+            for (std::size_t i = index; i > 0; i -= i & (~i + 1)) sum += tree_[i];
+            return static_cast<std::size_t>(sum);
+        }
+
+    private:
+        std::vector<std::int64_t> tree_;
+    };
+
+    // The orders [`first`, `end`) of `orders` replace the span the edits name.
+    void updateSpan(const std::vector<std::shared_ptr<Order>>& orders, const ListSpan& span);
+    // The stored orders [`same`, `sameEnd`), shown in rows [`first`, `first` + `count`), become
+    // the changed ones.
+    struct Changed;
+    void applyChange(std::size_t same, std::size_t sameEnd, std::size_t first, std::size_t count,
+                     Changed now);
+    // Takes every order's place anew after a whole comparison.
+    void mirror(const std::vector<std::shared_ptr<Order>>& orders);
+
     // The rows of the orders [`first`, `end`) of `orders` that the list shows, with the orders.
     struct Changed {
         std::vector<std::shared_ptr<const Order>> orders;
@@ -132,16 +180,56 @@ private:
     std::vector<Row> rows_;
     RowMenu menu_;
     mutable std::size_t rowsMade_ = 0;
+    // Every order of the provider as the list last took them (with its edits): whether it is
+    // shown and in how many rows, and the sums of both before each order.
+    bool mirrored_ = false;
+    std::uint64_t takenRevision_ = 0;
+    std::vector<std::uint32_t> takenShown_;
+    std::vector<std::uint32_t> takenRows_;
+    PrefixCounts shownBefore_;
+    PrefixCounts rowsBefore_;
 };
 
+namespace detail {
+
+// `v`[`from`, `end`) becomes [`first`, `last`): the common part written in place, the rest
+// inserted or erased.
+template <class T, class It>
+void splice(std::vector<T>& v, std::size_t from, std::size_t end, It first, It last) {
+    const auto n = static_cast<std::size_t>(std::distance(first, last));
+    const std::size_t common = std::min(n, end - from);
+    const auto at = [&](std::size_t i) { return v.begin() + static_cast<std::ptrdiff_t>(i); };
+    std::copy(first, first + static_cast<std::ptrdiff_t>(common), at(from));
+    if (end - from > n) {
+        v.erase(at(from + common), at(end));
+    } else {
+        v.insert(at(from + common), first + static_cast<std::ptrdiff_t>(common), last);
+    }
+}
+
+}  // namespace detail
+
 template <class Order, class Shown>
-void RecordListModel<Order, Shown>::updateRecords(
-    const std::vector<std::shared_ptr<Order>>& orders) {
+void RecordListModel<Order, Shown>::updateRecords(const std::vector<std::shared_ptr<Order>>& orders,
+                                                  const ListEdits* edits) {
+    if (edits) {
+        auto span = mirrored_ ? edits->since(takenRevision_) : std::nullopt;
+        takenRevision_ = edits->revision();
+        if (span && span->from + span->removed <= takenShown_.size() &&
+            takenShown_.size() - span->removed + span->inserted == orders.size()) {
+            updateSpan(orders, *span);
+            return;
+        }
+    }
     const auto shown = [&](std::size_t i) { return orders[i] && shows(*orders[i]); };
-    // The orders shown that are still the records held, from the front ...
+    // The orders shown that are still the records held, from the front ... (a record held is
+    // shown: only the others are looked into).
     std::size_t begin = 0;
     std::size_t same = 0;
     for (;; ++begin, ++same) {
+        if (begin < orders.size() && same < stored_.size() &&
+            orders[begin].get() == stored_[same].get())
+            continue;
         while (begin < orders.size() && !shown(begin)) ++begin;
         if (begin == orders.size() || same == stored_.size() ||
             orders[begin].get() != stored_[same].get())
@@ -151,24 +239,82 @@ void RecordListModel<Order, Shown>::updateRecords(
     std::size_t end = orders.size();
     std::size_t sameEnd = stored_.size();
     for (;; --end, --sameEnd) {
+        if (end > begin && sameEnd > same && orders[end - 1].get() == stored_[sameEnd - 1].get())
+            continue;
         while (end > begin && !shown(end - 1)) --end;
         if (end == begin || sameEnd == same || orders[end - 1].get() != stored_[sameEnd - 1].get())
             break;
     }
-    if (begin == end && same == sameEnd) return;
+    if (begin != end || same != sameEnd) {
+        const auto firstOrder = static_cast<std::ptrdiff_t>(same);
+        const auto endOrder = static_cast<std::ptrdiff_t>(sameEnd);
+        const std::size_t first =
+            std::accumulate(rowCounts_.begin(), rowCounts_.begin() + firstOrder, std::size_t{0});
+        const std::size_t count = std::accumulate(rowCounts_.begin() + firstOrder,
+                                                  rowCounts_.begin() + endOrder, std::size_t{0});
+        applyChange(same, sameEnd, first, count, rowsOf(orders, begin, end));
+    }
+    if (edits) mirror(orders);
+}
 
-    Changed now = rowsOf(orders, begin, end);
-    const auto firstOrder = static_cast<std::ptrdiff_t>(same);
-    const auto endOrder = static_cast<std::ptrdiff_t>(sameEnd);
-    const std::size_t first =
-        std::accumulate(rowCounts_.begin(), rowCounts_.begin() + firstOrder, std::size_t{0});
-    const std::size_t count = std::accumulate(rowCounts_.begin() + firstOrder,
-                                              rowCounts_.begin() + endOrder, std::size_t{0});
+template <class Order, class Shown>
+void RecordListModel<Order, Shown>::updateSpan(const std::vector<std::shared_ptr<Order>>& orders,
+                                               const ListSpan& span) {
+    if (span.empty()) return;
+    const std::size_t from = span.from;
+    const std::size_t oldEnd = from + span.removed;
+    const std::size_t newEnd = from + span.inserted;
+    const std::size_t same = shownBefore_.before(from);
+    const std::size_t sameEnd = shownBefore_.before(oldEnd);
+    const std::size_t first = rowsBefore_.before(from);
+    const std::size_t count = rowsBefore_.before(oldEnd) - first;
+    Changed now = rowsOf(orders, from, newEnd);
+    // Where the changed orders stand among all of the provider's.
+    std::vector<std::uint32_t> shown(span.inserted, 0);
+    std::vector<std::uint32_t> rows(span.inserted, 0);
+    for (std::size_t i = from, k = 0; i < newEnd; ++i) {
+        if (k < now.orders.size() && now.orders[k].get() == orders[i].get()) {
+            shown[i - from] = 1;
+            rows[i - from] = static_cast<std::uint32_t>(now.counts[k++]);
+        }
+    }
+    applyChange(same, sameEnd, first, count, std::move(now));
+    if (span.removed == span.inserted) {
+        for (std::size_t j = 0; j < span.inserted; ++j) {
+            const std::size_t i = from + j;
+            shownBefore_.add(i, std::int64_t(shown[j]) - std::int64_t(takenShown_[i]));
+            rowsBefore_.add(i, std::int64_t(rows[j]) - std::int64_t(takenRows_[i]));
+            takenShown_[i] = shown[j];
+            takenRows_[i] = rows[j];
+        }
+        return;
+    }
+    detail::splice(takenShown_, from, oldEnd, shown.begin(), shown.end());
+    detail::splice(takenRows_, from, oldEnd, rows.begin(), rows.end());
+    shownBefore_.assign(takenShown_);
+    rowsBefore_.assign(takenRows_);
+}
+
+template <class Order, class Shown>
+void RecordListModel<Order, Shown>::mirror(const std::vector<std::shared_ptr<Order>>& orders) {
+    takenShown_.assign(orders.size(), 0);
+    takenRows_.assign(orders.size(), 0);
+    for (std::size_t i = 0, k = 0; i < orders.size() && k < stored_.size(); ++i) {
+        if (orders[i].get() != stored_[k].get()) continue;
+        takenShown_[i] = 1;
+        takenRows_[i] = static_cast<std::uint32_t>(rowCounts_[k++]);
+    }
+    shownBefore_.assign(takenShown_);
+    rowsBefore_.assign(takenRows_);
+    mirrored_ = true;
+}
+
+template <class Order, class Shown>
+void RecordListModel<Order, Shown>::applyChange(std::size_t same, std::size_t sameEnd,
+                                                std::size_t first, std::size_t count, Changed now) {
     const bool onePush = sameEnd - same <= 1 && now.orders.size() <= 1;
-    stored_.erase(stored_.begin() + firstOrder, stored_.begin() + endOrder);
-    stored_.insert(stored_.begin() + firstOrder, now.orders.begin(), now.orders.end());
-    rowCounts_.erase(rowCounts_.begin() + firstOrder, rowCounts_.begin() + endOrder);
-    rowCounts_.insert(rowCounts_.begin() + firstOrder, now.counts.begin(), now.counts.end());
+    detail::splice(stored_, same, sameEnd, now.orders.begin(), now.orders.end());
+    detail::splice(rowCounts_, same, sameEnd, now.counts.begin(), now.counts.end());
     if (onePush || now.rows.size() == count) {
         replaceRows(first, count, std::move(now.rows));
     } else {

@@ -12,6 +12,8 @@ public:
     virtual int rowCount() const = 0;
     // The inline menu row under a tapped record.
     virtual bool isMenuRow(int row) const = 0;
+    // The row of the menu, or -1 while none is open (a list holds at most one).
+    virtual int menuRow() const = 0;
     // A record drawn in the selected colour.
     virtual bool isSelectedRow(int row) const = 0;
     virtual std::string text(int row, int column) const = 0;

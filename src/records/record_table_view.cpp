@@ -439,8 +439,8 @@ void RecordTableView::anchorMenus() {
     auto& v = *views_;
     const int visibleRight =
         v.scroll->horizontalScrollBar()->value() + v.scroll->viewport()->width();
-    for (int row = 0; row < source_.rowCount(); ++row) {
-        if (!source_.isMenuRow(row)) continue;
+    // The one menu row, if open (the menu of a row gone went with it).
+    if (const int row = source_.menuRow(); row >= 0) {
         const auto index = v.model->index(row);
         auto* menu = dynamic_cast<MenuRow*>(v.list->indexWidget(index));
         if (!menu) {
@@ -451,11 +451,9 @@ void RecordTableView::anchorMenus() {
                     menu->buttons[b], &QAbstractButton::clicked, this, [this, menu, b] {
                         // The row the menu stands in now.
                         auto& views = *views_;
-                        for (int r = 0; r < source_.rowCount(); ++r) {
-                            if (views.list->indexWidget(views.model->index(r)) == menu) {
-                                menuTapped.emit(r, static_cast<MenuButton>(b));
-                                return;
-                            }
+                        const int r = source_.menuRow();
+                        if (r >= 0 && views.list->indexWidget(views.model->index(r)) == menu) {
+                            menuTapped.emit(r, static_cast<MenuButton>(b));
                         }
                     });
             }

@@ -96,7 +96,8 @@ StopLossRecordListModel& StopLossRecordContentVC::model() {
 }
 
 void StopLossRecordContentVC::refresh() {
-    state_->model->updateRecords(context_.stopLosses().orders());
+    const auto& provider = context_.stopLosses();
+    state_->model->updateRecords(provider.orders(), &provider.edits());
 }
 
 void StopLossRecordContentVC::aboutToShow() {

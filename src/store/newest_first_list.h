@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/list_edits.h"
+
 namespace fc {
 
 // A list of trade records kept newest first: sorted stably on the records' creation time text,
@@ -17,12 +19,14 @@ namespace fc {
 // and the move of the rows behind it, never a full sort. The positions are those a full stable
 // sort would give: a new record goes in front of the records with the same time (as if put at
 // the front and then sorted), a replaced one keeps its place among the records with its time.
+// Each change is kept in `edits()`, for the lists that mirror this one.
 template <class E, class Traits>
 class NewestFirstList {
 public:
     const std::vector<E>& rows() const { return rows_; }
     std::size_t size() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }
+    const ListEdits& edits() const { return edits_; }
 
     // The rows of a full answer, in arrival order: sorted stably, newest first.
     void assign(std::vector<E> rows) {
@@ -32,12 +36,14 @@ public:
         count_.clear();
         time_.clear();
         for (const auto& row : rows_) noteAdded(row);
+        edits_.replaced();
     }
 
     void clear() {
         rows_.clear();
         count_.clear();
         time_.clear();
+        edits_.replaced();
     }
 
     // The index of the first row with the identifier, if any.
@@ -71,12 +77,20 @@ public:
         const std::size_t pos = std::clamp(preferred, lo, hi);
         noteAdded(value);
         rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(value));
+        if (at) {
+            const std::size_t from = std::min(*at, pos);
+            const std::size_t span = std::max(*at, pos) - from + 1;
+            edits_.changed({from, span, span});
+        } else {
+            edits_.changed({pos, 0, 1});
+        }
         return at.has_value();
     }
 
     void removeAt(std::size_t index) {
         noteRemoved(rows_[index]);
         rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
+        edits_.changed({index, 1, 0});
     }
 
 private:
@@ -115,6 +129,7 @@ private:
     }
 
     std::vector<E> rows_;
+    ListEdits edits_;
     std::unordered_map<std::string, std::size_t> count_;  // id -> rows with it
     std::unordered_map<std::string, std::string> time_;   // id -> time, when on one row only
 };

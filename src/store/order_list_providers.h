@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/signal.h"
 #include "model/condition_order.h"
+#include "model/list_edits.h"
 #include "model/stop_loss.h"
 #include "net/trade_data_handler.h"
 #include "store/trade_channel.h"
@@ -36,9 +41,11 @@ public:
     void handleFullList(const RspTradeList& parts);
     void handlePush(const RspTrade& message);
     // Empties the list without a signal (logout).
-    void clear() { orders_.clear(); }
+    void clear();
 
     const std::vector<std::shared_ptr<Record>>& orders() const { return orders_; }
+    // The changes of the list, for the lists that mirror it.
+    const ListEdits& edits() const { return edits_; }
 
     // The list was replaced by a full list: "noti.stoploss.records" (stop-loss orders),
     // "noti.condition.records" (condition orders).
@@ -52,7 +59,17 @@ private:
     Config config_;
     TradeChannel channel_;
     std::shared_ptr<TradeDataHandler> handler_ = std::make_shared<TradeDataHandler>();
+    // The index of the order with `orderId`, if the list holds one (the first, if more).
+    std::optional<std::size_t> find(const std::string& orderId) const;
+
     std::vector<std::shared_ptr<Record>> orders_;
+    ListEdits edits_;
+    // Where each order stands: its index is its stamp less the front's stamp (an order pushed
+    // in front takes the stamp below it), so a push finds its order without a pass over the
+    // list. A full list whose orders repeat an id is searched instead.
+    std::unordered_map<std::string, std::int64_t> stamps_;
+    std::int64_t front_ = 0;
+    bool repeatedIds_ = false;
 };
 
 // The removed state of a pushed stop-loss or condition order.

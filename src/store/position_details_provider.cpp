@@ -103,6 +103,7 @@ void PositionDetailsProvider::clearAll() {
     entrustOrders_.clear();
     deals_.clear();
     dealSummaries_.clear();
+    staleDealGroups_.clear();
     originalDeals_.clear();
 }
 
@@ -186,9 +187,10 @@ void PositionDetailsProvider::pushOrder(std::shared_ptr<RspOrder> order) {
 }
 
 void PositionDetailsProvider::pushPosition(std::shared_ptr<RspPosition> position) {
-    std::vector<std::shared_ptr<RspPosition>> samples{position};
+    stalePositionGroups_.emplace(position->contractCode, directionIndex(position->direction));
     if (auto at = originalPositions_.find(position->positionId)) {
-        samples.push_back(originalPositions_.rows()[*at]);
+        const auto& held = *originalPositions_.rows()[*at];
+        stalePositionGroups_.emplace(held.contractCode, directionIndex(held.direction));
         if (position->volume < 1) {
             originalPositions_.removeAt(*at);
         } else {
@@ -199,23 +201,22 @@ void PositionDetailsProvider::pushPosition(std::shared_ptr<RspPosition> position
     } else {
         originalPositions_.upsert(std::move(position));
     }
-    remergePositions(samples);
     positionChanged.emit();
 }
 
 void PositionDetailsProvider::pushDeal(RspDeal deal) {
-    std::vector<std::string> keys{dealGroupKey(deal)};
+    staleDealGroups_.insert(dealGroupKey(deal));
     if (auto at = originalDeals_.find(deal.tradeId)) {
-        keys.push_back(dealGroupKey(originalDeals_.rows()[*at]));
+        staleDealGroups_.insert(dealGroupKey(originalDeals_.rows()[*at]));
     }
     originalDeals_.upsert(std::move(deal));
-    remergeDeals(keys);
     dealChanged.emit();
 }
 
 void PositionDetailsProvider::mergePositions() {
     positions_ = mergePositionRows(originalPositions_.rows());
     positionGroups_.clear();
+    stalePositionGroups_.clear();
     for (const auto& summary : positions_) {
         positionGroups_[summary->contractCode].summary[directionIndex(summary->direction)] =
             summary;
@@ -225,28 +226,34 @@ void PositionDetailsProvider::mergePositions() {
 void PositionDetailsProvider::mergeDeals() {
     deals_ = mergeDealRows(originalDeals_.rows());
     dealSummaries_.clear();
+    staleDealGroups_.clear();
     for (const auto& summary : deals_) dealSummaries_[dealGroupKey(summary)] = summary;
 }
 
-void PositionDetailsProvider::remergePositions(
-    const std::vector<std::shared_ptr<RspPosition>>& samples) {
+const std::vector<std::shared_ptr<RspPosition>>& PositionDetailsProvider::positions() const {
+    if (!stalePositionGroups_.empty()) remergePositions();
+    return positions_;
+}
+
+const std::vector<RspDeal>& PositionDetailsProvider::deals() const {
+    if (!staleDealGroups_.empty()) remergeDeals();
+    return deals_;
+}
+
+void PositionDetailsProvider::remergePositions() const {
     const auto& rows = originalPositions_.rows();
-    std::vector<std::shared_ptr<RspPosition>> members;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const RspPosition& sample = *samples[i];
-        if (i > 0 && sample.contractCode == samples[0]->contractCode &&
-            sample.direction == samples[0]->direction) {
-            continue;  // the same group again
-        }
-        members.clear();
-        for (const auto& row : rows) {
-            if (row->direction == sample.direction && row->contractCode == sample.contractCode) {
-                members.push_back(row);
-            }
-        }
-        positionGroups_[sample.contractCode].summary[directionIndex(sample.direction)] =
-            mergedPosition(members);
+    // The members of each stale group, in list order.
+    std::map<std::pair<std::string, std::size_t>, std::vector<std::shared_ptr<RspPosition>>>
+        members;
+    for (const auto& group : stalePositionGroups_) members[group];
+    for (const auto& row : rows) {
+        auto it = members.find({row->contractCode, directionIndex(row->direction)});
+        if (it != members.end()) it->second.push_back(row);
     }
+    for (const auto& [group, rowsOfGroup] : members) {
+        positionGroups_[group.first].summary[group.second] = mergedPosition(rowsOfGroup);
+    }
+    stalePositionGroups_.clear();
     // The groups in the order of their first rows.
     for (auto& entry : positionGroups_) entry.second.seen = 0;
     positions_.clear();
@@ -260,26 +267,26 @@ void PositionDetailsProvider::remergePositions(
     }
 }
 
-void PositionDetailsProvider::remergeDeals(const std::vector<std::string>& keys) {
+void PositionDetailsProvider::remergeDeals() const {
     const auto& rows = originalDeals_.rows();
-    std::vector<RspDeal> members;
-    for (const auto& key : keys) {
-        members.clear();
-        for (const auto& row : rows) {
-            const auto& code = row.contractCode;
-            if (key.size() < code.size() || key.compare(0, code.size(), code) != 0) continue;
-            if (dealGroupKey(row) == key) members.push_back(row);
-        }
-        if (auto summary = mergedDeal(members)) {
+    std::map<std::string, std::vector<RspDeal>> members;
+    for (const auto& key : staleDealGroups_) members[key];
+    std::vector<std::string> keys(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        keys[i] = dealGroupKey(rows[i]);
+        if (auto it = members.find(keys[i]); it != members.end()) it->second.push_back(rows[i]);
+    }
+    for (const auto& [key, rowsOfGroup] : members) {
+        if (auto summary = mergedDeal(rowsOfGroup)) {
             dealSummaries_[key] = std::move(*summary);
         } else {
             dealSummaries_.erase(key);
         }
     }
+    staleDealGroups_.clear();
     deals_.clear();
     std::unordered_set<std::string> seen;
-    for (const auto& row : rows) {
-        auto key = dealGroupKey(row);
+    for (const auto& key : keys) {
         if (seen.insert(key).second) deals_.push_back(dealSummaries_.at(key));
     }
 }

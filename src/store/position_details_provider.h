@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 
 #include "base/signal.h"
 #include "model/deal.h"
+#include "model/list_edits.h"
 #include "model/order.h"
 #include "model/position.h"
 #include "net/trade_data_handler.h"
@@ -59,7 +61,10 @@ public:
     void mergePositions();
     void mergeDeals();
 
-    const std::vector<std::shared_ptr<RspPosition>>& positions() const { return positions_; }
+    // The summary rows. A push marks the groups it touched, and they are merged again when the
+    // summaries are next asked for: a push into a long list costs the lists of single records
+    // only what it changed.
+    const std::vector<std::shared_ptr<RspPosition>>& positions() const;
     const std::vector<std::shared_ptr<RspPosition>>& originalPositions() const {
         return originalPositions_.rows();
     }
@@ -69,8 +74,13 @@ public:
     const std::vector<std::shared_ptr<RspOrder>>& entrustOrders() const {
         return entrustOrders_.rows();
     }
-    const std::vector<RspDeal>& deals() const { return deals_; }
+    const std::vector<RspDeal>& deals() const;
     const std::vector<RspDeal>& originalDeals() const { return originalDeals_.rows(); }
+    // The changes of the lists of single records, for the lists that mirror them.
+    const ListEdits& originalPositionEdits() const { return originalPositions_.edits(); }
+    const ListEdits& pendingOrderEdits() const { return pendingOrders_.edits(); }
+    const ListEdits& entrustOrderEdits() const { return entrustOrders_.edits(); }
+    const ListEdits& originalDealEdits() const { return originalDeals_.edits(); }
     bool isAnimating() const { return static_cast<bool>(removeAnimation_); }
     const std::map<std::string, bool>& serialInfo() const { return serialInfo_; }
 
@@ -113,18 +123,19 @@ private:
     void pushOrder(std::shared_ptr<RspOrder> order);
     void pushPosition(std::shared_ptr<RspPosition> position);
     void pushDeal(RspDeal deal);
-    // Rebuilds only the summaries of the groups of the given rows, then the order of all groups.
-    void remergePositions(const std::vector<std::shared_ptr<RspPosition>>& samples);
-    void remergeDeals(const std::vector<std::string>& keys);
+    // Rebuilds only the summaries of the groups pushes touched, then the order of all groups.
+    void remergePositions() const;
+    void remergeDeals() const;
     void stopAnimation(bool toast);
 
     TradeChannel channel_;
     std::shared_ptr<TradeDataHandler> handler_ = std::make_shared<TradeDataHandler>();
-    std::vector<std::shared_ptr<RspPosition>> positions_;
+    // The summaries, brought up to date on demand (see positions()).
+    mutable std::vector<std::shared_ptr<RspPosition>> positions_;
     NewestFirstList<std::shared_ptr<RspPosition>, PositionTraits> originalPositions_;
     NewestFirstList<std::shared_ptr<RspOrder>, OrderTraits> pendingOrders_;
     NewestFirstList<std::shared_ptr<RspOrder>, OrderTraits> entrustOrders_;
-    std::vector<RspDeal> deals_;
+    mutable std::vector<RspDeal> deals_;
     NewestFirstList<RspDeal, DealTraits> originalDeals_;
     std::function<void()> removeAnimation_;
     std::map<std::string, bool> serialInfo_;
@@ -134,8 +145,12 @@ private:
         std::array<std::shared_ptr<RspPosition>, 3> summary;
         std::uint8_t seen = 0;
     };
-    std::unordered_map<std::string, PositionGroups> positionGroups_;
-    std::map<std::string, RspDeal> dealSummaries_;
+    mutable std::unordered_map<std::string, PositionGroups> positionGroups_;
+    mutable std::map<std::string, RspDeal> dealSummaries_;
+    // The groups pushes touched since the summaries were last brought up to date: position
+    // groups by contract code and direction index, deal groups by their key.
+    mutable std::set<std::pair<std::string, std::size_t>> stalePositionGroups_;
+    mutable std::set<std::string> staleDealGroups_;
 };
 
 }  // namespace fc

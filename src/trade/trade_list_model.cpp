@@ -7,6 +7,7 @@
 #include "intl/number_text.h"
 #include "model/commodity_model.h"
 #include "model/data_cache.h"
+#include "model/decimal_text.h"
 #include "net/live_figure.h"
 #include "store/position_details_provider.h"
 #include "store/position_merge.h"
@@ -62,9 +63,14 @@ void TradeListModel::load() {
         case TradeListType::deal:
             deals_ =
                 style_ == RecordShowStyle::detail ? provider.originalDeals() : provider.deals();
-            dealTotal_ = RspDeal::totalRow(deals_).record;
             break;
     }
+    takenEdits_ = providerEdits();
+    if (takenEdits_) takenRevision_ = takenEdits_->revision();
+    positionTotal_ = {};
+    dealTotal_ = {};
+    recountTotals();
+    writeTotals();
     cellCache_.resize(recordCount());
     // An open menu stays under its record while that shows and still offers a menu.
     menu_.relocate(
@@ -121,7 +127,6 @@ void TradeListModel::loadPositions() {
     const auto& provider = sources_.provider;
     positions_ =
         style_ == RecordShowStyle::detail ? provider.originalPositions() : provider.positions();
-    positionTotal_ = RspPosition::totalRow(positions_).record;
     buildGroups();
 
     // The codes held now; those of earlier loads that are no longer held are let go.
@@ -189,38 +194,69 @@ bool sameRecord(const RspDeal& a, const RspDeal& b) {
 
 }  // namespace
 
+const ListEdits* TradeListModel::providerEdits() const {
+    const auto& provider = sources_.provider;
+    const bool detail = style_ == RecordShowStyle::detail;
+    switch (type_) {
+        case TradeListType::position:
+            return detail ? &provider.originalPositionEdits() : nullptr;
+        case TradeListType::pending:
+            return &provider.pendingOrderEdits();
+        case TradeListType::entrust:
+            return &provider.entrustOrderEdits();
+        case TradeListType::deal:
+            return detail ? &provider.originalDealEdits() : nullptr;
+    }
+    return nullptr;
+}
+
 bool TradeListModel::update(TradeRowSteps& steps) {
     const auto& provider = sources_.provider;
+    const auto* edits = providerEdits();
     switch (type_) {
         case TradeListType::position:
             codeChange_ = {};
             return updateRecords(positions_,
                                  style_ == RecordShowStyle::detail ? provider.originalPositions()
                                                                    : provider.positions(),
-                                 steps);
+                                 edits, steps);
         case TradeListType::pending:
-            return updateRecords(orders_, provider.pendingOrders(), steps);
+            return updateRecords(orders_, provider.pendingOrders(), edits, steps);
         case TradeListType::entrust:
-            return updateRecords(orders_, provider.entrustOrders(), steps);
+            return updateRecords(orders_, provider.entrustOrders(), edits, steps);
         case TradeListType::deal:
             return updateRecords(
                 deals_,
                 style_ == RecordShowStyle::detail ? provider.originalDeals() : provider.deals(),
-                steps);
+                edits, steps);
     }
     return false;
 }
 
 template <class Record>
 bool TradeListModel::updateRecords(std::vector<Record>& held, const std::vector<Record>& now,
-                                   TradeRowSteps& steps) {
+                                   const ListEdits* edits, TradeRowSteps& steps) {
     constexpr bool positions = std::is_same_v<Record, std::shared_ptr<RspPosition>>;
-    // The records still held, from the front and from the back; those between changed.
+    constexpr bool totals = positions || std::is_same_v<Record, RspDeal>;
+    // The records that changed lie between those still held, from the front and from the back:
+    // within the span the provider names since the list last took it, or anywhere.
     std::size_t first = 0;
-    while (first < held.size() && first < now.size() && sameRecord(held[first], now[first]))
-        ++first;
     std::size_t heldEnd = held.size();
     std::size_t nowEnd = now.size();
+    // (Edits of another list than the one last taken whole, as after a change of style, name no
+    // span of this one.)
+    if (const auto span =
+            edits && edits == takenEdits_ ? edits->since(takenRevision_) : std::nullopt;
+        span && span->from + span->removed <= held.size() &&
+        span->from + span->inserted <= now.size() &&
+        held.size() - span->removed == now.size() - span->inserted) {
+        first = span->from;
+        heldEnd = first + span->removed;
+        nowEnd = first + span->inserted;
+    }
+    takenEdits_ = edits;
+    if (edits) takenRevision_ = edits->revision();
+    while (first < heldEnd && first < nowEnd && sameRecord(held[first], now[first])) ++first;
     while (heldEnd > first && nowEnd > first && sameRecord(held[heldEnd - 1], now[nowEnd - 1])) {
         --heldEnd;
         --nowEnd;
@@ -301,7 +337,9 @@ bool TradeListModel::updateRecords(std::vector<Record>& held, const std::vector<
 
     // Rewritten in place ...
     for (std::size_t r = first; r < first + kept; ++r) {
+        if constexpr (totals) countOut(r);
         held[r] = now[r];
+        if constexpr (totals) countIn(r);
         cellCache_[r].reset();
         if (grouped) groups_[r] = groupAt(r);
         const std::size_t row = menu_.rowOf(r);
@@ -310,6 +348,12 @@ bool TradeListModel::updateRecords(std::vector<Record>& held, const std::vector<
     // ... removed ...
     if (removeCount > 0) {
         steps.removeRows(menu_.rowOf(removeFrom), removeCount, [&] {
+            if constexpr (totals) {
+                for (std::size_t r = removeFrom; r < removeFrom + removeCount; ++r) countOut(r);
+                if constexpr (positions)
+                    countedGain_.erase(at(countedGain_, removeFrom),
+                                       at(countedGain_, removeFrom + removeCount));
+            }
             held.erase(at(held, removeFrom), at(held, removeFrom + removeCount));
             cellCache_.erase(at(cellCache_, removeFrom), at(cellCache_, removeFrom + removeCount));
             if (grouped)
@@ -322,6 +366,11 @@ bool TradeListModel::updateRecords(std::vector<Record>& held, const std::vector<
         steps.insertRows(menu_.rowOf(insertFrom), insertCount, [&] {
             held.insert(at(held, insertFrom), now.begin() + std::ptrdiff_t(insertFrom),
                         now.begin() + std::ptrdiff_t(insertFrom + insertCount));
+            if constexpr (totals) {
+                if constexpr (positions)
+                    countedGain_.insert(at(countedGain_, insertFrom), insertCount, Decimal{});
+                for (std::size_t r = insertFrom; r < insertFrom + insertCount; ++r) countIn(r);
+            }
             cellCache_.insert(at(cellCache_, insertFrom), insertCount, std::nullopt);
             if (grouped) {
                 groups_.insert(at(groups_, insertFrom), insertCount, {});
@@ -344,17 +393,84 @@ bool TradeListModel::updateRecords(std::vector<Record>& held, const std::vector<
         steps.removeRows(*menu + 1, 1, [this] { menu_.close(); });
     }
 
-    if constexpr (positions) {
-        positionsPushed(gone, came);
-        positionTotal_ = RspPosition::totalRow(positions_).record;
-    }
-    if constexpr (std::is_same_v<Record, RspDeal>) dealTotal_ = RspDeal::totalRow(deals_).record;
+    if constexpr (positions) positionsPushed(gone, came);
+    if constexpr (totals) writeTotals();
     if (type_ == TradeListType::position || type_ == TradeListType::deal) {
         totalCache_.reset();
         const std::size_t row = rowCount() - 1;
         steps.rowsChanged(row, row);
     }
     return menuMoved;
+}
+
+// The totals row.
+
+void TradeListModel::recountTotals() {
+    volumeSum_.reset();
+    marginSum_.reset();
+    gainSum_.reset();
+    profitSum_.reset();
+    feeSum_.reset();
+    countedGain_.assign(type_ == TradeListType::position ? positions_.size() : 0, Decimal{});
+    for (std::size_t r = 0; r < recordCount(); ++r) countIn(r);
+}
+
+void TradeListModel::countIn(std::size_t record) {
+    if (type_ == TradeListType::position) {
+        const auto& p = positions_[record];
+        if (!p) return;
+        volumeSum_.add(p->volume);
+        marginSum_.add(decimalOrZero(p->systemMargin));
+        countedGain_[record] = decimalOrZero(p->basePositionGainLoss);
+        gainSum_.add(countedGain_[record]);
+    } else if (type_ == TradeListType::deal) {
+        const RspDeal& d = deals_[record];
+        volumeSum_.add(d.volume);
+        profitSum_.add(decimalOrZero(d.closeProfit));
+        feeSum_.add(decimalOrZero(d.systemFee));
+    }
+}
+
+void TradeListModel::countOut(std::size_t record) {
+    if (type_ == TradeListType::position) {
+        const auto& p = positions_[record];
+        if (!p) return;
+        volumeSum_.remove(p->volume);
+        marginSum_.remove(decimalOrZero(p->systemMargin));
+        gainSum_.remove(countedGain_[record]);
+    } else if (type_ == TradeListType::deal) {
+        const RspDeal& d = deals_[record];
+        volumeSum_.remove(d.volume);
+        profitSum_.remove(decimalOrZero(d.closeProfit));
+        feeSum_.remove(decimalOrZero(d.systemFee));
+    }
+}
+
+void TradeListModel::writeTotals() {
+    const auto exact = [this] {
+        return volumeSum_.exact() && marginSum_.exact() && gainSum_.exact() && profitSum_.exact() &&
+               feeSum_.exact();
+    };
+    // A step that lost digits: the sums are worked afresh from every record, and where they
+    // still cannot be kept exactly the row is the plain pass over the records.
+    if (!exact()) recountTotals();
+    if (type_ == TradeListType::position) {
+        if (!exact()) {
+            positionTotal_ = RspPosition::totalRow(positions_).record;
+            return;
+        }
+        positionTotal_.volume = volumeSum_.value();
+        positionTotal_.systemMargin = totalText(marginSum_.value());
+        positionTotal_.basePositionGainLoss = totalText(gainSum_.value());
+    } else if (type_ == TradeListType::deal) {
+        if (!exact()) {
+            dealTotal_ = RspDeal::totalRow(deals_).record;
+            return;
+        }
+        dealTotal_.volume = volumeSum_.value();
+        dealTotal_.closeProfit = totalText(profitSum_.value());
+        dealTotal_.systemFee = totalText(feeSum_.value());
+    }
 }
 
 void TradeListModel::positionsPushed(const std::vector<std::shared_ptr<RspPosition>>& gone,
@@ -580,6 +696,9 @@ std::vector<std::size_t> TradeListModel::refreshFloatingProfit() {
             p.basePositionGainLoss = groups_[r].empty() ? "0" : plain8(base);
             p.positionGainLoss = groups_[r].empty() ? "0" : plain8(own);
         }
+        gainSum_.remove(countedGain_[r]);
+        countedGain_[r] = decimalOrZero(p.basePositionGainLoss);
+        gainSum_.add(countedGain_[r]);
         auto& cached = cellCache_[r];
         if (!cached) cached = makeCells(r);
         (*cached)[kPriceColumn].text =
@@ -590,6 +709,7 @@ std::vector<std::size_t> TradeListModel::refreshFloatingProfit() {
         add(p.basePositionGainLoss);
     }
     pendingPrices_.clear();
+    writeTotals();
     if (!totalCache_) totalCache_ = totalCells();
     const std::string totalText = Decimal::fromDouble(total).rounded(2).toString();
     (*totalCache_)[kProfitColumn] = {totalText, signColor(total)};

@@ -6,6 +6,7 @@
 // latest prices. Main loop only.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,8 +17,10 @@
 
 #include "model/contract_cell_model.h"
 #include "model/contract_model.h"
+#include "model/list_edits.h"
 #include "model/list_row.h"
 #include "model/row_menu.h"
+#include "model/running_total.h"
 #include "trade/trade_list_columns.h"
 #include "trade/trade_list_rows.h"
 
@@ -166,10 +169,19 @@ private:
     std::optional<std::string> keyOf(const std::shared_ptr<RspPosition>& position) const;
     std::optional<std::string> keyOf(const std::shared_ptr<RspOrder>& order) const;
     std::optional<std::string> keyOf(const RspDeal&) const { return std::nullopt; }
-    // `held` becomes `now`, the rows of the records that changed told to `steps`.
+    // `held` becomes `now`, the rows of the records that changed told to `steps`. `edits` are the
+    // provider's changes of `now` (none for the summary rows): the span they name since the list
+    // last took it is all that is compared.
     template <class Record>
     bool updateRecords(std::vector<Record>& held, const std::vector<Record>& now,
-                       TradeRowSteps& steps);
+                       const ListEdits* edits, TradeRowSteps& steps);
+    // The provider's changes of the list this one mirrors, when it keeps them.
+    const ListEdits* providerEdits() const;
+    // The sums of the totals row: worked afresh from every record, or changed by one record.
+    void recountTotals();
+    void countIn(std::size_t record);
+    void countOut(std::size_t record);
+    void writeTotals();
     // The bookkeeping of the positions that left (`gone`) and came (`came`) on a push.
     void positionsPushed(const std::vector<std::shared_ptr<RspPosition>>& gone,
                          const std::vector<std::shared_ptr<RspPosition>>& came);
@@ -196,6 +208,15 @@ private:
     std::vector<RspDeal> deals_;
     RspPosition positionTotal_;
     RspDeal dealTotal_;
+    // The sums behind the totals row, and the floating profit each position row added to its
+    // sum (the list rewrites a position's floating profit in place).
+    RunningVolume volumeSum_;
+    RunningSum marginSum_, gainSum_, profitSum_, feeSum_;
+    std::vector<Decimal> countedGain_;
+    // The provider's changes of the list this one last took whole, and its revision when this
+    // one last took it.
+    const ListEdits* takenEdits_ = nullptr;
+    std::uint64_t takenRevision_ = 0;
     RowMenu menu_;
 
     std::vector<std::optional<TradeCells>> cellCache_;

@@ -240,4 +240,9 @@ TradeListGridView::TradeListGridView(TradeListModel& model, const TradeGridColum
     setResizeMode(QListView::Adjust);
 }
 
+void TradeListGridView::doItemsLayout() {
+    setUniformItemSizes(!(model_.type() == TradeListType::position && model_.menuRow()));
+    BaseTableView::doItemsLayout();
+}
+
 }  // namespace fc

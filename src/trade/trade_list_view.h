@@ -88,6 +88,10 @@ public:
     TradeListModel& listModel() const { return model_; }
     const TradeGridColumns& columns() const { return columns_; }
 
+    // Lays the rows out as rows of one height while they are (every row but a position's menu
+    // row): a push that adds or removes a row then costs no measure of every row.
+    void doItemsLayout() override;
+
 private:
     TradeListModel& model_;
     const TradeGridColumns& columns_;

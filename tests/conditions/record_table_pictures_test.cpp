@@ -26,6 +26,7 @@ public:
 
     int rowCount() const override { return static_cast<int>(texts.size()); }
     bool isMenuRow(int row) const override { return row == menu; }
+    int menuRow() const override { return menu; }
     bool isSelectedRow(int row) const override { return row == selected; }
     std::string text(int row, int column) const override {
         return texts.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,66 @@ TEST(RecordListModel, APushWorksOnTheOrdersItChangedAlone) {
             if (list.isMenuRow(r)) list.menuTapped(r, MenuButton::btn0);
         }
         EXPECT_EQ(list.tapped, std::vector<std::string>{"c/0 0"});
+    }
+}
+
+// A list that follows the provider's edits looks only at the span they name; after any run of
+// changes (one at a time, several between two looks, more than the edits keep, a whole new
+// list) it shows what a list comparing every order shows, with an open menu under its record.
+TEST(RecordListModel, FollowingTheEditsShowsWhatAWholeComparisonShows) {
+    struct Run {
+        const char* what;
+        unsigned seed;
+        int changesPerLook;  // 0: a whole new list now and then
+    };
+    const Run runs[] = {
+        {"one change per look", 1, 1},
+        {"three changes per look", 2, 3},
+        {"more changes than are kept", 3, int(ListEdits::kKept) + 5},
+        {"whole lists between changes", 4, 0},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        std::mt19937 random(run.seed);
+        const auto below = [&](std::size_t n) {
+            return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+        };
+        Orders orders;
+        ListEdits edits;
+        for (int i = 0; i < 40; ++i) orders.push_back(order("o" + std::to_string(i), 1 + i % 2));
+        edits.replaced();
+        int next = 40;
+        PartsList following;
+        following.updateRecords(orders, &edits);
+        following.toggleMenu(5);
+        Told told(following);
+        for (int look = 0; look < 60; ++look) {
+            const int changes = run.changesPerLook == 0 ? 1 : run.changesPerLook;
+            for (int c = 0; c < changes; ++c) {
+                const std::size_t at = below(orders.size() + 1);
+                const std::size_t kind = orders.empty() || at == orders.size() ? 0 : below(4);
+                if (kind == 0) {  // a new order
+                    orders.insert(orders.begin() + std::ptrdiff_t(at),
+                                  order("n" + std::to_string(next++), 1 + int(below(2))));
+                    edits.changed({at, 0, 1});
+                } else if (kind == 1) {  // one leaves
+                    orders.erase(orders.begin() + std::ptrdiff_t(at));
+                    edits.changed({at, 1, 0});
+                } else {  // one changes: its rows, its version, whether it shows
+                    const auto& o = *orders[at];
+                    orders[at] =
+                        order(o.id, 1 + int(below(3)), below(4) == 0 ? 1 : 0, o.version + 1);
+                    edits.changed({at, 1, 1});
+                }
+            }
+            if (run.changesPerLook == 0 && look % 7 == 3) edits.replaced();
+            following.updateRecords(orders, &edits);
+            PartsList whole;
+            whole.updateRecords(orders);
+            if (const int menu = following.menuRow(); menu > 0) whole.toggleMenu(menu - 1);
+            ASSERT_EQ(shown(following), shown(whole)) << "look " << look;
+            ASSERT_EQ(told.viewed(), shown(whole)) << "look " << look;
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace fc {
 namespace {
@@ -70,6 +72,61 @@ TEST(NewestFirstListTest, DuplicateIdentifiersOfAFullAnswerAreFoundInOrder) {
     list.removeAt(*list.find("a"));
     EXPECT_FALSE(list.find("a"));
     EXPECT_THAT(order(list), ElementsAre("b@2"));
+}
+
+// Each change names the span of rows it replaced: before it and after it, the rows are the same
+// rows (the same id and version) as before the change; a whole new list names none.
+TEST(NewestFirstListTest, EachChangeNamesTheSpanItReplaced) {
+    List list;
+    list.assign({{"a", "2"}, {"b", "3"}, {"c", "2"}, {"d", "1"}, {"e", "1"}});
+    EXPECT_FALSE(list.edits().since(list.edits().revision() - 1));
+    const auto key = [](const Row& r) {
+        return r.id + "@" + r.time + "#" + std::to_string(r.version);
+    };
+    struct Change {
+        Row row;
+        bool remove;
+    };
+    const Change changes[] = {
+        {{"c", "2", 1}, false},                       // in place
+        {{"x", "2"}, false},                          // new, among equal times
+        {{"e", "3", 1}, false},                       // moves up
+        {{"b", "0", 1}, false},                       // moves down
+        {{"a", "2"}, true},     {{"y", "9"}, false},  // new, first
+        {{"d", "0"}, true},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.row.id);
+        std::vector<std::string> before;
+        for (const auto& r : list.rows()) before.push_back(key(r));
+        const auto revision = list.edits().revision();
+        if (change.remove) {
+            list.removeAt(*list.find(change.row.id));
+        } else {
+            list.upsert(change.row);
+        }
+        std::vector<std::string> after;
+        for (const auto& r : list.rows()) after.push_back(key(r));
+        const auto span = list.edits().since(revision);
+        ASSERT_TRUE(span);
+        ASSERT_EQ(before.size() - span->removed, after.size() - span->inserted);
+        for (std::size_t i = 0; i < span->from; ++i) EXPECT_EQ(before[i], after[i]);
+        for (std::size_t k = 1; k <= before.size() - span->from - span->removed; ++k)
+            EXPECT_EQ(before[before.size() - k], after[after.size() - k]);
+    }
+    // The spans of several changes together.
+    const auto revision = list.edits().revision();
+    std::vector<std::string> before;
+    for (const auto& r : list.rows()) before.push_back(key(r));
+    list.upsert({"z", "1"});
+    list.upsert({"b", "5", 2});
+    const auto span = list.edits().since(revision);
+    ASSERT_TRUE(span);
+    std::vector<std::string> after;
+    for (const auto& r : list.rows()) after.push_back(key(r));
+    for (std::size_t i = 0; i < span->from; ++i) EXPECT_EQ(before[i], after[i]);
+    for (std::size_t k = 1; k <= before.size() - span->from - span->removed; ++k)
+        EXPECT_EQ(before[before.size() - k], after[after.size() - k]);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <boost/json/serialize.hpp>
+#include <cstdio>
+#include <functional>
 
 #include "model/contract_model.h"
 #include "model/data_cache.h"
@@ -199,6 +201,140 @@ TEST_F(TradeListModelTest, AReloadKeepsTheMenuUnderItsPositionWhileItShows) {
             EXPECT_EQ(rows.rowKind(*rows.menuRow()), ListRowKind::menu);
             EXPECT_EQ(rows.positionAt(*rows.menuRow())->positionId, "p1");
         }
+    }
+}
+
+// The rows a push tells, applied at once (no view).
+class AppliedSteps : public TradeRowSteps {
+public:
+    void insertRows(std::size_t, std::size_t, const std::function<void()>& change) override {
+        change();
+    }
+    void removeRows(std::size_t, std::size_t, const std::function<void()>& change) override {
+        change();
+    }
+    void rowsChanged(std::size_t, std::size_t) override {}
+};
+
+// The totals row of a list follows each push by the records that changed, not by a pass over
+// all of them: after every push of a sequence it reads as the same list loaded afresh. The sums
+// meet fractions finer than the row shows, texts that are no numbers, sums that cancel out,
+// figures too long to add exactly and volumes at the limits of their type.
+TEST_F(TradeListModelTest, TotalsFollowingPushesReadAsTheListLoadedAfresh) {
+    struct Push {
+        const char* id;
+        std::int64_t volume;  // a position of none is closed
+        const char* figure;   // the margin of a position; the close profit of a deal
+        const char* extra;    // the floating profit of a position; the fee of a deal
+    };
+    struct Sequence {
+        const char* what;
+        std::vector<Push> pushes;
+    };
+    const Sequence sequences[] = {
+        {"fractions finer than the row",
+         {{"a", 1, "0.1", "0.000000004"},
+          {"b", 2, "0.2", "0.000000004"},
+          {"c", 1, "0.30000000049", "-0.000000008"},
+          {"b", 3, "0.25", "1.23456789012"},
+          {"a", 1, "0.1", "-1.23456789012"}}},
+        {"texts that are no numbers",
+         {{"a", 1, "abc", "NaN"}, {"b", 1, "", "1.5"}, {"a", 2, "7", "x"}, {"b", 1, "NaN", ""}}},
+        {"sums that cancel out",
+         {{"a", 1, "5", "-3"}, {"b", 1, "-5", "3"}, {"a", 1, "0", "0"}, {"c", 1, "1e2", "-1E-3"}}},
+        {"figures too long to add exactly",
+         {{"a", 1, "12345678901234567890123456789012345678", "0.5"},
+          {"b", 1, "0.00000000000000000000000000000000000001", "9999999999999999999.99999999"},
+          {"c", 1, "1", "0.000000000000000000001"},
+          {"a", 1, "2", "0.5"},
+          {"b", 1, "3", "1"}}},
+        {"volumes at the limits of their type",
+         {{"a", 9223372036854775807, "1", "1"},
+          {"b", 5, "1", "1"},
+          {"c", -9223372036854775807, "1", "1"},
+          {"b", 2, "1", "1"},
+          {"a", 1, "1", "1"}}},
+        {"records that come, go and come again",
+         {{"a", 1, "10.5", "1"},
+          {"b", 2, "20.25", "2"},
+          {"a", 0, "10.5", "1"},
+          {"c", 3, "30.125", "3"},
+          {"a", 4, "40.0625", "4"},
+          {"c", 0, "30.125", "3"}}},
+    };
+    const std::pair<TradeListType, RecordShowStyle> lists[] = {
+        {TradeListType::position, RecordShowStyle::detail},
+        {TradeListType::position, RecordShowStyle::merge},
+        {TradeListType::deal, RecordShowStyle::detail},
+        {TradeListType::deal, RecordShowStyle::merge},
+    };
+    for (const auto& [type, style] : lists) {
+        const bool deals = type == TradeListType::deal;
+        for (const auto& sequence : sequences) {
+            SCOPED_TRACE(std::string(deals ? "deals, " : "positions, ") +
+                         (style == RecordShowStyle::merge ? "merged: " : "one per row: ") +
+                         sequence.what);
+            const TradeCode code = deals ? TradeCode::dealsInfo : TradeCode::positions;
+            provider->handleFullList(code, "", {});
+            TradeListModel pushed(type, style, {*provider, cache, db});
+            pushed.load();
+            AppliedSteps steps;
+            int n = 0;
+            for (const auto& p : sequence.pushes) {
+                ++n;
+                char time[32];
+                std::snprintf(time, sizeof time, "2026-12-15 09:00:%02d", n % 3);
+                Obj record;
+                if (deals) {
+                    record = {
+                        {"tradeId", p.id},         {"contractCode", n % 2 ? "rb2701" : "m2701"},
+                        {"direction", "B"},        {"openOffset", 1},
+                        {"volume", p.volume},      {"tradePrice", "100"},
+                        {"closeProfit", p.figure}, {"systemFee", p.extra},
+                        {"createTime", time}};
+                } else {
+                    record = positionRecord(p.id, n % 2 ? "rb2701" : "m2701", "B", p.volume, "100",
+                                            time);
+                    record["systemMargin"] = p.figure;
+                    record["basePositionGainLoss"] = p.extra;
+                }
+                provider->handlePush(
+                    code, RspTrade(boost::json::serialize(
+                              Obj{{"code", deals ? "3002" : "3001"}, {"data", record}})));
+                pushed.update(steps);
+                TradeListModel fresh(type, style, {*provider, cache, db});
+                fresh.load();
+                ASSERT_EQ(pushed.rowCount(), fresh.rowCount()) << "push " << n;
+                const auto last = fresh.rowCount() - 1;
+                EXPECT_EQ(pushed.cells(last), fresh.cells(last)) << "push " << n;
+            }
+        }
+    }
+}
+
+// A price refresh rewrites the floating profit of the positions in place; the totals row then
+// still reads as the list loaded afresh after the next push.
+TEST_F(TradeListModelTest, TotalsAfterAPriceRefreshReadAsTheListLoadedAfresh) {
+    positions({positionRecord("p1", "rb2701", "B", 1, "100", "2026-12-15 09:00:00"),
+               positionRecord("p2", "m2701", "S", 3, "100.3", "2026-12-15 09:01:00")});
+    for (const auto style : {RecordShowStyle::detail, RecordShowStyle::merge}) {
+        auto rows = list(style);
+        rows.load();
+        rows.takePrice("rb2701", 101.7);
+        rows.takePrice("m2701", 99.9);
+        rows.refreshFloatingProfit();
+        AppliedSteps steps;
+        provider->handlePush(
+            TradeCode::positions,
+            RspTrade(boost::json::serialize(Obj{
+                {"code", "3001"},
+                {"data", positionRecord("p3", "rb2701", "B", 2, "100", "2026-12-15 09:02:00")}})));
+        rows.update(steps);
+        auto fresh = list(style);
+        fresh.load();
+        const auto last = fresh.rowCount() - 1;
+        ASSERT_EQ(rows.rowCount(), fresh.rowCount());
+        EXPECT_EQ(rows.cells(last), fresh.cells(last));
     }
 }
 
