@@ -51,13 +51,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kCode = "rb2702";
+constexpr const char* kCensusCode = "rb2702";
 
-fs::path sourceTree() {
+fs::path orderCensusRoot() {
     return fs::path(__FILE__).parent_path().parent_path().parent_path();
 }
 
-std::string textOf(const fs::path& file) {
+std::string sourceText(const fs::path& file) {
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
@@ -70,7 +70,7 @@ std::string textOf(const fs::path& file) {
 std::set<std::string> orderSendingPlaces() {
     static const std::regex routine(R"(\b(placeOpenOrder|closePosition|sendCancelOrder)\s*\()");
     static const std::regex definition(R"(^[A-Za-z][^;]*?([A-Za-z_][\w:~]*)\s*\()");
-    const fs::path src = sourceTree() / "src";
+    const fs::path src = orderCensusRoot() / "src";
     std::set<std::string> places;
     for (const auto& file : fs::recursive_directory_iterator(src)) {
         if (file.path().extension() != ".cpp") continue;
@@ -78,7 +78,7 @@ std::set<std::string> orderSendingPlaces() {
         if (relative == "trade/place_open_order.cpp" || relative == "trade/close_position.cpp") {
             continue;
         }
-        std::istringstream in(textOf(file.path()));
+        std::istringstream in(sourceText(file.path()));
         std::string function;
         for (std::string line; std::getline(in, line);) {
             if (const auto comment = line.find("//"); comment != std::string::npos) {
@@ -124,7 +124,7 @@ protected:
         provider = PositionDetailsProvider::create(channel);
         account = AccountInfoManager::create(channel, ScreenFixture::context().defaults(), db);
         makeContext(provider.get(), account.get());
-        contract = contractOf(kCode);
+        contract = contractOf(kCensusCode);
         ASSERT_TRUE(contract);
         ASSERT_TRUE(store({*contract}));
         // The app's trade and stop-loss parts, as the app registers them.
@@ -174,7 +174,7 @@ protected:
         pushScreen(tab);
         ASSERT_TRUE(marketMovesUntil([&] {
             const auto current = tab->currentContract();
-            return current && current->quote && quoteCache.isLive(kCode);
+            return current && current->quote && quoteCache.isLive(kCensusCode);
         }));
     }
 
@@ -182,7 +182,7 @@ protected:
     void place(Direction direction, std::int64_t lots, std::optional<int> limit = std::nullopt) {
         auto request = makeTradeRequest(
             TradeCode::placeOrder,
-            PlaceOrderPayload(kCode, direction, OpenOffset::open,
+            PlaceOrderPayload(kCensusCode, direction, OpenOffset::open,
                               limit ? std::to_string(*limit) : "0", lots,
                               limit ? PriceType::limitPrice : PriceType::marketPrice, 0, 0, 0));
         ASSERT_TRUE(trade.sendTradeRequest(request));
@@ -204,7 +204,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(queryLists());
     }
     void keepPending() {
-        const auto* q = quoteCache.quote(kCode);
+        const auto* q = quoteCache.quote(kCensusCode);
         ASSERT_TRUE(q);
         ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 1, int(q->lp) - 300));
         ASSERT_NO_FATAL_FAILURE(queryLists());
@@ -221,13 +221,13 @@ protected:
         for (std::size_t r = 0; r < model.rowCount() && !row; ++r) {
             if (model.type() == TradeListType::position) {
                 const auto p = model.positionAt(r);
-                if (p && model.rowKind(r) == ListRowKind::record && p->contractCode == kCode)
+                if (p && model.rowKind(r) == ListRowKind::record && p->contractCode == kCensusCode)
                     row = r;
-            } else if (const auto o = model.orderAt(r); o && o->contractCode == kCode) {
+            } else if (const auto o = model.orderAt(r); o && o->contractCode == kCensusCode) {
                 row = r;
             }
         }
-        ASSERT_TRUE(row) << "no row of " << kCode;
+        ASSERT_TRUE(row) << "no row of " << kCensusCode;
         if (model.menuRow() != *row + 1) {
             auto* view = static_cast<QListView*>(list->listView());
             driver().tap(view->viewport(),
@@ -352,7 +352,7 @@ TEST_F(OrderOnceCensusTest, EveryControlThatSendsAnOrderSendsOneForTwoQuickTaps)
         {"开仓止损 下单",
          {"stoploss/open_with_stop_loss_model.cpp OpenWithStopLossModel::submit"},
          onTab([&] {
-             const auto* q = quoteCache.quote(kCode);
+             const auto* q = quoteCache.quote(kCensusCode);
              stopDialog = ui::Screen::make<stoploss::OpenWithStopLossVC>(
                  *context, contract, std::to_string(int(q ? q->lp : 0)));
              tab->present(stopDialog, false);
@@ -381,7 +381,9 @@ TEST_F(OrderOnceCensusTest, EveryControlThatSendsAnOrderSendsOneForTwoQuickTaps)
         ASSERT_NO_FATAL_FAILURE(setConfirmation(confirmed));
         for (const auto& c : controls) {
             SCOPED_TRACE(std::string(c.name) + (confirmed ? ", confirmed" : ", unconfirmed"));
-            if (c.ready) ASSERT_NO_FATAL_FAILURE(c.ready());
+            if (c.ready) {
+                ASSERT_NO_FATAL_FAILURE(c.ready());
+            }
             QWidget* control = c.control();
             ASSERT_NE(control, nullptr);
             const auto before = orders();

@@ -21,14 +21,14 @@ using namespace std::chrono_literals;
 namespace fc {
 namespace {
 
-constexpr const char* kCode = "rb2702";
+constexpr const char* kGuardedCode = "rb2702";
 
 class OrderGuardTest : public testing::OpenOrderSessionFixture {
 protected:
     void SetUp() override {
         OpenOrderSessionFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(logInAndTrade());
-        contract = contractOf(kCode);
+        contract = contractOf(kGuardedCode);
         ASSERT_TRUE(contract);
         ASSERT_TRUE(store({*contract}));
         guarded = services();
@@ -129,13 +129,13 @@ TEST_F(OrderGuardTest, AnUnansweredOrderHoldsItsIntentUntilItsAnswerTenSecondsOr
 TEST_F(OrderGuardTest, ClosesAndCancelsLeaveOncePerPositionAndOrder) {
     RspPosition position;
     position.positionId = "P-1";
-    position.contractCode = kCode;
+    position.contractCode = kGuardedCode;
     position.direction = Direction::buy;
     RspPosition other = position;
     other.positionId = "P-2";
     RspOrder order;
     order.delegateId = "D-1";
-    order.contractId = kCode;
+    order.contractId = kGuardedCode;
     RspOrder otherOrder = order;
     otherOrder.delegateId = "D-2";
 
