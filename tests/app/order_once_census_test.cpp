@@ -40,6 +40,7 @@
 #include "trade/quick_place_order_view.h"
 #include "trade/trade_child_vc.h"
 #include "trade/trade_feature.h"
+#include "trade/trade_hosts.h"
 #include "trade/trade_list_model.h"
 #include "trade/trade_vc.h"
 #include "ui/alert_controller.h"
@@ -95,25 +96,7 @@ std::set<std::string> orderSendingPlaces() {
     return places;
 }
 
-// A host page for the quick-order strip, as a chart page holds it.
-class StripPage : public BaseVC, public QuickPlaceOrderViewDelegate {
-public:
-    StripPage(std::shared_ptr<const ContractModel> contract, QuickOrderServices services)
-        : contract_(std::move(contract)), services_(services) {}
-    QuickOrderBehavior& behavior() { return *behavior_; }
-
-protected:
-    void viewDidLoad() override {
-        BaseVC::viewDidLoad();
-        setupNavView("分时");
-        behavior_ = std::make_unique<QuickOrderBehavior>(*this, contract_, services_);
-    }
-
-private:
-    std::shared_ptr<const ContractModel> contract_;
-    QuickOrderServices services_;
-    std::unique_ptr<QuickOrderBehavior> behavior_;
-};
+using testing::StripHostPage;
 
 class OrderOnceCensusTest : public testing::OpenOrderSessionFixture {
 protected:
@@ -266,7 +249,7 @@ protected:
     // The quick-order strip of the traded contract on a page of its own, its quote come.
     QuickPlaceOrderView& showStrip() {
         if (!strip) {
-            strip = ui::Screen::make<StripPage>(contract, QuickOrderServices::of(*context));
+            strip = ui::Screen::make<StripHostPage>(contract, QuickOrderServices::of(*context));
             pushScreen(strip);
             processUntilIdle();
             strip->behavior().activate();
@@ -287,7 +270,7 @@ protected:
     std::shared_ptr<AccountInfoManager> account;
     std::shared_ptr<const ContractModel> contract;
     std::shared_ptr<TradeVC> tab;
-    std::shared_ptr<StripPage> strip;
+    std::shared_ptr<StripHostPage> strip;
 };
 
 // A control that sends orders: the places it reaches, what readies it, its tap and the orders

@@ -32,9 +32,7 @@ TEST_F(KeptQuoteConditionTest, TheDialogTakesNoTriggerFromAKeptQuoteAndTheFirstL
     // The contract's quote came live, and was kept when the market link alone went.
     hub->subscribe(receiver, {kCode}, false);
     ASSERT_TRUE(freshQuote(kCode));
-    marketPath->setDown(true);
-    ASSERT_TRUE(untilWithClock([&] { return !market.isConnected(); }));
-    processUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(loseMarketAlone());
     ASSERT_NE(quoteCache.quote(kCode), nullptr);
     ASSERT_FALSE(quoteCache.isLive(kCode));
 
@@ -46,10 +44,7 @@ TEST_F(KeptQuoteConditionTest, TheDialogTakesNoTriggerFromAKeptQuoteAndTheFirstL
     advance(std::chrono::seconds(1));
     EXPECT_EQ(dialog->model().triggerText(), "");
 
-    marketPath->setDown(false);
-    ASSERT_TRUE(untilWithClock([&] { return linked(); }, 600));
-    ASSERT_TRUE(freshQuote(kCode));
-    processUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(marketBackWithFreshQuote(kCode));
     EXPECT_FALSE(dialog->model().triggerText().empty());
 }
 

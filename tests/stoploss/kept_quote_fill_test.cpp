@@ -22,6 +22,7 @@
 #include "stoploss/stop_loss_vc.h"
 #include "trade/trade_actions.h"
 #include "trade/trade_child_vc.h"
+#include "trade/trade_hosts.h"
 #include "trade/trade_list_model.h"
 #include "trade/trade_vc.h"
 #include "ui/layout_builder.h"
@@ -31,20 +32,7 @@ namespace {
 
 using fc::testing::waitUntil;
 
-// The screen the position list lies on, as the trade tab holds it, showing the contract traded.
-class ListHost : public BaseVC, public TradeListHost {
-public:
-    std::shared_ptr<ContractCellModel> current;
-
-    std::shared_ptr<ContractCellModel> currentContract() const override { return current; }
-    void selectPosition(std::shared_ptr<const ContractModel>,
-                        const std::shared_ptr<RspPosition>&) override {}
-    void setContract(std::shared_ptr<ContractCellModel>, bool) override {}
-    void embed(const std::shared_ptr<TradeChildVC>& list) {
-        addChild(list);
-        ui::Column(contentView()).add(list->view(), {.stretch = 1});
-    }
-};
+using ListHost = fc::testing::TradeListHostPage;
 
 class KeptQuoteFillTest : public StopLossSessionFixture {
 protected:
@@ -61,18 +49,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(routeLinks());
         hub->subscribe(receiver, {kCode}, false);
         ASSERT_TRUE(freshQuote(kCode));
-        marketPath->setDown(true);
-        ASSERT_TRUE(untilWithClock([&] { return !market.isConnected(); }));
-        processUntilIdle();
+        ASSERT_NO_FATAL_FAILURE(loseMarketAlone());
         ASSERT_NE(quoteCache.quote(kCode), nullptr);
         ASSERT_FALSE(quoteCache.isLive(kCode));
-    }
-    // The market link back, and a quote newer than the kept one come over it.
-    void liveQuoteComes() {
-        marketPath->setDown(false);
-        ASSERT_TRUE(untilWithClock([&] { return linked(); }, 600));
-        ASSERT_TRUE(freshQuote(kCode));
-        processUntilIdle();
     }
 
     // The position list with the app's row actions, as the trade tab shows it.
@@ -147,7 +126,7 @@ TEST_F(KeptQuoteFillTest, TheStopLossFormAndItsPerLotRowsFillNothingFromAKeptQuo
     processUntilIdle();
 
     // The first live quote fills the form.
-    ASSERT_NO_FATAL_FAILURE(liveQuoteComes());
+    ASSERT_NO_FATAL_FAILURE(marketBackWithFreshQuote(kCode));
     const RspQuote* live = quoteCache.quote(kCode);
     ASSERT_TRUE(live);
     EXPECT_EQ(form->model().stopLossText(), latestPriceText(*live));
@@ -180,7 +159,7 @@ TEST_F(KeptQuoteFillTest, TheOpenWithStopsDialogTakesNoPriceFromAKeptQuote) {
     advance(std::chrono::milliseconds(500));
 
     // Once a live quote came, the dialog starts from it.
-    ASSERT_NO_FATAL_FAILURE(liveQuoteComes());
+    ASSERT_NO_FATAL_FAILURE(marketBackWithFreshQuote(kCode));
     dialog = openDialog();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->model().priceText(), tab->model().shownQuote().last);
