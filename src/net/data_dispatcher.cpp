@@ -193,6 +193,7 @@ void DataDispatcher::dispatchTradeResponse(const std::shared_ptr<const RspTrade>
         Log::warn(message->string());
         return;
     }
+    orderGuard_.answered(message->serialNum());
     auto it = rspFans_.find(*code);
     if (it == rspFans_.end()) return;
     std::vector<std::shared_ptr<ResponseHandler>> live;
@@ -202,6 +203,7 @@ void DataDispatcher::dispatchTradeResponse(const std::shared_ptr<const RspTrade>
 
 void DataDispatcher::tradeConnectionDidEnd() {
     platform::assertOnMainLoop();
+    orderGuard_.connectionEnded();
     // Each listener once, also when it listens to several codes.
     std::vector<std::shared_ptr<ResponseHandler>> live;
     for (auto& [code, set] : rspFans_) collectLive(set, live);

@@ -11,6 +11,7 @@
 #include "model/quote.h"
 #include "net/data_rectifier.h"
 #include "net/liveness.h"
+#include "net/order_guard.h"
 #include "net/socket.h"
 #include "net/trade_code.h"
 
@@ -114,6 +115,9 @@ public:
     DataRectifier& rectifier() { return rectifier_; }
     // Whether the figures of each link are live; every screen greys its figures by it.
     Liveness& liveness() { return liveness_; }
+    // The guard every order on the trade socket passes (trade/order_request.h): it hears each
+    // answer and the end of the trade connection here.
+    OrderGuard& orderGuard() { return orderGuard_; }
     DataDispatcherBehavior& behavior() { return *behavior_; }
     Socket& client() { return client_; }
 
@@ -134,6 +138,7 @@ private:
     Socket& trade_;
     DataRectifier rectifier_;
     Liveness liveness_;
+    OrderGuard orderGuard_;
     std::unique_ptr<DataDispatcherBehavior> behavior_;
     std::unordered_map<std::string, ReceiverSet> subscribeInfo_;  // latest-quote receivers
     std::map<ReceiverRef, std::set<std::string>> quoteInfo_;      // each receiver's codes

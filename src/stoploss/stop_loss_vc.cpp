@@ -137,9 +137,11 @@ void StopLossVC::viewDidLoad() {
     // The per-lot form, from the bar's right button.
     auto* bar = navView();
     bar->rightAction = [this] {
-        // The rows start from the last price: the one the screen has when the record has none.
+        // The rows start from the last price: the one the screen has when the record has none,
+        // as long as it is live (one kept through a lost market link is not the price now).
         RspPosition position = model_->position();
-        if (!position.lastPrice && model_->quote() && model_->quote()->lp > 0) {
+        if (!position.lastPrice && model_->quote() && model_->quote()->lp > 0 &&
+            context_.quoteCache().isLive(position.contractCode)) {
             position.lastPrice = model_->quote()->lp;
         }
         auto perLot = ui::Screen::make<PerLotStopLossVC>(context_, position, operations_);

@@ -38,14 +38,14 @@ Result<std::string> closePosition(const RspPosition& position, std::string_view 
     std::string priceText = orderPriceText(price, position.contractCode, services);
 
     std::string serial;
-    bool sent = false;
+    std::optional<OpenOrderError> refused;
     if (single) {
         auto request =
             makeTradeRequest(TradeCode::closeSpecifiedPosition,
                              CloseSpecifiedPositionPayload{
                                  position.positionId, std::move(priceText), priceType, volume});
         serial = request.serialNum;
-        sent = registerAndSend(request, handler, services);
+        refused = registerAndSend(request, handler, services);
     } else {
         const auto opposite =
             *position.direction == Direction::buy ? Direction::sell : Direction::buy;
@@ -54,9 +54,9 @@ Result<std::string> closePosition(const RspPosition& position, std::string_view 
                              PlaceOrderPayload(position.contractCode, opposite, OpenOffset::close,
                                                std::move(priceText), volume, priceType, 0, 0, 0));
         serial = request.serialNum;
-        sent = registerAndSend(request, handler, services);
+        refused = registerAndSend(request, handler, services);
     }
-    if (!sent) return refuseOrder(OpenOrderError::tradeDisconnected, services);
+    if (refused) return refuseOrder(*refused, services);
     if (services.tradeLog) trade_log::logClose(position, volume, price, *services.tradeLog);
     return serial;
 }
@@ -65,8 +65,8 @@ Result<std::string> sendCancelOrder(const RspOrder& order,
                                     const std::shared_ptr<ResponseHandler>& handler,
                                     const OpenOrderServices& services) {
     auto request = makeTradeRequest(TradeCode::cancelOrder, CancelOrderPayload{{order.delegateId}});
-    if (!registerAndSend(request, handler, services)) {
-        return refuseOrder(OpenOrderError::tradeDisconnected, services);
+    if (const auto refused = registerAndSend(request, handler, services)) {
+        return refuseOrder(*refused, services);
     }
     if (services.tradeLog) trade_log::logCancel(order, *services.tradeLog);
     return request.serialNum;

@@ -14,13 +14,6 @@ bool ordersAreConfirmed(DB& db) {
     return !state || *state == 1;
 }
 
-bool OrderTapGuard::accept() {
-    const auto now = platform::Clock::now();
-    if (last_ && now - *last_ < interval) return false;
-    last_ = now;
-    return true;
-}
-
 QString withConfirmedPrice(const QString& message, const QString& price) {
     const QString separator = QStringLiteral(", ");
     QStringList parts = message.split(separator);

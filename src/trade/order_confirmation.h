@@ -1,16 +1,13 @@
 #pragma once
 
 // What every order button of the trading screens shares: whether the user wants orders confirmed,
-// the guard that turns a quick second tap into nothing, and the confirmation dialog whose price
-// follows the quotes while it is open. Main loop only.
+// and the confirmation dialog whose price follows the quotes while it is open. A quick second
+// tap is no second order: the guard is where every order passes (trade/order_request.h). Main
+// loop only.
 
 #include <QtCore/qstring.h>
 
-#include <chrono>
 #include <functional>
-#include <optional>
-
-#include "platform/clock.h"
 
 class QWidget;
 
@@ -21,17 +18,6 @@ class DB;
 // Orders, closes, reverses and cancels are confirmed first unless the setting "orderConfirm"
 // holds a switch state other than 1 (no setting: confirmed).
 bool ordersAreConfirmed(DB& db);
-
-// One tap, one order: a tap within `interval` of the last accepted one is not accepted.
-class OrderTapGuard {
-public:
-    static constexpr std::chrono::milliseconds interval{500};
-    // Whether this tap may act; an accepted tap starts the interval again.
-    bool accept();
-
-private:
-    std::optional<platform::Clock::time_point> last_;
-};
 
 // The order in one line, parts joined by ", ": the contract's name, the price, the side and the
 // lots ("螺纹2405, 3851.0, 买, 2手"); the dialog rewrites the second part as the price moves.

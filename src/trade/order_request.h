@@ -1,14 +1,16 @@
 #pragma once
 
 // What the order routines (place_open_order.h, close_position.h) share in sending: the price a
-// request carries and the registering and sending itself.
+// request carries, the registering and sending itself, and the order guard every order passes.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "model/data_cache.h"
 #include "model/order_payloads.h"
+#include "net/data_dispatcher.h"
 #include "net/req_trade.h"
 #include "net/service_links.h"
 #include "trade/place_open_order.h"
@@ -23,18 +25,39 @@ inline std::string orderPriceText(std::string_view price, const std::string& con
     return services.quotes ? marketPriceText(contractCode, *services.quotes) : std::string("0");
 }
 
-// Registers `handler` for the request's trade code, then sends the request; whether the frame
-// left. Registered first, so that no answer comes before its listener. An order leaves only on a
-// live link, never on one the user is not told as connected.
+// The intent of an order, as the order guard (net/order_guard.h) tells intents apart: what the
+// person asked for without the price, which a quote may have moved between two taps.
+std::string orderIntent(TradeCode code, const PlaceOrderPayload& order);
+std::string orderIntent(TradeCode code, const CloseSpecifiedPositionPayload& close);
+std::string orderIntent(TradeCode code, const CancelOrderPayload& cancel);
+
+// Writes the log line of an order the guard held back.
+void logHeldOrder(const std::string& intent);
+
+// Registers `handler` for the request's trade code, then sends the request; nothing when the
+// frame left, or why it did not. An order of an intent the hub's order guard holds (one sent a
+// moment ago, or still unanswered) does not leave (`repeated`); one that left holds its intent.
+// Registered first, so that no answer comes before its listener. An order leaves only on a live
+// link, never on one the user is not told as connected.
 template <class Payload>
-bool registerAndSend(const ReqTrade<Payload>& request,
-                     const std::shared_ptr<ResponseHandler>& handler,
-                     const OpenOrderServices& services) {
+std::optional<OpenOrderError> registerAndSend(const ReqTrade<Payload>& request,
+                                              const std::shared_ptr<ResponseHandler>& handler,
+                                              const OpenOrderServices& services) {
+    OrderGuard* guard = services.channel.hub ? &services.channel.hub->orderGuard() : nullptr;
+    std::string intent = orderIntent(request.code, request.data);
+    if (guard && !guard->admits(intent)) {
+        logHeldOrder(intent);
+        return OpenOrderError::repeated;
+    }
     if (services.channel.hub && handler) {
         services.channel.hub->addResponseHandler(request.code, handler);
     }
-    return services.channel.socket && services.channel.socket->isLive() &&
-           services.channel.socket->sendTradeRequest(request);
+    if (!services.channel.socket || !services.channel.socket->isLive() ||
+        !services.channel.socket->sendTradeRequest(request)) {
+        return OpenOrderError::tradeDisconnected;
+    }
+    if (guard) guard->sent(std::move(intent), request.serialNum);
+    return std::nullopt;
 }
 
 }  // namespace fc

@@ -29,6 +29,7 @@ std::string_view errorText(OpenOrderError code) {
         case OpenOrderError::tradeDisconnected:
             return "交易连接已断开，委托未发送";
         case OpenOrderError::noDirection:
+        case OpenOrderError::repeated:
             return "";
     }
     return "";
@@ -115,8 +116,8 @@ Result<std::string> placeOpenOrder(const ContractModel& contract, Direction dire
                           orderPriceText(price, contract.contractCode, services), volume,
                           market ? PriceType::marketPrice : PriceType::limitPrice, stopProfitLoss,
                           stopLossPoint, stopProfitPoint));
-    if (!registerAndSend(request, handler, services)) {
-        return refuseOrder(OpenOrderError::tradeDisconnected, services);
+    if (const auto refused = registerAndSend(request, handler, services)) {
+        return refuseOrder(*refused, services);
     }
     if (services.tradeLog) trade_log::logOpen(request.data, *services.tradeLog);
     return request.serialNum;

@@ -46,6 +46,7 @@ enum class OpenOrderError {
     invalidPrice = 1,       // "价格无效"
     tradeDisconnected = 2,  // "交易连接已断开，委托未发送"
     noDirection = 3,        // a merged position row without a direction cannot be closed; no toast
+    repeated = 4,  // an order of the same intent left a moment ago or is unanswered; no toast
 };
 inline constexpr std::string_view kOpenOrderErrorDomain = "OpenOrder";
 Error makeError(OpenOrderError code);

@@ -459,7 +459,6 @@ void QuickPlaceOrderView::handleOrderAction(Cell tag) {
     if (!services_.orders.db || ordersAreConfirmed(*services_.orders.db)) {
         return confirm(*check.ticket);
     }
-    if (!tapGuard_.accept()) return;
     send(*check.ticket, check.ticket->price);
 }
 

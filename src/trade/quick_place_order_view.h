@@ -145,7 +145,6 @@ private:
     Keypad<NumberKeybaoad, NumberKeyboardBehavior> countKeys_;
     Keypad<PriceKeyboard, PriceKeyboardBehavior> priceKeys_;
     std::function<void()> alertControllerMessageUpdate_;
-    OrderTapGuard tapGuard_;
     std::vector<Connection> connections_;
 };
 

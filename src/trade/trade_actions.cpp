@@ -159,7 +159,7 @@ void TradingRowActions::reverse(ui::Screen& from, const std::shared_ptr<TradeLis
                                                           *services_.orders.db)
                           : PlaceOrderPriceTerm::marketPrice;
     if (!confirmed()) {
-        if (tapGuard_.accept()) reversePosition(*position, term, host);
+        reversePosition(*position, term, host);
         return;
     }
     // What cannot leave is said before the question.
@@ -276,7 +276,7 @@ void TradingRowActions::closeAtMarket(ui::Screen& from, const std::shared_ptr<Tr
         }
     };
     if (!confirmed()) {
-        if (tapGuard_.accept()) close();
+        close();
         return;
     }
     if (refuseWhileTradeDisconnected(services_.orders)) return;
@@ -288,7 +288,7 @@ void TradingRowActions::closeAtCounterPrice(ui::Screen& from,
                                             const std::shared_ptr<RspPosition>& position) {
     if (!position || !hostQuoteOf(*position, host)) return;
     if (!confirmed()) {
-        if (tapGuard_.accept()) closeAtCounterPriceNow(*position, host);
+        closeAtCounterPriceNow(*position, host);
         return;
     }
     if (refuseWhileTradeDisconnected(services_.orders)) return;
@@ -321,7 +321,7 @@ void TradingRowActions::cancel(ui::Screen& from, const std::shared_ptr<RspOrder>
         }
     };
     if (!confirmed()) {
-        if (tapGuard_.accept()) send();
+        send();
         return;
     }
     if (refuseWhileTradeDisconnected(services_.orders)) return;

@@ -5,13 +5,14 @@
 // (对价平仓), and cancel a pending order or order (撤单).
 //
 // While the user wants orders confirmed (ordersAreConfirmed) each action but the stop-loss
-// screen asks first; otherwise it runs at the first tap, and a second tap within half a second
-// does nothing. The closes and cancels go through closePosition and sendCancelOrder, the
-// opening leg of a reverse through placeOpenOrder, so a request that cannot leave is reported
-// and not logged. A reverse opens only once its close has been accepted: its opening leg waits
-// for the close's answer, and a refused close, or one left unanswered for ten seconds (or cut
-// off by the end of the trade connection), opens nothing; an unanswered one says so in an error
-// toast (a refused one is told by the order notices). Main loop only.
+// screen asks first; otherwise it runs at the first tap. A quick second tap is no second order:
+// the guard is where every order passes (trade/order_request.h). The closes and cancels go through
+// closePosition and sendCancelOrder, the opening leg of a reverse through placeOpenOrder, so a
+// request that cannot leave is reported and not logged. A reverse opens only once its close has
+// been accepted: its opening leg waits for the close's answer, and a refused close, or one left
+// unanswered for ten seconds (or cut off by the end of the trade connection), opens nothing; an
+// unanswered one says so in an error toast (a refused one is told by the order notices). Main loop
+// only.
 
 #include <chrono>
 #include <cstdint>
@@ -97,7 +98,6 @@ private:
     void giveUp(const std::string& serial);
 
     Services services_;
-    OrderTapGuard tapGuard_;
     std::map<std::string, std::unique_ptr<WaitingReverse>> waiting_;
 };
 

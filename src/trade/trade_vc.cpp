@@ -790,8 +790,12 @@ void TradeVC::didTapNavButton(NavButton& button) {
         case NavButtonType::stopLossOpen: {
             const auto& contract = model_.contract();
             if (!contract) return;
-            // The last price as the quote box shows it ("--" before the first quote).
-            routes::OpenWithStopLoss route{contract->contract, model_.shownQuote().last};
+            // The last price as the quote box shows it ("--" before the first quote), which the
+            // dialog takes as its price: only a live one (a quote kept through a lost market
+            // link is not the price now, and the dialog fills no price from it).
+            const bool live = services_.quotes.isLive(contract->contract->contractCode);
+            routes::OpenWithStopLoss route{
+                contract->contract, live ? model_.shownQuote().last : std::string(kNoPriceText)};
             services_.router.present(*this, route, false);
             return;
         }
@@ -844,8 +848,8 @@ void TradeVC::orderTapped(OrderButton button) {
         presentConfirmation(*check.ticket);
         return;
     }
-    // Unconfirmed, one tap places one order: a second tap right after it does nothing.
-    if (!tapGuards_[static_cast<std::size_t>(button)].accept()) return;
+    // Unconfirmed, the tap places the order; a quick second tap is held back where every order
+    // passes.
     place(*check.ticket, check.ticket->price);
 }
 

@@ -184,7 +184,6 @@ private:
     int currentSection_ = 0;
     // Refreshes the price in the message of the last confirmation dialog (nothing once it went).
     std::function<void()> alertControllerMessageUpdate_;
-    std::array<OrderTapGuard, 3> tapGuards_;
     std::vector<Connection> connections_;
     Connection accountChanged_;
     // Whether the quote box's prices and the equity are shown as live.

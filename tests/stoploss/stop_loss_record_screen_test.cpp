@@ -1218,6 +1218,15 @@ TEST_F(StopLossRecordScreenTest, TheRecordsAndTheFormFollowTheirLinksThroughAnOu
         processUntilIdle();
     };
     const std::set<fc::testing::Link> both = {fc::testing::Link::market, fc::testing::Link::trade};
+    // One link lost while the other stays.
+    auto loseAlone = [&](fc::testing::Link link) {
+        const bool quotes = link == fc::testing::Link::market;
+        (quotes ? marketPath : tradePath).setDown(true);
+        Socket& socket = quotes ? market : trade;
+        ASSERT_TRUE(untilWithClock([&] { return !socket.isConnected(); }));
+        ui::HUD::hideAll();
+        processUntilIdle();
+    };
 
     // The form, its stop price given by the first quote and its estimate shown.
     auto form = openForm(position);
@@ -1228,19 +1237,28 @@ TEST_F(StopLossRecordScreenTest, TheRecordsAndTheFormFollowTheirLinksThroughAnOu
         return shownLabel("lastPrice") != "--" && shownLabel("lossPercent") != "--" &&
                quoteCache.isLive(kCode);
     }));
-    ASSERT_NO_FATAL_FAILURE(outage(true));
-    audit.duringOutage(both, "the position's form");
-    // Its take-profit section, with its own estimate.
-    tapButton("止盈单");
-    audit.duringOutage(both, "the position's form, take-profit");
-    ASSERT_NO_FATAL_FAILURE(outage(false));
-    ASSERT_TRUE(untilWithClock([&] {
-        demo->advance(std::chrono::seconds(1));
-        return quoteCache.isLive(kCode);
-    }));
-    audit.afterOutage("the position's form, take-profit");
-    tapButton("止损单");
-    audit.afterOutage("the position's form");
+    // Each link lost alone, then both: the estimates, worked from the position and the quote,
+    // have the outage look while either is lost.
+    for (const std::set<fc::testing::Link>& lost :
+         {std::set{fc::testing::Link::trade}, std::set{fc::testing::Link::market}, both}) {
+        if (lost.size() == 1) {
+            ASSERT_NO_FATAL_FAILURE(loseAlone(*lost.begin()));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(outage(true));
+        }
+        audit.duringOutage(lost, "the position's form");
+        // Its take-profit section, with its own estimate.
+        tapButton("止盈单");
+        audit.duringOutage(lost, "the position's form, take-profit");
+        ASSERT_NO_FATAL_FAILURE(outage(false));
+        ASSERT_TRUE(untilWithClock([&] {
+            demo->advance(std::chrono::seconds(1));
+            return quoteCache.isLive(kCode);
+        }));
+        audit.afterOutage("the position's form, take-profit");
+        tapButton("止损单");
+        audit.afterOutage("the position's form");
+    }
     form->dismiss(false);
     processUntilIdle();
 

@@ -18,6 +18,8 @@ namespace {
 
 std::function<const Liveness*()> gLiveness;
 std::set<std::pair<FigureAudit, std::string>> gAudited;
+// The figures read in an outage, with the links lost then (market, trade).
+std::set<std::pair<std::string, std::pair<bool, bool>>> gOutages;
 
 // The view a text is drawn for: an item view's rows are its own.
 const QWidget* drawingView(const QWidget* w) {
@@ -68,6 +70,17 @@ void noteAudited(FigureAudit audit, const LiveFigure& figure) {
     }
 }
 
+const FigureAudits* figureAuditsOf(std::string_view name) {
+    const auto& table = figureAudits();
+    const auto row = std::ranges::find(table, name, &FigureAudits::figure);
+    return row == table.end() ? nullptr : &*row;
+}
+
+void noteAuditedInOutage(const LiveFigure& figure, bool marketLost, bool tradeLost) {
+    noteAudited(FigureAudit::outage, figure);
+    gOutages.insert({figure.name(), {marketLost, tradeLost}});
+}
+
 void expectFiguresAudited() {
     const std::string test = runningTest();
     // A figure the screens declared without its row in the table.
@@ -92,10 +105,24 @@ void expectFiguresAudited() {
                     << "the figure \u00ab" << row.figure << "\u00bb is said to be audited "
                     << (audit == FigureAudit::outage ? "in an outage" : "shown again")
                     << " by this test, but its audits never read it";
+                // Worked from both links: each is lost alone once, or a declaration that names
+                // one of them only would keep its live look through the other's outage.
+                if (audit != FigureAudit::outage || !row.workedFrom.market ||
+                    !row.workedFrom.trade) {
+                    continue;
+                }
+                const std::string name(row.figure);
+                EXPECT_TRUE(gOutages.contains({name, {true, false}}))
+                    << "the figure \u00ab" << name << "\u00bb, worked from both links, is never "
+                    << "audited with the market link lost alone";
+                EXPECT_TRUE(gOutages.contains({name, {false, true}}))
+                    << "the figure \u00ab" << name << "\u00bb, worked from both links, is never "
+                    << "audited with the trade link lost alone";
             }
         }
     }
     gAudited.clear();
+    gOutages.clear();
 }
 
 }  // namespace fc::testing

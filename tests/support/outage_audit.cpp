@@ -470,8 +470,11 @@ void OutageAudit::duringOutage(std::set<Link> lost, const std::string& page,
             }
             continue;
         }
-        if (!numbersIn(t.text).empty())
-            for (const LiveFigure* f : bound.figures) noteAudited(FigureAudit::outage, *f);
+        if (!numbersIn(t.text).empty()) {
+            for (const LiveFigure* f : bound.figures) {
+                noteAuditedInOutage(*f, lost.contains(Link::market), lost.contains(Link::trade));
+            }
+        }
         // Its declaration names a link its numbers came over (digits two links brought alike
         // may have come over either).
         const auto links = broughtBy(t);
@@ -489,8 +492,33 @@ void OutageAudit::duringOutage(std::set<Link> lost, const std::string& page,
         const bool bindingLost =
             bound.exact && !numbersIn(t.text).empty() && !kept.moving.contains(i) &&
             std::ranges::any_of(bound.figures, [](const LiveFigure* f) { return !f->live(); });
-        if ((fromLink || bindingLost) && !outageLook(t))
+        if ((fromLink || bindingLost) && !outageLook(t)) {
             report(t, "live look while the " + lostNames + " link is lost, on " + page + ":");
+            continue;
+        }
+        // A figure of its own view worked from a lost link (as the census says, whatever its
+        // declaration names), whatever its digits; one also worked from a link still up moves
+        // with that link and is its figure all the same.
+        const LiveFigure* workedFromLost = nullptr;
+        bool movedByLiveLink = false;
+        for (const LiveFigure* f : bound.figures) {
+            const FigureAudits* row = figureAuditsOf(f->name());
+            if (!row) continue;
+            const bool fromLost = (row->workedFrom.market && lost.contains(Link::market)) ||
+                                  (row->workedFrom.trade && lost.contains(Link::trade));
+            if (!fromLost) continue;
+            workedFromLost = f;
+            movedByLiveLink = movedByLiveLink ||
+                              (row->workedFrom.market && !lost.contains(Link::market)) ||
+                              (row->workedFrom.trade && !lost.contains(Link::trade));
+        }
+        if (workedFromLost && bound.exact && !numbersIn(t.text).empty() &&
+            (movedByLiveLink || !kept.moving.contains(i)) && !outageLook(t)) {
+            report(t,
+                   "live look while the " + lostNames + " link \u00ab" + workedFromLost->name() +
+                       "\u00bb is worked from is lost (its declaration names fewer links?), on " +
+                       page + ":");
+        }
     }
     kept.live = std::move(other);
     kept_[page] = std::move(kept);

@@ -225,6 +225,20 @@ protected:
         }
         processUntilIdle();
     }
+    // Loses the routed market link alone, until its socket has found it lost: the quotes kept
+    // through it are not live.
+    void loseMarketAlone() {
+        marketPath->setDown(true);
+        ASSERT_TRUE(untilWithClock([&] { return !market.isConnected(); }));
+        processUntilIdle();
+    }
+    // Brings it back, until both links are up and a quote of `code` newer than the one kept came.
+    void marketBackWithFreshQuote(const std::string& code) {
+        marketPath->setDown(false);
+        ASSERT_TRUE(untilWithClock([&] { return linked(); }, 600));
+        ASSERT_TRUE(freshQuote(code));
+        processUntilIdle();
+    }
     // Whether `socket`, a link that is up, has answered its last ping, waiting for that in real
     // time; a link that is down has nothing to answer. The links answer their pings in real time
     // while the app's clock runs far faster: a test running the clock on waits for each answer, as

@@ -62,17 +62,6 @@ TEST_F(OrderConfirmationTest, OrdersAreConfirmedUnlessTheSwitchIsOff) {
     }
 }
 
-TEST_F(OrderConfirmationTest, ASecondTapWithinHalfASecondIsIgnored) {
-    OrderTapGuard guard;
-    EXPECT_TRUE(guard.accept());
-    advance(499ms);
-    EXPECT_FALSE(guard.accept());
-    advance(1ms);
-    EXPECT_TRUE(guard.accept());  // counted from the last accepted tap
-    advance(300ms);
-    EXPECT_FALSE(guard.accept());
-}
-
 TEST_F(OrderConfirmationTest, TheOpenDialogFollowsThePriceAndConfirmsOnce) {
     QString price = "3851.0";
     int confirmed = 0;

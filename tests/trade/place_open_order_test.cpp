@@ -164,6 +164,9 @@ TEST_F(PlaceOpenOrderTest, TheRequestCarriesThePriceTheLotsAndTheStopPointsThatA
                                      Env::userInfo()->userId + R"("})"));
         // The caller hears the answer.
         ASSERT_TRUE(testing::waitUntil([&] { return answers->count(*serial) == 1; }));
+        // The next order, of the same intent, goes as a person's would: answered, and after the
+        // guard's half second.
+        advance(OrderGuard::interval);
         logged.push_back(c.logEntry);
     }
     tradeLog.close();

@@ -23,6 +23,7 @@
 #include "support/number_typing.h"
 #include "support/recording_services.h"
 #include "trade/quick_order_behavior.h"
+#include "trade/trade_hosts.h"
 #include "ui/alert_controller.h"
 #include "ui/input_view.h"
 
@@ -33,27 +34,7 @@ namespace {
 
 using StripRecord = boost::json::object;
 
-// A page that owns the strip's behaviour, as the chart pages do.
-class StripHostPage : public BaseVC, public QuickPlaceOrderViewDelegate {
-public:
-    StripHostPage(std::shared_ptr<const ContractModel> contract, QuickOrderServices services)
-        : contract_(std::move(contract)), services_(services) {}
-
-    QuickOrderBehavior& behavior() { return *behavior_; }
-    QuickPlaceOrderView& strip() { return *behavior_->quickOrderView(); }
-
-protected:
-    void viewDidLoad() override {
-        BaseVC::viewDidLoad();
-        setupNavView("分时");
-        behavior_ = std::make_unique<QuickOrderBehavior>(*this, contract_, services_);
-    }
-
-private:
-    std::shared_ptr<const ContractModel> contract_;
-    QuickOrderServices services_;
-    std::unique_ptr<QuickOrderBehavior> behavior_;
-};
+using testing::StripHostPage;
 
 StripRecord stripPosition(const char* id, const char* code, const char* dir, std::int64_t volume) {
     return StripRecord{{"positionId", id},

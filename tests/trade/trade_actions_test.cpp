@@ -31,6 +31,7 @@
 #include "trade/close_position.h"
 #include "trade/order_noti_hud.h"
 #include "trade/trade_child_vc.h"
+#include "trade/trade_hosts.h"
 #include "ui/alert_controller.h"
 #include "ui/layout_builder.h"
 
@@ -48,26 +49,7 @@ using ::testing::Pair;
 
 constexpr const char* kTraded = "rb2702";
 
-// The screen the lists live on, standing in for the trade tab: it shows one contract with the
-// quote the test gives it, a panel above the list.
-class ActionsHost : public BaseVC, public TradeListHost {
-public:
-    std::shared_ptr<ContractCellModel> current;
-
-    std::shared_ptr<ContractCellModel> currentContract() const override { return current; }
-    void selectPosition(std::shared_ptr<const ContractModel>,
-                        const std::shared_ptr<RspPosition>&) override {}
-    void setContract(std::shared_ptr<ContractCellModel>, bool) override {}
-
-    void embed(const std::shared_ptr<TradeChildVC>& list) {
-        addChild(list);
-        auto column = ui::Column(contentView());
-        auto* panel = new QWidget;
-        ui::setBackground(panel, ui::DynamicColor::named("c.bg"));
-        column.add(panel, {.height = 260});
-        column.add(list->view(), {.stretch = 1});
-    }
-};
+using ActionsHost = testing::TradeListHostPage;
 
 class TradeActionsTest : public testing::OpenOrderSessionFixture {
 protected:

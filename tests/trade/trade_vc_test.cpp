@@ -1744,7 +1744,7 @@ TEST_F(TradeVCTest, EveryFigureHasTheOutageLookWhileItsLinkIsLostAndItsLiveLookW
                                                                  : nullptr;
                 for (const LiveFigure* f : hub->liveness().figures())
                     if (lines && f->name() == lines)
-                        testing::noteAudited(testing::FigureAudit::outage, *f);
+                        testing::noteAuditedInOutage(*f, !marketLive, !tradeLive);
                 // While only the market link is lost the broker's market goes on, and with it the
                 // account the broker works from it and sends over the trade link.
                 std::function<void()> settle;

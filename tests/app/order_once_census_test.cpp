@@ -1,0 +1,402 @@
+// No order twice: every control of the app that sends an order, tapped twice at once (and its
+// question answered by Enter twice, where it asks one), sends one order to the broker. The census
+// reads the sources: every call of the order routines (placeOpenOrder, closePosition,
+// sendCancelOrder) under src/ is a place an order leaves from, and the table of controls below
+// names the places each control reaches, so a control added later fails the census until its row
+// is here and its double tap has been counted.
+
+#include <QtWidgets/qabstractbutton.h>
+#include <QtWidgets/qlistview.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/contract_cell_model.h"
+#include "model/order_payloads.h"
+#include "net/req_trade.h"
+#include "shell/app_context.h"
+#include "shell/btns_nav_view.h"
+#include "shell/navigation_state.h"
+#include "shell/router.h"
+#include "shell/utils.h"
+#include "stoploss/open_with_stop_loss_vc.h"
+#include "stoploss/stop_loss_feature.h"
+#include "store/account_info_manager.h"
+#include "store/commodity_setting.h"
+#include "store/position_details_provider.h"
+#include "store/system_setting.h"
+#include "trade/open_order_session.h"
+#include "trade/quick_order_behavior.h"
+#include "trade/quick_place_order_view.h"
+#include "trade/trade_child_vc.h"
+#include "trade/trade_feature.h"
+#include "trade/trade_hosts.h"
+#include "trade/trade_list_model.h"
+#include "trade/trade_vc.h"
+#include "ui/alert_controller.h"
+
+using namespace std::chrono_literals;
+
+namespace fc {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCensusCode = "rb2702";
+
+fs::path orderCensusRoot() {
+    return fs::path(__FILE__).parent_path().parent_path().parent_path();
+}
+
+std::string sourceText(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The places an order leaves from: each function under src/ that calls an order routine, as
+// "trade/trade_vc.cpp TradeVC::place" (the routines' own files left out). A function is named by
+// the last line before the call that opens a definition at the start of the line.
+std::set<std::string> orderSendingPlaces() {
+    static const std::regex routine(R"(\b(placeOpenOrder|closePosition|sendCancelOrder)\s*\()");
+    static const std::regex definition(R"(^[A-Za-z][^;]*?([A-Za-z_][\w:~]*)\s*\()");
+    const fs::path src = orderCensusRoot() / "src";
+    std::set<std::string> places;
+    for (const auto& file : fs::recursive_directory_iterator(src)) {
+        if (file.path().extension() != ".cpp") continue;
+        const std::string relative = fs::relative(file.path(), src).generic_string();
+        if (relative == "trade/place_open_order.cpp" || relative == "trade/close_position.cpp") {
+            continue;
+        }
+        std::istringstream in(sourceText(file.path()));
+        std::string function;
+        for (std::string line; std::getline(in, line);) {
+            if (const auto comment = line.find("//"); comment != std::string::npos) {
+                line.erase(comment);
+            }
+            std::smatch opened;
+            if (!line.starts_with("namespace") && !line.starts_with("using") &&
+                std::regex_search(line, opened, definition)) {
+                function = opened[1].str();
+            }
+            if (std::regex_search(line, routine)) places.insert(relative + " " + function);
+        }
+    }
+    return places;
+}
+
+using testing::StripHostPage;
+
+class OrderOnceCensusTest : public testing::OpenOrderSessionFixture {
+protected:
+    void SetUp() override {
+        OpenOrderSessionFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(logInAndTrade());
+        const TradeChannel channel{hub.get(), &trade};
+        provider = PositionDetailsProvider::create(channel);
+        account = AccountInfoManager::create(channel, ScreenFixture::context().defaults(), db);
+        makeContext(provider.get(), account.get());
+        contract = contractOf(kCensusCode);
+        ASSERT_TRUE(contract);
+        ASSERT_TRUE(store({*contract}));
+        // The app's trade and stop-loss parts, as the app registers them.
+        registerTradeFeature(*context);
+        registerStopLossFeature(*context);
+        hub->addResponseHandler(TradeCode::placeOrder, answers);
+    }
+    void TearDown() override {
+        strip.reset();
+        tab.reset();
+        closeScreens();
+        OpenOrderSessionFixture::TearDown();
+    }
+
+    void setConfirmation(bool on) {
+        ASSERT_TRUE(SystemSetting::save(
+            SystemSetting::switchSetting(SettingGroup::exchange, SettingTitle::orderConfirm,
+                                         on ? 1 : 0, {"关", "开"}),
+            db));
+    }
+
+    // The orders, closes and cancels the broker received so far.
+    std::size_t orders() const {
+        std::size_t n = 0;
+        for (const auto& r : demo.transport().tradeRequests()) {
+            if (r.code == "2500" || r.code == "2501" || r.code == "2502") ++n;
+        }
+        return n;
+    }
+
+    // The broker's market a second on, the app's clock with it, until `done`.
+    bool marketMovesUntil(const std::function<bool()>& done) {
+        return testing::waitUntil(
+            [&] {
+                demo->advance(1s);
+                advance(250ms, 50ms);
+                return done();
+            },
+            20s);
+    }
+
+    // The trade tab of the traded contract, its quote come.
+    void showTab() {
+        context->shell().navigation().setCurrentContract(
+            std::make_shared<ContractCellModel>(contract, false));
+        tab = makeTradePage(*context);
+        pushScreen(tab);
+        ASSERT_TRUE(marketMovesUntil([&] {
+            const auto current = tab->currentContract();
+            return current && current->quote && quoteCache.isLive(kCensusCode);
+        }));
+    }
+
+    // Sends an order of the test's own (not through the app) and waits for its answer.
+    void place(Direction direction, std::int64_t lots, std::optional<int> limit = std::nullopt) {
+        auto request = makeTradeRequest(
+            TradeCode::placeOrder,
+            PlaceOrderPayload(kCensusCode, direction, OpenOffset::open,
+                              limit ? std::to_string(*limit) : "0", lots,
+                              limit ? PriceType::limitPrice : PriceType::marketPrice, 0, 0, 0));
+        ASSERT_TRUE(trade.sendTradeRequest(request));
+        ASSERT_TRUE(testing::waitUntil([&] { return answers->count(request.serialNum) == 1; }));
+    }
+    // The provider's lists asked for again, and their answers come.
+    void queryLists() {
+        std::size_t answered = 0;
+        Connection a = provider->positionsChanged.connect([&] { ++answered; });
+        Connection b = provider->ordersChanged.connect([&] { ++answered; });
+        Connection c = provider->dealsChanged.connect([&] { ++answered; });
+        provider->queryTradeData();
+        ASSERT_TRUE(testing::waitUntil([&] { return answered == 3; }));
+        processUntilIdle();
+    }
+    // A long position held, or a limit order pending far below the market.
+    void holdLong() {
+        ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 1));
+        ASSERT_NO_FATAL_FAILURE(queryLists());
+    }
+    void keepPending() {
+        const auto* q = quoteCache.quote(kCensusCode);
+        ASSERT_TRUE(q);
+        ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 1, int(q->lp) - 300));
+        ASSERT_NO_FATAL_FAILURE(queryLists());
+    }
+
+    // Shows the tab's list of `section` and opens the menu of the traded contract's first row.
+    void openMenu(int section) {
+        tab->selectSection(section);
+        processUntilIdle();
+        auto list = tab->child(section);
+        ASSERT_TRUE(list);
+        auto& model = list->model();
+        std::optional<std::size_t> row;
+        for (std::size_t r = 0; r < model.rowCount() && !row; ++r) {
+            if (model.type() == TradeListType::position) {
+                const auto p = model.positionAt(r);
+                if (p && model.rowKind(r) == ListRowKind::record && p->contractCode == kCensusCode)
+                    row = r;
+            } else if (const auto o = model.orderAt(r); o && o->contractCode == kCensusCode) {
+                row = r;
+            }
+        }
+        ASSERT_TRUE(row) << "no row of " << kCensusCode;
+        if (model.menuRow() != *row + 1) {
+            auto* view = static_cast<QListView*>(list->listView());
+            driver().tap(view->viewport(),
+                         view->visualRect(view->model()->index(int(*row), 0)).center());
+            processUntilIdle();
+        }
+        ASSERT_EQ(model.menuRow(), *row + 1);
+    }
+
+    // The shown button that says `text`.
+    QWidget* shownButton(const char* text) {
+        for (auto* b : window.widget()->findChildren<QAbstractButton*>()) {
+            if (b->isVisible() && b->text() == QString::fromUtf8(text)) return b;
+        }
+        return nullptr;
+    }
+    // Two taps at once on `widget`: the second lands before anything was answered.
+    void tapTwice(QWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        driver().tap(widget);
+        driver().tap(widget);
+        processUntilIdle();
+    }
+    bool asking() const {
+        for (auto* alert : window.widget()->findChildren<ui::AlertController*>()) {
+            if (alert->isVisible()) return true;
+        }
+        return false;
+    }
+    void enterTwice() {
+        driver().key(Qt::Key_Return, QStringLiteral("\r"));
+        driver().key(Qt::Key_Return, QStringLiteral("\r"));
+        processUntilIdle();
+    }
+
+    // The quick-order strip of the traded contract on a page of its own, its quote come.
+    QuickPlaceOrderView& showStrip() {
+        if (!strip) {
+            strip = ui::Screen::make<StripHostPage>(contract, QuickOrderServices::of(*context));
+            pushScreen(strip);
+            processUntilIdle();
+            strip->behavior().activate();
+            advance(350ms);
+            marketMovesUntil(
+                [&] { return strip->behavior().quickOrderView()->quote().has_value(); });
+        }
+        return *strip->behavior().quickOrderView();
+    }
+    void leaveStrip() {
+        if (!strip) return;
+        nav->pop(false);
+        strip.reset();
+        processUntilIdle();
+    }
+
+    std::shared_ptr<PositionDetailsProvider> provider;
+    std::shared_ptr<AccountInfoManager> account;
+    std::shared_ptr<const ContractModel> contract;
+    std::shared_ptr<TradeVC> tab;
+    std::shared_ptr<StripHostPage> strip;
+};
+
+// A control that sends orders: the places it reaches, what readies it, its tap and the orders
+// one tap sends.
+struct OrderControl {
+    const char* name;
+    std::vector<std::string> reaches;
+    std::function<void()> ready;
+    std::function<QWidget*()> control;
+    std::size_t orders = 1;  // a reverse closes and then opens
+    bool asks = true;        // asks first while orders are confirmed
+};
+
+TEST_F(OrderOnceCensusTest, EveryControlThatSendsAnOrderSendsOneForTwoQuickTaps) {
+    ASSERT_NO_FATAL_FAILURE(showTab());
+    using Strip = QuickPlaceOrderView;
+    const std::string tradeTab = "trade/trade_vc.cpp TradeVC::place";
+    const std::string stripSend = "trade/quick_place_order_view.cpp QuickPlaceOrderView::send";
+    const std::string actions = "trade/trade_actions.cpp TradingRowActions::";
+    auto onTab = [&](std::function<void()> more = {}) {
+        return [&, more] {
+            leaveStrip();
+            if (more) more();
+            tab->refreshPosition();
+            processUntilIdle();
+        };
+    };
+    auto stripCell = [&](Strip::Cell cell) {
+        return [&, cell]() -> QWidget* { return showStrip().cell(cell); };
+    };
+    auto menuButton = [&](int section, const char* button) {
+        return [&, section, button]() -> QWidget* {
+            openMenu(section);
+            return shownButton(button);
+        };
+    };
+    std::shared_ptr<stoploss::OpenWithStopLossVC> stopDialog;
+    const std::vector<OrderControl> controls = {
+        {"交易 买", {tradeTab}, onTab(), [&] { return tab->orderButton(OrderButton::buy); }},
+        {"交易 卖", {tradeTab}, onTab(), [&] { return tab->orderButton(OrderButton::sell); }},
+        {"交易 平",
+         {tradeTab},
+         onTab([&] { holdLong(); }),
+         [&] { return tab->orderButton(OrderButton::close); }},
+        {"快捷下单 买", {stripSend}, {}, stripCell(Strip::buyCell)},
+        {"快捷下单 卖", {stripSend}, {}, stripCell(Strip::sellCell)},
+        {"快捷下单 平", {stripSend}, [&] { holdLong(); }, stripCell(Strip::closeCell)},
+        {"持仓 反手",
+         {actions + "reversePosition", actions + "handle"},
+         onTab([&] { holdLong(); }),
+         menuButton(0, "反手"),
+         2},
+        {"持仓 市价平仓",
+         {actions + "closeAtMarket"},
+         onTab([&] { holdLong(); }),
+         menuButton(0, "市价平仓")},
+        {"持仓 对价平仓",
+         {actions + "closeAtCounterPriceNow"},
+         onTab([&] { holdLong(); }),
+         menuButton(0, "对价平仓")},
+        {"挂单 撤单", {actions + "cancel"}, onTab([&] { keepPending(); }), menuButton(1, "撤单")},
+        {"开仓止损 下单",
+         {"stoploss/open_with_stop_loss_model.cpp OpenWithStopLossModel::submit"},
+         onTab([&] {
+             const auto* q = quoteCache.quote(kCensusCode);
+             stopDialog = ui::Screen::make<stoploss::OpenWithStopLossVC>(
+                 *context, contract, std::to_string(int(q ? q->lp : 0)));
+             tab->present(stopDialog, false);
+             processUntilIdle();
+             stopDialog->model().setStopLossPointsText("20");
+             processUntilIdle();
+         }),
+         [&] { return shownButton("下单(买开仓)"); },
+         1,
+         false},
+    };
+
+    // The census: every place an order leaves from is reached by a control of the table.
+    std::set<std::string> reached;
+    for (const auto& c : controls) reached.insert(c.reaches.begin(), c.reaches.end());
+    const auto places = orderSendingPlaces();
+    for (const auto& place : places) {
+        EXPECT_TRUE(reached.contains(place))
+            << place << " sends orders, but no control of this census reaches it: add its row";
+    }
+    for (const auto& place : reached) {
+        EXPECT_TRUE(places.contains(place)) << place << " sends no order any more";
+    }
+
+    for (const bool confirmed : {false, true}) {
+        ASSERT_NO_FATAL_FAILURE(setConfirmation(confirmed));
+        for (const auto& c : controls) {
+            SCOPED_TRACE(std::string(c.name) + (confirmed ? ", confirmed" : ", unconfirmed"));
+            if (c.ready) {
+                ASSERT_NO_FATAL_FAILURE(c.ready());
+            }
+            QWidget* control = c.control();
+            ASSERT_NE(control, nullptr);
+            const auto before = orders();
+            ASSERT_NO_FATAL_FAILURE(tapTwice(control));
+            if (confirmed && c.asks) {
+                EXPECT_TRUE(asking());
+                enterTwice();
+            } else if (!c.asks) {
+                enterTwice();  // a form sends on Enter as on its button
+            }
+            testing::waitUntil([&] { return orders() >= before + c.orders; });
+            testing::settle(100ms);
+            processUntilIdle();
+            EXPECT_EQ(orders() - before, c.orders);
+            // Whatever is still asked goes; the guard's time passes before the next control.
+            for (int i = 0; i < 4 && asking(); ++i) {
+                driver().key(Qt::Key_Escape);
+                processUntilIdle();
+            }
+            if (stopDialog) {
+                stopDialog->dismiss(false);
+                stopDialog.reset();
+            }
+            advance(1s);
+            processUntilIdle();
+        }
+    }
+    std::cout << "The controls that send orders:\n";
+    for (const auto& c : controls) std::cout << "  " << c.name << '\n';
+}
+
+}  // namespace
+}  // namespace fc
