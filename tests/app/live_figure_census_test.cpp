@@ -6,6 +6,8 @@
 // Every file that reads a contract's quote from the quote cache asks whether it is live, declares
 // the figures it shows, or is listed here with what it does with the quote.
 
+#include "support/source_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,18 +25,9 @@ namespace fc {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path sourceRoot() {
-    // tests/app/ of the source tree.
-    return fs::path(__FILE__).parent_path().parent_path().parent_path();
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing::sourceText;
+using testing::sourceTree;
+using testing::testsInSources;
 
 // The names in the declarations of `code`: the text literals of every statement that declares a
 // figure, from its call to its end.
@@ -55,25 +48,12 @@ std::set<std::string> declaredNames(const std::string& code) {
 
 std::set<std::string> declaredInSources() {
     std::set<std::string> names;
-    for (const auto& file : fs::recursive_directory_iterator(sourceRoot() / "src")) {
+    for (const auto& file : fs::recursive_directory_iterator(sourceTree() / "src")) {
         const auto ext = file.path().extension();
         if (ext != ".cpp" && ext != ".h") continue;
-        names.merge(declaredNames(readFile(file.path())));
+        names.merge(declaredNames(sourceText(file.path())));
     }
     return names;
-}
-
-// "Suite.Test" of every test the test sources define.
-std::set<std::string> testsInSources() {
-    static const std::regex test(R"(\bTEST(?:_F|_P)?\(\s*(\w+)\s*,\s*(\w+)\s*\))");
-    std::set<std::string> tests;
-    for (const auto& file : fs::recursive_directory_iterator(sourceRoot() / "tests")) {
-        if (file.path().extension() != ".cpp") continue;
-        const std::string code = readFile(file.path());
-        for (std::sregex_iterator m(code.begin(), code.end(), test), end; m != end; ++m)
-            tests.insert((*m)[1].str() + "." + (*m)[2].str());
-    }
-    return tests;
 }
 
 TEST(LiveFigureCensusTest, FindsTheNamesOfEveryFormOfDeclaration) {
@@ -138,13 +118,13 @@ TEST(LiveFigureCensusTest, EveryReaderOfACachedQuoteAsksWhetherItIsLive) {
     std::set<std::string> listed;
     for (const auto& [file, use] : kQuoteReaders) listed.insert(std::string(file));
     std::set<std::string> readers;
-    for (const auto& file : fs::recursive_directory_iterator(sourceRoot() / "src")) {
+    for (const auto& file : fs::recursive_directory_iterator(sourceTree() / "src")) {
         const auto ext = file.path().extension();
         if (ext != ".cpp" && ext != ".h") continue;
-        const std::string name = fs::relative(file.path(), sourceRoot()).generic_string();
+        const std::string name = fs::relative(file.path(), sourceTree()).generic_string();
         // The cache itself, and the hub and the liveness that keep and judge it.
         if (name.starts_with("src/net/") || name.starts_with("src/model/data_cache")) continue;
-        const std::string code = readFile(file.path());
+        const std::string code = sourceText(file.path());
         if (!std::regex_search(code, read)) continue;
         readers.insert(name);
         if (std::regex_search(code, asks) || listed.contains(name)) continue;

@@ -6,6 +6,8 @@
 // the screens themselves, so that a screen given a number field later is driven too, and holds
 // each screen to a test that is there.
 
+#include "support/source_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,21 +22,18 @@ namespace fc {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path projectRoot() {
-    // tests/app/ of the source tree.
-    return fs::path(__FILE__).parent_path().parent_path().parent_path();
-}
+using testing::sourceText;
+using testing::sourceTree;
 
 fs::path sourceRoot() {
-    return projectRoot() / "src";
+    return sourceTree() / "src";
 }
 
 // The test suites the tests define (TEST, TEST_F and TEST_P), by name.
 std::set<std::string> testSuites() {
     const std::regex test(R"(\bTEST(?:_F|_P)?\s*\(\s*(\w+)\s*,)");
     std::set<std::string> suites;
-    for (const auto& file : fs::recursive_directory_iterator(projectRoot() / "tests")) {
+    for (const auto& file : fs::recursive_directory_iterator(sourceTree() / "tests")) {
         const auto extension = file.path().extension();
         if (extension != ".cpp" && extension != ".h") continue;
         std::ifstream in(file.path());

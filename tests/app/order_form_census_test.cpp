@@ -7,6 +7,8 @@
 // it switched off and on again with values in it. A place added later fails here until its row is
 // there, and a test named here must exist.
 
+#include "support/source_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,18 +26,9 @@ namespace fc {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path projectRoot() {
-    // tests/app/ of the source tree.
-    return fs::path(__FILE__).parent_path().parent_path().parent_path();
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing::sourceText;
+using testing::sourceTree;
+using testing::testsInSources;
 
 // The lines (from 1) of a source's text that build or send an order or a record. What follows //
 // on a line is left out.
@@ -70,7 +63,7 @@ std::vector<int> sendingLines(const std::string& code) {
 // without extension, with the lines that do. The wire, the record types and the stores that keep
 // what is sent are where it goes, not where it is made.
 std::map<std::string, std::vector<int>> sendingSources() {
-    const fs::path src = projectRoot() / "src";
+    const fs::path src = sourceTree() / "src";
     std::map<std::string, std::vector<int>> found;
     for (const auto& file : fs::recursive_directory_iterator(src)) {
         const auto ext = file.path().extension();
@@ -81,25 +74,9 @@ std::map<std::string, std::vector<int>> sendingSources() {
             source.starts_with("store/")) {
             continue;
         }
-        for (int line : sendingLines(readFile(file.path()))) found[source].push_back(line);
+        for (int line : sendingLines(sourceText(file.path()))) found[source].push_back(line);
     }
     return found;
-}
-
-// "Suite.Test" of every test the test sources define.
-std::set<std::string> testsInSources() {
-    static const std::regex test(R"(\bTEST(?:_F|_P)?\(\s*(\w+)\s*,\s*(\w+)\s*\))");
-    std::set<std::string> tests;
-    for (const auto& file : fs::recursive_directory_iterator(projectRoot() / "tests")) {
-        if (file.path().extension() != ".cpp") continue;
-        std::ifstream in(file.path());
-        for (std::string line; std::getline(in, line);) {
-            if (line.find("TEST") == std::string::npos) continue;
-            for (std::sregex_iterator m(line.begin(), line.end(), test), end; m != end; ++m)
-                tests.insert((*m)[1].str() + "." + (*m)[2].str());
-        }
-    }
-    return tests;
 }
 
 struct Sender {

@@ -7,6 +7,8 @@
 
 #include <QtWidgets/qabstractbutton.h>
 #include <QtWidgets/qlistview.h>
+#include "support/source_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,19 +53,10 @@ namespace fc {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::sourceText;
+using testing::sourceTree;
 
 constexpr const char* kCensusCode = "rb2702";
-
-fs::path orderCensusRoot() {
-    return fs::path(__FILE__).parent_path().parent_path().parent_path();
-}
-
-std::string sourceText(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The places an order leaves from: each function under src/ that calls an order routine, as
 // "trade/trade_vc.cpp TradeVC::place" (the routines' own files left out). A function is named by
@@ -71,7 +64,7 @@ std::string sourceText(const fs::path& file) {
 std::set<std::string> orderSendingPlaces() {
     static const std::regex routine(R"(\b(placeOpenOrder|closePosition|sendCancelOrder)\s*\()");
     static const std::regex definition(R"(^[A-Za-z][^;]*?([A-Za-z_][\w:~]*)\s*\()");
-    const fs::path src = orderCensusRoot() / "src";
+    const fs::path src = sourceTree() / "src";
     std::set<std::string> places;
     for (const auto& file : fs::recursive_directory_iterator(src)) {
         if (file.path().extension() != ".cpp") continue;

@@ -9,6 +9,8 @@
 #include <QtCore/qpointer.h>
 #include <QtWidgets/qabstractbutton.h>
 #include <QtWidgets/qlabel.h>
+#include "support/source_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -81,23 +83,13 @@ namespace fc {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::sourceText;
+using testing::sourceTree;
 
 constexpr int kEnter = Qt::Key_Return, kEscape = Qt::Key_Escape;
 
 const char* keyName(int key) {
     return key == kEscape ? "Esc" : "Enter";
-}
-
-fs::path sourceTree() {
-    // tests/app/ of the source tree.
-    return fs::path(__FILE__).parent_path().parent_path().parent_path();
-}
-
-std::string textOf(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The lines (from 1) of a source's text that answer Enter and Esc: a call of answerKeys or
@@ -126,7 +118,7 @@ std::map<std::string, std::string> keyAnsweringSources() {
         const fs::path relative = fs::relative(file.path(), src);
         const std::string source = fs::path(relative).replace_extension().generic_string();
         if (source == "ui/key_answers") continue;  // where the answering is made
-        for (const int line : keyAnsweringLines(textOf(file.path()))) {
+        for (const int line : keyAnsweringLines(sourceText(file.path()))) {
             std::string& where = found[source];
             where += (where.empty() ? "" : ", ") + relative.generic_string() + ":" +
                      std::to_string(line);
@@ -162,7 +154,7 @@ std::map<std::string, std::set<int>> testsPressingKeys() {
     std::map<std::string, std::set<int>> tests;
     for (const auto& file : fs::recursive_directory_iterator(sourceTree() / "tests")) {
         if (file.path().extension() != ".cpp") continue;
-        tests.merge(testsIn(textOf(file.path())));
+        tests.merge(testsIn(sourceText(file.path())));
     }
     return tests;
 }
