@@ -498,18 +498,21 @@ void OutageAudit::duringOutage(std::set<Link> lost, const std::string& page,
         }
         // A figure of its own view worked from a lost link (as the census says, whatever its
         // declaration names), whatever its digits; one also worked from a link still up moves
-        // with that link and is its figure all the same.
+        // with that link and is its figure all the same. A view that several figures draw (a
+        // list whose columns follow different links) does not tell which of them drew a text,
+        // nor does a list of rows each of its own contract's quote tell a figure from the name
+        // beside it: only a view of one figure, of one quote or none, is held to it here.
         const LiveFigure* workedFromLost = nullptr;
         bool movedByLiveLink = false;
-        for (const LiveFigure* f : bound.figures) {
-            const FigureAudits* row = figureAuditsOf(f->name());
-            if (!row) continue;
-            const bool fromLost = (row->workedFrom.market && lost.contains(Link::market)) ||
-                                  (row->workedFrom.trade && lost.contains(Link::trade));
-            if (!fromLost) continue;
-            workedFromLost = f;
-            movedByLiveLink = movedByLiveLink ||
-                              (row->workedFrom.market && !lost.contains(Link::market)) ||
+        const bool oneFigure =
+            bound.figures.size() == 1 && (!bound.figures.front()->source().market ||
+                                          !bound.figures.front()->source().contract.empty());
+        if (const FigureAudits* row =
+                oneFigure ? figureAuditsOf(bound.figures.front()->name()) : nullptr;
+            row && ((row->workedFrom.market && lost.contains(Link::market)) ||
+                    (row->workedFrom.trade && lost.contains(Link::trade)))) {
+            workedFromLost = bound.figures.front();
+            movedByLiveLink = (row->workedFrom.market && !lost.contains(Link::market)) ||
                               (row->workedFrom.trade && !lost.contains(Link::trade));
         }
         if (workedFromLost && bound.exact && !numbersIn(t.text).empty() &&

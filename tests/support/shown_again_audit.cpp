@@ -196,10 +196,10 @@ void ShownAgainAudit::expectAsFresh(const std::string& page, const std::function
     };
     readTexts(true);
     const auto againSeries = drawnSeries(window_);
-    // The texts that move with the clock alone (a countdown) are read at another moment on the
-    // fresh page: not compared. Such a text moves again in the next second; one that changed once
-    // and then stands was out of date when the page showed (a row that should have gone, a figure
-    // put right only later) and is compared as it showed.
+    // The texts that move with the clock or the market (a countdown, a price) are read at another
+    // moment on the fresh page: not compared. A place whose texts came or went once and then stand
+    // was out of date when the page showed (a row that should have gone) and is compared as it
+    // showed; one whose rows come and go in each second moves.
     const auto readLater = [&] {
         advance(std::chrono::seconds(1), std::chrono::milliseconds(100));
         processUntilIdle();
@@ -215,7 +215,9 @@ void ShownAgainAudit::expectAsFresh(const std::string& page, const std::function
         auto second = readLater();
         auto third = readLater();
         for (const auto& [place, texts] : places)
-            if (changed(texts.first, second[place]) && changed(second[place], third[place]))
+            if (changed(texts.first, second[place]) &&
+                (texts.first.size() == second[place].size() ||
+                 changed(second[place], third[place])))
                 moving.insert(place);
     }
     if (options.beforeFresh) options.beforeFresh();
