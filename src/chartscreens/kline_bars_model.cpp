@@ -153,7 +153,14 @@ void KLineBarsModel::handle(Result<std::vector<TimeLineBody>> answer, const Show
         bars_.insert(bars_.begin(), page.begin(), page.end());
     } else {
         bars_ = page;
-        forgetQuote(stores_.kLineQuotes(), row_->contract->contractCode);
+        // The bars hold every trade up to the answer: the next quote counts from the day's
+        // volume in them where they show it whole, else from its own.
+        if (auto traded = tradedOnNewestDay()) {
+            countFrom(stores_.kLineQuotes(), row_->contract->contractCode, traded->second,
+                      std::move(traded->first));
+        } else {
+            forgetQuote(stores_.kLineQuotes(), row_->contract->contractCode);
+        }
     }
     allModel_[cycleKey(*cycle_)] = bars_;
     if (KLineLocalSettings* settings = this->settings()) {
@@ -163,6 +170,29 @@ void KLineBarsModel::handle(Result<std::vector<TimeLineBody>> answer, const Show
         settings->endTime = secondsSince1970(currentTime_);
     }
     pageReady.emit(Page{std::move(page), first, older, position, true});
+}
+
+std::optional<std::pair<std::string, std::int64_t>> KLineBarsModel::tradedOnNewestDay() const {
+    if (!cycle_ || isDayOrLonger(*cycle_) || !row_ || !row_->contract) return std::nullopt;
+    const TradingCalendar* calendar = stores_.calendar ? stores_.calendar() : nullptr;
+    if (!calendar) return std::nullopt;
+    const auto days = calendar->find(row_->contract->productCode);
+    if (days == calendar->end()) return std::nullopt;
+    std::optional<std::size_t> newest;
+    std::int64_t traded = 0;
+    for (auto bar = bars_.rbegin(); bar != bars_.rend(); ++bar) {
+        const auto time = barTime(*bar);
+        const auto day = time ? tradingDayIndex(days->second, *time) : std::nullopt;
+        if (!day) return std::nullopt;
+        if (!newest) newest = day;
+        if (*day != *newest) {
+            const auto& date = days->second[*newest].nowDate;
+            if (!date) return std::nullopt;
+            return std::pair(*date, traded);
+        }
+        if (__builtin_add_overflow(traded, bar->volume.value_or(0), &traded)) return std::nullopt;
+    }
+    return std::nullopt;  // the page starts within the day
 }
 
 bool KLineBarsModel::openFromCache() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/app_clock.h"
@@ -128,6 +129,9 @@ private:
                 bool older, double position);
 
     KLineLocalSettings* settings() const;
+    // The newest trading day of the bars and what it traded in them, when they reach back to the
+    // day before (intraday cycles); none otherwise.
+    std::optional<std::pair<std::string, std::int64_t>> tradedOnNewestDay() const;
 
     std::shared_ptr<KLineHistoryOperations> operations_;
     ChartStores stores_;

@@ -491,11 +491,13 @@ void KlineVC::showBars(const KLineBarsModel::Page& page) {
     if (!page.fromServer) {
         bars_->barsShown();
         afterBarsShown();
+        joinHeardQuotes();
         return;
     }
     QTimer::singleShot(kAfterBarsMilliseconds, views_->kline, [this] {
         bars_->barsShown();
         afterBarsShown();
+        joinHeardQuotes();
     });
 }
 
@@ -525,51 +527,63 @@ void KlineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     const RspQuote& last = quotes.back();
     const std::string& code = row_->contract->contractCode;
     if (last.cd != code) return;
-    const ChartStores& stores = bars_->stores();
-    const auto tradingDay = QuoteTradingDay::byTime(row_->contract->productCode, stores.calendar());
     row_->quote = last;
-    // Each quote goes to the bar of its own time, with what traded since the quote before it.
-    const auto eachQuote = [&](auto&& join) {
-        for (const RspQuote& quote : quotes) {
-            if (quote.cd != code) continue;
-            join(quote, batchVolume(std::span(&quote, 1), stores.kLineQuotes(), tradingDay));
-        }
-    };
+    if (!views_->kline) {
+        // No bars yet: the count of what trades goes on from the last quote.
+        const ChartStores& stores = bars_->stores();
+        batchVolume(quotes, stores.kLineQuotes(),
+                    QuoteTradingDay::byTime(row_->contract->productCode, stores.calendar()));
+        return;
+    }
+    // Quotes heard while bars are on their way wait for them: the bars that come may hold them
+    // already, and they are joined to those bars, not to the ones replaced.
+    for (const RspQuote& quote : quotes) {
+        if (quote.cd == code) heardQuotes_.push_back(quote);
+    }
     if (!inView_) {
         // Out of view (another tab shows): the cached bars stay current, the views wait until
         // the page comes into view again.
-        if (views_->kline && !bars_->inFlight()) {
-            const std::size_t shown = views_->kline->models().size();
-            eachQuote([&](const RspQuote& quote, std::int64_t volume) {
-                bars_->joinQuote(quote, volume, shown);
-            });
-        } else {
-            batchVolume(quotes, stores.kLineQuotes(), tradingDay);
-        }
+        if (!bars_->inFlight()) joinHeardQuotes();
         return;
     }
     if (views_->stockInfo) views_->stockInfo->updateQuote(last);
     showQuoteLook();
     drawView().setQuote(last);
     drawAnalysisView().setQuote(last);
-    if (!views_->kline) return;
     // Back after the market link was lost: the minutes missed, and what traded in them, come
     // from the market's bars, not from the quotes that follow.
     if (!heardLive_ && !bars_->inFlight() && !views_->kline->models().empty()) reloadKLine();
     heardLive_ = true;
     if (bars_->inFlight()) {
-        batchVolume(quotes, stores.kLineQuotes(), tradingDay);
         views_->kline->setQuote(last);
         return;
     }
-    eachQuote([&](const RspQuote& quote, std::int64_t volume) {
+    joinHeardQuotes();
+}
+
+void KlineVC::joinHeardQuotes() {
+    if (!views_->kline || !row_ || !row_->contract) return;
+    const std::vector<RspQuote> heard = std::exchange(heardQuotes_, {});
+    const std::string& code = row_->contract->contractCode;
+    const ChartStores& stores = bars_->stores();
+    const auto tradingDay = QuoteTradingDay::byTime(row_->contract->productCode, stores.calendar());
+    const std::size_t shown = views_->kline->models().size();
+    for (const RspQuote& quote : heard) {
+        if (quote.cd != code || heldByBars(stores.kLineQuotes(), quote, tradingDay)) continue;
+        // Each quote goes to the bar of its own time, with what traded since the quote before.
+        const std::int64_t volume =
+            batchVolume(std::span(&quote, 1), stores.kLineQuotes(), tradingDay);
+        if (!inView_) {
+            bars_->joinQuote(quote, volume, shown);
+            continue;
+        }
         // A quote past the newest bar's period opens its own bar first.
         openNextBarIfDue(&quote);
         views_->kline->updateQuote(quote, volume);
         // The cache joins the quote as the chart did; a cache that no longer holds the chart's
         // bars takes them.
         if (!bars_->joinQuote(quote, volume, views_->kline->models().size())) saveCache();
-    });
+    }
 }
 
 bool KlineVC::openNextBarIfDue(const RspQuote* quote) {

@@ -117,6 +117,10 @@ private:
     void followCycle();
     void showBars(const KLineBarsModel::Page& page);
     void afterBarsShown();
+    // Joins the quotes heard since the bars were last joined, each to the bar of its own time:
+    // the chart's and the cache's in view, the cache's out of view. Quotes the bars just answered
+    // already hold are passed over.
+    void joinHeardQuotes();
     void stopTicker();
     void saveCache();
     // Opens the next bar once the newest one's period is over (for days and longer: once the
@@ -142,6 +146,8 @@ private:
     // The market link was up, or no quote was missed since it came back (the page asks for its
     // bars again at the first quote after a loss).
     bool heardLive_ = true;
+    // This contract's quotes heard while bars were on their way, to be joined once they are shown.
+    std::vector<RspQuote> heardQuotes_;
     std::unique_ptr<Views> views_;
     std::unique_ptr<KLineCycleBehavior> cycleBehavior_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

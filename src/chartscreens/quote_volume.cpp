@@ -72,16 +72,37 @@ std::int64_t batchVolume(std::span<const RspQuote> batch, RememberedQuotes& reme
         }
         RememberedQuote& before = it->second;
         std::string day = tradingDay.of(quote, &before);
-        if (before.tradingDay == day && before.quote.ts <= quote.ts)
+        const bool sameDay = before.tradingDay == day;
+        if (before.fromBars && sameDay && quote.ts <= before.quote.ts) continue;
+        if (sameDay && before.quote.ts <= quote.ts)
             volume = addHeld(volume, quote.ts - before.quote.ts);
         before.quote = quote;
         before.tradingDay = std::move(day);
+        before.fromBars = false;
     }
     return volume;
 }
 
 void forgetQuote(RememberedQuotes& remembered, const std::string& contractCode) {
     remembered.erase(contractCode);
+}
+
+void countFrom(RememberedQuotes& remembered, const std::string& contractCode, std::int64_t traded,
+               std::string tradingDay) {
+    RememberedQuote mark;
+    mark.quote.cd = contractCode;
+    mark.quote.ts = traded;
+    mark.tradingDay = std::move(tradingDay);
+    mark.fromBars = true;
+    remembered.insert_or_assign(contractCode, std::move(mark));
+}
+
+bool heldByBars(const RememberedQuotes& remembered, const RspQuote& quote,
+                const QuoteTradingDay& tradingDay) {
+    const auto it = remembered.find(quote.cd);
+    if (it == remembered.end() || !it->second.fromBars || quote.ts > it->second.quote.ts)
+        return false;
+    return tradingDay.of(quote, &it->second) == it->second.tradingDay;
 }
 
 }  // namespace fc

@@ -280,9 +280,21 @@ void TimelineModel::handleAnswer(const Request& request, Result<TimeLineRsp> ans
         days_[0] = std::move(day);
         stores_.setTradeDate(request.entry && request.entry->nowDate ? *request.entry->nowDate
                                                                      : "");
-        // The bars hold every trade up to now: the next batch counts from its own first quote,
-        // not from a quote remembered before the page last closed.
-        forgetQuote(stores_.timeLineQuotes(), contract.contractCode);
+        // The bars hold every trade of the day up to the answer: the next batch counts from the
+        // day's volume in them (from its own first quote when they hold none), not from a quote
+        // remembered before the page last closed.
+        const std::vector<TimeLineBody>& answered = *days_[0].models;
+        std::int64_t traded = 0;
+        bool counted = !answered.empty() && request.entry && request.entry->nowDate;
+        for (const TimeLineBody& bar : answered) {
+            counted = counted && !__builtin_add_overflow(traded, bar.volume.value_or(0), &traded);
+        }
+        if (counted) {
+            countFrom(stores_.timeLineQuotes(), contract.contractCode, traded,
+                      *request.entry->nowDate);
+        } else {
+            forgetQuote(stores_.timeLineQuotes(), contract.contractCode);
+        }
         showDays(true, dayBack_);
     } else {
         if (answer->dataList) day.models = pricedBars(std::move(*answer->dataList));

@@ -26,6 +26,8 @@ namespace fc {
 struct RememberedQuote {
     RspQuote quote;
     std::string tradingDay;  // "yyyy-MM-dd"; empty when unknown
+    // `quote` holds only the day's volume that fresh bars hold (`ts`), not a quote heard.
+    bool fromBars = false;
 };
 
 // The chart state that outlives a screen: the shared chart settings and caches (kept in the

@@ -431,6 +431,43 @@ TEST_F(KLineBarsModelTest, AFreshFirstPageIsNotToppedUpWithTheVolumeTradedBefore
         batchVolume(std::vector{now}, remembered, QuoteTradingDay::byTime("rb", &own.calendar)), 0);
 }
 
+TEST_F(KLineBarsModelTest, AFirstPageThatHoldsTheWholeDayCountsTheNextQuoteFromItsVolume) {
+    // The page reaches back into the day before: its bars of the day hold what the day traded
+    // when the market answered. A quote heard meanwhile that they hold adds nothing; the next adds
+    // what traded since the answer, not since itself.
+    model.setContract(klineRow("rb2705"));
+    model.setCycle(klineCycle(1, KlineCycleUnit::minute));
+    model.reloadFirstPage();
+    auto page = klineBars("2026-12-14 14:55:00", 5, 60);
+    const auto night = klineBars("2026-12-14 21:00:00", 30, 60);  // the next day's, 300 lots
+    page.insert(page.end(), night.begin(), night.end());
+    history->answer(page);
+    model.barsShown();
+    const auto byTime = QuoteTradingDay::byTime("rb", &own.calendar);
+    RspQuote held = quoteAt(3530, "2026-12-14 21:29:20");
+    held.ts = 290;
+    RspQuote next = quoteAt(3531, "2026-12-14 21:29:40");
+    next.ts = 340;
+    RememberedQuotes& remembered = own.kLineQuotes;
+    EXPECT_TRUE(heldByBars(remembered, held, byTime));
+    EXPECT_FALSE(heldByBars(remembered, next, byTime));
+    EXPECT_EQ(batchVolume(std::vector{held}, remembered, byTime), 0);
+    EXPECT_EQ(batchVolume(std::vector{next}, remembered, byTime), 40);
+    // Counted once: the quote is no longer one the bars hold.
+    EXPECT_FALSE(heldByBars(remembered, next, byTime));
+
+    // A page that starts within the day, or of days, holds no whole day: the count starts anew.
+    for (const auto& [cycle, first] :
+         {std::pair{klineCycle(1, KlineCycleUnit::minute), "2026-12-14 21:00:00"},
+          std::pair{klineCycle(1, KlineCycleUnit::day), "2026-12-10 00:00:00"}}) {
+        model.setCycle(cycle);
+        model.reloadFirstPage();
+        history->answer(klineBars(first, 5, cycle.unit == KlineCycleUnit::day ? 86400 : 60));
+        model.barsShown();
+        EXPECT_FALSE(remembered.contains("rb2705")) << first;
+    }
+}
+
 TEST_F(KLineBarsModelTest, ABatchOutOfViewOpensTheNextBarAtEachBoundaryOfTheCalendar) {
     // The page out of view keeps its bars and their cache current across the sessions: a quote
     // stamped past the newest bar's end while the market trades opens the bar of its time, at its

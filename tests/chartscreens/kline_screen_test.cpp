@@ -380,6 +380,29 @@ TEST_F(KlineScreenTest, AQuoteLaterThanTheBarsShownAgainChangesNoBar) {
     EXPECT_EQ(vc->kLineView()->quote()->lp, 3710);
 }
 
+TEST_F(KlineScreenTest, QuotesHeardWhileTheFirstPageIsOnItsWayJoinTheBarsItBrings) {
+    // The page holds the day from its first bar: 30 lots by the answer. Of the two quotes heard
+    // before it came, the bars hold the first (25 lots); the second traded 15 lots since, and
+    // the quote after the page 5 more.
+    auto vc = open();
+    ASSERT_EQ(history->pending.size(), 1u);
+    hub->dispatchRealtimeQuotes({klineQuote(25, 3502, "2026-12-15 10:00:20.000")});
+    hub->dispatchRealtimeQuotes({klineQuote(40, 3610, "2026-12-15 10:00:33.000"),
+                                 klineQuote(45, 3600, "2026-12-15 10:00:34.000")});
+    auto page = klineBars("2026-12-14 14:58:00", 2, 60);
+    const auto today = klineBars("2026-12-15 09:58:00", 3, 60);
+    page.insert(page.end(), today.begin(), today.end());
+    history->answer(page);
+    advance(300ms);
+    ASSERT_EQ(newest(*vc).time, "2026-12-15 10:00:00");
+    EXPECT_EQ(newest(*vc).volume, 25);
+    EXPECT_EQ(newest(*vc).closePrice, 3600);
+    EXPECT_EQ(newest(*vc).highPrice, 3610);
+    hub->dispatchRealtimeQuotes({klineQuote(50, 3601, "2026-12-15 10:00:36.000")});
+    EXPECT_EQ(newest(*vc).volume, 30);
+    EXPECT_EQ(newest(*vc).closePrice, 3601);
+}
+
 TEST_F(KlineScreenTest, OutsideTradingHoursTheTickDoesNothing) {
     auto vc = openWithBars();
     setKlineNow("2026-12-15 12:00:35");
