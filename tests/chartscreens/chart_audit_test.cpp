@@ -96,7 +96,7 @@ protected:
     const broker::SysSeconds heard =
         broker::marketTime(broker::SysDays(std::chrono::year(2026) / std::chrono::December / 15),
                            10 * 60 + 4) +
-        30s;
+        59s;
     std::vector<TimeLineBody> bars;
 };
 
