@@ -59,6 +59,11 @@ public:
         return o;
     }
 
+    // What it was started with (the port and start of its last stop, once stopped).
+    const broker::DemoOptions& options() const { return options_; }
+    // Whether it runs (not stopped).
+    bool running() const { return broker_ != nullptr; }
+
     broker::DemoBroker& operator*() { return *broker_; }
     broker::DemoBroker* operator->() { return broker_.get(); }
     broker::LoopbackBroker& transport() { return broker_->transport(); }

@@ -350,6 +350,14 @@ ShownAgainAudit& ScreenFixture::shownAgainAudit() {
     return *shownAgainAudit_;
 }
 
+ChartAudit& ScreenFixture::chartAudit() {
+    if (!chartAudit_) {
+        const broker::DemoOptions& options = startBroker().options();
+        chartAudit_ = std::make_unique<ChartAudit>(options.seed, options.start);
+    }
+    return *chartAudit_;
+}
+
 bool ScreenFixture::untilWithClock(const std::function<bool()>& done, int rounds) {
     for (int i = 0; i < rounds && !done(); ++i) {
         platform::MainLoop::shared().runFor(std::chrono::milliseconds(20), done);

@@ -26,6 +26,7 @@
 #include "shell/utils.h"
 #include "store/global.h"
 #include "store/providers.h"
+#include "support/chart_audit.h"
 #include "support/outage_audit.h"
 #include "support/shown_again_audit.h"
 #include "support/temp_dir.h"
@@ -137,6 +138,9 @@ protected:
     // moves the market (loses a link, closes the market), shows the page again and compares it
     // with the same page opened fresh.
     ShownAgainAudit& shownAgainAudit();
+    // The chart audit (support/chart_audit.h): the bars and figures of a chart page against the
+    // market of the demo broker the test started, which it reads whether that broker runs or not.
+    ChartAudit& chartAudit();
 
     // Fails the test with every number field the app's code bound during it (the census of
     // number fields hears of each) that is not driven with the shared typing while other number
@@ -197,6 +201,7 @@ private:
     std::unique_ptr<BrokerThread> loopbackBroker_;
     std::unique_ptr<OutageAudit> outageAudit_;
     std::unique_ptr<ShownAgainAudit> shownAgainAudit_;
+    std::unique_ptr<ChartAudit> chartAudit_;
 };
 
 }  // namespace fc::testing

@@ -148,23 +148,31 @@ std::vector<DrawnSeries> drawnSeries(QWidget* root) {
         if (widget == nullptr || !widget->isVisible() || widget->width() <= 0 ||
             widget->height() <= 0)
             continue;
-        const auto& data = widget->chart().data();
-        if (!data) continue;
+        if (!widget->chart().data()) continue;
         const std::string chart = placeOf(widget);
-        using namespace ui::chart;
         // The stretch of x it shows.
         out.push_back(
             {chart,
              kShownX,
              {{0, {widget->chart().lowestVisibleX(), widget->chart().highestVisibleX()}}}});
-        const auto point = [](const ChartEntry& e) { return std::vector<double>{e.y}; };
-        addSets<LineDataSet>(out, chart, "line", data->lineData, point);
-        addSets<BarDataSet>(out, chart, "bar", data->barData, point);
-        addSets<ScatterDataSet>(out, chart, "scatter", data->scatterData, point);
-        addSets<CandleDataSet>(out, chart, "candle", data->candleData, [](const CandleEntry& e) {
-            return std::vector<double>{e.high, e.low, e.open, e.close};
-        });
+        for (auto& series : chartSeries(widget->chart(), chart)) out.push_back(std::move(series));
     }
+    return out;
+}
+
+std::vector<DrawnSeries> chartSeries(const ui::chart::CombinedChart& chart,
+                                     const std::string& name) {
+    std::vector<DrawnSeries> out;
+    const auto& data = chart.data();
+    if (!data) return out;
+    using namespace ui::chart;
+    const auto point = [](const ChartEntry& e) { return std::vector<double>{e.y}; };
+    addSets<LineDataSet>(out, name, "line", data->lineData, point);
+    addSets<BarDataSet>(out, name, "bar", data->barData, point);
+    addSets<ScatterDataSet>(out, name, "scatter", data->scatterData, point);
+    addSets<CandleDataSet>(out, name, "candle", data->candleData, [](const CandleEntry& e) {
+        return std::vector<double>{e.high, e.low, e.open, e.close};
+    });
     return out;
 }
 

@@ -11,6 +11,10 @@
 
 class QWidget;
 
+namespace ui::chart {
+class CombinedChart;
+}
+
 namespace fc::testing {
 
 // One series a chart draws: its chart, the set's kind and label, and its entries by x (a point's
@@ -24,6 +28,9 @@ struct DrawnSeries {
 
 // Every series the visible charts under `root` draw now.
 std::vector<DrawnSeries> drawnSeries(QWidget* root);
+// Every series `chart` draws now (shown or not), each named `name`.
+std::vector<DrawnSeries> chartSeries(const ui::chart::CombinedChart& chart,
+                                     const std::string& name);
 
 // The shown-again audit: a page shown again after a gap (another tab or screen over it, a link
 // lost, the market closed) must show what the same page opened fresh at that moment shows: no

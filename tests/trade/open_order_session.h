@@ -34,6 +34,7 @@
 #include "shell/utils.h"
 #include "store/settings_tables.h"
 #include "store/user_message_provider.h"
+#include "support/demo_broker_thread.h"
 #include "support/link_proxy.h"
 #include "support/screen_fixture.h"
 #include "trade/place_open_order.h"
@@ -67,6 +68,11 @@ inline platform::RecordingSystemServices& recordingDevice() {
 
 class OpenOrderSessionFixture : public ScreenFixture {
 protected:
+    OpenOrderSessionFixture() = default;
+    // The world on a demo broker started with `options`.
+    explicit OpenOrderSessionFixture(const broker::DemoOptions& options)
+        : demo(startBroker(options)) {}
+
     void SetUp() override {
         ScreenFixture::SetUp();
         markAppLogEnd();
