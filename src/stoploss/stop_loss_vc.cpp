@@ -293,7 +293,8 @@ void StopLossVC::viewDidLoad() {
 
     connections_.push_back(ui::connectWhileAlive(*this, model_->changed, [this] { render(); }));
     v.quotes->onQuote = [this](const RspQuote& q) {
-        model_->receiveQuote(q);
+        // A quote heard while the market link is lost fills no price: it is not the price now.
+        model_->receiveQuote(q, context_.quoteCache().isLive(q.cd));
         if (auto perLot = views_->perLot.lock()) perLot->setLastPriceText(model_->lastPriceText());
     };
     context_.hub().subscribe(v.quotes, {m.position().contractCode}, false);

@@ -43,6 +43,10 @@ template <class Payload>
 std::optional<OpenOrderError> registerAndSend(const ReqTrade<Payload>& request,
                                               const std::shared_ptr<ResponseHandler>& handler,
                                               const OpenOrderServices& services) {
+    // A link that is down is told first: the person learns why nothing leaves.
+    if (!services.channel.socket || !services.channel.socket->isLive()) {
+        return OpenOrderError::tradeDisconnected;
+    }
     OrderGuard* guard = services.channel.hub ? &services.channel.hub->orderGuard() : nullptr;
     std::string intent = orderIntent(request.code, request.data);
     if (guard && !guard->admits(intent)) {
@@ -52,8 +56,7 @@ std::optional<OpenOrderError> registerAndSend(const ReqTrade<Payload>& request,
     if (services.channel.hub && handler) {
         services.channel.hub->addResponseHandler(request.code, handler);
     }
-    if (!services.channel.socket || !services.channel.socket->isLive() ||
-        !services.channel.socket->sendTradeRequest(request)) {
+    if (!services.channel.socket->sendTradeRequest(request)) {
         return OpenOrderError::tradeDisconnected;
     }
     if (guard) guard->sent(std::move(intent), request.serialNum);

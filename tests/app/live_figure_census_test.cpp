@@ -6,8 +6,6 @@
 // Every file that reads a contract's quote from the quote cache asks whether it is live, declares
 // the figures it shows, or is listed here with what it does with the quote.
 
-#include "support/source_tree.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +18,7 @@
 #include <utility>
 
 #include "support/figure_audits.h"
+#include "support/source_tree.h"
 
 namespace fc {
 namespace {

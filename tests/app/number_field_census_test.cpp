@@ -6,8 +6,6 @@
 // the screens themselves, so that a screen given a number field later is driven too, and holds
 // each screen to a test that is there.
 
-#include "support/source_tree.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +15,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "support/source_tree.h"
 
 namespace fc {
 namespace {

@@ -7,8 +7,6 @@
 // it switched off and on again with values in it. A place added later fails here until its row is
 // there, and a test named here must exist.
 
-#include "support/source_tree.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +19,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/source_tree.h"
 
 namespace fc {
 namespace {

@@ -7,8 +7,6 @@
 
 #include <QtWidgets/qabstractbutton.h>
 #include <QtWidgets/qlistview.h>
-#include "support/source_tree.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,6 +35,7 @@
 #include "store/commodity_setting.h"
 #include "store/position_details_provider.h"
 #include "store/system_setting.h"
+#include "support/source_tree.h"
 #include "trade/open_order_session.h"
 #include "trade/quick_order_behavior.h"
 #include "trade/quick_place_order_view.h"
@@ -182,7 +181,7 @@ protected:
     void keepPending() {
         const auto* q = quoteCache.quote(kCensusCode);
         ASSERT_TRUE(q);
-        ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 1, int(q->lp) - 300));
+        ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 1, int(q->lp) - 100));  // within the limits
         ASSERT_NO_FATAL_FAILURE(queryLists());
     }
 
@@ -220,11 +219,14 @@ protected:
         }
         return nullptr;
     }
-    // Two taps at once on `widget`: the second lands before anything was answered.
+    // Two taps at once on `widget`: the second lands where the first did, before anything was
+    // answered, on whatever shows there then.
     void tapTwice(QWidget* widget) {
         ASSERT_NE(widget, nullptr);
+        QWidget* top = window.widget();
+        const QPoint at = widget->mapTo(top, widget->rect().center());
         driver().tap(widget);
-        driver().tap(widget);
+        driver().tap(top, at);
         processUntilIdle();
     }
     bool asking() const {
@@ -334,6 +336,7 @@ TEST_F(OrderOnceCensusTest, EveryControlThatSendsAnOrderSendsOneForTwoQuickTaps)
              tab->present(stopDialog, false);
              processUntilIdle();
              stopDialog->model().setStopLossPointsText("20");
+             stopDialog->model().setTakeProfitPointsText("30");
              processUntilIdle();
          }),
          [&] { return shownButton("下单(买开仓)"); },

@@ -9,8 +9,6 @@
 #include <QtCore/qpointer.h>
 #include <QtWidgets/qabstractbutton.h>
 #include <QtWidgets/qlabel.h>
-#include "support/source_tree.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -67,6 +65,7 @@
 #include "store/settings_tables.h"
 #include "store/system_setting.h"
 #include "support/screen_fixture.h"
+#include "support/source_tree.h"
 #include "support/ui_driver.h"
 #include "trade/quick_order_behavior.h"
 #include "ui/alert_controller.h"
@@ -558,11 +557,11 @@ TEST_F(QuestionKeysTest, EveryQuestionFormAndOverlayAnswersEnterAndEscape) {
          [&] { press(Qt::Key_Escape); }, [&] { accountListOpen(false); }},
         {"login/fingerprint_vc", enter, "owner login's account list, Enter leaves it open",
          openAccountList, [&] { press(Qt::Key_Return); }, [&] { accountListOpen(true); }},
-        {"keyboards/keyboard_view", enter, "custom cycle keypad, Enter keeps it up with the 7",
+        {"keyboards/keyboard_view", enter, "custom cycle keypad, Enter adds the 7 and puts it away",
          openCycleKeypad, [&] { press(Qt::Key_Return); },
          [&] {
-             EXPECT_NE(ui::shownInputView(window.widget()), nullptr);
-             EXPECT_EQ(cycleTyped(), "7");
+             EXPECT_EQ(ui::shownInputView(window.widget()), nullptr);
+             EXPECT_NE(driver().byName(QString::fromUtf8("cycle:7分钟")), nullptr);
          }},
         {"keyboards/keyboard_view", escape, "custom cycle keypad, Esc keeps the 7", openCycleKeypad,
          [&] { press(Qt::Key_Escape); }, keptTheSeven},

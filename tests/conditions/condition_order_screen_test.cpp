@@ -352,8 +352,9 @@ TEST_F(ConditionOrderScreenTest, TheFollowUpRowGoesWithTheOrderOnlyWhileItIsShow
         ASSERT_TRUE(dialog);
         const auto fields = dialog->dialog()->findChildren<QLineEdit*>();
         ASSERT_GE(fields.size(), 4);
-        // To sell one lot once the market is at or above a price far over it.
-        keyIn(fields.at(1), QString::fromStdString(price(lastPrice() + 200 * tick)));
+        // To sell one lot once the market is at or above a price well over it (within the
+        // day's limits, which the broker holds an order's price to).
+        keyIn(fields.at(1), QString::fromStdString(price(lastPrice() + 60 * tick)));
         tapButton("买");
         tapButton("关闭");
         auto* row = dialog->stopLossRow();
@@ -377,6 +378,7 @@ TEST_F(ConditionOrderScreenTest, TheFollowUpRowGoesWithTheOrderOnlyWhileItIsShow
         EXPECT_EQ(text(body, "dealTriggerConditionType"), c.shown ? "B1" : "N");
         EXPECT_EQ(asked.find("止损") != std::string::npos, c.shown) << asked;
         EXPECT_EQ(asked.find("止盈") != std::string::npos, c.shown) << asked;
+        ASSERT_TRUE(waitUntil([&] { return !dialog->model().isSending(); }));
         ASSERT_TRUE(untilWithClock([&] { return presentedDialog(*screen) == nullptr; }));
     }
 

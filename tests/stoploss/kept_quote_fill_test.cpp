@@ -5,6 +5,7 @@
 #include <QtWidgets/qabstractbutton.h>
 #include <QtWidgets/qlineedit.h>
 #include <QtWidgets/qlistview.h>
+#include <QtWidgets/qtoolbutton.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,6 +21,7 @@
 #include "stoploss/stop_loss_rules.h"
 #include "stoploss/stop_loss_session.h"
 #include "stoploss/stop_loss_vc.h"
+#include "store/account_info_manager.h"
 #include "trade/trade_actions.h"
 #include "trade/trade_child_vc.h"
 #include "trade/trade_hosts.h"
@@ -95,6 +97,7 @@ protected:
     }
 
     std::shared_ptr<DataReceiver> receiver = std::make_shared<DataReceiver>();
+    std::shared_ptr<AccountInfoManager> account;
     std::shared_ptr<ListHost> host;
     std::shared_ptr<TradeChildVC> list;
 };
@@ -136,6 +139,11 @@ TEST_F(KeptQuoteFillTest, TheStopLossFormAndItsPerLotRowsFillNothingFromAKeptQuo
 // The dialog of an opening order with stop points, from the trade tab's bar: its price starts
 // from the last price the tab shows, never from one kept through the outage.
 TEST_F(KeptQuoteFillTest, TheOpenWithStopsDialogTakesNoPriceFromAKeptQuote) {
+    // The trade tab shows the account's figures.
+    account = AccountInfoManager::create(TradeChannel{hub.get(), &trade},
+                                         ScreenFixture::context().defaults(), db);
+    changeServices(
+        [&](AppContext::Services& services) { services.providers.account = account.get(); });
     context->shell().navigation().setCurrentContract(
         std::make_shared<ContractCellModel>(contract, false));
     auto tab = makeTradePage(*context);
@@ -144,8 +152,9 @@ TEST_F(KeptQuoteFillTest, TheOpenWithStopsDialogTakesNoPriceFromAKeptQuote) {
     ASSERT_TRUE(tab->currentContract() && tab->currentContract()->quote);
     auto openDialog = [&] {
         NavButton* bar = nullptr;
-        for (auto* b : tab->view()->findChildren<NavButton*>()) {
-            if (b->type() == NavButtonType::stopLossOpen) bar = b;
+        for (auto* b : tab->view()->findChildren<QToolButton*>()) {
+            auto* button = dynamic_cast<NavButton*>(b);
+            if (button && button->type() == NavButtonType::stopLossOpen) bar = button;
         }
         EXPECT_NE(bar, nullptr);
         if (bar) driver().tap(bar);

@@ -87,6 +87,7 @@ TEST_F(ModifyModelTest, SendsTheEditedHalfWithTheOtherHalfUnchanged) {
     struct Case {
         const char* what;
         ModifyStopLossInputs inputs;
+        bool switchInput;  // the caption tapped: the other box shown
         std::string trigger, floatText, lots;
         std::string body;
     };
@@ -95,8 +96,10 @@ TEST_F(ModifyModelTest, SendsTheEditedHalfWithTheOtherHalfUnchanged) {
     auto limit = stopOrder("3400", "0");
     limit.orderType = PriceType::limitPrice;  // its order price shows empty: it is still modified
     const std::vector<Case> cases = {
-        {"stop-loss half, trailing cleared",
+        // A trailing stop opens on its distance; the fixed price shown instead, the distance goes.
+        {"stop-loss half, trailing changed to a fixed price",
          {stopOrder("3400", "0", "5"), stopOrder("3400", "3500", "5"), std::nullopt},
+         true,
          "3410.50",
          "",
          "3",
@@ -104,23 +107,27 @@ TEST_F(ModifyModelTest, SendsTheEditedHalfWithTheOtherHalfUnchanged) {
          R"("triggerLossPrice":"3410.5","triggerProfitPrice":"3500","floatLoss":"0"})"},
         {"one-sided take-profit, perpetual",
          {perpetual, std::nullopt, std::nullopt},
+         false,
          "3520",
          "",
          "2",
          R"({"orderId":"o1","timeConditionType":"2","latestPrice":"3456.20","volume":2,)"
          R"("triggerLossPrice":"0","triggerProfitPrice":"3520","floatLoss":"4"})"},
+        // A distance typed in the trailing box, hidden, goes nowhere.
         {"limit order",
          {limit, std::nullopt, std::nullopt},
+         false,
          "3390",
          "6",
          "1",
          R"({"orderId":"o1","timeConditionType":"0","latestPrice":"3456.20","volume":1,)"
-         R"("triggerLossPrice":"3390","triggerProfitPrice":"0","floatLoss":"6"})"},
+         R"("triggerLossPrice":"3390","triggerProfitPrice":"0","floatLoss":"0"})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         operations->sent.clear();
         auto m = make(c.inputs);
+        if (c.switchInput) m->switchInput();
         m->setTriggerText(c.trigger);
         m->setFloatText(c.floatText);
         m->setLotsText(c.lots);

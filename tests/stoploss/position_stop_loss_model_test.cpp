@@ -131,10 +131,10 @@ TEST_F(PositionModelTest, SendsOneOrderPerTapAndShowsEveryAnswer) {
     EXPECT_TRUE(operations->sent.empty());
 
     m->setLotsText("2");
-    m->setBackOffsetText("5.00");
+    m->setBackOffsetText("5.00");  // the trailing box is not shown: its distance goes nowhere
     m->addOrder();
     m->addOrder();  // one tap, one request
-    ASSERT_EQ(operations->sent, std::vector<std::string>{"create c1 3440 0 2 float 5.00"});
+    ASSERT_EQ(operations->sent, std::vector<std::string>{"create c1 3440 0 2"});
     EXPECT_FALSE(m->canAdd());
     EXPECT_TRUE(presenter.isLoadingShown(""));
     operations->answer(std::string("止盈止损设置成功"));

@@ -1385,7 +1385,6 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreensLotsKeypadOffersTheOrdersLots) 
     ASSERT_TRUE(modify);
     modify->model().receiveQuote(market);
     const auto fields = modify->view()->findChildren<QLineEdit*>();
-    QLineEdit* distance = fields.at(1);
     QLineEdit* lots = fields.at(2);
     auto keypadShows = [&](const QString& most) {
         const QStringList shown = driver().shownTexts();
@@ -1399,11 +1398,8 @@ TEST_F(StopLossRecordScreenTest, TheModifyScreensLotsKeypadOffersTheOrdersLots) 
     keypadShows("最大可用持仓手数:1");
     saveLightAndDark("stop-loss-modify-lots");
 
-    // A trailing distance past the price: the server refuses the change of lots with it.
+    // More lots than the position holds: the server refuses the change.
     keyIn(lots, "3");
-    tapButton("止损价");
-    processUntilIdle();
-    keyIn(distance, "99999");
     tapButton("修改止损单");
     ASSERT_TRUE(waitUntil([&] {
         return !demo.transport().requests(kModifyPath).empty() && modify->model().canModify();

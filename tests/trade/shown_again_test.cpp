@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "charts/price_line_view.h"
 #include "detail_session.h"
 #include "support/outage_audit.h"
 
@@ -151,9 +152,13 @@ TEST_F(ShownAgainTest, APageShownAgainWhileTheMarketIsClosedShowsItsLastQuote) {
 // tab does, whichever tab showed last.
 TEST_F(ShownAgainTest, AfterTheSettlementThePositionLineStandsAtTheSettlementPrice) {
     auto detail = openDetail(DetailTab::timeLine);
+    // The title of the position's line on the page in view.
     const auto positionLabel = [&] {
-        for (const auto& t : testing::drawnTexts(window.widget()))
-            if (t.text.startsWith(QString::fromUtf8("多2手"))) return t.text;
+        for (auto* w : window.widget()->findChildren<QWidget*>()) {
+            const auto* line = dynamic_cast<const PriceLineView*>(w);
+            if (line && line->isVisible() && line->look().title.starts_with("多2手"))
+                return QString::fromStdString(line->look().title);
+        }
         return QString();
     };
     EXPECT_FALSE(positionLabel().isEmpty());

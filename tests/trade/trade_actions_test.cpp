@@ -19,6 +19,7 @@
 #include "model/order.h"
 #include "model/order_payloads.h"
 #include "model/position.h"
+#include "net/order_guard.h"
 #include "net/req_trade.h"
 #include "open_order_session.h"
 #include "shell/base_vc.h"
@@ -355,6 +356,7 @@ TEST_F(TradeActionsTest, TheCloseAndCancelRoutinesSendTheirRequestsAndLogThem) {
         EXPECT_EQ(sent[0].serialNum, *serial);
         EXPECT_EQ(sent[0].data, boost::json::parse(c.data));
         logged.push_back(c.logEntry);
+        advance(OrderGuard::interval);  // the next case is another tap, not a second one
     }
 
     RspOrder order;
