@@ -387,9 +387,11 @@ std::optional<TimelineModel::Merge> TimelineModel::mergeQuotes(
     const std::string& code = contract_->contract->contractCode;
     const std::string today = tradeDate().value_or("");
     auto& remembered = stores_.timeLineQuotes();
-    // The quote remembered before this batch, when it can be a base for the volume since.
+    // The quote remembered before this batch, when it can be a base for the volume since (not the
+    // day's volume of fresh bars: the average starts with the quotes that follow them).
     std::optional<RspQuote> before;
-    if (auto it = remembered.find(code); it != remembered.end() && it->second.tradingDay == today)
+    if (auto it = remembered.find(code);
+        it != remembered.end() && it->second.tradingDay == today && !it->second.fromBars)
         before = it->second.quote;
 
     Merge merge;

@@ -374,7 +374,12 @@ TEST_F(OrderOnceCensusTest, EveryControlThatSendsAnOrderSendsOneForTwoQuickTaps)
                 enterTwice();  // a form sends on Enter as on its button
             }
             testing::waitUntil([&] { return orders() >= before + c.orders; });
-            testing::settle(100ms);
+            // A second order would come after the first: wait until no more arrives (the broker
+            // answers in real time, slower on a loaded machine), so none is counted for the next.
+            for (std::size_t seen = orders(), i = 0; i < 20; ++i, seen = orders()) {
+                testing::settle(300ms);
+                if (orders() == seen) break;
+            }
             processUntilIdle();
             EXPECT_EQ(orders() - before, c.orders);
             // Whatever is still asked goes; the guard's time passes before the next control.

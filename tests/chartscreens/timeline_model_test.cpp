@@ -239,8 +239,9 @@ protected:
         TimelineModelTest::SetUp();
         cell->quote = quote("rb2701", 90, 35);
         model->loadCachedDays();
-        ASSERT_TRUE(history->answer(std::nullopt,
-                                    todayAnswer({bar("2026-12-15", "10:14", 35, 35)}, "rb2701")));
+        // The day's bars hold what the day traded by the answer: the quote's 90 lots.
+        ASSERT_TRUE(history->answer(
+            std::nullopt, todayAnswer({bar("2026-12-15", "10:14", 35, 35, 90)}, "rb2701")));
     }
 };
 
@@ -248,7 +249,8 @@ TEST_F(TimelineLiveTest, ABatchAddsTheVolumeSinceTheLastQuoteAndWeighsTheAverage
     // The volume behind the average comes from the contract's quote when day 0 arrived.
     EXPECT_EQ(model->totalVolume("rb2701"), 90);
     EXPECT_EQ(model->totalAverage("rb2701"), 35);
-    // Fresh history: the first batch counts from its own first quote and forms no average.
+    // Fresh history: the first batch counts from the day's volume its bars hold and forms no
+    // average.
     auto first = model->mergeQuotes({quote("rb2701", 90, 35)});
     ASSERT_TRUE(first);
     EXPECT_EQ(first->volume, 0);

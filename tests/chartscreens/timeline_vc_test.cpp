@@ -344,14 +344,17 @@ TEST_F(TimelinePageTest, QuoteBatchesMoveTheLastMinuteAndTheTickAddsTheNext) {
     answerDays("rb2701");
     TimeLineView* chart = page->timeLineView();
     const std::int64_t volume = *chart->models().back().volume;
-    // The first batch after fresh history only sets the base; the next adds what traded since.
-    hub->dispatchRealtimeQuotes({quote("rb2701", 1000, 3501)});
-    hub->dispatchRealtimeQuotes({quote("rb2701", 1004, 3502), quote("rb2701", 1010, 3503)});
+    // The day's bars hold what it traded by the answer: the batches add what traded since.
+    std::int64_t traded = 0;
+    for (const auto& bar : chart->models()) traded += bar.volume.value_or(0);
+    hub->dispatchRealtimeQuotes({quote("rb2701", traded + 3, 3501)});
+    hub->dispatchRealtimeQuotes(
+        {quote("rb2701", traded + 7, 3502), quote("rb2701", traded + 13, 3503)});
     processUntilIdle();
     EXPECT_EQ(chart->models().back().closePrice, 3503);
-    EXPECT_EQ(chart->models().back().volume, volume + 10);
+    EXPECT_EQ(chart->models().back().volume, volume + 13);
     EXPECT_EQ(page->stockInfoView()->latestPriceLabel().text(), "3503");
-    EXPECT_EQ(page->model()->quote->ts, 1010);
+    EXPECT_EQ(page->model()->quote->ts, traded + 13);
     // The live minute is in the cache too.
     EXPECT_EQ(Global::lineSettings()->timeLineMap.at("rb2701").at(0)->models->back().closePrice,
               3503);

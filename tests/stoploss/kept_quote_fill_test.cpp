@@ -168,10 +168,13 @@ TEST_F(KeptQuoteFillTest, TheOpenWithStopsDialogTakesNoPriceFromAKeptQuote) {
     advance(std::chrono::milliseconds(500));
 
     // Once a live quote came, the dialog starts from it.
+    // (The market runs on while the dialog opens: its price is the one shown as it opened.)
     ASSERT_NO_FATAL_FAILURE(marketBackWithFreshQuote(kCode));
+    const std::string shownBefore = tab->model().shownQuote().last;
     dialog = openDialog();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->model().priceText(), tab->model().shownQuote().last);
+    const std::string price = dialog->model().priceText();
+    EXPECT_TRUE(price == shownBefore || price == tab->model().shownQuote().last) << price;
     dialog->dismiss(false);
     advance(std::chrono::milliseconds(500));
     window.setRootScreen(nullptr);
