@@ -541,6 +541,17 @@ void KlineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
         if (quote.cd == code) heardQuotes_.push_back(quote);
     }
     if (!inView_) {
+        if (!heardLive_) {
+            // Back after the market link was lost, out of view: what traded in the minutes
+            // missed would all land on the newest bar. The page asks for its bars when it shows;
+            // till then the count starts again from the last quote.
+            heardQuotes_.clear();
+            forgetQuote(bars_->stores().kLineQuotes(), code);
+            batchVolume(
+                std::span(&last, 1), bars_->stores().kLineQuotes(),
+                QuoteTradingDay::byTime(row_->contract->productCode, bars_->stores().calendar()));
+            return;
+        }
         // Out of view (another tab shows): the cached bars stay current, the views wait until
         // the page comes into view again.
         if (!bars_->inFlight()) joinHeardQuotes();

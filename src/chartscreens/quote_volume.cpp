@@ -73,7 +73,8 @@ std::int64_t batchVolume(std::span<const RspQuote> batch, RememberedQuotes& reme
         RememberedQuote& before = it->second;
         std::string day = tradingDay.of(quote, &before);
         const bool sameDay = before.tradingDay == day;
-        if (before.fromBars && sameDay && quote.ts <= before.quote.ts) continue;
+        // A quote the bars hold adds nothing; one at just their count is the base from then.
+        if (before.fromBars && sameDay && quote.ts < before.quote.ts) continue;
         if (sameDay && before.quote.ts <= quote.ts)
             volume = addHeld(volume, quote.ts - before.quote.ts);
         before.quote = quote;

@@ -21,6 +21,7 @@
 #include "keyboards/price_keyboard_behavior.h"
 #include "keyboards/stop_loss_price_keyboard.h"
 #include "model/contract_cell_model.h"
+#include "model/data_cache.h"
 #include "net/data_dispatcher.h"
 #include "net/live_figure.h"
 #include "records/record_columns.h"
@@ -374,7 +375,10 @@ void AddConditionOrderVC::viewDidLoad() {
                                   presentConfirmation(title, message, payload);
                               }));
     connections_.push_back(ui::connectWhileAlive(*this, m.finished, [this] { dismiss(true); }));
-    v.quotes->onQuote = [this](const RspQuote& q) { model_->receiveQuote(q); };
+    // A quote heard while the market link is lost fills no trigger: it is not the price now.
+    v.quotes->onQuote = [this](const RspQuote& q) {
+        model_->receiveQuote(q, context_.quoteCache().isLive(q.cd));
+    };
 
     m.open();
     // The order's own follow-up price type, and the contract locked while it is changed.

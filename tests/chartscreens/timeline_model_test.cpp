@@ -282,7 +282,7 @@ TEST_F(TimelineLiveTest, ABatchJoinsTheLastMinuteOfDayZeroInTheDaysAndTheCache) 
         EXPECT_EQ(minute.closePrice, 38);
         EXPECT_EQ(minute.highPrice, 38);
         EXPECT_EQ(minute.lowPrice, 34);
-        EXPECT_EQ(minute.volume, *bar("2026-12-15", "10:14", 35, 35).volume + 20);
+        EXPECT_EQ(minute.volume, 90 + 20);  // the answered minute's, and the batches
     }
     EXPECT_EQ(model->dayZeroBars(), 1u);
     model->clear();
