@@ -191,25 +191,7 @@ protected:
         processUntilIdle();
         auto list = tab->child(section);
         ASSERT_TRUE(list);
-        auto& model = list->model();
-        std::optional<std::size_t> row;
-        for (std::size_t r = 0; r < model.rowCount() && !row; ++r) {
-            if (model.type() == TradeListType::position) {
-                const auto p = model.positionAt(r);
-                if (p && model.rowKind(r) == ListRowKind::record && p->contractCode == kCensusCode)
-                    row = r;
-            } else if (const auto o = model.orderAt(r); o && o->contractCode == kCensusCode) {
-                row = r;
-            }
-        }
-        ASSERT_TRUE(row) << "no row of " << kCensusCode;
-        if (model.menuRow() != *row + 1) {
-            auto* view = static_cast<QListView*>(list->listView());
-            driver().tap(view->viewport(),
-                         view->visualRect(view->model()->index(int(*row), 0)).center());
-            processUntilIdle();
-        }
-        ASSERT_EQ(model.menuRow(), *row + 1);
+        testing::openRowMenu(*list, kCensusCode, driver());
     }
 
     // The shown button that says `text`.

@@ -163,27 +163,7 @@ protected:
     // Taps the traded contract's row (the first when `side` is not given) and then `button` of
     // its menu row, `taps` times in quick succession (before any answer can come in).
     void tapMenu(const char* button, std::optional<Direction> side = std::nullopt, int taps = 1) {
-        auto& model = list->model();
-        std::optional<std::size_t> row;
-        for (std::size_t r = 0; r < model.rowCount() && !row; ++r) {
-            if (model.type() == TradeListType::position) {
-                const auto p = model.positionAt(r);
-                if (p && model.rowKind(r) == ListRowKind::record && p->contractCode == kTraded &&
-                    (!side || p->direction == side)) {
-                    row = r;
-                }
-            } else if (const auto o = model.orderAt(r); o && o->contractCode == kTraded) {
-                row = r;
-            }
-        }
-        ASSERT_TRUE(row) << "no row of " << kTraded;
-        if (model.menuRow() != *row + 1) {
-            auto* view = static_cast<QListView*>(list->listView());
-            driver().tap(view->viewport(),
-                         view->visualRect(view->model()->index(int(*row), 0)).center());
-            processUntilIdle();
-        }
-        ASSERT_EQ(model.menuRow(), *row + 1);
+        ASSERT_NO_FATAL_FAILURE(testing::openRowMenu(*list, kTraded, driver(), side));
         QWidget* b = driver().byText(QString::fromUtf8(button));
         ASSERT_NE(b, nullptr) << button;
         auto* pressed = qobject_cast<QAbstractButton*>(b);

@@ -4,12 +4,17 @@
 // in the app: a page holding the quick-order strip, as a chart page does, and a page holding a
 // trade list over a panel, as the trade tab does.
 
+#include <QtWidgets/qlistview.h>
 #include <QtWidgets/qwidget.h>
+#include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "shell/base_vc.h"
+#include "support/ui_driver.h"
 #include "trade/quick_order_behavior.h"
 #include "trade/quick_place_order_view.h"
 #include "trade/trade_child_vc.h"
@@ -61,5 +66,30 @@ public:
         column.add(list->view(), {.stretch = 1});
     }
 };
+
+// Taps the first row of `code` in `list` (a position row of `side` when given) unless its menu is
+// open already: the menu row then follows it.
+inline void openRowMenu(TradeChildVC& list, const std::string& code, Driver driver,
+                        std::optional<Direction> side = std::nullopt) {
+    auto& model = list.model();
+    std::optional<std::size_t> row;
+    for (std::size_t r = 0; r < model.rowCount() && !row; ++r) {
+        if (model.type() == TradeListType::position) {
+            const auto p = model.positionAt(r);
+            if (p && model.rowKind(r) == ListRowKind::record && p->contractCode == code &&
+                (!side || p->direction == side))
+                row = r;
+        } else if (const auto o = model.orderAt(r); o && o->contractCode == code) {
+            row = r;
+        }
+    }
+    ASSERT_TRUE(row) << "no row of " << code;
+    if (model.menuRow() != *row + 1) {
+        auto* view = static_cast<QListView*>(list.listView());
+        driver.tap(view->viewport(), view->visualRect(view->model()->index(int(*row), 0)).center());
+        processUntilIdle();
+    }
+    ASSERT_EQ(model.menuRow(), *row + 1);
+}
 
 }  // namespace fc::testing
