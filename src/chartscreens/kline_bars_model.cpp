@@ -151,17 +151,85 @@ void KLineBarsModel::handle(Result<std::vector<TimeLineBody>> answer, const Show
             return;
         }
         bars_.insert(bars_.begin(), page.begin(), page.end());
-    } else {
-        bars_ = page;
-        // The bars hold every trade up to the answer: the next quote counts from the day's
-        // volume in them where they show it whole, else from its own.
-        if (auto traded = tradedOnNewestDay()) {
-            countFrom(stores_.kLineQuotes(), row_->contract->contractCode, traded->second,
-                      std::move(traded->first));
-        } else {
-            forgetQuote(stores_.kLineQuotes(), row_->contract->contractCode);
-        }
+        keepPage(std::move(page), first, older, position);
+        return;
     }
+    // The bars hold every trade up to the answer: the next quote counts from the day's volume
+    // in them. A page that starts within its trading day waits for what the day traded before
+    // its oldest bar.
+    std::optional<DayTraded> newest = newestDayTraded(page);
+    if (newest && !newest->whole) {
+        const TimePoint before = *barTime(page.front());
+        countDayBefore(std::move(page), asked, first, position, std::move(*newest), before, 1);
+        return;
+    }
+    takeFirstPage(std::move(page), first, position, std::move(newest));
+}
+
+void KLineBarsModel::countDayBefore(std::vector<TimeLineBody> page, Shown asked, bool first,
+                                    double position, DayTraded counted, TimePoint before,
+                                    int asking) {
+    KLinePageRequest earlier{*cycle_, requestCode(), before - std::chrono::seconds(1)};
+    std::weak_ptr<bool> alive = alive_;
+    operations_->page(earlier, [this, alive, page = std::move(page), asked, first, position,
+                                counted = std::move(counted),
+                                asking](Result<std::vector<TimeLineBody>> answer) mutable {
+        if (alive.expired()) return;
+        if (!(shownNow() == asked)) {
+            Log::info("A K-line page for " + asked.barKey + " " + asked.cycleKey +
+                      " came too late");
+            inFlight_ = false;
+            reloadFirstPage();
+            return;
+        }
+        if (!answer) {
+            // The count starts again from the next quote.
+            Log::error("The bars before a K-line page: " + answer.error().description());
+            return takeFirstPage(std::move(page), first, position, std::nullopt);
+        }
+        if (answer->empty()) {
+            // No bar before the page: its first bar opened the day.
+            counted.whole = true;
+            return takeFirstPage(std::move(page), first, position, std::move(counted));
+        }
+        const std::optional<DayTraded> earlier = newestDayTraded(*answer);
+        if (!earlier) return takeFirstPage(std::move(page), first, position, std::nullopt);
+        if (earlier->date != counted.date) {
+            // The bars before the page are of the day before.
+            counted.whole = true;
+            return takeFirstPage(std::move(page), first, position, std::move(counted));
+        }
+        if (__builtin_add_overflow(counted.traded, earlier->traded, &counted.traded))
+            return takeFirstPage(std::move(page), first, position, std::nullopt);
+        if (earlier->whole) {
+            counted.whole = true;
+            return takeFirstPage(std::move(page), first, position, std::move(counted));
+        }
+        if (asking >= kDayCountPages) {
+            Log::info("The day before a K-line page is longer than " +
+                      std::to_string(kDayCountPages) + " pages");
+            return takeFirstPage(std::move(page), first, position, std::nullopt);
+        }
+        const TimePoint oldest = *barTime(answer->front());
+        countDayBefore(std::move(page), asked, first, position, std::move(counted), oldest,
+                       asking + 1);
+    });
+}
+
+void KLineBarsModel::takeFirstPage(std::vector<TimeLineBody> page, bool first, double position,
+                                   std::optional<DayTraded> newest) {
+    bars_ = page;
+    if (newest && newest->whole) {
+        countFrom(stores_.kLineQuotes(), row_->contract->contractCode, newest->traded,
+                  std::move(newest->date));
+    } else {
+        forgetQuote(stores_.kLineQuotes(), row_->contract->contractCode);
+    }
+    keepPage(std::move(page), first, false, position);
+}
+
+void KLineBarsModel::keepPage(std::vector<TimeLineBody> page, bool first, bool older,
+                              double position) {
     allModel_[cycleKey(*cycle_)] = bars_;
     if (KLineLocalSettings* settings = this->settings()) {
         settings->cycle = cycle_;
@@ -172,27 +240,28 @@ void KLineBarsModel::handle(Result<std::vector<TimeLineBody>> answer, const Show
     pageReady.emit(Page{std::move(page), first, older, position, true});
 }
 
-std::optional<std::pair<std::string, std::int64_t>> KLineBarsModel::tradedOnNewestDay() const {
-    if (!cycle_ || isDayOrLonger(*cycle_) || !row_ || !row_->contract) return std::nullopt;
+std::optional<KLineBarsModel::DayTraded> KLineBarsModel::newestDayTraded(
+    const std::vector<TimeLineBody>& bars) const {
+    if (!cycle_ || isDayOrLonger(*cycle_) || !row_ || !row_->contract || bars.empty())
+        return std::nullopt;
     const TradingCalendar* calendar = stores_.calendar ? stores_.calendar() : nullptr;
     if (!calendar) return std::nullopt;
     const auto days = calendar->find(row_->contract->productCode);
     if (days == calendar->end()) return std::nullopt;
     std::optional<std::size_t> newest;
     std::int64_t traded = 0;
-    for (auto bar = bars_.rbegin(); bar != bars_.rend(); ++bar) {
+    for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
         const auto time = barTime(*bar);
         const auto day = time ? tradingDayIndex(days->second, *time) : std::nullopt;
         if (!day) return std::nullopt;
-        if (!newest) newest = day;
-        if (*day != *newest) {
-            const auto& date = days->second[*newest].nowDate;
-            if (!date) return std::nullopt;
-            return std::pair(*date, traded);
+        if (!newest) {
+            newest = day;
+            if (!days->second[*newest].nowDate) return std::nullopt;
         }
+        if (*day != *newest) return DayTraded{*days->second[*newest].nowDate, traded, true};
         if (__builtin_add_overflow(traded, bar->volume.value_or(0), &traded)) return std::nullopt;
     }
-    return std::nullopt;  // the page starts within the day
+    return DayTraded{*days->second[*newest].nowDate, traded, false};
 }
 
 bool KLineBarsModel::openFromCache() {

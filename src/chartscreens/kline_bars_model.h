@@ -129,9 +129,25 @@ private:
                 bool older, double position);
 
     KLineLocalSettings* settings() const;
-    // The newest trading day of the bars and what it traded in them, when they reach back to the
-    // day before (intraday cycles); none otherwise.
-    std::optional<std::pair<std::string, std::int64_t>> tradedOnNewestDay() const;
+    // What the newest trading day of some bars traded in them (intraday cycles with a calendar).
+    struct DayTraded {
+        std::string date;
+        std::int64_t traded = 0;
+        bool whole = false;  // the bars reach back to the day before: the day's volume
+    };
+    std::optional<DayTraded> newestDayTraded(const std::vector<TimeLineBody>& bars) const;
+    // A first page that starts within its trading day: asks for the bars before `before` (the
+    // oldest counted) and adds what the day traded in them, page by page up to kDayCountPages,
+    // then takes the page with the day's volume (or, failing, without).
+    void countDayBefore(std::vector<TimeLineBody> page, Shown asked, bool first, double position,
+                        DayTraded counted, TimePoint before, int asking);
+    static constexpr int kDayCountPages = 4;
+    // The next quote counts from the day's volume of `newest` where the page holds it whole, else
+    // from its own.
+    void takeFirstPage(std::vector<TimeLineBody> page, bool first, double position,
+                       std::optional<DayTraded> newest);
+    // Caches the bars and hands the page on.
+    void keepPage(std::vector<TimeLineBody> page, bool first, bool older, double position);
 
     std::shared_ptr<KLineHistoryOperations> operations_;
     ChartStores stores_;

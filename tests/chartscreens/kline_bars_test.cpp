@@ -456,15 +456,81 @@ TEST_F(KLineBarsModelTest, AFirstPageThatHoldsTheWholeDayCountsTheNextQuoteFromI
     // Counted once: the quote is no longer one the bars hold.
     EXPECT_FALSE(heldByBars(remembered, next, byTime));
 
-    // A page that starts within the day, or of days, holds no whole day: the count starts anew.
-    for (const auto& [cycle, first] :
-         {std::pair{klineCycle(1, KlineCycleUnit::minute), "2026-12-14 21:00:00"},
-          std::pair{klineCycle(1, KlineCycleUnit::day), "2026-12-10 00:00:00"}}) {
-        model.setCycle(cycle);
+    // A page of days holds no whole day: the count starts anew.
+    model.setCycle(klineCycle(1, KlineCycleUnit::day));
+    model.reloadFirstPage();
+    history->answer(klineBars("2026-12-10 00:00:00", 5, 86400));
+    model.barsShown();
+    EXPECT_FALSE(remembered.contains("rb2705"));
+}
+
+// A first page that starts within its trading day (a day has more one-minute bars than a page)
+// waits for the bars before it, page by page back to the day before, and counts the next quote
+// from what the day traded in them all; failing that, from the next quote itself.
+TEST_F(KLineBarsModelTest, AFirstPageThatStartsWithinTheDayCountsTheDayFromThePagesBeforeIt) {
+    using Bars = std::vector<TimeLineBody>;
+    const Bars dayBefore = klineBars("2026-12-14 14:55:00", 5, 60);
+    struct Case {
+        const char* name;
+        Bars page;                            // the first page: the night's, 10 lots a bar
+        std::vector<Result<Bars>> before;     // the answers to the pages asked before it
+        std::vector<const char*> ends;        // where those pages end
+        std::optional<std::int64_t> counted;  // the day's volume counted; none: anew
+    };
+    const std::vector<Case> cases = {
+        {"the day's first bar opens the page",
+         klineBars("2026-12-14 21:00:00", 5, 60),
+         {dayBefore},
+         {"2026-12-14 20:59:59"},
+         50},
+        {"two pages back to the day before",
+         klineBars("2026-12-14 21:40:00", 5, 60),
+         {klineBars("2026-12-14 21:10:00", 30, 60), klineBars("2026-12-14 21:00:00", 10, 60),
+          dayBefore},
+         {"2026-12-14 21:39:59", "2026-12-14 21:09:59", "2026-12-14 20:59:59"},
+         450},
+        {"nothing before the page",
+         klineBars("2026-12-14 21:00:00", 5, 60),
+         {Bars{}},
+         {"2026-12-14 20:59:59"},
+         50},
+        {"the page before it failed",
+         klineBars("2026-12-14 21:30:00", 5, 60),
+         {Error("fc.http", 1, "timed out")},
+         {"2026-12-14 21:29:59"},
+         std::nullopt},
+    };
+    history->holdDayCounts = true;
+    model.setContract(klineRow("rb2705"));
+    model.setCycle(klineCycle(1, KlineCycleUnit::minute));
+    RememberedQuotes& remembered = own.kLineQuotes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        history->sent.clear();
+        pages.clear();
+        remembered.erase("rb2705");
         model.reloadFirstPage();
-        history->answer(klineBars(first, 5, cycle.unit == KlineCycleUnit::day ? 86400 : 60));
+        history->answer(c.page);
+        for (std::size_t i = 0; i < c.before.size(); ++i) {
+            // The page waits: quotes heard meanwhile wait with it.
+            EXPECT_TRUE(pages.empty());
+            EXPECT_TRUE(model.inFlight());
+            ASSERT_EQ(history->sent.size(), i + 2);
+            EXPECT_EQ(history->endDate(i + 1), c.ends[i]);
+            history->answer(c.before[i]);
+        }
+        EXPECT_TRUE(history->pending.empty());
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(model.bars(), c.page);
         model.barsShown();
-        EXPECT_FALSE(remembered.contains("rb2705")) << first;
+        if (c.counted) {
+            ASSERT_TRUE(remembered.contains("rb2705"));
+            EXPECT_TRUE(remembered.at("rb2705").fromBars);
+            EXPECT_EQ(remembered.at("rb2705").quote.ts, *c.counted);
+            EXPECT_EQ(remembered.at("rb2705").tradingDay, "2026-12-15");
+        } else {
+            EXPECT_FALSE(remembered.contains("rb2705"));
+        }
     }
 }
 

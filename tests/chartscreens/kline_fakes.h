@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <boost/json/value_to.hpp>
+#include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,10 +80,15 @@ inline void setKlineNow(const std::string& time) {
     ASSERT_TRUE(TimeServer::shared().update(time + ":000"));
 }
 
-// Answers each page when the test says so.
+// Answers each page when the test says so. A first page that starts within its trading day asks
+// at once for the bars before it (to count the day's volume); unless `holdDayCounts`, that page
+// fails as soon as it is asked, so a test answers only the pages it is about and the count starts
+// from the next quote; it is kept in `dayCounts`, not in `sent`.
 struct FakeKLineHistory : KLineHistoryOperations {
     std::vector<KLinePageRequest> sent;
+    std::vector<KLinePageRequest> dayCounts;
     std::deque<Completion<std::vector<TimeLineBody>>> pending;
+    bool holdDayCounts = false;
 
     void page(const KLinePageRequest& request,
               Completion<std::vector<TimeLineBody>> completion) override {
@@ -92,7 +99,19 @@ struct FakeKLineHistory : KLineHistoryOperations {
         ASSERT_FALSE(pending.empty());
         auto completion = std::move(pending.front());
         pending.pop_front();
+        std::optional<TimePoint> oldest;
+        if (result && !result->empty() && result->front().time)
+            oldest = dateFromString("yyyy-MM-dd HH:mm:ss", *result->front().time);
+        const std::size_t asked = sent.size();
         completion(std::move(result));
+        if (!holdDayCounts && oldest && sent.size() == asked + 1 &&
+            sent.back().end == *oldest - std::chrono::seconds(1)) {
+            dayCounts.push_back(sent.back());
+            sent.pop_back();
+            auto count = std::move(pending.back());
+            pending.pop_back();
+            count(Error("fc.http", 1, "no more history in this test"));
+        }
     }
     std::string endDate(std::size_t i) const {
         return boost::json::value_to<std::string>(klineHistoryParameters(sent.at(i)).at("endDate"));

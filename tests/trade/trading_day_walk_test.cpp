@@ -519,9 +519,9 @@ protected:
 };
 
 // The walk: every page in view, at every step, is the market's and as a fresh page. It still
-// finds a bar short of the market's volume around a lost market link (the quotes between a first
-// page of one-minute bars that starts within the day and the next quote are not counted), so the
-// test suite leaves it to scripts/walk-seeds.sh (FC_WALK_SEEDS) until it passes.
+// finds pages shown again unlike fresh ones (a K-line's newest bar, its countdown, a trade list's
+// figure) and a bar short of the market's volume after a lost link, so the test suite leaves it to
+// scripts/walk-seeds.sh (FC_WALK_SEEDS) until it passes.
 TEST_P(TradingDayWalkTest, EveryPageInViewIsTheMarketsAndAsAFreshPage) {
     if (const char* seeds = std::getenv("FC_WALK_SEEDS"); !seeds || !*seeds)
         GTEST_SKIP() << "run by scripts/walk-seeds.sh";
@@ -529,6 +529,48 @@ TEST_P(TradingDayWalkTest, EveryPageInViewIsTheMarketsAndAsAFreshPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TradingDayWalkTest, ::testing::ValuesIn(walkCases()), caseName);
+
+// In the afternoon a first page of one-minute bars starts within the trading day (the day has
+// more minutes than a page holds): what the day traded before it is counted all the same, so the
+// lots of the quotes right after it land on their bars.
+class AfternoonKLineTest : public testing::DetailSessionFixture {
+protected:
+    AfternoonKLineTest()
+        : DetailSessionFixture(DemoBrokerThread::defaults(broker::marketTime(
+              broker::SysDays(std::chrono::year(2026) / std::chrono::December / 15),
+              14 * 60 + 20))) {}
+
+    void expectAsMarket(KlineVC& vc, const std::string& when) {
+        chartAudit().expectKLineAsMarket("K线 " + when, kRebar, *vc.kLineView(),
+                                         ScreenFixture::context().prefs(), appNow());
+    }
+};
+
+TEST_F(AfternoonKLineTest, AOneMinutePageThatStartsWithinTheDayCountsEveryLotAfterIt) {
+    auto detail = openDetail(DetailTab::kLine);
+    auto* vc = dynamic_cast<KlineVC*>(page(*detail, DetailTab::kLine).get());
+    ASSERT_TRUE(vc);
+    driver().tap(vc->btnsNav()->btns().at(NavButtonType::lineSwitch));
+    advance(300ms);
+    for (auto* cell : vc->cycleBehavior()->cycleView()->cells())
+        if (cell->text() == "1分钟") {
+            driver().tap(cell);
+            break;
+        }
+    settle(*detail, DetailTab::kLine);
+    ASSERT_EQ(KLineMinuteTypeManager::title(vc->cycleModel()), "1分钟");
+    ASSERT_GE(vc->kLineView()->models().size(), 250u);
+    marketRuns(70s);
+    expectAsMarket(*vc, "opened at 14:20");
+    // Lost across a minute turn: the page asks again when the market is heard.
+    loseMarket(true);
+    TimeServer::shared().update(formatDate(appNow() + 40s, kDateTime) + ":000");
+    marketFollows();
+    loseMarket(false);
+    settle(*detail, DetailTab::kLine);
+    marketRuns(70s);
+    expectAsMarket(*vc, "after the market link came back");
+}
 
 }  // namespace
 }  // namespace fc
