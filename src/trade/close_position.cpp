@@ -45,7 +45,9 @@ Result<std::string> closePosition(const RspPosition& position, std::string_view 
                              CloseSpecifiedPositionPayload{
                                  position.positionId, std::move(priceText), priceType, volume});
         serial = request.serialNum;
-        refused = registerAndSend(request, handler, services);
+        std::string tap = "close|" + position.contractCode;
+        if (position.direction) tap += *position.direction == Direction::buy ? "|long" : "|short";
+        refused = registerAndSend(request, handler, services, std::move(tap));
     } else {
         const auto opposite =
             *position.direction == Direction::buy ? Direction::sell : Direction::buy;

@@ -22,26 +22,30 @@ std::string wireText(E value) {
 
 }  // namespace
 
-std::string orderIntent(TradeCode code, const PlaceOrderPayload& order) {
-    std::string intent(rawValue(code));
+OrderGuard::Intent orderIntent(TradeCode code, const PlaceOrderPayload& order) {
+    std::string tap(rawValue(code));
     for (const std::string& part :
-         {order.contractId, wireText(order.direction), wireText(order.openOffset),
-          std::to_string(order.volume), std::to_string(order.stopProfitLoss),
-          std::to_string(order.stopLossPoint), std::to_string(order.stopProfitPoint)}) {
-        intent += '|' + part;
+         {order.contractId, wireText(order.direction), wireText(order.openOffset)}) {
+        tap += '|' + part;
     }
-    return intent;
+    std::string whole = tap;
+    for (const std::string& part :
+         {std::to_string(order.volume), std::to_string(order.stopProfitLoss),
+          std::to_string(order.stopLossPoint), std::to_string(order.stopProfitPoint)}) {
+        whole += '|' + part;
+    }
+    return {std::move(whole), std::move(tap)};
 }
 
-std::string orderIntent(TradeCode code, const CloseSpecifiedPositionPayload& close) {
-    return std::string(rawValue(code)) + '|' + close.positionId + '|' +
-           std::to_string(close.volume);
+OrderGuard::Intent orderIntent(TradeCode code, const CloseSpecifiedPositionPayload& close) {
+    std::string tap = std::string(rawValue(code)) + '|' + close.positionId;
+    return {tap + '|' + std::to_string(close.volume), tap};
 }
 
-std::string orderIntent(TradeCode code, const CancelOrderPayload& cancel) {
+OrderGuard::Intent orderIntent(TradeCode code, const CancelOrderPayload& cancel) {
     std::string intent(rawValue(code));
     for (const auto& id : cancel.delegateIdList) intent += '|' + id;
-    return intent;
+    return {intent, intent};
 }
 
 void logHeldOrder(const std::string& intent) {

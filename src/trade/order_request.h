@@ -11,6 +11,7 @@
 #include "model/data_cache.h"
 #include "model/order_payloads.h"
 #include "net/data_dispatcher.h"
+#include "net/order_guard.h"
 #include "net/req_trade.h"
 #include "net/service_links.h"
 #include "trade/place_open_order.h"
@@ -26,10 +27,11 @@ inline std::string orderPriceText(std::string_view price, const std::string& con
 }
 
 // The intent of an order, as the order guard (net/order_guard.h) tells intents apart: what the
-// person asked for without the price, which a quote may have moved between two taps.
-std::string orderIntent(TradeCode code, const PlaceOrderPayload& order);
-std::string orderIntent(TradeCode code, const CloseSpecifiedPositionPayload& close);
-std::string orderIntent(TradeCode code, const CancelOrderPayload& cancel);
+// person asked for without the price, which a quote may have moved between two taps; its tap
+// without the lots either.
+OrderGuard::Intent orderIntent(TradeCode code, const PlaceOrderPayload& order);
+OrderGuard::Intent orderIntent(TradeCode code, const CloseSpecifiedPositionPayload& close);
+OrderGuard::Intent orderIntent(TradeCode code, const CancelOrderPayload& cancel);
 
 // Writes the log line of an order the guard held back.
 void logHeldOrder(const std::string& intent);
@@ -39,18 +41,23 @@ void logHeldOrder(const std::string& intent);
 // moment ago, or still unanswered) does not leave (`repeated`); one that left holds its intent.
 // Registered first, so that no answer comes before its listener. An order leaves only on a live
 // link, never on one the user is not told as connected.
+// `tap`, when given, is the intent's tap instead of the one the request makes (a position's close
+// by its id is told apart by its contract and side: a double tap may reach the next position of
+// that side once the first is closed).
 template <class Payload>
 std::optional<OpenOrderError> registerAndSend(const ReqTrade<Payload>& request,
                                               const std::shared_ptr<ResponseHandler>& handler,
-                                              const OpenOrderServices& services) {
+                                              const OpenOrderServices& services,
+                                              std::string tap = {}) {
     // A link that is down is told first: the person learns why nothing leaves.
     if (!services.channel.socket || !services.channel.socket->isLive()) {
         return OpenOrderError::tradeDisconnected;
     }
     OrderGuard* guard = services.channel.hub ? &services.channel.hub->orderGuard() : nullptr;
-    std::string intent = orderIntent(request.code, request.data);
+    OrderGuard::Intent intent = orderIntent(request.code, request.data);
+    if (!tap.empty()) intent.tap = std::move(tap);
     if (guard && !guard->admits(intent)) {
-        logHeldOrder(intent);
+        logHeldOrder(intent.order);
         return OpenOrderError::repeated;
     }
     if (services.channel.hub && handler) {

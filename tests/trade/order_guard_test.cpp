@@ -1,6 +1,6 @@
 // The guard every order passes on its way to the broker: one order per intent while the first is
-// unanswered or was sent a moment ago, whichever routine sends it; other intents, and the same
-// order again once answered, leave as before.
+// unanswered or was sent or answered a moment ago, whichever routine sends it; other intents, and
+// the same order again a moment after its answer, leave as before.
 
 #include "net/order_guard.h"
 
@@ -73,16 +73,25 @@ TEST_F(OrderGuardTest, AnIntentLeavesOnceUntilAnsweredAndAMomentPassedWhileOther
         ASSERT_FALSE(again) << price;
         EXPECT_EQ(again.error(), makeError(OpenOrderError::repeated));
     }
-    // Other intents leave at once: more lots, the other side, a closing order.
-    ASSERT_TRUE(buy("市价", 2));
+    // Other kinds of order leave at once: the other side, a closing order. More lots within the
+    // half second are the same tap: the app may have set the lots anew between two taps (the
+    // quick-order strip takes them from the position a fill made).
+    const auto more = buy("市价", 2);
+    ASSERT_FALSE(more);
+    EXPECT_EQ(more.error(), makeError(OpenOrderError::repeated));
     ASSERT_TRUE(placeOpenOrder(*contract, Direction::sell, "市价", 1, 0, 0, 0, answers, guarded));
-    ASSERT_TRUE(received(3));
-    // Answered, the same intent still waits out the guard's half second.
+    ASSERT_TRUE(received(2));
+    // Answered, the same order still waits out the guard's half second from its answer.
     ASSERT_TRUE(answered(first));
     advance(OrderGuard::interval - 100ms);
     EXPECT_FALSE(buy("市价"));
     advance(100ms);
-    ASSERT_TRUE(buy("市价"));
+    const auto third = buy("市价");
+    ASSERT_TRUE(third);
+    // More lots leave half a second after it.
+    ASSERT_TRUE(answered(third));
+    advance(OrderGuard::interval);
+    ASSERT_TRUE(buy("市价", 2));
     EXPECT_TRUE(received(4));
     EXPECT_TRUE(screen.imageToasts.empty());
     tradeLog.close();
@@ -104,7 +113,8 @@ TEST_F(OrderGuardTest, AnUnansweredOrderHoldsItsIntentUntilItsAnswerTenSecondsOr
     ASSERT_TRUE(second);
     ASSERT_TRUE(received(2));
 
-    // Its answer, however late, lets the intent go once the half second is past.
+    // Its answer, however late, lets the intent go half a second after it came: a second tap
+    // that a busy main loop handles only after the answer is still the same tap.
     ASSERT_NO_FATAL_FAILURE(secondPasses());
     ASSERT_NO_FATAL_FAILURE(secondPasses());
     EXPECT_FALSE(buy("市价"));
@@ -115,6 +125,8 @@ TEST_F(OrderGuardTest, AnUnansweredOrderHoldsItsIntentUntilItsAnswerTenSecondsOr
     ASSERT_TRUE(sent);
     demo.transport().pushTrade(broker::tradeAnswer(*sent, boost::json::object(), 0, ""));
     ASSERT_TRUE(testing::waitUntil([&] { return answers->count(*second) == 1; }));
+    EXPECT_FALSE(buy("市价"));
+    advance(OrderGuard::interval);
     ASSERT_TRUE(buy("市价"));
     ASSERT_TRUE(received(3));
 
@@ -131,8 +143,11 @@ TEST_F(OrderGuardTest, ClosesAndCancelsLeaveOncePerPositionAndOrder) {
     position.positionId = "P-1";
     position.contractCode = kGuardedCode;
     position.direction = Direction::buy;
+    RspPosition sameSide = position;  // another position of the same contract and side
+    sameSide.positionId = "P-2";
     RspPosition other = position;
-    other.positionId = "P-2";
+    other.positionId = "P-3";
+    other.direction = Direction::sell;
     RspOrder order;
     order.delegateId = "D-1";
     order.contractId = kGuardedCode;
@@ -142,12 +157,19 @@ TEST_F(OrderGuardTest, ClosesAndCancelsLeaveOncePerPositionAndOrder) {
     ASSERT_TRUE(closePosition(position, "市价", 1, answers, guarded));
     EXPECT_EQ(closePosition(position, "3500", 1, answers, guarded).error(),
               makeError(OpenOrderError::repeated));
+    // A second tap may reach the next position of that side once the first is closed (the
+    // quick-order strip closes the first it holds): held within the half second.
+    EXPECT_EQ(closePosition(sameSide, "市价", 1, answers, guarded).error(),
+              makeError(OpenOrderError::repeated));
     ASSERT_TRUE(closePosition(other, "市价", 1, answers, guarded));
     ASSERT_TRUE(sendCancelOrder(order, answers, guarded));
     EXPECT_EQ(sendCancelOrder(order, answers, guarded).error(),
               makeError(OpenOrderError::repeated));
     ASSERT_TRUE(sendCancelOrder(otherOrder, answers, guarded));
     EXPECT_TRUE(received(4));
+    advance(OrderGuard::interval + 100ms);
+    ASSERT_TRUE(closePosition(sameSide, "市价", 1, answers, guarded));
+    EXPECT_TRUE(received(5));
     EXPECT_TRUE(screen.imageToasts.empty());
 }
 
