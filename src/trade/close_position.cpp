@@ -21,6 +21,13 @@ bool isAcceptedClosePrice(std::string_view price, const std::string& contractCod
     return isValidLimitPrice(price, contract ? *contract : ContractModel{});
 }
 
+// A close's tap for the order guard: its contract. A second tap on a close may reach another
+// position of the contract once the first is closed (the quick-order strip closes the first it
+// holds, of either side).
+std::string closeTap(const RspPosition& position) {
+    return "close|" + position.contractCode;
+}
+
 }  // namespace
 
 Result<std::string> closePosition(const RspPosition& position, std::string_view price,
@@ -45,9 +52,7 @@ Result<std::string> closePosition(const RspPosition& position, std::string_view 
                              CloseSpecifiedPositionPayload{
                                  position.positionId, std::move(priceText), priceType, volume});
         serial = request.serialNum;
-        std::string tap = "close|" + position.contractCode;
-        if (position.direction) tap += *position.direction == Direction::buy ? "|long" : "|short";
-        refused = registerAndSend(request, handler, services, std::move(tap));
+        refused = registerAndSend(request, handler, services, closeTap(position));
     } else {
         const auto opposite =
             *position.direction == Direction::buy ? Direction::sell : Direction::buy;
@@ -56,7 +61,7 @@ Result<std::string> closePosition(const RspPosition& position, std::string_view 
                              PlaceOrderPayload(position.contractCode, opposite, OpenOffset::close,
                                                std::move(priceText), volume, priceType, 0, 0, 0));
         serial = request.serialNum;
-        refused = registerAndSend(request, handler, services);
+        refused = registerAndSend(request, handler, services, closeTap(position));
     }
     if (refused) return refuseOrder(*refused, services);
     if (services.tradeLog) trade_log::logClose(position, volume, price, *services.tradeLog);

@@ -41,9 +41,8 @@ void logHeldOrder(const std::string& intent);
 // moment ago, or still unanswered) does not leave (`repeated`); one that left holds its intent.
 // Registered first, so that no answer comes before its listener. An order leaves only on a live
 // link, never on one the user is not told as connected.
-// `tap`, when given, is the intent's tap instead of the one the request makes (a position's close
-// by its id is told apart by its contract and side: a double tap may reach the next position of
-// that side once the first is closed).
+// `tap`, when given, is the intent's tap instead of the one the request makes (a close is told
+// apart by its contract: a double tap may reach the next position once the first is closed).
 template <class Payload>
 std::optional<OpenOrderError> registerAndSend(const ReqTrade<Payload>& request,
                                               const std::shared_ptr<ResponseHandler>& handler,

@@ -143,11 +143,14 @@ TEST_F(OrderGuardTest, ClosesAndCancelsLeaveOncePerPositionAndOrder) {
     position.positionId = "P-1";
     position.contractCode = kGuardedCode;
     position.direction = Direction::buy;
-    RspPosition sameSide = position;  // another position of the same contract and side
+    RspPosition sameSide = position;  // another position of the same contract
     sameSide.positionId = "P-2";
-    RspPosition other = position;
-    other.positionId = "P-3";
-    other.direction = Direction::sell;
+    RspPosition otherSide = position;
+    otherSide.positionId = "P-3";
+    otherSide.direction = Direction::sell;
+    RspPosition other = position;  // of another contract
+    other.positionId = "P-4";
+    other.contractCode = "rb2705";
     RspOrder order;
     order.delegateId = "D-1";
     order.contractId = kGuardedCode;
@@ -157,10 +160,13 @@ TEST_F(OrderGuardTest, ClosesAndCancelsLeaveOncePerPositionAndOrder) {
     ASSERT_TRUE(closePosition(position, "市价", 1, answers, guarded));
     EXPECT_EQ(closePosition(position, "3500", 1, answers, guarded).error(),
               makeError(OpenOrderError::repeated));
-    // A second tap may reach the next position of that side once the first is closed (the
-    // quick-order strip closes the first it holds): held within the half second.
-    EXPECT_EQ(closePosition(sameSide, "市价", 1, answers, guarded).error(),
-              makeError(OpenOrderError::repeated));
+    // A second tap may reach the next position of the contract once the first is closed (the
+    // quick-order strip closes the first it holds, of either side): held within the half second.
+    for (const RspPosition* next : {&sameSide, &otherSide}) {
+        const auto held = closePosition(*next, "市价", 1, answers, guarded);
+        ASSERT_FALSE(held) << next->positionId;
+        EXPECT_EQ(held.error(), makeError(OpenOrderError::repeated));
+    }
     ASSERT_TRUE(closePosition(other, "市价", 1, answers, guarded));
     ASSERT_TRUE(sendCancelOrder(order, answers, guarded));
     EXPECT_EQ(sendCancelOrder(order, answers, guarded).error(),
