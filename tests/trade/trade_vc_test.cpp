@@ -670,6 +670,10 @@ TEST_F(TradeVCTest, TheCloseButtonClosesTheLongOrTheShortPositionAtItsPrice) {
     EXPECT_EQ(alert()->messageLabel()->text(), "测试2712, 3850.0, 平仓（卖）, 2手");
     EXPECT_EQ(alert()->button(1)->text(), "平仓");
     ASSERT_NO_FATAL_FAILURE(confirmAlert());
+    // The next close is another tap, not a second one: half a second after the first's answer.
+    ASSERT_EQ(ordersSince(before).size(), 1u);
+    testing::settle(200ms);
+    advance(OrderGuard::interval);
 
     // A merged short row closes by a buying order at the ask.
     screen->selectPosition(nullptr, position(Direction::sell, 1, ""));
