@@ -139,7 +139,10 @@ void KLineBarsModel::handle(Result<std::vector<TimeLineBody>> answer, const Show
         } else {
             Log::error(answer.error().description());
         }
-        if (older) pagingEnded.emit();
+        if (older)
+            pagingEnded.emit();
+        else
+            firstPageFailed.emit();
         return;
     }
     auto page = std::move(*answer);
@@ -403,7 +406,8 @@ bool KLineBarsModel::joinQuote(const RspQuote& quote, std::int64_t volume,
             case QuotePlace::after: {
                 // Only a quote stamped while the market trades opens a bar.
                 const TradingCalendar* calendar = stores_.calendar ? stores_.calendar() : nullptr;
-                if (!calendar || !Market::isTrading(row_->contract->productCode, *calendar, *at))
+                if (!calendar ||
+                    !Market::tradesInSecond(row_->contract->productCode, *calendar, *at))
                     break;
                 const auto& time = (*bars)[newest.back()].time;
                 const auto newestStart =

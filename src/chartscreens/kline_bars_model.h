@@ -111,6 +111,8 @@ public:
     Signal<> answered;
     // An older page that brought nothing (failed or empty): the chart may ask again.
     Signal<> pagingEnded;
+    // A first page that failed: the bars shown stay, and the next request may go.
+    Signal<> firstPageFailed;
 
     // When the market trades at `now` and the newest of `bars` (of the current cycle) has ended,
     // the start of the next bar: on the cycle's grid, and for days and longer the trading day

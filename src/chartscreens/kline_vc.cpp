@@ -93,6 +93,9 @@ void KlineVC::viewDidLoad() {
         }));
     connections_.push_back(
         ui::connectWhileAlive(*this, bars_->answered, [this] { btnsNav()->stopReloadButton(); }));
+    // Quotes heard while a first page was on its way that did not come join the bars shown.
+    connections_.push_back(
+        ui::connectWhileAlive(*this, bars_->firstPageFailed, [this] { joinHeardQuotes(); }));
     connections_.push_back(ui::connectWhileAlive(*this, bars_->pagingEnded, [this] {
         if (views_->kline) views_->kline->isRefresh = false;
     }));
@@ -608,7 +611,8 @@ bool KlineVC::openNextBarIfDue(const RspQuote* quote) {
     const std::optional<TimePoint> at = quote ? quoteTime(*quote) : std::nullopt;
     const TradingCalendar* calendar =
         bars_->stores().calendar ? bars_->stores().calendar() : nullptr;
-    if (at ? !calendar || !Market::isTrading(product, *calendar, *at) : !Market::isTrading(product))
+    if (at ? !calendar || !Market::tradesInSecond(product, *calendar, *at)
+           : !Market::isTrading(product))
         return false;
     if (!quote && !quoteLive()) return false;
     const TimePoint now = at.value_or(appNow());

@@ -163,6 +163,20 @@ bool Market::isTrading(const std::string& code, const TradingCalendar& calendar,
     return false;
 }
 
+bool Market::tradesInSecond(const std::string& code, const TradingCalendar& calendar,
+                            TimePoint second) {
+    const auto* days = daysOf(code, calendar);
+    if (!days) return false;
+    const auto& numbers = readDays(code, *days);
+    const auto index = dayIndex(numbers, second);
+    if (!index || !numbers[*index].hasSections) return false;
+    const double at = secondsSince1970(second);
+    for (const auto& [start, end] : numbers[*index].sections) {
+        if (start <= at && at < end) return true;
+    }
+    return false;
+}
+
 bool Market::isTrading(const std::string& code) {
     const auto& calendar = Global::tradingCalendar();
     if (!calendar) return false;

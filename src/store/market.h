@@ -27,6 +27,11 @@ public:
     // without a readable start counts from 1970, one without a readable end never trades.
     static bool isTrading(const std::string& code, const TradingCalendar& calendar, TimePoint now);
     static bool isTrading(const std::string& code);
+    // True when the second that starts at `second` lies in one of the sections of the trading
+    // day: a deal stamped with it (to the second) was made while the market traded. A section's
+    // first second counts, its end does not.
+    static bool tradesInSecond(const std::string& code, const TradingCalendar& calendar,
+                               TimePoint second);
 };
 
 }  // namespace fc

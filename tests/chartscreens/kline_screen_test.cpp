@@ -273,6 +273,12 @@ TEST_F(KlineScreenTest, LiveQuotesMergeIntoTheNewestBarAndTheTickCountsDownAndOp
     hub->dispatchRealtimeQuotes({klineQuote(130, 3650, "2026-12-15 10:01:01.000")});
     EXPECT_EQ(newest(*vc).closePrice, 3599);
     EXPECT_EQ(vc->stockInfoView()->quote()->lp, 3650);
+    // A request that fails leaves the bars, and what was heard meanwhile joins them.
+    history->answer(makeError(HttpErrorCode::timedOut, "timed out"));
+    processUntilIdle();
+    EXPECT_FALSE(vc->bars().inFlight());
+    EXPECT_EQ(newest(*vc).closePrice, 3650);
+    EXPECT_EQ(newest(*vc).volume, 18);
 }
 
 // The countdown counts to the next bar of the cycle shown: while a new cycle's first page is on

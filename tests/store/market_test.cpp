@@ -76,6 +76,13 @@ TEST(MarketTest, TradingAcrossSessionBoundsNightsAndWeekends) {
     // A section without a start counts from 1970 until its end; one without an end never.
     EXPECT_TRUE(Market::isTrading("CU", cal, marketTime("2026-12-10 08:00:00")));
     EXPECT_FALSE(Market::isTrading("CU", cal, marketTime("2026-12-10 14:00:00")));
+    // A deal stamped with a section's first second was made in it; one stamped with its end not.
+    for (const auto& [at, dealt] : {std::pair{"2026-12-10 09:00:00", true},
+                                    {"2026-12-10 10:14:59", true},
+                                    {"2026-12-10 10:15:00", false},
+                                    {"2026-12-11 21:00:00", true},
+                                    {"2026-12-12 10:00:00", false}})
+        EXPECT_EQ(Market::tradesInSecond("AU", cal, marketTime(at)), dealt) << at;
 }
 
 // A product with a morning break, a lunch break and night sessions past midnight, over the week

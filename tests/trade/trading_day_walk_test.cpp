@@ -536,9 +536,23 @@ INSTANTIATE_TEST_SUITE_P(Seeds, TradingDayWalkTest, ::testing::ValuesIn(walkCase
 class AfternoonKLineTest : public testing::DetailSessionFixture {
 protected:
     AfternoonKLineTest()
-        : DetailSessionFixture(DemoBrokerThread::defaults(broker::marketTime(
+        : AfternoonKLineTest(broker::marketTime(
               broker::SysDays(std::chrono::year(2026) / std::chrono::December / 15),
-              14 * 60 + 20))) {}
+              14 * 60 + 20)) {}
+    explicit AfternoonKLineTest(broker::TimePoint start)
+        : DetailSessionFixture(DemoBrokerThread::defaults(start)) {}
+
+    void chooseOneMinute(DetailsTabBarController& detail, KlineVC& vc) {
+        driver().tap(vc.btnsNav()->btns().at(NavButtonType::lineSwitch));
+        advance(300ms);
+        for (auto* cell : vc.cycleBehavior()->cycleView()->cells())
+            if (cell->text() == "1分钟") {
+                driver().tap(cell);
+                break;
+            }
+        settle(detail, DetailTab::kLine);
+        ASSERT_EQ(KLineMinuteTypeManager::title(vc.cycleModel()), "1分钟");
+    }
 
     void expectAsMarket(KlineVC& vc, const std::string& when) {
         chartAudit().expectKLineAsMarket("K线 " + when, kRebar, *vc.kLineView(),
@@ -550,15 +564,7 @@ TEST_F(AfternoonKLineTest, AOneMinutePageThatStartsWithinTheDayCountsEveryLotAft
     auto detail = openDetail(DetailTab::kLine);
     auto* vc = dynamic_cast<KlineVC*>(page(*detail, DetailTab::kLine).get());
     ASSERT_TRUE(vc);
-    driver().tap(vc->btnsNav()->btns().at(NavButtonType::lineSwitch));
-    advance(300ms);
-    for (auto* cell : vc->cycleBehavior()->cycleView()->cells())
-        if (cell->text() == "1分钟") {
-            driver().tap(cell);
-            break;
-        }
-    settle(*detail, DetailTab::kLine);
-    ASSERT_EQ(KLineMinuteTypeManager::title(vc->cycleModel()), "1分钟");
+    ASSERT_NO_FATAL_FAILURE(chooseOneMinute(*detail, *vc));
     ASSERT_GE(vc->kLineView()->models().size(), 250u);
     marketRuns(70s);
     expectAsMarket(*vc, "opened at 14:20");
@@ -570,6 +576,34 @@ TEST_F(AfternoonKLineTest, AOneMinutePageThatStartsWithinTheDayCountsEveryLotAft
     settle(*detail, DetailTab::kLine);
     marketRuns(70s);
     expectAsMarket(*vc, "after the market link came back");
+}
+
+// The first quote of a session is stamped with the session's first second: it opens the
+// session's first bar with its price and lots, whatever the page's clock did before it.
+class SessionOpenKLineTest : public AfternoonKLineTest {
+protected:
+    SessionOpenKLineTest()
+        : AfternoonKLineTest(broker::marketTime(
+              broker::SysDays(std::chrono::year(2026) / std::chrono::December / 15),
+              13 * 60 + 29)) {}
+};
+
+TEST_F(SessionOpenKLineTest, TheSessionsFirstQuoteOpensItsFirstBar) {
+    auto detail = openDetail(DetailTab::kLine);
+    auto* vc = dynamic_cast<KlineVC*>(page(*detail, DetailTab::kLine).get());
+    ASSERT_TRUE(vc);
+    chooseOneMinute(*detail, *vc);
+    // In the lunch break and into the afternoon session, heard all the way.
+    marketRuns(75s);
+    expectAsMarket(*vc, "at the afternoon's open");
+    // Lost in the break, back as the session opens: the first quote comes with the page that
+    // was asked for again.
+    loseMarket(true);
+    marketRunsTo("2026-12-16 13:29:58");
+    loseMarket(false);
+    settle(*detail, DetailTab::kLine);
+    marketRuns(10s);
+    expectAsMarket(*vc, "at the next afternoon's open");
 }
 
 }  // namespace
