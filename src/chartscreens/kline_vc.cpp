@@ -585,8 +585,14 @@ void KlineVC::joinHeardQuotes() {
     for (const RspQuote& quote : heard) {
         if (quote.cd != code || heldByBars(stores.kLineQuotes(), quote, tradingDay)) continue;
         // Each quote goes to the bar of its own time, with what traded since the quote before.
-        const std::int64_t volume =
-            batchVolume(std::span(&quote, 1), stores.kLineQuotes(), tradingDay);
+        // The first quote of a trading day after one of the day before brings all its day has
+        // traded where the day began trading within the quote's own bar.
+        const auto before = stores.kLineQuotes().find(code);
+        const bool newDay = before != stores.kLineQuotes().end() &&
+                            !before->second.tradingDay.empty() &&
+                            tradingDay.of(quote, &before->second) > before->second.tradingDay;
+        std::int64_t volume = batchVolume(std::span(&quote, 1), stores.kLineQuotes(), tradingDay);
+        if (newDay && dayOpensInBarOf(quote)) volume = std::max<std::int64_t>(quote.ts, 0);
         if (!inView_) {
             bars_->joinQuote(quote, volume, shown);
             continue;
@@ -598,6 +604,20 @@ void KlineVC::joinHeardQuotes() {
         // bars takes them.
         if (!bars_->joinQuote(quote, volume, views_->kline->models().size())) saveCache();
     }
+}
+
+bool KlineVC::dayOpensInBarOf(const RspQuote& quote) const {
+    const auto& cycle = bars_->cycle();
+    const auto at = quoteTime(quote);
+    const TradingCalendar* calendar =
+        bars_->stores().calendar ? bars_->stores().calendar() : nullptr;
+    if (!cycle || isDayOrLonger(*cycle) || !at || !calendar || !row_ || !row_->contract)
+        return false;
+    const auto day = Market::tradingDay(row_->contract->productCode, *calendar, *at);
+    if (!day || !day->frameList || day->frameList->empty()) return false;
+    const auto& first = day->frameList->front().startDateTime;
+    const auto opens = first ? dateFromString("yyyy-MM-dd HH:mm:ss", *first) : std::nullopt;
+    return opens && *opens <= *at && barStartOnGrid(*at, *cycle) <= *opens;
 }
 
 bool KlineVC::openNextBarIfDue(const RspQuote* quote) {

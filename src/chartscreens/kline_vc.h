@@ -121,6 +121,9 @@ private:
     // the chart's and the cache's in view, the cache's out of view. Quotes the bars just answered
     // already hold are passed over.
     void joinHeardQuotes();
+    // Whether the trading day of `quote` began trading within the quote's own bar of an intraday
+    // cycle: nothing of its day traded before that bar.
+    bool dayOpensInBarOf(const RspQuote& quote) const;
     void stopTicker();
     void saveCache();
     // Opens the next bar once the newest one's period is over (for days and longer: once the

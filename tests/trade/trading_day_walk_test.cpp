@@ -606,5 +606,24 @@ TEST_F(SessionOpenKLineTest, TheSessionsFirstQuoteOpensItsFirstBar) {
     expectAsMarket(*vc, "at the next afternoon's open");
 }
 
+// The night session opens the next trading day: its first quote brings all that day traded,
+// which lands on the night's first bar.
+class NightOpenKLineTest : public AfternoonKLineTest {
+protected:
+    NightOpenKLineTest()
+        : AfternoonKLineTest(broker::marketTime(
+              broker::SysDays(std::chrono::year(2026) / std::chrono::December / 15),
+              20 * 60 + 59)) {}
+};
+
+TEST_F(NightOpenKLineTest, TheNightsFirstQuoteBringsTheNewDaysLotsToItsFirstBar) {
+    auto detail = openDetail(DetailTab::kLine);
+    auto* vc = dynamic_cast<KlineVC*>(page(*detail, DetailTab::kLine).get());
+    ASSERT_TRUE(vc);
+    chooseOneMinute(*detail, *vc);
+    marketRuns(75s);
+    expectAsMarket(*vc, "at the night's open");
+}
+
 }  // namespace
 }  // namespace fc
