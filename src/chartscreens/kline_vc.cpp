@@ -581,7 +581,6 @@ void KlineVC::joinHeardQuotes() {
     const std::string& code = row_->contract->contractCode;
     const ChartStores& stores = bars_->stores();
     const auto tradingDay = QuoteTradingDay::byTime(row_->contract->productCode, stores.calendar());
-    const std::size_t shown = views_->kline->models().size();
     for (const RspQuote& quote : heard) {
         if (quote.cd != code || heldByBars(stores.kLineQuotes(), quote, tradingDay)) continue;
         // Each quote goes to the bar of its own time, with what traded since the quote before.
@@ -594,7 +593,9 @@ void KlineVC::joinHeardQuotes() {
         std::int64_t volume = batchVolume(std::span(&quote, 1), stores.kLineQuotes(), tradingDay);
         if (newDay && dayOpensInBarOf(quote)) volume = std::max<std::int64_t>(quote.ts, 0);
         if (!inView_) {
-            bars_->joinQuote(quote, volume, shown);
+            // The chart waits for the page to show: the bars kept and their cache take the quote
+            // (a bar one opens is theirs, not yet the chart's).
+            bars_->joinQuote(quote, volume);
             continue;
         }
         // A quote past the newest bar's period opens its own bar first.

@@ -364,6 +364,27 @@ TEST_F(KlineScreenTest, AMinuteTurnWithTheMarketLinkLostOpensNoBarAndTheLinkBack
     EXPECT_EQ(newest(*vc).time, "2026-12-15 10:02:00");
 }
 
+// Out of view, a quote past the newest bar opens the next bar in the bars kept, and the quotes
+// after it join that bar: shown again, the page shows every lot traded since.
+TEST_F(KlineScreenTest, QuotesHeardOutOfViewAfterABarOpenedAllJoinIt) {
+    auto vc = openWithBars();
+    ASSERT_EQ(newest(*vc).time, "2026-12-15 10:00:00");
+    hub->dispatchRealtimeQuotes({klineQuote(100, 3600, "2026-12-15 10:00:35.100")});
+    pushScreen(ui::Screen::make<ui::Screen>());
+    processUntilIdle();
+    setKlineNow("2026-12-15 10:01:03");
+    hub->dispatchRealtimeQuotes({klineQuote(110, 3601, "2026-12-15 10:01:00.500")});
+    hub->dispatchRealtimeQuotes({klineQuote(117, 3605, "2026-12-15 10:01:01.500")});
+    hub->dispatchRealtimeQuotes({klineQuote(130, 3598, "2026-12-15 10:01:02.500")});
+    nav->pop(false);
+    processUntilIdle();
+    ASSERT_EQ(newest(*vc).time, "2026-12-15 10:01:00");
+    EXPECT_EQ(newest(*vc).openPrice, 3601);
+    EXPECT_EQ(newest(*vc).highPrice, 3605);
+    EXPECT_EQ(newest(*vc).closePrice, 3598);
+    EXPECT_EQ(newest(*vc).volume, 30);
+}
+
 // A quote heard while the page was out of view, later than its bars, joins none of the chart's
 // bars when the page is shown again and its bars cannot be asked for: the chart keeps the bars
 // it had.
