@@ -519,9 +519,10 @@ protected:
 };
 
 // The walk: every page in view, at every step, is the market's and as a fresh page. It still
-// finds pages shown again unlike fresh ones (a K-line's newest bar, its countdown, a trade list's
-// figure) and a bar short of the market's volume after a lost link, so the test suite leaves it to
-// scripts/walk-seeds.sh (FC_WALK_SEEDS) until it passes.
+// finds K-lines shown again unlike fresh ones (the newest bar after the next morning's open, the
+// countdown around a minute turn) and, now and then, a page's bars of before a restarted broker
+// under the quote heard after it, so the test suite leaves it to scripts/walk-seeds.sh
+// (FC_WALK_SEEDS) until it passes.
 TEST_P(TradingDayWalkTest, EveryPageInViewIsTheMarketsAndAsAFreshPage) {
     if (const char* seeds = std::getenv("FC_WALK_SEEDS"); !seeds || !*seeds)
         GTEST_SKIP() << "run by scripts/walk-seeds.sh";
