@@ -664,7 +664,8 @@ bool KlineVC::openNextBarIfDue(const RspQuote* quote) {
 
 void KlineVC::fire() {
     if (!row_ || !row_->contract || !views_->kline || !inView_) return;
-    if (!Market::isTrading(row_->contract->productCode)) return;
+    // Out of the market's hours there is no bar to count down to.
+    if (!Market::isTrading(row_->contract->productCode)) return views_->kline->setTimeLabelText("");
     const auto& cycle = bars_->cycle();
     if (!cycle) return;
     KLineView& view = *views_->kline;

@@ -430,8 +430,12 @@ TEST_F(KlineScreenTest, QuotesHeardWhileTheFirstPageIsOnItsWayJoinTheBarsItBring
     EXPECT_EQ(newest(*vc).closePrice, 3601);
 }
 
-TEST_F(KlineScreenTest, OutsideTradingHoursTheTickDoesNothing) {
+TEST_F(KlineScreenTest, OutsideTradingHoursTheTickOpensNoBarAndCountsDownToNone) {
     auto vc = openWithBars();
+    setKlineNow("2026-12-15 10:00:35");
+    vc->fire();
+    ASSERT_NE(vc->kLineView()->timeLabel().text().toStdString(), "");
+    // The countdown shown before the break goes with it.
     setKlineNow("2026-12-15 12:00:35");
     vc->fire();
     EXPECT_EQ(vc->kLineView()->models().size(), 60u);
