@@ -21,23 +21,61 @@ function(fc_unity_build target)
     endif()
 endfunction()
 
-# gcc collecting its garbage more often: a third less memory for the same code, a little slower.
-set(FC_LEAN_COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:--param=ggc-min-expand=10>"
-                            "$<$<CXX_COMPILER_ID:GNU>:--param=ggc-min-heapsize=32768>")
+# A compile of the heaviest batches takes about 2 GB under the sanitizers (up to 3.5 GB in batches
+# twice the size). Where a build job, at Ninja's parallelism of the cores this process may use
+# (their number plus two, plus one on two cores), has less than 4 GB of the machine's memory, those
+# batches are cut smaller and compiled lean: gcc collects its garbage more often, a third less
+# memory for the same code and a third more time. With memory to spare they are compiled as usual,
+# in batches twice the size of the lean ones.
+cmake_host_system_information(RESULT fc_memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
+execute_process(COMMAND nproc OUTPUT_VARIABLE fc_cores OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE fc_nproc_result)
+if(NOT fc_nproc_result EQUAL 0 OR NOT fc_cores MATCHES "^[0-9]+$")
+    cmake_host_system_information(RESULT fc_cores QUERY NUMBER_OF_LOGICAL_CORES)
+endif()
+if(fc_cores LESS_EQUAL 2)
+    math(EXPR fc_jobs "${fc_cores} + 1")
+else()
+    math(EXPR fc_jobs "${fc_cores} + 2")
+endif()
+math(EXPR fc_memory_per_job_mib "${fc_memory_mib} / ${fc_jobs}")
+if(fc_memory_per_job_mib LESS 4096)
+    set(fc_lean_default ON)
+else()
+    set(fc_lean_default OFF)
+endif()
+option(FC_LEAN_COMPILE
+       "Compile the heaviest sources lean and in small batches (little memory per build job)"
+       ${fc_lean_default})
+message(
+    STATUS "Build jobs: ${fc_jobs}, ${fc_memory_per_job_mib} MiB each; lean: ${FC_LEAN_COMPILE}")
+
+if(FC_LEAN_COMPILE)
+    set(FC_LEAN_COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:--param=ggc-min-expand=10>"
+                                "$<$<CXX_COMPILER_ID:GNU>:--param=ggc-min-heapsize=32768>")
+else()
+    set(FC_LEAN_COMPILE_OPTIONS "")
+endif()
 
 # The heaviest sources (Beast's servers and clients over plain and TLS streams: 1 to 2 GB each to
-# compile) go into no batch and are compiled lean, so that no compiler process needs more than
-# about 1.5 GB and a build at the default parallelism fits the machine. Sources are named relative
-# to the caller's folder.
+# compile) go into no batch, and are compiled lean where memory is short. Sources are named
+# relative to the caller's folder.
 function(fc_lean_sources)
     set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
                                                    COMPILE_OPTIONS "${FC_LEAN_COMPILE_OPTIONS}")
 endfunction()
 
 # fc_lean_batches(<target> <size>): a target whose batches of the usual size take over 1.5 GB to
-# compile (many sources with heavy headers) is compiled lean in smaller batches.
+# compile lean (many sources with heavy headers): where memory is short it is compiled lean in
+# batches of <size> sources, else as usual in batches of twice that (at most the usual size).
 function(fc_lean_batches target size)
     if(FC_UNITY_BUILD)
+        if(NOT FC_LEAN_COMPILE)
+            math(EXPR size "${size} * 2")
+            if(FC_UNITY_BATCH_SIZE GREATER 0 AND size GREATER FC_UNITY_BATCH_SIZE)
+                set(size ${FC_UNITY_BATCH_SIZE})
+            endif()
+        endif()
         set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${size})
     endif()
     target_compile_options(${target} PRIVATE ${FC_LEAN_COMPILE_OPTIONS})

@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev qt6-base-private-dev qt6-svg-dev qt6-multimedia-dev fonts-noto-cjk fonts-noto-color-emoji
     xvfb xauth xdotool zlib1g-dev libpam0g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang-14 libclang-rt-14-dev
+    clang-14 libclang-rt-14-dev lld
 )
 
 missing=()
