@@ -614,10 +614,7 @@ bool KlineVC::dayOpensInBarOf(const RspQuote& quote) const {
         bars_->stores().calendar ? bars_->stores().calendar() : nullptr;
     if (!cycle || isDayOrLonger(*cycle) || !at || !calendar || !row_ || !row_->contract)
         return false;
-    const auto day = Market::tradingDay(row_->contract->productCode, *calendar, *at);
-    if (!day || !day->frameList || day->frameList->empty()) return false;
-    const auto& first = day->frameList->front().startDateTime;
-    const auto opens = first ? dateFromString("yyyy-MM-dd HH:mm:ss", *first) : std::nullopt;
+    const auto opens = Market::tradingDayOpens(row_->contract->productCode, *calendar, *at);
     return opens && *opens <= *at && barStartOnGrid(*at, *cycle) <= *opens;
 }
 

@@ -133,6 +133,18 @@ const std::vector<CalendarBody>* daysOf(const std::string& code, const TradingCa
     return &it->second;
 }
 
+// The sections of the trading day of `code` at `t`; none without a day that has them.
+const std::vector<std::pair<double, double>>* sectionsAt(const std::string& code,
+                                                         const TradingCalendar& calendar,
+                                                         TimePoint t) {
+    const auto* days = daysOf(code, calendar);
+    if (!days) return nullptr;
+    const auto& numbers = readDays(code, *days);
+    const auto index = dayIndex(numbers, t);
+    if (!index || !numbers[*index].hasSections) return nullptr;
+    return &numbers[*index].sections;
+}
+
 }  // namespace
 
 std::optional<CalendarBody> Market::tradingDay(const std::string& code,
@@ -151,13 +163,10 @@ std::optional<CalendarBody> Market::tradingDay(const std::string& code) {
 }
 
 bool Market::isTrading(const std::string& code, const TradingCalendar& calendar, TimePoint now) {
-    const auto* days = daysOf(code, calendar);
-    if (!days) return false;
-    const auto& numbers = readDays(code, *days);
-    const auto index = dayIndex(numbers, now);
-    if (!index || !numbers[*index].hasSections) return false;
+    const auto* sections = sectionsAt(code, calendar, now);
+    if (!sections) return false;
     const double nowSeconds = secondsSince1970(now);
-    for (const auto& [start, end] : numbers[*index].sections) {
+    for (const auto& [start, end] : *sections) {
         if (start < nowSeconds && nowSeconds < end) return true;
     }
     return false;
@@ -165,16 +174,26 @@ bool Market::isTrading(const std::string& code, const TradingCalendar& calendar,
 
 bool Market::tradesInSecond(const std::string& code, const TradingCalendar& calendar,
                             TimePoint second) {
-    const auto* days = daysOf(code, calendar);
-    if (!days) return false;
-    const auto& numbers = readDays(code, *days);
-    const auto index = dayIndex(numbers, second);
-    if (!index || !numbers[*index].hasSections) return false;
+    const auto* sections = sectionsAt(code, calendar, second);
+    if (!sections) return false;
     const double at = secondsSince1970(second);
-    for (const auto& [start, end] : numbers[*index].sections) {
+    for (const auto& [start, end] : *sections) {
         if (start <= at && at < end) return true;
     }
     return false;
+}
+
+std::optional<TimePoint> Market::tradingDayOpens(const std::string& code,
+                                                 const TradingCalendar& calendar, TimePoint now) {
+    const auto* sections = sectionsAt(code, calendar, now);
+    if (!sections) return std::nullopt;
+    std::optional<double> first;
+    for (const auto& [start, end] : *sections) {
+        if (start <= 0) return std::nullopt;  // a section without a readable start
+        if (!first || start < *first) first = start;
+    }
+    if (!first) return std::nullopt;
+    return timeFromSeconds(*first);
 }
 
 bool Market::isTrading(const std::string& code) {

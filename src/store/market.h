@@ -32,6 +32,10 @@ public:
     // first second counts, its end does not.
     static bool tradesInSecond(const std::string& code, const TradingCalendar& calendar,
                                TimePoint second);
+    // When the trading day of `code` at `now` begins trading: the start of its first section;
+    // none when a section's start cannot be read.
+    static std::optional<TimePoint> tradingDayOpens(const std::string& code,
+                                                    const TradingCalendar& calendar, TimePoint now);
 };
 
 }  // namespace fc

@@ -83,6 +83,10 @@ TEST(MarketTest, TradingAcrossSessionBoundsNightsAndWeekends) {
                                     {"2026-12-11 21:00:00", true},
                                     {"2026-12-12 10:00:00", false}})
         EXPECT_EQ(Market::tradesInSecond("AU", cal, marketTime(at)), dealt) << at;
+    // A night session opens the next trading day.
+    EXPECT_EQ(Market::tradingDayOpens("AU", cal, marketTime("2026-12-14 10:00:00")),
+              marketTime("2026-12-11 21:00:00"));
+    EXPECT_EQ(Market::tradingDayOpens("CU", cal, marketTime("2026-12-10 14:00:00")), std::nullopt);
 }
 
 // A product with a morning break, a lunch break and night sessions past midnight, over the week

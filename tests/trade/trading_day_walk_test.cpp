@@ -536,12 +536,21 @@ INSTANTIATE_TEST_SUITE_P(Seeds, TradingDayWalkTest, ::testing::ValuesIn(walkCase
 // lots of the quotes right after it land on their bars.
 class AfternoonKLineTest : public testing::DetailSessionFixture {
 protected:
-    AfternoonKLineTest()
-        : AfternoonKLineTest(broker::marketTime(
+    AfternoonKLineTest() : AfternoonKLineTest(14 * 60 + 20) {}
+    // The broker starts on 15 December at `minuteOfDay`.
+    explicit AfternoonKLineTest(int minuteOfDay)
+        : DetailSessionFixture(DemoBrokerThread::defaults(broker::marketTime(
               broker::SysDays(std::chrono::year(2026) / std::chrono::December / 15),
-              14 * 60 + 20)) {}
-    explicit AfternoonKLineTest(broker::TimePoint start)
-        : DetailSessionFixture(DemoBrokerThread::defaults(start)) {}
+              minuteOfDay))) {}
+
+    // The detail opened on K线, its cycle set to 1分钟 from the cycle panel.
+    KlineVC* openOneMinute(std::shared_ptr<DetailsTabBarController>& detail) {
+        detail = openDetail(DetailTab::kLine);
+        auto* vc = dynamic_cast<KlineVC*>(page(*detail, DetailTab::kLine).get());
+        if (!vc) return nullptr;
+        chooseOneMinute(*detail, *vc);
+        return HasFailure() ? nullptr : vc;
+    }
 
     void chooseOneMinute(DetailsTabBarController& detail, KlineVC& vc) {
         driver().tap(vc.btnsNav()->btns().at(NavButtonType::lineSwitch));
@@ -562,10 +571,9 @@ protected:
 };
 
 TEST_F(AfternoonKLineTest, AOneMinutePageThatStartsWithinTheDayCountsEveryLotAfterIt) {
-    auto detail = openDetail(DetailTab::kLine);
-    auto* vc = dynamic_cast<KlineVC*>(page(*detail, DetailTab::kLine).get());
+    std::shared_ptr<DetailsTabBarController> detail;
+    auto* vc = openOneMinute(detail);
     ASSERT_TRUE(vc);
-    ASSERT_NO_FATAL_FAILURE(chooseOneMinute(*detail, *vc));
     ASSERT_GE(vc->kLineView()->models().size(), 250u);
     marketRuns(70s);
     expectAsMarket(*vc, "opened at 14:20");
@@ -583,17 +591,13 @@ TEST_F(AfternoonKLineTest, AOneMinutePageThatStartsWithinTheDayCountsEveryLotAft
 // session's first bar with its price and lots, whatever the page's clock did before it.
 class SessionOpenKLineTest : public AfternoonKLineTest {
 protected:
-    SessionOpenKLineTest()
-        : AfternoonKLineTest(broker::marketTime(
-              broker::SysDays(std::chrono::year(2026) / std::chrono::December / 15),
-              13 * 60 + 29)) {}
+    SessionOpenKLineTest() : AfternoonKLineTest(13 * 60 + 29) {}
 };
 
 TEST_F(SessionOpenKLineTest, TheSessionsFirstQuoteOpensItsFirstBar) {
-    auto detail = openDetail(DetailTab::kLine);
-    auto* vc = dynamic_cast<KlineVC*>(page(*detail, DetailTab::kLine).get());
+    std::shared_ptr<DetailsTabBarController> detail;
+    auto* vc = openOneMinute(detail);
     ASSERT_TRUE(vc);
-    chooseOneMinute(*detail, *vc);
     // In the lunch break and into the afternoon session, heard all the way.
     marketRuns(75s);
     expectAsMarket(*vc, "at the afternoon's open");
@@ -611,17 +615,13 @@ TEST_F(SessionOpenKLineTest, TheSessionsFirstQuoteOpensItsFirstBar) {
 // which lands on the night's first bar.
 class NightOpenKLineTest : public AfternoonKLineTest {
 protected:
-    NightOpenKLineTest()
-        : AfternoonKLineTest(broker::marketTime(
-              broker::SysDays(std::chrono::year(2026) / std::chrono::December / 15),
-              20 * 60 + 59)) {}
+    NightOpenKLineTest() : AfternoonKLineTest(20 * 60 + 59) {}
 };
 
 TEST_F(NightOpenKLineTest, TheNightsFirstQuoteBringsTheNewDaysLotsToItsFirstBar) {
-    auto detail = openDetail(DetailTab::kLine);
-    auto* vc = dynamic_cast<KlineVC*>(page(*detail, DetailTab::kLine).get());
+    std::shared_ptr<DetailsTabBarController> detail;
+    auto* vc = openOneMinute(detail);
     ASSERT_TRUE(vc);
-    chooseOneMinute(*detail, *vc);
     marketRuns(75s);
     expectAsMarket(*vc, "at the night's open");
 }
