@@ -112,6 +112,16 @@ protected:
             limit);
     }
 
+    // Three ticks above the ask, typed on the price keyboard: the broker's book fills a buy at
+    // that limit at its own ask at its next tick, even where the market has moved up meanwhile
+    // (a limit at the ask shown waits for the market to come back to it).
+    void priceAboveTheAsk() {
+        tapField(screen->priceField());
+        driver().tapKey("对手");
+        for (int i = 0; i < 3; ++i) driver().tapKey("+");
+        closeKeyboard();
+    }
+
     void storeContracts() {
         auto rebar = contractOf(kRebar);
         ASSERT_TRUE(rebar);
@@ -858,12 +868,12 @@ TEST_F(TradeVCTest, ACounterPriceBuyFillsAndTheTabFindsItsPosition) {
     EXPECT_EQ(line(OrderButton::close), "无仓位");
     EXPECT_EQ("卖 " + line(OrderButton::buy), shown("quoteAsk"));
 
+    priceAboveTheAsk();
     tapButton(OrderButton::buy);
     ASSERT_NO_FATAL_FAILURE(confirmAlert());
     // The notice of the fill, then the pushed position: the close button acts on it, at the bid.
     // (Nothing asks for the positions again: the broker's push alone brings it.)
     const std::string filled = "(全部成交)" + rebarContract->contractName + ",1,";
-    // A limit at the ask fills once the market trades there: the broker's market moves on.
     ASSERT_TRUE(testing::waitUntil(
         [&] {
             for (const auto& view : notices->notiViews()) {
@@ -920,9 +930,10 @@ TEST_F(TradeVCTest, APositionsRowAndTotalsCountItsAverageCostBetweenTicks) {
         driver().tapKey("⌫");
         driver().tapKey(QString::number(lots));
         closeKeyboard();
-        tapField(screen->priceField());
-        driver().tapKey("对手");
-        closeKeyboard();
+        priceAboveTheAsk();
+        // Not within half a second of the last buy's answer, which the app takes for a second
+        // tap of the same order.
+        advance(1s, 50ms);
         const auto before = held().first;
         tapButton(OrderButton::buy);
         ASSERT_NO_FATAL_FAILURE(confirmAlert());
@@ -978,9 +989,7 @@ TEST_F(TradeVCTest, TheAccountBarFollowsTheMarketWhileAPositionIsHeld) {
     auto received = account->accountChanged.connect([&](const RspAccount& a) { sent = a; });
     show(rebarContract);
     ASSERT_TRUE(marketMovesUntil([&] { return !shown("quoteAsk").ends_with("--"); }, 10s));
-    tapField(screen->priceField());
-    driver().tapKey("对手");
-    closeKeyboard();
+    priceAboveTheAsk();
     tapButton(OrderButton::buy);
     ASSERT_NO_FATAL_FAILURE(confirmAlert());
     ASSERT_TRUE(marketMovesUntil([&] { return line(OrderButton::close) != "无仓位"; }, 20s));
@@ -1046,9 +1055,7 @@ TEST_F(TradeVCTest, WhileTheMarketConnectionIsLostThePricesShowAsNotLive) {
     show(rebarContract);
     auto positions = screen->child(0);
     ASSERT_TRUE(marketMovesUntil([&] { return !shown("quoteAsk").ends_with("--"); }, 10s));
-    tapField(screen->priceField());
-    driver().tapKey("对手");
-    closeKeyboard();
+    priceAboveTheAsk();
     tapButton(OrderButton::buy);
     ASSERT_NO_FATAL_FAILURE(confirmAlert());
     ASSERT_TRUE(marketMovesUntil(
