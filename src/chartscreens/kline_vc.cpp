@@ -508,6 +508,8 @@ void KlineVC::afterBarsShown() {
     if (!inView_) return;
     ticker_.delegate = self<DotterTimerDelegate>();
     ticker_.start();
+    // The countdown counts to the next bar of the bars just shown at once, not from the next tick.
+    fire();
     rebuildDrawnLines(true);
 }
 

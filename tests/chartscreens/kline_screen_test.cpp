@@ -291,6 +291,8 @@ TEST_F(KlineScreenTest, TheCountdownCountsToTheNextBarOfTheCycleShown) {
     advance(300ms);
     ASSERT_EQ(newest(*vc).time, "2026-12-15 10:01:00");
     auto countdown = [&] { return vc->kLineView()->timeLabel().text().toStdString(); };
+    // From the moment the bars show, before the ticker's first tick.
+    EXPECT_EQ(countdown(), " 26秒 ");
     vc->fire();
     EXPECT_EQ(countdown(), " 26秒 ");
 

@@ -148,7 +148,23 @@ protected:
         if (!demo.running()) return;
         const auto lead = appNow() - demo.engine().now();
         if (lead > 0s) demo->advance(lead);
-        if (!market.isConnected() || !trading()) return;
+        if (!market.isConnected()) return;
+        if (!trading()) {
+            // Off the market's hours its standing quote goes out once on each subscription: the
+            // pages hear it before they are judged.
+            const auto standing = demo.engine().quote(kRebar);
+            const auto* time = standing.if_contains("time");
+            if (!time || !time->is_string()) return;
+            const std::string at = std::string(time->as_string().c_str()).substr(0, 19);
+            waitUntil(
+                [&] {
+                    const RspQuote* quote = quoteCache.quote(kRebar);
+                    return quote && quote->time.substr(0, 19) >= at;
+                },
+                2s);
+            processUntilIdle();
+            return;
+        }
         const std::string now = formatDate(demo.engine().now(), kDateTime);
         waitUntil([&] {
             const RspQuote* quote = quoteCache.quote(kRebar);

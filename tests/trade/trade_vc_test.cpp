@@ -885,6 +885,10 @@ TEST_F(TradeVCTest, ACounterPriceBuyFillsAndTheTabFindsItsPosition) {
         },
         20s));
     ASSERT_TRUE(testing::waitUntil([&] { return line(OrderButton::close) != "无仓位"; }));
+    // At the counter price again, the close sells at the bid.
+    tapField(screen->priceField());
+    driver().tapKey("对手");
+    closeKeyboard();
     EXPECT_EQ("买 " + line(OrderButton::close), shown("quoteBid"));
 
     // The row of the position in 持仓, with its floating profit, and the totals row.

@@ -383,9 +383,17 @@ protected:
                  }},
                 {DetailTab::trade, nullptr}};
     }
-    // The page in view against the market.
+    // Whether the page in view waits for what it asked for (its bars after a lost link).
+    bool pageWaits() {
+        if (tab == DetailTab::kLine) return kline()->bars().inFlight();
+        if (tab == DetailTab::timeLine) return timeline()->data().waitingForAnswers();
+        return false;
+    }
+    // The page in view against the market; a page waiting for its bars once they came (until
+    // then it shows the bars of before under the quotes heard).
     void auditWithMarket() {
         if (covered) return;
+        if (pageWaits()) settle(*detail, tab);
         for (const WalkPage& p : pages())
             if (p.tab == tab && p.withMarket)
                 p.withMarket(std::string(DetailsTabBarController::tabTitle(tab)) + " at " +
@@ -519,10 +527,10 @@ protected:
 };
 
 // The walk: every page in view, at every step, is the market's and as a fresh page. It still
-// finds K-lines shown again unlike fresh ones (the newest bar after the next morning's open, the
-// countdown around a minute turn) and, now and then, a page's bars of before a restarted broker
-// under the quote heard after it, so the test suite leaves it to scripts/walk-seeds.sh
-// (FC_WALK_SEEDS) until it passes.
+// finds K-lines shown again unlike fresh ones: right after a morning's open, the newest bar's
+// volume drawn as of the quote before while the bar itself holds the latest (a five-minute
+// chart), a bar fewer than the fresh page, and on a Friday's night open a chart one bar longer;
+// so the test suite leaves it to scripts/walk-seeds.sh (FC_WALK_SEEDS) until it passes.
 TEST_P(TradingDayWalkTest, EveryPageInViewIsTheMarketsAndAsAFreshPage) {
     if (const char* seeds = std::getenv("FC_WALK_SEEDS"); !seeds || !*seeds)
         GTEST_SKIP() << "run by scripts/walk-seeds.sh";
