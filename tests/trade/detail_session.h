@@ -238,6 +238,11 @@ protected:
             (tab == DetailTab::marketDepth ? " section " + std::to_string(section)
                                            : std::string()) +
             " " + when;
+        // The pages hear a quote up to a fifth of a second after the quote cache does (quotes
+        // are handed on in batches): the page shown again is read with what was heard, as the
+        // fresh page will be.
+        hub->rectifier().flush();
+        processUntilIdle();
         static const char* const kTabNames[] = {"depth", "timeline", "kline", "trade"};
         const std::string picture =
             "shown-again-" + shot + "-" + kTabNames[static_cast<std::size_t>(tab)];
