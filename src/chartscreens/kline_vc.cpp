@@ -144,9 +144,11 @@ void KlineVC::setupUI() {
     }
     addChild(drawAnalysisView_);
     addChild(drawView_);
-    // The trading lines leave the price labels readable.
-    if (DrawCanvas* canvas = drawView_->canvas())
+    // The trading lines leave the price labels and the cross-hair's read-out readable.
+    if (DrawCanvas* canvas = drawView_->canvas()) {
         canvas->keepClearOfLabels(&views_->kline->mainWidget());
+        canvas->keepClearOfReadOut(views_->kline->xyView());
+    }
     setOverlayQuote(quote);
     drawAnalysisView_->model = row_;
     drawView_->model = row_;

@@ -233,9 +233,12 @@ void TimelineVC::setupUI() {
     drawAnalysisView_->model = row_;
     drawView_->model = row_;
 
-    // The trading lines leave the price and percentage labels readable.
-    if (DrawCanvas* canvas = drawView_->canvas())
+    // The trading lines leave the price and percentage labels and the cross-hair's read-out
+    // readable.
+    if (DrawCanvas* canvas = drawView_->canvas()) {
         canvas->keepClearOfLabels(&timeLine->priceWidget());
+        canvas->keepClearOfReadOut(timeLine->xyView());
+    }
 
     std::weak_ptr<TimelineVC> weak = self();
     // Quotes move the price axis between two loads of the days: the lines go with it.
