@@ -234,11 +234,13 @@ void TimelineVC::setupUI() {
     drawView_->model = row_;
 
     // The trading lines leave the price and percentage labels and the cross-hair's read-out
-    // readable.
+    // readable, and the drawn lines' labels the price and percentage labels.
     if (DrawCanvas* canvas = drawView_->canvas()) {
         canvas->keepClearOfLabels(&timeLine->priceWidget());
         canvas->keepClearOfReadOut(timeLine->xyView());
     }
+    if (DrawAnalysisCanvas* canvas = drawAnalysisView_->canvas())
+        canvas->keepClearOfLabels(&timeLine->priceWidget());
 
     std::weak_ptr<TimelineVC> weak = self();
     // Quotes move the price axis between two loads of the days: the lines go with it.
