@@ -83,6 +83,7 @@ KLineXYView::KLineXYView(bool isKLine, QWidget* parent)
 
 void KLineXYView::showCrosshair(double x, double y, double top) {
     if (!std::isfinite(x) || !std::isfinite(y)) return;
+    const auto before = alertBox();
     const double w = width(), h = height();
     xLineShown_ = yLineShown_ = true;
     lineTop_ = isKLine_ ? (std::isfinite(top) ? top : 0) : kTimeLineTop;
@@ -103,16 +104,27 @@ void KLineXYView::showCrosshair(double x, double y, double top) {
     }
     alertLeft_ = left;
     update();
+    if (alertBox() != before && alertMoved) alertMoved();
 }
 
 void KLineXYView::hideCrosshair() {
+    const bool panel = alertShown_;
     xLineShown_ = yLineShown_ = alertShown_ = false;
     update();
+    if (panel && alertMoved) alertMoved();
 }
 
 void KLineXYView::setAlertShown(bool shown) {
+    const bool changed = shown != alertShown_;
     alertShown_ = shown;
     update();
+    if (changed && alertMoved) alertMoved();
+}
+
+std::optional<QRectF> KLineXYView::alertBox() const {
+    if (!alertShown_) return std::nullopt;
+    // Fourteen rows on either chart.
+    return QRectF(alertLeft(), isKLine_ ? lineTop_ : kTimeLineTop, kPanelWidth, kPanelHeight);
 }
 
 double KLineXYView::alertLeft() const {
@@ -345,9 +357,8 @@ void KLineXYView::paintAlert(QPainter& painter) const {
                 {nullptr, "成交量"},       {&a.volume, nullptr},  {&a.num, nullptr},
                 {nullptr, "持仓量"},       {&a.totalNum, nullptr}};
     }
-    const double left = alertLeft();
-    const double top = isKLine_ ? lineTop_ : kTimeLineTop;
-    const QRectF box(left, top, kPanelWidth, kRowHeight * static_cast<double>(rows.size()) + 4);
+    const QRectF box = *alertBox();
+    const double left = box.left(), top = box.top();
     painter.fillRect(box, colorOrWhite("c.bg.main"));
     painter.setFont(ui::qtFont(ui::Font::system(12)));
     double y = top + 2;

@@ -4,6 +4,7 @@
 #include <QtWidgets/qwidget.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -64,6 +65,10 @@ public:
     // The colour a value row of the panel is drawn in.
     std::string_view shownColor(const KLineAlertView::Row& row) const;
     double alertLeft() const;
+    // The panel's box while it is shown, in this view.
+    std::optional<QRectF> alertBox() const;
+    // Called after the panel came, moved or went, for what must stay clear of it.
+    std::function<void()> alertMoved;
 
     // ---- Latest-price marker -------------------------------------------------------------------
     // The marker (a triangle pointing left, 12 x 6, at the right edge) centred on y, never above

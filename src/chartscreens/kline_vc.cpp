@@ -144,8 +144,13 @@ void KlineVC::setupUI() {
     }
     addChild(drawAnalysisView_);
     addChild(drawView_);
-    // The trading lines leave the price labels readable.
-    if (DrawCanvas* canvas = drawView_->canvas())
+    // The trading lines leave the price labels and the cross-hair's read-out readable, and the
+    // drawn lines' labels the price labels.
+    if (DrawCanvas* canvas = drawView_->canvas()) {
+        canvas->keepClearOfLabels(&views_->kline->mainWidget());
+        canvas->keepClearOfReadOut(views_->kline->xyView());
+    }
+    if (DrawAnalysisCanvas* canvas = drawAnalysisView_->canvas())
         canvas->keepClearOfLabels(&views_->kline->mainWidget());
     setOverlayQuote(quote);
     drawAnalysisView_->model = row_;

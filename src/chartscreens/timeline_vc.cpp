@@ -233,8 +233,13 @@ void TimelineVC::setupUI() {
     drawAnalysisView_->model = row_;
     drawView_->model = row_;
 
-    // The trading lines leave the price and percentage labels readable.
-    if (DrawCanvas* canvas = drawView_->canvas())
+    // The trading lines leave the price and percentage labels and the cross-hair's read-out
+    // readable, and the drawn lines' labels the price and percentage labels.
+    if (DrawCanvas* canvas = drawView_->canvas()) {
+        canvas->keepClearOfLabels(&timeLine->priceWidget());
+        canvas->keepClearOfReadOut(timeLine->xyView());
+    }
+    if (DrawAnalysisCanvas* canvas = drawAnalysisView_->canvas())
         canvas->keepClearOfLabels(&timeLine->priceWidget());
 
     std::weak_ptr<TimelineVC> weak = self();

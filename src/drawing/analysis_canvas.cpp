@@ -6,6 +6,8 @@
 
 #include "drawing/point_view.h"
 #include "log/log.h"
+#include "ui/chart/chart_renderer.h"
+#include "ui/chart/chart_widget.h"
 
 namespace fc {
 
@@ -524,7 +526,18 @@ std::vector<std::vector<AnalysisDrawLineLayer::Label>> DrawAnalysisCanvas::shown
         handles.emplace_back(*draggedHandleAt_ - QPointF(half, half),
                              QSizeF(PointView::kSize, PointView::kSize));
     }
+    // And of the chart's axis labels, two points clear of their text on either side.
+    if (labelChart_) {
+        const QPointF origin = mapFromGlobal(labelChart_->mapToGlobal(QPointF(0, 0)));
+        for (const QRectF& box : ui::chart::valueLabelBoxes(labelChart_->chart()))
+            handles.push_back(box.translated(origin).adjusted(-2, 0, 2, 0));
+    }
     return placeLabels(layers, band > 0 ? QRectF(0, safeTop, width(), band) : QRectF(), handles);
+}
+
+void DrawAnalysisCanvas::keepClearOfLabels(ui::chart::ChartWidget* chart) {
+    labelChart_ = chart;
+    update();
 }
 
 void DrawAnalysisCanvas::paintEvent(QPaintEvent*) {

@@ -23,6 +23,10 @@
 #include "model/shared_enums.h"
 #include "ui/gesture.h"
 
+namespace ui::chart {
+class ChartWidget;
+}
+
 namespace fc {
 
 class DrawAnalysisCanvas : public QWidget, public AnalysisCanvasGeometry {
@@ -98,6 +102,9 @@ public:
     std::optional<std::size_t> currentLayerIndex() const;
     // The labels of each layer where they are painted, each at its own level (`placeLabels`).
     std::vector<std::vector<AnalysisDrawLineLayer::Label>> shownLabels() const;
+    // The chart under the canvas, whose axis labels the lines' labels leave free: a label that
+    // would cover one moves along its level just beside it.
+    void keepClearOfLabels(ui::chart::ChartWidget* chart);
 
     // ---- Touches, as the gestures deliver them (canvas coordinates)
     void tapAt(QPointF at);
@@ -119,6 +126,7 @@ private:
     std::optional<std::size_t> indexOf(const AnalysisDrawLineLayer* layer) const;
 
     std::vector<std::shared_ptr<AnalysisDrawLineLayer>> layers_;
+    QPointer<ui::chart::ChartWidget> labelChart_;
     std::shared_ptr<AnalysisDrawLineLayer> currentLayer_;
     std::vector<QPointer<PointView>> pointViews_;
     QPointer<PointView> currentPointView_;

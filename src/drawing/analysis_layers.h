@@ -190,9 +190,9 @@ private:
 // heights is moved in just far enough, so that it still covers what it labels and no other
 // level. Golden-section labels whose levels lie closer than a label's height, still over one
 // another, then move apart, a point between them, in the order of their levels and centred where
-// they stood. No label covers one of `handles` (the selected line's): a golden-section label takes
-// its other place when that is free of them, and any label still under one moves along its
-// level just beside it.
+// they stood. No label covers one of `handles` (the selected line's, and the chart's axis labels):
+// a golden-section label takes its other place when that is free of them, and any label still
+// under one moves along its level just beside it.
 std::vector<std::vector<AnalysisDrawLineLayer::Label>> placeLabels(
     std::span<const AnalysisDrawLineLayer* const> layers, const QRectF& chart = {},
     std::span<const QRectF> handles = {});

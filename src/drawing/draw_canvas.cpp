@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "charts/kline_xy_view.h"
 #include "charts/line_titles.h"
 #include "charts/price_line_view.h"
 #include "log/log.h"
@@ -111,6 +112,18 @@ void DrawCanvas::keepClearOfLabels(ui::chart::ChartWidget* chart) {
     placeAll();
 }
 
+void DrawCanvas::keepClearOfReadOut(KLineXYView& crossHair) {
+    readOut_ = &crossHair;
+    QPointer<DrawCanvas> self = this;
+    crossHair.alertMoved = [self] {
+        if (!self) return;
+        self->findLabelGaps();
+        self->arrangeTitles();
+    };
+    findLabelGaps();
+    arrangeTitles();
+}
+
 void DrawCanvas::findLabelGaps() {
     labelGaps_.clear();
     if (labelChart_) {
@@ -118,6 +131,11 @@ void DrawCanvas::findLabelGaps() {
         // Two points clear of the text on either side.
         for (const QRectF& box : ui::chart::valueLabelBoxes(labelChart_->chart()))
             labelGaps_.push_back(box.translated(origin).adjusted(-2, 0, 2, 0));
+    }
+    if (readOut_) {
+        if (const auto box = readOut_->alertBox())
+            labelGaps_.push_back(
+                box->translated(mapFromGlobal(readOut_->mapToGlobal(QPointF(0, 0)))));
     }
     for (const auto& slot : slots_)
         if (slot->view) slot->view->setStrokeGaps(labelGaps_);

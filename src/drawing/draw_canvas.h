@@ -35,6 +35,7 @@ class ChartWidget;
 
 namespace fc {
 
+class KLineXYView;
 class PriceLineView;
 
 // What the trading canvas tells its overlay.
@@ -126,6 +127,9 @@ public:
     // label moves right past it, as past another title. The labels are looked up
     // again whenever the lines are placed anew (a new range or scale, a new size).
     void keepClearOfLabels(ui::chart::ChartWidget* chart);
+    // The cross-hair's read-out panel of `crossHair`, which the lines leave free as they leave
+    // the axis labels while it is shown; they give way again whenever it comes, moves or goes.
+    void keepClearOfReadOut(KLineXYView& crossHair);
 
     // The gestures on the line view of `tag` (what a tap and a drag do; tests call them).
     void tapLine(int tag);
@@ -155,11 +159,13 @@ private:
     void arrangeTitles();
     std::optional<std::size_t> indexOfTag(int tag) const;
 
-    // Looks the chart's axis labels up and hands their boxes to every line view.
+    // Looks the chart's axis labels and the read-out up and hands their boxes to every line
+    // view.
     void findLabelGaps();
 
     std::vector<std::unique_ptr<Slot>> slots_;
     QPointer<ui::chart::ChartWidget> labelChart_;
+    QPointer<KLineXYView> readOut_;
     std::vector<QRectF> labelGaps_;  // in the canvas
 };
 

@@ -27,6 +27,7 @@
 #include "store/global.h"
 #include "store/settings_tables.h"
 #include "support/screen_fixture.h"
+#include "ui/chart/chart_renderer.h"
 #include "ui/hud.h"
 #include "ui/popover.h"
 
@@ -334,6 +335,39 @@ TEST_F(KlineAnalysisTest, LinesStayOnTheirBarsAndTapsBesideTheBarsOrAboveTheChar
     EXPECT_EQ(toasts, (std::vector<std::string>{"请在主图区域画线", "请在有K线的区域画线"}));
     EXPECT_EQ(provider->lines().size(), 1u);
     EXPECT_EQ(line->linePoints.size(), 2u);
+}
+
+// A horizontal line drawn where an axis label writes its price keeps its own price label on its
+// level beside the axis label, never over it.
+TEST_F(KlineAnalysisTest, AHorizontalLinesLabelStandsBesideTheAxisLabelOfItsPrice) {
+    auto vc = openDrawing();
+    auto& canvas = canvasOf(*vc);
+    const QWidget& chart = vc->kLineView()->mainWidget();
+    const QPointF origin =
+        canvas.mapFrom(window.widget(), chart.mapTo(window.widget(), QPoint(0, 0)));
+    std::vector<QRectF> axisLabels;
+    for (const QRectF& box : ui::chart::valueLabelBoxes(vc->kLineView()->mainChart()))
+        axisLabels.push_back(box.translated(origin));
+    // A label on the left, well inside the band.
+    std::optional<QRectF> target;
+    for (const QRectF& box : axisLabels) {
+        if (box.left() < canvas.width() / 2.0 && box.top() > canvas.safeTop + 30 &&
+            box.bottom() < canvas.height() - canvas.safeBottom - 30)
+            target = box;
+    }
+    ASSERT_TRUE(target) << "no axis label inside the band";
+    choose(*vc, "水平线");
+    const int x = pointAt(*vc, 40, 0.5).x();
+    tapChart(*vc, QPoint(x, static_cast<int>(std::lround(target->center().y()))));
+    ASSERT_EQ(provider->lines().size(), 1u);
+    const auto labels = canvas.shownLabels();
+    ASSERT_EQ(labels.size(), 1u);
+    ASSERT_EQ(labels[0].size(), 1u);
+    const QRectF shown = labels[0][0].frame;
+    for (const QRectF& box : axisLabels)
+        EXPECT_FALSE(shown.intersects(box)) << labels[0][0].text.toStdString();
+    EXPECT_NEAR(shown.bottom(), target->center().y() - 2, 1);
+    savePicture("kline-analysis-line-at-an-axis-label");
 }
 
 }  // namespace

@@ -1138,5 +1138,52 @@ TEST_F(ChartLinesBrokerTest, TimeLineTitlesStayInsideTheChartAtItsLowestPrice) {
     savePictures("timeline-trading-lines-at-the-bottom");
 }
 
+// The cross-hair's read-out panel, held at the right edge, stands at the left where the position's
+// title is: the title moves past the panel and the line breaks off at it, so every row of the
+// panel stays readable.
+TEST_F(ChartLinesBrokerTest, TheCrossHairsReadOutStaysClearOfTheLines) {
+    ASSERT_NO_FATAL_FAILURE(place(Direction::buy, 4));
+    DetailsTabBarController* detail = openDetail(DetailTab::kLine);
+    ASSERT_NE(detail, nullptr);
+    auto* kline = dynamic_cast<KlineVC*>(detail->screens()[2].get());
+    ASSERT_NE(kline, nullptr);
+    ASSERT_TRUE(untilWithClock(
+        [&] { return !kline->bars().inFlight() && !kline->kLineView()->models().empty(); }));
+    for (int i = 0; i < 5 && !kline->model()->quote; ++i) {
+        demo->advance(1s);
+        untilWithClock([&] { return kline->model()->quote.has_value(); }, 40);
+    }
+    DrawCanvas& lines = *kline->drawView().canvas();
+    ASSERT_TRUE(untilWithClock([&] {
+        return lines.models.size() == 1 && lines.models[0]->lineType == DrawLineType::positionLine;
+    }));
+    advance(1s);
+    KLineView& chart = *kline->kLineView();
+    PriceLineView* position = lines.lineViews().at(0);
+    ASSERT_TRUE(position->isVisible());
+    const QPoint top = lines.mapTo(window.widget(), QPoint(0, 0));
+    const QRectF title = position->titleRect().translated(position->pos() + top);
+    // The finger at the right edge, level with the title: the panel goes to the left.
+    const QPoint finger = chart.mapFrom(
+        window.widget(), QPoint(window.widget()->width() - 20, int(title.center().y())));
+    driver().longPress(&chart, 600ms, finger);
+    advance(300ms);
+    ASSERT_TRUE(chart.xyView().alertShown());
+    const auto panel = chart.xyView().alertBox();
+    ASSERT_TRUE(panel);
+    const QRectF box = panel->translated(chart.xyView().mapTo(window.widget(), QPoint(0, 0)));
+    ASSERT_EQ(box.left(), 0);
+    const QRectF moved = position->titleRect().translated(position->pos() + top);
+    EXPECT_FALSE(moved.intersects(box)) << position->look().title;
+    EXPECT_NEAR(moved.center().y(), title.center().y(), 0.5);
+    savePictures("kline-cross-hair-over-a-position");
+
+    // Let go, the title goes back to the left end.
+    driver().tap(&chart, finger);
+    advance(300ms);
+    ASSERT_FALSE(chart.xyView().alertShown());
+    EXPECT_EQ(position->titleRect().translated(position->pos() + top), title);
+}
+
 }  // namespace
 }  // namespace fc::tradelines
