@@ -527,10 +527,10 @@ protected:
 };
 
 // The walk: every page in view, at every step, is the market's and as a fresh page. It still
-// finds K-lines shown again unlike fresh ones: right after a morning's open, the newest bar's
-// volume drawn as of the quote before while the bar itself holds the latest (a five-minute
-// chart), a bar fewer than the fresh page, and on a Friday's night open a chart one bar longer;
-// so the test suite leaves it to scripts/walk-seeds.sh (FC_WALK_SEEDS) until it passes.
+// finds, with some seeds, a K-line shown again with one bar more in view than a fresh one (a
+// Friday's night open), a fifteen-minute bar of the night kept from before a lost link, and a
+// five-minute bar of a morning's open shown again without the opening lots while the market is
+// lost; so the test suite leaves it to scripts/walk-seeds.sh (FC_WALK_SEEDS) until it passes.
 TEST_P(TradingDayWalkTest, EveryPageInViewIsTheMarketsAndAsAFreshPage) {
     if (const char* seeds = std::getenv("FC_WALK_SEEDS"); !seeds || !*seeds)
         GTEST_SKIP() << "run by scripts/walk-seeds.sh";
