@@ -76,7 +76,8 @@ const WalkPlan kFriday{
      {"2026-12-18 23:00:00", "Friday night's close"},
      {"2026-12-21 09:00:00", "Monday's open"},
      {"2026-12-21 10:15:00", "Monday's 10:15 break"}},
-    {2}};
+    // None by default yet: see the walk's test below.
+    {}};
 
 struct WalkCase {
     const WalkPlan* plan;
@@ -526,14 +527,13 @@ protected:
     std::string what;  // the step's act
 };
 
-// The walk: every page in view, at every step, is the market's and as a fresh page. It still
-// finds, with some seeds, a K-line shown again with one bar more in view than a fresh one (a
-// Friday's night open), a fifteen-minute bar of the night kept from before a lost link, and a
-// five-minute bar of a morning's open shown again without the opening lots while the market is
-// lost; so the test suite leaves it to scripts/walk-seeds.sh (FC_WALK_SEEDS) until it passes.
+// The walk: every page in view, at every step, is the market's and as a fresh page. The suite
+// runs the weekday's first seed. Other seeds still find K-lines unlike the market or a fresh
+// page (scripts/walk-seeds.sh runs them): a chart shown again with one bar more in view than a
+// fresh one, a bar kept from before a lost link while the market is lost, and the bars of the
+// days before on the three-, five- and fifteen-minute charts; the Friday walk runs by that
+// script alone until they are mended.
 TEST_P(TradingDayWalkTest, EveryPageInViewIsTheMarketsAndAsAFreshPage) {
-    if (const char* seeds = std::getenv("FC_WALK_SEEDS"); !seeds || !*seeds)
-        GTEST_SKIP() << "run by scripts/walk-seeds.sh";
     walk();
 }
 
