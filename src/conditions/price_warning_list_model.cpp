@@ -23,7 +23,13 @@ PriceWarningListModel::PriceWarningListModel(bool history, DB& db, PriceWarningP
 void PriceWarningListModel::load() {
     rows_ = PriceWarningModel::listForUser(history_, db_);
     idHashes_.clear();
-    for (const auto& w : rows_) idHashes_.push_back(std::hash<std::string>{}(w->id));
+    places_.clear();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        idHashes_.push_back(std::hash<std::string>{}(rows_[i]->id));
+        if (rows_[i]->isPlaceholderForMenu) continue;
+        auto& place = places_[rows_[i]->id];
+        if (place.rows++ == 0) place.lastRow = i;
+    }
     menu_.close();
     reloaded.emit();
 }
@@ -34,21 +40,38 @@ bool PriceWarningListModel::isMenuRow(int row) const {
 }
 
 int PriceWarningListModel::rowOf(const std::string& id) const {
+    const auto place = places_.find(id);
+    if (place == places_.end()) return -1;
+    const std::size_t last = place->second.lastRow;
+    if (place->second.rows == 1 && last < rows_.size() && !rows_[last]->isPlaceholderForMenu &&
+        rows_[last]->id == id)
+        return static_cast<int>(last);
     const std::size_t hash = std::hash<std::string>{}(id);
     for (std::size_t i = 0; i < idHashes_.size(); ++i) {
-        if (idHashes_[i] == hash && !rows_[i]->isPlaceholderForMenu && rows_[i]->id == id)
+        if (idHashes_[i] == hash && !rows_[i]->isPlaceholderForMenu && rows_[i]->id == id) {
+            place->second.lastRow = i;
             return static_cast<int>(i);
+        }
     }
     return -1;
 }
 
 void PriceWarningListModel::insertRow(int row, Warning warning) {
+    if (!warning->isPlaceholderForMenu) {
+        auto& place = places_[warning->id];
+        ++place.rows;
+        place.lastRow = static_cast<std::size_t>(row);
+    }
     idHashes_.insert(idHashes_.begin() + row, std::hash<std::string>{}(warning->id));
     rows_.insert(rows_.begin() + row, std::move(warning));
     inserted.emit(row);
 }
 
 void PriceWarningListModel::removeRow(int row) {
+    const auto& leaving = *rows_[static_cast<std::size_t>(row)];
+    if (auto place = places_.find(leaving.id);
+        !leaving.isPlaceholderForMenu && place != places_.end() && --place->second.rows == 0)
+        places_.erase(place);
     idHashes_.erase(idHashes_.begin() + row);
     rows_.erase(rows_.begin() + row);
     removed.emit(row);

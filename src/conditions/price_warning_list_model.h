@@ -91,6 +91,14 @@ private:
     // The hash of each row's id, beside the rows: a warning is looked for among them without
     // reading every row's record.
     std::vector<std::size_t> idHashes_;
+    // Each warning shown: how many rows show it, and the row it stood in when last placed or
+    // found (rows move as others come and go: it is checked before it is trusted). A warning
+    // not shown, or shown once where it was last seen, is then found without a pass over the rows.
+    struct Place {
+        std::size_t rows = 0;
+        std::size_t lastRow = 0;
+    };
+    mutable std::unordered_map<std::string, Place> places_;
     RowMenu menu_;
     mutable std::unordered_map<std::string, std::shared_ptr<const ContractModel>> contracts_;
 };

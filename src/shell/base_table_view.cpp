@@ -75,6 +75,17 @@ bool BaseTableView::viewportEvent(QEvent* event) {
     return ThemeBordered<QListView>::viewportEvent(event);
 }
 
+void BaseTableView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                const QList<int>& roles) {
+    // The list mode's own step only schedules a layout of every row, for a size that may have
+    // changed: rows that keep their size skip it and are just repainted.
+    if (rowsKeepSize_ && viewMode() == QListView::ListMode) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    ThemeBordered<QListView>::dataChanged(topLeft, bottomRight, roles);
+}
+
 AutoLayoutTableView::AutoLayoutTableView(QWidget* parent) : BaseTableView(parent) {
     setUniformItemSizes(false);
     setResizeMode(QListView::Adjust);

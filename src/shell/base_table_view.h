@@ -20,12 +20,21 @@ public:
     const std::optional<ui::DynamicColor>& separatorColor() const { return separatorColor_; }
     void setSeparatorColor(std::optional<ui::DynamicColor> color);
 
+    // Whether a row keeps its size when its data changes (the delegate sizes rows by their kind
+    // only): a changed row is then repainted alone, where Qt's list mode would lay every row of
+    // the list out again. Off by default.
+    bool rowsKeepSize() const { return rowsKeepSize_; }
+    void setRowsKeepSize(bool keep) { rowsKeepSize_ = keep; }
+
 protected:
     bool viewportEvent(QEvent* event) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
 
 private:
     std::optional<ui::DynamicColor> separatorColor_;
     bool pressed_ = false;
+    bool rowsKeepSize_ = false;
 };
 
 // A list whose rows take the height their content needs, estimated at 60 until measured.

@@ -16,7 +16,8 @@ namespace fc {
 // the larger text first. `Traits` gives a record's identifier (`id`) and creation time (`time`).
 //
 // Pushes change one record at a time, and each change costs a hash look-up, two binary searches
-// and the move of the rows behind it, never a full sort. The positions are those a full stable
+// and the move of the rows behind it (of a replaced record, the rows between its old place and its
+// new one: none while its time stays), never a full sort. The positions are those a full stable
 // sort would give: a new record goes in front of the records with the same time (as if put at
 // the front and then sorted), a replaced one keeps its place among the records with its time.
 // Each change is kept in `edits()`, for the lists that mirror this one.
@@ -67,24 +68,40 @@ public:
     // none; then where the stable sort puts it. True when a row was replaced.
     bool upsert(E value) {
         const auto at = find(Traits::id(value));
-        std::size_t preferred = 0;
-        if (at) {
-            preferred = *at;
-            noteRemoved(rows_[*at]);
-            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(*at));
-        }
-        auto [lo, hi] = timeRange(Traits::time(value));
-        const std::size_t pos = std::clamp(preferred, lo, hi);
-        noteAdded(value);
-        rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(value));
-        if (at) {
-            const std::size_t from = std::min(*at, pos);
-            const std::size_t span = std::max(*at, pos) - from + 1;
-            edits_.changed({from, span, span});
-        } else {
+        if (!at) {
+            const std::size_t pos = timeRange(Traits::time(value)).first;
+            noteAdded(value);
+            rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(value));
             edits_.changed({pos, 0, 1});
+            return false;
         }
-        return at.has_value();
+        // The place among the other rows (as if the old row were taken out first): the nearest
+        // to the old one among the rows with the new time; its own while its time stays.
+        std::size_t pos = *at;
+        if (const std::string& oldTime = Traits::time(rows_[*at]); oldTime != Traits::time(value)) {
+            auto [lo, hi] = timeRange(Traits::time(value));
+            if (oldTime > Traits::time(value)) {  // the old row is counted before the range
+                --lo;
+                --hi;
+            }
+            pos = std::clamp(*at, lo, hi);
+        }
+        noteRemoved(rows_[*at]);
+        noteAdded(value);
+        // Only the rows between the old place and the new one move.
+        const auto it = [this](std::size_t i) {
+            return rows_.begin() + static_cast<std::ptrdiff_t>(i);
+        };
+        if (pos < *at) {
+            std::rotate(it(pos), it(*at), it(*at + 1));
+        } else if (pos > *at) {
+            std::rotate(it(*at), it(*at + 1), it(pos + 1));
+        }
+        rows_[pos] = std::move(value);
+        const std::size_t from = std::min(*at, pos);
+        const std::size_t span = std::max(*at, pos) - from + 1;
+        edits_.changed({from, span, span});
+        return true;
     }
 
     void removeAt(std::size_t index) {

@@ -238,6 +238,8 @@ TradeListGridView::TradeListGridView(TradeListModel& model, const TradeGridColum
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(false);
     setResizeMode(QListView::Adjust);
+    // A row's height follows its kind only (a position's menu row, or any other row).
+    setRowsKeepSize(true);
 }
 
 void TradeListGridView::doItemsLayout() {

@@ -180,6 +180,39 @@ TEST_F(PriceWarningListModelTest, AWarningThatLeavesTakesOnlyItsOwnMenu) {
     }
 }
 
+// Rows move as a menu opens and closes above them and as warnings leave and come back: an
+// announcement of each warning still reaches its own row, and one of a warning gone reaches none.
+TEST_F(PriceWarningListModelTest, AnnouncementsFindTheirRowsAfterRowsMoved) {
+    std::vector<std::shared_ptr<PriceWarningModel>> w;
+    for (const char* r : {"0", "1", "2", "3", "4"})
+        w.push_back(storeWarning(kSilver, 3600, 0, 0, 0, r));
+    follow();
+    auto& m = live->model;
+    const auto eachFindsItsRow = [&] {
+        for (int row = 0; row < m.rowCount(); ++row) {
+            if (m.isMenuRow(row)) continue;
+            const auto warning = m.rows()[static_cast<std::size_t>(row)];
+            live->take();
+            m.apply(Update::modify, warning);
+            EXPECT_EQ(live->take(), std::vector<std::string>{"change " + std::to_string(row)})
+                << warning->remark;
+        }
+    };
+    eachFindsItsRow();
+    m.tap(1);  // a menu under "1": the rows below it move down
+    eachFindsItsRow();
+    monitor->remove(w[0]);  // every row moves up
+    eachFindsItsRow();
+    live->take();
+    m.apply(Update::modify, w[0]);
+    EXPECT_TRUE(live->take().empty());
+    m.tap(0);  // the menu closes
+    eachFindsItsRow();
+    monitor->add(w[0]);  // stored again: the last row
+    EXPECT_EQ(live->ids(), (std::vector<std::string>{"1", "2", "3", "4", "0"}));
+    eachFindsItsRow();
+}
+
 TEST_F(PriceWarningListModelTest, DeleteAndEditFromTheMenu) {
     storeWarning(kSilver, 3600, 0, 0, 0, "a");
     storeWarning(kSilver, 3700, 0, 0, 0, "b");
