@@ -275,11 +275,17 @@ protected:
     bool freshQuote(const std::string& code) {
         const auto* held = quoteCache.quote(code);
         const std::string before = held ? held->time : std::string();
-        return untilWithClock([&] {
-            demo->advance(std::chrono::seconds(1));
+        const auto fresh = [&] {
             const auto* q = quoteCache.quote(code);
             return q && q->time != before;
-        });
+        };
+        // A second of the market at a time, its frame awaited before the next: the fresh quote
+        // is the first the pages hear, not one of several sent meanwhile.
+        for (int second = 0; second < 30; ++second) {
+            demo->advance(std::chrono::seconds(1));
+            if (untilWithClock(fresh, 20)) return true;
+        }
+        return false;
     }
 
     std::vector<broker::RecordedRequest> watchlistAdds() {
