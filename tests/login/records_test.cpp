@@ -145,14 +145,15 @@ TEST_F(SavedAccountsTest, OneRowPerBrokerAndUserNewestFirstWithItsServers) {
 }
 
 TEST_F(SavedAccountsTest, PasswordsAreStoredSealedAndOpenOnlyForTheirOwnRow) {
-    auto sealed = SavedAccounts::save(account("甲", "u", "Pw1", 10), db, secrets);
+    auto sealed = SavedAccounts::save(account("甲", "u", "Pw1!", 10), db, secrets);
     ASSERT_TRUE(sealed && *sealed);
-    auto raw = db.scalar(R"(SELECT COUNT(*) FROM "accounts" WHERE "password" LIKE '%Pw1%')");
+    // ("!" is in no alphabet the sealed text is written in: random ciphertext never holds it.)
+    auto raw = db.scalar(R"(SELECT COUNT(*) FROM "accounts" WHERE "password" LIKE '%Pw1!%')");
     EXPECT_EQ(raw, 0);
     auto loaded = SavedAccounts::latestOf("甲", db);
     ASSERT_TRUE(loaded);
     EXPECT_FALSE(loaded->password);
-    EXPECT_EQ(SavedAccounts::openPassword(*loaded, secrets), "Pw1");
+    EXPECT_EQ(SavedAccounts::openPassword(*loaded, secrets), "Pw1!");
     loaded->username = "v";  // moved to another row, it no longer opens
     EXPECT_FALSE(SavedAccounts::openPassword(*loaded, secrets));
 
