@@ -247,6 +247,8 @@ void TimelineModel::handleAnswer(const Request& request, Result<TimeLineRsp> ans
         return;
     }
     pending_[static_cast<std::size_t>(request.day)] = 0;
+    // Without an answer the chart keeps the quotes it joined meanwhile.
+    if (!answer && request.day == 0) heardWhileAsked_.clear();
     if (!answer) {
         if (answer.error().domain == kServerErrorDomain) {
             refused.emit(answer.error().message);
@@ -353,6 +355,12 @@ void TimelineModel::changeDayBack(bool more) {
 void TimelineModel::clear() {
     days_.clear();
     pending_.fill(0);
+    heardWhileAsked_.clear();
+}
+
+std::vector<RspQuote> TimelineModel::takeHeardWhileAsked() {
+    if (pending_[0] != 0) return {};
+    return std::exchange(heardWhileAsked_, {});
 }
 
 bool TimelineModel::waitingForAnswers() const {
@@ -385,6 +393,13 @@ std::optional<TimelineModel::Merge> TimelineModel::mergeQuotes(
     if (quotes.empty() || !contract_ || !contract_->contract) return std::nullopt;
     if (tradingDayMoved(appNow())) refreshData();
     const std::string& code = contract_->contract->contractCode;
+    if (pending_[0] != 0) {
+        // A day 0 made by the server before these quotes is joined by them again.
+        constexpr std::size_t kHeldAtMost = 3600;
+        for (const RspQuote& quote : quotes)
+            if (quote.cd == code && heardWhileAsked_.size() < kHeldAtMost)
+                heardWhileAsked_.push_back(quote);
+    }
     const std::string today = tradeDate().value_or("");
     auto& remembered = stores_.timeLineQuotes();
     // The quote remembered before this batch, when it can be a base for the volume since (not the
@@ -468,14 +483,17 @@ void TimelineModel::syncDayZero(const AllTimeLineModel* chartDayZero) {
 
 TimelineModel::Tick TimelineModel::tick(TimePoint now,
                                         const std::optional<std::string>& lastBarTime,
-                                        const std::optional<std::string>& chartQuoteCode) {
+                                        const std::optional<std::string>& chartQuoteCode,
+                                        bool heard) {
     if (!contract_ || !contract_->contract) return Tick::none;
     if (tradingDayMoved(now)) {
         refreshData();
         return Tick::reloaded;
     }
     const TradingCalendar* days = calendar();
-    if (!days || !Market::isTrading(contract_->contract->productCode, *days, now))
+    const std::string& product = contract_->contract->productCode;
+    if (!days || !(heard ? Market::tradesInSecond(product, *days, now)
+                         : Market::isTrading(product, *days, now)))
         return Tick::none;
     auto zero = days_.find(0);
     if (zero == days_.end()) return Tick::none;

@@ -96,6 +96,10 @@ public:
     void clear();
     // Whether an answer is still awaited.
     bool waitingForAnswers() const;
+    // The quotes of this contract merged while day 0 was asked for, once its answer came (none
+    // while it is still awaited): the answer may have been made before some of them, so they join
+    // it again, each by its own time; those the answer holds add nothing.
+    std::vector<RspQuote> takeHeardWhileAsked();
 
     // ---- The live side.
 
@@ -129,9 +133,11 @@ public:
     enum class Tick { none, appendMinute, reloaded };
     // The once-a-second tick: a new trading day reloads the window; while the market trades and
     // the chart shows this contract's day 0, a new minute since the chart's last bar
-    // (`lastBarTime`, "yyyy-MM-dd HH:mm:ss") asks for a flat minute bar.
+    // (`lastBarTime`, "yyyy-MM-dd HH:mm:ss") asks for a flat minute bar. With `heard`, `now` is
+    // the second of a quote heard, whose own minute is asked for: it is the market's word that
+    // the minute trades, even a little ahead of this app's clock.
     Tick tick(TimePoint now, const std::optional<std::string>& lastBarTime,
-              const std::optional<std::string>& chartQuoteCode);
+              const std::optional<std::string>& chartQuoteCode, bool heard = false);
 
     // The running totals of a code: average price and the volume behind it; 0 when unknown.
     double totalAverage(const std::string& code) const;
@@ -159,6 +165,7 @@ private:
     // The request each day waits for; an answer to another one is dropped.
     std::array<std::uint64_t, kTimeLineDays> pending_{};
     std::uint64_t nextRequest_ = 0;
+    std::vector<RspQuote> heardWhileAsked_;
     std::unordered_map<std::string, double> totalAvgMap_;
     std::unordered_map<std::string, double> totalVolumeMap_;
 };

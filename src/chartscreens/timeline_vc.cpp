@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "charts/kline_view.h"
 #include "charts/stock_info_view.h"
 #include "charts/time_line_view.h"
 #include "chartscreens/timeline_model.h"
@@ -413,18 +414,24 @@ void TimelineVC::refreshData() {
 void TimelineVC::showDays(int day) {
     TimeLineView* timeLine = views_->timeLine;
     // Out of view the days wait in the model: coming into view shows them.
-    if (!timeLine || !inView_) return;
-    timeLine->reloadChart(data_->days(), data_->dayBack());
-    // Day 0 shown again sets the running average anew (its last minute's): the minute the chart
-    // opens before the next quote takes that one, not one worked out before these minutes came
-    // (across an outage, from a base they do not share).
-    if (day == 0 && row_ && row_->contract)
-        timeLine->setAveragePrice(data_->totalAverage(row_->contract->contractCode));
-    ticker_.start();
-    std::weak_ptr<TimelineVC> weak = self();
-    views_->overlayRange.start(kOverlayRangeDelay, [weak] {
-        if (auto page = weak.lock()) page->refreshOverlayRange();
-    });
+    if (timeLine && inView_) {
+        timeLine->reloadChart(data_->days(), data_->dayBack());
+        // Day 0 shown again sets the running average anew (its last minute's): the minute the
+        // chart opens before the next quote takes that one, not one worked out before these
+        // minutes came (across an outage, from a base they do not share).
+        if (day == 0 && row_ && row_->contract)
+            timeLine->setAveragePrice(data_->totalAverage(row_->contract->contractCode));
+        ticker_.start();
+        std::weak_ptr<TimelineVC> weak = self();
+        views_->overlayRange.start(kOverlayRangeDelay, [weak] {
+            if (auto page = weak.lock()) page->refreshOverlayRange();
+        });
+    }
+    // What was heard while day 0 was on its way joins the answer, in view or not, each quote in
+    // its own minute with the lots traded since the answer.
+    const std::vector<RspQuote> heard = data_->takeHeardWhileAsked();
+    if (heard.empty()) return;
+    for (const RspQuote& quote : heard) didReceiveQuotes({quote});
 }
 
 void TimelineVC::changeDayBack(bool more) {
@@ -506,9 +513,15 @@ void TimelineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
         data_->loadDay(0, true);
         return;
     }
-    // A batch in a new minute joins that minute, not the one before, even ahead of the tick.
-    openMinuteIfDue();
-    timeLine->updateQuote(last, merge->volume, merge->average);
+    // A batch in a new minute joins that minute, not the one before, even ahead of the tick and
+    // of this app's clock: the minute is the one of its last quote's time.
+    openMinuteIfDue(&last);
+    // A batch that cannot average (the first after the day's bars came) keeps the day's running
+    // average: without one the chart could open no minute, and the next batch would join the
+    // minute before.
+    std::optional<double> average = merge->average;
+    if (const double known = data_->totalAverage(last.cd); !average && known > 0) average = known;
+    timeLine->updateQuote(last, merge->volume, average);
     // The model joins the batch the same way; only a day the chart changed otherwise (its
     // first minute) is copied back.
     const bool joined = data_->joinBatch(*merge);
@@ -541,7 +554,7 @@ void TimelineVC::fire() {
     openMinuteIfDue();
 }
 
-void TimelineVC::openMinuteIfDue() {
+void TimelineVC::openMinuteIfDue(const RspQuote* heard) {
     TimeLineView* timeLine = views_->timeLine;
     if (!timeLine) return;
     std::optional<std::string> lastBar;
@@ -551,8 +564,11 @@ void TimelineVC::openMinuteIfDue() {
         lastBar = zero->second.models->back().time;
     std::optional<std::string> quoteCode;
     if (timeLine->quote()) quoteCode = timeLine->quote()->cd;
-    if (data_->tick(appNow(), lastBar, quoteCode) == TimelineModel::Tick::appendMinute) {
-        timeLine->appendMinuteIfNeeded(appNow());
+    const std::optional<TimePoint> heardAt = heard ? quoteTime(*heard) : std::nullopt;
+    const TimePoint at = heardAt.value_or(appNow());
+    if (data_->tick(at, lastBar, quoteCode, heardAt.has_value()) ==
+        TimelineModel::Tick::appendMinute) {
+        timeLine->appendMinuteIfNeeded(at);
         syncDayZero();
     }
 }

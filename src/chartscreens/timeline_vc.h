@@ -117,7 +117,7 @@ private:
     void syncDayZero();
     // Opens the chart's next minute once the clock has left the last one while the market trades
     // (the tick's rule), copying day 0 back.
-    void openMinuteIfDue();
+    void openMinuteIfDue(const RspQuote* heard = nullptr);
     std::size_t chartDayZeroBars() const;
     void catchUpQuote();
     // The read-out takes the look of the quote, the trading lines that of the quote and the

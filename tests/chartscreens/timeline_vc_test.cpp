@@ -6,6 +6,7 @@
 #include <QtWidgets/qlabel.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <utility>
@@ -77,7 +78,7 @@ protected:
     // minute of their sessions, as the server gives them.
     static constexpr std::size_t kTodayBars = 66;
     static constexpr std::size_t kEarlierBars = 120 + 75 + 60 + 90;
-    void answerDays(const std::string& code, double price = 3500) {
+    static std::vector<TimeLineBody> todayBars(double price = 3500) {
         std::vector<TimeLineBody> today;
         for (int m = 0; m < static_cast<int>(kTodayBars); ++m) {
             char minute[6];
@@ -85,7 +86,10 @@ protected:
             today.push_back(bar("2026-12-15", minute, price + 3 * std::sin(m / 6.0) + m / 20.0,
                                 price + std::sin(m / 12.0), 10 + m % 9 * 4));
         }
-        history->answer(std::nullopt, todayAnswer(today, code), code);
+        return today;
+    }
+    void answerDays(const std::string& code, double price = 3500) {
+        history->answer(std::nullopt, todayAnswer(todayBars(price), code), code);
         const std::pair<const char*, const char*> days[] = {{"2026-12-14", "2026-12-11"},
                                                             {"2026-12-11", "2026-12-10"},
                                                             {"2026-12-10", "2026-12-09"},
@@ -372,6 +376,50 @@ TEST_F(TimelinePageTest, QuoteBatchesMoveTheLastMinuteAndTheTickAddsTheNext) {
     EXPECT_EQ(chart->models().back().closePrice, 3504);
 }
 
+// A quote heard a little ahead of this app's clock is the market's word for its own minute: it
+// opens that minute with its lots, within a session and at the first second after a break, and
+// the minute before keeps what it traded, right after the day's bars came too.
+TEST_F(TimelinePageTest, AQuoteAheadOfTheClockOpensTheMinuteOfItsOwnTime) {
+    open(rb2701);
+    answerDays("rb2701");
+    TimeLineView* chart = page->timeLineView();
+    std::int64_t traded = 0;
+    for (const auto& bar : chart->models()) traded += bar.volume.value_or(0);
+    const std::int64_t lastMinute = *chart->models().back().volume + 3;
+    const auto heard = [&](std::int64_t lots, double price, const char* at) {
+        RspQuote q = quote("rb2701", traded += lots, price);
+        q.time = at;
+        hub->dispatchRealtimeQuotes({q});
+        processUntilIdle();
+    };
+    // The first quote after the day's bars came cannot average from them: the next still opens
+    // its minute.
+    heard(3, 3502, "2026-12-15 10:05:21.000");
+    struct Turn {
+        const char* clock;
+        const char* quoteAt;
+        const char* minute;
+    };
+    for (const Turn& turn : {Turn{"2026-12-15 10:05:59", "2026-12-15 10:06:00.000", "10:06:00"},
+                             Turn{"2026-12-15 10:29:59", "2026-12-15 10:30:00.000", "10:30:00"}}) {
+        SCOPED_TRACE(turn.quoteAt);
+        setServerTime(turn.clock);
+        const std::string before = *chart->models().back().time;
+        const std::int64_t beforeLots = *chart->models().back().volume;
+        heard(11, 3507, turn.quoteAt);
+        EXPECT_EQ(chart->models().back().time, std::string("2026-12-15 ") + turn.minute);
+        EXPECT_EQ(chart->models().back().volume, 11);
+        EXPECT_EQ(chart->models().back().closePrice, 3507);
+        const auto kept = std::find_if(chart->models().begin(), chart->models().end(),
+                                       [&](const auto& bar) { return bar.time == before; });
+        ASSERT_NE(kept, chart->models().end());
+        EXPECT_EQ(kept->volume, beforeLots);
+    }
+    EXPECT_EQ(chart->models()[kTodayBars - 1].volume, lastMinute);
+    EXPECT_EQ(Global::lineSettings()->timeLineMap.at("rb2701").at(0)->models->back().time,
+              "2026-12-15 10:30:00");
+}
+
 // While the market link is lost no minute comes from the market, and none is made: the chart keeps
 // its bars, in view and shown again. The first quotes after it ask for the day again, whose
 // answer brings the minutes the outage passed.
@@ -406,6 +454,47 @@ TEST_F(TimelinePageTest, AMarketOutageMakesNoMinutesAndTheDayIsAskedForAgainAfte
     EXPECT_EQ(chart->models().size(), bars.size());
     ASSERT_EQ(history->calls.size(), asked + 1);
     EXPECT_FALSE(history->calls.back().endDate);
+}
+
+// The day asked for again after an outage is made by the server at its own moment: a quote heard
+// while it was on its way that it does not hold joins it, in the quote's own minute; what the
+// answer holds is not counted twice.
+TEST_F(TimelinePageTest, AQuoteHeardWhileTheDayWasOnItsWayJoinsItsAnswer) {
+    open(rb2701);
+    answerDays("rb2701");
+    TimeLineView* chart = page->timeLineView();
+    std::int64_t traded = 0;
+    for (const auto& bar : chart->models()) traded += bar.volume.value_or(0);
+    const auto heard = [&](std::int64_t ts, double price, const char* at) {
+        RspQuote q = quote("rb2701", ts, price);
+        q.time = at;
+        hub->dispatchRealtimeQuotes({q});
+        processUntilIdle();
+    };
+    heard(traded, 3501, "2026-12-15 10:05:20.000");
+    heard(traded + 2, 3502, "2026-12-15 10:05:21.000");
+
+    hub->socketConnectionLost(market);
+    advance(20s, 1s);
+    quoteCache.quoteArrived("rb2701");  // as the hub marks a frame's quotes live
+    const auto asked = history->calls.size();
+    heard(traded + 4, 3503, "2026-12-15 10:05:45.000");
+    ASSERT_EQ(history->calls.size(), asked + 1);
+    setServerTime("2026-12-15 10:05:59");
+    heard(traded + 15, 3507, "2026-12-15 10:06:00.000");
+
+    // The server made the day at 10:05:50: it holds the four lots of 10:05, not the eleven of
+    // 10:06.
+    auto today = todayBars();
+    *today.back().volume += 4;
+    ASSERT_TRUE(history->answer(std::nullopt, todayAnswer(today, "rb2701"), "rb2701"));
+    processUntilIdle();
+    ASSERT_EQ(chart->models().size(), kTodayBars + 1);
+    EXPECT_EQ(chart->models()[kTodayBars - 1].volume, today.back().volume);
+    EXPECT_EQ(chart->models().back().time, "2026-12-15 10:06:00");
+    EXPECT_EQ(chart->models().back().volume, 11);
+    EXPECT_EQ(chart->models().back().closePrice, 3507);
+    EXPECT_EQ(Global::lineSettings()->timeLineMap.at("rb2701").at(0)->models->back().volume, 11);
 }
 
 // The first quotes after an outage ask for the day again, and the batches before its answer work
