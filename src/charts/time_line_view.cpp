@@ -702,7 +702,7 @@ void TimeLineView::updateQuote(const RspQuote& quote, std::optional<std::int64_t
             TimeLineBody bar;
             bar.avgPrice = avgPrice_;
             bar.openPrice = bar.highPrice = bar.lowPrice = bar.closePrice = p;
-            bar.volume = 0;
+            bar.volume = addClampedVolume(0, volume.value_or(0));
             takeDayFigures(bar, quote);
             if (openDate_) bar.time = formatDate(*openDate_, kBarTimePattern);
             if (day != days_.end()) {

@@ -115,6 +115,7 @@ const TradingCalendar* TimelineModel::calendar() const {
 TimelineModel::~TimelineModel() = default;
 
 void TimelineModel::setContract(std::shared_ptr<ContractCellModel> contract) {
+    if (contract != contract_) lastHeard_.reset();
     contract_ = std::move(contract);
 }
 
@@ -247,8 +248,13 @@ void TimelineModel::handleAnswer(const Request& request, Result<TimeLineRsp> ans
         return;
     }
     pending_[static_cast<std::size_t>(request.day)] = 0;
-    // Without an answer the chart keeps the quotes it joined meanwhile.
-    if (!answer && request.day == 0) heardWhileAsked_.clear();
+    if (request.day == 0) {
+        // The quotes heard while this answer was on its way join it; without an answer the chart
+        // keeps them as it joined them.
+        if (answer && heardFor_ == request.id) heardToJoin_ = std::move(heardWhileAsked_);
+        heardWhileAsked_.clear();
+        heardFor_ = 0;
+    }
     if (!answer) {
         if (answer.error().domain == kServerErrorDomain) {
             refused.emit(answer.error().message);
@@ -356,11 +362,12 @@ void TimelineModel::clear() {
     days_.clear();
     pending_.fill(0);
     heardWhileAsked_.clear();
+    heardToJoin_.clear();
+    lastHeard_.reset();
 }
 
 std::vector<RspQuote> TimelineModel::takeHeardWhileAsked() {
-    if (pending_[0] != 0) return {};
-    return std::exchange(heardWhileAsked_, {});
+    return std::exchange(heardToJoin_, {});
 }
 
 bool TimelineModel::waitingForAnswers() const {
@@ -395,6 +402,10 @@ std::optional<TimelineModel::Merge> TimelineModel::mergeQuotes(
     const std::string& code = contract_->contract->contractCode;
     if (pending_[0] != 0) {
         // A day 0 made by the server before these quotes is joined by them again.
+        if (heardFor_ != pending_[0]) {
+            heardWhileAsked_.clear();
+            heardFor_ = pending_[0];
+        }
         constexpr std::size_t kHeldAtMost = 3600;
         for (const RspQuote& quote : quotes)
             if (quote.cd == code && heardWhileAsked_.size() < kHeldAtMost)
@@ -409,9 +420,21 @@ std::optional<TimelineModel::Merge> TimelineModel::mergeQuotes(
         it != remembered.end() && it->second.tradingDay == today && !it->second.fromBars)
         before = it->second.quote;
 
+    // The first quote of a trading day heard in the day's first minute brings every lot the day
+    // traded: none of them is in the bars of the day before.
+    std::int64_t opening = 0;
+    if (const auto it = remembered.find(code);
+        !today.empty() && (it == remembered.end() || it->second.tradingDay != today)) {
+        const auto first = std::find_if(quotes.begin(), quotes.end(),
+                                        [&](const RspQuote& q) { return q.cd == code; });
+        if (first != quotes.end() && first->ts > 0 && inDaysFirstMinute(*first))
+            opening = first->ts;
+    }
     Merge merge;
     merge.last = quotes.back();
     merge.volume = batchVolume(quotes, remembered, QuoteTradingDay::fixed(today));
+    if (__builtin_add_overflow(merge.volume, opening, &merge.volume))
+        merge.volume = std::numeric_limits<std::int64_t>::max();
     const RspQuote& last = merge.last;
 
     if (totalAverage(code) != 0 && before && before->ts != 0 && before->cd == code &&
@@ -433,7 +456,24 @@ std::optional<TimelineModel::Merge> TimelineModel::mergeQuotes(
     if (merge.average) totalAvgMap_[last.cd] = *merge.average;
     totalVolumeMap_[last.cd] = static_cast<double>(last.ts);
     contract_->quote = last;
+    if (last.cd == code) lastHeard_ = last;
     return merge;
+}
+
+bool TimelineModel::inDaysFirstMinute(const RspQuote& quote) const {
+    const TradingCalendar* days = calendar();
+    if (!days || !contract_ || !contract_->contract) return false;
+    std::optional<TimePoint> at;
+    if (const auto minute = quoteMinute(quote)) {
+        at = dateFromString("yyyy-MM-dd HH:mm", *minute);
+    } else {
+        at = appNow();
+    }
+    if (!at) return false;
+    const auto opens = Market::tradingDayOpens(contract_->contract->productCode, *days, *at);
+    if (!opens) return false;
+    const double minute = std::floor(secondsSince1970(*at) / 60) * 60;
+    return minute == std::floor(secondsSince1970(*opens) / 60) * 60;
 }
 
 bool TimelineModel::joinBatch(const Merge& merge) {

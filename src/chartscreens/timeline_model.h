@@ -96,9 +96,13 @@ public:
     void clear();
     // Whether an answer is still awaited.
     bool waitingForAnswers() const;
-    // The quotes of this contract merged while day 0 was asked for, once its answer came (none
-    // while it is still awaited): the answer may have been made before some of them, so they join
-    // it again, each by its own time; those the answer holds add nothing.
+    // The last quote of this contract merged, if any since the contract was set: the page's own,
+    // which a page sharing the contract cannot take away.
+    const std::optional<RspQuote>& lastHeard() const { return lastHeard_; }
+    // The quotes of this contract merged while day 0 was asked for, once the answer to that
+    // request came (none before, nor after a request dropped or failed): the answer may have been
+    // made before some of them, so they join it again, each by its own time; those the answer
+    // holds add nothing.
     std::vector<RspQuote> takeHeardWhileAsked();
 
     // ---- The live side.
@@ -152,6 +156,9 @@ private:
     void requestEarlierDay(int day);
     void handleAnswer(const Request& request, Result<TimeLineRsp> answer);
     bool tradingDayMoved(TimePoint now) const;
+    // Whether `quote` was traded in the first minute of its trading day (by its own time, else
+    // by this app's clock).
+    bool inDaysFirstMinute(const RspQuote& quote) const;
     bool chartOnCurrentDay() const;
     KLineLocalSettings* settings() const;
     const TradingCalendar* calendar() const;
@@ -165,7 +172,12 @@ private:
     // The request each day waits for; an answer to another one is dropped.
     std::array<std::uint64_t, kTimeLineDays> pending_{};
     std::uint64_t nextRequest_ = 0;
+    // The quotes heard while day 0's request `heardFor_` was on its way, and those of its answer
+    // that came, to join it.
     std::vector<RspQuote> heardWhileAsked_;
+    std::optional<RspQuote> lastHeard_;
+    std::uint64_t heardFor_ = 0;
+    std::vector<RspQuote> heardToJoin_;
     std::unordered_map<std::string, double> totalAvgMap_;
     std::unordered_map<std::string, double> totalVolumeMap_;
 };

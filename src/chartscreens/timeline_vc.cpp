@@ -366,9 +366,12 @@ void TimelineVC::showQuoteLook() {
 }
 
 void TimelineVC::catchUpQuote() {
-    // The contract's latest quote, taken while out of view, reaches the views.
-    if (!row_ || !row_->quote) return;
-    const RspQuote& last = *row_->quote;
+    // The contract's latest quote, taken while out of view, reaches the views: the one this page
+    // heard last (another page showing the contract may have cleared the contract's own).
+    if (!row_) return;
+    const std::optional<RspQuote>& heard = data_->lastHeard();
+    if (!heard && !row_->quote) return;
+    const RspQuote& last = heard ? *heard : *row_->quote;
     if (views_->timeLine) views_->timeLine->setQuote(last);
     if (views_->stockInfo) views_->stockInfo->updateQuote(last);
     setOverlayQuote(last);

@@ -376,6 +376,26 @@ TEST_F(TimelinePageTest, QuoteBatchesMoveTheLastMinuteAndTheTickAddsTheNext) {
     EXPECT_EQ(chart->models().back().closePrice, 3504);
 }
 
+// Shown again, the page shows the last quote it heard while hidden, even after another page
+// showing the contract cleared the contract's own quote (the K-line does on fresh bars).
+TEST_F(TimelinePageTest, ShownAgainItShowsTheLastQuoteItHeardWhileHidden) {
+    open(rb2701);
+    answerDays("rb2701");
+    hub->dispatchRealtimeQuotes({quote("rb2701", 1000, 3501)});
+    processUntilIdle();
+    auto& stack = *page->navigationController();
+    stack.push(ui::Screen::make<ui::Screen>(), false);
+    processUntilIdle();
+    hub->dispatchRealtimeQuotes({quote("rb2701", 1020, 3560)});
+    processUntilIdle();
+    rb2701->quote.reset();
+    stack.pop(false);
+    processUntilIdle();
+    EXPECT_EQ(page->stockInfoView()->latestPriceLabel().text(), "3560");
+    ASSERT_TRUE(page->timeLineView()->quote());
+    EXPECT_EQ(page->timeLineView()->quote()->ts, 1020);
+}
+
 // A quote heard a little ahead of this app's clock is the market's word for its own minute: it
 // opens that minute with its lots, within a session and at the first second after a break, and
 // the minute before keeps what it traded, right after the day's bars came too.
@@ -550,12 +570,14 @@ TEST_F(TimelinePageTest, APageLeftOpenAcrossTheSessionStartTurnsToTheNewDayAndRo
     EXPECT_EQ(chart->allModel().at(0).tradeDate, "2026-12-16");
     EXPECT_TRUE(chart->models().empty());
 
-    // Its quotes open its first minute, and a batch in the next minute opens that one.
+    // Its quotes open its first minute, with every lot the new day traded, and a batch in the
+    // next minute opens that one.
     hub->dispatchRealtimeQuotes({quote("rb2701", 4, 3520)});
     hub->dispatchRealtimeQuotes({quote("rb2701", 9, 3522)});
     processUntilIdle();
     ASSERT_EQ(chart->models().size(), 1u);
     EXPECT_EQ(chart->models().back().time, "2026-12-15 21:00:00");
+    EXPECT_EQ(chart->models().back().volume, 9);
     setServerTime("2026-12-15 21:01:00");
     hub->dispatchRealtimeQuotes({quote("rb2701", 15, 3525)});
     processUntilIdle();
