@@ -619,10 +619,24 @@ void KLineView::calculateIndicators() {
 }
 
 void KLineView::setXAxisMaximum() {
+    const auto count = static_cast<double>(notEmpty_.size());
     for (auto* chart : {main_.get(), volume_.get(), wave_.get()}) {
-        chart->xAxis().setAxisMaximum(static_cast<double>(notEmpty_.size()));
+        // The zoom is a count of bars, not the content's scale (which is relative to all the
+        // bars): a chart at its widest stays at its widest, and one zoomed in keeps as many bars
+        // across its width, with the same bar at its left edge, whatever the count of bars.
+        const auto& port = chart->viewPortHandler();
+        const double range = chart->xAxis().axisRange();
+        const bool widest = port.scaleX() <= port.minScaleX();
+        const double across = range / port.scaleX();
+        const double left = chart->lowestVisibleX();
+        chart->xAxis().setAxisMaximum(count);
         chart->notifyDataSetChanged();
         chart->setVisibleXRange(kMinVisibleBars, kMaxVisibleBars);
+        if (chart->xAxis().axisRange() == range || !(across > 0)) continue;
+        ui::chart::AffineTransform matrix = port.touchMatrix();
+        matrix.a = widest ? port.minScaleX() : chart->xAxis().axisRange() / across;
+        chart->applyTouchMatrix(matrix);
+        chart->moveViewToX(left);
     }
 }
 

@@ -236,10 +236,45 @@ void ShownAgainAudit::expectAsFresh(const std::string& page, const std::function
     const bool lost = !options.lost.empty();
     const std::string on = " on " + page + (lost ? " (a link lost)" : "") + ", ";
 
+    // The series, chart by chart and set by set, entry by entry.
+    std::map<std::pair<std::string, std::string>, std::pair<const DrawnSeries*, const DrawnSeries*>>
+        sets;
+    for (const auto& s : againSeries)
+        if (s.set != kShownX) sets[{s.chart, s.set}].first = &s;
+    for (const auto& s : freshSeries)
+        if (s.set != kShownX) sets[{s.chart, s.set}].second = &s;
+    // While a link is lost a chart may hold another stretch of bars than the market has now (its
+    // first bar another one): its series are read against the fresh page's at the shift that
+    // matches most of their points, the same for every chart of one view.
+    std::map<std::string, double> shifts;
+    if (lost) {
+        std::map<std::string, std::map<double, int>> matches;
+        for (const auto& [key, pair] : sets) {
+            if (!pair.first || !pair.second) continue;
+            std::map<double, const std::vector<double>*> fresh;
+            for (const auto& [x, values] : pair.second->entries) fresh[x] = &values;
+            auto& counts = matches[parentOf(key.first)];
+            for (int d = -kMaxShift; d <= kMaxShift; ++d) {
+                for (const auto& [x, values] : pair.first->entries) {
+                    auto it = fresh.find(x + d);
+                    if (it != fresh.end() && sameValues(values, *it->second)) ++counts[d];
+                }
+            }
+        }
+        for (const auto& [view, counts] : matches) {
+            double best = 0;
+            int most = counts.contains(0) ? counts.at(0) : 0;
+            for (const auto& [d, n] : counts)
+                if (n > most) best = d, most = n;
+            shifts[view] = best;
+        }
+    }
     // A chart keeps the stretch of x it showed (the reader's zoom and scroll): where it shows
-    // another one than the fresh page's, the axes of its view follow that stretch and are not
-    // compared; its series are.
+    // another one than the fresh page's, or holds other bars in it (read at a shift), the axes of
+    // its view follow that stretch and are not compared; its series are.
     std::set<std::string> otherStretch;
+    for (const auto& [view, shift] : shifts)
+        if (shift != 0) otherStretch.insert(view);
     for (const auto& a : againSeries) {
         if (a.set != kShownX) continue;
         for (const auto& f : freshSeries)
@@ -285,39 +320,6 @@ void ShownAgainAudit::expectAsFresh(const std::string& page, const std::function
                    " more texts unlike the fresh page's");
     }
 
-    // The series, chart by chart and set by set, entry by entry.
-    std::map<std::pair<std::string, std::string>, std::pair<const DrawnSeries*, const DrawnSeries*>>
-        sets;
-    for (const auto& s : againSeries)
-        if (s.set != kShownX) sets[{s.chart, s.set}].first = &s;
-    for (const auto& s : freshSeries)
-        if (s.set != kShownX) sets[{s.chart, s.set}].second = &s;
-    // While a link is lost a chart may hold another stretch of bars than the market has now (its
-    // first bar another one): its series are read against the fresh page's at the shift that
-    // matches most of their points, the same for every chart of one view.
-    std::map<std::string, double> shifts;
-    if (lost) {
-        std::map<std::string, std::map<double, int>> matches;
-        for (const auto& [key, pair] : sets) {
-            if (!pair.first || !pair.second) continue;
-            std::map<double, const std::vector<double>*> fresh;
-            for (const auto& [x, values] : pair.second->entries) fresh[x] = &values;
-            auto& counts = matches[parentOf(key.first)];
-            for (int d = -kMaxShift; d <= kMaxShift; ++d) {
-                for (const auto& [x, values] : pair.first->entries) {
-                    auto it = fresh.find(x + d);
-                    if (it != fresh.end() && sameValues(values, *it->second)) ++counts[d];
-                }
-            }
-        }
-        for (const auto& [view, counts] : matches) {
-            double best = 0;
-            int most = counts.contains(0) ? counts.at(0) : 0;
-            for (const auto& [d, n] : counts)
-                if (n > most) best = d, most = n;
-            shifts[view] = best;
-        }
-    }
     for (const auto& [key, pair] : sets) {
         const auto& [chart, set] = key;
         const std::string where = "shown again" + on + shortPlace(chart) + ", " + set + ": ";

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <optional>
 #include <string>
 
+#include "charts/kline_view.h"
 #include "charts/price_line_view.h"
 #include "detail_session.h"
 #include "support/outage_audit.h"
@@ -17,7 +21,39 @@ using namespace std::chrono_literals;
 namespace fc {
 namespace {
 
-class ShownAgainTest : public testing::DetailSessionFixture {};
+class ShownAgainTest : public testing::DetailSessionFixture {
+protected:
+    // What the K-line of `detail` holds in view: how many bars its width holds (its zoom), and
+    // the times of the bars at its left edge and at its right end.
+    struct BarsInView {
+        double wide = 0;
+        std::string first, last;
+    };
+    static BarsInView barsInView(DetailsTabBarController& detail) {
+        auto* vc = dynamic_cast<KlineVC*>(page(detail, DetailTab::kLine).get());
+        if (!vc || !vc->kLineView() || vc->kLineView()->notEmptyModels().empty()) return {};
+        KLineView& view = *vc->kLineView();
+        const auto& bars = view.notEmptyModels();
+        auto& chart = view.mainChart();
+        const auto at = [&](double x) {
+            const double i = std::clamp(std::trunc(x), 0.0, static_cast<double>(bars.size() - 1));
+            return bars[static_cast<std::size_t>(i)].time.value_or("");
+        };
+        return {chart.xAxis().axisRange() / chart.viewPortHandler().scaleX(),
+                at(chart.lowestVisibleX()), at(chart.highestVisibleX())};
+    }
+    // The K-line of a detail opened fresh now.
+    BarsInView freshBarsInView() {
+        auto fresh = ui::Screen::make<DetailsTabBarController>(cell(), DetailTab::kLine, *context);
+        pushScreen(fresh);
+        demo->publishQuotes();
+        settle(*fresh, DetailTab::kLine);
+        const BarsInView shown = barsInView(*fresh);
+        nav->pop(false);
+        processUntilIdle();
+        return shown;
+    }
+};
 
 const DetailTab kTabs[] = {DetailTab::marketDepth, DetailTab::timeLine, DetailTab::kLine,
                            DetailTab::trade};
@@ -52,6 +88,40 @@ TEST_F(ShownAgainTest, APageShownAgainAfterTheMarketMovedIsAsAFreshOne) {
     nav->pop(false);
     settle(*detail, DetailTab::trade);
     expectAsFresh(*detail, DetailTab::trade, "under another screen", "covered");
+}
+
+// The K-line in view while the clock opens a bar, then behind another tab while the market moves
+// minutes on: shown again with the bars it asks for, it holds as many bars in view as a fresh
+// page, up to the same newest bar; zoomed in by the user first, it keeps their count of bars.
+TEST_F(ShownAgainTest, AKLineShownAgainHoldsTheBarsInViewOfAFreshOneOrTheUsersZoom) {
+    auto detail = openDetail(DetailTab::kLine);
+    for (const bool zoomed : {false, true}) {
+        SCOPED_TRACE(zoomed ? "zoomed by the user" : "as it opened");
+        marketRuns(60s);
+        marketRunsToSecond(15);
+        std::optional<double> chosen;
+        if (zoomed) {
+            KLineView& view = *dynamic_cast<KlineVC&>(*page(*detail, DetailTab::kLine)).kLineView();
+            driver().wheel(&view.mainWidget(), QPoint(100, 80), 2, Qt::ControlModifier);
+            processUntilIdle();
+            chosen = barsInView(*detail).wide;
+            ASSERT_LT(*chosen, 120);
+        }
+        showTab(*detail, DetailTab::trade);
+        marketRuns(150s);
+        marketRunsToSecond(15);
+        showTab(*detail, DetailTab::kLine);
+        const BarsInView again = barsInView(*detail);
+        const BarsInView fresh = freshBarsInView();
+        ASSERT_FALSE(fresh.last.empty());
+        EXPECT_EQ(again.last, fresh.last);
+        if (chosen) {
+            EXPECT_NEAR(again.wide, *chosen, 1e-6);
+        } else {
+            EXPECT_NEAR(again.wide, fresh.wide, 1e-6);
+            EXPECT_EQ(again.first, fresh.first);
+        }
+    }
 }
 
 // The trade tab's lists of orders and deals (the position's opening order and its deal, and an
