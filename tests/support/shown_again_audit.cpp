@@ -244,10 +244,15 @@ void ShownAgainAudit::expectAsFresh(const std::string& page, const std::function
     for (const auto& s : freshSeries)
         if (s.set != kShownX) sets[{s.chart, s.set}].second = &s;
     // While a link is lost a chart may hold another stretch of bars than the market has now (its
-    // first bar another one): its series are read against the fresh page's at the shift that
-    // matches most of their points, the same for every chart of one view.
+    // first bar another one), and a chart kept in view holds the bars it opened after its first
+    // page (a fresh page asks for a page of the newest): its series are read against the fresh
+    // page's at the shift that matches most of their points, the same for every chart of one view.
     std::map<std::string, double> shifts;
-    if (lost) {
+    const bool otherCount = std::any_of(sets.begin(), sets.end(), [](const auto& entry) {
+        const auto& [again, fresh] = entry.second;
+        return again && fresh && again->entries.size() != fresh->entries.size();
+    });
+    if (lost || otherCount) {
         std::map<std::string, std::map<double, int>> matches;
         for (const auto& [key, pair] : sets) {
             if (!pair.first || !pair.second) continue;
