@@ -1,5 +1,7 @@
 #include "conditions/price_warning_list_model.h"
 
+#include <algorithm>
+
 #include "conditions/price_warning_form_model.h"
 #include "intl/date_text.h"
 #include "model/contract_model.h"
@@ -41,17 +43,28 @@ bool PriceWarningListModel::isMenuRow(int row) const {
 
 int PriceWarningListModel::rowOf(const std::string& id) const {
     const auto place = places_.find(id);
-    if (place == places_.end()) return -1;
-    const std::size_t last = place->second.lastRow;
-    if (place->second.rows == 1 && last < rows_.size() && !rows_[last]->isPlaceholderForMenu &&
-        rows_[last]->id == id)
-        return static_cast<int>(last);
+    if (place == places_.end() || rows_.empty()) return -1;
     const std::size_t hash = std::hash<std::string>{}(id);
-    for (std::size_t i = 0; i < idHashes_.size(); ++i) {
-        if (idHashes_[i] == hash && !rows_[i]->isPlaceholderForMenu && rows_[i]->id == id) {
-            place->second.lastRow = i;
-            return static_cast<int>(i);
+    const auto holds = [&](std::size_t i) {
+        if (idHashes_[i] != hash || rows_[i]->isPlaceholderForMenu || rows_[i]->id != id) {
+            return false;
         }
+        place->second.lastRow = i;
+        return true;
+    };
+    const std::size_t count = rows_.size();
+    if (place->second.rows == 1) {
+        // Its one row moved by the rows that came or went before it since it was last placed or
+        // found: it is looked for outwards from there, as far as it moved.
+        const std::size_t last = std::min(place->second.lastRow, count - 1);
+        for (std::size_t d = 0; d <= last || last + d < count; ++d) {
+            if (last + d < count && holds(last + d)) return static_cast<int>(last + d);
+            if (d != 0 && d <= last && holds(last - d)) return static_cast<int>(last - d);
+        }
+        return -1;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (holds(i)) return static_cast<int>(i);
     }
     return -1;
 }

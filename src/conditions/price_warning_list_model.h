@@ -93,7 +93,8 @@ private:
     std::vector<std::size_t> idHashes_;
     // Each warning shown: how many rows show it, and the row it stood in when last placed or
     // found (rows move as others come and go: it is checked before it is trusted). A warning
-    // not shown, or shown once where it was last seen, is then found without a pass over the rows.
+    // not shown is then found without a pass over the rows, and one shown once by a look outwards
+    // from where it was last seen, as far as it has moved since.
     struct Place {
         std::size_t rows = 0;
         std::size_t lastRow = 0;

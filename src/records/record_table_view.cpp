@@ -394,7 +394,7 @@ RecordTableView::RecordTableView(ColumnLayout layout, const RecordTableSource& s
     v.list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v.list->setUniformItemSizes(true);
-    v.list->setRowsKeepSize(true);
+    v.list->setRowsOneHeight(true);
     v.list->setSeparatorColor(ui::DynamicColor::named("c.separator"));
     v.model = new RowsModel(source_, layout_);
     v.model->setParent(v.list);
