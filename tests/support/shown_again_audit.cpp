@@ -353,6 +353,9 @@ void ShownAgainAudit::expectAsFresh(const std::string& page, const std::function
         std::set<double> seen;
         for (std::size_t i = from; i < entries.size(); ++i) {
             const auto& [x, values] = entries[i];
+            // Read at a shift, the bars before the fresh page's first are older ones it does not
+            // ask for.
+            if (shift != 0 && x + shift < 0) continue;
             seen.insert(x + shift);
             const bool wentIn = lost && i + 1 == entries.size();
             const std::vector<double>* market = nullptr;
