@@ -941,7 +941,9 @@ void KLineView::appendBarIfNeeded(TimePoint now) {
     bar.openPrice = bar.highPrice = bar.lowPrice = bar.closePrice = quote_->lp;
     bar.time = formatDate(*start, kTimePattern);
     bar.volume = 0;
-    const bool atNewest = currentSelectIndex_ + 1 == notEmpty_.size();
+    // The selection follows the newest bar, unless the cross-hair holds it (its line and
+    // read-out stay on the bar under it).
+    const bool atNewest = currentSelectIndex_ + 1 == notEmpty_.size() && !crossHairShown();
     if (atNewest) ++currentSelectIndex_;
     auto bars = models_;
     bars.push_back(std::move(bar));

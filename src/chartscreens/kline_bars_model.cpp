@@ -313,8 +313,24 @@ void KLineBarsModel::saveCache(const std::vector<TimeLineBody>& shown) {
     KLineLocalSettings* settings = this->settings();
     const std::string key = barCacheKey();
     if (!settings || key.empty() || !cycle_) return;
+    bars_ = shown;
     allModel_[cycleKey(*cycle_)] = shown;
     settings->kLineMap[key] = allModel_;
+}
+
+void KLineBarsModel::dropBars() {
+    bars_.clear();
+    if (cycle_) allModel_.erase(cycleKey(*cycle_));
+    if (KLineLocalSettings* settings = this->settings(); settings && cycle_) {
+        settings->klineUpdateTimeMap.erase(updateTimeKey());
+        if (auto entry = settings->kLineMap.find(barCacheKey()); entry != settings->kLineMap.end())
+            entry->second.erase(cycleKey(*cycle_));
+    }
+}
+
+void KLineBarsModel::barsMissTrades() {
+    if (KLineLocalSettings* settings = this->settings(); settings && cycle_)
+        settings->klineUpdateTimeMap.erase(updateTimeKey());
 }
 
 namespace {
@@ -365,8 +381,8 @@ bool KLineBarsModel::joinQuote(const RspQuote& quote, std::int64_t volume,
     const std::string key = barCacheKey();
     if (!settings || key.empty() || !cycle_) return false;
     const std::string cycle = cycleKey(*cycle_);
-    std::vector<TimeLineBody>* kept = nullptr;
-    if (auto it = allModel_.find(cycle); it != allModel_.end() && it->second) kept = &*it->second;
+    // The bars kept are those of the current cycle (`bars_`), as the cycle's entry holds them.
+    std::vector<TimeLineBody>* kept = bars_.empty() ? nullptr : &bars_;
     std::vector<TimeLineBody>* cached = nullptr;
     if (auto entry = settings->kLineMap.find(key); entry != settings->kLineMap.end()) {
         if (auto it = entry->second.find(cycle); it != entry->second.end() && it->second)
@@ -423,6 +439,7 @@ bool KLineBarsModel::joinQuote(const RspQuote& quote, std::int64_t volume,
                 break;
         }
     }
+    if (kept) allModel_[cycle] = bars_;
     return true;
 }
 

@@ -92,8 +92,15 @@ public:
     bool openFromCache();
     // The bars were shown: the next request may go.
     void barsShown() { inFlight_ = false; }
-    // Stores the chart's bars of the current cycle in the cache (the update time stays).
+    // Keeps the chart's bars as those of the current cycle and stores them in the cache (the
+    // update time stays).
     void saveCache(const std::vector<TimeLineBody>& shown);
+    // The bars kept are not of the current cycle (its first page could not come): none are kept
+    // or cached for it.
+    void dropBars();
+    // The bars kept miss trades (quotes were heard after the market link was lost): their cache is
+    // no longer fresh, so the next opening asks for them.
+    void barsMissTrades();
     // Joins a live quote to the bar of its period among the current cycle's bars, kept and
     // cached, as the chart joins it to its own (`placeQuote`, `joinDeal`; `volume` added), so a
     // page out of view stays current without its chart: a quote past the newest bar's period opens

@@ -93,9 +93,8 @@ void KlineVC::viewDidLoad() {
         }));
     connections_.push_back(
         ui::connectWhileAlive(*this, bars_->answered, [this] { btnsNav()->stopReloadButton(); }));
-    // Quotes heard while a first page was on its way that did not come join the bars shown.
     connections_.push_back(
-        ui::connectWhileAlive(*this, bars_->firstPageFailed, [this] { joinHeardQuotes(); }));
+        ui::connectWhileAlive(*this, bars_->firstPageFailed, [this] { firstPageFailed(); }));
     connections_.push_back(ui::connectWhileAlive(*this, bars_->pagingEnded, [this] {
         if (views_->kline) views_->kline->isRefresh = false;
     }));
@@ -482,6 +481,11 @@ void KlineVC::reloadChartData() {
 void KlineVC::showBars(const KLineBarsModel::Page& page) {
     if (page.fromServer && row_) row_->quote.reset();
     if (!page.older) barsCycle_ = bars_->cycle();
+    if (page.fromServer && !page.older) {
+        // The market's bars: they hold every trade up to the quote the chart reads.
+        heardLive_ = true;
+        barsHold_ = views_->kline->quote();
+    }
     // Bars from the cache come with the cycle they were kept under.
     followCycle();
     KLineView& view = *views_->kline;
@@ -507,6 +511,33 @@ void KlineVC::showBars(const KLineBarsModel::Page& page) {
         afterBarsShown();
         joinHeardQuotes();
     });
+}
+
+void KlineVC::firstPageFailed() {
+    KLineView& chart = *views_->kline;
+    if (barsCycle_ != bars_->cycle()) {
+        // The chart still shows the bars of the cycle before: none rather than another cycle's
+        // bars under this one's name.
+        bars_->dropBars();
+        if (chart.crossHairShown()) chart.hideCrossHair();
+        chart.reloadModels({}, false);
+        chart.clearCharts();
+        barsCycle_ = bars_->cycle();
+    } else if (chart.models() != bars_->bars()) {
+        // Out of view the bars kept went on with the quotes the chart did not see.
+        if (chart.crossHairShown()) chart.hideCrossHair();
+        chart.reloadModels(bars_->bars(), true);
+    }
+    if (!heardLive_) {
+        // The bars miss what traded since the market link was lost: the quotes heard since wait
+        // for the market's bars (asked for again at the next quote), and the chart reads the
+        // market up to the last quote its bars hold.
+        heardQuotes_.clear();
+        chart.setQuote(barsHold_);
+        return;
+    }
+    // Quotes heard while the first page was on its way join the bars shown.
+    joinHeardQuotes();
 }
 
 void KlineVC::afterBarsShown() {
@@ -550,6 +581,7 @@ void KlineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     for (const RspQuote& quote : quotes) {
         if (quote.cd == code) heardQuotes_.push_back(quote);
     }
+    if (!heardLive_) bars_->barsMissTrades();
     if (!inView_) {
         if (!heardLive_) {
             // Back after the market link was lost, out of view: what traded in the minutes
@@ -572,11 +604,15 @@ void KlineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     drawView().setQuote(last);
     drawAnalysisView().setQuote(last);
     // Back after the market link was lost: the minutes missed, and what traded in them, come
-    // from the market's bars, not from the quotes that follow.
-    if (!heardLive_ && !bars_->inFlight() && !views_->kline->models().empty()) reloadKLine();
-    heardLive_ = true;
+    // from the market's bars, not from the quotes that follow. Until they come, each quote asks
+    // for them again.
+    if (!heardLive_ && !bars_->inFlight()) reloadKLine();
     if (bars_->inFlight()) {
         views_->kline->setQuote(last);
+        return;
+    }
+    if (!heardLive_) {
+        heardQuotes_.clear();
         return;
     }
     joinHeardQuotes();
@@ -588,8 +624,15 @@ void KlineVC::joinHeardQuotes() {
     const std::string& code = row_->contract->contractCode;
     const ChartStores& stores = bars_->stores();
     const auto tradingDay = QuoteTradingDay::byTime(row_->contract->productCode, stores.calendar());
-    for (const RspQuote& quote : heard) {
-        if (quote.cd != code || heldByBars(stores.kLineQuotes(), quote, tradingDay)) continue;
+    for (auto it = heard.begin(); it != heard.end(); ++it) {
+        const RspQuote& quote = *it;
+        if (quote.cd != code) continue;
+        if (heldByBars(stores.kLineQuotes(), quote, tradingDay)) {
+            // The bars hold its trades already: the chart reads the market up to it.
+            barsHold_ = quote;
+            if (inView_) views_->kline->setQuote(quote);
+            continue;
+        }
         // Each quote goes to the bar of its own time, with what traded since the quote before.
         // The first quote of a trading day after one of the day before brings all its day has
         // traded where the day began trading within the quote's own bar.
@@ -598,7 +641,20 @@ void KlineVC::joinHeardQuotes() {
                             !before->second.tradingDay.empty() &&
                             tradingDay.of(quote, &before->second) > before->second.tradingDay;
         std::int64_t volume = batchVolume(std::span(&quote, 1), stores.kLineQuotes(), tradingDay);
-        if (newDay && dayOpensInBarOf(quote)) volume = std::max<std::int64_t>(quote.ts, 0);
+        if (newDay && dayOpensInBarOf(quote)) {
+            volume = std::max<std::int64_t>(quote.ts, 0);
+        } else if (newDay && bars_->cycle() && !isDayOrLonger(*bars_->cycle())) {
+            // What the new day traded before this quote lies in bars none of its quotes reached:
+            // the bars miss it. They are asked for (out of view, when the page shows), and this
+            // quote and those after it wait for them.
+            heardLive_ = false;
+            bars_->barsMissTrades();
+            if (!inView_) return;
+            heardQuotes_.assign(it, heard.end());
+            reloadKLine();
+            return;
+        }
+        barsHold_ = quote;
         if (!inView_) {
             // The chart waits for the page to show: the bars kept and their cache take the quote
             // (a bar one opens is theirs, not yet the chart's).
@@ -639,7 +695,7 @@ bool KlineVC::openNextBarIfDue(const RspQuote* quote) {
     if (at ? !calendar || !Market::tradesInSecond(product, *calendar, *at)
            : !Market::isTrading(product))
         return false;
-    if (!quote && !quoteLive()) return false;
+    if (!quote && (!quoteLive() || !heardLive_)) return false;
     const TimePoint now = at.value_or(appNow());
     KLineView& view = *views_->kline;
     const auto& models = view.models();

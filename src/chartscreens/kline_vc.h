@@ -116,6 +116,9 @@ private:
     // cycle of the bars, so that the lines shown are always those of the bars shown.
     void followCycle();
     void showBars(const KLineBarsModel::Page& page);
+    // A first page that could not come: the chart keeps the bars kept of its cycle (none of
+    // another cycle's), and the quotes heard meanwhile join them unless they miss trades.
+    void firstPageFailed();
     void afterBarsShown();
     // Joins the quotes heard since the bars were last joined, each to the bar of its own time:
     // the chart's and the cache's in view, the cache's out of view. Quotes the bars just answered
@@ -146,9 +149,12 @@ private:
     // The cycle of the bars on the chart: the countdown counts to their next bar only, not while
     // another cycle's first page is on its way.
     std::optional<KlineCycleModel> barsCycle_;
-    // The market link was up, or no quote was missed since it came back (the page asks for its
-    // bars again at the first quote after a loss).
+    // The bars hold every trade up to the quotes heard: the market link was up, or the market's
+    // bars came since it was lost (until they did, each quote heard asks for them, and the clock
+    // opens no bar).
     bool heardLive_ = true;
+    // The newest quote the bars hold: what the chart reads while its bars miss trades.
+    std::optional<RspQuote> barsHold_;
     // This contract's quotes heard while bars were on their way, to be joined once they are shown.
     std::vector<RspQuote> heardQuotes_;
     std::unique_ptr<Views> views_;

@@ -534,6 +534,28 @@ TEST_F(KLineFixture, NewBarOnTheGridOnceItsTimeHasComeAndNeverAheadOfTheClock) {
     EXPECT_EQ(view.models().back().time, "2026-05-13 10:10:00");
 }
 
+// A cross-hair held on the newest bar stays on it when the clock opens the next bar: its line, its
+// read-out and the legends keep naming the bar under the finger.
+TEST_F(KLineFixture, ACrossHairHeldOnTheNewestBarStaysOnItWhenTheNextOpens) {
+    auto bars = walk7Bars(40);  // the last bar at 09:39
+    view.cycleModel = KlineCycleModel{5, KlineCycleUnit::minute, true};
+    bars.back().time = "2026-05-13 10:00:00";
+    view.reloadModels(bars, true);
+    const double x = view.mainChart().pixelForValues(39.3, 0, ui::chart::AxisDependency::right).x;
+    Driver driver(&view);
+    driver.longPress(&view, std::chrono::milliseconds(600), QPoint(static_cast<int>(x), 100));
+    ASSERT_TRUE(view.crossHairShown());
+    ASSERT_EQ(view.currentSelectIndex(), 39u);
+    const std::string readOut = view.readOut().time.text;
+
+    view.appendBarIfNeeded(at("2026-05-13 10:05:00"));
+    ASSERT_EQ(view.models().size(), 41u);
+    ASSERT_TRUE(view.mainChart().highlighted);
+    EXPECT_EQ(view.mainChart().highlighted->x, 39);
+    EXPECT_EQ(view.currentSelectIndex(), 39u);
+    EXPECT_EQ(view.readOut().time.text, readOut);
+}
+
 // A quote joins the bar of its own time: the newest, or the one before when the clock opened the
 // next bar before the market's last deals of the period came; a quote kept from before the bars,
 // or past the newest bar's period, joins none (its bar is the host's to open). A bar the clock

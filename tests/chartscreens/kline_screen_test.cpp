@@ -387,9 +387,9 @@ TEST_F(KlineScreenTest, QuotesHeardOutOfViewAfterABarOpenedAllJoinIt) {
     EXPECT_EQ(newest(*vc).volume, 30);
 }
 
-// A quote heard while the page was out of view, later than its bars, joins none of the chart's
-// bars when the page is shown again and its bars cannot be asked for: the chart keeps the bars
-// it had.
+// A quote heard while the page was out of view, a day later than its bars, joins none of the
+// chart's bars when the page is shown again and its bars cannot be asked for: the chart keeps the
+// bars it had and reads the market up to the last quote they hold; the header shows the quote.
 TEST_F(KlineScreenTest, AQuoteLaterThanTheBarsShownAgainChangesNoBar) {
     auto vc = openWithBars();
     hub->dispatchRealtimeQuotes({klineQuote(100, 3600, "2026-12-15 10:00:35.100")});
@@ -406,7 +406,8 @@ TEST_F(KlineScreenTest, AQuoteLaterThanTheBarsShownAgainChangesNoBar) {
     history->answer(makeError(HttpErrorCode::timedOut, "timed out"));
     advance(1s, 100ms);
     EXPECT_EQ(vc->kLineView()->models(), heard);
-    EXPECT_EQ(vc->kLineView()->quote()->lp, 3710);
+    EXPECT_EQ(vc->kLineView()->quote()->lp, 3600);
+    EXPECT_EQ(vc->stockInfoView()->quote()->lp, 3710);
 }
 
 TEST_F(KlineScreenTest, QuotesHeardWhileTheFirstPageIsOnItsWayJoinTheBarsItBrings) {

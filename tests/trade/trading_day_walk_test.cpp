@@ -564,15 +564,19 @@ protected:
     }
 
     void chooseOneMinute(DetailsTabBarController& detail, KlineVC& vc) {
+        chooseCycle(detail, vc, "1分钟");
+    }
+    // `title` tapped on the cycle panel.
+    void chooseCycle(DetailsTabBarController& detail, KlineVC& vc, const std::string& title) {
         driver().tap(vc.btnsNav()->btns().at(NavButtonType::lineSwitch));
         advance(300ms);
         for (auto* cell : vc.cycleBehavior()->cycleView()->cells())
-            if (cell->text() == "1分钟") {
+            if (cell->text() == title) {
                 driver().tap(cell);
                 break;
             }
         settle(detail, DetailTab::kLine);
-        ASSERT_EQ(KLineMinuteTypeManager::title(vc.cycleModel()), "1分钟");
+        ASSERT_EQ(KLineMinuteTypeManager::title(vc.cycleModel()), title);
     }
 
     void expectAsMarket(KlineVC& vc, const std::string& when) {
@@ -635,6 +639,99 @@ TEST_F(NightOpenKLineTest, TheNightsFirstQuoteBringsTheNewDaysLotsToItsFirstBar)
     ASSERT_TRUE(vc);
     marketRuns(75s);
     expectAsMarket(*vc, "at the night's open");
+}
+
+// The K-line with its market link lost (its history server too), and bars that cannot come: the
+// chart shows only bars the market made, each whole up to the quote it reads, and asks for the
+// market's bars again once it hears the market.
+class LostLinkKLineTest : public AfternoonKLineTest {
+protected:
+    // The market link back, the history server still lost.
+    void marketBackWithoutHistory() {
+        marketPath->setDown(false);
+        ASSERT_TRUE(untilWithClock([&] {
+            return market.isConnected() && marketPath->linkCount() == 1 &&
+                   demo.transport().subscriptions().contains(kRebar);
+        }));
+        marketFollows();
+    }
+};
+
+// Another cycle chosen while its bars cannot come: the chart shows none rather than the bars of
+// the cycle before under the new one's name; the market heard again, they come.
+TEST_F(LostLinkKLineTest, ACycleWhoseBarsCannotComeShowsNoBarsOfTheCycleBefore) {
+    std::shared_ptr<DetailsTabBarController> detail;
+    auto* vc = openOneMinute(detail);
+    ASSERT_TRUE(vc);
+    marketRuns(5s);
+    loseMarket(true);
+    ASSERT_NO_FATAL_FAILURE(chooseCycle(*detail, *vc, "5分钟"));
+    expectAsMarket(*vc, "5分钟 chosen with the market lost");
+    EXPECT_TRUE(vc->kLineView()->models().empty());
+    loseMarket(false);
+    settle(*detail, DetailTab::kLine);
+    marketRuns(5s);
+    EXPECT_FALSE(vc->kLineView()->models().empty());
+    expectAsMarket(*vc, "5分钟 with the market heard again");
+}
+
+// Out of view the bars kept take every quote; shown again when no bars can come, the chart shows
+// those bars, not the ones it had when it was last in view.
+TEST_F(LostLinkKLineTest, ShownAgainWithoutTheMarketTheChartShowsTheBarsKeptOutOfView) {
+    std::shared_ptr<DetailsTabBarController> detail;
+    auto* vc = openOneMinute(detail);
+    ASSERT_TRUE(vc);
+    showTab(*detail, DetailTab::timeLine);
+    marketRuns(70s);  // past a bar's end, and longer than the cycle its cache stays fresh for
+    loseMarket(true);
+    showTab(*detail, DetailTab::kLine);
+    expectAsMarket(*vc, "shown again with the market lost");
+}
+
+// Out of view, the quotes heard after a lost link miss what traded meanwhile: they join no bar,
+// and the bars kept are not fresh any more. Shown again when no bars can come, the chart reads the
+// market up to the last quote its bars hold; the market heard again, its bars come.
+TEST_F(LostLinkKLineTest, QuotesHeardOutOfViewAfterALostLinkWaitForTheMarketsBars) {
+    std::shared_ptr<DetailsTabBarController> detail;
+    auto* vc = openOneMinute(detail);
+    ASSERT_TRUE(vc);
+    showTab(*detail, DetailTab::timeLine);
+    marketRuns(5s);
+    loseMarket(true);
+    TimeServer::shared().update(formatDate(appNow() + 20s, kDateTime) + ":000");
+    marketFollows();
+    loseMarket(false);
+    marketRuns(3s);
+    loseMarket(true);
+    showTab(*detail, DetailTab::kLine);
+    expectAsMarket(*vc, "shown again after a lost link, with the market lost again");
+    loseMarket(false);
+    settle(*detail, DetailTab::kLine);
+    marketRuns(3s);
+    expectAsMarket(*vc, "with the market heard again");
+}
+
+// In view, the market heard again while its bars cannot come: the quotes bring no lots traded
+// while the link was lost to a bar; each asks for the bars again, and once they come, the chart
+// is the market's.
+TEST_F(LostLinkKLineTest, QuotesAfterALostLinkJoinNoBarUntilTheMarketsBarsCome) {
+    std::shared_ptr<DetailsTabBarController> detail;
+    auto* vc = openOneMinute(detail);
+    ASSERT_TRUE(vc);
+    marketRuns(5s);
+    loseMarket(true);
+    TimeServer::shared().update(formatDate(appNow() + 20s, kDateTime) + ":000");
+    ASSERT_NO_FATAL_FAILURE(marketBackWithoutHistory());
+    settle(*detail, DetailTab::kLine);
+    expectAsMarket(*vc, "the market back, its history not");
+    marketRuns(3s);
+    settle(*detail, DetailTab::kLine);
+    expectAsMarket(*vc, "quotes heard, no bars");
+    historyPath->setDown(false);
+    marketRuns(2s);
+    settle(*detail, DetailTab::kLine);
+    marketRuns(2s);
+    expectAsMarket(*vc, "the history back");
 }
 
 }  // namespace
