@@ -432,9 +432,7 @@ void TimelineVC::showDays(int day) {
     }
     // What was heard while day 0 was on its way joins the answer, in view or not, each quote in
     // its own minute with the lots traded since the answer.
-    const std::vector<RspQuote> heard = data_->takeHeardWhileAsked();
-    if (heard.empty()) return;
-    for (const RspQuote& quote : heard) didReceiveQuotes({quote});
+    for (const RspQuote& quote : data_->takeHeardWhileAsked()) didReceiveQuotes({quote});
 }
 
 void TimelineVC::changeDayBack(bool more) {

@@ -114,6 +114,20 @@ protected:
         processUntilIdle();
     }
 
+    // The lots of the bars shown.
+    std::int64_t tradedInBars() const {
+        std::int64_t traded = 0;
+        for (const auto& bar : page->timeLineView()->models()) traded += bar.volume.value_or(0);
+        return traded;
+    }
+    // A quote of rb2701 with the day's volume `ts`, stamped `at`, heard by the page.
+    void hear(std::int64_t ts, double price, const char* at) {
+        RspQuote q = quote("rb2701", ts, price);
+        q.time = at;
+        hub->dispatchRealtimeQuotes({q});
+        processUntilIdle();
+    }
+
     std::string subtitle(int line) const {
         const auto& s = page->btnsNav()->subtitles();
         return s ? (line == 1 ? s->first : s->second) : std::string();
@@ -403,14 +417,10 @@ TEST_F(TimelinePageTest, AQuoteAheadOfTheClockOpensTheMinuteOfItsOwnTime) {
     open(rb2701);
     answerDays("rb2701");
     TimeLineView* chart = page->timeLineView();
-    std::int64_t traded = 0;
-    for (const auto& bar : chart->models()) traded += bar.volume.value_or(0);
+    std::int64_t traded = tradedInBars();
     const std::int64_t lastMinute = *chart->models().back().volume + 3;
     const auto heard = [&](std::int64_t lots, double price, const char* at) {
-        RspQuote q = quote("rb2701", traded += lots, price);
-        q.time = at;
-        hub->dispatchRealtimeQuotes({q});
-        processUntilIdle();
+        hear(traded += lots, price, at);
     };
     // The first quote after the day's bars came cannot average from them: the next still opens
     // its minute.
@@ -483,25 +493,18 @@ TEST_F(TimelinePageTest, AQuoteHeardWhileTheDayWasOnItsWayJoinsItsAnswer) {
     open(rb2701);
     answerDays("rb2701");
     TimeLineView* chart = page->timeLineView();
-    std::int64_t traded = 0;
-    for (const auto& bar : chart->models()) traded += bar.volume.value_or(0);
-    const auto heard = [&](std::int64_t ts, double price, const char* at) {
-        RspQuote q = quote("rb2701", ts, price);
-        q.time = at;
-        hub->dispatchRealtimeQuotes({q});
-        processUntilIdle();
-    };
-    heard(traded, 3501, "2026-12-15 10:05:20.000");
-    heard(traded + 2, 3502, "2026-12-15 10:05:21.000");
+    const std::int64_t traded = tradedInBars();
+    hear(traded, 3501, "2026-12-15 10:05:20.000");
+    hear(traded + 2, 3502, "2026-12-15 10:05:21.000");
 
     hub->socketConnectionLost(market);
     advance(20s, 1s);
     quoteCache.quoteArrived("rb2701");  // as the hub marks a frame's quotes live
     const auto asked = history->calls.size();
-    heard(traded + 4, 3503, "2026-12-15 10:05:45.000");
+    hear(traded + 4, 3503, "2026-12-15 10:05:45.000");
     ASSERT_EQ(history->calls.size(), asked + 1);
     setServerTime("2026-12-15 10:05:59");
-    heard(traded + 15, 3507, "2026-12-15 10:06:00.000");
+    hear(traded + 15, 3507, "2026-12-15 10:06:00.000");
 
     // The server made the day at 10:05:50: it holds the four lots of 10:05, not the eleven of
     // 10:06.
