@@ -391,8 +391,15 @@ bool KLineBarsModel::joinQuote(const RspQuote& quote, std::int64_t volume,
     if (shownBars &&
         (!kept || !cached || kept->size() != *shownBars || cached->size() != *shownBars))
         return false;
+    // The cycle's entry holds the bars kept: it takes the quote in place, as they do.
+    std::vector<TimeLineBody>* entry = nullptr;
+    if (kept) {
+        auto& slot = allModel_[cycle];
+        if (!slot || *slot != bars_) slot = bars_;
+        entry = &*slot;
+    }
     const auto at = quoteTime(quote);
-    for (auto* bars : {kept, cached}) {
+    for (auto* bars : {kept, entry, cached}) {
         if (!bars) continue;
         // The two newest bars with prices: the quote joins the one of its period, or opens the
         // next one as the chart does.
@@ -439,7 +446,6 @@ bool KLineBarsModel::joinQuote(const RspQuote& quote, std::int64_t volume,
                 break;
         }
     }
-    if (kept) allModel_[cycle] = bars_;
     return true;
 }
 
