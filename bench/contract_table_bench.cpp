@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -129,8 +130,8 @@ void BM_FindContractByCode(benchmark::State& state) {
     }
     int i = 0;
     for (auto _ : state) {
-        auto found =
-            fc::ContractModel::findByCode("cu" + std::to_string(i * 7919 % kContracts), bench().db);
+        auto found = fc::ContractModel::findByCode(
+            "cu" + std::to_string(std::int64_t{i} * 7919 % kContracts), bench().db);
         if (!found) {
             state.SkipWithError("contract not found");
             return;
@@ -150,7 +151,7 @@ void BM_MapAnchor(benchmark::State& state) {
     }
     int i = 0;
     for (auto _ : state) {
-        auto found = byCode.find("cu" + std::to_string(i * 7919 % kContracts));
+        auto found = byCode.find("cu" + std::to_string(std::int64_t{i} * 7919 % kContracts));
         if (found == byCode.end()) {
             state.SkipWithError("contract not found");
             return;
@@ -171,7 +172,8 @@ void BM_QueryContractsByCode(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         auto found = fc::ContractModel::query(
-            fc::db::Filter("contractCode", "cu" + std::to_string(i * 7919 % kContracts)),
+            fc::db::Filter("contractCode",
+                           "cu" + std::to_string(std::int64_t{i} * 7919 % kContracts)),
             bench().db);
         if (found.size() != 1) {
             state.SkipWithError("contract not found");
@@ -190,7 +192,7 @@ void BM_FindCommodityByCode(benchmark::State& state) {
     }
     int i = 0;
     for (auto _ : state) {
-        const int p = i * 7919 % kCommodities;
+        const auto p = static_cast<int>(std::int64_t{i} * 7919 % kCommodities);
         auto found = fc::CommodityModel::find("p" + std::to_string(p),
                                               "E" + std::to_string(p % kExchanges), bench().db);
         if (!found) {

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 
 #include "bench_app.h"
@@ -96,7 +97,7 @@ void BM_PriceWarningModifyRedrawsOneRow(benchmark::State& state) {
     const auto& warnings = world.monitor->priceWarnings();
     int n = 0;
     for (auto _ : state) {
-        const auto& w = warnings[static_cast<std::size_t>(n++ * 7919 % world.count)];
+        const auto& w = warnings[static_cast<std::size_t>(std::int64_t{n++} * 7919 % world.count)];
         w->maxPrice += 1;
         world.monitor->updated.emit(Update::modify, w);
         platform::MainLoop::shared().poll();

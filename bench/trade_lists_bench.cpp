@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 
 #include "bench_app.h"
@@ -120,9 +121,13 @@ void BM_PositionListProfitRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_PositionListProfitRefresh)->Unit(benchmark::kMillisecond);
 
-// The record `i` of a list of `type`, its figures moved by `step`.
-std::string recordText(fc::TradeListType type, int i, int step) {
+// The record `i` of a list of `type`, its figures moved by `step`, made `second` seconds after
+// 09:00:00.
+std::string recordText(fc::TradeListType type, int i, int step, int second) {
     const int c = i % kContracts;
+    const int hour = 9 + second / 3600;
+    const int minute = second / 60 % 60;
+    second %= 60;
     char text[640];
     switch (type) {
         case fc::TradeListType::position:
@@ -132,8 +137,8 @@ std::string recordText(fc::TradeListType type, int i, int step) {
                           R"("volume":%d,"tradePrice":"%d.5","contractMultiple":"10",)"
                           R"("contractPrecisions":1,"tradeExchangeRate":"1",)"
                           R"("systemMargin":"1000","contractMargin":"1000",)"
-                          R"("createTime":"2026-12-15 09:%02d:%02d"}})",
-                          i, code(c).c_str(), c, 1 + step % 5, 3000 + c, i / 60 % 60, i % 60);
+                          R"("createTime":"2026-12-15 %02d:%02d:%02d"}})",
+                          i, code(c).c_str(), c, 1 + step % 5, 3000 + c, hour, minute, second);
             break;
         case fc::TradeListType::deal:
             std::snprintf(text, sizeof text,
@@ -141,8 +146,8 @@ std::string recordText(fc::TradeListType type, int i, int step) {
                           R"("contractCode":"%s","contractName":"合约%d","productId":"p%d",)"
                           R"("exchangeId":"EX","direction":"B","openOffset":1,"volume":%d,)"
                           R"("tradePrice":"%d.5","systemFee":"2","closeProfit":"0",)"
-                          R"("createTime":"2026-12-15 09:%02d:%02d"}})",
-                          i, code(c).c_str(), c, c, 1 + step % 5, 3000 + c, i / 60 % 60, i % 60);
+                          R"("createTime":"2026-12-15 %02d:%02d:%02d"}})",
+                          i, code(c).c_str(), c, c, 1 + step % 5, 3000 + c, hour, minute, second);
             break;
         default:
             std::snprintf(text, sizeof text,
@@ -150,9 +155,9 @@ std::string recordText(fc::TradeListType type, int i, int step) {
                           R"("contractCode":"%s","contractName":"合约%d","productId":"p%d",)"
                           R"("exchangeId":"EX","direction":"B","openOffset":1,"volume":5,)"
                           R"("effectVolume":%d,"state":%d,"price":"%d.5",)"
-                          R"("createTime":"2026-12-15 09:%02d:%02d"}})",
-                          i, code(c).c_str(), c, c, step % 5, step % 5 == 4 ? 3 : 2, 3000 + c,
-                          i / 60 % 60, i % 60);
+                          R"("createTime":"2026-12-15 %02d:%02d:%02d"}})",
+                          i, code(c).c_str(), c, c, step % 5, step % 5 == 4 ? 3 : 2, 3000 + c, hour,
+                          minute, second);
             break;
     }
     return text;
@@ -169,7 +174,9 @@ fc::TradeCode codeOf(fc::TradeListType type) {
     }
 }
 
-void BM_TradeListPush(benchmark::State& state) {
+// A push of a record the list holds, or (`fresh`) of a new record, newer than all, as every deal
+// and every order placed is.
+void tradeListPush(benchmark::State& state, bool fresh) {
     const auto type = static_cast<fc::TradeListType>(state.range(0));
     const int records = static_cast<int>(state.range(1));
     fc::DB db(scratch("push.sqlite3"));
@@ -178,7 +185,7 @@ void BM_TradeListPush(benchmark::State& state) {
     auto provider = fc::PositionDetailsProvider::create(fc::TradeChannel{&links.hub, &links.trade});
     fc::RspTradeList parts;
     for (int i = 0; i < records; ++i) {
-        parts.push_back(std::make_shared<const fc::RspTrade>(recordText(type, i, 0)));
+        parts.push_back(std::make_shared<const fc::RspTrade>(recordText(type, i, 0, i % 3600)));
     }
     provider->handleFullList(codeOf(type), "s", parts);
 
@@ -196,9 +203,20 @@ void BM_TradeListPush(benchmark::State& state) {
     }
 
     int n = 0;
+    int added = 0;
     for (auto _ : state) {
         ++n;
-        const fc::RspTrade push(recordText(type, (n * 7919) % records, n));
+        if (fresh && added == std::max(records / 10, 1)) {  // the list back to its length
+            state.PauseTiming();
+            provider->handleFullList(codeOf(type), "s", parts);
+            platform::MainLoop::shared().poll();
+            added = 0;
+            state.ResumeTiming();
+        }
+        const int i =
+            fresh ? records + ++added : static_cast<int>(std::int64_t{n} * 7919 % records);
+        const fc::RspTrade push(
+            recordText(type, i, fresh ? 0 : n, fresh ? 3600 + added : i % 3600));
         provider->handlePush(codeOf(type), push);
         platform::MainLoop::shared().poll();
         window.widget()->repaint();
@@ -206,7 +224,20 @@ void BM_TradeListPush(benchmark::State& state) {
     window.setRootScreen(nullptr);
     platform::MainLoop::shared().poll();
 }
+void BM_TradeListPush(benchmark::State& state) {
+    tradeListPush(state, false);
+}
 BENCHMARK(BM_TradeListPush)
+    ->ArgsProduct({{int(fc::TradeListType::entrust), int(fc::TradeListType::position),
+                    int(fc::TradeListType::deal)},
+                   {1000, 10000, 100000}})
+    ->Unit(benchmark::kMillisecond);
+
+// Each push adds a record; the list is given back its length when it has grown by a tenth.
+void BM_TradeListNewRecordPush(benchmark::State& state) {
+    tradeListPush(state, true);
+}
+BENCHMARK(BM_TradeListNewRecordPush)
     ->ArgsProduct({{int(fc::TradeListType::entrust), int(fc::TradeListType::position),
                     int(fc::TradeListType::deal)},
                    {1000, 10000, 100000}})

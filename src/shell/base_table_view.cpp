@@ -214,11 +214,21 @@ bool BaseTableView::takeRows(int start, int count) {
     const QSize size = contentsSize();
     resizeContents(size.width(), size.height() + count * rowStep(first));
     updateGeometries();
-    // The rows from `start` on moved: they are drawn again where they are seen.
+    // The rows from `start` on moved: what is seen of them moves with them, and only the rows that
+    // came, or the strip the rows that went leave at the bottom, are drawn. Widgets over the rows
+    // (a row's buttons) are placed again, not moved with the picture: where one lies, the rows
+    // are drawn again.
     const QRect placed = firstRowRect();
     const int top = std::max(0, placed.top() + start * rowStep(placed));
-    if (top < viewport()->height()) {
-        viewport()->update(0, top, viewport()->width(), viewport()->height() - top);
+    if (top >= viewport()->height()) return true;
+    const QRect moved(0, top, viewport()->width(), viewport()->height() - top);
+    const auto children = viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (std::any_of(children.begin(), children.end(), [&](const QWidget* w) {
+            return w->isVisible() && w->geometry().intersects(moved);
+        })) {
+        viewport()->update(moved);
+    } else {
+        viewport()->scroll(0, count * rowStep(placed), moved);
     }
     return true;
 }

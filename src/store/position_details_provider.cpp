@@ -194,27 +194,27 @@ void PositionDetailsProvider::pushPosition(std::shared_ptr<RspPosition> position
         if (position->volume < 1) {
             originalPositions_.removeAt(*at);
         } else {
-            originalPositions_.upsert(std::move(position));
+            originalPositions_.upsert(std::move(position), at);
         }
     } else if (position->volume < 1) {
         return;  // a closed position the list never held: nothing to show or remove
     } else {
-        originalPositions_.upsert(std::move(position));
+        originalPositions_.upsert(std::move(position), std::nullopt);
     }
     positionChanged.emit();
 }
 
 void PositionDetailsProvider::pushDeal(RspDeal deal) {
     staleDealGroups_.insert(dealGroupKey(deal));
-    if (auto at = originalDeals_.find(deal.tradeId)) {
-        staleDealGroups_.insert(dealGroupKey(originalDeals_.rows()[*at]));
-    }
-    originalDeals_.upsert(std::move(deal));
+    const auto at = originalDeals_.find(deal.tradeId);
+    if (at) staleDealGroups_.insert(dealGroupKey(originalDeals_.rows()[*at]));
+    originalDeals_.upsert(std::move(deal), at);
     dealChanged.emit();
 }
 
 void PositionDetailsProvider::mergePositions() {
-    positions_ = mergePositionRows(originalPositions_.rows());
+    const auto& rows = originalPositions_.rows();
+    positions_ = mergePositionRows(std::vector(rows.begin(), rows.end()));
     positionGroups_.clear();
     stalePositionGroups_.clear();
     for (const auto& summary : positions_) {
@@ -224,7 +224,8 @@ void PositionDetailsProvider::mergePositions() {
 }
 
 void PositionDetailsProvider::mergeDeals() {
-    deals_ = mergeDealRows(originalDeals_.rows());
+    const auto& rows = originalDeals_.rows();
+    deals_ = mergeDealRows(std::vector(rows.begin(), rows.end()));
     dealSummaries_.clear();
     staleDealGroups_.clear();
     for (const auto& summary : deals_) dealSummaries_[dealGroupKey(summary)] = summary;

@@ -65,17 +65,17 @@ public:
     // summaries are next asked for: a push into a long list costs the lists of single records
     // only what it changed.
     const std::vector<std::shared_ptr<RspPosition>>& positions() const;
-    const std::vector<std::shared_ptr<RspPosition>>& originalPositions() const {
+    const BlockList<std::shared_ptr<RspPosition>>& originalPositions() const {
         return originalPositions_.rows();
     }
-    const std::vector<std::shared_ptr<RspOrder>>& pendingOrders() const {
+    const BlockList<std::shared_ptr<RspOrder>>& pendingOrders() const {
         return pendingOrders_.rows();
     }
-    const std::vector<std::shared_ptr<RspOrder>>& entrustOrders() const {
+    const BlockList<std::shared_ptr<RspOrder>>& entrustOrders() const {
         return entrustOrders_.rows();
     }
     const std::vector<RspDeal>& deals() const;
-    const std::vector<RspDeal>& originalDeals() const { return originalDeals_.rows(); }
+    const BlockList<RspDeal>& originalDeals() const { return originalDeals_.rows(); }
     // The changes of the lists of single records, for the lists that mirror them.
     const ListEdits& originalPositionEdits() const { return originalPositions_.edits(); }
     const ListEdits& pendingOrderEdits() const { return pendingOrders_.edits(); }

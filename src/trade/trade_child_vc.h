@@ -54,9 +54,7 @@ public:
     void update();
 
     // The position records, as the host searches them for the position its close button acts on.
-    const std::vector<std::shared_ptr<RspPosition>>& positions() const {
-        return model_.positions();
-    }
+    const BlockList<std::shared_ptr<RspPosition>>& positions() const { return model_.positions(); }
     // The position list was loaded (at first, after a full list) or took a pushed change: the
     // host finds its close position again.
     Signal<> positionsReloaded;

@@ -61,8 +61,11 @@ void TradeListModel::load() {
             orders_ = provider.entrustOrders();
             break;
         case TradeListType::deal:
-            deals_ =
-                style_ == RecordShowStyle::detail ? provider.originalDeals() : provider.deals();
+            if (style_ == RecordShowStyle::detail) {
+                deals_ = provider.originalDeals();
+            } else {
+                deals_.assign(provider.deals().begin(), provider.deals().end());
+            }
             break;
     }
     takenEdits_ = providerEdits();
@@ -125,8 +128,11 @@ bool TradeListModel::opensMenu(std::size_t record) {
 
 void TradeListModel::loadPositions() {
     const auto& provider = sources_.provider;
-    positions_ =
-        style_ == RecordShowStyle::detail ? provider.originalPositions() : provider.positions();
+    if (style_ == RecordShowStyle::detail) {
+        positions_ = provider.originalPositions();
+    } else {
+        positions_.assign(provider.positions().begin(), provider.positions().end());
+    }
     buildGroups();
 
     // The codes held now; those of earlier loads that are no longer held are let go.
@@ -216,26 +222,24 @@ bool TradeListModel::update(TradeRowSteps& steps) {
     switch (type_) {
         case TradeListType::position:
             codeChange_ = {};
-            return updateRecords(positions_,
-                                 style_ == RecordShowStyle::detail ? provider.originalPositions()
-                                                                   : provider.positions(),
-                                 edits, steps);
+            return style_ == RecordShowStyle::detail
+                       ? updateRecords(positions_, provider.originalPositions(), edits, steps)
+                       : updateRecords(positions_, provider.positions(), edits, steps);
         case TradeListType::pending:
             return updateRecords(orders_, provider.pendingOrders(), edits, steps);
         case TradeListType::entrust:
             return updateRecords(orders_, provider.entrustOrders(), edits, steps);
         case TradeListType::deal:
-            return updateRecords(
-                deals_,
-                style_ == RecordShowStyle::detail ? provider.originalDeals() : provider.deals(),
-                edits, steps);
+            return style_ == RecordShowStyle::detail
+                       ? updateRecords(deals_, provider.originalDeals(), edits, steps)
+                       : updateRecords(deals_, provider.deals(), edits, steps);
     }
     return false;
 }
 
-template <class Record>
-bool TradeListModel::updateRecords(std::vector<Record>& held, const std::vector<Record>& now,
-                                   const ListEdits* edits, TradeRowSteps& steps) {
+template <class Record, class Rows>
+bool TradeListModel::updateRecords(BlockList<Record>& held, const Rows& now, const ListEdits* edits,
+                                   TradeRowSteps& steps) {
     constexpr bool positions = std::is_same_v<Record, std::shared_ptr<RspPosition>>;
     constexpr bool totals = positions || std::is_same_v<Record, RspDeal>;
     // The records that changed lie between those still held, from the front and from the back:
@@ -456,7 +460,8 @@ void TradeListModel::writeTotals() {
     if (!exact()) recountTotals();
     if (type_ == TradeListType::position) {
         if (!exact()) {
-            positionTotal_ = RspPosition::totalRow(positions_).record;
+            positionTotal_ =
+                RspPosition::totalRow(std::vector(positions_.begin(), positions_.end())).record;
             return;
         }
         positionTotal_.volume = volumeSum_.value();
@@ -464,7 +469,7 @@ void TradeListModel::writeTotals() {
         positionTotal_.basePositionGainLoss = totalText(gainSum_.value());
     } else if (type_ == TradeListType::deal) {
         if (!exact()) {
-            dealTotal_ = RspDeal::totalRow(deals_).record;
+            dealTotal_ = RspDeal::totalRow(std::vector(deals_.begin(), deals_.end())).record;
             return;
         }
         dealTotal_.volume = volumeSum_.value();

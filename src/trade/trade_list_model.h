@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/block_list.h"
 #include "model/contract_cell_model.h"
 #include "model/contract_model.h"
 #include "model/list_edits.h"
@@ -122,7 +123,7 @@ public:
     std::shared_ptr<RspOrder> orderAt(std::size_t row) const;
     const RspDeal* dealAt(std::size_t row) const;
     // The position records (no menu or totals row), as the host searches them.
-    const std::vector<std::shared_ptr<RspPosition>>& positions() const { return positions_; }
+    const BlockList<std::shared_ptr<RspPosition>>& positions() const { return positions_; }
     std::size_t recordCount() const;
 
     // A latest price of a contract. True when it is new for the code and the list has rows: the
@@ -172,9 +173,9 @@ private:
     // `held` becomes `now`, the rows of the records that changed told to `steps`. `edits` are the
     // provider's changes of `now` (none for the summary rows): the span they name since the list
     // last took it is all that is compared.
-    template <class Record>
-    bool updateRecords(std::vector<Record>& held, const std::vector<Record>& now,
-                       const ListEdits* edits, TradeRowSteps& steps);
+    template <class Record, class Rows>
+    bool updateRecords(BlockList<Record>& held, const Rows& now, const ListEdits* edits,
+                       TradeRowSteps& steps);
     // The provider's changes of the list this one mirrors, when it keeps them.
     const ListEdits* providerEdits() const;
     // The sums of the totals row: worked afresh from every record, or changed by one record.
@@ -203,23 +204,24 @@ private:
     RecordShowStyle style_;
     TradeListSources sources_;
 
-    std::vector<std::shared_ptr<RspPosition>> positions_;
-    std::vector<std::shared_ptr<RspOrder>> orders_;
-    std::vector<RspDeal> deals_;
+    // The records shown, in blocks: a record that comes or goes moves the rows of one block.
+    BlockList<std::shared_ptr<RspPosition>> positions_;
+    BlockList<std::shared_ptr<RspOrder>> orders_;
+    BlockList<RspDeal> deals_;
     RspPosition positionTotal_;
     RspDeal dealTotal_;
     // The sums behind the totals row, and the floating profit each position row added to its
     // sum (the list rewrites a position's floating profit in place).
     RunningVolume volumeSum_;
     RunningSum marginSum_, gainSum_, profitSum_, feeSum_;
-    std::vector<Decimal> countedGain_;
+    BlockList<Decimal> countedGain_;
     // The provider's changes of the list this one last took whole, and its revision when this
     // one last took it.
     const ListEdits* takenEdits_ = nullptr;
     std::uint64_t takenRevision_ = 0;
     RowMenu menu_;
 
-    std::vector<std::optional<TradeCells>> cellCache_;
+    BlockList<std::optional<TradeCells>> cellCache_;
     std::optional<TradeCells> totalCache_;
     TradeCells notLiveCells_;  // the row last shown as not live
 
@@ -227,7 +229,7 @@ private:
     std::unordered_map<std::string, bool> missing_;
     std::unordered_map<std::string, std::optional<std::int64_t>> precisions_;
     // Summary rows: the provider's single records of the same contract and side.
-    std::vector<std::vector<std::shared_ptr<RspPosition>>> groups_;
+    BlockList<std::vector<std::shared_ptr<RspPosition>>> groups_;
 
     std::set<std::string> heldCodes_;
     std::unordered_map<std::string, std::size_t> heldCounts_;  // positions per held code

@@ -240,11 +240,26 @@ TradeListGridView::TradeListGridView(TradeListModel& model, const TradeGridColum
     setResizeMode(QListView::Adjust);
     // A row's height follows its kind only (a position's menu row, or any other row).
     setRowsKeepSize(true);
+    setRowsOneHeight(true);
 }
 
+namespace {
+
+bool rowsOfOneHeight(const TradeListModel& model) {
+    return !(model.type() == TradeListType::position && model.menuRow());
+}
+
+}  // namespace
+
 void TradeListGridView::doItemsLayout() {
-    setUniformItemSizes(!(model_.type() == TradeListType::position && model_.menuRow()));
+    setUniformItemSizes(rowsOfOneHeight(model_));
     BaseTableView::doItemsLayout();
+}
+
+void TradeListGridView::rowsInserted(const QModelIndex& parent, int start, int end) {
+    // A position's menu row that came is taller: the rows are laid out again, one by one.
+    if (!rowsOfOneHeight(model_)) setUniformItemSizes(false);
+    BaseTableView::rowsInserted(parent, start, end);
 }
 
 }  // namespace fc

@@ -89,8 +89,12 @@ public:
     const TradeGridColumns& columns() const { return columns_; }
 
     // Lays the rows out as rows of one height while they are (every row but a position's menu
-    // row): a push that adds or removes a row then costs no measure of every row.
+    // row): a push that adds or removes a row then costs no measure of every row, and while the
+    // rows are of one height no layout of every row either (they are placed by number).
     void doItemsLayout() override;
+
+protected:
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
 
 private:
     TradeListModel& model_;

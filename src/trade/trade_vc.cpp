@@ -716,8 +716,9 @@ void TradeVC::placeMarks() {
 void TradeVC::refreshPosition() {
     if (!model_.contract()) return;
     auto holding = holding_.lock();
-    model_.refreshPosition(holding ? holding->positions()
-                                   : std::vector<std::shared_ptr<RspPosition>>{});
+    std::vector<std::shared_ptr<RspPosition>> positions;
+    if (holding) positions.assign(holding->positions().begin(), holding->positions().end());
+    model_.refreshPosition(positions);
     if (!isViewLoaded()) return;
     // Once the quote has given the prices, the lines take their prices at once; without one
     // (none came yet, or the market link is lost) the close line still takes what the price

@@ -144,7 +144,8 @@ std::vector<std::shared_ptr<DrawLineBody>> TradingLinesModel::positionLines() co
 
 std::vector<std::shared_ptr<DrawLineBody>> TradingLinesModel::pendingLines() const {
     if (!contract_ || !contract_->contract || !services_.positions) return {};
-    return tradelines::pendingLines(services_.positions->pendingOrders(), contractCode(),
+    const auto& pending = services_.positions->pendingOrders();
+    return tradelines::pendingLines(std::vector(pending.begin(), pending.end()), contractCode(),
                                     contractTickOrZero(), [] { return makeUuid(); });
 }
 

@@ -12,6 +12,7 @@
 #include "conditions/condition_order_record_vc.h"
 #include "net/rsp_trade.h"
 #include "store/order_list_providers.h"
+#include "support/on_screen.h"
 #include "support/rows_told.h"
 #include "support/screen_fixture.h"
 
@@ -101,6 +102,8 @@ TEST_P(ConditionPushRowsTest, APushMakesAndTellsTheRowOfItsOrderAlone) {
         told.clear();
         provider->handlePush(RspTrade(orderText(c.order, c.trigger, c.state)));
         processUntilIdle();
+        EXPECT_TRUE(fc::testing::onScreen(view->viewport()) ==
+                    fc::testing::drawnAfresh(view->viewport()));
         const int after = rowOf(c.order);
         EXPECT_EQ(model.rowsMade() - made, std::size_t(c.made));
         EXPECT_TRUE(told.toldOnly(c.state == 0 ? after : before, 1, c.first));

@@ -12,6 +12,7 @@
 #include "net/rsp_trade.h"
 #include "stoploss/stop_loss_record_vc.h"
 #include "store/order_list_providers.h"
+#include "support/on_screen.h"
 #include "support/rows_told.h"
 #include "support/screen_fixture.h"
 
@@ -84,7 +85,7 @@ protected:
 
 // One order changed, the same again, one new and one removed, each pushed into the shown list:
 // the rows made are those of the pushed order, the view is told of its rows alone, never of the
-// list as a whole.
+// list as a whole, and the screen shows the list as drawn afresh.
 TEST_P(StopLossPushRowsTest, APushMakesAndTellsTheRowsOfItsOrderAlone) {
     const int orders = GetParam();
     RspTradeList parts;
@@ -120,6 +121,8 @@ TEST_P(StopLossPushRowsTest, APushMakesAndTellsTheRowsOfItsOrderAlone) {
         const std::size_t made = model.rowsMade();
         told.clear();
         push(c.order, c.loss, c.state);
+        EXPECT_TRUE(fc::testing::onScreen(view->viewport()) ==
+                    fc::testing::drawnAfresh(view->viewport()));
         const auto [after, afterCount] = rowsOf(c.order);
         EXPECT_EQ(model.rowsMade() - made, std::size_t(c.made));
         EXPECT_TRUE(c.state == 0 ? told.toldOnly(after, afterCount, c.first)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,7 @@ TEST(NewestFirstListTest, PushesLandWhereAFullStableSortPutsThem) {
     EXPECT_THAT(order(list), ElementsAre("e@2", "a@2", "c@2", "d@2", "b@0"));
 
     // Compared with a full stable sort after putting each change in place or in front.
-    std::vector<Row> model = list.rows();
+    std::vector<Row> model(list.rows().begin(), list.rows().end());
     const Row changes[] = {{"x", "5"}, {"a", "9"}, {"e", "2"}, {"y", "2"}, {"c", "0"}};
     for (const auto& change : changes) {
         list.upsert(change);
@@ -61,6 +62,57 @@ TEST(NewestFirstListTest, PushesLandWhereAFullStableSortPutsThem) {
         for (const auto& r : model) expected.push_back(r.id + "@" + r.time);
         EXPECT_EQ(order(list), expected) << change.id;
     }
+}
+
+// A list of thousands of rows with long runs of one time (many seconds' deals), held against a
+// full stable sort after each push or removal.
+TEST(NewestFirstListTest, ALongListKeepsTheOrderOfAFullSort) {
+    std::mt19937 random(11);
+    const auto pick = [&](int bound) {
+        return std::uniform_int_distribution<int>(0, bound)(random);
+    };
+    const auto timeText = [](int t) { return "09:" + std::to_string(10 + t); };
+    std::vector<Row> model;
+    for (int i = 0; i < 3000; ++i) model.push_back({"r" + std::to_string(i), timeText(pick(40))});
+    const auto indexOf = [&](const std::string& id) {
+        return std::find_if(model.begin(), model.end(), [&](const Row& r) { return r.id == id; }) -
+               model.begin();
+    };
+    List list;
+    list.assign(model);
+    std::stable_sort(model.begin(), model.end(),
+                     [](const Row& a, const Row& b) { return a.time > b.time; });
+    int next = 3000;
+    for (int step = 0; step < 1500; ++step) {
+        const int kind = pick(3);
+        const std::string id = kind == 0 ? "r" + std::to_string(next++)
+                                         : model[std::size_t(pick(int(model.size()) - 1))].id;
+        auto it = model.begin() + indexOf(id);
+        if (kind == 3) {
+            ASSERT_EQ(list.find(id), std::size_t(it - model.begin()));
+            list.removeAt(*list.find(id));
+            model.erase(it);
+            continue;
+        }
+        // A new row most often at the newest time; a replaced one keeps its time or takes another.
+        const Row row{id, kind == 0 && pick(3) > 0 ? timeText(41) : timeText(pick(41)), step};
+        list.upsert(row);
+        if (it != model.end()) {
+            *it = row;
+        } else {
+            model.insert(model.begin(), row);
+        }
+        std::stable_sort(model.begin(), model.end(),
+                         [](const Row& a, const Row& b) { return a.time > b.time; });
+        ASSERT_EQ(list.find(id), std::size_t(indexOf(id))) << step;
+    }
+    const auto key = [](const Row& r) {
+        return r.id + "@" + r.time + "#" + std::to_string(r.version);
+    };
+    std::vector<std::string> expected, held;
+    for (const auto& r : model) expected.push_back(key(r));
+    for (const auto& r : list.rows()) held.push_back(key(r));
+    EXPECT_EQ(held, expected);
 }
 
 TEST(NewestFirstListTest, DuplicateIdentifiersOfAFullAnswerAreFoundInOrder) {

@@ -2,7 +2,7 @@
 // pending orders, the positions one per row and merged, the deals): the rows' texts made and the
 // rows the view is told of, counted, never timed. A push that changes, adds or removes one record
 // makes and tells that record's row alone, and the totals row where the list has one; the rows
-// then read as the same list reloaded whole.
+// then read as the same list reloaded whole, and the screen shows them as drawn afresh.
 
 #include <QtWidgets/qlistview.h>
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "net/rsp_trade.h"
 #include "shell/utils.h"
 #include "store/position_details_provider.h"
+#include "support/on_screen.h"
 #include "support/rows_told.h"
 #include "support/screen_fixture.h"
 #include "trade/trade_child_vc.h"
@@ -167,6 +168,8 @@ TEST_P(TradeListPushRowsTest, APushMakesAndTellsTheRowOfItsRecordAlone) {
         told.clear();
         provider->handlePush(codeOf(type), RspTrade(recordText(type, p.record, p.lots, p.state)));
         processUntilIdle();
+        EXPECT_TRUE(fc::testing::onScreen(view->viewport()) ==
+                    fc::testing::drawnAfresh(view->viewport()));
         view->grab();  // the rows in sight drawn
         EXPECT_EQ(told.resets, 0);
         const int totalsRow = int(model.rowCount()) - 1;
