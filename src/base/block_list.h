@@ -68,8 +68,9 @@ public:
     // only: a binary search over the blocks, then within one.
     template <class Pred>
     size_type partitionPoint(Pred pred) const {
-        const auto block = std::partition_point(blocks_.begin(), blocks_.end(),
-                                                [&](const std::vector<T>& b) { return pred(b.back()); });
+        const auto block =
+            std::partition_point(blocks_.begin(), blocks_.end(),
+                                 [&](const std::vector<T>& b) { return pred(b.back()); });
         if (block == blocks_.end()) return size_;
         return starts_[size_type(block - blocks_.begin())] +
                size_type(std::partition_point(block->begin(), block->end(), pred) - block->begin());
@@ -151,9 +152,9 @@ private:
     std::pair<size_type, size_type> locate(size_type i) const {
         if (hint_ >= blocks_.size() || i < starts_[hint_] ||
             i - starts_[hint_] >= blocks_[hint_].size()) {
-            hint_ = size_type(std::upper_bound(starts_.begin(), starts_.end(), i) -
-                              starts_.begin()) -
-                    1;
+            hint_ =
+                size_type(std::upper_bound(starts_.begin(), starts_.end(), i) - starts_.begin()) -
+                1;
         }
         return {hint_, i - starts_[hint_]};
     }
@@ -164,8 +165,8 @@ private:
             blocks_.emplace_back().reserve(kHalf);
         }
         // An index at the end goes to the last block.
-        const auto [b, off] = i == size_ ? std::pair{blocks_.size() - 1, blocks_.back().size()}
-                                         : locate(i);
+        const auto [b, off] =
+            i == size_ ? std::pair{blocks_.size() - 1, blocks_.back().size()} : locate(i);
         auto& block = blocks_[b];
         block.insert(block.begin() + difference_type(off), std::move(value));
         ++size_;
@@ -209,11 +210,7 @@ public:
     Iter() = default;
     Iter(List* list, size_type index) : list_(list), index_(index) {}
     // A mutable iterator is also a constant one.
-    operator Iter<true>() const
-        requires(!Const)
-    {
-        return {list_, index_};
-    }
+    operator Iter<true>() const requires(!Const) { return {list_, index_}; }
 
     reference operator*() const { return (*list_)[index_]; }
     pointer operator->() const { return &(*list_)[index_]; }

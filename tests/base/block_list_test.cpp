@@ -117,7 +117,8 @@ TEST(BlockListTest, TakesTheAlgorithmsOfASortedList) {
 
     // Binary searches over a list sorted larger first, as the record lists find a time.
     for (const int t : {0, 1, 500, 999, 1000, 1001}) {
-        const auto lo = std::partition_point(list.begin(), list.end(), [&](int v) { return v > t; });
+        const auto lo =
+            std::partition_point(list.begin(), list.end(), [&](int v) { return v > t; });
         const auto want =
             std::partition_point(values.begin(), values.end(), [&](int v) { return v > t; });
         EXPECT_EQ(lo - list.begin(), want - values.begin()) << t;

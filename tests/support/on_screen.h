@@ -20,7 +20,9 @@ inline QImage onScreen(QWidget* w) {
 }
 
 inline QImage drawnAfresh(QWidget* w) {
-    return w->grab(w->visibleRegion().boundingRect()).toImage().convertToFormat(QImage::Format_RGB32);
+    return w->grab(w->visibleRegion().boundingRect())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace fc::testing
