@@ -661,7 +661,8 @@ TEST_F(KLineBarsModelTest, AQuoteJoinsTheBarOfItsOwnTimeWhateverMinuteTheClockRe
         std::size_t joined = 0;
         while (joined < c.page.size() && !(c.joined && c.page[joined].time == c.joined)) ++joined;
         const bool opens = c.joined && joined == c.page.size();
-        ASSERT_EQ(cached.size(), c.page.size() + (opens ? 1 : 0));
+        EXPECT_EQ(cached.size(), c.page.size() + (opens ? 1 : 0));
+        if (cached.size() != c.page.size() + (opens ? 1 : 0)) continue;
         for (std::size_t i = 0; i < c.page.size(); ++i) {
             if (i != joined) {
                 EXPECT_EQ(cached[i], c.page[i]) << *c.page[i].time;

@@ -520,6 +520,7 @@ TEST_F(TradeListModelTest, TotalsFollowingPushesReadAsTheListLoadedAfresh) {
             int n = 0;
             for (const auto& p : sequence.pushes) {
                 ++n;
+                steps.told.clear();
                 char time[32];
                 std::snprintf(time, sizeof time, "2026-12-15 09:00:%02d", n % 3);
                 Obj record;
