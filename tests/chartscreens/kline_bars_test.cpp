@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/json/serialize.hpp>
 #include <boost/json/value_to.hpp>
 #include <deque>
@@ -602,6 +603,78 @@ TEST_F(KLineBarsModelTest, ABatchOutOfViewOpensTheNextBarAtEachBoundaryOfTheCale
         EXPECT_EQ(cached.back().openPrice, first);
         EXPECT_EQ(cached.back().lowPrice, before.closePrice.value() - 5);
         EXPECT_EQ(cached.back().volume, 8);
+    }
+}
+
+TEST_F(KLineBarsModelTest, AQuoteJoinsTheBarOfItsOwnTimeWhateverMinuteTheClockReads) {
+    // The app's clock and the market's stamps differ by the quote's way here and by the clocks'
+    // own drift: a quote stamped in another minute than the clock's joins, or opens, the bar of
+    // its stamp, in the bars kept and cached alike; the clock only tells when it is heard.
+    struct Case {
+        const char* what;
+        KlineCycleModel cycle;
+        std::vector<TimeLineBody> page;
+        const char* clock;
+        const char* stamped;
+        const char* joined;  // the bar that takes the quote; none: no bar does
+    };
+    const auto m1 = klineCycle(1, KlineCycleUnit::minute);
+    const auto h1 = klineCycle(1, KlineCycleUnit::hour);
+    const auto toTen = klineBars("2026-12-15 09:51:00", 10, 60);     // newest 10:00
+    const auto toTenOne = klineBars("2026-12-15 09:52:00", 10, 60);  // newest 10:01
+    const auto toClose = klineBars("2026-12-15 14:50:00", 10, 60);   // newest 14:59
+    const std::vector<Case> cases = {
+        {"the next minute's first quote before the clock turns", m1, toTen, "2026-12-15 10:00:59",
+         "2026-12-15 10:01:00", "2026-12-15 10:01:00"},
+        {"a late quote of the minute before after the clock turned", m1, toTen,
+         "2026-12-15 10:01:01", "2026-12-15 10:00:59", "2026-12-15 10:00:00"},
+        {"a late quote of the minute before its next bar opened", m1, toTenOne,
+         "2026-12-15 10:01:02", "2026-12-15 10:00:59", "2026-12-15 10:00:00"},
+        {"the night's first quote while the clock reads the second before", m1, toClose,
+         "2026-12-15 20:59:59", "2026-12-15 21:00:00", "2026-12-15 21:00:00"},
+        {"the afternoon's first quote while the clock reads the second before", m1,
+         klineBars("2026-12-15 11:20:00", 10, 60), "2026-12-15 13:29:59", "2026-12-15 13:30:00",
+         "2026-12-15 13:30:00"},
+        {"an hour bar opened by the night's first quote before the clock", h1,
+         klineBars("2026-12-15 12:00:00", 3, 3600), "2026-12-15 20:59:59", "2026-12-15 21:00:00",
+         "2026-12-15 21:00:00"},
+        {"the day's last quote after the clock passed the close", m1, toClose,
+         "2026-12-15 15:00:01", "2026-12-15 14:59:59", "2026-12-15 14:59:00"},
+        {"a quote of the second before the night opens, heard in its first second", m1, toClose,
+         "2026-12-15 21:00:00", "2026-12-15 20:59:59", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        own.settings = KLineLocalSettings{};
+        model.setContract(klineRow("rb2705"));
+        model.clearBars();
+        model.setCycle(c.cycle);
+        setKlineNow(c.clock);
+        model.reloadFirstPage();
+        history->answer(c.page);
+        model.barsShown();
+        const double price = c.page.back().closePrice.value() + 20;
+        ASSERT_TRUE(model.joinQuote(quoteAt(price, c.stamped), 7));
+        const auto& cached = *own.settings.kLineMap.at("rb2705").at(c.cycle.description());
+        EXPECT_EQ(model.bars(), cached);
+        // The bar of the quote among the page's (the page's size: a bar it opens).
+        std::size_t joined = 0;
+        while (joined < c.page.size() && !(c.joined && c.page[joined].time == c.joined)) ++joined;
+        const bool opens = c.joined && joined == c.page.size();
+        EXPECT_EQ(cached.size(), c.page.size() + (opens ? 1 : 0));
+        if (cached.size() != c.page.size() + (opens ? 1 : 0)) continue;
+        for (std::size_t i = 0; i < c.page.size(); ++i) {
+            if (i != joined) {
+                EXPECT_EQ(cached[i], c.page[i]) << *c.page[i].time;
+            }
+        }
+        if (!c.joined) continue;
+        const TimeLineBody& bar = cached[joined];
+        EXPECT_EQ(bar.time, c.joined);
+        EXPECT_EQ(bar.closePrice, price);
+        EXPECT_EQ(bar.highPrice, price);
+        EXPECT_EQ(bar.openPrice, opens ? price : c.page[joined].openPrice);
+        EXPECT_EQ(bar.volume, opens ? 7 : 17);
     }
 }
 

@@ -8,6 +8,11 @@
 #include <boost/json/serialize.hpp>
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "model/contract_model.h"
 #include "model/data_cache.h"
@@ -204,17 +209,250 @@ TEST_F(TradeListModelTest, AReloadKeepsTheMenuUnderItsPositionWhileItShows) {
     }
 }
 
-// The rows a push tells, applied at once (no view).
-class AppliedSteps : public TradeRowSteps {
+// What a view shows of a list's rows as a push tells them: a row inserted or told changed is
+// read again at the next paint, every other row keeps the texts it showed, so a row a push
+// forgets to tell shows its old texts. Each notice is kept too.
+class ShownRows : public TradeRowSteps {
 public:
-    void insertRows(std::size_t, std::size_t, const std::function<void()>& change) override {
-        change();
+    explicit ShownRows(TradeListModel& list) : list_(list) {
+        for (std::size_t r = 0; r < list.rowCount(); ++r) rows_.push_back(read(list, r));
     }
-    void removeRows(std::size_t, std::size_t, const std::function<void()>& change) override {
+
+    struct Told {
+        std::string what;  // "change", "insert" or "remove"
+        std::size_t first = 0, last = 0;
+        friend bool operator==(const Told&, const Told&) = default;
+        friend std::ostream& operator<<(std::ostream& out, const Told& t) {
+            return out << t.what << " " << t.first << "-" << t.last;
+        }
+    };
+    std::vector<Told> told;
+
+    void insertRows(std::size_t row, std::size_t count,
+                    const std::function<void()>& change) override {
+        told.push_back({"insert", row, row + count - 1});
         change();
+        if (row > rows_.size()) {
+            ADD_FAILURE() << "rows inserted at " << row << " of " << rows_.size();
+            return;
+        }
+        rows_.insert(rows_.begin() + std::ptrdiff_t(row), count, std::nullopt);
     }
-    void rowsChanged(std::size_t, std::size_t) override {}
+    void removeRows(std::size_t row, std::size_t count,
+                    const std::function<void()>& change) override {
+        told.push_back({"remove", row, row + count - 1});
+        change();
+        if (row + count > rows_.size()) {
+            ADD_FAILURE() << "rows " << row << "-" << row + count - 1 << " removed of "
+                          << rows_.size();
+            return;
+        }
+        rows_.erase(rows_.begin() + std::ptrdiff_t(row),
+                    rows_.begin() + std::ptrdiff_t(row + count));
+    }
+    void rowsChanged(std::size_t first, std::size_t last) override {
+        told.push_back({"change", first, last});
+        if (last >= rows_.size()) {
+            ADD_FAILURE() << "rows " << first << "-" << last << " changed of " << rows_.size();
+            return;
+        }
+        for (std::size_t r = first; r <= last; ++r) rows_[r].reset();
+    }
+
+    // Paints the rows told since the last paint: whether every row shown then reads as the same
+    // row of `list` (the list told, or another one to compare with).
+    ::testing::AssertionResult showsAsIn(TradeListModel& list) {
+        for (std::size_t r = 0; r < rows_.size(); ++r) {
+            if (!rows_[r]) rows_[r] = read(list_, r);
+        }
+        if (rows_.size() != list.rowCount()) {
+            return ::testing::AssertionFailure()
+                   << rows_.size() << " rows shown, " << list.rowCount() << " expected";
+        }
+        for (std::size_t r = 0; r < rows_.size(); ++r) {
+            if (const TradeCells expected = read(list, r); *rows_[r] != expected) {
+                return ::testing::AssertionFailure()
+                       << "row " << r << " shows " << text(*rows_[r]) << ", not " << text(expected)
+                       << "; told: " << toldText();
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    static TradeCells read(TradeListModel& list, std::size_t row) {
+        return list.rowKind(row) == ListRowKind::menu ? TradeCells{} : list.cells(row);
+    }
+    static std::string text(const TradeCells& cells) {
+        std::string s;
+        for (const auto& c : cells) s += (s.empty() ? "" : "|") + c.text;
+        return s.empty() ? "(menu)" : s;
+    }
+    std::string toldText() const {
+        std::ostringstream out;
+        for (const auto& t : told) out << t << "; ";
+        return out.str();
+    }
+
+    TradeListModel& list_;
+    std::vector<std::optional<TradeCells>> rows_;
 };
+
+Obj orderRecord(const char* id, std::int64_t filled, int state, const char* time) {
+    return Obj{{"delegateId", id},       {"contractCode", "rb2701"}, {"contractName", "rb2701"},
+               {"direction", "B"},       {"openOffset", 1},          {"volume", 5},
+               {"effectVolume", filled}, {"state", state},           {"price", "100.5"},
+               {"createTime", time}};
+}
+
+Obj dealRecord(const char* id, std::int64_t volume, const char* time) {
+    return Obj{{"tradeId", id},      {"contractCode", "rb2701"}, {"direction", "B"},
+               {"openOffset", 1},    {"volume", volume},         {"tradePrice", "100"},
+               {"closeProfit", "3"}, {"systemFee", "2"},         {"createTime", time}};
+}
+
+// A push tells the view the row of the record it changed, wherever that row is (below an open
+// menu too), and the totals row: the row told holds the record pushed, and no row shows old
+// texts.
+TEST_F(TradeListModelTest, APushRepaintsTheRowOfTheRecordItChangedAndTheTotalsRow) {
+    using Told = ShownRows::Told;
+    struct Case {
+        const char* what;
+        TradeListType type;
+        std::vector<Obj> held;  // shown newest first
+        std::optional<std::size_t> menuUnder;
+        Obj pushed;
+        std::vector<Told> told;
+        const char* toldRecord;  // the record of the first row told; none: that row went
+    };
+    const std::vector<Obj> positionsHeld = {
+        positionRecord("p1", "rb2701", "B", 1, "100", "2026-12-15 09:00:00"),
+        positionRecord("p2", "m2701", "S", 1, "100", "2026-12-15 09:01:00"),
+        positionRecord("p3", "rb2701", "B", 1, "100", "2026-12-15 09:02:00")};
+    const auto withLots = [](Obj record, std::int64_t lots) {
+        record["volume"] = lots;
+        return record;
+    };
+    const std::vector<Obj> ordersHeld = {orderRecord("o1", 0, 2, "2026-12-15 09:00:00"),
+                                         orderRecord("o2", 0, 2, "2026-12-15 09:01:00"),
+                                         orderRecord("o3", 0, 2, "2026-12-15 09:02:00")};
+    const std::vector<Obj> dealsHeld = {dealRecord("d1", 1, "2026-12-15 09:00:00"),
+                                        dealRecord("d2", 1, "2026-12-15 09:01:00")};
+    const auto position = TradeListType::position;
+    const auto pending = TradeListType::pending;
+    const auto entrust = TradeListType::entrust;
+    const auto deal = TradeListType::deal;
+    const std::vector<Case> cases = {
+        {"a position rewritten in place",
+         position,
+         positionsHeld,
+         std::nullopt,
+         withLots(positionsHeld[1], 5),
+         {{"change", 1, 1}, {"change", 3, 3}},
+         "p2"},
+        {"the position above the totals row rewritten in place",
+         position,
+         positionsHeld,
+         std::nullopt,
+         withLots(positionsHeld[0], 5),
+         {{"change", 2, 2}, {"change", 3, 3}},
+         "p1"},
+        {"a position comes",
+         position,
+         positionsHeld,
+         std::nullopt,
+         positionRecord("p4", "m2701", "B", 2, "100", "2026-12-15 09:03:00"),
+         {{"insert", 0, 0}, {"change", 4, 4}},
+         "p4"},
+        {"a position goes",
+         position,
+         positionsHeld,
+         std::nullopt,
+         withLots(positionsHeld[1], 0),
+         {{"remove", 1, 1}, {"change", 2, 2}},
+         nullptr},
+        {"a pending order below an open menu rewritten in place",
+         pending,
+         ordersHeld,
+         0,
+         orderRecord("o2", 3, 2, "2026-12-15 09:01:00"),
+         {{"change", 2, 2}},
+         "o2"},
+        {"a pending order below an open menu fills",
+         pending,
+         ordersHeld,
+         0,
+         orderRecord("o1", 5, 3, "2026-12-15 09:00:00"),
+         {{"remove", 3, 3}},
+         nullptr},
+        {"a pending order comes above an open menu",
+         pending,
+         ordersHeld,
+         1,
+         orderRecord("o4", 0, 2, "2026-12-15 09:03:00"),
+         {{"insert", 0, 0}},
+         "o4"},
+        {"the order under an open menu fills, and its menu closes",
+         entrust,
+         ordersHeld,
+         0,
+         orderRecord("o3", 5, 3, "2026-12-15 09:02:00"),
+         {{"change", 0, 0}, {"remove", 1, 1}},
+         "o3"},
+        {"a deal rewritten in place",
+         deal,
+         dealsHeld,
+         std::nullopt,
+         dealRecord("d1", 4, "2026-12-15 09:00:00"),
+         {{"change", 1, 1}, {"change", 2, 2}},
+         "d1"},
+        {"a deal comes",
+         deal,
+         dealsHeld,
+         std::nullopt,
+         dealRecord("d3", 2, "2026-12-15 09:02:00"),
+         {{"insert", 0, 0}, {"change", 3, 3}},
+         "d3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TradeCode code = c.type == position ? TradeCode::positions
+                               : c.type == deal   ? TradeCode::dealsInfo
+                                                  : TradeCode::intradayOrders;
+        const char* wire = c.type == position ? "3001" : c.type == deal ? "3002" : "3000";
+        RspTradeList parts;
+        for (const auto& r : c.held) {
+            parts.push_back(std::make_shared<const RspTrade>(
+                boost::json::serialize(Obj{{"code", wire}, {"data", r}})));
+        }
+        provider->handleFullList(code, "", parts);
+        TradeListModel rows(c.type, RecordShowStyle::detail, {*provider, cache, db});
+        rows.load();
+        if (c.menuUnder) {
+            ASSERT_EQ(rows.tap(*c.menuUnder), TradeListModel::MenuChange::open);
+            rows.openMenuBelow(*c.menuUnder);
+        }
+        ShownRows shown(rows);
+        provider->handlePush(
+            code, RspTrade(boost::json::serialize(Obj{{"code", wire}, {"data", c.pushed}})));
+        rows.update(shown);
+        EXPECT_EQ(shown.told, c.told);
+        EXPECT_TRUE(shown.showsAsIn(rows));
+        if (!c.toldRecord || shown.told.empty()) continue;
+        const std::size_t row = shown.told.front().first;
+        ASSERT_LT(row, rows.rowCount());
+        if (c.type == position) {
+            ASSERT_TRUE(rows.positionAt(row));
+            EXPECT_EQ(rows.positionAt(row)->positionId, c.toldRecord);
+        } else if (c.type == deal) {
+            ASSERT_TRUE(rows.dealAt(row));
+            EXPECT_EQ(rows.dealAt(row)->tradeId, c.toldRecord);
+        } else {
+            ASSERT_TRUE(rows.orderAt(row));
+            EXPECT_EQ(rows.orderAt(row)->delegateId, c.toldRecord);
+        }
+    }
+}
 
 // The totals row of a list follows each push by the records that changed, not by a pass over
 // all of them: after every push of a sequence it reads as the same list loaded afresh. The sums
@@ -278,10 +516,11 @@ TEST_F(TradeListModelTest, TotalsFollowingPushesReadAsTheListLoadedAfresh) {
             provider->handleFullList(code, "", {});
             TradeListModel pushed(type, style, {*provider, cache, db});
             pushed.load();
-            AppliedSteps steps;
+            ShownRows steps(pushed);
             int n = 0;
             for (const auto& p : sequence.pushes) {
                 ++n;
+                steps.told.clear();
                 char time[32];
                 std::snprintf(time, sizeof time, "2026-12-15 09:00:%02d", n % 3);
                 Obj record;
@@ -307,6 +546,8 @@ TEST_F(TradeListModelTest, TotalsFollowingPushesReadAsTheListLoadedAfresh) {
                 ASSERT_EQ(pushed.rowCount(), fresh.rowCount()) << "push " << n;
                 const auto last = fresh.rowCount() - 1;
                 EXPECT_EQ(pushed.cells(last), fresh.cells(last)) << "push " << n;
+                // Every row shown, told or not, as the list reads afresh.
+                EXPECT_TRUE(steps.showsAsIn(fresh)) << "push " << n;
             }
         }
     }
@@ -323,7 +564,7 @@ TEST_F(TradeListModelTest, TotalsAfterAPriceRefreshReadAsTheListLoadedAfresh) {
         rows.takePrice("rb2701", 101.7);
         rows.takePrice("m2701", 99.9);
         rows.refreshFloatingProfit();
-        AppliedSteps steps;
+        ShownRows steps(rows);
         provider->handlePush(
             TradeCode::positions,
             RspTrade(boost::json::serialize(Obj{
@@ -335,6 +576,7 @@ TEST_F(TradeListModelTest, TotalsAfterAPriceRefreshReadAsTheListLoadedAfresh) {
         const auto last = fresh.rowCount() - 1;
         ASSERT_EQ(rows.rowCount(), fresh.rowCount());
         EXPECT_EQ(rows.cells(last), fresh.cells(last));
+        EXPECT_TRUE(steps.showsAsIn(fresh));
     }
 }
 
