@@ -121,6 +121,8 @@ void ConnectionBounds::setUploading(std::size_t id, bool uploading) {
 }
 
 void ConnectionBounds::adoptLinks(const std::string& peer, const Live& live) {
+    // A login's links count only against the bounds.
+    if (!limits_.bounded) return;
     std::set<std::string> logins;  // live, with a connection from `peer`
     for (const auto& [id, h] : held_) {
         if (h.peer == peer && !h.login.empty() && live(h.login)) logins.insert(h.login);

@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace broker {
 namespace {
@@ -102,7 +105,7 @@ std::vector<long> processes() {
     return out;
 }
 
-// Inodes remembered at most: the memory is forgotten beyond.
+// Processes and sockets remembered at most: the memory is forgotten beyond.
 constexpr std::size_t kRemembered = 4096;
 
 }  // namespace
@@ -118,39 +121,46 @@ std::vector<bool> PeerProcesses::heldWith(const std::vector<ConnectionEnds>& car
         if (it == looked.end()) it = looked.emplace(pid, socketsOf(pid)).first;
         return it->second;
     };
-    if (found_.size() + unseen_.size() > kRemembered) {
-        found_.clear();
-        unseen_.clear();
-    }
-    // The processes of the carriers: where one was found before, if it holds it still; else
-    // by a look at every process (once for a socket no process here shows).
-    std::set<long> holders;
+    if (unseen_.size() > kRemembered) unseen_.clear();
     std::set<std::uint64_t> wanted;
     for (const auto& c : carriers) {
         const std::uint64_t inode = peerInode(table, c);
-        if (inode == 0 || unseen_.contains(inode)) continue;
-        if (auto it = found_.find(inode); it != found_.end()) {
-            if (socketsOfOnce(it->second).contains(inode)) {
-                holders.insert(it->second);
+        if (inode != 0 && !unseen_.contains(inode)) wanted.insert(inode);
+    }
+    // The processes of the carriers: first among those that held carriers before (an app's new
+    // connections are its own), then among all (once for a socket no process here shows).
+    std::set<long> holders;
+    const auto lookInto = [&](long pid) {
+        const auto& held = socketsOfOnce(pid);
+        for (auto it = wanted.begin(); it != wanted.end();) {
+            if (!held.contains(*it)) {
+                ++it;
                 continue;
             }
-            found_.erase(it);
+            it = wanted.erase(it);
+            holders.insert(pid);
         }
-        wanted.insert(inode);
+    };
+    for (auto it = known_.begin(); it != known_.end();) {
+        if (socketsOfOnce(*it).empty()) {  // gone, or holds no socket now
+            it = known_.erase(it);
+            continue;
+        }
+        lookInto(*it);
+        ++it;
     }
     if (!wanted.empty()) {
         for (const long pid : processes()) {
-            for (const std::uint64_t inode : socketsOfOnce(pid)) {
-                if (wanted.erase(inode) == 0) continue;
-                found_[inode] = pid;
-                holders.insert(pid);
-            }
+            if (looked.contains(pid)) continue;
+            lookInto(pid);
             // Only the holders' sockets are needed from here on.
             if (!holders.contains(pid)) looked.erase(pid);
             if (wanted.empty()) break;
         }
         unseen_.insert(wanted.begin(), wanted.end());
     }
+    if (known_.size() > kRemembered) known_.clear();
+    known_.insert(holders.begin(), holders.end());
     for (std::size_t i = 0; i < sockets.size(); ++i) {
         const std::uint64_t inode = peerInode(table, sockets[i]);
         if (inode == 0) continue;

@@ -5,7 +5,6 @@
 // so every peer is a process here; one the broker may not look into (another user's) is not told.
 
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,9 +27,9 @@ public:
                                const std::vector<ConnectionEnds>& sockets);
 
 private:
-    // The processes last found to hold a socket, by its inode: looked at first. And the sockets
-    // no process here showed (another user's): not looked for again.
-    std::map<std::uint64_t, long> found_;
+    // The processes found to hold a carrier: looked into first. And the sockets no process
+    // here showed (another user's): not looked for again.
+    std::set<long> known_;
     std::set<std::uint64_t> unseen_;
 };
 
