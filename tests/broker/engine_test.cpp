@@ -1747,6 +1747,72 @@ TEST_F(EngineTest, ARestartedMarketGoesOnAtTheTimeItWouldHaveReached) {
     }
 }
 
+// A broker started again on its state file after a long time down settles the trading days its
+// market passed before it serves anyone (its loop has not run yet), and makes statements and
+// messages only for the days whose statements the app can still ask for (the last 30), however
+// far ahead a fast clock took the market.
+TEST_F(EngineTest, ALongDowntimeIsSettledBeforeTheBrokerServesWithTheStatementsInReachOnly) {
+    const struct {
+        const char* what;
+        double speed;
+        hours down;
+    } cases[] = {
+        {"60 days at the machine's rate", 1, days(60)},
+        {"30 days at 600 times the machine's rate", 600, days(30)},
+    };
+    using Kept = std::map<std::string, std::pair<std::set<std::string>, std::size_t>>;
+    const auto kept = [](DemoBroker& demo) {
+        return demo.engine().inspect([](const Engine& e) {
+            Kept out;  // by user: the statements' days and the number of messages
+            for (const auto& [id, l] : e.backOffice().ledgers()) {
+                auto& [dates, messages] = out[id];
+                for (const auto& s : l.statements) dates.insert(s.first);
+                messages = l.messages.size();
+            }
+            return out;
+        });
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fc::testing::TempDir dir;
+        boost::asio::io_context ioc, restarted;
+        TimePoint machine = kStart;
+        DemoOptions o = keptIn(dir);
+        o.speed = c.speed;
+        o.clock = [&machine] { return machine; };
+        Kept before;
+        {
+            DemoBroker first(ioc, o);
+            before = kept(first);
+        }
+        machine += c.down;
+        DemoBroker again(restarted, o);
+        const SysSeconds now = floor<seconds>(again.engine().now());
+        ASSERT_GE(now, floor<seconds>(kStart + c.down));
+        EXPECT_EQ(
+            again.engine().inspect([](const Engine& e) { return e.backOffice().settledThrough(); }),
+            BackOffice::lastSettlementDue(now));
+        const std::string firstKept =
+            dateText(marketDay(now) - days(BackOffice::kStatementDays - 1));
+        int inReach = 0;
+        for (SysDays d = marketDay(now) - days(BackOffice::kStatementDays - 1);
+             d <= BackOffice::lastSettlementDue(now); d += days(1))
+            inReach += ReferenceData::isTradingDate(d) ? 1 : 0;
+        ASSERT_GT(inReach, 10);
+        const Kept after = kept(again);
+        ASSERT_EQ(after.size(), before.size());
+        for (const auto& [id, was] : before) {
+            const auto& [dates, messages] = after.at(id);
+            std::vector<std::string> made;
+            std::set_difference(dates.begin(), dates.end(), was.first.begin(), was.first.end(),
+                                std::back_inserter(made));
+            EXPECT_EQ(made.size(), std::size_t(inReach)) << id;
+            EXPECT_GE(made.empty() ? std::string() : made.front(), firstKept) << id;
+            EXPECT_EQ(messages, was.second + std::size_t(inReach)) << id;
+        }
+    }
+}
+
 // A broker told to start at the opening starts its market at the first second at or after its
 // start (or its saved time) at which the commodity futures trade, whatever the financial futures
 // do, and gives that time as the server time.

@@ -10,10 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -302,10 +304,16 @@ std::string post(unsigned short port, const std::string& target, const std::stri
 // A user of the demo broker on 127.0.0.1, as the app is one: its quote link asks for a quote
 // and is answered, then the user logs in and the trade link opens with the login's token. With
 // `linkAgain` the quote link is opened afresh once the user has logged in, as the app does.
+// `between` is called at the steps named, when given.
 struct AppUser {
-    explicit AppUser(const BrokerProcess& broker, bool linkAgain = false) : port(broker.port()) {
+    enum class Step { beforeLogin, beforeQuoteLink };
+    explicit AppUser(const BrokerProcess& broker, bool linkAgain = false)
+        : AppUser(broker, {}, linkAgain) {}
+    AppUser(const BrokerProcess& broker, const std::function<void(Step)>& between, bool linkAgain)
+        : port(broker.port()) {
         market = quoteLink(port, "127.0.0.1");
         awaitAnswers({market}, 30s);
+        if (between) between(Step::beforeLogin);
         const auto login = envelopeOf(
             post(port, "/appLogin",
                  boost::json::serialize(boost::json::object{{"loginName", broker.loginName()},
@@ -320,6 +328,7 @@ struct AppUser {
                          "/webSocket?clientType=APP&token=" + token + "&safetyType=1",
                          maskedFrame("ping"));
         awaitAnswers({trade}, 30s);
+        if (between) between(Step::beforeQuoteLink);
         if (linkAgain) {
             market = quoteLink(port, "127.0.0.1");
             awaitAnswers({market}, 30s);
@@ -344,6 +353,109 @@ struct AppUser {
     unsigned short port;
     int market = -1, trade = -1;
     std::string token;
+};
+
+// Another process of this machine without a token, opening quote links from 127.0.0.1 as the
+// test asks: a child that makes only system calls, on what was made before it was forked.
+class TokenlessProcess {
+public:
+    explicit TokenlessProcess(unsigned short port) {
+        const std::string upgrade = upgradeTo(kMarketTarget);
+        const std::string ask =
+            maskedFrame(R"({"type":"7","data":"rb2610"})") + maskedFrame("ping");
+        const std::string ping = maskedFrame("ping");
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ends[0]);
+            serve(ends[1], port, upgrade, ask, ping);
+            ::_exit(0);
+        }
+        ::close(ends[1]);
+        control_ = ends[0];
+    }
+    ~TokenlessProcess() {
+        if (control_ >= 0) ::close(control_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    TokenlessProcess(const TokenlessProcess&) = delete;
+    TokenlessProcess& operator=(const TokenlessProcess&) = delete;
+
+    // Opens `count` more quote links, each asking for a quote, and waits until each is answered.
+    void open(int count) {
+        for (; count > 0; count -= 100) ask(char(std::min(count, 100)));
+    }
+    // How many of its links the broker still holds.
+    int stillOpen() { return ask(0); }
+
+private:
+    static constexpr int kMost = 1024;
+
+    // The child: each byte read opens that many links (0: counts those still open) and is
+    // answered with a count; the end of the control socket ends it.
+    [[noreturn]] static void serve(int control, unsigned short port, const std::string& upgrade,
+                                   const std::string& ask, const std::string& ping) {
+        int links[kMost];
+        int n = 0;
+        const auto send = [](int fd, const std::string& bytes) {
+            (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        };
+        // Waits until something comes on `fd` (30 s at most), and reads it when `take`.
+        const auto answered = [](int fd, bool take) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 30'000) != 1) return false;
+            char chunk[4096];
+            return !take || ::recv(fd, chunk, sizeof chunk, 0) > 0;
+        };
+        char command = 0;
+        while (::read(control, &command, 1) == 1) {
+            int count = 0;
+            if (command > 0) {
+                for (int i = 0; i < command && n < kMost; ++i) {
+                    const int fd = connectTo(port, "127.0.0.1");
+                    if (fd < 0) break;
+                    links[n++] = fd;
+                    send(fd, upgrade);
+                    if (answered(fd, true)) {
+                        send(fd, ask);
+                        answered(fd, true);
+                    }
+                    ++count;
+                }
+            } else {
+                for (int i = 0; i < n; ++i) send(links[i], ping);
+                for (int i = 0; i < n; ++i) {
+                    // An answer, or the end of a link the broker closed.
+                    if (!answered(links[i], false)) continue;
+                    char chunk[4096];
+                    ssize_t got = 0;
+                    while ((got = ::recv(links[i], chunk, sizeof chunk, MSG_DONTWAIT)) > 0) {
+                    }
+                    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) ++count;
+                }
+            }
+            const unsigned char reply[2] = {static_cast<unsigned char>(count >> 8),
+                                            static_cast<unsigned char>(count & 0xFF)};
+            (void)::write(control, reply, 2);
+        }
+        ::_exit(0);
+    }
+
+    int ask(char command) {
+        unsigned char reply[2] = {};
+        if (::write(control_, &command, 1) != 1) return -1;
+        std::size_t got = 0;
+        while (got < 2) {
+            const auto n = ::read(control_, reply + got, 2 - got);
+            if (n <= 0) return -1;
+            got += std::size_t(n);
+        }
+        return reply[0] << 8 | reply[1];
+    }
+
+    pid_t pid_ = -1;
+    int control_ = -1;
 };
 
 // Market sockets as apps open them (asking for a quote), `count` from each of the addresses.
@@ -403,17 +515,41 @@ TEST(BrokerOpenFiles, AnotherProcessOfTheAddressLeavesALoggedInAppsQuoteLink) {
         SCOPED_TRACE(linkAgain ? "opened again at the login" : "kept through the login");
         BrokerProcess broker(1024);
         ASSERT_NE(broker.port(), 0) << "the broker did not start";
-        const auto before = quoteLinks(broker.port(), {"127.0.0.1"}, 2);
+        TokenlessProcess other(broker.port());
+        other.open(2);
         const AppUser user(broker, linkAgain);
         ASSERT_FALSE(user.token.empty()) << "no login";
         // The first fill the address's places, each having asked for a quote; those after make
         // room, the oldest first.
-        const auto after = quoteLinks(broker.port(), {"127.0.0.1"}, 63);
-        const auto more = quoteLinks(broker.port(), {"127.0.0.1"}, 3);
+        other.open(63);
+        other.open(3);
         EXPECT_TRUE(user.served());
-        closeAll(before);
-        closeAll(after);
-        closeAll(more);
+        expectCleanEnd(broker);
+    }
+}
+
+// Nor can another process take a logged-in app's quote links by when it asks: one that asks on
+// new quote links just before the login's token is first used and again after, before the app's
+// quote link asks, and then opens more than the address holds, closes none of the app's links
+// and holds no more than the address's places itself.
+TEST(BrokerOpenFiles, AProcessWithoutATokenCannotTakeALoggedInAppsQuoteLinkByItsTiming) {
+    raiseOwnFileLimit();
+    for (const bool linkAgain : {false, true}) {
+        SCOPED_TRACE(linkAgain ? "opened again at the login" : "kept through the login");
+        BrokerProcess broker(1024);
+        ASSERT_NE(broker.port(), 0) << "the broker did not start";
+        TokenlessProcess other(broker.port());
+        AppUser user(
+            broker,
+            [&](AppUser::Step step) {
+                if (step == AppUser::Step::beforeLogin || step == AppUser::Step::beforeQuoteLink)
+                    other.open(3);
+            },
+            linkAgain);
+        ASSERT_FALSE(user.token.empty()) << "no login";
+        other.open(66);
+        EXPECT_TRUE(user.served());
+        EXPECT_LE(other.stillOpen(), 64);
         expectCleanEnd(broker);
     }
 }

@@ -673,16 +673,33 @@ void BackOffice::fill(Ledger& l, Order& o, std::int64_t lots, double price, SysS
                now, listed);
 }
 
-void BackOffice::advance(SysSeconds now, std::vector<Push>& out) {
+void BackOffice::settleDue(SysSeconds now, std::vector<Push>& out) {
     // The daily settlement after the last market closes (15:15), once per trading date.
     const SysDays today = marketDay(now);
     if (settled_ == SysDays{}) settled_ = ReferenceData::previousTradingDate(today);
     SysDays next = ReferenceData::nextTradingDate(settled_);
-    while (next <= today && now >= marketTime(next, 15 * 60 + 30)) {
+    const auto due = [&](SysDays day) {
+        return day <= today && now >= marketTime(day, 15 * 60 + 30);
+    };
+    // Days whose statements are out of reach: the first of them settles the books (its waiting
+    // orders end, its lots stand on the price of `now`); the others would change nothing but
+    // add a statement and a message each, and are passed over.
+    const SysDays firstKept = today - days(kStatementDays - 1);
+    if (next < firstKept && due(next)) {
+        std::vector<Push> unseen;
+        settle(next, now, unseen, false);
+        settled_ = std::max(next, ReferenceData::previousTradingDate(firstKept));
+        next = ReferenceData::nextTradingDate(settled_);
+    }
+    while (due(next)) {
         settle(next, now, out);
         settled_ = next;
         next = ReferenceData::nextTradingDate(next);
     }
+}
+
+void BackOffice::advance(SysSeconds now, std::vector<Push>& out) {
+    settleDue(now, out);
     for (auto& [id, l] : ledgers_) {
         bool changed = false;
         // A fill takes its order off the list: the waiting ones as they were.
@@ -949,11 +966,12 @@ void BackOffice::followUpStop(Ledger& l, Order& o, std::int64_t lots, double pri
     out.push_back({l.userId, "3004", stopLossJson(l, s)});
 }
 
-void BackOffice::settle(SysDays date, SysSeconds now, std::vector<Push>& out) {
-    for (auto& [id, l] : ledgers_) settle(l, date, now, out);
+void BackOffice::settle(SysDays date, SysSeconds now, std::vector<Push>& out, bool statement) {
+    for (auto& [id, l] : ledgers_) settle(l, date, now, out, statement);
 }
 
-void BackOffice::settle(Ledger& l, SysDays date, SysSeconds now, std::vector<Push>& out) {
+void BackOffice::settle(Ledger& l, SysDays date, SysSeconds now, std::vector<Push>& out,
+                        bool statement) {
     // Day orders end with the day.
     std::vector<std::string> waiting;
     for (const std::size_t i : l.waiting) waiting.push_back(l.orders[i].delegateId);
@@ -996,7 +1014,7 @@ void BackOffice::settle(Ledger& l, SysDays date, SysSeconds now, std::vector<Pus
     bill["positionCollectList"] = summary;
     bill["dealRecordList"] = deals;
     bill["offsetDealRecordList"] = offsets;
-    l.statements[dateText(date)] = std::move(bill);
+    if (statement) l.statements[dateText(date)] = std::move(bill);
     l.yesterdayEquity = f.equity;
     // The day's realised profit and fees join the balance carried to the next day, and so does
     // the floating profit of the lots held: they are marked to the settlement price, from which
@@ -1056,7 +1074,8 @@ void BackOffice::settle(Ledger& l, SysDays date, SysSeconds now, std::vector<Pus
         out.push_back({l.userId, "3003", conditionJson(l, co)});
     }
     std::erase_if(l.conditions, [](const ConditionOrder& c) { return c.state == 3; });
-    addMessage(l, "结算通知", dateText(date) + " 的结算单已生成，请查看并确认。", now, out);
+    if (statement)
+        addMessage(l, "结算通知", dateText(date) + " 的结算单已生成，请查看并确认。", now, out);
 }
 
 SysDays BackOffice::lastSettlementDue(SysSeconds now) {

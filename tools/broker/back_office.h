@@ -211,6 +211,13 @@ public:
 
     // Moves the books to `now`: matching, triggers, the daily settlement.
     void advance(SysSeconds now, std::vector<Push>& out);
+    // The daily settlements due at `now` and not made yet, each day with its statement and its
+    // message, but those of the days before the last `kStatementDays` (a long time down): no
+    // one can ask for their statements, and nothing trades between them, so they are settled
+    // as one, without a statement, a message or a push.
+    void settleDue(SysSeconds now, std::vector<Push>& out);
+    // The days whose statements the app can ask for: today and the 29 before.
+    static constexpr int kStatementDays = 30;
 
     Outcome addStopLoss(Ledger& l, const boost::json::object& body, SysSeconds now,
                         std::vector<Push>& out);
@@ -292,8 +299,10 @@ private:
     // A checked stop order from a request body, or the refusal's text.
     std::optional<StopLoss> readStopLoss(const boost::json::object& body, SysSeconds now,
                                          std::string& error) const;
-    void settle(SysDays date, SysSeconds now, std::vector<Push>& out);
-    void settle(Ledger& l, SysDays date, SysSeconds now, std::vector<Push>& out);
+    void settle(SysDays date, SysSeconds now, std::vector<Push>& out, bool statement = true);
+    // With `statement` false, the books alone: no statement, no message.
+    void settle(Ledger& l, SysDays date, SysSeconds now, std::vector<Push>& out,
+                bool statement = true);
     void replayHistory(Ledger& l, int variant, SysDays through);
     std::string nextId(const char* prefix);
     double lastPrice(const Contract& c, SysSeconds now) const;

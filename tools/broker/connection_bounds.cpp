@@ -21,6 +21,17 @@ ConnectionLimits ConnectionBounds::limitsFor(std::size_t files, bool bounded,
     return l;
 }
 
+ConnectionBounds::ConnectionBounds(ConnectionLimits limits, HeldWith heldWith)
+    : limits_(limits), heldWith_(std::move(heldWith)) {
+    if (!heldWith_) {
+        heldWith_ = [peers = std::make_shared<PeerProcesses>()](
+                        const std::vector<ConnectionEnds>& carriers,
+                        const std::vector<ConnectionEnds>& sockets) {
+            return peers->heldWith(carriers, sockets);
+        };
+    }
+}
+
 std::set<std::size_t> ConnectionBounds::own(const Live& live) const {
     std::set<std::size_t> out;
     std::map<std::pair<std::string, Link>, std::size_t> counted;
@@ -38,10 +49,11 @@ std::set<std::size_t> ConnectionBounds::own(const Live& live) const {
     return out;
 }
 
-ConnectionBounds::Taken ConnectionBounds::take(std::size_t id, const std::string& peer,
+ConnectionBounds::Taken ConnectionBounds::take(std::size_t id, const ConnectionEnds& ends,
                                                Closer close, Clock::time_point now,
                                                const Live& live, std::vector<Closer>& closed,
                                                bool& bounded) {
+    const std::string& peer = ends.peer;
     if (limits_.bounded) {
         const auto mine = own(live);
         // Closes the oldest connections without a login (of `peer` alone, or of any address)
@@ -74,7 +86,7 @@ ConnectionBounds::Taken ConnectionBounds::take(std::size_t id, const std::string
         makeRoom(false, [&](std::size_t) { return held_.size() >= limits_.most; });
     }
     if (held_.size() >= limits_.most) return Taken::full;
-    held_[id] = {peer, now, Link::http, {}, false, 0, false, std::move(close)};
+    held_[id] = {ends, peer, now, Link::http, {}, false, 0, false, std::move(close)};
     return Taken::yes;
 }
 
@@ -93,7 +105,7 @@ void ConnectionBounds::carries(std::size_t id, const std::string& login, const L
     const auto it = held_.find(id);
     if (it == held_.end() || login.empty()) return;
     it->second.login = login;
-    adoptLinks(it->second.peer, 1, live);
+    adoptLinks(it->second.peer, live);
 }
 
 void ConnectionBounds::askedForQuote(std::size_t id, const Live& live) {
@@ -101,21 +113,22 @@ void ConnectionBounds::askedForQuote(std::size_t id, const Live& live) {
     if (it == held_.end() || it->second.askedForQuote) return;
     it->second.askedForQuote = true;
     it->second.askedAt = ++quoteRequests_;
-    adoptLinks(it->second.peer, kLoginMarketLinks, live);
+    adoptLinks(it->second.peer, live);
 }
 
 void ConnectionBounds::setUploading(std::size_t id, bool uploading) {
     if (auto it = held_.find(id); it != held_.end()) it->second.uploading = uploading;
 }
 
-void ConnectionBounds::adoptLinks(const std::string& peer, std::size_t links, const Live& live) {
+void ConnectionBounds::adoptLinks(const std::string& peer, const Live& live) {
+    // A login's links count only against the bounds.
+    if (!limits_.bounded) return;
     std::set<std::string> logins;  // live, with a connection from `peer`
     for (const auto& [id, h] : held_) {
         if (h.peer == peer && !h.login.empty() && live(h.login)) logins.insert(h.login);
     }
     if (logins.empty()) return;
-    // The sockets free to take, the latest to ask for a quote first: the app's own are those
-    // that asked nearest its login, not the oldest of its address.
+    // The sockets free to take, the latest to ask for a quote first.
     std::vector<Held*> free;
     for (auto& [id, h] : held_) {
         if (h.kind == Link::market && h.peer == peer && h.askedForQuote &&
@@ -124,13 +137,29 @@ void ConnectionBounds::adoptLinks(const std::string& peer, std::size_t links, co
     }
     std::sort(free.begin(), free.end(),
               [](const Held* a, const Held* b) { return a->askedAt > b->askedAt; });
-    auto next = free.begin();
     for (const auto& login : logins) {
-        std::size_t held = 0;
+        std::erase_if(free, [&](const Held* h) { return !h->login.empty() && live(h->login); });
+        if (free.empty()) return;
+        // Its links so far, and the connections that carry its token: who used the token.
+        std::size_t links = 0;
+        std::vector<ConnectionEnds> carriers;
         for (const auto& [id, h] : held_) {
-            if (h.kind == Link::market && h.login == login) ++held;
+            if (h.login != login) continue;
+            if (h.kind == Link::market)
+                ++links;
+            else
+                carriers.push_back(h.ends);
         }
-        for (; held < links && next != free.end(); ++held, ++next) (*next)->login = login;
+        if (links >= kLoginMarketLinks || carriers.empty()) continue;
+        std::vector<ConnectionEnds> sockets;
+        for (const Held* h : free) sockets.push_back(h->ends);
+        const auto kin = heldWith_(carriers, sockets);
+        for (std::size_t i = 0; i < free.size() && i < kin.size() && links < kLoginMarketLinks;
+             ++i) {
+            if (!kin[i]) continue;
+            free[i]->login = login;
+            ++links;
+        }
     }
 }
 

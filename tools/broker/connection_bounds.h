@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "broker/peer_process.h"
 
 namespace broker {
 
@@ -38,6 +41,9 @@ public:
     using Closer = std::function<void()>;
     // Whether a login (its token) is live.
     using Live = std::function<bool(const std::string&)>;
+    // Of `sockets`, those whose peer is a process that also holds one of `carriers`.
+    using HeldWith = std::function<std::vector<bool>(const std::vector<ConnectionEnds>& carriers,
+                                                     const std::vector<ConnectionEnds>& sockets)>;
 
     // The open files allow `files` in all: the bounds without a login are made smaller where
     // they would leave logins less than half of what the broker may hold.
@@ -46,26 +52,26 @@ public:
                                       std::chrono::steady_clock::duration loginWithin,
                                       std::size_t loginFree);
 
-    explicit ConnectionBounds(ConnectionLimits limits) : limits_(limits) {}
+    // The processes are told apart by the system's tables, unless `heldWith` tells.
+    explicit ConnectionBounds(ConnectionLimits limits, HeldWith heldWith = {});
     const ConnectionLimits& limits() const { return limits_; }
 
     enum class Taken { yes, full };
-    // A new connection `id` from `peer` (it carries no login yet). Connections without a login
-    // that make room for it are moved to `closed` (their closers), and `bounded` set when one
-    // did; `full` when the broker holds all it may.
-    Taken take(std::size_t id, const std::string& peer, Closer close, Clock::time_point now,
+    // A new connection `id` with its ends (it carries no login yet), bounded by its peer's
+    // address. Connections without a login that make room for it are moved to `closed` (their
+    // closers), and `bounded` set when one did; `full` when the broker holds all it may.
+    Taken take(std::size_t id, const ConnectionEnds& ends, Closer close, Clock::time_point now,
                const Live& live, std::vector<Closer>& closed, bool& bounded);
     void release(std::size_t id);
     // The connection became a socket, closed by `close` from now on.
     void became(std::size_t id, Link kind, Closer close);
     // The connection carries `login` (live): a request with its token, a trade socket opened
     // with it. A market socket carries no token, and every process of a machine shares its
-    // address: a login without a market link takes the one of its address that asked for a
-    // quote last, and leaves its second place to the next one to ask (the app opens its quote
-    // link afresh when its user logs in).
+    // address: a login's market links are the market sockets that asked for a quote opened by
+    // the process that used its token (the app's own), never those of another process.
     void carries(std::size_t id, const std::string& login, const Live& live);
     // The market socket asked for its first quote: a waiting app's link, kept past the time to
-    // log in; a login of its address short of links takes it (a link opened again).
+    // log in; a login short of links takes it when its process used the login's token.
     void askedForQuote(std::size_t id, const Live& live);
     // While an upload's body is read in one of its user's slots (bounded on their own), the
     // connection is neither closed for time nor makes room.
@@ -78,7 +84,8 @@ public:
 
 private:
     struct Held {
-        std::string peer;
+        ConnectionEnds ends;
+        std::string peer;  // the address of its peer
         Clock::time_point since;
         Link kind = Link::http;
         std::string login;  // the login it carries, if any
@@ -89,11 +96,13 @@ private:
     };
     // The connections counted as their logins' own (or uploading): all others are bounded.
     std::set<std::size_t> own(const Live& live) const;
-    // Gives each live login used from `peer` the market sockets there that asked for a quote
-    // and carry no live login, the latest first, until it has `links` of them.
-    void adoptLinks(const std::string& peer, std::size_t links, const Live& live);
+    // Gives each live login used from `peer` the market sockets there that asked for a quote,
+    // carry no live login and were opened by a process that holds a connection carrying the
+    // login, the latest to ask first, until it has its links.
+    void adoptLinks(const std::string& peer, const Live& live);
 
     ConnectionLimits limits_;
+    HeldWith heldWith_;
     std::map<std::size_t, Held> held_;  // by id: the lowest is the oldest
     std::uint64_t quoteRequests_ = 0;
 };

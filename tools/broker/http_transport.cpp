@@ -66,16 +66,37 @@ std::optional<std::string> queryParam(std::string_view target, std::string_view 
     return std::string((*it).value);
 }
 
-// The address of a connection's peer (an IPv4 one as such, also when mapped into IPv6).
+// An address as text (an IPv4 one as such, also when mapped into IPv6).
+std::string addressText(asio::ip::address address) {
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    return address.to_string();
+}
+
+// The address of a connection's peer.
 template <class S>
 std::string peerOf(S& stream) {
     beast::error_code ec;
     const auto endpoint = beast::get_lowest_layer(stream).socket().remote_endpoint(ec);
     if (ec) return {};
-    auto address = endpoint.address();
-    if (address.is_v6() && address.to_v6().is_v4_mapped())
-        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
-    return address.to_string();
+    return addressText(endpoint.address());
+}
+
+// Both ends of a connection; the peer's address alone where the system tells no more.
+template <class S>
+ConnectionEnds endsOf(S& stream) {
+    ConnectionEnds ends;
+    auto& socket = beast::get_lowest_layer(stream).socket();
+    beast::error_code ec;
+    const auto peer = socket.remote_endpoint(ec);
+    if (ec) return ends;
+    ends.peer = addressText(peer.address());
+    ends.peerPort = peer.port();
+    const auto local = socket.local_endpoint(ec);
+    if (ec) return ends;
+    ends.local = addressText(local.address());
+    ends.localPort = local.port();
+    return ends;
 }
 
 // Whether an upload naming `loginName` from `peer` may go on; nothing: yes.
@@ -134,7 +155,7 @@ public:
     template <class S>
     Tracked(Impl& impl, S& stream) : impl_(impl), id_(impl.newId()) {
         const auto close = [&stream] { beast::get_lowest_layer(stream).close(); };
-        if (!impl_.hold(id_, peerOf(stream), close)) return;
+        if (!impl_.hold(id_, endsOf(stream), close)) return;
         held_ = true;
         std::lock_guard lock(impl_.mutex);
         if (impl_.closed) return;

@@ -549,6 +549,10 @@ bool Engine::openState(const std::string& path, std::string* error) {
     try {
         auto store = std::make_unique<StateStore>(path);
         restoreFrom(*store);
+        // The trading days the market passed while the broker was down are settled now, before
+        // the broker serves anyone (no client is there to be told).
+        std::vector<Push> unseen;
+        backOffice_->settleDue(seconds(), unseen);
         // Written whole once, in the form this broker writes.
         store->save(accounts_, *backOffice_, now_, marketReachedAt_, true);
         store_ = std::move(store);

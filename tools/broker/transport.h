@@ -333,17 +333,17 @@ struct LoopbackBroker::Impl : std::enable_shared_from_this<LoopbackBroker::Impl>
         return [this](const std::string& token) { return tokens.contains(token); };
     }
 
-    // Takes a new connection of `peer` in as `id`, closed by `close`; connections without a
-    // login may make room for it. False when the broker is closed or holds as many connections
-    // as it may (the new one is then closed).
-    bool hold(std::size_t id, const std::string& peer, std::function<void()> close) {
+    // Takes a new connection with the ends `ends` in as `id`, closed by `close`; connections
+    // without a login may make room for it. False when the broker is closed or holds as many
+    // connections as it may (the new one is then closed).
+    bool hold(std::size_t id, const ConnectionEnds& ends, std::function<void()> close) {
         std::vector<std::function<void()>> evicted;
         auto taken = ConnectionBounds::Taken::full;
         {
             std::lock_guard lock(mutex);
             if (closed) return false;
             bool bounded = false;
-            taken = held.take(id, peer, std::move(close), std::chrono::steady_clock::now(),
+            taken = held.take(id, ends, std::move(close), std::chrono::steady_clock::now(),
                               liveLogin(), evicted, bounded);
             if (bounded && !boundTold) {
                 boundTold = true;
