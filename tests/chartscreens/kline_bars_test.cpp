@@ -110,6 +110,20 @@ protected:
     }
     void TearDown() override { TimeServer::shared().reset(); }
     KLineLocalSettings& settings() { return own.settings; }
+
+    // A fresh cache and model of rebar in `cycle`, its first page asked for at `now` and
+    // answered with `page`.
+    void showFirstPage(const KlineCycleModel& cycle, const std::vector<TimeLineBody>& page,
+                       const char* now) {
+        own.settings = KLineLocalSettings{};
+        model.setContract(klineRow("rb2705"));
+        model.clearBars();
+        model.setCycle(cycle);
+        setKlineNow(now);
+        model.reloadFirstPage();
+        history->answer(page);
+        model.barsShown();
+    }
 };
 
 TEST_F(KLineBarsModelTest, StaleAnswersAreNeitherShownNorCachedAndThePageAsksForWhatItShows) {
@@ -572,14 +586,7 @@ TEST_F(KLineBarsModelTest, ABatchOutOfViewOpensTheNextBarAtEachBoundaryOfTheCale
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        own.settings = KLineLocalSettings{};
-        model.setContract(klineRow("rb2705"));
-        model.clearBars();
-        model.setCycle(c.cycle);
-        setKlineNow("2026-12-15 14:59:00");
-        model.reloadFirstPage();
-        history->answer(c.page);
-        model.barsShown();
+        showFirstPage(c.cycle, c.page, "2026-12-15 14:59:00");
         const TimeLineBody before = c.page.back();
         setKlineNow(c.now);
         const double first = before.closePrice.value() + 20;
@@ -645,14 +652,7 @@ TEST_F(KLineBarsModelTest, AQuoteJoinsTheBarOfItsOwnTimeWhateverMinuteTheClockRe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        own.settings = KLineLocalSettings{};
-        model.setContract(klineRow("rb2705"));
-        model.clearBars();
-        model.setCycle(c.cycle);
-        setKlineNow(c.clock);
-        model.reloadFirstPage();
-        history->answer(c.page);
-        model.barsShown();
+        showFirstPage(c.cycle, c.page, c.clock);
         const double price = c.page.back().closePrice.value() + 20;
         ASSERT_TRUE(model.joinQuote(quoteAt(price, c.stamped), 7));
         const auto& cached = *own.settings.kLineMap.at("rb2705").at(c.cycle.description());
